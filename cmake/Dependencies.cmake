@@ -1,0 +1,39 @@
+# Every outside library the project links, found once, each behind an imported target named dep::<name>.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+function(sorvane_pkg name module)
+  pkg_check_modules(${name} REQUIRED IMPORTED_TARGET ${module})
+  add_library(dep::${name} ALIAS PkgConfig::${name})
+endfunction()
+
+sorvane_pkg(sdl2 sdl2)
+sorvane_pkg(zlib zlib)
+sorvane_pkg(vorbisfile vorbisfile)
+sorvane_pkg(freetype freetype2)
+sorvane_pkg(fontconfig fontconfig)
+sorvane_pkg(tinyxml2 tinyxml2)
+sorvane_pkg(curl libcurl)
+sorvane_pkg(egl egl)
+sorvane_pkg(opengl opengl)
+sorvane_pkg(lua51 lua5.1)
+
+add_library(dep::gl INTERFACE IMPORTED)
+target_link_libraries(dep::gl INTERFACE dep::opengl dep::egl)
+
+# stb ships headers only; its pkg-config file adds the include folder.
+pkg_check_modules(stb REQUIRED IMPORTED_TARGET stb)
+add_library(dep::stb ALIAS PkgConfig::stb)
+
+# tolua++ has no pkg-config file: a static library and one header.
+find_library(TOLUAPP_LIBRARY NAMES tolua++5.1 tolua++ REQUIRED)
+find_path(TOLUAPP_INCLUDE_DIR tolua++.h REQUIRED)
+add_library(dep::lua INTERFACE IMPORTED)
+target_link_libraries(dep::lua INTERFACE ${TOLUAPP_LIBRARY} dep::lua51)
+target_include_directories(dep::lua INTERFACE ${TOLUAPP_INCLUDE_DIR})
+
+# iconv is part of glibc.
+add_library(dep::iconv INTERFACE IMPORTED)
+
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)

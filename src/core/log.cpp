@@ -1,0 +1,135 @@
+#include "core/log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <vector>
+
+#include "core/printf.h"
+
+namespace {
+
+struct log_state_t {
+  std::recursive_mutex lock;
+  std::string path;
+  std::FILE* file = nullptr;
+  bool on = true;
+  bool to_stderr = std::getenv("SORVANE_LOG_STDERR") != nullptr;
+  std::vector<std::pair<int, std::function<void(std::string_view)>>> listeners;
+  int next_id = 1;
+};
+
+log_state_t& state() {
+  static log_state_t s;
+  return s;
+}
+
+void write_text(std::string_view text) {
+  log_state_t& s = state();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (!s.on) return;
+  if (s.to_stderr) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+  }
+  if (s.file) {
+    std::fwrite(text.data(), 1, text.size(), s.file);
+    std::fflush(s.file);
+  }
+  for (auto& [id, listener] : s.listeners) listener(text);
+}
+
+void vlog_line(std::size_t capacity, const char* format, va_list args) {
+  std::vector<char> buf(capacity + 2);
+  std::size_t n = sorvane::vformat_to(buf.data(), capacity, format, args);
+  buf[n] = '\r';
+  buf[n + 1] = '\n';
+  write_text(std::string_view(buf.data(), n + 2));
+}
+
+}  // namespace
+
+void DebugPrintf(const char* format, ...) {
+  if (!IsDebugLog()) return;
+  va_list args;
+  va_start(args, format);
+  vlog_line(64 * 1024, format, args);
+  va_end(args);
+}
+
+void debug_logf(const char* format, ...) {
+  if (!IsDebugLog()) return;
+  va_list args;
+  va_start(args, format);
+  vlog_line(4096, format, args);
+  va_end(args);
+}
+
+void OutputLogText(const char* text) {
+  if (text) write_text(text);
+}
+
+void SetLogPath(const std::string& path) {
+  log_state_t& s = state();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (s.file) {
+    std::fclose(s.file);
+    s.file = nullptr;
+  }
+  s.path = path;
+  if (!path.empty()) {
+    s.file = std::fopen(path.c_str(), "ab");
+    if (!s.file) std::fprintf(stderr, "cannot open the log file %s\n", path.c_str());
+  }
+}
+
+const std::string& GetLogPath() { return state().path; }
+
+void SetDebugLog(bool on) {
+  log_state_t& s = state();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
+  s.on = on;
+}
+
+bool IsDebugLog() { return state().on; }
+
+namespace sorvane {
+
+int AddLogListener(std::function<void(std::string_view)> listener) {
+  log_state_t& s = state();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
+  int id = s.next_id++;
+  s.listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void RemoveLogListener(int id) {
+  log_state_t& s = state();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
+  std::erase_if(s.listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+int log_streambuf::sync() {
+  std::string text = str();
+  if (!text.empty()) {
+    write_text(text);
+    str(std::string());
+  }
+  return 0;
+}
+
+log_stream_t::log_stream_t() : std::ostream(&buf_) {}
+
+log_stream_t& logstream() {
+  static log_stream_t stream;
+  return stream;
+}
+
+std::ostream& endl_crlf(std::ostream& os) {
+  os.put('\r');
+  os.put('\n');
+  os.flush();
+  return os;
+}
+
+}  // namespace sorvane

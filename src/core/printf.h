@@ -1,0 +1,24 @@
+// Bounded printf-style formatting that also understands the MSVC length modifiers the game's
+// format strings use ("%I32d", "%I64u", "%Iu"), which the C library on Linux would misread.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <string>
+
+namespace sorvane {
+
+// Rewrites MSVC-only length modifiers into their standard forms: I32 → none, I64 → ll, I → z.
+std::string translate_format(const char* format);
+
+// Formats into buf (capacity bytes, always zero-terminated when capacity > 0); the result is cut
+// at capacity - 1 bytes. Returns the number of bytes written, without the terminator.
+std::size_t vformat_to(char* buf, std::size_t capacity, const char* format, va_list args);
+std::size_t format_to(char* buf, std::size_t capacity, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// Formats into an owned string of any length.
+std::string vformat(const char* format, va_list args);
+std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace sorvane
