@@ -15,6 +15,11 @@ using INT = std::int32_t;
 using BOOL = std::int32_t;
 using HRESULT = std::int32_t;
 using D3DCOLOR = std::uint32_t;
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+// A window handle; the game has one main window.
+using HWND = struct window_handle_t*;
 
 #ifndef TRUE
 #define TRUE 1
@@ -60,6 +65,9 @@ struct LOGFONTA {
   char lfFaceName[32];
 };
 static_assert(sizeof(LOGFONTA) == 60, "LOGFONTA is stored as 60 bytes");
+
+constexpr WORD LOWORD(std::uintptr_t v) { return static_cast<WORD>(v & 0xFFFF); }
+constexpr WORD HIWORD(std::uintptr_t v) { return static_cast<WORD>((v >> 16) & 0xFFFF); }
 
 constexpr D3DCOLOR D3DCOLOR_ARGB(unsigned a, unsigned r, unsigned g, unsigned b) {
   return ((a & 0xFFu) << 24) | ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);

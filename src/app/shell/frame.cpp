@@ -1,0 +1,116 @@
+#include "app/shell/frame.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "app/shell/process.h"
+
+namespace shell {
+
+double measure_frame_step(frame_clock_t& clock, double* last) {
+  for (;;) {
+    double t = clock.now();
+    double dt = t - *last;
+    if (dt < kMinFrameStep) {
+      clock.sleep_ms(1);
+      continue;
+    }
+    *last = t;
+    return std::min(dt, kMaxFrameStep);
+  }
+}
+
+frame_services_t& FrameServices() {
+  static frame_services_t services;
+  return services;
+}
+
+namespace {
+
+int update_held(CProcess* p, double dt) {
+  process_hold_t hold(p);
+  return p->Update(dt);
+}
+
+struct toplevel_entry_t {
+  const void* object;
+  std::function<void()> callback;
+};
+std::vector<toplevel_entry_t>& toplevel_list() {
+  static std::vector<toplevel_entry_t> list;
+  return list;
+}
+
+}  // namespace
+
+void UpdateProcessStack(double dt) {
+  if (CProcess* system_menu = FindProcess("SystemMenu")) {
+    if (update_held(system_menu, dt) != 0) {
+      CProcess* below = GetProcessAt(1);
+      if (below && below != system_menu && below->update_enabled) update_held(below, dt);
+    }
+    return;
+  }
+  CProcess* top = GetTopProcess();
+  if (!top || !top->update_enabled) return;
+  std::uint64_t serial = top->serial();
+  update_held(top, dt);
+  CProcess* now_top = GetTopProcess();
+  if (now_top && now_top->serial() != serial && now_top->update_enabled) update_held(now_top, 0.0);
+}
+
+void DrawProcessStack() {
+  frame_services_t& s = FrameServices();
+  CProcess* top = GetTopProcess();
+  bool holds = s.script_holds_frame && s.script_holds_frame();
+  if (top && top->draw_enabled && holds) {
+    process_hold_t hold(top);
+    top->Draw();
+  } else if (s.clear_black) {
+    s.clear_black();
+  }
+}
+
+void UpdateAndRenderFrame(double dt) {
+  frame_services_t& s = FrameServices();
+  if (s.movie_playing && s.movie_playing()) {
+    if (s.movie_frame) s.movie_frame();
+    return;
+  }
+  if (s.before_scene) s.before_scene();
+  if (s.device_ready && !s.device_ready()) return;
+  if (s.poll_input) s.poll_input();
+  s.advance.run(dt);
+  if (s.begin_scene && !s.begin_scene()) return;
+  UpdateProcessStack(dt);
+  DrawProcessStack();
+  s.overlays.run();
+  if (s.after_draw) s.after_draw();
+  if (s.end_scene) s.end_scene();
+  if (s.before_present && !s.before_present()) return;
+  if (s.present) s.present();
+}
+
+void RegisterToplevelDraw(const void* object, std::function<void()> callback) {
+  static bool slot_added = false;
+  if (!slot_added) {
+    slot_added = true;
+    FrameServices().overlays.add(kDrawToplevel, [] {
+      // A callback may unregister itself or others: walk a copy and skip what has left.
+      std::vector<toplevel_entry_t> list = toplevel_list();
+      for (auto& e : list) {
+        const auto& live = toplevel_list();
+        bool registered = std::any_of(live.begin(), live.end(),
+                                      [&](const toplevel_entry_t& x) { return x.object == e.object; });
+        if (registered) e.callback();
+      }
+    });
+  }
+  toplevel_list().push_back({object, std::move(callback)});
+}
+
+void UnregisterToplevelDraw(const void* object) {
+  std::erase_if(toplevel_list(), [object](const toplevel_entry_t& e) { return e.object == object; });
+}
+
+}  // namespace shell

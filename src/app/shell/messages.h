@@ -1,0 +1,100 @@
+// The message bus that stands in for the main window's messages. Messages keep their numbers: the
+// window messages the game handles, its private messages (1034 quit at once, 1036 wait, 1047 text
+// input, 0x416 settings changed) and the window-menu command ids.
+#pragma once
+
+#include <functional>
+
+#include "platform/win_types.h"
+
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_USER = 0x0400;
+
+constexpr UINT kMsgQuitNow = 1034;          // ends the program at once
+constexpr UINT kMsgTrayIcon = 1035;
+constexpr UINT kMsgWait = 1036;             // wparam milliseconds
+constexpr UINT kMsgSettingsChanged = 0x416; // the active core runs its message hooks
+constexpr UINT kMsgTextInput = 1047;        // shows the text input for a pending request
+
+constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_SNAPSHOT = 0x2C;
+
+// Window-menu commands.
+enum : int {
+  kCmdQuickLoad = 41000,
+  kCmdQuickSave = 41001,
+  kCmdReturnToTitle = 41002,
+  kCmdExit = 41003,
+  kCmdToggleFullScreen = 41004,
+  kCmdDisplayFirst = 41011,
+  kCmdDisplayLast = 41015,
+  kCmdSkip = 41021,
+  kCmdAuto = 41022,
+  kCmdBacklog = 41023,
+  kCmdSystemMenu = 41024,
+  kCmdDisguise = 41033,
+  kCmdDisguiseAlt = 41038,
+  kCmdRestartGame = 41047,
+  kCmdLoadFirst = 40200,
+  kCmdLoadLast = 40310,
+  kCmdSaveFirst = 40400,
+  kCmdSaveLast = 40510,
+};
+
+// What the shell's message handler calls in the subsystems above it. Empty members do nothing.
+struct shell_hooks_t {
+  // The current disguise screen: 0 ends a message's handling.
+  std::function<int(HWND, UINT, WPARAM, LPARAM)> disguise_message;
+  std::function<bool()> disguise_shown;
+  std::function<int()> disguise_confirm_quit;  // 1 refuses, 0 quits at once
+  std::function<bool()> disguise_enabled;
+  std::function<void()> toggle_disguise;
+  // Script menus see every message before the processes; 1 = not handled.
+  std::function<int(HWND, UINT, WPARAM, LPARAM)> script_menus_message;
+  std::function<void(int id, int mode, int extra)> run_save_load_command;
+  std::function<void()> run_restart_flow;
+  std::function<void()> run_quit_flow;
+  std::function<void()> restart_game;
+  std::function<void(int command)> display_settings;
+  std::function<void()> toggle_full_screen;
+  std::function<bool()> can_skip, can_auto, can_open_backlog;
+  std::function<void()> toggle_skip, toggle_auto, open_backlog;
+  std::function<bool()> toggle_system_menu;
+  std::function<void(const char* cue)> play_se;
+  std::function<void()> dump_save_state;
+  std::function<void()> show_text_input;
+  std::function<void()> settings_changed;
+  std::function<bool()> shift_held;
+};
+
+shell_hooks_t& ShellHooks();
+
+HWND MainWindow();
+void SetMainWindow(HWND window);
+
+// Queues a message for the main loop.
+void PostMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Handles one message at once.
+LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+// Handles every queued message (those posted meanwhile too); returns how many.
+int DispatchPendingMessages();
+bool HasPendingMessages();
+
+// The handler of every message.
+LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Set when the program starts to close (after WM_CLOSE was accepted).
+bool IsQuitting();
+// Set by message 1034: the main loop ends.
+bool QuitRequested();
+void ResetQuitState();
+
+// Frames stand still while suspended (dialogs, Pause, inactive window).
+extern bool FramesSuspended;
+extern bool ModalDialogOpen;

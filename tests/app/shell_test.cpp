@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/shell/dialog_box.h"
+#include "app/shell/frame.h"
+#include "app/shell/messages.h"
+#include "app/shell/options.h"
+#include "app/shell/process.h"
+#include "app/shell/screen_geometry.h"
+#include "app/shell/typed_word.h"
+
+namespace {
+
+std::vector<std::string> trace;
+
+struct TestProcess : CProcess {
+  explicit TestProcess(const char* name, int result = 0) : CProcess(name), result(result) {}
+  ~TestProcess() override { trace.push_back(name() + ":destroyed"); }
+  int Update(double dt) override {
+    trace.push_back(name() + ":update:" + std::to_string(dt));
+    if (on_update) on_update();
+    return result;
+  }
+  int Draw() override {
+    trace.push_back(name() + ":draw");
+    return 0;
+  }
+  int result;
+  std::function<void()> on_update;
+};
+
+class ProcessStack : public ::testing::Test {
+ protected:
+  void SetUp() override { trace.clear(); }
+  void TearDown() override {
+    while (GetTopProcess()) GetTopProcess()->Release();
+    shell::FrameServices() = shell::frame_services_t{};
+  }
+};
+
+TEST_F(ProcessStack, SearchAndReorder) {
+  new TestProcess("Script");
+  auto* battle = new TestProcess("Battle");
+  auto* script2 = new TestProcess("Script");
+  EXPECT_TRUE(IsTopProcess("Script"));
+  EXPECT_FALSE(IsTopProcess("script"));
+  EXPECT_EQ(FindProcess("Script"), script2);
+  EXPECT_EQ(GetProcessAt(1), battle);
+  EXPECT_EQ(GetProcessAt(3), nullptr);
+  EXPECT_EQ(BringProcessToTop("Battle"), battle);
+  EXPECT_EQ(GetProcessAt(1), script2);
+  EXPECT_EQ(BringProcessToTop("Camp"), nullptr);
+}
+
+TEST_F(ProcessStack, SystemMenuFirstAndTheProcessBelowOnRequest) {
+  new TestProcess("Script");
+  auto* menu = new TestProcess("SystemMenu", 0);
+  shell::UpdateProcessStack(0.25);
+  EXPECT_EQ(trace, (std::vector<std::string>{"SystemMenu:update:0.250000"}));
+  trace.clear();
+  menu->result = 1;
+  BringProcessToTop("SystemMenu");
+  shell::UpdateProcessStack(0.25);
+  EXPECT_EQ(trace, (std::vector<std::string>{"SystemMenu:update:0.250000", "Script:update:0.250000"}));
+}
+
+TEST_F(ProcessStack, NewTopIsUpdatedAtOnceWithStepZero) {
+  auto* script = new TestProcess("Script");
+  script->on_update = [] { new TestProcess("Title"); };
+  shell::UpdateProcessStack(0.5);
+  EXPECT_EQ(trace, (std::vector<std::string>{"Script:update:0.500000", "Title:update:0.000000"}));
+}
+
+TEST_F(ProcessStack, ProcessReleasingItselfDuringUpdateIsNotTouchedAfterwards) {
+  new TestProcess("Below");
+  auto* top = new TestProcess("Script");
+  top->on_update = [top] {
+    top->Release();
+    trace.push_back("after-release");
+  };
+  shell::UpdateProcessStack(0.1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"Script:update:0.100000", "after-release", "Script:destroyed",
+                                             "Below:update:0.000000"}));
+  EXPECT_TRUE(IsTopProcess("Below"));
+}
+
+TEST_F(ProcessStack, TopDrawsOnlyWhileTheScriptHoldsAFrame) {
+  new TestProcess("Script");
+  int cleared = 0;
+  bool holds = false;
+  shell::FrameServices().clear_black = [&] { ++cleared; };
+  shell::FrameServices().script_holds_frame = [&] { return holds; };
+  shell::DrawProcessStack();
+  holds = true;
+  shell::DrawProcessStack();
+  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"Script:draw"}));
+}
+
+TEST_F(ProcessStack, FramesOverAnEmptyStackClearToBlackInOrder) {
+  std::vector<std::string> order;
+  auto& s = shell::FrameServices();
+  s.poll_input = [&] { order.push_back("input"); };
+  s.advance.add(shell::kAdvancePlanes, [&](double) { order.push_back("planes"); });
+  s.advance.add(shell::kAdvanceSprites, [&](double) { order.push_back("sprites"); });
+  s.begin_scene = [&] { order.push_back("begin"); return true; };
+  s.clear_black = [&] { order.push_back("black"); };
+  s.overlays.add(shell::kDrawCursor, [&] { order.push_back("cursor"); });
+  s.overlays.add(shell::kDrawWidgets, [&] { order.push_back("widgets"); });
+  s.end_scene = [&] { order.push_back("end"); };
+  s.present = [&] { order.push_back("present"); };
+  for (int i = 0; i < 100; ++i) shell::UpdateAndRenderFrame(1.0 / 60);
+  ASSERT_EQ(order.size(), 900u);
+  EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 9),
+            (std::vector<std::string>{"input", "sprites", "planes", "begin", "black", "widgets", "cursor", "end",
+                                      "present"}));
+}
+
+struct FakeClock : shell::frame_clock_t {
+  std::vector<double> readings;
+  std::size_t next = 0;
+  int sleeps = 0;
+  double now() override { return readings.at(next++); }
+  void sleep_ms(int) override { ++sleeps; }
+};
+
+TEST(FrameStep, MeasuredAndClamped) {
+  struct Case {
+    std::vector<double> readings;
+    double expected;
+    int sleeps;
+  };
+  const Case cases[] = {
+      {{1.0 + 1.0 / 60}, 1.0 / 60, 0},
+      {{1.0005, 1.0015}, 0.0015, 1},  // under 1/990 s: sleep 1 ms and measure again
+      {{1.2}, 1.0 / 15, 0},           // a long stall is clamped
+      {{1.0, 1.0009, 1.002}, 0.002, 2},  // measured again until the minimum has passed
+  };
+  for (const Case& c : cases) {
+    FakeClock clock;
+    clock.readings = c.readings;
+    double last = 1.0;
+    EXPECT_NEAR(shell::measure_frame_step(clock, &last), c.expected, 1e-12);
+    EXPECT_EQ(clock.sleeps, c.sleeps);
+    EXPECT_EQ(last, c.readings.back());
+  }
+}
+
+TEST(ScreenGeometry, LetterBoxing) {
+  struct Case {
+    int w, h;
+    double scale;
+    RECT rect;
+    int text;
+  };
+  const Case cases[] = {
+      {1280, 720, 1.0, {0, 0, 1280, 720}, 25},
+      {1920, 1080, 1.5, {0, 0, 1920, 1080}, 37},
+      {1024, 768, 0.8, {0, 96, 1024, 672}, 20},
+      {1280, 1024, 1.0, {0, 152, 1280, 872}, 25},
+  };
+  for (const Case& c : cases) {
+    screen_geometry_t g = compute_screen_geometry(c.w, c.h);
+    EXPECT_DOUBLE_EQ(g.scale, c.scale) << c.w << "x" << c.h;
+    EXPECT_EQ(g.game_rect.left, c.rect.left);
+    EXPECT_EQ(g.game_rect.top, c.rect.top);
+    EXPECT_EQ(g.game_rect.right, c.rect.right);
+    EXPECT_EQ(g.game_rect.bottom, c.rect.bottom);
+    EXPECT_EQ(g.text_size, c.text);
+  }
+}
+
+TEST(TypedWord, KeepsTheLast79CharactersAndIgnoresCase) {
+  CheckTypedWord(nullptr);
+  for (char c : std::string("xyzHello")) AppendTypedChar(c);
+  EXPECT_FALSE(MatchTypedWord("hellox", false));
+  EXPECT_TRUE(MatchTypedWord("HELLO", false));
+  EXPECT_TRUE(CheckTypedWord("hello"));
+  EXPECT_FALSE(CheckTypedWord("hello"));  // the match emptied the buffer
+
+  std::string word(79, 'a');
+  word[0] = 'b';
+  AppendTypedChar('z');
+  for (char c : word) AppendTypedChar(c);
+  EXPECT_TRUE(MatchTypedWord(word.c_str(), false));
+  EXPECT_FALSE(MatchTypedWord(("z" + word).c_str(), false));  // the oldest was dropped
+  EXPECT_FALSE(CheckTypedWord(nullptr));
+  EXPECT_FALSE(MatchTypedWord("a", false));
+}
+
+TEST(DialogBox, NestedCallsSwitchOnce) {
+  std::vector<std::string> calls;
+  DialogBoxHooks().device_dialog_mode = [&](bool on) {
+    calls.push_back(on ? "on" : "off");
+    return S_OK;
+  };
+  DialogBoxHooks().set_cursor_type = [&](int t) { calls.push_back("cursor" + std::to_string(t)); };
+  EnableDialogBox(true);
+  EnableDialogBox(true);
+  EXPECT_TRUE(FramesSuspended);
+  EXPECT_TRUE(ModalDialogOpen);
+  EnableDialogBox(false);
+  EXPECT_TRUE(FramesSuspended);
+  EnableDialogBox(false);
+  EXPECT_FALSE(FramesSuspended);
+  EXPECT_FALSE(ModalDialogOpen);
+  EnableDialogBox(false);  // unbalanced: ignored
+  EXPECT_EQ(calls, (std::vector<std::string>{"on", "cursor4", "off"}));
+  DialogBoxHooks() = dialog_box_hooks_t{};
+}
+
+TEST(Messages, SaveLoadCommandsCarryTheirMode) {
+  std::vector<std::vector<int>> calls;
+  ShellHooks().run_save_load_command = [&](int id, int mode, int extra) { calls.push_back({id, mode, extra}); };
+  SendMessage(nullptr, WM_COMMAND, (0x7F00u << 16) | 40205u, 0);
+  SendMessage(nullptr, WM_COMMAND, (0x7F01u << 16) | 40410u, 0);
+  SendMessage(nullptr, WM_COMMAND, 40300u, 0);
+  SendMessage(nullptr, WM_COMMAND, 41000u, 0);
+  SendMessage(nullptr, WM_COMMAND, 40600u, 0);  // outside both ranges
+  EXPECT_EQ(calls, (std::vector<std::vector<int>>{{40205, 1, 0}, {40410, -1, 0}, {40300, 0, 0}, {40200, 1, -1}}));
+  ShellHooks() = shell_hooks_t{};
+}
+
+TEST(Messages, CloseEndsTheLoopThroughTheQuitMessage) {
+  ResetQuitState();
+  PostMessage(nullptr, WM_COMMAND, kCmdExit, 0);
+  EXPECT_EQ(DispatchPendingMessages(), 3);  // exit → WM_CLOSE → 1034
+  EXPECT_TRUE(QuitRequested());
+  ResetQuitState();
+}
+
+TEST(Options, ParsesAutomatedRunSwitches) {
+  const char* argv[] = {"ombrel", "--headless", "--fixed-step", "0.0333", "--frames", "60", "--game", "g",
+                        "--screenshot", "s.png", "--input", "in.txt"};
+  run_options_t o;
+  std::string error;
+  ASSERT_TRUE(parse_run_options(12, argv, &o, &error)) << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_DOUBLE_EQ(o.fixed_step, 0.0333);
+  EXPECT_EQ(o.frames, 60);
+  EXPECT_EQ(o.game_dir, "g");
+  EXPECT_EQ(o.screenshot, "s.png");
+  EXPECT_EQ(o.input_file, "in.txt");
+  const char* bad[][3] = {{"ombrel", "--frames", "x"}, {"ombrel", "--fixed-step", "-1"}, {"ombrel", "--bogus", ""}};
+  for (auto& b : bad) {
+    run_options_t o2;
+    EXPECT_FALSE(parse_run_options(b[2][0] ? 3 : 2, b, &o2, &error)) << b[1];
+  }
+}
+
+}  // namespace
