@@ -5,6 +5,7 @@
 
 #include "app/shell/dialog_box.h"
 #include "app/shell/frame.h"
+#include "app/shell/main_loop.h"
 #include "app/shell/messages.h"
 #include "app/shell/options.h"
 #include "app/shell/process.h"
@@ -248,6 +249,57 @@ TEST(Options, ParsesAutomatedRunSwitches) {
     run_options_t o2;
     EXPECT_FALSE(parse_run_options(b[2][0] ? 3 : 2, b, &o2, &error)) << b[1];
   }
+}
+
+}  // namespace
+
+namespace {
+
+struct StepRecorder : CProcess {
+  explicit StepRecorder(std::vector<double>* s) : CProcess("Script"), steps(s) {}
+  int Update(double dt) override {
+    steps->push_back(dt);
+    return 0;
+  }
+  std::vector<double>* steps;
+};
+
+struct StepClock : shell::frame_clock_t {
+  double t = 0.0;
+  double now() override { return t += 1.0 / 60; }
+  void sleep_ms(int) override {}
+};
+
+TEST(MainLoop, FixedStepFrameLimitAndPauseWithSingleStep) {
+  ResetQuitState();
+  std::vector<double> steps;
+  CProcess* p = new StepRecorder(&steps);
+
+  main_loop_config_t config;
+  StepClock clock;
+  config.clock = &clock;
+  config.fixed_step = 0.02;
+  config.frames = 3;
+  EXPECT_EQ(RunMainLoop(config), 3);
+  EXPECT_EQ(steps, (std::vector<double>{0.02, 0.02, 0.02}));
+
+  // Pause, then Space: exactly one frame of 1/30 s; further polls without input run nothing.
+  steps.clear();
+  int pumps = 0;
+  config.frames = -1;
+  config.pump_events = [&](bool) {
+    ++pumps;
+    if (pumps == 1) PostMessage(nullptr, WM_KEYDOWN, VK_PAUSE, 0);
+    if (pumps == 2) PostMessage(nullptr, WM_KEYDOWN, VK_SPACE, 0);
+    if (pumps == 5) PostMessage(nullptr, kMsgQuitNow, 0, 0);
+    return false;
+  };
+  RunMainLoop(config);
+  EXPECT_EQ(steps, (std::vector<double>{shell::kSingleStep}));
+  EXPECT_TRUE(IsPaused());
+  SetPaused(false);
+  p->Release();
+  ResetQuitState();
 }
 
 }  // namespace

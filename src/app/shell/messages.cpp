@@ -4,6 +4,7 @@
 #include <deque>
 #include <thread>
 
+#include "app/shell/main_loop.h"
 #include "app/shell/process.h"
 #include "app/shell/typed_word.h"
 
@@ -138,6 +139,13 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_CHAR:
       AppendTypedChar(static_cast<char>(wparam));
+      return 0;
+    case WM_KEYDOWN:
+      if (wparam == VK_PAUSE) {
+        SetPaused(!IsPaused());
+      } else if (wparam == VK_SPACE && IsPaused()) {
+        RequestSingleStep();
+      }
       return 0;
     case WM_KEYUP:
       if (wparam == VK_SNAPSHOT && ask(h.shift_held)) call(h.dump_save_state);

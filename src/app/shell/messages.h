@@ -23,6 +23,8 @@ constexpr UINT kMsgSettingsChanged = 0x416; // the active core runs its message 
 constexpr UINT kMsgTextInput = 1047;        // shows the text input for a pending request
 
 constexpr WPARAM VK_SHIFT = 0x10;
+constexpr WPARAM VK_PAUSE = 0x13;
+constexpr WPARAM VK_SPACE = 0x20;
 constexpr WPARAM VK_SNAPSHOT = 0x2C;
 
 // Window-menu commands.

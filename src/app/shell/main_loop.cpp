@@ -1,0 +1,72 @@
+#include "app/shell/main_loop.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/shell/messages.h"
+
+namespace {
+
+bool paused = false;
+bool single_step = false;
+
+class steady_frame_clock_t : public shell::frame_clock_t {
+ public:
+  double now() override {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+  void sleep_ms(int ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+}  // namespace
+
+bool IsPaused() { return paused; }
+
+void SetPaused(bool p) {
+  paused = p;
+  FramesSuspended = p || ModalDialogOpen;
+}
+
+void RequestSingleStep() {
+  if (paused) single_step = true;
+}
+
+shell::frame_clock_t& SystemFrameClock() {
+  static steady_frame_clock_t clock;
+  return clock;
+}
+
+long RunMainLoop(const main_loop_config_t& config) {
+  shell::frame_clock_t& clock = config.clock ? *config.clock : SystemFrameClock();
+  double last = clock.now();
+  long count = 0;
+  while (!QuitRequested()) {
+    if (config.frames >= 0 && count >= config.frames) break;
+    bool block = FramesSuspended && !single_step && !HasPendingMessages();
+    bool input = config.pump_events ? config.pump_events(block) : false;
+    DispatchPendingMessages();
+    if (QuitRequested()) break;
+
+    double step;
+    if (single_step) {
+      single_step = false;
+      step = shell::kSingleStep;
+      last = clock.now();
+    } else if (FramesSuspended) {
+      if (!input) {
+        if (!config.pump_events) break;  // nothing can ever resume the frames
+        continue;
+      }
+      step = 0.0;
+      last = clock.now();
+    } else if (config.fixed_step > 0.0) {
+      step = config.fixed_step;
+    } else {
+      step = shell::measure_frame_step(clock, &last);
+    }
+    shell::UpdateAndRenderFrame(step);
+    ++count;
+    if (config.after_frame) config.after_frame(count);
+  }
+  return count;
+}
