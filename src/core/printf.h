@@ -14,11 +14,11 @@ std::string translate_format(const char* format);
 // Formats into buf (capacity bytes, always zero-terminated when capacity > 0); the result is cut
 // at capacity - 1 bytes. Returns the number of bytes written, without the terminator.
 std::size_t vformat_to(char* buf, std::size_t capacity, const char* format, va_list args);
-std::size_t format_to(char* buf, std::size_t capacity, const char* format, ...)
-    __attribute__((format(printf, 3, 4)));
+// No printf format checking: the formats may use the MSVC modifiers, which the checker doesn't know.
+std::size_t format_to(char* buf, std::size_t capacity, const char* format, ...);
 
 // Formats into an owned string of any length.
 std::string vformat(const char* format, va_list args);
-std::string format(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* format, ...);
 
 }  // namespace sorvane

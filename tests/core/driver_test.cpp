@@ -1,0 +1,159 @@
+#include "core/driver.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/pre_shared.h"
+
+namespace {
+
+using namespace sorvane;
+using driver::node_t;
+
+// A command that lasts a number of drive steps and logs its start and stop.
+struct wait_t : node_t, driver::has_on_drive_t {
+  wait_t(std::string name, int drives, std::vector<std::string>* log) : name(std::move(name)), left(drives), log(log) {}
+  void start() override { log->push_back(name + " start"); }
+  void stop() override { log->push_back(name + " stop"); }
+  void on_drive() override {
+    if (--left <= 0) end();
+  }
+  std::string name;
+  int left;
+  std::vector<std::string>* log;
+};
+
+class DriverTest : public ::testing::Test {
+ protected:
+  std::shared_ptr<wait_t> wait(const std::string& name, int drives) {
+    return std::make_shared<wait_t>(name, drives, &log);
+  }
+  void drive() { advancers.advance_all({}); }
+
+  std::vector<std::string> log;
+  advancer::container_t advancers;
+  std::shared_ptr<driver::container_t> drivers = driver::container_t::make(advancers, static_cast<std::int32_t>(0x80000002));
+};
+
+TEST_F(DriverTest, NodePushedBehindARunningNodeStartsWhenItEnds) {
+  auto a = driver::push_into(drivers, wait("A", 2));
+  auto b = driver::push(a, wait("B", 1));
+  EXPECT_EQ(log, (std::vector<std::string>{"A start"}));
+  drive();
+  EXPECT_EQ(log.size(), 1u);
+  drive();
+  EXPECT_EQ(log, (std::vector<std::string>{"A start", "A stop", "B start"}));
+  EXPECT_TRUE(a->finished());
+  drive();
+  EXPECT_EQ(log.back(), "B stop");
+  EXPECT_EQ(drivers->running_count(), 0u);
+}
+
+TEST_F(DriverTest, TwoNodesBehindOneTargetRunSideBySide) {
+  auto a = driver::push_into(drivers, wait("A", 1));
+  auto b = driver::push(a, wait("B", 2));
+  auto c = driver::push(a, wait("C", 3));
+  driver::push(b, wait("D", 1));
+  drive();
+  EXPECT_EQ(log, (std::vector<std::string>{"A start", "A stop", "B start", "C start"}));
+  EXPECT_EQ(drivers->running_count(), 2u);
+  drive();
+  drive();
+  EXPECT_EQ(log, (std::vector<std::string>{"A start", "A stop", "B start", "C start", "B stop", "D start"}));
+}
+
+TEST_F(DriverTest, PushBehindAFinishedNodeStartsAtOnceUnlessItsContainerIsGone) {
+  auto a = driver::push_into(drivers, wait("A", 1));
+  drive();
+  ASSERT_TRUE(a->finished());
+  driver::push(a, wait("B", 1));
+  EXPECT_EQ(log.back(), "B start");
+
+  // An empty node becomes a dummy that ends in its first drive.
+  auto dummy = driver::push(a, nullptr);
+  ASSERT_TRUE(dummy);
+  EXPECT_NE(std::dynamic_pointer_cast<driver::dummy_t>(dummy), nullptr);
+  drive();
+  EXPECT_TRUE(dummy->finished());
+
+  drivers.reset();
+  auto late = driver::push(a, wait("C", 1));
+  EXPECT_EQ(log.back(), "B stop");  // C never started
+  EXPECT_FALSE(late->finished());
+}
+
+TEST_F(DriverTest, JoinsOfAnEmptyContainerEndOnTheNextDrive) {
+  auto other = driver::container_t::make(advancers, 0);
+  auto all = drivers->join_all();
+  auto all_ex = other->join_all_ex();
+  EXPECT_NE(std::dynamic_pointer_cast<driver::stopper_t>(all), nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<driver::dummy_t>(all_ex), nullptr);
+  driver::push(all, wait("after all", 1));
+  driver::push(all_ex, wait("after ex", 1));
+  EXPECT_FALSE(all->finished());
+  drive();
+  EXPECT_TRUE(all->finished());
+  EXPECT_TRUE(all_ex->finished());
+  // The container of priority 0x80000002 drives before the one of priority 0.
+  EXPECT_EQ(log, (std::vector<std::string>{"after all start", "after ex start"}));
+}
+
+TEST_F(DriverTest, JoinWaitsForTheCollectedNodesEvenWhileCallersHoldThem) {
+  auto a = driver::push_into(drivers, wait("A", 1));
+  auto b = driver::push_into(drivers, wait("B", 3));
+  auto c = driver::push_into(drivers, wait("C", 5));
+  auto join = drivers->join_if([&](const node_t& n) { return &n != c.get(); });
+  driver::push(join, wait("next", 1));
+  drive();
+  drive();
+  EXPECT_FALSE(join->finished());
+  drive();  // B ends; the stopper, driven after it, ends in the same step
+  EXPECT_TRUE(join->finished());
+  EXPECT_FALSE(c->finished());
+  EXPECT_EQ(log.back(), "next start");
+
+  // A join whose predicate matches nothing: the plain form waits on a pushed dummy.
+  auto none = drivers->join_if([](const node_t&) { return false; });
+  drive();
+  EXPECT_TRUE(none->finished());
+}
+
+TEST_F(DriverTest, EndKeepsTheNodeAliveThroughItsOwnCall) {
+  // The container holds the only reference; ending from inside start() must not destroy it early.
+  struct moment_t : node_t {
+    explicit moment_t(std::vector<std::string>* log) : log(log) {}
+    void start() override { end(); log->push_back("after end"); }
+    void stop() override { log->push_back("stop"); }
+    std::vector<std::string>* log;
+  };
+  std::weak_ptr<node_t> weak = driver::push_into(drivers, std::make_shared<moment_t>(&log));
+  EXPECT_EQ(log, (std::vector<std::string>{"stop", "after end"}));
+  EXPECT_TRUE(weak.expired());
+
+  // Nodes made by the pre-shared maker get a usable weak self as well.
+  auto made = pre_shared::make_shared<moment_t>(&log);
+  EXPECT_EQ(made->weak_from_this().lock(), made);
+  driver::push_into(drivers, made);
+  EXPECT_TRUE(made->finished());
+}
+
+TEST_F(DriverTest, StopperOverOneNodeAndOverItself) {
+  auto a = driver::push_into(drivers, wait("A", 2));
+  auto stopper = std::make_shared<driver::stopper_t>(a);
+  driver::push_into(drivers, stopper);
+  stopper->add(stopper);  // an entry referring to itself is dropped
+  drive();
+  EXPECT_FALSE(stopper->finished());
+  drive();
+  drive();
+  EXPECT_TRUE(stopper->finished());
+
+  auto empty = driver::push_into(drivers, std::make_shared<driver::stopper_t>());
+  drive();
+  EXPECT_TRUE(empty->finished());
+}
+
+}  // namespace
