@@ -1,0 +1,126 @@
+#include "device/input/cursor_controller.h"
+#include "device/input/cursor_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/log.h"
+
+namespace {
+
+constexpr const char* kTable =
+    "\xEF\xBB\xBF# type picture left top width height hot_x hot_y\r\n"
+    "1 system\\cursor.png 0 0 32 32 1 2\r\n"
+    "\r\n"
+    "2 \"system\\cursor hand.png\" 32 0 32 32 10 3\r\n";
+
+TEST(CursorTable, ReadsRowsWithQuotesBomAndCrLf) {
+  CursorTable table;
+  EXPECT_EQ(2, table.Parse(kTable));
+  const CursorPicture* arrow = table.Find(1);
+  ASSERT_NE(nullptr, arrow);
+  EXPECT_EQ("system\\cursor.png", arrow->picture);
+  EXPECT_EQ(32, arrow->cell.right);
+  EXPECT_EQ(2, arrow->hotSpot.y);
+  const CursorPicture* hand = table.Find(2);
+  ASSERT_NE(nullptr, hand);
+  EXPECT_EQ("system\\cursor hand.png", hand->picture);
+  EXPECT_EQ(32, hand->cell.left);
+  EXPECT_EQ(64, hand->cell.right);
+  EXPECT_EQ(nullptr, table.Find(0));
+  EXPECT_EQ(nullptr, table.Find(3));
+}
+
+TEST(CursorTable, BadRowsAreLoggedAndSkipped) {
+  std::vector<std::string> log;
+  const int id = sorvane::AddLogListener([&](std::string_view text) { log.emplace_back(text); });
+  CursorTable table;
+  const int rows = table.Parse(
+      "1 a.png 0 0 32 32 0 0\n"
+      "0 b.png 0 0 32 32 0 0\n"        // type 0 never has a picture
+      "3 c.png 0 0 32\n"               // too few fields
+      "4 d.png 0 0 32 x 0 0\n"         // not a number
+      "5 /etc/e.png 0 0 32 32 0 0\n"   // absolute path
+      "6 f.png 0 0 32 32 32 0\n"       // hot spot outside
+      "7 \"g.png 0 0 32 32 0 0\n"      // open quote
+      "1 h.png 0 0 8 8 0 0\n"          // repeated type
+      "8 i.png -1 0 8 8 0 0\n"         // negative position
+      "9 j.png 0 0 8 8 0 0\n",
+      "test.dat");
+  sorvane::RemoveLogListener(id);
+  EXPECT_EQ(2, rows);
+  ASSERT_NE(nullptr, table.Find(1));
+  EXPECT_EQ("a.png", table.Find(1)->picture);
+  EXPECT_NE(nullptr, table.Find(9));
+  std::string all;
+  for (const auto& s : log) all += s;
+  for (int line = 2; line <= 9; ++line)
+    EXPECT_NE(std::string::npos, all.find("test.dat(" + std::to_string(line) + ")")) << all;
+}
+
+class CursorControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CursorTable table;
+    table.Parse("1 arrow.png 0 0 32 32 1 2\n4 wait.png 0 32 32 32 16 16\n");
+    cursor.SetTable(table);
+    cursor.SetDrawCallback([this](const CursorPicture& p, int x, int y) {
+      drawn.push_back(p.type);
+      at = {x, y};
+    });
+    cursor.SetSystemPointerCallback([this](bool visible) { system.push_back(visible); });
+  }
+
+  CursorController cursor;
+  std::vector<int> drawn;
+  POINT at = {0, 0};
+  std::vector<bool> system;
+};
+
+TEST_F(CursorControllerTest, TypeFourAppliesAtOnceOthersOnTheNextFrame) {
+  cursor.UpdateCursor({100, 100});
+  ASSERT_EQ(1, cursor.AppliedType());
+
+  cursor.SetCursorType(4);
+  EXPECT_EQ(4, cursor.AppliedType()) << "type 4 without waiting for a frame";
+  EXPECT_FALSE(cursor.SystemPointerVisible());
+
+  cursor.SetCursorType(1);
+  EXPECT_EQ(4, cursor.AppliedType()) << "type 1 waits for the next frame";
+  cursor.UpdateCursor({100, 100});
+  EXPECT_EQ(1, cursor.AppliedType());
+
+  // Screens may write the requested type directly; the next frame applies it.
+  cursor.requestedType = 0;
+  cursor.UpdateCursor({100, 100});
+  EXPECT_EQ(0, cursor.AppliedType());
+}
+
+TEST_F(CursorControllerTest, PictureDrawnAtHotSpotWithSystemPointerHidden) {
+  cursor.UpdateCursor({100, 50});
+  ASSERT_EQ(std::vector<int>{1}, drawn);
+  EXPECT_EQ(99, at.x);
+  EXPECT_EQ(48, at.y);
+  EXPECT_FALSE(cursor.SystemPointerVisible());
+  ASSERT_FALSE(system.empty());
+  EXPECT_FALSE(system.back());
+
+  // Type 0 hides: nothing drawn, no system pointer.
+  drawn.clear();
+  cursor.SetCursorType(0);
+  cursor.UpdateCursor({100, 50});
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_FALSE(cursor.SystemPointerVisible());
+  EXPECT_EQ(nullptr, cursor.CurrentPicture());
+
+  // A type the table has no picture for shows the system pointer instead.
+  cursor.SetCursorType(2);
+  cursor.UpdateCursor({100, 50});
+  EXPECT_TRUE(drawn.empty());
+  EXPECT_TRUE(cursor.SystemPointerVisible());
+  EXPECT_TRUE(system.back());
+}
+
+}  // namespace
