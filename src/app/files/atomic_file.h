@@ -1,0 +1,30 @@
+// Replacing a file so that it is either the old file or the complete new one: the data go to a
+// temporary file in the target's folder, which is renamed over the target only when everything
+// was written. With `durable` the data and then the folder entry are flushed to the disk.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+
+namespace sorvane::files {
+
+// Where a writer puts the bytes of the new file.
+class FileSink {
+ public:
+  explicit FileSink(int fd) : fd_(fd) {}
+  // False when the bytes could not all be written (the write as a whole then fails).
+  bool Write(const void* data, std::size_t count);
+
+ private:
+  int fd_;
+};
+
+using FileWriter = std::function<bool(FileSink&)>;
+
+// Runs the writer on a temporary file and renames it over `target` when the writer returned true
+// and every write succeeded. On failure (or an exception from the writer, which is passed on) the
+// temporary file is removed, the target is left as it was and false is returned.
+bool WriteFileAtomic(const std::filesystem::path& target, const FileWriter& writer, bool durable);
+
+}  // namespace sorvane::files

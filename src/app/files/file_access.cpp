@@ -1,0 +1,172 @@
+#include "app/files/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+
+#include "app/archive/archive_set.h"
+#include "app/files/content_name.h"
+#include "core/log.h"
+
+namespace {
+
+using sorvane::files::ContentName;
+using sorvane::files::FileRoots;
+using sorvane::files::RootKind;
+
+std::int64_t Nanoseconds(const struct timespec& t) {
+  return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+void FillInformation(const struct stat& st, FileInformation* info) {
+  info->size = static_cast<std::uint64_t>(st.st_size);
+  info->creation_time = Nanoseconds(st.st_ctim);
+  info->access_time = Nanoseconds(st.st_atim);
+  info->write_time = Nanoseconds(st.st_mtim);
+}
+
+// The loose regular file a resolved name stands for.
+std::optional<std::filesystem::path> FindLoose(const ContentName& name, const FileRoots& roots) {
+  auto found = sorvane::files::FindCaseInsensitive(RootPath(roots, name.root), name.relative);
+  std::error_code ec;
+  if (!found || !std::filesystem::is_regular_file(*found, ec)) return std::nullopt;
+  return found;
+}
+
+std::optional<sorvane::archive::ArchiveHit> FindArchived(const ContentName& name) {
+  if (name.root != RootKind::Content || name.relative.empty()) return std::nullopt;
+  return sorvane::archive::Archives().Find(name.relative);
+}
+
+FileBuffer ReadLoose(const std::filesystem::path& path, std::size_t max) {
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) {
+    if (fd >= 0) ::close(fd);
+    return {};
+  }
+  std::size_t size = static_cast<std::size_t>(st.st_size);
+  if (max > 0 && max < size) size = max;
+  FileBuffer buffer(size);
+  std::size_t done = 0;
+  while (done < size) {
+    ssize_t got = ::read(fd, buffer.data() + done, size - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      ::close(fd);
+      return {};
+    }
+    if (got == 0) break;  // the file shrank meanwhile
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  buffer.Truncate(done);
+  return buffer;
+}
+
+FileBuffer Load(const std::string& path, std::size_t* size, std::size_t max) {
+  if (size) *size = 0;
+  FileRoots roots = sorvane::files::GetFileRoots();
+  auto name = sorvane::files::ResolveName(path, RootKind::Content, roots);
+  if (!name) return {};
+  FileBuffer buffer;
+  if (auto loose = FindLoose(*name, roots)) {
+    buffer = ReadLoose(*loose, max);
+    if (!buffer) DebugPrintf("File cannot be read. %s", path.c_str());
+  } else if (auto hit = FindArchived(*name)) {
+    buffer = hit->archive->Read(*hit->entry, max);
+  } else {
+    DebugPrintf("File not found. %s", path.c_str());
+  }
+  if (buffer && size) *size = buffer.size();
+  return buffer;
+}
+
+// The file a write goes to: inside the user or settings folder, its folders made when missing,
+// existing folders and file matched without regard to case.
+std::optional<std::filesystem::path> WriteTarget(const std::string& path) {
+  FileRoots roots = sorvane::files::GetFileRoots();
+  auto name = sorvane::files::ResolveName(path, RootKind::User, roots);
+  if (!name) return std::nullopt;
+  if (name->root == RootKind::Content || name->relative.empty()) {
+    DebugPrintf("Path refused: %s", path.c_str());
+    return std::nullopt;
+  }
+  const std::filesystem::path& root = RootPath(roots, name->root);
+  if (root.empty()) {
+    DebugPrintf("No user folder is set; not written: %s", path.c_str());
+    return std::nullopt;
+  }
+  if (auto existing = sorvane::files::FindCaseInsensitive(root, name->relative)) return existing;
+  std::string folder_name, file_name = name->relative;
+  if (auto slash = name->relative.rfind('/'); slash != std::string::npos) {
+    folder_name = name->relative.substr(0, slash);
+    file_name = name->relative.substr(slash + 1);
+  }
+  std::filesystem::path folder = root;
+  if (!folder_name.empty()) {
+    if (auto existing = sorvane::files::FindCaseInsensitive(root, folder_name)) {
+      folder = *existing;
+    } else {
+      folder = root / folder_name;
+    }
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) {
+    DebugPrintf("Cannot make the folder %s: %s", folder.c_str(), ec.message().c_str());
+    return std::nullopt;
+  }
+  return folder / file_name;
+}
+
+}  // namespace
+
+int LocateFile(const std::string& path, FileInformation* info, int* in_archive) {
+  if (in_archive) *in_archive = 0;
+  FileRoots roots = sorvane::files::GetFileRoots();
+  auto name = sorvane::files::ResolveName(path, RootKind::Content, roots);
+  if (!name) return 0;
+  if (auto loose = FindLoose(*name, roots)) {
+    struct stat st {};
+    if (info && ::stat(loose->c_str(), &st) == 0) FillInformation(st, info);
+    return 1;
+  }
+  if (auto hit = FindArchived(*name)) {
+    if (info) {
+      struct stat st {};
+      if (::stat(hit->archive->path().c_str(), &st) == 0) FillInformation(st, info);
+      info->size = hit->entry->size;
+    }
+    if (in_archive) *in_archive = 1;
+    return 1;
+  }
+  return 0;
+}
+
+int LocateFileW(const std::string& path, FileInformation* info, int* in_archive) {
+  return LocateFile(path, info, in_archive);
+}
+
+FileBuffer LoadFile(const std::string& path, std::size_t* size, std::size_t max) {
+  return Load(path, size, max);
+}
+FileBuffer LoadFileW(const std::string& path, std::size_t* size, std::size_t max) {
+  return Load(path, size, max);
+}
+FileBuffer LoadFileObject(const std::string& path) { return Load(path, nullptr, 0); }
+FileBuffer LoadFileObjectW(const std::string& path) { return Load(path, nullptr, 0); }
+
+bool WriteFileAtomicW(const std::string& path, const sorvane::files::FileWriter& writer, bool durable) {
+  auto target = WriteTarget(path);
+  if (!target) return false;
+  return sorvane::files::WriteFileAtomic(*target, writer, durable);
+}
+
+bool SaveFileW(std::size_t count, bool durable, const std::string& path, const void* data) {
+  return WriteFileAtomicW(
+      path, [&](sorvane::files::FileSink& sink) { return sink.Write(data, count); }, durable);
+}

@@ -1,0 +1,59 @@
+#include "app/files/file_roots.h"
+
+#include <cstdlib>
+#include <mutex>
+
+namespace sorvane::files {
+namespace {
+
+std::mutex g_mutex;
+FileRoots g_roots;
+
+std::filesystem::path XdgFolder(const char* variable, const char* fallback_under_home) {
+  const char* value = std::getenv(variable);
+  // The XDG rules ignore relative values.
+  if (value != nullptr && value[0] == '/') return value;
+  const char* home = std::getenv("HOME");
+  std::filesystem::path base = (home != nullptr && home[0] != '\0') ? home : "/tmp";
+  return base / fallback_under_home;
+}
+
+std::filesystem::path Normalised(const std::filesystem::path& p) {
+  if (p.empty()) return p;
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(p, ec);
+  if (ec) absolute = p;
+  std::filesystem::path normal = absolute.lexically_normal();
+  // No trailing separator, so prefixes compare component by component.
+  if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path())
+    normal = normal.parent_path();
+  return normal;
+}
+
+}  // namespace
+
+FileRoots DefaultFileRoots(const std::filesystem::path& game_folder) {
+  FileRoots roots;
+  roots.content = game_folder;
+  roots.user = XdgFolder("XDG_DATA_HOME", ".local/share") / kMakerName / kProductName;
+  roots.config = XdgFolder("XDG_CONFIG_HOME", ".config") / kMakerName / kProductName;
+  return roots;
+}
+
+void SetFileRoots(const FileRoots& roots) {
+  FileRoots normal{Normalised(roots.content), Normalised(roots.user), Normalised(roots.config)};
+  std::lock_guard lock(g_mutex);
+  g_roots = std::move(normal);
+}
+
+FileRoots GetFileRoots() {
+  std::lock_guard lock(g_mutex);
+  FileRoots roots = g_roots;
+  if (roots.content.empty()) {
+    std::error_code ec;
+    roots.content = std::filesystem::current_path(ec);
+  }
+  return roots;
+}
+
+}  // namespace sorvane::files

@@ -1,0 +1,117 @@
+#include "app/settings/main_settings.h"
+
+#include "app/files/content_name.h"
+
+namespace sorvane::settings {
+namespace {
+
+// Defaults the game states are used as given; the few it leaves open are ours and listed in
+// docs/formats/settings.md. Volumes are percentages.
+constexpr SettingDefault kDefaults[] = {
+    {"ScreenWidth", 1280},
+    {"ScreenHeight", 720},
+    {"FullScreen", 0},
+    {"MipMap", 1},
+    {"BalloonEnable", 1},
+    {"BalloonTime", 500},
+    {"CursorAutoMove", 1},
+    {"CursorSpeed", 4},
+    {"WheelEnable", 1},
+    {"WindowDisguiseType", 2},
+    {"FullScreenDisguiseType", 2},
+    {"StaffSkip", 0},
+    {"TextSpeed", 8},
+    {"MsgUseRuby", 1},
+    {"MsgAlreadyColor", 0},
+    {"MsgBtnAutoHide", 0},
+    {"MsgSkipUnseen", 0},
+    {"MsgSkipLowCancel", 0},
+    {"MsgAutoInterval", 1000},
+    {"MsgAutoUnit", 60},
+    {"MsgAutoNoVoiceToSkip", 0},
+    {"VoiceSkip", 0},
+    {"HSceneSkip", 0},
+    {"AdvEffectEnable", 1},
+    {"MovieSkip", 0},
+    {"WndColor", 0xFFFFFFFFu},
+    {"PauseInactive", 0},
+    {"BtlExclamation", 1},
+    {"BtlSkipEnable", 0},
+    {"BtlTextVisible", 1},
+    {"BtlSortMode", 2},
+    {"FieldReduce", 0},
+    {"CharReduce", 0},
+    {"ShadowEnable", 1},
+    {"GlareEnable", 1},
+    {"BumpEnable", 1},
+    {"ReflectLevel", 1},
+    {"ShaderEnable", 1},
+    {"MasterVolume", 100},
+    {"SoundVolume", 100},
+    {"MusicVolume", 100},
+    {"VoiceVolume", 100},
+    {"MasterMute", 0},
+    {"SoundMute", 0},
+    {"MusicMute", 0},
+    {"VoiceMute", 0},
+    {"VoicePower", 100},
+    {"BackVoice", 1},
+    {"LimitDifferenceCG", 0},
+    {"SafetyQuit", 0},
+};
+
+int IndexOf(std::string_view name) {
+  const std::string folded = files::FoldCase(name);
+  for (std::size_t i = 0; i < std::size(kDefaults); ++i)
+    if (files::FoldCase(kDefaults[i].name) == folded) return static_cast<int>(i);
+  return -1;
+}
+
+}  // namespace
+
+std::span<const SettingDefault> MainSettingDefaults() { return kDefaults; }
+
+DWORD MainSettingDefault(std::string_view name) {
+  int i = IndexOf(name);
+  return i < 0 ? 0 : kDefaults[i].value;
+}
+
+MainSettings::MainSettings() {
+  for (const SettingDefault& d : kDefaults) values_.push_back(d.value);
+}
+
+void MainSettings::Read(const SettingsStore& store) {
+  for (std::size_t i = 0; i < std::size(kDefaults); ++i)
+    values_[i] = store.ReadDword(kMainSection, kDefaults[i].name).value_or(kDefaults[i].value);
+}
+
+bool MainSettings::WriteBack(SettingsStore& store) const {
+  bool ok = true;
+  {
+    SettingsStore::Batch batch(store);
+    for (std::size_t i = 0; i < std::size(kDefaults); ++i) {
+      if (values_[i] != kDefaults[i].value || store.Exists(kMainSection, kDefaults[i].name))
+        ok = store.WriteDword(kMainSection, kDefaults[i].name, values_[i]) && ok;
+    }
+  }  // the batch saves here
+  return ok && !store.dirty();
+}
+
+DWORD MainSettings::Get(std::string_view name) const {
+  int i = IndexOf(name);
+  return i < 0 ? 0 : values_[i];
+}
+
+bool MainSettings::Set(std::string_view name, DWORD value) {
+  int i = IndexOf(name);
+  if (i < 0) return false;
+  values_[i] = value;
+  return true;
+}
+
+MainSettings& MainSettingValues() {
+  static MainSettings values;
+  return values;
+}
+
+}  // namespace sorvane::settings
