@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -300,6 +302,61 @@ TEST(MainLoop, FixedStepFrameLimitAndPauseWithSingleStep) {
   SetPaused(false);
   p->Release();
   ResetQuitState();
+}
+
+}  // namespace
+
+#include <filesystem>
+
+#include "app/files/file_roots.h"
+#include "app/settings/settings_registry.h"
+#include "app/shell/startup.h"
+
+namespace {
+
+TEST(Startup, StagesStartInOrderAndStopInReverse) {
+  std::vector<std::string> calls;
+  startup_sequence_t seq;
+  for (const char* name : {"window", "sound", "device", "input", "script"}) {
+    std::string n = name;
+    seq.add({n, [&calls, n] { calls.push_back("start " + n); return n != "script"; },
+             [&calls, n] { calls.push_back("stop " + n); }});
+  }
+  EXPECT_FALSE(seq.start_all());
+  EXPECT_EQ(calls, (std::vector<std::string>{"start window", "start sound", "start device", "start input",
+                                             "start script", "stop input", "stop device", "stop sound",
+                                             "stop window"}));
+}
+
+TEST(Startup, SafetyQuitMarksACrashedRunForTheNextStart) {
+  std::filesystem::path home = std::filesystem::temp_directory_path() / "sorvane-startup-test";
+  std::filesystem::remove_all(home);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  run_options_t options;
+
+  shell_start_t first = StartShell(options, home / "game", "ombrel");
+  ASSERT_TRUE(first.ok) << first.error;
+  EXPECT_FALSE(first.safe_mode);
+  EXPECT_EQ(ReadRegistryBool("main", "SafetyQuit"), 1u);
+  StopShell(true);
+  EXPECT_EQ(ReadRegistryBool("main", "SafetyQuit"), 0u);
+
+  shell_start_t second = StartShell(options, home / "game", "ombrel");
+  EXPECT_FALSE(second.safe_mode);
+  StopShell(false);  // as if the program had crashed: the mark stays
+
+  shell_start_t third = StartShell(options, home / "game", "ombrel");
+  EXPECT_TRUE(third.safe_mode);
+  std::string log;
+  {
+    std::ifstream in(LogFilePath());
+    log.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const char* line : {"Product: ombrel_11_trial\r\n", "ExecutePath: ombrel\r\n", "LogPath: "})
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  StopShell(true);
+  std::filesystem::remove_all(home);
 }
 
 }  // namespace

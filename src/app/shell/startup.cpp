@@ -1,0 +1,119 @@
+#include "app/shell/startup.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+
+#include "app/archive/archive_set.h"
+#include "app/clock/clock.h"
+#include "app/files/file_roots.h"
+#include "app/settings/main_settings.h"
+#include "app/settings/settings_registry.h"
+#include "app/settings/settings_store.h"
+#include "core/log.h"
+
+namespace {
+
+int instance_lock_fd = -1;
+
+// A second running instance is refused: the first holds an exclusive lock on a file in the user
+// folder for as long as it runs (the lock ends with the process, also after a crash).
+bool take_instance_lock(const std::filesystem::path& user_folder) {
+  std::filesystem::path lock_path = user_folder / "instance.lock";
+  int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return true;  // a folder we cannot lock in: run anyway
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return false;
+  }
+  instance_lock_fd = fd;
+  return true;
+}
+
+std::string local_time_text() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[64];
+  std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+bool startup_sequence_t::start_all() {
+  for (; started_ < stages_.size(); ++started_) {
+    startup_stage_t& stage = stages_[started_];
+    if (stage.start && !stage.start()) {
+      DebugPrintf("start-up failed at: %s", stage.name.c_str());
+      stop_all();
+      return false;
+    }
+    started_names_.push_back(stage.name);
+  }
+  return true;
+}
+
+void startup_sequence_t::stop_all() {
+  while (started_ > 0) {
+    startup_stage_t& stage = stages_[--started_];
+    if (stage.stop) stage.stop();
+  }
+  started_names_.clear();
+}
+
+std::filesystem::path LogFilePath() {
+  return sorvane::files::GetFileRoots().user / (std::string(sorvane::files::kProductName) + ".log");
+}
+
+shell_start_t StartShell(const run_options_t& options, const std::filesystem::path& game_folder,
+                         const char* executable) {
+  namespace files = sorvane::files;
+  shell_start_t result;
+  InitClock();
+
+  // The user's folders, named from the maker and product words.
+  files::SetFileRoots(files::DefaultFileRoots(game_folder));
+  files::FileRoots roots = files::GetFileRoots();
+  std::error_code ec;
+  std::filesystem::create_directories(roots.user, ec);
+  std::filesystem::create_directories(roots.config, ec);
+
+  // A second instance would write the same settings, saves and log.
+  if (!take_instance_lock(roots.user)) {
+    result.error = "The game is already running.";
+    return result;
+  }
+
+  // The crash guard: set while the program runs, cleared on a clean exit.
+  sorvane::settings::OpenSettings(sorvane::settings::DefaultSettingsFile());
+  result.safe_mode = options.safe_mode || ReadRegistryBool("main", "SafetyQuit") != 0;
+  WriteRegistryDword("main", "SafetyQuit", 1);
+
+  SetLogPath(LogFilePath().string());
+  DebugPrintf("Product: %s", files::kProductName);
+  DebugPrintf("Time: %s", local_time_text().c_str());
+  DebugPrintf("ExecutePath: %s", executable ? executable : "");
+  DebugPrintf("WritePath: %s", roots.user.string().c_str());
+  DebugPrintf("LogPath: %s", LogFilePath().string().c_str());
+  if (result.safe_mode) DebugPrintf("The previous run did not end cleanly: starting in safe mode.");
+
+  sorvane::archive::MountArchives(roots.content);
+  sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
+  result.ok = true;
+  return result;
+}
+
+void StopShell(bool clean_exit) {
+  // The settings first: their copy of SafetyQuit is the one read at start.
+  sorvane::settings::MainSettingValues().WriteBack(sorvane::settings::Settings());
+  if (clean_exit) WriteRegistryDword("main", "SafetyQuit", 0);
+  SetLogPath("");
+  if (instance_lock_fd >= 0) {
+    ::close(instance_lock_fd);
+    instance_lock_fd = -1;
+  }
+}

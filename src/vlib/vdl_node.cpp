@@ -1,0 +1,453 @@
+#include "vlib/vdl_node.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "vlib/little_endian.h"
+#include "vlib/vdl_encoding.h"
+
+namespace vdl {
+namespace detail {
+
+// Chunks of tree storage are recycled between documents: a large tree would otherwise take fresh
+// pages from the system for every parse, and touching fresh pages costs more than parsing. At most
+// max_pooled chunks are kept.
+class chunk_pool_t {
+ public:
+  static constexpr std::size_t chunk_bytes = 64 * 1024;
+
+  // Never destroyed: a document may be released during the program's exit, after other statics.
+  static chunk_pool_t& instance() {
+    static chunk_pool_t* pool = new chunk_pool_t();
+    return *pool;
+  }
+
+  void* get() {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (!free_.empty()) {
+        void* chunk = free_.back();
+        free_.pop_back();
+        return chunk;
+      }
+    }
+    return ::operator new(chunk_bytes);
+  }
+
+  void put(void* chunk) {
+    {
+      std::lock_guard<std::mutex> guard(lock_);
+      if (free_.size() < max_pooled) {
+        free_.push_back(chunk);
+        return;
+      }
+    }
+    ::operator delete(chunk);
+  }
+
+ private:
+  static constexpr std::size_t max_pooled = 512;
+  std::mutex lock_;
+  std::vector<void*> free_;
+};
+
+// Stores blocks of T that never move once handed out (the children of one container are one
+// block). Stored nodes own nothing, so their storage is released without running destructors.
+template <typename T>
+class block_store_t {
+ public:
+  static_assert(alignof(T) <= alignof(std::max_align_t));
+  block_store_t() = default;
+  block_store_t(const block_store_t&) = delete;
+  block_store_t& operator=(const block_store_t&) = delete;
+  ~block_store_t() {
+    for (const chunk_t& chunk : chunks_) {
+      if (chunk.pooled) {
+        chunk_pool_t::instance().put(chunk.memory);
+      } else {
+        ::operator delete(chunk.memory);
+      }
+    }
+  }
+
+  // Room for count objects, to be constructed by the caller.
+  T* take(std::size_t count) {
+    if (count > left_) {
+      if (count > per_chunk) {
+        // A block larger than a chunk gets memory of its own.
+        void* memory = ::operator new(count * sizeof(T));
+        chunks_.push_back({memory, false});
+        return static_cast<T*>(memory);
+      }
+      void* memory = chunk_pool_t::instance().get();
+      chunks_.push_back({memory, true});
+      next_ = static_cast<T*>(memory);
+      left_ = per_chunk;
+    }
+    T* block = next_;
+    next_ += count;
+    left_ -= count;
+    return block;
+  }
+
+ private:
+  struct chunk_t {
+    void* memory;
+    bool pooled;
+  };
+  static constexpr std::size_t per_chunk = chunk_pool_t::chunk_bytes / sizeof(T);
+  std::vector<chunk_t> chunks_;
+  T* next_ = nullptr;
+  std::size_t left_ = 0;
+};
+
+// The bytes of a document, its string table (views into those bytes) and its tree.
+struct document_t {
+  std::vector<std::uint8_t> bytes;
+  string_table_t strings;
+  block_store_t<node_t> elements;
+  block_store_t<member_t> members;
+  std::atomic<std::size_t> references{0};
+};
+
+}  // namespace detail
+
+// Reads a document into a tree. Every length is checked against the end of the bytes and the
+// nesting depth is bounded, so broken input fails cleanly instead of reading past the end.
+class parser_t {
+ public:
+  explicit parser_t(detail::document_t* document)
+      : document_(document), p_(document->bytes.data()), end_(document->bytes.data() + document->bytes.size()) {}
+
+  // On success root refers to the document and holds the first reference to it.
+  bool parse_document(node_t& root) {
+    if (!parse_string_table()) return false;
+    if (p_ >= end_) return false;
+    const std::uint8_t* tag_pos = p_++;
+    if (*tag_pos & end_bit) return false;
+    std::uint8_t carry = 0;
+    const std::uint8_t* carry_pos = nullptr;
+    if (!parse_element(root, tag_pos, carry, carry_pos)) return false;
+    if (carry != 0) return false;
+    // Zero bytes after the root are padding (a loaded file carries four); anything else is not.
+    if (!std::all_of(p_, end_, [](std::uint8_t b) { return b == 0; })) return false;
+    document_->references = 1;
+    root.owner_ = true;
+    return true;
+  }
+
+ private:
+  static constexpr int max_depth = 512;
+
+  bool parse_string_table() {
+    if (p_ >= end_ || tag_type_of(*p_) != tag_string_table) return true;
+    const std::uint8_t tag = *p_++;
+    const unsigned cls = size_class_of(tag);
+    if ((tag & end_bit) || cls > max_size_class) return false;
+    const std::size_t width = class_width(cls);
+    if (static_cast<std::size_t>(end_ - p_) < width) return false;
+    const std::uint64_t count = read_le_width(p_, width);
+    p_ += width;
+    // Each entry takes at least one byte, which bounds the reservation for a forged count.
+    if (count > static_cast<std::uint64_t>(end_ - p_)) return false;
+    document_->strings.reserve(static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < count; ++i) {
+      if (p_ >= end_ || *p_ != make_tag(tag_string, size_class_of(*p_))) return false;
+      const std::size_t size = scalar_size(p_, end_);
+      if (size == 0) return false;
+      const std::size_t lw = class_width(size_class_of(*p_));
+      document_->strings.emplace_back(reinterpret_cast<const char*>(p_ + 1 + lw), size - 1 - lw);
+      p_ += size;
+    }
+    return true;
+  }
+
+  // Parses the value whose tag is at tag_pos (p_ already past that tag byte). A container leaves
+  // in carry the tag merged with its end marker (bit 7 cleared; 0 when the marker stood alone).
+  bool parse_element(node_t& out, const std::uint8_t* tag_pos, std::uint8_t& carry,
+                     const std::uint8_t*& carry_pos) {
+    const std::uint8_t type = tag_type_of(*tag_pos);
+    out.begin_ = tag_pos;
+    out.document_ = document_;
+    if (type == tag_array || type == tag_object) {
+      if (size_class_of(*tag_pos) != 0) return false;
+      return parse_container(out, type == tag_object, carry, carry_pos);
+    }
+    const std::size_t size = scalar_size(tag_pos, end_);
+    if (size == 0) return false;
+    if (type == tag_string_ref && !as_string(value_t(tag_pos, tag_pos + size, &document_->strings))) {
+      return false;  // index past the table
+    }
+    p_ = tag_pos + size;
+    carry = 0;
+    return true;
+  }
+
+  // The next tag of the current container: the carried one, or the next byte. Returns false at the
+  // end of the bytes; sets ended when the byte ends the container.
+  bool next_tag(std::uint8_t& carry, const std::uint8_t*& carry_pos, const std::uint8_t*& tag_pos, bool& ended) {
+    ended = false;
+    if (carry != 0) {
+      tag_pos = carry_pos;
+      carry = 0;
+      return true;
+    }
+    if (p_ >= end_) return false;
+    tag_pos = p_++;
+    if (*tag_pos & end_bit) {
+      ended = true;
+      carry = *tag_pos & static_cast<std::uint8_t>(~end_bit);
+      carry_pos = tag_pos;
+    }
+    return true;
+  }
+
+  bool parse_container(node_t& out, bool is_object, std::uint8_t& carry_out, const std::uint8_t*& carry_pos_out) {
+    if (++depth_ > max_depth) return false;
+    // Children are gathered in a scratch list per depth, then moved into one block of the
+    // document. Growing these lists moves the inner vectors, so the child being filled stays put.
+    if (element_scratch_.size() <= static_cast<std::size_t>(depth_)) {
+      element_scratch_.resize(depth_ + 1);
+      member_scratch_.resize(depth_ + 1);
+    }
+    std::uint8_t carry = 0;
+    const std::uint8_t* carry_pos = nullptr;
+    const std::uint8_t* tag_pos = nullptr;
+    bool ended = false;
+    for (;;) {
+      if (!next_tag(carry, carry_pos, tag_pos, ended)) return false;
+      if (ended) break;
+      if (is_object) {
+        const std::uint8_t key_type = tag_type_of(*tag_pos);
+        if (key_type != tag_string && key_type != tag_string_ref) return false;
+        const std::size_t key_size = scalar_size(tag_pos, end_);
+        if (key_size == 0) return false;
+        const auto name = as_string(value_t(tag_pos, tag_pos + key_size, &document_->strings));
+        if (!name) return false;
+        p_ = tag_pos + key_size;
+        // A member's value follows its name directly: no end marker may come between.
+        if (p_ >= end_ || (*p_ & end_bit)) return false;
+        tag_pos = p_++;
+        member_t& member = member_scratch_[depth_].emplace_back();
+        member.name = *name;
+        if (!parse_element(member.node, tag_pos, carry, carry_pos)) return false;
+      } else {
+        node_t& element = element_scratch_[depth_].emplace_back();
+        if (!parse_element(element, tag_pos, carry, carry_pos)) return false;
+      }
+    }
+    if (is_object) {
+      out.children_ = take_scratch(member_scratch_[depth_], document_->members, out.count_);
+    } else {
+      out.children_ = take_scratch(element_scratch_[depth_], document_->elements, out.count_);
+    }
+    carry_out = carry;
+    carry_pos_out = carry_pos;
+    --depth_;
+    return true;
+  }
+
+  template <typename T>
+  static const T* take_scratch(std::vector<T>& scratch, detail::block_store_t<T>& store, std::uint32_t& count) {
+    count = static_cast<std::uint32_t>(scratch.size());
+    if (scratch.empty()) return nullptr;
+    T* block = store.take(scratch.size());
+    std::uninitialized_move(scratch.begin(), scratch.end(), block);
+    scratch.clear();
+    return block;
+  }
+
+  detail::document_t* document_;
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
+  int depth_ = 0;
+  std::vector<std::vector<node_t>> element_scratch_;
+  std::vector<std::vector<member_t>> member_scratch_;
+};
+
+namespace {
+
+bool parse_document(node_t& out, std::unique_ptr<detail::document_t> document) {
+  node_t root;
+  parser_t parser(document.get());
+  if (!parser.parse_document(root)) {
+    out = node_t();
+    return false;
+  }
+  document.release();  // now held by root's reference
+  out = std::move(root);
+  return true;
+}
+
+}  // namespace
+
+node_t::node_t(const node_t& other)
+    : begin_(other.begin_), document_(other.document_), children_(other.children_), count_(other.count_) {
+  if (document_ != nullptr) {
+    document_->references.fetch_add(1, std::memory_order_relaxed);
+    owner_ = true;
+  }
+}
+
+node_t::node_t(node_t&& other) noexcept
+    : begin_(other.begin_),
+      document_(other.document_),
+      children_(other.children_),
+      count_(other.count_),
+      owner_(other.owner_) {
+  other.owner_ = false;
+}
+
+node_t& node_t::operator=(const node_t& other) {
+  if (this != &other) *this = node_t(other);
+  return *this;
+}
+
+node_t& node_t::operator=(node_t&& other) noexcept {
+  if (this != &other) {
+    release();
+    begin_ = other.begin_;
+    document_ = other.document_;
+    children_ = other.children_;
+    count_ = other.count_;
+    owner_ = other.owner_;
+    other.owner_ = false;
+  }
+  return *this;
+}
+
+node_t::~node_t() { release(); }
+
+void node_t::release() {
+  if (owner_ && document_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete document_;
+  owner_ = false;
+}
+
+node_t::kind_t node_t::kind() const {
+  if (begin_ == nullptr) return scalar;
+  switch (tag_type_of(*begin_)) {
+    case tag_array: return array;
+    case tag_object: return object;
+    default: return scalar;
+  }
+}
+
+value_t node_t::value() const {
+  if (begin_ == nullptr) return value_t();
+  const std::uint8_t* doc_end = document_->bytes.data() + document_->bytes.size();
+  const std::uint8_t* end = nullptr;
+  switch (kind()) {
+    case scalar: end = begin_ + scalar_size(begin_, doc_end); break;
+    case array:
+      end = count_ ? elements().back().value().end() : begin_ + 1;
+      break;
+    case object:
+      end = count_ ? members().back().node.value().end() : begin_ + 1;
+      break;
+  }
+  return value_t(begin_, end, &document_->strings);
+}
+
+std::span<const node_t> node_t::elements() const {
+  if (kind() != array || count_ == 0) return {};
+  return {static_cast<const node_t*>(children_), count_};
+}
+
+std::span<const member_t> node_t::members() const {
+  if (kind() != object || count_ == 0) return {};
+  return {static_cast<const member_t*>(children_), count_};
+}
+
+const node_t& node_t::none() {
+  static const node_t empty;
+  return empty;
+}
+
+const node_t& node_t::operator[](std::size_t index) const {
+  const auto list = elements();
+  return index < list.size() ? list[index] : none();
+}
+
+const node_t* node_t::find(std::string_view name) const {
+  for (const member_t& member : members()) {
+    if (member.name == name) return &member.node;
+  }
+  return nullptr;
+}
+
+const node_t& node_t::operator[](std::string_view name) const {
+  const node_t* node = find(name);
+  return node ? *node : none();
+}
+
+bool parse(node_t& out, const void* bytes, std::size_t count, unsigned /*flags*/) {
+  auto document = std::make_unique<detail::document_t>();
+  if (bytes != nullptr && count > 0) {
+    const auto* p = static_cast<const std::uint8_t*>(bytes);
+    document->bytes.assign(p, p + count);
+  }
+  return parse_document(out, std::move(document));
+}
+
+node_t parse(const void* begin, const void* end) {
+  node_t out;
+  if (begin != nullptr && end > begin) {
+    parse(out, begin, static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) -
+                                               static_cast<const std::uint8_t*>(begin)));
+  }
+  return out;
+}
+
+bool parse_blob(node_t& out, const std::vector<std::uint8_t>& blob) {
+  return parse(out, blob.data(), blob.size());
+}
+
+bool parse_blob(node_t& out, std::vector<std::uint8_t>&& blob) {
+  auto document = std::make_unique<detail::document_t>();
+  document->bytes = std::move(blob);
+  return parse_document(out, std::move(document));
+}
+
+std::optional<value_t> find_number(const node_t& array, std::size_t index) {
+  const auto elements = array.elements();
+  if (elements.empty()) return std::nullopt;
+  if (index >= elements.size()) {
+    const value_t last = elements.back().value();
+    return last.is_number() ? std::optional<value_t>(last) : std::nullopt;
+  }
+  for (std::size_t i = index; i < elements.size(); ++i) {
+    const value_t v = elements[i].value();
+    if (v.is_number()) return v;
+  }
+  return std::nullopt;
+}
+
+bool read_member_uint64(std::uint64_t& target, const node_t& object, std::string_view key) {
+  const node_t* member = object.find(key);
+  return member != nullptr && read_uint64(target, member->value());
+}
+
+bool read_element_uint64(std::uint64_t& target, const node_t& array, std::size_t index) {
+  const auto elements = array.elements();
+  if (index >= elements.size()) return false;
+  return read_uint64(target, elements[index].value());
+}
+
+bool read_optional_uint64(std::shared_ptr<std::uint64_t>& target, element_iterator& cursor, element_iterator end) {
+  target.reset();
+  if (cursor == end) return false;
+  const value_t value = (cursor++)->value();
+  if (value.is_null()) return true;
+  std::uint64_t number = 0;
+  if (!read_uint64(number, value)) return false;
+  target = std::make_shared<std::uint64_t>(number);
+  return true;
+}
+
+static_assert(std::is_nothrow_move_constructible_v<node_t>);
+
+}  // namespace vdl
