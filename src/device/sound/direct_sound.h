@@ -1,0 +1,89 @@
+// The sound device: the mixer, its output, and the list of live sounds. One instance exists while the
+// program has sound; without a sound device there is none, and every sound operation fails quietly
+// (the game runs on silently).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "device/sound/ds_sound.h"
+#include "device/sound/music_player.h"
+#include "device/sound/sound_decoder.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_output.h"
+
+constexpr DWORD DSBCAPS_CTRLVOLUME = 0x80;
+constexpr DWORD DSBCAPS_CTRLPAN_VOLUME = 0xC0;
+
+class DirectSound {
+ public:
+  static constexpr std::uint32_t kRate = 44100;
+
+  // Makes the instance. With `open_device` the sound device is opened; when that fails nothing is
+  // made and null is returned (logged once). Without it the mixer is pulled by `Render` only (tests).
+  static DirectSound* Create(bool open_device = true);
+  static void Destroy();
+  static DirectSound* Get();
+
+  DirectSound(const DirectSound&) = delete;
+  DirectSound& operator=(const DirectSound&) = delete;
+
+  // A counted sound (one reference for the caller) from a WAVE or Ogg Vorbis file, every sample
+  // multiplied by `gain`; null, logged "DirectSound::CreateWaveBuffer", when it cannot be made.
+  // `flags` (volume control 0x80, volume and pan 0xC0) need nothing here: every sound has volume.
+  DSSound* CreateWaveBuffer(const char* path, DWORD flags = DSBCAPS_CTRLVOLUME, DWORD reserved = 0, float gain = 1.0f);
+  // The same from a file already in memory (the cache and the tests).
+  DSSound* CreateWaveBufferFromMemory(sorvane::sound::file_bytes_t bytes, const std::string& name, float gain = 1.0f);
+  // A sound sharing already decoded data.
+  DSSound* CreateSound(std::shared_ptr<const sorvane::audio::pcm_buffer_t> pcm);
+  // Out null and E_FAIL without a sound device or when the sound cannot be made.
+  static HRESULT CreateWaveBufferIfReady(const char* path, DSSound** out, DWORD flags, DWORD min_size, float factor);
+
+  // First sound of that name (names compared with case); no reference is added.
+  DSSound* FindSound(const char* name);
+  // The same with a reference added for the caller (safe against a sound that ends and lets itself
+  // go on the output thread meanwhile).
+  DSSound* FindSoundRef(const char* name);
+  // Sounds in the list, for walks; each with a reference the caller releases.
+  std::vector<DSSound*> Sounds();
+  std::size_t SoundCount();
+
+  // Every sound plays at most at `limit` (−10000 silences all). Kept also while there is no device.
+  static void SetVolumeLimit(LONG limit);
+  static LONG GetVolumeLimit();
+
+  // The handler of the fade timers: timer id = sound id + 9000. Returns false when no sound has that
+  // timer or its fade is over (the caller then kills the timer).
+  bool OnFadeTimer(UINT timer_id);
+
+  // Mixes `frames` stereo frames of output and lets go of the sounds played with `PlayAndDelete`
+  // that have ended. The output device calls it; tests call it to read the output.
+  void Render(std::int16_t* stereo, std::size_t frames);
+
+  sorvane::audio::mixer_t& Mixer() { return mixer_; }
+  // The music window (stream thread running when the device was opened).
+  MusicPlayer* Music() { return music_.get(); }
+  std::uint32_t Rate() const { return mixer_.rate(); }
+
+ private:
+  friend class DSSound;
+  explicit DirectSound(bool stream_thread);
+  ~DirectSound();
+
+  void Remove(DSSound* sound);
+
+  sorvane::audio::mixer_t mixer_;
+  sorvane::audio::audio_output_t output_;
+  std::unique_ptr<MusicPlayer> music_;
+  std::recursive_mutex list_lock_;
+  std::vector<DSSound*> sounds_;
+  UINT next_id_ = 1;
+};
+
+// Plays a sound file once at `volume` (hundredths of a decibel) and lets it go when it ends. E_FAIL
+// without a sound device; otherwise the result of making the sound.
+HRESULT PlaySoundFile(const char* path, LONG volume, DWORD flags = DSBCAPS_CTRLVOLUME, float factor = 1.0f);

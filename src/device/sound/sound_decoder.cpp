@@ -1,0 +1,59 @@
+#include "device/sound/sound_decoder.h"
+
+#include <cstring>
+
+#include "core/log.h"
+#include "device/sound/ogg_decoder.h"
+#include "device/sound/wave_decoder.h"
+#include "platform/audio/linear_resampler.h"
+
+namespace sorvane::sound {
+
+void keep_two_channels(const std::int16_t* in, std::size_t frames, std::uint32_t channels,
+                       std::vector<std::int16_t>& out) {
+  if (channels <= 2) {
+    out.insert(out.end(), in, in + frames * channels);
+    return;
+  }
+  for (std::size_t f = 0; f < frames; ++f) {
+    out.push_back(in[f * channels]);
+    out.push_back(in[f * channels + 1]);
+  }
+}
+
+std::unique_ptr<decoder_t> open_decoder(file_bytes_t bytes, const std::string& name) {
+  if (!bytes || bytes->size() < 4) {
+    DebugPrintf("Sound file %s: empty or too short", name.c_str());
+    return nullptr;
+  }
+  if (std::memcmp(bytes->data(), "OggS", 4) == 0) return open_ogg_decoder(std::move(bytes), name);
+  if (std::memcmp(bytes->data(), "RIFF", 4) == 0) return open_wave_decoder(std::move(bytes), name);
+  DebugPrintf("Sound file %s: neither WAVE nor Ogg Vorbis", name.c_str());
+  return nullptr;
+}
+
+std::shared_ptr<audio::pcm_buffer_t> decode_sound(file_bytes_t bytes, const std::string& name, float gain,
+                                                  std::uint32_t rate) {
+  std::unique_ptr<decoder_t> decoder = open_decoder(std::move(bytes), name);
+  if (!decoder) return nullptr;
+  const std::uint32_t channels = decoder->channels();
+  std::vector<std::int16_t> block(4096 * static_cast<std::size_t>(channels));
+  std::vector<std::int16_t> samples;
+  while (std::size_t n = decoder->read(block.data(), 4096)) keep_two_channels(block.data(), n, channels, samples);
+  if (decoder->failed()) return nullptr;
+  const std::uint32_t kept = channels > 2 ? 2 : channels;
+  if (samples.empty()) {
+    DebugPrintf("Sound file %s: holds no sound", name.c_str());
+    return nullptr;
+  }
+  if (gain != 1.0f) {
+    for (std::int16_t& s : samples) s = audio::clamp_sample(static_cast<float>(s) * gain);
+  }
+  auto pcm = std::make_shared<audio::pcm_buffer_t>();
+  pcm->rate = rate;
+  pcm->channels = kept;
+  pcm->samples = audio::resample(samples, decoder->rate(), rate, kept);
+  return pcm;
+}
+
+}  // namespace sorvane::sound

@@ -1,0 +1,72 @@
+#include "platform/audio/audio_output.h"
+
+#include <SDL.h>
+
+#include <atomic>
+
+#include "core/log.h"
+
+namespace sorvane::audio {
+namespace {
+
+std::atomic<bool> g_told_no_device{false};
+
+void tell_no_device(const char* why) {
+  if (!g_told_no_device.exchange(true)) DebugPrintf("No sound device (%s): running without sound.", why);
+}
+
+}  // namespace
+
+audio_output_t::~audio_output_t() { close(); }
+
+bool audio_output_t::open(std::uint32_t rate, render_fn render) {
+  close();
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    tell_no_device(SDL_GetError());
+    return false;
+  }
+  subsystem_ = true;
+  render_ = std::move(render);
+  SDL_AudioSpec want{};
+  want.freq = static_cast<int>(rate);
+  want.format = AUDIO_S16SYS;
+  want.channels = 2;
+  want.samples = 1024;
+  want.callback = &audio_output_t::callback;
+  want.userdata = this;
+  SDL_AudioSpec have{};
+  // No allowed changes: SDL converts to the device's format, so the mixer keeps its own rate.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (device_ == 0) {
+    tell_no_device(SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  return true;
+}
+
+void audio_output_t::close() {
+  if (device_ != 0) {
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+  }
+  if (subsystem_) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystem_ = false;
+  }
+  render_ = nullptr;
+}
+
+void audio_output_t::callback(void* self, std::uint8_t* stream, int bytes) {
+  auto* out = static_cast<audio_output_t*>(self);
+  auto* samples = reinterpret_cast<std::int16_t*>(stream);
+  const std::size_t frames = static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t));
+  if (out->render_) {
+    out->render_(samples, frames);
+  } else {
+    SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
+  }
+}
+
+}  // namespace sorvane::audio
