@@ -1,0 +1,12 @@
+-- _global: loaded once each time the script engine starts, before any scenario script.
+_include("adv")
+
+-- Runs at every start of the engine (the program's start, a restart, a loaded game).
+function reload()
+  print("_global: reload")
+end
+
+-- Runs once per program run, at the first start of the engine.
+function init()
+  print("_global: init")
+end

@@ -1,0 +1,83 @@
+#include "adv/engine/lua_script.h"
+
+#include "adv/engine/script_path.h"
+#include "app/files/file_access.h"
+#include "app/files/path_table.h"
+#include "core/log.h"
+
+namespace {
+LuaScript* g_engine = nullptr;
+std::uint64_t g_generation = 0;
+}  // namespace
+
+LuaScript* GetLuaScript() { return g_engine; }
+void SetLuaScript(LuaScript* engine) {
+  g_engine = engine;
+  ++g_generation;
+}
+std::uint64_t LuaScriptGeneration() { return g_generation; }
+
+bool LuaScript::LoadScript(const std::string& path) {
+  if (loadedScripts.count(path) != 0) return true;
+  // Only the game folder holds scripts; a path from a save or a script may point elsewhere.
+  FileBuffer buffer;
+  if (!path.empty() && IsContentPath(path)) buffer = LoadFileW(path);
+  if (!buffer || buffer.size() == 0) {
+    DebugPrintf("error: LoadScript: script is not found. %s", path.c_str());
+    return false;
+  }
+  if (!lua.DoBuffer(buffer.chars(), buffer.size(), path.c_str())) return false;
+  loadedScripts.insert(path);
+  return true;
+}
+
+void LuaScript::LogCallStack() const {
+  DebugPrintf("-- Script call stack");
+  for (auto it = frames.rbegin(); it != frames.rend(); ++it)
+    DebugPrintf("%s[%s]:", MakeFilePath(7, "%s", it->name.c_str()).c_str(), it->label.c_str());
+  DebugPrintf("--");
+}
+
+bool LuaScript::EnterScript(const std::string& path, const std::string& label, const char* tag) {
+  if (!LoadScript(path)) {
+    DebugPrintf("error%s script is not found. %s[%s]", tag ? tag : "", path.c_str(), label.c_str());
+    LogCallStack();
+    return false;
+  }
+  frames.push_back(ScriptFrame::Make(path, label));
+
+  const ScriptFrame& top = frames.back();
+  const std::string function = "_" + top.identifier + "_jump_";
+  const std::vector<LuaValue> args{LuaValue(top.label.c_str())};
+  const bool ok = lua.CallFunction(function.c_str(), nullptr, 0, &args);
+
+  SendEvent(kScriptEventPushed, ok ? 1 : 0);
+  if (notify) SendEvent(kScriptEventEntered, ok ? 1 : 0);
+  return ok;
+}
+
+bool LuaScript::ReplaceScript(const std::string& path, const std::string& label) {
+  PopFrame();
+  if (!notify) return EnterScript(path, label, kExecScriptTag);
+  notify = false;
+  const bool ok = EnterScript(path, label, kExecScriptTag);
+  notify = true;
+  SendEvent(kScriptEventReplaced, ok ? 1 : 0);
+  return ok;
+}
+
+void LuaScript::PopFrame() {
+  if (frames.empty()) return;
+  frames.pop_back();
+  SendEvent(kScriptEventPopped, 0);
+}
+
+void LuaScript::Close() {
+  lua.Close();
+  frames.clear();
+  loadedScripts.clear();
+}
+
+int LuaScript::SendEvent(int code, int argument) {
+  return eventCallback ? eventCallback(this, code, argument, eventUser) : 0;
+}

@@ -1,0 +1,15 @@
+#include "adv/engine/scenario_start.h"
+
+#include "adv/engine/script_engine.h"
+#include "adv/engine/script_engine_operations.h"
+#include "adv/engine/script_path.h"
+#include "app/shell/frame.h"
+#include "script/bindings/register_script_functions.h"
+
+bool StartScenario() {
+  UseScriptFunctionSet();
+  FillScriptEngineOperations();
+  StartScriptEngine();
+  shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
+  return ExecScript(ScriptPath("trial").c_str(), "top") == 1;
+}

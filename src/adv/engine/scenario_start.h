@@ -1,0 +1,8 @@
+// The scenario's part of the program's start-up: after the devices, the script engine starts and
+// the first script runs.
+#pragma once
+
+// Starts the script engine (one Lua state, "_global", the registered functions, reload() and, on
+// the first start, init()), lets the frame draw the top process while the engine holds a frame,
+// then executes "trial" at "top". True when that entry succeeded.
+bool StartScenario();

@@ -1,0 +1,356 @@
+#include "adv/engine/script_engine.h"
+
+#include <optional>
+
+#include "adv/engine/script_engine_hooks.h"
+#include "adv/engine/script_path.h"
+#include "adv/engine/script_process.h"
+#include "adv/variables/script_variables.h"
+#include "app/files/content_name.h"
+#include "app/shell/process.h"
+#include "core/log.h"
+#include "script/bind_once.h"
+#include "script/fpu_precision.h"
+
+namespace {
+
+// init() runs only on the program's first start of the engine.
+bool g_initialised = false;
+
+void Call(const std::function<void()>& hook) {
+  if (hook) hook();
+}
+
+LuaScript* Engine() { return GetLuaScript(); }
+
+// Whether `e` is still the engine that was up when a run began.
+bool Alive(LuaScript* e, std::uint64_t generation) {
+  return Engine() == e && LuaScriptGeneration() == generation;
+}
+
+// What one call of a loop function gave back.
+struct LoopResult {
+  int count = 0;
+  int first_type = LUA_TNIL;
+  std::string code;
+  std::optional<std::string> name;
+  std::optional<std::string> label;
+};
+
+std::optional<std::string> OptionalString(lua_State* L, int index) {
+  if (lua_type(L, index) != LUA_TSTRING && lua_type(L, index) != LUA_TNUMBER) return std::nullopt;
+  std::size_t length = 0;
+  const char* text = lua_tolstring(L, index, &length);
+  return std::string(text, length);
+}
+
+// Calls _ID_loop_(label) as LuaState::CallFunction does (the error count reset first, errors
+// reported with the call stack), keeping the Lua type of the first result, which the plain values
+// of CallFunction cannot tell apart for tables and functions.
+bool CallLoopFunction(LuaState& lua, const std::string& function, const std::string& label,
+                      LoopResult* out) {
+  ScriptErrorCount = 0;
+  lua_State* L = lua.state;
+  if (!L) {
+    ++ScriptErrorCount;
+    return false;
+  }
+  const int top = lua_gettop(L);
+  const std::string context = "calling function<" + function + ">";
+  if (!lua_checkstack(L, 8)) {
+    lua_pushstring(L, "stack overflow");
+    lua.ReportError(LUA_ERRRUN, context.c_str());
+    lua_settop(L, top);
+    return false;
+  }
+  lua_pushcfunction(L, lua.traceback);
+  lua_getfield(L, LUA_GLOBALSINDEX, function.c_str());
+  if (lua_type(L, -1) != LUA_TFUNCTION) {
+    DebugPrintf("%s : %s : %s", "script\\LuaScript", context.c_str(), "the function not found.");
+    ++ScriptErrorCount;
+    lua_settop(L, top);
+    return false;
+  }
+  const std::vector<LuaValue> args{LuaValue(label.c_str())};
+  const int status = lua.PCall(nullptr, 3, top + 1, &args);
+  if (status != 0) {
+    lua.ReportError(status, context.c_str());
+    lua_settop(L, top);
+    return false;
+  }
+  const int first = top + 2;
+  out->count = lua_gettop(L) - first + 1;
+  if (out->count > 0) {
+    out->first_type = lua_type(L, first);
+    if (out->first_type == LUA_TSTRING) out->code = *OptionalString(L, first);
+  }
+  if (out->count > 1) out->name = OptionalString(L, first + 1);
+  if (out->count > 2) out->label = OptionalString(L, first + 2);
+  lua_settop(L, top);
+  return ScriptErrorCount == 0;
+}
+
+enum class StepResult { Failed, Continue, Stop };
+
+StepResult Done(bool ok) { return ok ? StepResult::Continue : StepResult::Failed; }
+
+// One "c", "e", "j" or "r" result of the top script.
+StepResult Step(LuaScript* e, const LoopResult& r) {
+  const ScriptFrame& top = e->frames.back();
+  const char code = r.code.empty() ? '\0' : r.code[0];
+  std::optional<std::string> name = r.name;
+  if (name && name->empty()) name = top.name;
+  std::optional<std::string> label = r.label;
+  if (label && label->empty()) label = top.label;
+
+  // A missing name or label would otherwise be handed on as a null text.
+  if ((code == 'c' || code == 'e') && !name) {
+    DebugPrintf("error: RunScript: script name is missing. %c", code);
+    e->LogCallStack();
+    return StepResult::Failed;
+  }
+  if ((code == 'c' || code == 'e' || code == 'j') && !label) {
+    DebugPrintf("error: RunScript: label is missing. %c", code);
+    e->LogCallStack();
+    return StepResult::Failed;
+  }
+
+  switch (code) {
+    case 'c':
+      return Done(e->EnterScript(ScriptPath(*name), *label, kCallScriptTag));
+    case 'e':
+      return Done(e->ReplaceScript(ScriptPath(*name), *label));
+    case 'j':
+      return Done(JumpScript(*label));
+    case 'r': {
+      e->PopFrame();
+      // A process that is not a script is on top now: it takes over, the frames wait.
+      if (e->SendEvent(kScriptEventReturned, 0) == 0) return StepResult::Stop;
+      if (e->frames.empty()) return StepResult::Continue;
+      const std::string caller_label = e->frames.back().label;
+      e->notify = false;
+      const bool ok = JumpScript(caller_label);
+      e->notify = true;
+      return Done(ok);
+    }
+    default:
+      DebugPrintf("error: RunScript: result code error. %c", code);
+      DebugPrintf("%s", r.code.c_str());
+      e->LogCallStack();
+      return StepResult::Failed;
+  }
+}
+
+// A kind-7 path given by a caller, or the top frame's path for null.
+std::optional<std::string> EntryPath(LuaScript* e, const char* path) {
+  if (path) return std::string(path);
+  if (e->frames.empty()) return std::nullopt;
+  return e->frames.back().path;
+}
+
+}  // namespace
+
+script_engine_hooks_t& ScriptEngineHooks() {
+  static script_engine_hooks_t hooks;
+  return hooks;
+}
+
+int OnScriptEngineEvent(LuaScript*, int code, int, void*) {
+  switch (code) {
+    case kScriptEventReturned:
+      return IsTopProcess(CScriptProcess::kName) ? 1 : 0;
+    case kScriptEventPushed:
+      new CScriptProcess();  // the process stack holds it until a pop releases it
+      return 1;
+    case kScriptEventPopped:
+      if (CProcess* top = GetTopProcess()) top->Release();
+      return 1;
+    default:
+      return 1;
+  }
+}
+
+bool RegisterScriptEngineFunctions() {
+  LuaScript* e = Engine();
+  if (!e || !e->lua.state) return false;
+  lua_State* L = e->lua.state;
+  const script_engine_hooks_t& hooks = ScriptEngineHooks();
+  const std::pair<const char*, lua_CFunction> functions[] = {
+      {"_find_file", hooks.find_file},
+      {"_find_dir", hooks.find_dir},
+      {"_input_text", hooks.input_text},
+      {"_inputed_text", hooks.inputed_text},
+  };
+  for (const auto& [name, function] : functions)
+    if (function) lua_register(L, name, function);
+  if (hooks.bind_battle_lua)
+    sorvane::lua::bind_once(L, "_sorvane::bind_to_global_for_lua", hooks.bind_battle_lua);
+  return true;
+}
+
+bool StartScriptEngine() {
+  if (Engine()) return true;
+  auto* e = new LuaScript();
+  SetLuaScript(e);
+  e->Close();
+  e->lua.Open();
+  SetScriptEngineHost(&e->lua);
+  e->eventCallback = OnScriptEngineEvent;
+  e->eventUser = nullptr;
+  e->notify = true;
+
+  e->LoadScript(ScriptPath("_global"));
+  RegisterScriptEngineFunctions();
+  e->lua.CallFunction("reload");
+  if (!g_initialised) {
+    e->lua.CallFunction("init");
+    g_initialised = true;
+  }
+  for (const char* name : {"SystemFlag", "CompleteFlag", "MazeClear", "MazeID"}) AddMemoryVarName(name);
+  return true;
+}
+
+void ShutdownScriptEngine() {
+  if (LuaScript* e = Engine()) {
+    SetScriptEngineHost(nullptr);
+    SetLuaScript(nullptr);
+    delete e;
+  }
+  ScriptVariables().clear();
+}
+
+bool JumpScript(const std::string& label) {
+  LuaScript* e = Engine();
+  if (!e || e->frames.empty()) {
+    DebugPrintf("error: JumpScript: script is not found. [%s]", label.c_str());
+    return false;
+  }
+  const std::string path = e->frames.back().path;
+  if (!e->notify) return e->ReplaceScript(path, label);
+  e->notify = false;
+  const bool ok = e->ReplaceScript(path, label);
+  e->notify = true;
+  e->SendEvent(kScriptEventJumped, ok ? 1 : 0);
+  return ok;
+}
+
+bool RunScript() {
+  if (ScriptErrorCount != 0) return false;
+  FpuPrecisionGuard precision;
+  LuaScript* e = Engine();
+  if (!e || e->frames.empty()) return true;
+  const std::uint64_t generation = LuaScriptGeneration();
+
+  for (;;) {
+    const ScriptFrame& top = e->frames.back();
+    const std::string function = "_" + top.identifier + "_loop_";
+    LoopResult result;
+    const bool called = CallLoopFunction(e->lua, function, top.label, &result);
+    // A script that brought the engine down (a restart or a loaded game) has handed over.
+    if (!Alive(e, generation)) return true;
+    if (!called || ScriptErrorCount != 0) {
+      ++ScriptErrorCount;
+      return false;
+    }
+    if (result.count < 3) {
+      DebugPrintf("error: RunScript: result size error. %d", result.count);
+      ++ScriptErrorCount;
+      return false;
+    }
+    if (result.first_type == LUA_TNIL) return true;
+    if (result.first_type != LUA_TSTRING) {
+      DebugPrintf("error: RunScript: result code error. %s", lua_typename(e->lua.state, result.first_type));
+      e->LogCallStack();
+      ++ScriptErrorCount;
+      return false;
+    }
+    const StepResult step = Step(e, result);
+    if (!Alive(e, generation)) return true;
+    if (step == StepResult::Failed) {
+      ++ScriptErrorCount;
+      return false;
+    }
+    if (step == StepResult::Stop || e->frames.empty()) return true;
+  }
+}
+
+int ExecScript(const char* path, const char* label) {
+  StartScriptEngine();
+  Call(ScriptEngineHooks().reset_wheel_counter);
+  LuaScript* e = Engine();
+  const std::optional<std::string> target = EntryPath(e, path);
+  if (!target) return 0;
+  return e->ReplaceScript(*target, label ? label : "") ? 1 : 0;
+}
+
+int CallScript(const char* path, const char* label) {
+  StartScriptEngine();
+  Call(ScriptEngineHooks().reset_wheel_counter);
+  LuaScript* e = Engine();
+  const std::optional<std::string> target = EntryPath(e, path);
+  if (!target) return 0;
+  return e->EnterScript(*target, label ? label : "", kCallScriptTag) ? 1 : 0;
+}
+
+void RestartGame() {
+  Call(ScriptEngineHooks().reset_game_state);
+  ExecScript(ScriptPath("trial").c_str(), "restart");
+}
+
+bool IsExistLabel(const char* path, const char* label) {
+  LuaScript* e = Engine();
+  if (!e || e->frames.empty()) return false;
+  std::string identifier;
+  if (path) {
+    const std::string folded = sorvane::files::FoldCase(path);
+    const ScriptFrame* match = nullptr;
+    for (const ScriptFrame& frame : e->frames)
+      if (sorvane::files::FoldCase(frame.path) == folded) {
+        match = &frame;
+        break;
+      }
+    if (match) {
+      identifier = match->identifier;
+    } else {
+      if (!e->LoadScript(path)) return false;
+      identifier = ScriptIdentifier(ScriptFileName(path));
+    }
+  } else {
+    identifier = e->frames.back().identifier;
+  }
+  const std::string function = "_" + identifier + "_exist_";
+  const std::vector<LuaValue> args{LuaValue(label)};
+  std::vector<LuaValue> results;
+  if (!e->lua.CallFunction(function.c_str(), &results, 1, &args)) return false;
+  return !results.empty() && results[0].type == LuaValue::kBoolean && results[0].value.boolean;
+}
+
+bool ScriptLabelExists(const char* label, const char* script_name) {
+  if (!Engine()) return false;
+  if (!script_name || script_name[0] == '\0' || std::string_view(script_name) == "*")
+    return IsExistLabel(nullptr, label);
+  return IsExistLabel(ScriptPath(script_name).c_str(), label);
+}
+
+bool IncludeScript(const char* name) {
+  LuaScript* e = Engine();
+  if (!e) return false;
+  return e->LoadScript(ScriptPath(name ? name : ""));
+}
+
+const char* GetScriptNameAt(int depth) {
+  LuaScript* e = Engine();
+  if (!e || depth < 0 || static_cast<std::size_t>(depth) >= e->frames.size()) return nullptr;
+  return e->frames[e->frames.size() - 1 - static_cast<std::size_t>(depth)].name.c_str();
+}
+
+const char* GetCurrentScriptLabel() {
+  LuaScript* e = Engine();
+  if (!e || e->frames.empty()) return nullptr;
+  return e->frames.back().label.c_str();
+}
+
+int ScriptFrameCount() {
+  LuaScript* e = Engine();
+  return e ? static_cast<int>(e->frames.size()) : 0;
+}

@@ -1,0 +1,56 @@
+// The entry points of the script engine that the rest of the game uses: starting and stopping the
+// engine, entering scripts, running the top script until it waits, and questions about the script
+// call stack.
+//
+// The script protocol: a script whose identifier is ID (see script_frame.h) defines the global
+// functions _ID_jump_(label), called once when a frame for it is pushed; _ID_loop_(label), called
+// by RunScript while its frame is on top and returning (code, script name, label); and
+// _ID_exist_(label) → boolean. The code nil means a page is queued (RunScript stops); "c..." calls
+// a script (pushes a frame), "e..." executes one (replaces the top frame), "j..." jumps to a label
+// of the same script, "r..." returns (pops). An empty name or label means the top frame's.
+// The script "_global" defines reload() and init().
+#pragma once
+
+#include "adv/engine/lua_script.h"
+
+// Creates and starts the engine when it is down: opens Lua, runs "_global", registers the engine's
+// functions, calls reload() and, on the program's first start only, init(), then lists the built-in
+// memory variables. Failures of those steps are logged only; returns true.
+bool StartScriptEngine();
+// Destroys the engine (closing Lua) and clears the script variables.
+void ShutdownScriptEngine();
+
+// Registers the engine's own Lua globals and the battle bindings; false without an engine.
+bool RegisterScriptEngineFunctions();
+
+// The engine's event callback: keeps one script process per frame on the process stack.
+int OnScriptEngineEvent(LuaScript* engine, int code, int argument, void* user);
+
+// Replaces the top frame by the same script at `label`.
+bool JumpScript(const std::string& label);
+// Runs the top script until it has queued a page, handed control to a process that is not a
+// script, or failed. Refuses (false) while ScriptErrorCount is not 0.
+bool RunScript();
+
+// Entry points with a script path (null: the top frame's path) and a label; 1 on success, 0
+// otherwise. ExecScript replaces the top frame, CallScript pushes one. Both start the engine.
+int ExecScript(const char* path, const char* label);
+int CallScript(const char* path, const char* label);
+
+// Returns the game to a fresh start and runs "trial" at "restart".
+void RestartGame();
+
+// Whether the script (null: the top frame's) has the label; false with no frame.
+bool IsExistLabel(const char* path, const char* label);
+// The form used by scripts: an empty name or "*" means the current script.
+bool ScriptLabelExists(const char* label, const char* script_name);
+// Loads and runs a script file once by name (the body of the Lua _include); false when no engine
+// exists or the script cannot be run.
+bool IncludeScript(const char* name);
+
+// The name of the frame `depth` places below the top (0 = top), or null.
+const char* GetScriptNameAt(int depth);
+// The label of the top frame, or null with no engine or no frame.
+const char* GetCurrentScriptLabel();
+// The number of script frames (0 while the engine is down).
+int ScriptFrameCount();

@@ -1,0 +1,102 @@
+// One row of the script function set: the registered name, the argument kinds in order, the kind
+// of result, and (for the few functions that need nobody else) the work done by the binding itself.
+// Rows are written with the arguments as text ("string name, int value"), read at compile time.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace sorvane::script {
+
+// What a position accepts and what it hands on: a text (or null for nil), a signed or unsigned
+// 32-bit integer, a float, a double, or a bool.
+enum class ArgKind : std::uint8_t { String, Int, Unsigned, Float, Number, Bool };
+
+// What a binding pushes: nothing, a number, a boolean, a string (nil for a null text), one of the
+// three usertypes, or the boolean true after the work is done.
+enum class ResultKind : std::uint8_t {
+  None,
+  Number,
+  Boolean,
+  StringOrNil,
+  Const,
+  USERICONINF,
+  BOOL,
+  True
+};
+
+// The result of `_saved_label`: a text that Lua refers to without owning it.
+struct ConstText {
+  const char* text = nullptr;
+};
+// The result of `_LoadUserIcon`: a 32-bit value that Lua owns a copy of.
+struct BoolBox {
+  std::int32_t value = 0;
+};
+// The description of the user icon sheet.
+struct USERICONINF {
+  std::int32_t div_x = 0;
+  std::int32_t div_y = 0;
+  std::int32_t size = 0;
+};
+
+// A converted argument, of the native type of its kind (in the order of ArgKind).
+using ArgValue = std::variant<const char*, std::int32_t, std::uint32_t, float, double, bool>;
+// A native result before it is pushed (in the order of ResultKind; None and True hold monostate).
+using ResultValue = std::variant<std::monostate, double, bool, std::optional<std::string>,
+                                 ConstText, USERICONINF, BoolBox>;
+
+// Work a binding does itself: reads the converted arguments and sets the result.
+using OwnWork = void (*)(const ArgValue* args, ResultValue& result);
+
+struct BindingRow {
+  static constexpr std::size_t kMaxArgs = 19;
+
+  // `arguments` lists the positions as "<kind> <name>" separated by commas ("" for none); a kind
+  // the set does not know stops the build.
+  consteval BindingRow(const char* name, const char* arguments, ResultKind result,
+                       OwnWork own = nullptr)
+      : name(name), arguments(arguments), result(result), own(own) {
+    const char* p = arguments;
+    while (*p) {
+      while (*p == ' ') ++p;
+      const char* word = p;
+      while (*p && *p != ' ' && *p != ',') ++p;
+      if (arg_count == kMaxArgs) throw "too many arguments";
+      args[arg_count++] = KindOf(word, static_cast<std::size_t>(p - word));
+      while (*p && *p != ',') ++p;
+      if (*p == ',') ++p;
+    }
+  }
+
+  const char* name;
+  const char* arguments;
+  ResultKind result;
+  OwnWork own;
+  std::array<ArgKind, kMaxArgs> args{};
+  std::size_t arg_count = 0;
+
+ private:
+  static consteval bool Is(const char* word, std::size_t length, const char* kind) {
+    std::size_t i = 0;
+    for (; i < length; ++i) {
+      if (kind[i] != word[i]) return false;
+    }
+    return kind[i] == '\0';
+  }
+  static consteval ArgKind KindOf(const char* word, std::size_t length) {
+    if (Is(word, length, "string")) return ArgKind::String;
+    if (Is(word, length, "int")) return ArgKind::Int;
+    if (Is(word, length, "unsigned")) return ArgKind::Unsigned;
+    if (Is(word, length, "float")) return ArgKind::Float;
+    if (Is(word, length, "number")) return ArgKind::Number;
+    if (Is(word, length, "bool")) return ArgKind::Bool;
+    throw "unknown argument kind";
+  }
+};
+
+}  // namespace sorvane::script

@@ -1,0 +1,168 @@
+#include "script/bindings/run_binding.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <string>
+
+#include "core/log.h"
+#include "script/bindings/number_conversion.h"
+#include "script/bindings/script_operations.h"
+
+namespace sorvane::script {
+
+namespace {
+
+bool CheckArgument(lua_State* L, int position, ArgKind kind, tolua_Error* error) {
+  switch (kind) {
+    case ArgKind::String:
+      return tolua_isstring(L, position, 0, error) != 0;
+    case ArgKind::Bool:
+      return tolua_isboolean(L, position, 0, error) != 0;
+    default:
+      return tolua_isnumber(L, position, 0, error) != 0;
+  }
+}
+
+// Raises the argument error of the script function `name`; does not return. Nothing owning memory
+// may be alive in the callers' frames here: the error unwinds through Lua's longjmp.
+[[noreturn]] void RaiseArgumentError(lua_State* L, const char* name, tolua_Error* error) {
+  char message[160];
+  std::snprintf(message, sizeof(message), "#ferror in function '%s'.", name);
+  tolua_error(L, message, error);
+  std::abort();  // tolua_error raises a Lua error and never comes back
+}
+
+ArgValue Convert(lua_State* L, int position, ArgKind kind) {
+  switch (kind) {
+    case ArgKind::String:
+      return tolua_tostring(L, position, nullptr);
+    case ArgKind::Int:
+      return ToInt32(tolua_tonumber(L, position, 0));
+    case ArgKind::Unsigned:
+      return ToUInt32(tolua_tonumber(L, position, 0));
+    case ArgKind::Float:
+      return static_cast<float>(tolua_tonumber(L, position, 0));
+    case ArgKind::Number:
+      return static_cast<double>(tolua_tonumber(L, position, 0));
+    case ArgKind::Bool:
+      return tolua_toboolean(L, position, 0) != 0;
+  }
+  return ArgValue();
+}
+
+// Logs once per script function that its operation is not in place yet.
+void ReportMissingOperation(const char* name) {
+  static std::mutex lock;
+  static std::set<std::string, std::less<>> reported;
+  std::lock_guard<std::mutex> guard(lock);
+  if (reported.insert(name).second) {
+    DebugPrintf("script function '%s' is not available yet.", name);
+  }
+}
+
+int PushResult(lua_State* L, ResultKind kind, const ResultValue& result) {
+  switch (kind) {
+    case ResultKind::None:
+      return 0;
+    case ResultKind::True:
+      lua_pushboolean(L, 1);
+      return 1;
+    case ResultKind::Number:
+      lua_pushnumber(L, std::get<double>(result));
+      return 1;
+    case ResultKind::Boolean:
+      lua_pushboolean(L, std::get<bool>(result) ? 1 : 0);
+      return 1;
+    case ResultKind::StringOrNil: {
+      const auto& text = std::get<std::optional<std::string>>(result);
+      if (text) {
+        lua_pushlstring(L, text->data(), text->size());
+      } else {
+        lua_pushnil(L);
+      }
+      return 1;
+    }
+    case ResultKind::Const: {
+      // Never nil: a missing text is shown as an empty one.
+      static const char kEmpty[] = "";
+      const char* text = std::get<ConstText>(result).text;
+      tolua_pushusertype(L, const_cast<char*>(text ? text : kEmpty), "const");
+      return 1;
+    }
+    case ResultKind::USERICONINF: {
+      auto* object = new USERICONINF(std::get<USERICONINF>(result));
+      tolua_pushusertype(L, object, "USERICONINF");
+      tolua_register_gc(L, lua_gettop(L));
+      return 1;
+    }
+    case ResultKind::BOOL: {
+      // tolua++'s default collector releases a BOOL with free().
+      auto* object = static_cast<std::int32_t*>(std::malloc(sizeof(std::int32_t)));
+      if (!object) {
+        lua_pushnil(L);
+        return 1;
+      }
+      *object = std::get<BoolBox>(result).value;
+      tolua_pushusertype(L, object, "BOOL");
+      tolua_register_gc(L, lua_gettop(L));
+      return 1;
+    }
+  }
+  return 0;
+}
+
+// The result of the call: the row's own work, the filled operation, or the neutral result.
+ResultValue Call(const BindingRow& row, const ArgValue* args) {
+  ResultValue result = NeutralResult(row.result);
+  try {
+    if (row.own) {
+      row.own(args, result);
+    } else if (!CallScriptOperation(row.name, args, result)) {
+      ReportMissingOperation(row.name);
+    }
+  } catch (const std::exception& e) {
+    DebugPrintf("script function '%s' failed: %s", row.name, e.what());
+    result = NeutralResult(row.result);
+  }
+  return result;
+}
+
+}  // namespace
+
+int RunBinding(lua_State* L, const BindingRow& row) {
+  const int count = static_cast<int>(row.arg_count);
+  {
+    tolua_Error error{};
+    for (int i = 0; i < count; ++i) {
+      if (!CheckArgument(L, i + 1, row.args[static_cast<std::size_t>(i)], &error)) {
+        RaiseArgumentError(L, row.name, &error);
+      }
+    }
+    if (!tolua_isnoobj(L, count + 1, &error)) RaiseArgumentError(L, row.name, &error);
+  }
+
+  std::array<ArgValue, BindingRow::kMaxArgs> args{};
+  for (int i = 0; i < count; ++i) {
+    const auto index = static_cast<std::size_t>(i);
+    args[index] = Convert(L, i + 1, row.args[index]);
+  }
+
+  int pushed;
+  {
+    const ResultValue result = Call(row, args.data());
+    // A result that does not fit its kind (an operation that set the wrong alternative) is
+    // pushed as the neutral result rather than thrown through Lua.
+    if (row.result == ResultKind::None || row.result == ResultKind::True ||
+        result.index() == NeutralResult(row.result).index()) {
+      pushed = PushResult(L, row.result, result);
+    } else {
+      pushed = PushResult(L, row.result, NeutralResult(row.result));
+    }
+  }
+  return pushed;
+}
+
+}  // namespace sorvane::script

@@ -1,0 +1,117 @@
+// The variable script functions as scripts call them, and the agreement between the filled
+// operation slots and the list of script functions still waiting for theirs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "adv/engine/script_engine_operations.h"
+#include "adv/variables/script_variables.h"
+#include "adv/variables/variable_script_operations.h"
+#include "script/bindings/binding_families.h"
+#include "script/bindings/pending_script_operations.h"
+#include "script/bindings/register_script_functions.h"
+#include "script/bindings/script_operations.h"
+#include "script/lua_state.h"
+
+namespace {
+
+class VariableFunctionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    FillScriptVariableOperations();
+    UseScriptFunctionSet();
+    ASSERT_TRUE(host.Open());
+    ScriptVariables().clear();
+    GlobalVariables().clear();
+  }
+  void TearDown() override {
+    SetScriptFunctionRegistrar(nullptr);
+    ScriptVariables().clear();
+    GlobalVariables().clear();
+  }
+
+  void Run(const char* code) {
+    ASSERT_TRUE(host.DoBuffer(code, std::strlen(code), "=test")) << code;
+  }
+
+  std::string Eval(const std::string& expression) {
+    const std::string chunk = "last_value = tostring(" + expression + ")";
+    EXPECT_TRUE(host.DoBuffer(chunk.data(), chunk.size(), "=test")) << expression;
+    lua_getglobal(host.state, "last_value");
+    std::string value = lua_tostring(host.state, -1);
+    lua_pop(host.state, 1);
+    return value;
+  }
+
+  LuaState host;
+};
+
+TEST_F(VariableFunctionsTest, ScriptsReadAndWriteTheVariables) {
+  EXPECT_EQ(Eval("GetVar('never')"), "0");
+  EXPECT_EQ(Eval("GetVarF('never')"), "0");
+  Run("SetVar('n', 7.9) SetVar('m', -2.9) SetVar('s', '12')");
+  EXPECT_EQ(GetVar("n"), 7);
+  EXPECT_EQ(GetVar("m"), -2);
+  EXPECT_EQ(GetVar("s"), 12);
+  EXPECT_EQ(Eval("HasVar('n')"), "true");
+  Run("EraseVar('n')");
+  EXPECT_EQ(Eval("HasVar('n')"), "false");
+
+  Run("SetVarF('f', 7.9)");
+  EXPECT_EQ(Eval("GetVarF('f') == 7.9"), "true");
+  Run("_SetVarB('p', 1, 2)");
+  EXPECT_EQ(Eval("GetVar('p') .. ',' .. _GetVarB1st('p') .. ',' .. _GetVarB2nd('p')"), "1,1,2");
+
+  SetVar("from_battle", 3);  // battle and camp code write through the same operations
+  EXPECT_EQ(Eval("GetVar('from_battle')"), "3");
+}
+
+TEST_F(VariableFunctionsTest, GlobalVariablesAndTheirReset) {
+  Run("SetVar('v', 1) SetGlobalVar('g', 5)");
+  EXPECT_EQ(Eval("GetGlobalVar('g')"), "5");
+  EXPECT_EQ(Eval("HasGlobalVar('v')"), "false");
+  Run("InitGlobalVar()");
+  EXPECT_EQ(Eval("HasGlobalVar('g')"), "false");
+  EXPECT_EQ(Eval("GetVar('v')"), "1") << "InitGlobalVar leaves the script variables alone";
+}
+
+TEST_F(VariableFunctionsTest, NilNamesNameNoVariable) {
+  Run("SetVar(nil, 3) SetVarF(nil, 1) SetGlobalVar(nil, 2) EraseVar(nil) _AddMemoryVerName(nil)");
+  EXPECT_TRUE(ScriptVariables().empty());
+  EXPECT_TRUE(GlobalVariables().empty());
+  EXPECT_EQ(Eval("GetVar(nil)"), "0");
+  EXPECT_EQ(Eval("HasVar(nil)"), "false");
+}
+
+TEST_F(VariableFunctionsTest, AMemoryVariableIsListedOnce) {
+  Run("_AddMemoryVerName('ScriptListedTwice') _AddMemoryVerName('ScriptListedTwice')");
+  EXPECT_EQ(std::count(MemoryVarNames().begin(), MemoryVarNames().end(), "ScriptListedTwice"), 1);
+}
+
+// Every script function either does its work in the binding, or has its slot filled by the
+// subsystems built so far, or is listed as waiting: exactly one of the three.
+TEST(ScriptOperationSlots, AgreeWithThePendingList) {
+  FillScriptVariableOperations();
+  FillScriptEngineOperations();
+  std::set<std::string> pending;
+  for (const char* name : sorvane::script::PendingScriptOperations()) pending.insert(name);
+  for (auto family : sorvane::script::AllBindingFamilies()) {
+    for (const auto& entry : family) {
+      const std::string name = entry.row->name;
+      const bool filled = sorvane::script::IsScriptOperationFilled(name);
+      const bool waiting = pending.contains(name);
+      if (entry.row->own) {
+        EXPECT_FALSE(filled || waiting) << name << " does its work in the binding";
+      } else {
+        EXPECT_NE(filled, waiting) << name
+                                   << (filled ? " is filled but still listed as waiting"
+                                              : " is neither filled nor listed as waiting");
+      }
+    }
+  }
+}
+
+}  // namespace

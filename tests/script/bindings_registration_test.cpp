@@ -1,0 +1,189 @@
+// What RegisterScriptFunctions puts into a state, the family tables behind it, and the slots that
+// the owning subsystems fill.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+#include "bindings_fixture.h"
+#include "script/bindings/binding_families.h"
+#include "script/bindings/pending_script_operations.h"
+
+namespace {
+
+using sorvane::script::AllBindingFamilies;
+using sorvane::script::BindingEntry;
+using sorvane::script::FindBinding;
+
+// The globals of a state opened with or without the set: name -> Lua type.
+std::map<std::string, int> Globals(lua_State* L) {
+  std::map<std::string, int> globals;
+  lua_pushnil(L);
+  while (lua_next(L, LUA_GLOBALSINDEX) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING) globals[lua_tostring(L, -2)] = lua_type(L, -1);
+    lua_pop(L, 1);
+  }
+  return globals;
+}
+
+TEST(BindingTables, HoldEachOf416FunctionsOnceAndRegisterThemInOneOrder) {
+  std::set<std::string> rows;
+  std::size_t count = 0;
+  for (auto family : AllBindingFamilies()) {
+    for (const BindingEntry& entry : family) {
+      ++count;
+      EXPECT_TRUE(rows.insert(entry.row->name).second) << entry.row->name << " has two rows";
+    }
+  }
+  EXPECT_EQ(count, 416u);
+
+  std::set<std::string> ordered;
+  for (std::string_view name : sorvane::script::ScriptFunctionRegistrationOrder()) {
+    EXPECT_TRUE(ordered.insert(std::string(name)).second) << name << " is registered twice";
+  }
+  EXPECT_EQ(ordered, rows);
+  EXPECT_TRUE(rows.contains("_RequestGameServer") && rows.contains("RequestGameServer"));
+}
+
+TEST_F(BindingsTest, RegistersTheFunctionsConstantsAndClassAsGlobals) {
+  LuaState bare;
+  SetScriptFunctionRegistrar(nullptr);
+  ASSERT_TRUE(bare.Open());
+  const auto before = Globals(bare.state);
+  const auto after = Globals(host.state);
+
+  std::set<std::string> functions;
+  std::set<std::string> others;
+  std::set<lua_CFunction> natives;
+  for (const auto& [name, type] : after) {
+    if (before.contains(name)) continue;
+    if (type == LUA_TFUNCTION) {
+      functions.insert(name);
+      lua_getglobal(host.state, name.c_str());
+      EXPECT_TRUE(lua_iscfunction(host.state, -1)) << name;
+      natives.insert(lua_tocfunction(host.state, -1));
+      lua_pop(host.state, 1);
+    } else {
+      others.insert(name);
+    }
+  }
+  std::set<std::string> rows;
+  for (auto family : AllBindingFamilies()) {
+    for (const BindingEntry& entry : family) rows.insert(entry.row->name);
+  }
+  EXPECT_EQ(functions, rows);
+  EXPECT_EQ(natives.size(), 416u) << "two names share one native function";
+  EXPECT_EQ(Eval("debug.getinfo(GetVar).nups + debug.getinfo(RequestGameServer).nups"), "0");
+  const std::set<std::string> expected_others = {"EFFTEST_H", "EFFRSL_NONE", "EFFRSL_MENU",
+                                                 "EFFRSL_EVENT", "EFFRSL_DEBUG", "TAG_Map",
+                                                 "TAG_Player", "TAG_Camera", "USERICONINF",
+                                                 // tolua++'s own: its library table and the getters
+                                                 // of the global module's variables
+                                                 "tolua", ".get"};
+  EXPECT_EQ(others, expected_others);
+}
+
+TEST_F(BindingsTest, ConstantsAndQuietNaN) {
+  const std::pair<const char*, const char*> constants[] = {
+      {"EFFTEST_H", "1"},     {"EFFRSL_NONE", "0"}, {"EFFRSL_MENU", "1"},  {"EFFRSL_EVENT", "2"},
+      {"EFFRSL_DEBUG", "99"}, {"TAG_Map", "-1"},    {"TAG_Player", "-10"}, {"TAG_Camera", "-20"},
+  };
+  for (const auto& [name, value] : constants) EXPECT_EQ(Eval(name), value) << name;
+
+  EXPECT_EQ(Eval("QuietNaN ~= QuietNaN"), "true");
+  lua_getglobal(host.state, "QuietNaN");
+  const double nan = lua_tonumber(host.state, -1);
+  lua_pop(host.state, 1);
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &nan, sizeof(bits));
+  EXPECT_EQ(bits, 0x7FF8000000000000u);
+  EXPECT_EQ(Eval("rawget(_G, 'QuietNaN')"), "nil") << "QuietNaN is a variable served by a getter";
+}
+
+TEST(RegisterScriptFunctions, LeavesTheStackAsItFoundIt) {
+  lua_State* L = luaL_newstate();
+  lua_pushinteger(L, 7);
+  EXPECT_EQ(RegisterScriptFunctions(L), 1);
+  EXPECT_EQ(lua_gettop(L), 1);
+  lua_close(L);
+}
+
+TEST_F(BindingsTest, AnEmptySlotLogsOnceAndGivesTheNeutralResult) {
+  ASSERT_TRUE(FindBinding("_ClientWidth") &&
+              !sorvane::script::IsScriptOperationFilled("_ClientWidth"));
+  const std::pair<const char*, const char*> cases[] = {
+      {"_ClientWidth()", "0"},
+      {"_IsFullScreen()", "false"},
+      {"_GetUserIconPath()", ""},
+      {"_QueryName(1)", ""},
+      {"_text('x')", "true"},
+      {"type(_saved_label())", "userdata"},
+      {"type(_LoadUserIcon('', 1, 1, 1))", "userdata"},
+      {"_GetUserIconInfo().size", "16"},
+      {"select('#', _stopsound('a'))", "0"},
+  };
+  for (const auto& [call, value] : cases) EXPECT_EQ(Eval(call), value) << call;
+  log.clear();
+  Eval("_ClientWidth()");
+  Eval("_ClientWidth()");
+  EXPECT_EQ(log.find("script function '_ClientWidth' is not available yet."), std::string::npos)
+      << "logged again: " << log;
+}
+
+TEST_F(BindingsTest, AMissingOperationIsLoggedByName) {
+  Eval("_VisualHeight()");
+  EXPECT_NE(log.find("script function '_VisualHeight' is not available yet."), std::string::npos)
+      << log;
+}
+
+TEST_F(BindingsTest, OwnWorkNeedsNoSlot) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"IsSkipBattle()", "false"},
+      {"IsDebug()", "false"},
+      {"_BTL_IsActiveYouriki(1)", "true"},
+      {"_ClientWidthBase()", "1280"},
+      {"_ClientHeightBase()", "720"},
+      {"BTL_GetPartyLimit()", "3"},
+      {"BTL_GetCurseRate()", "0"},
+      {"RequestGameServer('a', 'b')", ""},
+      {"select('#', CaptureVisual(1))", "0"},
+  };
+  for (const auto& [call, value] : cases) EXPECT_EQ(Eval(call), value) << call;
+  EXPECT_EQ(log, "");
+  const std::string draws = Eval(
+      "(function() for i = 1, 200 do local v = _frandom(2, 1) "
+      "if v < 1 or v >= 2 then return v end end return 'in range' end)()");
+  EXPECT_EQ(draws, "in range");
+  EXPECT_EQ(Eval("(function() for i = 1, 200 do local v = _frandom(3, 3) "
+                 "if v < 0 or v >= 3 then return v end end return 'in range' end)()"),
+            "in range");
+}
+
+TEST(ScriptOperations, AFillMustMatchItsRow) {
+  using sorvane::script::FillScriptOperation;
+  EXPECT_FALSE(FillScriptOperation("NoSuchFunction", [] {}));
+  EXPECT_FALSE(FillScriptOperation("SetVar", [](const char*, double) {}));  // number, not int
+  EXPECT_FALSE(FillScriptOperation("SetVar", [](const char*) {}));          // too few
+  EXPECT_FALSE(
+      FillScriptOperation("HasVar", [](const char*) { return 1; }));  // number, not boolean
+  EXPECT_FALSE(FillScriptOperation("IsDebug", [] { return true; }));  // done by the binding
+  EXPECT_FALSE(sorvane::script::IsScriptOperationFilled("SetVar"));
+  EXPECT_TRUE(FillScriptOperation("SetVar", [](const char*, std::int32_t) {}));
+  EXPECT_TRUE(sorvane::script::IsScriptOperationFilled("SetVar"));
+  sorvane::script::ClearScriptOperation("SetVar");
+  EXPECT_FALSE(sorvane::script::IsScriptOperationFilled("SetVar"));
+}
+
+TEST(PendingScriptOperations, NamesFunctionsThatNeedASlot) {
+  std::set<std::string> seen;
+  for (const char* name : sorvane::script::PendingScriptOperations()) {
+    EXPECT_TRUE(seen.insert(name).second) << name << " is listed twice";
+    const BindingEntry* entry = FindBinding(name);
+    ASSERT_NE(entry, nullptr) << name << " is no script function";
+    EXPECT_EQ(entry->row->own, nullptr) << name << " does its work in the binding";
+  }
+}
+
+}  // namespace
