@@ -9,11 +9,14 @@
 
 #include "app/archive/archive_set.h"
 #include "app/clock/clock.h"
+#include "app/files/file_access.h"
 #include "app/files/file_roots.h"
+#include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/settings/settings_store.h"
 #include "core/log.h"
+#include "vlib/file_source.h"
 
 namespace {
 
@@ -40,6 +43,17 @@ std::string local_time_text() {
   char buf[64];
   std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
   return buf;
+}
+
+// Data documents and tables are the data files of resource kind 5; a missing one is no error here
+// (the readers decide whether it is required).
+std::optional<std::vector<std::uint8_t>> load_data_file(std::string_view name) {
+  std::string path = MakeFilePath(5, "%.*s", static_cast<int>(name.size()), name.data());
+  if (path.empty() || !LocateFile(path)) return std::nullopt;
+  std::size_t size = 0;
+  FileBuffer buffer = LoadFile(path, &size);
+  if (!buffer) return std::nullopt;
+  return std::vector<std::uint8_t>(buffer.data(), buffer.data() + size);
 }
 
 }  // namespace
@@ -102,6 +116,7 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   if (result.safe_mode) DebugPrintf("The previous run did not end cleanly: starting in safe mode.");
 
   sorvane::archive::MountArchives(roots.content);
+  vdl::set_data_file_loader(load_data_file);
   sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
   result.ok = true;
   return result;

@@ -1,0 +1,37 @@
+// The CPU cost of one frame over an empty process stack, drawn through the null device: the frame
+// function's own overhead (services, slots, the process-stack rules, clear, present).
+#include <benchmark/benchmark.h>
+
+#include "app/shell/frame.h"
+#include "device/d3d/d3d_application.h"
+#include "platform/d3d9/null_backend.h"
+
+static void BM_EmptyFrame(benchmark::State& state) {
+  D3DApplication app;
+  D3DPRESENT_PARAMETERS params{};
+  params.BackBufferWidth = 1280;
+  params.BackBufferHeight = 720;
+  params.BackBufferFormat = D3DFMT_X8R8G8B8;
+  params.Windowed = TRUE;
+  params.EnableAutoDepthStencil = TRUE;
+  params.AutoDepthStencilFormat = D3DFMT_D24S8;
+  if (FAILED(app.CreateDevice(d3d9::MakeNullBackend(), params))) {
+    state.SkipWithError("no device");
+    return;
+  }
+  IDirect3DDevice9* device = app.device;
+  shell::frame_services_t& s = shell::FrameServices();
+  s.device_ready = [&] { return app.CheckDevice(); };
+  s.begin_scene = [device] { return SUCCEEDED(device->BeginScene()); };
+  s.clear_black = [device] {
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
+  };
+  s.end_scene = [device] { device->EndScene(); };
+  s.present = [device] { device->Present(nullptr, nullptr, nullptr, nullptr); };
+  for (auto _ : state) shell::UpdateAndRenderFrame(1.0 / 60);
+  shell::FrameServices() = shell::frame_services_t{};
+  app.ReleaseDevice();
+}
+BENCHMARK(BM_EmptyFrame);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,179 @@
+// Scoped savers of device state: each reads the old value, sets the new one and puts the old one back
+// when it ends (also when the scope is left by an exception). A failed read only disables that
+// restore. They work on the device of D3DApplication::Instance().
+#pragma once
+
+#include "device/d3d/d3d_application.h"
+
+namespace sorvane::graphic {
+
+inline IDirect3DDevice9* current_device() {
+  D3DApplication* app = D3DApplication::Instance();
+  return app ? app->device : nullptr;
+}
+
+// One render state.
+class render_state_scope_t {
+ public:
+  render_state_scope_t(D3DRENDERSTATETYPE state, DWORD value) : state_(state) {
+    IDirect3DDevice9* d = current_device();
+    if (!d) return;
+    saved_ = SUCCEEDED(d->GetRenderState(state, &old_));
+    d->SetRenderState(state, value);
+  }
+  ~render_state_scope_t() {
+    IDirect3DDevice9* d = current_device();
+    if (saved_ && d) d->SetRenderState(state_, old_);
+  }
+  render_state_scope_t(const render_state_scope_t&) = delete;
+  render_state_scope_t& operator=(const render_state_scope_t&) = delete;
+
+ private:
+  D3DRENDERSTATETYPE state_;
+  DWORD old_ = 0;
+  bool saved_ = false;
+};
+
+// One sampler state: kept (and put back at the end), optionally set.
+class sampler_state_keeper_t {
+ public:
+  sampler_state_keeper_t(DWORD sampler, D3DSAMPLERSTATETYPE type) : sampler_(sampler), type_(type) {
+    IDirect3DDevice9* d = current_device();
+    if (d) saved_ = SUCCEEDED(d->GetSamplerState(sampler, type, &old_));
+  }
+  sampler_state_keeper_t(DWORD sampler, D3DSAMPLERSTATETYPE type, DWORD value) : sampler_state_keeper_t(sampler, type) {
+    if (IDirect3DDevice9* d = current_device()) d->SetSamplerState(sampler, type, value);
+  }
+  ~sampler_state_keeper_t() {
+    IDirect3DDevice9* d = current_device();
+    if (saved_ && d) d->SetSamplerState(sampler_, type_, old_);
+  }
+  sampler_state_keeper_t(const sampler_state_keeper_t&) = delete;
+  sampler_state_keeper_t& operator=(const sampler_state_keeper_t&) = delete;
+
+ private:
+  DWORD sampler_;
+  D3DSAMPLERSTATETYPE type_;
+  DWORD old_ = 0;
+  bool saved_ = false;
+};
+
+// Sampler 0's minification then magnification filter (1 point, 2 linear); the end puts back the
+// magnification filter first.
+class filter_scope_t {
+ public:
+  explicit filter_scope_t(DWORD filter) : min_(0, D3DSAMP_MINFILTER, filter), mag_(0, D3DSAMP_MAGFILTER, filter) {}
+
+ private:
+  sampler_state_keeper_t min_;
+  sampler_state_keeper_t mag_;
+};
+
+// The vertex format: kept, optionally set.
+class fvf_keeper_t {
+ public:
+  fvf_keeper_t() {
+    IDirect3DDevice9* d = current_device();
+    if (d) saved_ = SUCCEEDED(d->GetFVF(&old_));
+  }
+  explicit fvf_keeper_t(DWORD fvf) : fvf_keeper_t() {
+    if (IDirect3DDevice9* d = current_device()) d->SetFVF(fvf);
+  }
+  ~fvf_keeper_t() {
+    IDirect3DDevice9* d = current_device();
+    if (saved_ && d) d->SetFVF(old_);
+  }
+  fvf_keeper_t(const fvf_keeper_t&) = delete;
+  fvf_keeper_t& operator=(const fvf_keeper_t&) = delete;
+
+ private:
+  DWORD old_ = 0;
+  bool saved_ = false;
+};
+
+// The world transform.
+class world_scope_t {
+ public:
+  explicit world_scope_t(const D3DMATRIX& world) {
+    IDirect3DDevice9* d = current_device();
+    if (!d) return;
+    saved_ = SUCCEEDED(d->GetTransform(D3DTS_WORLD, &old_));
+    d->SetTransform(D3DTS_WORLD, &world);
+  }
+  ~world_scope_t() {
+    IDirect3DDevice9* d = current_device();
+    if (saved_ && d) d->SetTransform(D3DTS_WORLD, &old_);
+  }
+  world_scope_t(const world_scope_t&) = delete;
+  world_scope_t& operator=(const world_scope_t&) = delete;
+
+ private:
+  D3DMATRIX old_{};
+  bool saved_ = false;
+};
+
+// A blend set: operation, source and destination factors.
+struct raw_blend_ex_t {
+  DWORD op = D3DBLENDOP_ADD;
+  DWORD src = D3DBLEND_SRCALPHA;
+  DWORD dest = D3DBLEND_INVSRCALPHA;
+
+  // Reads the device's set; false when a read failed.
+  bool capture() {
+    IDirect3DDevice9* d = current_device();
+    return d && SUCCEEDED(d->GetRenderState(D3DRS_BLENDOP, &op)) &&
+           SUCCEEDED(d->GetRenderState(D3DRS_SRCBLEND, &src)) && SUCCEEDED(d->GetRenderState(D3DRS_DESTBLEND, &dest));
+  }
+  void apply() const {
+    IDirect3DDevice9* d = current_device();
+    if (!d) return;
+    d->SetRenderState(D3DRS_BLENDOP, op);
+    d->SetRenderState(D3DRS_SRCBLEND, src);
+    d->SetRenderState(D3DRS_DESTBLEND, dest);
+  }
+  bool operator==(const raw_blend_ex_t&) const = default;
+};
+
+// Add, SRCALPHA, INVSRCALPHA.
+inline constexpr raw_blend_ex_t default_blend_ex{D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA};
+
+// A blend set for the scope; the captured one goes back at the end.
+class blend_scope_t {
+ public:
+  explicit blend_scope_t(const raw_blend_ex_t& blend) {
+    saved_ = old_.capture();
+    if (!saved_ || !(old_ == blend)) blend.apply();
+  }
+  ~blend_scope_t() {
+    if (saved_) old_.apply();
+  }
+  blend_scope_t(const blend_scope_t&) = delete;
+  blend_scope_t& operator=(const blend_scope_t&) = delete;
+
+ private:
+  raw_blend_ex_t old_;
+  bool saved_ = false;
+};
+
+// The 2D drawing state: vertex format XYZRHW | DIFFUSE, the default blend set with blending on, no
+// lighting, no culling, no depth test.
+class scope_2d_t {
+ public:
+  scope_2d_t()
+      : fvf_(D3DFVF_XYZRHW | D3DFVF_DIFFUSE),
+        blend_(default_blend_ex),
+        blending_(D3DRS_ALPHABLENDENABLE, TRUE),
+        lighting_(D3DRS_LIGHTING, FALSE),
+        cull_(D3DRS_CULLMODE, D3DCULL_NONE),
+        z_(D3DRS_ZENABLE, D3DZB_FALSE) {}
+
+ private:
+  fvf_keeper_t fvf_;
+  blend_scope_t blend_;
+  render_state_scope_t blending_;
+  render_state_scope_t lighting_;
+  render_state_scope_t cull_;
+  render_state_scope_t z_;
+};
+
+}  // namespace sorvane::graphic

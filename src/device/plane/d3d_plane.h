@@ -1,0 +1,118 @@
+// D3DPlane: a reference-counted textured quad (or any short vertex list) in the pre-transformed
+// formats 324 (XYZRHW | DIFFUSE | TEX1, 28 bytes) and 580 (XYZRHW | DIFFUSE | TEX2, 36 bytes). The
+// plane keeps a copy of its vertices in its own local frame; Transform places them on the screen from
+// the pivot, mirror, scale, rotation and position into the vertex buffer that Draw draws. Changes are
+// marked and applied at the next Update or Draw: positions, the whole colour, or only the alpha byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "device/texture/counted_ref.h"
+#include "device/texture/d3d_texture.h"
+#include "platform/d3d9/device.h"
+
+class D3DPlane;
+
+// The per-plane update step, run by Update with the plane's user data.
+using PlaneUpdateCallback = HRESULT (*)(D3DPlane* plane, void* user);
+
+class D3DPlane {
+ public:
+  // Change marks.
+  static constexpr DWORD kChangedPosition = 0x1;
+  static constexpr DWORD kChangedColor = 0x2;
+  static constexpr DWORD kChangedAlpha = 0x4;
+  // LoadTexture flags.
+  static constexpr DWORD kLoadShared = 0x1;
+  static constexpr DWORD kLoadMirrored = 0x400000;
+  static constexpr DWORD kFvfTVertex = 324;   // XYZRHW | DIFFUSE | TEX1
+  static constexpr DWORD kFvfTVertex2 = 580;  // XYZRHW | DIFFUSE | TEX2
+
+  // A plane with one reference (the creator's), no texture and no vertices.
+  D3DPlane();
+  D3DPlane(const D3DPlane&) = delete;
+  D3DPlane& operator=(const D3DPlane&) = delete;
+
+  ULONG AddRef();
+  ULONG Release();
+  ULONG RefCount() const { return refs_; }
+
+  // Makes the vertex buffer from `count` vertices in the plane's local frame and keeps a copy; the
+  // draw starts at vertex `base`. Formats other than 324 and 580 log "<caller>: invalid fvf format.".
+  HRESULT CreateVB(D3DPRIMITIVETYPE type, UINT base, DWORD fvf, const void* vertices, UINT count);
+  // An empty texture of that size and a four-vertex strip covering it; a render-target usage makes it
+  // in the default pool, any other in the managed pool.
+  HRESULT CreateTexture(UINT width, UINT height, D3DFORMAT format, DWORD usage = 0);
+  // The texture of a picture file (shared by path with kLoadShared, mirrored with kLoadMirrored), a
+  // strip of the picture's size; the plane takes the file's name.
+  HRESULT LoadTexture(const char* path, DWORD flags);
+  // Holds a reference on an outside texture (null drops the held one).
+  void SetTexture(D3DTexture* texture);
+  // Rebuilds the screen positions (and with `rewrite_all` the colours and texture coordinates).
+  void Transform(bool rewrite_all);
+  // Remakes the vertices in the two-coordinate format 580 (the second pair a copy of the first).
+  HRESULT RemakeVB_TVertex2();
+  // Runs the update callback, then applies the marked changes; the callback's result.
+  HRESULT Update();
+  // Draws: filter, the plane's blend states when `set_blend`, stream, vertex format, texture. A
+  // failure logs "D3DPlane::Draw: <error>".
+  HRESULT Draw(bool set_blend);
+  void ReleaseVB();
+
+  // Colour helpers that set the matching change mark.
+  void SetColor(D3DCOLOR c) {
+    color = c;
+    changed |= kChangedColor;
+  }
+  void SetAlpha(std::uint8_t alpha) {
+    color = (color & 0x00FFFFFFu) | (static_cast<D3DCOLOR>(alpha) << 24);
+    changed |= kChangedAlpha;
+  }
+  // Applies the marked changes now.
+  void ApplyChanges();
+
+  std::string name;
+  float x = 0, y = 0, z = 0;
+  int width = 0, height = 0;
+  float pivot_x = 0, pivot_y = 0;
+  float scale_x = 1, scale_y = 1;
+  float rotation = 0;  // radians, clockwise on the screen
+  bool mirror = false;
+  D3DCOLOR color = 0xFFFFFFFFu;
+  DWORD filter = 0;      // 0 leaves the sampler alone, 1 point, 2 linear
+  DWORD src_blend = 5;   // D3DBLEND_SRCALPHA
+  DWORD dest_blend = 6;  // D3DBLEND_INVSRCALPHA
+  bool snap = false;     // pixel-centre snapping
+  DWORD changed = 0;
+  PlaneUpdateCallback update = nullptr;
+  void* update_data = nullptr;
+
+  D3DTexture* texture = nullptr;
+  IDirect3DVertexBuffer9* vertex_buffer = nullptr;
+  std::vector<std::uint8_t> vertices;  // the local copy
+  DWORD fvf = 0;
+  UINT stride = 0;
+  UINT vertex_count = 0;
+  UINT base = 0;
+  D3DPRIMITIVETYPE primitive = D3DPT_TRIANGLESTRIP;
+
+ private:
+  ~D3DPlane();
+  HRESULT MakeStrip(int w, int h);
+  void WriteColors(bool alpha_only);
+  std::uint8_t* LockBuffer();
+  void UnlockBuffer();
+
+  ULONG refs_ = 1;
+};
+
+using D3DPlaneRef = CountedRef<D3DPlane>;
+
+// A plane with a new texture of that size (a render target in the default pool when `usage` says so)
+// and a strip covering it; *out null on failure.
+HRESULT CreateTexturePlane(UINT width, UINT height, D3DPlane** out, DWORD usage, D3DFORMAT format);
+
+// Names a plane; E_OUTOFMEMORY when the name cannot be stored.
+HRESULT SetD3DObjectName(D3DPlane* plane, const char* name);

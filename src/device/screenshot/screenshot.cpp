@@ -1,0 +1,77 @@
+#include "device/screenshot/screenshot.h"
+
+#include <ctime>
+#include <filesystem>
+
+#include "app/files/atomic_file.h"
+#include "app/files/file_access.h"
+#include "app/files/file_roots.h"
+#include "core/log.h"
+#include "device/d3d/d3d_application.h"
+
+bool ReadBackBuffer(std::vector<std::uint8_t>* rgba, int* width, int* height) {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app || !app->device || !rgba) return false;
+  IDirect3DSurface9* back = nullptr;
+  if (FAILED(app->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) return false;
+  const HRESULT hr = app->device->ReadPixelsRGBA(back, rgba);
+  const D3DSURFACE_DESC desc = back->Desc();
+  back->Release();
+  if (FAILED(hr)) return false;
+  for (std::size_t i = 3; i < rgba->size(); i += 4) (*rgba)[i] = 255;
+  if (width) *width = static_cast<int>(desc.Width);
+  if (height) *height = static_cast<int>(desc.Height);
+  return true;
+}
+
+namespace {
+
+bool EncodeBackBuffer(D3DXIMAGE_FILEFORMAT format, std::vector<std::uint8_t>* bytes) {
+  std::vector<std::uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!ReadBackBuffer(&rgba, &w, &h)) return false;
+  return EncodePicture(format, rgba.data(), w, h, false, bytes);
+}
+
+}  // namespace
+
+std::string TakeScreenshot(D3DXIMAGE_FILEFORMAT format) {
+  const std::filesystem::path user = sorvane::files::GetFileRoots().user;
+  if (user.empty()) {
+    DebugPrintf("%s: %s", "TakeScreenshot", "no user folder");
+    return {};
+  }
+  std::vector<std::uint8_t> bytes;
+  if (!EncodeBackBuffer(format, &bytes)) {
+    DebugPrintf("%s: %s", "TakeScreenshot", "cannot read the back buffer");
+    return {};
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "ss%Y%m%d_%H%M%S", &local);
+  std::string path;
+  for (int n = 0; n < 1000; ++n) {
+    const std::string name = n == 0 ? std::string(stamp) : std::string(stamp) + "_" + std::to_string(n);
+    path = (user / "ss" / (name + ExtensionOf(format))).string();
+    if (!std::filesystem::exists(path)) break;
+  }
+  if (!SaveFileW(bytes.size(), false, path, bytes.data())) {
+    DebugPrintf("%s: %s \"%s\"", "TakeScreenshot", "cannot write", path.c_str());
+    return {};
+  }
+  return path;
+}
+
+bool WriteScreenshotFile(const std::string& path) {
+  std::vector<std::uint8_t> bytes;
+  if (path.empty() || !EncodeBackBuffer(FormatForFileName(path), &bytes)) {
+    DebugPrintf("%s: %s \"%s\"", "WriteScreenshotFile", "cannot read the back buffer", path.c_str());
+    return false;
+  }
+  const bool ok = sorvane::files::WriteFileAtomic(
+      path, [&bytes](sorvane::files::FileSink& sink) { return sink.Write(bytes.data(), bytes.size()); }, false);
+  if (!ok) DebugPrintf("%s: %s \"%s\"", "WriteScreenshotFile", "cannot write", path.c_str());
+  return ok;
+}

@@ -1,0 +1,38 @@
+#include "device/texture/texture_scope.h"
+
+#include "core/log.h"
+#include "device/d3d/d3d_application.h"
+
+namespace sorvane::graphic {
+
+namespace {
+
+IDirect3DTexture9* Polled(const std::shared_ptr<file_texture_t>& texture) {
+  if (!texture) return nullptr;
+  return texture->poll() == 1 ? texture->texture() : nullptr;
+}
+
+}  // namespace
+
+texture_scope_t::texture_scope_t(const std::shared_ptr<file_texture_t>& texture, DWORD stage)
+    : texture_scope_t(Polled(texture), stage) {}
+
+texture_scope_t::texture_scope_t(D3DTexture* texture, DWORD stage)
+    : texture_scope_t(texture ? texture->texture : nullptr, stage) {}
+
+texture_scope_t::texture_scope_t(IDirect3DBaseTexture9* texture, DWORD stage) : stage_(stage) {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app || !app->device) return;
+  device_ = app->device;
+  device_->GetTexture(stage_, &saved_);
+  const HRESULT hr = device_->SetTexture(stage_, texture);
+  if (FAILED(hr)) DebugPrintf("%s: %s", "D3D_SetTexture", D3DErrorText(hr));
+}
+
+texture_scope_t::~texture_scope_t() {
+  if (!device_) return;
+  device_->SetTexture(stage_, saved_);
+  if (saved_) saved_->Release();
+}
+
+}  // namespace sorvane::graphic

@@ -1,0 +1,76 @@
+#include "game/event_pump.h"
+
+#include <SDL.h>
+
+#include "app/clock/clock.h"
+#include "app/clock/timer_queue.h"
+#include "app/shell/messages.h"
+#include "app/shell/screen_geometry.h"
+#include "device/d3d/d3d_application.h"
+#include "device/input/di_application.h"
+
+namespace {
+void feed_input(const sorvane::platform::InputEvent& e) { DIApplication::Instance().FeedEvent(e); }
+}  // namespace
+
+event_pump_t::event_pump_t(bool with_sdl) {
+  if (with_sdl) translator_ = std::make_unique<sorvane::platform::SdlInputTranslator>(feed_input);
+}
+
+event_pump_t::~event_pump_t() = default;
+
+bool event_pump_t::handle_sdl_event(const void* raw) {
+  const SDL_Event& e = *static_cast<const SDL_Event*>(raw);
+  bool input = translator_ && translator_->Translate(e);
+  switch (e.type) {
+    case SDL_QUIT:
+      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+      break;
+    case SDL_KEYDOWN:
+      if (e.key.keysym.sym == SDLK_PAUSE) PostMessage(MainWindow(), WM_KEYDOWN, VK_PAUSE, 0);
+      if (e.key.keysym.sym == SDLK_SPACE) PostMessage(MainWindow(), WM_KEYDOWN, VK_SPACE, 0);
+      break;
+    case SDL_KEYUP:
+      if (e.key.keysym.sym == SDLK_PRINTSCREEN) PostMessage(MainWindow(), WM_KEYUP, VK_SNAPSHOT, 0);
+      break;
+    case SDL_TEXTINPUT:
+      for (const char* c = e.text.text; *c; ++c)
+        if (static_cast<unsigned char>(*c) < 0x80) PostMessage(MainWindow(), WM_CHAR, static_cast<unsigned char>(*c), 0);
+      input = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        SetClientSize(e.window.data1, e.window.data2);
+        if (D3DApplication* app = D3DApplication::Instance(); app && app->device) {
+          D3DPRESENT_PARAMETERS params = app->present;
+          params.BackBufferWidth = static_cast<UINT>(e.window.data1);
+          params.BackBufferHeight = static_cast<UINT>(e.window.data2);
+          app->Reset(&params);
+        }
+      }
+      break;
+    default:
+      break;
+  }
+  return input;
+}
+
+bool event_pump_t::pump(bool block, long frame, double game_time) {
+  bool input = false;
+  if (script_) {
+    script_->Feed(
+        frame, game_time,
+        [&input](const sorvane::platform::InputEvent& e) {
+          feed_input(e);
+          input = true;
+        },
+        [](UINT message, WPARAM wparam, LPARAM lparam) { PostMessage(MainWindow(), message, wparam, lparam); });
+  }
+  if (translator_) {
+    SDL_Event e;
+    if (block && !input && SDL_WaitEventTimeout(&e, 100)) input |= handle_sdl_event(&e);
+    while (SDL_PollEvent(&e)) input |= handle_sdl_event(&e);
+  }
+  DispatchTimers();
+  return input;
+}

@@ -1,0 +1,27 @@
+// Moves the window system's events into the game: input events to the input state, the close
+// button, Pause, Space, Print Screen and typed characters to the message bus, size changes to the
+// screen geometry. An automated run's input file is fed here too, frame by frame.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "device/input/input_script.h"
+#include "platform/input/sdl_input_translator.h"
+
+class event_pump_t {
+ public:
+  // with_sdl: SDL's event queue exists (a window was opened).
+  explicit event_pump_t(bool with_sdl);
+  ~event_pump_t();
+
+  void set_script(InputScript script) { script_ = std::move(script); }
+  // Before frame `frame` (1-based) at `game_time` seconds of steps run; blocks for the next event
+  // when asked. True when new input arrived.
+  bool pump(bool block, long frame, double game_time);
+
+ private:
+  bool handle_sdl_event(const void* event);
+  std::unique_ptr<sorvane::platform::SdlInputTranslator> translator_;
+  std::optional<InputScript> script_;
+};

@@ -1,0 +1,261 @@
+#include "game/game_runner.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "adv/engine/scenario_start.h"
+#include "adv/engine/script_engine.h"
+#include "adv/variables/variable_script_operations.h"
+#include "app/files/file_access.h"
+#include "app/files/path_table.h"
+#include "app/settings/main_settings.h"
+#include "app/shell/dialog_box.h"
+#include "app/shell/frame.h"
+#include "app/shell/main_loop.h"
+#include "app/shell/messages.h"
+#include "app/shell/options.h"
+#include "app/shell/screen_geometry.h"
+#include "app/shell/startup.h"
+#include "core/log.h"
+#include "device/d3d/d3d_application.h"
+#include "device/input/cursor_controller.h"
+#include "device/plane/plane_list.h"
+#include "device/screenshot/screenshot.h"
+#include "device/texture/user_icon_textures.h"
+#include "device/input/di_application.h"
+#include "device/input/di_input_source.h"
+#include "device/sound/direct_sound.h"
+#include "device/sound/sound_levels.h"
+#include "game/event_pump.h"
+#include "platform/d3d9/null_backend.h"
+#include "platform/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bundled sample game lies beside the folder of the executable (build/<preset>/game).
+fs::path default_game_folder(const char* argv0) {
+  std::error_code ec;
+  fs::path exe = fs::canonical("/proc/self/exe", ec);
+  if (ec) exe = fs::absolute(argv0, ec);
+  return exe.parent_path().parent_path() / "game";
+}
+
+int setting(const char* name) { return sorvane::settings::MainSettingValues().GetInt(name); }
+
+// The cursor table: a missing table leaves the system pointer in use.
+void load_cursor_table() {
+  std::string path = MakeFilePath(5, "%s", "mainCursor");
+  if (path.empty() || !LocateFile(path)) return;
+  std::size_t size = 0;
+  FileBuffer buffer = LoadFile(path, &size);
+  if (!buffer) return;
+  CursorTable table;
+  table.Parse(std::string_view(buffer.chars(), size));
+  CursorController::Instance().SetTable(std::move(table));
+}
+
+struct game_t {
+  run_options_t options;
+  std::unique_ptr<platform::Window> window;
+  std::unique_ptr<D3DApplication> d3d;
+  std::unique_ptr<event_pump_t> pump;
+  long frames_run = 0;
+  double game_time = 0.0;
+
+  IDirect3DDevice9* device() const { return d3d ? d3d->device : nullptr; }
+
+  bool start_window() {
+    if (options.backend == "null") return true;  // nothing is drawn: no window either
+    platform::WindowOptions w;
+    w.title = "ombrel";
+    w.width = ScreenWidth;
+    w.height = ScreenHeight;
+    w.headless = options.headless;
+    std::string error;
+    window = platform::Window::Create(w, &error);
+    if (!window) {
+      DebugPrintf("The window could not be opened: %s", error.c_str());
+      std::fprintf(stderr, "ombrel: the window could not be opened: %s\n", error.c_str());
+      return false;
+    }
+    int dw = 0, dh = 0;
+    window->DrawableSize(&dw, &dh);
+    SetClientSize(dw, dh);
+    return true;
+  }
+
+  bool start_sound() {
+    sorvane::settings::MainSettings& s = sorvane::settings::MainSettingValues();
+    VolumeSettings v;
+    v.master = s.GetInt("MasterVolume");
+    v.sound = s.GetInt("SoundVolume");
+    v.voice = s.GetInt("VoiceVolume");
+    v.master_mute = s.GetInt("MasterMute") != 0;
+    v.sound_mute = s.GetInt("SoundMute") != 0;
+    v.voice_mute = s.GetInt("VoiceMute") != 0;
+    OutputLogText("\r\n[DirectSound]\r\n");
+    SetVolumeSettings(v);
+    InitVolumeLevels();
+    DirectSound::Create(true);  // without an audio device the game runs on silently
+    return true;
+  }
+
+  bool start_device() {
+    OutputLogText("\r\n[Direct3D]\r\n");
+    D3DPRESENT_PARAMETERS params{};
+    params.BackBufferWidth = static_cast<UINT>(ScreenWidth);
+    params.BackBufferHeight = static_cast<UINT>(ScreenHeight);
+    params.BackBufferFormat = D3DFMT_X8R8G8B8;
+    params.BackBufferCount = 1;
+    params.SwapEffect = D3DSWAPEFFECT_DISCARD;
+    params.Windowed = TRUE;
+    params.EnableAutoDepthStencil = TRUE;
+    params.AutoDepthStencilFormat = D3DFMT_D24S8;
+    d3d = std::make_unique<D3DApplication>();
+    HRESULT hr;
+    if (window) {
+      IDirect3DDevice9* dev = nullptr;
+      std::string error;
+      hr = window->CreateDevice(params, &dev, &error);
+      if (SUCCEEDED(hr)) {
+        hr = d3d->AttachDevice(dev);
+        DebugPrintf("Renderer: %s", window->Renderer().c_str());
+      } else {
+        DebugPrintf("The drawing device could not be made: %s", error.c_str());
+      }
+    } else {
+      hr = d3d->CreateDevice(d3d9::MakeNullBackend(), params);
+    }
+    if (SUCCEEDED(hr)) {
+      // Textured 2D quads fade with their vertex colour's alpha.
+      d3d->device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+      InstallUserIconTextureLoader();
+    }
+    if (FAILED(hr)) {
+      if (!options.headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ombrel", "The drawing device could not be made.", nullptr);
+      return false;
+    }
+    return true;
+  }
+
+  void stop_device() {
+    if (d3d) d3d->ReleaseDevice();
+    d3d.reset();
+  }
+
+  bool start_input() {
+    OutputLogText("\r\n[DirectInput]\r\n");
+    InstallDIInputSource();
+    load_cursor_table();
+    pump = std::make_unique<event_pump_t>(window != nullptr);
+    if (!options.input_file.empty()) {
+      // A file named on the command line: read as given, not as content.
+      std::ifstream in(options.input_file, std::ios::binary);
+      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      std::string error = "it can't be read";
+      std::optional<InputScript> script;
+      if (in.good() || in.eof()) script = InputScript::Parse(text, &error);
+      if (!script) {
+        DebugPrintf("The input file %s can't be used: %s", options.input_file.c_str(), error.c_str());
+        std::fprintf(stderr, "ombrel: the input file %s can't be used: %s\n", options.input_file.c_str(), error.c_str());
+        return false;
+      }
+      DebugPrintf("Input file: %s (%zu events)", options.input_file.c_str(), script->size());
+      pump->set_script(std::move(*script));
+    }
+    return true;
+  }
+
+  void install_frame_services() {
+    shell::frame_services_t& s = shell::FrameServices();
+    s.device_ready = [this] { return d3d && d3d->CheckDevice(); };
+    s.poll_input = [] { DIApplication::Instance().Poll(); };
+    s.begin_scene = [this] { return SUCCEEDED(device()->BeginScene()); };
+    s.clear_black = [this] {
+      device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
+    };
+    s.end_scene = [this] { device()->EndScene(); };
+    s.present = [this] { device()->Present(nullptr, nullptr, nullptr, nullptr); };
+    s.advance.add(shell::kAdvancePlanes, [](double dt) { AdvancePlanes(dt); });
+    s.overlays.add(shell::kDrawPlanes, [] { DrawPlanes(); });
+    s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
+    DialogBoxHooks().set_cursor_type = [](int type) { SetCursorType(type); };
+  }
+};
+
+}  // namespace
+
+int RunGame(int argc, char** argv) {
+  game_t game;
+  std::string error;
+  if (!parse_run_options(argc, argv, &game.options, &error)) {
+    std::fprintf(stderr, "ombrel: %s\n%s", error.c_str(), run_options_usage());
+    return 2;
+  }
+  if (game.options.help) {
+    std::printf("%s", run_options_usage());
+    return 0;
+  }
+  if (game.options.headless) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+  }
+  fs::path game_folder = game.options.game_dir.empty() ? default_game_folder(argv[0]) : fs::path(game.options.game_dir);
+  std::error_code ec;
+  if (!fs::is_directory(game_folder, ec)) {
+    std::fprintf(stderr, "ombrel: the game folder %s does not exist\n", game_folder.string().c_str());
+    return 2;
+  }
+
+  shell_start_t shell = StartShell(game.options, game_folder, argv[0]);
+  if (!shell.ok) {
+    std::fprintf(stderr, "ombrel: %s\n", shell.error.c_str());
+    if (!game.options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ombrel", shell.error.c_str(), nullptr);
+    return 1;
+  }
+  SetClientSize(setting("ScreenWidth"), setting("ScreenHeight"));
+
+  startup_sequence_t stages;
+  stages.add({"window", [&] { return game.start_window(); }, [&] { game.window.reset(); }});
+  stages.add({"sound", [&] { return game.start_sound(); }, [] { DirectSound::Destroy(); }});
+  stages.add({"device", [&] { return game.start_device(); }, [&] { game.stop_device(); }});
+  stages.add({"input", [&] { return game.start_input(); }, [&] { game.pump.reset(); }});
+  // A failing script is only logged: the program runs on with what it has.
+  stages.add({"script",
+              [] {
+                FillScriptVariableOperations();
+                StartScenario();
+                return true;
+              },
+              [] { ShutdownScriptEngine(); }});
+
+  bool clean = false;
+  if (stages.start_all()) {
+    game.install_frame_services();
+    main_loop_config_t loop;
+    loop.fixed_step = game.options.fixed_step;
+    loop.frames = game.options.frames;
+    loop.pump_events = [&](bool block) { return game.pump->pump(block, game.frames_run + 1, game.game_time); };
+    loop.after_frame = [&](long n) { game.frames_run = n; };
+    shell::frame_services_t& services = shell::FrameServices();
+    services.advance.add(0, [&](double dt) { game.game_time += dt; });
+    long frames = RunMainLoop(loop);
+    DebugPrintf("Frames: %ld", frames);
+    if (!game.options.screenshot.empty() && !WriteScreenshotFile(game.options.screenshot))
+      DebugPrintf("The screenshot %s could not be written.", game.options.screenshot.c_str());
+    clean = true;
+    shell::FrameServices() = shell::frame_services_t{};
+    stages.stop_all();
+  }
+  StopShell(clean);
+  return clean ? 0 : 1;
+}

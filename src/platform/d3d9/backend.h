@@ -1,0 +1,73 @@
+// What a device asks of the thing that really draws. The device checks arguments, keeps the state
+// and the objects; a backend turns draws, clears and copies into pixels (gl) or just counts them
+// (null). Backends read the state from the DeviceState the device hands them.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3d9/device_state.h"
+#include "platform/d3d9/fvf.h"
+#include "platform/d3d9/resources.h"
+
+namespace d3d9 {
+
+// One draw, with its vertices (and indices) already in memory.
+struct DrawCall {
+  D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
+  UINT primitive_count = 0;
+  const std::uint8_t* vertices = nullptr;  // vertex 0 of the draw
+  UINT stride = 0;
+  UINT vertex_count = 0;                   // vertices that indices may address (from vertex 0)
+  const void* indices = nullptr;           // null for a non-indexed draw
+  bool index32 = false;
+  UINT index_count = 0;
+  bool from_user_memory = false;           // the UP draws: may be batched with the next one
+  FvfLayout layout;
+};
+
+// Counts of a backend's work (read by tests and the benchmark).
+struct BackendStats {
+  std::uint64_t draws = 0;           // draw calls received
+  std::uint64_t primitives = 0;
+  std::uint64_t submitted = 0;       // draws sent to the GPU after batching
+  std::uint64_t clears = 0;
+  std::uint64_t presents = 0;
+};
+
+class DeviceBackend {
+ public:
+  virtual ~DeviceBackend() = default;
+  virtual const char* Name() const = 0;
+
+  // Storage for a texture's levels, a stand-alone surface (render target, depth-stencil, the back
+  // buffer). False when it cannot be made.
+  virtual bool CreateTexture(IDirect3DBaseTexture9& texture) = 0;
+  virtual void DestroyTexture(IDirect3DBaseTexture9& texture) = 0;
+  // The memory of a level of a face (0 for 2D textures) changed inside `area`.
+  virtual void UploadTexture(IDirect3DBaseTexture9& texture, UINT face, UINT level, const RECT& area) = 0;
+  virtual void GenerateMips(IDirect3DBaseTexture9& texture) = 0;
+  virtual bool CreateSurface(IDirect3DSurface9& surface) = 0;
+  virtual void DestroySurface(IDirect3DSurface9& surface) = 0;
+
+  // Called before the device changes any drawing state or object, so that draws held back for
+  // batching go out with the state they were made under.
+  virtual void Flush() = 0;
+
+  virtual HRESULT Clear(DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
+                        float z, DWORD stencil) = 0;
+  virtual HRESULT Draw(DeviceState& state, const DrawCall& call) = 0;
+  virtual HRESULT StretchRect(IDirect3DSurface9& source, const RECT& source_rect, IDirect3DSurface9& dest,
+                              const RECT& dest_rect, D3DTEXTUREFILTERTYPE filter) = 0;
+  // Reads a colour surface into RGBA8 (bytes r, g, b, a), top row first, width * height * 4 bytes.
+  virtual HRESULT ReadSurface(IDirect3DSurface9& surface, std::uint8_t* rgba) = 0;
+  // Shows the back buffer.
+  virtual HRESULT Present(IDirect3DSurface9& back_buffer) = 0;
+
+  const BackendStats& Stats() const { return stats_; }
+  void ResetStats() { stats_ = BackendStats{}; }
+
+ protected:
+  BackendStats stats_;
+};
+
+}  // namespace d3d9

@@ -1,0 +1,26 @@
+// The OpenGL 3.3 core backend of the drawing device. Render targets, the back buffer and textures are
+// GL textures stored top row first (so Direct3D's top-left pixel rows map to GL rows unchanged and
+// only the final present flips); depth-stencil surfaces are renderbuffers. Every draw goes through the
+// fixed-function shader; state is applied to GL by dirty group; draws from user memory that follow
+// each other with equal state are batched into one GL draw.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/d3d9/backend.h"
+
+namespace gl {
+
+// What the backend needs of the GL context it draws in (made current before the backend is made).
+struct ContextHooks {
+  void* (*lookup)(const char* name) = nullptr;      // GL procedure lookup
+  std::function<void()> swap;                        // shows the default framebuffer
+  std::function<void(int* width, int* height)> drawable_size;
+};
+
+// Null (with the reason in `error`) when the context lacks a function or the shader does not build.
+std::unique_ptr<d3d9::DeviceBackend> MakeGlBackend(const ContextHooks& hooks, std::string* error);
+
+}  // namespace gl

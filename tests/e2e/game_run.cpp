@@ -1,0 +1,73 @@
+#include "e2e/game_run.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+extern char** environ;
+
+namespace e2e {
+
+std::filesystem::path fresh_home(const std::string& test_name) {
+  std::filesystem::path home = std::filesystem::path(SORVANE_BINARY_DIR) / "e2e-runs" / test_name;
+  std::filesystem::remove_all(home);
+  std::filesystem::create_directories(home);
+  return home;
+}
+
+std::string read_file(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home) {
+  game_run_t run;
+  run.home = home;
+  run.user_folder = home / "data" / "QuenlowWorks" / "ombrel_11_trial";
+  std::filesystem::path out_file = home / "output.txt";
+
+  std::vector<std::string> env_strings = {
+      "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+      "HOME=" + home.string(), "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+  };
+  for (char** e = environ; *e; ++e) {
+    std::string s = *e;
+    if (s.rfind("XDG_", 0) == 0 || s.rfind("HOME=", 0) == 0 || s.rfind("SDL_", 0) == 0) continue;
+    env_strings.push_back(s);
+  }
+  std::vector<char*> envp;
+  for (auto& s : env_strings) envp.push_back(s.data());
+  envp.push_back(nullptr);
+
+  std::vector<std::string> argv_strings = {SORVANE_GAME_EXE};
+  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& s : argv_strings) argv.push_back(s.data());
+  argv.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) {
+    run.output = "cannot start " + argv_strings[0];
+    return run;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.output = read_file(out_file);
+  run.log = read_file(run.user_folder / "ombrel_11_trial.log");
+  return run;
+}
+
+}  // namespace e2e

@@ -1,0 +1,27 @@
+// Runs the game executable headless in a fresh user folder and collects what it wrote.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct game_run_t {
+  int exit_code = -1;
+  std::string output;                  // standard output and error
+  std::filesystem::path home;          // the run's private XDG folders live under here
+  std::filesystem::path user_folder;   // saves, log, screenshots
+  std::string log;                     // the log file's text
+};
+
+// A fresh folder under the build tree for one test's runs.
+std::filesystem::path fresh_home(const std::string& test_name);
+
+// Starts the game with the arguments (after the executable) and the run's XDG folders under home,
+// SDL's offscreen video and dummy audio drivers, and waits for it to end.
+game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home);
+
+std::string read_file(const std::filesystem::path& path);
+
+}  // namespace e2e

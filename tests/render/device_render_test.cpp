@@ -1,0 +1,532 @@
+// The gl backend drawn headless (SDL offscreen video, EGL on Mesa llvmpipe), pixels read back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/d3d9/device.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr UINT kSize = 64;
+
+struct TVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+  float u, v;
+};
+constexpr DWORD kTVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+struct Rgba {
+  int r, g, b, a;
+};
+
+class GlDeviceTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::WindowOptions options;
+    options.width = options.height = static_cast<int>(kSize);
+    options.headless = true;
+    window_ = platform::Window::Create(options, &error_).release();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(window_, nullptr) << "render tests need an OpenGL 3.3 core context (SDL offscreen video, EGL, "
+                                   "Mesa llvmpipe) and none could be made: "
+                                << error_;
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = pp.BackBufferHeight = kSize;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    std::string error;
+    ASSERT_EQ(window_->CreateDevice(pp, &dev_, &error), D3D_OK) << error;
+    ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
+              D3D_OK);
+    dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev_->SetRenderState(D3DRS_ZENABLE, FALSE);
+  }
+  void TearDown() override {
+    if (dev_) {
+      EXPECT_EQ(dev_->Release(), 0u);
+    }
+  }
+
+  // Reads the back buffer (or another colour surface).
+  void Read(IDirect3DSurface9* surface = nullptr) {
+    IDirect3DSurface9* bb = surface;
+    if (!bb) dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    ASSERT_EQ(dev_->ReadPixelsRGBA(bb, &pixels_), D3D_OK);
+    width_ = bb->Desc().Width;
+    if (!surface) bb->Release();
+  }
+  Rgba At(UINT x, UINT y) const {
+    const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
+    return {p[0], p[1], p[2], p[3]};
+  }
+  // A screen-space quad whose edges lie half a pixel outside the pixel centres l..r-1, t..b-1.
+  HRESULT Quad(float l, float t, float r, float b, D3DCOLOR color, float z = 0.5f) {
+    const TVertex q[4] = {{l - 0.5f, t - 0.5f, z, 1, color, 0, 0}, {r - 0.5f, t - 0.5f, z, 1, color, 1, 0},
+                          {l - 0.5f, b - 0.5f, z, 1, color, 0, 1}, {r - 0.5f, b - 0.5f, z, 1, color, 1, 1}};
+    dev_->SetFVF(kTVertexFvf);
+    return dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TVertex));
+  }
+  IDirect3DTexture9* Texture(UINT w, UINT h, const std::vector<std::uint8_t>& rgba) {
+    IDirect3DTexture9* t = nullptr;
+    EXPECT_EQ(dev_->CreateTexture(w, h, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t), D3D_OK);
+    EXPECT_EQ(t->UpdateFromRGBA(0, nullptr, rgba.data(), w * 4), D3D_OK);
+    return t;
+  }
+  // Counts pixels equal to `c` (rgb) inside and outside a rectangle.
+  void ExpectOnlyInside(LONG l, LONG t, LONG r, LONG b, Rgba c) {
+    int wrong = 0;
+    for (UINT y = 0; y < kSize; ++y)
+      for (UINT x = 0; x < kSize; ++x) {
+        const bool inside = static_cast<LONG>(x) >= l && static_cast<LONG>(x) < r && static_cast<LONG>(y) >= t &&
+                            static_cast<LONG>(y) < b;
+        const Rgba p = At(x, y);
+        const bool is = p.r == c.r && p.g == c.g && p.b == c.b;
+        if (inside != is) ++wrong;
+      }
+    EXPECT_EQ(wrong, 0) << "pixels differing from the expected rectangle " << l << "," << t << "-" << r << "," << b;
+  }
+
+  static platform::Window* window_;
+  static std::string error_;
+  IDirect3DDevice9* dev_ = nullptr;
+  std::vector<std::uint8_t> pixels_;
+  UINT width_ = 0;
+};
+
+platform::Window* GlDeviceTest::window_ = nullptr;
+std::string GlDeviceTest::error_;
+
+TEST_F(GlDeviceTest, PretransformedQuadFillsExactlyItsPixels) {
+  ASSERT_EQ(Quad(3, 5, 13, 9, 0xFFFF0000u), D3D_OK);
+  Read();
+  ExpectOnlyInside(3, 5, 13, 9, {255, 0, 0, 255});
+  // The whole target: -0.5 .. w-0.5 covers every pixel.
+  ASSERT_EQ(Quad(0, 0, kSize, kSize, 0xFF00FF00u), D3D_OK);
+  Read();
+  ExpectOnlyInside(0, 0, kSize, kSize, {0, 255, 0, 255});
+}
+
+TEST_F(GlDeviceTest, CullModeFollowsScreenWinding) {
+  // The strip's first triangle runs clockwise on screen: kept by CULL_CCW (the default), culled by CULL_CW.
+  dev_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+  Quad(0, 0, 8, 8, 0xFFFFFFFFu);
+  dev_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  Quad(10, 10, 20, 20, 0xFFFFFFFFu);
+  Read();
+  ExpectOnlyInside(10, 10, 20, 20, {255, 255, 255, 255});
+}
+
+TEST_F(GlDeviceTest, HalfAlphaBlendOverBlack) {
+  dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  Quad(0, 0, 16, 16, D3DCOLOR_ARGB(0x80, 255, 255, 255));
+  Read();
+  const Rgba p = At(8, 8);
+  EXPECT_TRUE(p.r == 127 || p.r == 128) << p.r;
+  EXPECT_EQ(p.r, p.g);
+  EXPECT_EQ(p.r, p.b);
+  EXPECT_EQ(At(20, 20).r, 0);
+}
+
+TEST_F(GlDeviceTest, AlphaTestDropsTexelsBelowReference) {
+  // 2x2 texture: alphas 0x40 0xC0 / 0x80 0x7F; texels white. The quad maps one texel to 4x4 pixels.
+  IDirect3DTexture9* t = Texture(2, 2, {255, 255, 255, 0x40, 255, 255, 255, 0xC0,  //
+                                        255, 255, 255, 0x80, 255, 255, 255, 0x7F});
+  dev_->SetTexture(0, t);
+  dev_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  dev_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+  dev_->SetRenderState(D3DRS_ALPHAREF, 0x80);
+  Quad(0, 0, 8, 8, 0xFFFFFFFFu);
+  Read();
+  EXPECT_EQ(At(1, 1).r, 0);    // 0x40 dropped
+  EXPECT_EQ(At(6, 1).r, 255);  // 0xC0 kept
+  EXPECT_EQ(At(1, 6).r, 255);  // 0x80 equal: kept
+  EXPECT_EQ(At(6, 6).r, 0);    // 0x7F dropped
+  dev_->SetTexture(0, nullptr);
+  t->Release();
+}
+
+TEST_F(GlDeviceTest, ScissorRectangleClipsDraws) {
+  const RECT r{8, 12, 20, 30};
+  dev_->SetScissorRect(&r);
+  dev_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+  Quad(0, 0, kSize, kSize, 0xFF0000FFu);
+  Read();
+  ExpectOnlyInside(8, 12, 20, 30, {0, 0, 255, 255});
+}
+
+TEST_F(GlDeviceTest, ViewportClipsPretransformedDrawsWithoutScissor) {
+  // The clip fallback of devices without scissor: a viewport that is a part of the target.
+  const D3DVIEWPORT9 vp{10, 20, 30, 8, 0.0f, 1.0f};
+  ASSERT_EQ(dev_->SetViewport(&vp), D3D_OK);
+  Quad(0, 0, kSize, kSize, 0xFFFFFF00u);
+  Read();
+  ExpectOnlyInside(10, 20, 40, 28, {255, 255, 0, 255});
+}
+
+TEST_F(GlDeviceTest, StencilMaskThenMaskedDraw) {
+  dev_->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+  dev_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+  dev_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+  dev_->SetRenderState(D3DRS_STENCILREF, 1);
+  dev_->SetRenderState(D3DRS_COLORWRITEENABLE, 0);
+  Quad(4, 6, 24, 18, 0xFFFFFFFFu);
+  dev_->SetRenderState(D3DRS_COLORWRITEENABLE, 0xF);
+  dev_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+  dev_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+  Quad(0, 0, kSize, kSize, 0xFF00FF00u);
+  Read();
+  ExpectOnlyInside(4, 6, 24, 18, {0, 255, 0, 255});
+}
+
+TEST_F(GlDeviceTest, RenderTargetThenStretchRectToBackBuffer) {
+  IDirect3DTexture9* rt = nullptr;
+  ASSERT_EQ(dev_->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &rt), D3D_OK);
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(rt->GetSurfaceLevel(0, &surface), D3D_OK);
+  IDirect3DSurface9* bb = nullptr;
+  dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+  ASSERT_EQ(dev_->SetRenderTarget(0, surface), D3D_OK);
+  D3DVIEWPORT9 vp;
+  dev_->GetViewport(&vp);
+  EXPECT_EQ(vp.Width, 16u);  // a new target brings a viewport of its size
+  dev_->SetDepthStencilSurface(nullptr);
+  dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0);
+  Quad(4, 4, 8, 8, 0xFF0000FFu);
+  Read(surface);
+  EXPECT_EQ(At(5, 5).b, 255);
+  EXPECT_EQ(At(1, 1).g, 255);
+  ASSERT_EQ(dev_->SetRenderTarget(0, bb), D3D_OK);
+  const RECT dest{0, 0, 32, 32};
+  ASSERT_EQ(dev_->StretchRect(surface, nullptr, bb, &dest, D3DTEXF_POINT), D3D_OK);
+  Read();
+  ExpectOnlyInside(8, 8, 16, 16, {0, 0, 255, 255});
+  EXPECT_EQ(At(2, 2).g, 255);
+  EXPECT_EQ(At(40, 40).g, 0);
+  // The target drawn as a texture: the blue square lands at the same place, top rows first.
+  dev_->SetTexture(0, rt);
+  Quad(32, 32, 48, 48, 0xFFFFFFFFu);
+  Read();
+  EXPECT_EQ(At(32 + 5, 32 + 5).b, 255);
+  EXPECT_EQ(At(32 + 1, 32 + 1).g, 255);
+  dev_->SetTexture(0, nullptr);
+  surface->Release();
+  bb->Release();
+  rt->Release();
+}
+
+TEST_F(GlDeviceTest, Modulate2xOnStageZero) {
+  IDirect3DTexture9* t = Texture(1, 1, {128, 64, 32, 255});
+  dev_->SetTexture(0, t);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
+  Quad(0, 0, 4, 4, D3DCOLOR_ARGB(255, 255, 128, 255));
+  Read();
+  const Rgba p = At(1, 1);
+  EXPECT_EQ(p.r, 255);  // 2 * 128/255 saturates
+  EXPECT_NEAR(p.g, 64, 2);
+  EXPECT_NEAR(p.b, 64, 2);
+  dev_->SetTexture(0, nullptr);
+  t->Release();
+}
+
+TEST_F(GlDeviceTest, UntexturedStageTakesVertexColourAndAlpha) {
+  dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  Quad(0, 0, 4, 4, D3DCOLOR_ARGB(0x80, 0, 255, 0));
+  Read();
+  EXPECT_NEAR(At(1, 1).g, 128, 1);
+}
+
+TEST_F(GlDeviceTest, EqualStateUserMemoryDrawsGoOutAsOneBatch) {
+  dev_->Backend().ResetStats();
+  for (int i = 0; i < 10; ++i) Quad(static_cast<float>(i * 4), 0, static_cast<float>(i * 4 + 2), 2, 0xFFFFFFFFu);
+  dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);  // a change ends the batch
+  Quad(0, 10, 2, 12, 0xFFFFFFFFu);
+  Read();
+  EXPECT_EQ(dev_->Backend().Stats().draws, 11u);
+  EXPECT_EQ(dev_->Backend().Stats().submitted, 2u);
+  EXPECT_EQ(At(36, 1).r, 255);
+  EXPECT_EQ(At(38, 1).r, 0);
+  EXPECT_EQ(At(1, 11).r, 255);
+}
+
+}  // namespace
+
+#include "platform/device_state_cases.h"
+
+namespace {
+
+TEST_F(GlDeviceTest, GetReturnsWhatSetStored) { device_cases::ExpectGetReturnsSet(dev_); }
+
+}  // namespace
+
+namespace {
+
+struct LitVertex {
+  float x, y, z;
+  float nx, ny, nz;
+};
+
+class GlDevice3DTest : public GlDeviceTest {
+ protected:
+  // A quad facing the viewer covering the middle half of the target (identity transforms).
+  HRESULT LitQuad() {
+    const LitVertex q[4] = {{-0.5f, 0.5f, 0.5f, 0, 0, -1},
+                            {0.5f, 0.5f, 0.5f, 0, 0, -1},
+                            {-0.5f, -0.5f, 0.5f, 0, 0, -1},
+                            {0.5f, -0.5f, 0.5f, 0, 0, -1}};
+    dev_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL);
+    return dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(LitVertex));
+  }
+  void RedMaterialWithLight() {
+    dev_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    D3DMATERIAL9 m{};
+    m.Diffuse = {1, 0, 0, 1};
+    dev_->SetMaterial(&m);
+    D3DLIGHT9 l{};
+    l.Type = D3DLIGHT_DIRECTIONAL;
+    l.Diffuse = {1, 1, 1, 1};
+    l.Direction = {0, 0, 1};
+    dev_->SetLight(0, &l);
+    dev_->LightEnable(0, TRUE);
+  }
+};
+
+TEST_F(GlDevice3DTest, DirectionalLightOnMaterial) {
+  RedMaterialWithLight();
+  ASSERT_EQ(LitQuad(), D3D_OK);
+  Read();
+  EXPECT_EQ(At(32, 32).r, 255);
+  EXPECT_EQ(At(32, 32).g, 0);
+  EXPECT_EQ(At(4, 4).r, 0);     // outside the quad
+  EXPECT_EQ(At(20, 20).r, 255);  // the quad spans the middle half
+  EXPECT_EQ(At(44, 44).r, 255);
+  // Turning the light off leaves only the (black) ambient term.
+  dev_->LightEnable(0, FALSE);
+  LitQuad();
+  Read();
+  EXPECT_EQ(At(32, 32).r, 0);
+  // A light behind the surface does not light it.
+  D3DLIGHT9 l{};
+  l.Type = D3DLIGHT_DIRECTIONAL;
+  l.Diffuse = {1, 1, 1, 1};
+  l.Direction = {0, 0, -1};
+  dev_->SetLight(1, &l);
+  dev_->LightEnable(1, TRUE);
+  LitQuad();
+  Read();
+  EXPECT_EQ(At(32, 32).r, 0);
+}
+
+TEST_F(GlDevice3DTest, LinearFogBlendsTowardsFogColour) {
+  RedMaterialWithLight();
+  dev_->SetRenderState(D3DRS_FOGENABLE, TRUE);
+  dev_->SetRenderState(D3DRS_FOGCOLOR, 0xFF00FF00u);
+  dev_->SetRenderState(D3DRS_FOGSTART, device_cases::Bits(0.0f));
+  dev_->SetRenderState(D3DRS_FOGEND, device_cases::Bits(1.0f));
+  for (D3DRENDERSTATETYPE mode : {D3DRS_FOGTABLEMODE, D3DRS_FOGVERTEXMODE}) {
+    dev_->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_NONE);
+    dev_->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
+    dev_->SetRenderState(mode, D3DFOG_LINEAR);
+    LitQuad();  // depth 0.5: half way between start and end
+    Read();
+    EXPECT_NEAR(At(32, 32).r, 128, 2) << mode;
+    EXPECT_NEAR(At(32, 32).g, 128, 2) << mode;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+struct CVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+};
+
+TEST_F(GlDeviceTest, PointsAndLinesLandOnPixelCentres) {
+  const CVertex points[2] = {{5, 5, 0.5f, 1, 0xFFFFFFFFu}, {40, 30, 0.5f, 1, 0xFFFFFFFFu}};
+  const CVertex line[2] = {{2, 10, 0.5f, 1, 0xFFFF0000u}, {20, 10, 0.5f, 1, 0xFFFF0000u}};
+  dev_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+  ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_POINTLIST, 2, points, sizeof(CVertex)), D3D_OK);
+  ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_LINELIST, 1, line, sizeof(CVertex)), D3D_OK);
+  Read();
+  EXPECT_EQ(At(5, 5).g, 255);
+  EXPECT_EQ(At(40, 30).g, 255);
+  EXPECT_EQ(At(6, 5).g, 0);
+  EXPECT_EQ(At(5, 6).g, 0);
+  for (UINT x = 3; x < 19; ++x) EXPECT_EQ(At(x, 10).r, 255) << x;
+  EXPECT_EQ(At(10, 9).r, 0);
+  EXPECT_EQ(At(10, 11).r, 0);
+}
+
+TEST_F(GlDeviceTest, IndexedDrawFromBuffersWithBaseVertex) {
+  // Two quads in one vertex buffer; the second is drawn through a base vertex of 4.
+  const CVertex v[8] = {{0, 0, 0.5f, 1, 0xFFFF0000u},    {4, 0, 0.5f, 1, 0xFFFF0000u},
+                        {0, 4, 0.5f, 1, 0xFFFF0000u},    {4, 4, 0.5f, 1, 0xFFFF0000u},
+                        {19.5f, 19.5f, 0.5f, 1, 0xFF0000FFu}, {29.5f, 19.5f, 0.5f, 1, 0xFF0000FFu},
+                        {19.5f, 29.5f, 0.5f, 1, 0xFF0000FFu}, {29.5f, 29.5f, 0.5f, 1, 0xFF0000FFu}};
+  const WORD idx[6] = {0, 1, 2, 2, 1, 3};
+  IDirect3DVertexBuffer9* vb = nullptr;
+  IDirect3DIndexBuffer9* ib = nullptr;
+  ASSERT_EQ(dev_->CreateVertexBuffer(sizeof v, D3DUSAGE_WRITEONLY, 0x44, D3DPOOL_MANAGED, &vb), D3D_OK);
+  ASSERT_EQ(dev_->CreateIndexBuffer(sizeof idx, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+  void* p = nullptr;
+  vb->Lock(0, 0, &p, 0);
+  std::memcpy(p, v, sizeof v);
+  vb->Unlock();
+  ib->Lock(0, 0, &p, 0);
+  std::memcpy(p, idx, sizeof idx);
+  ib->Unlock();
+  dev_->SetFVF(0x44);
+  dev_->SetStreamSource(0, vb, 0, sizeof(CVertex));
+  dev_->SetIndices(ib);
+  ASSERT_EQ(dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 4, 0, 2), D3D_OK);
+  Read();
+  ExpectOnlyInside(20, 20, 30, 30, {0, 0, 255, 255});
+  dev_->SetStreamSource(0, nullptr, 0, 0);
+  dev_->SetIndices(nullptr);
+  vb->Release();
+  ib->Release();
+}
+
+TEST_F(GlDeviceTest, TextureTransformOfTwoCoordinatesTranslatesByThirdRow) {
+  // Left texel red, right texel green; the quad shows u 0..0.5, moved by half a texture.
+  IDirect3DTexture9* t = Texture(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});
+  dev_->SetTexture(0, t);
+  const TVertex q[4] = {{-0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 0},
+                        {7.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, 0.5f, 0},
+                        {-0.5f, 7.5f, 0.5f, 1, 0xFFFFFFFFu, 0, 1},
+                        {7.5f, 7.5f, 0.5f, 1, 0xFFFFFFFFu, 0.5f, 1}};
+  dev_->SetFVF(kTVertexFvf);
+  dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TVertex));
+  Read();
+  EXPECT_EQ(At(4, 4).r, 255);
+  D3DMATRIX m{};
+  m._11 = m._22 = m._33 = m._44 = 1.0f;
+  m._31 = 0.5f;  // 2D coordinates take their translation from the third row
+  dev_->SetTransform(D3DTS_TEXTURE0, &m);
+  dev_->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+  dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TVertex));
+  Read();
+  EXPECT_EQ(At(4, 4).g, 255);
+  EXPECT_EQ(At(4, 4).r, 0);
+  dev_->SetTexture(0, nullptr);
+  t->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlDeviceTest, ThreeStagesSelectBlendCurrentAlphaAndAdd) {
+  IDirect3DTexture9* red = Texture(1, 1, {255, 0, 0, 64});
+  IDirect3DTexture9* blue = Texture(1, 1, {0, 0, 255, 255});
+  dev_->SetTexture(0, red);
+  dev_->SetTexture(1, blue);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  dev_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_BLENDCURRENTALPHA);
+  dev_->SetTextureStageState(1, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  dev_->SetTextureStageState(1, D3DTSS_COLORARG2, D3DTA_CURRENT);
+  dev_->SetTextureStageState(1, D3DTSS_TEXCOORDINDEX, 0);
+  dev_->SetTextureStageState(2, D3DTSS_COLOROP, D3DTOP_ADD);
+  dev_->SetTextureStageState(2, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+  dev_->SetTextureStageState(2, D3DTSS_COLORARG2, D3DTA_CURRENT);
+  dev_->SetRenderState(D3DRS_TEXTUREFACTOR, D3DCOLOR_ARGB(0, 0, 64, 0));
+  Quad(0, 0, 4, 4, 0xFFFFFFFFu);
+  Read();
+  const Rgba p = At(1, 1);
+  EXPECT_NEAR(p.r, 191, 2);  // red * (1 - 64/255)
+  EXPECT_NEAR(p.g, 64, 2);   // the texture factor added
+  EXPECT_NEAR(p.b, 64, 2);   // blue * 64/255
+  // Stage 1 disabled: stages 1 and 2 no longer count.
+  dev_->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
+  Quad(0, 0, 4, 4, 0xFFFFFFFFu);
+  Read();
+  EXPECT_EQ(At(1, 1).r, 255);
+  EXPECT_EQ(At(1, 1).g, 0);
+  dev_->SetTexture(0, nullptr);
+  dev_->SetTexture(1, nullptr);
+  red->Release();
+  blue->Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlDevice3DTest, ClipPlaneKeepsTheNonNegativeSide) {
+  RedMaterialWithLight();
+  const float plane[4] = {1, 0, 0, 0};  // keeps x >= 0 (world space)
+  dev_->SetClipPlane(0, plane);
+  dev_->SetRenderState(D3DRS_CLIPPLANEENABLE, 1);
+  LitQuad();
+  Read();
+  EXPECT_EQ(At(24, 32).r, 0);
+  EXPECT_EQ(At(40, 32).r, 255);
+  dev_->SetRenderState(D3DRS_CLIPPLANEENABLE, 0);
+  LitQuad();
+  Read();
+  EXPECT_EQ(At(24, 32).r, 255);
+}
+
+}  // namespace
+
+namespace {
+
+struct CubeVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+  float u, v, w;
+};
+
+TEST_F(GlDeviceTest, CubeTextureFaceChosenByDirection) {
+  IDirect3DCubeTexture9* cube = nullptr;
+  ASSERT_EQ(dev_->CreateCubeTexture(1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
+  const std::uint8_t colours[6][4] = {{255, 0, 0, 255},   {0, 255, 0, 255}, {0, 0, 255, 255},
+                                      {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
+  for (DWORD f = 0; f < 6; ++f)
+    ASSERT_EQ(cube->UpdateFromRGBA(static_cast<D3DCUBEMAP_FACES>(f), 0, nullptr, colours[f], 4), D3D_OK);
+  dev_->SetTexture(0, cube);
+  dev_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1 | D3DFVF_TEXCOORDSIZE3(0));
+  auto quad = [&](float x, float u, float v, float w) {
+    const CubeVertex q[4] = {{x - 0.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, u, v, w},
+                             {x + 3.5f, -0.5f, 0.5f, 1, 0xFFFFFFFFu, u, v, w},
+                             {x - 0.5f, 3.5f, 0.5f, 1, 0xFFFFFFFFu, u, v, w},
+                             {x + 3.5f, 3.5f, 0.5f, 1, 0xFFFFFFFFu, u, v, w}};
+    return dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(CubeVertex));
+  };
+  ASSERT_EQ(quad(0, 1, 0, 0), D3D_OK);   // +x
+  ASSERT_EQ(quad(8, 0, -1, 0), D3D_OK);  // -y
+  ASSERT_EQ(quad(16, 0, 0, -1), D3D_OK); // -z
+  Read();
+  EXPECT_EQ(At(1, 1).r, 255);
+  EXPECT_EQ(At(1, 1).g, 0);
+  EXPECT_EQ(At(9, 1).r, 255);
+  EXPECT_EQ(At(9, 1).g, 255);
+  EXPECT_EQ(At(17, 1).r, 255);
+  EXPECT_EQ(At(17, 1).b, 255);
+  IDirect3DTexture9* flat = reinterpret_cast<IDirect3DTexture9*>(1);
+  dev_->GetTexture(0, &flat);
+  EXPECT_EQ(flat, nullptr);  // the 2D view of a stage holding a cube texture
+  dev_->SetTexture(0, nullptr);
+  cube->Release();
+}
+
+}  // namespace

@@ -1,0 +1,71 @@
+// The texture fixture over the gl backend drawn headless (SDL offscreen video, EGL on Mesa llvmpipe):
+// a 64 × 64 back buffer cleared to black, point sampling, no lighting or depth test.
+#pragma once
+
+#include <cstdlib>
+
+#include "device/texture_test_support.h"
+#include "platform/window.h"
+
+namespace texture_test {
+
+class GlTextureEnv : public TextureEnv {
+ protected:
+  static constexpr int kSize = 64;
+
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::WindowOptions options;
+    options.width = options.height = kSize;
+    options.headless = true;
+    window_ = platform::Window::Create(options, &error_).release();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+  bool UseNullDevice() const override { return false; }
+
+  void SetUp() override {
+    TextureEnv::SetUp();
+    ASSERT_NE(window_, nullptr) << "render tests need an OpenGL 3.3 core context: " << error_;
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = pp.BackBufferHeight = kSize;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    pp.EnableAutoDepthStencil = TRUE;
+    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    IDirect3DDevice9* device = nullptr;
+    std::string error;
+    ASSERT_EQ(window_->CreateDevice(pp, &device, &error), D3D_OK) << error;
+    ASSERT_EQ(app_->AttachDevice(device), D3D_OK);
+    dev_ = device;
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev_->SetRenderState(D3DRS_ZENABLE, FALSE);
+    dev_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    dev_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  }
+
+  // The back buffer as RGBA rows.
+  std::vector<std::uint8_t> Screen() {
+    IDirect3DSurface9* back = nullptr;
+    dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    std::vector<std::uint8_t> rgba;
+    EXPECT_EQ(dev_->ReadPixelsRGBA(back, &rgba), D3D_OK);
+    back->Release();
+    return rgba;
+  }
+  Rgba ScreenAt(const std::vector<std::uint8_t>& screen, int x, int y) {
+    Rgba p = PixelAt(screen, kSize, x, y);
+    p.a = 255;
+    return p;
+  }
+
+  static inline platform::Window* window_ = nullptr;
+  static inline std::string error_;
+  IDirect3DDevice9* dev_ = nullptr;
+};
+
+}  // namespace texture_test
