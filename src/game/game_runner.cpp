@@ -20,6 +20,7 @@
 #include "app/shell/main_loop.h"
 #include "app/shell/messages.h"
 #include "app/shell/options.h"
+#include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/startup.h"
 #include "core/log.h"
@@ -34,6 +35,7 @@
 #include "device/sound/sound_levels.h"
 #include "game/event_pump.h"
 #include "platform/d3d9/null_backend.h"
+#include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
 
 namespace {
@@ -157,6 +159,19 @@ struct game_t {
     InstallDIInputSource();
     load_cursor_table();
     pump = std::make_unique<event_pump_t>(window != nullptr);
+    if (window && !options.headless) {
+      CursorController::Instance().SetSystemPointerCallback(sorvane::platform::ShowSystemPointer);
+      CursorController::Instance().SetWarpCallback(sorvane::platform::WarpPointer);
+    } else {
+      // No system pointer to move: a warp is an input event, so automated runs see it.
+      CursorController::Instance().SetWarpCallback([](int x, int y) {
+        sorvane::platform::InputEvent e;
+        e.kind = sorvane::platform::InputEventKind::MouseMove;
+        e.x = x;
+        e.y = y;
+        DIApplication::Instance().FeedEvent(e);
+      });
+    }
     if (!options.input_file.empty()) {
       // A file named on the command line: read as given, not as content.
       std::ifstream in(options.input_file, std::ios::binary);
@@ -186,6 +201,19 @@ struct game_t {
     s.end_scene = [this] { device()->EndScene(); };
     s.present = [this] { device()->Present(nullptr, nullptr, nullptr, nullptr); };
     s.advance.add(shell::kAdvancePlanes, [](double dt) { AdvancePlanes(dt); });
+    s.advance.add(shell::kAdvanceWidgets + 5, [](double dt) {
+      pointer_glide_io_t io;
+      io.pointer = [](double* x, double* y) {
+        const POINT p = DIApplication::Instance().pointer;
+        *x = p.x;
+        *y = p.y;
+        return true;
+      };
+      io.warp = [](int x, int y) { CursorController::Instance().WarpPointer(x, y); };
+      io.auto_move = [] { return setting("CursorAutoMove") != 0; };
+      io.speed = [] { return setting("CursorSpeed"); };
+      UpdatePointerGlide(dt, io);
+    });
     s.overlays.add(shell::kDrawPlanes, [] { DrawPlanes(); });
     s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
     DialogBoxHooks().set_cursor_type = [](int type) { SetCursorType(type); };

@@ -6,6 +6,7 @@
 
 #include "app/shell/main_loop.h"
 #include "app/shell/process.h"
+#include "app/shell/text_input.h"
 #include "app/shell/typed_word.h"
 
 bool FramesSuspended = false;
@@ -173,7 +174,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       wait_message(wparam, lparam);
       return 0;
     case kMsgTextInput:
-      call(h.show_text_input);
+      ShowPendingTextInput();
       return 0;
     case kMsgSettingsChanged:
       call(h.settings_changed);

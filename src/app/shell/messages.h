@@ -70,7 +70,6 @@ struct shell_hooks_t {
   std::function<bool()> toggle_system_menu;
   std::function<void(const char* cue)> play_se;
   std::function<void()> dump_save_state;
-  std::function<void()> show_text_input;
   std::function<void()> settings_changed;
   std::function<bool()> shift_held;
 };

@@ -1,0 +1,132 @@
+#include "app/shell/scene_processes.h"
+
+#include <exception>
+#include <vector>
+
+#include "core/log.h"
+
+namespace sorvane::process {
+
+namespace {
+stepping::detail::process_t::body_t* battle = nullptr;
+immediate::detail::process_t::body_t* camp = nullptr;
+}  // namespace
+
+namespace stepping::detail {
+
+process_t::body_t::body_t() : CProcess("Battle") {
+  update_enabled = 0;
+  battle = this;
+}
+
+process_t::body_t::~body_t() {
+  if (battle == this) battle = nullptr;
+}
+
+int process_t::body_t::Update(double dt) {
+  if (system && active_state != 0) system->advance(suspended() ? 0.0 : dt);
+  return 0;
+}
+
+int process_t::body_t::Draw() { return system ? (system->draw() ? 1 : 0) : 0; }
+
+int process_t::body_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
+  return system && system->on_message(message) ? 0 : 1;
+}
+
+}  // namespace stepping::detail
+
+namespace immediate::detail {
+
+process_t::body_t::body_t() : CProcess("Camp") { camp = this; }
+
+process_t::body_t::~body_t() {
+  if (camp == this) camp = nullptr;
+}
+
+int process_t::body_t::Update(double dt) {
+  if (core) core->advance(dt);
+  return 0;
+}
+
+int process_t::body_t::Draw() {
+  bool live = core && core->draw();
+  if (!live && !(stay && stay())) {
+    // The scene is over: the process leaves the stack (the frame holds it until the draw ends).
+    if (camp == this) camp = nullptr;
+    Release();
+    return 0;
+  }
+  return live ? 1 : 0;
+}
+
+int process_t::body_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
+  return core && core->on_message(message) ? 0 : 1;
+}
+
+}  // namespace immediate::detail
+
+stepping::detail::process_t::body_t* BattleProcess() { return battle; }
+
+int start_battle(const core_maker_t& factory) {
+  if (battle) return -1;
+  auto* body = new stepping::detail::process_t::body_t();
+  try {
+    body->system = factory ? factory() : nullptr;
+  } catch (const std::exception& e) {
+    DebugPrintf("start_battle: %s", e.what());
+    body->Release();
+    return 0;
+  }
+  if (!body->system) {
+    body->Release();
+    return 0;
+  }
+  // The "Script" processes directly below the new battle stay above it.
+  std::vector<CProcess*> scripts;
+  for (int depth = 1; CProcess* p = GetProcessAt(depth); ++depth) {
+    if (p->name() != "Script") break;
+    scripts.insert(scripts.begin(), p);
+  }
+  for (CProcess* p : scripts) BringProcessObjectToTop(p);
+  return 1;
+}
+
+void activate_battle() {
+  if (!battle) return;
+  BringProcessObjectToTop(battle);
+  if (!battle->started) {
+    battle->started = true;
+    battle->active_state = 1;
+    battle->update_enabled = 1;
+    if (battle->system) battle->system->on_activate();
+  }
+}
+
+immediate::detail::process_t::body_t* CurrentCamp() { return camp; }
+
+int start_camp(const core_maker_t& maker) {
+  if (FindProcess("Camp")) return -1;
+  auto* body = new immediate::detail::process_t::body_t();
+  try {
+    body->core = maker ? maker() : nullptr;
+  } catch (const std::exception& e) {
+    DebugPrintf("start_camp: %s", e.what());
+    body->Release();
+    return 0;
+  }
+  return 1;
+}
+
+void end_camp() {
+  if (camp) camp->Release();
+}
+
+core::core_t* ProcessCore(CProcess* process) {
+  if (!process) return nullptr;
+  if (auto* b = dynamic_cast<stepping::detail::process_t::body_t*>(process)) return b->system.get();
+  if (auto* c = dynamic_cast<immediate::detail::process_t::body_t*>(process)) return c->core.get();
+  return nullptr;
+}
+
+}  // namespace sorvane::process

@@ -1,0 +1,33 @@
+#include "app/shell/text_input.h"
+
+#include "app/shell/messages.h"
+#include "core/log.h"
+
+namespace {
+std::weak_ptr<INPUTTEXTINFO> pending;
+std::function<void(std::shared_ptr<INPUTTEXTINFO>)> screen;
+}  // namespace
+
+std::shared_ptr<INPUTTEXTINFO> RequestTextInput(const std::string& prompt, const std::string& text) {
+  if (auto older = pending.lock(); older && older->state == INPUTTEXTINFO::kNew) older->state = INPUTTEXTINFO::kCancelled;
+  auto request = std::make_shared<INPUTTEXTINFO>();
+  request->prompt = prompt;
+  request->text = text;
+  pending = request;
+  PostMessage(MainWindow(), kMsgTextInput, 0, 0);
+  return request;
+}
+
+void ShowPendingTextInput() {
+  std::shared_ptr<INPUTTEXTINFO> request = pending.lock();
+  if (!request || request->state != INPUTTEXTINFO::kNew) return;
+  if (!screen) {
+    DebugPrintf("RequestTextInput: no text input screen; the request is cancelled.");
+    request->state = INPUTTEXTINFO::kCancelled;
+    return;
+  }
+  request->state = INPUTTEXTINFO::kShown;
+  screen(request);
+}
+
+void SetTextInputScreen(std::function<void(std::shared_ptr<INPUTTEXTINFO>)> s) { screen = std::move(s); }
