@@ -22,6 +22,7 @@
 #include "app/shell/options.h"
 #include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
@@ -91,6 +92,33 @@ struct game_t {
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
     SetClientSize(dw, dh);
+    SetScreenModeSwitcher([this](int mode) { return switch_screen_mode(mode); });
+    ShellHooks().toggle_full_screen = [] { ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1); };
+    return true;
+  }
+
+  // The window follows the mode; the device's back buffer follows the window's new size.
+  bool switch_screen_mode(int mode) {
+    SDL_Window* w = window ? window->Handle() : nullptr;
+    if (!w) return false;
+    if (SDL_SetWindowFullscreen(w, mode == 1 ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return false;
+    if (mode == 2) {
+      SDL_DisplayMode desktop;
+      if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(w), &desktop) == 0)
+        SDL_SetWindowSize(w, desktop.w, desktop.h);
+    } else if (mode == 0) {
+      SDL_SetWindowSize(w, setting("ScreenWidth"), setting("ScreenHeight"));
+    }
+    int dw = 0, dh = 0;
+    window->DrawableSize(&dw, &dh);
+    SetClientSize(dw, dh);
+    if (d3d && d3d->device) {
+      D3DPRESENT_PARAMETERS params = d3d->present;
+      params.BackBufferWidth = static_cast<UINT>(dw);
+      params.BackBufferHeight = static_cast<UINT>(dh);
+      params.Windowed = mode != 1;
+      return SUCCEEDED(d3d->Reset(&params));
+    }
     return true;
   }
 

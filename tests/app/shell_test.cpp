@@ -360,3 +360,32 @@ TEST(Startup, SafetyQuitMarksACrashedRunForTheNextStart) {
 }
 
 }  // namespace
+
+#include "app/shell/screen_mode.h"
+
+namespace {
+
+TEST(ScreenMode, SwitchesThroughTheSwitcherAndReportsChange) {
+  std::vector<int> asked;
+  bool works = true;
+  SetScreenModeSwitcher([&](int mode) {
+    asked.push_back(mode);
+    return works;
+  });
+  bool changed = true;
+  EXPECT_TRUE(ChangeScreenMode(0, &changed));  // already the mode
+  EXPECT_FALSE(changed);
+  EXPECT_FALSE(ChangeScreenMode(3, &changed));
+  EXPECT_TRUE(ChangeScreenMode(1, &changed));
+  EXPECT_TRUE(changed);
+  works = false;
+  EXPECT_FALSE(ChangeScreenMode(2, &changed));
+  EXPECT_FALSE(changed);
+  EXPECT_EQ(CurrentScreenMode(), 1);
+  EXPECT_EQ(asked, (std::vector<int>{1, 2}));
+  works = true;
+  ChangeScreenMode(0);
+  SetScreenModeSwitcher(nullptr);
+}
+
+}  // namespace
