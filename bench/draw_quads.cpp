@@ -1,8 +1,8 @@
 // 10,000 small textured quads drawn through DrawPrimitiveUP in one frame, on the null backend (the
 // device's own cost) and on the gl backend (headless, Mesa llvmpipe). The per-draw time of gl minus
 // that of null is the backend's overhead per draw. "same texture" quads batch into few GL draws;
-// "two textures" alternate the texture so every quad is a GL draw of its own after a state change;
-// "separate draws" sends every quad as its own GL draw with no state change.
+// "two textures" alternate the texture between quads (carried inside the batch through per-vertex
+// texture units); "separate draws" sends every quad as its own GL draw with no state change.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -110,8 +110,8 @@ void BM_DrawQuads_Gl(benchmark::State& state) {
 
 }  // namespace
 
-// Argument: 0 = one texture for all quads (batched), 1 = two textures alternating (every quad a GL
-// draw after a texture change), 2 = one texture, every quad sent as a GL draw of its own.
+// Argument: 0 = one texture for all quads, 1 = two textures alternating, 2 = one texture with every
+// quad sent as a GL draw of its own.
 BENCHMARK(BM_DrawQuads_Null)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DrawQuads_Gl)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -530,3 +530,27 @@ TEST_F(GlDeviceTest, CubeTextureFaceChosenByDirection) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GlDeviceTest, TextureChangesBetweenQuadsStayInOneBatch) {
+  // Nine one-texel textures of different red levels; quad i uses texture i % 9.
+  std::vector<IDirect3DTexture9*> textures;
+  for (int i = 0; i < 9; ++i) textures.push_back(Texture(1, 1, {static_cast<std::uint8_t>(20 * i + 10), 0, 0, 255}));
+  dev_->Backend().ResetStats();
+  for (int i = 0; i < 12; ++i) {
+    dev_->SetTexture(0, textures[i % 9]);
+    Quad(static_cast<float>(i * 4), 0, static_cast<float>(i * 4 + 3), 3, 0xFFFFFFFFu);
+  }
+  dev_->SetTexture(0, nullptr);
+  Quad(0, 8, 3, 11, 0xFF00FF00u);  // untextured after the batch: vertex colour
+  Read();
+  for (int i = 0; i < 12; ++i) EXPECT_EQ(At(static_cast<UINT>(i * 4 + 1), 1).r, 20 * (i % 9) + 10) << "quad " << i;
+  EXPECT_EQ(At(1, 9).g, 255);
+  EXPECT_EQ(At(1, 9).r, 0);
+  // Eight textures fit one GL draw; the ninth starts another.
+  EXPECT_EQ(dev_->Backend().Stats().submitted, 3u);
+  for (auto* t : textures) t->Release();
+}
+
+}  // namespace

@@ -52,6 +52,13 @@ class DeviceBackend {
   // Called before the device changes any drawing state or object, so that draws held back for
   // batching go out with the state they were made under.
   virtual void Flush() = 0;
+  // Called before the device changes state of the given groups (or rebinds stream or indices with
+  // groups 0). The default sends held draws out; a backend may keep them when it can carry the change
+  // inside the batch (and must then send them before anything else would see the new state).
+  virtual void StateChanging(std::uint32_t groups) {
+    (void)groups;
+    Flush();
+  }
 
   virtual HRESULT Clear(DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
                         float z, DWORD stencil) = 0;

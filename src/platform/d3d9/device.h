@@ -130,7 +130,7 @@ class IDirect3DDevice9 final : public IUnknownObject {
   void Unregister(IDirect3DResource9* resource) { resources_.erase(resource); }
   // Flushes held-back draws and marks the groups when a value changes.
   void Changing(std::uint32_t groups) {
-    backend_->Flush();
+    backend_->StateChanging(groups);
     state_.dirty |= groups;
   }
   template <typename T>

@@ -12,6 +12,7 @@ in vec4 a_tex0;
 in vec4 a_tex1;
 in vec4 a_tex2;
 in vec4 a_tex3;
+in float a_unit;
 
 uniform int u_pretransformed;
 uniform vec4 u_viewport;       // x, y, width, height in pixels
@@ -62,6 +63,7 @@ out vec4 v_diffuse;
 out vec4 v_specular;
 out vec4 v_tex[4];
 out float v_fog;
+flat out int v_unit;
 out float gl_ClipDistance[6];
 
 vec4 ExpandTex(vec4 t, int size) {
@@ -160,6 +162,7 @@ void main() {
   }
   v_diffuse = diffuse;
   v_specular = specular;
+  v_unit = int(a_unit + 0.5);
   gl_PointSize = u_has_psize != 0 ? a_psize : u_point_size;
 
   vec4 sets[4] = vec4[4](ExpandTex(a_tex0, u_tex_size.x), ExpandTex(a_tex1, u_tex_size.y),
@@ -187,7 +190,11 @@ in vec4 v_diffuse;
 in vec4 v_specular;
 in vec4 v_tex[4];
 in float v_fog;
+flat in int v_unit;
 out vec4 frag_color;
+
+uniform int u_unit_batch;        // stage 0 samples u_batch[v_unit]
+uniform sampler2D u_batch[8];
 
 uniform sampler2D u_texture[4];
 uniform samplerCube u_cube[4];
@@ -261,6 +268,16 @@ vec4 Sample(int s, vec4 tc) {
     if (s == 1) return texture(u_cube[1], tc.xyz);
     if (s == 2) return texture(u_cube[2], tc.xyz);
     return texture(u_cube[3], tc.xyz);
+  }
+  if (s == 0 && u_unit_batch != 0) {
+    if (v_unit == 0) return texture(u_batch[0], tc.xy);
+    if (v_unit == 1) return texture(u_batch[1], tc.xy);
+    if (v_unit == 2) return texture(u_batch[2], tc.xy);
+    if (v_unit == 3) return texture(u_batch[3], tc.xy);
+    if (v_unit == 4) return texture(u_batch[4], tc.xy);
+    if (v_unit == 5) return texture(u_batch[5], tc.xy);
+    if (v_unit == 6) return texture(u_batch[6], tc.xy);
+    return texture(u_batch[7], tc.xy);
   }
   if (s == 0) return texture(u_texture[0], tc.xy);
   if (s == 1) return texture(u_texture[1], tc.xy);

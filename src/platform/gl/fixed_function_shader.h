@@ -10,7 +10,11 @@ constexpr int kShaderStages = 4;  // texture stages the shader evaluates
 constexpr int kShaderLights = 8;
 
 // Vertex attribute slots.
-enum Attribute { kAttrPosition = 0, kAttrNormal, kAttrDiffuse, kAttrSpecular, kAttrPointSize, kAttrTex0 };
+enum Attribute { kAttrPosition = 0, kAttrNormal, kAttrDiffuse, kAttrSpecular, kAttrPointSize, kAttrTex0, kAttrUnit = 9 };
+
+// Textures a batch may sample on stage 0 through the per-vertex unit index (units 8..15).
+constexpr int kBatchUnits = 8;
+constexpr int kBatchFirstUnit = 8;
 
 extern const char* const kFixedFunctionVertexShader;
 extern const char* const kFixedFunctionFragmentShader;

@@ -321,6 +321,7 @@ class GlBackend final : public d3d9::DeviceBackend {
   bool CreateSurface(IDirect3DSurface9& surface) override;
   void DestroySurface(IDirect3DSurface9& surface) override;
   void Flush() override;
+  void StateChanging(std::uint32_t groups) override;
   HRESULT Clear(DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                 DWORD stencil) override;
   HRESULT Draw(DeviceState& state, const DrawCall& call) override;
@@ -367,6 +368,18 @@ class GlBackend final : public d3d9::DeviceBackend {
   UINT batch_stride_ = 0;
   GLenum batch_mode_ = GL_TRIANGLES;
   std::vector<std::uint32_t> scratch_indices_;
+
+  // A batch carried across changes of stage 0's texture: each vertex names its texture's unit.
+  bool CarryTextureChange(const DeviceState& state, const DrawCall& call, GLenum mode);
+  GLuint unit_vbo_ = 0;
+  GLint unit_batch_uniform_ = -1;
+  bool texture_change_deferred_ = false;
+  bool unit_batch_ = false;
+  GLuint batch_first_texture_ = 0;                 // stage 0's texture when the batch began
+  const void* batch_other_textures_[kShaderStages - 1] = {};
+  std::vector<GLuint> batch_units_;                // GL textures of a unit batch, by unit index
+  std::vector<float> batch_vertex_units_;          // unit index of each held vertex
+  float current_unit_ = 0.0f;
 };
 
 
@@ -403,8 +416,8 @@ bool GlBackend::Init(std::string* error) {
   f_.AttachShader(program_, vs);
   f_.AttachShader(program_, fs);
   const char* names[] = {"a_position", "a_normal", "a_diffuse", "a_specular", "a_psize",
-                         "a_tex0",     "a_tex1",   "a_tex2",    "a_tex3"};
-  for (GLuint i = 0; i < 9; ++i) f_.BindAttribLocation(program_, i, names[i]);
+                         "a_tex0",     "a_tex1",   "a_tex2",    "a_tex3",     "a_unit"};
+  for (GLuint i = 0; i < 10; ++i) f_.BindAttribLocation(program_, i, names[i]);
   f_.BindFragDataLocation(program_, 0, "frag_color");
   f_.LinkProgram(program_);
   f_.DeleteShader(vs);
@@ -434,6 +447,9 @@ bool GlBackend::Init(std::string* error) {
                 loc("u_fog_use_w"), loc("u_fog_params"), loc("u_fog_color")};
   const GLint units[kShaderStages] = {0, 1, 2, 3};
   f_.Uniform1iv(u_.texture, kShaderStages, units);
+  const GLint batch_units[kBatchUnits] = {8, 9, 10, 11, 12, 13, 14, 15};
+  f_.Uniform1iv(f_.GetUniformLocation(program_, "u_batch"), kBatchUnits, batch_units);
+  unit_batch_uniform_ = f_.GetUniformLocation(program_, "u_unit_batch");
   const GLint cube_units[kShaderStages] = {4, 5, 6, 7};
   f_.Uniform1iv(f_.GetUniformLocation(program_, "u_cube"), kShaderStages, cube_units);
 
@@ -441,6 +457,9 @@ bool GlBackend::Init(std::string* error) {
   f_.BindVertexArray(vao_);
   f_.GenBuffers(1, &vbo_);
   f_.GenBuffers(1, &ibo_);
+  f_.GenBuffers(1, &unit_vbo_);
+  f_.DisableVertexAttribArray(kAttrUnit);
+  f_.VertexAttrib4f(kAttrUnit, 0, 0, 0, 1);
   f_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
   f_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   f_.GenFramebuffers(1, &fbo_draw_);
@@ -451,6 +470,7 @@ bool GlBackend::Init(std::string* error) {
     f_.BindSampler(i, samplers_[i]);
     f_.BindSampler(kShaderStages + i, samplers_[i]);
   }
+  for (GLuint i = 0; i < kBatchUnits; ++i) f_.BindSampler(kBatchFirstUnit + i, samplers_[0]);
   f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_draw_);
   f_.FrontFace(GL_CCW);
   f_.Enable(GL_PROGRAM_POINT_SIZE);
@@ -467,6 +487,7 @@ GlBackend::~GlBackend() {
   f_.DeleteVertexArrays(1, &vao_);
   f_.DeleteBuffers(1, &vbo_);
   f_.DeleteBuffers(1, &ibo_);
+  f_.DeleteBuffers(1, &unit_vbo_);
   f_.DeleteFramebuffers(1, &fbo_draw_);
   f_.DeleteFramebuffers(1, &fbo_read_);
   f_.DeleteFramebuffers(1, &fbo_blit_);
@@ -945,12 +966,71 @@ void GlBackend::Submit(GLenum mode, const FvfLayout& layout, UINT stride, const 
   ++stats_.submitted;
 }
 
+void GlBackend::StateChanging(std::uint32_t groups) {
+  // A change of textures alone may be carried inside a batch of draws from user memory: the next
+  // draw decides (CarryTextureChange); anything else sends the held draws now.
+  if (groups == d3d9::kDirtyTextures && !batch_indices_.empty()) {
+    texture_change_deferred_ = true;
+    return;
+  }
+  Flush();
+}
+
 void GlBackend::Flush() {
+  texture_change_deferred_ = false;
   if (batch_indices_.empty()) return;
+  if (unit_batch_) {
+    for (std::size_t k = 0; k < batch_units_.size(); ++k) {
+      f_.ActiveTexture(GL_TEXTURE0 + kBatchFirstUnit + static_cast<GLenum>(k));
+      f_.BindTexture(GL_TEXTURE_2D, batch_units_[k]);
+    }
+    f_.Uniform1i(unit_batch_uniform_, 1);
+    f_.BindBuffer(GL_ARRAY_BUFFER, unit_vbo_);
+    f_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_vertex_units_.size() * sizeof(float)),
+                  batch_vertex_units_.data(), GL_STREAM_DRAW);
+    f_.EnableVertexAttribArray(kAttrUnit);
+    f_.VertexAttribPointer(kAttrUnit, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
+  }
   Submit(batch_mode_, batch_layout_, batch_stride_, batch_vertices_.data(), batch_vertices_.size(),
          batch_indices_.data(), batch_indices_.size());
+  if (unit_batch_) {
+    f_.Uniform1i(unit_batch_uniform_, 0);
+    f_.DisableVertexAttribArray(kAttrUnit);
+    f_.VertexAttrib4f(kAttrUnit, 0, 0, 0, 1);
+    // GL's stage 0 binding still holds the batch's first texture: bind the current one again.
+    pending_dirty_ |= d3d9::kDirtyTextures;
+    unit_batch_ = false;
+  }
   batch_vertices_.clear();
   batch_indices_.clear();
+  batch_vertex_units_.clear();
+  batch_units_.clear();
+}
+
+bool GlBackend::CarryTextureChange(const DeviceState& s, const DrawCall& call, GLenum mode) {
+  if (!texture_change_deferred_ || s.dirty != d3d9::kDirtyTextures || !call.from_user_memory ||
+      call.layout.fvf != batch_layout_.fvf || call.stride != batch_stride_ || mode != batch_mode_ ||
+      batch_vertices_.size() > (1u << 20) || !batch_first_texture_)
+    return false;
+  // Only stage 0 may sample, only its texture may have changed, and it must be a 2D texture.
+  if (s.stage[1][D3DTSS_COLOROP] != D3DTOP_DISABLE) return false;
+  for (int i = 1; i < kShaderStages; ++i)
+    if (batch_other_textures_[i - 1] != s.textures[i]) return false;
+  const IDirect3DBaseTexture9* t = s.textures[0];
+  if (!t || !t->backend_handle || t->GetType() != D3DRTYPE_TEXTURE) return false;
+  if (!unit_batch_) {
+    unit_batch_ = true;
+    batch_units_.assign(1, batch_first_texture_);
+    batch_vertex_units_.assign(batch_vertices_.size() / batch_stride_, 0.0f);
+  }
+  auto it = std::find(batch_units_.begin(), batch_units_.end(), t->backend_handle);
+  if (it == batch_units_.end()) {
+    if (batch_units_.size() >= static_cast<std::size_t>(kBatchUnits)) return false;
+    batch_units_.push_back(t->backend_handle);
+    it = batch_units_.end() - 1;
+  }
+  current_unit_ = static_cast<float>(it - batch_units_.begin());
+  return true;
 }
 
 HRESULT GlBackend::Draw(DeviceState& state, const DrawCall& call) {
@@ -959,10 +1039,18 @@ HRESULT GlBackend::Draw(DeviceState& state, const DrawCall& call) {
   state.dirty |= pending_dirty_;
   pending_dirty_ = 0;
   const GLenum mode = ModeOf(call.type);
-  if (!batch_indices_.empty() &&
-      (state.dirty != 0 || call.layout.fvf != batch_layout_.fvf || call.stride != batch_stride_ ||
-       mode != batch_mode_ || !call.from_user_memory || batch_vertices_.size() > (1u << 20)))
+  if (!batch_indices_.empty() && CarryTextureChange(state, call, mode)) {
+    // The held draws and this one go out together; GL's bindings stay as the batch began.
+    state.dirty = 0;
+    texture_change_deferred_ = false;
+  } else if (!batch_indices_.empty() &&
+             (state.dirty != 0 || call.layout.fvf != batch_layout_.fvf || call.stride != batch_stride_ ||
+              mode != batch_mode_ || !call.from_user_memory || batch_vertices_.size() > (1u << 20))) {
     Flush();
+    state.dirty |= pending_dirty_;
+    pending_dirty_ = 0;
+  }
+  texture_change_deferred_ = false;
   if (state.dirty) ApplyState(state, call.layout);
 
   // The vertices the draw addresses: all of them for a plain draw, min..max index for an indexed one.
@@ -979,7 +1067,16 @@ HRESULT GlBackend::Draw(DeviceState& state, const DrawCall& call) {
   const std::uint8_t* first = call.vertices + static_cast<std::size_t>(lo) * call.stride;
 
   if (call.from_user_memory) {
+    if (batch_indices_.empty()) {
+      // A new batch: remember what stage 0..3 held, for carrying texture changes later.
+      batch_first_texture_ = state.textures[0] && state.textures[0]->GetType() == D3DRTYPE_TEXTURE
+                                 ? state.textures[0]->backend_handle
+                                 : 0;
+      for (int i = 1; i < kShaderStages; ++i) batch_other_textures_[i - 1] = state.textures[i];
+      current_unit_ = 0.0f;
+    }
     const std::uint32_t base = static_cast<std::uint32_t>(batch_vertices_.size() / call.stride);
+    if (unit_batch_) batch_vertex_units_.insert(batch_vertex_units_.end(), hi - lo + 1, current_unit_);
     batch_layout_ = call.layout;
     batch_stride_ = call.stride;
     batch_mode_ = mode;
