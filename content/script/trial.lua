@@ -6,20 +6,24 @@ scenario("trial", {
         "The lamps of the old station come on, one by one.",
         "Somewhere below the platforms, a train that never left is waiting.")
     page(1)
-    say("Ilse", "You came after all. I kept the last ticket for you.")
+    say("Ilse", "You came after all. I kept the [FF4040]last ticket[] for you.")
     page(2)
     call("", "platform")
-    say("Ilse", "「さあ、行きましょう。」")
+    say("Ilse", "「{切符/きっぷ}をなくさないで。私たちの行き先は、そこにしか書いていないから。」",
+        "「さあ、行きましょう。」")
     page(5)
   end,
 
   platform = function()
+    -- The departure board speaks in a larger, bolder, amber letter.
+    _font(1.2, 700, false, false, false, "", 255, 200, 96)
     say("Narrator",
         "The departure board turns its letters over and settles on a name nobody remembers.",
         "行き先の札には、もう無い駅の名前が出ていた。")
     page(3)
+    _font(1.0, -1, false, false, false, "", 255, 255, 255)
     say("Ilse", "Hold on to the ticket. Whatever happens, do not let it go.")
-    page(4)
+    page(4, 3)  -- goes on by itself after 3 seconds
   end,
 
   restart = function()

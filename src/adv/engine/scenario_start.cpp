@@ -3,12 +3,14 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_engine_operations.h"
 #include "adv/engine/script_path.h"
+#include "adv/process/page_play_start.h"
 #include "app/shell/frame.h"
 #include "script/bindings/register_script_functions.h"
 
 bool StartScenario() {
   UseScriptFunctionSet();
   FillScriptEngineOperations();
+  StartPagePlay();
   StartScriptEngine();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
   return ExecScript(ScriptPath("trial").c_str(), "top") == 1;

@@ -1,0 +1,188 @@
+#include "adv/commands/page_commands.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "adv/commands/font_factors.h"
+#include "adv/engine/lua_script.h"
+#include "adv/engine/script_engine.h"
+#include "adv/message/enter_cursor.h"
+#include "adv/message/global_words.h"
+#include "adv/message/message_backend.h"
+#include "adv/message/message_sizes.h"
+#include "adv/message/message_text_state.h"
+#include "adv/message/page_text.h"
+#include "adv/message/window_state.h"
+#include "adv/page/message_font_setting.h"
+#include "adv/page/page_record.h"
+#include "adv/process/page_wait.h"
+#include "adv/process/scenario_play_state.h"
+#include "adv/process/scenario_services.h"
+#include "adv/process/system_flags.h"
+#include "app/clock/clock.h"
+#include "app/settings/main_settings.h"
+#include "app/settings/settings_registry.h"
+#include "app/shell/screen_geometry.h"
+#include "core/log.h"
+#include "device/font/font_description.h"
+
+std::int32_t SavePointMark = 0;
+
+namespace {
+
+DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
+const char* Text(const char* s) { return s ? s : ""; }
+
+bool EffectsOff() { return Setting("AdvEffectEnable") == 0 || Scenario().replaying(); }
+
+// The factor stored for a face in section "v1_font": 4 bytes holding a number.
+bool RegistryFactor(const char* face, float* out) {
+  std::uint8_t bytes[4] = {};
+  if (!ReadRegistryBinary("v1_font", face, bytes, sizeof bytes)) return false;
+  const std::uint32_t bits = static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8 |
+                             static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  if (!std::isfinite(value)) return false;
+  *out = value;
+  return true;
+}
+
+}  // namespace
+
+void CmdText(const char* line) { CurrentPage().textLines.emplace_back(Text(line)); }
+
+void CmdFont(float scale, std::int32_t weight, bool italic, bool underline, bool strikeout, const char* face,
+             std::int32_t red, std::int32_t green, std::int32_t blue) {
+  PageRecord& r = CurrentPage();
+  face = Text(face);
+  const MessageFontSetting base = *face == '\0' ? ReadMessageFontSetting() : DefaultMessageFont();
+  r.fontDesc = base.desc;
+  r.fontFactor = base.factor;
+  r.fontQuality = base.quality;
+  r.usesSettingFont = *face == '\0' ? 1 : 0;
+  if (*face != '\0') sorvane::font::SetFaceName(&r.fontDesc, face);
+  if (weight >= 0) r.fontDesc.lfWeight = weight;
+  r.fontDesc.lfHeight = static_cast<LONG>(CurrentMessageSizes().L * scale);
+  r.fontDesc.lfItalic = italic ? 1 : 0;
+  r.fontDesc.lfUnderline = underline ? 1 : 0;
+  r.fontDesc.lfStrikeOut = strikeout ? 1 : 0;
+  const std::string face_name = sorvane::font::FaceName(r.fontDesc);
+  if (!RegistryFactor(face_name.c_str(), &r.fontFactor)) r.fontFactor = FontFactorOfFace(face_name.c_str());
+  r.fontQuality = (r.fontDesc.lfWeight != base.desc.lfWeight || (base.quality & 0x3) != 0) ? 3 : 4;
+  r.textColor = 0xFF000000u | (static_cast<DWORD>(red & 0xFF) << 16) | (static_cast<DWORD>(green & 0xFF) << 8) |
+                static_cast<DWORD>(blue & 0xFF);
+  r.rubyFont.reset();
+}
+
+void CmdFrame(const char* frame, const char* variant, bool force) {
+  PageRecord& r = CurrentPage();
+  frame = Text(frame);
+  variant = Text(variant);
+  if (!force && r.frameName == frame && r.frameVariant == variant) return;
+  r.frameName = frame;
+  r.frameVariant = variant;
+  for (PageRecord& each : PageRecords()) {
+    each.frameSprite.reset();
+    each.windowPlane.reset();
+    // The text texture is cut for the old layout.
+    each.textTexture.reset();
+    each.shadowPlane.reset();
+    each.maskPlane.reset();
+    each.wordPlane.reset();
+    each.markX = each.markY = each.nameX = each.textTop = each.textLeft = each.nameTop = 0;
+    each.windowX = each.windowY = -1;
+  }
+  Scenario().delete_message_buttons();
+}
+
+void CmdName(const char* name) {
+  PageRecord& r = CurrentPage();
+  const std::string given = Text(name);
+  std::string speaker;
+  if (given.size() >= 2 && given[0] == '#' && given[1] >= '0' && given[1] <= '9')
+    speaker = GetGlobalWord(std::atoi(given.c_str() + 1));
+  else if (given != "*")
+    speaker = given;
+  r.speakerName = speaker;
+  r.lineCount = -1;
+  if (MessageBackend* backend = GetMessageBackend()) backend->ClearTextTarget(r);
+  Scenario().remove_face();
+}
+
+void CmdPage(std::int32_t page, double wait, bool mark_read) {
+  ++PageCounter;
+  if (mark_read) {
+    LuaScript* engine = GetLuaScript();
+    if (engine && !engine->frames.empty()) Scenario().mark_page_read(engine->frames.back().path, page);
+  }
+  CheckPageTexts();
+  Scenario().request_save_snapshot();
+  Scenario().request_voice_stop();
+  CurrentPage().speakerName.clear();
+  StartPageWait();
+  SetPageCountdown(wait);
+  ShowMessageWindowNow();
+  // While glyphs are still to come the cursor waits for the last of them.
+  SetEnterCursorVisible(!GetSystemFlag(kFlagInterfaceLock) && CurrentPage().lineCount > 0 && AllGlyphsRevealed());
+}
+
+double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {
+  if (new_snapshot_text) Scenario().snapshot_restart_text();
+  HideMessageWindow(true);
+  SetEnterCursorVisible(false);
+  if (EffectsOff()) seconds = 0.0;
+  const std::string name = Text(layer);
+  if (name.empty()) {
+    if (Scenario().skipping())
+      WaitTimeMs = 1;
+    else
+      WaitTimeMs = seconds > 0.0 ? static_cast<std::uint32_t>(std::min(seconds * 1000.0, 4.0e9)) : 0u;
+    return 0.0;
+  }
+  return Scenario().layer_wait_state(name);
+}
+
+void CmdStrictWait(double seconds, bool flag) {
+  HideMessageWindow(true);
+  SetEnterCursorVisible(false);
+  if (EffectsOff()) seconds = 0.0;
+  if (!(seconds > 0.0)) seconds = 0.0;
+  const bool replaying = Scenario().replaying();
+  if (Scenario().skipping() && !replaying) seconds = 0.0001;
+  TimedWaitEnd = (replaying || seconds == 0.0) ? 0.0 : ReadClock() + seconds;
+  TimedWaitFlag = flag ? (TimedWaitEnd == 0.0 ? -1 : 1) : 0;
+}
+
+void CmdBranch(std::int32_t index, const char* const labels[16]) {
+  if (index < 0 || index >= 16) {
+    DebugPrintf("Branch(%d): error no. (%d)", 16, index);
+    return;
+  }
+  const char* label = labels[index];
+  if (label && *label) JumpScript(label);
+}
+
+void CmdSave(const char* label, const char* title, bool flag) {
+  if (Scenario().replaying()) return;
+  const int frames = ScriptFrameCount();
+  if (frames >= 2) {
+    const char* top = GetScriptNameAt(0);
+    DebugPrintf("Save: warning. save nest(%d) \"%s\"", frames, top ? top : "");
+    return;
+  }
+  std::string name = Text(label);
+  if (!name.empty() && name[0] == '*') name.erase(0, 1);
+  if (name.size() > 63) name.resize(63);
+  Scenario().clear_decisions();
+  const bool no_title = !title || !*title;
+  SavePointMark = no_title ? 1 : 0;
+  if (GetSystemFlag(kFlagSavingEnabled)) Scenario().push_save_point(name, no_title ? nullptr : title, flag);
+  PageCounter = 0;
+}
+
+void CmdCurtain(bool close, double seconds) {
+  if (GameRect.left > 0 || GameRect.top > 0) Scenario().curtain(close, seconds < 0.0 ? 0.5 : seconds);
+  SetEnterCursorVisible(false);
+  if (Setting("MsgSkipLowCancel") == 0) Scenario().skip_off();
+}

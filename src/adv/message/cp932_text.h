@@ -1,0 +1,27 @@
+// Stepping through CP932 text: a character is one byte, or two when the first is a lead byte and a
+// second byte follows. The character lists of the line-break rules live here too.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace adv_text {
+
+// Bytes of the character at the start of `text` (0 for an empty text).
+std::size_t CharLength(std::string_view text);
+// The character at the start of `text`.
+std::string_view FirstChar(std::string_view text);
+// Whether `ch` (one whole character) is in the list of characters `set`.
+bool CharInSet(std::string_view ch, std::string_view set);
+
+// Characters that may not begin a line.
+std::string_view LineStartForbidden();
+// Characters that open a phrase (the first is the ideographic space); a line beginning with one
+// gets no indent.
+std::string_view OpeningMarks();
+// The indent: one ideographic space.
+std::string_view Indent();
+// The mark drawn as the enter cursor when no sprite is used.
+std::string_view EnterCursorGlyph();
+
+}  // namespace adv_text

@@ -1,0 +1,92 @@
+#include "adv/message/enter_cursor.h"
+
+#include <cmath>
+
+#include "adv/message/cp932_text.h"
+#include "adv/message/message_backend.h"
+#include "adv/message/message_font.h"
+#include "adv/message/message_sizes.h"
+#include "adv/message/message_text_state.h"
+#include "adv/page/page_record.h"
+#include "adv/process/scenario_services.h"
+#include "app/clock/clock.h"
+#include "app/files/file_access.h"
+#include "app/files/path_table.h"
+#include "app/shell/screen_geometry.h"
+#include "device/font/d3d_font.h"
+#include "adv/message/device_message_font.h"
+
+void SetEnterCursor(bool show, bool follow, bool no_sprite) {
+  MessageTextState& m = MessageText();
+  m.cursorShow = show;
+  m.cursorFollow = follow;
+  m.cursorNoSprite = no_sprite;
+}
+
+void SetEnterCursorVisible(bool visible) {
+  MessageTextState& m = MessageText();
+  if (m.cursorSprite) m.cursorSprite->SetVisible(visible);
+  m.textComplete = visible;
+}
+
+void CreateEnterCursorSprite() {
+  MessageTextState& m = MessageText();
+  if (m.cursorSprite || m.cursorSpriteMissing) return;
+  const std::string path = MakeFilePath(6, "%s", "dibo");
+  SpriteFactory& factory = MessageSpriteFactory();
+  if (path.empty() || !LocateFile(path) || !factory) {
+    m.cursorSpriteMissing = true;
+    return;
+  }
+  m.cursorSprite = factory(path.c_str());
+  if (!m.cursorSprite) {
+    m.cursorSpriteMissing = true;
+    return;
+  }
+  const PageRecord& r = CurrentPage();
+  const MessageSizes sz = CurrentMessageSizes();
+  m.cursorSprite->SetPosition(static_cast<float>(r.markX), static_cast<float>(r.markY));
+  m.cursorSprite->SetScale(static_cast<float>(sz.s));
+}
+
+void DrawEnterCursor() {
+  MessageTextState& m = MessageText();
+  if (!m.cursorShow || m.cursorNoSprite) m.cursorSprite.reset();
+  else if (!m.cursorSprite) CreateEnterCursorSprite();
+  if (!m.cursorShow) return;
+
+  const PageRecord& r = CurrentPage();
+  const MessageSizes sz = CurrentMessageSizes();
+  double x = r.markX, y = r.markY;
+  if (m.cursorFollow && !Scenario().skipping()) {
+    if (!m.DrawPointSet()) {
+      const double px = r.wordPlane ? r.wordPlane->x : GameRect.left;
+      const double py = r.wordPlane ? r.wordPlane->y : GameRect.top;
+      x = px + m.glyphEndX;
+      y = py + m.glyphEndY;
+    } else {
+      const double px = r.wordPlane ? r.wordPlane->x : 0.0;
+      const double py = r.wordPlane ? r.wordPlane->y : 0.0;
+      x = m.glyphEndX + static_cast<int>(m.drawPointColumn * sz.s + GameRect.left) - px - static_cast<int>(sz.s / 4);
+      y = m.glyphEndY + static_cast<int>(m.drawPointRow * sz.s + GameRect.top) - py - (static_cast<int>(sz.s / 4) - sz.R);
+    }
+    if (m.cursorSprite) y += 0.35 * sz.L;
+  }
+  if (r.faceRight && r.facePlane) x -= 3.0 * sz.L;
+
+  if (m.cursorSprite) {
+    m.cursorSprite->SetPosition(static_cast<float>(x), static_cast<float>(y));
+    m.cursorSprite->SetScale(1.0f);
+    m.cursorSprite->Draw();
+    return;
+  }
+  if (!m.textComplete || !r.font) return;
+  auto* font = dynamic_cast<DeviceMessageFont*>(r.font.get());
+  if (!font || !font->font()) return;
+  const double t = static_cast<double>(timeGetTime());
+  const double bob = std::fabs(std::sin(t / 333.0)) * sz.s * 4.0;
+  const std::string_view mark = adv_text::EnterCursorGlyph();
+  D3DFont::Draw(static_cast<float>(x - sz.L / 2), static_cast<float>(y - sz.L + static_cast<int>(bob)), nullptr, 0,
+                mark.data(), mark.data() + mark.size(), nullptr, font->font(), font->font()->flags, 0xFFFFFFFFu, 1.0f,
+                1.0f, nullptr);
+}

@@ -1,0 +1,321 @@
+#include "adv/message/message_layout.h"
+
+#include <algorithm>
+
+#include "adv/message/cp932_text.h"
+#include "adv/message/global_words.h"
+#include "adv/message/message_backend.h"
+#include "adv/message/message_font.h"
+#include "adv/message/message_sizes.h"
+#include "adv/message/message_text_state.h"
+#include "adv/message/speaker_name.h"
+#include "adv/message/text_speed.h"
+#include "adv/page/page_record.h"
+#include "adv/process/scenario_play_state.h"
+#include "adv/process/scenario_services.h"
+#include "app/settings/main_settings.h"
+
+namespace {
+
+DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
+
+int FontHeightOr(const MessageFont& font, int fallback) {
+  const int h = font.Height();
+  return h == 0 ? fallback : h;
+}
+
+// Columns of a fixed-pitch font: the text column plus 2, scaled to the line pitch.
+int FixedColumns(const MessageFont& font) {
+  const MessageSizes sz = CurrentMessageSizes();
+  int c = GetTextColumn() + 2;
+  const int h = font.Height();
+  if (h != 0 && h != sz.L) c = c * sz.L / h;
+  return c;
+}
+
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// The colour of a tag's text (what lies between the brackets).
+D3DCOLOR TagColour(std::string_view tag, D3DCOLOR current, D3DCOLOR line_start) {
+  if (tag.empty()) return line_start;
+  std::uint32_t v = 0;
+  for (char c : tag) {
+    if (!IsHex(c)) break;
+    const int d = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+    v = (v << 4) | static_cast<std::uint32_t>(d);
+  }
+  if (v < 0xFF000000u) return (current & 0xFF000000u) | (v & 0x00FFFFFFu);
+  return v;
+}
+
+// Text of a page being laid out: draws glyphs at once or queues them.
+struct LineWriter {
+  PageRecord& record;
+  const std::shared_ptr<MessageFont>& font;
+  bool gradual;
+  int y;
+  int x0;
+  std::string& line;
+  std::size_t start;       // bytes of `line` before this layout
+  std::size_t tag_bytes = 0;  // bytes of colour tags kept in `line` (they take no room)
+
+  std::size_t Visible() const { return line.size() - tag_bytes; }
+  int PenX() const { return x0 + font->TextWidth(std::string_view(line).substr(start)); }
+  void Put(std::string_view ch, D3DCOLOR colour) {
+    if (gradual) QueueGlyph(CurrentPageRecord, PenX(), y, font, colour, std::string(ch), true);
+    line.append(ch);
+  }
+};
+
+}  // namespace
+
+int MeasureTextColumns(const MessageFont& font, std::string_view, std::string_view text) {
+  std::string plain = GetMsgLength(text);
+  plain += "    ";
+  const MessageSizes sz = CurrentMessageSizes();
+  const int limit = FontHeightOr(font, sz.L) * FixedColumns(font);
+  // Drop whole characters from the end until the rest fits.
+  std::vector<std::size_t> ends;
+  for (std::string_view rest = plain; !rest.empty();) {
+    const std::size_t n = adv_text::CharLength(rest);
+    rest.remove_prefix(n);
+    ends.push_back(plain.size() - rest.size());
+  }
+  std::size_t keep = plain.size();
+  std::size_t i = ends.size();
+  while (i > 0 && font.TextWidth(std::string_view(plain).substr(0, keep)) >= limit) {
+    --i;
+    keep = i > 0 ? ends[i - 1] : 0;
+  }
+  const int chars = static_cast<int>(keep / 2);
+  return chars > 2 ? chars + 1 : 4;
+}
+
+int LineColumns(const MessageFont& font, std::string_view text) {
+  return font.Proportional() ? MeasureTextColumns(font, {}, text) : FixedColumns(font);
+}
+
+int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour,
+                      D3DCOLOR* sink, bool handle_breaks, const std::shared_ptr<MessageFont>& font, bool gradual,
+                      int line_number, int x, int y) {
+  PageRecord& record = CurrentPage();
+  MessageBackend* backend = GetMessageBackend();
+  const MessageSizes sz = CurrentMessageSizes();
+
+  const int columns = LineColumns(*font, text);
+  const std::size_t limit = static_cast<std::size_t>(std::max(1, line_number >= 3 ? 2 * columns : columns)) * 2;
+  gradual = gradual && GlyphDelay() > 0.0;
+
+  LineWriter w{record, font, gradual, y, x + font->TextWidth(line), line, line.size()};
+  if (gradual)
+    QueueGlyph(CurrentPageRecord, x, y, font, colour, line, false);
+  else
+    RecordGlyphEnd(x, y, font.get(), line);
+
+  const D3DCOLOR line_colour = colour;
+  if (gradual && sink && *sink != 0) colour = *sink;
+  int result = 1;
+
+  auto finish = [&](bool at_end) {
+    if (at_end) consumed += 1;
+    if (!gradual && backend && w.Visible() > 0) {
+      backend->DrawGlyph(record, x, y, *font, colour, sink, line);
+      RecordGlyphEnd(x, y, font.get(), line);
+    }
+    return result;
+  };
+  // Whether anything of the text is on the line yet (a line always takes something).
+  auto progressed = [&] { return line.size() > w.start; };
+
+  while (!text.empty() && w.Visible() < limit) {
+    const std::size_t n = adv_text::CharLength(text);
+    const std::string_view ch = text.substr(0, n);
+
+    if (handle_breaks) {
+      std::size_t brk = 0;
+      if (text.starts_with("\\r\\n"))
+        brk = 4;
+      else if (text.starts_with("\\r") || text.starts_with("\\n"))
+        brk = 2;
+      else if (text.starts_with("\r\n"))
+        brk = 2;
+      else if (ch == "\r" || ch == "\n")
+        brk = 1;
+      if (brk) {
+        consumed += brk;
+        return finish(false);
+      }
+    }
+
+    // A single byte outside the printable range is drawn as a space.
+    const bool undrawable =
+        n == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || static_cast<unsigned char>(ch[0]) > 0x7E);
+
+    if (!undrawable && ch == "[") {
+      const std::size_t close = text.find(']');
+      if (close != std::string_view::npos) {
+        const std::string_view tag = text.substr(1, close - 1);
+        if (gradual) {
+          colour = TagColour(tag, colour, line_colour);
+          if (sink) *sink = colour;
+        } else {
+          line.append(text.substr(0, close + 1));
+          w.tag_bytes += close + 1;
+        }
+        consumed += close + 1;
+        text.remove_prefix(close + 1);
+        continue;
+      }
+    }
+
+    if (ch == "{") {
+      const std::size_t slash = text.find('/');
+      const std::size_t close = text.find('}');
+      if (slash != std::string_view::npos && close != std::string_view::npos && slash < close) {
+        const std::string_view base = text.substr(1, slash - 1);
+        const std::string_view ruby = text.substr(slash + 1, close - slash - 1);
+        if (w.Visible() + base.size() > limit - 2 && progressed()) return finish(false);
+        const int base_x = w.PenX();
+        const int W = font->TextWidth(base);
+        consumed += slash + 1;
+        for (std::string_view b = base; !b.empty();) {
+          const std::size_t bn = adv_text::CharLength(b);
+          w.Put(b.substr(0, bn), colour);
+          b.remove_prefix(bn);
+        }
+        if (Setting("MsgUseRuby") != 0 && !ruby.empty() && backend) {
+          if (!record.rubyFont) {
+            LOGFONTA desc = record.fontDesc;
+            desc.lfHeight = sz.R;
+            record.rubyFont = backend->MakeFont(desc, record.fontFactor, record.fontQuality);
+          }
+          if (record.rubyFont) {
+            const int R = sz.R;
+            const int count = static_cast<int>(ruby.size());
+            const int ruby_y = y + static_cast<int>(sz.s / 4) - R;
+            for (std::size_t i = 0; i < ruby.size();) {
+              const std::size_t rn = adv_text::CharLength(ruby.substr(i));
+              const int bi = static_cast<int>(i);
+              const int centre = W < R * count / 2 ? base_x + W / 2 - R * count / 4 + R * bi / 2 + R / 2
+                                                   : base_x + (bi + 1) * W / count;
+              const std::string glyph(ruby.substr(i, rn));
+              if (gradual)
+                MessageText().glyphs.push_back(GlyphEntry{MessageText().queueTime, CurrentPageRecord, centre - R / 2,
+                                                          ruby_y, record.rubyFont, colour, glyph});
+              else
+                backend->DrawGlyph(record, centre - R / 2, ruby_y, *record.rubyFont, colour, nullptr, glyph);
+              i += rn;
+            }
+          }
+        }
+        consumed += ruby.size() + 1;
+        text.remove_prefix(close + 1);
+        continue;
+      }
+    }
+
+    if (ch == "#" && text.size() >= 2 && text[1] >= '0' && text[1] <= '9') {
+      const std::string word = GetGlobalWord(text[1] - '0');
+      if (w.Visible() + word.size() >= limit - 2 && progressed()) return finish(false);
+      for (std::string_view b = word; !b.empty();) {
+        const std::size_t bn = adv_text::CharLength(b);
+        w.Put(b.substr(0, bn), colour);
+        b.remove_prefix(bn);
+      }
+      consumed += 2;
+      text.remove_prefix(2);
+      continue;
+    }
+
+    if (w.Visible() + 2 >= limit && progressed()) {
+      if (!adv_text::CharInSet(ch, adv_text::LineStartForbidden())) return finish(false);
+      const std::string_view next = adv_text::FirstChar(text.substr(n));
+      if (adv_text::CharInSet(next, adv_text::LineStartForbidden())) return finish(false);
+    }
+    if (undrawable) result = 0;
+    w.Put(undrawable ? std::string_view(" ") : ch, colour);
+    consumed += n;
+    text.remove_prefix(n);
+  }
+  return finish(text.empty());
+}
+
+int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink, bool* clear_request, bool is_name,
+                    const std::shared_ptr<MessageFont>& font, bool first_line) {
+  (void)first_line;
+  PageRecord& record = CurrentPage();
+  MessageTextState& m = MessageText();
+  MessageBackend* backend = GetMessageBackend();
+  const MessageSizes sz = CurrentMessageSizes();
+
+  if (record.lineCount < 0) record.lineCount = 0;
+  if (clear_request && *clear_request) {
+    *clear_request = record.lineCount == 0;
+    if (*clear_request) {
+      if (backend) backend->ClearTextTarget(record);
+      m.autoWait = Setting("MsgAutoInterval");
+      m.glyphs.clear();
+      m.queueTime = 0.0;
+      m.elapsedTime = 0.0;
+    }
+  }
+
+  if (is_name) {
+    const SpeakerNameStyle style = Scenario().speaker_style(std::string(text));
+    const std::string shown = FormatSpeakerName(style.format, text);
+    const int w = font->TextWidth(shown);
+    int x = record.nameX + sz.L * style.offset - w / 2;
+    if (record.nameAlign) x -= static_cast<int>(shown.size()) * sz.L / 4;
+    const int y = record.textTop >= record.nameTop ? record.textTop - record.nameTop : 0;
+    if (backend) backend->DrawGlyph(record, x, y, *font, style.colour, nullptr, shown);
+    consumed += text.size() + 1;
+    return 1;
+  }
+
+  // A page holds as many lines as the line table has entries; the rest of the text is not drawn.
+  if (record.lineCount >= kPageLineLimit) {
+    consumed += text.size() + 1;
+    return 0;
+  }
+
+  int x, y;
+  if (m.DrawPointSet()) {
+    x = static_cast<int>(sz.s * 0.25);
+    y = static_cast<int>(sz.s * 0.25) + sz.R;
+  } else {
+    x = record.textLeft - sz.L;
+    if (record.faceRight && record.facePlane) x -= 2 * sz.L;
+    y = sz.L / 2;
+    if (record.textTop < record.nameTop) y += record.nameTop - record.textTop;
+  }
+
+  m.lineAdvance[record.lineCount] = FontHeightOr(*font, sz.L) + sz.M - sz.L;
+  for (int i = 0; i < record.lineCount; ++i) y += m.lineAdvance[i];
+
+  D3DCOLOR colour = record.textColor;
+  if (Setting("MsgAlreadyColor") != 0 && !m.pageUnread) colour = 0xFF00C0FFu;
+
+  if (text.empty()) {
+    consumed += 1;
+    return 1;
+  }
+
+  std::string line;
+  const std::string_view first = adv_text::FirstChar(text);
+  const bool opening = adv_text::CharInSet(first, adv_text::OpeningMarks());
+  if (!opening || (record.lineCount == 0 && first == adv_text::Indent())) {
+    line = adv_text::Indent();
+  } else if (font->Proportional()) {
+    x += font->TextWidth(adv_text::Indent()) - font->TextWidth(first);
+  }
+
+  const bool gradual = !Scenario().skipping() && !IsFastAdvance();
+  const int result = LayoutMessageText(text, consumed, line, colour, sink, true, font, gradual, record.lineCount + 1, x, y);
+  record.lineCount += 1;
+
+  if (!m.voiceOnPage && Setting("MsgAutoNoVoiceToSkip") != 0)
+    m.autoWait = 1;
+  else
+    m.autoWait += static_cast<std::uint32_t>(line.size() * Setting("MsgAutoUnit") / 2);
+  return result;
+}

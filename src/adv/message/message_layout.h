@@ -1,0 +1,34 @@
+// Laying out one line of page text into the window's text texture: the speaker name, the indent,
+// colour tags, ruby, global words, escaped line breaks and the rule that keeps line-start forbidden
+// characters off the start of a line. Glyphs are queued for their reveal time (gradual) or drawn at
+// once through the message backend, into the current page record's window.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/win_types.h"
+
+class MessageFont;
+
+// One line (or the speaker name) from the start of `text`; adds the bytes used to `consumed`.
+// `clear_request` asks for a clear of the page when it is at its first line and is replaced by
+// whether that happened. 0 when the line held a character that cannot be drawn or the page is
+// full (a page holds 10 lines: further lines are not drawn), else 1.
+int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink, bool* clear_request, bool is_name,
+                    const std::shared_ptr<MessageFont>& font, bool first_line);
+
+// The layout of the rest of a line: `line` holds what is already on it (the indent), `colour` the
+// line's colour. Returns 0 or 1 like DrawMessageLine.
+int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour,
+                      D3DCOLOR* sink, bool handle_breaks, const std::shared_ptr<MessageFont>& font, bool gradual,
+                      int line_number, int x, int y);
+
+// Characters per line for a proportional font: how much of the text (markup stripped, four spaces
+// appended) fits the width of the text column.
+int MeasureTextColumns(const MessageFont& font, std::string_view name, std::string_view text);
+
+// The characters per line of the first two lines of a page (later lines hold twice as many).
+int LineColumns(const MessageFont& font, std::string_view text);

@@ -1,0 +1,103 @@
+#include "adv/message/page_text.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "adv/message/global_words.h"
+#include "adv/message/message_backend.h"
+#include "adv/message/message_font.h"
+#include "adv/message/message_layout.h"
+#include "adv/message/message_sizes.h"
+#include "adv/message/message_text_state.h"
+#include "adv/page/message_font_setting.h"
+#include "adv/page/page_record.h"
+#include "adv/process/scenario_services.h"
+#include "app/settings/main_settings.h"
+#include "core/log.h"
+
+bool SameFontDesc(const LOGFONTA& a, const LOGFONTA& b) {
+  return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
+         a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
+         a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
+         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
+         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
+         std::strncmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
+}
+
+namespace {
+
+// The record's default font: the font of the settings at the line pitch.
+MessageFontSetting DefaultFontSetting() {
+  MessageFontSetting s = ReadMessageFontSetting();
+  s.desc.lfHeight = CurrentMessageSizes().L;
+  return s;
+}
+
+}  // namespace
+
+bool DrawPageText(const std::string& source) {
+  PageRecord& record = CurrentPage();
+  MessageTextState& m = MessageText();
+  MessageBackend* backend = GetMessageBackend();
+  scenario_services_t& services = Scenario();
+  const DWORD interval = sorvane::settings::MainSettingValues().Get("MsgAutoInterval");
+
+  const std::string text = ExpandGlobalWords(source);
+  const bool has_name = !record.speakerName.empty() && record.speakerName[0] != '*';
+  services.backlog_add(has_name ? record.speakerName : std::string(), text);
+  services.snapshot_text(text);
+  if (!backend) return true;
+  if (record.nameTop == 0 && services.load_message_frame) services.load_message_frame();
+
+  const MessageFontSetting def = DefaultFontSetting();
+  if (!record.font) record.font = backend->MakeFont(def.desc, def.factor, def.quality);
+  std::shared_ptr<MessageFont> font = record.font;
+  if (!SameFontDesc(record.fontDesc, def.desc)) {
+    if (auto own = backend->MakeFont(record.fontDesc, record.fontFactor, record.fontQuality)) font = own;
+  }
+  if (!font) return true;
+
+  const std::uint32_t before = record.lineCount < 1 ? interval : m.autoWait;
+  bool ok = true;
+  if (backend->BeginTextTarget(record)) {
+    bool clear = true;
+    D3DCOLOR sink = 0;
+    if (has_name) {
+      std::size_t used = 0;
+      DrawMessageLine(record.speakerName, used, &sink, &clear, true, font, false);
+      record.speakerName.assign(1, '*');
+      clear = !clear;  // the name cleared the page: the text must not clear it again
+      sink = 0;
+    }
+    std::size_t consumed = 0;
+    bool first = true;
+    while (consumed < text.size()) {
+      const std::size_t was = consumed;
+      if (DrawMessageLine(std::string_view(text).substr(consumed), consumed, &sink, &clear, false, font, first) == 0)
+        ok = false;
+      first = false;
+      if (consumed == was) {  // nothing fitted: stop rather than loop
+        ok = false;
+        break;
+      }
+    }
+    backend->EndTextTarget();
+  }
+
+  const std::uint32_t after = m.autoWait;
+  if (before < after) m.autoWait = before + std::max<std::uint32_t>(after - before, std::max<std::uint32_t>(200, interval));
+
+  if (!ok) {
+    DebugPrintf("%s", "");
+    DebugPrintf("%s:%s: warning. %s", "script", "_text", text.c_str());
+    DebugPrintf("%s", "");
+  }
+  return ok;
+}
+
+void CheckPageTexts() {
+  PageRecord& record = CurrentPage();
+  std::vector<std::string> lines = std::move(record.textLines);
+  record.textLines.clear();
+  for (const std::string& line : lines) DrawPageText(line);
+}

@@ -1,0 +1,15 @@
+// Putting the queued text lines of a page into the current window: the speaker name once, then each
+// line laid out piece by piece, and the auto-mode wait the text adds.
+#pragma once
+
+#include <string>
+
+// One `_text` line into the current window. False when a piece held a character that cannot be
+// drawn or did not fit the page; the warning "script:_text: warning. <text>" is logged then.
+bool DrawPageText(const std::string& text);
+// Every queued line of the current record, then the list is emptied.
+void CheckPageTexts();
+
+// Whether two font descriptions are the same, field by field.
+struct LOGFONTA;
+bool SameFontDesc(const LOGFONTA& a, const LOGFONTA& b);

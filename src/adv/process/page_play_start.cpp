@@ -1,0 +1,29 @@
+#include "adv/process/page_play_start.h"
+
+#include "adv/commands/page_command_operations.h"
+#include "adv/engine/script_engine_hooks.h"
+#include "adv/message/device_message_backend.h"
+#include "adv/message/message_text_state.h"
+#include "adv/page/page_record.h"
+#include "adv/process/scenario_play_state.h"
+
+void ResetPagePlay() {
+  ResetPageRecords();
+  ResetMessageText();
+  ResetScenarioPlayState();
+}
+
+void StartPagePlay() {
+  static bool joined = false;
+  UseDeviceMessageBackend();
+  FillPageCommandOperations();
+  if (joined) return;
+  joined = true;
+  script_engine_hooks_t& hooks = ScriptEngineHooks();
+  hooks.reset_wheel_counter = ResetWheelCounter;
+  auto previous = hooks.reset_game_state;
+  hooks.reset_game_state = [previous] {
+    ResetPagePlay();
+    if (previous) previous();
+  };
+}

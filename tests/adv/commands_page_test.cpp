@@ -1,0 +1,167 @@
+// The bodies of the text window, page, wait, branch, save-point and curtain commands.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "adv/commands/font_factors.h"
+#include "adv/commands/page_commands.h"
+#include "adv/process/scenario_play_state.h"
+#include "adv/variables/script_variables.h"
+#include "app/settings/settings_registry.h"
+#include "core/log.h"
+#include "device/font/font_description.h"
+#include "page_test_support.h"
+
+namespace {
+
+class CommandsPageTest : public PageFixture {
+ protected:
+  std::vector<std::string> log;
+  int listener = sorvane::AddLogListener([this](std::string_view line) { log.emplace_back(line); });
+  ~CommandsPageTest() override { sorvane::RemoveLogListener(listener); }
+  bool Logged(const std::string& text) const {
+    return std::any_of(log.begin(), log.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
+  }
+};
+
+TEST_F(CommandsPageTest, FontSetsFaceHeightColourAndTheFactorOfTheFace) {
+  CmdFont(2.0f, 700, true, false, true, "Sitka Small", 255, 128, 0);
+  const PageRecord& r = CurrentPage();
+  EXPECT_EQ(sorvane::font::FaceName(r.fontDesc), "Sitka Small");
+  EXPECT_EQ(r.fontDesc.lfHeight, 54);  // int(L × 2)
+  EXPECT_EQ(r.fontDesc.lfWeight, 700);
+  EXPECT_EQ(r.fontDesc.lfItalic, 1);
+  EXPECT_EQ(r.fontDesc.lfStrikeOut, 1);
+  EXPECT_FLOAT_EQ(r.fontFactor, 0.43f);
+  EXPECT_EQ(r.fontQuality, 3);  // the weight differs from the default font's
+  EXPECT_EQ(r.textColor, 0xFFFF8000u);
+  EXPECT_EQ(r.usesSettingFont, 0);
+
+  CmdFont(1.0f, -1, false, false, false, "No Such Face", 0, 0, 0);
+  EXPECT_FLOAT_EQ(CurrentPage().fontFactor, 0.0f);
+  EXPECT_EQ(CurrentPage().fontQuality, 4);
+  EXPECT_EQ(CurrentPage().fontDesc.lfWeight, 400);  // kept when negative
+
+  CmdFont(1.0f, -1, false, false, false, "", 0, 0, 0);
+  EXPECT_EQ(CurrentPage().usesSettingFont, 1);
+  // The Japanese faces of the table are matched by their CP932 names.
+  EXPECT_FLOAT_EQ(FontFactorOfFace("\x8c\xb9\x83\x6d\x8a\x70\x83\x53\x83\x56\x83\x62\x83\x4e Heavy"), 0.34f);
+}
+
+TEST_F(CommandsPageTest, FontFactorFromTheSettingsWinsOverTheTable) {
+  const float stored = 1.25f;
+  std::uint8_t bytes[4];
+  std::memcpy(bytes, &stored, 4);
+  ASSERT_TRUE(WriteRegistryBinary("v1_font", "Gabriola", bytes, 4));
+  CmdFont(1.0f, -1, false, false, false, "Gabriola", 0, 0, 0);
+  EXPECT_FLOAT_EQ(CurrentPage().fontFactor, 1.25f);
+  const std::uint8_t nan_bytes[4] = {0x00, 0x00, 0xC0, 0x7F};  // not a number: the table's 0.5
+  ASSERT_TRUE(WriteRegistryBinary("v1_font", "Gabriola", nan_bytes, 4));
+  CmdFont(1.0f, -1, false, false, false, "Gabriola", 0, 0, 0);
+  EXPECT_FLOAT_EQ(CurrentPage().fontFactor, 0.5f);
+}
+
+TEST_F(CommandsPageTest, NameSetsTheSpeakerAndStartsANewPage) {
+  int faces_removed = 0;
+  Scenario().remove_face = [&] { ++faces_removed; };
+  CurrentPage().lineCount = 3;
+  CmdName("Ilse");
+  EXPECT_EQ(CurrentPage().speakerName, "Ilse");
+  EXPECT_EQ(CurrentPage().lineCount, -1);
+  CmdName("*");
+  EXPECT_TRUE(CurrentPage().speakerName.empty());
+  SetVar("Code", 12);
+  CmdName("#1");
+  EXPECT_EQ(CurrentPage().speakerName, "12");
+  EXPECT_EQ(faces_removed, 3);
+  ScriptVariables().clear();
+}
+
+TEST_F(CommandsPageTest, FrameLaysBothWindowsOutAgainOnlyWhenItChanges) {
+  for (PageRecord& r : PageRecords()) r.nameTop = r.markY = 5;
+  CmdFrame("", "", false);  // the same names: nothing happens
+  EXPECT_EQ(PageRecords()[1].nameTop, 5);
+  CmdFrame("frame1", "*", false);
+  EXPECT_EQ(CurrentPage().frameVariant, "*");
+  for (const PageRecord& r : PageRecords()) {
+    EXPECT_EQ(r.nameTop, 0);
+    EXPECT_EQ(r.markY, 0);
+    EXPECT_EQ(r.windowX, -1);
+  }
+  PageRecords()[0].nameTop = 5;
+  CmdFrame("frame1", "*", true);  // forced
+  EXPECT_EQ(PageRecords()[0].nameTop, 0);
+}
+
+TEST_F(CommandsPageTest, WaitWithALayerAsksTheLayers) {
+  Scenario().layer_wait_state = [](const std::string& name) { return name == "bg" ? 2 : 0; };
+  CurrentPage().state = kWindowShown;
+  EXPECT_EQ(CmdWait("bg", 1.0, false), 2.0);
+  EXPECT_EQ(CmdWait("none", 1.0, false), 0.0);
+  EXPECT_EQ(CurrentPage().state, kWindowHidden);  // the window hides at once
+  EXPECT_EQ(WaitTimeMs, 0u);
+  CmdWait("", 1.5, false);
+  EXPECT_EQ(WaitTimeMs, 1500u);
+  SetSetting("AdvEffectEnable", 0);
+  CmdWait("", 1.5, false);
+  EXPECT_EQ(WaitTimeMs, 0u);
+}
+
+TEST_F(CommandsPageTest, StrictWaitSetsTheTimedWaitAndItsFlag) {
+  CmdStrictWait(2.0, true);
+  EXPECT_GT(TimedWaitEnd, 0.0);
+  EXPECT_EQ(TimedWaitFlag, 1);
+  CmdStrictWait(-3.0, true);
+  EXPECT_EQ(TimedWaitEnd, 0.0);
+  EXPECT_EQ(TimedWaitFlag, -1);
+  CmdStrictWait(1.0, false);
+  EXPECT_EQ(TimedWaitFlag, 0);
+}
+
+TEST_F(CommandsPageTest, BranchOutsideItsLabelsIsLogged) {
+  const char* labels[16] = {};
+  CmdBranch(16, labels);
+  EXPECT_TRUE(Logged("Branch(16): error no. (16)"));
+  CmdBranch(-1, labels);
+  EXPECT_TRUE(Logged("Branch(16): error no. (-1)"));
+}
+
+TEST_F(CommandsPageTest, SaveMarksTheSavePoint) {
+  std::string pushed;
+  const char* pushed_title = "unset";
+  Scenario().push_save_point = [&](const std::string& label, const char* title, bool) {
+    pushed = label;
+    pushed_title = title;
+  };
+  PageCounter = 4;
+  CmdSave("*start", "", false);  // saving not enabled: no save point pushed
+  EXPECT_TRUE(pushed.empty());
+  EXPECT_EQ(PageCounter, 0);
+  EXPECT_EQ(SavePointMark, 1);
+  SetSystemFlag(kFlagSavingEnabled, true);
+  CmdSave(("*" + std::string(80, 'x')).c_str(), "Title", false);
+  EXPECT_EQ(pushed, std::string(63, 'x'));
+  EXPECT_STREQ(pushed_title, "Title");
+  EXPECT_EQ(SavePointMark, 0);
+  Scenario().replaying = [] { return true; };
+  PageCounter = 2;
+  CmdSave("again", "", false);  // nothing while replaying
+  EXPECT_EQ(PageCounter, 2);
+}
+
+TEST_F(CommandsPageTest, CurtainMovesOnlyOnALetterBoxedScreen) {
+  int moves = 0;
+  Scenario().curtain = [&](bool, double seconds) {
+    ++moves;
+    EXPECT_EQ(seconds, 0.5);
+  };
+  CmdCurtain(true, -1.0);  // 16:9: nothing
+  EXPECT_EQ(moves, 0);
+  SetClientSize(1280, 800);
+  CmdCurtain(true, -1.0);
+  EXPECT_EQ(moves, 1);
+  SetClientSize(1280, 720);
+}
+
+}  // namespace

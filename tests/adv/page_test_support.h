@@ -1,0 +1,121 @@
+// A message backend and font with fixed metrics that record what the page machinery draws, and a
+// fixture that puts the scenario's page state, settings and services back to their start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/message/cp932_text.h"
+#include "adv/message/message_backend.h"
+#include "adv/message/message_font.h"
+#include "adv/message/message_text_state.h"
+#include "adv/page/page_record.h"
+#include "adv/process/page_play_start.h"
+#include "adv/process/scenario_services.h"
+#include "adv/process/system_flags.h"
+#include "app/settings/main_settings.h"
+#include "app/shell/screen_geometry.h"
+
+// Fixed pitch: a double-byte character is as wide as the height, a single byte half; colour tags
+// take no room.
+class FixedFont final : public MessageFont {
+ public:
+  explicit FixedFont(int height, bool proportional = false) : height_(height), proportional_(proportional) {}
+  int Height() const override { return height_; }
+  int Ascent() const override { return height_ * 4 / 5; }
+  bool Proportional() const override { return proportional_; }
+  int TextWidth(std::string_view text) const override {
+    int w = 0;
+    while (!text.empty()) {
+      if (text[0] == '[') {
+        const auto close = text.find(']');
+        if (close != std::string_view::npos) {
+          text.remove_prefix(close + 1);
+          continue;
+        }
+      }
+      const std::size_t n = adv_text::CharLength(text);
+      w += n == 2 ? height_ : height_ / 2;
+      text.remove_prefix(n);
+    }
+    return w;
+  }
+
+ private:
+  int height_;
+  bool proportional_;
+};
+
+struct GlyphDraw {
+  int record;
+  int x, y;
+  D3DCOLOR colour;
+  std::string text;
+  int font_height;
+};
+
+class RecordingBackend final : public MessageBackend {
+ public:
+  std::shared_ptr<MessageFont> MakeFont(const LOGFONTA& desc, float, int) override {
+    return std::make_shared<FixedFont>(std::abs(static_cast<int>(desc.lfHeight)));
+  }
+  bool BeginTextTarget(PageRecord&) override {
+    ++begins;
+    return target_ok;
+  }
+  void EndTextTarget() override {}
+  void ClearTextTarget(PageRecord&) override { ++clears; }
+  void DrawGlyph(PageRecord& record, int x, int y, MessageFont& font, D3DCOLOR colour, D3DCOLOR* sink,
+                 std::string_view text) override {
+    if (sink && *sink != 0) colour = *sink;
+    draws.push_back({&record == &PageRecords()[1] ? 1 : 0, x, y, colour, std::string(text), font.Height()});
+    if (sink) *sink = colour;
+  }
+
+  // The text of the draws in order, joined.
+  std::string DrawnText() const {
+    std::string out;
+    for (const GlyphDraw& d : draws) out += d.text;
+    return out;
+  }
+
+  std::vector<GlyphDraw> draws;
+  int begins = 0;
+  int clears = 0;
+  bool target_ok = true;
+};
+
+class PageFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetClientSize(1280, 720);
+    sorvane::settings::MainSettingValues() = sorvane::settings::MainSettings();
+    Scenario() = scenario_services_t{};
+    ResetSystemFlags();
+    ResetPagePlay();
+    backend.draws.clear();
+    backend.begins = backend.clears = 0;
+    backend.target_ok = true;
+    SetMessageBackend(&backend);
+  }
+  void TearDown() override {
+    SetMessageBackend(nullptr);
+    ResetPagePlay();
+    Scenario() = scenario_services_t{};
+    sorvane::settings::MainSettingValues() = sorvane::settings::MainSettings();
+  }
+  static void SetSetting(const char* name, DWORD value) { sorvane::settings::MainSettingValues().Set(name, value); }
+
+  RecordingBackend backend;
+};
+
+// CP932 bytes of a few characters used in the tests.
+inline constexpr const char* kA = "\x82\xa0";         // あ
+inline constexpr const char* kMaru = "\x81\x42";      // 。
+inline constexpr const char* kKakko = "\x81\x76";     // 」
+inline constexpr const char* kOpen = "\x81\x75";      // 「
+inline constexpr const char* kKanji = "\x8a\xbf";     // 漢

@@ -1,0 +1,235 @@
+// The frame rules of the script process: advancing a page by wheel, click and key, showing a hidden
+// window, waits counted down frame by frame, holds and the cancel label.
+#include <gtest/gtest.h>
+
+#include "adv/commands/page_commands.h"
+#include "adv/engine/script_process.h"
+#include "adv/process/scenario_play_state.h"
+#include "adv/process/script_process_frame.h"
+#include "device/input/di_application.h"
+#include "page_test_support.h"
+
+namespace {
+
+using sorvane::platform::InputEvent;
+using sorvane::platform::InputEventKind;
+
+constexpr double kStep = 1.0 / 30.0;
+constexpr int kEscape = 0x01;
+
+class ProcessUpdateTest : public PageFixture {
+ protected:
+  void SetUp() override {
+    PageFixture::SetUp();
+    ResetInput();
+    in().SetHasWheel(true);
+    ResetWheelCounter();
+    runs = 0;
+    ScriptProcessRunner().run_script = [this] {
+      ++runs;
+      if (queue_page_on_run) PageWait = 1;  // the script queues its next page
+      return true;
+    };
+  }
+  void TearDown() override {
+    ScriptProcessRunner() = script_process_runner_t{};
+    ResetInput();
+    PageFixture::TearDown();
+  }
+
+  static DIApplication& in() { return DIApplication::Instance(); }
+  static void ResetInput() {
+    in().FeedEvent(InputEvent{InputEventKind::ReleaseAll});
+    in().Poll();
+    in().Poll();
+  }
+  static void Feed(InputEventKind kind, int code = 0, int value = 0, int x = 0, int y = 0) {
+    InputEvent e;
+    e.kind = kind;
+    e.code = code;
+    e.value = value;
+    e.x = x;
+    e.y = y;
+    in().FeedEvent(e);
+  }
+  // One frame: poll the fed input, then the process's update.
+  void Frame() {
+    in().Poll();
+    ScriptProcessUpdate(process, kStep);
+  }
+  // A page on screen waiting for the player.
+  void ShowWaitingPage() {
+    PageWait = 1;
+    CurrentPage().state = kWindowShown;
+    CurrentPage().lineCount = 1;
+  }
+
+  CScriptProcess process;
+  int runs = 0;
+  bool queue_page_on_run = true;
+};
+
+TEST_F(ProcessUpdateTest, OneWheelNotchTowardThePlayerAdvancesOnce) {
+  ShowWaitingPage();
+  Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
+  Frame();
+  EXPECT_EQ(runs, 1);  // the page ended and the script ran on to the next page
+  EXPECT_EQ(PageWait, 1);
+  for (int i = 0; i < 5; ++i) Frame();
+  EXPECT_EQ(runs, 1);  // the counter was reset: the notch does not advance again
+  EXPECT_EQ(PageWait, 1);
+}
+
+TEST_F(ProcessUpdateTest, AClickOnAHiddenWindowShowsItWithoutEndingThePage) {
+  ShowWaitingPage();
+  CurrentPage().state = kWindowToShowAgain;
+  Feed(InputEventKind::MouseMove, 0, 0, 400, 300);
+  Feed(InputEventKind::MouseButtonDown, 0);
+  Frame();
+  EXPECT_EQ(CurrentPage().state, kWindowShown);
+  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(runs, 0);
+
+  // Escape on a hidden window shows it too.
+  CurrentPage().state = kWindowToShowAgain;
+  Feed(InputEventKind::MouseButtonUp, 0);
+  Feed(InputEventKind::KeyDown, kEscape);
+  Frame();
+  EXPECT_EQ(CurrentPage().state, kWindowShown);
+  EXPECT_EQ(PageWait, 1);
+
+  // The next click on the shown window ends the page.
+  Feed(InputEventKind::KeyUp, kEscape);
+  Feed(InputEventKind::MouseButtonDown, 0);
+  Frame();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ProcessUpdateTest, AClickWhileGlyphsArePendingRevealsThemAndKeepsThePage) {
+  SetSetting("TextSpeed", 0);
+  ShowWaitingPage();
+  CurrentPage().lineCount = -1;
+  CmdText("\x82\xa0\x82\xa0\x82\xa0");
+  CmdPage(1, 0.0, false);
+  ASSERT_FALSE(AllGlyphsRevealed());
+  Feed(InputEventKind::MouseMove, 0, 0, 400, 300);
+  Feed(InputEventKind::MouseButtonDown, 0);
+  Frame();
+  EXPECT_TRUE(AllGlyphsRevealed());
+  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(runs, 0);
+  EXPECT_TRUE(MessageText().textComplete);
+}
+
+TEST_F(ProcessUpdateTest, AOneSecondWaitLastsThirtyFramesAtAThirtiethOfASecond) {
+  queue_page_on_run = false;
+  EXPECT_EQ(CmdWait("", 1.0, false), 0.0);
+  int frames = 0;
+  while (runs == 0 && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 30);
+  EXPECT_LE(frames, 31);
+
+  // While skipping the wait ends at once.
+  runs = 0;
+  Scenario().skipping = [] { return true; };
+  CmdWait("", 1.0, false);
+  Frame();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ProcessUpdateTest, APageWithAWaitGoesOnByItself) {
+  queue_page_on_run = false;
+  SetSetting("TextSpeed", 12);
+  CmdText("\x82\xa0");
+  CmdPage(1, 1.0, false);
+  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(WaitTimeMs, 1000u);
+  int frames = 0;
+  while (runs == 0 && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 30);
+  EXPECT_LE(frames, 31);
+  EXPECT_EQ(PageWait, 0);
+}
+
+TEST_F(ProcessUpdateTest, HoldsKeepTheScriptFromRunningOn) {
+  queue_page_on_run = false;
+  AdvHoldToken token{this, 1};
+  AdvHoldCount = 1;
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_EQ(runs, 0);
+  ReleaseAdvHold(&token);
+  ReleaseAdvHold(&token);  // a second release of the same token changes nothing
+  EXPECT_EQ(AdvHoldCount, 0);
+  Frame();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ProcessUpdateTest, CancelEndsTheWaitOnlyWithACancelLabel) {
+  ShowWaitingPage();
+  CurrentPage().lineCount = 0;  // nothing drawn: Escape does not hide the window either
+  Feed(InputEventKind::KeyDown, kEscape);
+  Frame();
+  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(process.cancelInput, 0);
+
+  SetCancelLabelOfTop("cancel");
+  Feed(InputEventKind::KeyUp, kEscape);
+  Frame();
+  Feed(InputEventKind::KeyDown, kEscape);
+  Frame();
+  EXPECT_EQ(process.cancelInput, 1);
+  EXPECT_TRUE(IsCancelInput());
+  EXPECT_STREQ(GetCancelLabel(), "cancel");
+  EXPECT_EQ(runs, 1);
+  SetCancelLabelOfTop("");
+  EXPECT_EQ(GetCancelLabel(), nullptr);
+  EXPECT_FALSE(IsCancelInput());
+}
+
+TEST_F(ProcessUpdateTest, PadButtonsActAsKeysForLinksAndRepeatWhileHeld) {
+  std::vector<int> keys;
+  Scenario().links_exist = [] { return true; };
+  Scenario().link_key = [&](int key) { keys.push_back(key); };
+  InputEvent add;
+  add.kind = InputEventKind::PadAdded;
+  add.pad = 1;
+  add.code = static_cast<int>(sorvane::platform::PadKind::XInput);
+  in().FeedEvent(add);
+  InputEvent down;
+  down.kind = InputEventKind::PadButtonDown;
+  down.pad = 1;
+  down.code = 0;
+  in().FeedEvent(down);
+  Frame();
+  ASSERT_EQ(keys, std::vector<int>{13});
+  // A held button is pressed only once.
+  Frame();
+  EXPECT_EQ(keys.size(), 1u);
+  // The stick held down gives Down at once, then again each time the repeat delay runs out.
+  InputEvent axis;
+  axis.kind = InputEventKind::PadAxis;
+  axis.pad = 1;
+  axis.code = sorvane::platform::kPadAxisLeftY;
+  axis.value = 32767;
+  in().FeedEvent(axis);
+  Frame();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[1], 40);
+  const int delay_frames = static_cast<int>(in().keyRepeatDelay / kStep) + 1;
+  for (int i = 0; i < delay_frames; ++i) Frame();
+  EXPECT_EQ(keys.size(), 3u);
+  EXPECT_EQ(keys[2], 40);
+  InputEvent remove;
+  remove.kind = InputEventKind::PadRemoved;
+  remove.pad = 1;
+  in().FeedEvent(remove);
+  Frame();
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// The sample game played headless: the first page's text appears in the message window, and a
+// click moves on to the next page, whose text replaces it (with its colour markup).
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;  // top row first
+
+  bool Read(const fs::path& path) {
+    const std::string b = e2e::read_file(path);
+    auto u32 = [&](std::size_t at) {
+      return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
+             static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
+    };
+    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
+    const std::uint32_t offset = u32(10);
+    width = static_cast<int>(u32(18));
+    height = static_cast<int>(u32(22));
+    const int bytes = static_cast<unsigned char>(b[28]) / 8;
+    if (width <= 0 || height <= 0 || (bytes != 3 && bytes != 4)) return false;
+    const std::size_t row = (static_cast<std::size_t>(width) * bytes + 3) / 4 * 4;
+    if (b.size() < offset + row * height) return false;
+    rgb.resize(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::size_t src = offset + row * (height - 1 - y) + static_cast<std::size_t>(x) * bytes;
+        std::uint8_t* dst = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
+        dst[0] = static_cast<std::uint8_t>(b[src + 2]);
+        dst[1] = static_cast<std::uint8_t>(b[src + 1]);
+        dst[2] = static_cast<std::uint8_t>(b[src]);
+      }
+    return true;
+  }
+  const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
+  // Pixels of the rows [top, bottom) that are lit (any channel above 128).
+  int Lit(int top, int bottom) const {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = At(x, y);
+        if (p[0] > 128 || p[1] > 128 || p[2] > 128) ++n;
+      }
+    return n;
+  }
+  // Pixels of the rows that are clearly red.
+  int Red(int top, int bottom) const {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = At(x, y);
+        if (p[0] > 160 && p[1] < 110 && p[2] < 110) ++n;
+      }
+    return n;
+  }
+};
+
+// Rows of the lower window at 1280 × 720: the speaker name, then lines one pitch and a half apart.
+constexpr int kLine1Top = 597, kLine2Top = 636, kLineHeight = 30;
+
+class ScenarioPagesTest : public ::testing::Test {
+ protected:
+  e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, Picture* shot) {
+    const fs::path home = e2e::fresh_home("scenario_pages_" + name);
+    std::vector<std::string> args = {"--headless", "--game", std::string(SORVANE_BINARY_DIR) + "/game",
+                                     "--fixed-step", "0.0333333", "--frames", std::to_string(frames),
+                                     "--screenshot", (home / "shot.bmp").string()};
+    if (!input.empty()) {
+      std::ofstream(home / "input.txt") << input;
+      args.push_back("--input");
+      args.push_back((home / "input.txt").string());
+    }
+    e2e::game_run_t run = e2e::run_game(args, home);
+    EXPECT_TRUE(shot->Read(home / "shot.bmp")) << run.output << run.log;
+    return run;
+  }
+};
+
+TEST_F(ScenarioPagesTest, FirstPageShowsAndAClickMovesToTheNext) {
+  // Page 1: the narrator's two lines, fully revealed after three seconds.
+  Picture first;
+  const e2e::game_run_t a = Play("first", 90, "", &first);
+  ASSERT_EQ(a.exit_code, 0) << a.output;
+  EXPECT_EQ(a.log.find("SCRIPT "), std::string::npos) << a.log;
+  ASSERT_EQ(first.width, 1280);
+  ASSERT_EQ(first.height, 720);
+  EXPECT_EQ(first.Lit(0, 500), 0);  // nothing above the window
+  EXPECT_GT(first.Lit(kLine1Top, kLine1Top + kLineHeight), 200);
+  EXPECT_GT(first.Lit(kLine2Top, kLine2Top + kLineHeight), 200);
+
+  // A click on the window ends page 1; page 2 is one line by Ilse with a red word.
+  Picture second;
+  const e2e::game_run_t b = Play("second", 150, "90 click 640 650\n", &second);
+  ASSERT_EQ(b.exit_code, 0) << b.output;
+  EXPECT_EQ(b.log.find("SCRIPT "), std::string::npos) << b.log;
+  ASSERT_EQ(second.width, 1280);
+  EXPECT_GT(second.Lit(kLine1Top, kLine1Top + kLineHeight), 200);
+  EXPECT_EQ(second.Lit(kLine2Top, kLine2Top + kLineHeight), 0);  // page 1's second line is gone
+  EXPECT_GT(second.Red(kLine1Top, kLine1Top + kLineHeight), 50);
+  EXPECT_EQ(first.Red(0, 720), 0);
+}
+
+}  // namespace
