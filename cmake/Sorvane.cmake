@@ -39,7 +39,13 @@ function(sorvane_test folder)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE
     SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} DISCOVERY_TIMEOUT 60)
+  set(environment)
+  if(SORVANE_SANITIZE AND ARG_LABEL MATCHES "^(render|e2e)$")
+    # Mesa's GL driver keeps a few small blocks to process exit, which LeakSanitizer reports without
+    # a usable stack; tests that make a GL context check memory errors but not leaks.
+    set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  endif()
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # sorvane_bench(<name> LIBS ...): a Google Benchmark program from bench/<name>.cpp.

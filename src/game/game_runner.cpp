@@ -20,6 +20,7 @@
 #include "app/shell/main_loop.h"
 #include "app/shell/messages.h"
 #include "app/shell/options.h"
+#include "app/shell/process.h"
 #include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/screen_mode.h"
@@ -285,6 +286,19 @@ int RunGame(int argc, char** argv) {
   stages.add({"sound", [&] { return game.start_sound(); }, [] { DirectSound::Destroy(); }});
   stages.add({"device", [&] { return game.start_device(); }, [&] { game.stop_device(); }});
   stages.add({"input", [&] { return game.start_input(); }, [&] { game.pump.reset(); }});
+  // The scenes left on the process stack at the end are released, top first.
+  stages.add({"processes", [] { return true; },
+              [] {
+                for (std::size_t n = ProcessStack().size(); n > 0 && GetTopProcess(); --n) {
+                  CProcess* top = GetTopProcess();
+                  std::uint64_t serial = top->serial();
+                  top->Release();
+                  if (GetTopProcess() && GetTopProcess()->serial() == serial) {
+                    DebugPrintf("The process %s is still held at exit.", GetTopProcess()->name().c_str());
+                    break;
+                  }
+                }
+              }});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {
