@@ -1,5 +1,5 @@
 // The text form that vdlc compiles into data files: a data-language document or a fixed-record
-// (FLD) table. The syntax is described in docs/formats/vdl.md.
+// (FLD) table. The syntax is described in docs/formats.md.
 #pragma once
 
 #include <cstdint>

@@ -17,7 +17,7 @@ constexpr BaseFolder P = BaseFolder::Program;
 constexpr BaseFolder U = BaseFolder::User;
 
 // Kinds the game names are as it uses them; the others (marked "ours") are spare rows of the
-// original's table, filled so that every kind has a sensible place. docs/formats/paths.md lists them.
+// original's table, filled so that every kind has a sensible place. docs/formats.md lists them.
 constexpr FILEPATHINFO kNarrowRows[] = {
     {0, false, P, "%s", "", -1},                          // a plain name in the game folder
     {1, true, P, "game%02d", ".pak", -1},                 // packed archives

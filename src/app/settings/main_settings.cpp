@@ -6,7 +6,7 @@ namespace sorvane::settings {
 namespace {
 
 // Defaults the game states are used as given; the few it leaves open are ours and listed in
-// docs/formats/settings.md. Volumes are percentages.
+// docs/formats.md. Volumes are percentages.
 constexpr SettingDefault kDefaults[] = {
     {"ScreenWidth", 1280},
     {"ScreenHeight", 720},

@@ -1,5 +1,5 @@
 // The settings store that stands in for the registry: sections of named values, each a DWORD or
-// a binary value, kept in one human-readable file (docs/formats/settings.md). Section and value
+// a binary value, kept in one human-readable file (docs/formats.md). Section and value
 // names compare without regard to case, as registry names do. Every write saves the file
 // atomically, unless a Batch is open, which saves once at its end. Used from the main thread.
 #pragma once

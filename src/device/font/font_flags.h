@@ -1,4 +1,4 @@
-// The bits of a font's flag word (written down in docs/formats/font.md). Bits not named here have no
+// The bits of a font's flag word (written down in docs/formats.md). Bits not named here have no
 // effect and are kept as given.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The cursor table (`mainCursor.dat`): for each cursor type the picture the game draws as the mouse
 // pointer, the cell of that picture holding it, and the hot spot (the pixel of the cell that sits on
-// the pointer position). The text format is described in docs/formats/cursor.md.
+// the pointer position). The text format is described in docs/formats.md.
 #pragma once
 
 #include <map>
