@@ -13,12 +13,6 @@
 
 namespace {
 
-struct TVertex {
-  float x, y, z, rhw;
-  DWORD colour;
-  float u, v;
-};
-
 IDirect3DDevice9* Device() {
   D3DApplication* app = D3DApplication::Instance();
   return app ? app->device : nullptr;
@@ -33,22 +27,11 @@ int BackBufferWidth() {
   return app && app->back_buffer_width ? static_cast<int>(app->back_buffer_width) : ScreenWidth;
 }
 
-// A plane showing the rectangle (0, top, width, top + height) of the texture.
+// A plane showing the rectangle (0, top, width, top + height) of the texture, texel for pixel.
 D3DPlaneRef CutPlane(D3DTexture* texture, int top, int width, int height, const char* name) {
   D3DPlaneRef plane = D3DPlaneRef::Adopt(new D3DPlane());
   plane->SetTexture(texture);
-  const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
-  const float w = static_cast<float>(width), h = static_cast<float>(height);
-  const float v0 = static_cast<float>(top) / th, v1 = static_cast<float>(top + height) / th;
-  const TVertex v[4] = {
-      {0, 0, 0, 1, 0xFFFFFFFFu, 0, v0},
-      {w, 0, 0, 1, 0xFFFFFFFFu, w / tw, v0},
-      {0, h, 0, 1, 0xFFFFFFFFu, 0, v1},
-      {w, h, 0, 1, 0xFFFFFFFFu, w / tw, v1},
-  };
-  if (FAILED(plane->CreateVB(D3DPT_TRIANGLESTRIP, 0, D3DPlane::kFvfTVertex, v, 4))) return {};
-  plane->width = width;
-  plane->height = height;
+  if (FAILED(plane->CutStrip(0, top, width, height))) return {};
   SetD3DObjectName(plane.get(), name);
   return plane;
 }

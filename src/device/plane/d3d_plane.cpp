@@ -95,18 +95,24 @@ HRESULT D3DPlane::CreateVB(D3DPRIMITIVETYPE type, UINT first, DWORD format, cons
   return D3D_OK;
 }
 
-HRESULT D3DPlane::MakeStrip(int w, int h) {
+HRESULT D3DPlane::MakeStrip(int w, int h) { return CutStrip(0, 0, w, h); }
+
+HRESULT D3DPlane::CutStrip(int left, int top, int w, int h) {
   const float tw = texture && texture->width > 0 ? static_cast<float>(texture->width) : static_cast<float>(w);
   const float th = texture && texture->height > 0 ? static_cast<float>(texture->height) : static_cast<float>(h);
-  const float u = static_cast<float>(w) / tw, v = static_cast<float>(h) / th;
+  const float u0 = static_cast<float>(left) / tw, u1 = static_cast<float>(left + w) / tw;
+  const float v0 = static_cast<float>(top) / th, v1 = static_cast<float>(top + h) / th;
+  // Corners half a pixel before the pixel centres, so that at a whole-pixel position every pixel
+  // centre meets a texel centre. Corners on whole numbers would put every sample on a texel edge,
+  // where rounding picks either neighbour and point-sampled text comes out doubled or slanted.
   const float l = -0.5f, t = -0.5f, r = static_cast<float>(w) - 0.5f, b = static_cast<float>(h) - 0.5f;
   struct TVertex {
     float x, y, z, rhw;
     D3DCOLOR color;
     float u, v;
   };
-  const TVertex strip[4] = {{l, t, 0, 1, color, 0, 0}, {r, t, 0, 1, color, u, 0}, {l, b, 0, 1, color, 0, v},
-                            {r, b, 0, 1, color, u, v}};
+  const TVertex strip[4] = {{l, t, 0, 1, color, u0, v0}, {r, t, 0, 1, color, u1, v0}, {l, b, 0, 1, color, u0, v1},
+                            {r, b, 0, 1, color, u1, v1}};
   width = w;
   height = h;
   return CreateVB(D3DPT_TRIANGLESTRIP, 0, kFvfTVertex, strip, 4);

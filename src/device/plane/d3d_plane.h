@@ -50,6 +50,9 @@ class D3DPlane {
   HRESULT LoadTexture(const char* path, DWORD flags);
   // Holds a reference on an outside texture (null drops the held one).
   void SetTexture(D3DTexture* texture);
+  // A four-vertex strip showing the rectangle (left, top, width, height) of the held texture texel
+  // for pixel when the plane sits at a whole-pixel position; the plane takes the rectangle's size.
+  HRESULT CutStrip(int left, int top, int width, int height);
   // Rebuilds the screen positions (and with `rewrite_all` the colours and texture coordinates).
   void Transform(bool rewrite_all);
   // Remakes the vertices in the two-coordinate format 580 (the second pair a copy of the first).

@@ -1,0 +1,162 @@
+// The message window's text drawn as the reveal draws it (glyph by glyph into the window's text
+// texture, shown through its planes) on a game-sized back buffer: every copy of a word along the
+// lines looks exactly like the same word drawn straight onto the screen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "adv/message/device_message_backend.h"
+#include "adv/message/device_message_font.h"
+#include "adv/page/page_record.h"
+#include "app/shell/screen_geometry.h"
+#include "core/codepage.h"
+#include "device/d3d/d3d_application.h"
+#include "device/font/d3d_font.h"
+#include "device/font/font_description.h"
+#include "platform/window.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+constexpr int kWindowTop = 520;  // the text half is the back buffer below it
+
+class MessageTextRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::WindowOptions options;
+    options.width = kWidth;
+    options.height = kHeight;
+    options.headless = true;
+    window_ = platform::Window::Create(options, &error_).release();
+  }
+  static void TearDownTestSuite() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  void SetUp() override {
+    ASSERT_NE(window_, nullptr) << "no OpenGL 3.3 core context (SDL offscreen video, EGL, Mesa llvmpipe): " << error_;
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = kWidth;
+    pp.BackBufferHeight = kHeight;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    IDirect3DDevice9* device = nullptr;
+    std::string error;
+    ASSERT_EQ(window_->CreateDevice(pp, &device, &error), D3D_OK) << error;
+    ASSERT_EQ(app_.AttachDevice(device), D3D_OK);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    saved_game_rect_ = GameRect;
+    GameRect = RECT{0, 0, kWidth, kHeight};
+
+    LOGFONTA desc{};
+    desc.lfHeight = 24;
+    desc.lfWeight = 400;
+    desc.lfCharSet = 128;
+    desc.lfQuality = 4;
+    sorvane::font::SetFaceName(&desc, sorvane::wide_to_multibyte(u"ＭＳ ゴシック").c_str());
+    font_ = backend_.MakeFont(desc, 1.0f, 4);
+    ASSERT_NE(font_, nullptr);
+    record().textTop = record().nameTop = kWindowTop;
+  }
+  void TearDown() override {
+    record().Clear();
+    font_.reset();
+    GameRect = saved_game_rect_;
+    app_.ReleaseDevice();
+  }
+
+  static PageRecord& record() { return PageRecords()[0]; }
+  IDirect3DDevice9* device() { return app_.device; }
+
+  std::vector<std::uint8_t> Screen() {
+    IDirect3DSurface9* back = nullptr;
+    device()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    std::vector<std::uint8_t> rgba;
+    EXPECT_EQ(device()->ReadPixelsRGBA(back, &rgba), D3D_OK);
+    back->Release();
+    return rgba;
+  }
+  void ClearScreen() { device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0); }
+
+  static inline platform::Window* window_ = nullptr;
+  static inline std::string error_;
+  D3DApplication app_;
+  DeviceMessageBackend backend_;
+  std::shared_ptr<MessageFont> font_;
+  RECT saved_game_rect_{};
+};
+
+TEST_F(MessageTextRenderTest, RevealedWordsMatchTheWordDrawnStraightOntoTheScreen) {
+  const std::string word = "lamps ";
+  const int advance = font_->TextWidth(word);
+  ASSERT_GT(advance, 0);
+  const int line_height = font_->Height();
+  const int word_height = line_height + 8;  // descenders and a little room
+
+  // The word drawn straight onto the back buffer, blended over black as the text target blends.
+  ClearScreen();
+  device()->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device()->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device()->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  D3DFont* f = static_cast<DeviceMessageFont&>(*font_).font();
+  const int ref_x = 8, ref_y = 8;
+  ASSERT_EQ(D3DFont::Draw(static_cast<float>(ref_x), static_cast<float>(ref_y), nullptr, 0, word.data(),
+                          word.data() + word.size(), nullptr, f, f->flags, 0xFFFFFFFFu, 1.0f, 1.0f, nullptr),
+            D3D_OK);
+  const std::vector<std::uint8_t> reference = Screen();
+  int lit = 0;
+  for (int y = 0; y < word_height; ++y)
+    for (int x = 0; x < advance; ++x) lit += reference[((ref_y + y) * kWidth + ref_x + x) * 4] > 96;
+  ASSERT_GT(lit, 40) << "the reference word is drawn";
+
+  // Three lines of the word, each glyph drawn on its own at its pen position as the reveal does.
+  ClearScreen();
+  ASSERT_TRUE(backend_.BeginTextTarget(record()));
+  const int x0 = 40;
+  const int copies = (kWidth - 2 * x0) / advance;
+  std::vector<std::pair<int, int>> placed;  // text-target positions of each copy
+  for (int line = 0; line < 3; ++line) {
+    const int y = 12 + line * (line_height + 15);
+    for (int c = 0; c < copies; ++c) {
+      const int x = x0 + c * advance;
+      for (std::size_t i = 0; i < word.size(); ++i)
+        backend_.DrawGlyph(record(), x + font_->TextWidth(word.substr(0, i)), y, *font_, 0xFFFFFFFFu, nullptr,
+                           word.substr(i, 1));
+      placed.emplace_back(x, y);
+    }
+  }
+  backend_.EndTextTarget();
+  device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device()->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device()->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  device()->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device()->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  for (D3DPlane* p : {record().shadowPlane.get(), record().maskPlane.get(), record().wordPlane.get()}) {
+    ASSERT_NE(p, nullptr);
+    p->SetColor(0xFFFFFFFFu);  // a fully shown window
+    ASSERT_EQ(p->Draw(true), D3D_OK);
+  }
+  const std::vector<std::uint8_t> screen = Screen();
+
+  // Every copy equals the reference (the text texture keeps 5 or 6 bits a channel).
+  const D3DPlane& words = *record().wordPlane;
+  for (const auto& [tx, ty] : placed) {
+    const int sx = static_cast<int>(words.x) + tx, sy = static_cast<int>(words.y) + ty;
+    int wrong = 0;
+    for (int y = 0; y < word_height; ++y)
+      for (int x = 0; x < advance; ++x) {
+        const int got = screen[((sy + y) * kWidth + sx + x) * 4 + 1];
+        const int want = reference[((ref_y + y) * kWidth + ref_x + x) * 4 + 1];
+        wrong += std::abs(got - want) > 8;
+      }
+    EXPECT_EQ(wrong, 0) << "the copy at text position (" << tx << ", " << ty << ")";
+  }
+}
+
+}  // namespace
