@@ -4,7 +4,7 @@ scenario("trial", {
     print("trial: top")
     say("Narrator",
         "The lamps of the old station come on, one by one.",
-        "Somewhere below the platforms, a train that never left is waiting.")
+        "Below the platforms, a train that never left is waiting.")
     page(1)
     say("Ilse", "You came after all. I kept the [FF4040]last ticket[] for you.")
     page(2)
@@ -18,7 +18,7 @@ scenario("trial", {
     -- The departure board speaks in a larger, bolder, amber letter.
     _font(1.2, 700, false, false, false, "", 255, 200, 96)
     say("Narrator",
-        "The departure board turns its letters over and settles on a name nobody remembers.",
+        "The board shows a station nobody remembers.",
         "行き先の札には、もう無い駅の名前が出ていた。")
     page(3)
     _font(1.0, -1, false, false, false, "", 255, 255, 255)
