@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/d3d9/device.h"
-#include "platform/window.h"
+#include "render/gl_window.h"
 
 namespace {
 
@@ -27,29 +27,12 @@ struct Rgba {
 
 class GlDeviceTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::WindowOptions options;
-    options.width = options.height = static_cast<int>(kSize);
-    options.headless = true;
-    window_ = platform::Window::Create(options, &error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { gl_.open(static_cast<int>(kSize), static_cast<int>(kSize)); }
+  static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    ASSERT_NE(window_, nullptr) << "render tests need an OpenGL 3.3 core context (SDL offscreen video, EGL, "
-                                   "Mesa llvmpipe) and none could be made: "
-                                << error_;
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = pp.BackBufferHeight = kSize;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     std::string error;
-    ASSERT_EQ(window_->CreateDevice(pp, &dev_, &error), D3D_OK) << error;
+    ASSERT_TRUE(gl_.make_device(true, &dev_, &error)) << error;
     ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000u, 1.0f, 0),
               D3D_OK);
     dev_->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -100,15 +83,12 @@ class GlDeviceTest : public ::testing::Test {
     EXPECT_EQ(wrong, 0) << "pixels differing from the expected rectangle " << l << "," << t << "-" << r << "," << b;
   }
 
-  static platform::Window* window_;
-  static std::string error_;
+  static inline render_test::gl_window_t gl_;
   IDirect3DDevice9* dev_ = nullptr;
   std::vector<std::uint8_t> pixels_;
   UINT width_ = 0;
 };
 
-platform::Window* GlDeviceTest::window_ = nullptr;
-std::string GlDeviceTest::error_;
 
 TEST_F(GlDeviceTest, PretransformedQuadFillsExactlyItsPixels) {
   ASSERT_EQ(Quad(3, 5, 13, 9, 0xFFFF0000u), D3D_OK);

@@ -9,7 +9,7 @@
 #include "core/codepage.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/d3d_font.h"
-#include "platform/window.h"
+#include "render/gl_window.h"
 
 namespace {
 
@@ -27,28 +27,13 @@ struct Box {
 
 class FontRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.headless = true;
-    window_ = platform::Window::Create(options, &error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    ASSERT_NE(window_, nullptr) << "no OpenGL 3.3 core context (SDL offscreen video, EGL, Mesa llvmpipe): " << error_;
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     IDirect3DDevice9* device = nullptr;
     std::string error;
-    ASSERT_EQ(window_->CreateDevice(pp, &device, &error), D3D_OK) << error;
+    ASSERT_TRUE(gl_.make_device(false, &device, &error)) << error;
     ASSERT_EQ(app_.AttachDevice(device), D3D_OK);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
@@ -88,15 +73,12 @@ class FontRenderTest : public ::testing::Test {
   }
   const std::uint8_t* At(int x, int y) const { return &pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4]; }
 
-  static platform::Window* window_;
-  static std::string error_;
+  static inline render_test::gl_window_t gl_;
   D3DApplication app_;
   D3DFont* font_ = nullptr;
   std::vector<std::uint8_t> pixels_;
 };
 
-platform::Window* FontRenderTest::window_ = nullptr;
-std::string FontRenderTest::error_;
 
 TEST_F(FontRenderTest, MixedLineLandsWhereMeasured) {
   const std::string kana = sorvane::wide_to_multibyte(u"あい");

@@ -16,7 +16,7 @@
 #include "device/d3d/d3d_application.h"
 #include "device/font/d3d_font.h"
 #include "device/font/font_description.h"
-#include "platform/window.h"
+#include "render/gl_window.h"
 
 namespace {
 
@@ -26,28 +26,13 @@ constexpr int kWindowTop = 520;  // the text half is the back buffer below it
 
 class MessageTextRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::WindowOptions options;
-    options.width = kWidth;
-    options.height = kHeight;
-    options.headless = true;
-    window_ = platform::Window::Create(options, &error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    ASSERT_NE(window_, nullptr) << "no OpenGL 3.3 core context (SDL offscreen video, EGL, Mesa llvmpipe): " << error_;
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     IDirect3DDevice9* device = nullptr;
     std::string error;
-    ASSERT_EQ(window_->CreateDevice(pp, &device, &error), D3D_OK) << error;
+    ASSERT_TRUE(gl_.make_device(false, &device, &error)) << error;
     ASSERT_EQ(app_.AttachDevice(device), D3D_OK);
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
@@ -84,8 +69,7 @@ class MessageTextRenderTest : public ::testing::Test {
   }
   void ClearScreen() { device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0); }
 
-  static inline platform::Window* window_ = nullptr;
-  static inline std::string error_;
+  static inline render_test::gl_window_t gl_;
   D3DApplication app_;
   DeviceMessageBackend backend_;
   std::shared_ptr<MessageFont> font_;

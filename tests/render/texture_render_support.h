@@ -2,10 +2,8 @@
 // a 64 × 64 back buffer cleared to black, point sampling, no lighting or depth test.
 #pragma once
 
-#include <cstdlib>
-
 #include "device/texture_test_support.h"
-#include "platform/window.h"
+#include "render/gl_window.h"
 
 namespace texture_test {
 
@@ -13,30 +11,15 @@ class GlTextureEnv : public TextureEnv {
  protected:
   static constexpr int kSize = 64;
 
-  static void SetUpTestSuite() {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::WindowOptions options;
-    options.width = options.height = kSize;
-    options.headless = true;
-    window_ = platform::Window::Create(options, &error_).release();
-  }
-  static void TearDownTestSuite() {
-    delete window_;
-    window_ = nullptr;
-  }
+  static void SetUpTestSuite() { gl_.open(kSize, kSize); }
+  static void TearDownTestSuite() { gl_.close(); }
   bool UseNullDevice() const override { return false; }
 
   void SetUp() override {
     TextureEnv::SetUp();
-    ASSERT_NE(window_, nullptr) << "render tests need an OpenGL 3.3 core context: " << error_;
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = pp.BackBufferHeight = kSize;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     IDirect3DDevice9* device = nullptr;
     std::string error;
-    ASSERT_EQ(window_->CreateDevice(pp, &device, &error), D3D_OK) << error;
+    ASSERT_TRUE(gl_.make_device(true, &device, &error)) << error;
     ASSERT_EQ(app_->AttachDevice(device), D3D_OK);
     dev_ = device;
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
@@ -63,8 +46,7 @@ class GlTextureEnv : public TextureEnv {
     return p;
   }
 
-  static inline platform::Window* window_ = nullptr;
-  static inline std::string error_;
+  static inline render_test::gl_window_t gl_;
   IDirect3DDevice9* dev_ = nullptr;
 };
 

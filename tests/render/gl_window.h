@@ -1,0 +1,56 @@
+// The headless window of a render test suite (SDL offscreen video, EGL on Mesa llvmpipe) and the
+// devices its tests draw with.
+#pragma once
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/window.h"
+
+namespace render_test {
+
+class gl_window_t {
+ public:
+  // In SetUpTestSuite.
+  void open(int width, int height) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::WindowOptions options;
+    options.width = width;
+    options.height = height;
+    options.headless = true;
+    width_ = width;
+    height_ = height;
+    window_ = platform::Window::Create(options, &open_error_).release();
+  }
+  // In TearDownTestSuite.
+  void close() {
+    delete window_;
+    window_ = nullptr;
+  }
+
+  // A device drawing into the window with a back buffer of the window's size (and a D24S8
+  // depth-stencil buffer when asked). False with the reason when none can be had.
+  bool make_device(bool depth_stencil, IDirect3DDevice9** device, std::string* error) const {
+    if (!window_) {
+      *error = "render tests need an OpenGL 3.3 core context (SDL offscreen video, EGL, Mesa llvmpipe) and none "
+               "could be made: " + open_error_;
+      return false;
+    }
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = static_cast<UINT>(width_);
+    pp.BackBufferHeight = static_cast<UINT>(height_);
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    if (depth_stencil) {
+      pp.EnableAutoDepthStencil = TRUE;
+      pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    }
+    return window_->CreateDevice(pp, device, error) == D3D_OK;
+  }
+
+ private:
+  platform::Window* window_ = nullptr;
+  std::string open_error_;
+  int width_ = 0, height_ = 0;
+};
+
+}  // namespace render_test
