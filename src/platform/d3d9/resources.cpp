@@ -176,11 +176,7 @@ void IDirect3DBaseTexture9::GenerateMipSubLevels() {
 
 // Buffers.
 
-IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf,
-                                               D3DPOOL pool)
-    : IDirect3DResource9(device, D3DRTYPE_VERTEXBUFFER, pool), data_(length), usage_(usage), fvf_(fvf) {}
-
-HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD) {
+HRESULT D3DBufferResource9::Lock(UINT offset, UINT size, void** data, DWORD) {
   if (!data || locked_ || offset > data_.size()) return D3DERR_INVALIDCALL;
   if (size == 0) size = static_cast<UINT>(data_.size()) - offset;
   if (size > data_.size() - offset) return D3DERR_INVALIDCALL;
@@ -190,11 +186,15 @@ HRESULT IDirect3DVertexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD)
   return D3D_OK;
 }
 
-HRESULT IDirect3DVertexBuffer9::Unlock() {
+HRESULT D3DBufferResource9::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
   return D3D_OK;
 }
+
+IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf,
+                                               D3DPOOL pool)
+    : D3DBufferResource9(device, D3DRTYPE_VERTEXBUFFER, pool, length, usage), fvf_(fvf) {}
 
 HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
   if (!desc) return D3DERR_INVALIDCALL;
@@ -205,23 +205,7 @@ HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
 
 IDirect3DIndexBuffer9::IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format,
                                              D3DPOOL pool)
-    : IDirect3DResource9(device, D3DRTYPE_INDEXBUFFER, pool), data_(length), usage_(usage), format_(format) {}
-
-HRESULT IDirect3DIndexBuffer9::Lock(UINT offset, UINT size, void** data, DWORD) {
-  if (!data || locked_ || offset > data_.size()) return D3DERR_INVALIDCALL;
-  if (size == 0) size = static_cast<UINT>(data_.size()) - offset;
-  if (size > data_.size() - offset) return D3DERR_INVALIDCALL;
-  if (Backend()) Backend()->Flush();
-  locked_ = true;
-  *data = data_.data() + offset;
-  return D3D_OK;
-}
-
-HRESULT IDirect3DIndexBuffer9::Unlock() {
-  if (!locked_) return D3DERR_INVALIDCALL;
-  locked_ = false;
-  return D3D_OK;
-}
+    : D3DBufferResource9(device, D3DRTYPE_INDEXBUFFER, pool, length, usage), format_(format) {}
 
 HRESULT IDirect3DIndexBuffer9::GetDesc(D3DINDEXBUFFER_DESC* desc) const {
   if (!desc) return D3DERR_INVALIDCALL;

@@ -189,35 +189,38 @@ class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
       : IDirect3DBaseTexture9(device, D3DRTYPE_CUBETEXTURE, edge, edge, levels, 6, usage, format, pool) {}
 };
 
-class IDirect3DVertexBuffer9 : public IDirect3DResource9 {
+// The memory of a vertex or an index buffer, locked and unlocked as Direct3D's buffers are.
+class D3DBufferResource9 : public IDirect3DResource9 {
  public:
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
-  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) const;
   const std::vector<std::uint8_t>& Data() const { return data_; }
+
+ protected:
+  D3DBufferResource9(IDirect3DDevice9* device, D3DRESOURCETYPE type, D3DPOOL pool, UINT length, DWORD usage)
+      : IDirect3DResource9(device, type, pool), data_(length), usage_(usage) {}
+  std::vector<std::uint8_t> data_;
+  DWORD usage_;
+  bool locked_ = false;
+};
+
+class IDirect3DVertexBuffer9 : public D3DBufferResource9 {
+ public:
+  HRESULT GetDesc(D3DVERTEXBUFFER_DESC* desc) const;
 
  private:
   friend class IDirect3DDevice9;
   IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, DWORD fvf, D3DPOOL pool);
-  std::vector<std::uint8_t> data_;
-  DWORD usage_;
   DWORD fvf_;
-  bool locked_ = false;
 };
 
-class IDirect3DIndexBuffer9 : public IDirect3DResource9 {
+class IDirect3DIndexBuffer9 : public D3DBufferResource9 {
  public:
-  HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
-  HRESULT Unlock();
   HRESULT GetDesc(D3DINDEXBUFFER_DESC* desc) const;
-  const std::vector<std::uint8_t>& Data() const { return data_; }
   D3DFORMAT Format() const { return format_; }
 
  private:
   friend class IDirect3DDevice9;
   IDirect3DIndexBuffer9(IDirect3DDevice9* device, UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool);
-  std::vector<std::uint8_t> data_;
-  DWORD usage_;
   D3DFORMAT format_;
-  bool locked_ = false;
 };
