@@ -11,6 +11,19 @@
 
 namespace {
 void feed_input(const sorvane::platform::InputEvent& e) { DIApplication::Instance().FeedEvent(e); }
+
+constexpr UINT kWmSize = 0x0005;
+
+// The client area has a new size: the layout and the device's back buffer follow it.
+void resize_client(int width, int height) {
+  SetClientSize(width, height);
+  if (D3DApplication* app = D3DApplication::Instance(); app && app->device) {
+    D3DPRESENT_PARAMETERS params = app->present;
+    params.BackBufferWidth = static_cast<UINT>(width);
+    params.BackBufferHeight = static_cast<UINT>(height);
+    app->Reset(&params);
+  }
+}
 }  // namespace
 
 event_pump_t::event_pump_t(bool with_sdl) {
@@ -39,15 +52,7 @@ bool event_pump_t::handle_sdl_event(const void* raw) {
       input = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        SetClientSize(e.window.data1, e.window.data2);
-        if (D3DApplication* app = D3DApplication::Instance(); app && app->device) {
-          D3DPRESENT_PARAMETERS params = app->present;
-          params.BackBufferWidth = static_cast<UINT>(e.window.data1);
-          params.BackBufferHeight = static_cast<UINT>(e.window.data2);
-          app->Reset(&params);
-        }
-      }
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize_client(e.window.data1, e.window.data2);
       break;
     default:
       break;
@@ -64,7 +69,13 @@ bool event_pump_t::pump(bool block, long frame, double game_time) {
           feed_input(e);
           input = true;
         },
-        [](UINT message, WPARAM wparam, LPARAM lparam) { PostMessage(MainWindow(), message, wparam, lparam); });
+        [](UINT message, WPARAM wparam, LPARAM lparam) {
+          // A size change from the input file takes the same path as the window's.
+          if (message == kWmSize)
+            resize_client(static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
+          else
+            PostMessage(MainWindow(), message, wparam, lparam);
+        });
   }
   if (translator_) {
     SDL_Event e;

@@ -1,6 +1,7 @@
 // Moves the window system's events into the game: input events to the input state, the close
-// button, Pause, Space, Print Screen and typed characters to the message bus, size changes to the
-// screen geometry. An automated run's input file is fed here too, frame by frame.
+// button, Pause, Space, Print Screen and typed characters to the message bus, size changes (the
+// window's, or a "resize" of the input file) to the screen geometry and the device's back buffer.
+// An automated run's input file is fed here too, frame by frame.
 #pragma once
 
 #include <memory>

@@ -166,8 +166,16 @@ struct game_t {
       hr = d3d->CreateDevice(d3d9::MakeNullBackend(), params);
     }
     if (SUCCEEDED(hr)) {
-      // Textured 2D quads fade with their vertex colour's alpha.
+      // Textured 2D quads fade with their vertex colour's alpha, again after every reset (which puts
+      // the device's states back to their initial values).
       d3d->device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+      d3d->AddDeviceResetListener(
+          [](int phase, BOOL ok, void* user) {
+            auto* app = static_cast<D3DApplication*>(user);
+            if (phase == 1 && ok && app->device)
+              app->device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+          },
+          d3d.get());
       InstallUserIconTextureLoader();
     }
     if (FAILED(hr)) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/d3d/d3d_application.h"
@@ -83,6 +84,30 @@ TEST_F(D3DApplicationTest, ListenersLetDefaultPoolObjectsSurviveAReset) {
   EXPECT_EQ(app_.back_buffer_width, 640u);
   app_.RemoveDeviceResetListener(TargetOwner::OnReset, &owner);
   owner.texture->Release();
+}
+
+TEST_F(D3DApplicationTest, AViewportOverTheWholeBackBufferFollowsItsNewSize) {
+  auto reset_to = [&](UINT w, UINT h) {
+    D3DPRESENT_PARAMETERS pp = app_.present;
+    pp.BackBufferWidth = w;
+    pp.BackBufferHeight = h;
+    return app_.Reset(&pp);
+  };
+  for (const auto& [w, h] : {std::pair{640u, 360u}, std::pair{160u, 90u}, std::pair{1280u, 720u}}) {
+    ASSERT_EQ(reset_to(w, h), D3D_OK);
+    D3DVIEWPORT9 vp;
+    app_.device->GetViewport(&vp);
+    EXPECT_EQ(app_.viewport.Width, w);
+    EXPECT_EQ(app_.viewport.Height, h);
+    EXPECT_EQ(vp.Width, w);
+    EXPECT_EQ(vp.Height, h);
+  }
+  // A part of the screen stays as it was while it fits.
+  const D3DVIEWPORT9 part{10, 20, 100, 50, 0.0f, 1.0f};
+  ASSERT_EQ(D3D_SetViewport(part), D3D_OK);
+  ASSERT_EQ(reset_to(640, 360), D3D_OK);
+  EXPECT_EQ(app_.viewport.X, 10u);
+  EXPECT_EQ(app_.viewport.Width, 100u);
 }
 
 TEST_F(D3DApplicationTest, SetRenderTargetPutsBackTheSavedViewport) {

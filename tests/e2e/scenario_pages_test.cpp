@@ -1,5 +1,6 @@
 // The sample game played headless: the first page's text appears in the message window, and a
-// click moves on to the next page, whose text replaces it (with its colour markup).
+// click moves on to the next page, whose text replaces it (with its colour markup). When the window
+// is resized while a page is shown, the page shows again, letter-boxed at the new scale.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -51,6 +52,16 @@ struct Picture {
     int n = 0;
     for (int y = top; y < bottom; ++y)
       for (int x = 0; x < width; ++x) {
+        const std::uint8_t* p = At(x, y);
+        if (p[0] > 128 || p[1] > 128 || p[2] > 128) ++n;
+      }
+    return n;
+  }
+  // Lit pixels of the box [left, right) × [top, bottom).
+  int LitIn(int left, int top, int right, int bottom) const {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
         const std::uint8_t* p = At(x, y);
         if (p[0] > 128 || p[1] > 128 || p[2] > 128) ++n;
       }
@@ -111,6 +122,34 @@ TEST_F(ScenarioPagesTest, FirstPageShowsAndAClickMovesToTheNext) {
   EXPECT_EQ(second.Lit(kLine2Top, kLine2Top + kLineHeight), 0);  // page 1's second line is gone
   EXPECT_GT(second.Red(kLine1Top, kLine1Top + kLineHeight), 50);
   EXPECT_EQ(first.Red(0, 720), 0);
+}
+
+TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {
+  struct Case {
+    const char* name;
+    const char* input;
+    int width;
+  } const cases[] = {
+      {"shown", "100 resize 1280 540\n", 1280},   // the page fully shown: bars left and right
+      {"revealing", "20 resize 960 540\n", 960},  // while the page is still being revealed
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Picture shot;
+    const e2e::game_run_t run = Play(std::string("resize_") + c.name, 150, c.input, &shot);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    ASSERT_EQ(shot.width, c.width);
+    ASSERT_EQ(shot.height, 540);
+    // The 1280 × 720 layout at three quarters, centred.
+    const int left = (c.width - 960) / 2, right = left + 960;
+    auto row = [](int y720) { return y720 * 3 / 4; };
+    EXPECT_EQ(shot.Lit(0, row(500)), 0);
+    EXPECT_EQ(shot.LitIn(0, 0, left, 540) + shot.LitIn(right, 0, c.width, 540), 0);
+    EXPECT_GT(shot.LitIn(left, row(kLine1Top), right, row(kLine2Top)), 150) << "the first line";
+    const int below_text = row(kLine2Top + kLineHeight) + 4;
+    EXPECT_GT(shot.LitIn(left, row(kLine2Top), right, below_text), 150) << "the second line";
+    EXPECT_GT(shot.LitIn(left + 960 / 2, below_text, right, 540), 40) << "the enter cursor";
+  }
 }
 
 }  // namespace

@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "adv/message/device_message_font.h"
+#include "adv/message/enter_cursor.h"
+#include "adv/message/message_sizes.h"
+#include "adv/message/message_text_state.h"
 #include "adv/message/window_state.h"
+#include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
+#include "adv/process/scenario_services.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/font_description.h"
@@ -36,6 +43,123 @@ D3DPlaneRef CutPlane(D3DTexture* texture, int top, int width, int height, const 
   return plane;
 }
 
+int RecordIndex(const PageRecord& record) { return &record == &PageRecords()[1] ? 1 : 0; }
+
+// What a window's text texture shows since its last clear, so that it can be drawn again when a
+// device reset empties the texture. Positions are in texture pixels at the scale of `scale`.
+struct DrawnGlyph {
+  float x = 0.0f, y = 0.0f;
+  float scale = 1.0f;  // the glyph's size against its font
+  CountedRef<D3DFont> font;
+  D3DCOLOR colour = 0;
+  std::string text;
+};
+struct TextTargetLog {
+  double scale = 1.0;  // the display scale the window was laid out at
+  int text_size = 25;  // and the text size
+  std::vector<DrawnGlyph> glyphs;
+};
+// Never destroyed, like the records: at program end the fonts it holds are gone already.
+TextTargetLog* const g_logs = new TextTargetLog[kPageRecordCount];
+
+// The grey mask of the glyphs into the upper half, the coloured glyphs into the lower half.
+void DrawGlyphHalves(D3DFont* f, float x, float y, float scale, int half, D3DCOLOR colour, std::string_view text,
+                     sorvane::font::TextLayout* layout) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  const DWORD mask_flags = (f->flags & ~0x7u) | 0x300u;
+  D3DFont::Draw(x, y, nullptr, 0, begin, end, nullptr, f, mask_flags, 0xFFC0C0C0u, scale, scale, nullptr);
+  D3DFont::Draw(x, y + static_cast<float>(half), nullptr, 0, begin, end, nullptr, f, f->flags, colour, scale, scale,
+                layout);
+}
+
+// After a reset the windows' text textures come back empty and the back buffer may have a new size:
+// each window is laid out again for the current game rectangle and what it showed is drawn again.
+void RedrawWindowsAfterReset(int phase, BOOL ok, void*) {
+  if (phase != 1 || !ok) return;
+  MessageBackend* backend = GetMessageBackend();
+  if (!backend) return;
+  // Glyphs still waiting for their reveal were laid out for the old size: they show at once, and
+  // the enter cursor with them.
+  const bool revealing = !AllGlyphsRevealed();
+  for (GlyphEntry& g : MessageText().glyphs) {
+    auto* font = dynamic_cast<DeviceMessageFont*>(g.font.get());
+    if (g.revealTime < 0.0) continue;
+    g.revealTime = -1.0;
+    if (!font || !font->font()) continue;
+    g_logs[g.record & 1].glyphs.push_back(DrawnGlyph{static_cast<float>(g.x), static_cast<float>(g.y), 1.0f,
+                                                     CountedRef<D3DFont>::Share(font->font()), g.colour, g.text});
+    g.font.reset();
+  }
+  if (revealing) SetEnterCursorVisible(true);
+  const MessageSizes now = CurrentMessageSizes();
+  for (int index = 0; index < kPageRecordCount; ++index) {
+    PageRecord& r = PageRecords()[index];
+    TextTargetLog& log = g_logs[index];
+    if (!r.textTexture) {
+      log.glyphs.clear();
+      continue;
+    }
+    const double ratio = log.scale > 0.0 ? ScreenScale / log.scale : 1.0;
+    const int old_line = MessageSizesFor(log.scale, log.text_size).L;
+    std::vector<DrawnGlyph> glyphs = std::move(log.glyphs);
+    log.glyphs.clear();
+
+    // The layout, the window picture and the fonts were made for the old size.
+    r.frameSprite.reset();
+    r.windowPlane.reset();
+    r.textTexture.reset();
+    r.shadowPlane.reset();
+    r.maskPlane.reset();
+    r.wordPlane.reset();
+    r.markX = r.markY = r.nameX = r.textTop = r.textLeft = r.nameTop = 0;
+    if (r.windowX >= 0 || r.windowY >= 0) {
+      r.windowX = static_cast<std::int32_t>(r.windowX * ratio);
+      r.windowY = static_cast<std::int32_t>(r.windowY * ratio);
+    }
+    r.fontDesc.lfHeight = r.fontDesc.lfHeight == old_line ? now.L : static_cast<LONG>(r.fontDesc.lfHeight * ratio);
+    r.spareFont.reset();
+    r.rubyFont.reset();
+    MessageFontSetting def = ReadMessageFontSetting();
+    def.desc.lfHeight = now.L;
+    r.font = backend->MakeFont(def.desc, def.factor, def.quality);
+
+    CurrentPageScope scope(index);
+    if (Scenario().load_message_frame) Scenario().load_message_frame();
+    if (!backend->BeginTextTarget(r)) continue;
+    const int half = TextHalfHeight(r);
+    IDirect3DDevice9* device = Device();
+    DWORD old_ref = 0;
+    device->GetRenderState(D3DRS_ALPHAREF, &old_ref);
+    device->SetRenderState(D3DRS_ALPHAREF, 1);
+    for (DrawnGlyph& g : glyphs) {
+      g.x = static_cast<float>(g.x * ratio);
+      g.y = static_cast<float>(g.y * ratio);
+      g.scale = static_cast<float>(g.scale * ratio);
+      if (g.font) DrawGlyphHalves(g.font.get(), g.x, g.y, g.scale, half, g.colour, g.text, nullptr);
+    }
+    device->SetRenderState(D3DRS_ALPHAREF, old_ref);
+    log.glyphs = std::move(glyphs);
+    backend->EndTextTarget();
+    if (index == (CurrentPageRecord & 1)) {
+      // Where the text ends and how tall its lines are, in the new pixels.
+      MessageTextState& m = MessageText();
+      m.glyphEndX = static_cast<std::int32_t>(m.glyphEndX * ratio);
+      m.glyphEndY = static_cast<std::int32_t>(m.glyphEndY * ratio);
+      for (std::int32_t& advance : m.lineAdvance) advance = static_cast<std::int32_t>(advance * ratio);
+    }
+  }
+}
+
+// Listens to device resets of the current application (again each time, as the application may
+// have been made anew).
+void WatchDeviceResets() {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app) return;
+  app->RemoveDeviceResetListener(RedrawWindowsAfterReset, nullptr);
+  app->AddDeviceResetListener(RedrawWindowsAfterReset, nullptr);
+}
+
 }  // namespace
 
 int TextHalfHeight(const PageRecord& record) {
@@ -55,7 +179,7 @@ std::shared_ptr<MessageFont> DeviceMessageBackend::MakeFont(const LOGFONTA& desc
 bool DeviceMessageBackend::BeginTextTarget(PageRecord& record) {
   IDirect3DDevice9* device = Device();
   if (!device) return false;
-  const int index = &record == &PageRecords()[1] ? 1 : 0;
+  const int index = RecordIndex(record);
   const int H = TextHalfHeight(record);
   const int top = std::min(record.textTop, record.nameTop);
   if (!record.textTexture) {
@@ -89,6 +213,8 @@ bool DeviceMessageBackend::BeginTextTarget(PageRecord& record) {
     AttachMessagePlaneFade(shadow.get(), kPlaneShadow, index, shadow->x, shadow->y);
     AttachMessagePlaneFade(mask.get(), kPlaneMask, index, mask->x, mask->y);
     AttachMessagePlaneFade(word.get(), kPlaneWord, index, word->x, word->y);
+    g_logs[index] = TextTargetLog{ScreenScale, GlobalTextSize, {}};
+    WatchDeviceResets();
     record.textTexture = std::move(ref);
     record.shadowPlane = std::move(shadow);
     record.maskPlane = std::move(mask);
@@ -114,29 +240,27 @@ void DeviceMessageBackend::EndTextTarget() {
 
 void DeviceMessageBackend::ClearTextTarget(PageRecord& record) {
   if (record.textTexture) record.textTexture->ColorFill(nullptr, 0xFF000000u);
+  g_logs[RecordIndex(record)].glyphs.clear();
 }
 
 void DeviceMessageBackend::DrawGlyph(PageRecord& record, int x, int y, MessageFont& font, D3DCOLOR colour,
                                      D3DCOLOR* sink, std::string_view text) {
   auto* device_font = dynamic_cast<DeviceMessageFont*>(&font);
   IDirect3DDevice9* device = Device();
-  if (!device_font || !device_font->font() || text.empty()) return;
+  if (!device || !device_font || !device_font->font() || text.empty()) return;
   D3DFont* f = device_font->font();
   const int H = TextHalfHeight(record);
   DWORD old_ref = 0;
   device->GetRenderState(D3DRS_ALPHAREF, &old_ref);
   device->SetRenderState(D3DRS_ALPHAREF, 1);
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  const DWORD mask_flags = (f->flags & ~0x7u) | 0x300u;
-  D3DFont::Draw(static_cast<float>(x), static_cast<float>(y), nullptr, 0, begin, end, nullptr, f, mask_flags,
-                0xFFC0C0C0u, 1.0f, 1.0f, nullptr);
   if (sink && *sink != 0) colour = *sink;
   sorvane::font::TextLayout layout;
-  D3DFont::Draw(static_cast<float>(x), static_cast<float>(y + H), nullptr, 0, begin, end, nullptr, f, f->flags, colour,
-                1.0f, 1.0f, &layout);
+  DrawGlyphHalves(f, static_cast<float>(x), static_cast<float>(y), 1.0f, H, colour, text, &layout);
   if (sink) *sink = layout.end_colour ? layout.end_colour : colour;
   device->SetRenderState(D3DRS_ALPHAREF, old_ref);
+  if (record.textTexture)
+    g_logs[RecordIndex(record)].glyphs.push_back(DrawnGlyph{static_cast<float>(x), static_cast<float>(y), 1.0f,
+                                                            CountedRef<D3DFont>::Share(f), colour, std::string(text)});
 }
 
 void UseDeviceMessageBackend() {

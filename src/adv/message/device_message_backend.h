@@ -1,6 +1,9 @@
 // The message window drawn through the drawing device: fonts are device fonts, a window's text goes
 // into a render texture ("MSG", the upper window "UpperMSG") of two halves, a grey mask of the
-// glyphs above and the coloured glyphs below, shown by three planes (shadow, mask, word).
+// glyphs above and the coloured glyphs below, shown by three planes (shadow, mask, word). The
+// backend remembers what each texture shows: after a device reset (which empties the textures, and
+// may come with a new screen size) every window is laid out again for the current game rectangle and
+// its text drawn again at the new scale; glyphs still waiting for their reveal show at once.
 #pragma once
 
 #include "adv/message/message_backend.h"

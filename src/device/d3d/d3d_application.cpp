@@ -86,6 +86,9 @@ int D3DApplication::RemoveDeviceResetListener(DeviceResetCallback callback, void
 HRESULT D3DApplication::Reset(const D3DPRESENT_PARAMETERS* params) {
   if (!device) return D3DERR_INVALIDCALL;
   D3DPRESENT_PARAMETERS p = params ? *params : present;
+  // A viewport over the whole old back buffer follows the back buffer to its new size.
+  const bool whole_viewport = viewport.X == 0 && viewport.Y == 0 && viewport.Width == back_buffer_width &&
+                              viewport.Height == back_buffer_height;
   // A listener may remove itself while it is called: call a copy of the list.
   const std::vector<Listener> before = listeners_;
   for (const Listener& l : before)
@@ -93,19 +96,19 @@ HRESULT D3DApplication::Reset(const D3DPRESENT_PARAMETERS* params) {
   const HRESULT hr = device->Reset(&p);
   if (SUCCEEDED(hr)) {
     ReadDeviceInfo();
+    if (whole_viewport) device->GetViewport(&viewport);
+    // The device came back with its initial states: the kept transforms and viewport go back
+    // before the listeners redraw.
+    device->SetTransform(D3DTS_WORLD, &world);
+    device->SetTransform(D3DTS_VIEW, &view);
+    device->SetTransform(D3DTS_PROJECTION, &projection);
+    if (FAILED(device->SetViewport(&viewport))) device->GetViewport(&viewport);
   } else {
     DebugPrintf("%s: %s", "D3DApplication::Reset", D3DErrorText(hr));
   }
   const std::vector<Listener> after = listeners_;
   for (const Listener& l : after)
     if (l.callback) l.callback(1, SUCCEEDED(hr) ? TRUE : FALSE, l.user);
-  if (SUCCEEDED(hr)) {
-    // The device came back with its initial states; put back the kept transforms and viewport.
-    device->SetTransform(D3DTS_WORLD, &world);
-    device->SetTransform(D3DTS_VIEW, &view);
-    device->SetTransform(D3DTS_PROJECTION, &projection);
-    if (FAILED(device->SetViewport(&viewport))) device->GetViewport(&viewport);
-  }
   return hr;
 }
 

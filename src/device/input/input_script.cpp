@@ -9,6 +9,7 @@ namespace {
 using sorvane::platform::InputEvent;
 using sorvane::platform::InputEventKind;
 
+constexpr UINT kWmSize = 0x0005;
 constexpr UINT kWmClose = 0x0010;
 constexpr UINT kWmChar = 0x0102;
 constexpr int kScriptPadId = 1;
@@ -67,11 +68,12 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       script.entries_.push_back(e);
       return &script.entries_.back();
     };
-    auto add_message = [&](UINT message, WPARAM wparam) {
+    auto add_message = [&](UINT message, WPARAM wparam, LPARAM lparam = 0) {
       entry_t e = when;
       e.is_message = true;
       e.message = message;
       e.wparam = wparam;
+      e.lparam = lparam;
       script.entries_.push_back(e);
     };
 
@@ -125,6 +127,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       add_message(kWmChar, static_cast<unsigned char>(what[0]));
     } else if (verb == "close") {
       add_message(kWmClose, 0);
+    } else if (verb == "resize") {
+      if (!parse_int(arg(2), 1, 0x7FFF, &v) || !parse_int(arg(3), 1, 0x7FFF, &v2)) return fail("bad window size");
+      add_message(kWmSize, 0, static_cast<LPARAM>((v2 << 16) | v));
     } else {
       return fail("unknown event " + verb);
     }
@@ -147,7 +152,7 @@ void InputScript::Feed(long frame, double time, const InputSink& input, const Me
     }
     if (!due) continue;
     e.fed_in = feeds_;
-    if (e.is_message) message(e.message, e.wparam, 0);
+    if (e.is_message) message(e.message, e.wparam, e.lparam);
     else input(e.event);
   }
 }

@@ -13,6 +13,8 @@
 //   <when> pad axis <axis> <value>      axis 0..3, value -32768..32767
 //   <when> char <c>                     a typed character
 //   <when> close                        the window's close button
+//   <when> resize <width> <height>      the client area takes a new size, as when the window is
+//                                       resized (WM_SIZE, lparam height << 16 | width)
 //
 // <when> is a frame number (1 = before the first frame) or a time in seconds of game time with an
 // "s" suffix ("1.5s"). Blank lines and lines starting with # are skipped.
@@ -50,6 +52,7 @@ class InputScript {
     sorvane::platform::InputEvent event;
     UINT message = 0;
     WPARAM wparam = 0;
+    LPARAM lparam = 0;
   };
   std::vector<entry_t> entries_;
   long feeds_ = 0;

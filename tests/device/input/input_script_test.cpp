@@ -19,7 +19,9 @@ struct Fed {
     };
   }
   InputScript::MessageSink message() {
-    return [this](UINT m, WPARAM w, LPARAM) { items.push_back("msg" + std::to_string(m) + ":" + std::to_string(w)); };
+    return [this](UINT m, WPARAM w, LPARAM l) {
+      items.push_back("msg" + std::to_string(m) + ":" + std::to_string(w) + (l ? ":" + std::to_string(l) : ""));
+    };
   }
 };
 
@@ -31,6 +33,7 @@ TEST(InputScript, EventsArriveAtTheirFrameOrTime) {
       "0.05s wheel -1\n"
       "3 click 640 360\n"
       "3 char a\n"
+      "5 resize 960 540\n"
       "5 close\n",
       &error);
   ASSERT_TRUE(script) << error;
@@ -52,7 +55,8 @@ TEST(InputScript, EventsArriveAtTheirFrameOrTime) {
   EXPECT_EQ(third[4], "msg258:97");
   EXPECT_EQ(feed(4, 3 / 30.0), (std::vector<std::string>{std::to_string(int(InputEventKind::MouseButtonUp)) + ":0:0:0,0"}));
   EXPECT_FALSE(script->Finished());
-  EXPECT_EQ(feed(5, 4 / 30.0), (std::vector<std::string>{"msg16:0"}));
+  // The size change is WM_SIZE with the height in the high word.
+  EXPECT_EQ(feed(5, 4 / 30.0), (std::vector<std::string>{"msg5:0:" + std::to_string((540 << 16) | 960), "msg16:0"}));
   EXPECT_TRUE(script->Finished());
 }
 
@@ -63,6 +67,9 @@ TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
       {"1 jump\n", "line 1: unknown event jump"},
       {"1 mouse down sideways\n", "line 1: bad mouse button"},
       {"-1s close\n", "line 1: bad time -1s"},
+      {"1 resize 960\n", "line 1: bad window size"},
+      {"1 resize 0 540\n", "line 1: bad window size"},
+      {"1 resize 960 40000\n", "line 1: bad window size"},
   };
   for (auto& c : cases) {
     std::string error;
