@@ -14,17 +14,20 @@ void feed_input(const sorvane::platform::InputEvent& e) { DIApplication::Instanc
 
 constexpr UINT kWmSize = 0x0005;
 
-// The client area has a new size: the layout and the device's back buffer follow it.
-void resize_client(int width, int height) {
-  SetClientSize(width, height);
-  if (D3DApplication* app = D3DApplication::Instance(); app && app->device) {
-    D3DPRESENT_PARAMETERS params = app->present;
-    params.BackBufferWidth = static_cast<UINT>(width);
-    params.BackBufferHeight = static_cast<UINT>(height);
-    app->Reset(&params);
-  }
-}
 }  // namespace
+
+bool ApplyClientSize(int width, int height) {
+  SetClientSize(width, height);
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app || !app->device) return true;
+  // A mode switch resizes here and then reports the size again as a window event: reset once.
+  if (app->back_buffer_width == static_cast<UINT>(width) && app->back_buffer_height == static_cast<UINT>(height))
+    return true;
+  D3DPRESENT_PARAMETERS params = app->present;
+  params.BackBufferWidth = static_cast<UINT>(width);
+  params.BackBufferHeight = static_cast<UINT>(height);
+  return SUCCEEDED(app->Reset(&params));
+}
 
 event_pump_t::event_pump_t(bool with_sdl) {
   if (with_sdl) translator_ = std::make_unique<sorvane::platform::SdlInputTranslator>(feed_input);
@@ -52,7 +55,7 @@ bool event_pump_t::handle_sdl_event(const void* raw) {
       input = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) resize_client(e.window.data1, e.window.data2);
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ApplyClientSize(e.window.data1, e.window.data2);
       break;
     default:
       break;
@@ -72,7 +75,7 @@ bool event_pump_t::pump(bool block, long frame, double game_time) {
         [](UINT message, WPARAM wparam, LPARAM lparam) {
           // A size change from the input file takes the same path as the window's.
           if (message == kWmSize)
-            resize_client(static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
+            ApplyClientSize(static_cast<int>(lparam & 0xFFFF), static_cast<int>((lparam >> 16) & 0xFFFF));
           else
             PostMessage(MainWindow(), message, wparam, lparam);
         });

@@ -10,6 +10,10 @@
 #include "device/input/input_script.h"
 #include "platform/input/sdl_input_translator.h"
 
+// The client area has a new size: the layout and the device's back buffer follow it. False when
+// the device could not be reset.
+bool ApplyClientSize(int width, int height);
+
 class event_pump_t {
  public:
   // with_sdl: SDL's event queue exists (a window was opened).

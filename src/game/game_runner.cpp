@@ -112,15 +112,8 @@ struct game_t {
     }
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
-    SetClientSize(dw, dh);
-    if (d3d && d3d->device) {
-      D3DPRESENT_PARAMETERS params = d3d->present;
-      params.BackBufferWidth = static_cast<UINT>(dw);
-      params.BackBufferHeight = static_cast<UINT>(dh);
-      params.Windowed = mode != 1;
-      return SUCCEEDED(d3d->Reset(&params));
-    }
-    return true;
+    if (d3d) d3d->present.Windowed = mode != 1;
+    return ApplyClientSize(dw, dh);
   }
 
   bool start_sound() {
@@ -238,19 +231,17 @@ struct game_t {
     s.end_scene = [this] { device()->EndScene(); };
     s.present = [this] { device()->Present(nullptr, nullptr, nullptr, nullptr); };
     s.advance.add(shell::kAdvancePlanes, [](double dt) { AdvancePlanes(dt); });
-    s.advance.add(shell::kAdvanceWidgets + 5, [](double dt) {
-      pointer_glide_io_t io;
-      io.pointer = [](double* x, double* y) {
-        const POINT p = DIApplication::Instance().pointer;
-        *x = p.x;
-        *y = p.y;
-        return true;
-      };
-      io.warp = [](int x, int y) { CursorController::Instance().WarpPointer(x, y); };
-      io.auto_move = [] { return setting("CursorAutoMove") != 0; };
-      io.speed = [] { return setting("CursorSpeed"); };
-      UpdatePointerGlide(dt, io);
-    });
+    pointer_glide_io_t glide;
+    glide.pointer = [](double* x, double* y) {
+      const POINT p = DIApplication::Instance().pointer;
+      *x = p.x;
+      *y = p.y;
+      return true;
+    };
+    glide.warp = [](int x, int y) { CursorController::Instance().WarpPointer(x, y); };
+    glide.auto_move = [] { return setting("CursorAutoMove") != 0; };
+    glide.speed = [] { return setting("CursorSpeed"); };
+    s.advance.add(shell::kAdvanceWidgets + 5, [glide](double dt) { UpdatePointerGlide(dt, glide); });
     s.overlays.add(shell::kDrawPlanes, [] { DrawPlanes(); });
     s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
     DialogBoxHooks().set_cursor_type = [](int type) { SetCursorType(type); };
