@@ -25,6 +25,7 @@
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
 #include "core/log.h"
+#include "core/stop_request.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/cursor_controller.h"
 #include "device/plane/plane_list.h"
@@ -260,6 +261,8 @@ int RunGame(int argc, char** argv) {
     std::printf("%s", run_options_usage());
     return 0;
   }
+  // Before SDL starts, which would otherwise take these signals for itself.
+  sorvane::InstallStopSignalHandlers();
   if (game.options.headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
