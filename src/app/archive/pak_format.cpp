@@ -1,9 +1,21 @@
 #include "app/archive/pak_format.h"
 
+#include <zlib.h>
+
 #include "app/archive/raw_deflate.h"
 #include "core/little_endian.h"
 
 namespace sorvane::archive {
+namespace {
+
+// The smallest index record: name length, a one-byte name, offset, sizes, flags and checksum.
+constexpr std::size_t kMinRecord = 2 + 1 + 8 + 4 + 4 + 4 + 4;
+
+}  // namespace
+
+std::uint32_t PakChecksum(const std::uint8_t* bytes, std::size_t size) {
+  return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes, size));
+}
 
 std::vector<std::uint8_t> EncodePakHeader(const PakHeader& header) {
   std::vector<std::uint8_t> out = {'P', 'A', 'K', kPakVersion};
@@ -11,6 +23,7 @@ std::vector<std::uint8_t> EncodePakHeader(const PakHeader& header) {
   append_le(out, header.index_offset);
   append_le(out, header.index_packed_size);
   append_le(out, header.index_size);
+  append_le(out, header.index_crc);
   return out;
 }
 
@@ -24,7 +37,8 @@ std::optional<PakHeader> DecodePakHeader(const std::uint8_t* bytes, std::size_t 
     return std::nullopt;
   }
   if (bytes[3] != kPakVersion) {
-    *error = "unknown PAK version";
+    *error = "unknown PAK version " + std::to_string(bytes[3]) + " (this program reads version " +
+             std::to_string(kPakVersion) + ")";
     return std::nullopt;
   }
   PakHeader header;
@@ -32,6 +46,7 @@ std::optional<PakHeader> DecodePakHeader(const std::uint8_t* bytes, std::size_t 
   header.index_offset = read_le<std::uint64_t>(bytes + 8);
   header.index_packed_size = read_le<std::uint32_t>(bytes + 16);
   header.index_size = read_le<std::uint32_t>(bytes + 20);
+  header.index_crc = read_le<std::uint32_t>(bytes + 24);
   return header;
 }
 
@@ -44,6 +59,7 @@ std::vector<std::uint8_t> EncodePakIndex(const std::vector<PakEntry>& entries) {
     append_le(out, e.stored_size);
     append_le(out, e.size);
     append_le(out, e.flags);
+    append_le(out, e.crc);
   }
   return out;
 }
@@ -52,8 +68,8 @@ bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t c
                     std::vector<PakEntry>* entries, std::string* error) {
   le_reader in({bytes, size});
   entries->clear();
-  // Each record takes at least 23 bytes, which bounds what a stated count may reserve.
-  entries->reserve(std::min<std::size_t>(count, size / 23));
+  // The smallest record bounds what a stated count may reserve.
+  entries->reserve(std::min<std::size_t>(count, size / kMinRecord));
   for (std::uint32_t i = 0; i < count; ++i) {
     const std::optional<std::uint16_t> length = in.read<std::uint16_t>();
     if (length && (*length == 0 || *length > kPakMaxName)) {
@@ -65,7 +81,8 @@ bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t c
     const auto stored_size = in.read<std::uint32_t>();
     const auto file_size = in.read<std::uint32_t>();
     const auto flags = in.read<std::uint32_t>();
-    if (!name || !offset || !stored_size || !file_size || !flags) {
+    const auto crc = in.read<std::uint32_t>();
+    if (!name || !offset || !stored_size || !file_size || !flags || !crc) {
       *error = "index truncated";
       return false;
     }
@@ -75,6 +92,7 @@ bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t c
     entry.stored_size = *stored_size;
     entry.size = *file_size;
     entry.flags = *flags;
+    entry.crc = *crc;
     entries->push_back(std::move(entry));
   }
   if (in.remaining() != 0) {
