@@ -245,22 +245,10 @@ GLenum ModeOf(D3DPRIMITIVETYPE t) {
   }
 }
 
-std::uint32_t IndexAt(const DrawCall& c, UINT i) {
-  if (!c.indices) return i;
-  if (c.index32) {
-    std::uint32_t v;
-    std::memcpy(&v, static_cast<const std::uint8_t*>(c.indices) + i * 4, 4);
-    return v;
-  }
-  std::uint16_t v;
-  std::memcpy(&v, static_cast<const std::uint8_t*>(c.indices) + i * 2, 2);
-  return v;
-}
-
 // Appends the draw's primitives as a list (triangles, lines or points) of indices offset by `base`.
 void AppendListIndices(const DrawCall& c, std::uint32_t base, std::vector<std::uint32_t>& out) {
   const UINT n = c.primitive_count;
-  auto at = [&](UINT i) { return base + IndexAt(c, i); };
+  auto at = [&](UINT i) { return base + c.Index(i); };
   switch (c.type) {
     case D3DPT_TRIANGLELIST:
     case D3DPT_LINELIST:
@@ -1058,7 +1046,7 @@ HRESULT GlBackend::Draw(DeviceState& state, const DrawCall& call) {
   if (call.indices) {
     lo = 0xFFFFFFFFu, hi = 0;
     for (UINT i = 0; i < call.index_count; ++i) {
-      const std::uint32_t v = IndexAt(call, i);
+      const std::uint32_t v = call.Index(i);
       lo = std::min(lo, v), hi = std::max(hi, v);
     }
     if (call.index_count == 0) return D3D_OK;
