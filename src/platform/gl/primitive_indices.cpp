@@ -7,18 +7,6 @@
 
 namespace gl {
 
-std::uint32_t IndexAt(const d3d9::DrawCall& c, UINT i) {
-  if (!c.indices) return i;
-  if (c.index32) {
-    std::uint32_t v;
-    std::memcpy(&v, static_cast<const std::uint8_t*>(c.indices) + static_cast<std::size_t>(i) * 4, 4);
-    return v;
-  }
-  std::uint16_t v;
-  std::memcpy(&v, static_cast<const std::uint8_t*>(c.indices) + static_cast<std::size_t>(i) * 2, 2);
-  return v;
-}
-
 VertexRange AddressedVertices(const d3d9::DrawCall& c) {
   VertexRange r;
   if (!c.indices) {
@@ -31,7 +19,7 @@ VertexRange AddressedVertices(const d3d9::DrawCall& c) {
   }
   r.first = 0xFFFFFFFFu;
   for (UINT i = 0; i < c.index_count; ++i) {
-    const std::uint32_t v = IndexAt(c, i);
+    const std::uint32_t v = c.Index(i);
     r.first = std::min(r.first, v), r.last = std::max(r.last, v);
   }
   return r;
@@ -39,7 +27,7 @@ VertexRange AddressedVertices(const d3d9::DrawCall& c) {
 
 void AppendListIndices(const d3d9::DrawCall& c, std::uint32_t offset, std::vector<std::uint32_t>& out) {
   const UINT n = c.primitive_count;
-  auto at = [&](UINT i) { return offset + IndexAt(c, i); };
+  auto at = [&](UINT i) { return offset + c.Index(i); };
   switch (c.type) {
     case D3DPT_TRIANGLELIST:
     case D3DPT_LINELIST:

@@ -10,9 +10,6 @@
 
 namespace gl {
 
-// Index `i` of the draw (i itself for a draw without indices).
-std::uint32_t IndexAt(const d3d9::DrawCall& call, UINT i);
-
 // The lowest and highest vertex the draw addresses: all of its vertices for a plain draw, the
 // smallest and largest index for an indexed one. `empty` when an indexed draw has no indices.
 struct VertexRange {

@@ -64,7 +64,7 @@ TEST(PrimitiveIndicesTest, IndexedDrawIsRebasedOntoTheVerticesItAddresses) {
   c.indices = large;
   c.index32 = true;
   c.index_count = 3;
-  EXPECT_EQ(gl::IndexAt(c, 1), 70002u);
+  EXPECT_EQ(c.Index(1), 70002u);
   EXPECT_EQ(gl::AddressedVertices(c).first, 70000u);
   EXPECT_EQ(gl::AddressedVertices(c).last, 70002u);
 
