@@ -11,7 +11,6 @@
 
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
-#include "adv/variables/variable_script_operations.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -301,7 +300,6 @@ int RunGame(int argc, char** argv) {
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {
-                FillScriptVariableOperations();
                 StartScenario();
                 return true;
               },
