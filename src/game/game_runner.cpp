@@ -9,11 +9,13 @@
 #include <iterator>
 #include <memory>
 
+#include "adv/engine/identity_script_operations.h"
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
 #include "adv/variables/variable_script_operations.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
+#include "app/files/script_source_path.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/frame.h"
@@ -25,6 +27,7 @@
 #include "app/shell/screen_geometry.h"
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
+#include "app/shell/system_info.h"
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/cursor_controller.h"
@@ -39,6 +42,7 @@
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
+#include "script/lua_traceback.h"
 
 namespace {
 
@@ -77,7 +81,10 @@ struct game_t {
   IDirect3DDevice9* device() const { return d3d ? d3d->device : nullptr; }
 
   bool start_window() {
-    if (options.backend == "null") return true;  // nothing is drawn: no window either
+    if (options.backend == "null") {  // nothing is drawn: no window either
+      NoteVideoDriver("");
+      return true;
+    }
     platform::WindowOptions w;
     w.title = "ombrel";
     w.width = ScreenWidth;
@@ -90,6 +97,7 @@ struct game_t {
       std::fprintf(stderr, "ombrel: the window could not be opened: %s\n", error.c_str());
       return false;
     }
+    NoteVideoDriver(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
     SetClientSize(dw, dh);
@@ -129,6 +137,7 @@ struct game_t {
     SetVolumeSettings(v);
     InitVolumeLevels();
     DirectSound::Create(true);  // without an audio device the game runs on silently
+    NoteAudioDriver(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "");
     return true;
   }
 
@@ -151,12 +160,13 @@ struct game_t {
       hr = window->CreateDevice(params, &dev, &error);
       if (SUCCEEDED(hr)) {
         hr = d3d->AttachDevice(dev);
-        DebugPrintf("Renderer: %s", window->Renderer().c_str());
+        NoteRenderer(window->Renderer());
       } else {
         DebugPrintf("The drawing device could not be made: %s", error.c_str());
       }
     } else {
       hr = d3d->CreateDevice(d3d9::MakeNullBackend(), params);
+      NoteRenderer("null");
     }
     if (SUCCEEDED(hr)) {
       // Textured 2D quads fade with their vertex colour's alpha, again after every reset (which puts
@@ -302,6 +312,8 @@ int RunGame(int argc, char** argv) {
   stages.add({"script",
               [] {
                 FillScriptVariableOperations();
+                FillIdentityScriptOperations();
+                SetScriptSourcePathResolver(ResolveScriptSourcePath);
                 StartScenario();
                 return true;
               },

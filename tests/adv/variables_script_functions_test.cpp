@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "adv/engine/identity_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
 #include "adv/variables/script_variables.h"
 #include "adv/variables/variable_script_operations.h"
@@ -96,6 +97,7 @@ TEST_F(VariableFunctionsTest, AMemoryVariableIsListedOnce) {
 TEST(ScriptOperationSlots, AgreeWithThePendingList) {
   FillScriptVariableOperations();
   FillScriptEngineOperations();
+  FillIdentityScriptOperations();
   std::set<std::string> pending;
   for (const char* name : sorvane::script::PendingScriptOperations()) pending.insert(name);
   for (auto family : sorvane::script::AllBindingFamilies()) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "app/settings/key_custom.h"
 #include "platform/win_types.h"
 
 // The speaker-name style of a name: a format with one "%s", an offset in line pitches and a colour.
@@ -117,7 +118,7 @@ struct scenario_services_t {
       [](const std::string&, const char*, bool) {};
 
   // The key of a key-configuration entry (0: none).
-  std::function<int(int entry)> key_custom = [](int) { return 0; };
+  std::function<int(int entry)> key_custom = [](int entry) { return GetKeyCustom(entry); };
   // The configured pad buttons for cancel and for toggling skip (-1: none).
   std::function<int()> cancel_pad_button = [] { return 1; };
   std::function<int()> skip_pad_button = [] { return -1; };

@@ -27,7 +27,7 @@ constexpr const char* kPending[] = {
     "_stopvoice", "_getvoicetime", "_is_onceplayvoice", "_getvoicevolume", "_fadevoice",
     "_backvoice", "_stopbackvoice", "_playmovie", "_waitmovie", "_stopmovie",
     // ScreenFunctions: scenario engine, system screens, application shell
-    "_ClientWidth", "_ClientHeight", "_VisualWidth", "_VisualHeight", "_GetVersion",
+    "_ClientWidth", "_ClientHeight", "_VisualWidth", "_VisualHeight",
     "_GetLoginParam", "_IsEffectSkip", "_IsHSceneSkip", "_IsFullScreen", "_ResetSystemFlag",
     "_SetSystemFlag", "_GetSystemFlag", "_SetMemory", "_InitVar", "_QuitGame", "_FromStartScript",
     "_SaveMenu", "_LoadMenu", "_SaveGameFile", "_LoadGameFile", "_LoadGameData", "_OpenConfig",
@@ -48,7 +48,7 @@ constexpr const char* kPending[] = {
     // SceneOnlineFunctions: effect runtime, system screens, application shell
     "_SceneRelease", "_SceneExec", "_SceneSetInfo", "_SceneSetArea", "_SceneSetCamera",
     "_SceneSetFov", "_BeginStaffroll", "IsLogin", "_RequestGameServer", "_EncodeBase64",
-    "_UrlEncode", "_ShowWebSite", "_QueryName", "CheckUpdate",
+    "_UrlEncode", "_ShowWebSite", "CheckUpdate",
     // GameVariableFunctions: game data model, 3D field (effect test)
     "EFFTEST_SetEnable", "EFFTEST_Release", "EFFTEST_Create", "_EFFTEST_AddObject",
     "EFFTEST_Capture", "EFFTEST_Begin", "DAT_GetSigned", "DAT_GetUnsigned", "DAT_SetSigned",
