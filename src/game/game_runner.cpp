@@ -30,6 +30,7 @@
 #include "app/shell/system_info.h"
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
+#include "device/d3d/round_shadow_draw.h"
 #include "device/input/cursor_controller.h"
 #include "device/plane/plane_list.h"
 #include "device/screenshot/screenshot.h"
@@ -180,6 +181,7 @@ struct game_t {
           },
           d3d.get());
       InstallUserIconTextureLoader();
+      sorvane::graphic::install_round_shadow_drawer();
     }
     if (FAILED(hr)) {
       if (!options.headless)
