@@ -10,6 +10,7 @@
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
 #include "adv/variables/script_variables.h"
+#include "app/shell/application_identity.h"
 #include "adv/variables/variable_script_operations.h"
 #include "script/bindings/binding_families.h"
 #include "script/bindings/pending_script_operations.h"
@@ -90,6 +91,15 @@ TEST_F(VariableFunctionsTest, NilNamesNameNoVariable) {
 TEST_F(VariableFunctionsTest, AMemoryVariableIsListedOnce) {
   Run("_AddMemoryVerName('ScriptListedTwice') _AddMemoryVerName('ScriptListedTwice')");
   EXPECT_EQ(std::count(MemoryVarNames().begin(), MemoryVarNames().end(), "ScriptListedTwice"), 1);
+}
+
+TEST_F(VariableFunctionsTest, ScriptsReadTheProgramsIdentity) {
+  FillIdentityScriptOperations();
+  EXPECT_EQ(Eval("_GetVersion()"), std::to_string(GetProductVersion()));
+  EXPECT_EQ(Eval("_QueryName(1)"), GetApplicationTitle());
+  EXPECT_EQ(Eval("_QueryName(2)"), "QuenlowWorks");
+  EXPECT_EQ(Eval("_QueryName(3)"), "ombrel_11_trial");
+  EXPECT_EQ(Eval("'[' .. _QueryName(4) .. ']'"), "[]");  // an empty text, not nil
 }
 
 // Every script function either does its work in the binding, or has its slot filled by the
