@@ -43,7 +43,9 @@ void camera_3d_t::set_camera_eye_at(const D3DXVECTOR3& target, const D3DXVECTOR3
 
 void camera_3d_t::set_camera_eye_keep(const D3DXVECTOR3& target) { set_camera_eye_at(target, default_follow()); }
 
-void camera_3d_t::add_shake(float amplitude, double duration) { shakes_.push_back({amplitude, amplitude, 0.0, duration}); }
+void camera_3d_t::add_shake(float amplitude, double duration) {
+  shakes_.push_back({amplitude, amplitude, 0.0, duration});
+}
 
 float camera_3d_t::shake() const {
   float value = 0.0f;

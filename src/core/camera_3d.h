@@ -38,7 +38,9 @@ class camera_3d_t {
   // Target with the default follow lags.
   void set_camera_eye_keep(const D3DXVECTOR3& target);
   D3DXVECTOR3 view_target() const { return camera_->focus(); }
-  D3DXVECTOR3 default_follow() const { return {default_camera_lags[0], default_camera_lags[1], default_camera_lags[2]}; }
+  D3DXVECTOR3 default_follow() const {
+    return {default_camera_lags[0], default_camera_lags[1], default_camera_lags[2]};
+  }
   float camera_yaw() const { return current_camera_.yaw(); }
 
   // --- Shakes: each fades linearly from its amplitude to 0 over its duration; the strongest counts.

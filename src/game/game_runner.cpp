@@ -17,6 +17,7 @@
 #include "app/files/path_table.h"
 #include "app/files/script_source_path.h"
 #include "app/settings/main_settings.h"
+#include "app/shell/application_identity.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/frame.h"
 #include "app/shell/main_loop.h"
@@ -87,7 +88,7 @@ struct game_t {
       return true;
     }
     platform::WindowOptions w;
-    w.title = "ombrel";
+    w.title = GetApplicationTitle();
     w.width = ScreenWidth;
     w.height = ScreenHeight;
     w.headless = options.headless;
@@ -185,7 +186,8 @@ struct game_t {
     }
     if (FAILED(hr)) {
       if (!options.headless)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ombrel", "The drawing device could not be made.", nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GetApplicationTitle().c_str(),
+                                 "The drawing device could not be made.", nullptr);
       return false;
     }
     return true;
@@ -287,7 +289,8 @@ int RunGame(int argc, char** argv) {
   shell_start_t shell = StartShell(game.options, game_folder, argv[0]);
   if (!shell.ok) {
     std::fprintf(stderr, "ombrel: %s\n", shell.error.c_str());
-    if (!game.options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ombrel", shell.error.c_str(), nullptr);
+    if (!game.options.headless)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GetApplicationTitle().c_str(), shell.error.c_str(), nullptr);
     return 1;
   }
   SetClientSize(setting("ScreenWidth"), setting("ScreenHeight"));

@@ -52,7 +52,9 @@ TEST(RoundShadow, TheBatchStopsAtTheSixteenBitIndexRange) {
   std::vector<vertex_t> many(0x10000 - 2);
   ASSERT_TRUE(batch.append(many, {}));
   EXPECT_FALSE(batch.append(Square(0), kSquare));
-  EXPECT_TRUE(batch.append(std::span<const vertex_t>(Square(0)).first(2), std::span<const std::uint16_t>(kSquare).first(1)));
+  const std::array<vertex_t, 4> square = Square(0);
+  EXPECT_TRUE(
+      batch.append(std::span<const vertex_t>(square).first(2), std::span<const std::uint16_t>(kSquare).first(1)));
 }
 
 }  // namespace

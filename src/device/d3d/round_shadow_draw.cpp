@@ -38,7 +38,8 @@ void draw_round_shadow(const core::ROUND_SHADOW::shadow_t& batch) {
   const HRESULT hr = d->DrawIndexedPrimitiveUP(
       D3DPT_TRIANGLELIST, 0, static_cast<UINT>(batch.vertices().size()), static_cast<UINT>(batch.indices().size() / 3),
       batch.indices().data(), D3DFMT_INDEX16, batch.vertices().data(), sizeof(core::ROUND_SHADOW::vertex_t));
-  if (FAILED(hr)) DebugPrintf("ROUND_SHADOW::shadow_t: the shadows could not be drawn (0x%08x).", static_cast<unsigned>(hr));
+  if (FAILED(hr))
+    DebugPrintf("ROUND_SHADOW::shadow_t: the shadows could not be drawn (0x%08x).", static_cast<unsigned>(hr));
 }
 
 void install_round_shadow_drawer() { core::ROUND_SHADOW::shadow_t::set_drawer(draw_round_shadow); }
