@@ -9,18 +9,12 @@
 
 #include "core/core.h"
 #include "core/input.h"
+#include "core/key_source.h"
 
 namespace {
 
 using namespace sorvane;
 
-struct keys_t : input::source_t {
-  std::uint8_t bytes[256] = {};
-  const std::uint8_t* keys() const override { return bytes; }
-  bool pad_button_down(int) const override { return false; }
-  bool has_owner() const override { return false; }
-  std::uint32_t owner_flags() const override { return 0; }
-};
 
 class DebugDrawTest : public ::testing::Test {
  protected:
@@ -32,7 +26,7 @@ class DebugDrawTest : public ::testing::Test {
     debugdraw::set_text_drawer({});
     input::set_source(nullptr);
   }
-  keys_t keys;
+  coretest::key_source_t keys;
   std::vector<std::vector<std::string>> drawn;
 };
 
