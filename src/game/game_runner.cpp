@@ -13,7 +13,9 @@
 #include "adv/engine/script_engine.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
+#include "app/files/script_source_path.h"
 #include "app/settings/main_settings.h"
+#include "app/shell/application_identity.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/frame.h"
 #include "app/shell/main_loop.h"
@@ -24,8 +26,10 @@
 #include "app/shell/screen_geometry.h"
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
+#include "app/shell/system_info.h"
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
+#include "device/d3d/round_shadow_draw.h"
 #include "device/input/cursor_controller.h"
 #include "device/plane/plane_list.h"
 #include "device/screenshot/screenshot.h"
@@ -38,6 +42,7 @@
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
+#include "script/lua_traceback.h"
 
 namespace {
 
@@ -76,9 +81,12 @@ struct game_t {
   IDirect3DDevice9* device() const { return d3d ? d3d->device : nullptr; }
 
   bool start_window() {
-    if (options.backend == "null") return true;  // nothing is drawn: no window either
+    if (options.backend == "null") {  // nothing is drawn: no window either
+      NoteVideoDriver("");
+      return true;
+    }
     platform::WindowOptions w;
-    w.title = "ombrel";
+    w.title = GetApplicationTitle();
     w.width = ScreenWidth;
     w.height = ScreenHeight;
     w.headless = options.headless;
@@ -89,6 +97,7 @@ struct game_t {
       std::fprintf(stderr, "ombrel: the window could not be opened: %s\n", error.c_str());
       return false;
     }
+    NoteVideoDriver(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
     SetClientSize(dw, dh);
@@ -128,6 +137,7 @@ struct game_t {
     SetVolumeSettings(v);
     InitVolumeLevels();
     DirectSound::Create(true);  // without an audio device the game runs on silently
+    NoteAudioDriver(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "");
     return true;
   }
 
@@ -150,12 +160,13 @@ struct game_t {
       hr = window->CreateDevice(params, &dev, &error);
       if (SUCCEEDED(hr)) {
         hr = d3d->AttachDevice(dev);
-        DebugPrintf("Renderer: %s", window->Renderer().c_str());
+        NoteRenderer(window->Renderer());
       } else {
         DebugPrintf("The drawing device could not be made: %s", error.c_str());
       }
     } else {
       hr = d3d->CreateDevice(d3d9::MakeNullBackend(), params);
+      NoteRenderer("null");
     }
     if (SUCCEEDED(hr)) {
       // Textured 2D quads fade with their vertex colour's alpha, again after every reset (which puts
@@ -169,10 +180,12 @@ struct game_t {
           },
           d3d.get());
       InstallUserIconTextureLoader();
+      sorvane::graphic::install_round_shadow_drawer();
     }
     if (FAILED(hr)) {
       if (!options.headless)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ombrel", "The drawing device could not be made.", nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GetApplicationTitle().c_str(),
+                                 "The drawing device could not be made.", nullptr);
       return false;
     }
     return true;
@@ -274,7 +287,8 @@ int RunGame(int argc, char** argv) {
   shell_start_t shell = StartShell(game.options, game_folder, argv[0]);
   if (!shell.ok) {
     std::fprintf(stderr, "ombrel: %s\n", shell.error.c_str());
-    if (!game.options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ombrel", shell.error.c_str(), nullptr);
+    if (!game.options.headless)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GetApplicationTitle().c_str(), shell.error.c_str(), nullptr);
     return 1;
   }
   SetClientSize(setting("ScreenWidth"), setting("ScreenHeight"));
@@ -300,6 +314,7 @@ int RunGame(int argc, char** argv) {
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {
+                SetScriptSourcePathResolver(ResolveScriptSourcePath);
                 StartScenario();
                 return true;
               },

@@ -5,6 +5,7 @@
 
 #include "adv/process/null_scenario_services.h"
 #include "adv/process/scenario_service_interfaces.h"
+#include "adv/process/settings_input_config.h"
 
 // One interface's slot: the null object until a part puts its own in place.
 template <class Interface, class Null>
@@ -35,7 +36,7 @@ struct scenario_services_t {
   ServiceSlot<MenuService, NullMenus> menus;
   ServiceSlot<MovieSoundService, NullMovieSound> movieSound;
   ServiceSlot<SaveRecordService, NullSaveRecords> saveRecords;
-  ServiceSlot<InputConfigService, NullInputConfig> inputConfig;
+  ServiceSlot<InputConfigService, SettingsInputConfig> inputConfig;
 };
 
 // The services of the scenario in use (those of Scenario(), scenario_state.h).

@@ -12,9 +12,12 @@
 #include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/files/path_table.h"
+#include "app/settings/key_custom.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/settings/settings_store.h"
+#include "app/shell/application_identity.h"
+#include "app/shell/system_info.h"
 #include "core/log.h"
 #include "vlib/file_source.h"
 
@@ -88,6 +91,7 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   namespace files = sorvane::files;
   shell_start_t result;
   InitClock();
+  SetProgramPath(executable ? executable : "");
 
   // The user's folders, named from the maker and product words.
   files::SetFileRoots(files::DefaultFileRoots(game_folder));
@@ -116,8 +120,10 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   if (result.safe_mode) DebugPrintf("The previous run did not end cleanly: starting in safe mode.");
 
   sorvane::archive::MountArchives(roots.content);
+  LogSystemInfo();
   vdl::set_data_file_loader(load_data_file);
   sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
+  sorvane::settings::KeyCustomValues().Read(sorvane::settings::Settings());
   result.ok = true;
   return result;
 }
