@@ -109,7 +109,8 @@ std::string CheckDisplay(bool headless, int* width, int* height) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const bool driver_asked = headless || (asked && *asked);
   const std::string no_display =
-      "no display was found (DISPLAY and WAYLAND_DISPLAY name none); run with --headless to play without a window";
+      "no display was found to open the window on (DISPLAY or WAYLAND_DISPLAY names none that opens); run with "
+      "--headless to play without a window";
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return driver_asked ? std::string("SDL video does not start: ") + SDL_GetError() : no_display;
   const char* driver = SDL_GetCurrentVideoDriver();
