@@ -100,8 +100,7 @@ struct game_t {
     std::string error;
     window = platform::Window::Create(w, &error);
     if (!window) {
-      DebugPrintf("The window could not be opened: %s", error.c_str());
-      std::fprintf(stderr, "ombrel: the window could not be opened: %s\n", error.c_str());
+      ReportStartError("the window could not be opened: " + error);
       return false;
     }
     int dw = 0, dh = 0;
@@ -167,7 +166,7 @@ struct game_t {
         hr = d3d->AttachDevice(dev);
         DebugPrintf("Renderer: %s", window->Renderer().c_str());
       } else {
-        DebugPrintf("The drawing device could not be made: %s", error.c_str());
+        ReportStartError("the drawing device could not be made: " + error);
       }
     } else {
       hr = d3d->CreateDevice(d3d9::MakeNullBackend(), params);

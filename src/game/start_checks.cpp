@@ -111,6 +111,8 @@ std::string CheckDisplay(bool headless, int* width, int* height) {
   const std::string no_display =
       "no display was found to open the window on (DISPLAY or WAYLAND_DISPLAY names none that opens); run with "
       "--headless to play without a window";
+  // --headless always means the offscreen driver, whatever the environment asks for.
+  if (headless) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return driver_asked ? std::string("SDL video does not start: ") + SDL_GetError() : no_display;
   const char* driver = SDL_GetCurrentVideoDriver();
