@@ -21,7 +21,7 @@ TEST(ShellRun, HeadlessFramesWithAnInputFileEndCleanly) {
                            "\r\n[DirectInput]\r\n", "Input file: ", "(7 events)", "Frames: 60\r\n"})
     EXPECT_NE(run.log.find(line), std::string::npos) << line << "\n" << run.log;
   // A clean exit clears the crash guard.
-  std::string settings = e2e::read_file(home / "config" / "QuenlowWorks" / "ombrel_11_trial" / "settings.ini");
+  std::string settings = e2e::read_file(e2e::settings_file(home));
   EXPECT_NE(settings.find("SafetyQuit=dword:0"), std::string::npos) << settings;
 }
 
