@@ -22,7 +22,7 @@ scenario("trial", {
         "行き先の札には、もう無い駅の名前が出ていた。")
     page(3)
     _font(1.0, -1, false, false, false, "", 255, 255, 255)
-    say("Ilse", "Hold on to the ticket. Whatever happens, do not let it go.")
+    say("Ilse", "Keep the ticket. Whatever happens, do not let it go.")
     page(4, 3)  -- goes on by itself after 3 seconds
   end,
 

@@ -393,14 +393,19 @@ inline bool D3DXMatrixIsIdentity(const D3DXMATRIX* m) {
   return true;
 }
 
-// out = a * b (a applied first to a row vector).
-inline D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
-  D3DXMATRIX r;
+// a * b (a applied first to a row vector): the one 4 x 4 product, also used by the device's
+// MultiplyTransform on plain Direct3D matrices.
+inline D3DMATRIX MatrixProduct(const D3DMATRIX& a, const D3DMATRIX& b) {
+  D3DMATRIX r{};
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
-                  a->m[i][3] * b->m[3][j];
-  *out = r;
+      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
+  return r;
+}
+
+// out = a * b (a applied first to a row vector).
+inline D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
+  static_cast<D3DMATRIX&>(*out) = MatrixProduct(*a, *b);
   return out;
 }
 

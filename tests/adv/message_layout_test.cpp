@@ -172,12 +172,15 @@ TEST_F(MessageLayoutTest, UndrawableBytesBecomeSpacesAndFailTheText) {
 
 TEST_F(MessageLayoutTest, SpeakerNameIsDrawnOnceInItsStyle) {
   SetSetting("TextSpeed", 12);
-  Scenario().speaker_style = [](const std::string&) {
-    SpeakerNameStyle s;
-    s.format = "<%s>";
-    s.colour = 0xFF112233u;
-    return s;
-  };
+  struct : NullBacklog {
+    SpeakerNameStyle SpeakerStyle(const std::string&) override {
+      SpeakerNameStyle s;
+      s.format = "<%s>";
+      s.colour = 0xFF112233u;
+      return s;
+    }
+  } backlog;
+  ScenarioServices().backlog.Use(&backlog);
   CurrentPage().speakerName = "Ilse";
   DrawPageText(kA);
   DrawPageText(kA);

@@ -15,7 +15,7 @@
 #include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/page_play_start.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
@@ -94,7 +94,6 @@ class PageFixture : public ::testing::Test {
   void SetUp() override {
     SetClientSize(1280, 720);
     sorvane::settings::MainSettingValues() = sorvane::settings::MainSettings();
-    Scenario() = scenario_services_t{};
     ResetSystemFlags();
     ResetPagePlay();
     backend.draws.clear();
@@ -105,11 +104,11 @@ class PageFixture : public ::testing::Test {
   void TearDown() override {
     SetMessageBackend(nullptr);
     ResetPagePlay();
-    Scenario() = scenario_services_t{};
     sorvane::settings::MainSettingValues() = sorvane::settings::MainSettings();
   }
   static void SetSetting(const char* name, DWORD value) { sorvane::settings::MainSettingValues().Set(name, value); }
 
+  ScenarioScope scenario;  // a fresh scenario for each test
   RecordingBackend backend;
 };
 

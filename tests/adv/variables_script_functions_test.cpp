@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "adv/engine/identity_script_operations.h"
 #include "adv/variables/script_variables.h"
+#include "app/shell/application_identity.h"
 #include "adv/variables/variable_script_operations.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
@@ -83,6 +85,15 @@ TEST_F(VariableFunctionsTest, NilNamesNameNoVariable) {
 TEST_F(VariableFunctionsTest, AMemoryVariableIsListedOnce) {
   Run("_AddMemoryVerName('ScriptListedTwice') _AddMemoryVerName('ScriptListedTwice')");
   EXPECT_EQ(std::count(MemoryVarNames().begin(), MemoryVarNames().end(), "ScriptListedTwice"), 1);
+}
+
+TEST_F(VariableFunctionsTest, ScriptsReadTheProgramsIdentity) {
+  FillIdentityScriptOperations();
+  EXPECT_EQ(Eval("_GetVersion()"), std::to_string(GetProductVersion()));
+  EXPECT_EQ(Eval("_QueryName(1)"), GetApplicationTitle());
+  EXPECT_EQ(Eval("_QueryName(2)"), "QuenlowWorks");
+  EXPECT_EQ(Eval("_QueryName(3)"), "ombrel_11_trial");
+  EXPECT_EQ(Eval("'[' .. _QueryName(4) .. ']'"), "[]");  // an empty text, not nil
 }
 
 }  // namespace

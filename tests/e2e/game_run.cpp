@@ -29,6 +29,10 @@ std::string read_file(const std::filesystem::path& path) {
   return ss.str();
 }
 
+std::filesystem::path settings_file(const std::filesystem::path& home) {
+  return home / "config" / "QuenlowWorks" / "ombrel_11_trial" / "settings.ini";
+}
+
 namespace {
 
 std::filesystem::path output_file(const game_run_t& run) { return run.home / "output.txt"; }
@@ -43,7 +47,8 @@ game_run_t collect(game_run_t run, int status) {
 
 }  // namespace
 
-started_game_t start_game(const std::vector<std::string>& args, const std::filesystem::path& home) {
+started_game_t start_game(const std::vector<std::string>& args, const std::filesystem::path& home,
+                          const run_setup_t& setup) {
   started_game_t game;
   game_run_t& run = game.run;
   run.home = home;
@@ -52,11 +57,16 @@ started_game_t start_game(const std::vector<std::string>& args, const std::files
 
   std::vector<std::string> env_strings = {
       "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-      "HOME=" + home.string(), "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+      "HOME=" + home.string(),
   };
+  if (setup.offscreen_drivers) {
+    env_strings.push_back("SDL_VIDEODRIVER=offscreen");
+    env_strings.push_back("SDL_AUDIODRIVER=dummy");
+  }
   for (char** e = environ; *e; ++e) {
     std::string s = *e;
     if (s.rfind("XDG_", 0) == 0 || s.rfind("HOME=", 0) == 0 || s.rfind("SDL_", 0) == 0) continue;
+    if (!setup.offscreen_drivers && (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
     env_strings.push_back(s);
   }
   std::vector<char*> envp;
@@ -107,8 +117,9 @@ bool wait_for_log(const started_game_t& game, const std::string& text, double se
   return false;
 }
 
-game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home) {
-  started_game_t game = start_game(args, home);
+game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home,
+                    const run_setup_t& setup) {
+  started_game_t game = start_game(args, home, setup);
   if (game.pid < 0) return game.run;
   int status = 0;
   waitpid(game.pid, &status, 0);

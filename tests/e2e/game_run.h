@@ -20,16 +20,28 @@ struct game_run_t {
 // A fresh folder under the build tree for one test's runs.
 std::filesystem::path fresh_home(const std::string& test_name);
 
+struct run_setup_t {
+  // SDL's offscreen video and dummy audio drivers asked for in the environment; when false, no SDL
+  // driver is asked for and DISPLAY and WAYLAND_DISPLAY are unset too (a machine without a display).
+  bool offscreen_drivers = true;
+};
+
 // Starts the game with the arguments (after the executable) and the run's XDG folders under home,
-// SDL's offscreen video and dummy audio drivers, and waits for it to end.
-game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home);
+// and waits for it to end.
+game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home,
+                    const run_setup_t& setup = {});
+
+// The run's settings file under home.
+std::filesystem::path settings_file(const std::filesystem::path& home);
 
 // A game started and not yet waited for.
 struct started_game_t {
   pid_t pid = -1;
   game_run_t run;
 };
-started_game_t start_game(const std::vector<std::string>& args, const std::filesystem::path& home);
+// Starts the game as run_game does, without waiting for it.
+started_game_t start_game(const std::vector<std::string>& args, const std::filesystem::path& home,
+                          const run_setup_t& setup = {});
 // Waits up to `seconds` for the game to end and collects what it wrote; a game still running then
 // is killed (exit code 128 + SIGKILL).
 game_run_t wait_game(started_game_t& game, double seconds);

@@ -84,8 +84,15 @@ constexpr int kLine1Top = 597, kLine2Top = 636, kLineHeight = 30;
 
 class ScenarioPagesTest : public ::testing::Test {
  protected:
-  e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, Picture* shot) {
+  // `settings`: the text of the settings file the run starts with (none when empty).
+  e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, Picture* shot,
+                       const std::string& settings = "") {
     const fs::path home = e2e::fresh_home("scenario_pages_" + name);
+    if (!settings.empty()) {
+      const fs::path folder = home / "config" / "QuenlowWorks" / "ombrel_11_trial";
+      fs::create_directories(folder);
+      std::ofstream(folder / "settings.ini") << settings;
+    }
     std::vector<std::string> args = {"--headless", "--game", std::string(SORVANE_BINARY_DIR) + "/game",
                                      "--fixed-step", "0.0333333", "--frames", std::to_string(frames),
                                      "--screenshot", (home / "shot.bmp").string()};
@@ -122,6 +129,21 @@ TEST_F(ScenarioPagesTest, FirstPageShowsAndAClickMovesToTheNext) {
   EXPECT_EQ(second.Lit(kLine2Top, kLine2Top + kLineHeight), 0);  // page 1's second line is gone
   EXPECT_GT(second.Red(kLine1Top, kLine1Top + kLineHeight), 50);
   EXPECT_EQ(first.Red(0, 720), 0);
+}
+
+TEST_F(ScenarioPagesTest, TheAdvanceKeyOfTheKeyConfigurationEndsThePage) {
+  // Entry 1 (advance) set to J; J is none of the fixed or built-in keys, so only the stored
+  // configuration can make it end page 1.
+  const std::string settings = "[custom]\nKeyCustom=hex:c824cbcd2c2d2e0000000000\n";
+  Picture configured, plain;
+  const e2e::game_run_t a = Play("custom_key", 150, "90 key press 0x24\n", &configured, settings);
+  ASSERT_EQ(a.exit_code, 0) << a.output;
+  const e2e::game_run_t b = Play("custom_key_unset", 150, "90 key press 0x24\n", &plain);
+  ASSERT_EQ(b.exit_code, 0) << b.output;
+  EXPECT_GT(configured.Red(kLine1Top, kLine1Top + kLineHeight), 50);  // page 2's red word
+  EXPECT_EQ(configured.Lit(kLine2Top, kLine2Top + kLineHeight), 0);
+  EXPECT_EQ(plain.Red(0, 720), 0);  // still page 1
+  EXPECT_GT(plain.Lit(kLine2Top, kLine2Top + kLineHeight), 200);
 }
 
 TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {

@@ -27,9 +27,8 @@ TEST_P(StopSignalTest, DuringAnEndlessScriptLoopEndsTheRunCleanly) {
                                                   "  while true do end\n"
                                                   "end\n";
   // No time limit: only the stop request can end the loop.
-  const fs::path settings_folder = home / "config" / "QuenlowWorks" / "ombrel_11_trial";
-  fs::create_directories(settings_folder);
-  std::ofstream(settings_folder / "settings.ini") << "[main]\nScriptTimeLimit=dword:0\n";
+  fs::create_directories(e2e::settings_file(home).parent_path());
+  std::ofstream(e2e::settings_file(home)) << "[main]\nScriptTimeLimit=dword:0\n";
 
   e2e::started_game_t started = e2e::start_game(
       {"--headless", "--backend", "null", "--game", game.string(), "--fixed-step", "0.0333333"}, home);
@@ -42,7 +41,7 @@ TEST_P(StopSignalTest, DuringAnEndlessScriptLoopEndsTheRunCleanly) {
   EXPECT_NE(run.log.find("trial.lua:4: script call ended: the program is stopping"), std::string::npos)
       << run.log;
   EXPECT_NE(run.log.find("Stop requested: the main loop ends."), std::string::npos) << run.log;
-  const std::string settings = e2e::read_file(settings_folder / "settings.ini");
+  const std::string settings = e2e::read_file(e2e::settings_file(home));
   EXPECT_NE(settings.find("SafetyQuit=dword:0"), std::string::npos) << settings;
 
   // The next start is a normal one.

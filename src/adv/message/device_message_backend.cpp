@@ -12,7 +12,7 @@
 #include "adv/message/window_state.h"
 #include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/font_description.h"
@@ -106,13 +106,7 @@ void RedrawWindowsAfterReset(int phase, BOOL ok, void*) {
     log.glyphs.clear();
 
     // The layout, the window picture and the fonts were made for the old size.
-    r.frameSprite.reset();
-    r.windowPlane.reset();
-    r.textTexture.reset();
-    r.shadowPlane.reset();
-    r.maskPlane.reset();
-    r.wordPlane.reset();
-    r.markX = r.markY = r.nameX = r.textTop = r.textLeft = r.nameTop = 0;
+    r.ResetLayout();
     if (r.windowX >= 0 || r.windowY >= 0) {
       r.windowX = static_cast<std::int32_t>(r.windowX * ratio);
       r.windowY = static_cast<std::int32_t>(r.windowY * ratio);
@@ -125,7 +119,7 @@ void RedrawWindowsAfterReset(int phase, BOOL ok, void*) {
     r.font = backend->MakeFont(def.desc, def.factor, def.quality);
 
     CurrentPageScope scope(index);
-    if (Scenario().load_message_frame) Scenario().load_message_frame();
+    ScenarioServices().windowFrame->LoadMessageFrame();
     if (!backend->BeginTextTarget(r)) continue;
     const int half = TextHalfHeight(r);
     IDirect3DDevice9* device = Device();

@@ -3,7 +3,7 @@
 
 #include "adv/message/message_font.h"
 #include "device/font/d3d_font.h"
-#include "device/texture/counted_ref.h"
+#include "platform/counted_ref.h"
 
 class DeviceMessageFont final : public MessageFont {
  public:

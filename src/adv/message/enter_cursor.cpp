@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "adv/message/cp932_text.h"
+#include "adv/message/device_message_font.h"
 #include "adv/message/message_backend.h"
 #include "adv/message/message_font.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/shell/screen_geometry.h"
 #include "device/font/d3d_font.h"
-#include "adv/message/device_message_font.h"
 
 void SetEnterCursor(bool show, bool follow, bool no_sprite) {
   MessageTextState& m = MessageText();
@@ -58,7 +58,7 @@ void DrawEnterCursor() {
   const PageRecord& r = CurrentPage();
   const MessageSizes sz = CurrentMessageSizes();
   double x = r.markX, y = r.markY;
-  if (m.cursorFollow && !Scenario().skipping()) {
+  if (m.cursorFollow && !ScenarioServices().skipAuto->IsSkipping()) {
     if (!m.DrawPointSet()) {
       const double px = r.wordPlane ? r.wordPlane->x : GameRect.left;
       const double py = r.wordPlane ? r.wordPlane->y : GameRect.top;

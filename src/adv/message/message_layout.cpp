@@ -11,8 +11,7 @@
 #include "adv/message/speaker_name.h"
 #include "adv/message/text_speed.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_play_state.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "app/settings/main_settings.h"
 
 namespace {
@@ -261,7 +260,7 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
   }
 
   if (is_name) {
-    const SpeakerNameStyle style = Scenario().speaker_style(std::string(text));
+    const SpeakerNameStyle style = ScenarioServices().backlog->SpeakerStyle(std::string(text));
     const std::string shown = FormatSpeakerName(style.format, text);
     const int w = font->TextWidth(shown);
     int x = record.nameX + sz.L * style.offset - w / 2;
@@ -309,7 +308,7 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
     x += font->TextWidth(adv_text::Indent()) - font->TextWidth(first);
   }
 
-  const bool gradual = !Scenario().skipping() && !IsFastAdvance();
+  const bool gradual = !ScenarioServices().skipAuto->IsSkipping() && !IsFastAdvance();
   const int result = LayoutMessageText(text, consumed, line, colour, sink, true, font, gradual, record.lineCount + 1, x, y);
   record.lineCount += 1;
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "app/archive/raw_deflate.h"
@@ -12,6 +13,15 @@
 #include "core/log.h"
 
 namespace sorvane::archive {
+namespace {
+
+std::string ChecksumError(const char* what, std::uint32_t stored, std::uint32_t computed) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s checksum wrong (stored %08x, computed %08x)", what, stored, computed);
+  return text;
+}
+
+}  // namespace
 
 std::unique_ptr<PakArchive> PakArchive::Open(const std::filesystem::path& path, int number) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -71,6 +81,9 @@ void PakArchive::LoadIndex() {
       std::vector<PakEntry> list;
       if (!ReadAt(header->index_offset, packed.data(), packed.size())) {
         error = "cannot read the index";
+      } else if (const std::uint32_t crc = PakChecksum(packed.data(), packed.size());
+                 crc != header->index_crc) {
+        error = ChecksumError("index", header->index_crc, crc);
       } else if (!RawInflate(packed.data(), packed.size(), index.data(), index.size())) {
         error = "broken index";
       } else if (DecodePakIndex(index.data(), index.size(), header->entry_count, &list, &error)) {
@@ -119,19 +132,25 @@ std::size_t PakArchive::entry_count() const {
 
 FileBuffer PakArchive::Read(const PakEntry& entry, std::size_t max) const {
   const std::size_t want = (max > 0 && max < entry.size) ? max : entry.size;
-  FileBuffer buffer(want);
-  bool ok;
-  if ((entry.flags & kPakDeflated) != 0) {
-    std::vector<std::uint8_t> packed(entry.stored_size);
-    ok = ReadAt(entry.offset, packed.data(), packed.size()) &&
-         RawInflate(packed.data(), packed.size(), buffer.data(), want, want == entry.size);
-  } else {
-    ok = ReadAt(entry.offset, buffer.data(), want);
+  // The stored bytes are read whole, even for the first `max` bytes, so that no byte is handed
+  // out before the entry's checksum has been checked.
+  const bool deflated = (entry.flags & kPakDeflated) != 0;
+  FileBuffer buffer(deflated ? want : entry.size);
+  std::vector<std::uint8_t> packed(deflated ? entry.stored_size : 0);
+  std::uint8_t* stored = deflated ? packed.data() : buffer.data();
+  std::string error;
+  if (!ReadAt(entry.offset, stored, entry.stored_size)) {
+    error = "cannot read the data";
+  } else if (const std::uint32_t crc = PakChecksum(stored, entry.stored_size); crc != entry.crc) {
+    error = ChecksumError("data", entry.crc, crc);
+  } else if (deflated && !RawInflate(packed.data(), packed.size(), buffer.data(), want, want == entry.size)) {
+    error = "data do not unpack to the stated size";
   }
-  if (!ok) {
-    DebugPrintf("PAK: %s: cannot read %s", path_.c_str(), entry.name.c_str());
+  if (!error.empty()) {
+    DebugPrintf("PAK: %s: cannot read %s: %s", path_.c_str(), entry.name.c_str(), error.c_str());
     return {};
   }
+  buffer.Truncate(want);
   return buffer;
 }
 

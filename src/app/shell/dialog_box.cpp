@@ -2,20 +2,10 @@
 
 #include "app/shell/messages.h"
 #include "core/log.h"
+#include "platform/d3d9/error_text.h"
 
 namespace {
 int depth = 0;
-
-const char* result_text(HRESULT hr) {
-  switch (hr) {
-    case S_FALSE: return "S_FALSE";
-    case E_FAIL: return "E_FAIL";
-    case E_OUTOFMEMORY: return "E_OUTOFMEMORY";
-    case E_INVALIDARG: return "E_INVALIDARG";
-    case E_NOTIMPL: return "E_NOTIMPL";
-    default: return "unknown result";
-  }
-}
 }  // namespace
 
 dialog_box_hooks_t& DialogBoxHooks() {
@@ -45,6 +35,6 @@ HRESULT EnableDialogBox(bool on) {
   }
   if (hr < 0 || hr == S_FALSE)
     DebugPrintf("EnableDialogBox(%s): %s: %s", on ? "true" : "false", hr < 0 ? "error" : "warning",
-                result_text(hr));
+                D3DErrorText(hr));
   return hr;
 }

@@ -124,18 +124,6 @@ D3DFont::~D3DFont() {
   shared_.reset();
 }
 
-ULONG D3DFont::AddRef() {
-  std::lock_guard<std::recursive_mutex> lock(FontLock());
-  return ++refs_;
-}
-
-ULONG D3DFont::Release() {
-  std::lock_guard<std::recursive_mutex> lock(FontLock());
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
-
 std::shared_ptr<D3DFont_UserIcon> D3DFont::IconsForDraw() const {
   if (user_icon != nullptr) return user_icon;
   return DefaultUserIcon();

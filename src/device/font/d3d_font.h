@@ -9,9 +9,11 @@
 #include <unordered_map>
 
 #include "device/font/font_description.h"
+#include "device/font/font_lock.h"
 #include "device/font/glyph_pages.h"
 #include "device/font/glyph_source.h"
 #include "device/font/text_layout.h"
+#include "platform/counted_object.h"
 #include "platform/d3dx9_math.h"
 #include "platform/win_types.h"
 
@@ -22,7 +24,8 @@ namespace sorvane::font {
 class GlyphRasterizer;
 }
 
-class D3DFont {
+// Counted under the font lock; the last Release detaches and deletes the font.
+class D3DFont : public CountedObject<counted::CountUnderLock<sorvane::font::FontLockHold>> {
  public:
   // The glyph object shared by the fonts of one description: the FreeType face at the description's
   // size, the advances and pictures made so far and the glyph pages holding them.
@@ -60,10 +63,6 @@ class D3DFont {
     std::unordered_map<char32_t, sorvane::font::GlyphImage> images_;
   };
 
-  ULONG AddRef();
-  // Drops a reference; the last one detaches and deletes the font.
-  ULONG Release();
-
   // Draws a run once per offset at (x, y) + offset (no offsets: once at (x, y)) with the font's glyph
   // object, the icon sheet (null: the font's, else the sheet LoadUserIcon loaded), the flag word, the
   // drawing colour and the horizontal and vertical scale. `layout` (may be null) receives the layout:
@@ -94,8 +93,7 @@ class D3DFont {
  private:
   friend HRESULT CreateD3DFont(D3DFont** out, const D3DFontDesc* desc, int option);
   explicit D3DFont(std::shared_ptr<SSharedObject> shared);
-  ~D3DFont();
-  ULONG refs_ = 1;
+  ~D3DFont() override;
   std::shared_ptr<SSharedObject> shared_;
 };
 

@@ -8,4 +8,9 @@ namespace sorvane::font {
 
 std::recursive_mutex& FontLock();
 
+// The font lock as the counting policy of fonts holds it.
+struct FontLockHold {
+  static std::unique_lock<std::recursive_mutex> Hold() { return std::unique_lock<std::recursive_mutex>(FontLock()); }
+};
+
 }  // namespace sorvane::font

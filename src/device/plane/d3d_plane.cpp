@@ -47,19 +47,8 @@ IDirect3DDevice9* CurrentDevice() {
 
 D3DPlane::D3DPlane() = default;
 
-D3DPlane::~D3DPlane() {
-  ReleaseVB();
-  SetTexture(nullptr);
-}
-
-ULONG D3DPlane::AddRef() { return ++refs_; }
-
-ULONG D3DPlane::Release() {
-  if (refs_ == 0) return 0;
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
+// The vertex buffer goes before the texture (members end in reverse order).
+D3DPlane::~D3DPlane() = default;
 
 HRESULT D3DPlane::CreateVB(D3DPRIMITIVETYPE type, UINT first, DWORD format, const void* data, UINT count) {
   const UINT size = StrideOf(format);
@@ -77,7 +66,7 @@ HRESULT D3DPlane::CreateVB(D3DPRIMITIVETYPE type, UINT first, DWORD format, cons
     return hr;
   }
   ReleaseVB();
-  vertex_buffer = made;
+  vertex_buffer = CountedRef<IDirect3DVertexBuffer9>::Adopt(made);
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   vertices.assign(bytes, bytes + static_cast<std::size_t>(size) * count);
   fvf = format;
@@ -123,8 +112,7 @@ HRESULT D3DPlane::CreateTexture(UINT w, UINT h, D3DFORMAT format, DWORD usage) {
   const D3DPOOL pool = (usage & D3DUSAGE_RENDERTARGET) ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED;
   const HRESULT hr = CreateEmptyTexture(&made, w, h, 1, usage, format, pool);
   if (FAILED(hr)) return hr;
-  SetTexture(made);
-  made->Release();
+  texture = D3DTextureRef::Adopt(made);
   return MakeStrip(static_cast<int>(w), static_cast<int>(h));
 }
 
@@ -132,8 +120,7 @@ HRESULT D3DPlane::LoadTexture(const char* path, DWORD flags) {
   D3DTexture* loaded = nullptr;
   const HRESULT hr = ::LoadTexture(path, &loaded, (flags & kLoadShared) == 0);
   if (FAILED(hr)) return hr;
-  SetTexture(loaded);
-  loaded->Release();
+  texture = D3DTextureRef::Adopt(loaded);
   mirror = (flags & kLoadMirrored) != 0;
   const std::string full = path ? path : "";
   const std::size_t slash = full.find_last_of("\\/");
@@ -141,11 +128,7 @@ HRESULT D3DPlane::LoadTexture(const char* path, DWORD flags) {
   return MakeStrip(texture->image_width, texture->image_height);
 }
 
-void D3DPlane::SetTexture(D3DTexture* t) {
-  if (t) t->AddRef();
-  if (texture) texture->Release();
-  texture = t;
-}
+void D3DPlane::SetTexture(D3DTexture* t) { texture.Rebind(t); }
 
 std::uint8_t* D3DPlane::LockBuffer() {
   void* p = nullptr;
@@ -248,15 +231,14 @@ HRESULT D3DPlane::Draw(bool set_blend) {
   }
   HRESULT hr = base < vertex_count ? device->SetStreamSource(0, vertex_buffer, 0, stride) : D3DERR_INVALIDCALL;
   if (SUCCEEDED(hr)) hr = device->SetFVF(fvf);
-  if (SUCCEEDED(hr)) hr = device->SetTexture(0, texture ? texture->texture : nullptr);
+  if (SUCCEEDED(hr)) hr = device->SetTexture(0, texture ? texture->texture.get() : nullptr);
   if (SUCCEEDED(hr)) hr = device->DrawPrimitive(primitive, base, PrimitiveCount(primitive, vertex_count - base));
   if (FAILED(hr)) DebugPrintf("%s: %s", "D3DPlane::Draw", D3DErrorText(hr));
   return hr;
 }
 
 void D3DPlane::ReleaseVB() {
-  if (vertex_buffer) vertex_buffer->Release();
-  vertex_buffer = nullptr;
+  vertex_buffer.reset();
   vertices.clear();
   vertex_count = 0;
 }

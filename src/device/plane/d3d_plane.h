@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "device/texture/counted_ref.h"
+#include "platform/counted_object.h"
+#include "platform/counted_ref.h"
 #include "device/texture/d3d_texture.h"
 #include "platform/d3d9/device.h"
 
@@ -18,7 +19,8 @@ class D3DPlane;
 // The per-plane update step, run by Update with the plane's user data.
 using PlaneUpdateCallback = HRESULT (*)(D3DPlane* plane, void* user);
 
-class D3DPlane {
+// Planes are made, drawn and let go on the main thread.
+class D3DPlane : public CountedObject<counted::CountOnOneThread> {
  public:
   // Change marks.
   static constexpr DWORD kChangedPosition = 0x1;
@@ -32,12 +34,6 @@ class D3DPlane {
 
   // A plane with one reference (the creator's), no texture and no vertices.
   D3DPlane();
-  D3DPlane(const D3DPlane&) = delete;
-  D3DPlane& operator=(const D3DPlane&) = delete;
-
-  ULONG AddRef();
-  ULONG Release();
-  ULONG RefCount() const { return refs_; }
 
   // Makes the vertex buffer from `count` vertices in the plane's local frame and keeps a copy; the
   // draw starts at vertex `base`. Formats other than 324 and 580 log "<caller>: invalid fvf format.".
@@ -92,8 +88,8 @@ class D3DPlane {
   PlaneUpdateCallback update = nullptr;
   void* update_data = nullptr;
 
-  D3DTexture* texture = nullptr;
-  IDirect3DVertexBuffer9* vertex_buffer = nullptr;
+  D3DTextureRef texture;
+  CountedRef<IDirect3DVertexBuffer9> vertex_buffer;
   std::vector<std::uint8_t> vertices;  // the local copy
   DWORD fvf = 0;
   UINT stride = 0;
@@ -102,13 +98,11 @@ class D3DPlane {
   D3DPRIMITIVETYPE primitive = D3DPT_TRIANGLESTRIP;
 
  private:
-  ~D3DPlane();
+  ~D3DPlane() override;
   HRESULT MakeStrip(int w, int h);
   void WriteColors(bool alpha_only);
   std::uint8_t* LockBuffer();
   void UnlockBuffer();
-
-  ULONG refs_ = 1;
 };
 
 using D3DPlaneRef = CountedRef<D3DPlane>;

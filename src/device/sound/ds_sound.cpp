@@ -22,14 +22,6 @@ DSSound::~DSSound() {
   }
 }
 
-ULONG DSSound::AddRef() { return ++refs_; }
-
-ULONG DSSound::Release() {
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
-
 HRESULT DSSound::SetVolume(LONG hundredths) {
   requested_ = std::clamp(hundredths, DSBVOLUME_MIN, DSBVOLUME_MAX);
   ApplyVolume();

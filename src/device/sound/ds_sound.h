@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/audio/audio_mixer.h"
+#include "platform/counted_object.h"
 #include "platform/win_types.h"
 
 class DirectSound;
@@ -15,17 +16,12 @@ class DirectSound;
 constexpr DWORD DSBSTATUS_PLAYING = 0x1;
 constexpr DWORD DSBSTATUS_LOOPING = 0x4;
 
-class DSSound {
+// Counted atomically: the mixer's thread lets go of sounds played with PlayAndDelete. The last
+// Release deletes the sound (stopped, out of the sound list).
+class DSSound : public CountedObject<counted::CountAtomically> {
  public:
   static constexpr int kKindSound = 1;
   static constexpr int kKindVoice = 2;
-
-  DSSound(const DSSound&) = delete;
-  DSSound& operator=(const DSSound&) = delete;
-
-  ULONG AddRef();
-  // Deletes the sound (stopped, out of the sound list) when the last reference goes.
-  ULONG Release();
 
   // Requested volume, −10000..0 (clamped).
   HRESULT SetVolume(LONG hundredths);
@@ -75,14 +71,13 @@ class DSSound {
  private:
   friend class DirectSound;
   DSSound(DirectSound* owner, std::shared_ptr<const sorvane::audio::pcm_buffer_t> pcm, UINT id);
-  ~DSSound();
+  ~DSSound() override;
   HRESULT Start(bool loop, bool delete_when_done);
 
   DirectSound* owner_;
   std::shared_ptr<const sorvane::audio::pcm_buffer_t> pcm_;
   sorvane::audio::mixer_t::voice_id voice_ = sorvane::audio::mixer_t::kNoVoice;
   UINT id_;
-  std::atomic<ULONG> refs_{1};
   std::atomic<bool> delete_when_done_{false};
   LONG requested_ = 0;
   LONG own_limit_ = 0;

@@ -53,9 +53,7 @@ long cue_volume(int level, float scale) {
   return ScaleAttenuation(static_cast<LONG>(std::min(level, 10000)) - 10000, scale);
 }
 
-buffer_t::buffer_t(DSSound* sound, bool voice) : sound_(sound), voice_(voice) { sound_->AddRef(); }
-
-buffer_t::~buffer_t() { sound_->Release(); }
+buffer_t::buffer_t(DSSound* sound, bool voice) : sound_(CountedRef<DSSound>::Share(sound)), voice_(voice) {}
 
 void buffer_t::update_volume(float scale) {
   sound_->SetVolume(static_cast<LONG>(cue_volume(level_for(voice_), scale)));

@@ -10,25 +10,26 @@
 #include <string>
 #include <vector>
 
-class DSSound;
+#include "device/sound/ds_sound.h"
+#include "platform/counted_ref.h"
 
 namespace sorvane::sound {
 
 // A playing cue. Dropping the handle does not stop the sound.
 class buffer_t {
  public:
+  // Holds a reference of its own on `sound`.
   buffer_t(DSSound* sound, bool voice);
-  ~buffer_t();
   buffer_t(const buffer_t&) = delete;
   buffer_t& operator=(const buffer_t&) = delete;
 
   // Recomputes the volume from the current level and `scale` (a gain factor).
   void update_volume(float scale);
-  DSSound* sound() const { return sound_; }
+  DSSound* sound() const { return sound_.get(); }
   bool is_voice() const { return voice_; }
 
  private:
-  DSSound* sound_;
+  CountedRef<DSSound> sound_;
   bool voice_;
 };
 

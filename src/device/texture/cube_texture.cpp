@@ -24,22 +24,9 @@ std::string Key(const std::string& name) { return sorvane::files::FoldCase(sorva
 D3DCubeTexture::D3DCubeTexture() { CubeList().push_back(this); }
 
 D3DCubeTexture::~D3DCubeTexture() {
-  if (texture) texture->Release();
+  texture.reset();
   auto& list = CubeList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
-
-ULONG D3DCubeTexture::AddRef() {
-  CCriticalSection::CLock lock(TextureLock());
-  return ++refs_;
-}
-
-ULONG D3DCubeTexture::Release() {
-  CCriticalSection::CLock lock(TextureLock());
-  if (refs_ == 0) return 0;
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT LoadCubeTexture(const char* path, D3DCubeTexture** out) {
@@ -51,7 +38,7 @@ HRESULT LoadCubeTexture(const char* path, D3DCubeTexture** out) {
   const std::string key = Key(path);
   for (D3DCubeTexture* c : CubeList()) {
     if (Key(c->name) == key) {
-      ++c->refs_;
+      c->AddRef();
       *out = c;
       return D3D_OK;
     }
@@ -92,7 +79,7 @@ HRESULT LoadCubeTexture(const char* path, D3DCubeTexture** out) {
   auto* cube = new D3DCubeTexture();
   cube->name = path;
   cube->face_size = size;
-  cube->texture = made;
+  cube->texture = CountedRef<IDirect3DCubeTexture9>::Adopt(made);
   *out = cube;
   return D3D_OK;
 }

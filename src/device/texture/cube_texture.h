@@ -6,26 +6,20 @@
 #include <cstddef>
 #include <string>
 
+#include "device/texture/d3d_texture.h"
 #include "platform/d3d9/device.h"
 
-class D3DCubeTexture {
+// Counted under the texture lock, as the 2D textures are.
+class D3DCubeTexture : public TextureCounted {
  public:
-  D3DCubeTexture(const D3DCubeTexture&) = delete;
-  D3DCubeTexture& operator=(const D3DCubeTexture&) = delete;
-
-  ULONG AddRef();
-  ULONG Release();
-  ULONG RefCount() const { return refs_; }
-
   std::string name;
   int face_size = 0;
-  IDirect3DCubeTexture9* texture = nullptr;
+  CountedRef<IDirect3DCubeTexture9> texture;
 
  private:
   friend HRESULT LoadCubeTexture(const char* path, D3DCubeTexture** out);
   D3DCubeTexture();
-  ~D3DCubeTexture();
-  ULONG refs_ = 1;
+  ~D3DCubeTexture() override;
 };
 
 // The cube texture of the picture at `path`: a loaded one of that name with one more reference, or a

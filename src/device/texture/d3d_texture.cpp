@@ -70,8 +70,7 @@ HRESULT FillFromPicture(D3DTexture& t, const DecodedPicture& file_picture, UINT 
       return hr;
     }
   }
-  if (t.texture) t.texture->Release();
-  t.texture = made;
+  t.texture = CountedRef<IDirect3DTexture9>::Adopt(made);
   t.width = static_cast<int>(tw);
   t.height = static_cast<int>(th);
   t.image_width = t.used_width = picture.width;
@@ -105,23 +104,9 @@ D3DTexture::D3DTexture() {
 
 D3DTexture::~D3DTexture() {
   CCriticalSection::CLock lock(TextureLock());
-  if (texture) texture->Release();
-  texture = nullptr;
+  texture.reset();
   auto& list = TextureList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
-}
-
-ULONG D3DTexture::AddRef() {
-  CCriticalSection::CLock lock(TextureLock());
-  return ++refs_;
-}
-
-ULONG D3DTexture::Release() {
-  CCriticalSection::CLock lock(TextureLock());
-  if (refs_ == 0) return 0;
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
 }
 
 HRESULT D3DTexture::Create(UINT w, UINT h, DWORD usage_flags, D3DFORMAT fmt, D3DPOOL where) {
@@ -141,8 +126,7 @@ HRESULT D3DTexture::CreateLevels(UINT w, UINT h, UINT level_count, DWORD usage_f
     return hr;
   }
   CCriticalSection::CLock lock(TextureLock());
-  if (texture) texture->Release();
-  texture = made;
+  texture = CountedRef<IDirect3DTexture9>::Adopt(made);
   width = used_width = image_width = file_width = static_cast<int>(w);
   height = used_height = image_height = file_height = static_cast<int>(h);
   levels = made->GetLevelCount();
@@ -210,8 +194,7 @@ HRESULT D3DTexture::Backup() {
 
 void D3DTexture::Lose() {
   if (!texture || pool != D3DPOOL_DEFAULT) return;
-  texture->Release();
-  texture = nullptr;
+  texture.reset();
 }
 
 void D3DTexture::Restore() {
@@ -234,7 +217,7 @@ void D3DTexture::Restore() {
     DebugPrintf("%s: %s \"%s\"", "D3DTexture::Create", D3DErrorText(hr), name.c_str());
     return;
   }
-  texture = made;
+  texture = CountedRef<IDirect3DTexture9>::Adopt(made);
   if (!backup_.empty()) {
     const RECT all{0, 0, width, height};
     WriteTextureRGBA(texture, all, backup_.data(), static_cast<UINT>(width) * 4);

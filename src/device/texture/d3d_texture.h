@@ -17,7 +17,8 @@
 #include <vector>
 
 #include "core/critical_section.h"
-#include "device/texture/counted_ref.h"
+#include "platform/counted_object.h"
+#include "platform/counted_ref.h"
 #include "platform/d3d9/device.h"
 
 // A rectangle in float pixels {left, top, right, bottom}.
@@ -25,18 +26,19 @@ struct QuadRect {
   float left, top, right, bottom;
 };
 
-class D3DTexture {
+// The texture lock (re-entrant) guarding the list and every count of the textures in it.
+CCriticalSection& TextureLock();
+struct TextureLockHold {
+  static CCriticalSection::CLock Hold() { return CCriticalSection::CLock(TextureLock()); }
+};
+using TextureCounted = CountedObject<counted::CountUnderLock<TextureLockHold>>;
+
+// Counted under the texture lock; the last Release releases the Direct3D texture and removes the
+// record from the list.
+class D3DTexture : public TextureCounted {
  public:
   // A new record with one reference, in the texture list, without a Direct3D texture yet.
   D3DTexture();
-  D3DTexture(const D3DTexture&) = delete;
-  D3DTexture& operator=(const D3DTexture&) = delete;
-
-  ULONG AddRef();
-  // Drops a reference; the last one releases the Direct3D texture and removes the record from the
-  // list.
-  ULONG Release();
-  ULONG RefCount() const { return refs_; }
 
   // An empty texture of one mip level (format 0 = the back buffer's) on the current device; logs
   // "D3DTexture::Create: <error>" on failure.
@@ -72,7 +74,7 @@ class D3DTexture {
   static HRESULT DrawPrimitive(D3DTexture* texture, DWORD fvf, const void* vertices, UINT stride);
 
   std::string name;
-  IDirect3DTexture9* texture = nullptr;  // null when creation failed or during a device reset
+  CountedRef<IDirect3DTexture9> texture;  // null when creation failed or during a device reset
   int width = 0, height = 0;             // allocated
   int used_width = 0, used_height = 0;   // the part holding the picture (a caller may lower it)
   int image_width = 0, image_height = 0; // the picture as loaded (after the divisor)
@@ -88,20 +90,16 @@ class D3DTexture {
 
  private:
   friend void TextureDeviceReset(int phase, BOOL ok, void* user);
-  ~D3DTexture();
+  ~D3DTexture() override;
   void Lose();
   void Restore();
 
-  ULONG refs_ = 1;
   std::vector<std::uint8_t> backup_;  // RGBA8 of level 0
   std::string source_;                // the picture file it was made from, if any
   int source_divisor_ = 1;            // the load divisor it was made with
 };
 
 using D3DTextureRef = CountedRef<D3DTexture>;
-
-// The texture lock (re-entrant) guarding the list and every count.
-CCriticalSection& TextureLock();
 
 // A texture of the picture at `path`: without `unique` an already loaded shared texture of that path
 // gets one more reference; otherwise (or when none is loaded) a new one is made. E_FAIL without a

@@ -29,7 +29,7 @@ class file_texture_t {
   int texture_width() const { return texture_ ? texture_->width : 0; }
   int texture_height() const { return texture_ ? texture_->height : 0; }
   D3DTexture* d3d_texture() const { return texture_.get(); }
-  IDirect3DTexture9* texture() const { return texture_ ? texture_->texture : nullptr; }
+  IDirect3DTexture9* texture() const { return texture_ ? texture_->texture.get() : nullptr; }
 
  private:
   std::string path_;

@@ -42,7 +42,7 @@ HRESULT D3DTexture::DrawQuad(D3DTexture* texture, const QuadRect* dest, const Qu
     const float y = angle == 0.0f ? hy[i] : hx[i] * s + hy[i] * c;
     quad[i] = TVertex{cx + x - 0.5f, cy + y - 0.5f, QuadDepth, 1.0f, color, us[i], vs[i]};
   }
-  HRESULT hr = D3D_SetTexture(0, texture ? texture->texture : nullptr);
+  HRESULT hr = D3D_SetTexture(0, texture ? texture->texture.get() : nullptr);
   if (FAILED(hr)) return hr;
   hr = device->SetFVF(kTVertexFvf);
   if (FAILED(hr)) return hr;
@@ -62,7 +62,7 @@ HRESULT D3DTexture::Draw(D3DTexture* texture, const RECT* dest, const RECT* sour
 HRESULT D3DTexture::DrawPrimitive(D3DTexture* texture, DWORD fvf, const void* vertices, UINT stride) {
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device || !vertices) return D3DERR_INVALIDCALL;
-  HRESULT hr = D3D_SetTexture(0, texture ? texture->texture : nullptr);
+  HRESULT hr = D3D_SetTexture(0, texture ? texture->texture.get() : nullptr);
   if (FAILED(hr)) return hr;
   hr = app->device->SetFVF(fvf);
   if (FAILED(hr)) return hr;

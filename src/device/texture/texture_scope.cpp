@@ -18,7 +18,7 @@ texture_scope_t::texture_scope_t(const std::shared_ptr<file_texture_t>& texture,
     : texture_scope_t(Polled(texture), stage) {}
 
 texture_scope_t::texture_scope_t(D3DTexture* texture, DWORD stage)
-    : texture_scope_t(texture ? texture->texture : nullptr, stage) {}
+    : texture_scope_t(texture ? texture->texture.get() : nullptr, stage) {}
 
 texture_scope_t::texture_scope_t(IDirect3DBaseTexture9* texture, DWORD stage) : stage_(stage) {
   D3DApplication* app = D3DApplication::Instance();

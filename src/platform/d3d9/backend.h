@@ -3,7 +3,9 @@
 // (null). Backends read the state from the DeviceState the device hands them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/d3d9/device_state.h"
 #include "platform/d3d9/fvf.h"
@@ -23,6 +25,26 @@ struct DrawCall {
   UINT index_count = 0;
   bool from_user_memory = false;           // the UP draws: may be batched with the next one
   FvfLayout layout;
+
+  // Index `i` of the draw (16 or 32 bits, any alignment); `i` itself for a non-indexed draw.
+  std::uint32_t Index(UINT i) const {
+    const auto* bytes = static_cast<const std::uint8_t*>(indices);
+    if (!bytes) return i;
+    if (index32) {
+      std::uint32_t v;
+      std::memcpy(&v, bytes + static_cast<std::size_t>(i) * 4, 4);
+      return v;
+    }
+    std::uint16_t v;
+    std::memcpy(&v, bytes + static_cast<std::size_t>(i) * 2, 2);
+    return v;
+  }
+  // True when every index of the draw addresses one of its `vertex_count` vertices.
+  bool IndicesInRange() const {
+    for (UINT i = 0; i < index_count; ++i)
+      if (Index(i) >= vertex_count) return false;
+    return true;
+  }
 };
 
 // Counts of a backend's work (read by tests and the benchmark).

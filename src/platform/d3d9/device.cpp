@@ -4,16 +4,9 @@
 #include <cstring>
 
 #include "platform/d3d9/format.h"
+#include "platform/d3dx9_math.h"
 
 namespace {
-
-D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
-  D3DMATRIX r{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-  return r;
-}
 
 bool SameMatrix(const D3DMATRIX& a, const D3DMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -32,37 +25,6 @@ bool IsColorTarget(const IDirect3DSurface9& s) {
 }
 
 }  // namespace
-
-const char* D3DErrorText(HRESULT hr) {
-  switch (hr) {
-    case D3D_OK:
-      return "D3D_OK";
-    case D3DERR_INVALIDCALL:
-      return "D3DERR_INVALIDCALL";
-    case D3DERR_NOTFOUND:
-      return "D3DERR_NOTFOUND";
-    case D3DERR_DEVICELOST:
-      return "D3DERR_DEVICELOST";
-    case D3DERR_DEVICENOTRESET:
-      return "D3DERR_DEVICENOTRESET";
-    case D3DERR_NOTAVAILABLE:
-      return "D3DERR_NOTAVAILABLE";
-    case D3DERR_OUTOFVIDEOMEMORY:
-      return "D3DERR_OUTOFVIDEOMEMORY";
-    case D3DERR_DRIVERINTERNALERROR:
-      return "D3DERR_DRIVERINTERNALERROR";
-    case E_OUTOFMEMORY:
-      return "E_OUTOFMEMORY";
-    case E_INVALIDARG:
-      return "E_INVALIDARG";
-    case E_NOTIMPL:
-      return "E_NOTIMPL";
-    case E_FAIL:
-      return "E_FAIL";
-    default:
-      return "Unknown error";
-  }
-}
 
 HRESULT IDirect3DDevice9::Create(std::unique_ptr<d3d9::DeviceBackend> backend, const D3DPRESENT_PARAMETERS& params,
                                  IDirect3DDevice9** device) {
@@ -86,8 +48,8 @@ IDirect3DDevice9::IDirect3DDevice9(std::unique_ptr<d3d9::DeviceBackend> backend,
 
 IDirect3DDevice9::~IDirect3DDevice9() {
   ReleaseBindings();
-  if (back_buffer_) back_buffer_->Release();
-  if (auto_depth_) auto_depth_->Release();
+  back_buffer_.reset();
+  auto_depth_.reset();
   // Objects still held elsewhere lose their backend storage and their device.
   for (IDirect3DResource9* r : resources_) {
     if (auto* t = dynamic_cast<IDirect3DBaseTexture9*>(r)) {
@@ -104,37 +66,28 @@ IDirect3DDevice9::~IDirect3DDevice9() {
 HRESULT IDirect3DDevice9::MakeSwapChain() {
   D3DSURFACE_DESC desc{params_.BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
                        D3DMULTISAMPLE_NONE, 0, params_.BackBufferWidth, params_.BackBufferHeight};
-  back_buffer_ = new IDirect3DSurface9(this, SurfaceKind::kBackBuffer, desc, nullptr, 0);
+  back_buffer_ = SurfaceRef::Adopt(new IDirect3DSurface9(this, SurfaceKind::kBackBuffer, desc, nullptr, 0));
   if (!backend_->CreateSurface(*back_buffer_)) return D3DERR_OUTOFVIDEOMEMORY;
   if (params_.EnableAutoDepthStencil) {
     D3DSURFACE_DESC d{params_.AutoDepthStencilFormat, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
                       D3DMULTISAMPLE_NONE, 0, params_.BackBufferWidth, params_.BackBufferHeight};
     if (!d3d9::IsDepthFormat(d.Format)) return D3DERR_INVALIDCALL;
-    auto_depth_ = new IDirect3DSurface9(this, SurfaceKind::kDepthStencil, d, nullptr, 0);
+    auto_depth_ = SurfaceRef::Adopt(new IDirect3DSurface9(this, SurfaceKind::kDepthStencil, d, nullptr, 0));
     if (!backend_->CreateSurface(*auto_depth_)) return D3DERR_OUTOFVIDEOMEMORY;
   }
   state_.SetDefaults(params_.EnableAutoDepthStencil != 0, params_.BackBufferWidth, params_.BackBufferHeight);
   state_.render_target = back_buffer_;
-  back_buffer_->AddRef();
   state_.depth_stencil = auto_depth_;
-  if (auto_depth_) auto_depth_->AddRef();
   return D3D_OK;
-}
-
-template <typename T>
-void IDirect3DDevice9::Rebind(T*& slot, T* object) {
-  if (object) object->AddRef();
-  if (slot) slot->Release();
-  slot = object;
 }
 
 void IDirect3DDevice9::ReleaseBindings() {
   backend_->Flush();
-  for (auto& t : state_.textures) Rebind<IDirect3DBaseTexture9>(t, nullptr);
-  Rebind<IDirect3DSurface9>(state_.render_target, nullptr);
-  Rebind<IDirect3DSurface9>(state_.depth_stencil, nullptr);
-  Rebind<IDirect3DVertexBuffer9>(state_.stream, nullptr);
-  Rebind<IDirect3DIndexBuffer9>(state_.indices, nullptr);
+  for (auto& t : state_.textures) t.reset();
+  state_.render_target.reset();
+  state_.depth_stencil.reset();
+  state_.stream.reset();
+  state_.indices.reset();
 }
 
 UINT IDirect3DDevice9::DefaultPoolObjects() const {
@@ -153,13 +106,12 @@ HRESULT IDirect3DDevice9::Reset(D3DPRESENT_PARAMETERS* params) {
   if (held || DefaultPoolObjects() > 0) {
     lost_ = true;
     // Keep the device usable as it was until a Reset succeeds.
-    Rebind(state_.render_target, back_buffer_);
-    Rebind(state_.depth_stencil, auto_depth_);
+    state_.render_target = back_buffer_;
+    state_.depth_stencil = auto_depth_;
     return D3DERR_INVALIDCALL;
   }
-  if (back_buffer_) back_buffer_->Release();
-  if (auto_depth_) auto_depth_->Release();
-  back_buffer_ = auto_depth_ = nullptr;
+  back_buffer_.reset();
+  auto_depth_.reset();
   params_ = *params;
   if (params_.BackBufferFormat == D3DFMT_UNKNOWN) params_.BackBufferFormat = D3DFMT_X8R8G8B8;
   const HRESULT hr = MakeSwapChain();
@@ -347,14 +299,14 @@ HRESULT IDirect3DDevice9::GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFF
   *surface = nullptr;
   if (swap_chain != 0 || index != 0) return D3DERR_INVALIDCALL;
   back_buffer_->AddRef();
-  *surface = back_buffer_;
+  *surface = back_buffer_.get();
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
   if (index != 0 || !surface || !IsColorTarget(*surface) || surface->Device() != this) return D3DERR_INVALIDCALL;
   Changing(d3d9::kDirtyTargets | d3d9::kDirtyViewport | d3d9::kDirtyScissor);
-  Rebind(state_.render_target, surface);
+  state_.render_target.Rebind(surface);
   state_.viewport = D3DVIEWPORT9{0, 0, surface->Desc().Width, surface->Desc().Height, 0.0f, 1.0f};
   state_.scissor = WholeSurface(*surface);
   return D3D_OK;
@@ -375,7 +327,7 @@ HRESULT IDirect3DDevice9::SetDepthStencilSurface(IDirect3DSurface9* surface) {
     return D3DERR_INVALIDCALL;
   if (surface == state_.depth_stencil) return D3D_OK;
   Changing(d3d9::kDirtyTargets);
-  Rebind(state_.depth_stencil, surface);
+  state_.depth_stencil.Rebind(surface);
   return D3D_OK;
 }
 
@@ -434,8 +386,7 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* surface, const RECT* rect
   const RECT r = rect ? *rect : WholeSurface(*surface);
   if (!InsideSurface(r, *surface)) return D3DERR_INVALIDCALL;
   // A clear of that rectangle on that target, leaving every state as it was.
-  IDirect3DSurface9* old_target = state_.render_target;
-  old_target->AddRef();
+  const CountedRef<IDirect3DSurface9> old_target = state_.render_target;
   const D3DVIEWPORT9 old_viewport = state_.viewport;
   const RECT old_scissor = state_.scissor;
   const DWORD old_scissor_on = state_.render[D3DRS_SCISSORTESTENABLE];
@@ -444,7 +395,6 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* surface, const RECT* rect
   const D3DRECT dr{r.left, r.top, r.right, r.bottom};
   const HRESULT hr = Clear(1, &dr, D3DCLEAR_TARGET, color, 1.0f, 0);
   SetRenderTarget(0, old_target);
-  old_target->Release();
   state_.viewport = old_viewport;
   state_.scissor = old_scissor;
   state_.render[D3DRS_SCISSORTESTENABLE] = old_scissor_on;
@@ -542,7 +492,7 @@ HRESULT IDirect3DDevice9::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX* ma
 HRESULT IDirect3DDevice9::MultiplyTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX* matrix) {
   D3DMATRIX* slot = TransformSlot(state_, type);
   if (!slot || !matrix) return D3DERR_INVALIDCALL;
-  const D3DMATRIX product = Multiply(*matrix, *slot);
+  const D3DMATRIX product = MatrixProduct(*matrix, *slot);
   return SetTransform(type, &product);
 }
 
@@ -656,7 +606,7 @@ HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture
     return D3DERR_INVALIDCALL;
   if (state_.textures[stage] == texture) return D3D_OK;
   Changing(d3d9::kDirtyTextures);
-  Rebind(state_.textures[stage], texture);
+  state_.textures[stage].Rebind(texture);
   return D3D_OK;
 }
 
@@ -669,7 +619,7 @@ HRESULT IDirect3DDevice9::GetTexture(DWORD stage, IDirect3DBaseTexture9** textur
 
 HRESULT IDirect3DDevice9::GetTexture(DWORD stage, IDirect3DTexture9** texture) const {
   if (!texture || stage >= kMaxSamplers) return D3DERR_INVALIDCALL;
-  *texture = dynamic_cast<IDirect3DTexture9*>(state_.textures[stage]);
+  *texture = dynamic_cast<IDirect3DTexture9*>(state_.textures[stage].get());
   if (*texture) (*texture)->AddRef();
   return D3D_OK;
 }
@@ -693,7 +643,7 @@ HRESULT IDirect3DDevice9::GetFVF(DWORD* fvf) const {
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
   if (stream != 0) return D3DERR_INVALIDCALL;
   Changing(0);
-  Rebind(state_.stream, buffer);
+  state_.stream.Rebind(buffer);
   state_.stream_offset = offset;
   state_.stream_stride = stride;
   return D3D_OK;
@@ -711,7 +661,7 @@ HRESULT IDirect3DDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** 
 
 HRESULT IDirect3DDevice9::SetIndices(IDirect3DIndexBuffer9* buffer) {
   Changing(0);
-  Rebind(state_.indices, buffer);
+  state_.indices.Rebind(buffer);
   return D3D_OK;
 }
 
@@ -786,17 +736,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_v
   call.index_count = count;
   call.layout = d3d9::DecodeFvf(state_.fvf);
   // Every index must address a vertex inside the buffer.
-  for (UINT i = 0; i < count; ++i) {
-    std::uint32_t v;
-    if (index32) {
-      std::memcpy(&v, static_cast<const std::uint8_t*>(call.indices) + i * 4, 4);
-    } else {
-      std::uint16_t s;
-      std::memcpy(&s, static_cast<const std::uint8_t*>(call.indices) + i * 2, 2);
-      v = s;
-    }
-    if (v >= call.vertex_count) return D3DERR_INVALIDCALL;
-  }
+  if (!call.IndicesInRange()) return D3DERR_INVALIDCALL;
   return Submit(call);
 }
 
@@ -835,17 +775,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
   call.index_count = count;
   call.from_user_memory = true;
   call.layout = d3d9::DecodeFvf(state_.fvf);
-  for (UINT i = 0; i < count; ++i) {
-    std::uint32_t v;
-    if (call.index32) {
-      std::memcpy(&v, static_cast<const std::uint8_t*>(indices) + i * 4, 4);
-    } else {
-      std::uint16_t s;
-      std::memcpy(&s, static_cast<const std::uint8_t*>(indices) + i * 2, 2);
-      v = s;
-    }
-    if (v >= call.vertex_count) return D3DERR_INVALIDCALL;
-  }
+  if (!call.IndicesInRange()) return D3DERR_INVALIDCALL;
   if (state_.stream) SetStreamSource(0, nullptr, 0, 0);
   if (state_.indices) SetIndices(nullptr);
   return Submit(call);

@@ -13,6 +13,7 @@
 #include "platform/d3d9/backend.h"
 #include "platform/d3d9/d3d9_constants.h"
 #include "platform/d3d9/device_state.h"
+#include "platform/d3d9/error_text.h"
 #include "platform/d3d9/resources.h"
 
 class IDirect3DDevice9 final : public IUnknownObject {
@@ -133,15 +134,14 @@ class IDirect3DDevice9 final : public IUnknownObject {
     backend_->StateChanging(groups);
     state_.dirty |= groups;
   }
-  template <typename T>
-  static void Rebind(T*& slot, T* object);
   HRESULT Submit(const d3d9::DrawCall& call);
 
   std::unique_ptr<d3d9::DeviceBackend> backend_;
   D3DPRESENT_PARAMETERS params_;
   d3d9::DeviceState state_;
-  IDirect3DSurface9* back_buffer_ = nullptr;
-  IDirect3DSurface9* auto_depth_ = nullptr;
+  using SurfaceRef = CountedRef<IDirect3DSurface9>;
+  SurfaceRef back_buffer_;
+  SurfaceRef auto_depth_;
   std::unordered_set<IDirect3DResource9*> resources_;
   bool lost_ = false;
   bool in_scene_ = false;

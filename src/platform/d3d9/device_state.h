@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/counted_ref.h"
 #include "platform/d3d9/d3d9_constants.h"
 
 class IDirect3DSurface9;
@@ -57,14 +58,14 @@ struct DeviceState {
   std::array<std::array<float, 4>, kMaxClipPlanes> clip_planes{};
   DWORD fvf = 0;
 
-  // Bound objects; the device holds one reference on each.
-  std::array<IDirect3DBaseTexture9*, kMaxSamplers> textures{};
-  IDirect3DSurface9* render_target = nullptr;
-  IDirect3DSurface9* depth_stencil = nullptr;
-  IDirect3DVertexBuffer9* stream = nullptr;
+  // Bound objects, each held by one reference.
+  std::array<CountedRef<IDirect3DBaseTexture9>, kMaxSamplers> textures{};
+  CountedRef<IDirect3DSurface9> render_target;
+  CountedRef<IDirect3DSurface9> depth_stencil;
+  CountedRef<IDirect3DVertexBuffer9> stream;
   UINT stream_offset = 0;
   UINT stream_stride = 0;
-  IDirect3DIndexBuffer9* indices = nullptr;
+  CountedRef<IDirect3DIndexBuffer9> indices;
 
   std::uint32_t dirty = kDirtyAll;
 

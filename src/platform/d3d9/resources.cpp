@@ -6,15 +6,6 @@
 #include "platform/d3d9/backend.h"
 #include "platform/d3d9/device.h"
 
-ULONG IUnknownObject::AddRef() { return ++refs_; }
-
-ULONG IUnknownObject::Release() {
-  if (refs_ == 0) return 0;
-  const ULONG left = --refs_;
-  if (left == 0) delete this;
-  return left;
-}
-
 IDirect3DResource9::IDirect3DResource9(IDirect3DDevice9* device, D3DRESOURCETYPE type, D3DPOOL pool)
     : device_(device), type_(type), pool_(pool) {}
 

@@ -1,14 +1,15 @@
 // The objects a device makes: textures (with one surface per mip level), stand-alone surfaces
 // (render targets, depth-stencil surfaces, system-memory surfaces), vertex and index buffers. Each is
-// reference counted as in Direct3D 9: creation gives one reference, Release frees at zero; the
-// surfaces of a texture share the texture's count. Texel and vertex data live in memory here; the
-// device's backend keeps its own copy (a GL texture) and is told when the memory changes.
+// reference counted as in Direct3D 9 (counted_object.h); the surfaces of a texture share the
+// texture's count. Texel and vertex data live in memory here; the device's backend keeps its own
+// copy (a GL texture) and is told when the memory changes.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "platform/counted_object.h"
 #include "platform/d3d9/d3d9_constants.h"
 #include "platform/d3d9/format.h"
 
@@ -20,22 +21,8 @@ namespace d3d9 {
 class DeviceBackend;
 }
 
-class IUnknownObject {
- public:
-  virtual ULONG AddRef();
-  virtual ULONG Release();
-  // The current count (for tests and the device's listings).
-  ULONG RefCount() const { return refs_; }
-
- protected:
-  IUnknownObject() = default;
-  virtual ~IUnknownObject() = default;
-  IUnknownObject(const IUnknownObject&) = delete;
-  IUnknownObject& operator=(const IUnknownObject&) = delete;
-
- private:
-  ULONG refs_ = 1;
-};
+// Device objects are used on the main thread only.
+using IUnknownObject = CountedObject<counted::CountOnOneThread>;
 
 class IDirect3DResource9 : public IUnknownObject {
  public:

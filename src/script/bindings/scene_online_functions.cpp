@@ -27,7 +27,7 @@ constexpr BindingRow kRows[] = {
     {179, "_EncodeBase64", "string text, bool escape", R::StringOrNil},
     {180, "_UrlEncode", "string text", R::StringOrNil},
     {181, "_ShowWebSite", "int type, string address", R::None},
-    {182, "_QueryName", "int type", R::StringOrNil},
+    {182, "_QueryName", "int type", R::StringOrNil, kBuilt},
     {183, "CheckUpdate", "", R::Boolean},
 };
 // clang-format on

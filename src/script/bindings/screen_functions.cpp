@@ -17,7 +17,7 @@ constexpr BindingRow kRows[] = {
     {88, "_ClientHeightBase", "", R::Number, BaseHeight},
     {89, "_VisualWidth", "", R::Number},
     {90, "_VisualHeight", "", R::Number},
-    {91, "_GetVersion", "", R::Number},
+    {91, "_GetVersion", "", R::Number, kBuilt},
     {92, "_GetLoginParam", "string key", R::StringOrNil},
     {93, "_IsEffectSkip", "", R::Boolean},
     {94, "_IsHSceneSkip", "", R::Boolean},

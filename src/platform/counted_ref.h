@@ -1,6 +1,7 @@
-// A handle holding one reference on a counted device-layer object (a texture, a plane): copying
-// adds a reference, destroying drops it. Lookups that return bare pointers take no reference; this
-// is the safe form to keep.
+// A handle holding one reference on a counted object (a device object, a texture, a plane, a font, a
+// sound): copying adds a reference, destroying or rebinding drops the one held. Lookups that return
+// bare pointers take no reference; this is the safe form to keep. Like Direct3D's own smart pointers
+// it reads as the bare pointer it holds, so code that only looks at a bound object needs no change.
 #pragma once
 
 #include <utility>
@@ -33,12 +34,14 @@ class CountedRef {
   void reset() {
     if (T* o = std::exchange(object_, nullptr)) o->Release();
   }
+  // Holds `object` (with a reference of its own) in place of what it held.
+  void Rebind(T* object) { *this = Share(object); }
   // Gives up the reference to the caller.
   T* release() { return std::exchange(object_, nullptr); }
   T* get() const { return object_; }
   T* operator->() const { return object_; }
   T& operator*() const { return *object_; }
-  explicit operator bool() const { return object_ != nullptr; }
+  operator T*() const { return object_; }  // NOLINT(google-explicit-constructor)
 
  private:
   T* object_ = nullptr;
