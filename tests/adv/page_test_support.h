@@ -32,7 +32,7 @@ class FixedFont final : public MessageFont {
     int w = 0;
     while (!text.empty()) {
       if (text[0] == '[') {
-        const auto close = text.find(']');
+        const auto close = adv_text::FindChar(text, ']');
         if (close != std::string_view::npos) {
           text.remove_prefix(close + 1);
           continue;

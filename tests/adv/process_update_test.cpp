@@ -143,6 +143,19 @@ TEST_F(ProcessUpdateTest, AOneSecondWaitLastsThirtyFramesAtAThirtiethOfASecond) 
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(ProcessUpdateTest, AStrictWaitCountsTheFrameStepsNotTheSystemClock) {
+  queue_page_on_run = false;
+  CmdStrictWait(1.0, true);
+  int frames = 0;
+  while (runs == 0 && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_GE(frames, 30);
+  EXPECT_LE(frames, 31);
+  EXPECT_EQ(ScenarioPlay().timedWait.flag, 0);
+}
+
 TEST_F(ProcessUpdateTest, APageWithAWaitGoesOnByItself) {
   queue_page_on_run = false;
   SetSetting("TextSpeed", 12);

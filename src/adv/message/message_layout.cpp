@@ -13,6 +13,7 @@
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "app/settings/main_settings.h"
+#include "core/log.h"
 
 namespace {
 
@@ -151,7 +152,7 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
         n == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || static_cast<unsigned char>(ch[0]) > 0x7E);
 
     if (!undrawable && ch == "[") {
-      const std::size_t close = text.find(']');
+      const std::size_t close = adv_text::FindChar(text, ']');
       if (close != std::string_view::npos) {
         const std::string_view tag = text.substr(1, close - 1);
         if (gradual) {
@@ -168,8 +169,8 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
     }
 
     if (ch == "{") {
-      const std::size_t slash = text.find('/');
-      const std::size_t close = text.find('}');
+      const std::size_t slash = adv_text::FindChar(text, '/');
+      const std::size_t close = adv_text::FindChar(text, '}');
       if (slash != std::string_view::npos && close != std::string_view::npos && slash < close) {
         const std::string_view base = text.substr(1, slash - 1);
         const std::string_view ruby = text.substr(slash + 1, close - slash - 1);
@@ -291,8 +292,17 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
   m.lineAdvance[record.lineCount] = FontHeightOr(*font, sz.L) + sz.M - sz.L;
   for (int i = 0; i < record.lineCount; ++i) y += m.lineAdvance[i];
 
+  // A line below the window's text area is left undrawn, and the rest of the text with it (it would
+  // land in the other half of the text texture, over the name and the first lines).
+  if (backend && y + FontHeightOr(*font, sz.L) > backend->TextAreaHeight(record)) {
+    DebugPrintf("%s:%s: warning. line %d did not fit the window", "script", "_text", record.lineCount + 1);
+    consumed += text.size() + 1;
+    return 0;
+  }
+
   D3DCOLOR colour = record.textColor;
-  if (Setting("MsgAlreadyColor") != 0 && !m.pageUnread) colour = 0xFF00C0FFu;
+  // The already-read colour follows the read-text table; a page no table knows counts as unread.
+  if (Setting("MsgAlreadyColor") != 0 && !ScenarioServices().saveRecords->PageUnread()) colour = 0xFF00C0FFu;
 
   if (text.empty()) {
     consumed += 1;
