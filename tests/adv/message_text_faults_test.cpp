@@ -1,7 +1,7 @@
 // Faults of the message window's text, each with a small fixture: a ruby whose reading holds "マ"
 // (second byte 0x7D, the byte of "}"), a colour tag holding "ゾ" (second byte 0x5D, "]"), a page of
 // more lines than the window shows, the enter cursor after text drawn at a draw point, and the
-// already-read colour on a first page.
+// already-read colour on a first page; and the work of laying out one very long line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +121,23 @@ TEST_F(MessageTextFaultsTest, AlreadyReadColourNeedsAReadTextTableThatSaysSo) {
   DrawPageText(kA);
   ASSERT_EQ(backend.draws.size(), 2u);
   EXPECT_EQ(backend.draws[1].colour, 0xFF00C0FFu);
+}
+
+TEST_F(MessageTextFaultsTest, LayoutWorkOfALongLineGrowsNoFasterThanTheLine) {
+  // Counted in bytes the fonts measure, not in time: a proportional font measures the text to find
+  // its columns, and that must not be redone over the whole rest of the text.
+  auto work = [&](std::size_t bytes) {
+    SetUp();
+    SetSetting("TextSpeed", 12);
+    backend.proportional = true;
+    DrawPageText(std::string(bytes, 'a'));
+    EXPECT_GT(backend.draws.size(), 0u);
+    return backend.Measured();
+  };
+  const std::size_t small = work(4 * 1024);
+  const std::size_t large = work(16 * 1024);
+  EXPECT_LE(large, 5 * small) << small << " bytes measured for 4 KB, " << large << " for 16 KB";
+  EXPECT_LT(large, 64u * 16 * 1024);
 }
 
 }  // namespace

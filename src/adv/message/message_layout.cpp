@@ -74,18 +74,15 @@ int MeasureTextColumns(const MessageFont& font, std::string_view, std::string_vi
   plain += "    ";
   const MessageSizes sz = CurrentMessageSizes();
   const int limit = FontHeightOr(font, sz.L) * FixedColumns(font);
-  // Drop whole characters from the end until the rest fits.
-  std::vector<std::size_t> ends;
-  for (std::string_view rest = plain; !rest.empty();) {
-    const std::size_t n = adv_text::CharLength(rest);
-    rest.remove_prefix(n);
-    ends.push_back(plain.size() - rest.size());
-  }
-  std::size_t keep = plain.size();
-  std::size_t i = ends.size();
-  while (i > 0 && font.TextWidth(std::string_view(plain).substr(0, keep)) >= limit) {
-    --i;
-    keep = i > 0 ? ends[i - 1] : 0;
+  // The longest run of whole characters from the start that measures under the limit. A run only
+  // grows wider as it grows longer, so the scan stops at the first character that reaches the
+  // limit: the work is bounded by what fits a line, however long the text.
+  const std::string_view all = plain;
+  std::size_t keep = 0;
+  while (keep < all.size()) {
+    const std::size_t end = keep + adv_text::CharLength(all.substr(keep));
+    if (font.TextWidth(all.substr(0, end)) >= limit) break;
+    keep = end;
   }
   const int chars = static_cast<int>(keep / 2);
   return chars > 2 ? chars + 1 : 4;
