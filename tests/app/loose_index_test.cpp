@@ -69,6 +69,12 @@ TEST_F(LooseFiles, StaleOnlyWhenAFolderOnThePathChanged) {
   EXPECT_TRUE(index.Stale("BMP/Face/other.png"));
   EXPECT_FALSE(index.Stale("sound/new.ogg"));
   EXPECT_FALSE(index.Stale("bmp/other/x.png"));
+  WriteBytes(content_ / "Sound/t.ogg", "t");  // a second folder of the same name, in another case
+  Age(content_);
+  LooseIndex again(content_);
+  EXPECT_FALSE(again.Stale("sound/new.ogg"));
+  WriteBytes(content_ / "Sound/u.ogg", "u");
+  EXPECT_TRUE(again.Stale("sound/new.ogg"));
   fs::create_directories(content_ / "sound/se");
   EXPECT_TRUE(index.Stale("sound/se/hit.ogg"));  // the new folder shows in its parent
   fs::remove_all(content_ / "bmp");

@@ -41,7 +41,7 @@ void LooseIndex::Scan() {
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
     if (!seen.emplace(st.st_dev, st.st_ino).second) continue;  // a link back up the tree
-    folders_[FoldCase(relative)] = Folder{relative, st.st_mtim};
+    folders_[FoldCase(relative)].push_back(Folder{relative, st.st_mtim});
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
       const std::string name = it->path().filename().string();
@@ -79,13 +79,14 @@ bool LooseIndex::Stale(std::string_view relative) const {
   while (true) {
     auto it = folders_.find(folded.substr(0, end));
     if (it == folders_.end()) return end == 0;  // no root at the scan: look again each time
-    const Folder& folder = it->second;
-    struct stat st {};
-    const std::filesystem::path path = folder.relative.empty() ? root_ : root_ / folder.relative;
-    if (::stat(path.c_str(), &st) != 0) return true;
-    if (Nanoseconds(st.st_mtim) != Nanoseconds(folder.modified) ||
-        Nanoseconds(folder.modified) >= Nanoseconds(scanned_) - kRacyNanoseconds)
-      return true;
+    for (const Folder& folder : it->second) {
+      struct stat st {};
+      const std::filesystem::path path = folder.relative.empty() ? root_ : root_ / folder.relative;
+      if (::stat(path.c_str(), &st) != 0) return true;
+      if (Nanoseconds(st.st_mtim) != Nanoseconds(folder.modified) ||
+          Nanoseconds(folder.modified) >= Nanoseconds(scanned_) - kRacyNanoseconds)
+        return true;
+    }
     end = folded.find('/', end == 0 ? 0 : end + 1);
     if (end == std::string::npos) return false;
   }

@@ -51,7 +51,8 @@ class LooseIndex {
   std::filesystem::path root_;
   // Folded name → the names as on disk that fold to it (usually one).
   std::unordered_map<std::string, std::vector<std::string>> files_;
-  std::unordered_map<std::string, Folder> folders_;  // by folded name; the root is ""
+  // By folded name (the root is ""); folders whose names differ only in case share a key.
+  std::unordered_map<std::string, std::vector<Folder>> folders_;
   struct timespec scanned_ {};
   std::size_t file_count_ = 0;
   bool complete_ = true;
