@@ -153,6 +153,7 @@ TEST_F(MessageLayoutTest, ColourTagsColourTheirWordsAndCarryToTheNextLine) {
 
 TEST_F(MessageLayoutTest, APageOfMoreThanTenLinesDrawsTenAndReportsTheRest) {
   SetSetting("TextSpeed", 12);
+  CurrentPage().textTop = CurrentPage().nameTop = 1;  // a text area as tall as the screen
   std::string text;
   for (int i = 0; i < 13; ++i) text += std::string(kA) + "\\n";
   EXPECT_FALSE(DrawPageText(text));

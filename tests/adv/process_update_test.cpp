@@ -57,6 +57,16 @@ class ProcessUpdateTest : public PageFixture {
     in().Poll();
     ScriptProcessUpdate(process, kStep);
   }
+  // Frames until the script runs on: one second of steps (30, or 31 with rounding).
+  void ExpectOneSecondOfFrames() {
+    int frames = 0;
+    while (runs == 0 && frames < 100) {
+      Frame();
+      ++frames;
+    }
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 31);
+  }
   // A page on screen waiting for the player.
   void ShowWaitingPage() {
     ScenarioPlay().page.pageWait = 1;
@@ -124,13 +134,7 @@ TEST_F(ProcessUpdateTest, AClickWhileGlyphsArePendingRevealsThemAndKeepsThePage)
 TEST_F(ProcessUpdateTest, AOneSecondWaitLastsThirtyFramesAtAThirtiethOfASecond) {
   queue_page_on_run = false;
   EXPECT_EQ(CmdWait("", 1.0, false), 0.0);
-  int frames = 0;
-  while (runs == 0 && frames < 100) {
-    Frame();
-    ++frames;
-  }
-  EXPECT_GE(frames, 30);
-  EXPECT_LE(frames, 31);
+  ExpectOneSecondOfFrames();
 
   // While skipping the wait ends at once.
   runs = 0;
@@ -143,6 +147,13 @@ TEST_F(ProcessUpdateTest, AOneSecondWaitLastsThirtyFramesAtAThirtiethOfASecond) 
   EXPECT_EQ(runs, 1);
 }
 
+TEST_F(ProcessUpdateTest, AStrictWaitCountsTheFrameStepsNotTheSystemClock) {
+  queue_page_on_run = false;
+  CmdStrictWait(1.0, true);
+  ExpectOneSecondOfFrames();
+  EXPECT_EQ(ScenarioPlay().timedWait.flag, 0);
+}
+
 TEST_F(ProcessUpdateTest, APageWithAWaitGoesOnByItself) {
   queue_page_on_run = false;
   SetSetting("TextSpeed", 12);
@@ -150,13 +161,7 @@ TEST_F(ProcessUpdateTest, APageWithAWaitGoesOnByItself) {
   CmdPage(1, 1.0, false);
   EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
   EXPECT_EQ(ScenarioPlay().page.waitTimeMs, 1000u);
-  int frames = 0;
-  while (runs == 0 && frames < 100) {
-    Frame();
-    ++frames;
-  }
-  EXPECT_GE(frames, 30);
-  EXPECT_LE(frames, 31);
+  ExpectOneSecondOfFrames();
   EXPECT_EQ(ScenarioPlay().page.pageWait, 0);
 }
 

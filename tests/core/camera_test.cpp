@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "core/camera_3d.h"
+#include "core/has_3d.h"
 #include "core/shared_view.h"
 
 namespace {
@@ -130,6 +131,28 @@ TEST(Camera3D, FollowLagsCopyOnWriteAndShakes) {
   layer.step(1.0);
   EXPECT_EQ(layer.shake_count(), 1u);
   EXPECT_NEAR(layer.shake(), 1.0f * (1.0 - 1.25 / 10.0), 1e-6);
+}
+
+TEST(Camera3D, TheLayersPickingFollowsItsCameraRecords) {
+  struct layer_t : core::has_3d_t {
+    float camera_time() const override { return 0.5f; }
+    float default_light_distance() const override { return 100.0f; }
+    bool set_light(int, const D3DLIGHT9&) override { return false; }
+    void step_field(double step) override { camera().step(step); }
+    void load_model(std::function<void()>) override {}
+  } layer;
+  // Looking at the origin from 45 degrees up at distance 10 sqrt 2: the eye is (0, 10, -10).
+  layer.detach_camera();
+  layer.camera().detach_camera().values = {0, 0, 0, 0, kPi / 4, 10 * std::numbers::sqrt2_v<float>};
+  layer.camera().detach_perspective().values = {kPi / 2, 1.0f, 1.0f, 100.0f};
+  layer.camera().set_viewport({0, 0, 200, 200, 0.0f, 1.0f});
+  layer.step_field(0.0);  // a refresh: the current values are the targets at once
+  ExpectNear(layer.camera().eye(), 0, 10, -10);
+  ExpectNear(layer.pick_ground(POINT{100, 200}), 0, 0, -10);
+  layer.set_camera_eye_fill(D3DXVECTOR3(2, 0, 3), 0.0f);
+  layer.step_field(0.0);
+  ExpectNear(layer.pick_ground(POINT{100, 100}), 2, 0, 3);
+  EXPECT_FLOAT_EQ(layer.camera_yaw(), 0.0f);
 }
 
 TEST(SharedView, TheCounterMovesOnlyWhenTheViewChanges) {

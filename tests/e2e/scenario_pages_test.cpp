@@ -103,8 +103,11 @@ class ScenarioPagesTest : public ::testing::Test {
     }
     e2e::game_run_t run = e2e::run_game(args, home);
     EXPECT_TRUE(shot->Read(home / "shot.bmp")) << run.output << run.log;
+    last_shot = home / "shot.bmp";
     return run;
   }
+
+  fs::path last_shot;  // the screenshot of the last Play
 };
 
 TEST_F(ScenarioPagesTest, FirstPageShowsAndAClickMovesToTheNext) {
@@ -144,6 +147,33 @@ TEST_F(ScenarioPagesTest, TheAdvanceKeyOfTheKeyConfigurationEndsThePage) {
   EXPECT_EQ(configured.Lit(kLine2Top, kLine2Top + kLineHeight), 0);
   EXPECT_EQ(plain.Red(0, 720), 0);  // still page 1
   EXPECT_GT(plain.Lit(kLine2Top, kLine2Top + kLineHeight), 200);
+}
+
+TEST_F(ScenarioPagesTest, TwoRunsWithTheSameInputGiveTheSameScreen) {
+  // A fixed step makes every frame's time, so two runs with the same input end on the same
+  // picture, byte for byte: the enter cursor's bob on a complete page, and a page being revealed.
+  struct Case {
+    const char* name;
+    int frames;
+    const char* input;
+  } const cases[] = {
+      {"cursor", 100, ""},
+      {"revealing", 100, "80 click 640 650\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string name = std::string("repeat_") + c.name + std::to_string(i);
+      Picture shot;
+      const e2e::game_run_t run = Play(name, c.frames, c.input, &shot);
+      ASSERT_EQ(run.exit_code, 0) << run.output;
+      EXPECT_GT(shot.Lit(kLine1Top, kLine1Top + kLineHeight), 0);
+      shots[i] = e2e::read_file(last_shot);
+    }
+    ASSERT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]);
+  }
 }
 
 TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {

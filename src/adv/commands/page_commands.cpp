@@ -18,7 +18,6 @@
 #include "adv/process/page_wait.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
-#include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/screen_geometry.h"
@@ -146,7 +145,7 @@ void CmdStrictWait(double seconds, bool flag) {
   if (!(seconds > 0.0)) seconds = 0.0;
   const bool replaying = ScenarioServices().saveRecords->Replaying();
   if (ScenarioServices().skipAuto->IsSkipping() && !replaying) seconds = 0.0001;
-  play.timedWait.end = (replaying || seconds == 0.0) ? 0.0 : ReadClock() + seconds;
+  play.timedWait.end = (replaying || seconds == 0.0) ? 0.0 : play.clock + seconds;
   play.timedWait.flag = flag ? (play.timedWait.end == 0.0 ? -1 : 1) : 0;
 }
 

@@ -62,15 +62,29 @@ struct TextTargetLog {
 // Never destroyed, like the records: at program end the fonts it holds are gone already.
 TextTargetLog* const g_logs = new TextTargetLog[kPageRecordCount];
 
-// The grey mask of the glyphs into the upper half, the coloured glyphs into the lower half.
+// The grey mask of the glyphs into the upper half, the coloured glyphs into the lower half; each
+// draw is clipped to its own half, so that a glyph reaching past its half never marks the other.
 void DrawGlyphHalves(D3DFont* f, float x, float y, float scale, int half, D3DCOLOR colour, std::string_view text,
                      sorvane::font::TextLayout* layout) {
+  IDirect3DDevice9* device = Device();
+  DWORD old_scissor_on = FALSE;
+  RECT old_scissor{};
+  device->GetRenderState(D3DRS_SCISSORTESTENABLE, &old_scissor_on);
+  device->GetScissorRect(&old_scissor);
+  device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
   const char* begin = text.data();
   const char* end = begin + text.size();
   const DWORD mask_flags = (f->flags & ~0x7u) | 0x300u;
+  constexpr LONG kWide = 0x7FFF;
+  const RECT upper{0, 0, kWide, half};
+  const RECT lower{0, half, kWide, 2 * half};
+  device->SetScissorRect(&upper);
   D3DFont::Draw(x, y, nullptr, 0, begin, end, nullptr, f, mask_flags, 0xFFC0C0C0u, scale, scale, nullptr);
+  device->SetScissorRect(&lower);
   D3DFont::Draw(x, y + static_cast<float>(half), nullptr, 0, begin, end, nullptr, f, f->flags, colour, scale, scale,
                 layout);
+  device->SetScissorRect(&old_scissor);
+  device->SetRenderState(D3DRS_SCISSORTESTENABLE, old_scissor_on);
 }
 
 // After a reset the windows' text textures come back empty and the back buffer may have a new size:
@@ -159,6 +173,8 @@ void WatchDeviceResets() {
 int TextHalfHeight(const PageRecord& record) {
   return std::max(1, BackBufferHeight() - std::min(record.textTop, record.nameTop));
 }
+
+int DeviceMessageBackend::TextAreaHeight(const PageRecord& record) const { return TextHalfHeight(record); }
 
 std::shared_ptr<MessageFont> DeviceMessageBackend::MakeFont(const LOGFONTA& desc, float factor, int quality) {
   D3DFontDesc d;

@@ -15,8 +15,8 @@ struct PageWaitState {
   double fixedWait = 0.0;        // the page's fixed wait (seconds) given by `_page`; 0 none
 };
 
-// The timed wait of `_strict_wait`: the game-clock time (seconds) until which the page holds (0
-// none), and its flag (0 none, 1 running, -1 expired).
+// The timed wait of `_strict_wait`: the scenario-clock time (seconds) until which the page holds
+// (0 none), and its flag (0 none, 1 running, -1 expired).
 struct TimedWaitState {
   double end = 0.0;
   std::int32_t flag = 0;
@@ -57,6 +57,10 @@ struct AdvHoldToken {
 };
 
 struct ScenarioPlayState {
+  // The scenario's clock: seconds of frame steps the script process has run. What moves with time
+  // in the scenario (the timed wait, the enter cursor's bob) reads it rather than the system
+  // clock, so that a run with a fixed frame step repeats exactly.
+  double clock = 0.0;
   PageWaitState page;
   TimedWaitState timedWait;
   AdvanceInputState advance;

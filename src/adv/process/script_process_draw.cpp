@@ -123,7 +123,6 @@ int ScriptProcessDraw(CScriptProcess&) {
 
   // Text planes.
   const MessageTextState& m = MessageText();
-  const MessageSizes sz = CurrentMessageSizes();
   for (int index = 0; index < kPageRecordCount; ++index) {
     CurrentPageScope scope(index);
     PageRecord& r = CurrentPage();
@@ -136,12 +135,11 @@ int ScriptProcessDraw(CScriptProcess&) {
     if (!m.DrawPointSet()) {
       for (D3DPlane* p : planes) UpdatePlaneLogged(p);
     } else {
-      const float px = static_cast<float>(m.drawPointColumn * sz.s + GameRect.left);
-      const float py = static_cast<float>(m.drawPointRow * sz.s + GameRect.top);
+      const ScreenPoint at = TextDrawPointOnScreen();
       for (int k = 0; k < 3; ++k) {
         if (!planes[k]) continue;
         const float shift = k == 0 ? 2.0f : 0.0f;
-        SetMessagePlaneBase(kinds[k], index, px + shift, py + shift);
+        SetMessagePlaneBase(kinds[k], index, at.x + shift, at.y + shift);
         UpdatePlaneLogged(planes[k]);
       }
     }
@@ -155,12 +153,14 @@ int ScriptProcessDraw(CScriptProcess&) {
       if (p) p->Draw(true);
     if (index != current) r.wordPlane->SetColor(word_colour);
     if (m.DrawPointSet()) {
-      // Back to where the planes rest.
+      // Back to where the planes rest, so that nothing after the draw takes the draw point's
+      // position for theirs.
       const float top = static_cast<float>(std::min(r.textTop, r.nameTop));
       const float left = static_cast<float>(GameRect.left);
       SetMessagePlaneBase(kPlaneShadow, index, left + 2, top + 2);
       SetMessagePlaneBase(kPlaneMask, index, left, top);
       SetMessagePlaneBase(kPlaneWord, index, left, top);
+      for (D3DPlane* p : planes) UpdatePlaneLogged(p);
     }
     if (r.state == kWindowShown) sc.backlog->Commit();
   }

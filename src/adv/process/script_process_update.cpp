@@ -12,7 +12,6 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
-#include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
@@ -90,6 +89,7 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
   const std::uint32_t dt_ms = dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
   const bool locked = GetSystemFlag(kFlagInterfaceLock);
   bool consumed = false;
+  play.clock += dt;
 
   // 1. Input and wheel locks.
   if (play.advance.inputLockTime > 0.0) {
@@ -335,7 +335,7 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
             done.lineCount = -1;
           }
           if (!hold && play.timedWait.end > 0.0) {
-            if (ReadClock() < play.timedWait.end) {
+            if (play.clock < play.timedWait.end) {
               hold = true;
             } else {
               play.timedWait.end = 0.0;

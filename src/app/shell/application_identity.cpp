@@ -50,6 +50,8 @@ std::string QueryNameOf(const version_block_t* block, int type) {
 
 void SetProgramPath(std::string_view path) { g_program_path = path; }
 
+std::string GetVersionFileDescription() { return ProgramVersionBlock().file_description; }
+
 const std::string& GetApplicationTitle() {
   static const std::string title = ApplicationTitleOf(&ProgramVersionBlock(), g_program_path);
   return title;

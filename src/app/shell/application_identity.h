@@ -33,6 +33,8 @@ std::string QueryNameOf(const version_block_t* block, int type);
 
 // The services over the program's block. The title is built once on first use and kept.
 void SetProgramPath(std::string_view path);  // the fallback of the title
+// The description of the program's block (empty when it has none).
+std::string GetVersionFileDescription();
 const std::string& GetApplicationTitle();
 int GetProductVersion();
 std::uint32_t GetProductVersionNumber();
