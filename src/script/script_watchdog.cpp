@@ -73,7 +73,6 @@ void CountHook(lua_State* L, lua_Debug* ar) {
 }  // namespace
 
 void SetScriptTimeLimit(double seconds) { State().limit = seconds; }
-double ScriptTimeLimit() { return State().limit; }
 
 void SetScriptClock(std::function<double()> now) {
   State().now = now ? std::move(now) : std::function<double()>(SteadySeconds);

@@ -14,7 +14,6 @@ namespace sorvane::script {
 // The time limit in seconds of one call from the program into Lua; 0 or less: none. The script
 // engine sets it from the setting ScriptTimeLimit.
 void SetScriptTimeLimit(double seconds);
-double ScriptTimeLimit();
 // The clock in seconds the limit is measured on; an empty function puts the steady clock back.
 void SetScriptClock(std::function<double()> now);
 
