@@ -12,6 +12,8 @@
 #include "platform/gl/gl_loader.h"
 #include "platform/gl/gl_translate.h"
 #include "platform/gl/primitive_indices.h"
+#include "platform/gl/program_cache.h"
+#include "platform/gl/program_key.h"
 
 namespace gl {
 namespace {
@@ -30,7 +32,7 @@ GLenum FaceTarget(const IDirect3DBaseTexture9& t, UINT face) {
 
 class GlBackend final : public d3d9::DeviceBackend {
  public:
-  explicit GlBackend(const ContextHooks& hooks) : hooks_(hooks) {}
+  explicit GlBackend(const ContextHooks& hooks) : hooks_(hooks), programs_(f_) {}
   ~GlBackend() override;
   bool Init(std::string* error);
 
@@ -67,7 +69,9 @@ class GlBackend final : public d3d9::DeviceBackend {
 
   Functions f_;
   ContextHooks hooks_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, ubo_ = 0, fbo_draw_ = 0, fbo_read_ = 0, fbo_blit_ = 0;
+  ProgramCache programs_;
+  GLuint program_ = 0;  // the program in use
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, ubo_ = 0, fbo_draw_ = 0, fbo_read_ = 0, fbo_blit_ = 0;
   GLuint samplers_[kShaderStages] = {};
   // The shader's inputs as the next draw needs them, and as last sent to GL.
   FixedFunctionBlock block_{};
@@ -109,9 +113,7 @@ bool GlBackend::Init(std::string* error) {
     if (error) *error = std::string("OpenGL function missing: ") + (missing ? missing : "?");
     return false;
   }
-  program_ = BuildFixedFunctionProgram(f_, std::string(), error);
-  if (!program_) return false;
-  f_.UseProgram(program_);
+  if (!programs_.Init(error)) return false;
   f_.GenBuffers(1, &ubo_);
   f_.BindBufferBase(GL_UNIFORM_BUFFER, kFixedFunctionBinding, ubo_);
 
@@ -145,7 +147,6 @@ bool GlBackend::Init(std::string* error) {
 
 GlBackend::~GlBackend() {
   if (!f_.DeleteProgram) return;
-  f_.DeleteProgram(program_);
   f_.DeleteVertexArrays(1, &vao_);
   f_.DeleteBuffers(1, &vbo_);
   f_.DeleteBuffers(1, &ibo_);
@@ -441,6 +442,12 @@ void GlBackend::UploadBlock() {
   Stream(ubo_, GL_UNIFORM_BUFFER, &block_, sizeof block_);
   sent_block_ = block_;
   block_sent_ = true;
+  // The program specialised for the state that chooses code paths (built the first time it is seen).
+  const GLuint program = programs_.ProgramFor(KeyOf(block_));
+  if (program != program_) {
+    f_.UseProgram(program);
+    program_ = program;
+  }
 }
 
 void GlBackend::SetupAttributes(const FvfLayout& l, UINT stride) {
