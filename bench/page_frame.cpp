@@ -10,12 +10,10 @@
 #include <SDL.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "headless_window.h"
 #include "platform/d3d9/device.h"
 #include "platform/gl/gl_loader.h"
 #include "platform/gl/gl_translate.h"
@@ -85,21 +83,6 @@ void QuadVertices(const PageQuad& q, TVertex out[4]) {
 }
 
 void* Lookup(const char* name) { return SDL_GL_GetProcAddress(name); }
-
-platform::Window* SharedWindow() {
-  static std::unique_ptr<platform::Window> window = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::WindowOptions o;
-    o.width = kWidth;
-    o.height = kHeight;
-    o.headless = true;
-    std::string error;
-    auto w = platform::Window::Create(o, &error);
-    if (!w) std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-    return w;
-  }();
-  return window.get();
-}
 
 // The page drawn through the device as the game draws its planes: one vertex buffer per plane.
 class DevicePage {
@@ -298,7 +281,7 @@ void main() { frag_color = texture(u_texture, v_uv) * v_color; })";
 };
 
 void BM_PageFrame(benchmark::State& state) {
-  platform::Window* window = SharedWindow();
+  platform::Window* window = bench::SharedHeadlessWindow(kWidth, kHeight);
   std::string error;
   DevicePage device;
   if (!window || !device.Open(*window, &error)) {
