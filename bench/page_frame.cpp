@@ -5,9 +5,8 @@
 // the same run by a trivial one-texture-modulate GL program in a second context on the same window,
 // and the benchmark reports the device's frame time over the trivial frame's ("ratio"): what the
 // fixed-function emulation costs above the least any program could pay. Aim: ratio at most 1.5.
-#include <benchmark/benchmark.h>
-
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <string>
@@ -40,9 +39,9 @@ struct PageQuad {
 };
 
 const Picture kPictures[] = {
-    {kWidth, kHeight, D3DFMT_A8R8G8B8, 255},         // background
-    {kWidth, 200, D3DFMT_A8R8G8B8, 160},             // message window frame
-    {kWidth, 2 * kTextHalf, D3DFMT_A8R8G8B8, 255},   // text: mask half over word half
+    {kWidth, kHeight, D3DFMT_A8R8G8B8, 255},        // background
+    {kWidth, 200, D3DFMT_A8R8G8B8, 160},            // message window frame
+    {kWidth, 2 * kTextHalf, D3DFMT_A8R8G8B8, 255},  // text: mask half over word half
 };
 
 const PageQuad kQuads[] = {

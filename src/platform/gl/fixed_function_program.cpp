@@ -61,8 +61,9 @@ GLuint BuildFixedFunctionProgram(Functions& f, const std::string& defines, std::
   GLint size = 0;
   if (block != GL_INVALID_INDEX) f.GetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
   if (block == GL_INVALID_INDEX || size != static_cast<GLint>(sizeof(FixedFunctionBlock))) {
-    if (error) *error = "the shader's FixedFunction block is " + std::to_string(size) + " bytes, not " +
-                        std::to_string(sizeof(FixedFunctionBlock));
+    if (error)
+      *error = "the shader's FixedFunction block is " + std::to_string(size) + " bytes, not " +
+               std::to_string(sizeof(FixedFunctionBlock));
     f.DeleteProgram(program);
     return 0;
   }

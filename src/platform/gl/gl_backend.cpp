@@ -312,7 +312,8 @@ void GlBackend::ApplyState(DeviceState& s, const FvfLayout& layout) {
       if (src == D3DBLEND_BOTHSRCALPHA) src = D3DBLEND_SRCALPHA, dst = D3DBLEND_INVSRCALPHA;
       if (src == D3DBLEND_BOTHINVSRCALPHA) src = D3DBLEND_INVSRCALPHA, dst = D3DBLEND_SRCALPHA;
       DWORD src_a = src, dst_a = dst, op_a = r[D3DRS_BLENDOP];
-      if (r[D3DRS_SEPARATEALPHABLENDENABLE]) src_a = r[D3DRS_SRCBLENDALPHA], dst_a = r[D3DRS_DESTBLENDALPHA], op_a = r[D3DRS_BLENDOPALPHA];
+      if (r[D3DRS_SEPARATEALPHABLENDENABLE])
+        src_a = r[D3DRS_SRCBLENDALPHA], dst_a = r[D3DRS_DESTBLENDALPHA], op_a = r[D3DRS_BLENDOPALPHA];
       f_.BlendFuncSeparate(BlendFactorOf(src), BlendFactorOf(dst), BlendFactorOf(src_a), BlendFactorOf(dst_a));
       f_.BlendEquationSeparate(BlendEquationOf(r[D3DRS_BLENDOP]), BlendEquationOf(op_a));
       const Vec4 c = ColorToVec4(r[D3DRS_BLENDFACTOR]);
@@ -329,7 +330,8 @@ void GlBackend::ApplyState(DeviceState& s, const FvfLayout& layout) {
       f_.Disable(GL_DEPTH_TEST);
     }
     f_.DepthMask(r[D3DRS_ZWRITEENABLE] && r[D3DRS_ZENABLE] ? GL_TRUE : GL_FALSE);
-    const float bias = std::bit_cast<float>(r[D3DRS_DEPTHBIAS]), slope = std::bit_cast<float>(r[D3DRS_SLOPESCALEDEPTHBIAS]);
+    const float bias = std::bit_cast<float>(r[D3DRS_DEPTHBIAS]);
+    const float slope = std::bit_cast<float>(r[D3DRS_SLOPESCALEDEPTHBIAS]);
     if (bias != 0.0f || slope != 0.0f) {
       f_.Enable(GL_POLYGON_OFFSET_FILL);
       f_.PolygonOffset(slope, bias * 16777215.0f);
@@ -420,7 +422,8 @@ void GlBackend::ApplySamplers(const DeviceState& s) {
     f_.SamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, AddressModeOf(sm[D3DSAMP_ADDRESSV]));
     f_.SamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_R, AddressModeOf(sm[D3DSAMP_ADDRESSW]));
     f_.SamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, MagFilterOf(sm[D3DSAMP_MAGFILTER]));
-    f_.SamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, MinFilterOf(sm[D3DSAMP_MINFILTER], sm[D3DSAMP_MIPFILTER]));
+    f_.SamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER,
+                         MinFilterOf(sm[D3DSAMP_MINFILTER], sm[D3DSAMP_MIPFILTER]));
     f_.SamplerParameterf(samplers_[i], GL_TEXTURE_MIN_LOD, static_cast<float>(sm[D3DSAMP_MAXMIPLEVEL]));
     f_.SamplerParameterf(samplers_[i], GL_TEXTURE_LOD_BIAS, std::bit_cast<float>(sm[D3DSAMP_MIPMAPLODBIAS]));
     const Vec4 border = ColorToVec4(sm[D3DSAMP_BORDERCOLOR]);

@@ -24,8 +24,8 @@ GLuint ProgramCache::ProgramFor(const ProgramKey& key) {
   std::string error;
   GLuint program = BuildFixedFunctionProgram(f_, KeyDefines(key), &error);
   if (!program) {
-    SDL_LogError(SDL_LOG_CATEGORY_RENDER, "a specialised fixed-function program does not build, the general one draws: %s",
-                 error.c_str());
+    SDL_LogError(SDL_LOG_CATEGORY_RENDER,
+                 "a specialised fixed-function program does not build, the general one draws: %s", error.c_str());
     program = general_;
   }
   programs_.emplace(key, program);

@@ -6,14 +6,14 @@
 namespace gl {
 namespace {
 
-constexpr std::int32_t kOpDisable = 1, kOpSelectArg1 = 2, kOpSelectArg2 = 3, kOpModulate = 4,
-                       kOpBlendTextureAlpha = 13, kOpBlendTextureAlphaPm = 15, kOpMultiplyAdd = 25, kOpLerp = 26;
+constexpr std::int32_t kOpDisable = 1, kOpSelectArg1 = 2, kOpSelectArg2 = 3, kOpModulate = 4, kOpBlendTextureAlpha = 13,
+                       kOpBlendTextureAlphaPm = 15, kOpMultiplyAdd = 25, kOpLerp = 26;
 constexpr std::int32_t kArgTexture = 2, kResultTemp = 5;
 
 // The operation as the shader tells it apart: every value it does not name combines as modulate.
 std::uint8_t ShaderOp(std::int32_t op) {
-  const bool named = (op >= kOpDisable && op <= 16) || (op >= 18 && op <= 21) || op == 24 || op == kOpMultiplyAdd ||
-                     op == kOpLerp;
+  const bool named =
+      (op >= kOpDisable && op <= 16) || (op >= 18 && op <= 21) || op == 24 || op == kOpMultiplyAdd || op == kOpLerp;
   return static_cast<std::uint8_t>(named ? op : kOpModulate);
 }
 

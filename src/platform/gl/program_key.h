@@ -18,8 +18,8 @@ struct ProgramKey {
   struct Stage {
     std::uint8_t color[4];  // op, arg1, arg2, arg0 (0 where the op does not read the argument)
     std::uint8_t alpha[4];
-    std::uint8_t texture;   // TextureKind; none when neither operation reads the texture
-    std::uint8_t result;    // 1 current, 5 temp
+    std::uint8_t texture;  // TextureKind; none when neither operation reads the texture
+    std::uint8_t result;   // 1 current, 5 temp
     bool operator==(const Stage&) const = default;
   };
   Stage stage[kShaderStages];  // all zero from the first disabled stage on
@@ -28,10 +28,10 @@ struct ProgramKey {
   std::uint8_t pretransformed;
   std::uint8_t lighting;
   std::uint8_t specular;
-  std::uint8_t unit_batch;     // stage 0 samples per-vertex batch textures
-  std::uint8_t alpha_test;     // comparison 1..7, 0 when nothing is ever discarded
+  std::uint8_t unit_batch;  // stage 0 samples per-vertex batch textures
+  std::uint8_t alpha_test;  // comparison 1..7, 0 when nothing is ever discarded
   std::uint8_t fog;
-  std::uint8_t fog_table;      // 0 vertex fog, 1 exp, 2 exp2, 3 linear
+  std::uint8_t fog_table;  // 0 vertex fog, 1 exp, 2 exp2, 3 linear
 
   bool operator==(const ProgramKey&) const = default;
 };

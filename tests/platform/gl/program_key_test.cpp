@@ -1,8 +1,8 @@
 // Keys of the specialised fixed-function programs: state that draws alike gives one key, state that
 // draws differently gives another, and the key's #define lines hold what the shader must fold.
-#include <gtest/gtest.h>
-
 #include "platform/gl/program_key.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -43,7 +43,8 @@ TEST(ProgramKeyTest, StateThatDrawsAlikeGivesOneKey) {
          b.has_texture.v[2] = gl::kTextureCube;
        }},
       {"a texture bound on a disabled stage", [](gl::FixedFunctionBlock& b) { b.has_texture.v[1] = gl::kTexture2D; }},
-      {"arg0 of an operation that does not read it", [](gl::FixedFunctionBlock& b) { b.color_op[0].v[3] = D3DTA_TFACTOR; }},
+      {"arg0 of an operation that does not read it",
+       [](gl::FixedFunctionBlock& b) { b.color_op[0].v[3] = D3DTA_TFACTOR; }},
       {"alpha-test functions that never discard", [](gl::FixedFunctionBlock& b) { b.alpha_test = D3DCMP_ALWAYS; }},
       {"lighting on pre-transformed vertices", [](gl::FixedFunctionBlock& b) { b.lighting = 1; }},
       {"the fog table while fog is off", [](gl::FixedFunctionBlock& b) { b.fog_table_mode = D3DFOG_LINEAR; }},
