@@ -59,7 +59,8 @@ class GlBackend final : public d3d9::DeviceBackend {
   void ApplyTargets(DeviceState& state);
   void ApplyTextures(const DeviceState& state);
   void ApplySamplers(const DeviceState& state);
-  void UploadBlock();
+  // Sends the block when it changed and draws with the program its key chooses.
+  void SendBlock();
   void SetupAttributes(const FvfLayout& layout, UINT stride);
   void Stream(GLuint buffer, GLenum target, const void* data, std::size_t size);
   void BindScratch(GLenum target, GLuint texture);
@@ -440,7 +441,7 @@ void GlBackend::Stream(GLuint buffer, GLenum target, const void* data, std::size
   f_.BufferData(target, static_cast<GLsizeiptr>(size), data, GL_STREAM_DRAW);
 }
 
-void GlBackend::UploadBlock() {
+void GlBackend::SendBlock() {
   if (block_sent_ && std::memcmp(&block_, &sent_block_, sizeof block_) == 0) return;
   Stream(ubo_, GL_UNIFORM_BUFFER, &block_, sizeof block_);
   sent_block_ = block_;
@@ -479,7 +480,7 @@ void GlBackend::SetupAttributes(const FvfLayout& l, UINT stride) {
 
 void GlBackend::Submit(GLenum mode, const FvfLayout& layout, UINT stride, const std::uint8_t* vertices,
                        std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count) {
-  UploadBlock();
+  SendBlock();
   Stream(vbo_, GL_ARRAY_BUFFER, vertices, vertex_bytes);
   Stream(ibo_, GL_ELEMENT_ARRAY_BUFFER, indices, index_count * 4);
   SetupAttributes(layout, stride);
