@@ -62,7 +62,7 @@ void CountHook(lua_State* L, lua_Debug* ar) {
       lua_pushfstring(L, "%s:%d: script call ended: the program is stopping", where.c_str(),
                       ar->currentline);
     } else {
-      lua_pushfstring(L, "%s:%d: script call ended: it ran for more than %f seconds without "
+      lua_pushfstring(L, "%s:%d: script call ended: it ran for more than %f s without "
                       "returning to the frame", where.c_str(), ar->currentline,
                       static_cast<lua_Number>(w.limit));
     }

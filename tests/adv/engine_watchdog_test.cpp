@@ -34,7 +34,7 @@ TEST_F(EngineWatchdogTest, ALabelLoopingForEverIsEndedAndTheEngineGoesOn) {
               "end\n");
   ASSERT_EQ(ExecScript(Path("spin").c_str(), "forever"), 1) << log;
   EXPECT_FALSE(RunScript());
-  EXPECT_TRUE(Logged("spin.lua:3: script call ended: it ran for more than 3 seconds without "
+  EXPECT_TRUE(Logged("spin.lua:3: script call ended: it ran for more than 3 s without "
                      "returning to the frame"))
       << log;
   EXPECT_TRUE(Logged("SCRIPT RUNTIME ERROR")) << log;

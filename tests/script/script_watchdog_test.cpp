@@ -71,7 +71,7 @@ TEST_F(ScriptWatchdogTest, AnEndlessLoopIsEndedWithTheScriptAndLineAndTheHostGoe
     log.clear();
     EXPECT_FALSE(host.CallFunction(loop));
     EXPECT_TRUE(Logged(std::string("SCRIPT RUNTIME ERROR : ") + where +
-                       " script call ended: it ran for more than 10 seconds without returning to "
+                       " script call ended: it ran for more than 10 s without returning to "
                        "the frame"))
         << log;
     EXPECT_EQ(Top(), 0);
