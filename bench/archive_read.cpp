@@ -1,16 +1,20 @@
 // Reading game files out of a packed archive: a 50 MB archive of 12,800 small files (4 KB each,
-// half text-like and half noise, so some entries are deflated and some stored), made in a
-// temporary folder. Reports MB/s for whole-file reads and lookups per second by name.
+// half text-like and half noise), made in a temporary folder. Reports MB/s for whole-file reads
+// and lookups per second by name, and, as the yardstick for reads, MB/s of inflating the same
+// files' deflate streams straight from memory; the last line gives reads / raw inflate.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "app/archive/archive_set.h"
 #include "app/archive/pak_writer.h"
+#include "app/archive/raw_deflate.h"
 #include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 
@@ -23,6 +27,10 @@ struct Fixture {
   std::filesystem::path folder;
   std::vector<std::string> names;      // as the game writes them: '\', mixed case
   std::vector<std::string> relatives;  // '/', as stored
+  // Each file's data as the packer stores them: a raw deflate stream at level 9, or the bytes
+  // themselves when deflating does not make them smaller (empty `packed`).
+  std::vector<std::vector<std::uint8_t>> packed;
+  std::vector<std::vector<std::uint8_t>> plain;
 
   Fixture() {
     char pattern[] = "/tmp/sorvane_bench_pak_XXXXXX";
@@ -37,6 +45,9 @@ struct Fixture {
       for (std::size_t j = 0; j < kFileSize; ++j)
         bytes[j] = (j < kFileSize / 2) ? static_cast<std::uint8_t>(words[(j * 7 + i) % words.size()])
                                         : static_cast<std::uint8_t>(random());
+      auto stream = sorvane::archive::RawDeflate(bytes.data(), bytes.size(), 9).value();
+      packed.push_back(stream.size() < bytes.size() ? std::move(stream) : std::vector<std::uint8_t>());
+      plain.push_back(bytes);
       pak.Add(relative, std::move(bytes));
       std::string name = "BMP\\Folder" + std::to_string(i % 64) + "\\file" + std::to_string(i) + ".PNG";
       names.push_back(name);
@@ -73,6 +84,28 @@ void BM_LoadFileFromArchive(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadFileFromArchive);
 
+// The yardstick for BM_LoadFileFromArchive: the same files unpacked from memory into a buffer
+// made for each, with no name, lookup or file read.
+void BM_RawInflate(benchmark::State& state) {
+  Fixture& f = Data();
+  std::size_t i = 0, bytes = 0;
+  for (auto _ : state) {
+    const std::vector<std::uint8_t>& plain = f.plain[i];
+    FileBuffer buffer(plain.size());
+    const std::vector<std::uint8_t>& stream = f.packed[i];
+    if (stream.empty()) {
+      std::copy(plain.begin(), plain.end(), buffer.data());
+    } else if (!sorvane::archive::RawInflate(stream.data(), stream.size(), buffer.data(), plain.size())) {
+      state.SkipWithError("inflate failed");
+    }
+    bytes += plain.size();
+    benchmark::DoNotOptimize(buffer.data());
+    i = (i + 1) % f.packed.size();
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_RawInflate);
+
 // The game's lookup: loose file first, then the archives.
 void BM_LocateFile(benchmark::State& state) {
   Fixture& f = Data();
@@ -108,6 +141,35 @@ void BM_ReadWholeArchive(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadWholeArchive)->Unit(benchmark::kMillisecond);
 
+// The console report, then reads through the game's interface as a fraction of raw inflate speed.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      auto rate = run.counters.find("bytes_per_second");
+      if (rate != run.counters.end()) rates_[run.benchmark_name()] = rate->second;
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    auto read = rates_.find("BM_LoadFileFromArchive");
+    auto raw = rates_.find("BM_RawInflate");
+    if (read != rates_.end() && raw != rates_.end() && raw->second > 0)
+      std::printf("archive reads / raw inflate: %.2f\n", read->second / raw->second);
+  }
+
+ private:
+  std::map<std::string, double> rates_;
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}

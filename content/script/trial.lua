@@ -1,4 +1,6 @@
--- trial: the first script of the game. The game starts at "top"; a restart comes to "restart".
+-- trial: the first script of the game. CP932 lines are written in long brackets [=[...]=], where no
+-- byte is read as an escape (see docs/formats.md).
+-- The game starts at "top"; a restart comes to "restart".
 scenario("trial", {
   top = function()
     print("trial: top")
@@ -9,8 +11,8 @@ scenario("trial", {
     say("Ilse", "You came after all. I kept the [FF4040]last ticket[] for you.")
     page(2)
     call("", "platform")
-    say("Ilse", "「{切符/きっぷ}をなくさないで。私たちの行き先は、そこにしか書いていないから。」",
-        "「さあ、行きましょう。」")
+    say("Ilse", [=[「{切符/きっぷ}をなくさないで。私たちの行き先は、そこにしか書いていないから。」]=],
+        [=[「さあ、行きましょう。」]=])
     page(5)
   end,
 
@@ -19,10 +21,10 @@ scenario("trial", {
     _font(1.2, 700, false, false, false, "", 255, 200, 96)
     say("Narrator",
         "The board shows a station nobody remembers.",
-        "行き先の札には、もう無い駅の名前が出ていた。")
+        [=[行き先の表示には、もう無い駅の名前が出ていた。]=])
     page(3)
     _font(1.0, -1, false, false, false, "", 255, 255, 255)
-    say("Ilse", "Hold on to the ticket. Whatever happens, do not let it go.")
+    say("Ilse", "Keep the ticket. Whatever happens, do not let it go.")
     page(4, 3)  -- goes on by itself after 3 seconds
   end,
 

@@ -4,6 +4,8 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/core_stack.h"
+#include "core/debugdraw.h"
 #include "core/log.h"
 
 namespace sorvane::core {
@@ -14,6 +16,8 @@ host_t* g_host = nullptr;
 }  // namespace
 
 host_t& host() { return g_host ? *g_host : g_default_host; }
+bool host_t::is_front(const core_t& core) const { return !core_stack().front() || core_stack().is_front(core); }
+void host_t::attach_debug(core_t& core) { debugdraw::debug_t::attach(core); }
 void set_host(host_t* h) { g_host = h; }
 
 // ---------------------------------------------------------------------------------------------

@@ -15,6 +15,10 @@
 #include "core/suicider.h"
 #include "core/timers.h"
 
+namespace sorvane::debugdraw {
+class implement_t;
+}
+
 namespace sorvane::core {
 
 class has_3d_t;
@@ -106,6 +110,8 @@ class core_t {
   bool draw_scene_below = false;
   // True after construction; on_deactivate clears it.
   bool running = true;
+  // The debug overlay (made by debugdraw::debug_t::attach).
+  std::shared_ptr<debugdraw::implement_t> debug_overlay;
 
   const std::weak_ptr<void>& owner() const { return owner_; }
   void* owner_object() const { return owner_object_; }

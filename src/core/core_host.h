@@ -26,13 +26,13 @@ class host_t {
   virtual bool owner_enabled(const core_t& core) const { (void)core; return true; }
   // The core's process is the top of the process stack.
   virtual bool is_top(const core_t& core) const { (void)core; return true; }
-  // The core is the top entry of the core stack.
-  virtual bool is_front(const core_t& core) const { (void)core; return true; }
+  // The core is the top entry of the core stack (every core while the stack holds none).
+  virtual bool is_front(const core_t& core) const;
   // The pointer device as the input state reports it.
   virtual input::input_t::cursor_t cursor() const { return {}; }
 
   // Attaches the debug overlay to the core (on activation).
-  virtual void attach_debug(core_t& core) { (void)core; }
+  virtual void attach_debug(core_t& core);
   // Re-reads the input devices and clears their pending triggers.
   virtual void refresh_input() {}
 

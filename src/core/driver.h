@@ -16,6 +16,15 @@ namespace sorvane::driver {
 class node_t;
 class container_t;
 
+// The advancer priorities of a battle interface's drivers (signed: the first three run before any
+// ordinary advancer, the implementation after nearly all).
+namespace priority {
+inline constexpr std::int32_t primary = static_cast<std::int32_t>(0x80000002u);
+inline constexpr std::int32_t secondary = static_cast<std::int32_t>(0x80000003u);
+inline constexpr std::int32_t wait_drive = static_cast<std::int32_t>(0x80000004u);
+inline constexpr std::int32_t implementation = 0x7ffffffd;
+}  // namespace priority
+
 // Everything a node can be pushed behind: driver nodes and driver containers.
 class has_push_t {
  public:

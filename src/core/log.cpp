@@ -14,11 +14,18 @@ struct log_state_t {
   std::recursive_mutex lock;
   std::string path;
   std::FILE* file = nullptr;
+  // Text logged before the log file first opens, written to it when it opens (start-up logs
+  // before it knows where the user folder is). Bounded, for programs that never open a log file.
+  std::string early;
+  std::size_t early_dropped = 0;
+  bool opened_once = false;
   bool on = true;
   bool to_stderr = std::getenv("SORVANE_LOG_STDERR") != nullptr;
   std::vector<std::pair<int, std::function<void(std::string_view)>>> listeners;
   int next_id = 1;
 };
+
+constexpr std::size_t kEarlyLogCapacity = 64 * 1024;
 
 log_state_t& state() {
   static log_state_t s;
@@ -35,6 +42,9 @@ void write_text(std::string_view text) {
   if (s.file) {
     std::fwrite(text.data(), 1, text.size(), s.file);
     std::fflush(s.file);
+  } else if (!s.opened_once) {
+    if (s.early.size() + text.size() <= kEarlyLogCapacity) s.early.append(text);
+    else s.early_dropped += text.size();
   }
   for (auto& [id, listener] : s.listeners) listener(text);
 }
@@ -79,7 +89,19 @@ void SetLogPath(const std::string& path) {
   s.path = path;
   if (!path.empty()) {
     s.file = std::fopen(path.c_str(), "ab");
-    if (!s.file) std::fprintf(stderr, "cannot open the log file %s\n", path.c_str());
+    if (!s.file) {
+      std::fprintf(stderr, "cannot open the log file %s\n", path.c_str());
+      return;
+    }
+    if (!s.opened_once) {
+      s.opened_once = true;
+      std::fwrite(s.early.data(), 1, s.early.size(), s.file);
+      if (s.early_dropped > 0)
+        std::fprintf(s.file, "(%zu bytes logged before the log file opened are lost)\r\n", s.early_dropped);
+      std::fflush(s.file);
+      s.early.clear();
+      s.early.shrink_to_fit();
+    }
   }
 }
 

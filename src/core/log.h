@@ -1,6 +1,7 @@
 // The program's one log stream. Lines go to the debugger output (standard error here, when the
 // environment variable SORVANE_LOG_STDERR is set) and, while a log path is set, are appended to the
-// log file. Logging starts on; while it is switched off nothing is written.
+// log file (also the lines logged before it opened). Logging starts on; while it is switched off
+// nothing is written.
 #pragma once
 
 #include <functional>
@@ -16,7 +17,8 @@ void debug_logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes text unchanged.
 void OutputLogText(const char* text);
 
-// The log file; an empty path writes no file. The file is opened for appending.
+// The log file; an empty path writes no file. The file is opened for appending. Text logged before
+// the file first opens is kept (up to 64 KB) and written to it when it opens.
 void SetLogPath(const std::string& path);
 const std::string& GetLogPath();
 

@@ -11,11 +11,13 @@
 
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
-#include "adv/variables/variable_script_operations.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
+#include "app/files/script_source_path.h"
 #include "app/settings/main_settings.h"
+#include "app/shell/application_identity.h"
 #include "app/shell/dialog_box.h"
+#include "app/shell/display_settings.h"
 #include "app/shell/frame.h"
 #include "app/shell/main_loop.h"
 #include "app/shell/messages.h"
@@ -25,8 +27,10 @@
 #include "app/shell/screen_geometry.h"
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
+#include "app/shell/system_info.h"
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
+#include "device/d3d/round_shadow_draw.h"
 #include "device/input/cursor_controller.h"
 #include "device/plane/plane_list.h"
 #include "device/screenshot/screenshot.h"
@@ -36,13 +40,26 @@
 #include "device/sound/direct_sound.h"
 #include "device/sound/sound_levels.h"
 #include "game/event_pump.h"
+#include "game/start_checks.h"
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
+#include "script/lua_traceback.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// Without a display a stored window size is kept up to this many pixels a side.
+constexpr int kLargestHeadlessSize = 8192;
+
+// SDL's video, started by the display check, ends after the window.
+struct sdl_video_t {
+  bool started = false;
+  ~sdl_video_t() {
+    if (started) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+};
 
 // The bundled sample game lies beside the folder of the executable (build/<preset>/game).
 fs::path default_game_folder(const char* argv0) {
@@ -68,6 +85,7 @@ void load_cursor_table() {
 
 struct game_t {
   run_options_t options;
+  std::optional<InputScript> input_script;  // --input, read before anything starts
   std::unique_ptr<platform::Window> window;
   std::unique_ptr<D3DApplication> d3d;
   std::unique_ptr<event_pump_t> pump;
@@ -77,19 +95,22 @@ struct game_t {
   IDirect3DDevice9* device() const { return d3d ? d3d->device : nullptr; }
 
   bool start_window() {
-    if (options.backend == "null") return true;  // nothing is drawn: no window either
+    if (options.backend == "null") {  // nothing is drawn: no window either
+      NoteVideoDriver("");
+      return true;
+    }
     platform::WindowOptions w;
-    w.title = "ombrel";
+    w.title = GetApplicationTitle();
     w.width = ScreenWidth;
     w.height = ScreenHeight;
     w.headless = options.headless;
     std::string error;
     window = platform::Window::Create(w, &error);
     if (!window) {
-      DebugPrintf("The window could not be opened: %s", error.c_str());
-      std::fprintf(stderr, "ombrel: the window could not be opened: %s\n", error.c_str());
+      ReportStartError("the window could not be opened: " + error);
       return false;
     }
+    NoteVideoDriver(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "");
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
     SetClientSize(dw, dh);
@@ -129,6 +150,7 @@ struct game_t {
     SetVolumeSettings(v);
     InitVolumeLevels();
     DirectSound::Create(true);  // without an audio device the game runs on silently
+    NoteAudioDriver(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "");
     return true;
   }
 
@@ -151,12 +173,13 @@ struct game_t {
       hr = window->CreateDevice(params, &dev, &error);
       if (SUCCEEDED(hr)) {
         hr = d3d->AttachDevice(dev);
-        DebugPrintf("Renderer: %s", window->Renderer().c_str());
+        NoteRenderer(window->Renderer());
       } else {
-        DebugPrintf("The drawing device could not be made: %s", error.c_str());
+        ReportStartError("the drawing device could not be made: " + error);
       }
     } else {
       hr = d3d->CreateDevice(d3d9::MakeNullBackend(), params);
+      NoteRenderer("null");
     }
     if (SUCCEEDED(hr)) {
       // Textured 2D quads fade with their vertex colour's alpha, again after every reset (which puts
@@ -170,10 +193,12 @@ struct game_t {
           },
           d3d.get());
       InstallUserIconTextureLoader();
+      sorvane::graphic::install_round_shadow_drawer();
     }
     if (FAILED(hr)) {
       if (!options.headless)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ombrel", "The drawing device could not be made.", nullptr);
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GetApplicationTitle().c_str(),
+                                 "The drawing device could not be made.", nullptr);
       return false;
     }
     return true;
@@ -202,20 +227,9 @@ struct game_t {
         DIApplication::Instance().FeedEvent(e);
       });
     }
-    if (!options.input_file.empty()) {
-      // A file named on the command line: read as given, not as content.
-      std::ifstream in(options.input_file, std::ios::binary);
-      std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      std::string error = "it can't be read";
-      std::optional<InputScript> script;
-      if (in.good() || in.eof()) script = InputScript::Parse(text, &error);
-      if (!script) {
-        DebugPrintf("The input file %s can't be used: %s", options.input_file.c_str(), error.c_str());
-        std::fprintf(stderr, "ombrel: the input file %s can't be used: %s\n", options.input_file.c_str(), error.c_str());
-        return false;
-      }
-      DebugPrintf("Input file: %s (%zu events)", options.input_file.c_str(), script->size());
-      pump->set_script(std::move(*script));
+    if (input_script) {
+      DebugPrintf("Input file: %s (%zu events)", options.input_file.c_str(), input_script->size());
+      pump->set_script(std::move(*input_script));
     }
     return true;
   }
@@ -266,18 +280,43 @@ int RunGame(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
   }
   fs::path game_folder = game.options.game_dir.empty() ? default_game_folder(argv[0]) : fs::path(game.options.game_dir);
-  std::error_code ec;
-  if (!fs::is_directory(game_folder, ec)) {
-    std::fprintf(stderr, "ombrel: the game folder %s does not exist\n", game_folder.string().c_str());
-    return 2;
-  }
 
   shell_start_t shell = StartShell(game.options, game_folder, argv[0]);
   if (!shell.ok) {
     std::fprintf(stderr, "ombrel: %s\n", shell.error.c_str());
-    if (!game.options.headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "ombrel", shell.error.c_str(), nullptr);
+    if (!game.options.headless)
+      SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, GetApplicationTitle().c_str(), shell.error.c_str(), nullptr);
     return 1;
   }
+  for (const std::string& warning : shell.warnings) std::fprintf(stderr, "ombrel: %s\n", warning.c_str());
+  // A run that cannot do what was asked ends here, in order (so the next start is no crash start).
+  auto refuse = [](const std::string& message) {
+    ReportStartError(message);
+    StopShell(true);
+    return 1;
+  };
+  if (std::string problem = CheckGameFolder(game_folder); !problem.empty()) return refuse(problem);
+  if (!game.options.screenshot.empty())
+    if (std::string problem = CheckScreenshotFile(game.options.screenshot); !problem.empty()) return refuse(problem);
+  if (!game.options.input_file.empty()) {
+    std::string problem;
+    game.input_script = LoadInputFile(game.options.input_file, &problem);
+    if (!game.input_script) return refuse("the input file " + game.options.input_file + " can't be used: " + problem);
+  }
+  // Without a display the stored window size is checked against the largest back buffer made.
+  int limit_width = kLargestHeadlessSize, limit_height = kLargestHeadlessSize;
+  sdl_video_t video;
+  if (game.options.backend != "null") {
+    int display_width = 0, display_height = 0;
+    if (std::string problem = CheckDisplay(game.options.headless, &display_width, &display_height); !problem.empty())
+      return refuse(problem);
+    video.started = true;
+    if (!game.options.headless && display_width > 0 && display_height > 0) {
+      limit_width = display_width;
+      limit_height = display_height;
+    }
+  }
+  FitStoredWindowSize(sorvane::settings::MainSettingValues(), limit_width, limit_height);
   SetClientSize(setting("ScreenWidth"), setting("ScreenHeight"));
 
   startup_sequence_t stages;
@@ -301,7 +340,7 @@ int RunGame(int argc, char** argv) {
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {
-                FillScriptVariableOperations();
+                SetScriptSourcePathResolver(ResolveScriptSourcePath);
                 StartScenario();
                 return true;
               },
@@ -319,12 +358,14 @@ int RunGame(int argc, char** argv) {
     services.advance.add(0, [&](double dt) { game.game_time += dt; });
     long frames = RunMainLoop(loop);
     DebugPrintf("Frames: %ld", frames);
-    if (!game.options.screenshot.empty() && !WriteScreenshotFile(game.options.screenshot))
-      DebugPrintf("The screenshot %s could not be written.", game.options.screenshot.c_str());
     clean = true;
+    if (!game.options.screenshot.empty() && !WriteScreenshotFile(game.options.screenshot)) {
+      ReportStartError("the screenshot " + game.options.screenshot + " could not be written");
+      clean = false;
+    }
     shell::FrameServices() = shell::frame_services_t{};
     stages.stop_all();
   }
-  StopShell(clean);
+  StopShell(true);
   return clean ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #include "script/lua_call.h"
 
-#include "script/fpu_precision.h"
+#include "script/lua_protected_call.h"
 #include "script/lua_state.h"
 
 namespace sorvane::lua {
@@ -35,11 +35,7 @@ call_result_t call_t::call() {
   const int function = base + 1 + (traceback ? 1 : 0);
   const int arg_count = lua_gettop(L) - function;
 
-  int status;
-  {
-    FpuPrecisionGuard precision;
-    status = lua_pcall(L, arg_count, LUA_MULTRET, handler);
-  }
+  const int status = sorvane::script::ProtectedCall(L, arg_count, LUA_MULTRET, handler);
   if (traceback) lua_remove(L, base + 1);
 
   return {L, base, lua_gettop(L) - base, status == 0};

@@ -4,9 +4,9 @@
 
 #include "core/log.h"
 #include "script/bit_libraries.h"
-#include "script/fpu_precision.h"
 #include "script/lua_coroutine.h"
 #include "script/lua_print.h"
+#include "script/lua_protected_call.h"
 #include "script/lua_traceback.h"
 
 std::int32_t ScriptErrorCount = 0;
@@ -103,36 +103,34 @@ void LuaState::Close() {
   traceback = nullptr;
 }
 
-int LuaState::PCall(std::vector<LuaValue>* results, int result_count, int handler,
-                    const std::vector<LuaValue>* args) {
+int LuaState::PCall(int result_count, int handler, const std::vector<LuaValue>* args) {
   lua_State* L = state;
-  const int function_index = lua_gettop(L);
   const int arg_count = args ? static_cast<int>(args->size()) : 0;
-  // Room for the arguments (a long list would otherwise write past the stack).
-  if (!lua_checkstack(L, arg_count + 1)) {
+  // Room for the arguments (a long list would otherwise write past the stack) and the results.
+  if (!lua_checkstack(L, arg_count + (result_count > 0 ? result_count : 0) + 1)) {
     lua_pushstring(L, "stack overflow");
     return LUA_ERRRUN;
   }
   if (args) {
     for (const LuaValue& v : *args) PushValue(L, v);
   }
-
-  int status;
-  {
-    FpuPrecisionGuard precision;
-    status = lua_pcall(L, arg_count, result_count, handler);
-  }
-
-  if (status == 0 && results) {
-    const int top = lua_gettop(L);
-    results->reserve(results->size() + 20);
-    for (int i = function_index; i <= top; ++i) results->push_back(ReadValue(L, i));
-  }
-  return status;
+  return sorvane::script::ProtectedCall(L, arg_count, result_count, handler);
 }
 
 bool LuaState::CallFunction(const char* name, std::vector<LuaValue>* results, int result_count,
                             const std::vector<LuaValue>* args) {
+  ResultReader read;
+  if (results) {
+    read = [results](lua_State* L, int first, int count) {
+      results->reserve(results->size() + static_cast<std::size_t>(count));
+      for (int i = first; i < first + count; ++i) results->push_back(ReadValue(L, i));
+    };
+  }
+  return CallFunction(name, args, result_count, read);
+}
+
+bool LuaState::CallFunction(const char* name, const std::vector<LuaValue>* args, int result_count,
+                            const ResultReader& read) {
   ScriptErrorCount = 0;
   if (!state) {
     ++ScriptErrorCount;
@@ -160,8 +158,12 @@ bool LuaState::CallFunction(const char* name, std::vector<LuaValue>* results, in
     return false;
   }
 
-  const int status = PCall(results, result_count, top + 1, args);
-  if (status != 0) ReportError(status, context);
+  const int status = PCall(result_count, top + 1, args);
+  if (status != 0) {
+    ReportError(status, context);
+  } else if (read) {
+    read(L, top + 2, lua_gettop(L) - (top + 1));
+  }
 
   lua_settop(L, top);
   return status == 0 && ScriptErrorCount == 0;
@@ -184,7 +186,7 @@ bool LuaState::DoBuffer(const char* buffer, std::size_t size, const char* chunk_
     return false;
   }
 
-  status = PCall(nullptr, 0, top + 1, nullptr);
+  status = PCall(0, top + 1, nullptr);
   if (status != 0) ReportError(status, "executing buffer");
 
   lua_settop(L, top);

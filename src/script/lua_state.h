@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "script/lua_api.h"
@@ -33,16 +34,22 @@ class LuaState {
   // Closes the state; both fields become null.
   void Close();
 
-  // With the function already on the stack: pushes the arguments, runs lua_pcall with the message
-  // handler at stack index `handler` and, on success, appends the `result_count` results (or all of
-  // them for LUA_MULTRET) to `results`. The results stay on the stack. Returns the lua_pcall
-  // status.
-  int PCall(std::vector<LuaValue>* results, int result_count, int handler,
-            const std::vector<LuaValue>* args);
+  // With the function already on the stack: pushes the arguments and makes the protected call
+  // with the message handler at stack index `handler`, asking for `result_count` results (or all of
+  // them for LUA_MULTRET), which stay on the stack. Returns the lua_pcall status.
+  int PCall(int result_count, int handler, const std::vector<LuaValue>* args);
 
   // Calls the global function `name`. The stack top is the same afterwards.
   bool CallFunction(const char* name, std::vector<LuaValue>* results = nullptr,
                     int result_count = 0, const std::vector<LuaValue>* args = nullptr);
+
+  // Sees the results of a successful call while they are still on the stack: the stack index of
+  // the first one and their number.
+  using ResultReader = std::function<void(lua_State* L, int first, int count)>;
+  // The same, handing the results to `read` (which may be empty) instead of copying them. The
+  // error count is reset first; a missing function and a failed call are reported.
+  bool CallFunction(const char* name, const std::vector<LuaValue>* args, int result_count,
+                    const ResultReader& read);
 
   // Loads a chunk from memory and runs it. The stack top is the same afterwards.
   bool DoBuffer(const char* buffer, std::size_t size, const char* chunk_name);

@@ -6,7 +6,7 @@
 
 #include "core/log.h"
 #include "vlib/file_source.h"
-#include "vlib/little_endian.h"
+#include "core/little_endian.h"
 
 namespace vdl {
 namespace {
@@ -64,7 +64,7 @@ fld_table_t load_fld_table(std::string_view table_name, bool check_header, std::
       log_line(41, "error", "unknown header. " + quoted(table_name));
       return table;
     }
-    const std::uint32_t total = read_le<std::uint32_t>(data + 4);
+    const std::uint32_t total = sorvane::read_le<std::uint32_t>(data + 4);
     if (total != file_size) {
       log_line(47, "error",
                "size mismatch. " + quoted(table_name) + " header " + std::to_string(total) + " file " +
@@ -80,8 +80,8 @@ fld_table_t load_fld_table(std::string_view table_name, bool check_header, std::
         return table;
       }
       header_size = fld1_header_size;
-      const std::uint32_t stated_size = read_le<std::uint32_t>(data + 8);
-      const std::uint32_t stated_count = read_le<std::uint32_t>(data + 12);
+      const std::uint32_t stated_size = sorvane::read_le<std::uint32_t>(data + 8);
+      const std::uint32_t stated_count = sorvane::read_le<std::uint32_t>(data + 12);
       if (stated_size != record_size) {
         log_line(62, "error",
                  "record size mismatch. " + quoted(table_name) + " header " + std::to_string(stated_size) +

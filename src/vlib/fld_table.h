@@ -1,6 +1,6 @@
 // Fixed-record tables: a data file of records of one size, normally behind an "FLD0" header
 // (magic, uint32 total size) or an "FLD1" header (magic, total size, record size, record count),
-// all little-endian. Records are read in place, field by field (vlib/little_endian.h).
+// all little-endian. Records are read in place, field by field (core/little_endian.h).
 #pragma once
 
 #include <cstddef>

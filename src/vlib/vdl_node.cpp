@@ -7,7 +7,7 @@
 #include <mutex>
 #include <new>
 
-#include "vlib/little_endian.h"
+#include "core/little_endian.h"
 #include "vlib/vdl_encoding.h"
 
 namespace vdl {
@@ -150,7 +150,7 @@ class parser_t {
     if ((tag & end_bit) || cls > max_size_class) return false;
     const std::size_t width = class_width(cls);
     if (static_cast<std::size_t>(end_ - p_) < width) return false;
-    const std::uint64_t count = read_le_width(p_, width);
+    const std::uint64_t count = sorvane::read_le_width(p_, width);
     p_ += width;
     // Each entry takes at least one byte, which bounds the reservation for a forged count.
     if (count > static_cast<std::uint64_t>(end_ - p_)) return false;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "vlib/little_endian.h"
+#include "core/little_endian.h"
 #include "vlib/vdl_encoding.h"
 
 namespace vdl {
@@ -39,7 +39,7 @@ number_t decode_number(const value_t& v) {
   const std::uint8_t* p = nullptr;
   std::size_t width = 0;
   if (!payload_of(v, type, p, width)) return n;
-  const std::uint64_t raw = read_le_width(p, width);
+  const std::uint64_t raw = sorvane::read_le_width(p, width);
   switch (type) {
     case tag_int: {
       n.kind = number_t::signed_int;
@@ -59,10 +59,10 @@ number_t decode_number(const value_t& v) {
       if (width == 4) {
         n.kind = number_t::real;
         n.single = true;
-        n.r = read_le<float>(p);
+        n.r = sorvane::read_le<float>(p);
       } else if (width == 8) {
         n.kind = number_t::real;
-        n.r = read_le<double>(p);
+        n.r = sorvane::read_le<double>(p);
       } else if (width == 0) {
         n.kind = number_t::real;
       }
@@ -115,7 +115,7 @@ std::size_t scalar_size(const std::uint8_t* p, const std::uint8_t* end) {
     case tag_string:
     case tag_binary: {
       if (width > avail) return 0;
-      const std::uint64_t length = read_le_width(p + 1, width);
+      const std::uint64_t length = sorvane::read_le_width(p + 1, width);
       if (length > avail - width) return 0;
       return 1 + width + static_cast<std::size_t>(length);
     }
@@ -225,7 +225,7 @@ std::optional<std::string_view> as_string(const value_t& value) {
     return std::string_view(reinterpret_cast<const char*>(p + width), size - 1 - width);
   }
   if (type == tag_string_ref) {
-    const std::uint64_t index = read_le_width(p, width);
+    const std::uint64_t index = sorvane::read_le_width(p, width);
     if (value.strings() == nullptr || index >= value.strings()->size()) return std::nullopt;
     return (*value.strings())[static_cast<std::size_t>(index)];
   }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "vlib/little_endian.h"
+#include "core/little_endian.h"
 #include "vlib/vdl_encoding.h"
 
 namespace vdl {
@@ -81,7 +81,7 @@ void writer_t::end_container() {
 
 void writer_t::put_sized(std::uint8_t type, std::uint64_t payload, std::size_t width) {
   put_tag_byte(make_tag(type, class_for_width(width)));
-  append_le_width(state_->bytes, payload, width);
+  sorvane::append_le_width(state_->bytes, payload, width);
 }
 
 writer_t writer_t::open(std::uint8_t type) {
@@ -144,7 +144,7 @@ void writer_t::put_double(double value) {
     return;
   }
   put_tag_byte(make_tag(tag_real, 4));
-  append_le(state_->bytes, value);
+  sorvane::append_le(state_->bytes, value);
 }
 
 void writer_t::put_float(float value) {
@@ -155,7 +155,7 @@ void writer_t::put_float(float value) {
     return;
   }
   put_tag_byte(make_tag(tag_real, 3));
-  append_le(state_->bytes, value);
+  sorvane::append_le(state_->bytes, value);
 }
 
 void writer_t::put_string(std::string_view text) {

@@ -6,7 +6,7 @@
 
 #include "adv/commands/font_factors.h"
 #include "adv/commands/page_commands.h"
-#include "adv/process/scenario_play_state.h"
+#include "adv/process/scenario_state.h"
 #include "adv/variables/script_variables.h"
 #include "app/settings/settings_registry.h"
 #include "core/log.h"
@@ -63,8 +63,11 @@ TEST_F(CommandsPageTest, FontFactorFromTheSettingsWinsOverTheTable) {
 }
 
 TEST_F(CommandsPageTest, NameSetsTheSpeakerAndStartsANewPage) {
-  int faces_removed = 0;
-  Scenario().remove_face = [&] { ++faces_removed; };
+  struct : NullLayers {
+    void RemoveFace() override { ++removed; }
+    int removed = 0;
+  } layers;
+  ScenarioServices().layers.Use(&layers);
   CurrentPage().lineCount = 3;
   CmdName("Ilse");
   EXPECT_EQ(CurrentPage().speakerName, "Ilse");
@@ -74,7 +77,7 @@ TEST_F(CommandsPageTest, NameSetsTheSpeakerAndStartsANewPage) {
   SetVar("Code", 12);
   CmdName("#1");
   EXPECT_EQ(CurrentPage().speakerName, "12");
-  EXPECT_EQ(faces_removed, 3);
+  EXPECT_EQ(layers.removed, 3);
   ScriptVariables().clear();
 }
 
@@ -95,28 +98,31 @@ TEST_F(CommandsPageTest, FrameLaysBothWindowsOutAgainOnlyWhenItChanges) {
 }
 
 TEST_F(CommandsPageTest, WaitWithALayerAsksTheLayers) {
-  Scenario().layer_wait_state = [](const std::string& name) { return name == "bg" ? 2 : 0; };
+  struct : NullLayers {
+    int LayerWaitState(const std::string& name) override { return name == "bg" ? 2 : 0; }
+  } layers;
+  ScenarioServices().layers.Use(&layers);
   CurrentPage().state = kWindowShown;
   EXPECT_EQ(CmdWait("bg", 1.0, false), 2.0);
   EXPECT_EQ(CmdWait("none", 1.0, false), 0.0);
   EXPECT_EQ(CurrentPage().state, kWindowHidden);  // the window hides at once
-  EXPECT_EQ(WaitTimeMs, 0u);
+  EXPECT_EQ(ScenarioPlay().page.waitTimeMs, 0u);
   CmdWait("", 1.5, false);
-  EXPECT_EQ(WaitTimeMs, 1500u);
+  EXPECT_EQ(ScenarioPlay().page.waitTimeMs, 1500u);
   SetSetting("AdvEffectEnable", 0);
   CmdWait("", 1.5, false);
-  EXPECT_EQ(WaitTimeMs, 0u);
+  EXPECT_EQ(ScenarioPlay().page.waitTimeMs, 0u);
 }
 
 TEST_F(CommandsPageTest, StrictWaitSetsTheTimedWaitAndItsFlag) {
   CmdStrictWait(2.0, true);
-  EXPECT_GT(TimedWaitEnd, 0.0);
-  EXPECT_EQ(TimedWaitFlag, 1);
+  EXPECT_GT(ScenarioPlay().timedWait.end, 0.0);
+  EXPECT_EQ(ScenarioPlay().timedWait.flag, 1);
   CmdStrictWait(-3.0, true);
-  EXPECT_EQ(TimedWaitEnd, 0.0);
-  EXPECT_EQ(TimedWaitFlag, -1);
+  EXPECT_EQ(ScenarioPlay().timedWait.end, 0.0);
+  EXPECT_EQ(ScenarioPlay().timedWait.flag, -1);
   CmdStrictWait(1.0, false);
-  EXPECT_EQ(TimedWaitFlag, 0);
+  EXPECT_EQ(ScenarioPlay().timedWait.flag, 0);
 }
 
 TEST_F(CommandsPageTest, BranchOutsideItsLabelsIsLogged) {
@@ -128,34 +134,45 @@ TEST_F(CommandsPageTest, BranchOutsideItsLabelsIsLogged) {
 }
 
 TEST_F(CommandsPageTest, SaveMarksTheSavePoint) {
-  std::string pushed;
-  const char* pushed_title = "unset";
-  Scenario().push_save_point = [&](const std::string& label, const char* title, bool) {
-    pushed = label;
-    pushed_title = title;
-  };
-  PageCounter = 4;
+  struct : NullSaveRecords {
+    void PushSavePoint(const std::string& label, const char* title, bool) override {
+      pushed = label;
+      pushed_title = title;
+    }
+    bool Replaying() override { return replaying; }
+    std::string pushed;
+    const char* pushed_title = "unset";
+    bool replaying = false;
+  } records;
+  ScenarioServices().saveRecords.Use(&records);
+  const std::string& pushed = records.pushed;
+  const char* const& pushed_title = records.pushed_title;
+  ScenarioPlay().page.pageCounter = 4;
   CmdSave("*start", "", false);  // saving not enabled: no save point pushed
   EXPECT_TRUE(pushed.empty());
-  EXPECT_EQ(PageCounter, 0);
+  EXPECT_EQ(ScenarioPlay().page.pageCounter, 0);
   EXPECT_EQ(SavePointMark, 1);
   SetSystemFlag(kFlagSavingEnabled, true);
   CmdSave(("*" + std::string(80, 'x')).c_str(), "Title", false);
   EXPECT_EQ(pushed, std::string(63, 'x'));
   EXPECT_STREQ(pushed_title, "Title");
   EXPECT_EQ(SavePointMark, 0);
-  Scenario().replaying = [] { return true; };
-  PageCounter = 2;
+  records.replaying = true;
+  ScenarioPlay().page.pageCounter = 2;
   CmdSave("again", "", false);  // nothing while replaying
-  EXPECT_EQ(PageCounter, 2);
+  EXPECT_EQ(ScenarioPlay().page.pageCounter, 2);
 }
 
 TEST_F(CommandsPageTest, CurtainMovesOnlyOnALetterBoxedScreen) {
-  int moves = 0;
-  Scenario().curtain = [&](bool, double seconds) {
-    ++moves;
-    EXPECT_EQ(seconds, 0.5);
-  };
+  struct : NullLayers {
+    void Curtain(bool, double seconds) override {
+      ++moves;
+      EXPECT_EQ(seconds, 0.5);
+    }
+    int moves = 0;
+  } layers;
+  ScenarioServices().layers.Use(&layers);
+  const int& moves = layers.moves;
   CmdCurtain(true, -1.0);  // 16:9: nothing
   EXPECT_EQ(moves, 0);
   SetClientSize(1280, 800);

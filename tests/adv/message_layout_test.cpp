@@ -153,6 +153,7 @@ TEST_F(MessageLayoutTest, ColourTagsColourTheirWordsAndCarryToTheNextLine) {
 
 TEST_F(MessageLayoutTest, APageOfMoreThanTenLinesDrawsTenAndReportsTheRest) {
   SetSetting("TextSpeed", 12);
+  CurrentPage().textTop = CurrentPage().nameTop = 1;  // a text area as tall as the screen
   std::string text;
   for (int i = 0; i < 13; ++i) text += std::string(kA) + "\\n";
   EXPECT_FALSE(DrawPageText(text));
@@ -172,12 +173,15 @@ TEST_F(MessageLayoutTest, UndrawableBytesBecomeSpacesAndFailTheText) {
 
 TEST_F(MessageLayoutTest, SpeakerNameIsDrawnOnceInItsStyle) {
   SetSetting("TextSpeed", 12);
-  Scenario().speaker_style = [](const std::string&) {
-    SpeakerNameStyle s;
-    s.format = "<%s>";
-    s.colour = 0xFF112233u;
-    return s;
-  };
+  struct : NullBacklog {
+    SpeakerNameStyle SpeakerStyle(const std::string&) override {
+      SpeakerNameStyle s;
+      s.format = "<%s>";
+      s.colour = 0xFF112233u;
+      return s;
+    }
+  } backlog;
+  ScenarioServices().backlog.Use(&backlog);
   CurrentPage().speakerName = "Ilse";
   DrawPageText(kA);
   DrawPageText(kA);

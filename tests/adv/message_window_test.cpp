@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "adv/message/window_state.h"
-#include "adv/process/scenario_play_state.h"
+#include "adv/process/scenario_state.h"
 #include "page_test_support.h"
 
 namespace {
@@ -61,8 +61,12 @@ TEST_F(MessageWindowTest, FadeRunsOverAFifthOfASecondUnlessEffectsAreOff) {
 }
 
 TEST_F(MessageWindowTest, SnapshotIsAskedForWhileFlagElevenIsClearOrJustCleared) {
-  int requests = 0;
-  Scenario().request_save_snapshot = [&] { ++requests; };
+  struct : NullSaveRecords {
+    void RequestSaveSnapshot() override { ++requests; }
+    int requests = 0;
+  } records;
+  ScenarioServices().saveRecords.Use(&records);
+  const int& requests = records.requests;
   RefreshAdvReadyFlag();  // clear
   SetSystemFlag(kFlagSnapshotHold, true);
   RefreshAdvReadyFlag();  // set now, clear before

@@ -15,7 +15,7 @@
 #include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/page_play_start.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
@@ -29,10 +29,11 @@ class FixedFont final : public MessageFont {
   int Ascent() const override { return height_ * 4 / 5; }
   bool Proportional() const override { return proportional_; }
   int TextWidth(std::string_view text) const override {
+    measured += text.size();
     int w = 0;
     while (!text.empty()) {
       if (text[0] == '[') {
-        const auto close = text.find(']');
+        const auto close = adv_text::FindChar(text, ']');
         if (close != std::string_view::npos) {
           text.remove_prefix(close + 1);
           continue;
@@ -48,6 +49,9 @@ class FixedFont final : public MessageFont {
  private:
   int height_;
   bool proportional_;
+
+ public:
+  mutable std::size_t measured = 0;  // bytes measured so far: the work of the layout
 };
 
 struct GlyphDraw {
@@ -61,7 +65,15 @@ struct GlyphDraw {
 class RecordingBackend final : public MessageBackend {
  public:
   std::shared_ptr<MessageFont> MakeFont(const LOGFONTA& desc, float, int) override {
-    return std::make_shared<FixedFont>(std::abs(static_cast<int>(desc.lfHeight)));
+    auto font = std::make_shared<FixedFont>(std::abs(static_cast<int>(desc.lfHeight)), proportional);
+    fonts.push_back(font);
+    return font;
+  }
+  // Bytes measured by every font made so far.
+  std::size_t Measured() const {
+    std::size_t n = 0;
+    for (const auto& f : fonts) n += f->measured;
+    return n;
   }
   bool BeginTextTarget(PageRecord&) override {
     ++begins;
@@ -87,6 +99,8 @@ class RecordingBackend final : public MessageBackend {
   int begins = 0;
   int clears = 0;
   bool target_ok = true;
+  bool proportional = false;  // fonts made from now on
+  std::vector<std::shared_ptr<FixedFont>> fonts;
 };
 
 class PageFixture : public ::testing::Test {
@@ -94,22 +108,23 @@ class PageFixture : public ::testing::Test {
   void SetUp() override {
     SetClientSize(1280, 720);
     sorvane::settings::MainSettingValues() = sorvane::settings::MainSettings();
-    Scenario() = scenario_services_t{};
     ResetSystemFlags();
     ResetPagePlay();
     backend.draws.clear();
     backend.begins = backend.clears = 0;
     backend.target_ok = true;
+    backend.proportional = false;
+    backend.fonts.clear();
     SetMessageBackend(&backend);
   }
   void TearDown() override {
     SetMessageBackend(nullptr);
     ResetPagePlay();
-    Scenario() = scenario_services_t{};
     sorvane::settings::MainSettingValues() = sorvane::settings::MainSettings();
   }
   static void SetSetting(const char* name, DWORD value) { sorvane::settings::MainSettingValues().Set(name, value); }
 
+  ScenarioScope scenario;  // a fresh scenario for each test
   RecordingBackend backend;
 };
 

@@ -4,7 +4,7 @@
 
 #include "adv/commands/page_commands.h"
 #include "adv/engine/script_process.h"
-#include "adv/process/scenario_play_state.h"
+#include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "device/input/di_application.h"
 #include "page_test_support.h"
@@ -27,7 +27,7 @@ class ProcessUpdateTest : public PageFixture {
     runs = 0;
     ScriptProcessRunner().run_script = [this] {
       ++runs;
-      if (queue_page_on_run) PageWait = 1;  // the script queues its next page
+      if (queue_page_on_run) ScenarioPlay().page.pageWait = 1;  // the script queues its next page
       return true;
     };
   }
@@ -57,9 +57,19 @@ class ProcessUpdateTest : public PageFixture {
     in().Poll();
     ScriptProcessUpdate(process, kStep);
   }
+  // Frames until the script runs on: one second of steps (30, or 31 with rounding).
+  void ExpectOneSecondOfFrames() {
+    int frames = 0;
+    while (runs == 0 && frames < 100) {
+      Frame();
+      ++frames;
+    }
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 31);
+  }
   // A page on screen waiting for the player.
   void ShowWaitingPage() {
-    PageWait = 1;
+    ScenarioPlay().page.pageWait = 1;
     CurrentPage().state = kWindowShown;
     CurrentPage().lineCount = 1;
   }
@@ -74,10 +84,10 @@ TEST_F(ProcessUpdateTest, OneWheelNotchTowardThePlayerAdvancesOnce) {
   Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
   Frame();
   EXPECT_EQ(runs, 1);  // the page ended and the script ran on to the next page
-  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
   for (int i = 0; i < 5; ++i) Frame();
   EXPECT_EQ(runs, 1);  // the counter was reset: the notch does not advance again
-  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
 }
 
 TEST_F(ProcessUpdateTest, AClickOnAHiddenWindowShowsItWithoutEndingThePage) {
@@ -87,7 +97,7 @@ TEST_F(ProcessUpdateTest, AClickOnAHiddenWindowShowsItWithoutEndingThePage) {
   Feed(InputEventKind::MouseButtonDown, 0);
   Frame();
   EXPECT_EQ(CurrentPage().state, kWindowShown);
-  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
   EXPECT_EQ(runs, 0);
 
   // Escape on a hidden window shows it too.
@@ -96,7 +106,7 @@ TEST_F(ProcessUpdateTest, AClickOnAHiddenWindowShowsItWithoutEndingThePage) {
   Feed(InputEventKind::KeyDown, kEscape);
   Frame();
   EXPECT_EQ(CurrentPage().state, kWindowShown);
-  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
 
   // The next click on the shown window ends the page.
   Feed(InputEventKind::KeyUp, kEscape);
@@ -116,7 +126,7 @@ TEST_F(ProcessUpdateTest, AClickWhileGlyphsArePendingRevealsThemAndKeepsThePage)
   Feed(InputEventKind::MouseButtonDown, 0);
   Frame();
   EXPECT_TRUE(AllGlyphsRevealed());
-  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
   EXPECT_EQ(runs, 0);
   EXPECT_TRUE(MessageText().textComplete);
 }
@@ -124,20 +134,24 @@ TEST_F(ProcessUpdateTest, AClickWhileGlyphsArePendingRevealsThemAndKeepsThePage)
 TEST_F(ProcessUpdateTest, AOneSecondWaitLastsThirtyFramesAtAThirtiethOfASecond) {
   queue_page_on_run = false;
   EXPECT_EQ(CmdWait("", 1.0, false), 0.0);
-  int frames = 0;
-  while (runs == 0 && frames < 100) {
-    Frame();
-    ++frames;
-  }
-  EXPECT_GE(frames, 30);
-  EXPECT_LE(frames, 31);
+  ExpectOneSecondOfFrames();
 
   // While skipping the wait ends at once.
   runs = 0;
-  Scenario().skipping = [] { return true; };
+  struct : NullSkipAuto {
+    bool IsSkipping() override { return true; }
+  } skipping;
+  ScenarioServices().skipAuto.Use(&skipping);
   CmdWait("", 1.0, false);
   Frame();
   EXPECT_EQ(runs, 1);
+}
+
+TEST_F(ProcessUpdateTest, AStrictWaitCountsTheFrameStepsNotTheSystemClock) {
+  queue_page_on_run = false;
+  CmdStrictWait(1.0, true);
+  ExpectOneSecondOfFrames();
+  EXPECT_EQ(ScenarioPlay().timedWait.flag, 0);
 }
 
 TEST_F(ProcessUpdateTest, APageWithAWaitGoesOnByItself) {
@@ -145,27 +159,21 @@ TEST_F(ProcessUpdateTest, APageWithAWaitGoesOnByItself) {
   SetSetting("TextSpeed", 12);
   CmdText("\x82\xa0");
   CmdPage(1, 1.0, false);
-  EXPECT_EQ(PageWait, 1);
-  EXPECT_EQ(WaitTimeMs, 1000u);
-  int frames = 0;
-  while (runs == 0 && frames < 100) {
-    Frame();
-    ++frames;
-  }
-  EXPECT_GE(frames, 30);
-  EXPECT_LE(frames, 31);
-  EXPECT_EQ(PageWait, 0);
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
+  EXPECT_EQ(ScenarioPlay().page.waitTimeMs, 1000u);
+  ExpectOneSecondOfFrames();
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 0);
 }
 
 TEST_F(ProcessUpdateTest, HoldsKeepTheScriptFromRunningOn) {
   queue_page_on_run = false;
   AdvHoldToken token{this, 1};
-  AdvHoldCount = 1;
+  ScenarioPlay().advHoldCount = 1;
   for (int i = 0; i < 3; ++i) Frame();
   EXPECT_EQ(runs, 0);
   ReleaseAdvHold(&token);
   ReleaseAdvHold(&token);  // a second release of the same token changes nothing
-  EXPECT_EQ(AdvHoldCount, 0);
+  EXPECT_EQ(ScenarioPlay().advHoldCount, 0);
   Frame();
   EXPECT_EQ(runs, 1);
 }
@@ -175,7 +183,7 @@ TEST_F(ProcessUpdateTest, CancelEndsTheWaitOnlyWithACancelLabel) {
   CurrentPage().lineCount = 0;  // nothing drawn: Escape does not hide the window either
   Feed(InputEventKind::KeyDown, kEscape);
   Frame();
-  EXPECT_EQ(PageWait, 1);
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
   EXPECT_EQ(process.cancelInput, 0);
 
   SetCancelLabelOfTop("cancel");
@@ -193,9 +201,13 @@ TEST_F(ProcessUpdateTest, CancelEndsTheWaitOnlyWithACancelLabel) {
 }
 
 TEST_F(ProcessUpdateTest, PadButtonsActAsKeysForLinksAndRepeatWhileHeld) {
-  std::vector<int> keys;
-  Scenario().links_exist = [] { return true; };
-  Scenario().link_key = [&](int key) { keys.push_back(key); };
+  struct : NullLinks {
+    bool LinksExist() override { return true; }
+    void LinkKey(int key) override { keys.push_back(key); }
+    std::vector<int> keys;
+  } links;
+  ScenarioServices().links.Use(&links);
+  const std::vector<int>& keys = links.keys;
   InputEvent add;
   add.kind = InputEventKind::PadAdded;
   add.pad = 1;

@@ -1,19 +1,15 @@
-// The variable script functions as scripts call them, and the agreement between the filled
-// operation slots and the list of script functions still waiting for theirs.
+// The variable script functions as scripts call them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
-#include <set>
 #include <string>
 
-#include "adv/engine/script_engine_operations.h"
+#include "adv/engine/identity_script_operations.h"
 #include "adv/variables/script_variables.h"
+#include "app/shell/application_identity.h"
 #include "adv/variables/variable_script_operations.h"
-#include "script/bindings/binding_families.h"
-#include "script/bindings/pending_script_operations.h"
 #include "script/bindings/register_script_functions.h"
-#include "script/bindings/script_operations.h"
 #include "script/lua_state.h"
 
 namespace {
@@ -91,27 +87,13 @@ TEST_F(VariableFunctionsTest, AMemoryVariableIsListedOnce) {
   EXPECT_EQ(std::count(MemoryVarNames().begin(), MemoryVarNames().end(), "ScriptListedTwice"), 1);
 }
 
-// Every script function either does its work in the binding, or has its slot filled by the
-// subsystems built so far, or is listed as waiting: exactly one of the three.
-TEST(ScriptOperationSlots, AgreeWithThePendingList) {
-  FillScriptVariableOperations();
-  FillScriptEngineOperations();
-  std::set<std::string> pending;
-  for (const char* name : sorvane::script::PendingScriptOperations()) pending.insert(name);
-  for (auto family : sorvane::script::AllBindingFamilies()) {
-    for (const auto& entry : family) {
-      const std::string name = entry.row->name;
-      const bool filled = sorvane::script::IsScriptOperationFilled(name);
-      const bool waiting = pending.contains(name);
-      if (entry.row->own) {
-        EXPECT_FALSE(filled || waiting) << name << " does its work in the binding";
-      } else {
-        EXPECT_NE(filled, waiting) << name
-                                   << (filled ? " is filled but still listed as waiting"
-                                              : " is neither filled nor listed as waiting");
-      }
-    }
-  }
+TEST_F(VariableFunctionsTest, ScriptsReadTheProgramsIdentity) {
+  FillIdentityScriptOperations();
+  EXPECT_EQ(Eval("_GetVersion()"), std::to_string(GetProductVersion()));
+  EXPECT_EQ(Eval("_QueryName(1)"), GetApplicationTitle());
+  EXPECT_EQ(Eval("_QueryName(2)"), "QuenlowWorks");
+  EXPECT_EQ(Eval("_QueryName(3)"), "ombrel_11_trial");
+  EXPECT_EQ(Eval("'[' .. _QueryName(4) .. ']'"), "[]");  // an empty text, not nil
 }
 
 }  // namespace

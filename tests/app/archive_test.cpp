@@ -12,14 +12,19 @@ using namespace sorvane::archive;
 
 class Archive : public apptest::TempRoots {
  protected:
-  // An archive of hand-made entries over `data`, each entry taken as given.
-  std::vector<std::uint8_t> Handmade(const std::string& data, const std::vector<PakEntry>& entries) {
+  // An archive of hand-made entries over `data`, each entry taken as given except its checksum,
+  // which is set right wherever the entry's bytes lie in the file.
+  std::vector<std::uint8_t> Handmade(const std::string& data, std::vector<PakEntry> entries) {
     std::vector<std::uint8_t> out(kPakHeaderSize + data.size(), 0);
     std::copy(data.begin(), data.end(), out.begin() + kPakHeaderSize);
+    for (PakEntry& e : entries)
+      if (e.offset <= out.size() && e.stored_size <= out.size() - e.offset)
+        e.crc = PakChecksum(out.data() + e.offset, e.stored_size);
     std::vector<std::uint8_t> index = EncodePakIndex(entries);
     std::vector<std::uint8_t> packed = RawDeflate(index.data(), index.size(), -1).value();
     PakHeader header{static_cast<std::uint32_t>(entries.size()), out.size(),
-                     static_cast<std::uint32_t>(packed.size()), static_cast<std::uint32_t>(index.size())};
+                     static_cast<std::uint32_t>(packed.size()), static_cast<std::uint32_t>(index.size()),
+                     PakChecksum(packed.data(), packed.size())};
     out.insert(out.end(), packed.begin(), packed.end());
     std::vector<std::uint8_t> head = EncodePakHeader(header);
     std::copy(head.begin(), head.end(), out.begin());
@@ -81,12 +86,19 @@ TEST_F(Archive, ABrokenArchiveHoldsNothing) {
   struct Case {
     const char* what;
     std::vector<std::uint8_t> bytes;
+    const char* logged = "PAK:";
   };
   std::vector<Case> cases;
   cases.push_back({"magic", good});
   cases.back().bytes[0] = 'X';
   cases.push_back({"version", good});
-  cases.back().bytes[3] = 1;
+  cases.back().bytes[3] = 0;  // the layout before checksums
+  std::string error;
+  const std::size_t index_at = DecodePakHeader(good.data(), good.size(), &error)->index_offset;
+  for (std::size_t at : {index_at, good.size() - 1}) {
+    cases.push_back({"index byte flipped", good, "index checksum wrong"});
+    cases.back().bytes[at] ^= 0x10;
+  }
   cases.push_back({"truncated index", std::vector<std::uint8_t>(good.begin(), good.end() - 3)});
   cases.push_back({"short file", std::vector<std::uint8_t>(good.begin(), good.begin() + 10)});
   cases.push_back({"count", good});
@@ -97,7 +109,40 @@ TEST_F(Archive, ABrokenArchiveHoldsNothing) {
     apptest::LogRecorder log;
     Mount(c.bytes);
     EXPECT_EQ(LocateFile("a.txt"), 0) << c.what;
-    EXPECT_TRUE(log.Contains("PAK:")) << c.what;
+    EXPECT_TRUE(log.Contains(c.logged)) << c.what << ": " << log.text();
+  }
+}
+
+// One damaged entry fails its own reads, whole or partial, and no other.
+TEST_F(Archive, AnEntryWithAWrongChecksumFailsOnlyItsRead) {
+  std::string text;
+  for (int i = 0; i < 400; ++i) text += "line " + std::to_string(i) + "\n";
+  PakWriter pak;
+  pak.Add("stored.txt", Bytes(text), false);
+  pak.Add("deflated.txt", Bytes(text), true);
+  pak.Add("intact.txt", Bytes(text), true);
+  const std::vector<std::uint8_t> good = pak.Build();
+  for (const char* damaged : {"stored.txt", "deflated.txt"}) {
+    Archives().Clear();
+    std::filesystem::remove(content_ / "game00.pak");
+    std::vector<std::uint8_t> bytes = good;
+    // The entry's last stored byte: past the first bytes a partial read wants.
+    Mount(bytes);
+    const PakEntry* e = Archives().Find(damaged)->entry;
+    const std::uint64_t last = e->offset + e->stored_size - 1;
+    Archives().Clear();
+    bytes[last] ^= 0x01;
+    std::filesystem::remove(content_ / "game00.pak");
+    apptest::LogRecorder log;
+    Mount(bytes);
+    EXPECT_EQ(LocateFile(damaged), 1) << damaged;
+    EXPECT_FALSE(LoadFile(damaged)) << damaged;
+    EXPECT_FALSE(LoadFile(damaged, nullptr, 10)) << damaged;
+    EXPECT_TRUE(log.Contains("data checksum wrong")) << damaged;
+    std::size_t size = 0;
+    FileBuffer intact = LoadFile("intact.txt", &size);
+    ASSERT_TRUE(intact) << damaged;
+    EXPECT_EQ(std::string(intact.chars(), size), text);
   }
 }
 

@@ -42,8 +42,8 @@ TEST_F(FileAccess, NamesMatchWithBackslashesInAnyCase) {
 TEST_F(FileAccess, LooseBeatsArchivesAndTheHigherArchiveWins) {
   Pack("game00.pak", {{"data\\a.dat", "from 00"}, {"data\\b.dat", "b from 00"}, {"data\\c.dat", "c from 00"}});
   Pack("GAME02.PAK", {{"data\\a.dat", "from 02"}, {"data\\b.dat", "b from 02"}});
-  ASSERT_EQ(sorvane::archive::MountArchives(content_), 2);
   WriteBytes(content_ / "data/a.dat", "loose");
+  ASSERT_EQ(sorvane::archive::MountArchives(content_), 2);
 
   int in_archive = -1;
   FileInformation info;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/settings/key_custom.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/settings/settings_store.h"
@@ -106,6 +107,31 @@ TEST(SettingsText, ParsesItsOwnFormatAndRefusesOthers) {
     EXPECT_FALSE(store.Parse(bad, &error)) << bad;
     EXPECT_FALSE(store.Exists("main", "A")) << bad;
   }
+}
+
+TEST(KeyCustom, TheStoredTableOrTheBuiltInOne) {
+  SettingsStore store;
+  KeyCustomTable table;
+  table.Read(store);  // nothing stored: the built-in keys
+  EXPECT_EQ(table.Get(kKeyCustomAdvance), 0xD0);  // down
+  EXPECT_EQ(table.Get(kKeyCustomConfirm), 0x2C);  // Z
+  EXPECT_EQ(table.Get(kKeyCustomCancel), 0x2D);   // X
+  EXPECT_EQ(table.Get(kKeyCustomSkip), 0x2E);     // C
+  EXPECT_EQ(table.Get(11), 0);
+
+  // A stored table of twelve entries replaces it whole, including entries cleared to no key.
+  std::uint8_t stored[kKeyCustomEntries] = {0xC8, 0x24, 0xCB, 0xCD, 0x1C, 0x0E, 0};
+  store.WriteBinary(kCustomSection, kKeyCustomValue, stored, sizeof stored);
+  table.Read(store);
+  EXPECT_EQ(table.Get(kKeyCustomAdvance), 0x24);
+  EXPECT_EQ(table.Get(kKeyCustomCancel), 0x0E);
+  EXPECT_EQ(table.Get(kKeyCustomSkip), 0);
+  for (int entry : {-1, 12, 1000}) EXPECT_EQ(table.Get(entry), 0) << entry;
+
+  // A value of another size is not half read: the built-in keys apply.
+  store.WriteBinary(kCustomSection, kKeyCustomValue, stored, 5);
+  table.Read(store);
+  EXPECT_EQ(table.codes(), DefaultKeyCustom());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/general.h"
+#include "core/key_source.h"
 #include "core/input.h"
 
 namespace {
@@ -41,14 +42,7 @@ struct test_host_t : core::host_t {
   void clear(bool target) override { clears.push_back(target); }
 };
 
-// Keyboard state the tests can press keys on.
-struct test_source_t : input::source_t {
-  std::uint8_t bytes[256] = {};
-  const std::uint8_t* keys() const override { return bytes; }
-  bool pad_button_down(int) const override { return false; }
-  bool has_owner() const override { return false; }
-  std::uint32_t owner_flags() const override { return 0; }
-};
+using test_source_t = coretest::key_source_t;
 
 class CoreTest : public ::testing::Test {
  protected:

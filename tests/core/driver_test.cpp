@@ -157,3 +157,38 @@ TEST_F(DriverTest, StopperOverOneNodeAndOverItself) {
 }
 
 }  // namespace
+
+namespace {
+
+// The named priorities are signed: the three drivers run before every ordinary advancer (in their
+// order) and the implementation after them.
+TEST(DriverPriorities, RunInTheOrderOfTheInterface) {
+  struct probe_t : advancer::node_t {
+    probe_t(std::int32_t priority, std::string name, std::vector<std::string>* log)
+        : advancer::node_t(priority), name(std::move(name)), log(log) {}
+    bool advance(const advancer::step_t&) override {
+      log->push_back(name);
+      return true;
+    }
+    std::string name;
+    std::vector<std::string>* log;
+  };
+  std::vector<std::string> log;
+  advancer::container_t advancers;
+  std::vector<std::shared_ptr<probe_t>> probes;
+  for (auto [priority, name] : std::initializer_list<std::pair<std::int32_t, const char*>>{
+           {driver::priority::implementation, "implementation"},
+           {0, "ordinary"},
+           {driver::priority::wait_drive, "wait_drive"},
+           {driver::priority::secondary, "secondary"},
+           {driver::priority::primary, "primary"}}) {
+    probes.push_back(std::make_shared<probe_t>(priority, name, &log));
+    advancers.push(probes.back());
+  }
+  advancers.advance_all({});
+  EXPECT_EQ(log, (std::vector<std::string>{"primary", "secondary", "wait_drive", "ordinary", "implementation"}));
+  EXPECT_EQ(driver::priority::primary, -2147483646);
+  EXPECT_EQ(driver::priority::implementation, 2147483645);
+}
+
+}  // namespace

@@ -26,7 +26,11 @@ std::string read_file(const std::filesystem::path& path) {
   return ss.str();
 }
 
-game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home) {
+std::filesystem::path settings_file(const std::filesystem::path& home) {
+  return home / "config" / "QuenlowWorks" / "ombrel_11_trial" / "settings.ini";
+}
+
+game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home, const run_setup_t& setup) {
   game_run_t run;
   run.home = home;
   run.user_folder = home / "data" / "QuenlowWorks" / "ombrel_11_trial";
@@ -34,11 +38,16 @@ game_run_t run_game(const std::vector<std::string>& args, const std::filesystem:
 
   std::vector<std::string> env_strings = {
       "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
-      "HOME=" + home.string(), "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+      "HOME=" + home.string(),
   };
+  if (setup.offscreen_drivers) {
+    env_strings.push_back("SDL_VIDEODRIVER=offscreen");
+    env_strings.push_back("SDL_AUDIODRIVER=dummy");
+  }
   for (char** e = environ; *e; ++e) {
     std::string s = *e;
     if (s.rfind("XDG_", 0) == 0 || s.rfind("HOME=", 0) == 0 || s.rfind("SDL_", 0) == 0) continue;
+    if (!setup.offscreen_drivers && (s.rfind("DISPLAY=", 0) == 0 || s.rfind("WAYLAND_DISPLAY=", 0) == 0)) continue;
     env_strings.push_back(s);
   }
   std::vector<char*> envp;

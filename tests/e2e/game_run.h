@@ -18,9 +18,19 @@ struct game_run_t {
 // A fresh folder under the build tree for one test's runs.
 std::filesystem::path fresh_home(const std::string& test_name);
 
+struct run_setup_t {
+  // SDL's offscreen video and dummy audio drivers asked for in the environment; when false, no SDL
+  // driver is asked for and DISPLAY and WAYLAND_DISPLAY are unset too (a machine without a display).
+  bool offscreen_drivers = true;
+};
+
 // Starts the game with the arguments (after the executable) and the run's XDG folders under home,
-// SDL's offscreen video and dummy audio drivers, and waits for it to end.
-game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home);
+// and waits for it to end.
+game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home,
+                    const run_setup_t& setup = {});
+
+// The run's settings file under home.
+std::filesystem::path settings_file(const std::filesystem::path& home);
 
 std::string read_file(const std::filesystem::path& path);
 

@@ -84,8 +84,15 @@ constexpr int kLine1Top = 597, kLine2Top = 636, kLineHeight = 30;
 
 class ScenarioPagesTest : public ::testing::Test {
  protected:
-  e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, Picture* shot) {
+  // `settings`: the text of the settings file the run starts with (none when empty).
+  e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, Picture* shot,
+                       const std::string& settings = "") {
     const fs::path home = e2e::fresh_home("scenario_pages_" + name);
+    if (!settings.empty()) {
+      const fs::path folder = home / "config" / "QuenlowWorks" / "ombrel_11_trial";
+      fs::create_directories(folder);
+      std::ofstream(folder / "settings.ini") << settings;
+    }
     std::vector<std::string> args = {"--headless", "--game", std::string(SORVANE_BINARY_DIR) + "/game",
                                      "--fixed-step", "0.0333333", "--frames", std::to_string(frames),
                                      "--screenshot", (home / "shot.bmp").string()};
@@ -96,8 +103,11 @@ class ScenarioPagesTest : public ::testing::Test {
     }
     e2e::game_run_t run = e2e::run_game(args, home);
     EXPECT_TRUE(shot->Read(home / "shot.bmp")) << run.output << run.log;
+    last_shot = home / "shot.bmp";
     return run;
   }
+
+  fs::path last_shot;  // the screenshot of the last Play
 };
 
 TEST_F(ScenarioPagesTest, FirstPageShowsAndAClickMovesToTheNext) {
@@ -122,6 +132,48 @@ TEST_F(ScenarioPagesTest, FirstPageShowsAndAClickMovesToTheNext) {
   EXPECT_EQ(second.Lit(kLine2Top, kLine2Top + kLineHeight), 0);  // page 1's second line is gone
   EXPECT_GT(second.Red(kLine1Top, kLine1Top + kLineHeight), 50);
   EXPECT_EQ(first.Red(0, 720), 0);
+}
+
+TEST_F(ScenarioPagesTest, TheAdvanceKeyOfTheKeyConfigurationEndsThePage) {
+  // Entry 1 (advance) set to J; J is none of the fixed or built-in keys, so only the stored
+  // configuration can make it end page 1.
+  const std::string settings = "[custom]\nKeyCustom=hex:c824cbcd2c2d2e0000000000\n";
+  Picture configured, plain;
+  const e2e::game_run_t a = Play("custom_key", 150, "90 key press 0x24\n", &configured, settings);
+  ASSERT_EQ(a.exit_code, 0) << a.output;
+  const e2e::game_run_t b = Play("custom_key_unset", 150, "90 key press 0x24\n", &plain);
+  ASSERT_EQ(b.exit_code, 0) << b.output;
+  EXPECT_GT(configured.Red(kLine1Top, kLine1Top + kLineHeight), 50);  // page 2's red word
+  EXPECT_EQ(configured.Lit(kLine2Top, kLine2Top + kLineHeight), 0);
+  EXPECT_EQ(plain.Red(0, 720), 0);  // still page 1
+  EXPECT_GT(plain.Lit(kLine2Top, kLine2Top + kLineHeight), 200);
+}
+
+TEST_F(ScenarioPagesTest, TwoRunsWithTheSameInputGiveTheSameScreen) {
+  // A fixed step makes every frame's time, so two runs with the same input end on the same
+  // picture, byte for byte: the enter cursor's bob on a complete page, and a page being revealed.
+  struct Case {
+    const char* name;
+    int frames;
+    const char* input;
+  } const cases[] = {
+      {"cursor", 100, ""},
+      {"revealing", 100, "80 click 640 650\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string shots[2];
+    for (int i = 0; i < 2; ++i) {
+      const std::string name = std::string("repeat_") + c.name + std::to_string(i);
+      Picture shot;
+      const e2e::game_run_t run = Play(name, c.frames, c.input, &shot);
+      ASSERT_EQ(run.exit_code, 0) << run.output;
+      EXPECT_GT(shot.Lit(kLine1Top, kLine1Top + kLineHeight), 0);
+      shots[i] = e2e::read_file(last_shot);
+    }
+    ASSERT_FALSE(shots[0].empty());
+    EXPECT_TRUE(shots[0] == shots[1]);
+  }
 }
 
 TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {

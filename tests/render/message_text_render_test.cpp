@@ -1,6 +1,7 @@
 // The message window's text drawn as the reveal draws it (glyph by glyph into the window's text
 // texture, shown through its planes) on a game-sized back buffer: every copy of a word along the
-// lines looks exactly like the same word drawn straight onto the screen.
+// lines looks exactly like the same word drawn straight onto the screen. A glyph reaching past its
+// half of the text texture is cut at the half's edge.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -141,6 +142,31 @@ TEST_F(MessageTextRenderTest, RevealedWordsMatchTheWordDrawnStraightOntoTheScree
       }
     EXPECT_EQ(wrong, 0) << "the copy at text position (" << tx << ", " << ty << ")";
   }
+}
+
+TEST_F(MessageTextRenderTest, EachHalfOfTheTextTextureIsClippedToItself) {
+  ASSERT_TRUE(backend_.BeginTextTarget(record()));
+  const int half = TextHalfHeight(record());
+  // A glyph whose top lies 8 pixels above the end of the upper half: its grey mask would run on
+  // into the lower half, and its coloured copy past the end of the lower half.
+  const int x = 100, y = half - 8;
+  backend_.DrawGlyph(record(), x, y, *font_, 0xFFFFFFFFu, nullptr, "WW");
+  backend_.EndTextTarget();
+  IDirect3DSurface9* surface = nullptr;
+  ASSERT_EQ(record().textTexture->texture->GetSurfaceLevel(0, &surface), D3D_OK);
+  std::vector<std::uint8_t> texels;
+  ASSERT_EQ(device()->ReadPixelsRGBA(surface, &texels), D3D_OK);
+  surface->Release();
+  const int width = record().textTexture->width;
+  auto lit = [&](int top, int bottom) {
+    int n = 0;
+    for (int ty = top; ty < bottom; ++ty)
+      for (int tx = x; tx < x + 2 * font_->Height(); ++tx) n += texels[(ty * width + tx) * 4 + 1] > 64;
+    return n;
+  };
+  EXPECT_GT(lit(y, half), 0) << "the top of the mask in the upper half";
+  EXPECT_EQ(lit(half, half + font_->Height()), 0) << "nothing of the mask in the lower half";
+  EXPECT_GT(lit(half + y, 2 * half), 0) << "the top of the coloured copy in the lower half";
 }
 
 }  // namespace

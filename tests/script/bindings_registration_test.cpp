@@ -1,11 +1,13 @@
 // What RegisterScriptFunctions puts into a state, the family tables behind it, and the slots that
 // the owning subsystems fill.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "bindings_fixture.h"
 #include "script/bindings/binding_families.h"
@@ -28,22 +30,39 @@ std::map<std::string, int> Globals(lua_State* L) {
   return globals;
 }
 
-TEST(BindingTables, HoldEachOf416FunctionsOnceAndRegisterThemInOneOrder) {
+TEST(BindingTables, HoldEachOf416FunctionsOnceEachWithItsOwnPlaceInTheRegistration) {
   std::set<std::string> rows;
+  std::set<int> places;
   std::size_t count = 0;
   for (auto family : AllBindingFamilies()) {
     for (const BindingEntry& entry : family) {
       ++count;
       EXPECT_TRUE(rows.insert(entry.row->name).second) << entry.row->name << " has two rows";
+      EXPECT_TRUE(places.insert(entry.row->order).second)
+          << entry.row->name << " shares its place " << entry.row->order;
+      EXPECT_EQ(entry.row->operation == sorvane::script::Operation::Own, entry.row->own != nullptr)
+          << entry.row->name;
     }
   }
   EXPECT_EQ(count, 416u);
+  ASSERT_FALSE(places.empty());
+  EXPECT_EQ(*places.begin(), 1);
+  EXPECT_EQ(*places.rbegin(), 416);
 
-  std::set<std::string> ordered;
-  for (std::string_view name : sorvane::script::ScriptFunctionRegistrationOrder()) {
-    EXPECT_TRUE(ordered.insert(std::string(name)).second) << name << " is registered twice";
-  }
-  EXPECT_EQ(ordered, rows);
+  std::vector<std::string> ordered;
+  for (std::string_view name : sorvane::script::ScriptFunctionRegistrationOrder())
+    ordered.emplace_back(name);
+  EXPECT_EQ(std::set<std::string>(ordered.begin(), ordered.end()), rows);
+  // The ends of the four runs between which the class, the constants and QuietNaN are registered.
+  ASSERT_EQ(ordered.size(), 416u);
+  EXPECT_EQ(ordered[0], "GetVar");
+  EXPECT_EQ(ordered[133], "GetTimer");
+  EXPECT_EQ(ordered[134], "_LoadUserIcon");
+  EXPECT_EQ(ordered[185], "IsEntryRanking");
+  EXPECT_EQ(ordered[186], "EFFTEST_SetEnable");
+  EXPECT_EQ(ordered[191], "EFFTEST_Begin");
+  EXPECT_EQ(ordered[192], "BTL_SalvageImported");
+  EXPECT_EQ(ordered[415], "RequestGameServer");
   EXPECT_TRUE(rows.contains("_RequestGameServer") && rows.contains("RequestGameServer"));
 }
 
@@ -176,14 +195,16 @@ TEST(ScriptOperations, AFillMustMatchItsRow) {
   EXPECT_FALSE(sorvane::script::IsScriptOperationFilled("SetVar"));
 }
 
-TEST(PendingScriptOperations, NamesFunctionsThatNeedASlot) {
-  std::set<std::string> seen;
-  for (const char* name : sorvane::script::PendingScriptOperations()) {
-    EXPECT_TRUE(seen.insert(name).second) << name << " is listed twice";
-    const BindingEntry* entry = FindBinding(name);
-    ASSERT_NE(entry, nullptr) << name << " is no script function";
-    EXPECT_EQ(entry->row->own, nullptr) << name << " does its work in the binding";
+TEST(PendingScriptOperations, AreTheWaitingRowsInRegistrationOrder) {
+  std::vector<std::string> expected;
+  for (std::string_view name : sorvane::script::ScriptFunctionRegistrationOrder()) {
+    if (FindBinding(name)->row->operation == sorvane::script::Operation::Waiting)
+      expected.emplace_back(name);
   }
+  const auto pending = sorvane::script::PendingScriptOperations();
+  EXPECT_EQ(std::vector<std::string>(pending.begin(), pending.end()), expected);
+  EXPECT_TRUE(std::find(pending.begin(), pending.end(), std::string_view("_text")) == pending.end())
+      << "the page commands are built";
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "test_support.h"
 #include "vlib/fld_table.h"
-#include "vlib/little_endian.h"
+#include "core/little_endian.h"
 
 namespace {
 
@@ -20,11 +20,11 @@ bytes_t records(int count) {
   for (int i = 0; i < count; ++i) {
     bytes_t r(kRecord, 0);
     bytes_t field;
-    vdl::append_le<std::uint16_t>(field, static_cast<std::uint16_t>(100 + i));
-    vdl::append_le<std::int32_t>(field, -i);
+    sorvane::append_le<std::uint16_t>(field, static_cast<std::uint16_t>(100 + i));
+    sorvane::append_le<std::int32_t>(field, -i);
     std::memcpy(r.data(), field.data(), field.size());
     field.clear();
-    vdl::append_le<float>(field, 0.5f * static_cast<float>(i));
+    sorvane::append_le<float>(field, 0.5f * static_cast<float>(i));
     std::memcpy(r.data() + 42, field.data(), 4);
     out.insert(out.end(), r.begin(), r.end());
   }
@@ -34,9 +34,9 @@ bytes_t records(int count) {
 bytes_t header(const char* magic, std::uint32_t total, std::optional<std::uint32_t> size = {},
                std::optional<std::uint32_t> count = {}) {
   bytes_t h(magic, magic + 4);
-  vdl::append_le(h, total);
-  if (size) vdl::append_le(h, *size);
-  if (count) vdl::append_le(h, *count);
+  sorvane::append_le(h, total);
+  if (size) sorvane::append_le(h, *size);
+  if (count) sorvane::append_le(h, *count);
   return h;
 }
 
@@ -93,9 +93,9 @@ TEST(FldTable, HeaderAndSizeCases) {
     // The records read back field by field at unaligned offsets.
     for (std::size_t i = 0; i < table.count(); ++i) {
       const std::uint8_t* r = table.record(i);
-      EXPECT_EQ(vdl::read_le<std::uint16_t>(r), 100 + i);
-      EXPECT_EQ(vdl::read_le<std::int32_t>(r + 2), -static_cast<std::int32_t>(i));
-      EXPECT_EQ(vdl::read_le<float>(r + 42), 0.5f * static_cast<float>(i));
+      EXPECT_EQ(sorvane::read_le<std::uint16_t>(r), 100 + i);
+      EXPECT_EQ(sorvane::read_le<std::int32_t>(r + 2), -static_cast<std::int32_t>(i));
+      EXPECT_EQ(sorvane::read_le<float>(r + 42), 0.5f * static_cast<float>(i));
     }
   }
 }
@@ -107,7 +107,7 @@ TEST(FldTable, MovingKeepsTheRecordsValid) {
   vdl::fld_table_t table = vdl::load_fld_table("btMove", true, kRecord);
   vdl::fld_table_t moved = std::move(table);
   ASSERT_EQ(moved.count(), 2u);
-  EXPECT_EQ(vdl::read_le<std::uint16_t>(moved.record(1)), 101);
+  EXPECT_EQ(sorvane::read_le<std::uint16_t>(moved.record(1)), 101);
   EXPECT_TRUE(table.empty());
 }
 

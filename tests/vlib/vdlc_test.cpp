@@ -5,7 +5,7 @@
 #include "test_support.h"
 #include "vdlc/vdl_text.h"
 #include "vlib/fld_table.h"
-#include "vlib/little_endian.h"
+#include "core/little_endian.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"
 
@@ -77,11 +77,11 @@ record { text 6 "abc"  u32 0xFFFFFFFF }
   files.put("btDemo", vdlc::compile(source));
   const vdl::fld_table_t table = vdl::load_fld_table("btDemo", true, 10);
   ASSERT_EQ(table.count(), 3u);
-  EXPECT_EQ(vdl::read_le<std::uint16_t>(table.record(1)), 8);
-  EXPECT_EQ(vdl::read_le<std::int32_t>(table.record(0) + 2), -3);
-  EXPECT_EQ(vdl::read_le<float>(table.record(1) + 6), -2.0f);
+  EXPECT_EQ(sorvane::read_le<std::uint16_t>(table.record(1)), 8);
+  EXPECT_EQ(sorvane::read_le<std::int32_t>(table.record(0) + 2), -3);
+  EXPECT_EQ(sorvane::read_le<float>(table.record(1) + 6), -2.0f);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(table.record(2))), "abc");
-  EXPECT_EQ(vdl::read_le<std::uint32_t>(table.record(2) + 6), 0xFFFFFFFFu);
+  EXPECT_EQ(sorvane::read_le<std::uint32_t>(table.record(2) + 6), 0xFFFFFFFFu);
 
   files.put("btRaw", vdlc::compile("fld raw 2 record { i8 -1 u8 2 }"));
   EXPECT_EQ(vdl::load_fld_table("btRaw", false, 2).count(), 1u);

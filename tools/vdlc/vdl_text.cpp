@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "vlib/little_endian.h"
+#include "core/little_endian.h"
 #include "vlib/vdl_writer.h"
 
 namespace vdlc {
@@ -362,10 +362,10 @@ class compiler_t {
       const std::size_t total = header + body.size();
       if (total > 0xFFFFFFFFu) throw compile_error(lex_.line(), "table too large");
       out.insert(out.end(), kind.text.begin(), kind.text.end());
-      vdl::append_le(out, static_cast<std::uint32_t>(total));
+      sorvane::append_le(out, static_cast<std::uint32_t>(total));
       if (header == 16) {
-        vdl::append_le(out, static_cast<std::uint32_t>(record_size));
-        vdl::append_le(out, count);
+        sorvane::append_le(out, static_cast<std::uint32_t>(record_size));
+        sorvane::append_le(out, count);
       }
     }
     out.insert(out.end(), body.begin(), body.end());
@@ -393,8 +393,8 @@ class compiler_t {
     }
     const token_t v = lex_.next();
     if (v.kind != token_t::number && v.kind != token_t::word) throw compile_error(v.line, "expected a value");
-    if (k == "f32") return vdl::append_le(out, static_cast<float>(parse_real(v)));
-    if (k == "f64") return vdl::append_le(out, parse_real(v));
+    if (k == "f32") return sorvane::append_le(out, static_cast<float>(parse_real(v)));
+    if (k == "f64") return sorvane::append_le(out, parse_real(v));
     struct int_field_t {
       const char* name;
       std::size_t width;
@@ -409,7 +409,7 @@ class compiler_t {
     for (const auto& f : ints) {
       if (k == f.name) {
         const __int128 value = checked(v, parse_integer(v), f.low, f.high);
-        vdl::append_le_width(out, static_cast<std::uint64_t>(value), f.width);
+        sorvane::append_le_width(out, static_cast<std::uint64_t>(value), f.width);
         return;
       }
     }

@@ -16,10 +16,8 @@
 #include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/page_wait.h"
-#include "adv/process/scenario_play_state.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
-#include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/screen_geometry.h"
@@ -33,7 +31,7 @@ namespace {
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
 const char* Text(const char* s) { return s ? s : ""; }
 
-bool EffectsOff() { return Setting("AdvEffectEnable") == 0 || Scenario().replaying(); }
+bool EffectsOff() { return Setting("AdvEffectEnable") == 0 || ScenarioServices().saveRecords->Replaying(); }
 
 // The factor stored for a face in section "v1_font": 4 bytes holding a number.
 bool RegistryFactor(const char* face, float* out) {
@@ -83,17 +81,10 @@ void CmdFrame(const char* frame, const char* variant, bool force) {
   r.frameName = frame;
   r.frameVariant = variant;
   for (PageRecord& each : PageRecords()) {
-    each.frameSprite.reset();
-    each.windowPlane.reset();
-    // The text texture is cut for the old layout.
-    each.textTexture.reset();
-    each.shadowPlane.reset();
-    each.maskPlane.reset();
-    each.wordPlane.reset();
-    each.markX = each.markY = each.nameX = each.textTop = each.textLeft = each.nameTop = 0;
+    each.ResetLayout();
     each.windowX = each.windowY = -1;
   }
-  Scenario().delete_message_buttons();
+  ScenarioServices().windowFrame->DeleteMessageButtons();
 }
 
 void CmdName(const char* name) {
@@ -107,18 +98,20 @@ void CmdName(const char* name) {
   r.speakerName = speaker;
   r.lineCount = -1;
   if (MessageBackend* backend = GetMessageBackend()) backend->ClearTextTarget(r);
-  Scenario().remove_face();
+  ScenarioServices().layers->RemoveFace();
 }
 
 void CmdPage(std::int32_t page, double wait, bool mark_read) {
-  ++PageCounter;
+  ScenarioPlayState& play = ScenarioPlay();
+  ++play.page.pageCounter;
   if (mark_read) {
     LuaScript* engine = GetLuaScript();
-    if (engine && !engine->frames.empty()) Scenario().mark_page_read(engine->frames.back().path, page);
+    if (engine && !engine->frames.empty())
+      ScenarioServices().saveRecords->MarkPageRead(engine->frames.back().path, page);
   }
   CheckPageTexts();
-  Scenario().request_save_snapshot();
-  Scenario().request_voice_stop();
+  ScenarioServices().saveRecords->RequestSaveSnapshot();
+  ScenarioServices().voices->RequestVoiceStop();
   CurrentPage().speakerName.clear();
   StartPageWait();
   SetPageCountdown(wait);
@@ -128,30 +121,32 @@ void CmdPage(std::int32_t page, double wait, bool mark_read) {
 }
 
 double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {
-  if (new_snapshot_text) Scenario().snapshot_restart_text();
+  ScenarioPlayState& play = ScenarioPlay();
+  if (new_snapshot_text) ScenarioServices().saveRecords->SnapshotRestartText();
   HideMessageWindow(true);
   SetEnterCursorVisible(false);
   if (EffectsOff()) seconds = 0.0;
   const std::string name = Text(layer);
   if (name.empty()) {
-    if (Scenario().skipping())
-      WaitTimeMs = 1;
+    if (ScenarioServices().skipAuto->IsSkipping())
+      play.page.waitTimeMs = 1;
     else
-      WaitTimeMs = seconds > 0.0 ? static_cast<std::uint32_t>(std::min(seconds * 1000.0, 4.0e9)) : 0u;
+      play.page.waitTimeMs = seconds > 0.0 ? static_cast<std::uint32_t>(std::min(seconds * 1000.0, 4.0e9)) : 0u;
     return 0.0;
   }
-  return Scenario().layer_wait_state(name);
+  return ScenarioServices().layers->LayerWaitState(name);
 }
 
 void CmdStrictWait(double seconds, bool flag) {
+  ScenarioPlayState& play = ScenarioPlay();
   HideMessageWindow(true);
   SetEnterCursorVisible(false);
   if (EffectsOff()) seconds = 0.0;
   if (!(seconds > 0.0)) seconds = 0.0;
-  const bool replaying = Scenario().replaying();
-  if (Scenario().skipping() && !replaying) seconds = 0.0001;
-  TimedWaitEnd = (replaying || seconds == 0.0) ? 0.0 : ReadClock() + seconds;
-  TimedWaitFlag = flag ? (TimedWaitEnd == 0.0 ? -1 : 1) : 0;
+  const bool replaying = ScenarioServices().saveRecords->Replaying();
+  if (ScenarioServices().skipAuto->IsSkipping() && !replaying) seconds = 0.0001;
+  play.timedWait.end = (replaying || seconds == 0.0) ? 0.0 : play.clock + seconds;
+  play.timedWait.flag = flag ? (play.timedWait.end == 0.0 ? -1 : 1) : 0;
 }
 
 void CmdBranch(std::int32_t index, const char* const labels[16]) {
@@ -164,7 +159,8 @@ void CmdBranch(std::int32_t index, const char* const labels[16]) {
 }
 
 void CmdSave(const char* label, const char* title, bool flag) {
-  if (Scenario().replaying()) return;
+  ScenarioPlayState& play = ScenarioPlay();
+  if (ScenarioServices().saveRecords->Replaying()) return;
   const int frames = ScriptFrameCount();
   if (frames >= 2) {
     const char* top = GetScriptNameAt(0);
@@ -174,15 +170,16 @@ void CmdSave(const char* label, const char* title, bool flag) {
   std::string name = Text(label);
   if (!name.empty() && name[0] == '*') name.erase(0, 1);
   if (name.size() > 63) name.resize(63);
-  Scenario().clear_decisions();
+  ScenarioServices().saveRecords->ClearDecisions();
   const bool no_title = !title || !*title;
   SavePointMark = no_title ? 1 : 0;
-  if (GetSystemFlag(kFlagSavingEnabled)) Scenario().push_save_point(name, no_title ? nullptr : title, flag);
-  PageCounter = 0;
+  if (GetSystemFlag(kFlagSavingEnabled))
+    ScenarioServices().saveRecords->PushSavePoint(name, no_title ? nullptr : title, flag);
+  play.page.pageCounter = 0;
 }
 
 void CmdCurtain(bool close, double seconds) {
-  if (GameRect.left > 0 || GameRect.top > 0) Scenario().curtain(close, seconds < 0.0 ? 0.5 : seconds);
+  if (GameRect.left > 0 || GameRect.top > 0) ScenarioServices().layers->Curtain(close, seconds < 0.0 ? 0.5 : seconds);
   SetEnterCursorVisible(false);
-  if (Setting("MsgSkipLowCancel") == 0) Scenario().skip_off();
+  if (Setting("MsgSkipLowCancel") == 0) ScenarioServices().skipAuto->SkipOff();
 }

@@ -1,7 +1,7 @@
 #include "adv/engine/scenario_start.h"
 
+#include "adv/engine/scenario_operations.h"
 #include "adv/engine/script_engine.h"
-#include "adv/engine/script_engine_operations.h"
 #include "adv/engine/script_path.h"
 #include "adv/process/page_play_start.h"
 #include "app/shell/frame.h"
@@ -9,7 +9,7 @@
 
 bool StartScenario() {
   UseScriptFunctionSet();
-  FillScriptEngineOperations();
+  FillScenarioOperations();
   StartPagePlay();
   StartScriptEngine();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };

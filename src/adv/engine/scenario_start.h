@@ -2,7 +2,8 @@
 // the first script runs.
 #pragma once
 
-// Starts the script engine (one Lua state, "_global", the registered functions, reload() and, on
-// the first start, init()), lets the frame draw the top process while the engine holds a frame,
-// then executes "trial" at "top". True when that entry succeeded.
+// Fills the scenario's script operations, starts the script engine (one Lua state, "_global", the
+// registered functions, reload() and, on the first start, init()), lets the frame draw the top
+// process while the engine holds a frame, then executes "trial" at "top". True when that entry
+// succeeded.
 bool StartScenario();

@@ -44,50 +44,20 @@ std::optional<std::string> OptionalString(lua_State* L, int index) {
   return std::string(text, length);
 }
 
-// Calls _ID_loop_(label) as LuaState::CallFunction does (the error count reset first, errors
-// reported with the call stack), keeping the Lua type of the first result, which the plain values
-// of CallFunction cannot tell apart for tables and functions.
+// Calls _ID_loop_(label), keeping the Lua type of the first result, which the plain values of
+// LuaState::CallFunction cannot tell apart for tables and functions.
 bool CallLoopFunction(LuaState& lua, const std::string& function, const std::string& label,
                       LoopResult* out) {
-  ScriptErrorCount = 0;
-  lua_State* L = lua.state;
-  if (!L) {
-    ++ScriptErrorCount;
-    return false;
-  }
-  const int top = lua_gettop(L);
-  const std::string context = "calling function<" + function + ">";
-  if (!lua_checkstack(L, 8)) {
-    lua_pushstring(L, "stack overflow");
-    lua.ReportError(LUA_ERRRUN, context.c_str());
-    lua_settop(L, top);
-    return false;
-  }
-  lua_pushcfunction(L, lua.traceback);
-  lua_getfield(L, LUA_GLOBALSINDEX, function.c_str());
-  if (lua_type(L, -1) != LUA_TFUNCTION) {
-    DebugPrintf("%s : %s : %s", "script\\LuaScript", context.c_str(), "the function not found.");
-    ++ScriptErrorCount;
-    lua_settop(L, top);
-    return false;
-  }
   const std::vector<LuaValue> args{LuaValue(label.c_str())};
-  const int status = lua.PCall(nullptr, 3, top + 1, &args);
-  if (status != 0) {
-    lua.ReportError(status, context.c_str());
-    lua_settop(L, top);
-    return false;
-  }
-  const int first = top + 2;
-  out->count = lua_gettop(L) - first + 1;
-  if (out->count > 0) {
-    out->first_type = lua_type(L, first);
-    if (out->first_type == LUA_TSTRING) out->code = *OptionalString(L, first);
-  }
-  if (out->count > 1) out->name = OptionalString(L, first + 1);
-  if (out->count > 2) out->label = OptionalString(L, first + 2);
-  lua_settop(L, top);
-  return ScriptErrorCount == 0;
+  return lua.CallFunction(function.c_str(), &args, 3, [out](lua_State* L, int first, int count) {
+    out->count = count;
+    if (count > 0) {
+      out->first_type = lua_type(L, first);
+      if (out->first_type == LUA_TSTRING) out->code = *OptionalString(L, first);
+    }
+    if (count > 1) out->name = OptionalString(L, first + 1);
+    if (count > 2) out->label = OptionalString(L, first + 2);
+  });
 }
 
 enum class StepResult { Failed, Continue, Stop };

@@ -11,6 +11,15 @@ std::size_t CharLength(std::string_view text) {
   return 1;
 }
 
+std::size_t FindChar(std::string_view text, char c) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t n = CharLength(text.substr(at));
+    if (n == 1 && text[at] == c) return at;
+    at += n;
+  }
+  return std::string_view::npos;
+}
+
 std::string_view FirstChar(std::string_view text) { return text.substr(0, CharLength(text)); }
 
 bool CharInSet(std::string_view ch, std::string_view set) {

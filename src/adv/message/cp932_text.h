@@ -11,6 +11,10 @@ namespace adv_text {
 std::size_t CharLength(std::string_view text);
 // The character at the start of `text`.
 std::string_view FirstChar(std::string_view text);
+// The byte offset of the first character of `text` that is the single byte `c`, or npos. The scan
+// steps whole characters, so the second byte of a double-byte character (0x5D of "ゾ", 0x7D of
+// "マ") never counts as `c`.
+std::size_t FindChar(std::string_view text, char c);
 // Whether `ch` (one whole character) is in the list of characters `set`.
 bool CharInSet(std::string_view ch, std::string_view set);
 

@@ -1,6 +1,7 @@
+#include "adv/message/default_window_layout.h"
+
 #include "adv/message/message_sizes.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_services.h"
 #include "app/shell/screen_geometry.h"
 
 // The lower window sits on the bottom of the game rectangle, the upper one three and a half line

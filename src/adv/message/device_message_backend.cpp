@@ -12,7 +12,7 @@
 #include "adv/message/window_state.h"
 #include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/font_description.h"
@@ -62,15 +62,29 @@ struct TextTargetLog {
 // Never destroyed, like the records: at program end the fonts it holds are gone already.
 TextTargetLog* const g_logs = new TextTargetLog[kPageRecordCount];
 
-// The grey mask of the glyphs into the upper half, the coloured glyphs into the lower half.
+// The grey mask of the glyphs into the upper half, the coloured glyphs into the lower half; each
+// draw is clipped to its own half, so that a glyph reaching past its half never marks the other.
 void DrawGlyphHalves(D3DFont* f, float x, float y, float scale, int half, D3DCOLOR colour, std::string_view text,
                      sorvane::font::TextLayout* layout) {
+  IDirect3DDevice9* device = Device();
+  DWORD old_scissor_on = FALSE;
+  RECT old_scissor{};
+  device->GetRenderState(D3DRS_SCISSORTESTENABLE, &old_scissor_on);
+  device->GetScissorRect(&old_scissor);
+  device->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
   const char* begin = text.data();
   const char* end = begin + text.size();
   const DWORD mask_flags = (f->flags & ~0x7u) | 0x300u;
+  constexpr LONG kWide = 0x7FFF;
+  const RECT upper{0, 0, kWide, half};
+  const RECT lower{0, half, kWide, 2 * half};
+  device->SetScissorRect(&upper);
   D3DFont::Draw(x, y, nullptr, 0, begin, end, nullptr, f, mask_flags, 0xFFC0C0C0u, scale, scale, nullptr);
+  device->SetScissorRect(&lower);
   D3DFont::Draw(x, y + static_cast<float>(half), nullptr, 0, begin, end, nullptr, f, f->flags, colour, scale, scale,
                 layout);
+  device->SetScissorRect(&old_scissor);
+  device->SetRenderState(D3DRS_SCISSORTESTENABLE, old_scissor_on);
 }
 
 // After a reset the windows' text textures come back empty and the back buffer may have a new size:
@@ -106,13 +120,7 @@ void RedrawWindowsAfterReset(int phase, BOOL ok, void*) {
     log.glyphs.clear();
 
     // The layout, the window picture and the fonts were made for the old size.
-    r.frameSprite.reset();
-    r.windowPlane.reset();
-    r.textTexture.reset();
-    r.shadowPlane.reset();
-    r.maskPlane.reset();
-    r.wordPlane.reset();
-    r.markX = r.markY = r.nameX = r.textTop = r.textLeft = r.nameTop = 0;
+    r.ResetLayout();
     if (r.windowX >= 0 || r.windowY >= 0) {
       r.windowX = static_cast<std::int32_t>(r.windowX * ratio);
       r.windowY = static_cast<std::int32_t>(r.windowY * ratio);
@@ -125,7 +133,7 @@ void RedrawWindowsAfterReset(int phase, BOOL ok, void*) {
     r.font = backend->MakeFont(def.desc, def.factor, def.quality);
 
     CurrentPageScope scope(index);
-    if (Scenario().load_message_frame) Scenario().load_message_frame();
+    ScenarioServices().windowFrame->LoadMessageFrame();
     if (!backend->BeginTextTarget(r)) continue;
     const int half = TextHalfHeight(r);
     IDirect3DDevice9* device = Device();
@@ -165,6 +173,8 @@ void WatchDeviceResets() {
 int TextHalfHeight(const PageRecord& record) {
   return std::max(1, BackBufferHeight() - std::min(record.textTop, record.nameTop));
 }
+
+int DeviceMessageBackend::TextAreaHeight(const PageRecord& record) const { return TextHalfHeight(record); }
 
 std::shared_ptr<MessageFont> DeviceMessageBackend::MakeFont(const LOGFONTA& desc, float factor, int quality) {
   D3DFontDesc d;

@@ -16,6 +16,7 @@ class DeviceMessageBackend final : public MessageBackend {
   void ClearTextTarget(PageRecord& record) override;
   void DrawGlyph(PageRecord& record, int x, int y, MessageFont& font, D3DCOLOR colour, D3DCOLOR* sink,
                  std::string_view text) override;
+  int TextAreaHeight(const PageRecord& record) const override;
 };
 
 // Installs the device backend as the message backend (once).

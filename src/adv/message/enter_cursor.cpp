@@ -3,18 +3,18 @@
 #include <cmath>
 
 #include "adv/message/cp932_text.h"
+#include "adv/message/device_message_font.h"
 #include "adv/message/message_backend.h"
 #include "adv/message/message_font.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
+#include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_services.h"
-#include "app/clock/clock.h"
+#include "adv/process/scenario_state.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/shell/screen_geometry.h"
 #include "device/font/d3d_font.h"
-#include "adv/message/device_message_font.h"
 
 void SetEnterCursor(bool show, bool follow, bool no_sprite) {
   MessageTextState& m = MessageText();
@@ -49,30 +49,43 @@ void CreateEnterCursorSprite() {
   m.cursorSprite->SetScale(static_cast<float>(sz.s));
 }
 
+EnterCursorPoint EnterCursorPosition() {
+  const MessageTextState& m = MessageText();
+  const PageRecord& r = CurrentPage();
+  const MessageSizes sz = CurrentMessageSizes();
+  double x = r.markX, y = r.markY;
+  if (m.cursorFollow && !ScenarioServices().skipAuto->IsSkipping()) {
+    // The glyph end is a point of the text texture: on the screen it lies where the word plane
+    // shows the texture, the draw point when one is set.
+    double px = GameRect.left, py = GameRect.top;
+    if (m.DrawPointSet()) {
+      const ScreenPoint at = TextDrawPointOnScreen();
+      const float shift = MessagePlaneFadeOffset(kPlaneWord, CurrentPageRecord);
+      px = at.x + shift;
+      py = at.y + shift;
+    } else if (r.wordPlane) {
+      px = r.wordPlane->x;
+      py = r.wordPlane->y;
+    }
+    x = px + m.glyphEndX;
+    y = py + m.glyphEndY;
+    if (m.cursorSprite) y += 0.35 * sz.L;
+  }
+  if (r.faceRight && r.facePlane) x -= 3.0 * sz.L;
+  return {x, y};
+}
+
 void DrawEnterCursor() {
   MessageTextState& m = MessageText();
-  if (!m.cursorShow || m.cursorNoSprite) m.cursorSprite.reset();
-  else if (!m.cursorSprite) CreateEnterCursorSprite();
+  if (!m.cursorShow || m.cursorNoSprite)
+    m.cursorSprite.reset();
+  else if (!m.cursorSprite)
+    CreateEnterCursorSprite();
   if (!m.cursorShow) return;
 
   const PageRecord& r = CurrentPage();
   const MessageSizes sz = CurrentMessageSizes();
-  double x = r.markX, y = r.markY;
-  if (m.cursorFollow && !Scenario().skipping()) {
-    if (!m.DrawPointSet()) {
-      const double px = r.wordPlane ? r.wordPlane->x : GameRect.left;
-      const double py = r.wordPlane ? r.wordPlane->y : GameRect.top;
-      x = px + m.glyphEndX;
-      y = py + m.glyphEndY;
-    } else {
-      const double px = r.wordPlane ? r.wordPlane->x : 0.0;
-      const double py = r.wordPlane ? r.wordPlane->y : 0.0;
-      x = m.glyphEndX + static_cast<int>(m.drawPointColumn * sz.s + GameRect.left) - px - static_cast<int>(sz.s / 4);
-      y = m.glyphEndY + static_cast<int>(m.drawPointRow * sz.s + GameRect.top) - py - (static_cast<int>(sz.s / 4) - sz.R);
-    }
-    if (m.cursorSprite) y += 0.35 * sz.L;
-  }
-  if (r.faceRight && r.facePlane) x -= 3.0 * sz.L;
+  const auto [x, y] = EnterCursorPosition();
 
   if (m.cursorSprite) {
     m.cursorSprite->SetPosition(static_cast<float>(x), static_cast<float>(y));
@@ -83,7 +96,7 @@ void DrawEnterCursor() {
   if (!m.textComplete || !r.font) return;
   auto* font = dynamic_cast<DeviceMessageFont*>(r.font.get());
   if (!font || !font->font()) return;
-  const double t = static_cast<double>(timeGetTime());
+  const double t = ScenarioPlay().clock * 1000.0;
   const double bob = std::fabs(std::sin(t / 333.0)) * sz.s * 4.0;
   const std::string_view mark = adv_text::EnterCursorGlyph();
   D3DFont::Draw(static_cast<float>(x - sz.L / 2), static_cast<float>(y - sz.L + static_cast<int>(bob)), nullptr, 0,

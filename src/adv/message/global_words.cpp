@@ -56,15 +56,15 @@ std::string GetMsgLength(std::string_view source) {
   while (!text.empty()) {
     const std::size_t n = adv_text::CharLength(text);
     if (n == 1 && text[0] == '[') {
-      const std::size_t close = text.find(']');
+      const std::size_t close = adv_text::FindChar(text, ']');
       if (close != std::string_view::npos) {
         text.remove_prefix(close + 1);
         continue;
       }
     }
     if (n == 1 && text[0] == '{') {
-      const std::size_t slash = text.find('/');
-      const std::size_t close = text.find('}');
+      const std::size_t slash = adv_text::FindChar(text, '/');
+      const std::size_t close = adv_text::FindChar(text, '}');
       if (slash != std::string_view::npos && close != std::string_view::npos && slash < close) {
         out.append(text.substr(1, slash - 1));
         text.remove_prefix(close + 1);

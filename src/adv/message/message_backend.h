@@ -28,6 +28,9 @@ class MessageBackend {
   // non-zero, replaces the colour and receives the colour in force after the run.
   virtual void DrawGlyph(PageRecord& record, int x, int y, MessageFont& font, D3DCOLOR colour, D3DCOLOR* sink,
                          std::string_view text) = 0;
+  // The height of each half of the record's text texture: a line of text must lie within it (the
+  // screen height below the window's top row, unless the backend knows better).
+  virtual int TextAreaHeight(const PageRecord& record) const;
 };
 
 // The backend in use; null when none is installed.

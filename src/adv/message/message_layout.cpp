@@ -11,9 +11,9 @@
 #include "adv/message/speaker_name.h"
 #include "adv/message/text_speed.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_play_state.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "app/settings/main_settings.h"
+#include "core/log.h"
 
 namespace {
 
@@ -74,18 +74,15 @@ int MeasureTextColumns(const MessageFont& font, std::string_view, std::string_vi
   plain += "    ";
   const MessageSizes sz = CurrentMessageSizes();
   const int limit = FontHeightOr(font, sz.L) * FixedColumns(font);
-  // Drop whole characters from the end until the rest fits.
-  std::vector<std::size_t> ends;
-  for (std::string_view rest = plain; !rest.empty();) {
-    const std::size_t n = adv_text::CharLength(rest);
-    rest.remove_prefix(n);
-    ends.push_back(plain.size() - rest.size());
-  }
-  std::size_t keep = plain.size();
-  std::size_t i = ends.size();
-  while (i > 0 && font.TextWidth(std::string_view(plain).substr(0, keep)) >= limit) {
-    --i;
-    keep = i > 0 ? ends[i - 1] : 0;
+  // The longest run of whole characters from the start that measures under the limit. A run only
+  // grows wider as it grows longer, so the scan stops at the first character that reaches the
+  // limit: the work is bounded by what fits a line, however long the text.
+  const std::string_view all = plain;
+  std::size_t keep = 0;
+  while (keep < all.size()) {
+    const std::size_t end = keep + adv_text::CharLength(all.substr(keep));
+    if (font.TextWidth(all.substr(0, end)) >= limit) break;
+    keep = end;
   }
   const int chars = static_cast<int>(keep / 2);
   return chars > 2 ? chars + 1 : 4;
@@ -152,7 +149,7 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
         n == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || static_cast<unsigned char>(ch[0]) > 0x7E);
 
     if (!undrawable && ch == "[") {
-      const std::size_t close = text.find(']');
+      const std::size_t close = adv_text::FindChar(text, ']');
       if (close != std::string_view::npos) {
         const std::string_view tag = text.substr(1, close - 1);
         if (gradual) {
@@ -169,8 +166,8 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
     }
 
     if (ch == "{") {
-      const std::size_t slash = text.find('/');
-      const std::size_t close = text.find('}');
+      const std::size_t slash = adv_text::FindChar(text, '/');
+      const std::size_t close = adv_text::FindChar(text, '}');
       if (slash != std::string_view::npos && close != std::string_view::npos && slash < close) {
         const std::string_view base = text.substr(1, slash - 1);
         const std::string_view ruby = text.substr(slash + 1, close - slash - 1);
@@ -261,7 +258,7 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
   }
 
   if (is_name) {
-    const SpeakerNameStyle style = Scenario().speaker_style(std::string(text));
+    const SpeakerNameStyle style = ScenarioServices().backlog->SpeakerStyle(std::string(text));
     const std::string shown = FormatSpeakerName(style.format, text);
     const int w = font->TextWidth(shown);
     int x = record.nameX + sz.L * style.offset - w / 2;
@@ -292,8 +289,17 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
   m.lineAdvance[record.lineCount] = FontHeightOr(*font, sz.L) + sz.M - sz.L;
   for (int i = 0; i < record.lineCount; ++i) y += m.lineAdvance[i];
 
+  // A line below the window's text area is left undrawn, and the rest of the text with it (it would
+  // land in the other half of the text texture, over the name and the first lines).
+  if (backend && y + FontHeightOr(*font, sz.L) > backend->TextAreaHeight(record)) {
+    DebugPrintf("%s:%s: warning. line %d did not fit the window", "script", "_text", record.lineCount + 1);
+    consumed += text.size() + 1;
+    return 0;
+  }
+
   D3DCOLOR colour = record.textColor;
-  if (Setting("MsgAlreadyColor") != 0 && !m.pageUnread) colour = 0xFF00C0FFu;
+  // The already-read colour follows the read-text table; a page no table knows counts as unread.
+  if (Setting("MsgAlreadyColor") != 0 && !ScenarioServices().saveRecords->PageUnread()) colour = 0xFF00C0FFu;
 
   if (text.empty()) {
     consumed += 1;
@@ -309,7 +315,7 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
     x += font->TextWidth(adv_text::Indent()) - font->TextWidth(first);
   }
 
-  const bool gradual = !Scenario().skipping() && !IsFastAdvance();
+  const bool gradual = !ScenarioServices().skipAuto->IsSkipping() && !IsFastAdvance();
   const int result = LayoutMessageText(text, consumed, line, colour, sink, true, font, gradual, record.lineCount + 1, x, y);
   record.lineCount += 1;
 

@@ -5,7 +5,7 @@
 #include "adv/message/message_sizes.h"
 #include "adv/message/text_speed.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 
 MessageTextState& MessageText() {
   // Never destroyed: its fonts and sprite belong to devices that are gone at program end.
@@ -25,7 +25,7 @@ void ResetMessageText() {
 }
 
 void RecordGlyphEnd(int x, int y, const MessageFont* font, const std::string& text) {
-  if (Scenario().backlog_open()) return;
+  if (ScenarioServices().backlog->IsOpen()) return;
   MessageTextState& m = MessageText();
   int h = font ? font->Height() : 0;
   if (h == 0) h = CurrentMessageSizes().L;
@@ -77,4 +77,4 @@ void SetTextDrawTime(double seconds) { MessageText().textDrawTime = seconds; }
 
 void SetTextColumn(int columns) { MessageText().textColumn = columns < 1 ? kDefaultTextColumn : columns; }
 
-int GetTextColumn() { return Scenario().backlog_open() ? kDefaultTextColumn : MessageText().textColumn; }
+int GetTextColumn() { return ScenarioServices().backlog->IsOpen() ? kDefaultTextColumn : MessageText().textColumn; }

@@ -38,7 +38,6 @@ struct MessageTextState {
   std::int32_t lineAdvance[kPageLineLimit] = {};
   std::uint32_t autoWait = 0;  // milliseconds
   float fadeClock = 0.0f;      // seconds, counts down from 0.2
-  std::uint8_t pageUnread = 0;
   std::int32_t voiceOnPage = 0;
   std::uint8_t skipPageMark = 0;
   // The enter cursor: shown, following the text, drawn as the mark glyph instead of the sprite.

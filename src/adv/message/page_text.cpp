@@ -11,7 +11,7 @@
 #include "adv/message/message_text_state.h"
 #include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "app/settings/main_settings.h"
 #include "core/log.h"
 
@@ -39,15 +39,15 @@ bool DrawPageText(const std::string& source) {
   PageRecord& record = CurrentPage();
   MessageTextState& m = MessageText();
   MessageBackend* backend = GetMessageBackend();
-  scenario_services_t& services = Scenario();
+  scenario_services_t& services = ScenarioServices();
   const DWORD interval = sorvane::settings::MainSettingValues().Get("MsgAutoInterval");
 
   const std::string text = ExpandGlobalWords(source);
   const bool has_name = !record.speakerName.empty() && record.speakerName[0] != '*';
-  services.backlog_add(has_name ? record.speakerName : std::string(), text);
-  services.snapshot_text(text);
+  services.backlog->AddPage(has_name ? record.speakerName : std::string(), text);
+  services.saveRecords->SnapshotText(text);
   if (!backend) return true;
-  if (record.nameTop == 0 && services.load_message_frame) services.load_message_frame();
+  if (record.nameTop == 0) services.windowFrame->LoadMessageFrame();
 
   const MessageFontSetting def = DefaultFontSetting();
   if (!record.font) record.font = backend->MakeFont(def.desc, def.factor, def.quality);

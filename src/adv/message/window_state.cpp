@@ -1,9 +1,11 @@
 #include "adv/message/window_state.h"
 
+#include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/system_flags.h"
 #include "app/settings/main_settings.h"
+#include "app/shell/screen_geometry.h"
 #include "core/log.h"
 
 namespace {
@@ -101,6 +103,18 @@ void SetMessagePlaneBase(int kind, int record, float base_x, float base_y) {
   g_fade[record & 1][kind].base_y = base_y;
 }
 
+float MessagePlaneFadeOffset(int kind, int record) {
+  const float r = MessageFadeRatio(record);
+  return kind == kPlaneShadow ? -4.0f * r : 4.0f * r;
+}
+
+ScreenPoint TextDrawPointOnScreen() {
+  const MessageTextState& m = MessageText();
+  const double s = CurrentMessageSizes().s;
+  return {static_cast<float>(m.drawPointColumn * s + GameRect.left),
+          static_cast<float>(m.drawPointRow * s + GameRect.top)};
+}
+
 HRESULT MessagePlaneFade(D3DPlane* plane, void* user) {
   if (!plane || !user) return E_FAIL;
   const FadeData& d = *static_cast<const FadeData*>(user);
@@ -112,7 +126,7 @@ HRESULT MessagePlaneFade(D3DPlane* plane, void* user) {
     plane->SetColor((c & 0x00FFFFFFu) | (alpha << 24));
     return S_OK;
   }
-  const float off = d.kind == kPlaneShadow ? -4.0f * r : 4.0f * r;
+  const float off = MessagePlaneFadeOffset(d.kind, d.record);
   plane->x = d.base_x + off;
   plane->y = d.base_y + off;
   plane->changed |= D3DPlane::kChangedPosition;

@@ -24,6 +24,14 @@ float MessageFadeRatio(int record);
 // The alpha (0..255) a record's window has in its fade.
 int MessageFadeAlpha(int record);
 
+// The offset the fade gives a text plane of a kind and record now (both axes).
+float MessagePlaneFadeOffset(int kind, int record);
+// Where the text planes are drawn while a text draw point is set: the draw point on the screen.
+struct ScreenPoint {
+  float x = 0.0f, y = 0.0f;
+};
+ScreenPoint TextDrawPointOnScreen();
+
 // Gives a plane the fade step of its kind and record; (base_x, base_y) is where it rests.
 void AttachMessagePlaneFade(D3DPlane* plane, int kind, int record, float base_x, float base_y);
 // Moves where a text plane rests (the text draw point moves the planes for a draw).

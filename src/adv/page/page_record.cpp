@@ -30,13 +30,24 @@ void PageRecord::ReleasePresentation() {
   wordPlane.reset();
 }
 
+void PageRecord::ResetLayout() {
+  frameSprite.reset();
+  windowPlane.reset();
+  textTexture.reset();
+  shadowPlane.reset();
+  maskPlane.reset();
+  wordPlane.reset();
+  markX = markY = nameX = textTop = textLeft = nameTop = 0;
+}
+
 void PageRecord::Clear() {
   ReleasePresentation();
+  ResetLayout();
   frameName.clear();
   frameVariant.clear();
   speakerName.clear();
   textLines.clear();
-  frameX = frameY = markX = markY = nameX = textTop = textLeft = nameTop = 0;
+  frameX = frameY = 0;
   windowX = windowY = -1;
   nameAlign = 0;
   faceRight = 0;

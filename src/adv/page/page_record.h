@@ -37,6 +37,10 @@ struct PageRecord {
   void Clear();
   // Drops the fonts, the frame sprite, the window, face and text planes and the text texture.
   void ReleasePresentation();
+  // Forgets the window's layout, made for a frame or a screen size that no longer holds: the frame
+  // sprite, the window picture, the text texture and its planes go and the layout fields are 0, so
+  // that the next frame load lays the window out again. The window position is the caller's.
+  void ResetLayout();
 
   std::string frameName;
   std::string frameVariant;  // window picture: empty = "MsgBack.png", "*..." = none

@@ -1,6 +1,5 @@
 #include "adv/process/page_play_start.h"
 
-#include "adv/commands/page_command_operations.h"
 #include "adv/engine/script_engine_hooks.h"
 #include "adv/message/device_message_backend.h"
 #include "adv/message/message_text_state.h"
@@ -16,7 +15,6 @@ void ResetPagePlay() {
 void StartPagePlay() {
   static bool joined = false;
   UseDeviceMessageBackend();
-  FillPageCommandOperations();
   if (joined) return;
   joined = true;
   script_engine_hooks_t& hooks = ScriptEngineHooks();

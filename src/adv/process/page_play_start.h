@@ -1,5 +1,6 @@
-// Joins the page machinery to the game at start-up: the device message backend, the operations of
-// the page commands in the script function set, and the script engine's reset and wheel hooks.
+// Joins the page machinery to the game at start-up: the device message backend and the script
+// engine's reset and wheel hooks. (The page commands' operations are filled with the scenario's
+// others, by FillScenarioOperations.)
 #pragma once
 
 void StartPagePlay();

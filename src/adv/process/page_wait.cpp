@@ -7,8 +7,7 @@
 #include "adv/message/text_speed.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_play_state.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "app/settings/main_settings.h"
 
 namespace {
@@ -16,37 +15,41 @@ DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().
 }  // namespace
 
 void StartPageWait() {
-  ExpireTimedWait();
-  WaitTimeMs = 0;
-  PageWait = 1;
-  Scenario().refresh_button_states();
-  Scenario().show_mode(Scenario().auto_mode() || Scenario().skipping());
+  ScenarioPlayState& play = ScenarioPlay();
+  scenario_services_t& sc = ScenarioServices();
+  play.timedWait.Expire();
+  play.page.waitTimeMs = 0;
+  play.page.pageWait = 1;
+  sc.windowFrame->RefreshButtonStates();
+  sc.skipAuto->ShowMode(sc.skipAuto->IsAutoMode() || sc.skipAuto->IsSkipping());
   SetEnterCursorVisible(true);
 }
 
 void SetPageCountdown(double wait_seconds) {
+  ScenarioPlayState& play = ScenarioPlay();
   const MessageTextState& m = MessageText();
   const double to_come = std::max(0.0, m.queueTime - GlyphDelay());
   const auto r = static_cast<std::uint32_t>(to_come * 1000.0);
   if (wait_seconds > 0.0) {
-    WaitTimeMs = static_cast<std::uint32_t>(wait_seconds * 1000.0) + r;
-    PageFixedWait = wait_seconds;
+    play.page.waitTimeMs = static_cast<std::uint32_t>(wait_seconds * 1000.0) + r;
+    play.page.fixedWait = wait_seconds;
     return;
   }
-  if (!Scenario().auto_mode()) return;
-  if (Scenario().first_voice_playing()) {
-    WaitTimeMs = Setting("MsgAutoInterval");
+  if (!ScenarioServices().skipAuto->IsAutoMode()) return;
+  if (ScenarioServices().voices->IsFirstVoicePlaying()) {
+    play.page.waitTimeMs = Setting("MsgAutoInterval");
     return;
   }
   const std::uint32_t extra = Setting("MsgAutoNoVoiceToSkip") != 0 ? 0u : Setting("MsgAutoInterval");
-  WaitTimeMs = std::max(m.autoWait, r + extra);
+  play.page.waitTimeMs = std::max(m.autoWait, r + extra);
 }
 
 void EndPageByPlayer() {
-  PageWait = 0;
-  WaitTimeMs = 0;
-  ExpireTimedWait();
+  ScenarioPlayState& play = ScenarioPlay();
+  play.page.pageWait = 0;
+  play.page.waitTimeMs = 0;
+  play.timedWait.Expire();
   CurrentPage().lineCount = -1;
   HideMessageWindow(false);
-  if (Setting("VoiceSkip") != 0) Scenario().stop_voices();
+  if (Setting("VoiceSkip") != 0) ScenarioServices().voices->StopVoices();
 }

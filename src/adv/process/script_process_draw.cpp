@@ -7,7 +7,7 @@
 #include "adv/message/message_text_state.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
 #include "app/files/path_table.h"
@@ -41,7 +41,7 @@ void SetWindowStates(IDirect3DDevice9* d) {
 
 // Makes the window picture of the current record when its frame is loaded.
 void MakeWindowPicture(PageRecord& r, int index) {
-  if (!Scenario().load_message_frame()) return;
+  if (!ScenarioServices().windowFrame->LoadMessageFrame()) return;
   const std::string name = r.frameVariant.empty() ? std::string("MsgBack.png") : r.frameVariant;
   const std::string path = MakeFilePath(6, "%s", name.c_str());
   if (path.empty()) return;
@@ -71,16 +71,14 @@ bool Shows(const PageRecord& r, bool drawn) { return r.textTexture && (drawn || 
 }  // namespace
 
 int ScriptProcessDraw(CScriptProcess&) {
-  scenario_services_t& sc = Scenario();
+  scenario_services_t& sc = ScenarioServices();
   D3DApplication* app = D3DApplication::Instance();
   IDirect3DDevice9* d = app ? app->device : nullptr;
-  if (sc.draw_scenario_screen)
-    sc.draw_scenario_screen();
-  else if (d)
+  if (!sc.layers->DrawScenarioScreen() && d)
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-  sc.backlog_draw();
-  sc.refresh_button_states();
-  sc.show_mode(sc.auto_mode() || sc.skipping());
+  sc.backlog->Draw();
+  sc.windowFrame->RefreshButtonStates();
+  sc.skipAuto->ShowMode(sc.skipAuto->IsAutoMode() || sc.skipAuto->IsSkipping());
 
   if (!d) return 1;
   SetWindowStates(d);
@@ -121,11 +119,10 @@ int ScriptProcessDraw(CScriptProcess&) {
     if (r.facePlane && Shows(r, drawn[index] && two)) r.facePlane->Draw(true);
   }
 
-  if (any) sc.draw_button_bar(static_cast<float>(MessageFadeAlpha(current)) / 255.0f);
+  if (any) sc.windowFrame->DrawButtonBar(static_cast<float>(MessageFadeAlpha(current)) / 255.0f);
 
   // Text planes.
   const MessageTextState& m = MessageText();
-  const MessageSizes sz = CurrentMessageSizes();
   for (int index = 0; index < kPageRecordCount; ++index) {
     CurrentPageScope scope(index);
     PageRecord& r = CurrentPage();
@@ -138,12 +135,11 @@ int ScriptProcessDraw(CScriptProcess&) {
     if (!m.DrawPointSet()) {
       for (D3DPlane* p : planes) UpdatePlaneLogged(p);
     } else {
-      const float px = static_cast<float>(m.drawPointColumn * sz.s + GameRect.left);
-      const float py = static_cast<float>(m.drawPointRow * sz.s + GameRect.top);
+      const ScreenPoint at = TextDrawPointOnScreen();
       for (int k = 0; k < 3; ++k) {
         if (!planes[k]) continue;
         const float shift = k == 0 ? 2.0f : 0.0f;
-        SetMessagePlaneBase(kinds[k], index, px + shift, py + shift);
+        SetMessagePlaneBase(kinds[k], index, at.x + shift, at.y + shift);
         UpdatePlaneLogged(planes[k]);
       }
     }
@@ -157,14 +153,16 @@ int ScriptProcessDraw(CScriptProcess&) {
       if (p) p->Draw(true);
     if (index != current) r.wordPlane->SetColor(word_colour);
     if (m.DrawPointSet()) {
-      // Back to where the planes rest.
+      // Back to where the planes rest, so that nothing after the draw takes the draw point's
+      // position for theirs.
       const float top = static_cast<float>(std::min(r.textTop, r.nameTop));
       const float left = static_cast<float>(GameRect.left);
       SetMessagePlaneBase(kPlaneShadow, index, left + 2, top + 2);
       SetMessagePlaneBase(kPlaneMask, index, left, top);
       SetMessagePlaneBase(kPlaneWord, index, left, top);
+      for (D3DPlane* p : planes) UpdatePlaneLogged(p);
     }
-    if (r.state == kWindowShown) sc.backlog_commit();
+    if (r.state == kWindowShown) sc.backlog->Commit();
   }
 
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

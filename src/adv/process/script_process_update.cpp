@@ -9,15 +9,13 @@
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/page_wait.h"
-#include "adv/process/scenario_play_state.h"
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
-#include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
-#include "app/shell/process.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
+#include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/typed_word.h"
 #include "device/d3d/d3d_application.h"
@@ -43,13 +41,15 @@ constexpr int kKeyNumpad6 = 0x4D;
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
 
 bool Pressed(const DIApplication& in, int key) { return key > 0 && in.KeyTrigger(key); }
-bool CustomPressed(const DIApplication& in, int entry) { return Pressed(in, Scenario().key_custom(entry)); }
+bool CustomPressed(const DIApplication& in, int entry) {
+  return Pressed(in, ScenarioServices().inputConfig->KeyCustom(entry));
+}
 
 // The stick's dead zone for the scenario: 9/10 of the input's, at least 1.
 LONG StickZone(const DIApplication& in) { return std::max<LONG>(1, 9 * in.deadZone / 10); }
 
 bool RunOn() {
-  Scenario().save_read_text_if_needed();
+  ScenarioServices().saveRecords->SaveReadTextIfNeeded();
   const auto& run = ScriptProcessRunner().run_script;
   return run ? run() : RunScript();
 }
@@ -82,38 +82,40 @@ bool IsCancelInput() {
 }
 
 int ScriptProcessUpdate(CScriptProcess& self, double dt) {
-  scenario_services_t& sc = Scenario();
+  scenario_services_t& sc = ScenarioServices();
+  ScenarioPlayState& play = ScenarioPlay();
   DIApplication& in = DIApplication::Instance();
   MessageTextState& text = MessageText();
   const std::uint32_t dt_ms = dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
   const bool locked = GetSystemFlag(kFlagInterfaceLock);
   bool consumed = false;
+  play.clock += dt;
 
   // 1. Input and wheel locks.
-  if (InputLockTime > 0.0) {
-    InputLockTime -= dt;
+  if (play.advance.inputLockTime > 0.0) {
+    play.advance.inputLockTime -= dt;
     consumed = true;
   }
-  if (WheelLockTime > 0.0) WheelLockTime -= dt;
+  if (play.advance.wheelLockTime > 0.0) play.advance.wheelLockTime -= dt;
 
   // 2. The wheel.
   if (Setting("WheelEnable") != 0 && in.wheelStep >= 1) {
-    if (locked || consumed || sc.top_menu_open())
-      WheelCounter = in.wheelPosition;
+    if (locked || consumed || sc.menus->TopMenuOpen())
+      play.advance.wheelCounter = in.wheelPosition;
     else
-      WheelCounter += in.wheelMove;
+      play.advance.wheelCounter += in.wheelMove;
   }
 
   // 3. Effects.
-  sc.update_effects(dt);
+  sc.layers->UpdateEffects(dt);
 
   // 4. The page, while the game window is active.
-  if (sc.window_active()) {
+  if (sc.inputConfig->WindowActive()) {
     // The variable viewer opens on a typed secret word in windowed mode.
-    if (Setting("FullScreen") == 0 && !sc.variable_viewer_open() && CheckTypedWord("plimsoda"))
-      sc.open_variable_viewer();
+    if (Setting("FullScreen") == 0 && !sc.menus->VariableViewerOpen() && CheckTypedWord("plimsoda"))
+      sc.menus->OpenVariableViewer();
     if (!text.cursorSprite && !text.cursorSpriteMissing) {
-      if (CurrentPage().markY == 0) sc.load_message_frame();
+      if (CurrentPage().markY == 0) sc.windowFrame->LoadMessageFrame();
       CreateEnterCursorSprite();
     }
 
@@ -129,13 +131,13 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
         }
       }
     }
-    sc.update_pictures(dt);
+    sc.layers->UpdatePictures(dt);
 
     // Pad keys while links are out: they act as keys, repeating while held.
-    if (sc.links_exist()) {
+    if (sc.links->LinksExist()) {
       const LONG n = StickZone(in);
       int key = 0;
-      const int cancel_button = sc.cancel_pad_button();
+      const int cancel_button = sc.inputConfig->CancelPadButton();
       if (in.PadButtonTrigger(0) || in.PadButtonTrigger(3))
         key = 13;
       else if (cancel_button >= 0 && in.PadButtonTrigger(cancel_button))
@@ -148,45 +150,45 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
         key = 37;
       else if (in.stickX >= n)
         key = 39;
-      if (key != PadRepeatKey) {
+      if (key != play.pad.repeatKey) {
         if (key) ScriptProcessWindowMessage(self, nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
-        PadRepeatTime = in.keyRepeatDelay;
+        play.pad.repeatTime = in.keyRepeatDelay;
       } else if (key) {
-        PadRepeatTime -= dt;
-        if (PadRepeatTime <= 0.0) {
+        play.pad.repeatTime -= dt;
+        if (play.pad.repeatTime <= 0.0) {
           ScriptProcessWindowMessage(self, nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0x4001);
-          PadRepeatTime = in.keyRepeatInterval;
+          play.pad.repeatTime = in.keyRepeatInterval;
         }
       }
-      PadRepeatKey = key;
+      play.pad.repeatKey = key;
     }
 
     // Skip toggle and the skip state.
-    if (!consumed && !sc.top_menu_open()) {
-      const int skip_button = sc.skip_pad_button();
+    if (!consumed && !sc.menus->TopMenuOpen()) {
+      const int skip_button = sc.inputConfig->SkipPadButton();
       if (skip_button >= 0 && in.PadButtonTrigger(skip_button)) {
-        sc.toggle_skip_mode();
+        sc.skipAuto->ToggleSkipMode();
         consumed = true;
       }
     }
-    if (sc.update_skipping()) consumed = true;
-    if (!sc.skipping()) {
+    if (sc.skipAuto->UpdateSkipping()) consumed = true;
+    if (!sc.skipAuto->IsSkipping()) {
       text.fadeClock = std::max(0.0f, text.fadeClock - static_cast<float>(dt));
     } else {
       text.fadeClock = 0.0f;
-      if (sc.auto_mode()) {
-        sc.auto_off();
+      if (sc.skipAuto->IsAutoMode()) {
+        sc.skipAuto->AutoOff();
         consumed = true;
       }
     }
 
     // The pointer.
-    const bool inside = sc.window_active() && in.pointer.x >= 0 && in.pointer.y >= 0 && in.pointer.x < ScreenWidth &&
-                        in.pointer.y < ScreenHeight;
+    const bool inside = sc.inputConfig->WindowActive() && in.pointer.x >= 0 && in.pointer.y >= 0 &&
+                        in.pointer.x < ScreenWidth && in.pointer.y < ScreenHeight;
     const LONG zone = StickZone(in);
 
     // Pad lock, button bar and backlog input.
-    if (PadLock) {
+    if (play.pad.padLock) {
       const bool held = in.KeyDown(kKeyUp) || in.KeyDown(kKeyDown) || in.KeyDown(kKeyLeft) || in.KeyDown(kKeyRight) ||
                         in.KeyDown(kKeyNumpad8) || in.KeyDown(kKeyNumpad2) || in.KeyDown(kKeyNumpad4) ||
                         in.KeyDown(kKeyNumpad6);
@@ -195,23 +197,23 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
                            in.PadButtonTrigger(0) || in.PadButtonTrigger(1) || in.PadButtonTrigger(2) ||
                            in.PadButtonTrigger(3);
       const bool stick = std::labs(in.stickX) >= zone || std::labs(in.stickY) >= zone;
-      if (!held && !pressed && !stick) PadLock = 0;
+      if (!held && !pressed && !stick) play.pad.padLock = 0;
     }
-    sc.slide_bar(dt);
-    if (!PadLock) {
-      if (sc.backlog_input()) consumed = true;
-      if (sc.button_bar_input()) consumed = true;
+    sc.windowFrame->SlideBar(dt);
+    if (!play.pad.padLock) {
+      if (sc.backlog->Input()) consumed = true;
+      if (sc.windowFrame->ButtonBarInput()) consumed = true;
     }
 
     // Cancel.
-    if (!locked && PageWait && !self.cancelLabel.empty()) {
+    if (!locked && play.page.pageWait && !self.cancelLabel.empty()) {
       const bool cancel = (in.MouseButtonTrigger(1) && inside) || Pressed(in, kKeyEscape) ||
                           Pressed(in, kKeyBackspace) || Pressed(in, kKeySpace) || CustomPressed(in, 5) ||
                           in.PadButtonTrigger(1) || in.PadButtonTrigger(2);
       if (cancel) {
         if (CScriptProcess* top = TopScriptProcess()) top->cancelInput = 1;
-        sc.play_sound("se002");
-        PageWait = 0;
+        sc.movieSound->PlaySound("se002");
+        play.page.pageWait = 0;
         ResetWheelCounter();
         in.Refresh();
         consumed = true;
@@ -221,28 +223,28 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
     // Stick edge.
     bool stick_down = false;
     if (in.stickY < zone) {
-      StickDownArmed = 1;
-    } else if (StickDownArmed) {
-      StickDownArmed = 0;
+      play.advance.stickDownArmed = 1;
+    } else if (play.advance.stickDownArmed) {
+      play.advance.stickDownArmed = 0;
       stick_down = true;
     }
 
     // Advance input.
-    const bool menus_free = !sc.top_menu_open() && !sc.backlog_open();
+    const bool menus_free = !sc.menus->TopMenuOpen() && !sc.backlog->IsOpen();
     bool advance = false;
     if (!locked && !consumed && menus_free) {
       const bool hidden = CurrentPage().state != kWindowShown;
-      advance = (sc.window_active() && WheelCounter < -in.wheelStep && !(WheelLockTime > 0.0)) || stick_down ||
-                AdvanceAgain || (in.MouseButtonTrigger(0) && inside) ||
+      advance = play.advance.IsFastAdvance(sc.inputConfig->WindowActive()) || stick_down || play.advance.advanceAgain ||
+                (in.MouseButtonTrigger(0) && inside) ||
                 (hidden && (Pressed(in, kKeyEscape) || Pressed(in, kKeyBackspace) || CustomPressed(in, 5))) ||
                 Pressed(in, kKeyEnter) || Pressed(in, kKeyNumpadEnter) || CustomPressed(in, 4) ||
-                Pressed(in, kKeyDown) || Pressed(in, kKeyNumpad2) || CustomPressed(in, 1) ||
-                in.PadButtonTrigger(0) || in.PadButtonTrigger(3);
+                Pressed(in, kKeyDown) || Pressed(in, kKeyNumpad2) || CustomPressed(in, 1) || in.PadButtonTrigger(0) ||
+                in.PadButtonTrigger(3);
     }
     if (advance) {
-      sc.move_cursor_to_bar();
-      AdvanceAgain = 0;
-      if (PageWait) {
+      sc.windowFrame->MoveCursorToBar();
+      play.advance.advanceAgain = 0;
+      if (play.page.pageWait) {
         if (CurrentPage().state != kWindowShown) {
           ShowMessageWindow(false);
           SetEnterCursorVisible(true);
@@ -250,19 +252,19 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
           EndPageByPlayer();
         } else {
           RevealAllGlyphsNow();
-          if (sc.fast_advance_test()) {
-            AdvanceAgain = 1;
-          } else if (PageFixedWait > 0.0) {
-            WaitTimeMs = (Setting("MsgAutoNoVoiceToSkip") != 0 && sc.auto_mode())
-                             ? 0
-                             : static_cast<std::uint32_t>(PageFixedWait * 1000.0);
-            PageFixedWait = 0.0;
+          if (sc.skipAuto->FastAdvanceTest()) {
+            play.advance.advanceAgain = 1;
+          } else if (play.page.fixedWait > 0.0) {
+            play.page.waitTimeMs = (Setting("MsgAutoNoVoiceToSkip") != 0 && sc.skipAuto->IsAutoMode())
+                                       ? 0
+                                       : static_cast<std::uint32_t>(play.page.fixedWait * 1000.0);
+            play.page.fixedWait = 0.0;
           }
         }
       }
-      if (!(Setting("MsgSkipLowCancel") != 0 && sc.blocking_menu_shown())) sc.skip_auto_off();
+      if (!(Setting("MsgSkipLowCancel") != 0 && sc.menus->BlockingMenuShown())) sc.skipAuto->SkipAutoOff();
       ResetWheelCounter();
-      if (TimedWaitFlag != 0 && TimedWaitEnd > 0.0) ExpireTimedWait();
+      if (play.timedWait.flag != 0 && play.timedWait.end > 0.0) play.timedWait.Expire();
       consumed = true;
     }
 
@@ -279,16 +281,16 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
     }
 
     // Window hide input.
-    if (!locked && !consumed && !sc.top_menu_open() && !sc.movie_playing() &&
-        (CurrentPage().lineCount > 0 || sc.backlog_open())) {
-      const int cancel_button = sc.cancel_pad_button();
+    if (!locked && !consumed && !sc.menus->TopMenuOpen() && !sc.movieSound->MoviePlaying() &&
+        (CurrentPage().lineCount > 0 || sc.backlog->IsOpen())) {
+      const int cancel_button = sc.inputConfig->CancelPadButton();
       const bool hide = (in.MouseButtonTrigger(1) && inside) || Pressed(in, kKeySpace) || Pressed(in, kKeyEscape) ||
                         CustomPressed(in, 5) || (cancel_button >= 0 && in.PadButtonTrigger(cancel_button));
       if (hide) {
-        if (sc.backlog_open()) {
-          sc.backlog_close();
-          sc.play_sound("se002");
-        } else if (PageWait) {
+        if (sc.backlog->IsOpen()) {
+          sc.backlog->Close();
+          sc.movieSound->PlaySound("se002");
+        } else if (play.page.pageWait) {
           if (CurrentPage().state == kWindowShown) {
             HideMessageWindow(false);
             SetEnterCursorVisible(false);
@@ -296,62 +298,62 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
             ShowMessageWindow(false);
             SetEnterCursorVisible(true);
           }
-          if (Setting("VoiceSkip") != 0) sc.stop_voices();
+          if (Setting("VoiceSkip") != 0) sc.voices->StopVoices();
         }
-        sc.skip_auto_off();
+        sc.skipAuto->SkipAutoOff();
       }
     }
 
     // Waiting and running on.
-    CurtainTime = sc.skipping() ? 0.0 : std::max(0.0, CurtainTime - dt);
-    if (GetSystemFlag(kFlagInterfaceLock) || GetSystemFlag(kFlagSkipOff4)) sc.skip_auto_off();
-    if (CurtainTime <= 0.0 && AdvHoldCount == 0 && sc.script_menus_closed() && !sc.top_menu_open() &&
-        !sc.backlog_open()) {
+    play.curtainTime = sc.skipAuto->IsSkipping() ? 0.0 : std::max(0.0, play.curtainTime - dt);
+    if (GetSystemFlag(kFlagInterfaceLock) || GetSystemFlag(kFlagSkipOff4)) sc.skipAuto->SkipAutoOff();
+    if (play.curtainTime <= 0.0 && play.advHoldCount == 0 && sc.menus->ScriptMenusClosed() &&
+        !sc.menus->TopMenuOpen() && !sc.backlog->IsOpen()) {
       bool hold = false;
-      if (sc.waited_sound_done()) {
-        WaitTimeMs = 0;
-        ExpireTimedWait();
+      if (sc.movieSound->WaitedSoundDone()) {
+        play.page.waitTimeMs = 0;
+        play.timedWait.Expire();
       }
-      if (sc.auto_mode() && WaitTimeMs > 0) {
-        if (sc.voice_playing())
+      if (sc.skipAuto->IsAutoMode() && play.page.waitTimeMs > 0) {
+        if (sc.voices->IsAnyVoicePlaying())
           hold = true;
         else
-          sc.release_voices();
+          sc.voices->ReleaseAllVoiceSounds();
       }
       if (!hold) {
-        if (sc.skipping()) {
-          WaitTimeMs = 0;
-          ExpireTimedWait();
+        if (sc.skipAuto->IsSkipping()) {
+          play.page.waitTimeMs = 0;
+          play.timedWait.Expire();
         } else {
-          if (WaitTimeMs > dt_ms) {
-            WaitTimeMs -= dt_ms;
+          if (play.page.waitTimeMs > dt_ms) {
+            play.page.waitTimeMs -= dt_ms;
             hold = true;
-          } else if (WaitTimeMs > 0) {
-            PageWait = 0;
-            WaitTimeMs = 0;
+          } else if (play.page.waitTimeMs > 0) {
+            play.page.pageWait = 0;
+            play.page.waitTimeMs = 0;
             PageRecord& done = GetSystemFlag(kFlagTwoWindows) ? OtherPage() : CurrentPage();
             done.lineCount = -1;
           }
-          if (!hold && TimedWaitEnd > 0.0) {
-            if (ReadClock() < TimedWaitEnd) {
+          if (!hold && play.timedWait.end > 0.0) {
+            if (play.clock < play.timedWait.end) {
               hold = true;
             } else {
-              TimedWaitEnd = 0.0;
-              TimedWaitFlag = 0;
+              play.timedWait.end = 0.0;
+              play.timedWait.flag = 0;
             }
           }
         }
       }
       if (!hold) {
-        if (!PageWait) {
+        if (!play.page.pageWait) {
           RunOn();
-        } else if (sc.auto_mode()) {
-          PageWait = 0;
-          WaitTimeMs = Setting("MsgAutoInterval");
-          sc.start_auto_mark();
-        } else if (sc.skipping()) {
-          if (sc.backlog_open()) {
-            sc.backlog_close();
+        } else if (sc.skipAuto->IsAutoMode()) {
+          play.page.pageWait = 0;
+          play.page.waitTimeMs = Setting("MsgAutoInterval");
+          sc.skipAuto->StartAutoMark();
+        } else if (sc.skipAuto->IsSkipping()) {
+          if (sc.backlog->IsOpen()) {
+            sc.backlog->Close();
           } else {
             EndPageByPlayer();
             RunOn();
@@ -362,20 +364,20 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
   }
 
   // 5. Always.
-  sc.update_layers(dt);
+  sc.layers->UpdateLayers(dt);
   if (D3DApplication* app = D3DApplication::Instance(); app && app->device) D3D_SetRenderTarget(nullptr);
-  sc.update_sound_fades(dt);
-  sc.update_back_voices(dt);
+  sc.voices->UpdateSoundFades(dt);
+  sc.voices->UpdateBackVoices(dt);
 
   // 6. Another process on top.
   if (!IsTopProcess(CScriptProcess::kName) && !IsTopProcess("SystemMenu")) {
-    if (CProcess* top = GetTopProcess()) sc.clear_scenario_screen(top->name());
-    PadLock = 1;
+    if (CProcess* top = GetTopProcess()) sc.layers->ClearScenarioScreen(top->name());
+    play.pad.padLock = 1;
   }
 
   // 7. A restart asked for by the script.
-  if (RestartRequested) {
-    RestartRequested = 0;
+  if (play.restartRequested) {
+    play.restartRequested = 0;
     const auto& restart = ScriptProcessRunner().restart_game;
     if (restart)
       restart();
@@ -394,7 +396,7 @@ constexpr UINT kMouseWheel = 0x020A;
 
 // Stops the playing movie and gives the screen back.
 void SkipMovie() {
-  Scenario().stop_movie();
+  ScenarioServices().movieSound->StopMovie();
   EnableDialogBox(true);
   EnableDialogBox(false);
   DIApplication::Instance().Refresh();
@@ -403,29 +405,29 @@ void SkipMovie() {
 }  // namespace
 
 int ScriptProcessWindowMessage(CScriptProcess&, HWND, UINT message, WPARAM wparam, LPARAM lparam) {
-  scenario_services_t& sc = Scenario();
-  if (sc.disguise_active()) return 1;
+  scenario_services_t& sc = ScenarioServices();
+  if (sc.menus->DisguiseActive()) return 1;
   const bool locked = GetSystemFlag(kFlagInterfaceLock);
   switch (message) {
     case WM_KEYDOWN:
-      if (sc.movie_playing() && (wparam == 13 || wparam == 27 || wparam == 32)) SkipMovie();
-      if (!locked) sc.link_key(static_cast<int>(wparam));
+      if (sc.movieSound->MoviePlaying() && (wparam == 13 || wparam == 27 || wparam == 32)) SkipMovie();
+      if (!locked) sc.links->LinkKey(static_cast<int>(wparam));
       return 0;
     case kMouseMove:
-      sc.link_hover(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
-                    static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
+      sc.links->LinkHover(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
+                          static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
       return 0;
     case kLeftButtonDown:
       if (locked) return 0;
-      if (sc.link_choice_open() && !sc.backlog_open()) sc.link_decide();
-      if (sc.movie_playing()) SkipMovie();
+      if (sc.links->LinkChoiceOpen() && !sc.backlog->IsOpen()) sc.links->DecideFocusedLink();
+      if (sc.movieSound->MoviePlaying()) SkipMovie();
       return 0;
     case kRightButtonDown:
-      if (sc.movie_playing()) SkipMovie();
-      if (!locked) sc.link_key(27);
+      if (sc.movieSound->MoviePlaying()) SkipMovie();
+      if (!locked) sc.links->LinkKey(27);
       return 0;
     case kMouseWheel:
-      sc.link_wheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
+      sc.links->LinkWheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
       return 0;
     default:
       return 1;

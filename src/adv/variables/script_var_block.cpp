@@ -3,28 +3,19 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/little_endian.h"
 #include "core/log.h"
 
 namespace {
+
+using sorvane::append_le;
+using sorvane::read_le;
+using sorvane::write_le;
 
 constexpr std::uint8_t kMagic[4] = {'S', 'C', 'R', ' '};
 constexpr std::uint32_t kVersion = 1;
 constexpr std::size_t kHeaderSize = 12;
 constexpr std::size_t kValuesSize = 8;
-
-void AppendU32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8)
-    out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-std::uint32_t ReadU32(const std::uint8_t* p) {
-  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) |
-         (std::uint32_t{p[3]} << 24);
-}
-
-void WriteU32(std::uint8_t* p, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
 
 // Walks the entries of a block, calling `visit(name, offset of the values)` for each. False, with
 // the reason logged, when the block is not well formed; `visit` may then have seen some entries.
@@ -36,7 +27,7 @@ bool WalkBlock(std::span<const std::uint8_t> bytes, Visit&& visit) {
   } else if (std::memcmp(bytes.data(), kMagic, sizeof(kMagic)) != 0) {
     fault = "no \"SCR \" magic";
   } else {
-    const std::uint32_t size = ReadU32(bytes.data() + 8);
+    const std::uint32_t size = read_le<std::uint32_t>(bytes.data() + 8);
     if (size < kHeaderSize || size > bytes.size()) {
       fault = "its size field does not fit the data";
     } else {
@@ -72,15 +63,15 @@ bool WalkBlock(std::span<const std::uint8_t> bytes, Visit&& visit) {
 void WriteScriptVarBlock(const ScriptVarMap& map, std::vector<std::uint8_t>& image) {
   const std::size_t start = image.size();
   image.insert(image.end(), std::begin(kMagic), std::end(kMagic));
-  AppendU32(image, kVersion);
-  AppendU32(image, static_cast<std::uint32_t>(kHeaderSize));
+  append_le<std::uint32_t>(image, kVersion);
+  append_le<std::uint32_t>(image, static_cast<std::uint32_t>(kHeaderSize));
   for (const auto& [name, record] : map) {
     image.insert(image.end(), name.begin(), name.end());
     image.push_back(0);
-    AppendU32(image, static_cast<std::uint32_t>(record.first));
-    AppendU32(image, static_cast<std::uint32_t>(record.second));
+    append_le<std::uint32_t>(image, static_cast<std::uint32_t>(record.first));
+    append_le<std::uint32_t>(image, static_cast<std::uint32_t>(record.second));
   }
-  WriteU32(image.data() + start + 8, static_cast<std::uint32_t>(image.size() - start));
+  write_le<std::uint32_t>(image.data() + start + 8, static_cast<std::uint32_t>(image.size() - start));
 }
 
 bool SaveVar(std::vector<std::uint8_t>& image) {
@@ -91,8 +82,8 @@ bool SaveVar(std::vector<std::uint8_t>& image) {
 bool LoadScriptVars(ScriptVarMap& map, std::span<const std::uint8_t> bytes) {
   map.clear();
   const bool ok = WalkBlock(bytes, [&](std::string_view name, std::size_t values) {
-    const ScriptVarRecord record{static_cast<std::int32_t>(ReadU32(bytes.data() + values)),
-                                 static_cast<std::int32_t>(ReadU32(bytes.data() + values + 4))};
+    const ScriptVarRecord record{read_le<std::int32_t>(bytes.data() + values),
+                                 read_le<std::int32_t>(bytes.data() + values + 4)};
     map.emplace(std::string(name), record);  // keeps the first of two equal names
   });
   if (!ok) map.clear();
@@ -105,8 +96,8 @@ bool UpdateScriptVarBlock(std::span<std::uint8_t> bytes, const ScriptVarMap& map
   WalkBlock(bytes, [&](std::string_view name, std::size_t values) {
     const auto it = map.find(name);
     if (it == map.end()) return;
-    WriteU32(bytes.data() + values, static_cast<std::uint32_t>(it->second.first));
-    WriteU32(bytes.data() + values + 4, static_cast<std::uint32_t>(it->second.second));
+    write_le<std::uint32_t>(bytes.data() + values, static_cast<std::uint32_t>(it->second.first));
+    write_le<std::uint32_t>(bytes.data() + values + 4, static_cast<std::uint32_t>(it->second.second));
   });
   return true;
 }

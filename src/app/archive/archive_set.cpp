@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/files/content_name.h"
+#include "app/files/loose_index.h"
 #include "core/log.h"
 
 namespace sorvane::archive {
@@ -75,6 +76,7 @@ ArchiveSet& Archives() {
 }
 
 int MountArchives(const std::filesystem::path& game_folder) {
+  files::IndexContentFiles(game_folder);
   return Archives().MountFolder(game_folder);
 }
 

@@ -42,7 +42,8 @@ class ArchiveSet {
 // The process-wide set used by LocateFile and LoadFile.
 ArchiveSet& Archives();
 
-// Mounts the archives of the game folder into the process-wide set (start-up step).
+// Mounts the game folder (start-up step): indexes its loose files (files/loose_index.h) and mounts
+// its archives into the process-wide set. Returns how many archives were opened.
 int MountArchives(const std::filesystem::path& game_folder);
 
 }  // namespace sorvane::archive

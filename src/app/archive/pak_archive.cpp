@@ -1,10 +1,13 @@
 #include "app/archive/pak_archive.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <limits>
 #include <vector>
 
 #include "app/archive/raw_deflate.h"
@@ -12,6 +15,15 @@
 #include "core/log.h"
 
 namespace sorvane::archive {
+namespace {
+
+std::string ChecksumError(const char* what, std::uint32_t stored, std::uint32_t computed) {
+  char text[96];
+  std::snprintf(text, sizeof text, "%s checksum wrong (stored %08x, computed %08x)", what, stored, computed);
+  return text;
+}
+
+}  // namespace
 
 std::unique_ptr<PakArchive> PakArchive::Open(const std::filesystem::path& path, int number) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -28,10 +40,16 @@ std::unique_ptr<PakArchive> PakArchive::Open(const std::filesystem::path& path, 
 }
 
 PakArchive::PakArchive(std::filesystem::path path, int number, int fd, std::uint64_t file_size)
-    : path_(std::move(path)), number_(number), fd_(fd), file_size_(file_size) {}
+    : path_(std::move(path)), number_(number), fd_(fd), file_size_(file_size) {
+  if (file_size_ > 0 && file_size_ <= std::numeric_limits<std::size_t>::max()) {
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(file_size_), PROT_READ, MAP_PRIVATE, fd_, 0);
+    if (map != MAP_FAILED) map_ = static_cast<const std::uint8_t*>(map);
+  }
+}
 
 PakArchive::~PakArchive() {
   if (loader_.joinable()) loader_.join();
+  if (map_) ::munmap(const_cast<std::uint8_t*>(map_), static_cast<std::size_t>(file_size_));
   ::close(fd_);
 }
 
@@ -45,6 +63,14 @@ bool PakArchive::ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t cou
     count -= static_cast<std::size_t>(got);
   }
   return true;
+}
+
+const std::uint8_t* PakArchive::Bytes(std::uint64_t offset, std::size_t count,
+                                      std::vector<std::uint8_t>& scratch) const {
+  // Callers have checked that the bytes lie inside the file.
+  if (map_) return map_ + offset;
+  scratch.resize(count);
+  return ReadAt(offset, scratch.data(), count) ? scratch.data() : nullptr;
 }
 
 void PakArchive::LoadIndex() {
@@ -66,12 +92,16 @@ void PakArchive::LoadIndex() {
                header->index_size > MaxInflatedSize(header->index_packed_size)) {
       error = "index too large";
     } else {
-      std::vector<std::uint8_t> packed(header->index_packed_size);
+      std::vector<std::uint8_t> scratch;
       std::vector<std::uint8_t> index(header->index_size);
       std::vector<PakEntry> list;
-      if (!ReadAt(header->index_offset, packed.data(), packed.size())) {
+      const std::uint8_t* packed = Bytes(header->index_offset, header->index_packed_size, scratch);
+      if (!packed) {
         error = "cannot read the index";
-      } else if (!RawInflate(packed.data(), packed.size(), index.data(), index.size())) {
+      } else if (const std::uint32_t crc = PakChecksum(packed, header->index_packed_size);
+                 crc != header->index_crc) {
+        error = ChecksumError("index", header->index_crc, crc);
+      } else if (!RawInflate(packed, header->index_packed_size, index.data(), index.size())) {
         error = "broken index";
       } else if (DecodePakIndex(index.data(), index.size(), header->entry_count, &list, &error)) {
         ok = true;
@@ -97,10 +127,12 @@ void PakArchive::LoadIndex() {
   entries_ = std::move(entries);
   ok_ = ok;
   done_ = true;
+  usable_.store(ok, std::memory_order_release);
   ready_cv_.notify_all();
 }
 
 bool PakArchive::WaitReady() const {
+  if (usable_.load(std::memory_order_acquire)) return true;
   std::unique_lock lock(mutex_);
   ready_cv_.wait(lock, [this] { return done_; });
   return ok_;
@@ -119,17 +151,23 @@ std::size_t PakArchive::entry_count() const {
 
 FileBuffer PakArchive::Read(const PakEntry& entry, std::size_t max) const {
   const std::size_t want = (max > 0 && max < entry.size) ? max : entry.size;
+  // The stored bytes are taken whole, even for the first `max` bytes, so that no byte is handed
+  // out before the entry's checksum has been checked.
+  std::vector<std::uint8_t> scratch;
+  const std::uint8_t* stored = Bytes(entry.offset, entry.stored_size, scratch);
   FileBuffer buffer(want);
-  bool ok;
-  if ((entry.flags & kPakDeflated) != 0) {
-    std::vector<std::uint8_t> packed(entry.stored_size);
-    ok = ReadAt(entry.offset, packed.data(), packed.size()) &&
-         RawInflate(packed.data(), packed.size(), buffer.data(), want, want == entry.size);
-  } else {
-    ok = ReadAt(entry.offset, buffer.data(), want);
+  std::string error;
+  if (!stored) {
+    error = "cannot read the data";
+  } else if (const std::uint32_t crc = PakChecksum(stored, entry.stored_size); crc != entry.crc) {
+    error = ChecksumError("data", entry.crc, crc);
+  } else if ((entry.flags & kPakDeflated) == 0) {
+    std::copy(stored, stored + want, buffer.data());
+  } else if (!RawInflate(stored, entry.stored_size, buffer.data(), want, want == entry.size)) {
+    error = "data do not unpack to the stated size";
   }
-  if (!ok) {
-    DebugPrintf("PAK: %s: cannot read %s", path_.c_str(), entry.name.c_str());
+  if (!error.empty()) {
+    DebugPrintf("PAK: %s: cannot read %s: %s", path_.c_str(), entry.name.c_str(), error.c_str());
     return {};
   }
   return buffer;

@@ -1,8 +1,11 @@
 // One mounted packed archive. Opening it starts a loader thread that reads and unpacks the index;
-// lookups wait until that thread has finished. Entry data are read with positioned reads, so any
-// thread may read at any time.
+// lookups wait until that thread has finished. The file is mapped into memory, read only, so an
+// entry is checked and unpacked straight from the mapping, from any thread at any time (where it
+// cannot be mapped, positioned reads stand in). The game's content is not rewritten while it
+// runs: an archive cut short under a running game would fault on its next read.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +15,7 @@
 #include <string_view>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "app/archive/pak_format.h"
 #include "app/files/file_buffer.h"
@@ -44,17 +48,24 @@ class PakArchive {
   PakArchive(std::filesystem::path path, int number, int fd, std::uint64_t file_size);
   void LoadIndex();
   bool ReadAt(std::uint64_t offset, std::uint8_t* out, std::size_t count) const;
+  // The `count` bytes at the offset: inside the mapping, or read into `scratch`; null when they
+  // cannot be read.
+  const std::uint8_t* Bytes(std::uint64_t offset, std::size_t count, std::vector<std::uint8_t>& scratch) const;
 
   std::filesystem::path path_;
   int number_;
   int fd_;
   std::uint64_t file_size_;
+  const std::uint8_t* map_ = nullptr;  // the whole file, or null when it could not be mapped
   std::unordered_map<std::string, PakEntry> entries_;  // written only by the loader
 
   mutable std::mutex mutex_;
   mutable std::condition_variable ready_cv_;
   bool done_ = false;
   bool ok_ = false;
+  // Set (after done_ and ok_) once the loader has finished with a usable index, so lookups then
+  // skip the lock.
+  std::atomic<bool> usable_{false};
   std::thread loader_;
 };
 

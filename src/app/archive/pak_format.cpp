@@ -1,28 +1,29 @@
 #include "app/archive/pak_format.h"
 
+#include <zlib.h>
+
 #include "app/archive/raw_deflate.h"
+#include "core/little_endian.h"
 
 namespace sorvane::archive {
 namespace {
 
-void Put(std::vector<std::uint8_t>& out, std::uint64_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
-std::uint64_t Get(const std::uint8_t* p, int bytes) {
-  std::uint64_t value = 0;
-  for (int i = 0; i < bytes; ++i) value |= static_cast<std::uint64_t>(p[i]) << (8 * i);
-  return value;
-}
+// The smallest index record: name length, a one-byte name, offset, sizes, flags and checksum.
+constexpr std::size_t kMinRecord = 2 + 1 + 8 + 4 + 4 + 4 + 4;
 
 }  // namespace
 
+std::uint32_t PakChecksum(const std::uint8_t* bytes, std::size_t size) {
+  return static_cast<std::uint32_t>(crc32_z(crc32_z(0, nullptr, 0), bytes, size));
+}
+
 std::vector<std::uint8_t> EncodePakHeader(const PakHeader& header) {
   std::vector<std::uint8_t> out = {'P', 'A', 'K', kPakVersion};
-  Put(out, header.entry_count, 4);
-  Put(out, header.index_offset, 8);
-  Put(out, header.index_packed_size, 4);
-  Put(out, header.index_size, 4);
+  append_le(out, header.entry_count);
+  append_le(out, header.index_offset);
+  append_le(out, header.index_packed_size);
+  append_le(out, header.index_size);
+  append_le(out, header.index_crc);
   return out;
 }
 
@@ -36,62 +37,65 @@ std::optional<PakHeader> DecodePakHeader(const std::uint8_t* bytes, std::size_t 
     return std::nullopt;
   }
   if (bytes[3] != kPakVersion) {
-    *error = "unknown PAK version";
+    *error = "unknown PAK version " + std::to_string(bytes[3]) + " (this program reads version " +
+             std::to_string(kPakVersion) + ")";
     return std::nullopt;
   }
   PakHeader header;
-  header.entry_count = static_cast<std::uint32_t>(Get(bytes + 4, 4));
-  header.index_offset = Get(bytes + 8, 8);
-  header.index_packed_size = static_cast<std::uint32_t>(Get(bytes + 16, 4));
-  header.index_size = static_cast<std::uint32_t>(Get(bytes + 20, 4));
+  header.entry_count = read_le<std::uint32_t>(bytes + 4);
+  header.index_offset = read_le<std::uint64_t>(bytes + 8);
+  header.index_packed_size = read_le<std::uint32_t>(bytes + 16);
+  header.index_size = read_le<std::uint32_t>(bytes + 20);
+  header.index_crc = read_le<std::uint32_t>(bytes + 24);
   return header;
 }
 
 std::vector<std::uint8_t> EncodePakIndex(const std::vector<PakEntry>& entries) {
   std::vector<std::uint8_t> out;
   for (const PakEntry& e : entries) {
-    Put(out, e.name.size(), 2);
+    append_le(out, static_cast<std::uint16_t>(e.name.size()));
     out.insert(out.end(), e.name.begin(), e.name.end());
-    Put(out, e.offset, 8);
-    Put(out, e.stored_size, 4);
-    Put(out, e.size, 4);
-    Put(out, e.flags, 4);
+    append_le(out, e.offset);
+    append_le(out, e.stored_size);
+    append_le(out, e.size);
+    append_le(out, e.flags);
+    append_le(out, e.crc);
   }
   return out;
 }
 
 bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t count,
                     std::vector<PakEntry>* entries, std::string* error) {
-  std::size_t pos = 0;
+  le_reader in({bytes, size});
   entries->clear();
-  // Each record takes at least 23 bytes, which bounds what a stated count may reserve.
-  entries->reserve(std::min<std::size_t>(count, size / 23));
+  // The smallest record bounds what a stated count may reserve.
+  entries->reserve(std::min<std::size_t>(count, size / kMinRecord));
   for (std::uint32_t i = 0; i < count; ++i) {
-    if (size - pos < 2) {
-      *error = "index truncated";
-      return false;
-    }
-    std::size_t length = static_cast<std::size_t>(Get(bytes + pos, 2));
-    pos += 2;
-    if (length == 0 || length > kPakMaxName) {
+    const std::optional<std::uint16_t> length = in.read<std::uint16_t>();
+    if (length && (*length == 0 || *length > kPakMaxName)) {
       *error = "bad entry name";
       return false;
     }
-    if (size - pos < length + 20) {
+    const auto name = length ? in.bytes(*length) : std::nullopt;
+    const auto offset = in.read<std::uint64_t>();
+    const auto stored_size = in.read<std::uint32_t>();
+    const auto file_size = in.read<std::uint32_t>();
+    const auto flags = in.read<std::uint32_t>();
+    const auto crc = in.read<std::uint32_t>();
+    if (!name || !offset || !stored_size || !file_size || !flags || !crc) {
       *error = "index truncated";
       return false;
     }
     PakEntry entry;
-    entry.name.assign(reinterpret_cast<const char*>(bytes + pos), length);
-    pos += length;
-    entry.offset = Get(bytes + pos, 8);
-    entry.stored_size = static_cast<std::uint32_t>(Get(bytes + pos + 8, 4));
-    entry.size = static_cast<std::uint32_t>(Get(bytes + pos + 12, 4));
-    entry.flags = static_cast<std::uint32_t>(Get(bytes + pos + 16, 4));
-    pos += 20;
+    entry.name.assign(name->begin(), name->end());
+    entry.offset = *offset;
+    entry.stored_size = *stored_size;
+    entry.size = *file_size;
+    entry.flags = *flags;
+    entry.crc = *crc;
     entries->push_back(std::move(entry));
   }
-  if (pos != size) {
+  if (in.remaining() != 0) {
     *error = "index longer than its entries";
     return false;
   }

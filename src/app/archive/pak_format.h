@@ -1,12 +1,14 @@
 // The layout of a packed archive ("game%02d.pak"), shared by the reader and the packer.
 // All integers little-endian.
-//   header, 24 bytes: "PAK", uint8 version 0, uint32 entry count, uint64 index offset,
-//                     uint32 packed index size, uint32 unpacked index size
+//   header, 28 bytes: "PAK", uint8 version 1, uint32 entry count, uint64 index offset,
+//                     uint32 packed index size, uint32 unpacked index size,
+//                     uint32 CRC-32 of the packed index bytes
 //   file data, anywhere between the header and the index
 //   index: a raw deflate stream that inflates to `entry count` records of
 //          uint16 name length, name bytes (relative to the game folder, '\' separators),
 //          uint64 data offset, uint32 stored size, uint32 size, uint32 flags (bit 0: stored as a
-//          raw deflate stream; other bits 0)
+//          raw deflate stream; other bits 0), uint32 CRC-32 of the stored bytes
+// CRC-32 is zlib's crc32 (the ZIP and PNG checksum).
 #pragma once
 
 #include <cstddef>
@@ -17,8 +19,8 @@
 
 namespace sorvane::archive {
 
-inline constexpr std::size_t kPakHeaderSize = 24;
-inline constexpr std::uint8_t kPakVersion = 0;
+inline constexpr std::size_t kPakHeaderSize = 28;
+inline constexpr std::uint8_t kPakVersion = 1;
 inline constexpr std::uint32_t kPakDeflated = 1u;
 inline constexpr std::size_t kPakMaxName = 1024;
 // An index larger than this is refused before it is unpacked.
@@ -29,6 +31,7 @@ struct PakHeader {
   std::uint64_t index_offset = 0;
   std::uint32_t index_packed_size = 0;
   std::uint32_t index_size = 0;
+  std::uint32_t index_crc = 0;
 };
 
 struct PakEntry {
@@ -37,7 +40,11 @@ struct PakEntry {
   std::uint32_t stored_size = 0;
   std::uint32_t size = 0;
   std::uint32_t flags = 0;
+  std::uint32_t crc = 0;
 };
+
+// zlib's CRC-32 of the bytes.
+std::uint32_t PakChecksum(const std::uint8_t* bytes, std::size_t size);
 
 std::vector<std::uint8_t> EncodePakHeader(const PakHeader& header);
 // nullopt (with the reason in *error) for a short header, another magic or another version.

@@ -25,9 +25,11 @@ std::vector<std::uint8_t> PakWriter::Build() const {
     if (packed && packed->size() < file.data.size()) {
       entry.flags = kPakDeflated;
       entry.stored_size = static_cast<std::uint32_t>(packed->size());
+      entry.crc = PakChecksum(packed->data(), packed->size());
       out.insert(out.end(), packed->begin(), packed->end());
     } else {
       entry.stored_size = entry.size;
+      entry.crc = PakChecksum(file.data.data(), file.data.size());
       out.insert(out.end(), file.data.begin(), file.data.end());
     }
     entries.push_back(std::move(entry));
@@ -39,6 +41,7 @@ std::vector<std::uint8_t> PakWriter::Build() const {
   header.index_offset = out.size();
   header.index_packed_size = static_cast<std::uint32_t>(packed_index.size());
   header.index_size = static_cast<std::uint32_t>(index.size());
+  header.index_crc = PakChecksum(packed_index.data(), packed_index.size());
   out.insert(out.end(), packed_index.begin(), packed_index.end());
   std::vector<std::uint8_t> head = EncodePakHeader(header);
   std::copy(head.begin(), head.end(), out.begin());

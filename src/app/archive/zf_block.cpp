@@ -4,22 +4,10 @@
 #include <limits>
 
 #include "app/archive/raw_deflate.h"
+#include "core/little_endian.h"
 #include "core/log.h"
 
 namespace {
-
-void PutU16(std::uint8_t* p, std::uint16_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void PutU32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint16_t GetU16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-std::uint32_t GetU32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-         (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
 
 std::optional<std::vector<std::uint8_t>> Refuse(std::size_t* unpacked_size, const char* why) {
   DebugPrintf("UncompressBlock: %s", why);
@@ -38,9 +26,9 @@ std::vector<std::uint8_t> CompressBlock(int level, const void* data, std::size_t
   std::vector<std::uint8_t> block(kZfHeaderSize + stream->size());
   block[0] = 'Z';
   block[1] = 'F';
-  PutU16(&block[2], 1);
-  PutU32(&block[4], static_cast<std::uint32_t>(count));
-  PutU32(&block[8], static_cast<std::uint32_t>(stream->size()));
+  sorvane::write_le<std::uint16_t>(&block[2], 1);
+  sorvane::write_le<std::uint32_t>(&block[4], static_cast<std::uint32_t>(count));
+  sorvane::write_le<std::uint32_t>(&block[8], static_cast<std::uint32_t>(stream->size()));
   if (!stream->empty()) std::memcpy(&block[kZfHeaderSize], stream->data(), stream->size());
   if (packed_size) *packed_size = block.size();
   return block;
@@ -52,9 +40,9 @@ std::optional<std::vector<std::uint8_t>> UncompressBlock(const void* block, std:
   const auto* bytes = static_cast<const std::uint8_t*>(block);
   if (bytes == nullptr || block_size < kZfHeaderSize) return Refuse(unpacked_size, "block too short.");
   if (bytes[0] != 'Z' || bytes[1] != 'F') return Refuse(unpacked_size, "not a ZF block.");
-  if (GetU16(bytes + 2) != 1) return Refuse(unpacked_size, "unknown block version.");
-  const std::uint32_t unpacked = GetU32(bytes + 4);
-  const std::uint32_t packed = GetU32(bytes + 8);
+  if (sorvane::read_le<std::uint16_t>(bytes + 2) != 1) return Refuse(unpacked_size, "unknown block version.");
+  const std::uint32_t unpacked = sorvane::read_le<std::uint32_t>(bytes + 4);
+  const std::uint32_t packed = sorvane::read_le<std::uint32_t>(bytes + 8);
   if (packed > block_size - kZfHeaderSize) return Refuse(unpacked_size, "block truncated.");
   if (unpacked > max_unpacked || unpacked > sorvane::archive::MaxInflatedSize(packed))
     return Refuse(unpacked_size, "unpacked size too large.");

@@ -52,6 +52,42 @@ std::string Join(const std::vector<std::string>& parts) {
   return joined;
 }
 
+// Whether every '/'-separated component is a plain name (not empty, "." or ".."), so the text is
+// already in the form ResolveName gives.
+bool IsPlainPath(std::string_view text) {
+  std::size_t start = 0;
+  while (true) {
+    std::size_t end = text.find('/', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view part = text.substr(start, end - start);
+    if (part.empty() || part == "." || part == "..") return false;
+    if (end == text.size()) return true;
+    start = end + 1;
+  }
+}
+
+// The common forms resolved without splitting: a plain relative name, or a root's folder followed
+// by a plain name. nullopt when the name needs the general rules.
+std::optional<ContentName> ResolvePlain(std::string& text, RootKind base, const FileRoots& roots) {
+  if (text[0] != '/') {
+    if (!IsPlainPath(text)) return std::nullopt;
+    return ContentName{base, std::move(text)};
+  }
+  // The roots are lexically normal, so a plain name under one of them has it as a string prefix;
+  // the longest such root is the one the general rules pick.
+  std::size_t best = 0;
+  RootKind kind = RootKind::Content;
+  for (RootKind k : {RootKind::Content, RootKind::User, RootKind::Config}) {
+    const std::string& root = RootPath(roots, k).native();
+    if (root.empty() || root.size() <= best || text.size() <= root.size() + 1) continue;
+    if (text.compare(0, root.size(), root) != 0 || text[root.size()] != '/') continue;
+    best = root.size();
+    kind = k;
+  }
+  if (best == 0 || !IsPlainPath(std::string_view(text).substr(best + 1))) return std::nullopt;
+  return ContentName{kind, text.substr(best + 1)};
+}
+
 std::optional<ContentName> Refuse(std::string_view name) {
   DebugPrintf("Path refused: %.*s", static_cast<int>(name.size()), name.data());
   return std::nullopt;
@@ -87,6 +123,8 @@ std::optional<ContentName> ResolveName(std::string_view name, RootKind base, con
   // "C:..." and "//server/..." name places of another system.
   if (text.size() >= 2 && text[1] == ':') return Refuse(name);
   if (text.size() >= 2 && text[0] == '/' && text[1] == '/') return Refuse(name);
+
+  if (auto plain = ResolvePlain(text, base, roots)) return plain;
 
   ContentName result;
   std::vector<std::string> parts;

@@ -9,6 +9,7 @@
 
 #include "app/archive/archive_set.h"
 #include "app/files/content_name.h"
+#include "app/files/loose_index.h"
 #include "core/log.h"
 
 namespace {
@@ -28,8 +29,10 @@ void FillInformation(const struct stat& st, FileInformation* info) {
   info->write_time = Nanoseconds(st.st_mtim);
 }
 
-// The loose regular file a resolved name stands for.
+// The loose regular file a resolved name stands for: in the game folder from its index, in the
+// user and settings folders from the disk.
 std::optional<std::filesystem::path> FindLoose(const ContentName& name, const FileRoots& roots) {
+  if (name.root == RootKind::Content) return sorvane::files::FindContentFile(roots.content, name.relative);
   auto found = sorvane::files::FindCaseInsensitive(RootPath(roots, name.root), name.relative);
   std::error_code ec;
   if (!found || !std::filesystem::is_regular_file(*found, ec)) return std::nullopt;
@@ -41,10 +44,38 @@ std::optional<sorvane::archive::ArchiveHit> FindArchived(const ContentName& name
   return sorvane::archive::Archives().Find(name.relative);
 }
 
-FileBuffer ReadLoose(const std::filesystem::path& path, std::size_t max) {
+// Where a name is found: loose (first) or in an archive, or neither.
+struct Found {
+  std::optional<std::filesystem::path> loose;
+  std::optional<sorvane::archive::ArchiveHit> archived;
+  explicit operator bool() const { return loose || archived; }
+};
+
+Found FindOnce(const ContentName& name, const FileRoots& roots) {
+  if (auto loose = FindLoose(name, roots)) return {std::move(loose), std::nullopt};
+  return {std::nullopt, FindArchived(name)};
+}
+
+// Scans the game folder again when it changed where the name would lie; true when it did.
+bool Refresh(const ContentName& name, const FileRoots& roots) {
+  return name.root == RootKind::Content && sorvane::files::RefreshContentFiles(roots.content, name.relative);
+}
+
+// Finds the name; a miss scans the game folder again when it changed since the last scan.
+Found Find(const ContentName& name, const FileRoots& roots) {
+  Found found = FindOnce(name, roots);
+  if (!found && Refresh(name, roots)) found = FindOnce(name, roots);
+  return found;
+}
+
+// The file's bytes; an empty buffer when it cannot be read, with *vanished set when it no longer
+// exists.
+FileBuffer ReadLoose(const std::filesystem::path& path, std::size_t max, bool* vanished) {
+  *vanished = false;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   struct stat st {};
   if (fd < 0 || ::fstat(fd, &st) != 0) {
+    *vanished = fd < 0 && errno == ENOENT;
     if (fd >= 0) ::close(fd);
     return {};
   }
@@ -69,15 +100,25 @@ FileBuffer ReadLoose(const std::filesystem::path& path, std::size_t max) {
 
 FileBuffer Load(const std::string& path, std::size_t* size, std::size_t max) {
   if (size) *size = 0;
-  FileRoots roots = sorvane::files::GetFileRoots();
+  const std::shared_ptr<const FileRoots> shared_roots = sorvane::files::SharedFileRoots();
+  const FileRoots& roots = *shared_roots;
   auto name = sorvane::files::ResolveName(path, RootKind::Content, roots);
   if (!name) return {};
+  Found found = Find(*name, roots);
+  bool vanished = false;
   FileBuffer buffer;
-  if (auto loose = FindLoose(*name, roots)) {
-    buffer = ReadLoose(*loose, max);
-    if (!buffer) DebugPrintf("File cannot be read. %s", path.c_str());
-  } else if (auto hit = FindArchived(*name)) {
-    buffer = hit->archive->Read(*hit->entry, max);
+  if (found.loose) {
+    buffer = ReadLoose(*found.loose, max, &vanished);
+    // Removed or renamed since the folder was scanned: look again.
+    if (vanished && Refresh(*name, roots)) {
+      found = FindOnce(*name, roots);
+      if (found.loose) buffer = ReadLoose(*found.loose, max, &vanished);
+    }
+  }
+  if (found.loose) {
+    if (!buffer) DebugPrintf(vanished ? "File not found. %s" : "File cannot be read. %s", path.c_str());
+  } else if (found.archived) {
+    buffer = found.archived->archive->Read(*found.archived->entry, max);
   } else {
     DebugPrintf("File not found. %s", path.c_str());
   }
@@ -127,19 +168,25 @@ std::optional<std::filesystem::path> WriteTarget(const std::string& path) {
 
 int LocateFile(const std::string& path, FileInformation* info, int* in_archive) {
   if (in_archive) *in_archive = 0;
-  FileRoots roots = sorvane::files::GetFileRoots();
+  const std::shared_ptr<const FileRoots> shared_roots = sorvane::files::SharedFileRoots();
+  const FileRoots& roots = *shared_roots;
   auto name = sorvane::files::ResolveName(path, RootKind::Content, roots);
   if (!name) return 0;
-  if (auto loose = FindLoose(*name, roots)) {
-    struct stat st {};
-    if (info && ::stat(loose->c_str(), &st) == 0) FillInformation(st, info);
+  Found found = Find(*name, roots);
+  struct stat st {};
+  if (found.loose && ::stat(found.loose->c_str(), &st) != 0) {
+    // Removed or renamed since the folder was scanned: look again.
+    found = Refresh(*name, roots) ? FindOnce(*name, roots) : Found{};
+    if (found.loose && ::stat(found.loose->c_str(), &st) != 0) found = Found{};
+  }
+  if (found.loose) {
+    if (info) FillInformation(st, info);
     return 1;
   }
-  if (auto hit = FindArchived(*name)) {
+  if (found.archived) {
     if (info) {
-      struct stat st {};
-      if (::stat(hit->archive->path().c_str(), &st) == 0) FillInformation(st, info);
-      info->size = hit->entry->size;
+      if (::stat(found.archived->archive->path().c_str(), &st) == 0) FillInformation(st, info);
+      info->size = found.archived->entry->size;
     }
     if (in_archive) *in_archive = 1;
     return 1;

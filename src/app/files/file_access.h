@@ -3,7 +3,8 @@
 // Names: the game passes the paths MakeFilePath(W) makes (absolute, inside the game or user
 // folder) or names relative to the game folder (reads) or to the user folder (writes), with '\'
 // or '/' separators in any letter case. Names that leave those folders are refused and logged.
-// A loose file is found before a packed archive entry of the same name.
+// A loose file is found before a packed archive entry of the same name. The game folder's loose
+// files are looked up in its index (files/loose_index.h), the user and settings folders on the disk.
 //
 // Narrow and wide paths: both are byte strings here. "Wide" paths are UTF-8 std::string (the form
 // the file system uses); the W functions and the narrow ones take the same strings and behave the

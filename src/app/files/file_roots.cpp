@@ -1,13 +1,14 @@
 #include "app/files/file_roots.h"
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 namespace sorvane::files {
 namespace {
 
 std::mutex g_mutex;
-FileRoots g_roots;
+std::shared_ptr<const FileRoots> g_roots = std::make_shared<const FileRoots>();
 
 std::filesystem::path XdgFolder(const char* variable, const char* fallback_under_home) {
   const char* value = std::getenv(variable);
@@ -42,18 +43,24 @@ FileRoots DefaultFileRoots(const std::filesystem::path& game_folder) {
 
 void SetFileRoots(const FileRoots& roots) {
   FileRoots normal{Normalised(roots.content), Normalised(roots.user), Normalised(roots.config)};
+  auto shared = std::make_shared<const FileRoots>(std::move(normal));
   std::lock_guard lock(g_mutex);
-  g_roots = std::move(normal);
+  g_roots = std::move(shared);
 }
 
-FileRoots GetFileRoots() {
-  std::lock_guard lock(g_mutex);
-  FileRoots roots = g_roots;
-  if (roots.content.empty()) {
-    std::error_code ec;
-    roots.content = std::filesystem::current_path(ec);
+std::shared_ptr<const FileRoots> SharedFileRoots() {
+  std::shared_ptr<const FileRoots> roots;
+  {
+    std::lock_guard lock(g_mutex);
+    roots = g_roots;
   }
-  return roots;
+  if (!roots->content.empty()) return roots;
+  auto with_content = std::make_shared<FileRoots>(*roots);
+  std::error_code ec;
+  with_content->content = std::filesystem::current_path(ec);
+  return with_content;
 }
+
+FileRoots GetFileRoots() { return *SharedFileRoots(); }
 
 }  // namespace sorvane::files

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace sorvane::files {
@@ -27,5 +28,7 @@ void SetFileRoots(const FileRoots& roots);
 // The installed roots. Until a game folder is set it is the current folder; until the user and
 // settings folders are set nothing is written there (writes are refused).
 FileRoots GetFileRoots();
+// The same, shared rather than copied (for the lookups made on every file read).
+std::shared_ptr<const FileRoots> SharedFileRoots();
 
 }  // namespace sorvane::files

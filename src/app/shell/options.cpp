@@ -5,7 +5,16 @@
 
 const char* run_options_usage() {
   return "usage: ombrel [--game DIR] [--headless] [--backend gl|null] [--fixed-step S] [--frames N]\n"
-         "              [--screenshot FILE] [--input FILE] [--safe-mode]\n";
+         "              [--screenshot FILE] [--input FILE] [--safe-mode] [--help]\n"
+         "  --game DIR         play the game folder DIR (default: the sample game of the build)\n"
+         "  --headless         no window and no sound device: runs without a display\n"
+         "  --backend gl|null  null keeps every drawing state but draws nothing (no window at all)\n"
+         "  --fixed-step S     every frame advances S seconds (0 < S <= 1), so runs repeat exactly\n"
+         "  --frames N         stop after N frames\n"
+         "  --screenshot FILE  write the last frame to FILE (.png, .jpg, .jpeg, .tga or .bmp)\n"
+         "  --input FILE       feed the timed key, mouse and pad events of FILE\n"
+         "  --safe-mode        start as after a crash (the window size and screen mode at their defaults)\n"
+         "  --help             this text\n";
 }
 
 bool parse_run_options(int argc, const char* const* argv, run_options_t* o, std::string* error) {

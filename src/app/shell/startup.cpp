@@ -12,9 +12,13 @@
 #include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/files/path_table.h"
+#include "app/settings/key_custom.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/settings/settings_store.h"
+#include "app/shell/application_identity.h"
+#include "app/shell/display_settings.h"
+#include "app/shell/system_info.h"
 #include "core/log.h"
 #include "vlib/file_source.h"
 
@@ -88,6 +92,7 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   namespace files = sorvane::files;
   shell_start_t result;
   InitClock();
+  SetProgramPath(executable ? executable : "");
 
   // The user's folders, named from the maker and product words.
   files::SetFileRoots(files::DefaultFileRoots(game_folder));
@@ -103,9 +108,17 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   }
 
   // The crash guard: set while the program runs, cleared on a clean exit.
-  sorvane::settings::OpenSettings(sorvane::settings::DefaultSettingsFile());
-  result.safe_mode = options.safe_mode || ReadRegistryBool("main", "SafetyQuit") != 0;
+  // A malformed settings file is logged before the log opens (the log keeps those lines).
+  const bool settings_read = sorvane::settings::OpenSettings(sorvane::settings::DefaultSettingsFile());
+  const bool crashed = ReadRegistryBool("main", "SafetyQuit") != 0;
+  result.safe_mode = options.safe_mode || crashed;
   WriteRegistryDword("main", "SafetyQuit", 1);
+  if (!settings_read) {
+    const std::string file = sorvane::settings::Settings().file().string();
+    result.warnings.push_back("the settings file " + file +
+                              " is malformed (the log says where): the defaults apply, and the file is set aside as " +
+                              file + ".bad");
+  }
 
   SetLogPath(LogFilePath().string());
   DebugPrintf("Product: %s", files::kProductName);
@@ -113,11 +126,15 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   DebugPrintf("ExecutePath: %s", executable ? executable : "");
   DebugPrintf("WritePath: %s", roots.user.string().c_str());
   DebugPrintf("LogPath: %s", LogFilePath().string().c_str());
-  if (result.safe_mode) DebugPrintf("The previous run did not end cleanly: starting in safe mode.");
+  if (crashed) DebugPrintf("The previous run did not end cleanly: starting in safe mode.");
+  else if (options.safe_mode) DebugPrintf("Safe mode was asked for (--safe-mode).");
 
   sorvane::archive::MountArchives(roots.content);
+  LogSystemInfo();
   vdl::set_data_file_loader(load_data_file);
   sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
+  sorvane::settings::KeyCustomValues().Read(sorvane::settings::Settings());
+  if (result.safe_mode) ResetDisplaySettings(sorvane::settings::MainSettingValues());
   result.ok = true;
   return result;
 }

@@ -38,13 +38,15 @@ struct shell_start_t {
   bool ok = false;
   bool safe_mode = false;  // the previous run did not end cleanly, or --safe-mode
   std::string error;
+  std::vector<std::string> warnings;  // for the terminal; the log has them already
 };
 
 // The shell's own start-up steps for a game folder.
 shell_start_t StartShell(const run_options_t& options, const std::filesystem::path& game_folder,
                          const char* executable);
-// Clears `SafetyQuit` when the loop ended normally, writes the settings back and releases the
-// instance lock.
+// Clears `SafetyQuit` when the run ended in order (also a start-up refused with a message: only a
+// run that never gets here counts as a crash), writes the settings back and releases the instance
+// lock.
 void StopShell(bool clean_exit);
 
 // The log file of the user folder.

@@ -155,25 +155,86 @@ class blend_scope_t {
   bool saved_ = false;
 };
 
-// The 2D drawing state: vertex format XYZRHW | DIFFUSE, the default blend set with blending on, no
-// lighting, no culling, no depth test.
-class scope_2d_t {
+// The render states of pre-transformed 2D drawing: blending on with the default blend set, no
+// lighting, no culling, no depth test or depth writes, no fog.
+class draw_state_scope_t {
  public:
-  scope_2d_t()
-      : fvf_(D3DFVF_XYZRHW | D3DFVF_DIFFUSE),
-        blend_(default_blend_ex),
+  draw_state_scope_t()
+      : blend_(default_blend_ex),
         blending_(D3DRS_ALPHABLENDENABLE, TRUE),
         lighting_(D3DRS_LIGHTING, FALSE),
         cull_(D3DRS_CULLMODE, D3DCULL_NONE),
-        z_(D3DRS_ZENABLE, D3DZB_FALSE) {}
+        z_(D3DRS_ZENABLE, D3DZB_FALSE),
+        z_write_(D3DRS_ZWRITEENABLE, FALSE),
+        fog_(D3DRS_FOGENABLE, FALSE) {}
 
  private:
-  fvf_keeper_t fvf_;
   blend_scope_t blend_;
   render_state_scope_t blending_;
   render_state_scope_t lighting_;
   render_state_scope_t cull_;
   render_state_scope_t z_;
+  render_state_scope_t z_write_;
+  render_state_scope_t fog_;
+};
+
+// The 2D drawing state: vertex format XYZRHW | DIFFUSE and the render states of draw_state_scope_t.
+class scope_2d_t {
+ public:
+  scope_2d_t() : fvf_(D3DFVF_XYZRHW | D3DFVF_DIFFUSE) {}
+
+ private:
+  fvf_keeper_t fvf_;
+  draw_state_scope_t states_;
+};
+
+// Stream source 0 (buffer, offset, stride): kept, optionally set. The kept buffer is held by a
+// reference until it is put back.
+class stream_scope_t {
+ public:
+  stream_scope_t() {
+    IDirect3DDevice9* d = current_device();
+    if (d) saved_ = SUCCEEDED(d->GetStreamSource(0, &old_, &offset_, &stride_));
+  }
+  stream_scope_t(IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) : stream_scope_t() {
+    if (IDirect3DDevice9* d = current_device()) d->SetStreamSource(0, buffer, offset, stride);
+  }
+  ~stream_scope_t() {
+    IDirect3DDevice9* d = current_device();
+    if (saved_ && d) d->SetStreamSource(0, old_, offset_, stride_);
+    if (old_) old_->Release();
+  }
+  stream_scope_t(const stream_scope_t&) = delete;
+  stream_scope_t& operator=(const stream_scope_t&) = delete;
+
+ private:
+  IDirect3DVertexBuffer9* old_ = nullptr;
+  UINT offset_ = 0;
+  UINT stride_ = 0;
+  bool saved_ = false;
+};
+
+// The index buffer: kept, optionally set; the kept buffer is held by a reference until put back.
+class indices_scope_t {
+ public:
+  indices_scope_t() {
+    IDirect3DDevice9* d = current_device();
+    if (d) saved_ = SUCCEEDED(d->GetIndices(&old_));
+  }
+  explicit indices_scope_t(IDirect3DIndexBuffer9* buffer) : indices_scope_t() {
+    if (IDirect3DDevice9* d = current_device()) d->SetIndices(buffer);
+  }
+  ~indices_scope_t() {
+    IDirect3DDevice9* d = current_device();
+    if (saved_ && d) d->SetIndices(old_);
+    if (old_) old_->Release();
+  }
+  indices_scope_t(const indices_scope_t&) = delete;
+  indices_scope_t& operator=(const indices_scope_t&) = delete;
+
+ private:
+  IDirect3DIndexBuffer9* old_ = nullptr;
+  bool saved_ = false;
 };
 
 }  // namespace sorvane::graphic

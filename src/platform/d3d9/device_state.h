@@ -10,6 +10,7 @@
 
 #include "platform/counted_ref.h"
 #include "platform/d3d9/d3d9_constants.h"
+#include "platform/d3d9/resources.h"
 
 class IDirect3DSurface9;
 class IDirect3DBaseTexture9;

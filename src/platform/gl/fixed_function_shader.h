@@ -1,22 +1,39 @@
-// The one shader program that plays Direct3D 9's fixed-function pipeline: pre-transformed or
+// The shader program that plays Direct3D 9's fixed-function pipeline: pre-transformed or
 // transformed vertices, eight lights with a material, fog, texture-coordinate selection and
 // transforms, four texture stages with their colour and alpha operations, and the alpha test. Its
-// behaviour is chosen by uniforms, so state changes never compile anything.
+// inputs are the FixedFunction uniform block (fixed_function_block.h); its GLSL lives in the
+// fixed_function_*.glsl files beside this one, which the build embeds.
 #pragma once
+
+#include <string>
+
+#include "platform/gl/gl_loader.h"
 
 namespace gl {
 
-constexpr int kShaderStages = 4;  // texture stages the shader evaluates
-constexpr int kShaderLights = 8;
+// The embedded GLSL: the block declaration both stages share, and the two stages.
+extern const char* const kFixedFunctionBlockGlsl;
+extern const char* const kFixedFunctionVertexGlsl;
+extern const char* const kFixedFunctionFragmentGlsl;
 
 // Vertex attribute slots.
 enum Attribute { kAttrPosition = 0, kAttrNormal, kAttrDiffuse, kAttrSpecular, kAttrPointSize, kAttrTex0, kAttrUnit = 9 };
 
-// Textures a batch may sample on stage 0 through the per-vertex unit index (units 8..15).
+// Texture units. Stage s samples its 2D texture on unit kStageUnit + s and its cube texture on
+// kStageCubeUnit + s; a batch carrying texture changes samples stage 0 on the batch units; textures
+// are bound on the scratch unit, which no program samples, to be made, filled and mipmapped.
+constexpr GLuint kStageUnit = 0;
+constexpr GLuint kStageCubeUnit = 4;
+constexpr GLuint kBatchFirstUnit = 8;
 constexpr int kBatchUnits = 8;
-constexpr int kBatchFirstUnit = 8;
+constexpr GLuint kScratchUnit = 16;
 
-extern const char* const kFixedFunctionVertexShader;
-extern const char* const kFixedFunctionFragmentShader;
+// The block's binding point.
+constexpr GLuint kFixedFunctionBinding = 0;
+
+// Compiles and links the program from the embedded GLSL with `defines` (lines of #define, empty for
+// the general program) before it, binds its attributes, samplers and block. 0 with the reason in
+// `error` when it does not build or its block does not match FixedFunctionBlock.
+GLuint BuildFixedFunctionProgram(Functions& f, const std::string& defines, std::string* error);
 
 }  // namespace gl

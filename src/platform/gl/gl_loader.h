@@ -91,13 +91,11 @@ namespace gl {
   X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                                        \
   X(PFNGLUSEPROGRAMPROC, UseProgram)                                              \
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)                              \
-  X(PFNGLUNIFORM1IPROC, Uniform1i)                                                \
-  X(PFNGLUNIFORM1FPROC, Uniform1f)                                                \
   X(PFNGLUNIFORM1IVPROC, Uniform1iv)                                              \
-  X(PFNGLUNIFORM4IVPROC, Uniform4iv)                                              \
-  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                                              \
-  X(PFNGLUNIFORM4FPROC, Uniform4f)                                                \
-  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                                  \
+  X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)                          \
+  X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, GetActiveUniformBlockiv)                    \
+  X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)                            \
+  X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                                      \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                                              \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                                          \
   X(PFNGLFLUSHPROC, Flush)                                                        \

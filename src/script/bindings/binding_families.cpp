@@ -1,5 +1,6 @@
 #include "script/bindings/binding_families.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -24,6 +25,20 @@ const BindingEntry* FindBinding(std::string_view name) {
   }();
   const auto it = index.find(name);
   return it == index.end() ? nullptr : it->second;
+}
+
+std::span<const BindingEntry* const> BindingsInRegistrationOrder() {
+  static const auto order = [] {
+    std::vector<const BindingEntry*> entries;
+    for (BindingFamily family : AllBindingFamilies()) {
+      for (const BindingEntry& entry : family) entries.push_back(&entry);
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
+      return a->row->order < b->row->order;
+    });
+    return entries;
+  }();
+  return order;
 }
 
 }  // namespace sorvane::script

@@ -1,6 +1,8 @@
-// The family tables of the script function set, and the whole set looked up by name.
+// The family tables of the script function set, and the whole set looked up by name or walked in
+// the order of registration.
 #pragma once
 
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -30,5 +32,7 @@ BindingFamily BattleRunFunctions();      // battle run, results, guide
 std::vector<BindingFamily> AllBindingFamilies();
 // The entry of the script function `name`, null when there is none.
 const BindingEntry* FindBinding(std::string_view name);
+// Every entry, sorted by the rows' places in the registration.
+std::span<const BindingEntry* const> BindingsInRegistrationOrder();
 
 }  // namespace sorvane::script

@@ -1,6 +1,7 @@
-// One row of the script function set: the registered name, the argument kinds in order, the kind
-// of result, and (for the few functions that need nobody else) the work done by the binding itself.
-// Rows are written with the arguments as text ("string name, int value"), read at compile time.
+// One row of the script function set, the one place where a script function is written down: its
+// place in the registration order, the registered name, the argument kinds in order, the kind of
+// result, and where its operation stands (built, still waiting, or the binding's own work). Rows
+// are written with the arguments as text ("string name, int value"), read at compile time.
 #pragma once
 
 #include <array>
@@ -53,14 +54,46 @@ using ResultValue = std::variant<std::monostate, double, bool, std::optional<std
 // Work a binding does itself: reads the converted arguments and sets the result.
 using OwnWork = void (*)(const ArgValue* args, ResultValue& result);
 
+// Where the operation of a script function stands. Built: the subsystem that owns the work fills
+// the function's slot when the game starts. Waiting: that subsystem is not built yet; the binding
+// logs once that the function is not available and gives the neutral result. Own: the binding does
+// the work itself and has no slot.
+enum class Operation : std::uint8_t { Waiting, Built, Own };
+inline constexpr Operation kBuilt = Operation::Built;
+
 struct BindingRow {
   static constexpr std::size_t kMaxArgs = 19;
+  static constexpr int kFunctionCount = 416;
 
-  // `arguments` lists the positions as "<kind> <name>" separated by commas ("" for none); a kind
-  // the set does not know stops the build.
-  consteval BindingRow(const char* name, const char* arguments, ResultKind result,
-                       OwnWork own = nullptr)
-      : name(name), arguments(arguments), result(result), own(own) {
+  // `order` is the function's place in the registration (1 to kFunctionCount); `arguments` lists
+  // the positions as "<kind> <name>" separated by commas ("" for none). A kind the set does not
+  // know, or a place outside the range, stops the build.
+  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result,
+                       Operation operation = Operation::Waiting)
+      : BindingRow(order, name, arguments, result, operation, nullptr) {
+    if (operation == Operation::Own) throw "a row of the binding's own work names that work";
+  }
+  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result,
+                       OwnWork own)
+      : BindingRow(order, name, arguments, result, Operation::Own, own) {
+    if (!own) throw "own work missing";
+  }
+
+  int order;
+  const char* name;
+  const char* arguments;
+  ResultKind result;
+  Operation operation;
+  OwnWork own;  // set for Operation::Own only
+  std::array<ArgKind, kMaxArgs> args{};
+  std::size_t arg_count = 0;
+
+ private:
+  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result,
+                       Operation operation, OwnWork own)
+      : order(order), name(name), arguments(arguments), result(result), operation(operation),
+        own(own) {
+    if (order < 1 || order > kFunctionCount) throw "registration place out of range";
     const char* p = arguments;
     while (*p) {
       while (*p == ' ') ++p;
@@ -73,14 +106,6 @@ struct BindingRow {
     }
   }
 
-  const char* name;
-  const char* arguments;
-  ResultKind result;
-  OwnWork own;
-  std::array<ArgKind, kMaxArgs> args{};
-  std::size_t arg_count = 0;
-
- private:
   static consteval bool Is(const char* word, std::size_t length, const char* kind) {
     std::size_t i = 0;
     for (; i < length; ++i) {

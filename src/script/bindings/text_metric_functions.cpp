@@ -9,21 +9,21 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    {"_GetTextFontSizeBase", "", R::Number},
-    {"_GetTextHeightBase", "", R::Number},
-    {"_GetTextFontSize", "", R::Number},
-    {"_GetTextHeight", "", R::Number},
-    {"_SetTextDrawTime", "number delay", R::None},
-    {"_SetTextDrawPoint", "int column, int row", R::None},
-    {"_SetTextColumn", "int columns", R::None},
-    {"_GetTextColumn", "", R::Number},
-    {"_GetMsgLength", "string text", R::Number},
-    {"_SetMenuPos", "float x, float y", R::None},
-    {"_SetMenuColor", "int alpha, int red, int green, int blue", R::None},
-    {"_SetMenuDefaultFrame", "string picture", R::None},
-    {"_SetCancelLabel", "string label", R::None},
-    {"_GetCancelLabel", "", R::StringOrNil},
-    {"_IsCancelInput", "", R::Boolean},
+    {118, "_GetTextFontSizeBase", "", R::Number},
+    {119, "_GetTextHeightBase", "", R::Number},
+    {120, "_GetTextFontSize", "", R::Number},
+    {121, "_GetTextHeight", "", R::Number},
+    {122, "_SetTextDrawTime", "number delay", R::None, kBuilt},
+    {123, "_SetTextDrawPoint", "int column, int row", R::None, kBuilt},
+    {124, "_SetTextColumn", "int columns", R::None, kBuilt},
+    {125, "_GetTextColumn", "", R::Number, kBuilt},
+    {126, "_GetMsgLength", "string text", R::Number, kBuilt},
+    {127, "_SetMenuPos", "float x, float y", R::None},
+    {128, "_SetMenuColor", "int alpha, int red, int green, int blue", R::None},
+    {129, "_SetMenuDefaultFrame", "string picture", R::None},
+    {130, "_SetCancelLabel", "string label", R::None, kBuilt},
+    {131, "_GetCancelLabel", "", R::StringOrNil, kBuilt},
+    {132, "_IsCancelInput", "", R::Boolean, kBuilt},
 };
 // clang-format on
 

@@ -10,22 +10,22 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    {"GetVar", "string name", R::Number},
-    {"GetVarF", "string name", R::Number},
-    {"_GetVarB1st", "string name", R::Number},
-    {"_GetVarB2nd", "string name", R::Number},
-    {"SetVar", "string name, int value", R::None},
-    {"SetVarF", "string name, number value", R::None},
-    {"_SetVarB", "string name, int first, int second", R::None},
-    {"HasVar", "string name", R::Boolean},
-    {"EraseVar", "string name", R::None},
-    {"InitGlobalVar", "", R::None},
-    {"GetGlobalVar", "string name", R::Number},
-    {"SetGlobalVar", "string name, int value", R::None},
-    {"HasGlobalVar", "string name", R::Boolean},
-    {"_AddMemoryVerName", "string name", R::None},
-    {"_RedefinitionMemoryVar", "string name", R::None},
-    {"_include", "string name", R::Boolean},
+    {1, "GetVar", "string name", R::Number, kBuilt},
+    {2, "GetVarF", "string name", R::Number, kBuilt},
+    {3, "_GetVarB1st", "string name", R::Number, kBuilt},
+    {4, "_GetVarB2nd", "string name", R::Number, kBuilt},
+    {5, "SetVar", "string name, int value", R::None, kBuilt},
+    {6, "SetVarF", "string name, number value", R::None, kBuilt},
+    {7, "_SetVarB", "string name, int first, int second", R::None, kBuilt},
+    {8, "HasVar", "string name", R::Boolean, kBuilt},
+    {9, "EraseVar", "string name", R::None, kBuilt},
+    {10, "InitGlobalVar", "", R::None, kBuilt},
+    {11, "GetGlobalVar", "string name", R::Number, kBuilt},
+    {12, "SetGlobalVar", "string name, int value", R::None, kBuilt},
+    {13, "HasGlobalVar", "string name", R::Boolean, kBuilt},
+    {14, "_AddMemoryVerName", "string name", R::None, kBuilt},
+    {15, "_RedefinitionMemoryVar", "string name", R::None},
+    {16, "_include", "string name", R::Boolean, kBuilt},
 };
 // clang-format on
 

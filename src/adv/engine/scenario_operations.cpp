@@ -1,0 +1,13 @@
+#include "adv/engine/scenario_operations.h"
+
+#include "adv/commands/page_command_operations.h"
+#include "adv/engine/identity_script_operations.h"
+#include "adv/engine/script_engine_operations.h"
+#include "adv/variables/variable_script_operations.h"
+
+void FillScenarioOperations() {
+  FillScriptVariableOperations();
+  FillScriptEngineOperations();
+  FillPageCommandOperations();
+  FillIdentityScriptOperations();
+}

@@ -1,0 +1,145 @@
+// The null objects of the scenario's services: each gives the neutral answer of its part (nothing
+// open, nothing playing, no mode on) and logs once, on its first use, that the part is not built
+// yet. The part that owns an interface replaces its null object with the real one.
+#pragma once
+
+#include "adv/process/scenario_service_interfaces.h"
+
+// Logs "<part> is not built yet" on its first use.
+class NotBuiltNotice {
+ public:
+  explicit NotBuiltNotice(const char* part) : part_(part) {}
+  void Note();
+  // Notes the use and gives the neutral answer.
+  template <class T>
+  T Answer(T neutral) {
+    Note();
+    return neutral;
+  }
+  bool noted() const { return noted_; }
+
+ private:
+  const char* part_;
+  bool noted_ = false;
+};
+
+class NullSkipAuto : public SkipAutoService {
+ public:
+  bool IsSkipping() override { return notice.Answer(false); }
+  bool IsAutoMode() override { return notice.Answer(false); }
+  bool UpdateSkipping() override { return notice.Answer(false); }
+  void ToggleSkipMode() override { notice.Note(); }
+  void SkipAutoOff() override { notice.Note(); }
+  void AutoOff() override { notice.Note(); }
+  void SkipOff() override { notice.Note(); }
+  bool FastAdvanceTest() override { return notice.Answer(false); }
+  void StartAutoMark() override { notice.Note(); }
+  void ShowMode(bool) override { notice.Note(); }
+  NotBuiltNotice notice{"skip and auto modes"};
+};
+
+class NullVoices : public VoiceService {
+ public:
+  bool IsAnyVoicePlaying() override { return notice.Answer(false); }
+  bool IsFirstVoicePlaying() override { return notice.Answer(false); }
+  void StopVoices() override { notice.Note(); }
+  void ReleaseAllVoiceSounds() override { notice.Note(); }
+  void RequestVoiceStop() override { notice.Note(); }
+  void UpdateSoundFades(double) override { notice.Note(); }
+  void UpdateBackVoices(double) override { notice.Note(); }
+  NotBuiltNotice notice{"voices"};
+};
+
+class NullBacklog : public BacklogService {
+ public:
+  bool IsOpen() override { return notice.Answer(false); }
+  void Close() override { notice.Note(); }
+  bool Input() override { return notice.Answer(false); }
+  void Draw() override { notice.Note(); }
+  void Commit() override { notice.Note(); }
+  void AddPage(const std::string&, const std::string&) override { notice.Note(); }
+  SpeakerNameStyle SpeakerStyle(const std::string&) override { return notice.Answer(SpeakerNameStyle{}); }
+  NotBuiltNotice notice{"backlog"};
+};
+
+// Without a frame the window keeps its default layout.
+class NullWindowFrame : public WindowFrameService {
+ public:
+  bool LoadMessageFrame() override;
+  void SlideBar(double) override { notice.Note(); }
+  bool ButtonBarInput() override { return notice.Answer(false); }
+  void MoveCursorToBar() override { notice.Note(); }
+  void RefreshButtonStates() override { notice.Note(); }
+  void DrawButtonBar(float) override { notice.Note(); }
+  void DeleteMessageButtons() override { notice.Note(); }
+  NotBuiltNotice notice{"message window frame and button bar"};
+};
+
+class NullLayers : public LayerService {
+ public:
+  void UpdateLayers(double) override { notice.Note(); }
+  bool DrawScenarioScreen() override { return notice.Answer(false); }
+  void ClearScenarioScreen(const std::string&) override { notice.Note(); }
+  int LayerWaitState(const std::string&) override { return notice.Answer(0); }
+  void UpdateEffects(double) override { notice.Note(); }
+  void UpdatePictures(double) override { notice.Note(); }
+  void RemoveFace() override { notice.Note(); }
+  void Curtain(bool, double) override { notice.Note(); }
+  NotBuiltNotice notice{"layers and scenario screen"};
+};
+
+class NullLinks : public LinkService {
+ public:
+  bool LinksExist() override { return notice.Answer(false); }
+  bool LinkChoiceOpen() override { return notice.Answer(false); }
+  void LinkKey(int) override { notice.Note(); }
+  void LinkHover(int, int) override { notice.Note(); }
+  void DecideFocusedLink() override { notice.Note(); }
+  void LinkWheel(int) override { notice.Note(); }
+  NotBuiltNotice notice{"links"};
+};
+
+class NullMenus : public MenuService {
+ public:
+  bool DisguiseActive() override { return notice.Answer(false); }
+  bool VariableViewerOpen() override { return notice.Answer(false); }
+  void OpenVariableViewer() override { notice.Note(); }
+  bool ScriptMenusClosed() override { return notice.Answer(true); }
+  bool TopMenuOpen() override { return notice.Answer(false); }
+  bool BlockingMenuShown() override { return notice.Answer(false); }
+  NotBuiltNotice notice{"script menus and system screens"};
+};
+
+class NullMovieSound : public MovieSoundService {
+ public:
+  bool MoviePlaying() override { return notice.Answer(false); }
+  void StopMovie() override { notice.Note(); }
+  bool WaitedSoundDone() override { return notice.Answer(false); }
+  void PlaySound(const char*) override { notice.Note(); }
+  NotBuiltNotice notice{"movies and scenario sounds"};
+};
+
+// Without read-text tables every page counts as unread.
+class NullSaveRecords : public SaveRecordService {
+ public:
+  void RequestSaveSnapshot() override { notice.Note(); }
+  void SnapshotText(const std::string&) override { notice.Note(); }
+  void SnapshotRestartText() override { notice.Note(); }
+  void SaveReadTextIfNeeded() override { notice.Note(); }
+  void MarkPageRead(const std::string&, int) override { notice.Note(); }
+  bool PageUnread() override { return notice.Answer(true); }
+  bool Replaying() override { return notice.Answer(false); }
+  void ClearDecisions() override { notice.Note(); }
+  void PushSavePoint(const std::string&, const char*, bool) override { notice.Note(); }
+  NotBuiltNotice notice{"save snapshot, read-text table and replay"};
+};
+
+// No configured keys, pad button 1 cancels, no pad button toggles skip, the window is active.
+class NullInputConfig : public InputConfigService {
+ public:
+  int KeyCustom(int) override { return notice.Answer(0); }
+  int CancelPadButton() override { return notice.Answer(1); }
+  int SkipPadButton() override { return notice.Answer(-1); }
+  bool WindowActive() override { return notice.Answer(true); }
+  NotBuiltNotice notice{"key configuration"};
+};

@@ -1,0 +1,161 @@
+// The interfaces through which the page machinery reaches the parts of the scenario built around
+// it: skip and auto modes, voices, the backlog, the window frame and button bar, layers and the
+// scenario screen, links, script menus and system screens, movies and sounds, the save records
+// (snapshot, read text, replay, decisions) and the key configuration. One small interface per part;
+// the part that owns one implements it.
+#pragma once
+
+#include <string>
+
+#include "platform/win_types.h"
+
+// The speaker-name style of a name: a format with one "%s", an offset in line pitches and a colour.
+struct SpeakerNameStyle {
+  std::string format = "%s";
+  int offset = 0;
+  D3DCOLOR colour = 0xFFFFFFFFu;
+};
+
+// Skip and auto modes.
+class SkipAutoService {
+ public:
+  virtual ~SkipAutoService() = default;
+  virtual bool IsSkipping() = 0;
+  virtual bool IsAutoMode() = 0;
+  // Decides whether skipping is active this frame; true when that changed.
+  virtual bool UpdateSkipping() = 0;
+  virtual void ToggleSkipMode() = 0;
+  virtual void SkipAutoOff() = 0;
+  virtual void AutoOff() = 0;
+  virtual void SkipOff() = 0;
+  // The fast-advance test after a click revealed the page: true asks for one more advance.
+  virtual bool FastAdvanceTest() = 0;
+  // The auto-mode mark of the enter cursor.
+  virtual void StartAutoMark() = 0;
+  // Begins (true) or ends the mode pattern of the enter cursor.
+  virtual void ShowMode(bool begin) = 0;
+};
+
+// Page voices, sound fades and the background voice channels.
+class VoiceService {
+ public:
+  virtual ~VoiceService() = default;
+  virtual bool IsAnyVoicePlaying() = 0;
+  virtual bool IsFirstVoicePlaying() = 0;
+  virtual void StopVoices() = 0;
+  virtual void ReleaseAllVoiceSounds() = 0;
+  virtual void RequestVoiceStop() = 0;
+  virtual void UpdateSoundFades(double dt) = 0;
+  virtual void UpdateBackVoices(double dt) = 0;
+};
+
+// The backlog and its speaker-name table.
+class BacklogService {
+ public:
+  virtual ~BacklogService() = default;
+  virtual bool IsOpen() = 0;
+  virtual void Close() = 0;
+  // The backlog's input of a frame; true when it consumed the input.
+  virtual bool Input() = 0;
+  virtual void Draw() = 0;
+  virtual void Commit() = 0;
+  virtual void AddPage(const std::string& name, const std::string& text) = 0;
+  virtual SpeakerNameStyle SpeakerStyle(const std::string& name) = 0;
+};
+
+// The message window's frame and its button bar.
+class WindowFrameService {
+ public:
+  virtual ~WindowFrameService() = default;
+  // Loads the current window's frame (writing its default layout first when it has none); true
+  // when the frame is loaded.
+  virtual bool LoadMessageFrame() = 0;
+  virtual void SlideBar(double dt) = 0;
+  // The button bar's input of a frame; true when it consumed the input.
+  virtual bool ButtonBarInput() = 0;
+  virtual void MoveCursorToBar() = 0;
+  virtual void RefreshButtonStates() = 0;
+  virtual void DrawButtonBar(float alpha) = 0;
+  virtual void DeleteMessageButtons() = 0;
+};
+
+// Layers, the scenario screen, effects, character pictures and the curtain.
+class LayerService {
+ public:
+  virtual ~LayerService() = default;
+  virtual void UpdateLayers(double dt) = 0;
+  // Draws the scenario screen under the windows; false when there is none to draw (the screen is
+  // then cleared to opaque black).
+  virtual bool DrawScenarioScreen() = 0;
+  virtual void ClearScenarioScreen(const std::string& top_process) = 0;
+  virtual int LayerWaitState(const std::string& layer) = 0;
+  virtual void UpdateEffects(double dt) = 0;
+  virtual void UpdatePictures(double dt) = 0;
+  virtual void RemoveFace() = 0;
+  virtual void Curtain(bool close, double seconds) = 0;
+};
+
+// Text links and the link choice.
+class LinkService {
+ public:
+  virtual ~LinkService() = default;
+  virtual bool LinksExist() = 0;
+  virtual bool LinkChoiceOpen() = 0;
+  // Enter decides, Escape and Space cancel, the arrows move the focus.
+  virtual void LinkKey(int virtual_key) = 0;
+  virtual void LinkHover(int x, int y) = 0;
+  virtual void DecideFocusedLink() = 0;
+  virtual void LinkWheel(int wheel) = 0;
+};
+
+// Script menus and the system screens around the scenario.
+class MenuService {
+ public:
+  virtual ~MenuService() = default;
+  virtual bool DisguiseActive() = 0;
+  virtual bool VariableViewerOpen() = 0;
+  virtual void OpenVariableViewer() = 0;
+  virtual bool ScriptMenusClosed() = 0;
+  virtual bool TopMenuOpen() = 0;
+  virtual bool BlockingMenuShown() = 0;
+};
+
+// Movies and scenario sounds.
+class MovieSoundService {
+ public:
+  virtual ~MovieSoundService() = default;
+  virtual bool MoviePlaying() = 0;
+  virtual void StopMovie() = 0;
+  // A sound the script waits for: true once it was waited for and no longer plays.
+  virtual bool WaitedSoundDone() = 0;
+  virtual void PlaySound(const char* cue) = 0;
+};
+
+// The save snapshot, the read-text table, replay and the save points.
+class SaveRecordService {
+ public:
+  virtual ~SaveRecordService() = default;
+  virtual void RequestSaveSnapshot() = 0;
+  virtual void SnapshotText(const std::string& text) = 0;
+  virtual void SnapshotRestartText() = 0;
+  virtual void SaveReadTextIfNeeded() = 0;
+  virtual void MarkPageRead(const std::string& path, int page) = 0;
+  // The current page has never been read (false while no read-text table says so).
+  virtual bool PageUnread() = 0;
+  virtual bool Replaying() = 0;
+  virtual void ClearDecisions() = 0;
+  virtual void PushSavePoint(const std::string& label, const char* title, bool flag) = 0;
+};
+
+// The key configuration and the game window's focus.
+class InputConfigService {
+ public:
+  virtual ~InputConfigService() = default;
+  // The key of a key-configuration entry (0: none).
+  virtual int KeyCustom(int entry) = 0;
+  // The configured pad buttons for cancel and for toggling skip (-1: none).
+  virtual int CancelPadButton() = 0;
+  virtual int SkipPadButton() = 0;
+  // The game window is the active window.
+  virtual bool WindowActive() = 0;
+};

@@ -1,0 +1,39 @@
+#include "app/settings/key_custom.h"
+
+#include <algorithm>
+
+#include "core/log.h"
+#include "platform/input/dik_codes.h"
+
+namespace sorvane::settings {
+
+const KeyCustomCodes& DefaultKeyCustom() {
+  static const KeyCustomCodes table = {DIK_UP, DIK_DOWN, DIK_LEFT, DIK_RIGHT, DIK_Z, DIK_X, DIK_C, 0, 0, 0, 0, 0};
+  return table;
+}
+
+void KeyCustomTable::Read(const SettingsStore& store) {
+  codes_ = DefaultKeyCustom();
+  const auto bytes = store.ReadBinary(kCustomSection, kKeyCustomValue);
+  if (!bytes) return;
+  if (bytes->size() != codes_.size()) {
+    DebugPrintf("Settings: %s\\%s holds %zu bytes, %zu expected; the built-in keys apply.", kCustomSection,
+                kKeyCustomValue, bytes->size(), codes_.size());
+    return;
+  }
+  std::copy(bytes->begin(), bytes->end(), codes_.begin());
+}
+
+int KeyCustomTable::Get(int entry) const {
+  if (entry < 0 || entry >= kKeyCustomEntries) return 0;
+  return codes_[static_cast<std::size_t>(entry)];
+}
+
+KeyCustomTable& KeyCustomValues() {
+  static KeyCustomTable table;
+  return table;
+}
+
+}  // namespace sorvane::settings
+
+int GetKeyCustom(int entry) { return sorvane::settings::KeyCustomValues().Get(entry); }

@@ -1,0 +1,76 @@
+#include "platform/gl/fixed_function_block.h"
+#include "platform/gl/fixed_function_shader.h"
+
+namespace gl {
+namespace {
+
+GLuint Compile(Functions& f, GLenum type, const std::string& defines, const char* stage, std::string* error) {
+  const char* sources[] = {"#version 330 core\n", defines.c_str(), kFixedFunctionBlockGlsl, stage};
+  GLuint shader = f.CreateShader(type);
+  f.ShaderSource(shader, 4, sources, nullptr);
+  f.CompileShader(shader);
+  GLint ok = 0;
+  f.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[4096] = {};
+    f.GetShaderInfoLog(shader, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader does not compile: ") + log;
+    f.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+void SetSamplerUnits(Functions& f, GLuint program, const char* name, GLuint first, int count) {
+  GLint units[kBatchUnits];
+  for (int i = 0; i < count; ++i) units[i] = static_cast<GLint>(first) + i;
+  f.Uniform1iv(f.GetUniformLocation(program, name), count, units);
+}
+
+}  // namespace
+
+GLuint BuildFixedFunctionProgram(Functions& f, const std::string& defines, std::string* error) {
+  GLuint vs = Compile(f, GL_VERTEX_SHADER, defines, kFixedFunctionVertexGlsl, error);
+  if (!vs) return 0;
+  GLuint fs = Compile(f, GL_FRAGMENT_SHADER, defines, kFixedFunctionFragmentGlsl, error);
+  if (!fs) {
+    f.DeleteShader(vs);
+    return 0;
+  }
+  GLuint program = f.CreateProgram();
+  f.AttachShader(program, vs);
+  f.AttachShader(program, fs);
+  const char* names[] = {"a_position", "a_normal", "a_diffuse", "a_specular", "a_psize",
+                         "a_tex0",     "a_tex1",   "a_tex2",    "a_tex3",     "a_unit"};
+  for (GLuint i = 0; i < 10; ++i) f.BindAttribLocation(program, i, names[i]);
+  f.BindFragDataLocation(program, 0, "frag_color");
+  f.LinkProgram(program);
+  f.DeleteShader(vs);
+  f.DeleteShader(fs);
+  GLint ok = 0;
+  f.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[4096] = {};
+    f.GetProgramInfoLog(program, sizeof log, nullptr, log);
+    if (error) *error = std::string("shader does not link: ") + log;
+    f.DeleteProgram(program);
+    return 0;
+  }
+  const GLuint block = f.GetUniformBlockIndex(program, "FixedFunction");
+  GLint size = 0;
+  if (block != GL_INVALID_INDEX) f.GetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+  if (block == GL_INVALID_INDEX || size != static_cast<GLint>(sizeof(FixedFunctionBlock))) {
+    if (error) *error = "the shader's FixedFunction block is " + std::to_string(size) + " bytes, not " +
+                        std::to_string(sizeof(FixedFunctionBlock));
+    f.DeleteProgram(program);
+    return 0;
+  }
+  f.UniformBlockBinding(program, block, kFixedFunctionBinding);
+  f.UseProgram(program);
+  SetSamplerUnits(f, program, "u_texture", kStageUnit, kShaderStages);
+  SetSamplerUnits(f, program, "u_cube", kStageCubeUnit, kShaderStages);
+  SetSamplerUnits(f, program, "u_batch", kBatchFirstUnit, kBatchUnits);
+  return program;
+}
+
+}  // namespace gl

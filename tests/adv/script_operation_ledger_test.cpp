@@ -1,0 +1,47 @@
+// The rows of the script function set against the slots the scenario fills at start-up: a row
+// marked built has its slot filled, a waiting one has not, and the list of waiting functions is the
+// set of slots left empty.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "adv/engine/scenario_operations.h"
+#include "script/bindings/binding_families.h"
+#include "script/bindings/pending_script_operations.h"
+#include "script/bindings/script_operations.h"
+
+namespace {
+
+using sorvane::script::BindingEntry;
+using sorvane::script::Operation;
+
+// The slot table is the process's: other tests of this program leave slots filled (starting the
+// scenario fills them, as the game does). Start from empty slots, then fill as the game does.
+TEST(ScriptOperationLedger, TheGamesFillsMatchTheRows) {
+  for (const BindingEntry* entry : sorvane::script::BindingsInRegistrationOrder())
+    sorvane::script::ClearScriptOperation(entry->row->name);
+  FillScenarioOperations();
+
+  std::set<std::string> unfilled;
+  for (const BindingEntry* entry : sorvane::script::BindingsInRegistrationOrder()) {
+    const std::string name = entry->row->name;
+    const bool filled = sorvane::script::IsScriptOperationFilled(name);
+    switch (entry->row->operation) {
+      case Operation::Built:
+        EXPECT_TRUE(filled) << name << " is marked built but the game does not fill it";
+        break;
+      case Operation::Waiting:
+        EXPECT_FALSE(filled) << name << " is filled but its row still says waiting";
+        break;
+      case Operation::Own:
+        EXPECT_FALSE(filled) << name << " does its work in the binding";
+        break;
+    }
+    if (!filled && entry->row->operation != Operation::Own) unfilled.insert(name);
+  }
+  const auto pending = sorvane::script::PendingScriptOperations();
+  EXPECT_EQ(std::set<std::string>(pending.begin(), pending.end()), unfilled);
+}
+
+}  // namespace

@@ -1,0 +1,122 @@
+// The fixed-function uniform block filled from device state, without GL: lights in view space, the
+// inverse transpose for normals, fog and alpha-test switches, texture kinds.
+#include <gtest/gtest.h>
+
+#include "platform/d3d9/device_state.h"
+#include "platform/d3d9/fvf.h"
+#include "platform/gl/fixed_function_block.h"
+
+namespace {
+
+d3d9::DeviceState Defaults() {
+  d3d9::DeviceState s;
+  s.SetDefaults(false, 64, 64);
+  return s;
+}
+
+TEST(FixedFunctionBlockTest, LightsAreMovedIntoViewSpaceAndOnlyEnabledOnesCount) {
+  d3d9::DeviceState s = Defaults();
+  // A view that moves everything 10 along z and turns x into -x.
+  s.view = d3d9::IdentityMatrix();
+  s.view._11 = -1.0f;
+  s.view._43 = 10.0f;
+  D3DLIGHT9 point{};
+  point.Type = D3DLIGHT_POINT;
+  point.Position = {1, 2, 3};
+  point.Range = 50;
+  D3DLIGHT9 spot{};
+  spot.Type = D3DLIGHT_SPOT;
+  spot.Direction = {3, 0, 4};
+  spot.Theta = 0.0f;
+  spot.Phi = 3.14159265f;
+  s.lights[0] = {point, true};
+  s.lights[1] = {point, false};
+  s.lights[2] = {spot, true};
+  gl::FixedFunctionBlock b{};
+  gl::WriteLights(s, b);
+  ASSERT_EQ(b.light_count, 2);
+  EXPECT_EQ(b.light_type[0].v[0], D3DLIGHT_POINT);
+  EXPECT_FLOAT_EQ(b.light_position[0].v[0], -1.0f);
+  EXPECT_FLOAT_EQ(b.light_position[0].v[1], 2.0f);
+  EXPECT_FLOAT_EQ(b.light_position[0].v[2], 13.0f);
+  EXPECT_FLOAT_EQ(b.light_range[0].v[0], 50.0f);
+  EXPECT_EQ(b.light_type[1].v[0], D3DLIGHT_SPOT);
+  // Directions are turned but not moved, and normalised.
+  EXPECT_FLOAT_EQ(b.light_direction[1].v[0], -0.6f);
+  EXPECT_FLOAT_EQ(b.light_direction[1].v[2], 0.8f);
+  EXPECT_FLOAT_EQ(b.light_range[1].v[2], 1.0f);  // cos(theta / 2)
+  EXPECT_NEAR(b.light_range[1].v[3], 0.0f, 1e-6f);
+
+  // No more lights than the shader has.
+  for (DWORD i = 0; i < 12; ++i) s.lights[i] = {point, true};
+  gl::WriteLights(s, b);
+  EXPECT_EQ(b.light_count, gl::kShaderLights);
+}
+
+TEST(FixedFunctionBlockTest, NormalMatrixIsTheInverseTransposeOfWorldTimesView) {
+  d3d9::DeviceState s = Defaults();
+  s.world[0] = d3d9::IdentityMatrix();
+  s.world[0]._11 = 2.0f;  // stretch x
+  s.view = d3d9::IdentityMatrix();
+  s.view._22 = 4.0f;      // stretch y
+  s.view._41 = 5.0f;      // translation does not reach normals
+  gl::FixedFunctionBlock b{};
+  gl::WriteVertexState(s, b);
+  EXPECT_FLOAT_EQ(b.normal_matrix.m[0], 0.5f);
+  EXPECT_FLOAT_EQ(b.normal_matrix.m[5], 0.25f);
+  EXPECT_FLOAT_EQ(b.normal_matrix.m[10], 1.0f);
+  EXPECT_FLOAT_EQ(b.normal_matrix.m[12], 0.0f);
+  EXPECT_FLOAT_EQ(b.view.m[12], 5.0f);  // matrices are stored row after row
+
+  // A flat world has no inverse: normals pass unchanged.
+  s.world[0]._11 = 0.0f;
+  gl::WriteVertexState(s, b);
+  EXPECT_FLOAT_EQ(b.normal_matrix.m[0], 1.0f);
+  EXPECT_FLOAT_EQ(b.normal_matrix.m[5], 1.0f);
+}
+
+TEST(FixedFunctionBlockTest, FogAndAlphaTestSwitches) {
+  d3d9::DeviceState s = Defaults();
+  s.render[D3DRS_FOGVERTEXMODE] = D3DFOG_LINEAR;
+  s.render[D3DRS_FOGTABLEMODE] = D3DFOG_EXP;
+  s.projection = d3d9::IdentityMatrix();
+  s.projection._34 = 1.0f;
+  s.render[D3DRS_ALPHATESTENABLE] = FALSE;
+  s.render[D3DRS_ALPHAFUNC] = D3DCMP_GREATER;
+  s.render[D3DRS_ALPHAREF] = 0x1FF;
+  gl::FixedFunctionBlock b{};
+  gl::WriteVertexState(s, b);
+  gl::WritePixelState(s, b);
+  EXPECT_EQ(b.fog_vertex_mode, 0);  // table fog wins
+  EXPECT_EQ(b.fog_table_mode, D3DFOG_EXP);
+  EXPECT_EQ(b.fog_use_w, 1);        // a perspective projection: depth is w
+  EXPECT_EQ(b.alpha_test, 0);       // off whatever the function
+  EXPECT_FLOAT_EQ(b.alpha_ref, 255.0f);
+
+  s.render[D3DRS_FOGTABLEMODE] = D3DFOG_NONE;
+  s.render[D3DRS_ALPHATESTENABLE] = TRUE;
+  s.projection._34 = 0.0f;
+  gl::WriteVertexState(s, b);
+  gl::WritePixelState(s, b);
+  EXPECT_EQ(b.fog_vertex_mode, D3DFOG_LINEAR);
+  EXPECT_EQ(b.fog_use_w, 0);
+  EXPECT_EQ(b.alpha_test, D3DCMP_GREATER);
+}
+
+TEST(FixedFunctionBlockTest, ColoursAndLayout) {
+  const gl::Vec4 c = gl::ColorToVec4(0x80FF0033u);
+  EXPECT_FLOAT_EQ(c.v[0], 1.0f);
+  EXPECT_FLOAT_EQ(c.v[1], 0.0f);
+  EXPECT_FLOAT_EQ(c.v[2], 0.2f);
+  EXPECT_FLOAT_EQ(c.v[3], 128.0f / 255.0f);
+
+  gl::FixedFunctionBlock b{};
+  gl::WriteLayout(d3d9::DecodeFvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2 | D3DFVF_TEXCOORDSIZE3(1)), b);
+  EXPECT_EQ(b.pretransformed, 1);
+  EXPECT_EQ(b.has_diffuse, 1);
+  EXPECT_EQ(b.has_specular, 0);
+  EXPECT_EQ(b.tex_size.v[0], 2);
+  EXPECT_EQ(b.tex_size.v[1], 3);
+}
+
+}  // namespace

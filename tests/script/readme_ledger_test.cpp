@@ -1,0 +1,38 @@
+// The README's account of the script function set against the rows: how many functions are built,
+// do their work in the binding, or still wait.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "script/bindings/binding_families.h"
+
+namespace {
+
+TEST(ReadmeLedger, CountsTheRowsAsTheyStand) {
+  std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/README.md", std::ios::binary);
+  ASSERT_TRUE(in) << "README.md";
+  std::stringstream text;
+  text << in.rdbuf();
+  // The sentence may be wrapped anywhere: compare it with its white space folded.
+  const std::string readme = std::regex_replace(text.str(), std::regex("\\s+"), " ");
+
+  int built = 0, own = 0, waiting = 0;
+  for (const auto* entry : sorvane::script::BindingsInRegistrationOrder()) {
+    switch (entry->row->operation) {
+      case sorvane::script::Operation::Built: ++built; break;
+      case sorvane::script::Operation::Own: ++own; break;
+      case sorvane::script::Operation::Waiting: ++waiting; break;
+    }
+  }
+  const std::string expected = "Of the " + std::to_string(built + own + waiting) +
+                               " script functions, " + std::to_string(built) + " are built, " +
+                               std::to_string(own) + " do their small work in the binding itself, "
+                               "and the other " + std::to_string(waiting) + " belong to those parts";
+  EXPECT_NE(readme.find(expected), std::string::npos)
+      << "README.md should say: \"" << expected << "\"";
+}
+
+}  // namespace
