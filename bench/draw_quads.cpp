@@ -5,11 +5,10 @@
 // texture units); "separate draws" sends every quad as its own GL draw with no state change.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
+#include "headless_window.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/null_backend.h"
 #include "platform/window.h"
@@ -32,20 +31,6 @@ D3DPRESENT_PARAMETERS Params() {
   pp.EnableAutoDepthStencil = TRUE;
   pp.AutoDepthStencilFormat = D3DFMT_D24S8;
   return pp;
-}
-
-platform::Window* SharedWindow() {
-  static std::unique_ptr<platform::Window> window = [] {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    platform::WindowOptions o;
-    o.width = o.height = static_cast<int>(kSize);
-    o.headless = true;
-    std::string error;
-    auto w = platform::Window::Create(o, &error);
-    if (!w) std::fprintf(stderr, "no GL context: %s\n", error.c_str());
-    return w;
-  }();
-  return window.get();
 }
 
 void DrawFrame(benchmark::State& state, IDirect3DDevice9* dev, int mode) {
@@ -97,7 +82,7 @@ void BM_DrawQuads_Null(benchmark::State& state) {
 }
 
 void BM_DrawQuads_Gl(benchmark::State& state) {
-  platform::Window* window = SharedWindow();
+  platform::Window* window = bench::SharedHeadlessWindow(static_cast<int>(kSize), static_cast<int>(kSize));
   IDirect3DDevice9* dev = nullptr;
   std::string error;
   if (!window || FAILED(window->CreateDevice(Params(), &dev, &error))) {

@@ -246,6 +246,43 @@ TEST_F(GlDeviceTest, EqualStateUserMemoryDrawsGoOutAsOneBatch) {
   EXPECT_EQ(At(1, 11).r, 255);
 }
 
+// Each draw is drawn by the program made for its own stages and tests, also when they change from
+// one draw to the next within a frame and come back to a state drawn before.
+TEST_F(GlDeviceTest, EachDrawFollowsItsOwnStagesAndTests) {
+  IDirect3DTexture9* t = Texture(1, 1, {128, 64, 32, 255});
+  dev_->SetTexture(0, t);
+  Quad(0, 0, 4, 4, 0xFFFFFFFFu);                     // texture × white
+  dev_->SetTexture(0, nullptr);
+  Quad(4, 0, 8, 4, D3DCOLOR_ARGB(255, 0, 0, 255));   // no texture: the vertex colour passes
+  dev_->SetTexture(0, t);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+  Quad(8, 0, 12, 4, D3DCOLOR_ARGB(255, 0, 255, 0));  // the diffuse argument alone
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  dev_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
+  dev_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  dev_->SetRenderState(D3DRS_ALPHAREF, 0x80);
+  dev_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_DIFFUSE);
+  Quad(12, 0, 16, 4, D3DCOLOR_ARGB(0x40, 255, 255, 255));  // alpha 0x40 fails the test
+  dev_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  dev_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+  Quad(16, 0, 20, 4, 0xFFFFFFFFu);                   // the first state again
+  Read();
+  struct Case {
+    UINT x;
+    Rgba expected;
+  };
+  const Case cases[] = {{1, {128, 64, 32, 255}}, {5, {0, 0, 255, 255}}, {9, {0, 255, 0, 255}}, {13, {0, 0, 0, 255}},
+                        {17, {128, 64, 32, 255}}};
+  for (const Case& c : cases) {
+    const Rgba p = At(c.x, 1);
+    EXPECT_NEAR(p.r, c.expected.r, 1) << "x " << c.x;
+    EXPECT_NEAR(p.g, c.expected.g, 1) << "x " << c.x;
+    EXPECT_NEAR(p.b, c.expected.b, 1) << "x " << c.x;
+  }
+  dev_->SetTexture(0, nullptr);
+  t->Release();
+}
+
 }  // namespace
 
 #include "platform/device_state_cases.h"

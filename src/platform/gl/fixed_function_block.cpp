@@ -39,7 +39,8 @@ D3DMATRIX NormalMatrix(const D3DMATRIX& m) {
 
 Vec4 FogParams(const d3d9::DeviceState& s) {
   const auto& r = s.render;
-  return {{std::bit_cast<float>(r[D3DRS_FOGSTART]), std::bit_cast<float>(r[D3DRS_FOGEND]), std::bit_cast<float>(r[D3DRS_FOGDENSITY]), 0}};
+  return {{std::bit_cast<float>(r[D3DRS_FOGSTART]), std::bit_cast<float>(r[D3DRS_FOGEND]),
+           std::bit_cast<float>(r[D3DRS_FOGDENSITY]), 0}};
 }
 
 }  // namespace
@@ -58,8 +59,8 @@ void WriteLayout(const d3d9::FvfLayout& layout, FixedFunctionBlock& b) {
 }
 
 void WriteViewport(const D3DVIEWPORT9& v, FixedFunctionBlock& b) {
-  b.viewport = {{static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width),
-                 static_cast<float>(v.Height)}};
+  b.viewport = {
+      {static_cast<float>(v.X), static_cast<float>(v.Y), static_cast<float>(v.Width), static_cast<float>(v.Height)}};
   b.depth_range = {{v.MinZ, v.MaxZ, 0, 0}};
 }
 
@@ -163,7 +164,7 @@ void WriteClipPlanes(const d3d9::DeviceState& s, FixedFunctionBlock& b) {
 void WriteTextureKinds(const d3d9::DeviceState& s, FixedFunctionBlock& b) {
   for (int i = 0; i < kShaderStages; ++i) {
     const IDirect3DBaseTexture9* t = s.textures[i];
-    b.has_texture.v[i] = !t || !t->backend_handle                    ? kNoTexture
+    b.has_texture.v[i] = !t || !t->backend_handle               ? kNoTexture
                          : t->GetType() == D3DRTYPE_CUBETEXTURE ? kTextureCube
                                                                 : kTexture2D;
   }

@@ -36,14 +36,14 @@ struct FixedFunctionBlock {
   Mat4 projection;
   Mat4 normal_matrix;  // inverse transpose of world * view
   Mat4 tex_matrix[kShaderStages];
-  Vec4 viewport;       // x, y, width, height in pixels
-  Vec4 depth_range;    // min z, max z
+  Vec4 viewport;     // x, y, width, height in pixels
+  Vec4 depth_range;  // min z, max z
   Vec4 global_ambient;
   Vec4 mat_diffuse;
   Vec4 mat_ambient;
   Vec4 mat_specular;
   Vec4 mat_emissive;
-  Vec4 fog_params;     // start, end, density
+  Vec4 fog_params;  // start, end, density
   Vec4 fog_color;
   Vec4 texture_factor;
   Vec4 stage_constant[kShaderStages];
@@ -75,15 +75,15 @@ struct FixedFunctionBlock {
   std::int32_t light_count;
   std::int32_t fog_vertex_mode;  // 0: the fog factor is the specular alpha
   std::int32_t range_fog;
-  std::int32_t clip_enable;      // bit per clip plane
-  std::int32_t alpha_test;       // comparison 1..8, 0 off
+  std::int32_t clip_enable;  // bit per clip plane
+  std::int32_t alpha_test;   // comparison 1..8, 0 off
   std::int32_t fog_enable;
   std::int32_t fog_table_mode;
   std::int32_t fog_use_w;
-  std::int32_t unit_batch;       // stage 0 samples the batch texture named by each vertex
+  std::int32_t unit_batch;  // stage 0 samples the batch texture named by each vertex
   float point_size;
   float mat_power;
-  float alpha_ref;               // 0..255
+  float alpha_ref;  // 0..255
   std::int32_t pad[3];
 };
 

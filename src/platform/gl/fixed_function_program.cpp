@@ -4,17 +4,23 @@
 namespace gl {
 namespace {
 
+// Whether a shader compiled (or a program linked); if not, the driver's log goes into `error`.
+bool Built(Functions& f, GLuint object, bool program, std::string* error) {
+  GLint ok = 0;
+  (program ? f.GetProgramiv : f.GetShaderiv)(object, program ? GL_LINK_STATUS : GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  char log[4096] = {};
+  (program ? f.GetProgramInfoLog : f.GetShaderInfoLog)(object, sizeof log, nullptr, log);
+  if (error) *error = std::string(program ? "shader does not link: " : "shader does not compile: ") + log;
+  return false;
+}
+
 GLuint Compile(Functions& f, GLenum type, const std::string& defines, const char* stage, std::string* error) {
   const char* sources[] = {"#version 330 core\n", defines.c_str(), kFixedFunctionBlockGlsl, stage};
   GLuint shader = f.CreateShader(type);
   f.ShaderSource(shader, 4, sources, nullptr);
   f.CompileShader(shader);
-  GLint ok = 0;
-  f.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[4096] = {};
-    f.GetShaderInfoLog(shader, sizeof log, nullptr, log);
-    if (error) *error = std::string("shader does not compile: ") + log;
+  if (!Built(f, shader, false, error)) {
     f.DeleteShader(shader);
     return 0;
   }
@@ -47,12 +53,7 @@ GLuint BuildFixedFunctionProgram(Functions& f, const std::string& defines, std::
   f.LinkProgram(program);
   f.DeleteShader(vs);
   f.DeleteShader(fs);
-  GLint ok = 0;
-  f.GetProgramiv(program, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[4096] = {};
-    f.GetProgramInfoLog(program, sizeof log, nullptr, log);
-    if (error) *error = std::string("shader does not link: ") + log;
+  if (!Built(f, program, true, error)) {
     f.DeleteProgram(program);
     return 0;
   }
@@ -60,8 +61,9 @@ GLuint BuildFixedFunctionProgram(Functions& f, const std::string& defines, std::
   GLint size = 0;
   if (block != GL_INVALID_INDEX) f.GetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
   if (block == GL_INVALID_INDEX || size != static_cast<GLint>(sizeof(FixedFunctionBlock))) {
-    if (error) *error = "the shader's FixedFunction block is " + std::to_string(size) + " bytes, not " +
-                        std::to_string(sizeof(FixedFunctionBlock));
+    if (error)
+      *error = "the shader's FixedFunction block is " + std::to_string(size) + " bytes, not " +
+               std::to_string(sizeof(FixedFunctionBlock));
     f.DeleteProgram(program);
     return 0;
   }

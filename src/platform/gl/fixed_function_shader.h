@@ -1,8 +1,10 @@
-// The shader program that plays Direct3D 9's fixed-function pipeline: pre-transformed or
+// The shader programs that play Direct3D 9's fixed-function pipeline: pre-transformed or
 // transformed vertices, eight lights with a material, fog, texture-coordinate selection and
-// transforms, four texture stages with their colour and alpha operations, and the alpha test. Its
-// inputs are the FixedFunction uniform block (fixed_function_block.h); its GLSL lives in the
-// fixed_function_*.glsl files beside this one, which the build embeds.
+// transforms, four texture stages with their colour and alpha operations, and the alpha test. Their
+// inputs are the FixedFunction uniform block (fixed_function_block.h); their one GLSL source lives in
+// the fixed_function_*.glsl files beside this one, which the build embeds. Built without defines it
+// is the general program, which reads every choice from the block; with a ProgramKey's defines
+// (program_key.h) it is specialised to that key's choices.
 #pragma once
 
 #include <string>

@@ -12,6 +12,8 @@
 #include "platform/gl/gl_loader.h"
 #include "platform/gl/gl_translate.h"
 #include "platform/gl/primitive_indices.h"
+#include "platform/gl/program_cache.h"
+#include "platform/gl/program_key.h"
 
 namespace gl {
 namespace {
@@ -30,7 +32,7 @@ GLenum FaceTarget(const IDirect3DBaseTexture9& t, UINT face) {
 
 class GlBackend final : public d3d9::DeviceBackend {
  public:
-  explicit GlBackend(const ContextHooks& hooks) : hooks_(hooks) {}
+  explicit GlBackend(const ContextHooks& hooks) : hooks_(hooks), programs_(f_) {}
   ~GlBackend() override;
   bool Init(std::string* error);
 
@@ -57,7 +59,8 @@ class GlBackend final : public d3d9::DeviceBackend {
   void ApplyTargets(DeviceState& state);
   void ApplyTextures(const DeviceState& state);
   void ApplySamplers(const DeviceState& state);
-  void UploadBlock();
+  // Sends the block when it changed and draws with the program its key chooses.
+  void SendBlock();
   void SetupAttributes(const FvfLayout& layout, UINT stride);
   void Stream(GLuint buffer, GLenum target, const void* data, std::size_t size);
   void BindScratch(GLenum target, GLuint texture);
@@ -67,7 +70,9 @@ class GlBackend final : public d3d9::DeviceBackend {
 
   Functions f_;
   ContextHooks hooks_;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0, ubo_ = 0, fbo_draw_ = 0, fbo_read_ = 0, fbo_blit_ = 0;
+  ProgramCache programs_;
+  GLuint program_ = 0;  // the program in use
+  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, ubo_ = 0, fbo_draw_ = 0, fbo_read_ = 0, fbo_blit_ = 0;
   GLuint samplers_[kShaderStages] = {};
   // The shader's inputs as the next draw needs them, and as last sent to GL.
   FixedFunctionBlock block_{};
@@ -109,9 +114,7 @@ bool GlBackend::Init(std::string* error) {
     if (error) *error = std::string("OpenGL function missing: ") + (missing ? missing : "?");
     return false;
   }
-  program_ = BuildFixedFunctionProgram(f_, std::string(), error);
-  if (!program_) return false;
-  f_.UseProgram(program_);
+  if (!programs_.Init(error)) return false;
   f_.GenBuffers(1, &ubo_);
   f_.BindBufferBase(GL_UNIFORM_BUFFER, kFixedFunctionBinding, ubo_);
 
@@ -145,7 +148,6 @@ bool GlBackend::Init(std::string* error) {
 
 GlBackend::~GlBackend() {
   if (!f_.DeleteProgram) return;
-  f_.DeleteProgram(program_);
   f_.DeleteVertexArrays(1, &vao_);
   f_.DeleteBuffers(1, &vbo_);
   f_.DeleteBuffers(1, &ibo_);
@@ -311,7 +313,8 @@ void GlBackend::ApplyState(DeviceState& s, const FvfLayout& layout) {
       if (src == D3DBLEND_BOTHSRCALPHA) src = D3DBLEND_SRCALPHA, dst = D3DBLEND_INVSRCALPHA;
       if (src == D3DBLEND_BOTHINVSRCALPHA) src = D3DBLEND_INVSRCALPHA, dst = D3DBLEND_SRCALPHA;
       DWORD src_a = src, dst_a = dst, op_a = r[D3DRS_BLENDOP];
-      if (r[D3DRS_SEPARATEALPHABLENDENABLE]) src_a = r[D3DRS_SRCBLENDALPHA], dst_a = r[D3DRS_DESTBLENDALPHA], op_a = r[D3DRS_BLENDOPALPHA];
+      if (r[D3DRS_SEPARATEALPHABLENDENABLE])
+        src_a = r[D3DRS_SRCBLENDALPHA], dst_a = r[D3DRS_DESTBLENDALPHA], op_a = r[D3DRS_BLENDOPALPHA];
       f_.BlendFuncSeparate(BlendFactorOf(src), BlendFactorOf(dst), BlendFactorOf(src_a), BlendFactorOf(dst_a));
       f_.BlendEquationSeparate(BlendEquationOf(r[D3DRS_BLENDOP]), BlendEquationOf(op_a));
       const Vec4 c = ColorToVec4(r[D3DRS_BLENDFACTOR]);
@@ -328,7 +331,8 @@ void GlBackend::ApplyState(DeviceState& s, const FvfLayout& layout) {
       f_.Disable(GL_DEPTH_TEST);
     }
     f_.DepthMask(r[D3DRS_ZWRITEENABLE] && r[D3DRS_ZENABLE] ? GL_TRUE : GL_FALSE);
-    const float bias = std::bit_cast<float>(r[D3DRS_DEPTHBIAS]), slope = std::bit_cast<float>(r[D3DRS_SLOPESCALEDEPTHBIAS]);
+    const float bias = std::bit_cast<float>(r[D3DRS_DEPTHBIAS]);
+    const float slope = std::bit_cast<float>(r[D3DRS_SLOPESCALEDEPTHBIAS]);
     if (bias != 0.0f || slope != 0.0f) {
       f_.Enable(GL_POLYGON_OFFSET_FILL);
       f_.PolygonOffset(slope, bias * 16777215.0f);
@@ -419,7 +423,8 @@ void GlBackend::ApplySamplers(const DeviceState& s) {
     f_.SamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, AddressModeOf(sm[D3DSAMP_ADDRESSV]));
     f_.SamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_R, AddressModeOf(sm[D3DSAMP_ADDRESSW]));
     f_.SamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, MagFilterOf(sm[D3DSAMP_MAGFILTER]));
-    f_.SamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, MinFilterOf(sm[D3DSAMP_MINFILTER], sm[D3DSAMP_MIPFILTER]));
+    f_.SamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER,
+                         MinFilterOf(sm[D3DSAMP_MINFILTER], sm[D3DSAMP_MIPFILTER]));
     f_.SamplerParameterf(samplers_[i], GL_TEXTURE_MIN_LOD, static_cast<float>(sm[D3DSAMP_MAXMIPLEVEL]));
     f_.SamplerParameterf(samplers_[i], GL_TEXTURE_LOD_BIAS, std::bit_cast<float>(sm[D3DSAMP_MIPMAPLODBIAS]));
     const Vec4 border = ColorToVec4(sm[D3DSAMP_BORDERCOLOR]);
@@ -436,11 +441,17 @@ void GlBackend::Stream(GLuint buffer, GLenum target, const void* data, std::size
   f_.BufferData(target, static_cast<GLsizeiptr>(size), data, GL_STREAM_DRAW);
 }
 
-void GlBackend::UploadBlock() {
+void GlBackend::SendBlock() {
   if (block_sent_ && std::memcmp(&block_, &sent_block_, sizeof block_) == 0) return;
   Stream(ubo_, GL_UNIFORM_BUFFER, &block_, sizeof block_);
   sent_block_ = block_;
   block_sent_ = true;
+  // The program specialised for the state that chooses code paths (built the first time it is seen).
+  const GLuint program = programs_.ProgramFor(KeyOf(block_));
+  if (program != program_) {
+    f_.UseProgram(program);
+    program_ = program;
+  }
 }
 
 void GlBackend::SetupAttributes(const FvfLayout& l, UINT stride) {
@@ -469,7 +480,7 @@ void GlBackend::SetupAttributes(const FvfLayout& l, UINT stride) {
 
 void GlBackend::Submit(GLenum mode, const FvfLayout& layout, UINT stride, const std::uint8_t* vertices,
                        std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count) {
-  UploadBlock();
+  SendBlock();
   Stream(vbo_, GL_ARRAY_BUFFER, vertices, vertex_bytes);
   Stream(ibo_, GL_ELEMENT_ARRAY_BUFFER, indices, index_count * 4);
   SetupAttributes(layout, stride);

@@ -1,8 +1,10 @@
 // The OpenGL 3.3 core backend of the drawing device. Render targets, the back buffer and textures are
 // GL textures stored top row first (so Direct3D's top-left pixel rows map to GL rows unchanged and
-// only the final present flips); depth-stencil surfaces are renderbuffers. Every draw goes through the
-// fixed-function shader; state is applied to GL by dirty group; draws from user memory that follow
-// each other with equal state are batched into one GL draw.
+// only the final present flips, with a framebuffer blit); depth-stencil surfaces are renderbuffers.
+// State is applied to GL by dirty group, the fixed-function part into one uniform block; every draw
+// goes through the fixed-function shader specialised for the block's code-path choices (built on
+// first use, then cached); draws from user memory that follow each other with equal state are
+// batched into one GL draw.
 #pragma once
 
 #include <functional>

@@ -22,14 +22,14 @@ TexelFormat TexelFormatOf(D3DFORMAT format);
 // Whether the format stores alpha (a target without alpha reads back and blends as alpha 1).
 bool FormatHasAlpha(D3DFORMAT format);
 
-GLenum BlendFactorOf(DWORD blend);       // D3DBLEND_*
-GLenum BlendEquationOf(DWORD op);        // D3DBLENDOP_*
-GLenum CompareFuncOf(DWORD func);        // D3DCMP_*
-GLenum StencilOpOf(DWORD op);            // D3DSTENCILOP_*
-GLint AddressModeOf(DWORD address);      // D3DTADDRESS_*
-GLint MagFilterOf(DWORD filter);         // D3DTEXF_* of D3DSAMP_MAGFILTER
-GLint MinFilterOf(DWORD min, DWORD mip); // D3DSAMP_MINFILTER and D3DSAMP_MIPFILTER together
-GLenum PolygonModeOf(DWORD fill);        // D3DFILL_*
+GLenum BlendFactorOf(DWORD blend);        // D3DBLEND_*
+GLenum BlendEquationOf(DWORD op);         // D3DBLENDOP_*
+GLenum CompareFuncOf(DWORD func);         // D3DCMP_*
+GLenum StencilOpOf(DWORD op);             // D3DSTENCILOP_*
+GLint AddressModeOf(DWORD address);       // D3DTADDRESS_*
+GLint MagFilterOf(DWORD filter);          // D3DTEXF_* of D3DSAMP_MAGFILTER
+GLint MinFilterOf(DWORD min, DWORD mip);  // D3DSAMP_MINFILTER and D3DSAMP_MIPFILTER together
+GLenum PolygonModeOf(DWORD fill);         // D3DFILL_*
 
 // The GL primitive a draw is sent as: strips and fans are sent as lists, so only points, lines and
 // triangles remain.

@@ -1,10 +1,11 @@
 // The fixed-function uniform block filled from device state, without GL: lights in view space, the
 // inverse transpose for normals, fog and alpha-test switches, texture kinds.
+#include "platform/gl/fixed_function_block.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/d3d9/device_state.h"
 #include "platform/d3d9/fvf.h"
-#include "platform/gl/fixed_function_block.h"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST(FixedFunctionBlockTest, NormalMatrixIsTheInverseTransposeOfWorldTimesView) 
   s.world[0] = d3d9::IdentityMatrix();
   s.world[0]._11 = 2.0f;  // stretch x
   s.view = d3d9::IdentityMatrix();
-  s.view._22 = 4.0f;      // stretch y
-  s.view._41 = 5.0f;      // translation does not reach normals
+  s.view._22 = 4.0f;  // stretch y
+  s.view._41 = 5.0f;  // translation does not reach normals
   gl::FixedFunctionBlock b{};
   gl::WriteVertexState(s, b);
   EXPECT_FLOAT_EQ(b.normal_matrix.m[0], 0.5f);
@@ -89,8 +90,8 @@ TEST(FixedFunctionBlockTest, FogAndAlphaTestSwitches) {
   gl::WritePixelState(s, b);
   EXPECT_EQ(b.fog_vertex_mode, 0);  // table fog wins
   EXPECT_EQ(b.fog_table_mode, D3DFOG_EXP);
-  EXPECT_EQ(b.fog_use_w, 1);        // a perspective projection: depth is w
-  EXPECT_EQ(b.alpha_test, 0);       // off whatever the function
+  EXPECT_EQ(b.fog_use_w, 1);   // a perspective projection: depth is w
+  EXPECT_EQ(b.alpha_test, 0);  // off whatever the function
   EXPECT_FLOAT_EQ(b.alpha_ref, 255.0f);
 
   s.render[D3DRS_FOGTABLEMODE] = D3DFOG_NONE;

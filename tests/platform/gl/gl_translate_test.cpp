@@ -1,8 +1,8 @@
 // The Direct3D → GL translation tables, checked without a GL context: each value of each kind and
 // what an unknown value falls back to.
-#include <gtest/gtest.h>
-
 #include "platform/gl/gl_translate.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,10 +1,10 @@
 // Draws turned into GL index lists: strips keep their winding, fans and line strips unfold, indexed
 // draws are rebased onto the vertices they address.
+#include "platform/gl/primitive_indices.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
-
-#include "platform/gl/primitive_indices.h"
 
 namespace {
 

@@ -1,0 +1,30 @@
+// The headless window (SDL offscreen video, EGL on Mesa llvmpipe) a benchmark draws in with the gl
+// backend: made on first use, kept for the program's run; null (with the reason printed) when no GL
+// context can be had.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "platform/window.h"
+
+namespace bench {
+
+inline platform::Window* SharedHeadlessWindow(int width, int height) {
+  static std::unique_ptr<platform::Window> window = [&] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    platform::WindowOptions o;
+    o.width = width;
+    o.height = height;
+    o.headless = true;
+    std::string error;
+    auto w = platform::Window::Create(o, &error);
+    if (!w) std::fprintf(stderr, "no GL context: %s\n", error.c_str());
+    return w;
+  }();
+  return window.get();
+}
+
+}  // namespace bench

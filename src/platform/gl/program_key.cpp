@@ -1,0 +1,98 @@
+#include "platform/gl/program_key.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace gl {
+namespace {
+
+constexpr std::int32_t kOpDisable = 1, kOpSelectArg1 = 2, kOpSelectArg2 = 3, kOpModulate = 4, kOpBlendTextureAlpha = 13,
+                       kOpBlendTextureAlphaPm = 15, kOpMultiplyAdd = 25, kOpLerp = 26;
+constexpr std::int32_t kArgTexture = 2, kResultTemp = 5;
+
+// The operation as the shader tells it apart: every value it does not name combines as modulate.
+std::uint8_t ShaderOp(std::int32_t op) {
+  const bool named =
+      (op >= kOpDisable && op <= 16) || (op >= 18 && op <= 21) || op == 24 || op == kOpMultiplyAdd || op == kOpLerp;
+  return static_cast<std::uint8_t>(named ? op : kOpModulate);
+}
+
+// An operation with the arguments it does not read cleared (the shader reads the low six bits).
+void Normalise(const IVec4& in, std::uint8_t out[4]) {
+  const std::uint8_t op = ShaderOp(in.v[0]);
+  out[0] = op;
+  out[1] = op == kOpSelectArg2 ? 0 : static_cast<std::uint8_t>(in.v[1] & 0x3F);
+  out[2] = op == kOpSelectArg1 ? 0 : static_cast<std::uint8_t>(in.v[2] & 0x3F);
+  out[3] = op == kOpMultiplyAdd || op == kOpLerp ? static_cast<std::uint8_t>(in.v[3] & 0x3F) : 0;
+}
+
+bool ReadsTexture(const std::uint8_t op[4]) {
+  const auto is_texture = [](std::uint8_t arg) { return (arg & 15) == kArgTexture; };
+  return is_texture(op[1]) || is_texture(op[2]) || is_texture(op[3]) || op[0] == kOpBlendTextureAlpha ||
+         op[0] == kOpBlendTextureAlphaPm;
+}
+
+std::string Ivec4(const std::uint8_t v[4]) {
+  return "ivec4(" + std::to_string(v[0]) + ", " + std::to_string(v[1]) + ", " + std::to_string(v[2]) + ", " +
+         std::to_string(v[3]) + ")";
+}
+
+}  // namespace
+
+ProgramKey KeyOf(const FixedFunctionBlock& b) {
+  ProgramKey k{};
+  for (int s = 0; s < kShaderStages; ++s) {
+    if (b.color_op[s].v[0] == kOpDisable) break;
+    ProgramKey::Stage& st = k.stage[s];
+    Normalise(b.color_op[s], st.color);
+    if (b.alpha_op[s].v[0] == kOpDisable)
+      st.alpha[0] = kOpDisable;
+    else
+      Normalise(b.alpha_op[s], st.alpha);
+    const bool reads = ReadsTexture(st.color) || (st.alpha[0] != kOpDisable && ReadsTexture(st.alpha));
+    st.texture = static_cast<std::uint8_t>(reads ? b.has_texture.v[s] : kNoTexture);
+    st.result = b.result_arg.v[s] == kResultTemp ? kResultTemp : 1;
+    k.stages = static_cast<std::uint8_t>(s + 1);
+    if (st.texture != kNoTexture) k.tex_stages = static_cast<std::uint8_t>(s + 1);
+  }
+  k.pretransformed = b.pretransformed != 0;
+  k.lighting = !k.pretransformed && b.lighting != 0;
+  k.specular = b.specular_enable != 0;
+  k.unit_batch = b.unit_batch != 0 && k.stage[0].texture == kTexture2D;
+  k.alpha_test = b.alpha_test >= 1 && b.alpha_test <= 7 ? static_cast<std::uint8_t>(b.alpha_test) : 0;
+  k.fog = b.fog_enable != 0;
+  if (k.fog && b.fog_table_mode != 0)
+    k.fog_table = b.fog_table_mode == 1 || b.fog_table_mode == 3 ? static_cast<std::uint8_t>(b.fog_table_mode) : 2;
+  return k;
+}
+
+std::string KeyDefines(const ProgramKey& k) {
+  auto flag = [](std::uint8_t v) { return v ? "true" : "false"; };
+  std::string d = "#define FF_SPECIALISED 1\n";
+  d += std::string("#define K_PRETRANSFORMED ") + flag(k.pretransformed) + "\n";
+  d += std::string("#define K_LIGHTING ") + flag(k.lighting) + "\n";
+  d += std::string("#define K_SPECULAR ") + flag(k.specular) + "\n";
+  d += "#define K_TEX_STAGES " + std::to_string(k.tex_stages) + "\n";
+  const std::uint8_t disabled[4] = {kOpDisable, 0, 0, 0};
+  for (int s = 0; s < kShaderStages; ++s) {
+    const ProgramKey::Stage& st = k.stage[s];
+    const std::string n = std::to_string(s);
+    const bool on = s < k.stages;
+    d += "#define K_COLOR_OP_" + n + " " + Ivec4(on ? st.color : disabled) + "\n";
+    d += "#define K_ALPHA_OP_" + n + " " + Ivec4(on ? st.alpha : disabled) + "\n";
+    d += "#define K_TEXTURE_" + n + " " + std::to_string(st.texture) + "\n";
+    d += "#define K_RESULT_" + n + " " + std::to_string(on ? st.result : 1) + "\n";
+  }
+  d += std::string("#define K_UNIT_BATCH ") + flag(k.unit_batch) + "\n";
+  d += "#define K_ALPHA_TEST " + std::to_string(k.alpha_test) + "\n";
+  d += std::string("#define K_FOG ") + flag(k.fog) + "\n";
+  d += "#define K_FOG_TABLE " + std::to_string(k.fog_table) + "\n";
+  return d;
+}
+
+std::size_t ProgramKeyHash::operator()(const ProgramKey& key) const {
+  static_assert(sizeof(ProgramKey) == kShaderStages * sizeof(ProgramKey::Stage) + 9, "a key has no padding");
+  return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(&key), sizeof key));
+}
+
+}  // namespace gl
