@@ -13,9 +13,9 @@ namespace {
 TEST(MessageWindowGolden, TheFirstPageOfTheSample) {
   const std::filesystem::path home = e2e::fresh_home("message_window_golden");
   const std::filesystem::path shot = home / "shot.png";
-  const std::vector<std::string> args = {"--headless", "--game", std::string(SORVANE_BINARY_DIR) + "/game",
-                                         "--fixed-step", "0.0333333", "--frames", "90",
-                                         "--screenshot", shot.string()};
+  const std::vector<std::string> args = {"--headless",   "--game",       std::string(SORVANE_BINARY_DIR) + "/game",
+                                         "--fixed-step", "0.0333333",    "--frames",
+                                         "90",           "--screenshot", shot.string()};
   const e2e::game_run_t run = e2e::run_game(args, home);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   golden::image_t picture;

@@ -30,7 +30,6 @@ bool write_png(const std::filesystem::path& path, const image_t& image);
 
 // Compares `actual` with the golden tests/<name> (e.g. "e2e/goldens/first_page.png"). Mismatches
 // write <build>/tests/<name> with ".actual.png" and ".diff.png" in place of ".png".
-::testing::AssertionResult matches_golden(const image_t& actual, const std::string& name,
-                                          tolerance_t tolerance = {});
+::testing::AssertionResult matches_golden(const image_t& actual, const std::string& name, tolerance_t tolerance = {});
 
 }  // namespace golden
