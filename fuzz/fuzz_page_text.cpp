@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "adv/message/cp932_text.h"
+#include "adv/fixed_font.h"
 #include "adv/message/message_backend.h"
 #include "adv/message/message_font.h"
 #include "adv/message/message_text_state.h"
@@ -15,27 +15,6 @@
 #include "app/shell/screen_geometry.h"
 
 namespace {
-
-// A double-byte character is as wide as the font is high, a single byte half that.
-class FixedFont final : public MessageFont {
- public:
-  explicit FixedFont(int height) : height_(height) {}
-  int Height() const override { return height_; }
-  int Ascent() const override { return height_ * 4 / 5; }
-  bool Proportional() const override { return false; }
-  int TextWidth(std::string_view text) const override {
-    int w = 0;
-    while (!text.empty()) {
-      const std::size_t n = std::max<std::size_t>(1, adv_text::CharLength(text));
-      w += n == 2 ? height_ : height_ / 2;
-      text.remove_prefix(std::min(n, text.size()));
-    }
-    return w;
-  }
-
- private:
-  int height_;
-};
 
 class DiscardingBackend final : public MessageBackend {
  public:
