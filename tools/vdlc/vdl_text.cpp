@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/little_endian.h"
+#include "vdlc/table_text.h"
 #include "vlib/vdl_writer.h"
 
 namespace vdlc {
@@ -421,6 +422,9 @@ class compiler_t {
 
 }  // namespace
 
-std::vector<std::uint8_t> compile(std::string_view source) { return compiler_t(source).run(); }
+std::vector<std::uint8_t> compile(std::string_view source) {
+  if (is_table_source(source)) return compile_table(source);
+  return compiler_t(source).run();
+}
 
 }  // namespace vdlc

@@ -21,7 +21,8 @@ class compile_error : public std::runtime_error {
   int line_;
 };
 
-// Compiles a source beginning with "document" or "fld" into the bytes of the data file.
+// Compiles a source beginning with "document" or "fld", or a record table beginning with "table"
+// (vdlc/table_text.h), into the bytes of the data file.
 std::vector<std::uint8_t> compile(std::string_view source);
 
 }  // namespace vdlc
