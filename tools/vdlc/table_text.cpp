@@ -1,6 +1,7 @@
 #include "vdlc/table_text.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <sstream>
@@ -23,21 +24,9 @@ std::vector<std::string> words_of(std::string_view line) {
 }
 
 bool parse_integer(std::string_view text, std::int64_t& out) {
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  std::uint64_t magnitude = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return false;
-  if (magnitude > (negative ? 0x8000000000000000ull : 0x7FFFFFFFFFFFFFFFull)) return false;
-  out = negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
+  const std::optional<__int128> value = read_integer_literal(text);
+  if (!value || *value < INT64_MIN || *value > INT64_MAX) return false;
+  out = static_cast<std::int64_t>(*value);
   return true;
 }
 
