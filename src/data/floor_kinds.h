@@ -43,6 +43,12 @@ bool covers_floor(const dropped_record_t& record, int floor);
 // The record's weight at a level from its two segments; 0 outside them and when negative.
 double dropped_curve(const dropped_record_t& record, int level);
 
+// The class-0 appearance ids the equipment roll looks up: appended value 1 to 9 (the value for
+// weapons, 20 more for other equipment), the extra appended passive and the curse.
+inline constexpr int appended_value_appearance_id(int value, bool weapon) { return weapon ? value : value + 20; }
+inline constexpr int extra_passive_appearance_id(bool weapon) { return weapon ? 19 : 39; }
+inline constexpr int curse_appearance_id = 41;
+
 // Ids, in table order, of the records covering a floor, by class.
 void units_on_floor(std::vector<int>& out, int floor);
 void specials_on_floor(std::vector<int>& out, int floor, int sign);

@@ -75,9 +75,16 @@ skill_record_t find_skill_record_by_id(std::int32_t id) {
   return skill_record_t(record_table(table_id::skill).find(id));
 }
 
-skill_record_t find_skill_record(const void* object) {
-  return find_skill_record_by_id(read_le<std::int32_t>(object));
-}
+namespace {
+// The id in the first field of an object.
+std::int32_t id_of(const void* object) { return read_le<std::int32_t>(object); }
+}  // namespace
+
+skill_record_t find_skill_record(const void* object) { return object ? find_skill_record_by_id(id_of(object)) : skill_record_t{}; }
+master_record_t find_master_record(const void* object) { return object ? find_master_record(id_of(object)) : master_record_t{}; }
+floor_record_t find_floor_record(const void* object) { return object ? find_floor_record(id_of(object)) : floor_record_t{}; }
+const std::uint8_t* find_grow_record(const void* object) { return object ? find_grow_record(id_of(object)) : nullptr; }
+const std::uint8_t* find_actor_record(const void* object) { return object ? find_actor_record(id_of(object)) : nullptr; }
 
 condition_record_t find_condition_record(std::int32_t id) {
   return condition_record_t(record_table(table_id::condition).find(id));

@@ -23,13 +23,17 @@ record_table_t& record_table(table_id id);
 // Lookups: the first record of the id (lower bound by signed id), or a null view.
 unit_record_t find_unit_record(std::int32_t id);
 skill_record_t find_skill_record_by_id(std::int32_t id);
-// The same, for any object whose first 32-bit field holds the id.
-skill_record_t find_skill_record(const void* object);
 condition_record_t find_condition_record(std::int32_t id);
 master_record_t find_master_record(std::int32_t id);
 floor_record_t find_floor_record(std::int32_t id);
 const std::uint8_t* find_grow_record(std::int32_t id);
 const std::uint8_t* find_actor_record(std::int32_t id);
+// The same, for any object whose first 32-bit field holds the id (a record, a skill entry...).
+skill_record_t find_skill_record(const void* object);
+master_record_t find_master_record(const void* object);
+floor_record_t find_floor_record(const void* object);
+const std::uint8_t* find_grow_record(const void* object);
+const std::uint8_t* find_actor_record(const void* object);
 // The record of the owner whose key (offset 4) matches, among the records of that owner.
 passive_record_t find_passive_record(std::int32_t owner, std::int32_t key);
 // A maze id (top byte 0x25) finds the first record, in table order, whose maze id is that id;

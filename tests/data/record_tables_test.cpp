@@ -118,6 +118,10 @@ TEST_F(RecordTables, PassiveAndFloorLookups) {
   EXPECT_EQ(find_floor_record_by_id(5).id(), 5);
   EXPECT_FALSE(find_floor_record_by_id(0x25100009));
   EXPECT_EQ(floor_table_end(), find_floor_record(0x25100004).data() + 168);
+  const std::int32_t object[] = {5, 0x25100004};  // any object whose first field is the id
+  EXPECT_EQ(find_floor_record(object).id(), 5);
+  EXPECT_EQ(find_floor_record(0).data(), nullptr);  // the literal 0 is an id
+  EXPECT_FALSE(find_skill_record(nullptr));
 }
 
 TEST_F(RecordTables, UnitCategoriesAndItemTests) {
