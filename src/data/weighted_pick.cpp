@@ -4,11 +4,17 @@
 #include <cmath>
 #include <vector>
 
+#include "core/log.h"
 #include "data/bt_config.h"
 
 namespace sorvane::data {
 
 const int& weighted_pick(Xorshift::xorshift_t<64>& rng, std::span<const weighted_entry_t> entries) {
+  static const int nothing = 0;
+  if (entries.empty()) {
+    DebugPrintf("data\\weighted_pick: error: empty list.");
+    return nothing;
+  }
   double sum = 0.0;
   for (const weighted_entry_t& e : entries) sum += e.weight;
   double t = rng.next_unit() * sum;

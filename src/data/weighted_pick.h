@@ -11,7 +11,7 @@
 namespace sorvane::data {
 
 // One draw t = uniform × (sum of weights); the first entry whose weight ≥ t (t less the weights
-// before it), else the last. The entries must not be empty.
+// before it), else the last. An empty list (a caller's fault) logs and gives 0 without a draw.
 const int& weighted_pick(Xorshift::xorshift_t<64>& rng, std::span<const weighted_entry_t> entries);
 
 // A value from the btConfig weight/value pairs (4 pairs from 122 when short, else 8 from 104);

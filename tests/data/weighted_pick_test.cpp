@@ -43,6 +43,11 @@ TEST_F(WeightedPick, DrawFallsIntoTheBucketOfItsWeight) {
   const weighted_entry_t broken[] = {{1.0, 1}, {std::numeric_limits<double>::quiet_NaN(), 2}};
   xorshift_t<64> rng(5);
   EXPECT_EQ(weighted_pick(rng, broken), 2);
+  // An empty list is a caller's fault: logged, 0, no draw.
+  const std::uint64_t before = rng.state();
+  EXPECT_EQ(weighted_pick(rng, {}), 0);
+  EXPECT_EQ(rng.state(), before);
+  EXPECT_NE(log().find("weighted_pick: error: empty list."), std::string::npos);
 }
 
 TEST_F(WeightedPick, ChanceTestsDrawOnlyBetweenTheBounds) {
