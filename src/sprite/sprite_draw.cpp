@@ -58,6 +58,8 @@ void ISprite::Draw(bool set_blend) {
   const float depth = (flags & sprite_flag::kDepth2D) ? z : 0.0f;
   const bool mirror_x = flags & sprite_flag::kMirrorX, mirror_y = flags & sprite_flag::kMirrorY;
   const bool mipmap = sorvane::settings::MainSettingValues().GetInt("MipMap") != 0;
+  // Choosing the blend factors means drawing blended.
+  if (set_blend) device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   bool have_pivot = false;
   float pivot_x = x, pivot_y = 0.0f;
 
