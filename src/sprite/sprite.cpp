@@ -68,45 +68,9 @@ bool ISprite::Load(const char* name, int mip_levels) {
 
 void ISprite::CopyFrom(const ISprite& source) {
   if (&source == this) return;
-  const int serial = serial_;
   SpriteData* old = data_;
-  flags = source.flags;
-  std::copy(std::begin(source.offset), std::end(source.offset), offset);
-  x = source.x, y = source.y, z = source.z;
-  rotation = source.rotation;
-  pivot_height = source.pivot_height;
-  blend = source.blend;
-  scale_x = source.scale_x, scale_y = source.scale_y;
-  camera_pull = source.camera_pull;
-  color = source.color;
-  light = source.light;
-  speed = source.speed;
-  filter = source.filter;
-  owner_layer = source.owner_layer;
-  pixels_per_unit = source.pixels_per_unit;
-  depth_step = source.depth_step;
-  std::copy(std::begin(source.user_buffer), std::end(source.user_buffer), user_buffer);
-  on_time = source.on_time;
-  on_end = source.on_end;
-  on_label = source.on_label;
-  user_words[0] = source.user_words[0], user_words[1] = source.user_words[1];
-  data_ = source.data_;
-  std::copy(std::begin(source.move_step_), std::end(source.move_step_), move_step_);
-  pass_time_ = source.pass_time_;
-  segment_duration_ = source.segment_duration_, segment_time_ = source.segment_time_;
-  pass_duration_ = source.pass_duration_;
-  frame_ = source.frame_;
-  wait_ = source.wait_;
-  frame_timer_ = source.frame_timer_;
-  move_steps_ = source.move_steps_, move_done_ = source.move_done_;
-  in_list_ = source.in_list_;
-  has_pattern_ = source.has_pattern_;
-  pattern_name_ = source.pattern_name_;
-  pattern_start_ = source.pattern_start_, list_pos_ = source.list_pos_, code_pos_ = source.code_pos_;
-  rect_ = source.rect_;
-  drawn_ = source.drawn_;
-  sound_count_ = source.sound_count_;
-  serial_ = serial == source.serial_ ? NextSerial() : serial;
+  *this = source;  // every field: data, flags, transform, play state, settings, buffers, callbacks
+  serial_ = NextSerial();
   if (data_) data_->AddRef();
   if (old) old->Release();
 }

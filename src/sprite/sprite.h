@@ -54,7 +54,6 @@ class ISprite {
   ISprite();
   virtual ~ISprite();
   ISprite(const ISprite&) = delete;
-  ISprite& operator=(const ISprite&) = delete;
 
   // A sprite of the sprite file `name` (resource kind 6), or null when it cannot be loaded.
   static ISprite* Create(const char* name, int mip_levels);
@@ -121,6 +120,8 @@ class ISprite {
   std::uint32_t user_words[2] = {0, 0};
 
  private:
+  // Copies every field; CopyFrom then gives the copy its own serial id and data reference.
+  ISprite& operator=(const ISprite&) = default;
   bool AdvanceStep(double dt, bool starting);
   // Runs the rest of an open frame list without time: labels called, sounds passed over.
   bool FinishList();

@@ -123,6 +123,8 @@ void ISprite::Draw(bool set_blend) {
         D3DXMatrixTranslation(&back, pivot_x, pivot_y, 0.0f);
         Transform(v, to * turn * back);
       }
+      // Pixel centres sit on whole coordinates, as for the quads.
+      for (ScreenVertex& corner : v) corner.x -= 0.5f, corner.y -= 0.5f;
       D3D_SetTexture(0, texture.texture ? texture.texture->texture.get() : nullptr);
       device->SetFVF(kScreenVertexFvf);
       device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(ScreenVertex));
