@@ -76,29 +76,48 @@ TEST(SpriteText, FaultsNameTheirLine) {
 
 using SampleSpriteTest = SpriteEnv;
 
-TEST_F(SampleSpriteTest, TheEnterCursorOfTheSampleLoadsAndPlays) {
-  const std::string folder = std::string(SORVANE_SOURCE_DIR) + "/content/sprite/";
-  std::ifstream in(folder + "dibo.sprite");
-  std::stringstream text;
-  text << in.rdbuf();
-  SpriteSource source;
-  std::string error;
-  ASSERT_TRUE(ParseSpriteText(text.str(), &source, &error)) << error;
-  WriteSprite("dibo", source);
-  std::ifstream picture(folder + "dibo.png", std::ios::binary);
-  WriteFile("sprite/dibo.png", std::vector<std::uint8_t>(std::istreambuf_iterator<char>(picture), {}));
+TEST_F(SampleSpriteTest, TheSampleSpritesLoadAndLoopTheirPatterns) {
+  // The enter cursor (its mark hangs above and left of its point) and the backlog's voice mark.
+  struct Case {
+    const char* name;
+    const char* pattern;
+    bool above;
+  };
+  for (const Case& c : {Case{"dibo", "STANDARD", true}, Case{"voice", "VOICE", false}}) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = std::string(SORVANE_SOURCE_DIR) + "/content/sprite/";
+    std::ifstream in(folder + c.name + ".sprite");
+    std::stringstream text;
+    text << in.rdbuf();
+    SpriteSource source;
+    std::string error;
+    ASSERT_TRUE(ParseSpriteText(text.str(), &source, &error)) << error;
+    WriteSprite(c.name, source);
+    std::ifstream picture(folder + c.name + ".png", std::ios::binary);
+    WriteFile(std::string("sprite/") + c.name + ".png",
+              std::vector<std::uint8_t>(std::istreambuf_iterator<char>(picture), {}));
 
-  ISprite* s = ISprite::Create("dibo", 1);
-  ASSERT_NE(s, nullptr);
-  ASSERT_TRUE(s->SetPatternByName("STANDARD", 25, 0.0));
-  EXPECT_GT(s->GetPatternDuration(nullptr), 0.0);
-  s->x = 100.0f, s->y = 100.0f;
-  s->Draw(true);
-  EXPECT_FALSE(s->rect().Empty());
-  EXPECT_LE(s->rect().bottom, 100);  // the mark hangs above its point
-  for (int i = 0; i < 100; ++i) ASSERT_TRUE(s->Advance(1.0 / 30));
-  EXPECT_TRUE(s->flags & sprite_flag::kPlaying);  // it loops
-  delete s;
+    ISprite* s = ISprite::Create(c.name, 1);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(s->SetPatternByName(c.pattern, 25, 0.0));
+    EXPECT_GT(s->GetPatternDuration(nullptr), 0.0);
+    s->x = 100.0f, s->y = 100.0f;
+    s->Draw(true);
+    EXPECT_FALSE(s->rect().Empty());
+    if (c.above) {
+      EXPECT_LE(s->rect().bottom, 100);
+    } else {
+      EXPECT_EQ(s->rect().top, 100);
+    }
+    std::vector<int> frames;
+    for (int i = 0; i < 100; ++i) {
+      ASSERT_TRUE(s->Advance(1.0 / 30));
+      if (frames.empty() || frames.back() != s->frame()) frames.push_back(s->frame());
+    }
+    EXPECT_TRUE(s->flags & sprite_flag::kPlaying);  // it loops
+    EXPECT_GT(frames.size(), 2u);                   // and animates
+    delete s;
+  }
 }
 
 }  // namespace
