@@ -41,11 +41,10 @@ class TextReader {
 
 }  // namespace
 
-std::string_view PatternName(const std::vector<std::uint16_t>& code, const SpritePattern& pattern) {
+std::string PatternName(const std::vector<std::uint16_t>& code, const SpritePattern& pattern) {
   // The name's bytes are packed two to a word, low byte first, up to a zero byte.
-  static thread_local std::string name;
-  name.clear();
-  for (std::size_t w = pattern.name; w < pattern.code; ++w) {
+  std::string name;
+  for (std::size_t w = pattern.name; w < pattern.code && w < code.size(); ++w) {
     for (int half = 0; half < 2; ++half) {
       const char c = static_cast<char>((code[w] >> (8 * half)) & 0xFF);
       if (c == 0) return name;

@@ -56,4 +56,4 @@ class PatternCompiler {
 };
 
 // Name of a pattern stored in the buffer.
-std::string_view PatternName(const std::vector<std::uint16_t>& code, const SpritePattern& pattern);
+std::string PatternName(const std::vector<std::uint16_t>& code, const SpritePattern& pattern);

@@ -101,7 +101,7 @@ bool ISprite::SetPatternByName(std::string_view name, std::uint32_t flags_, doub
 
 bool ISprite::SetPattern(const SpritePattern* pattern, std::uint32_t play_flags, double dt) {
   if (!data_ || !pattern) return false;
-  pattern_name_ = std::string(PatternName(data_->code, *pattern));
+  pattern_name_ = PatternName(data_->code, *pattern);
   has_pattern_ = true;
   pattern_start_ = list_pos_ = code_pos_ = pattern->code;
   move_step_[0] = move_step_[1] = move_step_[2] = 0.0f;

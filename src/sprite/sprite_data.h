@@ -31,7 +31,6 @@ class SpriteData {
 
   // Index of a pattern by name (compared upper-cased), or −1.
   int FindPattern(std::string_view name) const;
-  std::string_view PatternNameOf(int index) const { return PatternName(code, patterns[index]); }
 
   struct Texture {
     D3DTexture* texture = nullptr;
