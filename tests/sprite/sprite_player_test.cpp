@@ -230,5 +230,56 @@ TEST_F(SpritePlayerTest, DrawRecordsTheRectangleOfTheFrame) {
   delete s;
 }
 
+TEST_F(SpritePlayerTest, DrawSetsBlendPerModeAndTheSamplerFilters) {
+  // One part per texture, texture i in blend mode i; frame i + 1 shows texture i.
+  SpriteSource src;
+  for (int mode = 0; mode < 5; ++mode) {
+    src.textures.push_back({"tex.png", mode});
+    SpritePart p;
+    p.texture = mode;
+    p.frame = static_cast<std::uint16_t>(mode + 1);
+    p.right = p.bottom = 4;
+    src.parts.push_back(p);
+  }
+  src.patterns = {{"M0", "p1"}, {"M1", "p2"}, {"M2", "p3"}, {"M3", "p4"}, {"M4", "p5"}};
+  WriteSprite("modes", src);
+  ISprite* s = ISprite::Create("modes", 1);
+  ASSERT_NE(s, nullptr);
+  IDirect3DDevice9* device = app_->device;
+  struct Case {
+    int texture_mode, sprite_mode;
+    DWORD source, dest;
+  };
+  const Case cases[] = {
+      {0, 5, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA}, {1, 5, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+      {2, 5, D3DBLEND_SRCALPHA, D3DBLEND_ONE},         {3, 5, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},
+      {4, 5, D3DBLEND_ZERO, D3DBLEND_INVDESTCOLOR},    {0, 4, D3DBLEND_ZERO, D3DBLEND_INVDESTCOLOR},
+      {3, 0, D3DBLEND_ZERO, D3DBLEND_INVSRCCOLOR},     {4, 0, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "texture mode " << c.texture_mode << ", sprite mode " << c.sprite_mode);
+    ASSERT_TRUE(s->SetPatternByName("M" + std::to_string(c.texture_mode), kPlaying, 0.0));
+    s->blend = c.sprite_mode;
+    s->Draw(true);
+    DWORD source = 0, dest = 0;
+    device->GetRenderState(D3DRS_SRCBLEND, &source);
+    device->GetRenderState(D3DRS_DESTBLEND, &dest);
+    EXPECT_EQ(source, c.source);
+    EXPECT_EQ(dest, c.dest);
+  }
+  // The sprite's filter stays set on the sampler; the mip filter is put back after each part.
+  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_POINT);
+  s->filter = D3DTEXF_LINEAR;
+  s->Draw(false);
+  DWORD min = 0, mag = 0, mip = 0;
+  device->GetSamplerState(0, D3DSAMP_MINFILTER, &min);
+  device->GetSamplerState(0, D3DSAMP_MAGFILTER, &mag);
+  device->GetSamplerState(0, D3DSAMP_MIPFILTER, &mip);
+  EXPECT_EQ(min, D3DTEXF_LINEAR);
+  EXPECT_EQ(mag, D3DTEXF_LINEAR);
+  EXPECT_EQ(mip, D3DTEXF_POINT);
+  delete s;
+}
+
 }  // namespace
 }  // namespace sprite_test
