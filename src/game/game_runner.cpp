@@ -40,7 +40,9 @@
 #include "device/input/di_input_source.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/sound_levels.h"
+#include "sprite/sprite.h"
 #include "game/event_pump.h"
+#include "game/message_sprites.h"
 #include "game/start_checks.h"
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
@@ -245,6 +247,7 @@ struct game_t {
     };
     s.end_scene = [this] { device()->EndScene(); };
     s.present = [this] { device()->Present(nullptr, nullptr, nullptr, nullptr); };
+    s.advance.add(shell::kAdvanceSprites, [](double dt) { ISprite::AdvanceAll(dt); });
     s.advance.add(shell::kAdvancePlanes, [](double dt) { AdvancePlanes(dt); });
     pointer_glide_io_t glide;
     glide.pointer = [](double* x, double* y) {
@@ -258,6 +261,8 @@ struct game_t {
     glide.speed = [] { return setting("CursorSpeed"); };
     s.advance.add(shell::kAdvanceWidgets + 5, [glide](double dt) { UpdatePointerGlide(dt, glide); });
     s.overlays.add(shell::kDrawPlanes, [] { DrawPlanes(); });
+    s.overlays.add(shell::kDrawSprites, [] { ISprite::DrawAll(); });
+    InstallMessageSprites();
     s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
     DialogBoxHooks().set_cursor_type = [](int type) { SetCursorType(type); };
   }
