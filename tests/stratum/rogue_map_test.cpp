@@ -111,8 +111,18 @@ TEST(RogueMapTest, ThousandSeedsMakeConnectedSymmetricFloors) {
     std::size_t total = 0;
     EXPECT_EQ(reachable_floor_cells(map, total), total);
     for (std::size_t r = 0; r < map.floor_rooms.size(); ++r) {
-      EXPECT_GE(map.floor_rooms[r].w, 6);
-      EXPECT_GE(map.floor_rooms[r].h, 6);
+      const auto& room = map.floor_rooms[r];
+      EXPECT_GE(room.w, 6);
+      EXPECT_GE(room.h, 6);
+      // No corridor runs through a room, and the room's cells are exactly its rectangle.
+      int x0, y0, x1, y1;
+      ASSERT_TRUE(map.FindRoomBounds(static_cast<int>(r) + 1, x0, y0, x1, y1));
+      EXPECT_EQ((CRogueMap::SRoom{x0, y0, x1 - x0 + 1, y1 - y0 + 1}), room);
+      for (int y = room.y; y < room.y + room.h; ++y) {
+        for (int x = room.x; x < room.x + room.w; ++x) {
+          EXPECT_EQ(map.floor_cells[static_cast<std::size_t>(x + y * map.floor_width)].room, static_cast<int>(r) + 1);
+        }
+      }
     }
   }
 }
@@ -170,6 +180,40 @@ TEST(RogueMapTest, OtherParameterSetsStillMakeConnectedFloors) {
       EXPECT_EQ(map.count_regions(), 1);
     }
   }
+}
+
+TEST(RogueMapTest, AnOpenCorridorBlockBecomesACross) {
+  // A plus of corridor blocks in a 3 x 3 plan, corners rock, every side toward the centre open.
+  CRogueMap map;
+  map.width = 3;
+  map.height = 3;
+  map.cells.assign(9, CRogueMap::SGenCell{});
+  for (int i = 0; i < 9; ++i) {
+    auto& block = map.cells[static_cast<std::size_t>(i)];
+    block.kind = i % 2 == 1 || i == 4 ? CRogueMap::kCorridor : CRogueMap::kRock;
+    block.room = -1;
+    for (int& side : block.side) side = CRogueMap::kWall;
+  }
+  for (int side = 0; side < 4; ++side) {
+    map.cells[4].side[side] = CRogueMap::kCorridor;
+    const int n = 4 + kDx[side] + 3 * kDy[side];
+    map.cells[static_cast<std::size_t>(n)].side[kOpposite[side]] = CRogueMap::kCorridor;
+  }
+  sorvane::Xorshift::shared_state() = stratum_test::seed_for(4);
+  ASSERT_TRUE(map.SetTip(7, 7, 7, 7, 3, 3));
+  EXPECT_EQ(map.floor_width, 24);
+  const auto junction = map.cells[4].port[CRogueMap::N];
+  for (int side = 0; side < 4; ++side) EXPECT_EQ(map.cells[4].port[side], junction);
+  const auto kind_at = [&](int x, int y) { return map.floor_cells[static_cast<std::size_t>(x + y * map.floor_width)].kind; };
+  EXPECT_EQ(kind_at(junction.x, junction.y), CRogueMap::kCorridor);
+  for (int side = 0; side < 4; ++side) {
+    for (int step = 1; step <= 2; ++step) {
+      EXPECT_EQ(kind_at(junction.x + kDx[side] * step, junction.y + kDy[side] * step), CRogueMap::kCorridor) << side;
+    }
+  }
+  std::size_t total = 0;
+  EXPECT_EQ(reachable_floor_cells(map, total), total);
+  EXPECT_EQ(map.floor_cells[static_cast<std::size_t>(junction.x + junction.y * map.floor_width)].source, 4);
 }
 
 TEST(RogueMapTest, AssignMakesOneRoomOverTheGrid) {
