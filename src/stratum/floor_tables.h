@@ -14,10 +14,10 @@ namespace sorvane::data {
 
 // One btField row (32 bytes in the file).
 struct field_record_t {
-  std::array<char, 16> name{};  // folder and name joined by a backslash; lower-cased at load
-  double value = 0.0;           // NaN: take the default row's value
-  std::uint32_t attributes = 0; // 0x2DFFFFFF marks a disabled row
-  std::uint8_t flags = 0;       // bit 1: battle switch; bit 2: second set of field margins
+  std::array<char, 16> name{};   // folder and name joined by a backslash; lower-cased at load
+  double value = 0.0;            // NaN: take the default row's value
+  std::uint32_t attributes = 0;  // 0x2DFFFFFF marks a disabled row
+  std::uint8_t flags = 0;        // bit 1: battle switch; bit 2: second set of field margins
 
   std::string_view name_view() const;
 };

@@ -2,8 +2,8 @@
 #include "stratum/grid.h"
 
 #include <algorithm>
-#include <cmath>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 namespace sorvane::stratum {
@@ -112,7 +112,8 @@ horizontal_t<int> dir_offset(int d) {
 
 horizontal_t<float> dir_vector(int d) {
   constexpr float k = 0.70710677f;
-  static constexpr horizontal_t<float> steps[8] = {{0, -1}, {k, -k}, {1, 0}, {k, k}, {0, 1}, {-k, k}, {-1, 0}, {-k, -k}};
+  static constexpr horizontal_t<float> steps[8] = {{0, -1}, {k, -k}, {1, 0},  {k, k},
+                                                   {0, 1},  {-k, k}, {-1, 0}, {-k, -k}};
   if (d < 0 || d > 7) return {0, 0};
   return steps[d];
 }

@@ -129,7 +129,8 @@ implement_t::implement_t(draw::container_t* draws, advancer::container_t* advanc
     map->CollectRoomBorder(n, border);
     auto& exits = room_exits[i];
     for (const auto p : border) exits.push_back(grid_no_of(p));
-    std::sort(exits.begin(), exits.end(), [](grid_no a, grid_no b) { return static_cast<unsigned>(a) < static_cast<unsigned>(b); });
+    std::sort(exits.begin(), exits.end(),
+              [](grid_no a, grid_no b) { return static_cast<unsigned>(a) < static_cast<unsigned>(b); });
     exits.erase(std::find(exits.begin(), exits.end(), -1), exits.end());
   }
   trace_exits();
@@ -150,7 +151,8 @@ const ROGUE::CRogueMap::SCell& implement_t::cell(grid_no n) const {
 }
 
 grid_no implement_t::grid_no_of(horizontal_t<int> p) const {
-  if (static_cast<unsigned>(p.x) >= static_cast<unsigned>(width) || static_cast<unsigned>(p.y) >= static_cast<unsigned>(height)) {
+  if (static_cast<unsigned>(p.x) >= static_cast<unsigned>(width) ||
+      static_cast<unsigned>(p.y) >= static_cast<unsigned>(height)) {
     return -1;
   }
   return p.x + p.y * width;
@@ -179,8 +181,9 @@ void implement_t::build_exit_graph() {
         const pos_t p1 = position_of(c1);
         const pos_t p2 = position_of(c2);
         const int length = std::abs(p1.x - p2.x) + std::abs(p1.y - p2.y);
-        set_edge_pair(exit_graph, c1, c2, exit_edge_t{length, nullptr},
-                      [length](const exit_edge_t& present) { return present.length > length || present.cells != nullptr; });
+        set_edge_pair(exit_graph, c1, c2, exit_edge_t{length, nullptr}, [length](const exit_edge_t& present) {
+          return present.length > length || present.cells != nullptr;
+        });
       }
     }
   }

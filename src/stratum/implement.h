@@ -27,12 +27,12 @@ class radar_textures_t;
 
 // One corridor traced from an exit: to another room's side or to a dead end (room_b = -1).
 struct link_t {
-  int room_a = -1;                 // 0-based room at the first end (the lower index)
-  int room_b = -1;                 // 0-based room at the other end; -1 for a dead end
-  grid_no cell_a = -1;             // end cell on room_a's side
-  grid_no cell_b = -1;             // end cell on the other side
-  std::vector<grid_no> cells;      // from cell_a to cell_b
-  std::vector<grid_no> cell_set;   // the same, ascending
+  int room_a = -1;                // 0-based room at the first end (the lower index)
+  int room_b = -1;                // 0-based room at the other end; -1 for a dead end
+  grid_no cell_a = -1;            // end cell on room_a's side
+  grid_no cell_b = -1;            // end cell on the other side
+  std::vector<grid_no> cells;     // from cell_a to cell_b
+  std::vector<grid_no> cell_set;  // the same, ascending
 };
 
 // One edge of the exit graph: through a corridor (its cell set) or across a room (null).

@@ -44,8 +44,10 @@ std::pair<int, int> draw_span(const axis_t& axis, int first, int last, int min_s
   const int highest = axis.start[static_cast<std::size_t>(last)] + axis.size[static_cast<std::size_t>(last)] - 3;
   min_span = std::min(min_span, highest - lowest + 1);
   for (int attempt = 0; attempt < kRoomRedraws; ++attempt) {
-    const int lo = axis.start[static_cast<std::size_t>(first)] + draw_between(2, axis.size[static_cast<std::size_t>(first)] - 3);
-    const int hi = axis.start[static_cast<std::size_t>(last)] + draw_between(2, axis.size[static_cast<std::size_t>(last)] - 3);
+    const int lo =
+        axis.start[static_cast<std::size_t>(first)] + draw_between(2, axis.size[static_cast<std::size_t>(first)] - 3);
+    const int hi =
+        axis.start[static_cast<std::size_t>(last)] + draw_between(2, axis.size[static_cast<std::size_t>(last)] - 3);
     if (hi - lo + 1 >= min_span) return {lo, hi};
   }
   return {lowest, highest};
@@ -85,8 +87,10 @@ bool CRogueMap::SetTip(int col_min, int row_min, int col_max, int row_max, int c
     for (int x = 0; x < width; ++x) {
       SGenCell& block = at(x, y);
       if (block.kind == kCorridor) {
-        const int jy = rows.start[static_cast<std::size_t>(y)] + draw_between(2, rows.size[static_cast<std::size_t>(y)] - 3);
-        const int jx = cols.start[static_cast<std::size_t>(x)] + draw_between(2, cols.size[static_cast<std::size_t>(x)] - 3);
+        const int jy =
+            rows.start[static_cast<std::size_t>(y)] + draw_between(2, rows.size[static_cast<std::size_t>(y)] - 3);
+        const int jx =
+            cols.start[static_cast<std::size_t>(x)] + draw_between(2, cols.size[static_cast<std::size_t>(x)] - 3);
         for (auto& port : block.port) port = {jx, jy};
         continue;
       }
@@ -97,9 +101,11 @@ bool CRogueMap::SetTip(int col_min, int row_min, int col_max, int row_max, int c
       const auto [top, bottom] = draw_span(rows, r.y, r.y + r.h - 1, cell_room_min_h);
       floor_rooms[static_cast<std::size_t>(block.room - 1)] = {left, top, right - left + 1, bottom - top + 1};
       for (int c = r.x; c < r.x + r.w; ++c) at(c, r.y).port[N] = {draw_door(cols, c, left, right), top - 1};
-      for (int c = r.x; c < r.x + r.w; ++c) at(c, r.y + r.h - 1).port[S] = {draw_door(cols, c, left, right), bottom + 1};
+      for (int c = r.x; c < r.x + r.w; ++c)
+        at(c, r.y + r.h - 1).port[S] = {draw_door(cols, c, left, right), bottom + 1};
       for (int rr = r.y; rr < r.y + r.h; ++rr) at(r.x, rr).port[W] = {left - 1, draw_door(rows, rr, top, bottom)};
-      for (int rr = r.y; rr < r.y + r.h; ++rr) at(r.x + r.w - 1, rr).port[E] = {right + 1, draw_door(rows, rr, top, bottom)};
+      for (int rr = r.y; rr < r.y + r.h; ++rr)
+        at(r.x + r.w - 1, rr).port[E] = {right + 1, draw_door(rows, rr, top, bottom)};
     }
   }
 

@@ -20,7 +20,8 @@ void put_room(std::vector<std::uint8_t>& out, const CRogueMap::SRoom& r) {
 }
 
 // Reads a count that must equal `expected` (when given) and whose records fit the bytes left.
-std::optional<std::size_t> read_count(sorvane::le_reader& in, std::size_t record_bytes, std::optional<std::int64_t> expected) {
+std::optional<std::size_t> read_count(sorvane::le_reader& in, std::size_t record_bytes,
+                                      std::optional<std::int64_t> expected) {
   const auto count = in.read<std::int32_t>();
   if (!count || *count < 0) return std::nullopt;
   if (expected && *count != *expected) return std::nullopt;
@@ -28,7 +29,8 @@ std::optional<std::size_t> read_count(sorvane::le_reader& in, std::size_t record
   return static_cast<std::size_t>(*count);
 }
 
-bool read_rooms(sorvane::le_reader& in, std::size_t count, int limit_w, int limit_h, std::vector<CRogueMap::SRoom>& out) {
+bool read_rooms(sorvane::le_reader& in, std::size_t count, int limit_w, int limit_h,
+                std::vector<CRogueMap::SRoom>& out) {
   out.resize(count);
   for (CRogueMap::SRoom& r : out) {
     r.x = *in.read<std::int32_t>();

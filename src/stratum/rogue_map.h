@@ -62,12 +62,12 @@ class CRogueMap {
 
   // The generator's parameters, in their stored order.
   struct SCreateParam {
-    int width, height;                          // plan size in blocks
-    int room_min_w, room_min_h;                 // room size in blocks
+    int width, height;           // plan size in blocks
+    int room_min_w, room_min_h;  // room size in blocks
     int room_max_w, room_max_h;
-    int room_min, room_max;                     // number of rooms
-    int col_min, row_min, col_max, row_max;     // block size in cells
-    int cell_room_min_w, cell_room_min_h;       // room size in cells
+    int room_min, room_max;                  // number of rooms
+    int col_min, row_min, col_max, row_max;  // block size in cells
+    int cell_room_min_w, cell_room_min_h;    // room size in cells
 
     friend bool operator==(const SCreateParam&, const SCreateParam&) = default;
   };

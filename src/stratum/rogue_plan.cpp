@@ -63,7 +63,8 @@ int CRogueMap::count_regions() {
   for (std::size_t i = 0; i < cells.size(); ++i) {
     if (cells[i].kind == kRock || cells[i].mark != 0) continue;
     flood_region(static_cast<int>(i), label);
-    const bool left = std::any_of(cells.begin(), cells.end(), [](const SGenCell& c) { return c.kind != kRock && c.mark == 0; });
+    const bool left =
+        std::any_of(cells.begin(), cells.end(), [](const SGenCell& c) { return c.kind != kRock && c.mark == 0; });
     if (left) ++label;
   }
   return label;
@@ -145,7 +146,8 @@ void CRogueMap::setup_sides() {
       }
       const int n = neighbour(static_cast<int>(i), side);
       block.side[side] = (n < 0 || cells[static_cast<std::size_t>(n)].kind == kRock) ? kWall : 0;
-      if (block.kind == kRoom && n >= 0 && cells[static_cast<std::size_t>(n)].room == block.room) block.side[side] = kRoom;
+      if (block.kind == kRoom && n >= 0 && cells[static_cast<std::size_t>(n)].room == block.room)
+        block.side[side] = kRoom;
     }
   }
 }
@@ -225,7 +227,8 @@ bool CRogueMap::connect_dead_ends_once() {
         cells[static_cast<std::size_t>(n1)].mark = 1;
         for (int side2 : kSearchOrder) {
           const int n2 = rock_step(n1, side2);
-          if (n2 >= 0 && cells[static_cast<std::size_t>(n2)].mark == 0 && leads_to_dead_end(n1, n2)) paths.push_back({n1, n2});
+          if (n2 >= 0 && cells[static_cast<std::size_t>(n2)].mark == 0 && leads_to_dead_end(n1, n2))
+            paths.push_back({n1, n2});
         }
       }
     }
@@ -288,16 +291,21 @@ bool CRogueMap::SetPass() {
       if (block.kind == kRoom && block.room > 0) {
         const SRoom& r = rooms[static_cast<std::size_t>(block.room - 1)];
         if (i != r.x + r.y * width || !room_has_undecided_side(block.room)) continue;
-        if (room_is_dead_end(block.room)) chosen = i;
-        else if (remembered < 0) remembered = i;
+        if (room_is_dead_end(block.room))
+          chosen = i;
+        else if (remembered < 0)
+          remembered = i;
       } else if (has_undecided_side(i)) {
-        if (is_dead_end(i)) chosen = i;
-        else if (remembered < 0) remembered = i;
+        if (is_dead_end(i))
+          chosen = i;
+        else if (remembered < 0)
+          remembered = i;
       }
     }
     if (chosen < 0) chosen = remembered;
     if (chosen < 0) break;
-    const int room = cells[static_cast<std::size_t>(chosen)].kind == kRoom ? cells[static_cast<std::size_t>(chosen)].room : -1;
+    const int room =
+        cells[static_cast<std::size_t>(chosen)].kind == kRoom ? cells[static_cast<std::size_t>(chosen)].room : -1;
     if (room > 0) {
       for (int i = 0; i < block_count; ++i) {
         if (cells[static_cast<std::size_t>(i)].room == room && has_undecided_side(i)) {
@@ -307,7 +315,8 @@ bool CRogueMap::SetPass() {
       }
     }
     SGenCell& block = cells[static_cast<std::size_t>(chosen)];
-    const int side = static_cast<int>(std::find(std::begin(block.side), std::end(block.side), 0) - std::begin(block.side));
+    const int side =
+        static_cast<int>(std::find(std::begin(block.side), std::end(block.side), 0) - std::begin(block.side));
     const int n = neighbour(chosen, side);
     SGenCell& other = cells[static_cast<std::size_t>(n)];
     if (is_dead_end(chosen)) {
@@ -357,7 +366,8 @@ bool CRogueMap::CreateRogueMap(const SCreateParam& param, const sorvane::Xorshif
     DebugPrintf("CreateRogueMap: SetPass error.");
     return false;
   }
-  if (!SetTip(param.col_min, param.row_min, param.col_max, param.row_max, param.cell_room_min_w, param.cell_room_min_h)) {
+  if (!SetTip(param.col_min, param.row_min, param.col_max, param.row_max, param.cell_room_min_w,
+              param.cell_room_min_h)) {
     DebugPrintf("CreateRogueMap: SetTip error.");
     return false;
   }
@@ -369,7 +379,8 @@ std::vector<std::string> CRogueMap::dump_lines() {
   if (cells.empty()) return lines;
   const std::string rule(33, '-');
   const auto digits = [](int n) {
-    return std::string{static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)};
+    return std::string{static_cast<char>('0' + n / 100), static_cast<char>('0' + n / 10),
+                       static_cast<char>('0' + n % 10)};
   };
   const auto same_room = [](const SGenCell& a, const SGenCell& b) { return a.room > 0 && a.room == b.room; };
   lines.push_back(rule);
@@ -381,10 +392,14 @@ std::vector<std::string> CRogueMap::dump_lines() {
     std::string bottom;
     for (int x = 0; x < width; ++x) {
       const SGenCell& block = at(x, y);
-      if (block.kind == kRock) top += "   ";
-      else if (block.kind == kCorridor) top += "-+-";
-      else if (block.kind == kRoom && block.room > 0) top += digits(block.room);
-      else top += "\\\\\\";
+      if (block.kind == kRock)
+        top += "   ";
+      else if (block.kind == kCorridor)
+        top += "-+-";
+      else if (block.kind == kRoom && block.room > 0)
+        top += digits(block.room);
+      else
+        top += "\\\\\\";
       if (x + 1 >= width) {
         top += "   ";
       } else {

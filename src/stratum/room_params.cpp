@@ -12,7 +12,8 @@ namespace {
 int draw_between(seed_t& state, int a, int b) {
   if (a > b) std::swap(a, b);
   const std::uint64_t n = std::uint64_t(std::int64_t(b) - std::int64_t(a)) + 1;
-  return static_cast<int>(static_cast<std::uint32_t>(a) + Xorshift::uniform_below([&state] { return state.next(); }, 0xFFFFFFFFu, n));
+  return static_cast<int>(static_cast<std::uint32_t>(a) +
+                          Xorshift::uniform_below([&state] { return state.next(); }, 0xFFFFFFFFu, n));
 }
 
 std::optional<data::room_record_t> find_room_record_in(int floor, seed_t& state) {
@@ -27,7 +28,8 @@ std::optional<data::room_record_t> find_room_record_in(int floor, seed_t& state)
     return *first;
   }
   // Keys below 1000 (the rows are in unsigned order, so these come first).
-  const auto below_end = std::find_if(rows.begin(), rows.end(), [&](const data::room_record_t& r) { return key(r) >= 1000u; });
+  const auto below_end =
+      std::find_if(rows.begin(), rows.end(), [&](const data::room_record_t& r) { return key(r) >= 1000u; });
   if (below_end == rows.begin()) return std::nullopt;
   if (first != last) {
     const int count = static_cast<int>(last - first);

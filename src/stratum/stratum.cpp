@@ -45,8 +45,8 @@ bool stratum_t::make_layout(draw::container_t* draws, advancer::container_t* adv
   return true;
 }
 
-bool stratum_t::make_rogue_floor(const seed_t& seed, draw::container_t* draws, advancer::container_t* advancers, int mode,
-                                 int floor, horizontal_t<int>* size_out, radar_textures_t* radar,
+bool stratum_t::make_rogue_floor(const seed_t& seed, draw::container_t* draws, advancer::container_t* advancers,
+                                 int mode, int floor, horizontal_t<int>* size_out, radar_textures_t* radar,
                                  const config_int_t& config) {
   if (mode != 0) {
     const horizontal_t<int> size = single_room_size(floor, seed, mode, config);
@@ -61,14 +61,15 @@ bool stratum_t::make_rogue_floor(const seed_t& seed, draw::container_t* draws, a
   return make_layout(draws, advancers, generate, radar);
 }
 
-bool stratum_t::make_single_room_floor(horizontal_t<int> size, draw::container_t* draws, advancer::container_t* advancers,
-                                       radar_textures_t* radar) {
+bool stratum_t::make_single_room_floor(horizontal_t<int> size, draw::container_t* draws,
+                                       advancer::container_t* advancers, radar_textures_t* radar) {
   const auto build = [size](ROGUE::CRogueMap& map) {
     if (size.x < 1 || size.y < 1 || size.x > kMaxSingleRoomSide || size.y > kMaxSingleRoomSide) {
       DebugPrintf("make_single_room_floor: room size %d x %d refused.", size.x, size.y);
       throw std::domain_error("rouge map error.");
     }
-    if (!map.Assign(size.x + 4, size.y + 5, single_room_grid(size.x, size.y))) throw std::domain_error("rouge map error.");
+    if (!map.Assign(size.x + 4, size.y + 5, single_room_grid(size.x, size.y)))
+      throw std::domain_error("rouge map error.");
   };
   return make_layout(draws, advancers, build, radar);
 }
@@ -179,7 +180,9 @@ corridor_span_t stratum_t::corridor_between(grid_no a, grid_no b, std::span<cons
     // Neighbours have nothing between them; otherwise every cell between, the one next to the
     // target included, must be free.
     const std::span<const grid_no> between =
-        hi - lo <= 1 ? std::span<const grid_no>{} : std::span<const grid_no>(link.cells).subspan(static_cast<std::size_t>(lo + 1), static_cast<std::size_t>(hi - lo - 1));
+        hi - lo <= 1 ? std::span<const grid_no>{}
+                     : std::span<const grid_no>(link.cells)
+                           .subspan(static_cast<std::size_t>(lo + 1), static_cast<std::size_t>(hi - lo - 1));
     const bool blocked = std::any_of(between.begin(), between.end(), [&](grid_no c) {
       return std::binary_search(excluded_sorted.begin(), excluded_sorted.end(), c);
     });
@@ -198,9 +201,12 @@ std::vector<std::string> stratum_t::grid_lines() const {
     std::string row(8, ' ');
     for (int x = 0; x < floor.width; ++x) {
       const auto& c = floor.cell(x + y * floor.width);
-      if (c.kind == ROGUE::CRogueMap::kRock) row += '#';
-      else if (c.floor) row += c.room > 0 ? std::to_string(c.room - 1) : std::string(" ");
-      else row += 'X';
+      if (c.kind == ROGUE::CRogueMap::kRock)
+        row += '#';
+      else if (c.floor)
+        row += c.room > 0 ? std::to_string(c.room - 1) : std::string(" ");
+      else
+        row += 'X';
     }
     lines.push_back(row);
   }

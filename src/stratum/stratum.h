@@ -38,8 +38,8 @@ class stratum_t {
                    radar_textures_t* radar = nullptr);
   // A dungeon level's floor: mode 0 generated from the level's btRoom parameters, any other mode a
   // single room sized by single_room_size. size_out gets {0, 0} or the room size.
-  bool make_rogue_floor(const seed_t& seed, draw::container_t* draws, advancer::container_t* advancers, int mode, int floor,
-                        horizontal_t<int>* size_out = nullptr, radar_textures_t* radar = nullptr,
+  bool make_rogue_floor(const seed_t& seed, draw::container_t* draws, advancer::container_t* advancers, int mode,
+                        int floor, horizontal_t<int>* size_out = nullptr, radar_textures_t* radar = nullptr,
                         const config_int_t& config = {});
   // One room of {w, h} cells inside two rock rows and columns (three rock rows below).
   bool make_single_room_floor(horizontal_t<int> size, draw::container_t* draws, advancer::container_t* advancers,

@@ -112,7 +112,10 @@ TEST_F(FloorTablesTest, RoomRecordRules) {
   const auto seed = stratum_test::seed_for(1);
   const auto seed_before = seed;
   // The plan width tells the rows apart; floor 5 has two rows (widths 4 and 6).
-  struct room_case { int floor; int want_width; };
+  struct room_case {
+    int floor;
+    int want_width;
+  };
   for (const room_case c : {room_case{2, 5}, {1, 5}, {1000, 2}}) {
     const auto row = stratum::find_room_record(c.floor, seed);
     ASSERT_TRUE(row) << c.floor;
@@ -158,7 +161,8 @@ TEST_F(FloorTablesTest, SingleRoomSizes) {
     const auto size = stratum::single_room_size(2, stratum_test::seed_for(n), 2);
     EXPECT_TRUE(size.x >= 10 && size.x <= 20 && size.y >= 10 && size.y <= 20);
   }
-  const auto fixed = stratum::single_room_size(2, seed, 2, [](int index, int) { return index == 66 || index == 68 ? 7 : 9; });
+  const auto fixed =
+      stratum::single_room_size(2, seed, 2, [](int index, int) { return index == 66 || index == 68 ? 7 : 9; });
   EXPECT_EQ(fixed, (horizontal_t<int>{7, 9}));
 }
 

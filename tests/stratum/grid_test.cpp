@@ -56,13 +56,25 @@ TEST_F(GridTest, RectangleCentres) {
 }
 
 TEST_F(GridTest, Directions) {
-  struct rotate_case { int d, n, want; };
+  struct rotate_case {
+    int d, n, want;
+  };
   for (const rotate_case c : {rotate_case{7, 1, 0}, {0, -1, 7}, {8, 1, -1}, {-1, 1, -1}, {3, 21, 0}, {2, -10, 0}}) {
     EXPECT_EQ(rotate_dir(c.d, c.n), c.want) << c.d << " " << c.n;
   }
-  struct delta_case { horizontal_t<int> v; int want; };
-  for (const delta_case c : {delta_case{{0, 0}, -1}, {{3, -1}, 2}, {{2, -2}, 1}, {{0, -1}, 0}, {{1, 0}, 2},
-                             {{0, 1}, 4}, {{-1, 0}, 6}, {{-1, -1}, 7}, {{-5, -1}, 6}}) {
+  struct delta_case {
+    horizontal_t<int> v;
+    int want;
+  };
+  for (const delta_case c : {delta_case{{0, 0}, -1},
+                             {{3, -1}, 2},
+                             {{2, -2}, 1},
+                             {{0, -1}, 0},
+                             {{1, 0}, 2},
+                             {{0, 1}, 4},
+                             {{-1, 0}, 6},
+                             {{-1, -1}, 7},
+                             {{-5, -1}, 6}}) {
     EXPECT_EQ(dir_from_delta(c.v), c.want) << c.v.x << "," << c.v.y;
   }
   for (int d = 0; d < 8; ++d) {
@@ -72,7 +84,7 @@ TEST_F(GridTest, Directions) {
   EXPECT_EQ(dir_offset(8), (horizontal_t<int>{0, 0}));
   EXPECT_EQ(dir_vector(-1), (horizontal_t<float>{0, 0}));
   EXPECT_EQ(dir_from_angle(NAN), -1);
-  EXPECT_EQ(dir_from_angle(6.2f), 0);       // within half an eighth below a full turn
+  EXPECT_EQ(dir_from_angle(6.2f), 0);         // within half an eighth below a full turn
   EXPECT_EQ(dir_from_angle(-1.5707964f), 6);  // a negative angle wraps
   EXPECT_EQ(dir_from_vector({NAN, 1}), -1);
   EXPECT_EQ(dir_from_angle(angle_of(D3DXVECTOR3{0, 0, 1})), 0);  // world +z is north

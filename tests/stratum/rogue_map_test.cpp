@@ -146,7 +146,10 @@ TEST(RogueMapTest, RoomsOfTwoByTwoBlocksHaveInteriorSides) {
 }
 
 TEST(RogueMapTest, ImpossibleParametersFailWithTheSplitRectError) {
-  struct bad_case { const char* what; CRogueMap::SCreateParam param; };
+  struct bad_case {
+    const char* what;
+    CRogueMap::SCreateParam param;
+  };
   const bad_case cases[] = {
       {"too many rooms", {5, 5, 1, 1, 1, 1, 30, 30, 10, 10, 13, 13, 6, 6}},
       {"zero room size", {5, 5, 0, 1, 2, 2, 9, 9, 10, 10, 13, 13, 6, 6}},
@@ -168,9 +171,9 @@ TEST(RogueMapTest, ImpossibleParametersFailWithTheSplitRectError) {
 
 TEST(RogueMapTest, OtherParameterSetsStillMakeConnectedFloors) {
   const CRogueMap::SCreateParam sets[] = {
-      {3, 3, 1, 1, 3, 3, 1, 4, 7, 7, 7, 7, 3, 3},        // small plan, narrow blocks
-      {6, 4, 2, 1, 3, 2, 2, 5, 8, 9, 12, 14, 12, 20},    // room minimum beyond the blocks
-      {1, 1, 1, 1, 1, 1, 1, 1, 10, 10, 10, 10, 6, 6},    // one room
+      {3, 3, 1, 1, 3, 3, 1, 4, 7, 7, 7, 7, 3, 3},      // small plan, narrow blocks
+      {6, 4, 2, 1, 3, 2, 2, 5, 8, 9, 12, 14, 12, 20},  // room minimum beyond the blocks
+      {1, 1, 1, 1, 1, 1, 1, 1, 10, 10, 10, 10, 6, 6},  // one room
   };
   for (const auto& param : sets) {
     for (std::uint32_t n = 0; n < 50; ++n) {
@@ -204,7 +207,9 @@ TEST(RogueMapTest, AnOpenCorridorBlockBecomesACross) {
   EXPECT_EQ(map.floor_width, 24);
   const auto junction = map.cells[4].port[CRogueMap::N];
   for (int side = 0; side < 4; ++side) EXPECT_EQ(map.cells[4].port[side], junction);
-  const auto kind_at = [&](int x, int y) { return map.floor_cells[static_cast<std::size_t>(x + y * map.floor_width)].kind; };
+  const auto kind_at = [&](int x, int y) {
+    return map.floor_cells[static_cast<std::size_t>(x + y * map.floor_width)].kind;
+  };
   EXPECT_EQ(kind_at(junction.x, junction.y), CRogueMap::kCorridor);
   for (int side = 0; side < 4; ++side) {
     for (int step = 1; step <= 2; ++step) {
@@ -270,14 +275,14 @@ TEST(RogueMapTest, DamagedImagesAreRefused) {
   };
   const std::size_t floor_at = plan_end + 4 + map.rooms.size() * 16;
   std::vector<std::vector<std::uint8_t>> cases = {
-      damaged(0, 2),                       // version
-      damaged(12, 24),                     // block count not width * height
-      damaged(4, 0x7FFFFFFF),              // width with a count that cannot fit
-      damaged(plan_end, 0x10000000),       // room count beyond the bytes
-      damaged(plan_end, 0xFFFFFFFF),       // negative room count
-      damaged(plan_end + 4, 7),            // room outside the plan
-      damaged(floor_at, 1000),             // floor width with a cell count that disagrees
-      damaged(floor_at + 8, 0xFFFFFF00),   // negative cell count
+      damaged(0, 2),                      // version
+      damaged(12, 24),                    // block count not width * height
+      damaged(4, 0x7FFFFFFF),             // width with a count that cannot fit
+      damaged(plan_end, 0x10000000),      // room count beyond the bytes
+      damaged(plan_end, 0xFFFFFFFF),      // negative room count
+      damaged(plan_end + 4, 7),           // room outside the plan
+      damaged(floor_at, 1000),            // floor width with a cell count that disagrees
+      damaged(floor_at + 8, 0xFFFFFF00),  // negative cell count
   };
   for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{100}, plan_end + 2, image.size() - 1}) {
     cases.emplace_back(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));

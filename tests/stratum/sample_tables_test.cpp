@@ -35,7 +35,7 @@ TEST_F(SampleTablesTest, FieldsAreFoundByName) {
   EXPECT_EQ(data::field_rows().size(), 5u);
   const data::field_record_t cave = data::find_field_record("CAVE\\cave01");
   EXPECT_EQ(cave.flags, 2);
-  EXPECT_EQ(cave.value, 1.0);  // NaN: the default row's value
+  EXPECT_EQ(cave.value, 1.0);                                   // NaN: the default row's value
   EXPECT_EQ(data::find_field_record("ruins\\old").value, 1.0);  // disabled: the default row
 }
 

@@ -23,11 +23,7 @@ using ROGUE::CRogueMap;
 // 3 #111..#####
 // 4 ###########
 constexpr const char* kPicture[] = {
-    "###########",
-    "#111.....2#",
-    "#111#####2#",
-    "#111..#####",
-    "###########",
+    "###########", "#111.....2#", "#111#####2#", "#111..#####", "###########",
 };
 
 void build_picture(CRogueMap& map) {
@@ -36,9 +32,12 @@ void build_picture(CRogueMap& map) {
   map.floor_cells.clear();
   for (const char* row : kPicture) {
     for (const char* c = row; *c; ++c) {
-      if (*c == '#') map.floor_cells.push_back(CRogueMap::SCell{});
-      else if (*c == '.') map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kCorridor, -1, 1, 0, 0, 0});
-      else map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kRoom, *c - '0', 1, 0, 0, 0});
+      if (*c == '#')
+        map.floor_cells.push_back(CRogueMap::SCell{});
+      else if (*c == '.')
+        map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kCorridor, -1, 1, 0, 0, 0});
+      else
+        map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kRoom, *c - '0', 1, 0, 0, 0});
     }
   }
   // One plan block per room; its port slots hold the room's exits.
