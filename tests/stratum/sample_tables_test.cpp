@@ -14,7 +14,7 @@ namespace sorvane::stratum {
 namespace {
 
 std::string content_source(const std::string& name) {
-  std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/content/data/" + name + ".txt", std::ios::binary);
+  std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/content/data/" + name + ".src.txt", std::ios::binary);
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
