@@ -68,7 +68,7 @@ field_record_t decode_field(const std::uint8_t* p) {
 room_record_t decode_room(const std::uint8_t* p) {
   room_record_t r;
   int v[17];
-  for (int i = 0; i < 17; ++i) v[i] = read_le<std::int32_t>(p + 4 * i);
+  for (std::size_t i = 0; i < 17; ++i) v[i] = read_le<std::int32_t>(p + 4 * i);
   r.floor = v[0];
   r.params = {v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14]};
   r.single_w = v[15];

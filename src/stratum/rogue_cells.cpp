@@ -116,7 +116,7 @@ bool CRogueMap::SetTip(int col_min, int row_min, int col_max, int row_max, int c
     const int y0 = std::max(std::min(a.y, b.y), 0);
     const int y1 = std::min(std::max(a.y, b.y), floor_height - 1);
     for (int y = y0; y <= y1; ++y) {
-      for (int x = x0; x <= x1; ++x) floor_cells[static_cast<std::size_t>(x + y * floor_width)] = cell;
+      for (int x = x0; x <= x1; ++x) floor_cells[index_of(x, y, floor_width)] = cell;
     }
   };
   const auto set = [](sorvane::horizontal_t<int> p) { return p.x != -1 || p.y != -1; };
@@ -190,7 +190,7 @@ bool CRogueMap::FindRoomBounds(int room, int& x0, int& y0, int& x1, int& y1) con
   x1 = y1 = -1;
   for (int y = 0; y < floor_height; ++y) {
     for (int x = 0; x < floor_width; ++x) {
-      if (floor_cells[static_cast<std::size_t>(x + y * floor_width)].room != room) continue;
+      if (floor_cells[index_of(x, y, floor_width)].room != room) continue;
       x0 = std::min(x0, x);
       y0 = std::min(y0, y);
       x1 = std::max(x1, x);

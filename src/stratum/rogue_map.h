@@ -128,8 +128,11 @@ class CRogueMap {
   bool with_open_map = false;
 
  private:
-  SGenCell& at(int x, int y) { return cells[static_cast<std::size_t>(x + y * width)]; }
-  const SGenCell& at(int x, int y) const { return cells[static_cast<std::size_t>(x + y * width)]; }
+  static std::size_t index_of(int x, int y, int row_width) {
+    return static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(row_width);
+  }
+  SGenCell& at(int x, int y) { return cells[index_of(x, y, width)]; }
+  const SGenCell& at(int x, int y) const { return cells[index_of(x, y, width)]; }
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   int neighbour(int index, int side) const;
 

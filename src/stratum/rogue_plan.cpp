@@ -82,7 +82,7 @@ bool CRogueMap::SplitRect(int room_min, int room_max, int plan_width, int plan_h
 
   bool enough = false;
   for (int attempt = 0; attempt < kSplitAttempts && !enough; ++attempt) {
-    cells.assign(static_cast<std::size_t>(width * height), SGenCell{});
+    cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), SGenCell{});
     rooms.clear();
     for (int y = 0; y < height; ++y) {
       for (int x = 0; x < width; ++x) {

@@ -29,7 +29,9 @@ std::vector<ROGUE::CRogueMap::SCell> single_room_grid(int w, int h) {
   std::vector<ROGUE::CRogueMap::SCell> cells(static_cast<std::size_t>(grid_w) * static_cast<std::size_t>(grid_h));
   const ROGUE::CRogueMap::SCell room_cell{1, ROGUE::CRogueMap::kRoom, 1, 1, 0, 0, 0};
   for (int y = 2; y < h + 2; ++y) {
-    for (int x = 2; x < w + 2; ++x) cells[static_cast<std::size_t>(x + y * grid_w)] = room_cell;
+    for (int x = 2; x < w + 2; ++x) {
+      cells[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(grid_w)] = room_cell;
+    }
   }
   return cells;
 }
