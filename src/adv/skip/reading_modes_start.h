@@ -1,0 +1,13 @@
+// Joins skip and auto modes, voices and the system flags to the game: their objects in the game's
+// scenario, the window-menu commands, the game reset, and the script functions they own.
+#pragma once
+
+class ScenarioVoices;
+class SkipAutoModes;
+
+void StartReadingModes();
+// The script functions of voices and system flags.
+void FillReadingModeOperations();
+// The voices and modes of the scenario in use, or null while its slots hold other objects.
+ScenarioVoices* CurrentVoices();
+SkipAutoModes* CurrentSkipAutoModes();
