@@ -12,6 +12,7 @@
 
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
+#include "adv/skip/reading_modes_start.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/files/script_source_path.h"
@@ -363,7 +364,10 @@ int RunGame(int argc, char** argv) {
                 StartScenario();
                 return true;
               },
-              [] { ShutdownScriptEngine(); }});
+              [] {
+                StopReadingModes();
+                ShutdownScriptEngine();
+              }});
 
   bool clean = false;
   if (stages.start_all()) {

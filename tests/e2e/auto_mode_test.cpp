@@ -40,6 +40,8 @@ int VoiceFrames(const std::string& name) {
 // end runs out; the script runs on in that frame.
 int PageEnd(int start, const std::string& voice) { return start + VoiceFrames(voice) + kFramesOfInterval - 1; }
 
+std::string g_settings;  // the settings file the last run left
+
 std::string Pages(int frames, const std::string& input, const std::string& name) {
   const fs::path home = e2e::fresh_home("auto_mode_" + name);
   std::ofstream(home / "input.txt") << input;
@@ -51,6 +53,7 @@ std::string Pages(int frames, const std::string& input, const std::string& name)
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("File not found"), std::string::npos) << run.log;
+  g_settings = e2e::read_file(e2e::settings_file(home));
   // The pages the script has queued, in order.
   std::string pages;
   for (std::size_t at = run.log.find("page "); at != std::string::npos; at = run.log.find("page ", at + 1))
@@ -72,6 +75,10 @@ TEST(AutoMode, PagesEndByThemselvesWhenTheirVoicesHavePlayed) {
   EXPECT_EQ(Pages(page1_end, f4, "page1_over"), "12");
   EXPECT_EQ(Pages(page2_end - 1, f4, "page2_held"), "12");
   EXPECT_EQ(Pages(page2_end, f4, "page2_over"), "123");
+  // The generic women's voice was set to its first-use value, and its last voice kept at the end.
+  EXPECT_NE(g_settings.find("[voice]"), std::string::npos) << g_settings;
+  EXPECT_NE(g_settings.find("LADIES="), std::string::npos) << g_settings;
+  EXPECT_NE(g_settings.find("__LADIES="), std::string::npos) << g_settings;
   EXPECT_EQ(Pages(page2_end, "", "no_auto"), "1");
 }
 

@@ -70,6 +70,14 @@ void FillReadingModeOperations() {
   });
 }
 
+void StopReadingModes() {
+  if (ScenarioVoices* v = CurrentVoices()) {
+    v->table.SaveLastVoiceNames();
+    v->ReleaseAllVoiceSounds();
+    v->channels.clear();
+  }
+}
+
 void StartReadingModes() {
   static SkipAutoModes modes;
   static ScenarioVoices voices;

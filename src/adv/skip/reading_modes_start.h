@@ -6,6 +6,8 @@ class ScenarioVoices;
 class SkipAutoModes;
 
 void StartReadingModes();
+// At the end of the program: the last voice of each character written to the settings.
+void StopReadingModes();
 // The script functions of voices and system flags.
 void FillReadingModeOperations();
 // The voices and modes of the scenario in use, or null while its slots hold other objects.
