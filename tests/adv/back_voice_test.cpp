@@ -36,8 +36,8 @@ class Host : public BackVoiceHost {
   }
   // Starts a page voice of `frames` frames named `name`.
   void PageVoice(const std::string& name, std::size_t frames) {
-    auto v = CountedRef<DSSound>::Adopt(
-        ds_->CreateWaveBufferFromMemory(sound_test::shared(sound_test::make_wave(sound_test::constant(frames, 1))), name));
+    const auto wave = sound_test::shared(sound_test::make_wave(sound_test::constant(frames, 1)));
+    auto v = CountedRef<DSSound>::Adopt(ds_->CreateWaveBufferFromMemory(wave, name));
     v->SetName(name.c_str());
     v->Play(false);
     page_voices.push_back(std::move(v));

@@ -62,7 +62,8 @@ bool SkipAutoModes::UpdateSkipping() {
 
 void SkipAutoModes::ToggleSkipMode() {
   scenario_services_t& sc = ScenarioServices();
-  const bool refused = (Setting("MsgSkipUnseen") == 0 && sc.saveRecords->PageUnread()) || !sc.menus->ScriptMenusClosed();
+  const bool unread_refused = Setting("MsgSkipUnseen") == 0 && sc.saveRecords->PageUnread();
+  const bool refused = unread_refused || !sc.menus->ScriptMenusClosed();
   Word(kFlagSkipRequest) = refused ? 0 : !On(kFlagSkipRequest);
   Word(kFlagAutoMode) = 0;
   Word(kFlagSkipping) = (On(kFlagInterfaceLock) || On(kFlagSkipOff4)) ? 0 : Word(kFlagSkipRequest);

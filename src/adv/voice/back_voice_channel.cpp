@@ -1,23 +1,9 @@
 #include "adv/voice/back_voice_channel.h"
 
-#include <cctype>
 #include <utility>
 
 #include "adv/voice/character_voices.h"
 #include "device/sound/attenuation.h"
-
-namespace {
-
-bool BeginsNoCase(const std::string& text, const char* prefix) {
-  std::size_t i = 0;
-  for (; prefix[i]; ++i)
-    if (i >= text.size() ||
-        std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
-
-}  // namespace
 
 LONG VoiceAttenuation(int level, int percent) {
   const LONG full = static_cast<LONG>(level) - 10000;
@@ -92,7 +78,8 @@ void BackVoiceChannel::Update(double dt, BackVoiceHost& host) {
   // 3. A page voice of the channel's character (or of nobody known) takes over.
   for (DSSound* voice : host.PlayingPageVoices()) {
     const std::string& name = voice->GetName();
-    if (name.empty() || BeginsNoCase(currentName, CharacterVoices::RowPrefix(CharacterVoices::FindRow(name.c_str())))) {
+    const char* prefix = CharacterVoices::RowPrefix(CharacterVoices::FindRow(name.c_str()));
+    if (name.empty() || BeginsWithNoCase(currentName, prefix)) {
       FadeOut();
       return;
     }

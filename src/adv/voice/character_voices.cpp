@@ -25,20 +25,19 @@ std::uint32_t SexDefault(int female) {
   return Store().ReadDword(kVoiceSection, female ? "female" : "male").value_or(1);
 }
 
-bool StartsWithNoCase(const char* name, const char* prefix) {
-  for (std::size_t i = 0; prefix[i]; ++i) {
-    if (!name[i]) return false;
-    if (std::tolower(static_cast<unsigned char>(name[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  }
-  return true;
-}
-
 std::string LastNameValue(int row) { return std::string("__") + kRows[row].valueName; }
 
 }  // namespace
 
 std::span<const CharacterVoiceRow> CharacterVoiceRows() { return kRows; }
+
+bool BeginsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (prefix.size() > text.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+      return false;
+  return true;
+}
 
 int PackedVoiceVolume(std::uint32_t value) { return static_cast<std::int16_t>(value & 0xFFFFu); }
 
@@ -50,7 +49,7 @@ CharacterVoices::CharacterVoices() {
 int CharacterVoices::FindRow(const char* name) {
   if (!name) return kRowCount;
   for (int row = 0; row < kRowCount; ++row)
-    if (StartsWithNoCase(name, kRows[row].prefix)) return row;
+    if (BeginsWithNoCase(name, kRows[row].prefix)) return row;
   return kRowCount;
 }
 

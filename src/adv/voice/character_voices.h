@@ -9,6 +9,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 
 struct CharacterVoiceRow {
   std::int32_t controlId;  // the character's control on the voice settings page
@@ -24,6 +25,9 @@ std::span<const CharacterVoiceRow> CharacterVoiceRows();
 inline constexpr const char* kVoiceSection = "voice";
 inline constexpr std::uint32_t kVoiceOffByPlayer = 1u << 16;
 inline constexpr std::uint32_t kVoiceDefaultOff = 1u << 17;
+
+// `prefix` begins `text`, compared without regard to case (an empty prefix begins every text).
+bool BeginsWithNoCase(std::string_view text, std::string_view prefix);
 
 // The volume of a packed value (bits 0 to 15 read as a signed number).
 int PackedVoiceVolume(std::uint32_t value);

@@ -1,7 +1,6 @@
 #include "adv/voice/scenario_voices.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 
@@ -22,14 +21,6 @@ constexpr double kCommandFadeLevel = 2.0;
 constexpr int kFadeSteps = 100;
 
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-  for (std::size_t i = 0; prefix[i]; ++i)
-    if (i >= text.size() ||
-        std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-      return false;
-  return true;
-}
 
 }  // namespace
 
@@ -172,7 +163,7 @@ double ScenarioVoices::GetVoiceTime(const char* name) {
 
 double ScenarioVoices::LipSyncLevel(const char* prefix) {
   for (const CountedRef<DSSound>& s : voiceList) {
-    if (!s->IsPlaying() || s->GetName().empty() || !StartsWithNoCase(s->GetName(), prefix)) continue;
+    if (!s->IsPlaying() || s->GetName().empty() || !BeginsWithNoCase(s->GetName(), prefix ? prefix : "")) continue;
     return std::clamp(s->GetCurrentPosition() / 32767.0 * 2.0, 0.0, 1.0);
   }
   return -1.0;
