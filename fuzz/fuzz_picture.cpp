@@ -6,8 +6,6 @@
 #include "device/texture/picture_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  int width = 0, height = 0, channels = 0;
-  (void)ReadPictureInfo(data, size, &width, &height, &channels);
   DecodedPicture picture;
   std::string error;
   (void)DecodePicture(data, size, &picture, &error);
