@@ -102,10 +102,28 @@ TEST_F(SkipAutoTest, ModeTransitions) {
       {"skip turns auto off", {1, 0, 0}, Event::ToggleSkip, {0, 1, 1}},
       {"auto turns the skip request off", {0, 1, 1}, Event::ToggleAuto, {1, 0, 1}},
       {"F4 again turns auto off", {1, 0, 0}, Event::ToggleAuto, {0, 0, 0}},
-      {"an open script menu refuses skip", {}, Event::ToggleSkip, {0, 0, 0},
-       false, 0, false, false, false, false, true},
-      {"an open script menu refuses auto", {1, 0, 0}, Event::ToggleAuto, {0, 0, 0},
-       false, 0, false, false, false, false, true},
+      {"an open script menu refuses skip",
+       {},
+       Event::ToggleSkip,
+       {0, 0, 0},
+       false,
+       0,
+       false,
+       false,
+       false,
+       false,
+       true},
+      {"an open script menu refuses auto",
+       {1, 0, 0},
+       Event::ToggleAuto,
+       {0, 0, 0},
+       false,
+       0,
+       false,
+       false,
+       false,
+       false,
+       true},
       {"the lock keeps the toggle from skipping", {}, Event::ToggleSkip, {0, 1, 0}, false, 0, false, false, true},
       {"a frame with the request skips", {0, 1, 0}, Event::Frame, {0, 1, 1}},
       {"a held Ctrl skips", {}, Event::Frame, {0, 0, 1}, false, 0, true},
@@ -131,9 +149,15 @@ TEST_F(SkipAutoTest, ModeTransitions) {
     DIApplication& in = DIApplication::Instance();
     if (c.ctrl) in.keyState[DIK_LCONTROL] = DIApplication::kDown;
     switch (c.event) {
-      case Event::ToggleSkip: modes.ToggleSkipMode(); break;
-      case Event::ToggleAuto: modes.ToggleAutoMode(); break;
-      case Event::Frame: modes.UpdateSkipping(); break;
+      case Event::ToggleSkip:
+        modes.ToggleSkipMode();
+        break;
+      case Event::ToggleAuto:
+        modes.ToggleAutoMode();
+        break;
+      case Event::Frame:
+        modes.UpdateSkipping();
+        break;
       case Event::FrameAfterCtrlRelease:
         modes.UpdateSkipping();
         in.keyState[DIK_LCONTROL] = 0;

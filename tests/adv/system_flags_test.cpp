@@ -26,8 +26,8 @@ TEST_F(SystemFlagsTest, EveryPlainFlagIsStoredReadAndResetToItsColumn) {
     bool after_game_reset;
     bool after_flag_reset;
   } const cases[] = {
-      {0, true, true},   {1, true, false},  {2, true, true},   {3, false, false}, {4, false, false},
-      {5, false, false}, {6, false, false}, {8, false, false}, {11, false, false}, {12, false, false},
+      {0, true, true},    {1, true, false},   {2, true, true},    {3, false, false},  {4, false, false},
+      {5, false, false},  {6, false, false},  {8, false, false},  {11, false, false}, {12, false, false},
       {13, false, false}, {17, false, false}, {18, false, false}, {19, false, false}, {20, false, false},
       {21, false, false}, {24, false, false}, {25, false, false},
   };

@@ -28,8 +28,7 @@ class VoicesTest : public PageFixture {
     voices->voiceLevelOverride = 10000;
     ScenarioServices().voices.Use(&*voices);
     // One second of a constant level at 44100 Hz for each file; "Li_short" a tenth of a second.
-    for (const char* name : {"Li0001", "Li0002", "La0001", "Me0001", "_sys", "Xx0001"})
-      AddFile(name, 44100);
+    for (const char* name : {"Li0001", "Li0002", "La0001", "Me0001", "_sys", "Xx0001"}) AddFile(name, 44100);
     AddFile("Li_short", 4410);
   }
   void TearDown() override {
@@ -51,11 +50,11 @@ class VoicesTest : public PageFixture {
 
   struct : sound_test::device_fixture {
     void TestBody() override {}
-    using device_fixture::SetUp;
-    using device_fixture::TearDown;
+    using device_fixture::ds;
     using device_fixture::files;
     using device_fixture::render;
-    using device_fixture::ds;
+    using device_fixture::SetUp;
+    using device_fixture::TearDown;
   } device;
   SkipAutoModes modes;
   std::optional<ScenarioVoices> voices;

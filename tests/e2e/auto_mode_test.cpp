@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double kStep = 0.05;       // seconds a frame
+constexpr double kStep = 0.05;         // seconds a frame
 constexpr int kFramesOfInterval = 20;  // the default auto interval, 1000 ms, in frames
 
 // The frames a voice file plays at the fixed step: its samples (the granule position of the last
@@ -45,11 +45,10 @@ std::string g_settings;  // the settings file the last run left
 std::string Pages(int frames, const std::string& input, const std::string& name) {
   const fs::path home = e2e::fresh_home("auto_mode_" + name);
   std::ofstream(home / "input.txt") << input;
-  const e2e::game_run_t run =
-      e2e::run_game({"--headless", "--backend", "null", "--game", std::string(SORVANE_BINARY_DIR) + "/game",
-                     "--fixed-step", "0.05", "--frames", std::to_string(frames), "--input",
-                     (home / "input.txt").string()},
-                    home);
+  const e2e::game_run_t run = e2e::run_game(
+      {"--headless", "--backend", "null", "--game", std::string(SORVANE_BINARY_DIR) + "/game", "--fixed-step", "0.05",
+       "--frames", std::to_string(frames), "--input", (home / "input.txt").string()},
+      home);
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("File not found"), std::string::npos) << run.log;

@@ -11,10 +11,14 @@ SystemFlagWords& Words() { return Scenario().flags; }
 // The setting a flag stands for, or null.
 const char* SettingOf(int number) {
   switch (number) {
-    case kFlagAdvEffect: return "AdvEffectEnable";
-    case kFlagMovieSkip: return "MovieSkip";
-    case kFlagSkipLowCancel: return "MsgSkipLowCancel";
-    default: return nullptr;
+    case kFlagAdvEffect:
+      return "AdvEffectEnable";
+    case kFlagMovieSkip:
+      return "MovieSkip";
+    case kFlagSkipLowCancel:
+      return "MsgSkipLowCancel";
+    default:
+      return nullptr;
   }
 }
 
@@ -27,13 +31,17 @@ void Store(int number, bool on) {
     return;
   }
   switch (number) {
-    case kFlagUpperWindow: CurrentPageRecord = v; return;
-    case kFlagStrictWaitOut: return;
+    case kFlagUpperWindow:
+      CurrentPageRecord = v;
+      return;
+    case kFlagStrictWaitOut:
+      return;
     case kFlagFrameMarks:
       Words().word[number] = v;
       Words().extraPass = v;
       return;
-    default: Words().word[number] = v;
+    default:
+      Words().word[number] = v;
   }
 }
 
@@ -55,9 +63,12 @@ std::int32_t SystemFlagValue(int number) {
   if (const char* setting = SettingOf(number))
     return static_cast<std::int32_t>(sorvane::settings::MainSettingValues().Get(setting));
   switch (number) {
-    case kFlagUpperWindow: return CurrentPageRecord;
-    case kFlagStrictWaitOut: return ScenarioPlay().timedWait.flag == -1 ? 1 : 0;
-    default: return Words().word[number];
+    case kFlagUpperWindow:
+      return CurrentPageRecord;
+    case kFlagStrictWaitOut:
+      return ScenarioPlay().timedWait.flag == -1 ? 1 : 0;
+    default:
+      return Words().word[number];
   }
 }
 

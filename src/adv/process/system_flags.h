@@ -50,8 +50,8 @@ struct SystemFlagWords {
 // What setting a flag does outside the scenario's page machinery, filled by the parts that own it;
 // empty members do nothing.
 struct system_flag_hooks_t {
-  std::function<bool()> backlog_open;     // flag 5
-  std::function<void()> close_backlog;    // flag 5
+  std::function<bool()> backlog_open;            // flag 5
+  std::function<void()> close_backlog;           // flag 5
   std::function<void()> start_layer_wall_clock;  // flag 21: the layers' clock takes the current reading
 };
 system_flag_hooks_t& SystemFlagHooks();

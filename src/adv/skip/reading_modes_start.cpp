@@ -60,11 +60,11 @@ void FillReadingModeOperations() {
   FillScriptOperation("_fadevoice", [](I percent, double seconds) {
     if (ScenarioVoices* v = CurrentVoices()) v->CmdFadevoice(percent, seconds);
   });
-  FillScriptOperation("_backvoice", [](I channel, bool, bool, S n1, S n2, S n3, S n4, S n5, S n6, S n7, S n8, S n9,
-                                       S n10) {
-    const char* const names[BackVoiceChannel::kMaxNames] = {n1, n2, n3, n4, n5, n6, n7, n8, n9, n10};
-    if (ScenarioVoices* v = CurrentVoices()) v->CmdBackvoice(channel, names);
-  });
+  FillScriptOperation(
+      "_backvoice", [](I channel, bool, bool, S n1, S n2, S n3, S n4, S n5, S n6, S n7, S n8, S n9, S n10) {
+        const char* const names[BackVoiceChannel::kMaxNames] = {n1, n2, n3, n4, n5, n6, n7, n8, n9, n10};
+        if (ScenarioVoices* v = CurrentVoices()) v->CmdBackvoice(channel, names);
+      });
   FillScriptOperation("_stopbackvoice", [](I channel) {
     if (ScenarioVoices* v = CurrentVoices()) v->CmdStopbackvoice(channel);
   });
