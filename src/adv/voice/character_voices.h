@@ -58,7 +58,7 @@ class CharacterVoices {
     std::int32_t pending = 1;
     std::uint32_t value = 0;
   };
-  const Entry& entry(int row) const { return entries_.at(static_cast<std::size_t>(row)); }
+  const Entry& entry(int row) const { return entries_.at(row); }
 
  private:
   void LoadLastVoiceNames();
