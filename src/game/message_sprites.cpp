@@ -1,16 +1,21 @@
 #include "game/message_sprites.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "adv/page/sprite_handle.h"
+#include "adv/skip/mode_pattern_sprite.h"
 #include "sprite/sprite.h"
 
 namespace {
 
 // A message sprite played by an ISprite of owner layer 0: the frame function advances it; the
-// scenario places and draws it.
-class PlayedMessageSprite : public MessageSprite {
+// scenario places and draws it. As the enter cursor it also shows the skip and auto modes by their
+// named patterns.
+class PlayedMessageSprite : public MessageSprite, public ModePatternSprite {
  public:
   explicit PlayedMessageSprite(ISprite* sprite) : sprite_(sprite) {}
 
@@ -36,8 +41,39 @@ class PlayedMessageSprite : public MessageSprite {
     if (sprite_->flags & sprite_flag::kVisible) sprite_->Draw(true);
   }
 
+  std::string CurrentPattern() const override { return sprite_->pattern_name(); }
+  void StartPattern(const char* name, int play_mode) override {
+    sprite_->SetPatternByName(name, static_cast<std::uint32_t>(play_mode), 0.0);
+  }
+  void SwitchPattern(const char* name) override {
+    const std::uint32_t flags = (sprite_->flags & sprite_flag::kVisible) | sprite_flag::kPlaying | sprite_flag::kLoop;
+    sprite_->SetPatternByName(name, flags, 0.0);
+  }
+  void SetFrameHook(std::function<void()> hook) override {
+    frame_hook_ = std::move(hook);
+    sprite_->on_time = {frame_hook_ ? &PlayedMessageSprite::OnTime : nullptr, this};
+  }
+  void SetEndHook(std::function<void()> hook) override {
+    end_hook_ = std::move(hook);
+    sprite_->on_end = {end_hook_ ? &PlayedMessageSprite::OnEnd : nullptr, this};
+  }
+  bool Visible() const override { return (sprite_->flags & sprite_flag::kVisible) != 0; }
+  void SetPatternVisible(bool visible) override { SetVisible(visible); }
+
  private:
+  static int OnTime(ISprite*, double, void* user) {
+    auto* self = static_cast<PlayedMessageSprite*>(user);
+    if (self->frame_hook_) self->frame_hook_();
+    return 1;
+  }
+  static int OnEnd(ISprite*, double, void* user) {
+    auto* self = static_cast<PlayedMessageSprite*>(user);
+    if (self->end_hook_) self->end_hook_();
+    return 1;
+  }
+
   std::unique_ptr<ISprite> sprite_;
+  std::function<void()> frame_hook_, end_hook_;
 };
 
 }  // namespace
