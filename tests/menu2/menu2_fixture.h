@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +25,69 @@
 #include "platform/d3d9/null_backend.h"
 
 namespace menu2_test {
+
+// What the device looked like at one draw.
+struct DrawRecord {
+  DWORD min_filter, mag_filter, stencil_enable, stencil_ref, stencil_func, z_func, fvf;
+  IDirect3DBaseTexture9* texture;
+  D3DPRIMITIVETYPE type;
+  UINT primitives;
+  std::vector<std::pair<float, float>> positions;  // x, y of each vertex used
+  std::vector<DWORD> colors;                        // diffuse of each vertex (when present)
+};
+
+// A null backend that also records every draw.
+class RecordingBackend final : public d3d9::DeviceBackend {
+ public:
+  explicit RecordingBackend(std::vector<DrawRecord>* out) : out_(out) {}
+  const char* Name() const override { return "recording"; }
+  bool CreateTexture(IDirect3DBaseTexture9&) override { return true; }
+  void DestroyTexture(IDirect3DBaseTexture9&) override {}
+  void UploadTexture(IDirect3DBaseTexture9&, UINT, UINT, const RECT&) override {}
+  void GenerateMips(IDirect3DBaseTexture9&) override {}
+  bool CreateSurface(IDirect3DSurface9&) override { return true; }
+  void DestroySurface(IDirect3DSurface9&) override {}
+  void Flush() override {}
+  HRESULT Clear(d3d9::DeviceState&, DWORD, const D3DRECT*, DWORD flags, D3DCOLOR, float, DWORD) override {
+    clears.push_back(flags);
+    return D3D_OK;
+  }
+  HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
+    DrawRecord r{state.sampler[0][D3DSAMP_MINFILTER], state.sampler[0][D3DSAMP_MAGFILTER],
+                 state.render[D3DRS_STENCILENABLE], state.render[D3DRS_STENCILREF],
+                 state.render[D3DRS_STENCILFUNC], state.render[D3DRS_ZFUNC], state.fvf,
+                 state.textures[0].get(), call.type, call.primitive_count, {}, {}};
+    for (UINT i = 0; i < call.vertex_count; ++i) {
+      const std::uint8_t* v = call.vertices + static_cast<std::size_t>(i) * call.stride;
+      float xy[2];
+      std::memcpy(xy, v, 8);
+      r.positions.emplace_back(xy[0], xy[1]);
+      if (state.fvf & 0x40) {
+        DWORD c;
+        std::memcpy(&c, v + 16, 4);
+        r.colors.push_back(c);
+      }
+    }
+    out_->push_back(std::move(r));
+    state.dirty = 0;
+    return D3D_OK;
+  }
+  HRESULT StretchRect(IDirect3DSurface9&, const RECT&, IDirect3DSurface9&, const RECT&, D3DTEXTUREFILTERTYPE) override {
+    ++stretches;
+    return D3D_OK;
+  }
+  HRESULT ReadSurface(IDirect3DSurface9& surface, std::uint8_t* rgba) override {
+    std::memset(rgba, 0, static_cast<std::size_t>(surface.Desc().Width) * surface.Desc().Height * 4);
+    return D3D_OK;
+  }
+  HRESULT Present(IDirect3DSurface9&) override { return D3D_OK; }
+
+  std::vector<DWORD> clears;
+  int stretches = 0;
+
+ private:
+  std::vector<DrawRecord>* out_;
+};
 
 class LogRecorder {
  public:
@@ -54,7 +119,9 @@ class Menu2Env : public ::testing::Test {
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = DepthFormat();
-    ASSERT_EQ(app_->CreateDevice(d3d9::MakeNullBackend(), pp), D3D_OK);
+    auto backend = std::make_unique<RecordingBackend>(&draws_);
+    backend_ = backend.get();
+    ASSERT_EQ(app_->CreateDevice(std::move(backend), pp), D3D_OK);
     d_ = app_->device;
   }
   void TearDown() override {
@@ -98,6 +165,8 @@ class Menu2Env : public ::testing::Test {
   std::filesystem::path base_, content_;
   std::unique_ptr<D3DApplication> app_;
   IDirect3DDevice9* d_ = nullptr;
+  std::vector<DrawRecord> draws_;
+  RecordingBackend* backend_ = nullptr;
 };
 
 }  // namespace menu2_test
