@@ -39,13 +39,6 @@ const bokeh_tap_t* Taps() {
   return taps;
 }
 
-bool CanScissor() {
-  static const bool can = [] {
-    D3DApplication* app = D3DApplication::Instance();
-    return app && (app->raster_caps & D3DPRASTERCAPS_SCISSORTEST) != 0;
-  }();
-  return can;
-}
 
 }  // namespace
 
@@ -64,7 +57,10 @@ void MakeBokehTaps(float s, bokeh_tap_t (&taps)[9]) {
 }
 
 bokeh_t::shared_t::shared_t() {
-  if (D3DApplication* app = D3DApplication::Instance()) app->AddDeviceResetListener(OnDeviceReset, this);
+  if (D3DApplication* app = D3DApplication::Instance()) {
+    scissor = (app->raster_caps & D3DPRASTERCAPS_SCISSORTEST) != 0;
+    app->AddDeviceResetListener(OnDeviceReset, this);
+  }
 }
 
 bokeh_t::shared_t::~shared_t() {
@@ -121,7 +117,7 @@ bool bokeh_t::Apply(std::shared_ptr<bokeh_t>& holder, const RECT& given, float s
   if (!surface) return false;
   const LONG TW = shared.texture->width, TH = shared.texture->height;
   const float s = static_cast<float>(ScreenScale);
-  const bool scissor = CanScissor();
+  const bool scissor = shared.scissor;
   const LONG m = scissor ? static_cast<LONG>(std::ceil(4.0f * s)) : static_cast<LONG>(std::floor(-4.0f * s));
   const RECT source{std::max<LONG>(rect.left - m, 0), std::max<LONG>(rect.top - m, 0), std::min<LONG>(rect.right + m, W),
                     std::min<LONG>(rect.bottom + m, H)};

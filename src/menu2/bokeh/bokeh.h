@@ -20,6 +20,7 @@ class bokeh_t : CNonCopyable {
     std::shared_ptr<D3DTexture> texture;
     bool rebuild = true;
     int needed[2] = {0, 0};
+    bool scissor = false;  // the device clips with a scissor rectangle (read when made)
   };
 
   bokeh_t();
