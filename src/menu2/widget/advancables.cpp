@@ -6,8 +6,8 @@ namespace menu2 {
 CAdvancable::~CAdvancable() { CAdvancables::Remove(this); }
 
 CAdvancables& CAdvancables::Instance() {
-  static CAdvancables list;
-  return list;
+  static CAdvancables* list = new CAdvancables();  // outlives every advanced object, static ones too
+  return *list;
 }
 
 bool CAdvancables::AdvanceAll(double dt) {
