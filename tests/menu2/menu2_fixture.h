@@ -22,6 +22,7 @@
 #include "device/texture/d3d_texture.h"
 #include "device/texture/image_cache.h"
 #include "device/texture/texture_settings.h"
+#include "device/texture_test_support.h"
 #include "platform/d3d9/null_backend.h"
 
 namespace menu2_test {
@@ -89,17 +90,7 @@ class RecordingBackend final : public d3d9::DeviceBackend {
   std::vector<DrawRecord>* out_;
 };
 
-class LogRecorder {
- public:
-  LogRecorder() : id_(sorvane::AddLogListener([this](std::string_view t) { text_ += t; })) {}
-  ~LogRecorder() { sorvane::RemoveLogListener(id_); }
-  bool Contains(std::string_view s) const { return text_.find(s) != std::string::npos; }
-  const std::string& text() const { return text_; }
-
- private:
-  std::string text_;
-  int id_;
-};
+using texture_test::LogRecorder;
 
 class Menu2Env : public ::testing::Test {
  protected:

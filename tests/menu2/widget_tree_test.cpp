@@ -18,6 +18,7 @@
 
 namespace {
 
+using menu2::CWidget;
 using menu2::CWidgets;
 using menu2::SInputEvent;
 
@@ -141,6 +142,37 @@ TEST_F(WidgetTreeTest, DisabledWidgetsCannotTakeFocusAndRefocusFindsAnEnabledOne
   b->enabled = false;
   a->SetEnabled(true);  // turning on refocuses: a is the first enabled widget
   EXPECT_EQ(root().FrontWidget(), a.get());
+}
+
+class CyclingWidget : public TestWidget {
+ public:
+  using TestWidget::TestWidget;
+  bool CyclesFocus() const override { return cycles; }
+  bool cycles = true;
+};
+
+TEST_F(WidgetTreeTest, FocusCyclesThroughMenusOfTheGroupByCreationOrder) {
+  auto a = std::make_shared<CyclingWidget>(1);
+  auto b = std::make_shared<CyclingWidget>(2);
+  auto plain = std::make_shared<CyclingWidget>(3);
+  plain->cycles = false;
+  auto c = std::make_shared<CyclingWidget>(4);
+  auto off = std::make_shared<CyclingWidget>(5);
+  off->enabled = false;
+  a->Focus();
+  struct Step {
+    bool forward;
+    const CyclingWidget* expect;
+  };
+  for (const Step& s : {Step{true, b.get()}, Step{true, c.get()}, Step{true, a.get()}, Step{false, c.get()},
+                        Step{false, b.get()}}) {
+    CWidget* front = root().FrontWidget();
+    if (s.forward)
+      root().FocusNext(front);
+    else
+      root().FocusPrevious(front);
+    EXPECT_EQ(root().FrontWidget(), s.expect) << s.forward;
+  }
 }
 
 TEST_F(WidgetTreeTest, BringToFrontMakesAGroupOfItsOwn) {

@@ -42,14 +42,6 @@ class Menu2StencilRender : public ::testing::Test {
     menu2::CWidgets::Root().stencil = 0;
     app_.reset();
   }
-  std::vector<std::uint8_t> Screen() {
-    IDirect3DSurface9* back = nullptr;
-    dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-    std::vector<std::uint8_t> rgba;
-    EXPECT_EQ(dev_->ReadPixelsRGBA(back, &rgba), D3D_OK);
-    back->Release();
-    return rgba;
-  }
 
   static inline render_test::gl_window_t gl_;
   std::unique_ptr<D3DApplication> app_;
@@ -68,7 +60,8 @@ TEST_F(Menu2StencilRender, GroupsBehindAreMaskedByTheGroupsInFront) {
   root.AdvanceDrawStamp();
   ASSERT_EQ(root.stencil, 1);
   ASSERT_EQ(root.stencilMax, 255);
-  const auto screen = Screen();
+  const auto screen = render_test::read_back_buffer(dev_);
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kSize) * kSize * 4);
   auto at = [&](int x, int y) {
     const std::uint8_t* p = &screen[(static_cast<std::size_t>(y) * kSize + x) * 4];
     return std::vector<int>{p[0], p[1], p[2]};

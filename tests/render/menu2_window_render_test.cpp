@@ -80,11 +80,8 @@ class Menu2WindowRender : public ::testing::Test {
   }
 
   std::vector<std::uint8_t> Screen() {
-    IDirect3DSurface9* back = nullptr;
-    dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-    std::vector<std::uint8_t> rgba;
-    EXPECT_EQ(dev_->ReadPixelsRGBA(back, &rgba), D3D_OK);
-    back->Release();
+    std::vector<std::uint8_t> rgba = render_test::read_back_buffer(dev_);
+    EXPECT_EQ(rgba.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return rgba;
   }

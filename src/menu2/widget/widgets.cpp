@@ -191,35 +191,25 @@ bool CWidgets::JoinGroup(CWidget* a, CWidget* b) {
   return true;
 }
 
-bool CWidgets::FocusNext(CWidget* w) {
+bool CWidgets::FocusStep(CWidget* w, bool forward) {
   CCriticalSection::CLock hold(Lock());
   SortIfNeeded();
   if (!w) w = First();
   if (!w) return false;
-  CWidget *next = nullptr, *lowest = nullptr;
+  // The nearest id past w's in the direction, else the one farthest back (wrapping round).
+  auto before = [forward](std::uint32_t a, std::uint32_t b) { return forward ? a < b : a > b; };
+  CWidget *next = nullptr, *wrap = nullptr;
   for (const Entry& e : Entries()) {
     CWidget* o = e.object;
     if (o == w || !o->enabled || o->group != w->group || !o->CyclesFocus()) continue;
-    if (o->id > w->id && (!next || o->id < next->id)) next = o;
-    if (!lowest || o->id < lowest->id) lowest = o;
+    if (before(w->id, o->id) && (!next || before(o->id, next->id))) next = o;
+    if (!wrap || before(o->id, wrap->id)) wrap = o;
   }
-  return SetFocus(next ? next : lowest ? lowest : w);
+  return SetFocus(next ? next : wrap ? wrap : w);
 }
 
-bool CWidgets::FocusPrevious(CWidget* w) {
-  CCriticalSection::CLock hold(Lock());
-  SortIfNeeded();
-  if (!w) w = First();
-  if (!w) return false;
-  CWidget *previous = nullptr, *highest = nullptr;
-  for (const Entry& e : Entries()) {
-    CWidget* o = e.object;
-    if (o == w || !o->enabled || o->group != w->group || !o->CyclesFocus()) continue;
-    if (o->id < w->id && (!previous || o->id > previous->id)) previous = o;
-    if (!highest || o->id > highest->id) highest = o;
-  }
-  return SetFocus(previous ? previous : highest ? highest : w);
-}
+bool CWidgets::FocusNext(CWidget* w) { return FocusStep(w, true); }
+bool CWidgets::FocusPrevious(CWidget* w) { return FocusStep(w, false); }
 
 // ---- Tips ----
 

@@ -110,6 +110,7 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
     Changed();
   }
   void DropTips();
+  bool FocusStep(CWidget* w, bool forward);
   void Warp();
   void PostInputs(std::uint32_t modifiers, POINT p);
   void Dispatch();
