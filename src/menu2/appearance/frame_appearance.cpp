@@ -46,7 +46,34 @@ float ImageWidth(const texture_ptr& t) { return t ? static_cast<float>(t->image_
 float ImageHeight(const texture_ptr& t) { return t ? static_cast<float>(t->image_height) : 0.0f; }
 // Rounds as the frame does: truncation of v + 0.5.
 float Trunc(float v) { return std::trunc(v + 0.5f); }
+// Sets a quad given in (across, along) coordinates, turned into (x, y) for the vertical sides or
+// (y, x) for the horizontal ones.
+void SetSideQuad(SVertex* q, bool vertical, float a0, float l0, float a1, float l1, float ua0, float ul0, float ua1,
+                 float ul1) {
+  if (vertical)
+    SetQuad(q, a0, l0, a1, l1, ua0, ul0, ua1, ul1);
+  else
+    SetQuad(q, l0, a0, l1, a1, ul0, ua0, ul1, ua1);
+}
 }  // namespace
+
+// The two sides of one axis outside the client area: the vertical ones (left and right, "frame1")
+// or the horizontal ones (top and bottom, "frame2"). Each side takes the border thickness of its
+// own half of the picture and repeats the picture along the side.
+void CStandardFrameAppearance::BuildSides(QuadSet& set, bool vertical, float configured, float W, float H) {
+  set.vertices.clear();
+  const float length = vertical ? H : W, across_end = vertical ? W : H;
+  if (!set.image || length <= 0) return;
+  const float across_size = vertical ? ImageWidth(set.image) : ImageHeight(set.image);
+  const float along_size = vertical ? ImageHeight(set.image) : ImageWidth(set.image);
+  const float b = configured != 0.0f ? configured : across_size / 2.0f;
+  const float t = scale * b, f = b / across_size, repeat = length / along_size;
+  const float end = Trunc(length) - 0.5f;
+  set.vertices.resize(8);
+  const float near = Trunc(-t), far = Trunc(across_end);
+  SetSideQuad(&set.vertices[0], vertical, near - 0.5f, 0.5f, Trunc(near + t) - 0.5f, end, 0, 0, f, repeat);
+  SetSideQuad(&set.vertices[4], vertical, far - 0.5f, 0.5f, Trunc(far + t) - 0.5f, end, 1 - f, 0, 1, repeat);
+}
 
 void CStandardFrameAppearance::Update() {
   const main_frame_data_t& data = MainFrameData();
@@ -74,28 +101,8 @@ void CStandardFrameAppearance::Update() {
   }
 
   // Sides and corners: where no border is configured each part uses half of its own picture.
-  sides_v.vertices.clear();
-  if (sides_v.image && H > 0) {
-    const float b = set_bx != 0.0f ? set_bx : ImageWidth(sides_v.image) / 2.0f;
-    const float t = s * b, f = b / ImageWidth(sides_v.image), v1 = H / ImageHeight(sides_v.image);
-    const float bottom = Trunc(H) - 0.5f;
-    sides_v.vertices.resize(8);
-    const float lx = Trunc(-t);
-    SetQuad(&sides_v.vertices[0], lx - 0.5f, 0.5f, Trunc(lx + t) - 0.5f, bottom, 0, 0, f, v1);
-    const float rx = Trunc(W);
-    SetQuad(&sides_v.vertices[4], rx - 0.5f, 0.5f, Trunc(rx + t) - 0.5f, bottom, 1 - f, 0, 1, v1);
-  }
-  sides_h.vertices.clear();
-  if (sides_h.image && W > 0) {
-    const float b = set_by != 0.0f ? set_by : ImageHeight(sides_h.image) / 2.0f;
-    const float t = s * b, g = b / ImageHeight(sides_h.image), u1 = W / ImageWidth(sides_h.image);
-    const float right = Trunc(W) - 0.5f;
-    sides_h.vertices.resize(8);
-    const float ty = Trunc(-t);
-    SetQuad(&sides_h.vertices[0], 0.5f, ty - 0.5f, right, Trunc(ty + t) - 0.5f, 0, 0, u1, g);
-    const float by2 = Trunc(H);
-    SetQuad(&sides_h.vertices[4], 0.5f, by2 - 0.5f, right, Trunc(by2 + t) - 0.5f, 0, 1 - g, u1, 1);
-  }
+  BuildSides(sides_v, true, set_bx, W, H);
+  BuildSides(sides_h, false, set_by, W, H);
   corners.vertices.clear();
   if (corners.image) {
     const float cbx = set_bx != 0.0f ? set_bx : ImageWidth(corners.image) / 2.0f;

@@ -57,6 +57,7 @@ class CStandardFrameAppearance : public CFrameAppearance {
   SFloatRect outer{0, 0, 0, 0};
 
  private:
+  void BuildSides(QuadSet& set, bool vertical, float configured, float W, float H);
   std::shared_ptr<bokeh_t> bokeh_;
 };
 
