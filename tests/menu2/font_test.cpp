@@ -7,6 +7,8 @@
 #include "device/font/font_description.h"
 #include "menu2/font/item_text.h"
 #include "menu2/font/make_font.h"
+#include "menu2/widget/widgets.h"
+#include "app/settings/main_settings.h"
 #include "menu2_fixture.h"
 
 namespace {
@@ -138,6 +140,24 @@ TEST_F(ItemTextDraw, TheCornerPlacementNeverMakesACache) {
                                    -1, &cache));
   EXPECT_FALSE(menu2::DrawItemText(menu2::item_cell_t{0, 0, 100, 50}, 0, 7, font.get(), 0xFFFFFFFF, 0, 0, 0, "", -1,
                                    &cache));
+}
+
+TEST(ItemTip, AskedAtTheTopMiddleOfTheCellOnlyForAHelpText) {
+  sorvane::settings::MainSettingValues().Set("BalloonEnable", 1);
+  auto& root = menu2::CWidgets::Root();
+  EXPECT_EQ(menu2::RequestItemTip("", menu2::item_cell_t{10, 20, 100, 60}, 1), 0u);
+  struct Case {
+    float h;
+    LONG y;
+  };
+  for (const Case& c : {Case{60, 36}, Case{20, 30}}) {
+    const std::uint32_t id = menu2::RequestItemTip("help", menu2::item_cell_t{10, 20, 100, c.h}, 1);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(root.pendingTip);
+    EXPECT_EQ(root.pendingTip->x, 60);
+    EXPECT_EQ(root.pendingTip->y, c.y) << c.h;
+  }
+  root.CancelTip(0);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/codepage.h"
+#include "menu2/widget/widgets.h"
 
 namespace menu2 {
 
@@ -95,6 +96,12 @@ bool DrawItemText(const item_cell_t& cell, DWORD item_flags, std::uint32_t key, 
   D3DFont::Draw(x, y, nullptr, 0, begin, end, icons.get(), font, font->flags, text_colour, font->scale.x,
                 font->scale.y, nullptr);
   return true;
+}
+
+std::uint32_t RequestItemTip(const std::string& help, const item_cell_t& cell, int tail_mode) {
+  if (help.empty()) return 0;
+  const POINT at{static_cast<LONG>(cell.x + cell.width * 0.5f), static_cast<LONG>(cell.y + std::min(cell.height * 0.5f, 16.0f))};
+  return CWidgets::Root().RequestTextTip(help, at, tail_mode);
 }
 
 }  // namespace menu2

@@ -47,4 +47,9 @@ bool DrawItemText(const item_cell_t& cell, DWORD item_flags, std::uint32_t conte
 void LayoutItemText(const item_cell_t& cell, DWORD item_flags, std::uint32_t content_key, D3DFont* font,
                     const std::string& text, item_text_cache_t* cache);
 
+// The default help balloon of an item: a text tip at the middle of the cell's top part
+// (x + width / 2, y + min(height / 2, 16)) with the tail mode (1 up, 2 down). Returns the tip id, 0
+// for an empty help text or when tips are off.
+std::uint32_t RequestItemTip(const std::string& help, const item_cell_t& cell, int tail_mode);
+
 }  // namespace menu2
