@@ -17,11 +17,14 @@ sorvane_pkg(curl libcurl)
 sorvane_pkg(egl egl)
 sorvane_pkg(opengl opengl)
 sorvane_pkg(lua51 lua5.1)
+sorvane_pkg(png libpng)
+sorvane_pkg(jpeg libjpeg)
 
 add_library(dep::gl INTERFACE IMPORTED)
 target_link_libraries(dep::gl INTERFACE dep::opengl dep::egl)
 
-# stb ships headers only; its pkg-config file adds the include folder.
+# stb ships headers only; its pkg-config file adds the include folder. Pictures are read with stb for
+# BMP and TGA only (PNG and JPEG through libpng and libjpeg-turbo); screenshots are written with it.
 pkg_check_modules(stb REQUIRED IMPORTED_TARGET stb)
 add_library(dep::stb ALIAS PkgConfig::stb)
 

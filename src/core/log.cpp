@@ -79,6 +79,15 @@ void OutputLogText(const char* text) {
   if (text) write_text(text);
 }
 
+void RestartEarlyLog() {
+  log_state_t& s = state();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (s.file || !s.opened_once) return;  // lines reach a file, or are kept already
+  s.opened_once = false;
+  s.early.clear();
+  s.early_dropped = 0;
+}
+
 void SetLogPath(const std::string& path) {
   log_state_t& s = state();
   std::lock_guard<std::recursive_mutex> guard(s.lock);

@@ -20,6 +20,9 @@ void OutputLogText(const char* text);
 // The log file; an empty path writes no file. The file is opened for appending. Text logged before
 // the file first opens is kept (up to 64 KB) and written to it when it opens.
 void SetLogPath(const std::string& path);
+// Keeps lines again, from now until a log file next opens: a second start of the shell in the same
+// process (the in-process game tests) hands its early lines to its own log file.
+void RestartEarlyLog();
 const std::string& GetLogPath();
 
 // The debug-log switch: while off, nothing is logged.

@@ -31,6 +31,7 @@
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "core/log.h"
+#include "core/stop_request.h"
 #include "device/d3d/d3d_application.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "device/input/cursor_controller.h"
@@ -285,6 +286,8 @@ int RunGame(int argc, char** argv) {
     std::printf("%s", run_options_usage());
     return 0;
   }
+  // Before SDL starts, which would otherwise take these signals for itself.
+  sorvane::InstallStopSignalHandlers();
   if (game.options.headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -1,5 +1,5 @@
 // The one protected call from the program into Lua, used by the Lua host, the glue's calls and the
-// script engine alike, with 53-bit precision around it.
+// script engine alike: 53-bit precision around it and the script watchdog's time for it.
 #pragma once
 
 #include "script/lua_api.h"

@@ -8,6 +8,7 @@
 #include "script/lua_print.h"
 #include "script/lua_protected_call.h"
 #include "script/lua_traceback.h"
+#include "script/script_watchdog.h"
 
 std::int32_t ScriptErrorCount = 0;
 
@@ -79,6 +80,7 @@ bool LuaState::Open() {
 
   state = luaL_newstate();
   if (!state) return false;
+  sorvane::script::WatchScriptState(state);
   luaL_openlibs(state);
 
   traceback = LuaTraceback;

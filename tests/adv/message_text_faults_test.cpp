@@ -127,6 +127,7 @@ TEST_F(MessageTextFaultsTest, LayoutWorkOfALongLineGrowsNoFasterThanTheLine) {
   // Counted in bytes the fonts measure, not in time: a proportional font measures the text to find
   // its columns, and that must not be redone over the whole rest of the text.
   auto work = [&](std::size_t bytes) {
+    TearDown();  // a fresh page each time; the log listener leaves with it
     SetUp();
     SetSetting("TextSpeed", 12);
     backend.proportional = true;

@@ -18,7 +18,7 @@ using sorvane::script::Operation;
 
 // The slot table is the process's: other tests of this program leave slots filled (starting the
 // scenario fills them, as the game does). Start from empty slots, then fill as the game does.
-TEST(ScriptOperationLedger, TheGamesFillsMatchTheRows) {
+TEST(ScriptOperationLedger, WhatTheGameFillsMatchesTheRows) {
   for (const BindingEntry* entry : sorvane::script::BindingsInRegistrationOrder())
     sorvane::script::ClearScriptOperation(entry->row->name);
   FillScenarioOperations();

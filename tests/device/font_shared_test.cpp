@@ -2,6 +2,7 @@
 // little-endian bytes; face names map to installed faces; glyph pictures land in the pages once.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <set>
 #include <string>
 
@@ -69,6 +70,27 @@ TEST(FontShared, CreationRefusesBadArguments) {
   const std::uint8_t short_bytes[59] = {};
   EXPECT_EQ(CreateD3DFont(&font, short_bytes, sizeof short_bytes, 0), E_INVALIDARG);
   EXPECT_EQ(CreateD3DFontFromLogFont(&font, nullptr), E_INVALIDARG);
+}
+
+TEST(FontShared, ExtremeHeightsAreCappedNotOverflowed) {
+  struct Case {
+    LONG asked, made;
+  };
+  const Case cases[] = {{INT_MIN, -sorvane::font::kMaxFontHeight},
+                        {INT_MAX, sorvane::font::kMaxFontHeight},
+                        {-5000, -sorvane::font::kMaxFontHeight},
+                        {-20, -20},
+                        {20, 20}};
+  for (const Case& c : cases) {
+    const D3DFontDesc desc = Desc(u"Arial", c.asked);
+    D3DFont* font = nullptr;
+    ASSERT_EQ(CreateD3DFont(&font, &desc, 0), S_OK) << c.asked;
+    EXPECT_EQ(font->logfont.lfHeight, c.made) << c.asked;
+    EXPECT_GT(font->Shared()->PixelHeight(), 0) << c.asked;
+    EXPECT_LE(font->Shared()->PixelHeight(), sorvane::font::kMaxFontHeight) << c.asked;
+    EXPECT_GT(font->Shared()->LineHeight(), 0) << c.asked;
+    font->Release();
+  }
 }
 
 TEST(FontShared, DescriptionBytesRoundTrip) {

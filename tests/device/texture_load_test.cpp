@@ -90,6 +90,11 @@ TEST_F(TextureLoadTest, MissingOrBrokenPicturesFailWithALogAndNoTexture) {
       {"bmp/garbage.png", {'h', 'e', 'l', 'l', 'o'}, "broken picture"},
       {"bmp/truncated.png", png_head, "broken picture"},
       {"bmp/empty.png", {0}, "broken picture"},
+      // A 22-byte TGA claiming 16384 x 16384 pixels is refused before anything is allocated.
+      {"bmp/huge.tga",
+       {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x40, 0x00, 0x40, 32, 0x28, 1, 2, 3, 4},
+       "broken picture: TGA: picture of 16384 x 16384 is larger than 8192 pixels on a side"},
+      {"bmp/p.pnm", {'P', '6', '\n', '2', ' ', '2', '\n', '2', '5', '5'}, "broken picture: PNM pictures are not accepted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,27 +1,21 @@
 // A framed window with a blurred backdrop and a help balloon, drawn from the sample game's art on the
-// gl backend, compared with a stored picture within a tolerance. SORVANE_UPDATE_GOLDENS=1 rewrites
-// the stored picture after a deliberate change.
+// gl backend, compared with a stored picture within a tolerance (see support/golden.h).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
-
-#include <stb_image.h>
 
 #include "app/files/file_roots.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
-#include "device/screenshot/image_writer.h"
 #include "device/texture/image_cache.h"
 #include "device/texture/texture_settings.h"
 #include "menu2/appearance/frame_appearance.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/scope/draw_state_scope.h"
 #include "render/gl_window.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -118,35 +112,10 @@ TEST_F(Menu2WindowRender, FramedWindowWithBalloonMatchesTheStoredPicture) {
   balloon->Draw();
 
   const std::vector<std::uint8_t> screen = Screen();
-  const std::filesystem::path golden =
-      std::filesystem::path(SORVANE_SOURCE_DIR) / "tests/render/golden/menu2_framed_window.png";
-  const char* update = std::getenv("SORVANE_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
-    std::vector<std::uint8_t> bytes;
-    ASSERT_TRUE(EncodePicture(FormatForFileName(golden.string()), screen.data(), kWidth, kHeight, false, &bytes));
-    std::ofstream(golden, std::ios::binary)
-        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    GTEST_SKIP() << "stored " << golden;
-  }
-  std::ifstream in(golden, std::ios::binary);
-  ASSERT_TRUE(in) << "no stored picture at " << golden << " (run with SORVANE_UPDATE_GOLDENS=1)";
-  const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  int w = 0, h = 0, n = 0;
-  stbi_uc* expected = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &w, &h, &n, 4);
-  ASSERT_TRUE(expected);
-  ASSERT_EQ(w, kWidth);
-  ASSERT_EQ(h, kHeight);
-  // A pixel differs when a channel is off by more than 40; at most 1% of the pixels may differ (glyph
-  // edges move a little between font renderer versions).
-  int differing = 0;
-  for (int i = 0; i < kWidth * kHeight; ++i)
-    for (int c = 0; c < 3; ++c)
-      if (std::abs(int(screen[i * 4 + c]) - int(expected[i * 4 + c])) > 40) {
-        ++differing;
-        break;
-      }
-  stbi_image_free(expected);
-  EXPECT_LE(differing, kWidth * kHeight / 100);
+  // Glyph edges move a little between font renderer versions: a channel may be off by 40 on 1% of
+  // the pixels.
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/menu2_framed_window.png",
+                                     golden::tolerance_t{40, 0.01}));
   // Probes: the frame's gold line, the blurred backdrop darkened inside the window, the balloon's white.
   auto at = [&](int x, int y, int c) { return int(screen[(y * kWidth + x) * 4 + c]); };
   EXPECT_GT(at(40 - 8, 100, 0), 150);  // gold line 8 px left of the client area (red high)

@@ -7,10 +7,12 @@
 #include "adv/engine/script_process.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/content_name.h"
+#include "app/settings/main_settings.h"
 #include "app/shell/process.h"
 #include "core/log.h"
 #include "script/bind_once.h"
 #include "script/fpu_precision.h"
+#include "script/script_watchdog.h"
 
 namespace {
 
@@ -160,6 +162,8 @@ bool RegisterScriptEngineFunctions() {
 
 bool StartScriptEngine() {
   if (Engine()) return true;
+  sorvane::script::SetScriptTimeLimit(
+      static_cast<double>(sorvane::settings::MainSettingValues().Get("ScriptTimeLimit")));
   auto* e = new LuaScript();
   SetLuaScript(e);
   e->Close();

@@ -58,6 +58,7 @@ constexpr SettingDefault kDefaults[] = {
     {"BackVoice", 1},
     {"LimitDifferenceCG", 0},
     {"SafetyQuit", 0},
+    {"ScriptTimeLimit", 10},  // seconds a script call may run without returning to the frame
 };
 
 int IndexOf(std::string_view name) {

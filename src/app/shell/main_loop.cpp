@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "app/shell/messages.h"
+#include "core/log.h"
+#include "core/stop_request.h"
 
 namespace {
 
@@ -40,12 +42,14 @@ long RunMainLoop(const main_loop_config_t& config) {
   shell::frame_clock_t& clock = config.clock ? *config.clock : SystemFrameClock();
   double last = clock.now();
   long count = 0;
-  while (!QuitRequested()) {
+  // A stop request (SIGINT, SIGTERM) ends the loop as a quit does.
+  auto leaving = [] { return QuitRequested() || sorvane::StopRequested(); };
+  while (!leaving()) {
     if (config.frames >= 0 && count >= config.frames) break;
     bool block = FramesSuspended && !single_step && !HasPendingMessages();
     bool input = config.pump_events ? config.pump_events(block) : false;
     DispatchPendingMessages();
-    if (QuitRequested()) break;
+    if (leaving()) break;
 
     double step;
     if (single_step) {
@@ -68,5 +72,6 @@ long RunMainLoop(const main_loop_config_t& config) {
     ++count;
     if (config.after_frame) config.after_frame(count);
   }
+  if (sorvane::StopRequested()) DebugPrintf("Stop requested: the main loop ends.");
   return count;
 }

@@ -91,6 +91,7 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
                          const char* executable) {
   namespace files = sorvane::files;
   shell_start_t result;
+  RestartEarlyLog();  // this start's early lines go to its own log file
   InitClock();
   SetProgramPath(executable ? executable : "");
 

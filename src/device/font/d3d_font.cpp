@@ -201,8 +201,11 @@ HRESULT CreateD3DFont(D3DFont** out, const D3DFontDesc* desc, int option) {
   if (out == nullptr) return E_INVALIDARG;
   *out = nullptr;
   if (desc == nullptr) return E_INVALIDARG;
+  D3DFontDesc made = *desc;
+  made.logfont.lfHeight =
+      std::clamp(made.logfont.lfHeight, -sorvane::font::kMaxFontHeight, sorvane::font::kMaxFontHeight);
   std::lock_guard<std::recursive_mutex> lock(FontLock());
-  auto shared = D3DFont::SSharedObject::Get(*desc, PageSizeFor(option));
+  auto shared = D3DFont::SSharedObject::Get(made, PageSizeFor(option));
   if (shared == nullptr) {
     DebugPrintf("CreateD3DFont: cannot make the font \"%s\"\n", sorvane::font::FaceName(desc->logfont).c_str());
     return E_FAIL;

@@ -23,6 +23,11 @@ constexpr std::size_t kDescriptionBytes = 68;
 
 using DescriptionKey = std::array<std::uint8_t, kDescriptionBytes>;
 
+// The largest font height in pixels, either sign (the glyphs' em size is capped there too). A font
+// asked for beyond it is made at this height, so no height (INT_MIN included) overflows when a
+// caller takes its magnitude.
+constexpr LONG kMaxFontHeight = 1024;
+
 // The stored form, little-endian, field by field.
 DescriptionKey EncodeDescription(const D3DFontDesc& desc);
 // Reads a stored description; false when fewer than 60 bytes are given. With 60 to 67 bytes the

@@ -8,17 +8,13 @@
 namespace sorvane::font {
 
 HRESULT SyncPageTexture(IDirect3DDevice9* device, GlyphPage& page) {
-  if (page.texture != nullptr && page.texture->Device() != device) {
-    page.texture->Release();
-    page.texture = nullptr;
-  }
+  if (page.texture != nullptr && page.texture->Device() != device) page.texture.reset();
   if (page.texture == nullptr) {
     const UINT size = static_cast<UINT>(page.size);
-    const HRESULT hr = device->CreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &page.texture);
-    if (FAILED(hr)) {
-      page.texture = nullptr;
-      return hr;
-    }
+    IDirect3DTexture9* made = nullptr;
+    const HRESULT hr = device->CreateTexture(size, size, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &made);
+    if (FAILED(hr)) return hr;
+    page.texture = CountedRef<IDirect3DTexture9>::Adopt(made);
     page.dirty = RECT{0, 0, page.size, page.size};
   }
   if (page.dirty.right <= page.dirty.left || page.dirty.bottom <= page.dirty.top) return D3D_OK;

@@ -7,10 +7,6 @@
 
 namespace sorvane::font {
 
-GlyphPage::~GlyphPage() {
-  if (texture != nullptr) texture->Release();
-}
-
 void GlyphPage::MarkDirty(int x, int y, int width, int height) {
   if (dirty.right <= dirty.left) {
     dirty = RECT{x, y, x + width, y + height};

@@ -7,9 +7,9 @@
 #include <memory>
 #include <vector>
 
+#include "platform/counted_ref.h"
+#include "platform/d3d9/resources.h"
 #include "platform/win_types.h"
-
-class IDirect3DTexture9;
 
 namespace sorvane::font {
 
@@ -17,7 +17,6 @@ struct GlyphPage {
   explicit GlyphPage(int size) : size(size), coverage(static_cast<std::size_t>(size) * size, 0) {}
   GlyphPage(const GlyphPage&) = delete;
   GlyphPage& operator=(const GlyphPage&) = delete;
-  ~GlyphPage();
 
   int size;
   std::vector<std::uint8_t> coverage;  // size × size, top row first
@@ -25,8 +24,8 @@ struct GlyphPage {
   RECT dirty{0, 0, 0, 0};
   // Shelf packing state.
   int shelf_x = 0, shelf_y = 0, shelf_height = 0;
-  // The texture that shows this page, with a reference; made by the drawer.
-  IDirect3DTexture9* texture = nullptr;
+  // The texture that shows this page; made by the drawer.
+  CountedRef<IDirect3DTexture9> texture;
 
   void MarkDirty(int x, int y, int width, int height);
 };

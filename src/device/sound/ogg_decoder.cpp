@@ -23,6 +23,7 @@ std::size_t source_read(void* dst, std::size_t size, std::size_t count, void* us
   if (size == 0) return 0;
   const std::size_t left = src->bytes->size() - src->pos;
   const std::size_t n = std::min(count, left / size);
+  if (n == 0) return 0;  // also an empty file, whose data pointer may be null
   std::memcpy(dst, src->bytes->data() + src->pos, n * size);
   src->pos += n * size;
   return n;
@@ -68,6 +69,10 @@ class ogg_decoder_t final : public decoder_t {
 
   std::uint32_t rate() const override { return rate_; }
   std::uint32_t channels() const override { return channels_; }
+  std::uint64_t stated_frames() override {
+    const ogg_int64_t total = ov_pcm_total(&file_, -1);
+    return total > 0 ? static_cast<std::uint64_t>(total) : 0;
+  }
   bool failed() const override { return failed_; }
   bool rewind() override {
     if (failed_ || ov_pcm_seek(&file_, 0) != 0) return false;

@@ -33,6 +33,7 @@ class wave_decoder_t final : public decoder_t {
 
   std::uint32_t rate() const override { return rate_; }
   std::uint32_t channels() const override { return channels_; }
+  std::uint64_t stated_frames() override { return frames_; }
   bool failed() const override { return false; }
   bool rewind() override {
     next_ = 0;
@@ -126,7 +127,7 @@ std::unique_ptr<decoder_t> open_wave_decoder(file_bytes_t bytes, const std::stri
   const bool pcm_ok = format == kFormatPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
   const bool float_ok = format == kFormatFloat && bits == 32;
   if (!pcm_ok && !float_ok) return refuse(name, "unsupported sample format");
-  if (channels == 0 || channels > 8 || rate == 0 || rate > 384000) return refuse(name, "bad channel count or rate");
+  if (channels == 0 || rate == 0) return refuse(name, "no channels or no sample rate");
   if (block_align != channels * (bits / 8)) return refuse(name, "bad block alignment");
   return std::make_unique<wave_decoder_t>(std::move(bytes), data_offset, data_size, format, channels, rate, bits);
 }

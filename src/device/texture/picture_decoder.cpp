@@ -1,54 +1,70 @@
 #include "device/texture/picture_decoder.h"
 
 #include <algorithm>
-#include <climits>
+#include <cstring>
+#include <string_view>
 
-#define STBI_MAX_DIMENSIONS 16384
-#define STBI_NO_STDIO
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#pragma GCC diagnostic ignored "-Wunused-but-set-variable"
-#include <stb_image.h>
-#pragma GCC diagnostic pop
+#include "device/texture/picture_readers.h"
 
-bool DecodePicture(const void* bytes, std::size_t count, DecodedPicture* out, std::string* error) {
-  *out = DecodedPicture{};
-  if (!bytes || count == 0 || count > static_cast<std::size_t>(INT_MAX)) {
-    if (error) *error = "no picture data";
+namespace {
+
+// Kinds of picture file that are known but not accepted, by their first bytes.
+const char* RefusedKind(const std::uint8_t* b, std::size_t count) {
+  auto starts = [&](std::string_view magic) {
+    return count >= magic.size() && std::memcmp(b, magic.data(), magic.size()) == 0;
+  };
+  if (starts("GIF8")) return "GIF";
+  if (starts("8BPS")) return "PSD";
+  if (starts("#?RADIANCE") || starts("#?RGBE")) return "HDR";
+  if (starts("\x76\x2f\x31\x01")) return "OpenEXR";
+  if (starts("RIFF") && count >= 12 && std::memcmp(b + 8, "WEBP", 4) == 0) return "WebP";
+  if (starts("II*") || starts(std::string_view("MM\0*", 4))) return "TIFF";
+  if (count >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7') return "PNM";
+  return nullptr;
+}
+
+}  // namespace
+
+namespace sorvane::picture {
+
+bool PictureSizeFits(std::uint64_t width, std::uint64_t height, std::string* error) {
+  if (width == 0 || height == 0) {
+    if (error) *error = "picture without pixels";
     return false;
   }
-  int w = 0, h = 0, channels = 0;
-  stbi_uc* pixels = stbi_load_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(count), &w, &h,
-                                          &channels, 4);
-  if (!pixels) {
-    if (error) *error = stbi_failure_reason() ? stbi_failure_reason() : "unreadable picture";
+  if (width > static_cast<std::uint64_t>(kMaxPictureSide) || height > static_cast<std::uint64_t>(kMaxPictureSide)) {
+    if (error)
+      *error = "picture of " + std::to_string(width) + " x " + std::to_string(height) + " is larger than " +
+               std::to_string(kMaxPictureSide) + " pixels on a side";
     return false;
   }
-  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide) {
-    stbi_image_free(pixels);
-    if (error) *error = "picture too large";
+  if (width * height > kMaxPicturePixels) {
+    if (error)
+      *error = "picture of " + std::to_string(width) + " x " + std::to_string(height) + " has more than " +
+               std::to_string(kMaxPicturePixels) + " pixels";
     return false;
   }
-  out->width = w;
-  out->height = h;
-  out->channels = channels;
-  out->rgba.assign(pixels, pixels + static_cast<std::size_t>(w) * h * 4);
-  stbi_image_free(pixels);
   return true;
 }
 
-bool ReadPictureInfo(const void* bytes, std::size_t count, int* width, int* height, int* channels) {
-  if (!bytes || count == 0 || count > static_cast<std::size_t>(INT_MAX)) return false;
-  int w = 0, h = 0, c = 0;
-  if (!stbi_info_from_memory(static_cast<const stbi_uc*>(bytes), static_cast<int>(count), &w, &h, &c)) return false;
-  if (width) *width = w;
-  if (height) *height = h;
-  if (channels) *channels = c;
-  return true;
+}  // namespace sorvane::picture
+
+bool DecodePicture(const void* bytes, std::size_t count, DecodedPicture* out, std::string* error) {
+  *out = DecodedPicture{};
+  const auto* b = static_cast<const std::uint8_t*>(bytes);
+  if (!b || count == 0) {
+    if (error) *error = "no picture data";
+    return false;
+  }
+  static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (count >= 8 && std::memcmp(b, kPng, 8) == 0) return sorvane::picture::ReadPng(b, count, out, error);
+  if (count >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return sorvane::picture::ReadJpeg(b, count, out, error);
+  if (const char* kind = RefusedKind(b, count)) {
+    if (error) *error = std::string(kind) + " pictures are not accepted (only PNG, JPEG, BMP and TGA)";
+    return false;
+  }
+  // BMP by its signature; anything else can only be a TGA, which has none.
+  return sorvane::picture::ReadBmpOrTga(b, count, out, error);
 }
 
 DecodedPicture ReducePicture(const DecodedPicture& picture, int divisor) {

@@ -1,11 +1,16 @@
-// Pictures decoded from the bytes of a picture file (PNG, JPEG, BMP, TGA) into RGBA8 rows, top row
-// first, and the small pixel operations the texture loader needs (reduction, mip levels).
+// Pictures decoded from the bytes of a picture file into RGBA8 rows, top row first, and the small
+// pixel operations the texture loader needs (reduction, mip levels). Only PNG (libpng), JPEG
+// (libjpeg-turbo), BMP and TGA are accepted; every picture the game shows comes through
+// DecodePicture, which takes the file in memory. Pictures beyond the size budget are refused before
+// their pixels are allocated.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/d3d9/d3d9_constants.h"
 
 struct DecodedPicture {
   int width = 0;
@@ -14,14 +19,14 @@ struct DecodedPicture {
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes r, g, b, a
 };
 
-// The largest side accepted from a file; larger pictures are refused as broken.
-inline constexpr int kMaxPictureSide = 16384;
+// The size budget: each side within the device's texture size cap, and at most this many pixels
+// (128 MiB of RGBA) in all.
+inline constexpr int kMaxPictureSide = static_cast<int>(kMaxTextureSide);
+inline constexpr std::uint64_t kMaxPicturePixels = std::uint64_t{8192} * 4096;
 
-// False with the reason in `error` when the bytes are no picture of a known kind or are broken.
+// False with the reason in `error` when the bytes are no picture of an accepted kind, are broken,
+// or exceed the size budget.
 bool DecodePicture(const void* bytes, std::size_t count, DecodedPicture* out, std::string* error);
-
-// The picture's size and channel count without decoding the pixels.
-bool ReadPictureInfo(const void* bytes, std::size_t count, int* width, int* height, int* channels);
 
 // The picture reduced to max(1, size / divisor) on each side, each texel the average of the block it
 // covers. A divisor of 1 or less gives the picture unchanged.

@@ -24,7 +24,9 @@ texture_scope_t::texture_scope_t(IDirect3DBaseTexture9* texture, DWORD stage) : 
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device) return;
   device_ = app->device;
-  device_->GetTexture(stage_, &saved_);
+  IDirect3DBaseTexture9* bound = nullptr;
+  device_->GetTexture(stage_, &bound);
+  saved_ = CountedRef<IDirect3DBaseTexture9>::Adopt(bound);
   const HRESULT hr = device_->SetTexture(stage_, texture);
   if (FAILED(hr)) DebugPrintf("%s: %s", "D3D_SetTexture", D3DErrorText(hr));
 }
@@ -32,7 +34,6 @@ texture_scope_t::texture_scope_t(IDirect3DBaseTexture9* texture, DWORD stage) : 
 texture_scope_t::~texture_scope_t() {
   if (!device_) return;
   device_->SetTexture(stage_, saved_);
-  if (saved_) saved_->Release();
 }
 
 }  // namespace sorvane::graphic

@@ -25,7 +25,7 @@ class texture_scope_t {
  private:
   IDirect3DDevice9* device_ = nullptr;
   DWORD stage_;
-  IDirect3DBaseTexture9* saved_ = nullptr;  // with a reference, released at the end
+  CountedRef<IDirect3DBaseTexture9> saved_;
 };
 
 }  // namespace sorvane::graphic

@@ -16,8 +16,10 @@ struct pcm_buffer_t {
   std::size_t frames() const { return channels ? samples.size() / channels : 0; }
 };
 
-// Saturates a mixed or scaled sample to the 16-bit range.
+// Saturates a mixed or scaled sample to the 16-bit range; a NaN (from a broken float file) is
+// silence.
 inline std::int16_t clamp_sample(float v) {
+  if (v != v) return 0;
   if (v >= 32767.0f) return 32767;
   if (v <= -32768.0f) return -32768;
   return static_cast<std::int16_t>(v);

@@ -465,4 +465,6 @@ struct D3DINDEXBUFFER_DESC {
 constexpr DWORD kMaxActiveLights = 8;
 constexpr DWORD kMaxTextureStages = 8;
 constexpr DWORD kMaxSamplers = 16;
+// The largest side of a texture (the caps report it).
+constexpr UINT kMaxTextureSide = 8192;
 constexpr DWORD kMaxClipPlanes = 6;

@@ -139,7 +139,7 @@ HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const {
                      D3DPRASTERCAPS_DEPTHBIAS;
   caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
   caps->StencilCaps = D3DSTENCILCAPS_ALL;
-  caps->MaxTextureWidth = caps->MaxTextureHeight = 8192;
+  caps->MaxTextureWidth = caps->MaxTextureHeight = kMaxTextureSide;
   caps->MaxTextureBlendStages = kMaxTextureStages;
   caps->MaxSimultaneousTextures = kMaxTextureStages;
   caps->MaxActiveLights = kMaxActiveLights;
@@ -174,7 +174,7 @@ HRESULT IDirect3DDevice9::CreateTexture(UINT width, UINT height, UINT levels, DW
                                         D3DPOOL pool, IDirect3DTexture9** texture, void*) {
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
-  if (width == 0 || height == 0 || width > 8192 || height > 8192) return D3DERR_INVALIDCALL;
+  if (width == 0 || height == 0 || width > kMaxTextureSide || height > kMaxTextureSide) return D3DERR_INVALIDCALL;
   if (format == D3DFMT_UNKNOWN) format = params_.BackBufferFormat;
   if (d3d9::FormatBytes(format) == 0 || d3d9::IsDepthFormat(format)) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
@@ -196,7 +196,7 @@ HRESULT IDirect3DDevice9::CreateCubeTexture(UINT edge, UINT levels, DWORD usage,
                                             IDirect3DCubeTexture9** texture, void*) {
   if (!texture) return D3DERR_INVALIDCALL;
   *texture = nullptr;
-  if (edge == 0 || edge > 8192) return D3DERR_INVALIDCALL;
+  if (edge == 0 || edge > kMaxTextureSide) return D3DERR_INVALIDCALL;
   if (format == D3DFMT_UNKNOWN) format = params_.BackBufferFormat;
   if (d3d9::FormatBytes(format) == 0 || d3d9::IsDepthFormat(format)) return D3DERR_INVALIDCALL;
   if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT) return D3DERR_INVALIDCALL;
