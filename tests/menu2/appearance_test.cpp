@@ -208,8 +208,8 @@ TEST_F(AppearanceTest, AnEmptyRangeKeepsTheThumbAtTheStartInsteadOfDividingByZer
   bar->max = 100;
   bar->value = 100;
   menu2::SDrawParam param;
-  for (const menu2::SFloatRect& r : {bar->GetThumbRect(param), bar->GetBeforeThumbRect(param),
-                                     bar->GetAfterThumbRect(param)}) {
+  for (const menu2::SFloatRect& r :
+       {bar->GetThumbRect(param), bar->GetBeforeThumbRect(param), bar->GetAfterThumbRect(param)}) {
     EXPECT_TRUE(std::isfinite(r.top) && std::isfinite(r.bottom));
   }
   EXPECT_FLOAT_EQ(bar->GetThumbRect(param).top, -2);

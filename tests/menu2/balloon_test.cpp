@@ -22,10 +22,10 @@ TEST(BalloonText, LinesAndMeasuredBytes) {
   const Case cases[] = {
       {"ab/cd", 2, 2, "abcd"},
       {"one\ntwo/three", 3, 5, "onetwothree"},
-      {"[FF0000]word[]", 1, 4, "word"},           // tags are not measured
-      {"a//b\n", 2, 1, "ab"},                     // consecutive separators make no empty line
+      {"[FF0000]word[]", 1, 4, "word"},                   // tags are not measured
+      {"a//b\n", 2, 1, "ab"},                             // consecutive separators make no empty line
       {"\x83\x5B\x83\x5B/x", 2, 4, "\x83\x5B\x83\x5Bx"},  // a trail byte '[' opens no tag
-      {"[a/b]c", 1, 1, "c"},                      // a '/' inside a tag does not break
+      {"[a/b]c", 1, 1, "c"},                              // a '/' inside a tag does not break
       {"", 0, 0, ""},
   };
   for (const Case& c : cases) {
@@ -62,9 +62,9 @@ TEST_F(BalloonTest, SizeAndPlacementComeFromTheCells) {
     RECT expect;
   };
   const Case cases[] = {
-      {640, 400, 0, RECT{574, 286, 706, 384}},                      // above the anchor, room for the tail
-      {640, 50, 0, RECT{574, 51, 706, 149}},                        // no room above: below the anchor
-      {640, 400, CBalloon::kCentred, RECT{574, 359, 706, 441}},     // centred, no tail row
+      {640, 400, 0, RECT{574, 286, 706, 384}},                   // above the anchor, room for the tail
+      {640, 50, 0, RECT{574, 51, 706, 149}},                     // no room above: below the anchor
+      {640, 400, CBalloon::kCentred, RECT{574, 359, 706, 441}},  // centred, no tail row
   };
   for (const Case& c : cases) {
     balloon_ptr b(CBalloon::Create(c.x, c.y, 100, 50, nullptr, nullptr, c.flags));

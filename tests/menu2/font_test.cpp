@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
+#include "app/settings/main_settings.h"
 #include "device/font/font_description.h"
 #include "menu2/font/item_text.h"
 #include "menu2/font/make_font.h"
 #include "menu2/widget/widgets.h"
-#include "app/settings/main_settings.h"
 #include "menu2_fixture.h"
 
 namespace {
@@ -64,8 +64,9 @@ TEST(ItemText, OutlineAlpha) {
   struct Case {
     int a, expect;
   };
-  for (const Case& c : {Case{255, 90}, Case{128, 14}, Case{0, 0}, Case{254, static_cast<int>(std::trunc(
-                                                                               254 * std::pow(254 / 255.0, std::pow(8.0, 0.25)) / std::sqrt(8.0)))}})
+  for (const Case& c :
+       {Case{255, 90}, Case{128, 14}, Case{0, 0},
+        Case{254, static_cast<int>(std::trunc(254 * std::pow(254 / 255.0, std::pow(8.0, 0.25)) / std::sqrt(8.0)))}})
     EXPECT_EQ(menu2::OutlineAlpha(c.a), c.expect) << c.a;
 }
 
@@ -75,12 +76,12 @@ TEST(ItemText, ClosingPunctuationIsSwappedForMeasuring) {
     const char* expect;
   };
   const Case cases[] = {
-      {"\x82\xa9\x82\xc8\x81\x42", "\x82\xa9\x82\xc8\xa1"},              // かな。 → かな｡
-      {"\x82\xa9\x81\x41  ", "\x82\xa9\xa4  "},                           // trailing spaces kept
-      {"\x82\xa9\x81\x41\x81\x40", "\x82\xa9\xa4\x81\x40"},               // a full-width space is white space too
-      {"\x81\x42\x82\xa9", "\x81\x42\x82\xa9"},                           // not at the end
-      {"a\n\x81\x42", "a\n\x81\x42"},                                     // no match across a line break
-      {"\x83\x81\x42", "\x83\x81\x42"},                                   // 0x81 as a trail byte is no mark
+      {"\x82\xa9\x82\xc8\x81\x42", "\x82\xa9\x82\xc8\xa1"},  // かな。 → かな｡
+      {"\x82\xa9\x81\x41  ", "\x82\xa9\xa4  "},              // trailing spaces kept
+      {"\x82\xa9\x81\x41\x81\x40", "\x82\xa9\xa4\x81\x40"},  // a full-width space is white space too
+      {"\x81\x42\x82\xa9", "\x81\x42\x82\xa9"},              // not at the end
+      {"a\n\x81\x42", "a\n\x81\x42"},                        // no match across a line break
+      {"\x83\x81\x42", "\x83\x81\x42"},                      // 0x81 as a trail byte is no mark
   };
   for (const Case& c : cases) EXPECT_EQ(menu2::SwapClosingPunctuation(c.text), c.expect) << c.text;
 }
@@ -136,10 +137,10 @@ TEST_F(ItemTextDraw, TheCornerPlacementNeverMakesACache) {
                                   "Item", -1, &cache));
   EXPECT_EQ(cache.font, font.get());
   // Transparent text or an empty caption draws nothing.
-  EXPECT_FALSE(menu2::DrawItemText(menu2::item_cell_t{0, 0, 100, 50}, 0, 7, font.get(), 0x00FFFFFF, 0, 0, 0, "Item",
-                                   -1, &cache));
-  EXPECT_FALSE(menu2::DrawItemText(menu2::item_cell_t{0, 0, 100, 50}, 0, 7, font.get(), 0xFFFFFFFF, 0, 0, 0, "", -1,
+  EXPECT_FALSE(menu2::DrawItemText(menu2::item_cell_t{0, 0, 100, 50}, 0, 7, font.get(), 0x00FFFFFF, 0, 0, 0, "Item", -1,
                                    &cache));
+  EXPECT_FALSE(
+      menu2::DrawItemText(menu2::item_cell_t{0, 0, 100, 50}, 0, 7, font.get(), 0xFFFFFFFF, 0, 0, 0, "", -1, &cache));
 }
 
 TEST(ItemTip, AskedAtTheTopMiddleOfTheCellOnlyForAHelpText) {

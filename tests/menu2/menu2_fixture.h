@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/files/file_roots.h"
@@ -34,7 +34,7 @@ struct DrawRecord {
   D3DPRIMITIVETYPE type;
   UINT primitives;
   std::vector<std::pair<float, float>> positions;  // x, y of each vertex used
-  std::vector<DWORD> colors;                        // diffuse of each vertex (when present)
+  std::vector<DWORD> colors;                       // diffuse of each vertex (when present)
 };
 
 // A null backend that also records every draw.
@@ -54,10 +54,18 @@ class RecordingBackend final : public d3d9::DeviceBackend {
     return D3D_OK;
   }
   HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
-    DrawRecord r{state.sampler[0][D3DSAMP_MINFILTER], state.sampler[0][D3DSAMP_MAGFILTER],
-                 state.render[D3DRS_STENCILENABLE], state.render[D3DRS_STENCILREF],
-                 state.render[D3DRS_STENCILFUNC], state.render[D3DRS_ZFUNC], state.fvf,
-                 state.textures[0].get(), call.type, call.primitive_count, {}, {}};
+    DrawRecord r{state.sampler[0][D3DSAMP_MINFILTER],
+                 state.sampler[0][D3DSAMP_MAGFILTER],
+                 state.render[D3DRS_STENCILENABLE],
+                 state.render[D3DRS_STENCILREF],
+                 state.render[D3DRS_STENCILFUNC],
+                 state.render[D3DRS_ZFUNC],
+                 state.fvf,
+                 state.textures[0].get(),
+                 call.type,
+                 call.primitive_count,
+                 {},
+                 {}};
     for (UINT i = 0; i < call.vertex_count; ++i) {
       const std::uint8_t* v = call.vertices + static_cast<std::size_t>(i) * call.stride;
       float xy[2];

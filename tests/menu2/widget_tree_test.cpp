@@ -9,9 +9,9 @@
 
 #include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
+#include "device/d3d/graphic_scopes.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
-#include "device/d3d/graphic_scopes.h"
 #include "menu2/widget/advancables.h"
 #include "menu2/widget/widgets.h"
 #include "menu2_fixture.h"
@@ -164,8 +164,8 @@ TEST_F(WidgetTreeTest, FocusCyclesThroughMenusOfTheGroupByCreationOrder) {
     bool forward;
     const CyclingWidget* expect;
   };
-  for (const Step& s : {Step{true, b.get()}, Step{true, c.get()}, Step{true, a.get()}, Step{false, c.get()},
-                        Step{false, b.get()}}) {
+  for (const Step& s :
+       {Step{true, b.get()}, Step{true, c.get()}, Step{true, a.get()}, Step{false, c.get()}, Step{false, b.get()}}) {
     CWidget* front = root().FrontWidget();
     if (s.forward)
       root().FocusNext(front);
@@ -242,8 +242,8 @@ TEST_F(WidgetTreeTest, TheStickCountsFromHalfItsRange) {
     std::vector<int> expect;
   };
   double t = 0.1;
-  for (const Case& c : {Case{0, -600, {1}}, Case{0, 600, {2}}, Case{-700, 100, {3}}, Case{800, 0, {4}},
-                        Case{300, 300, {}}}) {
+  for (const Case& c :
+       {Case{0, -600, {1}}, Case{0, 600, {2}}, Case{-700, 100, {3}}, Case{800, 0, {4}}, Case{300, 300, {}}}) {
     ClearInput();
     Frame(t += 0.1);
     w->events.clear();
@@ -282,8 +282,8 @@ TEST_F(WidgetTreeTest, RepeatsAreTiedToTheClock) {
     double t;
     bool repeat;
   };
-  const Step steps[] = {{2.0, false}, {2.3, false}, {2.49, false}, {2.52, true}, {2.6, false},
-                        {2.63, true}, {2.71, false}, {2.73, true}};
+  const Step steps[] = {{2.0, false}, {2.3, false}, {2.49, false}, {2.52, true},
+                        {2.6, false}, {2.63, true}, {2.71, false}, {2.73, true}};
   w->events.clear();
   for (const Step& s : steps) {
     const std::size_t before = w->events.size();

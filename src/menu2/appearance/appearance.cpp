@@ -21,8 +21,7 @@ void CImageAppearance::SetTexture(texture_ptr texture, const SFloatRect* source)
     return;
   }
   const D3DTexture& t = *texture_;
-  source_ = source ? *source
-                   : SFloatRect{0, 0, static_cast<float>(t.image_width), static_cast<float>(t.image_height)};
+  source_ = source ? *source : SFloatRect{0, 0, static_cast<float>(t.image_width), static_cast<float>(t.image_height)};
   // Picture pixels to texture coordinates: the used part over the allocated size, per picture pixel.
   const float tiny = std::numeric_limits<float>::min();
   const float iw = static_cast<float>(std::max(t.image_width, 1)), ih = static_cast<float>(std::max(t.image_height, 1));

@@ -32,8 +32,7 @@ texture_ptr GetFrameImage(int index) {
     const char* name;
     std::weak_ptr<D3DTexture> image;
   };
-  static Row rows[6] = {{"frame0", {}}, {"frame1", {}}, {"frame2", {}},
-                        {"frame3", {}}, {"frame4", {}}, {"frame5", {}}};
+  static Row rows[6] = {{"frame0", {}}, {"frame1", {}}, {"frame2", {}}, {"frame3", {}}, {"frame4", {}}, {"frame5", {}}};
   if (index < 0 || index >= 6) return {};
   if (texture_ptr live = rows[index].image.lock()) return live;
   texture_ptr loaded = GetTexture(rows[index].name);
@@ -49,9 +48,9 @@ bool ParseMainFrameData(const std::uint8_t* bytes, std::size_t size, main_frame_
   }
   for (std::size_t i = 0; i < out->size(); ++i) {
     const std::uint8_t* p = bytes + i * 4;
-    (*out)[i] = static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                          static_cast<std::uint32_t>(p[2]) << 16 |
-                                          static_cast<std::uint32_t>(p[3]) << 24);
+    (*out)[i] =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                                  static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
   }
   return true;
 }

@@ -41,7 +41,9 @@ std::shared_ptr<CStandardScrollBarAppearance> CStandardScrollBarAppearance::Make
   return std::make_shared<CStandardScrollBarAppearance>(length, orientation);
 }
 
-float CStandardScrollBarAppearance::ImageWidth() const { return image_ ? static_cast<float>(image_->image_width) : 16.0f; }
+float CStandardScrollBarAppearance::ImageWidth() const {
+  return image_ ? static_cast<float>(image_->image_width) : 16.0f;
+}
 float CStandardScrollBarAppearance::ImageHeight() const {
   return image_ ? static_cast<float>(image_->image_height) : 16.0f;
 }

@@ -131,8 +131,7 @@ bool CBalloon::SetupText(int x, int y, const char* text) {
   }
   lineAdvance = static_cast<int>(h * 1.2f);
   const int l = CellWidth(), t = CellHeight();
-  rect = RECT{0, 0, (icon ? 6 : 2) * l + static_cast<int>(w),
-              lineAdvance * (lines.count + (title ? 1 : 0)) + 2 * t};
+  rect = RECT{0, 0, (icon ? 6 : 2) * l + static_cast<int>(w), lineAdvance * (lines.count + (title ? 1 : 0)) + 2 * t};
   Place();
   textVisibility = 0.0;
   state = 1;
@@ -182,7 +181,8 @@ void CBalloon::DrawFrame(const RECT& r) {
     if (!tailless) {
       const int tail_left = anchor.x - l / 2 - r.left;
       const bool up = (flags & kTailUp) || (!(flags & kTailDown) && anchor.y < r.top);
-      RECT dest = up ? RECT{tail_left, -t - 1, tail_left + l, -t - 1 + 2 * t} : RECT{tail_left, H - t, tail_left + l, H + t};
+      RECT dest =
+          up ? RECT{tail_left, -t - 1, tail_left + l, -t - 1 + 2 * t} : RECT{tail_left, H - t, tail_left + l, H + t};
       OffsetRect(&dest, r.left, r.top);
       const RECT source = up ? RECT{3 * l, 2 * t, 4 * l, 0} : RECT{3 * l, 0, 4 * l, 2 * t};
       D3DTexture::Draw(frame.get(), &dest, &source, color);

@@ -10,9 +10,9 @@
 namespace menu2 {
 
 struct balloon_lines_t {
-  int count = 0;        // lines counted while measuring
-  int longest = 0;      // bytes of the longest line, tags left out
-  std::string measured; // the text without tags and separators
+  int count = 0;         // lines counted while measuring
+  int longest = 0;       // bytes of the longest line, tags left out
+  std::string measured;  // the text without tags and separators
 };
 
 balloon_lines_t MeasureBalloonLines(const std::string& text);

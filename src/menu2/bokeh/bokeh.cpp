@@ -39,12 +39,12 @@ const bokeh_tap_t* Taps() {
   return taps;
 }
 
-
 }  // namespace
 
 void MakeBokehTaps(float s, bokeh_tap_t (&taps)[9]) {
   const float a = 1.25f * s, b = 2.5f * s;
-  const D3DCOLOR centre = 0xFF000000 | 0x010101u * static_cast<D3DCOLOR>(std::clamp(static_cast<int>(0.7f * 255.0f), 0, 255));
+  const D3DCOLOR centre =
+      0xFF000000 | 0x010101u * static_cast<D3DCOLOR>(std::clamp(static_cast<int>(0.7f * 255.0f), 0, 255));
   taps[0] = {0, 0, centre};
   taps[1] = {-a, -a, TapColor(0.25f, 0xFFFFFF)};
   taps[2] = {a, -a, TapColor(0.25f, 0xFFFFFF)};
@@ -84,8 +84,8 @@ bool bokeh_t::Apply(std::shared_ptr<bokeh_t>& holder, const RECT& given, float s
   if (FAILED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) || !back) return false;
   const auto back_ref = CountedRef<IDirect3DSurface9>::Adopt(back);
   const LONG W = static_cast<LONG>(back->Desc().Width), H = static_cast<LONG>(back->Desc().Height);
-  const RECT rect{std::clamp<LONG>(given.left, 0, W), std::clamp<LONG>(given.top, 0, H), std::clamp<LONG>(given.right, 0, W),
-                  std::clamp<LONG>(given.bottom, 0, H)};
+  const RECT rect{std::clamp<LONG>(given.left, 0, W), std::clamp<LONG>(given.top, 0, H),
+                  std::clamp<LONG>(given.right, 0, W), std::clamp<LONG>(given.bottom, 0, H)};
   const int hw = (rect.right - rect.left) / 2, hh = (rect.bottom - rect.top) / 2;
   if (hw <= 0 || hh <= 0) return false;
 
@@ -104,7 +104,8 @@ bool bokeh_t::Apply(std::shared_ptr<bokeh_t>& holder, const RECT& given, float s
     for (; side >= 32; side /= 2) {
       D3DTexture* t = nullptr;
       if (SUCCEEDED(CreateEmptyTexture(&t, static_cast<UINT>(side), static_cast<UINT>(side), 1, D3DUSAGE_RENDERTARGET,
-                                       D3DFMT_UNKNOWN, D3DPOOL_DEFAULT)) && t) {
+                                       D3DFMT_UNKNOWN, D3DPOOL_DEFAULT)) &&
+          t) {
         SetD3DObjectName(t, "Bokeh");
         shared.texture = std::shared_ptr<D3DTexture>(t, [](D3DTexture* x) { x->Release(); });
         break;
@@ -119,8 +120,8 @@ bool bokeh_t::Apply(std::shared_ptr<bokeh_t>& holder, const RECT& given, float s
   const float s = static_cast<float>(ScreenScale);
   const bool scissor = shared.scissor;
   const LONG m = scissor ? static_cast<LONG>(std::ceil(4.0f * s)) : static_cast<LONG>(std::floor(-4.0f * s));
-  const RECT source{std::max<LONG>(rect.left - m, 0), std::max<LONG>(rect.top - m, 0), std::min<LONG>(rect.right + m, W),
-                    std::min<LONG>(rect.bottom + m, H)};
+  const RECT source{std::max<LONG>(rect.left - m, 0), std::max<LONG>(rect.top - m, 0),
+                    std::min<LONG>(rect.right + m, W), std::min<LONG>(rect.bottom + m, H)};
   const LONG cw = std::min<LONG>(source.right - source.left, TW), ch = std::min<LONG>(source.bottom - source.top, TH);
   if (cw <= 0 || ch <= 0) return false;
   const RECT dest{0, 0, cw, ch};
@@ -145,11 +146,11 @@ bool bokeh_t::Apply(std::shared_ptr<bokeh_t>& holder, const RECT& given, float s
     filter_pair_scope_t filters(D3DTEXF_LINEAR);
     sampler_state_saver_t address_u(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
     sampler_state_saver_t address_v(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
-    render_state_saver_t cull(D3DRS_CULLMODE, D3DCULL_NONE), lighting(D3DRS_LIGHTING, FALSE),
-        z(D3DRS_ZENABLE, FALSE), z_write(D3DRS_ZWRITEENABLE, FALSE), z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS),
-        src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA), dest_blend(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA),
-        op(D3DRS_BLENDOP, D3DBLENDOP_ADD), blend(D3DRS_ALPHABLENDENABLE, TRUE),
-        alpha_test(D3DRS_ALPHATESTENABLE, FALSE), scissor_enable(D3DRS_SCISSORTESTENABLE, scissor ? TRUE : FALSE);
+    render_state_saver_t cull(D3DRS_CULLMODE, D3DCULL_NONE), lighting(D3DRS_LIGHTING, FALSE), z(D3DRS_ZENABLE, FALSE),
+        z_write(D3DRS_ZWRITEENABLE, FALSE), z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
+        dest_blend(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), op(D3DRS_BLENDOP, D3DBLENDOP_ADD),
+        blend(D3DRS_ALPHABLENDENABLE, TRUE), alpha_test(D3DRS_ALPHATESTENABLE, FALSE),
+        scissor_enable(D3DRS_SCISSORTESTENABLE, scissor ? TRUE : FALSE);
     fvf_scope_t fvf(kTexturedFvf);
     texture_scope_t texture(shared.texture.get());
     if (scissor) {

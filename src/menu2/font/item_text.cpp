@@ -27,7 +27,8 @@ std::string SwapClosingPunctuation(const std::string& text) {
     if (out.find_first_of("\n\r") != std::string::npos) break;
     std::size_t last_start = std::string::npos, end_of_content = 0;
     for (std::size_t i = 0; i < out.size();) {
-      const std::size_t n = sorvane::is_cp932_lead_byte(static_cast<unsigned char>(out[i])) && i + 1 < out.size() ? 2 : 1;
+      const std::size_t n =
+          sorvane::is_cp932_lead_byte(static_cast<unsigned char>(out[i])) && i + 1 < out.size() ? 2 : 1;
       const bool space = (n == 1 && std::strchr(" \t\v\f", out[i]) && out[i] != '\0') ||
                          (n == 2 && out[i] == '\x81' && out[i + 1] == '\x40');
       if (!space) {
@@ -45,8 +46,7 @@ std::string SwapClosingPunctuation(const std::string& text) {
 
 void LayoutItemText(const item_cell_t& cell, DWORD item_flags, std::uint32_t key, D3DFont* font,
                     const std::string& text, item_text_cache_t* cache) {
-  if (cache->key == key && cache->font == font && cache->cell[0] == cell.width && cache->cell[1] == cell.height)
-    return;
+  if (cache->key == key && cache->font == font && cache->cell[0] == cell.width && cache->cell[1] == cell.height) return;
   cache->key = key;
   cache->font = font;
   cache->cell[0] = cell.width;
@@ -89,18 +89,19 @@ bool DrawItemText(const item_cell_t& cell, DWORD item_flags, std::uint32_t key, 
       D3DXVECTOR2 offsets[8];
       for (int i = 0; i < 8; ++i) offsets[i] = D3DXVECTOR2(dirs[i][0] * k, dirs[i][1] * k);
       const D3DCOLOR colour = (outline_colour & 0x00FFFFFF) | (static_cast<D3DCOLOR>(outline_alpha) << 24);
-      D3DFont::Draw(x, y, offsets, 8, begin, end, icons.get(), font, (font->flags & ~7u) | 0x900, colour,
-                    font->scale.x, font->scale.y, nullptr);
+      D3DFont::Draw(x, y, offsets, 8, begin, end, icons.get(), font, (font->flags & ~7u) | 0x900, colour, font->scale.x,
+                    font->scale.y, nullptr);
     }
   }
-  D3DFont::Draw(x, y, nullptr, 0, begin, end, icons.get(), font, font->flags, text_colour, font->scale.x,
-                font->scale.y, nullptr);
+  D3DFont::Draw(x, y, nullptr, 0, begin, end, icons.get(), font, font->flags, text_colour, font->scale.x, font->scale.y,
+                nullptr);
   return true;
 }
 
 std::uint32_t RequestItemTip(const std::string& help, const item_cell_t& cell, int tail_mode) {
   if (help.empty()) return 0;
-  const POINT at{static_cast<LONG>(cell.x + cell.width * 0.5f), static_cast<LONG>(cell.y + std::min(cell.height * 0.5f, 16.0f))};
+  const POINT at{static_cast<LONG>(cell.x + cell.width * 0.5f),
+                 static_cast<LONG>(cell.y + std::min(cell.height * 0.5f, 16.0f))};
   return CWidgets::Root().RequestTextTip(help, at, tail_mode);
 }
 

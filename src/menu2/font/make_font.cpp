@@ -14,10 +14,10 @@ namespace {
 
 // Face names in CP932.
 constexpr const char* kArial = "Arial";
-constexpr const char* kMsGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";      // ＭＳ ゴシック
-constexpr const char* kBizGothic = "BIZ UD\x83\x53\x83\x56\x83\x62\x83\x4e";                    // BIZ UDゴシック
-constexpr const char* kMeiryo = "\x83\x81\x83\x43\x83\x8a\x83\x49";                              // メイリオ
-constexpr const char* kMsPMincho = "\x82\x6c\x82\x72\x20\x82\x6f\x96\xbe\x92\xa9";              // ＭＳ Ｐ明朝
+constexpr const char* kMsGothic = "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e";  // ＭＳ ゴシック
+constexpr const char* kBizGothic = "BIZ UD\x83\x53\x83\x56\x83\x62\x83\x4e";               // BIZ UDゴシック
+constexpr const char* kMeiryo = "\x83\x81\x83\x43\x83\x8a\x83\x49";                        // メイリオ
+constexpr const char* kMsPMincho = "\x82\x6c\x82\x72\x20\x82\x6f\x96\xbe\x92\xa9";         // ＭＳ Ｐ明朝
 
 // Whether fontconfig knows a family of that name (the Japanese and the Latin name of the face).
 bool FamilyInstalled(const char* utf8_a, const char* utf8_b) {

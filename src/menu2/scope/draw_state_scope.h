@@ -54,9 +54,9 @@ class draw_state_scope_t {
   explicit draw_state_scope_t(bool linear);
 
  private:
-  render_state_saver_t cull_, lighting_, z_, z_write_, z_func_, src_blend_, dest_blend_, blend_op_, blend_,
-      alpha_test_, alpha_func_, alpha_ref_, scissor_, stencil_, stencil_ref_, stencil_mask_, stencil_write_mask_,
-      stencil_func_, stencil_fail_, stencil_z_fail_, stencil_pass_;
+  render_state_saver_t cull_, lighting_, z_, z_write_, z_func_, src_blend_, dest_blend_, blend_op_, blend_, alpha_test_,
+      alpha_func_, alpha_ref_, scissor_, stencil_, stencil_ref_, stencil_mask_, stencil_write_mask_, stencil_func_,
+      stencil_fail_, stencil_z_fail_, stencil_pass_;
   sampler_state_saver_t address_u_, address_v_;
   filter_pair_scope_t filter_;
   stream_scope_t stream_;

@@ -25,10 +25,30 @@ DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().
 
 // DirectInput key codes the root reads.
 enum Key : int {
-  kEscape = 0x01, kBack = 0x0E, kTab = 0x0F, kReturn = 0x1C, kLControl = 0x1D, kLShift = 0x2A, kRShift = 0x36,
-  kLMenu = 0x38, kSpace = 0x39, kNumpad8 = 0x48, kNumpad4 = 0x4B, kNumpad6 = 0x4D, kNumpad2 = 0x50,
-  kNumpadEnter = 0x9C, kRControl = 0x9D, kRMenu = 0xB8, kHome = 0xC7, kUp = 0xC8, kPrior = 0xC9, kLeft = 0xCB,
-  kRight = 0xCD, kEnd = 0xCF, kDown = 0xD0, kNext = 0xD1,
+  kEscape = 0x01,
+  kBack = 0x0E,
+  kTab = 0x0F,
+  kReturn = 0x1C,
+  kLControl = 0x1D,
+  kLShift = 0x2A,
+  kRShift = 0x36,
+  kLMenu = 0x38,
+  kSpace = 0x39,
+  kNumpad8 = 0x48,
+  kNumpad4 = 0x4B,
+  kNumpad6 = 0x4D,
+  kNumpad2 = 0x50,
+  kNumpadEnter = 0x9C,
+  kRControl = 0x9D,
+  kRMenu = 0xB8,
+  kHome = 0xC7,
+  kUp = 0xC8,
+  kPrior = 0xC9,
+  kLeft = 0xCB,
+  kRight = 0xCD,
+  kEnd = 0xCF,
+  kDown = 0xD0,
+  kNext = 0xD1,
 };
 
 bool DefaultPointer(POINT* p) {
@@ -521,10 +541,17 @@ void CWidgets::ProbeStencil() {
   const D3DFORMAT format = surface->Desc().Format;
   surface->Release();
   switch (format) {
-    case D3DFMT_D15S1: stencilMax = 1, stencil = 1; break;
-    case D3DFMT_D24S8: stencilMax = 255, stencil = 1; break;
-    case D3DFMT_D24X4S4: stencilMax = 15, stencil = 1; break;
-    default: break;
+    case D3DFMT_D15S1:
+      stencilMax = 1, stencil = 1;
+      break;
+    case D3DFMT_D24S8:
+      stencilMax = 255, stencil = 1;
+      break;
+    case D3DFMT_D24X4S4:
+      stencilMax = 15, stencil = 1;
+      break;
+    default:
+      break;
   }
 }
 
@@ -561,10 +588,12 @@ void CWidgets::Draw() {
   std::size_t groups = 0;
   if (stencil == 1 && d) {
     std::set<std::uint32_t> seen;
-    Walk([&](CWidget* w) {
-      if (ToDraw(w)) seen.insert(w->group);
-      return true;
-    }, true);
+    Walk(
+        [&](CWidget* w) {
+          if (ToDraw(w)) seen.insert(w->group);
+          return true;
+        },
+        true);
     groups = seen.size();
   }
   if (groups > 1) {
@@ -582,48 +611,54 @@ void CWidgets::Draw() {
       const int start = std::max(stencilMax - static_cast<int>(groups), 1);
       int ref = start;
       std::int64_t last = -1;
-      Walk([&](CWidget* w) {
-        if (!ToDraw(w)) return true;
-        if (static_cast<std::int64_t>(w->group) != last) {
-          last = w->group;
-          ref = std::min(c, ref + 1);
-        }
-        d->SetRenderState(D3DRS_STENCILREF, w->inFront ? static_cast<DWORD>(stencilMax) : static_cast<DWORD>(ref));
-        w->DrawNow(true);
-        --w->drawStamp;  // drawn again in the colour pass
-        return true;
-      }, true);
+      Walk(
+          [&](CWidget* w) {
+            if (!ToDraw(w)) return true;
+            if (static_cast<std::int64_t>(w->group) != last) {
+              last = w->group;
+              ref = std::min(c, ref + 1);
+            }
+            d->SetRenderState(D3DRS_STENCILREF, w->inFront ? static_cast<DWORD>(stencilMax) : static_cast<DWORD>(ref));
+            w->DrawNow(true);
+            --w->drawStamp;  // drawn again in the colour pass
+            return true;
+          },
+          true);
       d->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
       d->SetRenderState(D3DRS_STENCILFAIL, D3DSTENCILOP_KEEP);
       d->SetRenderState(D3DRS_STENCILZFAIL, D3DSTENCILOP_KEEP);
       d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
       ref = start;
       last = -1;
-      Walk([&](CWidget* w) {
-        if (!ToDraw(w)) return true;
-        if (static_cast<std::int64_t>(w->group) != last) {
-          last = w->group;
-          ref = std::min(c, ref + 1);
-        }
-        if (w->inFront) {
-          d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
-        } else {
-          d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_GREATEREQUAL);
-          d->SetRenderState(D3DRS_STENCILREF, static_cast<DWORD>(ref));
-        }
-        w->DrawNow(false);
-        return true;
-      }, true);
+      Walk(
+          [&](CWidget* w) {
+            if (!ToDraw(w)) return true;
+            if (static_cast<std::int64_t>(w->group) != last) {
+              last = w->group;
+              ref = std::min(c, ref + 1);
+            }
+            if (w->inFront) {
+              d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+            } else {
+              d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_GREATEREQUAL);
+              d->SetRenderState(D3DRS_STENCILREF, static_cast<DWORD>(ref));
+            }
+            w->DrawNow(false);
+            return true;
+          },
+          true);
       d->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0);
       DrawTip();
       if (ref_read) d->SetRenderState(D3DRS_STENCILREF, ref_value);
     }
     return;
   }
-  Walk([&](CWidget* w) {
-    if (ToDraw(w)) w->DrawNow(false);
-    return true;
-  }, true);
+  Walk(
+      [&](CWidget* w) {
+        if (ToDraw(w)) w->DrawNow(false);
+        return true;
+      },
+      true);
   DrawTip();
 }
 

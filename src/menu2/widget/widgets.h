@@ -106,9 +106,7 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
 
  private:
   CWidgets();
-  void Reorder() {
-    Changed();
-  }
+  void Reorder() { Changed(); }
   void DropTips();
   bool FocusStep(CWidget* w, bool forward);
   void Warp();
