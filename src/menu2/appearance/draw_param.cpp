@@ -91,7 +91,7 @@ void SetQuad(SVertex* q, float x0, float y0, float x1, float y1, float u0, float
 void DrawQuads(D3DTexture* texture, const SVertex* quads, int count, const SDrawParam& param) {
   IDirect3DDevice9* d = sorvane::graphic::current_device();
   if (!d || count <= 0 || param.alpha <= 0.0f) return;
-  std::vector<SVertex> v(quads, quads + count * 4);
+  std::vector<SVertex> v(quads, quads + static_cast<std::ptrdiff_t>(count) * 4);
   param.TransformQuads(v.data(), count);
   const D3DCOLOR white = param.White();
   for (auto& vertex : v) vertex.color = white;

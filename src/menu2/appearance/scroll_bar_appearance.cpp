@@ -92,6 +92,8 @@ SFloatRect CStandardScrollBarAppearance::GetAfterThumbRect(const SDrawParam& par
                length + capScale[3] * ih / 2, param);
 }
 
+SVertex* CStandardScrollBarAppearance::NextQuad() { return &vertices_[static_cast<std::size_t>(quads_++) * 4]; }
+
 void CStandardScrollBarAppearance::Update() {
   if (rotationChanged) RebuildRotation();
   quads_ = 0;
@@ -102,12 +104,11 @@ void CStandardScrollBarAppearance::Update() {
   const float o = Round(page * length);
   if (o > 0) {
     const float v0 = 1 / ih, v1 = v0 + std::min(o / ih, std::trunc(ih / 2 - 2.5f) / ih) + 1 / ih;
-    SetQuad(&vertices_[4 * quads_++], Pixel(x0), Pixel(y + t), Pixel(x1), Pixel(y + t + o), 0.5f, v0, 1.0f, v1);
+    SetQuad(NextQuad(), Pixel(x0), Pixel(y + t), Pixel(x1), Pixel(y + t + o), 0.5f, v0, 1.0f, v1);
   }
-  SetQuad(&vertices_[4 * quads_++], Pixel(x0), Pixel(y + t - ih / 4), Pixel(x1), Pixel(y + t), 0, 0, 0.5f, 0.25f);
+  SetQuad(NextQuad(), Pixel(x0), Pixel(y + t - ih / 4), Pixel(x1), Pixel(y + t), 0, 0, 0.5f, 0.25f);
   const float body = o > 0 ? o : 0.0f;
-  SetQuad(&vertices_[4 * quads_++], Pixel(x0), Pixel(y + t + body), Pixel(x1), Pixel(y + t + body + ih / 4), 0, 0.25f,
-          0.5f, 0.5f);
+  SetQuad(NextQuad(), Pixel(x0), Pixel(y + t + body), Pixel(x1), Pixel(y + t + body + ih / 4), 0, 0.25f, 0.5f, 0.5f);
   for (int i = 0; i < quads_ * 4; ++i) {
     D3DXVECTOR3 in(vertices_[i].x, vertices_[i].y, 0), out;
     D3DXVec3TransformCoord(&out, &in, &rotation_);

@@ -69,6 +69,7 @@ class CStandardScrollBarAppearance : public CScrollBarAppearance {
   // A local rectangle through the orientation and the parameter, corners ordered.
   SFloatRect Place(float x0, float y0, float x1, float y1, const SDrawParam& param) const;
   void RebuildRotation();
+  SVertex* NextQuad();
 
   texture_ptr image_;
   D3DXMATRIX rotation_;
