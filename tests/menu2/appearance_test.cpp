@@ -190,6 +190,31 @@ TEST_F(AppearanceTest, ScrollBarRectanglesFollowValueAndPage) {
   EXPECT_EQ(bar->page, 1.0f);
 }
 
+TEST_F(AppearanceTest, ScrollBarQuadsAreTheThumbBodyAndItsTwoCaps) {
+  WritePicture("bmp/frame4.png", 32, 32);
+  for (int orientation : {0, 1}) {
+    auto bar = menu2::CStandardScrollBarAppearance::Make(200, orientation);
+    bar->SetRange();
+    bar->SetPage(0.25f);
+    bar->SetValue(500);
+    bar->Update();
+    ASSERT_EQ(bar->Quads(), 3);
+    const menu2::SVertex* v = bar->Vertices();
+    // Along the bar: body 75 to 125, top cap 67 to 75, bottom cap 125 to 133; across: -10 to 6.
+    const float along[3][2] = {{74.5f, 124.5f}, {66.5f, 74.5f}, {124.5f, 132.5f}};
+    for (int q = 0; q < 3; ++q) {
+      const float a0 = orientation == 1 ? v[q * 4].x : v[q * 4].y;
+      const float a1 = orientation == 1 ? v[q * 4 + 2].x : v[q * 4 + 2].y;
+      EXPECT_NEAR(a0, along[q][0], 1e-3) << orientation << " quad " << q;
+      EXPECT_NEAR(a1, along[q][1], 1e-3) << orientation << " quad " << q;
+    }
+    const float across0 = orientation == 1 ? -v[0].y : v[0].x;
+    EXPECT_NEAR(across0, -10.5f, 1e-3) << orientation;
+    EXPECT_FLOAT_EQ(v[0].u, 0.5f);  // the body from the right half
+    EXPECT_FLOAT_EQ(v[4].u, 0.0f);  // the caps from the left half
+  }
+}
+
 TEST_F(AppearanceTest, AHorizontalBarIsTheVerticalOneTurned) {
   auto bar = menu2::CStandardScrollBarAppearance::Make(200, 1);
   bar->SetRange();
