@@ -359,6 +359,14 @@ TEST_F(WidgetTreeTest, TipsShowAfterTheDelayAndAListChangeCancelsThem) {
   EXPECT_EQ(root().shownTipId, id);
   EXPECT_TRUE(root().shownTip->flags & CBalloon::kOwnerDrawn);
   EXPECT_TRUE(root().shownTip->flags & CBalloon::kTailUp);
+  // The root draws its tip; the global balloon pass leaves it alone.
+  draws_.clear();
+  CBalloon::ClearDrawnFlags();
+  CBalloon::DrawAll();
+  EXPECT_TRUE(draws_.empty());
+  root().Draw();
+  root().AdvanceDrawStamp();
+  EXPECT_GE(draws_.size(), 9u);
   {
     auto other = std::make_shared<TestWidget>(2);  // the list changed
     Frame(0.4);

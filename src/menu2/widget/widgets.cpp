@@ -581,6 +581,13 @@ void CWidgets::Draw() {
     DrawTip();
     return;
   }
+  if (DrawWidgets()) return;
+  DrawTip();
+}
+
+// Draws the widgets under the toolkit's draw state; true when the tip was drawn too (the stencil
+// path draws it before putting the states back).
+bool CWidgets::DrawWidgets() {
   CCriticalSection::CLock hold(Lock());
   draw_state_scope_t scope(false);
   if (stencil == 0) ProbeStencil();
@@ -651,7 +658,7 @@ void CWidgets::Draw() {
       DrawTip();
       if (ref_read) d->SetRenderState(D3DRS_STENCILREF, ref_value);
     }
-    return;
+    return true;
   }
   Walk(
       [&](CWidget* w) {
@@ -659,7 +666,7 @@ void CWidgets::Draw() {
         return true;
       },
       true);
-  DrawTip();
+  return false;
 }
 
 }  // namespace menu2

@@ -116,6 +116,7 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
   void ProbeStencil();
   bool ToDraw(const CWidget* w) const;
   void DrawTip();
+  bool DrawWidgets();
   CHasChangeMouseCursor* LiveChanger();
 };
 
