@@ -616,15 +616,19 @@ bool CWidgets::DrawWidgets() {
           z_fail(D3DRS_STENCILZFAIL, D3DSTENCILOP_REPLACE), pass(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
       const int c = std::max(stencilMax - 1, 0);
       const int start = std::max(stencilMax - static_cast<int>(groups), 1);
+      // Each pass walks back to front; every new group takes the next stencil value up to c.
       int ref = start;
       std::int64_t last = -1;
+      auto step = [&](const CWidget* w) {
+        if (static_cast<std::int64_t>(w->group) != last) {
+          last = w->group;
+          ref = std::min(c, ref + 1);
+        }
+      };
       Walk(
           [&](CWidget* w) {
             if (!ToDraw(w)) return true;
-            if (static_cast<std::int64_t>(w->group) != last) {
-              last = w->group;
-              ref = std::min(c, ref + 1);
-            }
+            step(w);
             d->SetRenderState(D3DRS_STENCILREF, w->inFront ? static_cast<DWORD>(stencilMax) : static_cast<DWORD>(ref));
             w->DrawNow(true);
             --w->drawStamp;  // drawn again in the colour pass
@@ -640,10 +644,7 @@ bool CWidgets::DrawWidgets() {
       Walk(
           [&](CWidget* w) {
             if (!ToDraw(w)) return true;
-            if (static_cast<std::int64_t>(w->group) != last) {
-              last = w->group;
-              ref = std::min(c, ref + 1);
-            }
+            step(w);
             if (w->inFront) {
               d->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
             } else {
