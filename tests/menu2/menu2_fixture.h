@@ -49,6 +49,7 @@ class RecordingBackend final : public d3d9::DeviceBackend {
   bool CreateSurface(IDirect3DSurface9&) override { return true; }
   void DestroySurface(IDirect3DSurface9&) override {}
   void Flush() override {}
+  void StateChanging(std::uint32_t groups) override { changes.push_back(groups); }
   HRESULT Clear(d3d9::DeviceState&, DWORD, const D3DRECT*, DWORD flags, D3DCOLOR, float, DWORD) override {
     clears.push_back(flags);
     return D3D_OK;
@@ -92,6 +93,7 @@ class RecordingBackend final : public d3d9::DeviceBackend {
   HRESULT Present(IDirect3DSurface9&) override { return D3D_OK; }
 
   std::vector<DWORD> clears;
+  std::vector<std::uint32_t> changes;  // the state groups of every change, in order
   int stretches = 0;
 
  private:

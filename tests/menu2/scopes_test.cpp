@@ -106,6 +106,25 @@ TEST_F(ScopesTest, LeavingThroughAnExceptionRestoresEveryState) {
   ExpectOddStates();
 }
 
+TEST_F(ScopesTest, TheEndRestoresInTheReverseOrderOfSaving) {
+  SetOddStates();
+  try {
+    menu2::draw_state_scope_t scope(false);
+    backend_->changes.clear();
+    throw std::runtime_error("leave early");
+  } catch (const std::runtime_error&) {
+  }
+  // The last changes are the render states backwards, after the four sampler states (magnification,
+  // minification, address V, address U).
+  std::vector<std::uint32_t> expected(4, d3d9::kDirtySamplers);
+  for (auto it = kScopeStates.rbegin(); it != kScopeStates.rend(); ++it)
+    expected.push_back(d3d9::RenderStateGroup(it->first));
+  const auto& changes = backend_->changes;
+  ASSERT_GE(changes.size(), expected.size());
+  EXPECT_EQ(std::vector<std::uint32_t>(changes.end() - static_cast<std::ptrdiff_t>(expected.size()), changes.end()),
+            expected);
+}
+
 TEST_F(ScopesTest, NestedScopesRestoreTheOuterValueLast) {
   d_->SetRenderState(D3DRS_ALPHAREF, 7);
   {
