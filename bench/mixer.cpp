@@ -1,13 +1,20 @@
 // Cost of the sound mixer: one second of stereo output at 44.1 kHz with 32 looping sounds (half mono,
 // half stereo, different lengths and gains), mixed in device-sized blocks of 1024 frames. The counter
-// "core_percent" is the share of one core that mixing in real time takes.
+// "core_percent" is the share of one core that mixing in real time takes. The voice path: 32 page
+// voices played by the scenario (their character volumes, the voice list) over streamed music, each
+// 60th of a second the scenario's voice step (fades, background channels, the playing test) and
+// that frame's output.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 #include <vector>
 
+#include "adv/process/scenario_state.h"
+#include "adv/voice/scenario_voices.h"
+#include "device/sound/direct_sound.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/stream_buffer.h"
 
 namespace {
 
@@ -41,6 +48,48 @@ void BM_MixOneSecond32Sounds(benchmark::State& state) {
       benchmark::Counter(audio_seconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_MixOneSecond32Sounds)->Unit(benchmark::kMillisecond);
+
+void BM_VoicePathOneSecond32VoicesAndMusic(benchmark::State& state) {
+  DirectSound* ds = DirectSound::Create(false);
+  ScenarioScope scope;
+  ScenarioVoices voices;
+  voices.voiceLevelOverride = 10000;
+  ScenarioServices().voices.Use(&voices);
+  // Voices of a few seconds each, made from memory as a voice file would be.
+  voices.files.exists = [](const std::string&) { return true; };
+  voices.files.open = [ds](const std::string& path, float) {
+    const double hz = 200.0 + static_cast<double>(path.size() % 7) * 30.0;
+    return ds->CreateSound(tone(44100 * 3 + 997 * (path.size() % 5), 1, hz));
+  };
+  voices.files.path = [](const std::string& name) { return "voice/" + name; };
+  for (int i = 0; i < 32; ++i) voices.PlayVoice(("_v" + std::to_string(i)).c_str(), false);
+  for (const auto& v : voices.voiceList) v->Play(true);  // kept playing for the measurement
+  auto music = std::make_shared<sorvane::audio::stream_buffer_t>(44100);
+  auto music_voice = ds->Mixer().add_stream(music);
+  ds->Mixer().play(music_voice, true);
+  const auto music_block = tone(735, 2, 330.0);
+
+  constexpr std::size_t kFrame = 735;  // a 60th of a second
+  std::vector<std::int16_t> out(kFrame * 2);
+  for (auto _ : state) {
+    for (int frame = 0; frame < 60; ++frame) {
+      music->write(music_block->samples.data(), kFrame);
+      voices.UpdateSoundFades(1.0 / 60.0);
+      voices.UpdateBackVoices(1.0 / 60.0);
+      benchmark::DoNotOptimize(voices.IsAnyVoicePlaying());
+      ds->Render(out.data(), kFrame);
+      benchmark::DoNotOptimize(out.data());
+    }
+  }
+  const double audio_seconds = static_cast<double>(state.iterations());
+  state.counters["core_percent"] =
+      benchmark::Counter(audio_seconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  voices.ReleaseAllVoiceSounds();
+  ds->Mixer().remove_voice(music_voice);
+  ScenarioServices().voices.Use(nullptr);
+  DirectSound::Destroy();
+}
+BENCHMARK(BM_VoicePathOneSecond32VoicesAndMusic)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -95,6 +95,7 @@ function scenario(name, labels)
 end
 
 function page(number, wait)
+  print(("page %d"):format(number))
   if _page then _page(number, wait or 0, true) end
   coroutine.yield(nil)
 end

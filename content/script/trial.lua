@@ -4,10 +4,13 @@
 scenario("trial", {
   top = function()
     print("trial: top")
+    -- Voices: "_" plays whatever the settings; "La" is the generic voice of women.
+    _playvoice("_narr0001", false)
     say("Narrator",
         "The lamps of the old station come on, one by one.",
         "Below the platforms, a train that never left is waiting.")
     page(1)
+    _playvoice("La0001", false)
     say("Ilse", "You came after all. I kept the [FF4040]last ticket[] for you.")
     page(2)
     call("", "platform")
@@ -24,6 +27,7 @@ scenario("trial", {
         [=[行き先の表示には、もう無い駅の名前が出ていた。]=])
     page(3)
     _font(1.0, -1, false, false, false, "", 255, 255, 255)
+    _playvoice("La0002", false)
     say("Ilse", "Keep the ticket. Whatever happens, do not let it go.")
     page(4, 3)  -- goes on by itself after 3 seconds
   end,

@@ -8,9 +8,27 @@
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
+#include "platform/input/dik_codes.h"
 
 namespace {
-void feed_input(const sorvane::platform::InputEvent& e) { DIApplication::Instance().FeedEvent(e); }
+
+// The window menu's accelerators: F3 skip, F4 auto, F5 backlog.
+void translate_accelerator(const sorvane::platform::InputEvent& e) {
+  if (e.kind != sorvane::platform::InputEventKind::KeyDown) return;
+  int command = 0;
+  switch (e.code) {
+    case DIK_F3: command = kCmdSkip; break;
+    case DIK_F4: command = kCmdAuto; break;
+    case DIK_F5: command = kCmdBacklog; break;
+    default: return;
+  }
+  PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(command), 0);
+}
+
+void feed_input(const sorvane::platform::InputEvent& e) {
+  DIApplication::Instance().FeedEvent(e);
+  translate_accelerator(e);
+}
 
 constexpr UINT kWmSize = 0x0005;
 

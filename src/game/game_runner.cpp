@@ -8,9 +8,11 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <vector>
 
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
+#include "adv/skip/reading_modes_start.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/files/script_source_path.h"
@@ -42,7 +44,9 @@
 #include "device/input/di_input_source.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/sound_levels.h"
+#include "sprite/sprite.h"
 #include "game/event_pump.h"
+#include "game/message_sprites.h"
 #include "game/start_checks.h"
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
@@ -94,6 +98,22 @@ struct game_t {
   std::unique_ptr<event_pump_t> pump;
   long frames_run = 0;
   double game_time = 0.0;
+  // Headless with a fixed step no sound device is opened: the frames pull the mixer, a step's worth
+  // of output each, so that play positions (a voice's end, its lip-sync level) follow the game clock
+  // and a run repeats exactly.
+  bool frame_pulled_sound = false;
+  double sound_frames_owed = 0.0;
+  std::vector<std::int16_t> sound_scratch;
+
+  void pull_sound(double dt) {
+    DirectSound* ds = DirectSound::Get();
+    if (!ds) return;
+    sound_frames_owed += dt * ds->Rate();
+    const auto frames = static_cast<std::size_t>(sound_frames_owed);
+    sound_frames_owed -= static_cast<double>(frames);
+    sound_scratch.resize(frames * 2);
+    if (frames > 0) ds->Render(sound_scratch.data(), frames);
+  }
 
   IDirect3DDevice9* device() const { return d3d ? d3d->device : nullptr; }
 
@@ -152,7 +172,8 @@ struct game_t {
     OutputLogText("\r\n[DirectSound]\r\n");
     SetVolumeSettings(v);
     InitVolumeLevels();
-    DirectSound::Create(true);  // without an audio device the game runs on silently
+    frame_pulled_sound = options.headless && options.fixed_step > 0.0;
+    DirectSound::Create(!frame_pulled_sound);  // without an audio device the game runs on silently
     NoteAudioDriver(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "");
     return true;
   }
@@ -247,7 +268,9 @@ struct game_t {
     };
     s.end_scene = [this] { device()->EndScene(); };
     s.present = [this] { device()->Present(nullptr, nullptr, nullptr, nullptr); };
+    s.advance.add(shell::kAdvanceSprites, [](double dt) { ISprite::AdvanceAll(dt); });
     s.advance.add(shell::kAdvancePlanes, [](double dt) { AdvancePlanes(dt); });
+    if (frame_pulled_sound) s.advance.add(0, [this](double dt) { pull_sound(dt); });
     pointer_glide_io_t glide;
     glide.pointer = [](double* x, double* y) {
       const POINT p = DIApplication::Instance().pointer;
@@ -260,6 +283,8 @@ struct game_t {
     glide.speed = [] { return setting("CursorSpeed"); };
     s.advance.add(shell::kAdvanceWidgets + 5, [glide](double dt) { UpdatePointerGlide(dt, glide); });
     s.overlays.add(shell::kDrawPlanes, [] { DrawPlanes(); });
+    s.overlays.add(shell::kDrawSprites, [] { ISprite::DrawAll(); });
+    InstallMessageSprites();
     s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
     // The menu toolkit: the widget root once a frame, then its draw and the balloons after the scene.
     s.before_scene = [] { CBalloon::ClearDrawnFlags(); };
@@ -357,7 +382,10 @@ int RunGame(int argc, char** argv) {
                 StartScenario();
                 return true;
               },
-              [] { ShutdownScriptEngine(); }});
+              [] {
+                StopReadingModes();
+                ShutdownScriptEngine();
+              }});
 
   bool clean = false;
   if (stages.start_all()) {

@@ -29,6 +29,8 @@ class MessageTextFaultsTest : public PageFixture {
  protected:
   void SetUp() override {
     PageFixture::SetUp();
+    // Tests that start afresh call SetUp again: one listener at a time.
+    if (listener_) sorvane::RemoveLogListener(listener_);
     listener_ = sorvane::AddLogListener([this](std::string_view line) { log_.emplace_back(line); });
   }
   void TearDown() override {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -329,7 +331,8 @@ TEST(Startup, StagesStartInOrderAndStopInReverse) {
 }
 
 TEST(Startup, SafetyQuitMarksACrashedRunForTheNextStart) {
-  std::filesystem::path home = std::filesystem::temp_directory_path() / "sorvane-startup-test";
+  std::filesystem::path home = std::filesystem::temp_directory_path() /
+                               ("sorvane-startup-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(home);
   setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);

@@ -52,7 +52,11 @@ TEST(BasicString, CreateTakesLengthAndKeepsEmbeddedBytes) {
 }
 
 TEST(BasicString, FormatAppendAndConcat) {
+// The MSVC size modifiers are understood on purpose; compilers' format checks do not know them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
   string_t s = string_t::format("%I32i%s", 42, "x");
+#pragma GCC diagnostic pop
   EXPECT_EQ(s.str(), "42x");
   const string_t kept = s;
   s.append_format(" %+d", 5);

@@ -67,7 +67,11 @@ TEST(Numbers, ClampAndLerpMap) {
 
 TEST(Numbers, FormatTo64CutsLongText) {
   char buffer[64];
+// The MSVC size modifiers are understood on purpose; compilers' format checks do not know them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat"
   EXPECT_EQ(sorvane::format_to_64(buffer, "%I32i-%s", 12, "ab"), 5u);
+#pragma GCC diagnostic pop
   EXPECT_STREQ(buffer, "12-ab");
   const std::string long_text(200, 'z');
   EXPECT_EQ(sorvane::format_to_64(buffer, "%s", long_text.c_str()), 63u);

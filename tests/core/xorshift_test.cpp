@@ -153,7 +153,8 @@ TEST(Xorshift, SharedGeneratorAndGlobalRand) {
   shared = xorshift_t<128>::fallback();
   EXPECT_EQ(sorvane::global_rand(), 0x5ca345ea);  // 0xdca345ea without its top bit
   EXPECT_EQ(sorvane::Xorshift::shared_next(), 0x1b5116e6u);
-  EXPECT_FLOAT_EQ(sorvane::Xorshift::shared_uniform_float({2.0f, 4.0f}), 2.0f + 2.0f * (0x951049aau / 4294967296.0f));
+  EXPECT_FLOAT_EQ(sorvane::Xorshift::shared_uniform_float({2.0f, 4.0f}),
+                  2.0f + 2.0f * (static_cast<float>(0x951049aau) / 4294967296.0f));
   shared = saved;
 }
 

@@ -67,6 +67,16 @@ struct Picture {
       }
     return n;
   }
+  // Pixels of the box [left, right) × [top, bottom) in the pale gold of the enter cursor's mark.
+  int Gold(int left, int top, int right, int bottom) const {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x) {
+        const std::uint8_t* p = At(x, y);
+        if (p[0] > 180 && p[1] > 140 && p[0] - p[2] > 40) ++n;
+      }
+    return n;
+  }
   // Pixels of the rows that are clearly red.
   int Red(int top, int bottom) const {
     int n = 0;
@@ -205,3 +215,18 @@ TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {
 }
 
 }  // namespace
+
+TEST_F(ScenarioPagesTest, EnterCursorSpriteShowsAtTheEndOfThePage) {
+  // The cursor is the sample's "dibo" sprite (a gold mark) at the window's mark, right of the text;
+  // it shows once the page's text is complete, not while the text is still being revealed.
+  Picture early, complete;
+  const e2e::game_run_t a = Play("cursor_early", 10, "", &early);
+  ASSERT_EQ(a.exit_code, 0) << a.output;
+  const e2e::game_run_t b = Play("cursor_complete", 90, "", &complete);
+  ASSERT_EQ(b.exit_code, 0) << b.output;
+  EXPECT_EQ(b.log.find("ParseSpriteFile"), std::string::npos) << b.log;
+  EXPECT_EQ(early.Gold(0, 0, 1280, 720), 0);
+  const int mark = complete.Gold(1000, 660, 1100, 720);
+  EXPECT_GT(mark, 40);
+  EXPECT_EQ(complete.Gold(0, 0, 1280, 720), mark);  // nowhere else
+}

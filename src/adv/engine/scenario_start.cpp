@@ -4,6 +4,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
 #include "adv/process/page_play_start.h"
+#include "adv/skip/reading_modes_start.h"
 #include "app/shell/frame.h"
 #include "script/bindings/register_script_functions.h"
 
@@ -11,6 +12,7 @@ bool StartScenario() {
   UseScriptFunctionSet();
   FillScenarioOperations();
   StartPagePlay();
+  StartReadingModes();
   StartScriptEngine();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
   return ExecScript(ScriptPath("trial").c_str(), "top") == 1;

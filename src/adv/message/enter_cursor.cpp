@@ -47,6 +47,7 @@ void CreateEnterCursorSprite() {
   const MessageSizes sz = CurrentMessageSizes();
   m.cursorSprite->SetPosition(static_cast<float>(r.markX), static_cast<float>(r.markY));
   m.cursorSprite->SetScale(static_cast<float>(sz.s));
+  m.cursorSprite->Play("STANDARD", 25);
 }
 
 EnterCursorPoint EnterCursorPosition() {

@@ -45,7 +45,7 @@ struct MessageTextState {
   bool cursorFollow = false;
   bool cursorNoSprite = false;
   bool textComplete = false;  // every glyph of the page is revealed (the cursor may show)
-  std::unique_ptr<ISprite> cursorSprite;
+  std::unique_ptr<MessageSprite> cursorSprite;
   bool cursorSpriteMissing = false;  // the sprite file was looked for and not found
 
   bool DrawPointSet() const { return drawPointColumn != kDrawPointUnset; }

@@ -44,7 +44,7 @@ struct PageRecord {
 
   std::string frameName;
   std::string frameVariant;  // window picture: empty = "MsgBack.png", "*..." = none
-  std::unique_ptr<ISprite> frameSprite;
+  std::unique_ptr<MessageSprite> frameSprite;
   std::int32_t frameX = 0, frameY = 0;
   std::int32_t markX = 0, markY = 0;  // enter cursor; markY 0 = the frame is not loaded yet
   std::int32_t nameX = 0;

@@ -1,24 +1,28 @@
 // The sprite pictures the message window shows (the window frame, the enter cursor) come from the
-// sprite-animation player. Until a player is installed, making a sprite gives none and the window
-// is drawn without it.
+// sprite-animation player, which the game installs through a factory; the scenario sees them only
+// through this small interface. Until a player is installed, making a sprite gives none and the
+// window is drawn without it.
 #pragma once
 
 #include <functional>
 #include <memory>
 
-class ISprite {
+class MessageSprite {
  public:
-  virtual ~ISprite() = default;
+  virtual ~MessageSprite() = default;
   virtual void SetPosition(float x, float y) = 0;
   virtual void SetScale(float scale) = 0;
   // 0..1, multiplied into the sprite's own colours.
   virtual void SetAlpha(float alpha) = 0;
   virtual void SetVisible(bool visible) = 0;
+  // Starts a pattern by name with a play mode (25 loops, 9 plays once); false when it is missing.
+  virtual bool Play(const char* pattern, int mode) = 0;
+  // Draws the current frame while visible.
   virtual void Draw() = 0;
 };
 
 // Makes a sprite from a sprite file path (resource kind 6); null when the file cannot be played.
-using SpriteFactory = std::function<std::unique_ptr<ISprite>(const char* path)>;
+using SpriteFactory = std::function<std::unique_ptr<MessageSprite>(const char* path)>;
 
 // The factory the sprite player installs; empty until then.
 SpriteFactory& MessageSpriteFactory();

@@ -5,10 +5,12 @@
 
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
+#include "adv/process/system_flags.h"
 
 struct scenario_t {
   ScenarioPlayState play;
   scenario_services_t services;
+  SystemFlagWords flags;
 };
 
 // The scenario in use.

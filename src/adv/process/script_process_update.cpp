@@ -306,7 +306,7 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
 
     // Waiting and running on.
     play.curtainTime = sc.skipAuto->IsSkipping() ? 0.0 : std::max(0.0, play.curtainTime - dt);
-    if (GetSystemFlag(kFlagInterfaceLock) || GetSystemFlag(kFlagSkipOff4)) sc.skipAuto->SkipAutoOff();
+    if (GetSystemFlag(kFlagInterfaceLock) || GetSystemFlag(kFlagSkipOff4)) sc.skipAuto->SkipOff();
     if (play.curtainTime <= 0.0 && play.advHoldCount == 0 && sc.menus->ScriptMenusClosed() &&
         !sc.menus->TopMenuOpen() && !sc.backlog->IsOpen()) {
       bool hold = false;

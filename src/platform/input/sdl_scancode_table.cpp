@@ -159,11 +159,10 @@ std::array<BYTE, SDL_NUM_SCANCODES> BuildTable() {
 
 }  // namespace
 
-BYTE DikFromSdlScancode(SDL_Scancode scancode) {
+BYTE DikFromSdlScancode(int scancode) {
   static const std::array<BYTE, SDL_NUM_SCANCODES> table = BuildTable();
-  const int index = static_cast<int>(scancode);
-  if (index < 0 || index >= SDL_NUM_SCANCODES) return 0;
-  return table[static_cast<std::size_t>(index)];
+  if (scancode < 0 || scancode >= SDL_NUM_SCANCODES) return 0;
+  return table[static_cast<std::size_t>(scancode)];
 }
 
 }  // namespace sorvane::platform

@@ -8,7 +8,8 @@
 
 namespace sorvane::platform {
 
-// 0 for keys the game has no code for.
-BYTE DikFromSdlScancode(SDL_Scancode scancode);
+// 0 for keys the game has no code for. The scancode is taken as a number: values outside SDL's
+// enumeration are answered (with 0), not held in the enum type, where they would be undefined.
+BYTE DikFromSdlScancode(int scancode);
 
 }  // namespace sorvane::platform

@@ -75,9 +75,7 @@ struct BindingRow {
   }
   consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result,
                        OwnWork own)
-      : BindingRow(order, name, arguments, result, Operation::Own, own) {
-    if (!own) throw "own work missing";
-  }
+      : BindingRow(order, name, arguments, result, Operation::Own, own) {}
 
   int order;
   const char* name;

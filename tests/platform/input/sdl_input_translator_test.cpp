@@ -34,8 +34,8 @@ TEST(SdlScancodeTable, MapsKeysTheGameNamesByNumber) {
       {SDL_SCANCODE_DELETE, 211},   {SDL_SCANCODE_TAB, 0x0F},     {SDL_SCANCODE_UNKNOWN, 0},
   };
   for (const auto& [scancode, code] : cases) EXPECT_EQ(code, DikFromSdlScancode(scancode)) << SDL_GetScancodeName(scancode);
-  EXPECT_EQ(0, DikFromSdlScancode(static_cast<SDL_Scancode>(-1)));
-  EXPECT_EQ(0, DikFromSdlScancode(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES)));
+  EXPECT_EQ(0, DikFromSdlScancode(-1));
+  EXPECT_EQ(0, DikFromSdlScancode(SDL_NUM_SCANCODES));
 }
 
 // Two keys sharing one code would make them indistinguishable in key tables; only keys that are the

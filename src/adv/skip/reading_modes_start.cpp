@@ -1,0 +1,98 @@
+#include "adv/skip/reading_modes_start.h"
+
+#include <cstdint>
+
+#include "adv/engine/script_engine_hooks.h"
+#include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
+#include "adv/skip/skip_auto_modes.h"
+#include "adv/voice/scenario_voices.h"
+#include "script/bindings/script_operations.h"
+
+using sorvane::script::FillScriptOperation;
+using S = const char*;
+using I = std::int32_t;
+
+ScenarioVoices* CurrentVoices() { return dynamic_cast<ScenarioVoices*>(&*ScenarioServices().voices); }
+SkipAutoModes* CurrentSkipAutoModes() { return dynamic_cast<SkipAutoModes*>(&*ScenarioServices().skipAuto); }
+
+namespace {
+
+// The game's reset of what these parts own: the flags at their reset values, the page voices
+// released, the background channels emptied.
+void ResetReadingModes() {
+  ResetGameSystemFlags();
+  if (ScenarioVoices* v = CurrentVoices()) {
+    v->ReleaseAllVoiceSounds();
+    v->channels.clear();
+  }
+}
+
+}  // namespace
+
+void FillReadingModeOperations() {
+  FillScriptOperation("_SetSystemFlag", [](I flag, bool on) { return CmdSetSystemFlag(flag, on); });
+  FillScriptOperation("_GetSystemFlag", [](I flag) { return CmdGetSystemFlag(flag); });
+  FillScriptOperation("_ResetSystemFlag", [](I flag) { CmdResetSystemFlag(flag); });
+  FillScriptOperation("_IsEffectSkip", [] { return IsEffectSkip(); });
+
+  FillScriptOperation("_playvoice", [](S name, bool always) {
+    ScenarioVoices* v = CurrentVoices();
+    return v && v->CmdPlayvoice(name, always);
+  });
+  FillScriptOperation("_stopvoice", [] {
+    if (ScenarioVoices* v = CurrentVoices()) v->CmdStopvoice();
+  });
+  FillScriptOperation("_getvoicetime", [](S name) {
+    ScenarioVoices* v = CurrentVoices();
+    if (!v) return 0.0;
+    const bool all = !name || (name[0] == '*' && name[1] == '\0');
+    return v->GetVoiceTime(all ? nullptr : name);
+  });
+  FillScriptOperation("_is_onceplayvoice", [](S name) {
+    ScenarioVoices* v = CurrentVoices();
+    return v && v->IsOncePlayVoice(name);
+  });
+  FillScriptOperation("_getvoicevolume", [](S name) {
+    ScenarioVoices* v = CurrentVoices();
+    return v ? v->GetVoiceVolume(name, true) : 0;
+  });
+  FillScriptOperation("_fadevoice", [](I percent, double seconds) {
+    if (ScenarioVoices* v = CurrentVoices()) v->CmdFadevoice(percent, seconds);
+  });
+  FillScriptOperation(
+      "_backvoice", [](I channel, bool, bool, S n1, S n2, S n3, S n4, S n5, S n6, S n7, S n8, S n9, S n10) {
+        const char* const names[BackVoiceChannel::kMaxNames] = {n1, n2, n3, n4, n5, n6, n7, n8, n9, n10};
+        if (ScenarioVoices* v = CurrentVoices()) v->CmdBackvoice(channel, names);
+      });
+  FillScriptOperation("_stopbackvoice", [](I channel) {
+    if (ScenarioVoices* v = CurrentVoices()) v->CmdStopbackvoice(channel);
+  });
+}
+
+void StopReadingModes() {
+  if (ScenarioVoices* v = CurrentVoices()) {
+    v->table.SaveLastVoiceNames();
+    v->ReleaseAllVoiceSounds();
+    v->channels.clear();
+  }
+}
+
+void StartReadingModes() {
+  static SkipAutoModes modes;
+  static ScenarioVoices voices;
+  static bool joined = false;
+  scenario_services_t& sc = ScenarioServices();
+  sc.skipAuto.Use(&modes);
+  sc.voices.Use(&voices);
+  if (joined) return;
+  joined = true;
+  voices.table.Load();
+  JoinSkipAutoCommands();
+  script_engine_hooks_t& hooks = ScriptEngineHooks();
+  auto previous = hooks.reset_game_state;
+  hooks.reset_game_state = [previous] {
+    ResetReadingModes();
+    if (previous) previous();
+  };
+}

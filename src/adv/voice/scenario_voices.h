@@ -1,0 +1,97 @@
+// The scenario's voices: page voices played by character into the voice list, their volumes from
+// the character voice table, fades stepped by the frame, the stop request of a new page, the voice
+// length query, the lip-sync level, and the background voice channels with their per-frame player.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/process/scenario_service_interfaces.h"
+#include "adv/voice/back_voice_channel.h"
+#include "adv/voice/character_voices.h"
+#include "device/sound/ds_sound.h"
+#include "platform/counted_ref.h"
+
+// Where voice files come from: the path of a name, whether the file exists, and making a sound of
+// it with a gain. The defaults read through the program's files and the sound device.
+struct voice_files_t {
+  std::function<std::string(const std::string& name)> path;
+  std::function<bool(const std::string& path)> exists;
+  std::function<DSSound*(const std::string& path, float gain)> open;
+};
+voice_files_t DefaultVoiceFiles();
+
+// A voice name stays inside the voice folder: not absolute, no drive, no ".." part.
+bool VoiceNameInFolder(const char* name);
+
+class ScenarioVoices : public VoiceService, public BackVoiceHost {
+ public:
+  ScenarioVoices();
+  ~ScenarioVoices() override;
+
+  // VoiceService
+  bool IsAnyVoicePlaying() override;
+  bool IsFirstVoicePlaying() override;
+  void StopVoices() override { ReleaseAllVoiceSounds(); }
+  void ReleaseAllVoiceSounds() override;
+  void RequestVoiceStop() override { stopRequest = 1; }
+  void UpdateSoundFades(double dt) override;
+  void UpdateBackVoices(double dt) override;
+
+  // BackVoiceHost
+  int VoiceLevel() override;
+  bool BackVoiceSetting() override;
+  CountedRef<DSSound> OpenLine(const std::string& name, int* percent) override;
+  std::vector<DSSound*> PlayingPageVoices() override;
+
+  int GetVoiceVolume(const char* name, bool remember);
+  // 0 with no sound when nothing is to be played; E_FAIL when the sound cannot be made.
+  HRESULT OpenVoice(const char* name, bool remember, CountedRef<DSSound>* sound, int* percent);
+  // 1 when played or nothing was to be played, 0 on failure.
+  int PlayVoice(const char* name, bool remember);
+  double GetVoiceTime(const char* name);
+  bool IsOncePlayVoice(const char* name) { return table.IsOncePlayVoice(name); }
+  // The mouth value (0..1) of the first playing voice whose name begins with `prefix`; -1 when none.
+  double LipSyncLevel(const char* prefix);
+  void StopBackVoiceSounds();
+
+  // The script commands.
+  bool CmdPlayvoice(const char* name, bool always);
+  void CmdStopvoice();
+  void CmdFadevoice(int percent, double seconds);
+  void CmdBackvoice(int channel, const char* const names[BackVoiceChannel::kMaxNames]);
+  void CmdStopbackvoice(int channel);
+
+  // Fades the sound's volume to `target` in 100 steps over `total_ms`, one step per elapsed
+  // interval of frame time.
+  void StartFade(DSSound* sound, LONG target, DWORD total_ms);
+  // Every channel's wait negative: the player looks at them on the next frame.
+  void WakeBackVoices();
+
+  CharacterVoices table;
+  std::vector<CountedRef<DSSound>> voiceList;
+  std::int32_t voiceOnPage = 0;
+  std::int32_t stopRequest = 0;
+  std::uint8_t replayMark = 0;
+  std::int32_t currentVoiceLevel = 0;
+  std::map<std::int32_t, std::unique_ptr<BackVoiceChannel>> channels;
+  voice_files_t files;
+  // Tests may pin the voice level (0..10000); negative: the sound device's voice level.
+  int voiceLevelOverride = -1;
+  // Notes a played voice for the backlog's current entry (empty until the backlog takes it).
+  std::function<void(const std::string& name)> noteBacklogVoice;
+
+ private:
+  struct Fade {
+    CountedRef<DSSound> sound;
+    double interval_ms = 1.0;
+    double elapsed_ms = 0.0;
+  };
+  std::vector<Fade> fades_;
+  // The skip test is treated as off for one `_playvoice` with its flag.
+  bool ignore_skipping_ = false;
+};

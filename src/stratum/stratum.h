@@ -1,0 +1,77 @@
+// The floor as the battle code sees it: a handle on the floor implementation through which rules,
+// actions and presentation ask what lies at a cell, which room a cell belongs to, a room's exits,
+// routes between cells and the cells between two cells of one corridor; plus making the floor,
+// its saved image and its text dump.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "stratum/implement.h"
+#include "stratum/room_params.h"
+
+namespace sorvane::stratum {
+
+// Waypoints from the start to the target, and the length of the walk along them.
+struct route_t {
+  std::vector<grid_no> cells;
+  int length = 0;
+};
+
+// The cells strictly between two cells of one corridor, in the corridor's order; reversed when the
+// target lies before the start (the next step from the start is then the range's last cell).
+struct corridor_span_t {
+  bool found = false;
+  bool reversed = false;
+  std::span<const grid_no> cells;
+};
+
+class stratum_t {
+ public:
+  // Builds the floor when there is none yet: false, with nothing changed, when one exists or the
+  // build fails (any exception).
+  bool make_layout(draw::container_t* draws, advancer::container_t* advancers, const build_callback_t& build,
+                   radar_textures_t* radar = nullptr);
+  // A dungeon level's floor: mode 0 generated from the level's btRoom parameters, any other mode a
+  // single room sized by single_room_size. size_out gets {0, 0} or the room size.
+  bool make_rogue_floor(const seed_t& seed, draw::container_t* draws, advancer::container_t* advancers, int mode,
+                        int floor, horizontal_t<int>* size_out = nullptr, radar_textures_t* radar = nullptr,
+                        const config_int_t& config = {});
+  // One room of {w, h} cells inside two rock rows and columns (three rock rows below).
+  bool make_single_room_floor(horizontal_t<int> size, draw::container_t* draws, advancer::container_t* advancers,
+                              radar_textures_t* radar = nullptr);
+
+  bool has_floor() const { return impl_ != nullptr; }
+  implement_t* implementation() const { return impl_.get(); }
+
+  const ROGUE::CRogueMap::SCell& cell(grid_no n) const;
+  int room_of_cell(grid_no n) const;
+  cell_rect_t room_rect(int room) const;
+  const std::vector<grid_no>& room_cells(int room) const;
+
+  route_t find_route(grid_no a, grid_no b, std::span<const grid_no> excluded = {}) const;
+  corridor_span_t corridor_between(grid_no a, grid_no b, std::span<const grid_no> excluded_sorted = {}) const;
+
+  // The plan dump to the debug log, then the grid on the log stream.
+  void dump_grid() const;
+  // The grid lines dump_grid writes after the plan (without line ends).
+  std::vector<std::string> grid_lines() const;
+
+  // The floor image for a battle save: encoded again only when the explored state changed.
+  const std::vector<std::uint8_t>& save_image();
+  // Restores a saved image onto the floor built again; false (floor unchanged) without a floor or
+  // for a damaged image.
+  bool restore(std::span<const std::uint8_t> bytes);
+
+ private:
+  std::shared_ptr<implement_t> impl_;
+};
+
+// The grid of a single-room floor of {w, h} cells: (w + 4) x (h + 5) cells.
+std::vector<ROGUE::CRogueMap::SCell> single_room_grid(int w, int h);
+
+}  // namespace sorvane::stratum

@@ -1,0 +1,27 @@
+// Shared helpers for the floor tests: an in-memory data folder filled from table sources, the log
+// capture of the vlib tests, and seeds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/random/xorshift.h"
+#include "vdlc/vdl_text.h"
+#include "vlib/test_support.h"
+
+namespace stratum_test {
+
+using vlib_test::log_capture_t;
+
+// The in-memory data folder of the vlib tests; tables are given as vdlc text.
+class memory_tables_t : public vlib_test::memory_files_t {
+ public:
+  void put_source(const std::string& name, std::string_view source) { put(name, vdlc::compile(source)); }
+};
+
+// A distinct non-zero floor seed per number.
+inline sorvane::Xorshift::xorshift_t<128> seed_for(std::uint32_t n) {
+  return {0x9E3779B9u * (n + 1), 0x85EBCA6Bu ^ n, 0xC2B2AE35u + n, 0x27D4EB2Fu * (n + 7)};
+}
+
+}  // namespace stratum_test
