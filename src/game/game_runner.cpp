@@ -30,6 +30,8 @@
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
+#include "menu2/balloon/balloon.h"
+#include "menu2/widget/widgets.h"
 #include "core/log.h"
 #include "core/stop_request.h"
 #include "device/d3d/d3d_application.h"
@@ -284,6 +286,14 @@ struct game_t {
     s.overlays.add(shell::kDrawSprites, [] { ISprite::DrawAll(); });
     InstallMessageSprites();
     s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
+    // The menu toolkit: the widget root once a frame, then its draw and the balloons after the scene.
+    s.before_scene = [] { CBalloon::ClearDrawnFlags(); };
+    s.advance.add(shell::kAdvanceWidgets, [](double dt) { menu2::CWidgets::Root().Update(dt); });
+    s.overlays.add(shell::kDrawWidgets, [] {
+      menu2::CWidgets::Root().Draw();
+      menu2::CWidgets::Root().AdvanceDrawStamp();
+    });
+    s.overlays.add(shell::kDrawBalloons, [] { CBalloon::DrawAll(); });
     DialogBoxHooks().set_cursor_type = [](int type) { SetCursorType(type); };
   }
 };

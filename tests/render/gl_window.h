@@ -2,8 +2,10 @@
 // devices its tests draw with.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -52,5 +54,15 @@ class gl_window_t {
   std::string open_error_;
   int width_ = 0, height_ = 0;
 };
+
+// The back buffer of a device as RGBA rows, top first (empty when it cannot be read).
+inline std::vector<std::uint8_t> read_back_buffer(IDirect3DDevice9* device) {
+  std::vector<std::uint8_t> rgba;
+  IDirect3DSurface9* back = nullptr;
+  if (device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back) != D3D_OK || !back) return rgba;
+  if (device->ReadPixelsRGBA(back, &rgba) != D3D_OK) rgba.clear();
+  back->Release();
+  return rgba;
+}
 
 }  // namespace render_test

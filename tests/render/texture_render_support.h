@@ -33,11 +33,8 @@ class GlTextureEnv : public TextureEnv {
 
   // The back buffer as RGBA rows.
   std::vector<std::uint8_t> Screen() {
-    IDirect3DSurface9* back = nullptr;
-    dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
-    std::vector<std::uint8_t> rgba;
-    EXPECT_EQ(dev_->ReadPixelsRGBA(back, &rgba), D3D_OK);
-    back->Release();
+    std::vector<std::uint8_t> rgba = render_test::read_back_buffer(dev_);
+    EXPECT_FALSE(rgba.empty());
     return rgba;
   }
   Rgba ScreenAt(const std::vector<std::uint8_t>& screen, int x, int y) {
