@@ -13,6 +13,7 @@
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
 #include "adv/skip/reading_modes_start.h"
+#include "app/clock/clock.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/files/script_source_path.h"
@@ -313,6 +314,16 @@ int RunGame(int argc, char** argv) {
   }
   // Before SDL starts, which would otherwise take these signals for itself.
   sorvane::InstallStopSignalHandlers();
+  // A fixed step makes the program clock the game's own from the first reading on.
+  struct step_clock_use_t {
+    explicit step_clock_use_t(bool use) : used(use) {
+      if (used) sorvane::clock::SetClockSource(&sorvane::clock::GameStepClock());
+    }
+    ~step_clock_use_t() {
+      if (used) sorvane::clock::SetClockSource(nullptr);
+    }
+    bool used;
+  } step_clock_use(game.options.fixed_step > 0.0);
   if (game.options.headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -392,6 +403,7 @@ int RunGame(int argc, char** argv) {
     game.install_frame_services();
     main_loop_config_t loop;
     loop.fixed_step = game.options.fixed_step;
+    if (step_clock_use.used) loop.step_clock = &sorvane::clock::GameStepClock();
     loop.frames = game.options.frames;
     loop.pump_events = [&](bool block) { return game.pump->pump(block, game.frames_run + 1, game.game_time); };
     loop.after_frame = [&](long n) { game.frames_run = n; };

@@ -274,6 +274,34 @@ struct StepClock : shell::frame_clock_t {
   void sleep_ms(int) override {}
 };
 
+// With a fixed step the program clock is the game's: each frame reads the sum of the steps up to its
+// own, however long the frames take in real time.
+TEST(MainLoop, AFixedStepDrivesTheProgramClock) {
+  ResetQuitState();
+  struct ClockReader : CProcess {
+    ClockReader() : CProcess("Script") {}
+    int Update(double) override {
+      readings.push_back(ReadClock());
+      return 0;
+    }
+    std::vector<double> readings;
+  };
+  sorvane::clock::StepClock game_clock;
+  sorvane::clock::SetClockSource(&game_clock);
+  InitClock();  // as start-up does: the clock counts from here
+  auto* reader = new ClockReader;
+  main_loop_config_t config;
+  StepClock frame_clock;
+  config.clock = &frame_clock;
+  config.fixed_step = 0.25;
+  config.frames = 3;
+  config.step_clock = &game_clock;
+  EXPECT_EQ(RunMainLoop(config), 3);
+  EXPECT_EQ(reader->readings, (std::vector<double>{0.25, 0.5, 0.75}));
+  reader->Release();
+  sorvane::clock::SetClockSource(nullptr);
+}
+
 TEST(MainLoop, FixedStepFrameLimitAndPauseWithSingleStep) {
   ResetQuitState();
   std::vector<double> steps;

@@ -43,6 +43,11 @@ ClockSource& SteadyClock() {
   return source;
 }
 
+StepClock& GameStepClock() {
+  static StepClock clock;
+  return clock;
+}
+
 void SetClockSource(ClockSource* source) {
   ClockState& s = State();
   std::lock_guard lock(s.mutex);

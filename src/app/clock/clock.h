@@ -2,6 +2,8 @@
 // that stands for the system's timeGetTime. The source of time can be replaced (tests drive it).
 #pragma once
 
+#include <atomic>
+
 #include "platform/win_types.h"
 
 namespace sorvane::clock {
@@ -16,6 +18,21 @@ class ClockSource {
 
 // The steady system clock.
 ClockSource& SteadyClock();
+
+// The game's own clock for runs with a fixed step: it moves by each frame's step and by nothing
+// else, so whatever reads the program clock (fades, timers, repeats) repeats exactly from run to run.
+// Installed before anything reads the clock; the frame loop advances it.
+class StepClock final : public ClockSource {
+ public:
+  double Seconds() override { return seconds_.load(std::memory_order_relaxed); }
+  void Advance(double step) { seconds_.store(Seconds() + step, std::memory_order_relaxed); }
+
+ private:
+  std::atomic<double> seconds_{0.0};  // read by the sound threads too
+};
+
+// The process's step clock.
+StepClock& GameStepClock();
 
 // Installs a source (nullptr: back to the steady clock) and restarts the program clock.
 // The source must outlive its use.

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <thread>
 
+#include "app/clock/clock.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
 #include "core/stop_request.h"
@@ -68,6 +69,7 @@ long RunMainLoop(const main_loop_config_t& config) {
     } else {
       step = shell::measure_frame_step(clock, &last);
     }
+    if (config.step_clock) config.step_clock->Advance(step);
     shell::UpdateAndRenderFrame(step);
     ++count;
     if (config.after_frame) config.after_frame(count);

@@ -6,12 +6,15 @@
 
 #include <functional>
 
+#include "app/clock/clock.h"
 #include "app/shell/frame.h"
 
 struct main_loop_config_t {
   double fixed_step = 0.0;  // > 0: every frame gets this step
   long frames = -1;         // >= 0: stop after this many frames
   shell::frame_clock_t* clock = nullptr;
+  // With a fixed step: the program clock, moved by each frame's step before the frame runs.
+  sorvane::clock::StepClock* step_clock = nullptr;
   // Moves the window system's events into the message queue and the input state; blocks for the
   // next event when asked. Returns true when new input arrived.
   std::function<bool(bool block)> pump_events;
