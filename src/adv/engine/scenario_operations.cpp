@@ -3,6 +3,7 @@
 #include "adv/commands/page_command_operations.h"
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
+#include "adv/sound/sound_command_operations.h"
 #include "adv/variables/variable_script_operations.h"
 
 void FillScenarioOperations() {
@@ -10,4 +11,5 @@ void FillScenarioOperations() {
   FillScriptEngineOperations();
   FillPageCommandOperations();
   FillIdentityScriptOperations();
+  FillSoundCommandOperations();
 }

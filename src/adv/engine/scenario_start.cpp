@@ -4,6 +4,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
 #include "adv/process/page_play_start.h"
+#include "adv/sound/movie_sound_service.h"
 #include "app/shell/frame.h"
 #include "script/bindings/register_script_functions.h"
 
@@ -12,6 +13,7 @@ bool StartScenario() {
   FillScenarioOperations();
   StartPagePlay();
   StartScriptEngine();
+  InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
   return ExecScript(ScriptPath("trial").c_str(), "top") == 1;
 }
