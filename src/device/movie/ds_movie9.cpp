@@ -134,9 +134,11 @@ void DSMovie9::Update() {
   {
     std::lock_guard<std::mutex> hold(lock_);
     bool took = false;
-    // Every picture due by now; when the queue is full the oldest is taken anyway, so that a file
-    // whose sound lags far behind its pictures cannot stall the worker.
-    while (!frames_.empty() && (frames_.front().pts <= now || frames_.size() >= kFramesAhead)) {
+    // Every picture due by now. When the queue is full the oldest is taken anyway, so that a file
+    // whose sound lags far behind its pictures cannot stall the worker; once the sound has run out
+    // at the end of the file the pictures left are due too.
+    const bool sound_over = decoded_all_ && (!stream_ || stream_->queued_frames() == 0);
+    while (!frames_.empty() && (frames_.front().pts <= now || frames_.size() >= kFramesAhead || sound_over)) {
       current_ = std::move(frames_.front());
       frames_.pop_front();
       took = true;

@@ -138,6 +138,8 @@ decoder_t::decoder_t(std::unique_ptr<impl_t> impl) : impl_(std::move(impl)) {}
 decoder_t::~decoder_t() = default;
 
 std::unique_ptr<decoder_t> decoder_t::open(const std::string& path, std::uint32_t audio_rate, std::string* error) {
+  // Problems are reported here, once and in the log; the libraries' own chatter stays quiet.
+  av_log_set_level(AV_LOG_QUIET);
   auto impl = std::make_unique<impl_t>();
   impl->path = path;
   impl->rate = audio_rate;
