@@ -38,6 +38,7 @@
 #include "device/texture/user_icon_textures.h"
 #include "device/input/di_application.h"
 #include "device/input/di_input_source.h"
+#include "device/movie/ds_movie9.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/sound_levels.h"
 #include "game/event_pump.h"
@@ -347,7 +348,11 @@ int RunGame(int argc, char** argv) {
                 StartScenario();
                 return true;
               },
-              [] { ShutdownScriptEngine(); }});
+              [] {
+                // A movie still playing goes first, while the device and the mixer it uses live.
+                StopMovie();
+                ShutdownScriptEngine();
+              }});
 
   bool clean = false;
   if (stages.start_all()) {
