@@ -157,32 +157,9 @@ void DSMovie9::Update() {
   if (handler) handler(kEventComplete);  // may delete this movie: nothing after it
 }
 
-void DSMovie9::Upload() {
-  if (uploaded_ || !current_) return;
-  if (!texture_ || texture_->width != current_->width || texture_->height != current_->height) {
-    D3DTexture* made = nullptr;
-    if (FAILED(CreateEmptyTexture(&made, static_cast<UINT>(current_->width), static_cast<UINT>(current_->height), 1,
-                                  0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)))
-      return;
-    texture_ = D3DTextureRef::Adopt(made);
-  }
-  const RECT area{0, 0, current_->width, current_->height};
-  if (texture_->texture &&
-      SUCCEEDED(WriteTextureRGBA(texture_->texture.get(), area, current_->rgba.data(),
-                                 static_cast<UINT>(current_->width * 4))))
-    uploaded_ = true;
-}
-
 void DSMovie9::Draw() {
-  Upload();
-  if (!texture_ || !current_) return;
-  const double gw = GameRect.right - GameRect.left, gh = GameRect.bottom - GameRect.top;
-  const double scale = std::min(gw / current_->width, gh / current_->height);
-  const float w = static_cast<float>(current_->width * scale), h = static_cast<float>(current_->height * scale);
-  const float left = static_cast<float>(GameRect.left + (gw - w) / 2.0);
-  const float top = static_cast<float>(GameRect.top + (gh - h) / 2.0);
-  const QuadRect dest{left, top, left + w, top + h};
-  D3DTexture::DrawQuad(texture_.get(), &dest, nullptr, 0xFFFFFFFFu);
+  if (current_ && !uploaded_) uploaded_ = picture_.upload(*current_);
+  picture_.draw(GameRect);
 }
 
 bool PlayMovie(const char* path) {

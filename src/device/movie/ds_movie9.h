@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "device/movie/movie_decoder.h"
-#include "device/texture/d3d_texture.h"
+#include "device/movie/movie_texture.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/win_types.h"
 
@@ -71,7 +71,6 @@ class DSMovie9 {
   void PushVideo(sorvane::movie::video_frame_t&& frame);
   void StopWorker();
   bool Ended() const;
-  void Upload();
 
   std::unique_ptr<sorvane::movie::decoder_t> decoder_;
   std::string path_;
@@ -97,7 +96,7 @@ class DSMovie9 {
   end_handler_t end_handler_;
   std::optional<sorvane::movie::video_frame_t> current_;
   bool uploaded_ = true;
-  D3DTextureRef texture_;
+  sorvane::movie::movie_texture_t picture_;
 };
 
 // The one movie of the program. Opens and plays the movie of `path` in the main window; false
