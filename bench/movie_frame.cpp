@@ -7,10 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "device/d3d/d3d_application.h"
 #include "device/movie/movie_decoder.h"
 #include "device/movie/movie_texture.h"
-#include "platform/d3d9/null_backend.h"
+#include "null_device.h"
 
 namespace {
 
@@ -18,12 +17,7 @@ const std::string kMovie = std::string(SORVANE_BINARY_DIR) + "/game/movie/openin
 
 void BM_MovieFrame720p(benchmark::State& state) {
   D3DApplication app;
-  D3DPRESENT_PARAMETERS params{};
-  params.BackBufferWidth = 1280;
-  params.BackBufferHeight = 720;
-  params.BackBufferFormat = D3DFMT_X8R8G8B8;
-  params.Windowed = TRUE;
-  if (FAILED(app.CreateDevice(d3d9::MakeNullBackend(), params))) {
+  if (!bench::CreateNullDevice(app)) {
     state.SkipWithError("no device");
     return;
   }
