@@ -3,19 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include "app/shell/frame.h"
-#include "device/d3d/d3d_application.h"
-#include "platform/d3d9/null_backend.h"
+#include "null_device.h"
 
 static void BM_EmptyFrame(benchmark::State& state) {
   D3DApplication app;
-  D3DPRESENT_PARAMETERS params{};
-  params.BackBufferWidth = 1280;
-  params.BackBufferHeight = 720;
-  params.BackBufferFormat = D3DFMT_X8R8G8B8;
-  params.Windowed = TRUE;
-  params.EnableAutoDepthStencil = TRUE;
-  params.AutoDepthStencilFormat = D3DFMT_D24S8;
-  if (FAILED(app.CreateDevice(d3d9::MakeNullBackend(), params))) {
+  if (!bench::CreateNullDevice(app)) {
     state.SkipWithError("no device");
     return;
   }

@@ -19,6 +19,12 @@ sorvane_pkg(opengl opengl)
 sorvane_pkg(lua51 lua5.1)
 sorvane_pkg(png libpng)
 sorvane_pkg(jpeg libjpeg)
+# Movies: FFmpeg's demuxers, decoders, picture conversion and resampling.
+sorvane_pkg(avformat libavformat)
+sorvane_pkg(avcodec libavcodec)
+sorvane_pkg(avutil libavutil)
+sorvane_pkg(swscale libswscale)
+sorvane_pkg(swresample libswresample)
 
 add_library(dep::gl INTERFACE IMPORTED)
 target_link_libraries(dep::gl INTERFACE dep::opengl dep::egl)

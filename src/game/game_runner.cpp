@@ -43,6 +43,7 @@
 #include "device/texture/user_icon_textures.h"
 #include "device/input/di_application.h"
 #include "device/input/di_input_source.h"
+#include "device/movie/ds_movie9.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/sound_levels.h"
 #include "sprite/sprite.h"
@@ -394,6 +395,8 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               [] {
+                // A movie still playing goes first, while the device and the mixer it uses live.
+                StopMovie();
                 StopReadingModes();
                 ShutdownScriptEngine();
               }});

@@ -47,7 +47,8 @@ TEST_F(ScenarioStateTest, NullServicesGiveTheNeutralAnswerAndSayOnceTheyAreNotBu
   EXPECT_EQ(Count("skip and auto modes is not built yet"), 1);
   EXPECT_EQ(Count("backlog is not built yet"), 1);
   EXPECT_EQ(Count("links is not built yet"), 1);
-  EXPECT_EQ(Count("is not built yet"), 10);  // one line for each of the ten parts used above
+  // One line for each of the nine parts used above that are not built (movies and sounds are).
+  EXPECT_EQ(Count("is not built yet"), 9);
   EXPECT_FALSE(sc.skipAuto.built());
 }
 

@@ -10,84 +10,11 @@
 #include <vector>
 
 #include "e2e/game_run.h"
+#include "e2e/picture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Picture {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> rgb;  // top row first
-
-  bool Read(const fs::path& path) {
-    const std::string b = e2e::read_file(path);
-    auto u32 = [&](std::size_t at) {
-      return static_cast<std::uint32_t>(static_cast<unsigned char>(b[at])) |
-             static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 1])) << 8 |
-             static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 2])) << 16 |
-             static_cast<std::uint32_t>(static_cast<unsigned char>(b[at + 3])) << 24;
-    };
-    if (b.size() < 54 || b[0] != 'B' || b[1] != 'M') return false;
-    const std::uint32_t offset = u32(10);
-    width = static_cast<int>(u32(18));
-    height = static_cast<int>(u32(22));
-    const int bytes = static_cast<unsigned char>(b[28]) / 8;
-    if (width <= 0 || height <= 0 || (bytes != 3 && bytes != 4)) return false;
-    const std::size_t row = (static_cast<std::size_t>(width) * bytes + 3) / 4 * 4;
-    if (b.size() < offset + row * height) return false;
-    rgb.resize(static_cast<std::size_t>(width) * height * 3);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x) {
-        const std::size_t src = offset + row * (height - 1 - y) + static_cast<std::size_t>(x) * bytes;
-        std::uint8_t* dst = &rgb[(static_cast<std::size_t>(y) * width + x) * 3];
-        dst[0] = static_cast<std::uint8_t>(b[src + 2]);
-        dst[1] = static_cast<std::uint8_t>(b[src + 1]);
-        dst[2] = static_cast<std::uint8_t>(b[src]);
-      }
-    return true;
-  }
-  const std::uint8_t* At(int x, int y) const { return &rgb[(static_cast<std::size_t>(y) * width + x) * 3]; }
-  // Pixels of the rows [top, bottom) that are lit (any channel above 128).
-  int Lit(int top, int bottom) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = At(x, y);
-        if (p[0] > 128 || p[1] > 128 || p[2] > 128) ++n;
-      }
-    return n;
-  }
-  // Lit pixels of the box [left, right) × [top, bottom).
-  int LitIn(int left, int top, int right, int bottom) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const std::uint8_t* p = At(x, y);
-        if (p[0] > 128 || p[1] > 128 || p[2] > 128) ++n;
-      }
-    return n;
-  }
-  // Pixels of the box [left, right) × [top, bottom) in the pale gold of the enter cursor's mark.
-  int Gold(int left, int top, int right, int bottom) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = left; x < right; ++x) {
-        const std::uint8_t* p = At(x, y);
-        if (p[0] > 180 && p[1] > 140 && p[0] - p[2] > 40) ++n;
-      }
-    return n;
-  }
-  // Pixels of the rows that are clearly red.
-  int Red(int top, int bottom) const {
-    int n = 0;
-    for (int y = top; y < bottom; ++y)
-      for (int x = 0; x < width; ++x) {
-        const std::uint8_t* p = At(x, y);
-        if (p[0] > 160 && p[1] < 110 && p[2] < 110) ++n;
-      }
-    return n;
-  }
-};
 
 // Rows of the lower window at 1280 × 720: the speaker name, then lines one pitch and a half apart.
 constexpr int kLine1Top = 597, kLine2Top = 636, kLineHeight = 30;
@@ -95,7 +22,7 @@ constexpr int kLine1Top = 597, kLine2Top = 636, kLineHeight = 30;
 class ScenarioPagesTest : public ::testing::Test {
  protected:
   // `settings`: the text of the settings file the run starts with (none when empty).
-  e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, Picture* shot,
+  e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, e2e::Picture* shot,
                        const std::string& settings = "") {
     const fs::path home = e2e::fresh_home("scenario_pages_" + name);
     if (!settings.empty()) {
@@ -122,7 +49,7 @@ class ScenarioPagesTest : public ::testing::Test {
 
 TEST_F(ScenarioPagesTest, FirstPageShowsAndAClickMovesToTheNext) {
   // Page 1: the narrator's two lines, fully revealed after three seconds.
-  Picture first;
+  e2e::Picture first;
   const e2e::game_run_t a = Play("first", 90, "", &first);
   ASSERT_EQ(a.exit_code, 0) << a.output;
   EXPECT_EQ(a.log.find("SCRIPT "), std::string::npos) << a.log;
@@ -133,7 +60,7 @@ TEST_F(ScenarioPagesTest, FirstPageShowsAndAClickMovesToTheNext) {
   EXPECT_GT(first.Lit(kLine2Top, kLine2Top + kLineHeight), 200);
 
   // A click on the window ends page 1; page 2 is one line by Ilse with a red word.
-  Picture second;
+  e2e::Picture second;
   const e2e::game_run_t b = Play("second", 150, "90 click 640 650\n", &second);
   ASSERT_EQ(b.exit_code, 0) << b.output;
   EXPECT_EQ(b.log.find("SCRIPT "), std::string::npos) << b.log;
@@ -148,7 +75,7 @@ TEST_F(ScenarioPagesTest, TheAdvanceKeyOfTheKeyConfigurationEndsThePage) {
   // Entry 1 (advance) set to J; J is none of the fixed or built-in keys, so only the stored
   // configuration can make it end page 1.
   const std::string settings = "[custom]\nKeyCustom=hex:c824cbcd2c2d2e0000000000\n";
-  Picture configured, plain;
+  e2e::Picture configured, plain;
   const e2e::game_run_t a = Play("custom_key", 150, "90 key press 0x24\n", &configured, settings);
   ASSERT_EQ(a.exit_code, 0) << a.output;
   const e2e::game_run_t b = Play("custom_key_unset", 150, "90 key press 0x24\n", &plain);
@@ -175,7 +102,7 @@ TEST_F(ScenarioPagesTest, TwoRunsWithTheSameInputGiveTheSameScreen) {
     std::string shots[2];
     for (int i = 0; i < 2; ++i) {
       const std::string name = std::string("repeat_") + c.name + std::to_string(i);
-      Picture shot;
+      e2e::Picture shot;
       const e2e::game_run_t run = Play(name, c.frames, c.input, &shot);
       ASSERT_EQ(run.exit_code, 0) << run.output;
       EXPECT_GT(shot.Lit(kLine1Top, kLine1Top + kLineHeight), 0);
@@ -197,7 +124,7 @@ TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Picture shot;
+    e2e::Picture shot;
     const e2e::game_run_t run = Play(std::string("resize_") + c.name, 150, c.input, &shot);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     ASSERT_EQ(shot.width, c.width);
@@ -219,7 +146,7 @@ TEST_F(ScenarioPagesTest, AResizedWindowShowsThePageAgainLetterBoxed) {
 TEST_F(ScenarioPagesTest, EnterCursorSpriteShowsAtTheEndOfThePage) {
   // The cursor is the sample's "dibo" sprite (a gold mark) at the window's mark, right of the text;
   // it shows once the page's text is complete, not while the text is still being revealed.
-  Picture early, complete;
+  e2e::Picture early, complete;
   const e2e::game_run_t a = Play("cursor_early", 10, "", &early);
   ASSERT_EQ(a.exit_code, 0) << a.output;
   const e2e::game_run_t b = Play("cursor_complete", 90, "", &complete);

@@ -4,6 +4,7 @@
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
 #include "adv/skip/reading_modes_start.h"
+#include "adv/sound/sound_command_operations.h"
 #include "adv/variables/variable_script_operations.h"
 
 void FillScenarioOperations() {
@@ -12,4 +13,5 @@ void FillScenarioOperations() {
   FillPageCommandOperations();
   FillIdentityScriptOperations();
   FillReadingModeOperations();
+  FillSoundCommandOperations();
 }

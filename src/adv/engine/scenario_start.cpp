@@ -5,6 +5,7 @@
 #include "adv/engine/script_path.h"
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
+#include "adv/sound/movie_sound_service.h"
 #include "app/shell/frame.h"
 #include "script/bindings/register_script_functions.h"
 
@@ -14,6 +15,7 @@ bool StartScenario() {
   StartPagePlay();
   StartReadingModes();
   StartScriptEngine();
+  InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
   return ExecScript(ScriptPath("trial").c_str(), "top") == 1;
 }

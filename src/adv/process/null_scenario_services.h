@@ -84,6 +84,7 @@ class NullLayers : public LayerService {
   void UpdateEffects(double) override { notice.Note(); }
   void UpdatePictures(double) override { notice.Note(); }
   void RemoveFace() override { notice.Note(); }
+  void RemoveLayers() override { notice.Note(); }
   void Curtain(bool, double) override { notice.Note(); }
   NotBuiltNotice notice{"layers and scenario screen"};
 };
@@ -108,15 +109,6 @@ class NullMenus : public MenuService {
   bool TopMenuOpen() override { return notice.Answer(false); }
   bool BlockingMenuShown() override { return notice.Answer(false); }
   NotBuiltNotice notice{"script menus and system screens"};
-};
-
-class NullMovieSound : public MovieSoundService {
- public:
-  bool MoviePlaying() override { return notice.Answer(false); }
-  void StopMovie() override { notice.Note(); }
-  bool WaitedSoundDone() override { return notice.Answer(false); }
-  void PlaySound(const char*) override { notice.Note(); }
-  NotBuiltNotice notice{"movies and scenario sounds"};
 };
 
 // Without read-text tables every page counts as unread.

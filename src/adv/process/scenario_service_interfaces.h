@@ -92,6 +92,8 @@ class LayerService {
   virtual void UpdateEffects(double dt) = 0;
   virtual void UpdatePictures(double dt) = 0;
   virtual void RemoveFace() = 0;
+  // Removes every layer.
+  virtual void RemoveLayers() = 0;
   virtual void Curtain(bool close, double seconds) = 0;
 };
 

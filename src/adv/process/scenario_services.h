@@ -6,6 +6,7 @@
 #include "adv/process/null_scenario_services.h"
 #include "adv/process/scenario_service_interfaces.h"
 #include "adv/process/settings_input_config.h"
+#include "adv/sound/movie_sound_service.h"
 
 // One interface's slot: the null object until a part puts its own in place.
 template <class Interface, class Null>
@@ -34,7 +35,7 @@ struct scenario_services_t {
   ServiceSlot<LayerService, NullLayers> layers;
   ServiceSlot<LinkService, NullLinks> links;
   ServiceSlot<MenuService, NullMenus> menus;
-  ServiceSlot<MovieSoundService, NullMovieSound> movieSound;
+  ServiceSlot<MovieSoundService, ScenarioMovieSound> movieSound;
   ServiceSlot<SaveRecordService, NullSaveRecords> saveRecords;
   ServiceSlot<InputConfigService, SettingsInputConfig> inputConfig;
 };

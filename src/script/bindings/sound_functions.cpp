@@ -9,12 +9,12 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    {49, "_playmusic", "int number, unsigned mode, int volume", R::None},
-    {50, "_stopmusic", "", R::None},
-    {51, "_playsound", "string file, string name, int volume, unsigned loop", R::None},
-    {52, "_stopsound", "string name", R::None},
-    {53, "_fadesound", "string name, int volume, number time", R::None},
-    {54, "_volume", "int volume, number time", R::None},
+    {49, "_playmusic", "int number, unsigned mode, int volume", R::None, kBuilt},
+    {50, "_stopmusic", "", R::None, kBuilt},
+    {51, "_playsound", "string file, string name, int volume, unsigned loop", R::None, kBuilt},
+    {52, "_stopsound", "string name", R::None, kBuilt},
+    {53, "_fadesound", "string name, int volume, number time", R::None, kBuilt},
+    {54, "_volume", "int volume, number time", R::None, kBuilt},
     {63, "_playvoice", "string voice, bool always", R::Boolean, kBuilt},
     {64, "_stopvoice", "", R::None, kBuilt},
     {65, "_getvoicetime", "string voice", R::Number, kBuilt},
@@ -27,9 +27,9 @@ constexpr BindingRow kRows[] = {
      "string voice9, string voice10",
      R::None, kBuilt},
     {70, "_stopbackvoice", "int channel", R::None, kBuilt},
-    {78, "_playmovie", "string movie", R::Boolean},
-    {79, "_waitmovie", "", R::Boolean},
-    {80, "_stopmovie", "", R::None},
+    {78, "_playmovie", "string movie", R::Boolean, kBuilt},
+    {79, "_waitmovie", "", R::Boolean, kBuilt},
+    {80, "_stopmovie", "", R::None, kBuilt},
 };
 // clang-format on
 

@@ -1,0 +1,108 @@
+// The movie player of the device layer: a movie file decoded on a worker thread, its pictures
+// shown through a streaming texture drawn over the game rectangle, its sound resampled into the
+// mixer as a stream. Playback follows the audio clock (the samples the mixer has taken), or a plain
+// clock for a movie without sound or a program without a sound device. The end of the movie is
+// reported once, on the main thread, to the end handler.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "device/movie/movie_decoder.h"
+#include "device/movie/movie_texture.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/win_types.h"
+
+class DSMovie9 {
+ public:
+  // The event the end handler receives when the movie has played to its end.
+  static constexpr int kEventComplete = 1;
+  using end_handler_t = std::function<void(int event)>;
+  // Seconds, monotonic: the clock of a movie without sound.
+  using clock_t = std::function<double()>;
+
+  // Opens the movie (not yet playing). Its sound goes to `mixer` when there is one. Null when the
+  // file cannot be opened or decoded (logged "DSMovie9: <path>: <reason>").
+  static std::unique_ptr<DSMovie9> Open(const char* path, sorvane::audio::mixer_t* mixer, clock_t clock = {});
+  ~DSMovie9();
+  DSMovie9(const DSMovie9&) = delete;
+  DSMovie9& operator=(const DSMovie9&) = delete;
+
+  // Starts the worker and the sound; false when it already played.
+  bool Play();
+  // Stops the worker and the sound; the movie stays stopped.
+  void Stop();
+  // The playing flag: set by Play, cleared by Stop and at the end.
+  bool IsPlaying() const { return playing_; }
+  // Hundredths of a decibel, −10000 (silent) to 0.
+  void SetVolume(LONG hundredths);
+  LONG GetVolume() const { return volume_; }
+  // Called once with kEventComplete when the movie has played to its end. The handler may delete
+  // the movie.
+  void SetEndHandler(end_handler_t handler) { end_handler_ = std::move(handler); }
+
+  // Main thread, once a frame: takes the picture due by the clock and reports the end. May call
+  // the end handler last (which may delete the movie).
+  void Update();
+  // Draws the current picture, keeping its shape, centred in the game rectangle over black.
+  void Draw();
+
+  // Seconds of the movie played.
+  double Clock() const;
+  // The picture shown now (null before the first).
+  const sorvane::movie::video_frame_t* CurrentFrame() const { return current_ ? &*current_ : nullptr; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  bool HasAudio() const { return stream_ != nullptr; }
+
+ private:
+  DSMovie9(std::unique_ptr<sorvane::movie::decoder_t> decoder, std::string path, sorvane::audio::mixer_t* mixer,
+           clock_t clock);
+  void WorkerMain();
+  void WriteAudio(const std::int16_t* stereo, std::size_t frames);
+  void PushVideo(sorvane::movie::video_frame_t&& frame);
+  void StopWorker();
+  bool Ended() const;
+
+  std::unique_ptr<sorvane::movie::decoder_t> decoder_;
+  std::string path_;
+  sorvane::audio::mixer_t* mixer_;
+  clock_t clock_;
+  std::shared_ptr<sorvane::audio::stream_buffer_t> stream_;
+  sorvane::audio::mixer_t::voice_id voice_ = sorvane::audio::mixer_t::kNoVoice;
+  int width_ = 0, height_ = 0;
+  LONG volume_ = 0;
+  double start_ = 0.0;
+
+  // Worker and the pictures it has decoded ahead.
+  std::thread worker_;
+  mutable std::mutex lock_;
+  std::condition_variable room_;
+  std::deque<sorvane::movie::video_frame_t> frames_;
+  std::atomic<bool> quit_{false};
+  std::atomic<bool> decoded_all_{false};
+
+  bool playing_ = false;
+  bool started_ = false;
+  bool end_reported_ = false;
+  end_handler_t end_handler_;
+  std::optional<sorvane::movie::video_frame_t> current_;
+  bool uploaded_ = true;
+  sorvane::movie::movie_texture_t picture_;
+};
+
+// The one movie of the program. Opens and plays the movie of `path` in the main window; false
+// (logged) when it cannot be played.
+bool PlayMovie(const char* path);
+// Stops and releases the playing movie, if any.
+void StopMovie();
+// The movie (null when none).
+DSMovie9* GetMovie();

@@ -1,0 +1,226 @@
+#include "device/movie/movie_decoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include "core/log.h"
+
+namespace sorvane::movie {
+
+namespace {
+
+// Packets in a row that fail to decode before the file counts as broken off.
+constexpr int kMaxDecodeErrors = 64;
+
+std::string error_text(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+struct codec_deleter_t {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+using codec_ptr = std::unique_ptr<AVCodecContext, codec_deleter_t>;
+
+codec_ptr open_codec(AVStream* stream) {
+  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  if (!codec) return nullptr;
+  codec_ptr context(avcodec_alloc_context3(codec));
+  if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
+  // The worker is one thread of its own; the decoder adds none.
+  context->thread_count = 1;
+  if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
+  return context;
+}
+
+}  // namespace
+
+struct decoder_t::impl_t {
+  std::string path;
+  std::uint32_t rate = 44100;
+  AVFormatContext* format = nullptr;
+  int video_index = -1, audio_index = -1;
+  codec_ptr video, audio;
+  SwsContext* scaler = nullptr;
+  SwrContext* resampler = nullptr;
+  AVPacket* packet = nullptr;
+  AVFrame* frame = nullptr;
+  std::vector<std::int16_t> samples;
+  bool draining = false;
+  bool done = false;
+  int errors = 0;
+
+  ~impl_t() {
+    sws_freeContext(scaler);
+    swr_free(&resampler);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    video.reset();
+    audio.reset();
+    avformat_close_input(&format);
+  }
+
+  double seconds(std::int64_t ts, int index) const {
+    if (ts == AV_NOPTS_VALUE) return 0.0;
+    return static_cast<double>(ts) * av_q2d(format->streams[index]->time_base);
+  }
+
+  void emit_video(const video_sink_t& sink) {
+    const int w = frame->width, h = frame->height;
+    if (w <= 0 || h <= 0) return;
+    scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_RGBA,
+                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!scaler) return;
+    video_frame_t out;
+    out.width = w;
+    out.height = h;
+    out.pts = seconds(frame->best_effort_timestamp, video_index);
+    out.rgba.resize(static_cast<std::size_t>(w) * h * 4);
+    std::uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
+    int pitches[4] = {w * 4, 0, 0, 0};
+    sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, pitches);
+    sink(std::move(out));
+  }
+
+  bool ensure_resampler() {
+    if (resampler) return true;
+    AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
+    AVChannelLayout in_layout;
+    if (audio->ch_layout.nb_channels > 0)
+      av_channel_layout_copy(&in_layout, &audio->ch_layout);
+    else
+      av_channel_layout_default(&in_layout, 2);
+    const int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &in_layout,
+                                         audio->sample_fmt, audio->sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&in_layout);
+    if (made < 0 || swr_init(resampler) < 0) {
+      swr_free(&resampler);
+      return false;
+    }
+    return true;
+  }
+
+  void emit_audio(const audio_sink_t& sink, bool flush) {
+    if (!ensure_resampler()) return;
+    const int in_count = flush ? 0 : frame->nb_samples;
+    const int room = swr_get_out_samples(resampler, in_count);
+    if (room <= 0) return;
+    samples.resize(static_cast<std::size_t>(room) * 2);
+    std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
+    const int got = swr_convert(resampler, out, room, flush ? nullptr : const_cast<const std::uint8_t**>(frame->extended_data),
+                                in_count);
+    if (got > 0) sink(samples.data(), static_cast<std::size_t>(got));
+  }
+
+  // Receives every frame the codec has ready; false on a decoding error.
+  bool receive(AVCodecContext* codec, bool is_video, const video_sink_t& video_sink, const audio_sink_t& audio_sink) {
+    for (;;) {
+      const int r = avcodec_receive_frame(codec, frame);
+      if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
+      if (r < 0) return false;
+      if (is_video)
+        emit_video(video_sink);
+      else
+        emit_audio(audio_sink, false);
+      av_frame_unref(frame);
+    }
+  }
+};
+
+decoder_t::decoder_t(std::unique_ptr<impl_t> impl) : impl_(std::move(impl)) {}
+decoder_t::~decoder_t() = default;
+
+std::unique_ptr<decoder_t> decoder_t::open(const std::string& path, std::uint32_t audio_rate, std::string* error) {
+  // Problems are reported here, once and in the log; the libraries' own chatter stays quiet.
+  av_log_set_level(AV_LOG_QUIET);
+  auto impl = std::make_unique<impl_t>();
+  impl->path = path;
+  impl->rate = audio_rate;
+  int r = avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr);
+  if (r < 0) {
+    *error = error_text(r);
+    return nullptr;
+  }
+  r = avformat_find_stream_info(impl->format, nullptr);
+  if (r < 0) {
+    *error = error_text(r);
+    return nullptr;
+  }
+  impl->video_index = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  if (impl->video_index >= 0) {
+    impl->video = open_codec(impl->format->streams[impl->video_index]);
+    if (!impl->video) impl->video_index = -1;
+  }
+  impl->audio_index = av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  if (impl->audio_index >= 0) {
+    impl->audio = open_codec(impl->format->streams[impl->audio_index]);
+    if (!impl->audio) impl->audio_index = -1;
+  }
+  if (impl->video_index < 0) {
+    *error = "no video stream that can be decoded";
+    return nullptr;
+  }
+  impl->packet = av_packet_alloc();
+  impl->frame = av_frame_alloc();
+  if (!impl->packet || !impl->frame) {
+    *error = "out of memory";
+    return nullptr;
+  }
+  return std::unique_ptr<decoder_t>(new decoder_t(std::move(impl)));
+}
+
+bool decoder_t::has_video() const { return impl_->video_index >= 0; }
+bool decoder_t::has_audio() const { return impl_->audio_index >= 0; }
+int decoder_t::width() const { return impl_->video ? impl_->video->width : 0; }
+int decoder_t::height() const { return impl_->video ? impl_->video->height : 0; }
+
+double decoder_t::duration() const {
+  const std::int64_t d = impl_->format->duration;
+  return d > 0 ? static_cast<double>(d) / AV_TIME_BASE : 0.0;
+}
+
+bool decoder_t::step(const video_sink_t& video, const audio_sink_t& audio) {
+  impl_t& m = *impl_;
+  if (m.done) return false;
+  if (!m.draining) {
+    const int r = av_read_frame(m.format, m.packet);
+    if (r >= 0) {
+      AVCodecContext* codec = nullptr;
+      const bool is_video = m.packet->stream_index == m.video_index;
+      if (is_video)
+        codec = m.video.get();
+      else if (m.packet->stream_index == m.audio_index)
+        codec = m.audio.get();
+      bool ok = true;
+      if (codec) ok = avcodec_send_packet(codec, m.packet) >= 0 && m.receive(codec, is_video, video, audio);
+      av_packet_unref(m.packet);
+      m.errors = ok ? 0 : m.errors + 1;
+      if (m.errors >= kMaxDecodeErrors) {
+        DebugPrintf("Movie %s: decoding failed %d times in a row; the movie ends here", m.path.c_str(), m.errors);
+        m.done = true;
+        return false;
+      }
+      return true;
+    }
+    if (r != AVERROR_EOF) DebugPrintf("Movie %s: %s; the movie ends here", m.path.c_str(), error_text(r).c_str());
+    m.draining = true;
+  }
+  // End of the file: what the decoders still hold, then what the resampler holds.
+  for (auto [codec, is_video] : {std::pair{m.video.get(), true}, std::pair{m.audio.get(), false}}) {
+    if (!codec) continue;
+    avcodec_send_packet(codec, nullptr);
+    m.receive(codec, is_video, video, audio);
+  }
+  if (m.resampler) m.emit_audio(audio, true);
+  m.done = true;
+  return false;
+}
+
+}  // namespace sorvane::movie

@@ -1,0 +1,124 @@
+// The movie player decoding the sample's movie without a window: pictures follow the audio clock,
+// the sound reaches the mixer, the end is reported once, and broken files are refused.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/log.h"
+#include "device/movie/ds_movie9.h"
+#include "platform/audio/audio_mixer.h"
+
+namespace {
+
+const std::string kMovie = std::string(SORVANE_BINARY_DIR) + "/game/movie/opening.wmv";
+
+class MoviePlayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    listener_ = sorvane::AddLogListener([this](std::string_view line) { log.append(line).append("\n"); });
+  }
+  void TearDown() override {
+    sorvane::RemoveLogListener(listener_);
+    std::filesystem::remove(scratch_);
+  }
+
+  // Mixes 10 ms of output and lets the movie take its picture. The worker decodes ahead on its own
+  // thread: while nothing new was queued the loop waits a moment (bounded by `rounds`).
+  void Pump(DSMovie9& movie) {
+    const double before = movie.Clock();
+    mixer.mix(out.data(), out.size() / 2);
+    for (std::size_t i = 0; i < out.size(); ++i) heard += out[i] != 0;
+    movie.Update();
+    if (movie.Clock() == before) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+
+  std::filesystem::path Scratch(const std::string& bytes) {
+    std::ofstream(scratch_, std::ios::binary) << bytes;
+    return scratch_;
+  }
+
+  sorvane::audio::mixer_t mixer{44100};
+  std::vector<std::int16_t> out = std::vector<std::int16_t>(441 * 2);
+  std::size_t heard = 0;
+  std::string log;
+  int listener_ = 0;
+  std::filesystem::path scratch_ = std::filesystem::temp_directory_path() / "sorvane_movie_test.wmv";
+};
+
+TEST_F(MoviePlayerTest, PicturesFollowTheAudioClockAndTheEndIsReportedOnce) {
+  std::unique_ptr<DSMovie9> movie = DSMovie9::Open(kMovie.c_str(), &mixer);
+  ASSERT_NE(movie, nullptr) << log;
+  EXPECT_EQ(movie->Width(), 1280);
+  EXPECT_EQ(movie->Height(), 720);
+  ASSERT_TRUE(movie->HasAudio());
+  int ends = 0;
+  movie->SetEndHandler([&](int event) {
+    EXPECT_EQ(event, DSMovie9::kEventComplete);
+    ++ends;
+  });
+  ASSERT_TRUE(movie->Play());
+  EXPECT_TRUE(movie->IsPlaying());
+
+  std::vector<std::uint8_t> first;
+  for (int round = 0; round < 20000 && (first.empty() || movie->Clock() < 0.5); ++round) {
+    Pump(*movie);
+    if (first.empty() && movie->CurrentFrame()) first = movie->CurrentFrame()->rgba;
+  }
+  ASSERT_FALSE(first.empty());
+  ASSERT_GE(movie->Clock(), 0.5);
+  const auto* shown = movie->CurrentFrame();
+  EXPECT_GE(shown->pts, 0.4);
+  EXPECT_LE(shown->pts, movie->Clock());
+  EXPECT_NE(shown->rgba, first);
+  EXPECT_GT(heard, 0u);  // the tone reached the mixer
+
+  for (int round = 0; round < 40000 && movie->IsPlaying(); ++round) Pump(*movie);
+  EXPECT_FALSE(movie->IsPlaying());
+  EXPECT_NEAR(movie->Clock(), 2.0, 0.1);
+  for (int i = 0; i < 5; ++i) Pump(*movie);
+  EXPECT_EQ(ends, 1);
+}
+
+TEST_F(MoviePlayerTest, BrokenFilesAreRefusedOrEndEarlyWithoutACrash) {
+  EXPECT_EQ(DSMovie9::Open("/nonexistent/movie.wmv", &mixer), nullptr);
+  std::string noise(64 * 1024, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>((i * 2654435761u) >> 13);
+  EXPECT_EQ(DSMovie9::Open(Scratch(noise).c_str(), &mixer), nullptr);
+  EXPECT_EQ(DSMovie9::Open(nullptr, &mixer), nullptr);
+  EXPECT_NE(log.find("DSMovie9: /nonexistent/movie.wmv: "), std::string::npos);
+
+  // A movie cut off after a third of its bytes plays what it has and ends.
+  std::ifstream in(kMovie, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  std::unique_ptr<DSMovie9> cut = DSMovie9::Open(Scratch(bytes.substr(0, bytes.size() / 3)).c_str(), &mixer);
+  ASSERT_NE(cut, nullptr) << log;
+  int ends = 0;
+  cut->SetEndHandler([&](int) { ++ends; });
+  cut->Play();
+  for (int round = 0; round < 40000 && cut->IsPlaying(); ++round) Pump(*cut);
+  EXPECT_EQ(ends, 1);
+  EXPECT_LT(cut->Clock(), 1.9);
+}
+
+TEST_F(MoviePlayerTest, StoppingMidwayJoinsTheWorkerAndSilencesTheStream) {
+  std::unique_ptr<DSMovie9> movie = DSMovie9::Open(kMovie.c_str(), &mixer);
+  ASSERT_NE(movie, nullptr);
+  movie->SetVolume(-10000);
+  movie->Play();
+  for (int i = 0; i < 20; ++i) Pump(*movie);
+  EXPECT_EQ(heard, 0u);  // at −100 dB nothing is heard
+  movie->Stop();
+  EXPECT_FALSE(movie->IsPlaying());
+  const double at = movie->Clock();
+  for (int i = 0; i < 5; ++i) Pump(*movie);
+  EXPECT_EQ(movie->Clock(), at);
+}
+
+}  // namespace

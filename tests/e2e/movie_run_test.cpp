@@ -1,0 +1,64 @@
+// The sample's movie played by a script in the running game: the screenshot taken while it plays
+// shows the movie's picture; a game folder without the movie logs it and goes on to the page.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "e2e/game_run.h"
+#include "e2e/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the sample game whose first script goes straight to the cinema.
+fs::path CinemaGame(const fs::path& home, bool with_movie) {
+  const fs::path game = home / "game";
+  fs::remove_all(game);
+  fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
+  if (!with_movie) fs::remove(game / "movie" / "opening.wmv");
+  std::ofstream(game / "script" / "trial.lua") << "scenario(\"trial\", { top = function() exec(\"cinema\", \"top\") end })\n";
+  return game;
+}
+
+e2e::game_run_t PlayCinema(const fs::path& home, const fs::path& game, int frames) {
+  return e2e::run_game({"--headless", "--game", game.string(), "--fixed-step", "0.0333333", "--frames",
+                        std::to_string(frames), "--screenshot", (home / "shot.bmp").string()},
+                       home);
+}
+
+TEST(MovieRunTest, TheScreenshotDuringTheMovieShowsItsPicture) {
+  const fs::path home = e2e::fresh_home("movie_run_plays");
+  const e2e::game_run_t run = PlayCinema(home, CinemaGame(home, true), 40);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("cinema: movie true"), std::string::npos) << run.log;
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(home / "shot.bmp"));
+  // The movie's test picture: many colours over the whole screen, where the page would be a dark
+  // screen with a text window.
+  std::set<std::uint32_t> colours;
+  for (int y = 0; y < shot.height; y += 8)
+    for (int x = 0; x < shot.width; x += 8) {
+      const std::uint8_t* p = shot.At(x, y);
+      colours.insert(static_cast<std::uint32_t>(p[0] >> 4) << 8 | (p[1] >> 4) << 4 | (p[2] >> 4));
+    }
+  EXPECT_GT(colours.size(), 40u);
+  EXPECT_GT(shot.LitIn(0, 0, shot.width, shot.height / 2), shot.width * shot.height / 8);
+}
+
+TEST(MovieRunTest, AMissingMovieIsLoggedAndTheScriptGoesOn) {
+  const fs::path home = e2e::fresh_home("movie_run_missing");
+  const e2e::game_run_t run = PlayCinema(home, CinemaGame(home, false), 40);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("cinema: movie false"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("_playmovie: the movie opening cannot be played; the script goes on"), std::string::npos);
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(home / "shot.bmp"));
+  EXPECT_GT(shot.Lit(597, 597 + 30), 0);  // the page's text
+}
+
+}  // namespace
