@@ -325,6 +325,7 @@ int RunGame(int argc, char** argv) {
     }
     bool used;
   } step_clock_use(game.options.fixed_step > 0.0);
+  SetMovieTimingExact(game.options.fixed_step > 0.0);
   if (game.options.headless) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);

@@ -20,6 +20,11 @@ double SteadySeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+bool& TimingExact() {
+  static bool exact = false;
+  return exact;
+}
+
 std::unique_ptr<DSMovie9>& TheMovie() {
   static std::unique_ptr<DSMovie9> movie;
   return movie;
@@ -99,7 +104,9 @@ void DSMovie9::WorkerMain() {
   const auto audio = [this](const std::int16_t* stereo, std::size_t frames) { WriteAudio(stereo, frames); };
   while (!quit_ && decoder_->step(video, audio)) {
   }
+  std::lock_guard<std::mutex> hold(lock_);
   decoded_all_ = true;
+  room_.notify_all();
 }
 
 void DSMovie9::WriteAudio(const std::int16_t* stereo, std::size_t frames) {
@@ -120,6 +127,7 @@ void DSMovie9::PushVideo(sorvane::movie::video_frame_t&& frame) {
   room_.wait(hold, [this] { return quit_ || frames_.size() < kFramesAhead; });
   if (quit_) return;
   frames_.push_back(std::move(frame));
+  room_.notify_all();  // a frame-exact update may wait for it
 }
 
 bool DSMovie9::Ended() const {
@@ -132,7 +140,12 @@ void DSMovie9::Update() {
   if (!playing_) return;
   const double now = Clock();
   {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_lock<std::mutex> hold(lock_);
+    if (TimingExact()) {
+      room_.wait_for(hold, std::chrono::seconds(5), [&] {
+        return quit_ || decoded_all_ || frames_.size() >= kFramesAhead || (!frames_.empty() && frames_.back().pts >= now);
+      });
+    }
     bool took = false;
     // Every picture due by now. When the queue is full the oldest is taken anyway, so that a file
     // whose sound lags far behind its pictures cannot stall the worker; once the sound has run out
@@ -177,3 +190,5 @@ void StopMovie() {
 }
 
 DSMovie9* GetMovie() { return TheMovie().get(); }
+
+void SetMovieTimingExact(bool exact) { TimingExact() = exact; }

@@ -106,3 +106,6 @@ bool PlayMovie(const char* path);
 void StopMovie();
 // The movie (null when none).
 DSMovie9* GetMovie();
+// Frame-exact timing, for runs with a fixed step: each frame waits (a few seconds at most) until
+// the decoder has the pictures due by the movie's clock, so a slow machine shows the same pictures.
+void SetMovieTimingExact(bool exact);
