@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
+#include "device/d3d/object_name.h"
 
 namespace {
 
@@ -80,12 +81,7 @@ HRESULT CreateDepthSurface(UINT width, UINT height, D3DFORMAT format, D3DSurface
 
 HRESULT SetD3DObjectName(D3DSurface* surface, const char* name) {
   if (!surface) return D3DERR_INVALIDCALL;
-  try {
-    surface->name = name ? name : "";
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return D3D_OK;
+  return StoreObjectName(surface->name, name);
 }
 
 std::size_t SurfaceCount() { return SurfaceList().size(); }

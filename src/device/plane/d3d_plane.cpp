@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
+#include "device/d3d/object_name.h"
 #include "platform/d3d9/transparent_draw.h"
 
 namespace {
@@ -280,10 +281,5 @@ HRESULT CreateTexturePlane(UINT w, UINT h, D3DPlane** out, DWORD usage, D3DFORMA
 
 HRESULT SetD3DObjectName(D3DPlane* plane, const char* name) {
   if (!plane) return D3DERR_INVALIDCALL;
-  try {
-    plane->name = name ? name : "";
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return D3D_OK;
+  return StoreObjectName(plane->name, name);
 }
