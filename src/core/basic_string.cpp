@@ -63,6 +63,7 @@ basic_string_t<Char>::basic_string_t(const basic_string_t& other) noexcept : blo
 
 template <class Char>
 basic_string_t<Char>& basic_string_t<Char>::operator=(const basic_string_t& other) noexcept {
+  if (this == &other) return *this;
   if (other.block_) other.block_->count.fetch_add(1, std::memory_order_relaxed);
   release();
   block_ = other.block_;
@@ -171,6 +172,17 @@ long basic_string_t<Char>::use_count() const noexcept {
 std::ostream& operator<<(std::ostream& os, const basic_string_t<char>& text) { return text.write_to(os); }
 
 template class basic_string_t<char>;
-template class basic_string_t<char16_t>;
+// Member by member: instantiating the whole class would also instantiate the char-only members,
+// which some compilers do whatever their constraints say.
+template basic_string_t<char16_t>::basic_string_t(const basic_string_t&) noexcept;
+template basic_string_t<char16_t>& basic_string_t<char16_t>::operator=(const basic_string_t&) noexcept;
+template basic_string_t<char16_t>& basic_string_t<char16_t>::operator=(basic_string_t&&) noexcept;
+template basic_string_t<char16_t> basic_string_t<char16_t>::create(const char16_t*, std::ptrdiff_t);
+template basic_string_t<char16_t> basic_string_t<char16_t>::concat(const basic_string_t&, const basic_string_t&);
+template const char16_t* basic_string_t<char16_t>::c_str() const noexcept;
+template std::size_t basic_string_t<char16_t>::length() const noexcept;
+template void basic_string_t<char16_t>::release() noexcept;
+template std::uint32_t basic_string_t<char16_t>::hash() const noexcept;
+template long basic_string_t<char16_t>::use_count() const noexcept;
 
 }  // namespace sorvane

@@ -97,7 +97,7 @@ class basic_string_t {
 std::ostream& operator<<(std::ostream& os, const basic_string_t<char>& text);
 
 extern template class basic_string_t<char>;
-extern template class basic_string_t<char16_t>;
+// basic_string_t<char16_t>'s out-of-line members are instantiated one by one in basic_string.cpp.
 
 using string_t = basic_string_t<char>;
 using wstring_t = basic_string_t<char16_t>;

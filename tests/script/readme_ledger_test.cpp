@@ -2,12 +2,14 @@
 // do their work in the binding, or still wait.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 
 #include "script/bindings/binding_families.h"
+#include "script/bindings/pending_script_operations.h"
 
 namespace {
 
@@ -33,6 +35,25 @@ TEST(ReadmeLedger, CountsTheRowsAsTheyStand) {
                                "and the other " + std::to_string(waiting) + " belong to those parts";
   EXPECT_NE(readme.find(expected), std::string::npos)
       << "README.md should say: \"" << expected << "\"";
+}
+
+// docs/waiting-script-functions.md lists the functions still waiting, one a line in registration
+// order; SORVANE_UPDATE_GOLDENS=1 writes it anew after a change of the rows.
+TEST(ReadmeLedger, TheWaitingListIsTheRowsWaitingList) {
+  std::string expected =
+      "# Script functions still waiting\n\n"
+      "Registered, but their part of the game is not built yet: each logs once that it is not available\n"
+      "and gives a neutral result. Read from the rows of the script function set; a test keeps it true.\n\n";
+  for (const char* name : sorvane::script::PendingScriptOperations()) expected += std::string("- `") + name + "`\n";
+  const std::string path = std::string(SORVANE_SOURCE_DIR) + "/docs/waiting-script-functions.md";
+  const char* update = std::getenv("SORVANE_UPDATE_GOLDENS");
+  if (update && *update && std::string(update) != "0") {
+    std::ofstream(path, std::ios::binary) << expected;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(), expected) << path << " is out of date: run the test with SORVANE_UPDATE_GOLDENS=1";
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // vdlc: compiles the text form of a data-language document or a fixed-record table into its data
-// file.   usage: vdlc <source.txt> <output.dat>
+// file, or prints the record layouts of the game-data tables as Markdown.
+// usage: vdlc <source.txt> <output.dat> | vdlc --layouts
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -7,11 +8,16 @@
 #include <sstream>
 #include <string>
 
+#include "data/record_layouts.h"
 #include "vdlc/vdl_text.h"
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--layouts") {
+    std::cout << sorvane::data::render_layouts_markdown();
+    return 0;
+  }
   if (argc != 3) {
-    std::cerr << "usage: vdlc <source.txt> <output.dat>\n";
+    std::cerr << "usage: vdlc <source.txt> <output.dat> | vdlc --layouts\n";
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "core/little_endian.h"
+#include "vdlc/table_text.h"
 #include "vlib/vdl_writer.h"
 
 namespace vdlc {
@@ -132,27 +133,10 @@ bool is_real_text(const std::string& text) {
   return text.find_first_of(".eE") != std::string::npos && text.rfind("0x", 0) != 0 && text.rfind("-0x", 0) != 0;
 }
 
-// An integer literal: decimal or 0x hexadecimal, with an optional sign, as a wide signed value
-// (enough for every int64 and uint64).
 __int128 parse_integer(const token_t& t) {
-  std::string_view text = t.text;
-  bool negative = false;
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
-    negative = text[0] == '-';
-    text.remove_prefix(1);
-  }
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text.remove_prefix(2);
-  }
-  std::uint64_t magnitude = 0;
-  const auto r = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
-  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) {
-    throw compile_error(t.line, "not an integer: " + t.text);
-  }
-  const __int128 value = static_cast<__int128>(magnitude);
-  return negative ? -value : value;
+  const std::optional<__int128> value = read_integer_literal(t.text);
+  if (!value) throw compile_error(t.line, "not an integer: " + t.text);
+  return *value;
 }
 
 double parse_real(const token_t& t) {
@@ -421,6 +405,27 @@ class compiler_t {
 
 }  // namespace
 
-std::vector<std::uint8_t> compile(std::string_view source) { return compiler_t(source).run(); }
+std::optional<__int128> read_integer_literal(std::string_view text) {
+  bool negative = false;
+  if (!text.empty() && (text[0] == '-' || text[0] == '+')) {
+    negative = text[0] == '-';
+    text.remove_prefix(1);
+  }
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  std::uint64_t magnitude = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), magnitude, base);
+  if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size()) return std::nullopt;
+  const __int128 value = static_cast<__int128>(magnitude);
+  return negative ? -value : value;
+}
+
+std::vector<std::uint8_t> compile(std::string_view source) {
+  if (is_table_source(source)) return compile_table(source);
+  return compiler_t(source).run();
+}
 
 }  // namespace vdlc

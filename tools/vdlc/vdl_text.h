@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -21,7 +22,12 @@ class compile_error : public std::runtime_error {
   int line_;
 };
 
-// Compiles a source beginning with "document" or "fld" into the bytes of the data file.
+// An integer literal: decimal or 0x hexadecimal, with an optional sign, as a wide signed value
+// (enough for every int64 and uint64); nothing when the text is not one.
+std::optional<__int128> read_integer_literal(std::string_view text);
+
+// Compiles a source beginning with "document" or "fld", or a record table beginning with "table"
+// (vdlc/table_text.h), into the bytes of the data file.
 std::vector<std::uint8_t> compile(std::string_view source);
 
 }  // namespace vdlc

@@ -46,7 +46,8 @@ int TimerQueue::Dispatch(DWORD now_ms) {
     if (HasCome(t.due, now_ms)) due.emplace_back(now_ms - t.due, t.id);
   std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   int ran = 0;
-  for (const auto& [late, id] : due) {
+  for (const auto& entry : due) {
+    const TimerId id = entry.second;  // a plain name: lambdas may not capture a structured binding
     auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.id == id; });
     if (it == timers_.end() || !HasCome(it->due, now_ms)) continue;  // killed or restarted meanwhile
     it->due = now_ms + it->period;

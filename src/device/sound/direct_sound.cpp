@@ -6,6 +6,7 @@
 #include "core/log.h"
 #include "device/sound/attenuation.h"
 #include "device/sound/sound_file_source.h"
+#include "platform/platform_log.h"
 
 namespace {
 
@@ -16,6 +17,8 @@ std::atomic<LONG> g_volume_limit{DSBVOLUME_MAX};
 
 DirectSound* DirectSound::Create(bool open_device) {
   Destroy();
+  // The sound output reports into the program's log.
+  platform::SetLogSink([](const char* line) { DebugPrintf("%s", line); });
   auto* ds = new DirectSound(open_device);
   if (open_device) {
     const bool opened = ds->output_.open(kRate, [ds](std::int16_t* out, std::size_t frames) { ds->Render(out, frames); });

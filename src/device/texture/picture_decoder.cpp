@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "device/texture/picture_readers.h"
 
@@ -9,16 +10,15 @@ namespace {
 
 // Kinds of picture file that are known but not accepted, by their first bytes.
 const char* RefusedKind(const std::uint8_t* b, std::size_t count) {
-  auto starts = [&](const char* magic) {
-    const std::size_t n = std::strlen(magic);
-    return count >= n && std::memcmp(b, magic, n) == 0;
+  auto starts = [&](std::string_view magic) {
+    return count >= magic.size() && std::memcmp(b, magic.data(), magic.size()) == 0;
   };
   if (starts("GIF8")) return "GIF";
   if (starts("8BPS")) return "PSD";
   if (starts("#?RADIANCE") || starts("#?RGBE")) return "HDR";
   if (starts("\x76\x2f\x31\x01")) return "OpenEXR";
   if (starts("RIFF") && count >= 12 && std::memcmp(b + 8, "WEBP", 4) == 0) return "WebP";
-  if (starts("II*") || starts("MM\0*")) return "TIFF";
+  if (starts("II*") || starts(std::string_view("MM\0*", 4))) return "TIFF";
   if (count >= 2 && b[0] == 'P' && b[1] >= '1' && b[1] <= '7') return "PNM";
   return nullptr;
 }

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "core/log.h"
+#include "platform/platform_log.h"
 
 namespace sorvane::audio {
 namespace {
@@ -12,7 +12,7 @@ namespace {
 std::atomic<bool> g_told_no_device{false};
 
 void tell_no_device(const char* why) {
-  if (!g_told_no_device.exchange(true)) DebugPrintf("No sound device (%s): running without sound.", why);
+  if (!g_told_no_device.exchange(true)) platform::LogPrintf("No sound device (%s): running without sound.", why);
 }
 
 }  // namespace
