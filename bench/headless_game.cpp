@@ -56,9 +56,9 @@ void BM_HeadlessGameFrame(benchmark::State& state, const char* backend) {
         wall_end = Seconds(CLOCK_MONOTONIC);
       }
     });
-    std::vector<std::string> args = {"ombrel", "--headless", "--backend", backend, "--game", g_game,
-                                     "--fixed-step", "0.0333333", "--frames",
-                                     std::to_string(kWarmUpFrames + kMeasuredFrames + 1)};
+    std::vector<std::string> args = {
+        "ombrel", "--headless",   "--backend", backend,    "--game",
+        g_game,   "--fixed-step", "0.0333333", "--frames", std::to_string(kWarmUpFrames + kMeasuredFrames + 1)};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);

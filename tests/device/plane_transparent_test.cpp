@@ -69,45 +69,57 @@ TEST_F(PlaneTransparentTest, StatesWhereTransparentTexelsStillCountDraw) {
     std::uint64_t draws;
   };
   const Case cases[] = {
-      {"additive blending", [](IDirect3DDevice9* d) {
+      {"additive blending",
+       [](IDirect3DDevice9* d) {
          d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
          d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
          d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-       }, false, 1},
+       },
+       false, 1},
       {"no blending", [](IDirect3DDevice9* d) { d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE); }, false, 1},
-      {"depth written", [](IDirect3DDevice9* d) {
+      {"depth written",
+       [](IDirect3DDevice9* d) {
          d->SetRenderState(D3DRS_ZENABLE, TRUE);
          d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
-       }, true, 1},
-      {"stencil written", [](IDirect3DDevice9* d) {
+       },
+       true, 1},
+      {"stencil written",
+       [](IDirect3DDevice9* d) {
          d->SetRenderState(D3DRS_STENCILENABLE, TRUE);
          d->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_INCR);
-       }, true, 1},
-      {"alpha from the vertices", [](IDirect3DDevice9* d) {
+       },
+       true, 1},
+      {"alpha from the vertices",
+       [](IDirect3DDevice9* d) {
          d->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
          d->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
-       }, true, 1},
-      {"complemented texture alpha", [](IDirect3DDevice9* d) {
-         d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT);
-       }, true, 1},
-      {"a second stage", [](IDirect3DDevice9* d) { d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE); },
+       },
        true, 1},
+      {"complemented texture alpha",
+       [](IDirect3DDevice9* d) { d->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT); },
+       true, 1},
+      {"a second stage", [](IDirect3DDevice9* d) { d->SetTextureStageState(1, D3DTSS_COLOROP, D3DTOP_MODULATE); }, true,
+       1},
       {"mip levels sampled", [](IDirect3DDevice9* d) { d->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR); },
        true, 0},  // one level only: nothing else to read
-      {"alpha test drops alpha 0, no blending", [](IDirect3DDevice9* d) {
+      {"alpha test drops alpha 0, no blending",
+       [](IDirect3DDevice9* d) {
          d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
          d->SetRenderState(D3DRS_ZENABLE, TRUE);
          d->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
          d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
          d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
          d->SetRenderState(D3DRS_ALPHAREF, 1);
-       }, false, 0},
-      {"alpha test that keeps alpha 0", [](IDirect3DDevice9* d) {
+       },
+       false, 0},
+      {"alpha test that keeps alpha 0",
+       [](IDirect3DDevice9* d) {
          d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
          d->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
          d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
          d->SetRenderState(D3DRS_ALPHAREF, 0);
-       }, false, 1},
+       },
+       false, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

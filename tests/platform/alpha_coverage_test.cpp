@@ -12,7 +12,7 @@ namespace {
 TEST(AlphaCoverage, AnswersByTileOnALevelOfPartTiles) {
   constexpr UINT kW = 20, kH = 12;
   std::vector<std::uint8_t> argb(kW * kH * 4, 0);  // A8R8G8B8: bytes b, g, r, a
-  argb[(9 * kW + 17) * 4 + 3] = 1;                  // one barely visible texel at (17, 9)
+  argb[(9 * kW + 17) * 4 + 3] = 1;                 // one barely visible texel at (17, 9)
   d3d9::AlphaCoverage c;
   EXPECT_FALSE(c.Transparent(0, 0, 1, 1)) << "nothing is known before it is built";
   c.Build(D3DFMT_A8R8G8B8, argb.data(), kW * 4, kW, kH);
@@ -21,10 +21,10 @@ TEST(AlphaCoverage, AnswersByTileOnALevelOfPartTiles) {
     bool transparent;
   };
   const Case cases[] = {
-      {0, 0, kW, kH, false},  {17, 9, 18, 10, false}, {16, 8, 20, 12, false},
-      {0, 0, 16, kH, true},   {0, 0, kW, 8, true},    {18, 10, 20, 12, false},  // same tile as (17, 9)
-      {5, 5, 5, 9, true},                                                        // empty
-      {0, 0, kW + 8, kH, false},                                                 // reaches past the level
+      {0, 0, kW, kH, false},     {17, 9, 18, 10, false}, {16, 8, 20, 12, false},
+      {0, 0, 16, kH, true},      {0, 0, kW, 8, true},    {18, 10, 20, 12, false},  // same tile as (17, 9)
+      {5, 5, 5, 9, true},                                                          // empty
+      {0, 0, kW + 8, kH, false},                                                   // reaches past the level
   };
   for (const Case& k : cases)
     EXPECT_EQ(c.Transparent(k.l, k.t, k.r, k.b), k.transparent) << k.l << "," << k.t << " " << k.r << "," << k.b;

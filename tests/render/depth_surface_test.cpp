@@ -16,10 +16,8 @@ struct DepthVertex {
 
 // A pre-transformed quad over the pixels [left, right) × [top, bottom) at depth z.
 void DrawQuadAt(IDirect3DDevice9* dev, float left, float top, float right, float bottom, float z, D3DCOLOR color) {
-  const DepthVertex v[4] = {{left, top, z, 1, color},
-                            {right, top, z, 1, color},
-                            {left, bottom, z, 1, color},
-                            {right, bottom, z, 1, color}};
+  const DepthVertex v[4] = {
+      {left, top, z, 1, color}, {right, top, z, 1, color}, {left, bottom, z, 1, color}, {right, bottom, z, 1, color}};
   dev->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
   ASSERT_EQ(dev->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v, sizeof(DepthVertex)), D3D_OK);
 }
@@ -27,8 +25,7 @@ void DrawQuadAt(IDirect3DDevice9* dev, float left, float top, float right, float
 TEST_F(DepthSurfaceTest, ShadowDepthSurfaceDecidesWhatATextureTargetShows) {
   constexpr int kSide = 32;  // the shadow map's side, not the back buffer's
   D3DTexture* map = nullptr;
-  ASSERT_EQ(CreateEmptyTexture(&map, kSide, kSide, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT),
-            D3D_OK);
+  ASSERT_EQ(CreateEmptyTexture(&map, kSide, kSide, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT), D3D_OK);
   D3DSurface* depth = nullptr;
   ASSERT_EQ(CreateDepthSurface(kSide, kSide, D3DFMT_UNKNOWN, &depth), D3D_OK);
   depth->SetShadowDepthName();

@@ -127,8 +127,13 @@ void CoverInk(D3DPlane* plane, int texture_top, const std::vector<RECT>& ink) {
     const LONG r = std::min<LONG>(ink_rect.right, plane->width), b = std::min<LONG>(ink_rect.bottom, plane->height);
     if (l >= r || t >= b) continue;
     auto corner = [&](LONG px, LONG py) {
-      return TVertex{static_cast<float>(px) - 0.5f, static_cast<float>(py) - 0.5f, 0, 1, plane->color,
-                     static_cast<float>(px) / tw, static_cast<float>(py + texture_top) / th};
+      return TVertex{static_cast<float>(px) - 0.5f,
+                     static_cast<float>(py) - 0.5f,
+                     0,
+                     1,
+                     plane->color,
+                     static_cast<float>(px) / tw,
+                     static_cast<float>(py + texture_top) / th};
     };
     for (const TVertex& c : {corner(l, t), corner(r, t), corner(l, b), corner(r, t), corner(r, b), corner(l, b)})
       v.push_back(c);

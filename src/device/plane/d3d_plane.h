@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "device/texture/d3d_texture.h"
 #include "platform/counted_object.h"
 #include "platform/counted_ref.h"
-#include "device/texture/d3d_texture.h"
 #include "platform/d3d9/device.h"
 
 class D3DPlane;

@@ -13,12 +13,16 @@ bool AlphaFollowsTexture(const DeviceState& s) {
   const DWORD op = st[D3DTSS_ALPHAOP];
   const bool arg1 = st[D3DTSS_ALPHAARG1] == D3DTA_TEXTURE, arg2 = st[D3DTSS_ALPHAARG2] == D3DTA_TEXTURE;
   switch (op) {
-    case D3DTOP_SELECTARG1: return arg1;
-    case D3DTOP_SELECTARG2: return arg2;
+    case D3DTOP_SELECTARG1:
+      return arg1;
+    case D3DTOP_SELECTARG2:
+      return arg2;
     case D3DTOP_MODULATE:
     case D3DTOP_MODULATE2X:
-    case D3DTOP_MODULATE4X: return arg1 || arg2;
-    default: return false;
+    case D3DTOP_MODULATE4X:
+      return arg1 || arg2;
+    default:
+      return false;
   }
 }
 
@@ -28,13 +32,20 @@ bool AlphaTestDiscardsZero(const DeviceState& s) {
   if (!r[D3DRS_ALPHATESTENABLE]) return false;
   const DWORD ref = r[D3DRS_ALPHAREF] & 0xFF;
   switch (r[D3DRS_ALPHAFUNC]) {
-    case D3DCMP_NEVER: return true;
-    case D3DCMP_LESS: return ref == 0;
-    case D3DCMP_EQUAL: return ref != 0;
-    case D3DCMP_GREATER: return true;
-    case D3DCMP_NOTEQUAL: return ref == 0;
-    case D3DCMP_GREATEREQUAL: return ref != 0;
-    default: return false;
+    case D3DCMP_NEVER:
+      return true;
+    case D3DCMP_LESS:
+      return ref == 0;
+    case D3DCMP_EQUAL:
+      return ref != 0;
+    case D3DCMP_GREATER:
+      return true;
+    case D3DCMP_NOTEQUAL:
+      return ref == 0;
+    case D3DCMP_GREATEREQUAL:
+      return ref != 0;
+    default:
+      return false;
   }
 }
 
@@ -47,9 +58,9 @@ bool ZeroAlphaBlendsToNothing(const DeviceState& s) {
   const bool keeps = (src == D3DBLEND_SRCALPHA && dst == D3DBLEND_INVSRCALPHA) || src == D3DBLEND_BOTHSRCALPHA;
   if (!keeps) return false;
   if (r[D3DRS_ZENABLE] && r[D3DRS_ZWRITEENABLE]) return false;
-  if (r[D3DRS_STENCILENABLE] && (r[D3DRS_STENCILPASS] != D3DSTENCILOP_KEEP ||
-                                 r[D3DRS_STENCILFAIL] != D3DSTENCILOP_KEEP ||
-                                 r[D3DRS_STENCILZFAIL] != D3DSTENCILOP_KEEP))
+  if (r[D3DRS_STENCILENABLE] &&
+      (r[D3DRS_STENCILPASS] != D3DSTENCILOP_KEEP || r[D3DRS_STENCILFAIL] != D3DSTENCILOP_KEEP ||
+       r[D3DRS_STENCILZFAIL] != D3DSTENCILOP_KEEP))
     return false;
   return true;
 }
@@ -73,13 +84,16 @@ bool SampledSpans(float c0, float c1, UINT size, DWORD address, DWORD border_alp
   switch (address) {
     case D3DTADDRESS_CLAMP:
     case D3DTADDRESS_MIRROR:
-    case D3DTADDRESS_MIRRORONCE: return true;  // the texel past the edge is the edge texel itself
-    case D3DTADDRESS_BORDER: return border_alpha == 0;
+    case D3DTADDRESS_MIRRORONCE:
+      return true;  // the texel past the edge is the edge texel itself
+    case D3DTADDRESS_BORDER:
+      return border_alpha == 0;
     case D3DTADDRESS_WRAP:
       if (lo < 0 && hi > end) return true;  // the whole axis is read already
       out[(*count)++] = lo < 0 ? Span{end - 1, end} : Span{0, 1};
       return true;
-    default: return false;
+    default:
+      return false;
   }
 }
 
