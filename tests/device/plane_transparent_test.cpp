@@ -1,5 +1,6 @@
 // Planes leave out the draw of a texture region that is wholly transparent, and only when the
 // states in force make transparent texels change nothing; a texture written later is read anew.
+#include <cmath>
 #include <cstring>
 #include <functional>
 
@@ -146,6 +147,25 @@ TEST_F(PlaneTransparentTest, TextureWrittenLaterIsReadAnew) {
   std::memset(locked.pBits, 0, 4);
   ASSERT_EQ(plane_->texture->texture->UnlockRect(0), D3D_OK);
   EXPECT_EQ(DrawsOf(44, 54), 0u);
+}
+
+TEST_F(PlaneTransparentTest, CoordinatesFarOutsideTheTextureAreDrawn) {
+  struct TVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+  };
+  for (const float far : {1e30f, -1e30f, std::nanf(""), 1.5f}) {
+    SCOPED_TRACE(far);
+    const TVertex q[4] = {{0, 0, 0, 1, ~0u, 0.7f, 0},
+                          {8, 0, 0, 1, ~0u, far, 0},
+                          {0, 8, 0, 1, ~0u, 0.7f, 0.5f},
+                          {8, 8, 0, 1, ~0u, far, 0.5f}};
+    ASSERT_EQ(plane_->CreateVB(D3DPT_TRIANGLESTRIP, 0, D3DPlane::kFvfTVertex, q, 4), D3D_OK);
+    app_->device->Backend().ResetStats();
+    EXPECT_EQ(plane_->Draw(true), D3D_OK);
+    EXPECT_EQ(app_->device->Backend().Stats().draws, 1u);
+  }
 }
 
 TEST_F(PlaneTransparentTest, RenderTargetTextureIsAlwaysDrawn) {

@@ -247,6 +247,7 @@ bool D3DPlane::ShowsNothing(const IDirect3DDevice9& device) const {
   for (UINT i = 0; i < vertex_count; ++i) {
     const std::uint8_t* uv = &vertices[static_cast<std::size_t>(i) * stride + kUvOffset];
     const float u = GetFloat(uv), v = GetFloat(uv + 4);
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;  // samples anywhere
     if (i == 0 || u < u0) u0 = u;
     if (i == 0 || u > u1) u1 = u;
     if (i == 0 || v < v0) v0 = v;

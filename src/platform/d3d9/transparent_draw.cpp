@@ -73,11 +73,13 @@ struct Span {
   LONG lo, hi;
 };
 bool SampledSpans(float c0, float c1, UINT size, DWORD address, DWORD border_alpha, Span out[2], int* count) {
+  // Far outside the level (or not numbers) is answered before any conversion to whole texels.
+  if (!(c0 <= c1 && c0 >= -1.0f && c1 <= 2.0f)) return false;
   const float n = static_cast<float>(size);
   const LONG lo = static_cast<LONG>(std::floor(c0 * n - 0.5f));
   const LONG hi = static_cast<LONG>(std::floor(c1 * n + 0.5f)) + 1;
   const LONG end = static_cast<LONG>(size);
-  if (!(c0 <= c1) || lo < -1 || hi > end + 1) return false;
+  if (lo < -1 || hi > end + 1) return false;
   *count = 1;
   out[0] = Span{lo < 0 ? 0 : lo, hi > end ? end : hi};
   if (lo >= 0 && hi <= end) return true;
