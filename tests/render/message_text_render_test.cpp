@@ -1,10 +1,12 @@
 // The message window's text drawn as the reveal draws it (glyph by glyph into the window's text
 // texture, shown through its planes) on a game-sized back buffer: every copy of a word along the
 // lines looks exactly like the same word drawn straight onto the screen. A glyph reaching past its
-// half of the text texture is cut at the half's edge.
+// half of the text texture is cut at the half's edge. The planes draw only the rectangles that hold
+// ink, and the screen is the same as with the whole strips.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,6 +169,78 @@ TEST_F(MessageTextRenderTest, EachHalfOfTheTextTextureIsClippedToItself) {
   EXPECT_GT(lit(y, half), 0) << "the top of the mask in the upper half";
   EXPECT_EQ(lit(half, half + font_->Height()), 0) << "nothing of the mask in the lower half";
   EXPECT_GT(lit(half + y, 2 * half), 0) << "the top of the coloured copy in the lower half";
+}
+
+TEST_F(MessageTextRenderTest, InkRectanglesShowTheSameScreenAsTheWholeStrips) {
+  ASSERT_TRUE(backend_.BeginTextTarget(record()));
+  const int line_height = font_->Height();
+  const char* lines[] = {"Lamps along the quay,", "and a boat", "far out."};
+  int y = 10;
+  for (const char* text : lines) {
+    const std::string line = text;
+    for (std::size_t i = 0; i < line.size(); ++i)
+      backend_.DrawGlyph(record(), 30 + font_->TextWidth(line.substr(0, i)), y, *font_, 0xFFFFD080u, nullptr,
+                         line.substr(i, 1));
+    y += line_height + 12;
+  }
+  backend_.EndTextTarget();
+  D3DPlane* planes[3] = {record().shadowPlane.get(), record().maskPlane.get(), record().wordPlane.get()};
+  for (D3DPlane* p : planes) ASSERT_NE(p, nullptr);
+  // Ink covers a few word-sized rectangles, far less than the strip.
+  const D3DPlane& words = *planes[2];
+  ASSERT_EQ(words.vertex_count % 6, 0u);
+  EXPECT_GE(words.vertex_count, 6u);
+  float area = 0;
+  for (UINT q = 0; q < words.vertex_count; q += 6) {
+    float corner[2][2];
+    for (int c = 0; c < 2; ++c)  // vertex 0 is the top left, vertex 4 the bottom right of each quad
+      std::memcpy(corner[c], &words.vertices[(q + (c == 0 ? 0 : 4)) * words.stride], sizeof corner[c]);
+    area += (corner[1][0] - corner[0][0]) * (corner[1][1] - corner[0][1]);
+  }
+  EXPECT_LT(area, static_cast<float>(words.width) * static_cast<float>(words.height) / 8.0f);
+
+  device()->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device()->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device()->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  // A fading window: linear filtering at a position between pixels, over a grey screen.
+  auto draw = [&] {
+    device()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF806040u, 1.0f, 0);
+    for (D3DPlane* p : planes) {
+      p->x += 0.375f;
+      p->y += 0.25f;
+      p->filter = D3DTEXF_LINEAR;
+      p->SetColor(0xC0FFFFFFu);
+      p->changed |= D3DPlane::kChangedPosition;
+      EXPECT_EQ(p->Draw(true), D3D_OK);
+      p->x -= 0.375f;
+      p->y -= 0.25f;
+    }
+    return Screen();
+  };
+  const std::vector<std::uint8_t> by_ink = draw();
+  const int half = TextHalfHeight(record());
+  for (int k = 0; k < 3; ++k) {
+    const D3DCOLOR colour = planes[k]->color;
+    ASSERT_EQ(planes[k]->CutStrip(0, k == 2 ? half : 0, planes[k]->width, planes[k]->height), D3D_OK);
+    planes[k]->color = colour;
+  }
+  const std::vector<std::uint8_t> by_strip = draw();
+  ASSERT_EQ(by_ink.size(), by_strip.size());
+  int differ = 0, lit = 0;
+  for (std::size_t i = 0; i < by_ink.size(); i += 4) {
+    differ += by_ink[i] != by_strip[i] || by_ink[i + 1] != by_strip[i + 1] || by_ink[i + 2] != by_strip[i + 2];
+    lit += by_strip[i] != 0x80;
+  }
+  EXPECT_GT(lit, 200) << "the text shows";
+  EXPECT_EQ(differ, 0);
+
+  // A cleared window has no ink: its planes draw no pixel.
+  backend_.ClearTextTarget(record());
+  EXPECT_EQ(words.vertex_count, 3u);
+  const std::vector<std::uint8_t> empty = draw();
+  int marked = 0;
+  for (std::size_t i = 0; i < empty.size(); i += 4) marked += empty[i] != 0x80 || empty[i + 2] != 0x40;
+  EXPECT_EQ(marked, 0);
 }
 
 }  // namespace

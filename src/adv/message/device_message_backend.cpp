@@ -1,6 +1,7 @@
 #include "adv/message/device_message_backend.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -58,14 +59,107 @@ struct TextTargetLog {
   double scale = 1.0;  // the display scale the window was laid out at
   int text_size = 25;  // and the text size
   std::vector<DrawnGlyph> glyphs;
+  // Where the glyphs left ink, in pixels of the upper half (the lower half the same rows below it):
+  // rectangles that never overlap, so that the planes showing them draw no pixel twice.
+  std::vector<RECT> ink;
 };
 // Never destroyed, like the records: at program end the fonts it holds are gone already.
 TextTargetLog* const g_logs = new TextTargetLog[kPageRecordCount];
 
+// Adds a rectangle to the ink, joining it with every rectangle it overlaps (again and again, as the
+// join may reach further ones). True when the ink grew.
+bool AddInk(std::vector<RECT>& ink, RECT r) {
+  auto overlap = [](const RECT& a, const RECT& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  };
+  for (const RECT& held : ink)
+    if (held.left <= r.left && held.top <= r.top && held.right >= r.right && held.bottom >= r.bottom) return false;
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (auto it = ink.begin(); it != ink.end(); ++it) {
+      if (!overlap(*it, r)) continue;
+      r = RECT{std::min(r.left, it->left), std::min(r.top, it->top), std::max(r.right, it->right),
+               std::max(r.bottom, it->bottom)};
+      ink.erase(it);
+      joined = true;
+      break;
+    }
+  }
+  ink.push_back(r);
+  return true;
+}
+
+// The pixels the quads of a layout drawn at (x, y) may touch, with two pixels more on every side: a
+// snapped origin moves by half a pixel, and a plane drawn with linear filtering at a fractional
+// position reads one texel past what it shows. A turned glyph counts as the circle it may sweep.
+bool AddLayoutInk(std::vector<RECT>& ink, float x, float y, const sorvane::font::TextLayout& layout) {
+  bool grew = false;
+  for (const sorvane::font::TextQuad& q : layout.quads) {
+    float left = q.left, top = q.top, right = q.right, bottom = q.bottom;
+    if (q.angle != 0.0f) {
+      const float dx = std::max(std::abs(q.left - q.pivot_x), std::abs(q.right - q.pivot_x));
+      const float dy = std::max(std::abs(q.top - q.pivot_y), std::abs(q.bottom - q.pivot_y));
+      const float radius = std::sqrt(dx * dx + dy * dy);
+      left = q.pivot_x - radius, right = q.pivot_x + radius;
+      top = q.pivot_y - radius, bottom = q.pivot_y + radius;
+    }
+    const RECT r{static_cast<LONG>(std::floor(x + left)) - 2, static_cast<LONG>(std::floor(y + top)) - 2,
+                 static_cast<LONG>(std::ceil(x + right)) + 2, static_cast<LONG>(std::ceil(y + bottom)) + 2};
+    if (r.left < r.right && r.top < r.bottom) grew = AddInk(ink, r) || grew;
+  }
+  return grew;
+}
+
+// Gives a text plane one quad per ink rectangle (clipped to the plane), each showing its texels at
+// the place the whole strip would show them; texels outside the ink are black, which these planes'
+// blending leaves as it is, so the picture is the same with fewer pixels drawn.
+void CoverInk(D3DPlane* plane, int texture_top, const std::vector<RECT>& ink) {
+  if (!plane || !plane->texture || plane->texture->width <= 0 || plane->texture->height <= 0) return;
+  struct TVertex {
+    float x, y, z, rhw;
+    D3DCOLOR color;
+    float u, v;
+  };
+  const float tw = static_cast<float>(plane->texture->width), th = static_cast<float>(plane->texture->height);
+  std::vector<TVertex> v;
+  for (const RECT& ink_rect : ink) {
+    const LONG l = std::max<LONG>(ink_rect.left, 0), t = std::max<LONG>(ink_rect.top, 0);
+    const LONG r = std::min<LONG>(ink_rect.right, plane->width), b = std::min<LONG>(ink_rect.bottom, plane->height);
+    if (l >= r || t >= b) continue;
+    auto corner = [&](LONG px, LONG py) {
+      return TVertex{static_cast<float>(px) - 0.5f,
+                     static_cast<float>(py) - 0.5f,
+                     0,
+                     1,
+                     plane->color,
+                     static_cast<float>(px) / tw,
+                     static_cast<float>(py + texture_top) / th};
+    };
+    for (const TVertex& c : {corner(l, t), corner(r, t), corner(l, b), corner(r, t), corner(r, b), corner(l, b)})
+      v.push_back(c);
+  }
+  // No ink: one triangle of no area, so that the plane keeps a buffer and draws no pixel.
+  if (v.empty()) v.assign(3, TVertex{-0.5f, -0.5f, 0, 1, plane->color, 0, 0});
+  const D3DCOLOR colour = plane->color;
+  const DWORD marks = plane->changed;
+  plane->CreateVB(D3DPT_TRIANGLELIST, 0, D3DPlane::kFvfTVertex, v.data(), static_cast<UINT>(v.size()));
+  plane->color = colour;
+  plane->changed |= marks;
+}
+
+// The shadow and mask planes show the upper half, the word plane the lower one, which starts one
+// plane height down.
+void CoverRecordInk(PageRecord& record, const std::vector<RECT>& ink) {
+  CoverInk(record.shadowPlane.get(), 0, ink);
+  CoverInk(record.maskPlane.get(), 0, ink);
+  if (D3DPlane* word = record.wordPlane.get()) CoverInk(word, word->height, ink);
+}
+
 // The grey mask of the glyphs into the upper half, the coloured glyphs into the lower half; each
 // draw is clipped to its own half, so that a glyph reaching past its half never marks the other.
-void DrawGlyphHalves(D3DFont* f, float x, float y, float scale, int half, D3DCOLOR colour, std::string_view text,
-                     sorvane::font::TextLayout* layout) {
+// The ink of both goes into `ink`; true when it grew.
+bool DrawGlyphHalves(D3DFont* f, float x, float y, float scale, int half, D3DCOLOR colour, std::string_view text,
+                     sorvane::font::TextLayout* layout, std::vector<RECT>& ink) {
   IDirect3DDevice9* device = Device();
   DWORD old_scissor_on = FALSE;
   RECT old_scissor{};
@@ -79,12 +173,16 @@ void DrawGlyphHalves(D3DFont* f, float x, float y, float scale, int half, D3DCOL
   const RECT upper{0, 0, kWide, half};
   const RECT lower{0, half, kWide, 2 * half};
   device->SetScissorRect(&upper);
-  D3DFont::Draw(x, y, nullptr, 0, begin, end, nullptr, f, mask_flags, 0xFFC0C0C0u, scale, scale, nullptr);
+  sorvane::font::TextLayout mask_layout, word_layout;
+  if (!layout) layout = &word_layout;
+  D3DFont::Draw(x, y, nullptr, 0, begin, end, nullptr, f, mask_flags, 0xFFC0C0C0u, scale, scale, &mask_layout);
   device->SetScissorRect(&lower);
   D3DFont::Draw(x, y + static_cast<float>(half), nullptr, 0, begin, end, nullptr, f, f->flags, colour, scale, scale,
                 layout);
   device->SetScissorRect(&old_scissor);
   device->SetRenderState(D3DRS_SCISSORTESTENABLE, old_scissor_on);
+  const bool mask_grew = AddLayoutInk(ink, x, y, mask_layout);
+  return AddLayoutInk(ink, x, y, *layout) || mask_grew;
 }
 
 // After a reset the windows' text textures come back empty and the back buffer may have a new size:
@@ -140,14 +238,16 @@ void RedrawWindowsAfterReset(int phase, BOOL ok, void*) {
     DWORD old_ref = 0;
     device->GetRenderState(D3DRS_ALPHAREF, &old_ref);
     device->SetRenderState(D3DRS_ALPHAREF, 1);
+    log.ink.clear();
     for (DrawnGlyph& g : glyphs) {
       g.x = static_cast<float>(g.x * ratio);
       g.y = static_cast<float>(g.y * ratio);
       g.scale = static_cast<float>(g.scale * ratio);
-      if (g.font) DrawGlyphHalves(g.font.get(), g.x, g.y, g.scale, half, g.colour, g.text, nullptr);
+      if (g.font) DrawGlyphHalves(g.font.get(), g.x, g.y, g.scale, half, g.colour, g.text, nullptr, log.ink);
     }
     device->SetRenderState(D3DRS_ALPHAREF, old_ref);
     log.glyphs = std::move(glyphs);
+    CoverRecordInk(r, log.ink);
     backend->EndTextTarget();
     if (index == (CurrentPageRecord & 1)) {
       // Where the text ends and how tall its lines are, in the new pixels.
@@ -223,12 +323,13 @@ bool DeviceMessageBackend::BeginTextTarget(PageRecord& record) {
     AttachMessagePlaneFade(shadow.get(), kPlaneShadow, index, shadow->x, shadow->y);
     AttachMessagePlaneFade(mask.get(), kPlaneMask, index, mask->x, mask->y);
     AttachMessagePlaneFade(word.get(), kPlaneWord, index, word->x, word->y);
-    g_logs[index] = TextTargetLog{ScreenScale, GlobalTextSize, {}};
+    g_logs[index] = TextTargetLog{ScreenScale, GlobalTextSize, {}, {}};
     WatchDeviceResets();
     record.textTexture = std::move(ref);
     record.shadowPlane = std::move(shadow);
     record.maskPlane = std::move(mask);
     record.wordPlane = std::move(word);
+    CoverRecordInk(record, g_logs[index].ink);
   }
   if (!record.textTexture->texture || FAILED(D3D_SetRenderTarget(record.textTexture->texture))) return false;
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
@@ -249,8 +350,13 @@ void DeviceMessageBackend::EndTextTarget() {
 }
 
 void DeviceMessageBackend::ClearTextTarget(PageRecord& record) {
-  if (record.textTexture) record.textTexture->ColorFill(nullptr, 0xFF000000u);
-  g_logs[RecordIndex(record)].glyphs.clear();
+  TextTargetLog& log = g_logs[RecordIndex(record)];
+  log.glyphs.clear();
+  const bool had_ink = !log.ink.empty();
+  log.ink.clear();
+  if (!record.textTexture) return;
+  record.textTexture->ColorFill(nullptr, 0xFF000000u);
+  if (had_ink) CoverRecordInk(record, log.ink);
 }
 
 void DeviceMessageBackend::DrawGlyph(PageRecord& record, int x, int y, MessageFont& font, D3DCOLOR colour,
@@ -265,12 +371,16 @@ void DeviceMessageBackend::DrawGlyph(PageRecord& record, int x, int y, MessageFo
   device->SetRenderState(D3DRS_ALPHAREF, 1);
   if (sink && *sink != 0) colour = *sink;
   sorvane::font::TextLayout layout;
-  DrawGlyphHalves(f, static_cast<float>(x), static_cast<float>(y), 1.0f, H, colour, text, &layout);
+  TextTargetLog& log = g_logs[RecordIndex(record)];
+  const bool grew =
+      DrawGlyphHalves(f, static_cast<float>(x), static_cast<float>(y), 1.0f, H, colour, text, &layout, log.ink);
   if (sink) *sink = layout.end_colour ? layout.end_colour : colour;
   device->SetRenderState(D3DRS_ALPHAREF, old_ref);
-  if (record.textTexture)
-    g_logs[RecordIndex(record)].glyphs.push_back(DrawnGlyph{static_cast<float>(x), static_cast<float>(y), 1.0f,
-                                                            CountedRef<D3DFont>::Share(f), colour, std::string(text)});
+  if (record.textTexture) {
+    log.glyphs.push_back(DrawnGlyph{static_cast<float>(x), static_cast<float>(y), 1.0f, CountedRef<D3DFont>::Share(f),
+                                    colour, std::string(text)});
+    if (grew) CoverRecordInk(record, log.ink);
+  }
 }
 
 void UseDeviceMessageBackend() {

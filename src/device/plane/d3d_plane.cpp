@@ -6,6 +6,8 @@
 
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
+#include "device/d3d/object_name.h"
+#include "platform/d3d9/transparent_draw.h"
 
 namespace {
 
@@ -232,9 +234,26 @@ HRESULT D3DPlane::Draw(bool set_blend) {
   HRESULT hr = base < vertex_count ? device->SetStreamSource(0, vertex_buffer, 0, stride) : D3DERR_INVALIDCALL;
   if (SUCCEEDED(hr)) hr = device->SetFVF(fvf);
   if (SUCCEEDED(hr)) hr = device->SetTexture(0, texture ? texture->texture.get() : nullptr);
+  // States are left as a draw would leave them; only the draw itself goes when it would show nothing.
+  if (SUCCEEDED(hr) && ShowsNothing(*device)) return D3D_OK;
   if (SUCCEEDED(hr)) hr = device->DrawPrimitive(primitive, base, PrimitiveCount(primitive, vertex_count - base));
   if (FAILED(hr)) DebugPrintf("%s: %s", "D3DPlane::Draw", D3DErrorText(hr));
   return hr;
+}
+
+bool D3DPlane::ShowsNothing(const IDirect3DDevice9& device) const {
+  if (!texture || !texture->texture || vertex_count == 0 || stride == 0) return false;
+  float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  for (UINT i = 0; i < vertex_count; ++i) {
+    const std::uint8_t* uv = &vertices[static_cast<std::size_t>(i) * stride + kUvOffset];
+    const float u = GetFloat(uv), v = GetFloat(uv + 4);
+    if (!std::isfinite(u) || !std::isfinite(v)) return false;  // samples anywhere
+    if (i == 0 || u < u0) u0 = u;
+    if (i == 0 || u > u1) u1 = u;
+    if (i == 0 || v < v0) v0 = v;
+    if (i == 0 || v > v1) v1 = v;
+  }
+  return d3d9::TexturedDrawChangesNothing(device.State(), u0, v0, u1, v1);
 }
 
 void D3DPlane::ReleaseVB() {
@@ -263,10 +282,5 @@ HRESULT CreateTexturePlane(UINT w, UINT h, D3DPlane** out, DWORD usage, D3DFORMA
 
 HRESULT SetD3DObjectName(D3DPlane* plane, const char* name) {
   if (!plane) return D3DERR_INVALIDCALL;
-  try {
-    plane->name = name ? name : "";
-  } catch (const std::bad_alloc&) {
-    return E_OUTOFMEMORY;
-  }
-  return D3D_OK;
+  return StoreObjectName(plane->name, name);
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "device/texture/d3d_texture.h"
 #include "platform/counted_object.h"
 #include "platform/counted_ref.h"
-#include "device/texture/d3d_texture.h"
 #include "platform/d3d9/device.h"
 
 class D3DPlane;
@@ -56,7 +56,9 @@ class D3DPlane : public CountedObject<counted::CountOnOneThread> {
   // Runs the update callback, then applies the marked changes; the callback's result.
   HRESULT Update();
   // Draws: filter, the plane's blend states when `set_blend`, stream, vertex format, texture. A
-  // failure logs "D3DPlane::Draw: <error>".
+  // failure logs "D3DPlane::Draw: <error>". When the part of the texture the plane shows is wholly
+  // transparent and the states in force make transparent texels change nothing, the states are set
+  // but the draw itself is left out.
   HRESULT Draw(bool set_blend);
   void ReleaseVB();
 
@@ -100,6 +102,8 @@ class D3DPlane : public CountedObject<counted::CountOnOneThread> {
  private:
   ~D3DPlane() override;
   HRESULT MakeStrip(int w, int h);
+  // The draw would leave every target as it is (see TexturedDrawChangesNothing).
+  bool ShowsNothing(const IDirect3DDevice9& device) const;
   void WriteColors(bool alpha_only);
   std::uint8_t* LockBuffer();
   void UnlockBuffer();

@@ -156,9 +156,22 @@ HRESULT IDirect3DBaseTexture9::UpdateFace(UINT face, UINT level, const RECT* are
 }
 
 void IDirect3DBaseTexture9::Uploaded(UINT face, UINT level, const RECT& area) {
+  if (face == 0 && level == 0) coverage_.Invalidate();
   if (!Backend()) return;
   Backend()->UploadTexture(*this, face, level, area);
   if (level == 0 && (usage_ & D3DUSAGE_AUTOGENMIPMAP)) Backend()->GenerateMips(*this);
+}
+
+bool IDirect3DBaseTexture9::TexelsTransparent(const RECT& area) {
+  IDirect3DSurface9* level = Surface(0, 0);
+  if (!level || level->locked_ || level->memory_.empty() || (usage_ & D3DUSAGE_RENDERTARGET)) return false;
+  const auto& d = level->desc_;
+  if (area.left < 0 || area.top < 0 || area.right > static_cast<LONG>(d.Width) ||
+      area.bottom > static_cast<LONG>(d.Height))
+    return false;
+  if (!coverage_.Valid()) coverage_.Build(format_, level->memory_.data(), level->Pitch(), d.Width, d.Height);
+  return coverage_.Transparent(static_cast<UINT>(area.left), static_cast<UINT>(area.top),
+                               static_cast<UINT>(area.right), static_cast<UINT>(area.bottom));
 }
 
 void IDirect3DBaseTexture9::GenerateMipSubLevels() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/counted_object.h"
+#include "platform/d3d9/alpha_coverage.h"
 #include "platform/d3d9/d3d9_constants.h"
 #include "platform/d3d9/format.h"
 
@@ -117,6 +118,10 @@ class IDirect3DBaseTexture9 : public IDirect3DResource9 {
   IDirect3DSurface9* Surface(UINT face, UINT level) const;
   // Rebuilds the smaller levels from level 0 (textures with D3DUSAGE_AUTOGENMIPMAP).
   void GenerateMipSubLevels();
+  // True when every texel of level 0 (face 0) inside `area` is wholly transparent (alpha 0), as its
+  // memory holds it now; false for render targets (whose texels the backend draws), a locked level
+  // and an area reaching outside the level. Read at a grain of 8 × 8 texels.
+  bool TexelsTransparent(const RECT& area);
 
  protected:
   friend class IDirect3DDevice9;
@@ -132,6 +137,7 @@ class IDirect3DBaseTexture9 : public IDirect3DResource9 {
   DWORD usage_;
   D3DFORMAT format_;
   UINT level_count_;
+  d3d9::AlphaCoverage coverage_;  // of level 0 of face 0, dropped when it is written
   std::vector<std::unique_ptr<IDirect3DSurface9>> surfaces_;  // face-major: face * levels + level
 };
 
