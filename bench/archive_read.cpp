@@ -44,7 +44,7 @@ struct Fixture {
       std::vector<std::uint8_t> bytes(kFileSize);
       for (std::size_t j = 0; j < kFileSize; ++j)
         bytes[j] = (j < kFileSize / 2) ? static_cast<std::uint8_t>(words[(j * 7 + i) % words.size()])
-                                        : static_cast<std::uint8_t>(random());
+                                       : static_cast<std::uint8_t>(random());
       auto stream = sorvane::archive::RawDeflate(bytes.data(), bytes.size(), 9).value();
       packed.push_back(stream.size() < bytes.size() ? std::move(stream) : std::vector<std::uint8_t>());
       plain.push_back(bytes);

@@ -66,9 +66,8 @@ void DrawFrame(benchmark::State& state, IDirect3DDevice9* dev, int mode) {
     benchmark::DoNotOptimize(pixels.data());
   }
   // Seconds per draw (printed with an SI prefix: "3.2u" is 3.2 microseconds).
-  state.counters["per_draw"] = benchmark::Counter(
-      static_cast<double>(kQuads) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["per_draw"] = benchmark::Counter(static_cast<double>(kQuads) * static_cast<double>(state.iterations()),
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   dev->SetTexture(0, nullptr);
   bb->Release();
   for (auto* t : tex) t->Release();

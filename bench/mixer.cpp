@@ -23,7 +23,8 @@ std::shared_ptr<sorvane::audio::pcm_buffer_t> tone(std::size_t frames, std::uint
   pcm->channels = channels;
   pcm->samples.resize(frames * channels);
   for (std::size_t i = 0; i < pcm->samples.size(); ++i)
-    pcm->samples[i] = static_cast<std::int16_t>(8000 * std::sin(6.2831853 * hz * static_cast<double>(i / channels) / 44100));
+    pcm->samples[i] =
+        static_cast<std::int16_t>(8000 * std::sin(6.2831853 * hz * static_cast<double>(i / channels) / 44100));
   return pcm;
 }
 

@@ -30,7 +30,9 @@ void BM_MovieFrame720p(benchmark::State& state) {
     picture = std::move(frame);
     got = true;
   };
-  const auto audio = [](const std::int16_t* samples, std::size_t frames) { benchmark::DoNotOptimize(samples[frames - 1]); };
+  const auto audio = [](const std::int16_t* samples, std::size_t frames) {
+    benchmark::DoNotOptimize(samples[frames - 1]);
+  };
   const RECT screen{0, 0, 1280, 720};
   for (auto _ : state) {
     got = false;

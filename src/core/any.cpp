@@ -51,11 +51,20 @@ CAny::CAny(std::unique_ptr<body_t> body) noexcept : kind_(body ? KIND_BODY : KIN
 CAny::CAny(const CAny& other) : kind_(other.kind_), value_(other.value_) {
   // Owned objects are copied (a box clones itself); plain values came with the union.
   switch (other.kind_) {
-    case KIND_STRING: value_.s = new std::string(*other.value_.s); break;
-    case KIND_VECTOR: value_.v = new vector_t(*other.value_.v); break;
-    case KIND_MAP: value_.m = new map_t(*other.value_.m); break;
-    case KIND_BODY: value_.body = other.value_.body->clone().release(); break;
-    default: break;
+    case KIND_STRING:
+      value_.s = new std::string(*other.value_.s);
+      break;
+    case KIND_VECTOR:
+      value_.v = new vector_t(*other.value_.v);
+      break;
+    case KIND_MAP:
+      value_.m = new map_t(*other.value_.m);
+      break;
+    case KIND_BODY:
+      value_.body = other.value_.body->clone().release();
+      break;
+    default:
+      break;
   }
 }
 
@@ -85,11 +94,20 @@ CAny& CAny::operator=(CAny&& other) noexcept {
 
 void CAny::clear() noexcept {
   switch (kind_) {
-    case KIND_STRING: delete value_.s; break;
-    case KIND_VECTOR: delete value_.v; break;
-    case KIND_MAP: delete value_.m; break;
-    case KIND_BODY: delete value_.body; break;
-    default: break;
+    case KIND_STRING:
+      delete value_.s;
+      break;
+    case KIND_VECTOR:
+      delete value_.v;
+      break;
+    case KIND_MAP:
+      delete value_.m;
+      break;
+    case KIND_BODY:
+      delete value_.body;
+      break;
+    default:
+      break;
   }
   kind_ = KIND_NONE;
   value_ = {};
@@ -142,12 +160,18 @@ CAny CAny::to_double(const CAny& value) {
 
 std::ostream& operator<<(std::ostream& os, const CAny& value) {
   switch (value.kind()) {
-    case CAny::KIND_NONE: return os;
-    case CAny::KIND_BOOL: return os << (*value.get_bool() ? "true" : "false");
-    case CAny::KIND_INT64: return os << *value.get_int64();
-    case CAny::KIND_UINT64: return os << *value.get_uint64();
-    case CAny::KIND_REAL: return os << *value.get_real();
-    case CAny::KIND_STRING: return os << *value.get_string();
+    case CAny::KIND_NONE:
+      return os;
+    case CAny::KIND_BOOL:
+      return os << (*value.get_bool() ? "true" : "false");
+    case CAny::KIND_INT64:
+      return os << *value.get_int64();
+    case CAny::KIND_UINT64:
+      return os << *value.get_uint64();
+    case CAny::KIND_REAL:
+      return os << *value.get_real();
+    case CAny::KIND_STRING:
+      return os << *value.get_string();
     case CAny::KIND_VECTOR: {
       os << '[';
       const char* separator = "";

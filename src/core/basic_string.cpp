@@ -29,9 +29,7 @@ std::size_t text_length(const Char* text) {
 
 }  // namespace
 
-std::uint32_t sampled_text_hash(const char* text, std::size_t length) noexcept {
-  return sampled_hash(text, length);
-}
+std::uint32_t sampled_text_hash(const char* text, std::size_t length) noexcept { return sampled_hash(text, length); }
 std::uint32_t sampled_text_hash(const char16_t* text, std::size_t length) noexcept {
   return sampled_hash(text, length);
 }
@@ -113,9 +111,7 @@ basic_string_t<Char> basic_string_t<Char>::concat(const basic_string_t& a, const
 }
 
 template <class Char>
-basic_string_t<Char> basic_string_t<Char>::format(const char* fmt, ...)
-  requires std::is_same_v<Char, char>
-{
+basic_string_t<Char> basic_string_t<Char>::format(const char* fmt, ...) requires std::is_same_v<Char, char> {
   va_list args;
   va_start(args, fmt);
   std::string text = vformat(fmt, args);
@@ -124,9 +120,7 @@ basic_string_t<Char> basic_string_t<Char>::format(const char* fmt, ...)
 }
 
 template <class Char>
-basic_string_t<Char>& basic_string_t<Char>::append_format(const char* fmt, ...)
-  requires std::is_same_v<Char, char>
-{
+basic_string_t<Char>& basic_string_t<Char>::append_format(const char* fmt, ...) requires std::is_same_v<Char, char> {
   va_list args;
   va_start(args, fmt);
   std::string tail = vformat(fmt, args);
@@ -147,9 +141,7 @@ std::size_t basic_string_t<Char>::length() const noexcept {
 }
 
 template <class Char>
-std::ostream& basic_string_t<Char>::write_to(std::ostream& os) const
-  requires std::is_same_v<Char, char>
-{
+std::ostream& basic_string_t<Char>::write_to(std::ostream& os) const requires std::is_same_v<Char, char> {
   return os.write(c_str(), static_cast<std::streamsize>(length()));
 }
 

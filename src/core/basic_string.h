@@ -50,11 +50,11 @@ class basic_string_t {
 
   // printf-style formatting (the MSVC "%I32"/"%I64" modifiers are understood); an empty result
   // gives null.
-  __attribute__((format(printf, 1, 2))) static basic_string_t format(const char* fmt, ...)
-    requires std::is_same_v<Char, char>;
+  __attribute__((format(printf, 1, 2))) static basic_string_t format(const char* fmt,
+                                                                     ...) requires std::is_same_v<Char, char>;
   // Replaces this text by itself followed by the formatted text.
-  __attribute__((format(printf, 2, 3))) basic_string_t& append_format(const char* fmt, ...)
-    requires std::is_same_v<Char, char>;
+  __attribute__((format(printf, 2, 3))) basic_string_t& append_format(const char* fmt,
+                                                                      ...) requires std::is_same_v<Char, char>;
 
   // The characters; "" for the null text.
   const Char* c_str() const noexcept;
@@ -69,8 +69,7 @@ class basic_string_t {
   void release() noexcept;
 
   // Writes the characters to a stream.
-  std::ostream& write_to(std::ostream& os) const
-    requires std::is_same_v<Char, char>;
+  std::ostream& write_to(std::ostream& os) const requires std::is_same_v<Char, char>;
 
   // The sampled hash, computed once per block and kept in it.
   std::uint32_t hash() const noexcept;

@@ -55,8 +55,8 @@ float camera_3d_t::shake() const {
 
 bool camera_3d_t::step(double dt) {
   const double time_step = dt > 0.0 ? graphic::camera_time_step : 0.0;
-  bool moving = graphic::step_toward(current_camera_.values.data(), camera_->values.data(), camera_lags.data(), 6,
-                                     dt, time_step);
+  bool moving =
+      graphic::step_toward(current_camera_.values.data(), camera_->values.data(), camera_lags.data(), 6, dt, time_step);
   moving |= graphic::step_toward(current_perspective_.values.data(), perspective_->values.data(),
                                  perspective_lags.data(), 4, dt, time_step);
   for (shake_t& s : shakes_) {

@@ -59,8 +59,8 @@ void convert(iconv_t cd, const char* in, std::size_t in_bytes, std::string_view 
   while (true) {
     char* out_ptr = out.data() + used;
     std::size_t out_left = out.size() - used;
-    const std::size_t rc = in_left ? iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left)
-                                   : iconv(cd, nullptr, nullptr, &out_ptr, &out_left);
+    const std::size_t rc =
+        in_left ? iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) : iconv(cd, nullptr, nullptr, &out_ptr, &out_left);
     used = out.size() - out_left;
     if (rc != static_cast<std::size_t>(-1)) {
       if (in_left == 0) break;
@@ -85,8 +85,9 @@ void convert(iconv_t cd, const char* in, std::size_t in_bytes, std::string_view 
 std::u16string to_wide(iconv_t cd, const char* in, std::size_t bytes) {
   static const char16_t replacement = u'\uFFFD';
   std::string out;
-  convert(cd, in, bytes, std::string_view(reinterpret_cast<const char*>(&replacement), sizeof replacement),
-          [](const char*, std::size_t) -> std::size_t { return 1; }, out);
+  convert(
+      cd, in, bytes, std::string_view(reinterpret_cast<const char*>(&replacement), sizeof replacement),
+      [](const char*, std::size_t) -> std::size_t { return 1; }, out);
   std::u16string result(out.size() / 2, u'\0');
   std::memcpy(result.data(), out.data(), result.size() * 2);
   return result;
@@ -101,17 +102,18 @@ std::string narrow_from_wide(wide_string_view text) {
   iconv_t cd = iconv_cache().get(kWideCharset, kNarrowCharset);
   std::string out;
   // A character CP932 cannot hold is one code unit, or two for a surrogate pair.
-  convert(cd, reinterpret_cast<const char*>(text.data()), text.size() * 2, "?",
-          [](const char* at, std::size_t left) -> std::size_t {
-            if (left >= 4) {
-              char16_t first, second;
-              std::memcpy(&first, at, 2);
-              std::memcpy(&second, at + 2, 2);
-              if (is_high_surrogate(first) && is_low_surrogate(second)) return 4;
-            }
-            return 2;
-          },
-          out);
+  convert(
+      cd, reinterpret_cast<const char*>(text.data()), text.size() * 2, "?",
+      [](const char* at, std::size_t left) -> std::size_t {
+        if (left >= 4) {
+          char16_t first, second;
+          std::memcpy(&first, at, 2);
+          std::memcpy(&second, at + 2, 2);
+          if (is_high_surrogate(first) && is_low_surrogate(second)) return 4;
+        }
+        return 2;
+      },
+      out);
   return out;
 }
 
@@ -146,7 +148,9 @@ wide_string multibyte_to_wide(const char* text, std::ptrdiff_t length) {
   return wide_from_narrow(text, n);
 }
 
-wide_string multibyte_to_wide(const basic_string_t<char>& text) { return wide_from_narrow(text.c_str(), text.length()); }
+wide_string multibyte_to_wide(const basic_string_t<char>& text) {
+  return wide_from_narrow(text.c_str(), text.length());
+}
 
 std::string wide_to_multibyte(wide_string_view text) { return narrow_from_wide(text); }
 
@@ -157,11 +161,21 @@ wide_string StringToWide(unsigned code_page, const char* text, std::ptrdiff_t le
   std::string charset;
   switch (code_page) {
     case 0:
-    case CP_NARROW: charset = kNarrowCharset; break;
-    case CP_UTF8_PAGE: charset = "UTF-8"; break;
-    case 1200: charset = "UTF-16LE"; break;
-    case 1201: charset = "UTF-16BE"; break;
-    default: charset = "CP" + std::to_string(code_page); break;
+    case CP_NARROW:
+      charset = kNarrowCharset;
+      break;
+    case CP_UTF8_PAGE:
+      charset = "UTF-8";
+      break;
+    case 1200:
+      charset = "UTF-16LE";
+      break;
+    case 1201:
+      charset = "UTF-16BE";
+      break;
+    default:
+      charset = "CP" + std::to_string(code_page);
+      break;
   }
   iconv_t cd = iconv_cache().get(charset, kWideCharset);
   if (cd == reinterpret_cast<iconv_t>(-1)) {

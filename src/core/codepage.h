@@ -96,9 +96,9 @@ void SwapUtf16Bytes(wide_string& text) noexcept;
 // Byte-order marks at the start of a text buffer.
 enum text_bom_t : int {
   TEXT_BOM_NONE = 0,
-  TEXT_BOM_UTF8 = 3,      // EF BB BF
-  TEXT_BOM_UTF16LE = 4,   // FF FE
-  TEXT_BOM_UTF16BE = 5,   // FE FF
+  TEXT_BOM_UTF8 = 3,     // EF BB BF
+  TEXT_BOM_UTF16LE = 4,  // FF FE
+  TEXT_BOM_UTF16BE = 5,  // FE FF
 };
 // The mark at the start of the buffer; *mark_length (when given) receives its size in bytes.
 int DetectTextBom(const void* buffer, std::size_t length, std::size_t* mark_length);

@@ -27,8 +27,8 @@ void core_t::state_t::stack_push(std::weak_ptr<void> node) {
   while (!hold_stack.empty() && hold_stack.back().expired()) {
     hold_stack.pop_back();
   }
-  auto first_live = std::find_if(hold_stack.begin(), hold_stack.end(),
-                                 [](const std::weak_ptr<void>& w) { return !w.expired(); });
+  auto first_live =
+      std::find_if(hold_stack.begin(), hold_stack.end(), [](const std::weak_ptr<void>& w) { return !w.expired(); });
   hold_stack.erase(hold_stack.begin(), first_live);
   hold_stack.push_back(std::move(node));
 }

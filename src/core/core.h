@@ -46,11 +46,11 @@ class core_t {
     bool hold_front_alive() const { return !hold_stack.empty() && !hold_stack.front().expired(); }
 
     std::vector<std::shared_ptr<void>> keep_alive;  // nodes kept until they end
-    std::uint8_t zero_step = 0;   // next advance with dt > 0 runs with dt = 0 and clears it
-    bool input_hold_switch = false;  // input frozen: step 0, nothing fresh
-    bool input_reset = false;        // the next input frame is built as consumed
-    double input_hold = 0.0;         // seconds during which input frames are built as consumed
-    inputter::state_t* current_input = nullptr;  // the input frame being processed
+    std::uint8_t zero_step = 0;                     // next advance with dt > 0 runs with dt = 0 and clears it
+    bool input_hold_switch = false;                 // input frozen: step 0, nothing fresh
+    bool input_reset = false;                       // the next input frame is built as consumed
+    double input_hold = 0.0;                        // seconds during which input frames are built as consumed
+    inputter::state_t* current_input = nullptr;     // the input frame being processed
   };
 
   class advance_booster_t;

@@ -23,9 +23,15 @@ class host_t {
   // The setting that pauses the game while the window is inactive.
   virtual bool pause_when_inactive() const { return false; }
   // The core's owner (its process) lets it run.
-  virtual bool owner_enabled(const core_t& core) const { (void)core; return true; }
+  virtual bool owner_enabled(const core_t& core) const {
+    (void)core;
+    return true;
+  }
   // The core's process is the top of the process stack.
-  virtual bool is_top(const core_t& core) const { (void)core; return true; }
+  virtual bool is_top(const core_t& core) const {
+    (void)core;
+    return true;
+  }
   // The core is the top entry of the core stack (every core while the stack holds none).
   virtual bool is_front(const core_t& core) const;
   // The pointer device as the input state reports it.
@@ -38,7 +44,10 @@ class host_t {
 
   // Draws the next process below the core's process whose draw flag is set (that flag cleared
   // during the call); false when there is none.
-  virtual bool draw_process_below(core_t& core) { (void)core; return false; }
+  virtual bool draw_process_below(core_t& core) {
+    (void)core;
+    return false;
+  }
   // Clears depth and stencil, and the target to 0xff000000 when `target` is set.
   virtual void clear(bool target) { (void)target; }
 };

@@ -42,25 +42,39 @@ bool is_key_down(std::uint8_t code) { return g_source && (g_source->keys()[code]
 
 int partner_key(int code) {
   switch (code) {
-    case 29: return 157;
-    case 157: return 29;
-    case 42: return 54;
-    case 54: return 42;
-    case 56: return 184;
-    case 184: return 56;
-    case 219: return 220;
-    case 220: return 219;
-    default: return 0;
+    case 29:
+      return 157;
+    case 157:
+      return 29;
+    case 42:
+      return 54;
+    case 54:
+      return 42;
+    case 56:
+      return 184;
+    case 184:
+      return 56;
+    case 219:
+      return 220;
+    case 220:
+      return 219;
+    default:
+      return 0;
   }
 }
 
 int to_left_key(int code) {
   switch (code) {
-    case 54: return 42;
-    case 157: return 29;
-    case 184: return 56;
-    case 220: return 219;
-    default: return code;
+    case 54:
+      return 42;
+    case 157:
+      return 29;
+    case 184:
+      return 56;
+    case 220:
+      return 219;
+    default:
+      return code;
   }
 }
 

@@ -29,10 +29,10 @@ enum : std::uint8_t {
 class source_t {
  public:
   virtual ~source_t() = default;
-  virtual const std::uint8_t* keys() const = 0;            // 256 bytes
-  virtual bool pad_button_down(int button) const = 0;      // 0..127
-  virtual bool has_owner() const = 0;                      // an input owner exists
-  virtual std::uint32_t owner_flags() const = 0;           // its flags word
+  virtual const std::uint8_t* keys() const = 0;        // 256 bytes
+  virtual bool pad_button_down(int button) const = 0;  // 0..127
+  virtual bool has_owner() const = 0;                  // an input owner exists
+  virtual std::uint32_t owner_flags() const = 0;       // its flags word
 };
 
 // Installs the device's state (null: none). The source must outlive its installation.

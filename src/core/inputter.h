@@ -10,10 +10,10 @@ namespace sorvane::inputter {
 
 // The input state of one sub-step.
 struct state_t {
-  double step = 0.0;      // seconds; 0 while input is frozen
-  bool active = false;    // the game window is the active window
-  bool top = false;       // the owner's process is on top of the process stack
-  bool accepting = false; // top and not blocked by a modal layer
+  double step = 0.0;       // seconds; 0 while input is frozen
+  bool active = false;     // the game window is the active window
+  bool top = false;        // the owner's process is on top of the process stack
+  bool accepting = false;  // top and not blocked by a modal layer
   input::input_t::cursor_t cursor;
   std::uint8_t fresh = 0;  // input of this sub-step not consumed yet; a handler that consumes it clears it
 };

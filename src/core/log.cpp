@@ -43,8 +43,10 @@ void write_text(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), s.file);
     std::fflush(s.file);
   } else if (!s.opened_once) {
-    if (s.early.size() + text.size() <= kEarlyLogCapacity) s.early.append(text);
-    else s.early_dropped += text.size();
+    if (s.early.size() + text.size() <= kEarlyLogCapacity)
+      s.early.append(text);
+    else
+      s.early_dropped += text.size();
   }
   for (auto& [id, listener] : s.listeners) listener(text);
 }

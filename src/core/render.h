@@ -10,7 +10,7 @@ namespace sorvane::render {
 
 // What one render pass hands to its nodes.
 struct pass_context_t {
-  int pass = 1;             // 1 to 6
+  int pass = 1;  // 1 to 6
   std::uint8_t flags = 0;
 };
 

@@ -44,8 +44,8 @@ std::shared_ptr<node_t> list_t::add(std::shared_ptr<node_t> node) {
 }
 
 std::shared_ptr<node_t> list_t::take(node_t* node) {
-  auto it = std::find_if(nodes_.begin(), nodes_.end(),
-                         [&](const std::shared_ptr<node_t>& p) { return p.get() == node; });
+  auto it =
+      std::find_if(nodes_.begin(), nodes_.end(), [&](const std::shared_ptr<node_t>& p) { return p.get() == node; });
   node->owner_ = nullptr;
   if (it == nodes_.end()) {
     return {};

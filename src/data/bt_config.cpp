@@ -66,12 +66,18 @@ any::CAny convert_real(double d) {
 any::CAny convert_element(unsigned index, const vdl::node_t& element) {
   const vdl::value_t value = element.is_scalar() ? element.value() : vdl::value_t{};
   switch (element.is_scalar() ? value.type() : 0) {
-    case 2: return any::CAny(false);
-    case 3: return any::CAny(true);
-    case 4: return any::CAny(value.get_int64());
-    case 5: return any::CAny(value.get_uint64());
-    case 6: return convert_real(value.get_double());
-    default: break;
+    case 2:
+      return any::CAny(false);
+    case 3:
+      return any::CAny(true);
+    case 4:
+      return any::CAny(value.get_int64());
+    case 5:
+      return any::CAny(value.get_uint64());
+    case 6:
+      return convert_real(value.get_double());
+    default:
+      break;
   }
   std::ostringstream text;
   write_node(text, element);
@@ -107,9 +113,12 @@ std::int64_t to_int64(const any::CAny& v) {
   if (const std::int64_t* i = v.get_int64()) return *i;
   if (const std::uint64_t* u = v.get_uint64()) return static_cast<std::int64_t>(*u);
   double d = 0.0;
-  if (const float* f = v.get_real()) d = *f;
-  else if (const double* boxed = v.get_boxed<double>()) d = *boxed;
-  else return 0;
+  if (const float* f = v.get_real())
+    d = *f;
+  else if (const double* boxed = v.get_boxed<double>())
+    d = *boxed;
+  else
+    return 0;
   if (std::isnan(d)) return 0;
   if (d >= 9223372036854775807.0) return INT64_MAX;
   if (d <= -9223372036854775808.0) return INT64_MIN;
@@ -117,12 +126,18 @@ std::int64_t to_int64(const any::CAny& v) {
 }
 
 bool to_double(const any::CAny& v, double& out) {
-  if (const bool* b = v.get_bool()) out = *b ? 1.0 : 0.0;
-  else if (const std::int64_t* i = v.get_int64()) out = static_cast<double>(*i);
-  else if (const std::uint64_t* u = v.get_uint64()) out = static_cast<double>(*u);
-  else if (const float* f = v.get_real()) out = *f;
-  else if (const double* boxed = v.get_boxed<double>()) out = *boxed;
-  else return false;
+  if (const bool* b = v.get_bool())
+    out = *b ? 1.0 : 0.0;
+  else if (const std::int64_t* i = v.get_int64())
+    out = static_cast<double>(*i);
+  else if (const std::uint64_t* u = v.get_uint64())
+    out = static_cast<double>(*u);
+  else if (const float* f = v.get_real())
+    out = *f;
+  else if (const double* boxed = v.get_boxed<double>())
+    out = *boxed;
+  else
+    return false;
   return true;
 }
 
@@ -160,8 +175,10 @@ void bt_config_t::check() {
     if (const std::uint64_t* u = value.get_uint64()) bits = *u, integer = true;
     if (!integer || static_cast<std::uint32_t>(bits) != checker_word) {
       std::ostringstream text;
-      if (value.is_empty()) text << "none";
-      else text << value;
+      if (value.is_empty())
+        text << "none";
+      else
+        text << value;
       error_line(89) << "mismatch config id. #" << i << " checker" << n << " is " << text.str() << sorvane::endl_crlf;
     }
   }

@@ -14,7 +14,8 @@ namespace sorvane::battle {
 class bt_config_t {
  public:
   static constexpr std::uint32_t checker_word = 0xFEEBBEEFu;
-  static constexpr unsigned checker_indexes[15] = {63, 77, 82, 92, 102, 120, 130, 136, 140, 157, 161, 168, 179, 198, 201};
+  static constexpr unsigned checker_indexes[15] = {63,  77,  82,  92,  102, 120, 130, 136,
+                                                   140, 157, 161, 168, 179, 198, 201};
 
   // The one configuration table of the program.
   static bt_config_t& instance();

@@ -54,10 +54,12 @@ std::map<std::uint32_t, std::shared_ptr<const info::devilinf_t>>& deviltry_cache
 std::shared_ptr<const info::devilinf_t> deviltry_info(int party_size, int valet_count) {
   party_size = std::max(party_size, 0);
   valet_count = std::max(valet_count, 0);
-  const std::uint32_t key = (static_cast<std::uint32_t>(valet_count) << 16) | (static_cast<std::uint32_t>(party_size) & 0xFFFF);
+  const std::uint32_t key =
+      (static_cast<std::uint32_t>(valet_count) << 16) | (static_cast<std::uint32_t>(party_size) & 0xFFFF);
   auto& cache = deviltry_cache();
   auto it = cache.find(key);
-  if (it == cache.end()) it = cache.emplace(key, std::make_shared<const info::devilinf_t>(party_size, valet_count)).first;
+  if (it == cache.end())
+    it = cache.emplace(key, std::make_shared<const info::devilinf_t>(party_size, valet_count)).first;
   return it->second;
 }
 

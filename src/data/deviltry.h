@@ -13,7 +13,7 @@
 namespace sorvane::info {
 
 struct devilinf_t {
-  std::vector<sorvane::data::skill_ref_t> skills;     // by btSkill file order
+  std::vector<sorvane::data::skill_ref_t> skills;             // by btSkill file order
   std::vector<std::pair<std::int32_t, std::int32_t>> levels;  // {deviltry value, requirement}, ascending
   std::int32_t party_size = 0;
   std::int32_t valet_count = 0;

@@ -10,9 +10,7 @@ std::uint32_t class_of(std::int32_t id) { return static_cast<std::uint32_t>(id) 
 
 bool is_unit(std::int32_t id) { return class_of(id) == 0x01; }
 
-bool is_special(std::int32_t id, int sign) {
-  return class_of(id) == (sign < 0 ? 0x29u : sign > 0 ? 0x2Au : 0x26u);
-}
+bool is_special(std::int32_t id, int sign) { return class_of(id) == (sign < 0 ? 0x29u : sign > 0 ? 0x2Au : 0x26u); }
 
 bool is_object(std::int32_t id) {
   const std::uint32_t c = class_of(id);
@@ -53,27 +51,38 @@ int maze_kind_of(std::int32_t maze_id) {
   switch (static_cast<std::uint32_t>(maze_id)) {
     case 0x25100004u:
     case 0x25100005u:
-    case 0x25100006u: return 1;
-    case 0x25100007u: return 3;
-    default: return 0;
+    case 0x25100006u:
+      return 1;
+    case 0x25100007u:
+      return 3;
+    default:
+      return 0;
   }
 }
 
 double maze_kind_factor(const void* object) {
   switch (maze_kind_of(read_le<std::int32_t>(static_cast<const std::uint8_t*>(object) + 8))) {
-    case 1: return battle::bt_config_double(141, 1.0);
-    case 3: return battle::bt_config_double(142, 1.0);
-    default: return 1.0;
+    case 1:
+      return battle::bt_config_double(141, 1.0);
+    case 3:
+      return battle::bt_config_double(142, 1.0);
+    default:
+      return 1.0;
   }
 }
 
 std::string maze_kind_name(int kind) {
   switch (kind) {
-    case 0: return "Normal";
-    case 1: return "Kaerazu";
-    case 2: return "_rouge";
-    case 3: return "Kodoku";
-    default: return std::to_string(kind);
+    case 0:
+      return "Normal";
+    case 1:
+      return "Kaerazu";
+    case 2:
+      return "_rouge";
+    case 3:
+      return "Kodoku";
+    default:
+      return std::to_string(kind);
   }
 }
 
@@ -81,10 +90,14 @@ record_table_t& current_dropped_table() {
   const floor_info_t& info = floor_info();
   if (info.kind == 1) {
     switch (info.rank) {
-      case 1: return record_table(table_id::dropped_kaeraz1);
-      case 2: return record_table(table_id::dropped_kaeraz2);
-      case 3: return record_table(table_id::dropped_kaeraz3);
-      default: break;
+      case 1:
+        return record_table(table_id::dropped_kaeraz1);
+      case 2:
+        return record_table(table_id::dropped_kaeraz2);
+      case 3:
+        return record_table(table_id::dropped_kaeraz3);
+      default:
+        break;
     }
   }
   if (info.kind == 3 && info.rank >= 1 && info.rank <= 3) return record_table(table_id::dropped_kodoku);

@@ -16,8 +16,10 @@ int level_of_exp(int exp) {
   std::size_t high = table.count();
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    if (level_record_t(table.record(mid)).exp() <= exp) low = mid + 1;
-    else high = mid;
+    if (level_record_t(table.record(mid)).exp() <= exp)
+      low = mid + 1;
+    else
+      high = mid;
   }
   return std::max(static_cast<int>(low) - 1, 1);
 }
@@ -68,9 +70,12 @@ level_change_t player_record_t::set_exp(int new_exp, int limit) {
 
 int level_limit(int unit_kind) {
   switch (unit_kind) {
-    case 0: return battle::bt_config_int(5, 100);
-    case 1: return battle::bt_config_int(7, 100);
-    default: return 32767;
+    case 0:
+      return battle::bt_config_int(5, 100);
+    case 1:
+      return battle::bt_config_int(7, 100);
+    default:
+      return 32767;
   }
 }
 

@@ -40,6 +40,8 @@ int master_value(std::int32_t race, int key);
 // The race's entries granted at the level (first ≤ level < last) or at the rank (first 32767,
 // rank ≥ last).
 std::vector<skill_ref_t> youriki_skills(std::int32_t race, int level, int rank);
-inline std::vector<skill_ref_t> youriki_skills_at(std::int32_t race, int level) { return youriki_skills(race, level, 0); }
+inline std::vector<skill_ref_t> youriki_skills_at(std::int32_t race, int level) {
+  return youriki_skills(race, level, 0);
+}
 
 }  // namespace sorvane::data

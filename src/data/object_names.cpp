@@ -54,19 +54,36 @@ std::string seal_kind_name(int kind) {
   int entry = 0;
   int element = 0;
   switch (kind) {
-    case -1: return "seal";
-    case 0: return "none";
-    case 2: return "weapon_not_use";
-    case 22: return "protect_not_use";
-    case 1: entry = 300, element = 5; break;
-    case 19: entry = 301, element = 5; break;
-    case 21: entry = 300, element = 10; break;
-    case 39: entry = 301, element = 10; break;
-    case 41: entry = 312, element = 0; break;
+    case -1:
+      return "seal";
+    case 0:
+      return "none";
+    case 2:
+      return "weapon_not_use";
+    case 22:
+      return "protect_not_use";
+    case 1:
+      entry = 300, element = 5;
+      break;
+    case 19:
+      entry = 301, element = 5;
+      break;
+    case 21:
+      entry = 300, element = 10;
+      break;
+    case 39:
+      entry = 301, element = 10;
+      break;
+    case 41:
+      entry = 312, element = 0;
+      break;
     default:
-      if (kind >= 3 && kind <= 9) entry = 299 + kind, element = 5;
-      else if (kind >= 23 && kind <= 29) entry = 279 + kind, element = 10;
-      else return hex_text(kind);
+      if (kind >= 3 && kind <= 9)
+        entry = 299 + kind, element = 5;
+      else if (kind >= 23 && kind <= 29)
+        entry = 279 + kind, element = 10;
+      else
+        return hex_text(kind);
       break;
   }
   if (auto text = battle_text(0, entry, element)) return *text;

@@ -7,27 +7,39 @@ namespace sorvane::data {
 std::size_t field_width(field_type type) {
   switch (type) {
     case field_type::i8:
-    case field_type::u8: return 1;
+    case field_type::u8:
+      return 1;
     case field_type::i16:
-    case field_type::u16: return 2;
+    case field_type::u16:
+      return 2;
     case field_type::i32:
     case field_type::u32:
-    case field_type::f32: return 4;
-    case field_type::f64: return 8;
+    case field_type::f32:
+      return 4;
+    case field_type::f64:
+      return 8;
   }
   return 0;
 }
 
 std::string_view field_type_name(field_type type) {
   switch (type) {
-    case field_type::i8: return "int8";
-    case field_type::u8: return "uint8";
-    case field_type::i16: return "int16";
-    case field_type::u16: return "uint16";
-    case field_type::i32: return "int32";
-    case field_type::u32: return "uint32";
-    case field_type::f32: return "float32";
-    case field_type::f64: return "float64";
+    case field_type::i8:
+      return "int8";
+    case field_type::u8:
+      return "uint8";
+    case field_type::i16:
+      return "int16";
+    case field_type::u16:
+      return "uint16";
+    case field_type::i32:
+      return "int32";
+    case field_type::u32:
+      return "uint32";
+    case field_type::f32:
+      return "float32";
+    case field_type::f64:
+      return "float64";
   }
   return "?";
 }

@@ -1,6 +1,7 @@
 // The stored layouts of the fixed-record tables, as one table of field definitions per record
 // type. The record views read their offsets from here (at compile time), the table compiler
-// (vdlc, for sources beginning with "table") writes records by these names, and docs/record-layouts.md is generated from them.
+// (vdlc, for sources beginning with "table") writes records by these names, and docs/record-layouts.md is generated
+// from them.
 #pragma once
 
 #include <array>
@@ -29,7 +30,7 @@ struct layout_def_t {
   std::string_view record_type;  // the record type in code
   std::uint16_t size;            // record size in bytes
   std::span<const field_def_t> fields;
-  std::string_view note;         // what the layout leaves to other readers
+  std::string_view note;  // what the layout leaves to other readers
 };
 
 std::size_t field_width(field_type type);

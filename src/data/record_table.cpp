@@ -66,8 +66,10 @@ const std::uint8_t* record_table_t::lower_bound(std::int32_t id) {
   std::size_t high = count();
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    if (record_id(record(mid)) < id) low = mid + 1;
-    else high = mid;
+    if (record_id(record(mid)) < id)
+      low = mid + 1;
+    else
+      high = mid;
   }
   return records_.empty() ? nullptr : record(low);
 }
@@ -77,8 +79,10 @@ const std::uint8_t* record_table_t::upper_bound(std::int32_t id) {
   std::size_t high = count();
   while (low < high) {
     const std::size_t mid = low + (high - low) / 2;
-    if (record_id(record(mid)) <= id) low = mid + 1;
-    else high = mid;
+    if (record_id(record(mid)) <= id)
+      low = mid + 1;
+    else
+      high = mid;
   }
   return records_.empty() ? nullptr : record(low);
 }

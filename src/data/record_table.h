@@ -17,8 +17,7 @@ class record_table_t {
 
   // row_index_offset: the 32-bit field that receives each record's 0-based file position before
   // sorting, or -1 for none.
-  record_table_t(const char* name, std::size_t record_size, order_t order = order_t::by_id,
-                 int row_index_offset = -1)
+  record_table_t(const char* name, std::size_t record_size, order_t order = order_t::by_id, int row_index_offset = -1)
       : name_(name), record_size_(record_size), order_(order), row_index_offset_(row_index_offset) {}
   record_table_t(const record_table_t&) = delete;
   record_table_t& operator=(const record_table_t&) = delete;

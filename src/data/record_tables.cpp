@@ -53,11 +53,25 @@ catalogue_t& catalogue() {
 }
 
 constexpr table_id record_reset_order[] = {
-    table_id::unit,     table_id::grow,      table_id::level,      table_id::skill,
-    table_id::master,   table_id::shop,      table_id::exchange,   table_id::floor,
-    table_id::passive,  table_id::condition, table_id::difficulty, table_id::capture,
-    table_id::deviltry, table_id::remover,   table_id::dropped,    table_id::dropped_kaeraz1,
-    table_id::dropped_kaeraz2, table_id::dropped_kaeraz3, table_id::dropped_kodoku,
+    table_id::unit,
+    table_id::grow,
+    table_id::level,
+    table_id::skill,
+    table_id::master,
+    table_id::shop,
+    table_id::exchange,
+    table_id::floor,
+    table_id::passive,
+    table_id::condition,
+    table_id::difficulty,
+    table_id::capture,
+    table_id::deviltry,
+    table_id::remover,
+    table_id::dropped,
+    table_id::dropped_kaeraz1,
+    table_id::dropped_kaeraz2,
+    table_id::dropped_kaeraz3,
+    table_id::dropped_kodoku,
 };
 
 constexpr table_id full_reset_order[] = {
@@ -80,11 +94,19 @@ namespace {
 std::int32_t id_of(const void* object) { return read_le<std::int32_t>(object); }
 }  // namespace
 
-skill_record_t find_skill_record(const void* object) { return object ? find_skill_record_by_id(id_of(object)) : skill_record_t{}; }
-master_record_t find_master_record(const void* object) { return object ? find_master_record(id_of(object)) : master_record_t{}; }
-floor_record_t find_floor_record(const void* object) { return object ? find_floor_record(id_of(object)) : floor_record_t{}; }
+skill_record_t find_skill_record(const void* object) {
+  return object ? find_skill_record_by_id(id_of(object)) : skill_record_t{};
+}
+master_record_t find_master_record(const void* object) {
+  return object ? find_master_record(id_of(object)) : master_record_t{};
+}
+floor_record_t find_floor_record(const void* object) {
+  return object ? find_floor_record(id_of(object)) : floor_record_t{};
+}
 const std::uint8_t* find_grow_record(const void* object) { return object ? find_grow_record(id_of(object)) : nullptr; }
-const std::uint8_t* find_actor_record(const void* object) { return object ? find_actor_record(id_of(object)) : nullptr; }
+const std::uint8_t* find_actor_record(const void* object) {
+  return object ? find_actor_record(id_of(object)) : nullptr;
+}
 
 condition_record_t find_condition_record(std::int32_t id) {
   return condition_record_t(record_table(table_id::condition).find(id));

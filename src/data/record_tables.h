@@ -12,9 +12,33 @@
 namespace sorvane::data {
 
 enum class table_id : int {
-  unit, skill, shop, exchange, passive, image, grow, level, master, floor, condition, actor,
-  deviltry, difficulty, dropped_kaeraz1, dropped_kaeraz2, dropped_kaeraz3, dropped_kodoku, dropped,
-  singly, effect, capture, remover, field, room, voice, chcode,
+  unit,
+  skill,
+  shop,
+  exchange,
+  passive,
+  image,
+  grow,
+  level,
+  master,
+  floor,
+  condition,
+  actor,
+  deviltry,
+  difficulty,
+  dropped_kaeraz1,
+  dropped_kaeraz2,
+  dropped_kaeraz3,
+  dropped_kodoku,
+  dropped,
+  singly,
+  effect,
+  capture,
+  remover,
+  field,
+  room,
+  voice,
+  chcode,
   count
 };
 

@@ -10,33 +10,50 @@ namespace sorvane::data {
 
 int unit_record_t::category() const {
   switch (kind()) {
-    case 6: return 6;
-    case 8: return 7;
-    case 9: return 8;
+    case 6:
+      return 6;
+    case 8:
+      return 7;
+    case 9:
+      return 8;
     case 7: {
       const int bits = class_bits() & 0xFF;
       for (int bit = 0; bit < 5; ++bit)
         if (bits & (1 << bit)) return bit + 1;
       break;
     }
-    default: break;
+    default:
+      break;
   }
   switch (static_cast<std::uint32_t>(family())) {
-    case 0x21000020: return 1;
-    case 0x21000021: return 2;
-    case 0x21000022: return 3;
-    case 0x21000023: return 4;
-    case 0x21000024: return 5;
-    case 0x21000050: return 6;
-    case 0x21000030: return 7;
+    case 0x21000020:
+      return 1;
+    case 0x21000021:
+      return 2;
+    case 0x21000022:
+      return 3;
+    case 0x21000023:
+      return 4;
+    case 0x21000024:
+      return 5;
+    case 0x21000050:
+      return 6;
+    case 0x21000030:
+      return 7;
     case 0x21000040:
     case 0x21000080:
-    case 0x21000081: return 8;
-    case 0x21000060: return 9;
-    case 0x21000061: return 10;
-    case 0x21000062: return 11;
-    case 0x21000063: return 12;
-    default: return 13;
+    case 0x21000081:
+      return 8;
+    case 0x21000060:
+      return 9;
+    case 0x21000061:
+      return 10;
+    case 0x21000062:
+      return 11;
+    case 0x21000063:
+      return 12;
+    default:
+      return 13;
   }
 }
 
@@ -46,13 +63,16 @@ bool skill_record_t::is_special_kind() const {
     case 9:
     case 11:
     case 18:
-    case 34: return true;
+    case 34:
+      return true;
     case 4: {
       const condition_record_t condition = find_condition_record(param(0));
       return condition && (condition.flags43() & 1) != 0;
     }
-    case 8: return !(param(0) >= 0 && param(1) >= 0 && param(2) >= 0);
-    default: return false;
+    case 8:
+      return !(param(0) >= 0 && param(1) >= 0 && param(2) >= 0);
+    default:
+      return false;
   }
 }
 
@@ -61,9 +81,12 @@ int floor_record_t::maze_kind() const { return maze_kind_of(maze_id()); }
 std::int32_t floor_record_t::field_for_maze_kind(const difficulty_record_t& difficulty) const {
   if (!difficulty) return 0;
   switch (maze_kind()) {
-    case 1: return difficulty.kaerazu_value();
-    case 3: return difficulty.kodoku_value();
-    default: return difficulty.normal_value();
+    case 1:
+      return difficulty.kaerazu_value();
+    case 3:
+      return difficulty.kodoku_value();
+    default:
+      return difficulty.normal_value();
   }
 }
 

@@ -56,8 +56,9 @@ bool curve_chance(const curve_t& c, int n, std::uint32_t& state) {
 }
 
 bool config_curve_check(curve_state_t& s, double x) {
-  const curve_t curve{x, static_cast<double>(battle::bt_config_int(98, 1)), static_cast<double>(battle::bt_config_int(99, 55)),
-                      battle::bt_config_double(100, 12.0), battle::bt_config_double(101, 6.0)};
+  const curve_t curve{x, static_cast<double>(battle::bt_config_int(98, 1)),
+                      static_cast<double>(battle::bt_config_int(99, 55)), battle::bt_config_double(100, 12.0),
+                      battle::bt_config_double(101, 6.0)};
   return curve_chance(curve, s.n, s.state);
 }
 

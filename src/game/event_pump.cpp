@@ -17,10 +17,17 @@ void translate_accelerator(const sorvane::platform::InputEvent& e) {
   if (e.kind != sorvane::platform::InputEventKind::KeyDown) return;
   int command = 0;
   switch (e.code) {
-    case DIK_F3: command = kCmdSkip; break;
-    case DIK_F4: command = kCmdAuto; break;
-    case DIK_F5: command = kCmdBacklog; break;
-    default: return;
+    case DIK_F3:
+      command = kCmdSkip;
+      break;
+    case DIK_F4:
+      command = kCmdAuto;
+      break;
+    case DIK_F5:
+      command = kCmdBacklog;
+      break;
+    default:
+      return;
   }
   PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
@@ -69,7 +76,8 @@ bool event_pump_t::handle_sdl_event(const void* raw) {
       break;
     case SDL_TEXTINPUT:
       for (const char* c = e.text.text; *c; ++c)
-        if (static_cast<unsigned char>(*c) < 0x80) PostMessage(MainWindow(), WM_CHAR, static_cast<unsigned char>(*c), 0);
+        if (static_cast<unsigned char>(*c) < 0x80)
+          PostMessage(MainWindow(), WM_CHAR, static_cast<unsigned char>(*c), 0);
       input = true;
       break;
     case SDL_WINDOWEVENT:

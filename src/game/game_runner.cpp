@@ -25,35 +25,35 @@
 #include "app/shell/main_loop.h"
 #include "app/shell/messages.h"
 #include "app/shell/options.h"
-#include "app/shell/process.h"
 #include "app/shell/pointer_glide.h"
+#include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
-#include "menu2/balloon/balloon.h"
-#include "menu2/widget/widgets.h"
 #include "core/log.h"
 #include "core/stop_request.h"
 #include "device/d3d/d3d_application.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "device/input/cursor_controller.h"
-#include "device/plane/plane_list.h"
-#include "device/screenshot/screenshot.h"
-#include "device/texture/user_icon_textures.h"
 #include "device/input/di_application.h"
 #include "device/input/di_input_source.h"
 #include "device/movie/ds_movie9.h"
+#include "device/plane/plane_list.h"
+#include "device/screenshot/screenshot.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/sound_levels.h"
-#include "sprite/sprite.h"
+#include "device/texture/user_icon_textures.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
 #include "game/start_checks.h"
+#include "menu2/balloon/balloon.h"
+#include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
 #include "script/lua_traceback.h"
+#include "sprite/sprite.h"
 
 namespace {
 
@@ -214,8 +214,7 @@ struct game_t {
       d3d->AddDeviceResetListener(
           [](int phase, BOOL ok, void* user) {
             auto* app = static_cast<D3DApplication*>(user);
-            if (phase == 1 && ok && app->device)
-              app->device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+            if (phase == 1 && ok && app->device) app->device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
           },
           d3d.get());
       InstallUserIconTextureLoader();

@@ -100,6 +100,4 @@ enum D3DTRANSFORMSTATETYPE : DWORD {
 };
 
 // Slot of world matrix n (0..255) in the transform table.
-constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLDMATRIX(unsigned n) {
-  return static_cast<D3DTRANSFORMSTATETYPE>(n + 256u);
-}
+constexpr D3DTRANSFORMSTATETYPE D3DTS_WORLDMATRIX(unsigned n) { return static_cast<D3DTRANSFORMSTATETYPE>(n + 256u); }

@@ -29,10 +29,26 @@ struct D3DXVECTOR2 {
   operator float*() { return &x; }
   operator const float*() const { return &x; }
 
-  D3DXVECTOR2& operator+=(const D3DXVECTOR2& v) { x += v.x; y += v.y; return *this; }
-  D3DXVECTOR2& operator-=(const D3DXVECTOR2& v) { x -= v.x; y -= v.y; return *this; }
-  D3DXVECTOR2& operator*=(float f) { x *= f; y *= f; return *this; }
-  D3DXVECTOR2& operator/=(float f) { x /= f; y /= f; return *this; }
+  D3DXVECTOR2& operator+=(const D3DXVECTOR2& v) {
+    x += v.x;
+    y += v.y;
+    return *this;
+  }
+  D3DXVECTOR2& operator-=(const D3DXVECTOR2& v) {
+    x -= v.x;
+    y -= v.y;
+    return *this;
+  }
+  D3DXVECTOR2& operator*=(float f) {
+    x *= f;
+    y *= f;
+    return *this;
+  }
+  D3DXVECTOR2& operator/=(float f) {
+    x /= f;
+    y /= f;
+    return *this;
+  }
 
   D3DXVECTOR2 operator+() const { return *this; }
   D3DXVECTOR2 operator-() const { return {-x, -y}; }
@@ -55,10 +71,30 @@ struct D3DXVECTOR3 : D3DVECTOR {
   operator float*() { return &x; }
   operator const float*() const { return &x; }
 
-  D3DXVECTOR3& operator+=(const D3DXVECTOR3& v) { x += v.x; y += v.y; z += v.z; return *this; }
-  D3DXVECTOR3& operator-=(const D3DXVECTOR3& v) { x -= v.x; y -= v.y; z -= v.z; return *this; }
-  D3DXVECTOR3& operator*=(float f) { x *= f; y *= f; z *= f; return *this; }
-  D3DXVECTOR3& operator/=(float f) { x /= f; y /= f; z /= f; return *this; }
+  D3DXVECTOR3& operator+=(const D3DXVECTOR3& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    return *this;
+  }
+  D3DXVECTOR3& operator-=(const D3DXVECTOR3& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    return *this;
+  }
+  D3DXVECTOR3& operator*=(float f) {
+    x *= f;
+    y *= f;
+    z *= f;
+    return *this;
+  }
+  D3DXVECTOR3& operator/=(float f) {
+    x /= f;
+    y /= f;
+    z /= f;
+    return *this;
+  }
 
   D3DXVECTOR3 operator+() const { return *this; }
   D3DXVECTOR3 operator-() const { return {-x, -y, -z}; }
@@ -84,10 +120,34 @@ struct D3DXVECTOR4 {
   operator float*() { return &x; }
   operator const float*() const { return &x; }
 
-  D3DXVECTOR4& operator+=(const D3DXVECTOR4& v) { x += v.x; y += v.y; z += v.z; w += v.w; return *this; }
-  D3DXVECTOR4& operator-=(const D3DXVECTOR4& v) { x -= v.x; y -= v.y; z -= v.z; w -= v.w; return *this; }
-  D3DXVECTOR4& operator*=(float f) { x *= f; y *= f; z *= f; w *= f; return *this; }
-  D3DXVECTOR4& operator/=(float f) { x /= f; y /= f; z /= f; w /= f; return *this; }
+  D3DXVECTOR4& operator+=(const D3DXVECTOR4& v) {
+    x += v.x;
+    y += v.y;
+    z += v.z;
+    w += v.w;
+    return *this;
+  }
+  D3DXVECTOR4& operator-=(const D3DXVECTOR4& v) {
+    x -= v.x;
+    y -= v.y;
+    z -= v.z;
+    w -= v.w;
+    return *this;
+  }
+  D3DXVECTOR4& operator*=(float f) {
+    x *= f;
+    y *= f;
+    z *= f;
+    w *= f;
+    return *this;
+  }
+  D3DXVECTOR4& operator/=(float f) {
+    x /= f;
+    y /= f;
+    z /= f;
+    w /= f;
+    return *this;
+  }
 
   D3DXVECTOR4 operator+() const { return *this; }
   D3DXVECTOR4 operator-() const { return {-x, -y, -z, -w}; }
@@ -105,12 +165,24 @@ struct D3DXMATRIX : D3DMATRIX {
   D3DXMATRIX() = default;
   constexpr D3DXMATRIX(const D3DMATRIX& mat) : D3DMATRIX(mat) {}
   explicit D3DXMATRIX(const float* f) { std::memcpy(m, f, sizeof(m)); }
-  D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24,
-             float f31, float f32, float f33, float f34, float f41, float f42, float f43, float f44) {
-    _11 = f11; _12 = f12; _13 = f13; _14 = f14;
-    _21 = f21; _22 = f22; _23 = f23; _24 = f24;
-    _31 = f31; _32 = f32; _33 = f33; _34 = f34;
-    _41 = f41; _42 = f42; _43 = f43; _44 = f44;
+  D3DXMATRIX(float f11, float f12, float f13, float f14, float f21, float f22, float f23, float f24, float f31,
+             float f32, float f33, float f34, float f41, float f42, float f43, float f44) {
+    _11 = f11;
+    _12 = f12;
+    _13 = f13;
+    _14 = f14;
+    _21 = f21;
+    _22 = f22;
+    _23 = f23;
+    _24 = f24;
+    _31 = f31;
+    _32 = f32;
+    _33 = f33;
+    _34 = f34;
+    _41 = f41;
+    _42 = f42;
+    _43 = f43;
+    _44 = f44;
   }
 
   float& operator()(unsigned row, unsigned col) { return m[row][col]; }
@@ -135,12 +207,30 @@ struct D3DXMATRIX : D3DMATRIX {
   D3DXMATRIX& operator/=(float f) { return *this *= 1.0f / f; }
 
   D3DXMATRIX operator+() const { return *this; }
-  D3DXMATRIX operator-() const { D3DXMATRIX r = *this; return r *= -1.0f; }
-  D3DXMATRIX operator*(const D3DXMATRIX& mat) const { D3DXMATRIX r = *this; return r *= mat; }
-  D3DXMATRIX operator+(const D3DXMATRIX& mat) const { D3DXMATRIX r = *this; return r += mat; }
-  D3DXMATRIX operator-(const D3DXMATRIX& mat) const { D3DXMATRIX r = *this; return r -= mat; }
-  D3DXMATRIX operator*(float f) const { D3DXMATRIX r = *this; return r *= f; }
-  D3DXMATRIX operator/(float f) const { D3DXMATRIX r = *this; return r /= f; }
+  D3DXMATRIX operator-() const {
+    D3DXMATRIX r = *this;
+    return r *= -1.0f;
+  }
+  D3DXMATRIX operator*(const D3DXMATRIX& mat) const {
+    D3DXMATRIX r = *this;
+    return r *= mat;
+  }
+  D3DXMATRIX operator+(const D3DXMATRIX& mat) const {
+    D3DXMATRIX r = *this;
+    return r += mat;
+  }
+  D3DXMATRIX operator-(const D3DXMATRIX& mat) const {
+    D3DXMATRIX r = *this;
+    return r -= mat;
+  }
+  D3DXMATRIX operator*(float f) const {
+    D3DXMATRIX r = *this;
+    return r *= f;
+  }
+  D3DXMATRIX operator/(float f) const {
+    D3DXMATRIX r = *this;
+    return r /= f;
+  }
   friend D3DXMATRIX operator*(float f, const D3DXMATRIX& mat) { return mat * f; }
 
   bool operator==(const D3DXMATRIX& mat) const {
@@ -162,17 +252,44 @@ struct D3DXQUATERNION {
   operator float*() { return &x; }
   operator const float*() const { return &x; }
 
-  D3DXQUATERNION& operator+=(const D3DXQUATERNION& q) { x += q.x; y += q.y; z += q.z; w += q.w; return *this; }
-  D3DXQUATERNION& operator-=(const D3DXQUATERNION& q) { x -= q.x; y -= q.y; z -= q.z; w -= q.w; return *this; }
+  D3DXQUATERNION& operator+=(const D3DXQUATERNION& q) {
+    x += q.x;
+    y += q.y;
+    z += q.z;
+    w += q.w;
+    return *this;
+  }
+  D3DXQUATERNION& operator-=(const D3DXQUATERNION& q) {
+    x -= q.x;
+    y -= q.y;
+    z -= q.z;
+    w -= q.w;
+    return *this;
+  }
   D3DXQUATERNION& operator*=(const D3DXQUATERNION& q);
-  D3DXQUATERNION& operator*=(float f) { x *= f; y *= f; z *= f; w *= f; return *this; }
-  D3DXQUATERNION& operator/=(float f) { x /= f; y /= f; z /= f; w /= f; return *this; }
+  D3DXQUATERNION& operator*=(float f) {
+    x *= f;
+    y *= f;
+    z *= f;
+    w *= f;
+    return *this;
+  }
+  D3DXQUATERNION& operator/=(float f) {
+    x /= f;
+    y /= f;
+    z /= f;
+    w /= f;
+    return *this;
+  }
 
   D3DXQUATERNION operator+() const { return *this; }
   D3DXQUATERNION operator-() const { return {-x, -y, -z, -w}; }
   D3DXQUATERNION operator+(const D3DXQUATERNION& q) const { return {x + q.x, y + q.y, z + q.z, w + q.w}; }
   D3DXQUATERNION operator-(const D3DXQUATERNION& q) const { return {x - q.x, y - q.y, z - q.z, w - q.w}; }
-  D3DXQUATERNION operator*(const D3DXQUATERNION& q) const { D3DXQUATERNION r = *this; return r *= q; }
+  D3DXQUATERNION operator*(const D3DXQUATERNION& q) const {
+    D3DXQUATERNION r = *this;
+    return r *= q;
+  }
   D3DXQUATERNION operator*(float f) const { return {x * f, y * f, z * f, w * f}; }
   D3DXQUATERNION operator/(float f) const { return {x / f, y / f, z / f, w / f}; }
   friend D3DXQUATERNION operator*(float f, const D3DXQUATERNION& q) { return q * f; }
@@ -192,8 +309,20 @@ struct D3DXPLANE {
   operator float*() { return &a; }
   operator const float*() const { return &a; }
 
-  D3DXPLANE& operator*=(float f) { a *= f; b *= f; c *= f; d *= f; return *this; }
-  D3DXPLANE& operator/=(float f) { a /= f; b /= f; c /= f; d /= f; return *this; }
+  D3DXPLANE& operator*=(float f) {
+    a *= f;
+    b *= f;
+    c *= f;
+    d *= f;
+    return *this;
+  }
+  D3DXPLANE& operator/=(float f) {
+    a /= f;
+    b /= f;
+    c /= f;
+    d /= f;
+    return *this;
+  }
   D3DXPLANE operator+() const { return *this; }
   D3DXPLANE operator-() const { return {-a, -b, -c, -d}; }
   D3DXPLANE operator*(float f) const { return {a * f, b * f, c * f, d * f}; }
@@ -231,10 +360,34 @@ struct D3DXCOLOR {
   operator float*() { return &r; }
   operator const float*() const { return &r; }
 
-  D3DXCOLOR& operator+=(const D3DXCOLOR& c) { r += c.r; g += c.g; b += c.b; a += c.a; return *this; }
-  D3DXCOLOR& operator-=(const D3DXCOLOR& c) { r -= c.r; g -= c.g; b -= c.b; a -= c.a; return *this; }
-  D3DXCOLOR& operator*=(float f) { r *= f; g *= f; b *= f; a *= f; return *this; }
-  D3DXCOLOR& operator/=(float f) { r /= f; g /= f; b /= f; a /= f; return *this; }
+  D3DXCOLOR& operator+=(const D3DXCOLOR& c) {
+    r += c.r;
+    g += c.g;
+    b += c.b;
+    a += c.a;
+    return *this;
+  }
+  D3DXCOLOR& operator-=(const D3DXCOLOR& c) {
+    r -= c.r;
+    g -= c.g;
+    b -= c.b;
+    a -= c.a;
+    return *this;
+  }
+  D3DXCOLOR& operator*=(float f) {
+    r *= f;
+    g *= f;
+    b *= f;
+    a *= f;
+    return *this;
+  }
+  D3DXCOLOR& operator/=(float f) {
+    r /= f;
+    g /= f;
+    b /= f;
+    a /= f;
+    return *this;
+  }
 
   D3DXCOLOR operator+() const { return *this; }
   D3DXCOLOR operator-() const { return {-r, -g, -b, -a}; }
@@ -293,9 +446,7 @@ inline D3DXVECTOR2* D3DXVec2TransformNormal(D3DXVECTOR2* out, const D3DXVECTOR2*
 
 inline float D3DXVec3Length(const D3DXVECTOR3* v) { return std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z); }
 inline float D3DXVec3LengthSq(const D3DXVECTOR3* v) { return v->x * v->x + v->y * v->y + v->z * v->z; }
-inline float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b) {
-  return a->x * b->x + a->y * b->y + a->z * b->z;
-}
+inline float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b) { return a->x * b->x + a->y * b->y + a->z * b->z; }
 
 inline D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b) {
   *out = {a->y * b->z - a->z * b->y, a->z * b->x - a->x * b->z, a->x * b->y - a->y * b->x};
@@ -364,15 +515,15 @@ T* strided(T* base, UINT stride, UINT i) {
 }
 }  // namespace d3dx_detail
 
-inline D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* out, UINT out_stride, const D3DXVECTOR3* v,
-                                                UINT v_stride, const D3DXMATRIX* m, UINT n) {
+inline D3DXVECTOR3* D3DXVec3TransformCoordArray(D3DXVECTOR3* out, UINT out_stride, const D3DXVECTOR3* v, UINT v_stride,
+                                                const D3DXMATRIX* m, UINT n) {
   for (UINT i = 0; i < n; ++i)
     D3DXVec3TransformCoord(d3dx_detail::strided(out, out_stride, i), d3dx_detail::strided(v, v_stride, i), m);
   return out;
 }
 
-inline D3DXVECTOR3* D3DXVec3TransformNormalArray(D3DXVECTOR3* out, UINT out_stride, const D3DXVECTOR3* v,
-                                                 UINT v_stride, const D3DXMATRIX* m, UINT n) {
+inline D3DXVECTOR3* D3DXVec3TransformNormalArray(D3DXVECTOR3* out, UINT out_stride, const D3DXVECTOR3* v, UINT v_stride,
+                                                 const D3DXMATRIX* m, UINT n) {
   for (UINT i = 0; i < n; ++i)
     D3DXVec3TransformNormal(d3dx_detail::strided(out, out_stride, i), d3dx_detail::strided(v, v_stride, i), m);
   return out;
@@ -497,19 +648,17 @@ inline D3DXMATRIX* D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* ax
   D3DXVECTOR3 v;
   D3DXVec3Normalize(&v, axis);
   const float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
-  *out = D3DXMATRIX(t * v.x * v.x + c, t * v.x * v.y + s * v.z, t * v.x * v.z - s * v.y, 0,
-                    t * v.x * v.y - s * v.z, t * v.y * v.y + c, t * v.y * v.z + s * v.x, 0,
-                    t * v.x * v.z + s * v.y, t * v.y * v.z - s * v.x, t * v.z * v.z + c, 0,
-                    0, 0, 0, 1);
+  *out = D3DXMATRIX(t * v.x * v.x + c, t * v.x * v.y + s * v.z, t * v.x * v.z - s * v.y, 0, t * v.x * v.y - s * v.z,
+                    t * v.y * v.y + c, t * v.y * v.z + s * v.x, 0, t * v.x * v.z + s * v.y, t * v.y * v.z - s * v.x,
+                    t * v.z * v.z + c, 0, 0, 0, 0, 1);
   return out;
 }
 
 inline D3DXMATRIX* D3DXMatrixRotationQuaternion(D3DXMATRIX* out, const D3DXQUATERNION* q) {
   const float x = q->x, y = q->y, z = q->z, w = q->w;
-  *out = D3DXMATRIX(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
-                    2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
-                    2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
-                    0, 0, 0, 1);
+  *out = D3DXMATRIX(1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0, 2 * (x * y - z * w),
+                    1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0, 2 * (x * z + y * w), 2 * (y * z - x * w),
+                    1 - 2 * (x * x + y * y), 0, 0, 0, 0, 1);
   return out;
 }
 
@@ -577,12 +726,10 @@ inline D3DXQUATERNION* D3DXQuaternionNormalize(D3DXQUATERNION* out, const D3DXQU
 }
 
 // The rotation a followed by the rotation b (the quaternion product b·a).
-inline D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* out, const D3DXQUATERNION* a,
-                                              const D3DXQUATERNION* b) {
-  const D3DXQUATERNION r{b->w * a->x + b->x * a->w + b->y * a->z - b->z * a->y,
-                         b->w * a->y - b->x * a->z + b->y * a->w + b->z * a->x,
-                         b->w * a->z + b->x * a->y - b->y * a->x + b->z * a->w,
-                         b->w * a->w - b->x * a->x - b->y * a->y - b->z * a->z};
+inline D3DXQUATERNION* D3DXQuaternionMultiply(D3DXQUATERNION* out, const D3DXQUATERNION* a, const D3DXQUATERNION* b) {
+  const D3DXQUATERNION r{
+      b->w * a->x + b->x * a->w + b->y * a->z - b->z * a->y, b->w * a->y - b->x * a->z + b->y * a->w + b->z * a->x,
+      b->w * a->z + b->x * a->y - b->y * a->x + b->z * a->w, b->w * a->w - b->x * a->x - b->y * a->y - b->z * a->z};
   *out = r;
   return out;
 }
@@ -601,8 +748,7 @@ inline D3DXQUATERNION* D3DXQuaternionRotationAxis(D3DXQUATERNION* out, const D3D
 }
 
 // Same rotation as D3DXMatrixRotationYawPitchRoll.
-inline D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* out, float yaw, float pitch,
-                                                          float roll) {
+inline D3DXQUATERNION* D3DXQuaternionRotationYawPitchRoll(D3DXQUATERNION* out, float yaw, float pitch, float roll) {
   const float sy = std::sin(yaw / 2.0f), cy = std::cos(yaw / 2.0f);
   const float sp = std::sin(pitch / 2.0f), cp = std::cos(pitch / 2.0f);
   const float sr = std::sin(roll / 2.0f), cr = std::cos(roll / 2.0f);
@@ -687,8 +833,8 @@ inline D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* 
 
 // Splits a scale * rotation * translation matrix into its parts. Fails with D3DERR_INVALIDCALL when a
 // scale factor is zero (no rotation can be recovered).
-inline HRESULT D3DXMatrixDecompose(D3DXVECTOR3* out_scale, D3DXQUATERNION* out_rotation,
-                                   D3DXVECTOR3* out_translation, const D3DXMATRIX* m) {
+inline HRESULT D3DXMatrixDecompose(D3DXVECTOR3* out_scale, D3DXQUATERNION* out_rotation, D3DXVECTOR3* out_translation,
+                                   const D3DXMATRIX* m) {
   const D3DXVECTOR3 row1(m->_11, m->_12, m->_13), row2(m->_21, m->_22, m->_23), row3(m->_31, m->_32, m->_33);
   const D3DXVECTOR3 scale(D3DXVec3Length(&row1), D3DXVec3Length(&row2), D3DXVec3Length(&row3));
   if (out_translation) *out_translation = {m->_41, m->_42, m->_43};
@@ -743,8 +889,7 @@ inline D3DXVECTOR3* D3DXVec3Project(D3DXVECTOR3* out, const D3DXVECTOR3* v, cons
 
 // The inverse of D3DXVec3Project; null when the combined matrix is singular.
 inline D3DXVECTOR3* D3DXVec3Unproject(D3DXVECTOR3* out, const D3DXVECTOR3* v, const D3DVIEWPORT9* viewport,
-                                      const D3DXMATRIX* projection, const D3DXMATRIX* view,
-                                      const D3DXMATRIX* world) {
+                                      const D3DXMATRIX* projection, const D3DXMATRIX* view, const D3DXMATRIX* world) {
   D3DXMATRIX m = d3dx_detail::combined(projection, view, world);
   if (!D3DXMatrixInverse(&m, nullptr, &m)) return nullptr;
   D3DXVECTOR3 p = *v;
@@ -765,10 +910,9 @@ inline D3DXVECTOR3* D3DXVec3ProjectArray(D3DXVECTOR3* out, UINT out_stride, cons
   return out;
 }
 
-inline D3DXVECTOR3* D3DXVec3UnprojectArray(D3DXVECTOR3* out, UINT out_stride, const D3DXVECTOR3* v,
-                                           UINT v_stride, const D3DVIEWPORT9* viewport,
-                                           const D3DXMATRIX* projection, const D3DXMATRIX* view,
-                                           const D3DXMATRIX* world, UINT n) {
+inline D3DXVECTOR3* D3DXVec3UnprojectArray(D3DXVECTOR3* out, UINT out_stride, const D3DXVECTOR3* v, UINT v_stride,
+                                           const D3DVIEWPORT9* viewport, const D3DXMATRIX* projection,
+                                           const D3DXMATRIX* view, const D3DXMATRIX* world, UINT n) {
   D3DXMATRIX m = d3dx_detail::combined(projection, view, world);
   if (!D3DXMatrixInverse(&m, nullptr, &m)) return nullptr;
   for (UINT i = 0; i < n; ++i) {

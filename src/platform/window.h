@@ -16,7 +16,7 @@ struct WindowOptions {
   std::string title = "sorvane";
   int width = 1280;
   int height = 720;
-  bool headless = false;    // offscreen video driver, no visible window
+  bool headless = false;  // offscreen video driver, no visible window
   bool fullscreen = false;
   bool resizable = true;
 };

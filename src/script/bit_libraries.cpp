@@ -48,8 +48,7 @@ bool Fold(lua_State* L, Op op, bits_t& result) {
 }
 
 int BitNot(lua_State* L) {
-  if (lua_gettop(L) != 1 || !lua_isnumber(L, 1))
-    return luaL_error(L, "bit32.bnot: invalid arguments.");
+  if (lua_gettop(L) != 1 || !lua_isnumber(L, 1)) return luaL_error(L, "bit32.bnot: invalid arguments.");
   return PushSigned(L, ~Arg(L, 1));
 }
 
@@ -151,8 +150,7 @@ int ArithmeticRightShift(lua_State* L) {
 // The range checks of extract and replace: the error text, or null when field and width fit.
 const char* FieldError(bits_t field, bits_t width, bool replace) {
   if (field >= 32) {
-    return replace ? "bit32.replace: out of range. field >= 32"
-                   : "bit32.extract: out of range. field >= 32";
+    return replace ? "bit32.replace: out of range. field >= 32" : "bit32.extract: out of range. field >= 32";
   }
   // field + width - 1 compared as unsigned 32-bit (so width 0 at field 0 is refused). A width above
   // 32 would wrap that sum back into range and is refused as well.
@@ -167,8 +165,7 @@ bits_t FieldMask(bits_t width) { return width >= 32 ? 0xFFFFFFFFu : (1u << width
 
 int Extract(lua_State* L) {
   const int count = lua_gettop(L);
-  if (count < 2 || count > 3 || !AreNumbers(L, 1, count))
-    return luaL_error(L, "bit32.extract: invalid arguments.");
+  if (count < 2 || count > 3 || !AreNumbers(L, 1, count)) return luaL_error(L, "bit32.extract: invalid arguments.");
   const bits_t n = Arg(L, 1);
   const bits_t field = Arg(L, 2);
   const bits_t width = count == 3 ? Arg(L, 3) : 1u;
@@ -178,8 +175,7 @@ int Extract(lua_State* L) {
 
 int Replace(lua_State* L) {
   const int count = lua_gettop(L);
-  if (count < 3 || count > 4 || !AreNumbers(L, 1, count))
-    return luaL_error(L, "bit32.replace: invalid arguments.");
+  if (count < 3 || count > 4 || !AreNumbers(L, 1, count)) return luaL_error(L, "bit32.replace: invalid arguments.");
   const bits_t n = Arg(L, 1);
   const bits_t v = Arg(L, 2);
   const bits_t field = Arg(L, 3);
@@ -193,8 +189,7 @@ int Replace(lua_State* L) {
 // taken without a type check (a non-number counts as 0); the later ones must be numbers.
 bool FlagArgs(lua_State* L, int first_mask, bits_t& flags, bits_t& masks) {
   const int count = lua_gettop(L);
-  if (count < first_mask || !lua_isnumber(L, 1) || !AreNumbers(L, first_mask + 1, count))
-    return false;
+  if (count < first_mask || !lua_isnumber(L, 1) || !AreNumbers(L, first_mask + 1, count)) return false;
   flags = Arg(L, 1);
   masks = Arg(L, first_mask);
   for (int i = first_mask + 1; i <= count; ++i) masks |= Arg(L, i);
@@ -261,8 +256,7 @@ std::uint32_t ToBits(lua_Number number) {
 
 std::int32_t ToDisplacement(lua_Number number) {
   const double t = std::trunc(number);
-  if (!(t >= std::numeric_limits<std::int32_t>::min() &&
-        t <= std::numeric_limits<std::int32_t>::max()))
+  if (!(t >= std::numeric_limits<std::int32_t>::min() && t <= std::numeric_limits<std::int32_t>::max()))
     return std::numeric_limits<std::int32_t>::min();
   return static_cast<std::int32_t>(t);
 }

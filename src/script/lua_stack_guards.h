@@ -28,8 +28,7 @@ class LuaTopGuard {
 class LuaAbsIndex {
  public:
   LuaAbsIndex(lua_State* state, int index)
-      : state_(state),
-        index_(index >= 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(state) + index + 1) {}
+      : state_(state), index_(index >= 0 || index <= LUA_REGISTRYINDEX ? index : lua_gettop(state) + index + 1) {}
 
   operator int() const { return index_; }
   int index() const { return index_; }

@@ -40,16 +40,15 @@ class LuaState {
   int PCall(int result_count, int handler, const std::vector<LuaValue>* args);
 
   // Calls the global function `name`. The stack top is the same afterwards.
-  bool CallFunction(const char* name, std::vector<LuaValue>* results = nullptr,
-                    int result_count = 0, const std::vector<LuaValue>* args = nullptr);
+  bool CallFunction(const char* name, std::vector<LuaValue>* results = nullptr, int result_count = 0,
+                    const std::vector<LuaValue>* args = nullptr);
 
   // Sees the results of a successful call while they are still on the stack: the stack index of
   // the first one and their number.
   using ResultReader = std::function<void(lua_State* L, int first, int count)>;
   // The same, handing the results to `read` (which may be empty) instead of copying them. The
   // error count is reset first; a missing function and a failed call are reported.
-  bool CallFunction(const char* name, const std::vector<LuaValue>* args, int result_count,
-                    const ResultReader& read);
+  bool CallFunction(const char* name, const std::vector<LuaValue>* args, int result_count, const ResultReader& read);
 
   // Loads a chunk from memory and runs it. The stack top is the same afterwards.
   bool DoBuffer(const char* buffer, std::size_t size, const char* chunk_name);

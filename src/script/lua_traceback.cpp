@@ -20,8 +20,7 @@ struct DumpContext {
   int depth = 0;
 };
 
-void WriteValue(std::ostream& out, lua_State* L, int index, bool expand, bool expand_children,
-                DumpContext& context);
+void WriteValue(std::ostream& out, lua_State* L, int index, bool expand, bool expand_children, DumpContext& context);
 
 bool IsArrayKey(lua_State* L, int index, std::size_t length) {
   if (lua_type(L, index) != LUA_TNUMBER) return false;
@@ -30,8 +29,7 @@ bool IsArrayKey(lua_State* L, int index, std::size_t length) {
          key == static_cast<lua_Number>(static_cast<std::size_t>(key));
 }
 
-void WriteTable(std::ostream& out, lua_State* L, int index, bool expand, bool expand_children,
-                DumpContext& context) {
+void WriteTable(std::ostream& out, lua_State* L, int index, bool expand, bool expand_children, DumpContext& context) {
   const void* table = lua_topointer(L, index);
   if (!expand || context.depth >= kMaxTableDepth || !context.expanded.insert(table).second) {
     out << "{" << table << "}";
@@ -95,8 +93,7 @@ void WriteUserdata(std::ostream& out, lua_State* L, int index, bool expand, bool
   out << ">";
 }
 
-void WriteValue(std::ostream& out, lua_State* L, int index, bool expand, bool expand_children,
-                DumpContext& context) {
+void WriteValue(std::ostream& out, lua_State* L, int index, bool expand, bool expand_children, DumpContext& context) {
   FpuPrecisionGuard precision;
   // Expanding pushes a few values per level.
   if (!lua_checkstack(L, 6)) {
@@ -148,9 +145,7 @@ void WriteValue(std::ostream& out, lua_State* L, int index, bool expand, bool ex
 }
 
 // Names the dump leaves out: none, empty, internal "(...)" names and "_"-prefixed ones.
-bool IsShownName(const char* name) {
-  return name && name[0] != '\0' && name[0] != '(' && name[0] != '_';
-}
+bool IsShownName(const char* name) { return name && name[0] != '\0' && name[0] != '(' && name[0] != '_'; }
 
 // Whether a path names no root: it starts with no separator and no drive letter.
 bool IsRelativePath(const std::string& path) {
@@ -191,8 +186,7 @@ std::string NormalizePathSeparators(std::string_view text) {
   return out;
 }
 
-void WriteLuaValue(std::ostream& out, lua_State* state, int index, bool expand,
-                   bool expand_children) {
+void WriteLuaValue(std::ostream& out, lua_State* state, int index, bool expand, bool expand_children) {
   DumpContext context;
   WriteValue(out, state, LuaAbsIndex(state, index), expand, expand_children, context);
 }

@@ -23,8 +23,7 @@ void WriteLuaCallStack(std::ostream& out, lua_State* state);
 // Writes the value at `index`. Tables are expanded when `expand` is set, their keys and values by
 // `expand_children`; a table that was already written in this value, or that lies deeper than a
 // fixed limit, is written as its address.
-void WriteLuaValue(std::ostream& out, lua_State* state, int index, bool expand,
-                   bool expand_children);
+void WriteLuaValue(std::ostream& out, lua_State* state, int index, bool expand, bool expand_children);
 
 // Turns every slash, and every slash followed by a backslash, into one backslash.
 std::string NormalizePathSeparators(std::string_view text);

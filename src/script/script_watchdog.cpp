@@ -35,14 +35,11 @@ Watchdog& State() {
 std::string ChunkName(const lua_Debug& ar) {
   std::string_view source = ar.source ? ar.source : "";
   if (!source.empty() && (source.front() == '=' || source.front() == '@')) source.remove_prefix(1);
-  if (source.empty() || source.size() > 512 || source.find('\n') != std::string_view::npos)
-    return ar.short_src;
+  if (source.empty() || source.size() > 512 || source.find('\n') != std::string_view::npos) return ar.short_src;
   return std::string(source);
 }
 
-bool Expired(Watchdog& w) {
-  return StopRequested() || (w.depth > 0 && w.limit > 0.0 && w.now() - w.started > w.limit);
-}
+bool Expired(Watchdog& w) { return StopRequested() || (w.depth > 0 && w.limit > 0.0 && w.now() - w.started > w.limit); }
 
 // Once the call is to end, the hook ends the script at every instruction of the thread until the
 // outermost call has returned, so that a script catching the error with pcall cannot loop on. The
@@ -59,12 +56,12 @@ void CountHook(lua_State* L, lua_Debug* ar) {
     // Gone before lua_error, which leaves this frame by longjmp.
     const std::string where = ChunkName(*ar);
     if (StopRequested()) {
-      lua_pushfstring(L, "%s:%d: script call ended: the program is stopping", where.c_str(),
-                      ar->currentline);
+      lua_pushfstring(L, "%s:%d: script call ended: the program is stopping", where.c_str(), ar->currentline);
     } else {
-      lua_pushfstring(L, "%s:%d: script call ended: it ran for more than %f s without "
-                      "returning to the frame", where.c_str(), ar->currentline,
-                      static_cast<lua_Number>(w.limit));
+      lua_pushfstring(L,
+                      "%s:%d: script call ended: it ran for more than %f s without "
+                      "returning to the frame",
+                      where.c_str(), ar->currentline, static_cast<lua_Number>(w.limit));
     }
   }
   lua_error(L);

@@ -16,8 +16,7 @@ const char kMetatableMark = 0;
 
 // The handle kept in the userdata at `index`, or null when the value is not one of ours.
 holder_t* holder_at(lua_State* L, int index) {
-  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(holder_t))
-    return nullptr;
+  if (lua_type(L, index) != LUA_TUSERDATA || lua_objlen(L, index) != sizeof(holder_t)) return nullptr;
   if (!lua_getmetatable(L, index)) return nullptr;
   lua_pushlightuserdata(L, const_cast<char*>(&kMetatableMark));
   lua_rawget(L, -2);
@@ -38,8 +37,7 @@ int release_shared_object(lua_State* L) {
 
 }  // namespace
 
-void push_shared_object(std::shared_ptr<bindable_t> self, const std::type_info& type,
-                        lua_State* L) {
+void push_shared_object(std::shared_ptr<bindable_t> self, const std::type_info& type, lua_State* L) {
   if (!self) {
     lua_pushnil(L);
     return;

@@ -26,8 +26,7 @@ class bindable_t {
 
 // Pushes the object owned by `self` as a userdata of the metatable of `type`; nil when `self` is
 // empty.
-void push_shared_object(std::shared_ptr<bindable_t> self, const std::type_info& type,
-                        lua_State* state);
+void push_shared_object(std::shared_ptr<bindable_t> self, const std::type_info& type, lua_State* state);
 
 // Pushes `object` through the shared handle it keeps to itself (objects made by the shared makers),
 // or nil when no handle to it exists.

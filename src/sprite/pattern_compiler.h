@@ -28,8 +28,8 @@ constexpr std::uint32_t kDefaultWait = 20;  // ms per frame at the start of a pa
 }  // namespace sprite_code
 
 struct SpritePattern {
-  std::size_t name = 0;  // word index of the name in the code buffer
-  std::size_t code = 0;  // word index of the pattern's first code word
+  std::size_t name = 0;        // word index of the name in the code buffer
+  std::size_t code = 0;        // word index of the pattern's first code word
   std::uint32_t duration = 0;  // ms: the wait in force summed over every frame
   std::uint32_t frames = 0;
 };

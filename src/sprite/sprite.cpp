@@ -116,9 +116,7 @@ bool ISprite::SetPattern(const SpritePattern* pattern, std::uint32_t play_flags,
   return AdvanceStep(dt, true);
 }
 
-std::uint16_t ISprite::Word(std::size_t at) const {
-  return at < data_->code.size() ? data_->code[at] : kEnd;
-}
+std::uint16_t ISprite::Word(std::size_t at) const { return at < data_->code.size() ? data_->code[at] : kEnd; }
 
 void ISprite::ApplyMoveSteps(std::uint32_t count) {
   if (data_->move3d) {

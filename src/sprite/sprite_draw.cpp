@@ -26,10 +26,17 @@ int PartBlend(int sprite_blend, int texture_blend) {
 void SetBlend(IDirect3DDevice9* device, int mode) {
   DWORD source = D3DBLEND_SRCALPHA, dest = D3DBLEND_INVSRCALPHA;
   switch (mode) {
-    case 2: source = D3DBLEND_SRCALPHA, dest = D3DBLEND_ONE; break;
-    case 3: source = D3DBLEND_ZERO, dest = D3DBLEND_INVSRCCOLOR; break;
-    case 4: source = D3DBLEND_ZERO, dest = D3DBLEND_INVDESTCOLOR; break;
-    default: break;
+    case 2:
+      source = D3DBLEND_SRCALPHA, dest = D3DBLEND_ONE;
+      break;
+    case 3:
+      source = D3DBLEND_ZERO, dest = D3DBLEND_INVSRCCOLOR;
+      break;
+    case 4:
+      source = D3DBLEND_ZERO, dest = D3DBLEND_INVDESTCOLOR;
+      break;
+    default:
+      break;
   }
   device->SetRenderState(D3DRS_SRCBLEND, source);
   device->SetRenderState(D3DRS_DESTBLEND, dest);
@@ -79,8 +86,8 @@ void ISprite::Draw(bool set_blend) {
     if (filter != 0) SetTextureFilter(0, static_cast<DWORD>(filter), static_cast<DWORD>(filter));
     DWORD saved_mip = D3DTEXF_NONE;
     device->GetSamplerState(0, D3DSAMP_MIPFILTER, &saved_mip);
-    const DWORD mip = (mipmap && filter > 1) ? ((flags & sprite_flag::kPointMip) ? D3DTEXF_POINT : D3DTEXF_LINEAR)
-                                             : D3DTEXF_NONE;
+    const DWORD mip =
+        (mipmap && filter > 1) ? ((flags & sprite_flag::kPointMip) ? D3DTEXF_POINT : D3DTEXF_LINEAR) : D3DTEXF_NONE;
     device->SetSamplerState(0, D3DSAMP_MIPFILTER, mip);
 
     if (!have_pivot) {

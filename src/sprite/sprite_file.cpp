@@ -39,12 +39,18 @@ int SpriteFileLevel(const std::uint8_t magic[4], bool* move3d) {
   if (!spa && !spx) return 0;
   if (move3d) *move3d = spx;
   switch (magic[3]) {
-    case '0': return spx ? 2 : 0;
-    case '2': return spa ? 2 : 0;
-    case '3': return 3;
-    case '4': return 4;
-    case '5': return 5;
-    default: return 0;
+    case '0':
+      return spx ? 2 : 0;
+    case '2':
+      return spa ? 2 : 0;
+    case '3':
+      return 3;
+    case '4':
+      return 4;
+    case '5':
+      return 5;
+    default:
+      return 0;
   }
 }
 

@@ -15,9 +15,9 @@
 struct SpritePart {
   std::uint16_t frame = 0;
   int texture = 0;
-  int x = 0, y = 0;                            // offset of the top-left corner
+  int x = 0, y = 0;                              // offset of the top-left corner
   int left = 0, top = 0, right = 0, bottom = 0;  // source rectangle in texture pixels
-  float rotation[3] = {0.0f, 0.0f, 0.0f};     // radians about x, y, z
+  float rotation[3] = {0.0f, 0.0f, 0.0f};        // radians about x, y, z
   float scale[3] = {1.0f, 1.0f, 1.0f};
 };
 

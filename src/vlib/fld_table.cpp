@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
+#include "core/little_endian.h"
 #include "core/log.h"
 #include "vlib/file_source.h"
-#include "core/little_endian.h"
 
 namespace vdl {
 namespace {

@@ -11,9 +11,9 @@
 namespace vdl {
 
 struct fld_table_t {
-  std::vector<std::uint8_t> buffer;       // the whole file
-  const std::uint8_t* first = nullptr;    // first record, null when there are none
-  const std::uint8_t* end = nullptr;      // end of the last record
+  std::vector<std::uint8_t> buffer;     // the whole file
+  const std::uint8_t* first = nullptr;  // first record, null when there are none
+  const std::uint8_t* end = nullptr;    // end of the last record
   std::size_t record_size = 0;
 
   fld_table_t() = default;

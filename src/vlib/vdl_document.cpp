@@ -25,8 +25,11 @@ node_t load_document(const document_descriptor_t& descriptor) {
 }
 
 void log_deserialize_error(const document_descriptor_t& descriptor, const std::exception& error) {
-  sorvane::logstream() << "vlib\\vdlDeserialize" << "(81" << "): error: " << "deserialize. " << error.what()
-                       << " " << "\"" << descriptor.name << "\"" << sorvane::endl_crlf;
+  sorvane::logstream() << "vlib\\vdlDeserialize"
+                       << "(81"
+                       << "): error: "
+                       << "deserialize. " << error.what() << " "
+                       << "\"" << descriptor.name << "\"" << sorvane::endl_crlf;
 }
 
 }  // namespace vdl

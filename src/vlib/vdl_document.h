@@ -10,9 +10,9 @@
 namespace vdl {
 
 struct document_descriptor_t {
-  std::string name;           // the data name (file "data\<name>.dat")
-  unsigned parse_flags = 0;   // parse flags; none are defined (0)
-  bool required = true;       // a required document that is missing or broken throws
+  std::string name;          // the data name (file "data\<name>.dat")
+  unsigned parse_flags = 0;  // parse flags; none are defined (0)
+  bool required = true;      // a required document that is missing or broken throws
 };
 
 // Reads and parses the document. A required document throws std::runtime_error with the text

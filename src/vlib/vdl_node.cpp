@@ -168,8 +168,7 @@ class parser_t {
 
   // Parses the value whose tag is at tag_pos (p_ already past that tag byte). A container leaves
   // in carry the tag merged with its end marker (bit 7 cleared; 0 when the marker stood alone).
-  bool parse_element(node_t& out, const std::uint8_t* tag_pos, std::uint8_t& carry,
-                     const std::uint8_t*& carry_pos) {
+  bool parse_element(node_t& out, const std::uint8_t* tag_pos, std::uint8_t& carry, const std::uint8_t*& carry_pos) {
     const std::uint8_t type = tag_type_of(*tag_pos);
     out.begin_ = tag_pos;
     out.document_ = document_;
@@ -330,9 +329,12 @@ void node_t::release() {
 node_t::kind_t node_t::kind() const {
   if (begin_ == nullptr) return scalar;
   switch (tag_type_of(*begin_)) {
-    case tag_array: return array;
-    case tag_object: return object;
-    default: return scalar;
+    case tag_array:
+      return array;
+    case tag_object:
+      return object;
+    default:
+      return scalar;
   }
 }
 
@@ -341,7 +343,9 @@ value_t node_t::value() const {
   const std::uint8_t* doc_end = document_->bytes.data() + document_->bytes.size();
   const std::uint8_t* end = nullptr;
   switch (kind()) {
-    case scalar: end = begin_ + scalar_size(begin_, doc_end); break;
+    case scalar:
+      end = begin_ + scalar_size(begin_, doc_end);
+      break;
     case array:
       end = count_ ? elements().back().value().end() : begin_ + 1;
       break;
@@ -396,15 +400,13 @@ bool parse(node_t& out, const void* bytes, std::size_t count, unsigned /*flags*/
 node_t parse(const void* begin, const void* end) {
   node_t out;
   if (begin != nullptr && end > begin) {
-    parse(out, begin, static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) -
-                                               static_cast<const std::uint8_t*>(begin)));
+    parse(out, begin,
+          static_cast<std::size_t>(static_cast<const std::uint8_t*>(end) - static_cast<const std::uint8_t*>(begin)));
   }
   return out;
 }
 
-bool parse_blob(node_t& out, const std::vector<std::uint8_t>& blob) {
-  return parse(out, blob.data(), blob.size());
-}
+bool parse_blob(node_t& out, const std::vector<std::uint8_t>& blob) { return parse(out, blob.data(), blob.size()); }
 
 bool parse_blob(node_t& out, std::vector<std::uint8_t>&& blob) {
   auto document = std::make_unique<detail::document_t>();

@@ -49,7 +49,7 @@ class node_t {
   const node_t& operator[](std::size_t index) const;
   // Objects: the members in document order; lookup by name gives the first member of that name.
   std::span<const member_t> members() const;
-  const node_t* find(std::string_view name) const;       // null when there is no such member
+  const node_t* find(std::string_view name) const;        // null when there is no such member
   const node_t& operator[](std::string_view name) const;  // an empty node when there is none
   const node_t* find(const sorvane::basic_string_t<char>& name) const { return find(name.view()); }
   const node_t& operator[](const sorvane::basic_string_t<char>& name) const { return (*this)[name.view()]; }
@@ -65,9 +65,9 @@ class node_t {
 
   const std::uint8_t* begin_ = nullptr;  // the value's tag byte
   detail::document_t* document_ = nullptr;
-  const void* children_ = nullptr;       // node_t[count_] for an array, member_t[count_] for an object
+  const void* children_ = nullptr;  // node_t[count_] for an array, member_t[count_] for an object
   std::uint32_t count_ = 0;
-  bool owner_ = false;                   // holds a reference to the document
+  bool owner_ = false;  // holds a reference to the document
 };
 
 struct member_t {

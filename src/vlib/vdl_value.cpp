@@ -142,20 +142,28 @@ bool value_t::is_string() const {
 std::optional<std::int64_t> as_int64(const value_t& value) {
   const number_t n = decode_number(value);
   switch (n.kind) {
-    case number_t::signed_int: return n.i;
-    case number_t::unsigned_int: return static_cast<std::int64_t>(n.u);
-    case number_t::real: return truncate_real(n.r);
-    default: return std::nullopt;
+    case number_t::signed_int:
+      return n.i;
+    case number_t::unsigned_int:
+      return static_cast<std::int64_t>(n.u);
+    case number_t::real:
+      return truncate_real(n.r);
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<std::uint64_t> as_uint64(const value_t& value) {
   const number_t n = decode_number(value);
   switch (n.kind) {
-    case number_t::signed_int: return static_cast<std::uint64_t>(n.i);
-    case number_t::unsigned_int: return n.u;
-    case number_t::real: return truncate_real_unsigned(n.r);
-    default: return std::nullopt;
+    case number_t::signed_int:
+      return static_cast<std::uint64_t>(n.i);
+    case number_t::unsigned_int:
+      return n.u;
+    case number_t::real:
+      return truncate_real_unsigned(n.r);
+    default:
+      return std::nullopt;
   }
 }
 
@@ -187,10 +195,14 @@ std::optional<std::uint32_t> as_uint(const value_t& value) {
 std::optional<double> as_double(const value_t& value) {
   const number_t n = decode_number(value);
   switch (n.kind) {
-    case number_t::signed_int: return static_cast<double>(n.i);
-    case number_t::unsigned_int: return static_cast<double>(n.u);
-    case number_t::real: return n.r;
-    default: return std::nullopt;
+    case number_t::signed_int:
+      return static_cast<double>(n.i);
+    case number_t::unsigned_int:
+      return static_cast<double>(n.u);
+    case number_t::real:
+      return n.r;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -201,16 +213,23 @@ std::optional<float> as_float(const value_t& value) {
 
 std::optional<bool> as_bool(const value_t& value) {
   switch (value.type()) {
-    case tag_false: return scalar_size(value.begin(), value.end()) ? std::optional<bool>(false) : std::nullopt;
-    case tag_true: return scalar_size(value.begin(), value.end()) ? std::optional<bool>(true) : std::nullopt;
-    default: break;
+    case tag_false:
+      return scalar_size(value.begin(), value.end()) ? std::optional<bool>(false) : std::nullopt;
+    case tag_true:
+      return scalar_size(value.begin(), value.end()) ? std::optional<bool>(true) : std::nullopt;
+    default:
+      break;
   }
   const number_t n = decode_number(value);
   switch (n.kind) {
-    case number_t::signed_int: return n.i != 0;
-    case number_t::unsigned_int: return n.u != 0;
-    case number_t::real: return n.r != 0.0;
-    default: return std::nullopt;
+    case number_t::signed_int:
+      return n.i != 0;
+    case number_t::unsigned_int:
+      return n.u != 0;
+    case number_t::real:
+      return n.r != 0.0;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -269,13 +288,18 @@ sorvane::basic_string_t<char> value_t::get_string(std::string_view fallback) con
   char text[64];
   std::to_chars_result r{text, std::errc()};
   switch (n.kind) {
-    case number_t::signed_int: r = std::to_chars(text, text + sizeof text, n.i); break;
-    case number_t::unsigned_int: r = std::to_chars(text, text + sizeof text, n.u); break;
+    case number_t::signed_int:
+      r = std::to_chars(text, text + sizeof text, n.i);
+      break;
+    case number_t::unsigned_int:
+      r = std::to_chars(text, text + sizeof text, n.u);
+      break;
     case number_t::real:
       r = n.single ? std::to_chars(text, text + sizeof text, static_cast<float>(n.r))
                    : std::to_chars(text, text + sizeof text, n.r);
       break;
-    default: return text_t::create(fallback);
+    default:
+      return text_t::create(fallback);
   }
   return text_t::create(std::string_view(text, static_cast<std::size_t>(r.ptr - text)));
 }

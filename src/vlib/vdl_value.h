@@ -69,9 +69,9 @@ std::optional<std::int64_t> as_int64(const value_t& value);
 std::optional<std::uint64_t> as_uint64(const value_t& value);
 std::optional<double> as_double(const value_t& value);
 std::optional<float> as_float(const value_t& value);
-std::optional<bool> as_bool(const value_t& value);  // false/true tags and numbers
+std::optional<bool> as_bool(const value_t& value);                // false/true tags and numbers
 std::optional<std::string_view> as_string(const value_t& value);  // inline or string-table text
-std::optional<byte_range_t> as_binary(const value_t& value);     // tag 10 only
+std::optional<byte_range_t> as_binary(const value_t& value);      // tag 10 only
 
 // Reads a 64-bit unsigned number into target; false (target unchanged) when absent or not a number.
 bool read_uint64(std::uint64_t& target, const value_t& value);

@@ -11,11 +11,16 @@ namespace {
 
 unsigned class_for_width(std::size_t width) {
   switch (width) {
-    case 0: return 0;
-    case 1: return 1;
-    case 2: return 2;
-    case 4: return 3;
-    default: return 4;
+    case 0:
+      return 0;
+    case 1:
+      return 1;
+    case 2:
+      return 2;
+    case 4:
+      return 3;
+    default:
+      return 4;
   }
 }
 

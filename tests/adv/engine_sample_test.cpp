@@ -79,8 +79,8 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_TRUE(shell::FrameServices().script_holds_frame());
 
   // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top.
-  const char* const frames_after_run[] = {"trial:top", "trial:top", "trial:top trial:platform",
-                                          "trial:top trial:platform", "trial:top", ""};
+  const char* const frames_after_run[] = {
+      "trial:top", "trial:top", "trial:top trial:platform", "trial:top trial:platform", "trial:top", ""};
   for (const char* expected : frames_after_run) {
     SCOPED_TRACE(expected);
     EXPECT_TRUE(RunScript()) << log_;

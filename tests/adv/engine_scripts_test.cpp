@@ -42,8 +42,9 @@ TEST_F(EngineTest, ScriptsWithHyphensAndDoubleByteNamesAreDriven) {
 }
 
 TEST_F(EngineTest, AScriptFileRunsOnce) {
-  WriteScript("once", "loads = (loads or 0) + 1\n_once_jump_ = function() end\n"
-                      "_once_loop_ = function() end\n");
+  WriteScript("once",
+              "loads = (loads or 0) + 1\n_once_jump_ = function() end\n"
+              "_once_loop_ = function() end\n");
   auto loads = [] {
     lua_State* L = GetLuaScript()->lua.state;
     lua_getglobal(L, "loads");
@@ -101,9 +102,10 @@ TEST_F(EngineTest, IsExistLabel) {
 }
 
 TEST_F(EngineTest, StartRunsGlobalReloadAndInitOnce) {
-  WriteScript("_global", "order = (order or '') .. 'load '\n"
-                         "function reload() print('reload ran') end\n"
-                         "function init() print('init ran') end\n");
+  WriteScript("_global",
+              "order = (order or '') .. 'load '\n"
+              "function reload() print('reload ran') end\n"
+              "function init() print('init ran') end\n");
   ShutdownScriptEngine();
   log.clear();
   ASSERT_TRUE(StartScriptEngine());

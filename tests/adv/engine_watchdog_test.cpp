@@ -17,8 +17,8 @@ class EngineWatchdogTest : public advtest::EngineTest {
   }
   void TearDown() override {
     EngineTest::TearDown();
-    sorvane::settings::MainSettingValues().Set(
-        "ScriptTimeLimit", sorvane::settings::MainSettingDefault("ScriptTimeLimit"));
+    sorvane::settings::MainSettingValues().Set("ScriptTimeLimit",
+                                               sorvane::settings::MainSettingDefault("ScriptTimeLimit"));
     sorvane::script::SetScriptTimeLimit(0);
     sorvane::script::SetScriptClock(nullptr);
   }
@@ -34,8 +34,9 @@ TEST_F(EngineWatchdogTest, ALabelLoopingForEverIsEndedAndTheEngineGoesOn) {
               "end\n");
   ASSERT_EQ(ExecScript(Path("spin").c_str(), "forever"), 1) << log;
   EXPECT_FALSE(RunScript());
-  EXPECT_TRUE(Logged("spin.lua:3: script call ended: it ran for more than 3 s without "
-                     "returning to the frame"))
+  EXPECT_TRUE(
+      Logged("spin.lua:3: script call ended: it ran for more than 3 s without "
+             "returning to the frame"))
       << log;
   EXPECT_TRUE(Logged("SCRIPT RUNTIME ERROR")) << log;
 

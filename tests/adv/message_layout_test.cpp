@@ -135,7 +135,7 @@ TEST_F(MessageLayoutTest, ColourTagsColourTheirWordsAndCarryToTheNextLine) {
   CurrentPage().textColor = 0x80FFFFFFu;
   DrawPageText(std::string("[FF0000]") + kA + "[]" + kA);
   const auto& g = MessageText().glyphs;
-  ASSERT_EQ(g.size(), 3u);  // indent, red, back to the line colour
+  ASSERT_EQ(g.size(), 3u);              // indent, red, back to the line colour
   EXPECT_EQ(g[1].colour, 0x80FF0000u);  // alpha kept from the line colour
   EXPECT_EQ(g[2].colour, 0x80FFFFFFu);
 
@@ -213,7 +213,7 @@ TEST_F(MessageLayoutTest, ProportionalFontColumnsComeFromTheMeasuredText) {
   // The limit is 30 line pitches (810 pixels): 62 narrow characters fit, counted as 31 wide ones.
   EXPECT_EQ(MeasureTextColumns(font, "", std::string(100, 'a')), 32);
   EXPECT_EQ(MeasureTextColumns(font, "", "[FF0000]" + std::string(100, 'a') + "[]"), 32);
-  EXPECT_EQ(MeasureTextColumns(font, "", "a"), 4);  // short texts give 4
+  EXPECT_EQ(MeasureTextColumns(font, "", "a"), 4);              // short texts give 4
   EXPECT_EQ(MeasureTextColumns(font, "", Repeat(kA, 40)), 30);  // 29 wide characters fit
 }
 

@@ -24,24 +24,23 @@ TEST(MessageWordsTest, GlobalWordsPrintTheResultAndCodeVariables) {
   const int id = sorvane::AddLogListener([&](std::string_view line) { lines.emplace_back(line); });
   EXPECT_EQ(GetGlobalWord(9), "");
   sorvane::RemoveLogListener(id);
-  EXPECT_NE(std::find_if(lines.begin(), lines.end(),
-                         [](const std::string& l) { return l.find("GetGlobalWord: error. no(9)") != std::string::npos; }),
-            lines.end());
+  EXPECT_NE(
+      std::find_if(lines.begin(), lines.end(),
+                   [](const std::string& l) { return l.find("GetGlobalWord: error. no(9)") != std::string::npos; }),
+      lines.end());
   ScriptVariables().clear();
 }
 
-TEST(MessageWordsTest, MsgLengthStripsMarkup) {
-  EXPECT_EQ(GetMsgLength("[FF0000]red[]{base/ruby}!"), "redbase!");
-}
+TEST(MessageWordsTest, MsgLengthStripsMarkup) { EXPECT_EQ(GetMsgLength("[FF0000]red[]{base/ruby}!"), "redbase!"); }
 
 TEST(MessageWordsTest, SpeakerNameFormatMustHoldExactlyOneName) {
   struct Case {
     const char* format;
     const char* shown;
   } cases[] = {
-      {"%s", "Ilse"},         {"[%s]", "[Ilse]"},  {"100%% %s", "100% Ilse"},
-      {"%s%s", "Ilse"},       {"%d", "Ilse"},      {"no name", "Ilse"},
-      {"%n%s", "Ilse"},       {"%", "Ilse"},       {"%s %x", "Ilse"},
+      {"%s", "Ilse"},   {"[%s]", "[Ilse]"}, {"100%% %s", "100% Ilse"},
+      {"%s%s", "Ilse"}, {"%d", "Ilse"},     {"no name", "Ilse"},
+      {"%n%s", "Ilse"}, {"%", "Ilse"},      {"%s %x", "Ilse"},
   };
   for (const Case& c : cases) EXPECT_EQ(FormatSpeakerName(c.format, "Ilse"), c.shown) << c.format;
 }

@@ -96,8 +96,8 @@ class PageFixture : public ::testing::Test {
 };
 
 // CP932 bytes of a few characters used in the tests.
-inline constexpr const char* kA = "\x82\xa0";         // あ
-inline constexpr const char* kMaru = "\x81\x42";      // 。
-inline constexpr const char* kKakko = "\x81\x76";     // 」
-inline constexpr const char* kOpen = "\x81\x75";      // 「
-inline constexpr const char* kKanji = "\x8a\xbf";     // 漢
+inline constexpr const char* kA = "\x82\xa0";      // あ
+inline constexpr const char* kMaru = "\x81\x42";   // 。
+inline constexpr const char* kKakko = "\x81\x76";  // 」
+inline constexpr const char* kOpen = "\x81\x75";   // 「
+inline constexpr const char* kKanji = "\x8a\xbf";  // 漢

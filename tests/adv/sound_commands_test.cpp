@@ -96,7 +96,7 @@ TEST_F(SoundCommandTest, LoopRules) {
   const Case cases[] = {
       {"a", -1, true},  // a negative loop with a name loops
       {"", -1, false},  // and without one plays once
-      {"b", 1, true},   {"c", 0, false}, {"d", 2, false}, {"", 1, true},
+      {"b", 1, true},  {"c", 0, false}, {"d", 2, false}, {"", 1, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.loop));

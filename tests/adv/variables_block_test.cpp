@@ -49,8 +49,7 @@ TEST(ScriptVarBlock, AnEmptyMapIsA12ByteBlock) {
 }
 
 TEST(ScriptVarBlock, WritesEntriesInNameOrderAndReadsThemBack) {
-  const ScriptVarMap map = {
-      {"b", {2, 0}}, {"a", {-1, 7}}, {"\x82\xa0name", {0, 0x3FF80000}}, {"", {5, 6}}};
+  const ScriptVarMap map = {{"b", {2, 0}}, {"a", {-1, 7}}, {"\x82\xa0name", {0, 0x3FF80000}}, {"", {5, 6}}};
   Bytes image;
   WriteScriptVarBlock(map, image);
   const Bytes expected = Block(Join(Join(Entry("", 5, 6), Entry("a", 0xFFFFFFFF, 7)),

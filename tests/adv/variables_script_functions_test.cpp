@@ -7,8 +7,8 @@
 
 #include "adv/engine/identity_script_operations.h"
 #include "adv/variables/script_variables.h"
-#include "app/shell/application_identity.h"
 #include "adv/variables/variable_script_operations.h"
+#include "app/shell/application_identity.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
 
@@ -29,9 +29,7 @@ class VariableFunctionsTest : public ::testing::Test {
     GlobalVariables().clear();
   }
 
-  void Run(const char* code) {
-    ASSERT_TRUE(host.DoBuffer(code, std::strlen(code), "=test")) << code;
-  }
+  void Run(const char* code) { ASSERT_TRUE(host.DoBuffer(code, std::strlen(code), "=test")) << code; }
 
   std::string Eval(const std::string& expression) {
     const std::string chunk = "last_value = tostring(" + expression + ")";

@@ -22,9 +22,8 @@ class Archive : public apptest::TempRoots {
         e.crc = PakChecksum(out.data() + e.offset, e.stored_size);
     std::vector<std::uint8_t> index = EncodePakIndex(entries);
     std::vector<std::uint8_t> packed = RawDeflate(index.data(), index.size(), -1).value();
-    PakHeader header{static_cast<std::uint32_t>(entries.size()), out.size(),
-                     static_cast<std::uint32_t>(packed.size()), static_cast<std::uint32_t>(index.size()),
-                     PakChecksum(packed.data(), packed.size())};
+    PakHeader header{static_cast<std::uint32_t>(entries.size()), out.size(), static_cast<std::uint32_t>(packed.size()),
+                     static_cast<std::uint32_t>(index.size()), PakChecksum(packed.data(), packed.size())};
     out.insert(out.end(), packed.begin(), packed.end());
     std::vector<std::uint8_t> head = EncodePakHeader(header);
     std::copy(head.begin(), head.end(), out.begin());
@@ -73,7 +72,7 @@ TEST_F(Archive, DataMustInflateToExactlyTheStatedSize) {
   ASSERT_TRUE(exact);
   EXPECT_EQ(std::string(exact.chars(), size), "abcabcabcabc");
   for (const char* name : {"longer.txt", "shorter.txt", "not_a_stream.txt"}) {
-    EXPECT_EQ(LocateFile(name), 1) << name;  // listed...
+    EXPECT_EQ(LocateFile(name), 1) << name;       // listed...
     EXPECT_FALSE(LoadFile(name, &size)) << name;  // ...but not handed out broken
     EXPECT_EQ(size, 0u);
   }

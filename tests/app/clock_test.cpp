@@ -72,10 +72,19 @@ TEST(TimerQueue, ProceduresMayKillAndRestartTimers) {
   TimerQueue queue;
   int fades = 0;
   TimerId fade = 9000 + 3;  // a caller-chosen id, as the voice fades use
-  queue.Set(fade, 50, [&](TimerId id, DWORD) {
-    if (++fades == 3) queue.Kill(id);
-  }, 0);
-  TimerId other = queue.Set(0, 50, [&](TimerId, DWORD now) { queue.Set(fade, 1000, [&](TimerId, DWORD) { ++fades; }, now); }, 10);
+  queue.Set(
+      fade, 50,
+      [&](TimerId id, DWORD) {
+        if (++fades == 3) queue.Kill(id);
+      },
+      0);
+  TimerId other = queue.Set(
+      0, 50,
+      [&](TimerId, DWORD now) {
+        queue.Set(
+            fade, 1000, [&](TimerId, DWORD) { ++fades; }, now);
+      },
+      10);
   for (DWORD t = 50; t <= 200; t += 50) queue.Dispatch(t);
   EXPECT_GE(fades, 1);
   EXPECT_EQ(queue.size(), 2u);
@@ -83,7 +92,8 @@ TEST(TimerQueue, ProceduresMayKillAndRestartTimers) {
   // The wrapping counter: a timer set just before the wrap falls due just after it.
   TimerQueue wrap;
   int ran = 0;
-  wrap.Set(0, 10, [&](TimerId, DWORD) { ++ran; }, 0xFFFFFFFAu);
+  wrap.Set(
+      0, 10, [&](TimerId, DWORD) { ++ran; }, 0xFFFFFFFAu);
   EXPECT_EQ(wrap.Dispatch(0xFFFFFFFFu), 0);
   EXPECT_EQ(wrap.Dispatch(5), 1);
   EXPECT_EQ(ran, 1);

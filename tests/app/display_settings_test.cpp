@@ -12,17 +12,18 @@ TEST(DisplaySettings, AStoredWindowSizeIsKeptOnlyWhenItFitsTheLimit) {
     int limit_width, limit_height;
     bool kept;
   } const cases[] = {
-      {1920, 1080, 1920, 1080, true},         // exactly the display
-      {320, 180, 1920, 1080, true},           // the smallest kept
-      {1921, 1080, 1920, 1080, false},        // one pixel too wide
-      {1280, 1081, 1920, 1080, false},        // one pixel too high
-      {20000, 20000, 8192, 8192, false},      // the size that stopped every start
-      {0xFFFFFFFF, 720, 8192, 8192, false},   // not read as -1
-      {0, 0, 1920, 1080, false},              // nothing to show in
-      {319, 720, 1920, 1080, false},          // below the smallest
+      {1920, 1080, 1920, 1080, true},        // exactly the display
+      {320, 180, 1920, 1080, true},          // the smallest kept
+      {1921, 1080, 1920, 1080, false},       // one pixel too wide
+      {1280, 1081, 1920, 1080, false},       // one pixel too high
+      {20000, 20000, 8192, 8192, false},     // the size that stopped every start
+      {0xFFFFFFFF, 720, 8192, 8192, false},  // not read as -1
+      {0, 0, 1920, 1080, false},             // nothing to show in
+      {319, 720, 1920, 1080, false},         // below the smallest
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " in " << c.limit_width << " x " << c.limit_height);
+    SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " in " << c.limit_width << " x "
+                                    << c.limit_height);
     MainSettings values;
     values.Set("ScreenWidth", c.width);
     values.Set("ScreenHeight", c.height);
@@ -46,4 +47,3 @@ TEST(DisplaySettings, SafeModePutsTheWindowSizeAndScreenModeBack) {
 }
 
 }  // namespace
-

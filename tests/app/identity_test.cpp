@@ -12,12 +12,10 @@ TEST(ProductVersion, PackingsOfTheVersionBlock) {
     int packed;
     std::uint32_t number;
   } const cases[] = {
-      {1, 0, 0, 0x100, 0x01000000u},
-      {1, 2, 3, 0x117, 0x01020003u},     // low byte 10 x 2 + 3 = 23
+      {1, 0, 0, 0x100, 0x01000000u},    {1, 2, 3, 0x117, 0x01020003u},  // low byte 10 x 2 + 3 = 23
       {2, 25, 5, 0x2FF, 0x02190005u},    // 255: the low byte never spills into the major number
       {300, 0, 0, 0xFF00, 0xFF000000u},  // a major number above 255 stays in its byte
-      {0, 9, 9, 0x63, 0x00090009u},
-      {-1, -2, -3, 0, 0},
+      {0, 9, 9, 0x63, 0x00090009u},     {-1, -2, -3, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.major << "." << c.minor << "." << c.third);

@@ -25,7 +25,7 @@ TEST_F(PathTable, FollowsTheFallbackKindOnlyWhenTheFileIsMissing) {
       {11, "v01", "voice/v01.wav", "voice/v01.wav"},
       {13, "transition", "shader/transition.fx", "shader/transition.fx"},
       {15, "hero", "articulated/hero.bpj", "articulated/hero.bpj"},
-      {5, "mainName", nullptr, "data/mainName.dat"},  // no fallback kind
+      {5, "mainName", nullptr, "data/mainName.dat"},          // no fallback kind
       {7, "_variable.esc", nullptr, "script/_variable.esc"},  // an extension is kept
   };
   for (const Case& c : cases) {
@@ -49,7 +49,7 @@ TEST_F(PathTable, WideKindsUseTheUserFolderAndNumbers) {
   EXPECT_EQ(MakeFilePathW(0, "LimitDifferenceCGCheck.dat"), (user_ / "LimitDifferenceCGCheck.dat").string());
   EXPECT_EQ(MakeFilePathW(1, "x%s", "y"), "");  // a numbered kind needs a number
   EXPECT_EQ(MakeFilePath(2, "%d", 5), (content_ / "music/bgm05a.wav").string());
-  EXPECT_EQ(MakeFilePath(99, "x"), "");           // no row
+  EXPECT_EQ(MakeFilePath(99, "x"), "");  // no row
   EXPECT_EQ(MakeFilePath(NarrowPathTable(), 1, "%d", 3), (content_ / "game03.pak").string());
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "app/shell/frame.h"
+#include "app/shell/messages.h"
 #include "app/shell/pointer_glide.h"
 #include "app/shell/scene_processes.h"
 #include "app/shell/text_input.h"
-#include "app/shell/messages.h"
 
 namespace {
 

@@ -101,9 +101,9 @@ TEST(SettingsText, ParsesItsOwnFormatAndRefusesOthers) {
   EXPECT_TRUE(store.Parse("; comment\n[main]\r\n  A = dword:7 \n B=hex:00ff\n[main]\nA=dword:8\n", &error));
   EXPECT_EQ(store.ReadDword("main", "a"), 8u);
   EXPECT_EQ(store.ReadBinary("main", "b"), (std::vector<std::uint8_t>{0, 255}));
-  for (const char* bad : {"A=dword:1\n", "[main\n", "[main]\nA=dword:4294967296\n", "[main]\nA=dword:-1\n",
-                          "[main]\nA=hex:0\n", "[main]\nA=hex:zz\n", "[main]\nA=text:x\n", "[main]\n=dword:1\n",
-                          "[main]\nA\\q=dword:1\n"}) {
+  for (const char* bad :
+       {"A=dword:1\n", "[main\n", "[main]\nA=dword:4294967296\n", "[main]\nA=dword:-1\n", "[main]\nA=hex:0\n",
+        "[main]\nA=hex:zz\n", "[main]\nA=text:x\n", "[main]\n=dword:1\n", "[main]\nA\\q=dword:1\n"}) {
     EXPECT_FALSE(store.Parse(bad, &error)) << bad;
     EXPECT_FALSE(store.Exists("main", "A")) << bad;
   }
@@ -112,7 +112,7 @@ TEST(SettingsText, ParsesItsOwnFormatAndRefusesOthers) {
 TEST(KeyCustom, TheStoredTableOrTheBuiltInOne) {
   SettingsStore store;
   KeyCustomTable table;
-  table.Read(store);  // nothing stored: the built-in keys
+  table.Read(store);                              // nothing stored: the built-in keys
   EXPECT_EQ(table.Get(kKeyCustomAdvance), 0xD0);  // down
   EXPECT_EQ(table.Get(kKeyCustomConfirm), 0x2C);  // Z
   EXPECT_EQ(table.Get(kKeyCustomCancel), 0x2D);   // X

@@ -110,7 +110,10 @@ TEST_F(ProcessStack, FramesOverAnEmptyStackClearToBlackInOrder) {
   s.poll_input = [&] { order.push_back("input"); };
   s.advance.add(shell::kAdvancePlanes, [&](double) { order.push_back("planes"); });
   s.advance.add(shell::kAdvanceSprites, [&](double) { order.push_back("sprites"); });
-  s.begin_scene = [&] { order.push_back("begin"); return true; };
+  s.begin_scene = [&] {
+    order.push_back("begin");
+    return true;
+  };
   s.clear_black = [&] { order.push_back("black"); };
   s.overlays.add(shell::kDrawCursor, [&] { order.push_back("cursor"); });
   s.overlays.add(shell::kDrawWidgets, [&] { order.push_back("widgets"); });
@@ -139,8 +142,8 @@ TEST(FrameStep, MeasuredAndClamped) {
   };
   const Case cases[] = {
       {{1.0 + 1.0 / 60}, 1.0 / 60, 0},
-      {{1.0005, 1.0015}, 0.0015, 1},  // under 1/990 s: sleep 1 ms and measure again
-      {{1.2}, 1.0 / 15, 0},           // a long stall is clamped
+      {{1.0005, 1.0015}, 0.0015, 1},     // under 1/990 s: sleep 1 ms and measure again
+      {{1.2}, 1.0 / 15, 0},              // a long stall is clamped
       {{1.0, 1.0009, 1.002}, 0.002, 2},  // measured again until the minimum has passed
   };
   for (const Case& c : cases) {
@@ -237,8 +240,8 @@ TEST(Messages, CloseEndsTheLoopThroughTheQuitMessage) {
 }
 
 TEST(Options, ParsesAutomatedRunSwitches) {
-  const char* argv[] = {"ombrel", "--headless", "--fixed-step", "0.0333", "--frames", "60", "--game", "g",
-                        "--screenshot", "s.png", "--input", "in.txt"};
+  const char* argv[] = {"ombrel", "--headless", "--fixed-step", "0.0333", "--frames", "60",
+                        "--game", "g",          "--screenshot", "s.png",  "--input",  "in.txt"};
   run_options_t o;
   std::string error;
   ASSERT_TRUE(parse_run_options(12, argv, &o, &error)) << error;
@@ -349,18 +352,22 @@ TEST(Startup, StagesStartInOrderAndStopInReverse) {
   startup_sequence_t seq;
   for (const char* name : {"window", "sound", "device", "input", "script"}) {
     std::string n = name;
-    seq.add({n, [&calls, n] { calls.push_back("start " + n); return n != "script"; },
+    seq.add({n,
+             [&calls, n] {
+               calls.push_back("start " + n);
+               return n != "script";
+             },
              [&calls, n] { calls.push_back("stop " + n); }});
   }
   EXPECT_FALSE(seq.start_all());
-  EXPECT_EQ(calls, (std::vector<std::string>{"start window", "start sound", "start device", "start input",
-                                             "start script", "stop input", "stop device", "stop sound",
-                                             "stop window"}));
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"start window", "start sound", "start device", "start input", "start script",
+                                      "stop input", "stop device", "stop sound", "stop window"}));
 }
 
 TEST(Startup, SafetyQuitMarksACrashedRunForTheNextStart) {
-  std::filesystem::path home = std::filesystem::temp_directory_path() /
-                               ("sorvane-startup-test-" + std::to_string(getpid()));
+  std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("sorvane-startup-test-" + std::to_string(getpid()));
   std::filesystem::remove_all(home);
   setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);

@@ -23,7 +23,7 @@ TEST(Any, KindsCopiesAndClear) {
   CAny nested(CAny::map_t{{"list", CAny(CAny::vector_t{CAny("x"), CAny::box(0.25)})}});
   CAny copy = nested;
   copy.get_map()->at("list").get_vector()->push_back(CAny(7));
-  EXPECT_EQ(nested.member("list").get_vector()->size(), 2u);  // deep copy
+  EXPECT_EQ(nested.member("list").get_vector()->size(), 2u);                      // deep copy
   EXPECT_EQ(*copy.member("list").get_vector()->at(1).get_boxed<double>(), 0.25);  // box cloned
   copy.clear();
   EXPECT_EQ(copy.kind(), 0);
@@ -52,9 +52,9 @@ TEST(Any, ToBool) {
     CAny in;
     bool out;
   };
-  const Case cases[] = {{CAny(0.49f), false},       {CAny(0.5f), true},      {CAny(std::int64_t{-1}), true},
-                        {CAny(std::uint64_t{0}), false}, {CAny("0.5"), true},  {CAny("0.49"), false},
-                        {CAny::box(0.5), true},     {CAny(false), false}};
+  const Case cases[] = {
+      {CAny(0.49f), false}, {CAny(0.5f), true},    {CAny(std::int64_t{-1}), true}, {CAny(std::uint64_t{0}), false},
+      {CAny("0.5"), true},  {CAny("0.49"), false}, {CAny::box(0.5), true},         {CAny(false), false}};
   for (const Case& c : cases) {
     const CAny r = CAny::to_bool(c.in);
     ASSERT_EQ(r.kind(), 1) << c.in;

@@ -65,9 +65,9 @@ TEST_F(CameraViewTest, PickingMeetsTheGroundOrMissesWithNaN) {
   ExpectNear(graphic::pick_ground_point(POINT{100, 100}, viewport, vp), 0, 0, 0);
   ExpectNear(graphic::pick_ground_point(POINT{100, 200}, viewport, vp), 0, 0, -10);
   const D3DXVECTOR3 on_screen = graphic::project_to_screen(D3DXVECTOR3(3, 0, 4), viewport, vp);
-  ExpectNear(graphic::pick_ground_point(POINT{static_cast<LONG>(std::lround(on_screen.x)),
-                                              static_cast<LONG>(std::lround(on_screen.y))},
-                                        viewport, vp),
+  ExpectNear(graphic::pick_ground_point(
+                 POINT{static_cast<LONG>(std::lround(on_screen.x)), static_cast<LONG>(std::lround(on_screen.y))},
+                 viewport, vp),
              3, 0, 4, 0.15f);
 
   // From just above the ground the upper part of the screen looks at the sky.

@@ -30,7 +30,9 @@ TEST(Codepage, Cp932RoundTrip) {
 
 TEST(Codepage, BrokenAndUnmappableText) {
   // A lead byte with an invalid trail, and a lead byte cut off at the end.
-  EXPECT_EQ(multibyte_to_wide("A\x82\x20" "B\x82"), u"A\uFFFD B\uFFFD");
+  EXPECT_EQ(multibyte_to_wide("A\x82\x20"
+                              "B\x82"),
+            u"A\uFFFD B\uFFFD");
   // Characters CP932 cannot hold, including one outside the BMP, become '?'.
   EXPECT_EQ(wide_to_multibyte(u"a\u00E9b\U0001F600c"), "a?b?c");
   EXPECT_EQ(wide_to_multibyte(u"x\xD800y"), "x?y");  // lone surrogate
@@ -66,9 +68,12 @@ TEST(Codepage, BomSwapAndLineSplitting) {
     int kind;
     std::size_t mark;
   };
-  const Case cases[] = {{"\xEF\xBB\xBFx", 3, 3},         {std::string("\xFF\xFEx\0", 4), 4, 2},
-                        {std::string("\xFE\xFF\0x", 4), 5, 2}, {"\xEF\xBB", 0, 0},
-                        {"", 0, 0},                           {"abc", 0, 0}};
+  const Case cases[] = {{"\xEF\xBB\xBFx", 3, 3},
+                        {std::string("\xFF\xFEx\0", 4), 4, 2},
+                        {std::string("\xFE\xFF\0x", 4), 5, 2},
+                        {"\xEF\xBB", 0, 0},
+                        {"", 0, 0},
+                        {"abc", 0, 0}};
   for (const Case& c : cases) {
     std::size_t mark = 99;
     EXPECT_EQ(DetectTextBom(c.bytes.data(), c.bytes.size(), &mark), c.kind) << c.bytes;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/general.h"
-#include "core/key_source.h"
 #include "core/input.h"
+#include "core/key_source.h"
 
 namespace {
 
@@ -38,7 +38,10 @@ struct test_host_t : core::host_t {
   void remove_system_menu_core_hook(core_t&) override { ++hooks_removed; }
   void refresh_input() override { ++refreshed; }
   void attach_debug(core_t&) override { ++attached; }
-  bool draw_process_below(core_t&) override { ++below_drawn; return true; }
+  bool draw_process_below(core_t&) override {
+    ++below_drawn;
+    return true;
+  }
   void clear(bool target) override { clears.push_back(target); }
 };
 

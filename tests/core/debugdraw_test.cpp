@@ -15,7 +15,6 @@ namespace {
 
 using namespace sorvane;
 
-
 class DebugDrawTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -31,19 +31,16 @@ TEST(Draw, OrderIsSignedPriorityThenLargerSubOrderFirst) {
   draw::container_t list;
   auto as = [](unsigned v) { return static_cast<draw::priority_id>(v); };
   std::vector<std::shared_ptr<tag_node_t>> nodes = {
-      std::make_shared<tag_node_t>(4, 0.0f, "4", &log),
-      std::make_shared<tag_node_t>(as(0x8000000D), 0.0f, "D", &log),
-      std::make_shared<tag_node_t>(14, 0.0f, "14", &log),
-      std::make_shared<tag_node_t>(as(0x80000002), 0.0f, "2", &log),
-      std::make_shared<tag_node_t>(5, 1.0f, "5a", &log),
-      std::make_shared<tag_node_t>(5, 2.0f, "5b", &log),
+      std::make_shared<tag_node_t>(4, 0.0f, "4", &log),   std::make_shared<tag_node_t>(as(0x8000000D), 0.0f, "D", &log),
+      std::make_shared<tag_node_t>(14, 0.0f, "14", &log), std::make_shared<tag_node_t>(as(0x80000002), 0.0f, "2", &log),
+      std::make_shared<tag_node_t>(5, 1.0f, "5a", &log),  std::make_shared<tag_node_t>(5, 2.0f, "5b", &log),
   };
   for (auto& n : nodes) list.push(n);
   draw::context_t context;
   list.prepare_all(context);
   list.draw_all(context);
-  EXPECT_EQ(log, (std::vector<std::string>{"prep 4", "prep D", "prep 14", "prep 2", "prep 5a", "prep 5b", "2", "D",
-                                           "4", "5b", "5a", "14"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"prep 4", "prep D", "prep 14", "prep 2", "prep 5a", "prep 5b", "2", "D", "4",
+                                           "5b", "5a", "14"}));
 
   // Changing a node's order anywhere re-sorts every container on its next draw.
   log.clear();

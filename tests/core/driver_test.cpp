@@ -35,7 +35,8 @@ class DriverTest : public ::testing::Test {
 
   std::vector<std::string> log;
   advancer::container_t advancers;
-  std::shared_ptr<driver::container_t> drivers = driver::container_t::make(advancers, static_cast<std::int32_t>(0x80000002));
+  std::shared_ptr<driver::container_t> drivers =
+      driver::container_t::make(advancers, static_cast<std::int32_t>(0x80000002));
 };
 
 TEST_F(DriverTest, NodePushedBehindARunningNodeStartsWhenItEnds) {
@@ -125,7 +126,10 @@ TEST_F(DriverTest, EndKeepsTheNodeAliveThroughItsOwnCall) {
   // The container holds the only reference; ending from inside start() must not destroy it early.
   struct moment_t : node_t {
     explicit moment_t(std::vector<std::string>* log) : log(log) {}
-    void start() override { end(); log->push_back("after end"); }
+    void start() override {
+      end();
+      log->push_back("after end");
+    }
     void stop() override { log->push_back("stop"); }
     std::vector<std::string>* log;
   };
@@ -176,12 +180,12 @@ TEST(DriverPriorities, RunInTheOrderOfTheInterface) {
   std::vector<std::string> log;
   advancer::container_t advancers;
   std::vector<std::shared_ptr<probe_t>> probes;
-  for (auto [priority, name] : std::initializer_list<std::pair<std::int32_t, const char*>>{
-           {driver::priority::implementation, "implementation"},
-           {0, "ordinary"},
-           {driver::priority::wait_drive, "wait_drive"},
-           {driver::priority::secondary, "secondary"},
-           {driver::priority::primary, "primary"}}) {
+  for (auto [priority, name] :
+       std::initializer_list<std::pair<std::int32_t, const char*>>{{driver::priority::implementation, "implementation"},
+                                                                   {0, "ordinary"},
+                                                                   {driver::priority::wait_drive, "wait_drive"},
+                                                                   {driver::priority::secondary, "secondary"},
+                                                                   {driver::priority::primary, "primary"}}) {
     probes.push_back(std::make_shared<probe_t>(priority, name, &log));
     advancers.push(probes.back());
   }

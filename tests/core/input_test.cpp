@@ -36,8 +36,8 @@ TEST(InputKeys, PartnerAndLeftTwins) {
   struct row_t {
     int code, partner, left;
   };
-  const row_t rows[] = {{29, 157, 29}, {157, 29, 29}, {42, 54, 42}, {54, 42, 42}, {56, 184, 56},
-                        {184, 56, 56}, {219, 220, 219}, {220, 219, 219}, {30, 0, 30}, {0, 0, 0}};
+  const row_t rows[] = {{29, 157, 29}, {157, 29, 29},   {42, 54, 42},    {54, 42, 42}, {56, 184, 56},
+                        {184, 56, 56}, {219, 220, 219}, {220, 219, 219}, {30, 0, 30},  {0, 0, 0}};
   for (const auto& row : rows) {
     EXPECT_EQ(input::partner_key(row.code), row.partner) << row.code;
     EXPECT_EQ(input::to_left_key(row.code), row.left) << row.code;

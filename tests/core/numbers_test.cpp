@@ -13,8 +13,17 @@ TEST(Numbers, RoundHalfEven) {
   struct Case {
     double in, out;
   };
-  const Case cases[] = {{2.5, 2},   {-2.5, -2}, {3.5, 4},   {0.5, 0},     {1.5, 2},    {-0.5, -0.0},
-                        {2.4, 2},   {2.6, 3},   {-2.6, -3}, {1e9 + 0.5, 1e9}, {8388609.0, 8388609.0}};
+  const Case cases[] = {{2.5, 2},
+                        {-2.5, -2},
+                        {3.5, 4},
+                        {0.5, 0},
+                        {1.5, 2},
+                        {-0.5, -0.0},
+                        {2.4, 2},
+                        {2.6, 3},
+                        {-2.6, -3},
+                        {1e9 + 0.5, 1e9},
+                        {8388609.0, 8388609.0}};
   for (const Case& c : cases) {
     EXPECT_EQ(sorvane::round_half_even_double(c.in), c.out) << c.in;
     if (std::fabs(c.in) < 1e6) {
@@ -60,9 +69,9 @@ TEST(Numbers, ClampAndLerpMap) {
   EXPECT_EQ(sorvane::clamp(-5, 0, 3), 0);
   EXPECT_EQ(sorvane::clamp(2, 0, 3), 2);
   EXPECT_DOUBLE_EQ(sorvane::lerp_map(5, 0, 10, 100, 200), 150);
-  EXPECT_DOUBLE_EQ(sorvane::lerp_map(50, 1, 99, 0, 0), 0);      // c = d
-  EXPECT_DOUBLE_EQ(sorvane::lerp_map(50, 7, 7, 10, 20), 20);    // a = b: fraction 1
-  EXPECT_DOUBLE_EQ(sorvane::lerp_map(-10, 0, 10, 100, 200), 0); // not limited
+  EXPECT_DOUBLE_EQ(sorvane::lerp_map(50, 1, 99, 0, 0), 0);       // c = d
+  EXPECT_DOUBLE_EQ(sorvane::lerp_map(50, 7, 7, 10, 20), 20);     // a = b: fraction 1
+  EXPECT_DOUBLE_EQ(sorvane::lerp_map(-10, 0, 10, 100, 200), 0);  // not limited
 }
 
 TEST(Numbers, FormatTo64CutsLongText) {

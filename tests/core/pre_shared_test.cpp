@@ -71,10 +71,10 @@ TEST(PreShared, ThrowingConstructorDestroysNothingTwiceAndFreesTheBlock) {
   int destroyed = 0;
   int member_destroyed = 0;
   EXPECT_THROW(pre_shared::make_shared<thrower_t>(&escaped, &destroyed, &member_destroyed), std::runtime_error);
-  EXPECT_EQ(destroyed, 0);          // its destructor never runs
-  EXPECT_EQ(member_destroyed, 1);   // the finished member was unwound once
+  EXPECT_EQ(destroyed, 0);         // its destructor never runs
+  EXPECT_EQ(member_destroyed, 1);  // the finished member was unwound once
   ASSERT_EQ(escaped.size(), 1u);
-  escaped.clear();                  // frees the block (the sanitizer build checks for leaks)
+  escaped.clear();  // frees the block (the sanitizer build checks for leaks)
   EXPECT_EQ(destroyed, 0);
 
   // A throw before any handle was taken frees everything at once.
@@ -100,10 +100,11 @@ TEST(PreShared, NestedMakersEachSeeTheirOwnObject) {
   outer->inner->self.reset();  // break the inner's own cycle
 }
 
-struct standard_self_t : enable_pre_shared_from_this<standard_self_t>,
-                         std::enable_shared_from_this<standard_self_t> {
+struct standard_self_t : enable_pre_shared_from_this<standard_self_t>, std::enable_shared_from_this<standard_self_t> {
   using enable_pre_shared_from_this<standard_self_t>::shared_from_this;
-  std::shared_ptr<standard_self_t> standard() { return std::enable_shared_from_this<standard_self_t>::shared_from_this(); }
+  std::shared_ptr<standard_self_t> standard() {
+    return std::enable_shared_from_this<standard_self_t>::shared_from_this();
+  }
 };
 
 TEST(PreShared, StandardWeakSelfAssignedAfterConstruction) {

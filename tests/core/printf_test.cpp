@@ -14,7 +14,7 @@ TEST(Printf, TranslatesMsvcLengthModifiers) {
     const char* out;
   };
   const Case cases[] = {
-      {"%I32i%s", "%i%s"}, {"%I64d", "%lld"}, {"%08I64X", "%08llX"},
+      {"%I32i%s", "%i%s"}, {"%I64d", "%lld"},    {"%08I64X", "%08llX"},
       {"%Iu", "%zu"},      {"100%%I", "100%%I"}, {"%-5.2f", "%-5.2f"},
   };
   for (const Case& c : cases) EXPECT_EQ(sorvane::translate_format(c.in), c.out) << c.in;

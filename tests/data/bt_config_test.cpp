@@ -31,16 +31,16 @@ class BtConfig : public data_test::data_test_t {
 
 TEST_F(BtConfig, ElementsConvertByType) {
   put_config([](vdl::writer_t& w) {
-    w.put_double(0.5);           // 0
-    w.put_double(0.1);           // 1
-    w.put_uint(4294967295u);     // 2
-    w.put_double(2.9);           // 3
-    w.put_double(-2.9);          // 4
-    w.put_tag(3);                // 5 true
-    w.put_int64(-5000000000LL);  // 6
+    w.put_double(0.5);                                       // 0
+    w.put_double(0.1);                                       // 1
+    w.put_uint(4294967295u);                                 // 2
+    w.put_double(2.9);                                       // 3
+    w.put_double(-2.9);                                      // 4
+    w.put_tag(3);                                            // 5 true
+    w.put_int64(-5000000000LL);                              // 6
     w.put_double(std::numeric_limits<double>::quiet_NaN());  // 7
-    w.put_float(0.25f);          // 8
-    w.put_uint64(0x8000000000000001ull);  // 9
+    w.put_float(0.25f);                                      // 8
+    w.put_uint64(0x8000000000000001ull);                     // 9
   });
   const auto& values = bt_config_t::instance().values();
   ASSERT_EQ(values.size(), 10u);
@@ -55,9 +55,15 @@ TEST_F(BtConfig, ElementsConvertByType) {
     int as_int;
     double as_double;
   } cases[] = {
-      {0, 0, 0.5}, {1, 0, 0.1}, {2, -1, 4294967295.0}, {3, 2, 2.9}, {4, -2, -2.9}, {5, 1, 1.0},
+      {0, 0, 0.5},
+      {1, 0, 0.1},
+      {2, -1, 4294967295.0},
+      {3, 2, 2.9},
+      {4, -2, -2.9},
+      {5, 1, 1.0},
       {6, static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(-5000000000LL))), -5000000000.0},
-      {8, 0, 0.25}, {9, 1, 9223372036854775809.0},
+      {8, 0, 0.25},
+      {9, 1, 9223372036854775809.0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(bt_config_int(c.index, 77), c.as_int) << c.index;
@@ -109,9 +115,9 @@ TEST_F(BtConfig, CheckersReportMissingAndWrongWords) {
   bt_config_t::instance().reset();
   vdl::writer_t root(vdl::writer_t::root_t::array);
   for (int i = 0; i < 63; ++i) root.put_int(0);
-  root.put_uint(0xFEEBBEEFu);                                  // 63: passes
+  root.put_uint(0xFEEBBEEFu);  // 63: passes
   for (int i = 64; i < 77; ++i) root.put_int(0);
-  root.put_int(static_cast<std::int32_t>(0xFEEBBEEFu));        // 77: passes
+  root.put_int(static_cast<std::int32_t>(0xFEEBBEEFu));  // 77: passes
   for (int i = 78; i < 82; ++i) root.put_int(0);
   data_test::bytes_t doc = root.close();
   doc.pop_back();  // the root's end marker; append element 82 as a float32 1.0, then the end
@@ -123,7 +129,8 @@ TEST_F(BtConfig, CheckersReportMissingAndWrongWords) {
   ASSERT_EQ(bt_config_t::instance().values().size(), 83u);
   EXPECT_EQ(log().find("#63 checker0 is"), std::string::npos);
   EXPECT_EQ(log().find("#77 checker1 is"), std::string::npos);
-  EXPECT_NE(log().find("battle\\btConfig(89): error: mismatch config id. #82 checker2 is 1\r\n"), std::string::npos) << log();
+  EXPECT_NE(log().find("battle\\btConfig(89): error: mismatch config id. #82 checker2 is 1\r\n"), std::string::npos)
+      << log();
   EXPECT_EQ(count(log(), "(89)"), before89 + 1);
 }
 

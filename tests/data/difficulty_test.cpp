@@ -80,8 +80,7 @@ class Deviltry : public data_test::data_test_t {};
 TEST_F(Deviltry, RequirementFiltersByPartySizeAndValets) {
   // Skill file order 30, 10, 20 gives rows 0, 1, 2; skill 40 has no record.
   put_table("btSkill", 84,
-            {record_t(84, 30).set<std::int16_t>(6, 5), record_t(84, 10).set<std::int16_t>(6, 2),
-             record_t(84, 20)});
+            {record_t(84, 30).set<std::int16_t>(6, 5), record_t(84, 10).set<std::int16_t>(6, 2), record_t(84, 20)});
   put_table("btDeviltry", 20,
             {record_t(20, 10).set<std::uint8_t>(6, 1).set<std::uint8_t>(7, 1),
              record_t(20, 20).set<std::uint8_t>(6, 0).set<std::int32_t>(8, 30).set<std::int16_t>(14, 4),
@@ -93,11 +92,7 @@ TEST_F(Deviltry, RequirementFiltersByPartySizeAndValets) {
   } cases[] = {
       // By the row of the granted skill: 30 (row 0, granted by record 20), 10 (row 1), then the
       // entry of record 30, left empty (no skill: last).
-      {3, 3, {30, 10, 0}, 5},
-      {2, 3, {30, 10}, 2},
-      {3, 2, {30, 10}, 2},
-      {0, 0, {30}, 0},
-      {-4, -1, {30}, 0},
+      {3, 3, {30, 10, 0}, 5}, {2, 3, {30, 10}, 2}, {3, 2, {30, 10}, 2}, {0, 0, {30}, 0}, {-4, -1, {30}, 0},
   };
   for (const auto& c : cases) {
     const auto info = deviltry_info(c.party, c.valets);

@@ -25,12 +25,9 @@ TEST_F(Levels, SetExpFindsTheLevelAndClampsToTheCap) {
     int exp, limit;
     player_record_t level_exp_after;  // {level, best, exp}
   } cases[] = {
-      {{}, 35, 100, {3, 3, 35}},
-      {{}, 500, 100, {4, 4, 500}},  // no row 5: the top of level 4 is 2147483646
-      {{}, 35, 2, {2, 2, 29}},      // capped: the top of level 2
-      {{}, -5, 100, {1, 1, 0}},
-      {{}, 9, 100, {1, 1, 9}},
-      {{3, 3, 35}, 12, 100, {2, 3, 12}},
+      {{}, 35, 100, {3, 3, 35}},         {{}, 500, 100, {4, 4, 500}},  // no row 5: the top of level 4 is 2147483646
+      {{}, 35, 2, {2, 2, 29}},                                         // capped: the top of level 2
+      {{}, -5, 100, {1, 1, 0}},          {{}, 9, 100, {1, 1, 9}},     {{3, 3, 35}, 12, 100, {2, 3, 12}},
       {{2, 2, 10}, 35, 2, {2, 2, 29}},  // already at the cap: the experience still stays in level 2
       {{3, 3, 31}, 33, 100, {3, 3, 33}},
   };
@@ -104,7 +101,8 @@ TEST_F(Levels, MasterSkillsByLevelAndRank) {
   } cases[] = {{4, 0, {101, 104}}, {5, 0, {102, 104}}, {9, 2, {102}}, {9, 3, {102, 103}}, {10, 0, {}}};
   for (const auto& c : cases) {
     std::vector<std::int32_t> granted;
-    for (const skill_ref_t& ref : youriki_skills(0x05000001, c.level, c.rank)) granted.push_back(read_skill_entry(ref.entry).skill);
+    for (const skill_ref_t& ref : youriki_skills(0x05000001, c.level, c.rank))
+      granted.push_back(read_skill_entry(ref.entry).skill);
     EXPECT_EQ(granted, c.skills) << c.level << "/" << c.rank;
   }
   EXPECT_TRUE(youriki_skills_at(0, 4).empty());

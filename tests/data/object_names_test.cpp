@@ -29,7 +29,10 @@ TEST_F(ObjectNames, HexTexts) {
   const struct {
     std::int32_t id;
     const char* text;
-  } cases[] = {{0x21000060, "0x21000060"}, {-1, "0xffffffff"}, {0, "0x00000000"}, {0x0ABCDEF, "0x00abcdef"},
+  } cases[] = {{0x21000060, "0x21000060"},
+               {-1, "0xffffffff"},
+               {0, "0x00000000"},
+               {0x0ABCDEF, "0x00abcdef"},
                {INT32_MIN, "0x80000000"}};
   for (const auto& c : cases) {
     EXPECT_EQ(hex_text(c.id), c.text);
@@ -42,7 +45,7 @@ TEST_F(ObjectNames, HexRingKeepsEightTexts) {
   std::set<const char*> buffers{first};
   for (int i = 2; i <= 8; ++i) buffers.insert(id_to_hex_text(i));
   EXPECT_EQ(buffers.size(), 8u);
-  EXPECT_STREQ(first, "0x00000001");  // still intact after seven more
+  EXPECT_STREQ(first, "0x00000001");    // still intact after seven more
   EXPECT_EQ(id_to_hex_text(9), first);  // the ninth call reuses the first buffer
   EXPECT_STREQ(first, "0x00000009");
 
@@ -78,10 +81,10 @@ TEST_F(ObjectNames, SealKindNames) {
   const struct {
     int kind;
     const char* name;
-  } cases[] = {{-1, "seal"},          {0, "none"},           {1, "sealed weapon"}, {2, "weapon_not_use"},
-               {9, "weapon 9"},       {3, "0x00000003"},     {10, "0x0000000a"},   {19, "0x00000013"},
-               {21, "0x00000015"},    {22, "protect_not_use"}, {25, "protector 5"}, {39, "protector 19"},
-               {41, "curse"},         {-2, "0xfffffffe"}};
+  } cases[] = {
+      {-1, "seal"},        {0, "none"},          {1, "sealed weapon"}, {2, "weapon_not_use"}, {9, "weapon 9"},
+      {3, "0x00000003"},   {10, "0x0000000a"},   {19, "0x00000013"},   {21, "0x00000015"},    {22, "protect_not_use"},
+      {25, "protector 5"}, {39, "protector 19"}, {41, "curse"},        {-2, "0xfffffffe"}};
   for (const auto& c : cases) EXPECT_EQ(seal_kind_name(c.kind), c.name) << c.kind;
   set_battle_text_lookup(nullptr);
   EXPECT_EQ(seal_kind_name(1), "0x00000001");

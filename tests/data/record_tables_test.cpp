@@ -105,7 +105,8 @@ TEST_F(RecordTables, RecordResetRereadsItsTablesOnlyAndFullResetTheRest) {
 TEST_F(RecordTables, PassiveAndFloorLookups) {
   put_table("btPassive", 48,
             {record_t(48, 7).set<std::int32_t>(4, 2), record_t(48, 7).set<std::int32_t>(4, 1),
-             record_t(48, 8).set<std::int32_t>(4, 1).set<float>(32, 9.0f), record_t(48, 7).set<std::int32_t>(4, 1).set<float>(32, 5.0f)});
+             record_t(48, 8).set<std::int32_t>(4, 1).set<float>(32, 9.0f),
+             record_t(48, 7).set<std::int32_t>(4, 1).set<float>(32, 5.0f)});
   EXPECT_EQ(find_passive_record(7, 1).add(), 0.0f);  // the first of two equal keys, in file order
   EXPECT_EQ(find_passive_record(8, 1).add(), 9.0f);
   EXPECT_FALSE(find_passive_record(7, 3));
@@ -130,10 +131,17 @@ TEST_F(RecordTables, UnitCategoriesAndItemTests) {
     int category;
     bool boosts_stat1;
   } cases[] = {
-      {7, 0x04, 0, 3, true},          {7, 0x00, 0x21000050, 6, true}, {7, 0x10, 0, 5, false},
-      {7, 0x0100, 0x21000062, 11, true}, {6, 0, 0x21000020, 6, true},  {8, 0, 0, 7, false},
-      {9, 0, 0, 8, false},            {10, 0, 0x21000030, 7, false},  {11, 0, 0x21000081, 8, false},
-      {2, 0, 0x21000063, 12, false},  {10, 0, 0x12345678, 13, false},
+      {7, 0x04, 0, 3, true},
+      {7, 0x00, 0x21000050, 6, true},
+      {7, 0x10, 0, 5, false},
+      {7, 0x0100, 0x21000062, 11, true},
+      {6, 0, 0x21000020, 6, true},
+      {8, 0, 0, 7, false},
+      {9, 0, 0, 8, false},
+      {10, 0, 0x21000030, 7, false},
+      {11, 0, 0x21000081, 8, false},
+      {2, 0, 0x21000063, 12, false},
+      {10, 0, 0x12345678, 13, false},
   };
   for (const auto& c : cases) {
     const record_t r = record_t(76, 1).set(12, c.kind).set(24, c.bits).set(8, c.family);

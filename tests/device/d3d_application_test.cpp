@@ -53,7 +53,7 @@ TEST_F(D3DApplicationTest, ResetCallsListenersInOrderBeforeAndAfter) {
   EXPECT_EQ(g_calls, (std::vector<std::string>{"B00", "A00y", "B10", "A10y"}));
   EXPECT_FALSE(app_.CheckDevice());  // still lost while the object lives
   rt->Release();
-  EXPECT_TRUE(app_.CheckDevice());   // now the reset goes through
+  EXPECT_TRUE(app_.CheckDevice());  // now the reset goes through
   app_.RemoveDeviceResetListener(ListenerB, nullptr);
   app_.RemoveDeviceResetListener(ListenerA, y);
 }

@@ -61,8 +61,8 @@ TEST_F(FontDrawTest, OffsetsDrawInOneBatchPerTexture) {
   const D3DXVECTOR2 offsets[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
   app_.device->Backend().ResetStats();
   sorvane::font::TextLayout layout;
-  ASSERT_EQ(D3DFont::Draw(10, 20, offsets, 8, text.data(), text.data() + text.size(), nullptr, font_, 0x900,
-                          0xFF000000, 1, 1, &layout),
+  ASSERT_EQ(D3DFont::Draw(10, 20, offsets, 8, text.data(), text.data() + text.size(), nullptr, font_, 0x900, 0xFF000000,
+                          1, 1, &layout),
             D3D_OK);
   EXPECT_EQ(layout.quads.size(), 3u);
   EXPECT_EQ(Stats().draws, 1u) << "one glyph page, one draw";
@@ -104,8 +104,8 @@ TEST_F(FontDrawTest, IconsDrawFromTheDefaultSheetAfterTheGlyphs) {
   const std::string text = "a{03}";
   app_.device->Backend().ResetStats();
   sorvane::font::TextLayout layout;
-  ASSERT_EQ(D3DFont::Draw(0, 0, nullptr, 0, text.data(), text.data() + text.size(), nullptr, font_, 0, 0xFFFFFFFF,
-                          1, 1, &layout),
+  ASSERT_EQ(D3DFont::Draw(0, 0, nullptr, 0, text.data(), text.data() + text.size(), nullptr, font_, 0, 0xFFFFFFFF, 1, 1,
+                          &layout),
             D3D_OK);
   EXPECT_EQ(Stats().draws, 2u);
   ASSERT_EQ(layout.quads.size(), 2u);
@@ -171,13 +171,13 @@ TEST_F(FontDrawTest, WithoutADeviceOnlyTheLayoutIsMade) {
   app_.ReleaseDevice();
   sorvane::font::TextLayout layout;
   const std::string text = "abc";
-  EXPECT_EQ(D3DFont::Draw(0, 0, nullptr, 0, text.data(), text.data() + text.size(), nullptr, font_, 0, 0xFFFFFFFF,
-                          1, 1, &layout),
+  EXPECT_EQ(D3DFont::Draw(0, 0, nullptr, 0, text.data(), text.data() + text.size(), nullptr, font_, 0, 0xFFFFFFFF, 1, 1,
+                          &layout),
             E_FAIL);
   EXPECT_GT(layout.width, 0);
-  EXPECT_EQ(D3DFont::Draw(0, 0, nullptr, 0, text.data(), text.data() + text.size(), nullptr, nullptr, 0, 0, 1, 1,
-                          nullptr),
-            E_INVALIDARG);
+  EXPECT_EQ(
+      D3DFont::Draw(0, 0, nullptr, 0, text.data(), text.data() + text.size(), nullptr, nullptr, 0, 0, 1, 1, nullptr),
+      E_INVALIDARG);
 }
 
 }  // namespace

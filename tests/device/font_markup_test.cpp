@@ -26,8 +26,8 @@ struct Drawn {
   bool operator==(const Drawn&) const = default;
 };
 
-std::vector<Drawn> Lay(const std::string& text, DWORD colour, DWORD flags = 0,
-                       const D3DFont_UserIcon* icons = nullptr, TextLayout* keep = nullptr) {
+std::vector<Drawn> Lay(const std::string& text, DWORD colour, DWORD flags = 0, const D3DFont_UserIcon* icons = nullptr,
+                       TextLayout* keep = nullptr) {
   font_test::FixedGlyphs glyphs;
   LayoutStyle style;
   style.colour = colour;
@@ -73,12 +73,25 @@ TEST(FontMarkup, ColourTagsEscapesAndLiteralBrackets) {
       {"escaped bracket", "\\[x", W, {{U'[', W}, {U'x', W}}},
       {"escaped backslash", "\\\\a", W, {{U'\\', W}, {U'a', W}}},
       {"trailing backslash", "a\\", W, {{U'a', W}, {U'\\', W}}},
-      {"unclosed bracket", "[ff0000a", W,
+      {"unclosed bracket",
+       "[ff0000a",
+       W,
        {{U'[', W}, {U'f', W}, {U'f', W}, {U'0', W}, {U'0', W}, {U'0', W}, {U'0', W}, {U'a', W}}},
       {"non-hex in brackets", "[ok]", W, {{U'[', W}, {U'o', W}, {U'k', W}, {U']', W}}},
-      {"nine digits", "[123456789]", W,
-       {{U'[', W}, {U'1', W}, {U'2', W}, {U'3', W}, {U'4', W}, {U'5', W}, {U'6', W}, {U'7', W}, {U'8', W},
-        {U'9', W}, {U']', W}}},
+      {"nine digits",
+       "[123456789]",
+       W,
+       {{U'[', W},
+        {U'1', W},
+        {U'2', W},
+        {U'3', W},
+        {U'4', W},
+        {U'5', W},
+        {U'6', W},
+        {U'7', W},
+        {U'8', W},
+        {U'9', W},
+        {U']', W}}},
       {"empty braces", "{}", W, {{U'{', W}, {U'}', W}}},
       {"unclosed angle", "a<b", W, {{U'a', W}, {U'<', W}, {U'b', W}}},
       {"two numbers are no angle tag", "<1,2>", W, {{U'<', W}, {U'1', W}, {U',', W}, {U'2', W}, {U'>', W}}},
@@ -124,7 +137,8 @@ TEST(FontMarkup, IconPlacesWithoutPictures) {
   D3DFont_UserIcon sheet = Sheet();
   TextLayout layout;
   // Hidden icons and cells past the sheet keep their room but draw nothing.
-  EXPECT_EQ(Lay("{0}a", 0xFFFFFFFF, sorvane::font::kFlagHideIcons, &sheet, &layout), (std::vector<Drawn>{{U'a', 0xFFFFFFFF}}));
+  EXPECT_EQ(Lay("{0}a", 0xFFFFFFFF, sorvane::font::kFlagHideIcons, &sheet, &layout),
+            (std::vector<Drawn>{{U'a', 0xFFFFFFFF}}));
   EXPECT_FLOAT_EQ(layout.quads[0].left, 16 + 1);
   EXPECT_EQ(Lay("{8}a", 0xFFFFFFFF, 0, &sheet, &layout).size(), 1u);
   EXPECT_FLOAT_EQ(layout.width, 26);

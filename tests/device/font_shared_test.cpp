@@ -125,7 +125,7 @@ TEST(FontShared, FaceNamesMapToInstalledFaces) {
   };
   const Case cases[] = {
       {u"ＭＳ ゴシック", "IPAGothic"}, {u"BIZ UDゴシック", "IPAGothic"}, {u"ＭＳ Ｐゴシック", "IPAPGothic"},
-      {u"メイリオ", "IPAPGothic"},     {u"ＭＳ Ｐ明朝", "IPAPMincho"},    {u"ＭＳ 明朝", "IPAMincho"},
+      {u"メイリオ", "IPAPGothic"},     {u"ＭＳ Ｐ明朝", "IPAPMincho"},   {u"ＭＳ 明朝", "IPAMincho"},
   };
   for (const Case& c : cases) {
     const D3DFontDesc desc = Desc(c.face, 20);

@@ -175,8 +175,10 @@ TEST_F(GraphicScopesTest, TheShadowBatchDrawsOneIndexedListAndLeavesTheStatesAsT
   d_->SetFVF(0x44);
   d_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
   shadow_t batch("no such picture");
-  const vertex_t square[4] = {{0, 0, 0, 0x80FFFFFF, 0, 0}, {1, 0, 0, 0x80FFFFFF, 1, 0},
-                              {0, 0, 1, 0x80FFFFFF, 0, 1}, {1, 0, 1, 0x80FFFFFF, 1, 1}};
+  const vertex_t square[4] = {{0, 0, 0, 0x80FFFFFF, 0, 0},
+                              {1, 0, 0, 0x80FFFFFF, 1, 0},
+                              {0, 0, 1, 0x80FFFFFF, 0, 1},
+                              {1, 0, 1, 0x80FFFFFF, 1, 1}};
   const std::uint16_t indices[6] = {0, 2, 1, 3, 1, 2};
   ASSERT_TRUE(batch.append(square, indices));
   d_->Backend().ResetStats();

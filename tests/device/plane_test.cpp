@@ -30,8 +30,10 @@ class PlaneTest : public TextureEnv {
   D3DPlane* StripPlane(int w, int h, D3DCOLOR color = 0xFFFFFFFFu) {
     D3DPlane* p = NewPlane();
     const float r = static_cast<float>(w) - 0.5f, b = static_cast<float>(h) - 0.5f;
-    const TVertex q[4] = {{-0.5f, -0.5f, 0.1f, 1, color, 0, 0}, {r, -0.5f, 0.1f, 1, color, 1, 0},
-                          {-0.5f, b, 0.1f, 1, color, 0, 1}, {r, b, 0.1f, 1, color, 1, 1}};
+    const TVertex q[4] = {{-0.5f, -0.5f, 0.1f, 1, color, 0, 0},
+                          {r, -0.5f, 0.1f, 1, color, 1, 0},
+                          {-0.5f, b, 0.1f, 1, color, 0, 1},
+                          {r, b, 0.1f, 1, color, 1, 1}};
     p->width = w;
     p->height = h;
     EXPECT_EQ(p->CreateVB(D3DPT_TRIANGLESTRIP, 0, D3DPlane::kFvfTVertex, q, 4), D3D_OK);

@@ -20,8 +20,10 @@ TEST(SoundDevice, WithoutADeviceTheGameRunsOnSilentlyAndSaysSoOnce) {
   ASSERT_NE(first, std::string::npos);
   EXPECT_EQ(text.find("No sound device", first + 1), std::string::npos);
   EXPECT_EQ(PlaySoundFile("sound\\se001.wav", 0), E_FAIL);
-  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(SoundDevice, TheDummyDriverOpensAndClosesTheDeviceAndItsMusicThread) {
@@ -34,8 +36,10 @@ TEST(SoundDevice, TheDummyDriverOpensAndClosesTheDeviceAndItsMusicThread) {
   EXPECT_FALSE(PlayMusic("music\\no-such-music.wav", 0, 0));
   DirectSound::Destroy();
   EXPECT_EQ(GetMusicWindow(), nullptr);
-  if (old) setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-  else unsetenv("SDL_AUDIODRIVER");
+  if (old)
+    setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+  else
+    unsetenv("SDL_AUDIODRIVER");
 }
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST(SoundLimits, RatesAndChannelsOutsideTheLimitsAreRefused) {
   };
   for (const Case& c : cases) {
     log_catcher_t log;
-    const auto pcm = sorvane::sound::decode_sound(shared(make_wave(constant(1000u * c.channels, 100), c.rate, c.channels)),
-                                                  "limits", 1.0f, 44100);
+    const auto pcm = sorvane::sound::decode_sound(
+        shared(make_wave(constant(1000u * c.channels, 100), c.rate, c.channels)), "limits", 1.0f, 44100);
     if (!c.reason) {
       EXPECT_NE(pcm, nullptr) << c.rate << " Hz, " << c.channels << " channels";
     } else {

@@ -25,7 +25,7 @@ TEST_F(SoundVolume, PlaysAtTheLowestOfRequestOwnLimitAndGlobalLimit) {
     LONG requested, own, global, expected;
   };
   const Case cases[] = {
-      {-300, 0, 0, -300}, {0, -800, 0, -800}, {0, 0, -1200, -1200},
+      {-300, 0, 0, -300},          {0, -800, 0, -800},     {0, 0, -1200, -1200},
       {-2000, -800, -1200, -2000}, {-20000, 0, 0, -10000}, {500, 0, 0, 0},
   };
   for (const Case& c : cases) {
@@ -71,8 +71,8 @@ TEST(SoundAttenuation, ScalesTheGainAndClampsToTheRange) {
     LONG out;
   };
   const Case cases[] = {
-      {-600, 1.0, -600}, {0, 0.5, -602}, {-1000, 0.1, -3000}, {-10000, 2.0, -10000},
-      {0, 0.0, -10000},  {-500, -1.0, -10000}, {-2000, 100.0, 0}, {-9000, 0.01, -10000},
+      {-600, 1.0, -600}, {0, 0.5, -602},       {-1000, 0.1, -3000}, {-10000, 2.0, -10000},
+      {0, 0.0, -10000},  {-500, -1.0, -10000}, {-2000, 100.0, 0},   {-9000, 0.01, -10000},
   };
   for (const Case& c : cases) EXPECT_EQ(ScaleAttenuation(c.in, c.factor), c.out) << c.in << " x " << c.factor;
 }
@@ -85,7 +85,7 @@ TEST(SoundLevels, LevelsFollowTheVolumeSettingsAndMutes) {
   };
   const Case cases[] = {
       {{100, 100, 100, false, false, false}, 100.0, 10000, 10000},
-      {{50, 100, 100, false, false, false}, 100.0, 9398, 9398},     // 2000·log10(0.5) = −602
+      {{50, 100, 100, false, false, false}, 100.0, 9398, 9398},  // 2000·log10(0.5) = −602
       {{100, 10, 100, false, false, false}, 100.0, 8000, 10000},
       {{100, 100, 100, false, false, false}, 1.0, 6000, 6000},
       {{100, 100, 100, true, false, false}, 100.0, 0, 0},

@@ -73,7 +73,10 @@ TEST_F(TextureListTest, LoadRunsUnderALockTheCallerMayHold) {
     ASSERT_EQ(LoadTexture(path.c_str(), &t), D3D_OK);
     // Another thread waits for the lock instead of racing on the list.
     bool other_got_it = true;
-    std::thread other([&] { other_got_it = TextureLock().TryEnter(); if (other_got_it) TextureLock().Leave(); });
+    std::thread other([&] {
+      other_got_it = TextureLock().TryEnter();
+      if (other_got_it) TextureLock().Leave();
+    });
     other.join();
     EXPECT_FALSE(other_got_it);
   }

@@ -17,8 +17,8 @@ TEST_F(TextureLoadTest, SizesFollowTheDivisor) {
   };
   const Case cases[] = {
       {64, 32, 1, 64, 32, 64, 32}, {64, 32, 2, 32, 16, 32, 16}, {64, 32, 0, 64, 32, 64, 32},  // 0 acts as 1
-      {40, 20, 1, 40, 20, 64, 32},                                                           // power-of-two texture
-      {3, 3, 4, 1, 1, 1, 1},                                                                 // never below 1
+      {40, 20, 1, 40, 20, 64, 32},                                                            // power-of-two texture
+      {3, 3, 4, 1, 1, 1, 1},                                                                  // never below 1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " / " << c.divisor);
@@ -40,8 +40,9 @@ TEST_F(TextureLoadTest, SizesFollowTheDivisor) {
 
 TEST_F(TextureLoadTest, HalvedPictureAveragesBlocks) {
   // Columns alternate black and white: halving gives mid grey.
-  const std::string path =
-      WritePicture("bmp/stripes.png", 4, 2, [](int x, int) { return x % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255}; });
+  const std::string path = WritePicture("bmp/stripes.png", 4, 2, [](int x, int) {
+    return x % 2 ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
+  });
   TextureLoadDivisor = 2;
   D3DTexture* t = nullptr;
   ASSERT_EQ(LoadTexture(path.c_str(), &t), D3D_OK);
@@ -68,7 +69,12 @@ TEST_F(TextureLoadTest, LosslessFormatsGiveTheFilePixelsAndPadWithTransparentBla
 }
 
 TEST_F(TextureLoadTest, JpegHasNoAlphaChannel) {
-  const std::string path = WritePicture("bmp/photo.jpg", 16, 16, [](int, int) { return Rgba{200, 40, 40, 255}; }, false);
+  const std::string path = WritePicture(
+      "bmp/photo.jpg", 16, 16,
+      [](int, int) {
+        return Rgba{200, 40, 40, 255};
+      },
+      false);
   D3DTexture* t = nullptr;
   ASSERT_EQ(LoadTexture(path.c_str(), &t), D3D_OK);
   EXPECT_EQ(t->format, D3DFMT_X8R8G8B8);
@@ -94,12 +100,13 @@ TEST_F(TextureLoadTest, MissingOrBrokenPicturesFailWithALogAndNoTexture) {
       {"bmp/huge.tga",
        {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x40, 0x00, 0x40, 32, 0x28, 1, 2, 3, 4},
        "broken picture: TGA: picture of 16384 x 16384 is larger than 8192 pixels on a side"},
-      {"bmp/p.pnm", {'P', '6', '\n', '2', ' ', '2', '\n', '2', '5', '5'}, "broken picture: PNM pictures are not accepted"},
+      {"bmp/p.pnm",
+       {'P', '6', '\n', '2', ' ', '2', '\n', '2', '5', '5'},
+       "broken picture: PNM pictures are not accepted"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string path =
-        c.bytes.empty() ? (content_ / c.name).string() : WriteFile(c.name, c.bytes);
+    const std::string path = c.bytes.empty() ? (content_ / c.name).string() : WriteFile(c.name, c.bytes);
     LogRecorder log;
     D3DTexture* t = reinterpret_cast<D3DTexture*>(1);
     EXPECT_LT(LoadTexture(path.c_str(), &t), 0);

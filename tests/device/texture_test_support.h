@@ -57,7 +57,8 @@ inline std::vector<std::uint8_t> MakePixels(int w, int h, const std::function<Rg
 
 // A distinct opaque colour per pixel.
 inline Rgba Pattern(int x, int y) {
-  return Rgba{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), static_cast<std::uint8_t>(200 - x), 255};
+  return Rgba{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 4), static_cast<std::uint8_t>(200 - x),
+              255};
 }
 
 class TextureEnv : public ::testing::Test {
@@ -92,8 +93,8 @@ class TextureEnv : public ::testing::Test {
   virtual bool UseNullDevice() const { return true; }
 
   // Writes a picture into the game folder; returns its absolute path.
-  std::string WritePicture(const std::string& relative, int w, int h,
-                           const std::function<Rgba(int, int)>& at = Pattern, bool alpha = true) {
+  std::string WritePicture(const std::string& relative, int w, int h, const std::function<Rgba(int, int)>& at = Pattern,
+                           bool alpha = true) {
     const auto pixels = MakePixels(w, h, at);
     std::vector<std::uint8_t> bytes;
     EXPECT_TRUE(EncodePicture(FormatForFileName(relative), pixels.data(), w, h, alpha, &bytes));
@@ -102,8 +103,8 @@ class TextureEnv : public ::testing::Test {
   std::string WriteFile(const std::string& relative, const std::vector<std::uint8_t>& bytes) {
     const auto path = content_ / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path.string();
   }
 

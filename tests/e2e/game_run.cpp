@@ -56,7 +56,8 @@ started_game_t start_game(const std::vector<std::string>& args, const std::files
   std::filesystem::path out_file = output_file(run);
 
   std::vector<std::string> env_strings = {
-      "XDG_DATA_HOME=" + (home / "data").string(), "XDG_CONFIG_HOME=" + (home / "config").string(),
+      "XDG_DATA_HOME=" + (home / "data").string(),
+      "XDG_CONFIG_HOME=" + (home / "config").string(),
       "HOME=" + home.string(),
   };
   if (setup.offscreen_drivers) {
@@ -117,8 +118,7 @@ bool wait_for_log(const started_game_t& game, const std::string& text, double se
   return false;
 }
 
-game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home,
-                    const run_setup_t& setup) {
+game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home, const run_setup_t& setup) {
   started_game_t game = start_game(args, home, setup);
   if (game.pid < 0) return game.run;
   int status = 0;

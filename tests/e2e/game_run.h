@@ -11,10 +11,10 @@ namespace e2e {
 
 struct game_run_t {
   int exit_code = -1;
-  std::string output;                  // standard output and error
-  std::filesystem::path home;          // the run's private XDG folders live under here
-  std::filesystem::path user_folder;   // saves, log, screenshots
-  std::string log;                     // the log file's text
+  std::string output;                 // standard output and error
+  std::filesystem::path home;         // the run's private XDG folders live under here
+  std::filesystem::path user_folder;  // saves, log, screenshots
+  std::string log;                    // the log file's text
 };
 
 // A fresh folder under the build tree for one test's runs.

@@ -21,7 +21,8 @@ fs::path CinemaGame(const fs::path& home, bool with_movie) {
   fs::remove_all(game);
   fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
   if (!with_movie) fs::remove(game / "movie" / "opening.wmv");
-  std::ofstream(game / "script" / "trial.lua") << "scenario(\"trial\", { top = function() exec(\"cinema\", \"top\") end })\n";
+  std::ofstream(game / "script" / "trial.lua")
+      << "scenario(\"trial\", { top = function() exec(\"cinema\", \"top\") end })\n";
   return game;
 }
 

@@ -30,9 +30,9 @@ class ScenarioPagesTest : public ::testing::Test {
       fs::create_directories(folder);
       std::ofstream(folder / "settings.ini") << settings;
     }
-    std::vector<std::string> args = {"--headless", "--game", std::string(SORVANE_BINARY_DIR) + "/game",
-                                     "--fixed-step", "0.0333333", "--frames", std::to_string(frames),
-                                     "--screenshot", (home / "shot.bmp").string()};
+    std::vector<std::string> args = {"--headless",           "--game",       std::string(SORVANE_BINARY_DIR) + "/game",
+                                     "--fixed-step",         "0.0333333",    "--frames",
+                                     std::to_string(frames), "--screenshot", (home / "shot.bmp").string()};
     if (!input.empty()) {
       std::ofstream(home / "input.txt") << input;
       args.push_back("--input");

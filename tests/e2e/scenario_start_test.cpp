@@ -21,9 +21,9 @@ class ScenarioStartTest : public ::testing::TestWithParam<GameFolder> {};
 TEST_P(ScenarioStartTest, GlobalThenTrialAtTop) {
   const GameFolder& game = GetParam();
   const std::string dir = std::string(SORVANE_BINARY_DIR) + "/" + game.folder;
-  e2e::game_run_t run = e2e::run_game(
-      {"--headless", "--backend", "null", "--game", dir, "--fixed-step", "0.0333333", "--frames", "5"},
-      e2e::fresh_home(std::string("scenario_start_") + game.name));
+  e2e::game_run_t run =
+      e2e::run_game({"--headless", "--backend", "null", "--game", dir, "--fixed-step", "0.0333333", "--frames", "5"},
+                    e2e::fresh_home(std::string("scenario_start_") + game.name));
   ASSERT_EQ(run.exit_code, 0) << run.output;
 
   const std::size_t reload = run.log.find("_global: reload");

@@ -13,9 +13,8 @@ TEST(ShellRun, HeadlessFramesWithAnInputFileEndCleanly) {
                                        "10 click 640 360\n"
                                        "0.5s wheel 1\n"
                                        "20 char a\n";
-  e2e::game_run_t run = e2e::run_game({"--headless", "--fixed-step", "0.0333333", "--frames", "60", "--input",
-                                       (home / "input.txt").string()},
-                                      home);
+  e2e::game_run_t run = e2e::run_game(
+      {"--headless", "--fixed-step", "0.0333333", "--frames", "60", "--input", (home / "input.txt").string()}, home);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   for (const char* line : {"Product: ombrel_11_trial\r\n", "WritePath: ", "LogPath: ", "\r\n[Direct3D]\r\n",
                            "\r\n[DirectInput]\r\n", "Input file: ", "(7 events)", "Frames: 60\r\n"})
@@ -27,8 +26,7 @@ TEST(ShellRun, HeadlessFramesWithAnInputFileEndCleanly) {
 
 TEST(ShellRun, TheStartUpLogCarriesTheSystemInformation) {
   std::filesystem::path home = e2e::fresh_home("shell_system_info");
-  e2e::game_run_t run =
-      e2e::run_game({"--headless", "--fixed-step", "0.0333333", "--frames", "2"}, home);
+  e2e::game_run_t run = e2e::run_game({"--headless", "--fixed-step", "0.0333333", "--frames", "2"}, home);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   // The machine's part right after the header lines, the devices' parts where they start.
   const std::size_t header = run.log.find("LogPath: ");

@@ -47,7 +47,9 @@ TEST(StartErrors, EachIsSaidOnTheTerminalAndInTheLogWithANonZeroExit) {
       {"no_display", {"--frames", "1"}, {"no display was found", "--headless"}, false},
       {"game_missing", {"--game", "@/nowhere"}, {"the game folder @/nowhere does not exist"}},
       {"game_empty", {"--game", "@/empty"}, {"the game folder @/empty is empty", "trial"}},
-      {"game_without_first_script", {"--game", "@/other"}, {"the game folder @/other has no first script", "trial.lua"}},
+      {"game_without_first_script",
+       {"--game", "@/other"},
+       {"the game folder @/other has no first script", "trial.lua"}},
       {"screenshot_extension", {"--screenshot", "@/shot.gif"}, {"@/shot.gif", ".png, .jpg, .jpeg, .tga or .bmp"}},
       {"screenshot_folder_missing", {"--screenshot", "@/missing/shot.png"}, {"the folder @/missing does not exist"}},
       // Refused at start for a user who may not write there; for root the write itself fails.
@@ -125,8 +127,15 @@ TEST(StartErrors, DisplaySettingsThatCannotBeShownGiveWayToTheDefaults) {
     SCOPED_TRACE(c.name);
     const fs::path home = e2e::fresh_home(std::string("start_display_") + c.name);
     write_settings(home, c.settings);
-    std::vector<std::string> args = {"--headless", "--game",       kSampleGame, "--fixed-step", "0.0333333",
-                                     "--frames",   "2",            "--screenshot", (home / "shot.bmp").string()};
+    std::vector<std::string> args = {"--headless",
+                                     "--game",
+                                     kSampleGame,
+                                     "--fixed-step",
+                                     "0.0333333",
+                                     "--frames",
+                                     "2",
+                                     "--screenshot",
+                                     (home / "shot.bmp").string()};
     if (c.safe_mode) args.push_back("--safe-mode");
     const e2e::game_run_t run = e2e::run_game(args, home);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.log;

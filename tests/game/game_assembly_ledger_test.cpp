@@ -43,8 +43,8 @@ TEST(GameAssembly, LeavesEmptyExactlyTheSlotsTheRowsListAsWaiting) {
   });
 
   const std::string game = std::string(SORVANE_BINARY_DIR) + "/game";
-  std::vector<std::string> args = {"ombrel", "--headless", "--backend", "null", "--game", game,
-                                   "--fixed-step", "0.0333333", "--frames", "2"};
+  std::vector<std::string> args = {"ombrel", "--headless",   "--backend", "null",     "--game",
+                                   game,     "--fixed-step", "0.0333333", "--frames", "2"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

@@ -13,8 +13,7 @@ constexpr float kHalfPi = D3DX_PI / 2.0f;
 
 void ExpectMatrixNear(const D3DXMATRIX& expected, const D3DXMATRIX& actual, float eps = kEps) {
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c)
-      EXPECT_NEAR(expected.m[r][c], actual.m[r][c], eps) << "element _" << r + 1 << c + 1;
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(expected.m[r][c], actual.m[r][c], eps) << "element _" << r + 1 << c + 1;
 }
 
 void ExpectVecNear(const D3DXVECTOR3& expected, const D3DXVECTOR3& actual, float eps = kEps) {
@@ -161,8 +160,8 @@ TEST(D3DXMath, Vec3ProjectMapsToViewportPixelsAndDepth) {
   ASSERT_NE(nullptr, D3DXVec3Unproject(&back, &out, &vp, &proj, &view, nullptr));
   ExpectVecNear(p, back, 1e-3f);
   D3DXVECTOR3 back_array[2];
-  ASSERT_NE(nullptr, D3DXVec3UnprojectArray(back_array, sizeof(D3DXVECTOR3), out2, sizeof(D3DXVECTOR3), &vp,
-                                            nullptr, nullptr, &view_proj, 2));
+  ASSERT_NE(nullptr, D3DXVec3UnprojectArray(back_array, sizeof(D3DXVECTOR3), out2, sizeof(D3DXVECTOR3), &vp, nullptr,
+                                            nullptr, &view_proj, 2));
   ExpectVecNear(p, back_array[1], 1e-3f);
 }
 

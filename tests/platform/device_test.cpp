@@ -37,12 +37,18 @@ TEST_F(NullDeviceTest, StartsWithDirect3DDefaults) {
     D3DRENDERSTATETYPE state;
     DWORD value;
   };
-  const Case cases[] = {{D3DRS_ZENABLE, D3DZB_TRUE},          {D3DRS_CULLMODE, D3DCULL_CCW},
-                        {D3DRS_SRCBLEND, D3DBLEND_ONE},         {D3DRS_DESTBLEND, D3DBLEND_ZERO},
-                        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},       {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
-                        {D3DRS_LIGHTING, TRUE},                 {D3DRS_STENCILMASK, 0xFFFFFFFFu},
-                        {D3DRS_COLORWRITEENABLE, 0xF},          {D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu},
-                        {D3DRS_FOGEND, device_cases::Bits(1.0f)}, {D3DRS_BLENDOP, D3DBLENDOP_ADD}};
+  const Case cases[] = {{D3DRS_ZENABLE, D3DZB_TRUE},
+                        {D3DRS_CULLMODE, D3DCULL_CCW},
+                        {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                        {D3DRS_DESTBLEND, D3DBLEND_ZERO},
+                        {D3DRS_ALPHAFUNC, D3DCMP_ALWAYS},
+                        {D3DRS_ZFUNC, D3DCMP_LESSEQUAL},
+                        {D3DRS_LIGHTING, TRUE},
+                        {D3DRS_STENCILMASK, 0xFFFFFFFFu},
+                        {D3DRS_COLORWRITEENABLE, 0xF},
+                        {D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu},
+                        {D3DRS_FOGEND, device_cases::Bits(1.0f)},
+                        {D3DRS_BLENDOP, D3DBLENDOP_ADD}};
   for (const Case& c : cases) {
     DWORD v = 0;
     dev_->GetRenderState(c.state, &v);
@@ -78,7 +84,7 @@ TEST_F(NullDeviceTest, RefusesOutOfRangeArguments) {
   EXPECT_EQ(dev_->GetLight(5, &l), D3DERR_INVALIDCALL);  // never set
   for (DWORD i = 0; i < 8; ++i) ASSERT_EQ(dev_->LightEnable(i, TRUE), D3D_OK);
   EXPECT_EQ(dev_->LightEnable(8, TRUE), D3DERR_INVALIDCALL);  // a ninth active light
-  EXPECT_EQ(dev_->GetLight(3, &l), D3D_OK);                  // enabled unset light got the default
+  EXPECT_EQ(dev_->GetLight(3, &l), D3D_OK);                   // enabled unset light got the default
   EXPECT_EQ(l.Type, D3DLIGHT_DIRECTIONAL);
   EXPECT_EQ(l.Direction.z, 1.0f);
 }
@@ -90,9 +96,12 @@ TEST_F(NullDeviceTest, FvfLayoutsOfTheGame) {
     bool pretransformed;
     int diffuse, specular, tex0;
   };
-  const Case cases[] = {{0x42, 16, false, 12, -1, -1}, {0x44, 20, true, 16, -1, -1},
-                        {0x142, 24, false, 12, -1, 16}, {0x144, 28, true, 16, -1, 20},
-                        {0x1C4, 32, true, 16, 20, 24},  {0x244, 36, true, 16, -1, 20},
+  const Case cases[] = {{0x42, 16, false, 12, -1, -1},
+                        {0x44, 20, true, 16, -1, -1},
+                        {0x142, 24, false, 12, -1, 16},
+                        {0x144, 28, true, 16, -1, 20},
+                        {0x1C4, 32, true, 16, 20, 24},
+                        {0x244, 36, true, 16, -1, 20},
                         {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, 32, false, -1, -1, 24},
                         {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1, 36, false, 24, -1, 28}};
   for (const Case& c : cases) {
@@ -187,8 +196,8 @@ TEST_F(NullDeviceTest, TexturesKeepTheirTexelsAndLevels) {
   ASSERT_EQ(t->LockRect(0, &lr, &area, D3DLOCK_READONLY), D3D_OK);
   WORD px[2];
   std::memcpy(px, lr.pBits, 4);
-  EXPECT_EQ(px[0], 0xFF00);  // opaque red
-  EXPECT_EQ(px[1], 0x000F);  // transparent blue
+  EXPECT_EQ(px[0], 0xFF00);                                        // opaque red
+  EXPECT_EQ(px[1], 0x000F);                                        // transparent blue
   EXPECT_EQ(t->LockRect(0, &lr, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
   t->UnlockRect(0);
   const RECT outside{6, 3, 9, 4};
@@ -270,7 +279,7 @@ TEST(TexelFormats, RoundTripThroughRGBA) {
   };
   const Case cases[] = {{D3DFMT_A8R8G8B8, 255, 0, 255, 0}, {D3DFMT_X8R8G8B8, 255, 0, 255, 255},
                         {D3DFMT_A4R4G4B4, 255, 0, 255, 0}, {D3DFMT_A1R5G5B5, 255, 0, 255, 0},
-                        {D3DFMT_R5G6B5, 255, 0, 255, 255},  {D3DFMT_A8, 0, 0, 0, 0}};
+                        {D3DFMT_R5G6B5, 255, 0, 255, 255}, {D3DFMT_A8, 0, 0, 0, 0}};
   for (const Case& c : cases) {
     std::uint8_t bytes[8] = {}, out[4] = {};
     d3d9::RowFromRGBA(c.format, in, bytes, 1);

@@ -58,8 +58,10 @@ class GlDeviceTest : public ::testing::Test {
   }
   // A screen-space quad whose edges lie half a pixel outside the pixel centres l..r-1, t..b-1.
   HRESULT Quad(float l, float t, float r, float b, D3DCOLOR color, float z = 0.5f) {
-    const TVertex q[4] = {{l - 0.5f, t - 0.5f, z, 1, color, 0, 0}, {r - 0.5f, t - 0.5f, z, 1, color, 1, 0},
-                          {l - 0.5f, b - 0.5f, z, 1, color, 0, 1}, {r - 0.5f, b - 0.5f, z, 1, color, 1, 1}};
+    const TVertex q[4] = {{l - 0.5f, t - 0.5f, z, 1, color, 0, 0},
+                          {r - 0.5f, t - 0.5f, z, 1, color, 1, 0},
+                          {l - 0.5f, b - 0.5f, z, 1, color, 0, 1},
+                          {r - 0.5f, b - 0.5f, z, 1, color, 1, 1}};
     dev_->SetFVF(kTVertexFvf);
     return dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(TVertex));
   }
@@ -88,7 +90,6 @@ class GlDeviceTest : public ::testing::Test {
   std::vector<std::uint8_t> pixels_;
   UINT width_ = 0;
 };
-
 
 TEST_F(GlDeviceTest, PretransformedQuadFillsExactlyItsPixels) {
   ASSERT_EQ(Quad(3, 5, 13, 9, 0xFFFF0000u), D3D_OK);
@@ -125,8 +126,9 @@ TEST_F(GlDeviceTest, HalfAlphaBlendOverBlack) {
 
 TEST_F(GlDeviceTest, AlphaTestDropsTexelsBelowReference) {
   // 2x2 texture: alphas 0x40 0xC0 / 0x80 0x7F; texels white. The quad maps one texel to 4x4 pixels.
-  IDirect3DTexture9* t = Texture(2, 2, {255, 255, 255, 0x40, 255, 255, 255, 0xC0,  //
-                                        255, 255, 255, 0x80, 255, 255, 255, 0x7F});
+  IDirect3DTexture9* t = Texture(2, 2,
+                                 {255, 255, 255, 0x40, 255, 255, 255, 0xC0,  //
+                                  255, 255, 255, 0x80, 255, 255, 255, 0x7F});
   dev_->SetTexture(0, t);
   dev_->SetRenderState(D3DRS_ALPHATESTENABLE, TRUE);
   dev_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
@@ -251,9 +253,9 @@ TEST_F(GlDeviceTest, EqualStateUserMemoryDrawsGoOutAsOneBatch) {
 TEST_F(GlDeviceTest, EachDrawFollowsItsOwnStagesAndTests) {
   IDirect3DTexture9* t = Texture(1, 1, {128, 64, 32, 255});
   dev_->SetTexture(0, t);
-  Quad(0, 0, 4, 4, 0xFFFFFFFFu);                     // texture × white
+  Quad(0, 0, 4, 4, 0xFFFFFFFFu);  // texture × white
   dev_->SetTexture(0, nullptr);
-  Quad(4, 0, 8, 4, D3DCOLOR_ARGB(255, 0, 0, 255));   // no texture: the vertex colour passes
+  Quad(4, 0, 8, 4, D3DCOLOR_ARGB(255, 0, 0, 255));  // no texture: the vertex colour passes
   dev_->SetTexture(0, t);
   dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
   Quad(8, 0, 12, 4, D3DCOLOR_ARGB(255, 0, 255, 0));  // the diffuse argument alone
@@ -265,13 +267,16 @@ TEST_F(GlDeviceTest, EachDrawFollowsItsOwnStagesAndTests) {
   Quad(12, 0, 16, 4, D3DCOLOR_ARGB(0x40, 255, 255, 255));  // alpha 0x40 fails the test
   dev_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
   dev_->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-  Quad(16, 0, 20, 4, 0xFFFFFFFFu);                   // the first state again
+  Quad(16, 0, 20, 4, 0xFFFFFFFFu);  // the first state again
   Read();
   struct Case {
     UINT x;
     Rgba expected;
   };
-  const Case cases[] = {{1, {128, 64, 32, 255}}, {5, {0, 0, 255, 255}}, {9, {0, 255, 0, 255}}, {13, {0, 0, 0, 255}},
+  const Case cases[] = {{1, {128, 64, 32, 255}},
+                        {5, {0, 0, 255, 255}},
+                        {9, {0, 255, 0, 255}},
+                        {13, {0, 0, 0, 255}},
                         {17, {128, 64, 32, 255}}};
   for (const Case& c : cases) {
     const Rgba p = At(c.x, 1);
@@ -331,7 +336,7 @@ TEST_F(GlDevice3DTest, DirectionalLightOnMaterial) {
   Read();
   EXPECT_EQ(At(32, 32).r, 255);
   EXPECT_EQ(At(32, 32).g, 0);
-  EXPECT_EQ(At(4, 4).r, 0);     // outside the quad
+  EXPECT_EQ(At(4, 4).r, 0);      // outside the quad
   EXPECT_EQ(At(20, 20).r, 255);  // the quad spans the middle half
   EXPECT_EQ(At(44, 44).r, 255);
   // Turning the light off leaves only the (black) ambient term.
@@ -395,8 +400,8 @@ TEST_F(GlDeviceTest, PointsAndLinesLandOnPixelCentres) {
 
 TEST_F(GlDeviceTest, IndexedDrawFromBuffersWithBaseVertex) {
   // Two quads in one vertex buffer; the second is drawn through a base vertex of 4.
-  const CVertex v[8] = {{0, 0, 0.5f, 1, 0xFFFF0000u},    {4, 0, 0.5f, 1, 0xFFFF0000u},
-                        {0, 4, 0.5f, 1, 0xFFFF0000u},    {4, 4, 0.5f, 1, 0xFFFF0000u},
+  const CVertex v[8] = {{0, 0, 0.5f, 1, 0xFFFF0000u},         {4, 0, 0.5f, 1, 0xFFFF0000u},
+                        {0, 4, 0.5f, 1, 0xFFFF0000u},         {4, 4, 0.5f, 1, 0xFFFF0000u},
                         {19.5f, 19.5f, 0.5f, 1, 0xFF0000FFu}, {29.5f, 19.5f, 0.5f, 1, 0xFF0000FFu},
                         {19.5f, 29.5f, 0.5f, 1, 0xFF0000FFu}, {29.5f, 29.5f, 0.5f, 1, 0xFF0000FFu}};
   const WORD idx[6] = {0, 1, 2, 2, 1, 3};
@@ -516,7 +521,7 @@ struct CubeVertex {
 TEST_F(GlDeviceTest, CubeTextureFaceChosenByDirection) {
   IDirect3DCubeTexture9* cube = nullptr;
   ASSERT_EQ(dev_->CreateCubeTexture(1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &cube), D3D_OK);
-  const std::uint8_t colours[6][4] = {{255, 0, 0, 255},   {0, 255, 0, 255}, {0, 0, 255, 255},
+  const std::uint8_t colours[6][4] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255},
                                       {255, 255, 0, 255}, {0, 255, 255, 255}, {255, 0, 255, 255}};
   for (DWORD f = 0; f < 6; ++f)
     ASSERT_EQ(cube->UpdateFromRGBA(static_cast<D3DCUBEMAP_FACES>(f), 0, nullptr, colours[f], 4), D3D_OK);
@@ -529,9 +534,9 @@ TEST_F(GlDeviceTest, CubeTextureFaceChosenByDirection) {
                              {x + 3.5f, 3.5f, 0.5f, 1, 0xFFFFFFFFu, u, v, w}};
     return dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(CubeVertex));
   };
-  ASSERT_EQ(quad(0, 1, 0, 0), D3D_OK);   // +x
-  ASSERT_EQ(quad(8, 0, -1, 0), D3D_OK);  // -y
-  ASSERT_EQ(quad(16, 0, 0, -1), D3D_OK); // -z
+  ASSERT_EQ(quad(0, 1, 0, 0), D3D_OK);    // +x
+  ASSERT_EQ(quad(8, 0, -1, 0), D3D_OK);   // -y
+  ASSERT_EQ(quad(16, 0, 0, -1), D3D_OK);  // -z
   Read();
   EXPECT_EQ(At(1, 1).r, 255);
   EXPECT_EQ(At(1, 1).g, 0);

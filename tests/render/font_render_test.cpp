@@ -79,7 +79,6 @@ class FontRenderTest : public ::testing::Test {
   std::vector<std::uint8_t> pixels_;
 };
 
-
 TEST_F(FontRenderTest, MixedLineLandsWhereMeasured) {
   const std::string kana = sorvane::wide_to_multibyte(u"あい");
   const std::string text = "Ab" + kana + "12";

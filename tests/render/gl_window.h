@@ -34,8 +34,10 @@ class gl_window_t {
   // depth-stencil buffer when asked). False with the reason when none can be had.
   bool make_device(bool depth_stencil, IDirect3DDevice9** device, std::string* error) const {
     if (!window_) {
-      *error = "render tests need an OpenGL 3.3 core context (SDL offscreen video, EGL, Mesa llvmpipe) and none "
-               "could be made: " + open_error_;
+      *error =
+          "render tests need an OpenGL 3.3 core context (SDL offscreen video, EGL, Mesa llvmpipe) and none "
+          "could be made: " +
+          open_error_;
       return false;
     }
     D3DPRESENT_PARAMETERS pp{};

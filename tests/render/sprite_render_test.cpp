@@ -87,10 +87,10 @@ TEST_F(SpriteRenderTest, BlendModesFollowTheTextureAndTheSprite) {
     Rgba expect;  // over a grey 0x80 backdrop, the sprite's colour at half alpha
   };
   const Case cases[] = {
-      {"BAR", 5, {191, 64, 64, 255}},   // texture mode 0: alpha blend
-      {"ADD", 5, {255, 128, 128, 255}}, // texture mode 2: added
-      {"ADD", 0, {255, 128, 128, 255}}, // mode 2 of the texture wins over the sprite's mode
-      {"BAR", 2, {255, 128, 128, 255}}, // the sprite's mode 2 for a texture of mode 0
+      {"BAR", 5, {191, 64, 64, 255}},    // texture mode 0: alpha blend
+      {"ADD", 5, {255, 128, 128, 255}},  // texture mode 2: added
+      {"ADD", 0, {255, 128, 128, 255}},  // mode 2 of the texture wins over the sprite's mode
+      {"BAR", 2, {255, 128, 128, 255}},  // the sprite's mode 2 for a texture of mode 0
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.pattern << " sprite mode " << c.sprite_blend);

@@ -33,7 +33,10 @@ TEST_F(TextureDrawTest, QuadSamplesTheSourceTexels) {
   const Case cases[] = {
       {"right half", {2, 0, 4, 1}, false, 0, {kBlue, kBlue, kBlue, kBlue, kWhite, kWhite, kWhite, kWhite}},
       {"right half mirrored", {4, 0, 2, 1}, false, 0, {kWhite, kWhite, kWhite, kWhite, kBlue, kBlue, kBlue, kBlue}},
-      {"negative width wraps mirrored", {0, 0, -4, 1}, false, 0,
+      {"negative width wraps mirrored",
+       {0, 0, -4, 1},
+       false,
+       0,
        {kWhite, kWhite, kBlue, kBlue, kGreen, kGreen, kRed, kRed}},
       {"whole picture", {}, true, 0, {kRed, kRed, kGreen, kGreen, kBlue, kBlue, kWhite, kWhite}},
       {"half turn", {2, 0, 4, 1}, false, pi, {kWhite, kWhite, kWhite, kWhite, kBlue, kBlue, kBlue, kBlue}},
@@ -74,8 +77,10 @@ TEST_F(TextureDrawTest, UntexturedQuadAndUserMemoryStrip) {
     float x, y, z, rhw;
     D3DCOLOR c;
   };
-  const V strip[4] = {{19.5f, 19.5f, 0, 1, 0xFF0000FFu}, {23.5f, 19.5f, 0, 1, 0xFF0000FFu},
-                      {19.5f, 23.5f, 0, 1, 0xFF0000FFu}, {23.5f, 23.5f, 0, 1, 0xFF0000FFu}};
+  const V strip[4] = {{19.5f, 19.5f, 0, 1, 0xFF0000FFu},
+                      {23.5f, 19.5f, 0, 1, 0xFF0000FFu},
+                      {19.5f, 23.5f, 0, 1, 0xFF0000FFu},
+                      {23.5f, 23.5f, 0, 1, 0xFF0000FFu}};
   ASSERT_EQ(D3DTexture::DrawPrimitive(nullptr, D3DFVF_XYZRHW | D3DFVF_DIFFUSE, strip, sizeof(V)), D3D_OK);
   screen = Screen();
   EXPECT_EQ(ScreenAt(screen, 20, 20), kBlue);
@@ -84,9 +89,8 @@ TEST_F(TextureDrawTest, UntexturedQuadAndUserMemoryStrip) {
 }
 
 TEST_F(TextureDrawTest, PlaneDrawsItsPictureScaledAndFaded) {
-  const std::string path = WritePicture("bmp/quads.png", 4, 4, [](int x, int y) {
-    return x < 2 ? (y < 2 ? kRed : kGreen) : (y < 2 ? kBlue : kWhite);
-  });
+  const std::string path = WritePicture(
+      "bmp/quads.png", 4, 4, [](int x, int y) { return x < 2 ? (y < 2 ? kRed : kGreen) : (y < 2 ? kBlue : kWhite); });
   D3DPlane* p = new D3DPlane();
   ASSERT_EQ(p->LoadTexture(path.c_str(), D3DPlane::kLoadShared), D3D_OK);
   p->x = 10;

@@ -58,28 +58,17 @@ class BindingArgumentsTest : public BindingsTest {
 
 TEST_F(BindingArgumentsTest, ChecksEveryPositionAndNothingBeyond) {
   const CheckCase cases[] = {
-      {"GetVar()",
-       "error in function 'GetVar'.\n     argument #1 is '[no object]'; 'string' expected.\n"},
-      {"GetVar('a', 1)",
-       "error in function 'GetVar'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
-      {"SetVar(true, 1)",
-       "error in function 'SetVar'.\n     argument #1 is 'boolean'; 'string' expected.\n"},
-      {"SetVar('a')",
-       "error in function 'SetVar'.\n     argument #2 is '[no object]'; 'number' expected.\n"},
-      {"SetVar('a', nil)",
-       "error in function 'SetVar'.\n     argument #2 is 'nil'; 'number' expected.\n"},
-      {"SetVar('a', 'x')",
-       "error in function 'SetVar'.\n     argument #2 is 'string'; 'number' expected.\n"},
-      {"SetVar({}, 1)",
-       "error in function 'SetVar'.\n     argument #1 is 'table'; 'string' expected.\n"},
-      {"_frame('a', 'b', 0)",
-       "error in function '_frame'.\n     argument #3 is 'number'; 'boolean' expected.\n"},
-      {"_frame('a', 'b')",
-       "error in function '_frame'.\n     argument #3 is '[no object]'; 'boolean' expected.\n"},
-      {"_clearlot(nil)",
-       "error in function '_clearlot'.\n     argument #1 is 'nil'; '[no object]' expected.\n"},
-      {"_text(print)",
-       "error in function '_text'.\n     argument #1 is 'function'; 'string' expected.\n"},
+      {"GetVar()", "error in function 'GetVar'.\n     argument #1 is '[no object]'; 'string' expected.\n"},
+      {"GetVar('a', 1)", "error in function 'GetVar'.\n     argument #2 is 'number'; '[no object]' expected.\n"},
+      {"SetVar(true, 1)", "error in function 'SetVar'.\n     argument #1 is 'boolean'; 'string' expected.\n"},
+      {"SetVar('a')", "error in function 'SetVar'.\n     argument #2 is '[no object]'; 'number' expected.\n"},
+      {"SetVar('a', nil)", "error in function 'SetVar'.\n     argument #2 is 'nil'; 'number' expected.\n"},
+      {"SetVar('a', 'x')", "error in function 'SetVar'.\n     argument #2 is 'string'; 'number' expected.\n"},
+      {"SetVar({}, 1)", "error in function 'SetVar'.\n     argument #1 is 'table'; 'string' expected.\n"},
+      {"_frame('a', 'b', 0)", "error in function '_frame'.\n     argument #3 is 'number'; 'boolean' expected.\n"},
+      {"_frame('a', 'b')", "error in function '_frame'.\n     argument #3 is '[no object]'; 'boolean' expected.\n"},
+      {"_clearlot(nil)", "error in function '_clearlot'.\n     argument #1 is 'nil'; '[no object]' expected.\n"},
+      {"_text(print)", "error in function '_text'.\n     argument #1 is 'function'; 'string' expected.\n"},
       {"_frame(nil, nil, nil)", nullptr},
       {"SetVar('a', '12')", nullptr},
       {"_text(12)", nullptr},
@@ -144,8 +133,7 @@ TEST_F(BindingArgumentsTest, UnsignedPositionsKeepTheLow32BitsOfA64BitValue) {
       {"0/0", 0u},         {"1e30", 4294967295u},       {"-1e30", 0u},
   };
   for (const auto& c : cases) {
-    ASSERT_EQ(Try(std::string("DAT_SetUnsigned(") + c.index + ", " + c.index + ")"), "ok")
-        << c.index;
+    ASSERT_EQ(Try(std::string("DAT_SetUnsigned(") + c.index + ", " + c.index + ")"), "ok") << c.index;
     EXPECT_EQ(unsigned_index, c.stored) << c.index;
     EXPECT_EQ(unsigned_value, c.stored) << c.index;
   }

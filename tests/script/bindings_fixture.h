@@ -37,8 +37,8 @@ class BindingsTest : public ::testing::Test {
 
   // Runs `statement` under pcall: "ok", or the error message.
   std::string Try(const std::string& statement) {
-    const std::string chunk = "local ok, e = pcall(function() " + statement +
-                              " end)\nlast_error = ok and 'ok' or tostring(e)";
+    const std::string chunk =
+        "local ok, e = pcall(function() " + statement + " end)\nlast_error = ok and 'ok' or tostring(e)";
     EXPECT_TRUE(host.DoBuffer(chunk.data(), chunk.size(), "=test")) << log;
     return Global("last_error");
   }

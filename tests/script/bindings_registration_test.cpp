@@ -40,8 +40,7 @@ TEST(BindingTables, HoldEachOf416FunctionsOnceEachWithItsOwnPlaceInTheRegistrati
       EXPECT_TRUE(rows.insert(entry.row->name).second) << entry.row->name << " has two rows";
       EXPECT_TRUE(places.insert(entry.row->order).second)
           << entry.row->name << " shares its place " << entry.row->order;
-      EXPECT_EQ(entry.row->operation == sorvane::script::Operation::Own, entry.row->own != nullptr)
-          << entry.row->name;
+      EXPECT_EQ(entry.row->operation == sorvane::script::Operation::Own, entry.row->own != nullptr) << entry.row->name;
     }
   }
   EXPECT_EQ(count, 416u);
@@ -50,8 +49,7 @@ TEST(BindingTables, HoldEachOf416FunctionsOnceEachWithItsOwnPlaceInTheRegistrati
   EXPECT_EQ(*places.rbegin(), 416);
 
   std::vector<std::string> ordered;
-  for (std::string_view name : sorvane::script::ScriptFunctionRegistrationOrder())
-    ordered.emplace_back(name);
+  for (std::string_view name : sorvane::script::ScriptFunctionRegistrationOrder()) ordered.emplace_back(name);
   EXPECT_EQ(std::set<std::string>(ordered.begin(), ordered.end()), rows);
   // The ends of the four runs between which the class, the constants and QuietNaN are registered.
   ASSERT_EQ(ordered.size(), 416u);
@@ -95,9 +93,8 @@ TEST_F(BindingsTest, RegistersTheFunctionsConstantsAndClassAsGlobals) {
   EXPECT_EQ(functions, rows);
   EXPECT_EQ(natives.size(), 416u) << "two names share one native function";
   EXPECT_EQ(Eval("debug.getinfo(GetVar).nups + debug.getinfo(RequestGameServer).nups"), "0");
-  const std::set<std::string> expected_others = {"EFFTEST_H", "EFFRSL_NONE", "EFFRSL_MENU",
-                                                 "EFFRSL_EVENT", "EFFRSL_DEBUG", "TAG_Map",
-                                                 "TAG_Player", "TAG_Camera", "USERICONINF",
+  const std::set<std::string> expected_others = {"EFFTEST_H", "EFFRSL_NONE", "EFFRSL_MENU", "EFFRSL_EVENT",
+                                                 "EFFRSL_DEBUG", "TAG_Map", "TAG_Player", "TAG_Camera", "USERICONINF",
                                                  // tolua++'s own: its library table and the getters
                                                  // of the global module's variables
                                                  "tolua", ".get"};
@@ -130,8 +127,7 @@ TEST(RegisterScriptFunctions, LeavesTheStackAsItFoundIt) {
 }
 
 TEST_F(BindingsTest, AnEmptySlotLogsOnceAndGivesTheNeutralResult) {
-  ASSERT_TRUE(FindBinding("_ClientWidth") &&
-              !sorvane::script::IsScriptOperationFilled("_ClientWidth"));
+  ASSERT_TRUE(FindBinding("_ClientWidth") && !sorvane::script::IsScriptOperationFilled("_ClientWidth"));
   const std::pair<const char*, const char*> cases[] = {
       {"_ClientWidth()", "0"},
       {"_IsFullScreen()", "false"},
@@ -153,8 +149,7 @@ TEST_F(BindingsTest, AnEmptySlotLogsOnceAndGivesTheNeutralResult) {
 
 TEST_F(BindingsTest, AMissingOperationIsLoggedByName) {
   Eval("_VisualHeight()");
-  EXPECT_NE(log.find("script function '_VisualHeight' is not available yet."), std::string::npos)
-      << log;
+  EXPECT_NE(log.find("script function '_VisualHeight' is not available yet."), std::string::npos) << log;
 }
 
 TEST_F(BindingsTest, OwnWorkNeedsNoSlot) {
@@ -183,11 +178,10 @@ TEST_F(BindingsTest, OwnWorkNeedsNoSlot) {
 TEST(ScriptOperations, AFillMustMatchItsRow) {
   using sorvane::script::FillScriptOperation;
   EXPECT_FALSE(FillScriptOperation("NoSuchFunction", [] {}));
-  EXPECT_FALSE(FillScriptOperation("SetVar", [](const char*, double) {}));  // number, not int
-  EXPECT_FALSE(FillScriptOperation("SetVar", [](const char*) {}));          // too few
-  EXPECT_FALSE(
-      FillScriptOperation("HasVar", [](const char*) { return 1; }));  // number, not boolean
-  EXPECT_FALSE(FillScriptOperation("IsDebug", [] { return true; }));  // done by the binding
+  EXPECT_FALSE(FillScriptOperation("SetVar", [](const char*, double) {}));     // number, not int
+  EXPECT_FALSE(FillScriptOperation("SetVar", [](const char*) {}));             // too few
+  EXPECT_FALSE(FillScriptOperation("HasVar", [](const char*) { return 1; }));  // number, not boolean
+  EXPECT_FALSE(FillScriptOperation("IsDebug", [] { return true; }));           // done by the binding
   EXPECT_FALSE(sorvane::script::IsScriptOperationFilled("SetVar"));
   EXPECT_TRUE(FillScriptOperation("SetVar", [](const char*, std::int32_t) {}));
   EXPECT_TRUE(sorvane::script::IsScriptOperationFilled("SetVar"));
@@ -198,8 +192,7 @@ TEST(ScriptOperations, AFillMustMatchItsRow) {
 TEST(PendingScriptOperations, AreTheWaitingRowsInRegistrationOrder) {
   std::vector<std::string> expected;
   for (std::string_view name : sorvane::script::ScriptFunctionRegistrationOrder()) {
-    if (FindBinding(name)->row->operation == sorvane::script::Operation::Waiting)
-      expected.emplace_back(name);
+    if (FindBinding(name)->row->operation == sorvane::script::Operation::Waiting) expected.emplace_back(name);
   }
   const auto pending = sorvane::script::PendingScriptOperations();
   EXPECT_EQ(std::vector<std::string>(pending.begin(), pending.end()), expected);

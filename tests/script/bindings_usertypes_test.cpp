@@ -11,8 +11,7 @@ using sorvane::script::USERICONINF;
 
 TEST_F(BindingsTest, ABOOLResultIsTrueWhateverItHolds) {
   std::int32_t loaded = 0;
-  Fill("_LoadUserIcon",
-       [&](const char*, std::int32_t, std::int32_t, std::int32_t) { return BoolBox{loaded}; });
+  Fill("_LoadUserIcon", [&](const char*, std::int32_t, std::int32_t, std::int32_t) { return BoolBox{loaded}; });
   for (std::int32_t value : {0, 1, -1}) {
     loaded = value;
     EXPECT_EQ(Eval("_LoadUserIcon('', 16, 16, 16) and 'yes' or 'no'"), "yes") << value;
@@ -33,16 +32,14 @@ TEST_F(BindingsTest, USERICONINFFieldsReadAndWrite) {
   EXPECT_EQ(Eval("(function() local i = _GetUserIconInfo() return i.div_x .. ',' .. i.div_y .. ',' "
                  ".. i.size end)()"),
             "24,8,32");
-  EXPECT_EQ(Try("info = _GetUserIconInfo() info.size = 2.9 info.div_x = '12' info.div_y = -1e30"),
-            "ok");
+  EXPECT_EQ(Try("info = _GetUserIconInfo() info.size = 2.9 info.div_x = '12' info.div_y = -1e30"), "ok");
   EXPECT_EQ(Eval("info.div_x .. ',' .. info.div_y .. ',' .. info.size"), "12,-2147483648,2");
   // Writing changes that object only.
   EXPECT_EQ(Eval("_GetUserIconInfo().size"), "32");
 
   EXPECT_EQ(Try("info.size = 'x'"),
             "invalid type in variable assignment.\n     value is 'string'; 'number' expected.\n");
-  EXPECT_EQ(Try("info.size = nil"),
-            "invalid type in variable assignment.\n     value is 'nil'; 'number' expected.\n");
+  EXPECT_EQ(Try("info.size = nil"), "invalid type in variable assignment.\n     value is 'nil'; 'number' expected.\n");
   EXPECT_EQ(Eval("info.size"), "2");
   EXPECT_EQ(Try("info = nil collectgarbage()"), "ok");
 }
@@ -50,8 +47,7 @@ TEST_F(BindingsTest, USERICONINFFieldsReadAndWrite) {
 TEST_F(BindingsTest, USERICONINFAccessorsRefuseAnotherSelf) {
   Fill("_GetUserIconInfo", [] { return USERICONINF{1, 2, 3}; });
   const std::string result = Try("getmetatable(_GetUserIconInfo())['.get'].div_y(5)");
-  EXPECT_NE(result.find("invalid 'self' in accessing variable 'div_y'"), std::string::npos)
-      << result;
+  EXPECT_NE(result.find("invalid 'self' in accessing variable 'div_y'"), std::string::npos) << result;
 }
 
 TEST_F(BindingsTest, ConstRefersToTheLabelTextWithoutCopyingIt) {

@@ -162,8 +162,7 @@ TEST_F(LuaHostTest, CallObjectsRunTheFunctionOnTheStack) {
     EXPECT_FALSE(r.ok);
     ASSERT_EQ(r.count, 1);
     const std::string text = lua_tostring(L, -1);
-    EXPECT_EQ(text.rfind("test:2: failed here\r\n-- Lua call stack\r\n\"test\"(2):", 0), 0u)
-        << text;
+    EXPECT_EQ(text.rfind("test:2: failed here\r\n-- Lua call stack\r\n\"test\"(2):", 0), 0u) << text;
     lua_settop(L, top);
   }
   {
@@ -198,8 +197,7 @@ TEST(BindOnceTest, RunsOncePerStateAndAgainAfterReopening) {
   EXPECT_EQ(runs, 3);
 
   const int top = lua_gettop(host.state);
-  EXPECT_THROW(sorvane::lua::bind_once(host.state, "empty", std::function<void(lua_State*)>()),
-               std::bad_function_call);
+  EXPECT_THROW(sorvane::lua::bind_once(host.state, "empty", std::function<void(lua_State*)>()), std::bad_function_call);
   EXPECT_EQ(lua_gettop(host.state), top);
 }
 

@@ -16,10 +16,9 @@ TEST_F(LuaHostTest, CallByNameConvertsArgumentsAndResults) {
   };
   const Expected expected[] = {
       {LuaValue::kBoolean, 0, nullptr},  // true, checked below
-      {LuaValue::kNumber, 2.5, nullptr}, {LuaValue::kString, 0, "text"},
-      {LuaValue::kNil, 0, nullptr},  // nil
-      {LuaValue::kNil, 0, nullptr},  // a table
-      {LuaValue::kNil, 0, nullptr},  // a function
+      {LuaValue::kNumber, 2.5, nullptr}, {LuaValue::kString, 0, "text"}, {LuaValue::kNil, 0, nullptr},  // nil
+      {LuaValue::kNil, 0, nullptr},                                                                     // a table
+      {LuaValue::kNil, 0, nullptr},                                                                     // a function
       {LuaValue::kNil, 0, nullptr},  // fewer values than asked
   };
 
@@ -47,8 +46,8 @@ TEST_F(LuaHostTest, CallByNameConvertsArgumentsAndResults) {
   ASSERT_TRUE(host.CallFunction("many", &results, LUA_MULTRET));
   EXPECT_EQ(results.size(), 6u);
 
-  const std::vector<LuaValue> args = {LuaValue::Boolean(false), LuaValue::Number(-3.25),
-                                      LuaValue("x"), LuaValue::Nil()};
+  const std::vector<LuaValue> args = {LuaValue::Boolean(false), LuaValue::Number(-3.25), LuaValue("x"),
+                                      LuaValue::Nil()};
   results.clear();
   ASSERT_TRUE(host.CallFunction("echo", &results, 4, &args));
   ASSERT_EQ(results.size(), 4u);
@@ -72,8 +71,7 @@ TEST_F(LuaHostTest, MissingFunctionIsReportedAndLeavesTheStack) {
     EXPECT_EQ(Top(), top);
     EXPECT_TRUE(results.empty());
     EXPECT_EQ(ScriptErrorCount, 1);
-    EXPECT_EQ(log, std::string("script\\LuaScript : calling function<") + name +
-                       "> : the function not found.\r\n");
+    EXPECT_EQ(log, std::string("script\\LuaScript : calling function<") + name + "> : the function not found.\r\n");
   }
 }
 

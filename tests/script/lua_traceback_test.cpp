@@ -35,9 +35,8 @@ TEST_F(LuaHostTest, TracebackStartsAtTheFirstLuaFrameWithUpvaluesAndLocals) {
 TEST_F(LuaHostTest, NativeFramesAfterTheFirstLuaFrameAreShown) {
   Define("function each() table.foreach({1}, function(k, v) error('in callback') end) end\n");
   EXPECT_FALSE(host.CallFunction("each"));
-  EXPECT_NE(
-      log.find("-- Lua call stack\r\n\"test\"(1): k=1 v=1\r\n\"[C]\": foreach()\r\n\"test\"(1):--"),
-      std::string::npos)
+  EXPECT_NE(log.find("-- Lua call stack\r\n\"test\"(1): k=1 v=1\r\n\"[C]\": foreach()\r\n\"test\"(1):--"),
+            std::string::npos)
       << log;
 }
 

@@ -24,17 +24,23 @@ TEST(ReadmeLedger, CountsTheRowsAsTheyStand) {
   int built = 0, own = 0, waiting = 0;
   for (const auto* entry : sorvane::script::BindingsInRegistrationOrder()) {
     switch (entry->row->operation) {
-      case sorvane::script::Operation::Built: ++built; break;
-      case sorvane::script::Operation::Own: ++own; break;
-      case sorvane::script::Operation::Waiting: ++waiting; break;
+      case sorvane::script::Operation::Built:
+        ++built;
+        break;
+      case sorvane::script::Operation::Own:
+        ++own;
+        break;
+      case sorvane::script::Operation::Waiting:
+        ++waiting;
+        break;
     }
   }
-  const std::string expected = "Of the " + std::to_string(built + own + waiting) +
-                               " script functions, " + std::to_string(built) + " are built, " +
-                               std::to_string(own) + " do their small work in the binding itself, "
-                               "and the other " + std::to_string(waiting) + " belong to those parts";
-  EXPECT_NE(readme.find(expected), std::string::npos)
-      << "README.md should say: \"" << expected << "\"";
+  const std::string expected = "Of the " + std::to_string(built + own + waiting) + " script functions, " +
+                               std::to_string(built) + " are built, " + std::to_string(own) +
+                               " do their small work in the binding itself, "
+                               "and the other " +
+                               std::to_string(waiting) + " belong to those parts";
+  EXPECT_NE(readme.find(expected), std::string::npos) << "README.md should say: \"" << expected << "\"";
 }
 
 // docs/waiting-script-functions.md lists the functions still waiting, one a line in registration

@@ -128,19 +128,25 @@ TEST(PatternCompiler, TextsCompileToTheirCodeWords) {
   };
   const Case cases[] = {
       {"p1-4m40,0", {kFrameList, 1, 2, 3, 4, kListEnd, kMove, 40, 0, kEnd}, 80, 4, false},
-      {"s50p1,2 s20p3", {kWait, 50, kFrameList, 1, 2, kListEnd, kWait, 20, kFrameList, 3, kListEnd, kEnd}, 120, 3,
+      {"s50p1,2 s20p3",
+       {kWait, 50, kFrameList, 1, 2, kListEnd, kWait, 20, kFrameList, 3, kListEnd, kEnd},
+       120,
+       3,
        false},
       {"", {kEnd}, 0, 0, false},
       {"p-3", {kFrameList, 1, 2, 3, kListEnd, kEnd}, 60, 3, false},
       {"P5-3,2", {kFrameList, 5, 2, kListEnd, kEnd}, 40, 2, false},  // a range not above the last frame adds none
       {"p1,B,z", {kFrameList, 1, kLabel, 1, kLabel, 25, kListEnd, kEnd}, 20, 1, false},
-      {"p2.7 m-3,,  -1.5", {kFrameList, 2, kListEnd, kMove, static_cast<std::uint16_t>(-3), static_cast<std::uint16_t>(-1), kEnd},
-       20, 1, false},
+      {"p2.7 m-3,,  -1.5",
+       {kFrameList, 2, kListEnd, kMove, static_cast<std::uint16_t>(-3), static_cast<std::uint16_t>(-1), kEnd},
+       20,
+       1,
+       false},
       {"s30 p1,2\tn", {kEnd}, 60, 2, true},  // 'n' is no command: the pattern is empty, counts stay
       {"p1x", {kFrameList, 1, kLabel, 23, kListEnd, kEnd}, 20, 1, false},
       {"x", {kEnd}, 0, 0, true},
-      {"p1,(hit", {kEnd}, 20, 1, true},      // a sound name without ')'
-      {"p65280", {kEnd}, 0, 0, true},        // frame ids collide with the codes from 0xFF00
+      {"p1,(hit", {kEnd}, 20, 1, true},  // a sound name without ')'
+      {"p65280", {kEnd}, 0, 0, true},    // frame ids collide with the codes from 0xFF00
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -214,7 +220,8 @@ TEST_F(SpriteLoadTest, PatternSoundsLoadThroughTheSoundLayer) {
   EXPECT_EQ(Words(d.code.begin() + hit.code, d.code.begin() + hit.code + 9),
             (Words{kFrameList, 1, kLabel, 0, kSound, 0, 2, kListEnd, kEnd}));
   const SpritePattern& miss = d.patterns[1];
-  EXPECT_EQ(Words(d.code.begin() + miss.code, d.code.begin() + miss.code + 5), (Words{kFrameList, 1, 2, kListEnd, kEnd}));
+  EXPECT_EQ(Words(d.code.begin() + miss.code, d.code.begin() + miss.code + 5),
+            (Words{kFrameList, 1, 2, kListEnd, kEnd}));
   delete s;
 }
 
@@ -237,7 +244,8 @@ TEST_F(SpriteLoadTest, BrokenFilesAreRefusedWithALoggedError) {
       {"drive letter", [](auto& b) { std::memcpy(b.data() + 36, "C:tex.png", 10); }},
       {"texture name without an end", [](auto& b) { std::memset(b.data() + 36, 'a', 252); }},
       {"part of a missing texture", [=](auto& b) { sorvane::write_le<std::uint16_t>(b.data() + parts_at, 1); }},
-      {"pattern text past the end", [=](auto& b) { sorvane::write_le<std::uint16_t>(b.data() + patterns_at + 32, 0xFFF0); }},
+      {"pattern text past the end",
+       [=](auto& b) { sorvane::write_le<std::uint16_t>(b.data() + patterns_at + 32, 0xFFF0); }},
       {"pattern name without an end", [=](auto& b) { std::memset(b.data() + patterns_at, 'N', 32); }},
   };
   for (const Case& c : cases) {

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/little_endian.h"
 #include "test_support.h"
 #include "vlib/fld_table.h"
-#include "core/little_endian.h"
 
 namespace {
 

@@ -40,10 +40,10 @@ TEST(VdlReader, ShortWellFormedValuesAreRead) {
 }
 
 TEST(VdlReader, ConversionsBetweenTypes) {
-  const bytes_t real = {0x46, 0, 0, 0, 0, 0, 0, 0x0C, 0xC0};            // -3.5
-  const bytes_t huge = {0x46, 0, 0, 0, 0, 0, 0, 0xF0, 0x7F};            // +inf
+  const bytes_t real = {0x46, 0, 0, 0, 0, 0, 0, 0x0C, 0xC0};  // -3.5
+  const bytes_t huge = {0x46, 0, 0, 0, 0, 0, 0, 0xF0, 0x7F};  // +inf
   const bytes_t u32max = {0x35, 0xFF, 0xFF, 0xFF, 0xFF};
-  const bytes_t i64 = {0x44, 1, 0, 0, 0, 1, 0, 0, 0};                   // 2^32 + 1
+  const bytes_t i64 = {0x44, 1, 0, 0, 0, 1, 0, 0, 0};  // 2^32 + 1
   const bytes_t text = {0x17, 0x02, 'h', 'i'};
   EXPECT_EQ(vdl::as_int(value_of(real)), -3);
   EXPECT_EQ(vdl::as_int(value_of(huge)), std::numeric_limits<std::int32_t>::max());
@@ -69,8 +69,7 @@ TEST(VdlReader, ConversionsBetweenTypes) {
 
 TEST(VdlReader, StringTableReferencesResolveInKeysAndValues) {
   // Table of two strings, then {"hp": ref 1} with the key as ref 0.
-  const bytes_t doc = {0x1C, 0x02, 0x17, 0x02, 'h', 'p', 0x17, 0x03, 'a', 'b', 'c',
-                       0x09, 0x0B, 0x1B, 0x01, 0x80};
+  const bytes_t doc = {0x1C, 0x02, 0x17, 0x02, 'h', 'p', 0x17, 0x03, 'a', 'b', 'c', 0x09, 0x0B, 0x1B, 0x01, 0x80};
   vdl::node_t root;
   ASSERT_TRUE(vdl::parse(root, doc.data(), doc.size()));
   ASSERT_TRUE(root.is_object());
@@ -95,7 +94,7 @@ TEST(VdlReader, ArrayHelpers) {
   vdl::node_t root = vdl::parse(doc.data(), doc.data() + doc.size());
   ASSERT_TRUE(root.is_array());
 
-  EXPECT_EQ(vdl::find_number(root, 0)->get_int(), 10);      // skips the string
+  EXPECT_EQ(vdl::find_number(root, 0)->get_int(), 10);  // skips the string
   EXPECT_EQ(vdl::find_number(root, 2)->get_uint64(), 0x1234567890ULL);
   EXPECT_DOUBLE_EQ(vdl::find_number(root, 99)->get_double(), 2.5);  // past the end: the last
   vdl::writer_t t(vdl::writer_t::root_t::array);

@@ -41,34 +41,66 @@ TEST(VdlWriter, EncodesEachValueWithTheExactWidth) {
       {"uint 65536 four bytes", [](auto& w) { w.put_uint(65536); }, {0x35, 0x00, 0x00, 0x01, 0x00}},
       {"signed range 0 one byte", [](auto& w) { w.put_uint_signed_range(0); }, {0x15, 0x00}},
       {"signed range 128 two bytes", [](auto& w) { w.put_uint_signed_range(128); }, {0x25, 0x80, 0x00}},
-      {"signed range -1 four bytes", [](auto& w) { w.put_uint_signed_range(0xFFFFFFFFu); },
+      {"signed range -1 four bytes",
+       [](auto& w) { w.put_uint_signed_range(0xFFFFFFFFu); },
        {0x35, 0xFF, 0xFF, 0xFF, 0xFF}},
       {"int64 sign-extended stays small", [](auto& w) { w.put_int64(-2); }, {0x14, 0xFE}},
-      {"int64 with a high word", [](auto& w) { w.put_int64(0x100000000LL); },
+      {"int64 with a high word",
+       [](auto& w) { w.put_int64(0x100000000LL); },
        {0x44, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
-      {"int64 low word negative, high word zero", [](auto& w) { w.put_int64(0x80000000LL); },
+      {"int64 low word negative, high word zero",
+       [](auto& w) { w.put_int64(0x80000000LL); },
        {0x44, 0x00, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0x00}},
-      {"uint64 with a high word", [](auto& w) { w.put_uint64(0x1'00000002ULL); },
+      {"uint64 with a high word",
+       [](auto& w) { w.put_uint64(0x1'00000002ULL); },
        {0x45, 0x02, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00}},
       {"uint64 without a high word", [](auto& w) { w.put_uint64(300); }, {0x25, 0x2C, 0x01}},
       {"integral double as int", [](auto& w) { w.put_double(3.0); }, {0x14, 0x03}},
       {"integral float as int", [](auto& w) { w.put_float(-40.0f); }, {0x14, 0xD8}},
       {"zero double as lone int tag", [](auto& w) { w.put_double(0.0); }, {0x04}},
-      {"fractional double as float64", [](auto& w) { w.put_double(0.5); },
+      {"fractional double as float64",
+       [](auto& w) { w.put_double(0.5); },
        {0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F}},
       {"fractional float as float32", [](auto& w) { w.put_float(0.5f); }, {0x36, 0x00, 0x00, 0x00, 0x3F}},
-      {"double of a float", [](auto& w) { w.put_double_of(0.5f); },
+      {"double of a float",
+       [](auto& w) { w.put_double_of(0.5f); },
        {0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F}},
-      {"null false true", [](auto& w) { w.put_tag(1); w.put_tag(2); w.put_tag(3); }, {0x01, 0x02, 0x03}},
+      {"null false true",
+       [](auto& w) {
+         w.put_tag(1);
+         w.put_tag(2);
+         w.put_tag(3);
+       },
+       {0x01, 0x02, 0x03}},
       {"empty string", [](auto& w) { w.put_string(""); }, {0x07}},
       {"string", [](auto& w) { w.put_string("ab"); }, {0x17, 0x02, 'a', 'b'}},
-      {"binary", [](auto& w) { const std::uint8_t b[] = {9, 8, 7}; w.put_binary(b, 3); }, {0x1A, 0x03, 9, 8, 7}},
+      {"binary",
+       [](auto& w) {
+         const std::uint8_t b[] = {9, 8, 7};
+         w.put_binary(b, 3);
+       },
+       {0x1A, 0x03, 9, 8, 7}},
       {"end marker merged into the next tag",
-       [](auto& w) { w.begin_array().put_int(1); w.put_int(2); }, {0x08, 0x14, 0x01, 0x94, 0x02}},
+       [](auto& w) {
+         w.begin_array().put_int(1);
+         w.put_int(2);
+       },
+       {0x08, 0x14, 0x01, 0x94, 0x02}},
       {"two ends in a row: the first stands alone",
-       [](auto& w) { { auto a = w.begin_array(); a.begin_array(); } w.put_tag(3); }, {0x08, 0x08, 0x80, 0x83}},
+       [](auto& w) {
+         {
+           auto a = w.begin_array();
+           a.begin_array();
+         }
+         w.put_tag(3);
+       },
+       {0x08, 0x08, 0x80, 0x83}},
       {"keyed array in an object",
-       [](auto& w) { auto o = w.begin_object(); o.begin_keyed_array("k").put_int(0); }, {0x09, 0x17, 0x01, 'k', 0x08, 0x04, 0x80, 0x80}},
+       [](auto& w) {
+         auto o = w.begin_object();
+         o.begin_keyed_array("k").put_int(0);
+       },
+       {0x09, 0x17, 0x01, 'k', 0x08, 0x04, 0x80, 0x80}},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(encode_one(c.put), c.expected) << c.what;

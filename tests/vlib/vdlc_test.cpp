@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "core/little_endian.h"
 #include "test_support.h"
 #include "vdlc/vdl_text.h"
 #include "vlib/fld_table.h"
-#include "core/little_endian.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"
 

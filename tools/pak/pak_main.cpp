@@ -22,8 +22,10 @@ int main(int argc, char** argv) {
   bool compress = true;
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--store") == 0) compress = false;
-    else args.emplace_back(argv[i]);
+    if (std::strcmp(argv[i], "--store") == 0)
+      compress = false;
+    else
+      args.emplace_back(argv[i]);
   }
   if (args.size() != 2) {
     std::fprintf(stderr, "usage: pak OUTPUT.pak FOLDER [--store]\n");

@@ -45,7 +45,8 @@ bool ParseSpriteText(const std::string& text, SpriteSource* source, std::string*
       std::string extra;
       while (in >> extra) {
         float* target = extra == "rotate" ? p.rotation : extra == "scale" ? p.scale : nullptr;
-        if (!target || !(in >> target[0] >> target[1] >> target[2])) return fail("expected rotate or scale with three numbers");
+        if (!target || !(in >> target[0] >> target[1] >> target[2]))
+          return fail("expected rotate or scale with three numbers");
       }
       source->parts.push_back(p);
     } else if (word == "points") {

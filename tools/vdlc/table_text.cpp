@@ -1,8 +1,8 @@
 #include "vdlc/table_text.h"
 
 #include <charconv>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 
@@ -34,9 +34,12 @@ void write_field(std::uint8_t* at, field_type type, std::string_view text, int l
   if (type == field_type::f32 || type == field_type::f64) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size()) throw compile_error(line, "not a number: " + std::string(text));
-    if (type == field_type::f32) sorvane::write_le<float>(at, static_cast<float>(value));
-    else sorvane::write_le<double>(at, value);
+    if (error != std::errc() || end != text.data() + text.size())
+      throw compile_error(line, "not a number: " + std::string(text));
+    if (type == field_type::f32)
+      sorvane::write_le<float>(at, static_cast<float>(value));
+    else
+      sorvane::write_le<double>(at, value);
     return;
   }
   std::int64_t value = 0;

@@ -103,11 +103,21 @@ class lexer_t {
       if (pos_ >= s_.size()) throw compile_error(line_, "unterminated string");
       const char e = s_[pos_++];
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
-        case '\\': out += '\\'; break;
-        case '"': out += '"'; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '"':
+          out += '"';
+          break;
         case 'x': {
           if (pos_ + 2 > s_.size()) throw compile_error(line_, "bad \\x escape");
           unsigned value = 0;
@@ -117,7 +127,8 @@ class lexer_t {
           pos_ += 2;
           break;
         }
-        default: throw compile_error(line_, std::string("unknown escape \\") + e);
+        default:
+          throw compile_error(line_, std::string("unknown escape \\") + e);
       }
     }
   }
@@ -185,7 +196,8 @@ class compiler_t {
   void expect(const char* punct) {
     const token_t t = lex_.next();
     if (t.kind != token_t::punct || t.text != punct) {
-      throw compile_error(t.line, std::string("expected '") + punct + "'" + (t.text.empty() ? "" : " before " + t.text));
+      throw compile_error(t.line,
+                          std::string("expected '") + punct + "'" + (t.text.empty() ? "" : " before " + t.text));
     }
   }
 
@@ -243,7 +255,9 @@ class compiler_t {
   void value(vdl::writer_t& w) {
     const token_t t = lex_.next();
     switch (t.kind) {
-      case token_t::string: w.put_string(t.text); return;
+      case token_t::string:
+        w.put_string(t.text);
+        return;
       case token_t::number:
         if (is_real_text(t.text)) {
           w.put_double(parse_real(t));
@@ -263,8 +277,11 @@ class compiler_t {
           return;
         }
         break;
-      case token_t::word: typed_value(w, t); return;
-      case token_t::end: throw compile_error(t.line, "missing value");
+      case token_t::word:
+        typed_value(w, t);
+        return;
+      case token_t::end:
+        throw compile_error(t.line, "missing value");
     }
     throw compile_error(t.line, "unexpected '" + t.text + "'");
   }
@@ -358,7 +375,8 @@ class compiler_t {
 
   void field(std::vector<std::uint8_t>& out) {
     const token_t type = lex_.next();
-    if (type.kind != token_t::word) throw compile_error(type.line, type.kind == token_t::end ? "missing '}'" : "expected a field type");
+    if (type.kind != token_t::word)
+      throw compile_error(type.line, type.kind == token_t::end ? "missing '}'" : "expected a field type");
     const std::string& k = type.text;
     if (k == "pad" || k == "text") {
       const token_t n = lex_.next();
@@ -385,10 +403,10 @@ class compiler_t {
       __int128 low, high;
     };
     static const int_field_t ints[] = {
-        {"u8", 1, 0, 0xFF},          {"i8", 1, -128, 127},
-        {"u16", 2, 0, 0xFFFF},       {"i16", 2, -32768, 32767},
-        {"u32", 4, 0, uint32_max},   {"i32", 4, int32_min, int32_max},
-        {"u64", 8, 0, uint64_max},   {"i64", 8, int64_min, int64_max},
+        {"u8", 1, 0, 0xFF},        {"i8", 1, -128, 127},
+        {"u16", 2, 0, 0xFFFF},     {"i16", 2, -32768, 32767},
+        {"u32", 4, 0, uint32_max}, {"i32", 4, int32_min, int32_max},
+        {"u64", 8, 0, uint64_max}, {"i64", 8, int64_min, int64_max},
     };
     for (const auto& f : ints) {
       if (k == f.name) {

@@ -17,10 +17,10 @@ using I = std::int32_t;
 
 void FillPageCommandOperations() {
   FillScriptOperation("_text", [](S line) { CmdText(line); });
-  FillScriptOperation("_font", [](float scale, I weight, bool italic, bool underline, bool strikeout, S face, I red,
-                                  I green, I blue) {
-    CmdFont(scale, weight, italic, underline, strikeout, face, red, green, blue);
-  });
+  FillScriptOperation(
+      "_font", [](float scale, I weight, bool italic, bool underline, bool strikeout, S face, I red, I green, I blue) {
+        CmdFont(scale, weight, italic, underline, strikeout, face, red, green, blue);
+      });
   FillScriptOperation("_frame", [](S frame, S variant, bool force) { CmdFrame(frame, variant, force); });
   FillScriptOperation("_name", [](S name) { CmdName(name); });
   FillScriptOperation("_page", [](I page, double wait, bool read) { CmdPage(page, wait, read); });
@@ -38,10 +38,10 @@ void FillPageCommandOperations() {
   FillScriptOperation("_SetTextDrawPoint", [](I column, I row) { SetTextDrawPoint(column, row); });
   FillScriptOperation("_SetTextColumn", [](I columns) { SetTextColumn(columns); });
   FillScriptOperation("_GetTextColumn", [] { return GetTextColumn(); });
-  FillScriptOperation("_GetMsgLength", [](S text) { return static_cast<double>(GetMsgLength(text ? text : "").size()); });
-  FillScriptOperation("_SetEnterCursor", [](bool show, bool follow, bool no_sprite) {
-    SetEnterCursor(show, follow, no_sprite);
-  });
+  FillScriptOperation("_GetMsgLength",
+                      [](S text) { return static_cast<double>(GetMsgLength(text ? text : "").size()); });
+  FillScriptOperation("_SetEnterCursor",
+                      [](bool show, bool follow, bool no_sprite) { SetEnterCursor(show, follow, no_sprite); });
   FillScriptOperation("_SetCancelLabel", [](S label) { SetCancelLabelOfTop(label); });
   FillScriptOperation("_GetCancelLabel", []() -> std::optional<std::string> {
     const char* label = GetCancelLabel();

@@ -26,9 +26,7 @@ void Call(const std::function<void()>& hook) {
 LuaScript* Engine() { return GetLuaScript(); }
 
 // Whether `e` is still the engine that was up when a run began.
-bool Alive(LuaScript* e, std::uint64_t generation) {
-  return Engine() == e && LuaScriptGeneration() == generation;
-}
+bool Alive(LuaScript* e, std::uint64_t generation) { return Engine() == e && LuaScriptGeneration() == generation; }
 
 // What one call of a loop function gave back.
 struct LoopResult {
@@ -48,8 +46,7 @@ std::optional<std::string> OptionalString(lua_State* L, int index) {
 
 // Calls _ID_loop_(label), keeping the Lua type of the first result, which the plain values of
 // LuaState::CallFunction cannot tell apart for tables and functions.
-bool CallLoopFunction(LuaState& lua, const std::string& function, const std::string& label,
-                      LoopResult* out) {
+bool CallLoopFunction(LuaState& lua, const std::string& function, const std::string& label, LoopResult* out) {
   const std::vector<LuaValue> args{LuaValue(label.c_str())};
   return lua.CallFunction(function.c_str(), &args, 3, [out](lua_State* L, int first, int count) {
     out->count = count;
@@ -155,8 +152,7 @@ bool RegisterScriptEngineFunctions() {
   };
   for (const auto& [name, function] : functions)
     if (function) lua_register(L, name, function);
-  if (hooks.bind_battle_lua)
-    sorvane::lua::bind_once(L, "_sorvane::bind_to_global_for_lua", hooks.bind_battle_lua);
+  if (hooks.bind_battle_lua) sorvane::lua::bind_once(L, "_sorvane::bind_to_global_for_lua", hooks.bind_battle_lua);
   return true;
 }
 

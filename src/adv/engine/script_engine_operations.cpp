@@ -6,7 +6,6 @@
 void FillScriptEngineOperations() {
   using sorvane::script::FillScriptOperation;
   FillScriptOperation("_include", [](const char* name) -> bool { return IncludeScript(name); });
-  FillScriptOperation("_is_exist_label", [](const char* script, const char* label) -> bool {
-    return ScriptLabelExists(label, script);
-  });
+  FillScriptOperation("_is_exist_label",
+                      [](const char* script, const char* label) -> bool { return ScriptLabelExists(label, script); });
 }

@@ -6,8 +6,7 @@ namespace adv_text {
 
 std::size_t CharLength(std::string_view text) {
   if (text.empty()) return 0;
-  if (sorvane::is_cp932_lead_byte(static_cast<unsigned char>(text[0])) && text.size() >= 2 && text[1] != '\0')
-    return 2;
+  if (sorvane::is_cp932_lead_byte(static_cast<unsigned char>(text[0])) && text.size() >= 2 && text[1] != '\0') return 2;
   return 1;
 }
 

@@ -56,7 +56,7 @@ struct LineWriter {
   int y;
   int x0;
   std::string& line;
-  std::size_t start;       // bytes of `line` before this layout
+  std::size_t start;          // bytes of `line` before this layout
   std::size_t tag_bytes = 0;  // bytes of colour tags kept in `line` (they take no room)
 
   std::size_t Visible() const { return line.size() - tag_bytes; }
@@ -92,9 +92,9 @@ int LineColumns(const MessageFont& font, std::string_view text) {
   return font.Proportional() ? MeasureTextColumns(font, {}, text) : FixedColumns(font);
 }
 
-int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour,
-                      D3DCOLOR* sink, bool handle_breaks, const std::shared_ptr<MessageFont>& font, bool gradual,
-                      int line_number, int x, int y) {
+int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour, D3DCOLOR* sink,
+                      bool handle_breaks, const std::shared_ptr<MessageFont>& font, bool gradual, int line_number,
+                      int x, int y) {
   PageRecord& record = CurrentPage();
   MessageBackend* backend = GetMessageBackend();
   const MessageSizes sz = CurrentMessageSizes();
@@ -316,7 +316,8 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
   }
 
   const bool gradual = !ScenarioServices().skipAuto->IsSkipping() && !IsFastAdvance();
-  const int result = LayoutMessageText(text, consumed, line, colour, sink, true, font, gradual, record.lineCount + 1, x, y);
+  const int result =
+      LayoutMessageText(text, consumed, line, colour, sink, true, font, gradual, record.lineCount + 1, x, y);
   record.lineCount += 1;
 
   if (!m.voiceOnPage && Setting("MsgAutoNoVoiceToSkip") != 0)

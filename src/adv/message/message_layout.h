@@ -22,9 +22,9 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
 
 // The layout of the rest of a line: `line` holds what is already on it (the indent), `colour` the
 // line's colour. Returns 0 or 1 like DrawMessageLine.
-int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour,
-                      D3DCOLOR* sink, bool handle_breaks, const std::shared_ptr<MessageFont>& font, bool gradual,
-                      int line_number, int x, int y);
+int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string& line, D3DCOLOR colour, D3DCOLOR* sink,
+                      bool handle_breaks, const std::shared_ptr<MessageFont>& font, bool gradual, int line_number,
+                      int x, int y);
 
 // Characters per line for a proportional font: how much of the text (markup stripped, four spaces
 // appended) fits the width of the text column.

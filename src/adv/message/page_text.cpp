@@ -19,9 +19,8 @@ bool SameFontDesc(const LOGFONTA& a, const LOGFONTA& b) {
   return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&
          a.lfOrientation == b.lfOrientation && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic &&
          a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfCharSet == b.lfCharSet &&
-         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision &&
-         a.lfQuality == b.lfQuality && a.lfPitchAndFamily == b.lfPitchAndFamily &&
-         std::strncmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
+         a.lfOutPrecision == b.lfOutPrecision && a.lfClipPrecision == b.lfClipPrecision && a.lfQuality == b.lfQuality &&
+         a.lfPitchAndFamily == b.lfPitchAndFamily && std::strncmp(a.lfFaceName, b.lfFaceName, sizeof a.lfFaceName) == 0;
 }
 
 namespace {
@@ -85,7 +84,8 @@ bool DrawPageText(const std::string& source) {
   }
 
   const std::uint32_t after = m.autoWait;
-  if (before < after) m.autoWait = before + std::max<std::uint32_t>(after - before, std::max<std::uint32_t>(200, interval));
+  if (before < after)
+    m.autoWait = before + std::max<std::uint32_t>(after - before, std::max<std::uint32_t>(200, interval));
 
   if (!ok) {
     DebugPrintf("%s", "");

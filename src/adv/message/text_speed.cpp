@@ -4,7 +4,7 @@
 #include "app/settings/main_settings.h"
 
 double TextSpeedDelay(int speed) {
-  static constexpr double kDelay[13] = {0.115, 0.095, 0.08, 0.065, 0.05, 0.04, 0.03,
+  static constexpr double kDelay[13] = {0.115, 0.095, 0.08, 0.065, 0.05,   0.04, 0.03,
                                         0.02,  0.015, 0.01, 0.005, 0.0025, 0.0};
   if (speed < 0) speed = 0;
   if (speed > 12) speed = 12;

@@ -19,9 +19,7 @@ FadeData g_fade[kPageRecordCount][6];
 
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
 
-float StartClock(bool immediate) {
-  return (immediate || Setting("AdvEffectEnable") == 0) ? 0.0f : kWindowFadeSeconds;
-}
+float StartClock(bool immediate) { return (immediate || Setting("AdvEffectEnable") == 0) ? 0.0f : kWindowFadeSeconds; }
 
 bool TwoWindows() { return GetSystemFlag(kFlagTwoWindows); }
 

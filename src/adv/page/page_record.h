@@ -48,9 +48,9 @@ struct PageRecord {
   std::int32_t frameX = 0, frameY = 0;
   std::int32_t markX = 0, markY = 0;  // enter cursor; markY 0 = the frame is not loaded yet
   std::int32_t nameX = 0;
-  std::int32_t textTop = 0;   // row of the speaker name
+  std::int32_t textTop = 0;  // row of the speaker name
   std::int32_t textLeft = 0;
-  std::int32_t nameTop = 0;   // row where the text lines start; 0 = layout not written
+  std::int32_t nameTop = 0;                 // row where the text lines start; 0 = layout not written
   std::int32_t windowX = -1, windowY = -1;  // both negative: the default position
   std::uint8_t nameAlign = 0;
 

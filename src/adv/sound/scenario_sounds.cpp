@@ -131,7 +131,8 @@ void CmdPlaysound(const char* file, const char* name, int volume, std::int32_t l
   if (!file || !NameStaysInFolder(file, "_playsound")) return;
   const std::string path = SoundPath(file);
   if (path.empty()) return;
-  CountedRef<DSSound> sound = CountedRef<DSSound>::Adopt(device->CreateWaveBuffer(path.c_str(), DSBCAPS_CTRLVOLUME, 0, 1.0f));
+  CountedRef<DSSound> sound =
+      CountedRef<DSSound>::Adopt(device->CreateWaveBuffer(path.c_str(), DSBCAPS_CTRLVOLUME, 0, 1.0f));
   if (!sound) return;
   sound->SetKind(DSSound::kKindSound);
   sound->SetVolumePercent(volume);

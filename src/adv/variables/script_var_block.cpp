@@ -44,9 +44,7 @@ bool WalkBlock(std::span<const std::uint8_t> bytes, Visit&& visit) {
           fault = "the values of an entry run past the block end";
           break;
         }
-        visit(std::string_view(reinterpret_cast<const char*>(start),
-                               static_cast<std::size_t>(zero - start)),
-              values);
+        visit(std::string_view(reinterpret_cast<const char*>(start), static_cast<std::size_t>(zero - start)), values);
         pos = values + kValuesSize;
       }
     }

@@ -42,8 +42,8 @@ std::int32_t GetVar(std::string_view name) { return Find(ScriptVariables(), name
 
 double GetVarF(std::string_view name) {
   const ScriptVarRecord record = Find(ScriptVariables(), name);
-  const std::uint64_t bits = (std::uint64_t{static_cast<std::uint32_t>(record.second)} << 32) |
-                             static_cast<std::uint32_t>(record.first);
+  const std::uint64_t bits =
+      (std::uint64_t{static_cast<std::uint32_t>(record.second)} << 32) | static_cast<std::uint32_t>(record.first);
   return std::bit_cast<double>(bits);
 }
 
@@ -51,9 +51,7 @@ std::int32_t GetVarB1st(std::string_view name) { return Find(ScriptVariables(), 
 std::int32_t GetVarB2nd(std::string_view name) { return Find(ScriptVariables(), name).second; }
 ScriptVarRecord GetVarRecord(std::string_view name) { return Find(ScriptVariables(), name); }
 
-void SetVar(std::string_view name, std::int32_t value) {
-  Store(ScriptVariables(), name, {value, 0});
-}
+void SetVar(std::string_view name, std::int32_t value) { Store(ScriptVariables(), name, {value, 0}); }
 
 void SetVarF(std::string_view name, double value) {
   const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -66,9 +64,7 @@ void SetVarB(std::string_view name, std::int32_t first, std::int32_t second) {
   Store(ScriptVariables(), name, {first, second});
 }
 
-void SetVarRecord(std::string_view name, ScriptVarRecord record) {
-  Store(ScriptVariables(), name, record);
-}
+void SetVarRecord(std::string_view name, ScriptVarRecord record) { Store(ScriptVariables(), name, record); }
 
 bool HasVar(std::string_view name) { return ScriptVariables().contains(name); }
 
@@ -78,9 +74,7 @@ void EraseVar(std::string_view name) {
 }
 
 std::int32_t GetGlobalVar(std::string_view name) { return Find(GlobalVariables(), name).first; }
-void SetGlobalVar(std::string_view name, std::int32_t value) {
-  Store(GlobalVariables(), name, {value, 0});
-}
+void SetGlobalVar(std::string_view name, std::int32_t value) { Store(GlobalVariables(), name, {value, 0}); }
 bool HasGlobalVar(std::string_view name) { return GlobalVariables().contains(name); }
 
 void AddMemoryVarName(std::string_view name) {

@@ -41,13 +41,11 @@ void FillScriptVariableOperations() {
     if (name) EraseVar(name);
   });
   FillScriptOperation("InitGlobalVar", [] { GlobalVariables().clear(); });
-  FillScriptOperation("GetGlobalVar",
-                      ReadNamed([](std::string_view n) { return GetGlobalVar(n); }));
+  FillScriptOperation("GetGlobalVar", ReadNamed([](std::string_view n) { return GetGlobalVar(n); }));
   FillScriptOperation("SetGlobalVar", [](const char* name, std::int32_t value) {
     if (name) SetGlobalVar(name, value);
   });
-  FillScriptOperation("HasGlobalVar",
-                      ReadNamed([](std::string_view n) { return HasGlobalVar(n); }));
+  FillScriptOperation("HasGlobalVar", ReadNamed([](std::string_view n) { return HasGlobalVar(n); }));
   FillScriptOperation("_AddMemoryVerName", [](const char* name) {
     if (name) AddMemoryVarName(name);
   });

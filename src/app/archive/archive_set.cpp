@@ -13,8 +13,7 @@ namespace {
 // The number of a name "game<digits>.pak" (any case), or -1.
 int ArchiveNumber(const std::string& filename) {
   std::string name = files::FoldCase(filename);
-  if (name.size() < 9 || name.compare(0, 4, "game") != 0 || name.compare(name.size() - 4, 4, ".pak") != 0)
-    return -1;
+  if (name.size() < 9 || name.compare(0, 4, "game") != 0 || name.compare(name.size() - 4, 4, ".pak") != 0) return -1;
   std::string digits = name.substr(4, name.size() - 8);
   if (digits.empty() || digits.size() > 6) return -1;
   for (char c : digits)

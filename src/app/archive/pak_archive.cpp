@@ -33,8 +33,7 @@ std::unique_ptr<PakArchive> PakArchive::Open(const std::filesystem::path& path, 
     DebugPrintf("PAK: cannot open %s", path.c_str());
     return nullptr;
   }
-  std::unique_ptr<PakArchive> archive(
-      new PakArchive(path, number, fd, static_cast<std::uint64_t>(st.st_size)));
+  std::unique_ptr<PakArchive> archive(new PakArchive(path, number, fd, static_cast<std::uint64_t>(st.st_size)));
   archive->loader_ = std::thread([a = archive.get()] { a->LoadIndex(); });
   return archive;
 }
@@ -98,8 +97,7 @@ void PakArchive::LoadIndex() {
       const std::uint8_t* packed = Bytes(header->index_offset, header->index_packed_size, scratch);
       if (!packed) {
         error = "cannot read the index";
-      } else if (const std::uint32_t crc = PakChecksum(packed, header->index_packed_size);
-                 crc != header->index_crc) {
+      } else if (const std::uint32_t crc = PakChecksum(packed, header->index_packed_size); crc != header->index_crc) {
         error = ChecksumError("index", header->index_crc, crc);
       } else if (!RawInflate(packed, header->index_packed_size, index.data(), index.size())) {
         error = "broken index";

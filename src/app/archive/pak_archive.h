@@ -56,7 +56,7 @@ class PakArchive {
   int number_;
   int fd_;
   std::uint64_t file_size_;
-  const std::uint8_t* map_ = nullptr;  // the whole file, or null when it could not be mapped
+  const std::uint8_t* map_ = nullptr;                  // the whole file, or null when it could not be mapped
   std::unordered_map<std::string, PakEntry> entries_;  // written only by the loader
 
   mutable std::mutex mutex_;

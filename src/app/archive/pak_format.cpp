@@ -64,8 +64,8 @@ std::vector<std::uint8_t> EncodePakIndex(const std::vector<PakEntry>& entries) {
   return out;
 }
 
-bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t count,
-                    std::vector<PakEntry>* entries, std::string* error) {
+bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t count, std::vector<PakEntry>* entries,
+                    std::string* error) {
   le_reader in({bytes, size});
   entries->clear();
   // The smallest record bounds what a stated count may reserve.
@@ -103,8 +103,7 @@ bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t c
 }
 
 bool CheckPakEntry(const PakEntry& entry, std::uint64_t file_size, std::string* error) {
-  if (entry.offset < kPakHeaderSize || entry.offset > file_size ||
-      entry.stored_size > file_size - entry.offset) {
+  if (entry.offset < kPakHeaderSize || entry.offset > file_size || entry.stored_size > file_size - entry.offset) {
     *error = "data outside the file";
     return false;
   }

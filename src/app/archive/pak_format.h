@@ -54,8 +54,8 @@ std::optional<PakHeader> DecodePakHeader(const std::uint8_t* bytes, std::size_t 
 std::vector<std::uint8_t> EncodePakIndex(const std::vector<PakEntry>& entries);
 // Reads `count` records; false (with the reason) when the records run past the end, leave bytes
 // over, or a name is empty or too long.
-bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t count,
-                    std::vector<PakEntry>* entries, std::string* error);
+bool DecodePakIndex(const std::uint8_t* bytes, std::size_t size, std::uint32_t count, std::vector<PakEntry>* entries,
+                    std::string* error);
 
 // Whether an entry's data lie inside a file of `file_size` bytes (after the header) and its
 // stated sizes fit its flags. False with the reason.

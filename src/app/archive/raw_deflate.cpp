@@ -24,10 +24,8 @@ std::optional<std::vector<std::uint8_t>> RawDeflate(const void* data, std::size_
   return out;
 }
 
-bool RawInflate(const void* packed, std::size_t packed_size, std::uint8_t* out, std::size_t out_size,
-                bool whole) {
-  if (packed_size > std::numeric_limits<uInt>::max() || out_size > std::numeric_limits<uInt>::max())
-    return false;
+bool RawInflate(const void* packed, std::size_t packed_size, std::uint8_t* out, std::size_t out_size, bool whole) {
+  if (packed_size > std::numeric_limits<uInt>::max() || out_size > std::numeric_limits<uInt>::max()) return false;
   z_stream stream{};
   if (inflateInit2(&stream, -15) != Z_OK) return false;
   stream.next_in = static_cast<Bytef*>(const_cast<void*>(packed));

@@ -17,8 +17,7 @@ std::optional<std::vector<std::uint8_t>> Refuse(std::size_t* unpacked_size, cons
 
 }  // namespace
 
-std::vector<std::uint8_t> CompressBlock(int level, const void* data, std::size_t count,
-                                        std::size_t* packed_size) {
+std::vector<std::uint8_t> CompressBlock(int level, const void* data, std::size_t count, std::size_t* packed_size) {
   if (packed_size) *packed_size = 0;
   if (count > std::numeric_limits<std::uint32_t>::max()) return {};
   auto stream = sorvane::archive::RawDeflate(data, count, level);
@@ -35,8 +34,7 @@ std::vector<std::uint8_t> CompressBlock(int level, const void* data, std::size_t
 }
 
 std::optional<std::vector<std::uint8_t>> UncompressBlock(const void* block, std::size_t block_size,
-                                                         std::size_t* unpacked_size,
-                                                         std::size_t max_unpacked) {
+                                                         std::size_t* unpacked_size, std::size_t max_unpacked) {
   const auto* bytes = static_cast<const std::uint8_t*>(block);
   if (bytes == nullptr || block_size < kZfHeaderSize) return Refuse(unpacked_size, "block too short.");
   if (bytes[0] != 'Z' || bytes[1] != 'F') return Refuse(unpacked_size, "not a ZF block.");

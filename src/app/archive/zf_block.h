@@ -14,8 +14,7 @@ inline constexpr std::size_t kZfHeaderSize = 12;
 
 // Packs `count` bytes at the zlib level (-1 = zlib's default). The whole block is returned and its
 // byte count stored in *packed_size (when given); empty (and size 0) on failure.
-std::vector<std::uint8_t> CompressBlock(int level, const void* data, std::size_t count,
-                                        std::size_t* packed_size);
+std::vector<std::uint8_t> CompressBlock(int level, const void* data, std::size_t count, std::size_t* packed_size);
 
 // Unpacks a block of `block_size` bytes. Refused (nullopt, logged): a block shorter than its
 // header, another magic or version, a packed size beyond the bytes present, an unpacked size over

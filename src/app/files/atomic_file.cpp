@@ -41,8 +41,7 @@ bool WriteFileAtomic(const std::filesystem::path& target, const FileWriter& writ
   std::string temp = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
-    DebugPrintf("WriteFileAtomic: cannot create a temporary file for %s: %s", target.c_str(),
-                std::strerror(errno));
+    DebugPrintf("WriteFileAtomic: cannot create a temporary file for %s: %s", target.c_str(), std::strerror(errno));
     return false;
   }
   // Keep the old file's permissions; a new file gets the usual ones.

@@ -110,9 +110,12 @@ std::string FoldCase(std::string_view name) {
 
 const std::filesystem::path& RootPath(const FileRoots& roots, RootKind kind) {
   switch (kind) {
-    case RootKind::User: return roots.user;
-    case RootKind::Config: return roots.config;
-    case RootKind::Content: break;
+    case RootKind::User:
+      return roots.user;
+    case RootKind::Config:
+      return roots.config;
+    case RootKind::Content:
+      break;
   }
   return roots.content;
 }
@@ -155,8 +158,7 @@ std::optional<ContentName> ResolveName(std::string_view name, RootKind base, con
   return result;
 }
 
-std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& root,
-                                                         std::string_view relative) {
+std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& root, std::string_view relative) {
   std::error_code ec;
   // Most names are written in the case they have on disk: one look settles those.
   std::filesystem::path exact_whole = relative.empty() ? root : root / relative;

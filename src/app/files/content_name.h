@@ -37,8 +37,7 @@ const std::filesystem::path& RootPath(const FileRoots& roots, RootKind kind);
 
 // Finds an existing file or folder matching the relative name, each component compared without
 // regard to case (an exact match is tried first). nullopt when some component is missing.
-std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& root,
-                                                         std::string_view relative);
+std::optional<std::filesystem::path> FindCaseInsensitive(const std::filesystem::path& root, std::string_view relative);
 
 // '\\' turned into '/', except where it is the trail byte of a double-byte (CP932) character.
 std::string MapSeparators(std::string_view name);

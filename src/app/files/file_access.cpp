@@ -198,12 +198,8 @@ int LocateFileW(const std::string& path, FileInformation* info, int* in_archive)
   return LocateFile(path, info, in_archive);
 }
 
-FileBuffer LoadFile(const std::string& path, std::size_t* size, std::size_t max) {
-  return Load(path, size, max);
-}
-FileBuffer LoadFileW(const std::string& path, std::size_t* size, std::size_t max) {
-  return Load(path, size, max);
-}
+FileBuffer LoadFile(const std::string& path, std::size_t* size, std::size_t max) { return Load(path, size, max); }
+FileBuffer LoadFileW(const std::string& path, std::size_t* size, std::size_t max) { return Load(path, size, max); }
 FileBuffer LoadFileObject(const std::string& path) { return Load(path, nullptr, 0); }
 FileBuffer LoadFileObjectW(const std::string& path) { return Load(path, nullptr, 0); }
 

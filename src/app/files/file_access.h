@@ -44,5 +44,4 @@ FileBuffer LoadFileObjectW(const std::string& path);
 // folders are written; missing folders below the user folder are made. True when written.
 bool SaveFileW(std::size_t count, bool durable, const std::string& path, const void* data);
 // The same with a writer that produces the bytes; the target is replaced only when it succeeds.
-bool WriteFileAtomicW(const std::string& path, const sorvane::files::FileWriter& writer,
-                      bool durable = true);
+bool WriteFileAtomicW(const std::string& path, const sorvane::files::FileWriter& writer, bool durable = true);

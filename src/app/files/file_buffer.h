@@ -13,8 +13,7 @@ class FileBuffer {
 
   FileBuffer() = default;
   // Room for `size` bytes (left uninitialised) and the zero tail.
-  explicit FileBuffer(std::size_t size)
-      : bytes_(new std::uint8_t[size + kZeroTail]), size_(size) {
+  explicit FileBuffer(std::size_t size) : bytes_(new std::uint8_t[size + kZeroTail]), size_(size) {
     for (std::size_t i = 0; i < kZeroTail; ++i) bytes_[size + i] = 0;
   }
 

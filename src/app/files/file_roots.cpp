@@ -26,8 +26,7 @@ std::filesystem::path Normalised(const std::filesystem::path& p) {
   if (ec) absolute = p;
   std::filesystem::path normal = absolute.lexically_normal();
   // No trailing separator, so prefixes compare component by component.
-  if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path())
-    normal = normal.parent_path();
+  if (!normal.has_filename() && normal.has_parent_path() && normal != normal.root_path()) normal = normal.parent_path();
   return normal;
 }
 

@@ -113,9 +113,10 @@ std::shared_ptr<const LooseIndex> IndexOf(const std::filesystem::path& content_r
 void IndexContentFiles(const std::filesystem::path& content_root) {
   auto index = std::make_shared<const LooseIndex>(content_root);
   if (!index->complete())
-    DebugPrintf("Loose files: the game folder %s could not be indexed whole (over %zu files or unreadable); "
-                "names are looked up on the disk.",
-                content_root.c_str(), LooseIndex::kMaxFiles);
+    DebugPrintf(
+        "Loose files: the game folder %s could not be indexed whole (over %zu files or unreadable); "
+        "names are looked up on the disk.",
+        content_root.c_str(), LooseIndex::kMaxFiles);
   std::lock_guard lock(g_mutex);
   g_index = std::move(index);
 }

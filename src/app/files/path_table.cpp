@@ -19,43 +19,43 @@ constexpr BaseFolder U = BaseFolder::User;
 // Kinds the game names are as it uses them; the others (marked "ours") are spare rows of the
 // original's table, filled so that every kind has a sensible place. docs/formats.md lists them.
 constexpr FILEPATHINFO kNarrowRows[] = {
-    {0, false, P, "%s", "", -1},                          // a plain name in the game folder
-    {1, true, P, "game%02d", ".pak", -1},                 // packed archives
-    {2, false, P, "music\\bgm%02da", ".wav", -1},         // music, by number
-    {3, true, P, "movie\\%s", ".wmv", -1},                // movies
-    {4, false, P, "doc\\%s", ".txt", -1},                 // documents (ours)
-    {5, false, P, "data\\%s", ".dat", -1},                // data files and tables
-    {6, false, P, "sprite\\%s", ".spr", -1},              // sprite animations
-    {7, false, P, "script\\%s", ".scb", 8},               // compiled scenario scripts
-    {8, false, P, "script\\%s", ".lua", -1},              // scenario script sources
-    {9, false, P, "sound\\%s", ".ogg", 10},               // sound cues
+    {0, false, P, "%s", "", -1},                   // a plain name in the game folder
+    {1, true, P, "game%02d", ".pak", -1},          // packed archives
+    {2, false, P, "music\\bgm%02da", ".wav", -1},  // music, by number
+    {3, true, P, "movie\\%s", ".wmv", -1},         // movies
+    {4, false, P, "doc\\%s", ".txt", -1},          // documents (ours)
+    {5, false, P, "data\\%s", ".dat", -1},         // data files and tables
+    {6, false, P, "sprite\\%s", ".spr", -1},       // sprite animations
+    {7, false, P, "script\\%s", ".scb", 8},        // compiled scenario scripts
+    {8, false, P, "script\\%s", ".lua", -1},       // scenario script sources
+    {9, false, P, "sound\\%s", ".ogg", 10},        // sound cues
     {10, false, P, "sound\\%s", ".wav", -1},
-    {11, false, P, "voice\\%s", ".ogg", 12},              // voices
+    {11, false, P, "voice\\%s", ".ogg", 12},  // voices
     {12, false, P, "voice\\%s", ".wav", -1},
-    {13, false, P, "shader\\%s", ".fxo", 14},             // effects
+    {13, false, P, "shader\\%s", ".fxo", 14},  // effects
     {14, false, P, "shader\\%s", ".fx", -1},
-    {15, false, P, "articulated\\%s", ".sspj", 16},       // SpriteStudio projects
+    {15, false, P, "articulated\\%s", ".sspj", 16},  // SpriteStudio projects
     {16, false, P, "articulated\\%s", ".bpj", -1},
-    {17, false, P, "model\\%s", ".model.json", -1},       // Live2D model settings
-    {18, false, P, "bmp\\%s", ".png", 19},                // pictures
+    {17, false, P, "model\\%s", ".model.json", -1},  // Live2D model settings
+    {18, false, P, "bmp\\%s", ".png", 19},           // pictures
     {19, false, P, "bmp\\%s", ".jpg", -1},
-    {20, false, P, "bmp\\effect\\%s", ".png", -1},        // effect pictures
-    {21, false, P, "mesh\\%s", ".x", -1},                 // meshes and model figures
-    {22, false, P, "mesh\\map\\%s", ".x", -1},            // map meshes
-    {23, false, P, "mesh\\map\\%s", ".txt", -1},          // field definitions (ours)
-    {24, false, P, "mesh\\%s", ".txt", -1},               // mesh material texts (ours)
-    {25, false, P, "mesh\\obj\\%s", ".x", -1},            // object meshes
-    {26, false, P, "mesh\\enemy\\%s", ".x", -1},          // enemy meshes
-    {27, false, P, "mesh\\effect\\%s", ".x", -1},         // effect meshes
-    {28, false, P, "bmp\\effect\\%s", ".jpg", -1},        // effect pictures in JPEG (ours)
+    {20, false, P, "bmp\\effect\\%s", ".png", -1},  // effect pictures
+    {21, false, P, "mesh\\%s", ".x", -1},           // meshes and model figures
+    {22, false, P, "mesh\\map\\%s", ".x", -1},      // map meshes
+    {23, false, P, "mesh\\map\\%s", ".txt", -1},    // field definitions (ours)
+    {24, false, P, "mesh\\%s", ".txt", -1},         // mesh material texts (ours)
+    {25, false, P, "mesh\\obj\\%s", ".x", -1},      // object meshes
+    {26, false, P, "mesh\\enemy\\%s", ".x", -1},    // enemy meshes
+    {27, false, P, "mesh\\effect\\%s", ".x", -1},   // effect meshes
+    {28, false, P, "bmp\\effect\\%s", ".jpg", -1},  // effect pictures in JPEG (ours)
 };
 
 constexpr FILEPATHINFO kWideRows[] = {
-    {0, true, U, "%s", "", -1},                 // a name in the user folder
+    {0, true, U, "%s", "", -1},                  // a name in the user folder
     {1, true, U, "save\\save%03d", ".dat", -1},  // numbered save files
-    {2, true, U, "save\\%s", "", -1},           // other files of the save folder
-    {3, true, U, "temp\\%s", "", -1},           // temporary files
-    {4, true, U, "edit\\%s", "", -1},           // edit files
+    {2, true, U, "save\\%s", "", -1},            // other files of the save folder
+    {3, true, U, "temp\\%s", "", -1},            // temporary files
+    {4, true, U, "edit\\%s", "", -1},            // edit files
 };
 
 const FilePathTable kNarrowTable{kNarrowRows};

@@ -122,8 +122,7 @@ bool SettingsStore::WriteDword(std::string_view section, std::string_view name, 
   return Store(section, name, value);
 }
 
-bool SettingsStore::WriteBinary(std::string_view section, std::string_view name, const void* data,
-                                std::size_t size) {
+bool SettingsStore::WriteBinary(std::string_view section, std::string_view name, const void* data, std::size_t size) {
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   return Store(section, name, std::vector<std::uint8_t>(bytes, bytes + size));
 }
@@ -177,8 +176,10 @@ bool SettingsStore::Parse(std::string_view text, std::string* error) {
       Section* existing = nullptr;
       for (Section& s : sections)
         if (SameName(s.name, *name)) existing = &s;
-      if (existing == nullptr) sections.push_back(Section{*name, {}});
-      else std::rotate(existing, existing + 1, sections.data() + sections.size());
+      if (existing == nullptr)
+        sections.push_back(Section{*name, {}});
+      else
+        std::rotate(existing, existing + 1, sections.data() + sections.size());
       continue;
     }
     if (sections.empty()) return fail("value outside a section");
@@ -260,8 +261,10 @@ bool SettingsStore::Save() {
   std::string text = Serialise();
   bool ok = files::WriteFileAtomic(
       file_, [&](files::FileSink& sink) { return sink.Write(text.data(), text.size()); }, true);
-  if (ok) dirty_ = false;
-  else DebugPrintf("Settings: cannot write %s", file_.c_str());
+  if (ok)
+    dirty_ = false;
+  else
+    DebugPrintf("Settings: cannot write %s", file_.c_str());
   return ok;
 }
 

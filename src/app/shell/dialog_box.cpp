@@ -34,7 +34,6 @@ HRESULT EnableDialogBox(bool on) {
     if (h.disguise_marks) h.disguise_marks(false);
   }
   if (hr < 0 || hr == S_FALSE)
-    DebugPrintf("EnableDialogBox(%s): %s: %s", on ? "true" : "false", hr < 0 ? "error" : "warning",
-                D3DErrorText(hr));
+    DebugPrintf("EnableDialogBox(%s): %s: %s", on ? "true" : "false", hr < 0 ? "error" : "warning", D3DErrorText(hr));
   return hr;
 }

@@ -24,8 +24,8 @@ bool FitStoredWindowSize(MainSettings& values, int limit_width, int limit_height
       width <= static_cast<DWORD>(limit_width) && height <= static_cast<DWORD>(limit_height))
     return true;
   set_default_size(values);
-  DebugPrintf("Settings: the stored window size %u x %u does not fit in %d x %d: using %u x %u.",
-              width, height, limit_width, limit_height, values.Get("ScreenWidth"), values.Get("ScreenHeight"));
+  DebugPrintf("Settings: the stored window size %u x %u does not fit in %d x %d: using %u x %u.", width, height,
+              limit_width, limit_height, values.Get("ScreenWidth"), values.Get("ScreenHeight"));
   return false;
 }
 

@@ -100,8 +100,8 @@ void RegisterToplevelDraw(const void* object, std::function<void()> callback) {
       std::vector<toplevel_entry_t> list = toplevel_list();
       for (auto& e : list) {
         const auto& live = toplevel_list();
-        bool registered = std::any_of(live.begin(), live.end(),
-                                      [&](const toplevel_entry_t& x) { return x.object == e.object; });
+        bool registered =
+            std::any_of(live.begin(), live.end(), [&](const toplevel_entry_t& x) { return x.object == e.object; });
         if (registered) e.callback();
       }
     });

@@ -71,19 +71,19 @@ enum overlay_order : int {
 
 // What a frame needs from the device and the other subsystems. Every member may be left empty.
 struct frame_services_t {
-  std::function<bool()> movie_playing;      // while true the frame only runs movie_frame
-  std::function<void()> movie_frame;        // turns pad buttons into the skip key
-  std::function<void()> before_scene;       // e.g. clearing the balloons' per-frame mark
-  std::function<bool()> device_ready;       // false: the device is lost and this frame is skipped
+  std::function<bool()> movie_playing;  // while true the frame only runs movie_frame
+  std::function<void()> movie_frame;    // turns pad buttons into the skip key
+  std::function<void()> before_scene;   // e.g. clearing the balloons' per-frame mark
+  std::function<bool()> device_ready;   // false: the device is lost and this frame is skipped
   std::function<void()> poll_input;
   slot_list_t<std::function<void(double)>> advance;
   std::function<bool()> begin_scene;
-  std::function<void()> clear_black;        // clears the target to opaque black
-  std::function<bool()> script_holds_frame; // the script engine holds at least one frame
+  std::function<void()> clear_black;         // clears the target to opaque black
+  std::function<bool()> script_holds_frame;  // the script engine holds at least one frame
   slot_list_t<std::function<void()>> overlays;
-  std::function<void()> after_draw;         // e.g. capturing a save thumbnail
+  std::function<void()> after_draw;  // e.g. capturing a save thumbnail
   std::function<void()> end_scene;
-  std::function<bool()> before_present;     // false skips the present
+  std::function<bool()> before_present;  // false skips the present
   std::function<void()> present;
 };
 

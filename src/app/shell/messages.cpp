@@ -53,16 +53,36 @@ void handle_command(WPARAM wparam) {
   int high = HIWORD(wparam);
   if (ask(h.disguise_shown) && id != kCmdExit && id != kCmdDisguise && id != kCmdDisguiseAlt) return;
   switch (id) {
-    case kCmdQuickLoad: call(h.run_save_load_command, kCmdLoadFirst, 1, -1); return;
-    case kCmdQuickSave: call(h.run_save_load_command, kCmdSaveFirst, -1, -1); return;
-    case kCmdReturnToTitle: call(h.run_restart_flow); return;
-    case kCmdExit: PostMessage(main_window, WM_CLOSE, 0, 0); return;
-    case kCmdToggleFullScreen: call(h.toggle_full_screen); return;
-    case kCmdSkip: if (ask(h.can_skip)) call(h.toggle_skip); return;
-    case kCmdAuto: if (ask(h.can_auto)) call(h.toggle_auto); return;
-    case kCmdBacklog: if (ask(h.can_open_backlog)) call(h.open_backlog); return;
-    case kCmdSystemMenu: call(h.play_se, ask(h.toggle_system_menu) ? "se001" : "se003"); return;
-    case kCmdRestartGame: call(h.restart_game); return;
+    case kCmdQuickLoad:
+      call(h.run_save_load_command, kCmdLoadFirst, 1, -1);
+      return;
+    case kCmdQuickSave:
+      call(h.run_save_load_command, kCmdSaveFirst, -1, -1);
+      return;
+    case kCmdReturnToTitle:
+      call(h.run_restart_flow);
+      return;
+    case kCmdExit:
+      PostMessage(main_window, WM_CLOSE, 0, 0);
+      return;
+    case kCmdToggleFullScreen:
+      call(h.toggle_full_screen);
+      return;
+    case kCmdSkip:
+      if (ask(h.can_skip)) call(h.toggle_skip);
+      return;
+    case kCmdAuto:
+      if (ask(h.can_auto)) call(h.toggle_auto);
+      return;
+    case kCmdBacklog:
+      if (ask(h.can_open_backlog)) call(h.open_backlog);
+      return;
+    case kCmdSystemMenu:
+      call(h.play_se, ask(h.toggle_system_menu) ? "se001" : "se003");
+      return;
+    case kCmdRestartGame:
+      call(h.restart_game);
+      return;
     case kCmdDisguise:
     case kCmdDisguiseAlt:
       if (id == kCmdDisguiseAlt && !ask(h.disguise_shown)) return;
@@ -71,7 +91,8 @@ void handle_command(WPARAM wparam) {
         if (!ask(h.disguise_shown)) FramesSuspended = false;
       }
       return;
-    default: break;
+    default:
+      break;
   }
   if (id >= kCmdDisplayFirst && id <= kCmdDisplayLast) {
     call(h.display_settings, id);

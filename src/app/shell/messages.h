@@ -16,11 +16,11 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_COMMAND = 0x0111;
 constexpr UINT WM_USER = 0x0400;
 
-constexpr UINT kMsgQuitNow = 1034;          // ends the program at once
+constexpr UINT kMsgQuitNow = 1034;  // ends the program at once
 constexpr UINT kMsgTrayIcon = 1035;
-constexpr UINT kMsgWait = 1036;             // wparam milliseconds
-constexpr UINT kMsgSettingsChanged = 0x416; // the active core runs its message hooks
-constexpr UINT kMsgTextInput = 1047;        // shows the text input for a pending request
+constexpr UINT kMsgWait = 1036;              // wparam milliseconds
+constexpr UINT kMsgSettingsChanged = 0x416;  // the active core runs its message hooks
+constexpr UINT kMsgTextInput = 1047;         // shows the text input for a pending request
 
 constexpr WPARAM VK_SHIFT = 0x10;
 constexpr WPARAM VK_PAUSE = 0x13;

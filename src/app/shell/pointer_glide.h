@@ -17,8 +17,8 @@ extern pointer_glide_target_t PointerGlideTarget;
 struct pointer_glide_io_t {
   std::function<bool(double* x, double* y)> pointer;  // current pointer in client pixels
   std::function<void(int x, int y)> warp;
-  std::function<bool()> auto_move;                    // the CursorAutoMove setting
-  std::function<int()> speed;                         // the CursorSpeed setting
+  std::function<bool()> auto_move;  // the CursorAutoMove setting
+  std::function<int()> speed;       // the CursorSpeed setting
 };
 
 // Advances the glide by dt seconds.

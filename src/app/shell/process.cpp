@@ -10,9 +10,7 @@ std::vector<CProcess*>& stack() {
 std::uint64_t next_serial = 1;
 }  // namespace
 
-CProcess::CProcess(const char* name) : name_(name ? name : ""), serial_(next_serial++) {
-  stack().push_back(this);
-}
+CProcess::CProcess(const char* name) : name_(name ? name : ""), serial_(next_serial++) { stack().push_back(this); }
 
 CProcess::~CProcess() {
   auto& s = stack();

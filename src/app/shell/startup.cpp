@@ -127,8 +127,10 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   DebugPrintf("ExecutePath: %s", executable ? executable : "");
   DebugPrintf("WritePath: %s", roots.user.string().c_str());
   DebugPrintf("LogPath: %s", LogFilePath().string().c_str());
-  if (crashed) DebugPrintf("The previous run did not end cleanly: starting in safe mode.");
-  else if (options.safe_mode) DebugPrintf("Safe mode was asked for (--safe-mode).");
+  if (crashed)
+    DebugPrintf("The previous run did not end cleanly: starting in safe mode.");
+  else if (options.safe_mode)
+    DebugPrintf("Safe mode was asked for (--safe-mode).");
 
   sorvane::archive::MountArchives(roots.content);
   LogSystemInfo();

@@ -68,7 +68,7 @@ std::string OsNameFromOsRelease(std::string_view text) {
 system_info_t GatherSystemInfo() {
   system_info_t info;
   std::string os = OsNameFromOsRelease(ReadText("/etc/os-release"));
-  struct utsname uts{};
+  struct utsname uts {};
   if (uname(&uts) == 0) {
     const std::string kernel = std::string(uts.sysname) + " " + uts.release + " " + uts.machine;
     os = os.empty() ? kernel : os + " (" + kernel + ")";

@@ -9,7 +9,8 @@ std::function<void(std::shared_ptr<INPUTTEXTINFO>)> screen;
 }  // namespace
 
 std::shared_ptr<INPUTTEXTINFO> RequestTextInput(const std::string& prompt, const std::string& text) {
-  if (auto older = pending.lock(); older && older->state == INPUTTEXTINFO::kNew) older->state = INPUTTEXTINFO::kCancelled;
+  if (auto older = pending.lock(); older && older->state == INPUTTEXTINFO::kNew)
+    older->state = INPUTTEXTINFO::kCancelled;
   auto request = std::make_shared<INPUTTEXTINFO>();
   request->prompt = prompt;
   request->text = text;

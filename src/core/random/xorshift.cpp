@@ -42,13 +42,15 @@ std::uint32_t xorshift_t<32>::uniform_below_in(std::uint32_t& state, std::uint32
 }
 
 std::int32_t xorshift_t<32>::uniform_int_in(std::uint32_t& state, std::int32_t a, std::int32_t b) {
-  return signed_inclusive(a, b, [&state] { return draw(state); }, 0x7FFFFFFFu);
+  return signed_inclusive(
+      a, b, [&state] { return draw(state); }, 0x7FFFFFFFu);
 }
 
 xorshift_t<64>::xorshift_t() { set_state(random_seed64()); }
 
 std::int32_t xorshift_t<64>::uniform_int(std::int32_t a, std::int32_t b) {
-  return signed_inclusive(a, b, [this] { return next32(); }, 0xFFFFFFFFu);
+  return signed_inclusive(
+      a, b, [this] { return next32(); }, 0xFFFFFFFFu);
 }
 
 xorshift_t<128>::xorshift_t() {
@@ -84,7 +86,8 @@ double shared_uniform_double(double low, double high) { return shared_state().un
 
 std::int32_t shared_uniform_int(std::int32_t lo, std::int32_t hi) {
   xorshift_t<128>& gen = shared_state();
-  return signed_inclusive(lo, hi, [&gen] { return gen.next(); }, 0xFFFFFFFFu);
+  return signed_inclusive(
+      lo, hi, [&gen] { return gen.next(); }, 0xFFFFFFFFu);
 }
 
 }  // namespace sorvane::Xorshift

@@ -52,7 +52,8 @@ struct xorshift_t<32> {
   // Shuffles with indices drawn by uniform_below.
   template <class RandomIt>
   static void shuffle_in(std::uint32_t& state, RandomIt first, RandomIt last) {
-    shuffle_with(first, last, [&state](std::uint64_t n) { return uniform_below_in(state, static_cast<std::uint32_t>(n)); });
+    shuffle_with(first, last,
+                 [&state](std::uint64_t n) { return uniform_below_in(state, static_cast<std::uint32_t>(n)); });
   }
   template <class RandomIt>
   void shuffle(RandomIt first, RandomIt last) {
@@ -105,7 +106,9 @@ struct xorshift_t<64> {
   // A value in [a, b] (either order).
   std::int32_t uniform_int(std::int32_t a, std::int32_t b);
   // A value in [low, high): low + (high - low) × draw / 2^32.
-  double uniform_double(double low_end, double high_end) noexcept { return low_end + (high_end - low_end) * next_unit(); }
+  double uniform_double(double low_end, double high_end) noexcept {
+    return low_end + (high_end - low_end) * next_unit();
+  }
   template <class RandomIt>
   void shuffle(RandomIt first, RandomIt last) {
     shuffle_with(first, last, [this](std::uint64_t n) { return uniform_below(static_cast<std::uint32_t>(n)); });

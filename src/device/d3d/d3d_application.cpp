@@ -17,7 +17,10 @@ D3DXMATRIX Identity() {
 }  // namespace
 
 D3DApplication::D3DApplication()
-    : world(Identity()), view(Identity()), projection(Identity()), screen_matrix(Identity()),
+    : world(Identity()),
+      view(Identity()),
+      projection(Identity()),
+      screen_matrix(Identity()),
       inverse_screen_matrix(Identity()) {
   previous_ = g_instance;
   g_instance = this;
@@ -124,7 +127,8 @@ HRESULT D3D_SetRenderTarget(IDirect3DTexture9* texture) {
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device) return D3DERR_INVALIDCALL;
   IDirect3DSurface9* surface = nullptr;
-  HRESULT hr = texture ? texture->GetSurfaceLevel(0, &surface) : app->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
+  HRESULT hr = texture ? texture->GetSurfaceLevel(0, &surface)
+                       : app->device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &surface);
   if (FAILED(hr)) return hr;
   hr = app->device->SetRenderTarget(0, surface);
   surface->Release();
@@ -151,8 +155,10 @@ HRESULT D3D_ColorFillRect(const RECT& rect, D3DCOLOR color) {
   // Pixel centres sit on integer coordinates: the quad's edges go half a pixel outside them.
   const float l = static_cast<float>(rect.left) - 0.5f, t = static_cast<float>(rect.top) - 0.5f;
   const float r = static_cast<float>(rect.right) - 0.5f, b = static_cast<float>(rect.bottom) - 0.5f;
-  const Vertex quad[4] = {{l, t, QuadDepth, 1, color}, {r, t, QuadDepth, 1, color},
-                          {l, b, QuadDepth, 1, color}, {r, b, QuadDepth, 1, color}};
+  const Vertex quad[4] = {{l, t, QuadDepth, 1, color},
+                          {r, t, QuadDepth, 1, color},
+                          {l, b, QuadDepth, 1, color},
+                          {r, b, QuadDepth, 1, color}};
   DWORD fvf = 0;
   d->GetFVF(&fvf);
   IDirect3DTexture9* texture = nullptr;

@@ -65,7 +65,7 @@ class D3DApplication {
   D3DVIEWPORT9 viewport{};
   bool has_screen_matrix = false;
   D3DXMATRIX screen_matrix, inverse_screen_matrix;  // world to screen pixels (view * projection * viewport)
-  float screen_scale = 1.0f;                         // pixels per world unit at depth 1
+  float screen_scale = 1.0f;                        // pixels per world unit at depth 1
 
  private:
   void ReadDeviceInfo();

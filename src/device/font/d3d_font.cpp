@@ -81,8 +81,7 @@ sorvane::font::GlyphImage D3DFont::SSharedObject::Image(char32_t code) {
   if (auto it = images_.find(code); it != images_.end()) return it->second;
   sorvane::font::GlyphImage image;
   sorvane::font::RasterGlyph glyph;
-  if (raster_->Render(code, &glyph) &&
-      pages_.Allocate(glyph.width, glyph.height, &image.page, &image.x, &image.y)) {
+  if (raster_->Render(code, &glyph) && pages_.Allocate(glyph.width, glyph.height, &image.page, &image.x, &image.y)) {
     pages_.Write(image.page, image.x, image.y, glyph.width, glyph.height, glyph.coverage.data(), glyph.width);
     image.width = glyph.width;
     image.height = glyph.height;
@@ -130,8 +129,8 @@ std::shared_ptr<D3DFont_UserIcon> D3DFont::IconsForDraw() const {
 }
 
 HRESULT D3DFont::Draw(float x, float y, const D3DXVECTOR2* offsets, int offset_count, const char* begin,
-                      const char* end, const D3DFont_UserIcon* icons, D3DFont* font, DWORD draw_flags,
-                      D3DCOLOR colour, float scale_x, float scale_y, sorvane::font::TextLayout* layout) {
+                      const char* end, const D3DFont_UserIcon* icons, D3DFont* font, DWORD draw_flags, D3DCOLOR colour,
+                      float scale_x, float scale_y, sorvane::font::TextLayout* layout) {
   if (font == nullptr || font->shared_ == nullptr) return E_INVALIDARG;
   std::lock_guard<std::recursive_mutex> lock(FontLock());
   std::shared_ptr<D3DFont_UserIcon> held;

@@ -111,8 +111,8 @@ FaceFile FileOf(FcPattern* match, int weight, bool italic) {
   FcBool embolden = FcFalse;
   FcPatternGetBool(match, FC_EMBOLDEN, 0, &embolden);
   FcMatrix* matrix = nullptr;
-  const bool slanted = FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr &&
-                       matrix->xy != 0;
+  const bool slanted =
+      FcPatternGetMatrix(match, FC_MATRIX, 0, &matrix) == FcResultMatch && matrix != nullptr && matrix->xy != 0;
   file.synthetic_bold = weight >= 600 && (found_weight < FC_WEIGHT_DEMIBOLD || embolden == FcTrue);
   file.synthetic_italic = italic && (found_slant == FC_SLANT_ROMAN || slanted);
   return file;
@@ -121,17 +121,20 @@ FaceFile FileOf(FcPattern* match, int weight, bool italic) {
 }  // namespace
 
 std::vector<std::string> SubstituteFamilies(const std::string& face_cp932) {
-  const std::u16string folded = Fold(multibyte_to_wide(face_cp932.c_str(), static_cast<std::ptrdiff_t>(face_cp932.size())));
+  const std::u16string folded =
+      Fold(multibyte_to_wide(face_cp932.c_str(), static_cast<std::ptrdiff_t>(face_cp932.size())));
   const std::u16string gothic = u"ゴシック";
   const std::u16string mincho = u"明朝";
   if (Contains(folded, gothic) || Contains(folded, u"gothic")) {
     const bool p = Proportional(folded, gothic) || Proportional(folded, u"gothic");
-    return p ? std::vector<std::string>{"IPAPGothic", "IPAGothic"} : std::vector<std::string>{"IPAGothic", "IPAPGothic"};
+    return p ? std::vector<std::string>{"IPAPGothic", "IPAGothic"}
+             : std::vector<std::string>{"IPAGothic", "IPAPGothic"};
   }
   if (Contains(folded, u"メイリオ") || Contains(folded, u"meiryo")) return {"IPAPGothic", "IPAGothic"};
   if (Contains(folded, mincho) || Contains(folded, u"mincho")) {
     const bool p = Proportional(folded, mincho) || Proportional(folded, u"mincho");
-    return p ? std::vector<std::string>{"IPAPMincho", "IPAMincho"} : std::vector<std::string>{"IPAMincho", "IPAPMincho"};
+    return p ? std::vector<std::string>{"IPAPMincho", "IPAMincho"}
+             : std::vector<std::string>{"IPAMincho", "IPAPMincho"};
   }
   if (folded == u"arial" || folded == u"microsoftsansserif" || folded == u"tahoma" || folded == u"verdana") {
     return {"Liberation Sans", "Arimo", "DejaVu Sans"};
@@ -146,7 +149,8 @@ FaceFile FindFaceFile(const LOGFONTA& logfont) {
   static std::map<std::tuple<std::string, int, bool, int>, FaceFile> cache;
   const std::string face = FaceName(logfont);
   const bool italic = logfont.lfItalic != 0;
-  const auto key = std::make_tuple(face, static_cast<int>(logfont.lfWeight), italic, static_cast<int>(logfont.lfCharSet));
+  const auto key =
+      std::make_tuple(face, static_cast<int>(logfont.lfWeight), italic, static_cast<int>(logfont.lfCharSet));
   std::lock_guard<std::mutex> lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   static std::once_flag started;

@@ -12,9 +12,9 @@
 namespace sorvane::font {
 
 struct FaceFile {
-  std::string path;         // font file; empty when nothing at all was found
-  int index = 0;            // face index inside the file
-  std::string family;       // the installed family chosen
+  std::string path;               // font file; empty when nothing at all was found
+  int index = 0;                  // face index inside the file
+  std::string family;             // the installed family chosen
   bool synthetic_bold = false;    // bold asked for, the face has none: thicken the outlines
   bool synthetic_italic = false;  // italic asked for, the face has none: slant the outlines
 };

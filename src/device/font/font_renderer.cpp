@@ -57,8 +57,8 @@ void AppendQuadVertices(const TextQuad& quad, float origin_x, float origin_y, fl
       x = quad.pivot_x + rx * c - ry * s;
       y = quad.pivot_y + rx * s + ry * c;
     }
-    corner[i] = TextVertex{origin_x + x - 0.5f, origin_y + y - 0.5f, z, 1.0f, quad.colour, us[i] / tex_width,
-                           vs[i] / tex_height};
+    corner[i] = TextVertex{origin_x + x - 0.5f, origin_y + y - 0.5f, z, 1.0f, quad.colour,
+                           us[i] / tex_width,   vs[i] / tex_height};
   }
   static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
   for (int index : kOrder) out->push_back(corner[index]);
@@ -85,8 +85,8 @@ HRESULT DrawTextQuads(IDirect3DDevice9* device, GlyphPages& pages, const D3DFont
   if (device == nullptr) return E_FAIL;
   if (quads.empty() || origin_count <= 0) return D3D_OK;
 
-  StageState saved[] = {{D3DTSS_COLOROP, 0},   {D3DTSS_COLORARG1, 0}, {D3DTSS_COLORARG2, 0},
-                        {D3DTSS_ALPHAOP, 0},   {D3DTSS_ALPHAARG1, 0}, {D3DTSS_ALPHAARG2, 0}};
+  StageState saved[] = {{D3DTSS_COLOROP, 0}, {D3DTSS_COLORARG1, 0}, {D3DTSS_COLORARG2, 0},
+                        {D3DTSS_ALPHAOP, 0}, {D3DTSS_ALPHAARG1, 0}, {D3DTSS_ALPHAARG2, 0}};
   for (StageState& state : saved) device->GetTextureStageState(0, state.type, &state.value);
   device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
   device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);

@@ -64,9 +64,9 @@ std::unique_ptr<GlyphRasterizer> GlyphRasterizer::Open(const D3DFontDesc& desc) 
   r->family_ = file.family;
 
   // A positive height is the height of a line's box (ascent + descent), a negative one the em size.
-  const float pixel_height = lf.lfHeight == 0 ? kDefaultPixelHeight
-                                              : std::min(std::fabs(static_cast<float>(lf.lfHeight)),
-                                                         static_cast<float>(kMaxFontHeight));
+  const float pixel_height =
+      lf.lfHeight == 0 ? kDefaultPixelHeight
+                       : std::min(std::fabs(static_cast<float>(lf.lfHeight)), static_cast<float>(kMaxFontHeight));
   const float units = face->units_per_EM > 0 ? static_cast<float>(face->units_per_EM) : 1000.0f;
   float box = static_cast<float>(face->ascender - face->descender) / units;  // in em
   if (!(box > 0.2f && box < 5.0f)) box = 1.0f;

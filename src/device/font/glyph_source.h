@@ -14,11 +14,11 @@ struct FontMetrics {
 };
 
 struct GlyphImage {
-  int page = -1;            // glyph page holding the picture; -1: nothing to draw (a space)
-  int x = 0, y = 0;         // top-left of the picture in the page
+  int page = -1;     // glyph page holding the picture; -1: nothing to draw (a space)
+  int x = 0, y = 0;  // top-left of the picture in the page
   int width = 0, height = 0;
-  float left = 0;           // picture's left edge right of the pen
-  float top = 0;            // picture's top edge above the baseline
+  float left = 0;  // picture's left edge right of the pen
+  float top = 0;   // picture's top edge above the baseline
 };
 
 class GlyphSource {

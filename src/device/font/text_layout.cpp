@@ -94,8 +94,9 @@ void LayoutText(GlyphSource& font, const char* begin, const char* end, const Lay
           w = h * static_cast<float>(icons->cell_width) / static_cast<float>(icons->cell_height);
         }
         TextQuad quad;
-        const bool drawn = make_quads && (style.flags & kFlagHideIcons) == 0 && icons->sheet.texture != nullptr &&
-                           icons->CellRect(token.icon, &quad.src_left, &quad.src_top, &quad.src_right, &quad.src_bottom);
+        const bool drawn =
+            make_quads && (style.flags & kFlagHideIcons) == 0 && icons->sheet.texture != nullptr &&
+            icons->CellRect(token.icon, &quad.src_left, &quad.src_top, &quad.src_right, &quad.src_bottom);
         if (drawn) {
           quad.page = kIconPage;
           quad.left = pen.x;

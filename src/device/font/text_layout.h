@@ -14,11 +14,11 @@ namespace sorvane::font {
 constexpr int kIconPage = -1;  // a quad whose source is the icon sheet, not a glyph page
 
 struct TextQuad {
-  int page = kIconPage;                      // glyph page, or kIconPage
+  int page = kIconPage;                                            // glyph page, or kIconPage
   float src_left = 0, src_top = 0, src_right = 0, src_bottom = 0;  // pixels of the page or sheet
   float left = 0, top = 0, right = 0, bottom = 0;                  // destination, relative to the origin
-  DWORD colour = 0;                          // ARGB
-  float angle = 0;                           // radians, clockwise, about the pivot
+  DWORD colour = 0;                                                // ARGB
+  float angle = 0;                                                 // radians, clockwise, about the pivot
   float pivot_x = 0, pivot_y = 0;
 };
 
@@ -33,8 +33,8 @@ struct TextLayout {
   std::vector<TextQuad> quads;
   float width = 0, height = 0;  // widest line; lines × line height (scaled)
   int lines = 0;
-  float end_x = 0, end_y = 0;   // pen after the last piece: x, and the top of the last line
-  DWORD end_colour = 0;         // colour in force after the run
+  float end_x = 0, end_y = 0;  // pen after the last piece: x, and the top of the last line
+  DWORD end_colour = 0;        // colour in force after the run
 };
 
 // Lays the run out with its top-left at (0, 0). With `make_quads` false only the sizes, the pen and

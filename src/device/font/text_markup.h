@@ -19,10 +19,10 @@ enum class MarkupKind { kChar, kColour, kColourReset, kIcon, kAngle, kAngleReset
 
 struct MarkupToken {
   MarkupKind kind = MarkupKind::kChar;
-  char32_t code = 0;         // kChar: the character (U+FFFD for bytes CP932 does not define)
-  bool double_byte = false;  // kChar: written with two bytes
-  DWORD colour = 0;          // kColour: ARGB as written (alpha already 255 for values below 0x1000000)
-  DWORD icon = 0;            // kIcon: cell number
+  char32_t code = 0;                // kChar: the character (U+FFFD for bytes CP932 does not define)
+  bool double_byte = false;         // kChar: written with two bytes
+  DWORD colour = 0;                 // kColour: ARGB as written (alpha already 255 for values below 0x1000000)
+  DWORD icon = 0;                   // kIcon: cell number
   float angle = 0, dx = 0, dy = 0;  // kAngle: degrees clockwise and offset in pixels
 };
 

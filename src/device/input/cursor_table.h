@@ -11,9 +11,9 @@
 
 struct CursorPicture {
   int type = 0;
-  std::string picture;      // picture file name, relative to the content folders
+  std::string picture;       // picture file name, relative to the content folders
   RECT cell = {0, 0, 0, 0};  // left, top, right, bottom in picture pixels
-  POINT hotSpot = {0, 0};   // offset inside the cell
+  POINT hotSpot = {0, 0};    // offset inside the cell
 };
 
 class CursorTable {

@@ -56,9 +56,7 @@ class DIApplication {
   bool KeyTrigger(int code) const {
     return InRange(code, kKeyCount) && (keyState[code] & kDown) && !(prevKeyState[code] & kDown);
   }
-  bool MouseButtonDown(int button) const {
-    return InRange(button, kMouseButtonCount) && (mouseButton[button] & kDown);
-  }
+  bool MouseButtonDown(int button) const { return InRange(button, kMouseButtonCount) && (mouseButton[button] & kDown); }
   bool MouseButtonTrigger(int button) const {
     return InRange(button, kMouseButtonCount) && (mouseButton[button] & kDown) && !(prevMouseButton[button] & kDown);
   }
@@ -88,13 +86,13 @@ class DIApplication {
   LONG wheelStep = 0;                   // wheel movement that makes one wheel step
   LONG wheelReload = 0;                 // value a wheel counter restarts from after a step
   bool hasWheel = false;
-  POINT pointer = {0, 0};               // pointer position in client pixels
+  POINT pointer = {0, 0};  // pointer position in client pixels
 
   int padType = PAD_NONE;
   LONG padAxis[sorvane::platform::kPadAxisCount] = {};  // axes scaled to axisMin..axisMax, no dead zone
-  LONG stickX = 0, stickY = 0;  // the left stick with the dead zone applied (0 inside it)
+  LONG stickX = 0, stickY = 0;                          // the left stick with the dead zone applied (0 inside it)
   LONG axisMin = -1000, axisMax = 1000;
-  LONG deadZone = 240;          // in axis units
+  LONG deadZone = 240;  // in axis units
   BYTE padButton[kPadButtonCount] = {};
   BYTE prevPadButton[kPadButtonCount] = {};
 

@@ -24,10 +24,14 @@ bool parse_int(const std::string& s, long lo, long hi, long* out) {
 }
 
 bool parse_mouse_button(const std::string& s, long* out) {
-  if (s == "left") *out = 0;
-  else if (s == "right") *out = 1;
-  else if (s == "middle") *out = 2;
-  else return parse_int(s, 0, 7, out);
+  if (s == "left")
+    *out = 0;
+  else if (s == "right")
+    *out = 1;
+  else if (s == "middle")
+    *out = 2;
+  else
+    return parse_int(s, 0, 7, out);
   return true;
 }
 
@@ -121,7 +125,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (!parse_int(arg(3), 0, 127, &v)) return fail("bad pad button");
       if (what == "down" || what == "press") add_event(InputEventKind::PadButtonDown, int(v));
       if (what == "up" || what == "press") add_event(InputEventKind::PadButtonUp, int(v), what == "press");
-      if (what != "down" && what != "up" && what != "press") return fail("pad takes add, remove, axis, down, up or press");
+      if (what != "down" && what != "up" && what != "press")
+        return fail("pad takes add, remove, axis, down, up or press");
     } else if (verb == "char") {
       if (what.size() != 1) return fail("char takes one character");
       add_message(kWmChar, static_cast<unsigned char>(what[0]));
@@ -152,7 +157,9 @@ void InputScript::Feed(long frame, double time, const InputSink& input, const Me
     }
     if (!due) continue;
     e.fed_in = feeds_;
-    if (e.is_message) message(e.message, e.wparam, e.lparam);
-    else input(e.event);
+    if (e.is_message)
+      message(e.message, e.wparam, e.lparam);
+    else
+      input(e.event);
   }
 }

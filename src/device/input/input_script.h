@@ -44,10 +44,10 @@ class InputScript {
 
  private:
   struct entry_t {
-    long frame = 0;       // when > 0
-    double time = -1.0;   // when >= 0
-    long after = -1;      // >= 0: also not before a later feed than the one that fed that entry
-    long fed_in = 0;      // the feed that fed it; 0 = not yet
+    long frame = 0;      // when > 0
+    double time = -1.0;  // when >= 0
+    long after = -1;     // >= 0: also not before a later feed than the one that fed that entry
+    long fed_in = 0;     // the feed that fed it; 0 = not yet
     bool is_message = false;
     sorvane::platform::InputEvent event;
     UINT message = 0;

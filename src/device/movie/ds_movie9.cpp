@@ -45,14 +45,13 @@ std::unique_ptr<DSMovie9> DSMovie9::Open(const char* path, sorvane::audio::mixer
   return std::unique_ptr<DSMovie9>(new DSMovie9(std::move(decoder), name, mixer, std::move(clock)));
 }
 
-DSMovie9::DSMovie9(std::unique_ptr<sorvane::movie::decoder_t> decoder, std::string path,
-                   sorvane::audio::mixer_t* mixer, clock_t clock)
+DSMovie9::DSMovie9(std::unique_ptr<sorvane::movie::decoder_t> decoder, std::string path, sorvane::audio::mixer_t* mixer,
+                   clock_t clock)
     : decoder_(std::move(decoder)), path_(std::move(path)), mixer_(mixer), clock_(std::move(clock)) {
   width_ = decoder_->width();
   height_ = decoder_->height();
   if (mixer_ && decoder_->has_audio()) {
-    stream_ = std::make_shared<sorvane::audio::stream_buffer_t>(
-        static_cast<std::size_t>(kAudioAhead * mixer_->rate()));
+    stream_ = std::make_shared<sorvane::audio::stream_buffer_t>(static_cast<std::size_t>(kAudioAhead * mixer_->rate()));
     voice_ = mixer_->add_stream(stream_);
   }
 }
@@ -143,7 +142,8 @@ void DSMovie9::Update() {
     std::unique_lock<std::mutex> hold(lock_);
     if (TimingExact()) {
       room_.wait_for(hold, std::chrono::seconds(5), [&] {
-        return quit_ || decoded_all_ || frames_.size() >= kFramesAhead || (!frames_.empty() && frames_.back().pts >= now);
+        return quit_ || decoded_all_ || frames_.size() >= kFramesAhead ||
+               (!frames_.empty() && frames_.back().pts >= now);
       });
     }
     bool took = false;

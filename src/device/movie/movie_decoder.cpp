@@ -114,8 +114,8 @@ struct decoder_t::impl_t {
     if (room <= 0) return;
     samples.resize(static_cast<std::size_t>(room) * 2);
     std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
-    const int got = swr_convert(resampler, out, room, flush ? nullptr : const_cast<const std::uint8_t**>(frame->extended_data),
-                                in_count);
+    const int got = swr_convert(resampler, out, room,
+                                flush ? nullptr : const_cast<const std::uint8_t**>(frame->extended_data), in_count);
     if (got > 0) sink(samples.data(), static_cast<std::size_t>(got));
   }
 

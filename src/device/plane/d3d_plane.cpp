@@ -22,13 +22,19 @@ UINT StrideOf(DWORD fvf) {
 
 UINT PrimitiveCount(D3DPRIMITIVETYPE type, UINT vertices) {
   switch (type) {
-    case D3DPT_POINTLIST: return vertices;
-    case D3DPT_LINELIST: return vertices / 2;
-    case D3DPT_LINESTRIP: return vertices > 1 ? vertices - 1 : 0;
-    case D3DPT_TRIANGLELIST: return vertices / 3;
+    case D3DPT_POINTLIST:
+      return vertices;
+    case D3DPT_LINELIST:
+      return vertices / 2;
+    case D3DPT_LINESTRIP:
+      return vertices > 1 ? vertices - 1 : 0;
+    case D3DPT_TRIANGLELIST:
+      return vertices / 3;
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return vertices > 2 ? vertices - 2 : 0;
-    default: return 0;
+    case D3DPT_TRIANGLEFAN:
+      return vertices > 2 ? vertices - 2 : 0;
+    default:
+      return 0;
   }
 }
 
@@ -102,7 +108,9 @@ HRESULT D3DPlane::CutStrip(int left, int top, int w, int h) {
     D3DCOLOR color;
     float u, v;
   };
-  const TVertex strip[4] = {{l, t, 0, 1, color, u0, v0}, {r, t, 0, 1, color, u1, v0}, {l, b, 0, 1, color, u0, v1},
+  const TVertex strip[4] = {{l, t, 0, 1, color, u0, v0},
+                            {r, t, 0, 1, color, u1, v0},
+                            {l, b, 0, 1, color, u0, v1},
                             {r, b, 0, 1, color, u1, v1}};
   width = w;
   height = h;
@@ -186,8 +194,10 @@ void D3DPlane::WriteColors(bool alpha_only) {
 
 void D3DPlane::ApplyChanges() {
   if (changed & kChangedPosition) Transform(false);
-  if (changed & kChangedColor) WriteColors(false);
-  else if (changed & kChangedAlpha) WriteColors(true);
+  if (changed & kChangedColor)
+    WriteColors(false);
+  else if (changed & kChangedAlpha)
+    WriteColors(true);
   changed = 0;
 }
 

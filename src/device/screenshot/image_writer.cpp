@@ -84,10 +84,17 @@ bool EncodePicture(D3DXIMAGE_FILEFORMAT format, const std::uint8_t* rgba, int wi
   }
   int ok = 0;
   switch (format) {
-    case D3DXIFF_PNG: ok = stbi_write_png_to_func(Append, out, width, height, channels, pixels, width * channels); break;
-    case D3DXIFF_JPG: ok = stbi_write_jpg_to_func(Append, out, width, height, channels, pixels, 95); break;
-    case D3DXIFF_TGA: ok = stbi_write_tga_to_func(Append, out, width, height, channels, pixels); break;
-    default: return false;
+    case D3DXIFF_PNG:
+      ok = stbi_write_png_to_func(Append, out, width, height, channels, pixels, width * channels);
+      break;
+    case D3DXIFF_JPG:
+      ok = stbi_write_jpg_to_func(Append, out, width, height, channels, pixels, 95);
+      break;
+    case D3DXIFF_TGA:
+      ok = stbi_write_tga_to_func(Append, out, width, height, channels, pixels);
+      break;
+    default:
+      return false;
   }
   return ok != 0 && !out->empty();
 }
@@ -95,7 +102,8 @@ bool EncodePicture(D3DXIMAGE_FILEFORMAT format, const std::uint8_t* rgba, int wi
 D3DXIMAGE_FILEFORMAT FormatForFileName(const std::string& name) {
   const std::size_t dot = name.find_last_of('.');
   std::string ext = dot == std::string::npos ? "" : name.substr(dot);
-  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (ext == ".png") return D3DXIFF_PNG;
   if (ext == ".jpg" || ext == ".jpeg") return D3DXIFF_JPG;
   if (ext == ".tga") return D3DXIFF_TGA;
@@ -105,10 +113,15 @@ D3DXIMAGE_FILEFORMAT FormatForFileName(const std::string& name) {
 
 const char* ExtensionOf(D3DXIMAGE_FILEFORMAT format) {
   switch (format) {
-    case D3DXIFF_JPG: return ".jpg";
-    case D3DXIFF_PNG: return ".png";
-    case D3DXIFF_TGA: return ".tga";
-    case D3DXIFF_DIB: return ".dib";
-    default: return ".bmp";
+    case D3DXIFF_JPG:
+      return ".jpg";
+    case D3DXIFF_PNG:
+      return ".png";
+    case D3DXIFF_TGA:
+      return ".tga";
+    case D3DXIFF_DIB:
+      return ".dib";
+    default:
+      return ".bmp";
   }
 }

@@ -20,8 +20,8 @@ enum D3DXIMAGE_FILEFORMAT : int {
 // 24 bits a pixel, or 32 (with alpha) when `alpha`.
 std::vector<std::uint8_t> EncodeBmp(const std::uint8_t* rgba, int width, int height, bool alpha);
 
-// The picture in a file format: BMP and DIB (the same bytes), PNG, JPEG (quality 95, no chroma subsampling), TGA. `alpha`
-// keeps the alpha channel where the format has one. False for other formats or a failed encoding.
+// The picture in a file format: BMP and DIB (the same bytes), PNG, JPEG (quality 95, no chroma subsampling), TGA.
+// `alpha` keeps the alpha channel where the format has one. False for other formats or a failed encoding.
 bool EncodePicture(D3DXIMAGE_FILEFORMAT format, const std::uint8_t* rgba, int width, int height, bool alpha,
                    std::vector<std::uint8_t>* out);
 

@@ -21,7 +21,8 @@ DirectSound* DirectSound::Create(bool open_device) {
   platform::SetLogSink([](const char* line) { DebugPrintf("%s", line); });
   auto* ds = new DirectSound(open_device);
   if (open_device) {
-    const bool opened = ds->output_.open(kRate, [ds](std::int16_t* out, std::size_t frames) { ds->Render(out, frames); });
+    const bool opened =
+        ds->output_.open(kRate, [ds](std::int16_t* out, std::size_t frames) { ds->Render(out, frames); });
     if (!opened) {
       delete ds;
       return nullptr;
@@ -162,7 +163,8 @@ void DirectSound::Render(std::int16_t* stereo, std::size_t frames) {
   {
     std::lock_guard<std::recursive_mutex> hold(list_lock_);
     for (DSSound* s : sounds_) {
-      if (std::find(finished.begin(), finished.end(), s->voice_) != finished.end() && s->delete_when_done_.exchange(false))
+      if (std::find(finished.begin(), finished.end(), s->voice_) != finished.end() &&
+          s->delete_when_done_.exchange(false))
         done.push_back(s);
     }
   }

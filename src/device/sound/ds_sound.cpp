@@ -33,9 +33,7 @@ void DSSound::SetVolumeLimit(LONG hundredths) {
   ApplyVolume();
 }
 
-LONG DSSound::GetEffectiveVolume() const {
-  return std::min({requested_, own_limit_, DirectSound::GetVolumeLimit()});
-}
+LONG DSSound::GetEffectiveVolume() const { return std::min({requested_, own_limit_, DirectSound::GetVolumeLimit()}); }
 
 void DSSound::ApplyVolume() {
   if (owner_) owner_->mixer_.set_gain(voice_, AttenuationToGain(GetEffectiveVolume()));

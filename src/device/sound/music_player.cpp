@@ -55,8 +55,7 @@ bool MusicPlayer::Play(const char* path, int index, int argument) {
   return PlayFromMemory(std::move(bytes), path, index, argument);
 }
 
-bool MusicPlayer::PlayFromMemory(sorvane::sound::file_bytes_t bytes, const std::string& name, int index,
-                                 int argument) {
+bool MusicPlayer::PlayFromMemory(sorvane::sound::file_bytes_t bytes, const std::string& name, int index, int argument) {
   std::unique_ptr<sorvane::sound::decoder_t> decoder = sorvane::sound::open_decoder(std::move(bytes), name);
   std::lock_guard<std::mutex> hold(lock_);
   StopLocked();
@@ -118,8 +117,10 @@ std::intptr_t MusicPlayer::SendMessage(UINT message, std::uintptr_t wparam, std:
     case WM_MUSIC_PAUSE:
       if (voice_ == sorvane::audio::mixer_t::kNoVoice) return 0;
       paused_ = wparam != 0;
-      if (paused_) mixer_.stop(voice_);
-      else mixer_.play(voice_, true);
+      if (paused_)
+        mixer_.stop(voice_);
+      else
+        mixer_.play(voice_, true);
       return 0;
     case WM_MUSIC_VOLUME:
       level_ = static_cast<int>(std::min<std::uintptr_t>(wparam, 10000));
@@ -133,9 +134,7 @@ std::intptr_t MusicPlayer::SendMessage(UINT message, std::uintptr_t wparam, std:
   }
 }
 
-std::uint64_t MusicPlayer::ElapsedMsLocked() const {
-  return mixer_.consumed(voice_) * 1000 / mixer_.rate();
-}
+std::uint64_t MusicPlayer::ElapsedMsLocked() const { return mixer_.consumed(voice_) * 1000 / mixer_.rate(); }
 
 void MusicPlayer::SetLevelLocked(int level) {
   level_ = std::clamp(level, 0, 10000);
@@ -196,9 +195,8 @@ void MusicPlayer::Service() {
     const std::uint64_t now = clock_();
     while (fade_done_ < fade_steps_ && now >= fade_next_ms_) {
       ++fade_done_;
-      const int level = fade_done_ == fade_steps_
-                            ? fade_to_
-                            : fade_from_ + (fade_to_ - fade_from_) * fade_done_ / fade_steps_;
+      const int level =
+          fade_done_ == fade_steps_ ? fade_to_ : fade_from_ + (fade_to_ - fade_from_) * fade_done_ / fade_steps_;
       SetLevelLocked(level);  // the step's volume message
       fade_next_ms_ += kFadeStepMs;
     }

@@ -33,8 +33,10 @@ int source_seek(void* user, ogg_int64_t offset, int whence) {
   auto* src = static_cast<memory_source_t*>(user);
   const auto size = static_cast<ogg_int64_t>(src->bytes->size());
   ogg_int64_t to = offset;
-  if (whence == SEEK_CUR) to += static_cast<ogg_int64_t>(src->pos);
-  else if (whence == SEEK_END) to += size;
+  if (whence == SEEK_CUR)
+    to += static_cast<ogg_int64_t>(src->pos);
+  else if (whence == SEEK_END)
+    to += size;
   if (to < 0 || to > size) return -1;
   src->pos = static_cast<std::size_t>(to);
   return 0;

@@ -27,9 +27,12 @@ std::unique_ptr<decoder_t> open_decoder(file_bytes_t bytes, const std::string& n
     return nullptr;
   }
   std::unique_ptr<decoder_t> decoder;
-  if (std::memcmp(bytes->data(), "OggS", 4) == 0) decoder = open_ogg_decoder(std::move(bytes), name);
-  else if (std::memcmp(bytes->data(), "RIFF", 4) == 0) decoder = open_wave_decoder(std::move(bytes), name);
-  else DebugPrintf("Sound file %s: neither WAVE nor Ogg Vorbis", name.c_str());
+  if (std::memcmp(bytes->data(), "OggS", 4) == 0)
+    decoder = open_ogg_decoder(std::move(bytes), name);
+  else if (std::memcmp(bytes->data(), "RIFF", 4) == 0)
+    decoder = open_wave_decoder(std::move(bytes), name);
+  else
+    DebugPrintf("Sound file %s: neither WAVE nor Ogg Vorbis", name.c_str());
   if (!decoder) return nullptr;
   if (decoder->rate() < kMinSoundRate || decoder->rate() > kMaxSoundRate) {
     DebugPrintf("Sound file %s: sample rate %u Hz outside %u..%u Hz", name.c_str(), decoder->rate(), kMinSoundRate,

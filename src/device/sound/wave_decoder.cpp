@@ -59,10 +59,14 @@ class wave_decoder_t final : public decoder_t {
       return audio::clamp_sample(f * 32768.0f);
     }
     switch (bits_) {
-      case 8: return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) * 256);
-      case 16: return static_cast<std::int16_t>(read16(p));
-      case 24: return static_cast<std::int16_t>(read16(p + 1));
-      default: return static_cast<std::int16_t>(read16(p + 2));
+      case 8:
+        return static_cast<std::int16_t>((static_cast<int>(p[0]) - 128) * 256);
+      case 16:
+        return static_cast<std::int16_t>(read16(p));
+      case 24:
+        return static_cast<std::int16_t>(read16(p + 1));
+      default:
+        return static_cast<std::int16_t>(read16(p + 2));
     }
   }
 

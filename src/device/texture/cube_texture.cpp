@@ -50,8 +50,7 @@ HRESULT LoadCubeTexture(const char* path, D3DCubeTexture** out) {
     DebugPrintf("%s: %s \"%s\"", "LoadCubeTexture", "not six square faces side by side", path);
     return E_FAIL;
   }
-  const D3DFORMAT format =
-      (picture->channels == 2 || picture->channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
+  const D3DFORMAT format = (picture->channels == 2 || picture->channels == 4) ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8;
   IDirect3DCubeTexture9* made = nullptr;
   HRESULT hr = app->device->CreateCubeTexture(static_cast<UINT>(size), static_cast<UINT>(EffectiveTextureMipLevels()),
                                               0, format, D3DPOOL_MANAGED, &made);
@@ -63,8 +62,9 @@ HRESULT LoadCubeTexture(const char* path, D3DCubeTexture** out) {
     // Each level of the face: the face reduced by 2 × 2 averages.
     std::vector<std::uint8_t> level(static_cast<std::size_t>(size) * size * 4);
     for (int y = 0; y < size; ++y)
-      std::copy_n(&picture->rgba[(static_cast<std::size_t>(y) * picture->width + static_cast<std::size_t>(f) * size) * 4],
-                  static_cast<std::size_t>(size) * 4, &level[static_cast<std::size_t>(y) * size * 4]);
+      std::copy_n(
+          &picture->rgba[(static_cast<std::size_t>(y) * picture->width + static_cast<std::size_t>(f) * size) * 4],
+          static_cast<std::size_t>(size) * 4, &level[static_cast<std::size_t>(y) * size * 4]);
     int lw = size, lh = size;
     for (UINT l = 0; l < made->GetLevelCount() && SUCCEEDED(hr); ++l) {
       if (l > 0) level = HalveRGBA(level, lw, lh, &lw, &lh);

@@ -31,9 +31,7 @@ UINT NextPow2(UINT v) {
   return p;
 }
 
-std::string NameKey(const std::string& name) {
-  return sorvane::files::FoldCase(sorvane::files::MapSeparators(name));
-}
+std::string NameKey(const std::string& name) { return sorvane::files::FoldCase(sorvane::files::MapSeparators(name)); }
 
 // The format a picture keeps when the caller asks for its own: alpha when the file has alpha.
 D3DFORMAT OwnFormat(const DecodedPicture& picture) {
@@ -41,8 +39,8 @@ D3DFORMAT OwnFormat(const DecodedPicture& picture) {
 }
 
 // Fills a texture record from a decoded picture: reduction, power-of-two allocation, mip levels.
-HRESULT FillFromPicture(D3DTexture& t, const DecodedPicture& file_picture, UINT levels, D3DFORMAT format,
-                        D3DPOOL pool, const char* caller) {
+HRESULT FillFromPicture(D3DTexture& t, const DecodedPicture& file_picture, UINT levels, D3DFORMAT format, D3DPOOL pool,
+                        const char* caller) {
   const DecodedPicture picture = ReducePicture(file_picture, EffectiveTextureDivisor());
   const UINT tw = NextPow2(static_cast<UINT>(picture.width)), th = NextPow2(static_cast<UINT>(picture.height));
   if (levels == 0) levels = static_cast<UINT>(EffectiveTextureMipLevels());
@@ -58,8 +56,8 @@ HRESULT FillFromPicture(D3DTexture& t, const DecodedPicture& file_picture, UINT 
   // The picture at the top left, the rest transparent black.
   std::vector<std::uint8_t> level(static_cast<std::size_t>(tw) * th * 4, 0);
   for (int y = 0; y < picture.height; ++y)
-    std::copy_n(&picture.rgba[static_cast<std::size_t>(y) * picture.width * 4], static_cast<std::size_t>(picture.width) * 4,
-                &level[static_cast<std::size_t>(y) * tw * 4]);
+    std::copy_n(&picture.rgba[static_cast<std::size_t>(y) * picture.width * 4],
+                static_cast<std::size_t>(picture.width) * 4, &level[static_cast<std::size_t>(y) * tw * 4]);
   int lw = static_cast<int>(tw), lh = static_cast<int>(th);
   for (UINT i = 0; i < made->GetLevelCount(); ++i) {
     if (i > 0) level = HalveRGBA(level, lw, lh, &lw, &lh);
@@ -211,8 +209,8 @@ void D3DTexture::Restore() {
     return;
   }
   IDirect3DTexture9* made = nullptr;
-  const HRESULT hr = device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), levels, usage, format,
-                                           pool, &made);
+  const HRESULT hr =
+      device->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), levels, usage, format, pool, &made);
   if (FAILED(hr)) {
     DebugPrintf("%s: %s \"%s\"", "D3DTexture::Create", D3DErrorText(hr), name.c_str());
     return;
@@ -228,8 +226,10 @@ void D3DTexture::Restore() {
 void TextureDeviceReset(int phase, BOOL ok, void*) {
   CCriticalSection::CLock lock(TextureLock());
   for (D3DTexture* t : TextureList()) {
-    if (phase == 0) t->Lose();
-    else if (ok) t->Restore();
+    if (phase == 0)
+      t->Lose();
+    else if (ok)
+      t->Restore();
   }
 }
 

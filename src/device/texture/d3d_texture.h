@@ -74,12 +74,12 @@ class D3DTexture : public TextureCounted {
   static HRESULT DrawPrimitive(D3DTexture* texture, DWORD fvf, const void* vertices, UINT stride);
 
   std::string name;
-  CountedRef<IDirect3DTexture9> texture;  // null when creation failed or during a device reset
-  int width = 0, height = 0;             // allocated
-  int used_width = 0, used_height = 0;   // the part holding the picture (a caller may lower it)
-  int image_width = 0, image_height = 0; // the picture as loaded (after the divisor)
-  int file_width = 0, file_height = 0;   // the picture's size in its file
-  bool shared = false;                   // found by path for later loads
+  CountedRef<IDirect3DTexture9> texture;          // null when creation failed or during a device reset
+  int width = 0, height = 0;                      // allocated
+  int used_width = 0, used_height = 0;            // the part holding the picture (a caller may lower it)
+  int image_width = 0, image_height = 0;          // the picture as loaded (after the divisor)
+  int file_width = 0, file_height = 0;            // the picture's size in its file
+  bool shared = false;                            // found by path for later loads
   int grid_cell_width = 0, grid_cell_height = 0;  // cells of a grid texture (LoadGridTexture)
 
   // How the Direct3D texture was made (for the device reset).

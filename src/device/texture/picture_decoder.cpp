@@ -58,7 +58,8 @@ bool DecodePicture(const void* bytes, std::size_t count, DecodedPicture* out, st
   }
   static const std::uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (count >= 8 && std::memcmp(b, kPng, 8) == 0) return sorvane::picture::ReadPng(b, count, out, error);
-  if (count >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) return sorvane::picture::ReadJpeg(b, count, out, error);
+  if (count >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF)
+    return sorvane::picture::ReadJpeg(b, count, out, error);
   if (const char* kind = RefusedKind(b, count)) {
     if (error) *error = std::string(kind) + " pictures are not accepted (only PNG, JPEG, BMP and TGA)";
     return false;
@@ -81,10 +82,12 @@ DecodedPicture ReducePicture(const DecodedPicture& picture, int divisor) {
       unsigned sum[4] = {0, 0, 0, 0};
       for (int sy = y0; sy < y1; ++sy)
         for (int sx = x0; sx < x1; ++sx)
-          for (int c = 0; c < 4; ++c) sum[c] += picture.rgba[(static_cast<std::size_t>(sy) * picture.width + sx) * 4 + c];
+          for (int c = 0; c < 4; ++c)
+            sum[c] += picture.rgba[(static_cast<std::size_t>(sy) * picture.width + sx) * 4 + c];
       const unsigned n = static_cast<unsigned>((y1 - y0) * (x1 - x0));
       for (int c = 0; c < 4; ++c)
-        out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] = static_cast<std::uint8_t>((sum[c] + n / 2) / n);
+        out.rgba[(static_cast<std::size_t>(y) * out.width + x) * 4 + c] =
+            static_cast<std::uint8_t>((sum[c] + n / 2) / n);
     }
   }
   return out;

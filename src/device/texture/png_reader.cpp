@@ -63,7 +63,8 @@ void ReadPicture(png_structp png, png_infop info, PngJob* job) {
   job->out->height = static_cast<int>(height);
   job->out->rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
   job->rows.resize(height);
-  for (png_uint_32 y = 0; y < height; ++y) job->rows[y] = job->out->rgba.data() + static_cast<std::size_t>(y) * width * 4;
+  for (png_uint_32 y = 0; y < height; ++y)
+    job->rows[y] = job->out->rgba.data() + static_cast<std::size_t>(y) * width * 4;
   png_read_image(png, job->rows.data());
   png_read_end(png, nullptr);
 }

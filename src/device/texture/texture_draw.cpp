@@ -54,8 +54,8 @@ HRESULT D3DTexture::Draw(D3DTexture* texture, const RECT* dest, const RECT* sour
   const QuadRect d{static_cast<float>(dest->left), static_cast<float>(dest->top), static_cast<float>(dest->right),
                    static_cast<float>(dest->bottom)};
   if (!source) return DrawQuad(texture, &d, nullptr, color, angle);
-  const QuadRect s{static_cast<float>(source->left), static_cast<float>(source->top),
-                   static_cast<float>(source->right), static_cast<float>(source->bottom)};
+  const QuadRect s{static_cast<float>(source->left), static_cast<float>(source->top), static_cast<float>(source->right),
+                   static_cast<float>(source->bottom)};
   return DrawQuad(texture, &d, &s, color, angle);
 }
 

@@ -2,8 +2,7 @@
 
 namespace sorvane::audio {
 
-linear_resampler_t::linear_resampler_t(std::uint32_t from_rate, std::uint32_t to_rate,
-                                       std::uint32_t channels)
+linear_resampler_t::linear_resampler_t(std::uint32_t from_rate, std::uint32_t to_rate, std::uint32_t channels)
     : channels_(channels ? channels : 1),
       step_(to_rate ? (static_cast<std::uint64_t>(from_rate) << 32) / to_rate : kOne),
       prev_(channels_, 0) {
@@ -15,8 +14,7 @@ void linear_resampler_t::reset() {
   has_prev_ = false;
 }
 
-void linear_resampler_t::process(const std::int16_t* in, std::size_t frames,
-                                 std::vector<std::int16_t>& out) {
+void linear_resampler_t::process(const std::int16_t* in, std::size_t frames, std::vector<std::int16_t>& out) {
   if (frames == 0) return;
   if (passthrough()) {
     out.insert(out.end(), in, in + frames * channels_);
@@ -46,8 +44,8 @@ void linear_resampler_t::process(const std::int16_t* in, std::size_t frames,
   has_prev_ = true;
 }
 
-std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, std::uint32_t from_rate,
-                                   std::uint32_t to_rate, std::uint32_t channels) {
+std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, std::uint32_t from_rate, std::uint32_t to_rate,
+                                   std::uint32_t channels) {
   if (from_rate == to_rate || channels == 0) return in;
   linear_resampler_t r(from_rate, to_rate, channels);
   std::vector<std::int16_t> out;

@@ -30,7 +30,7 @@ class linear_resampler_t {
 };
 
 // Converts a whole buffer at once.
-std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, std::uint32_t from_rate,
-                                   std::uint32_t to_rate, std::uint32_t channels);
+std::vector<std::int16_t> resample(const std::vector<std::int16_t>& in, std::uint32_t from_rate, std::uint32_t to_rate,
+                                   std::uint32_t channels);
 
 }  // namespace sorvane::audio

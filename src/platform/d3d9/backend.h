@@ -19,11 +19,11 @@ struct DrawCall {
   UINT primitive_count = 0;
   const std::uint8_t* vertices = nullptr;  // vertex 0 of the draw
   UINT stride = 0;
-  UINT vertex_count = 0;                   // vertices that indices may address (from vertex 0)
-  const void* indices = nullptr;           // null for a non-indexed draw
+  UINT vertex_count = 0;          // vertices that indices may address (from vertex 0)
+  const void* indices = nullptr;  // null for a non-indexed draw
   bool index32 = false;
   UINT index_count = 0;
-  bool from_user_memory = false;           // the UP draws: may be batched with the next one
+  bool from_user_memory = false;  // the UP draws: may be batched with the next one
   FvfLayout layout;
 
   // Index `i` of the draw (16 or 32 bits, any alignment); `i` itself for a non-indexed draw.
@@ -49,9 +49,9 @@ struct DrawCall {
 
 // Counts of a backend's work (read by tests and the benchmark).
 struct BackendStats {
-  std::uint64_t draws = 0;           // draw calls received
+  std::uint64_t draws = 0;  // draw calls received
   std::uint64_t primitives = 0;
-  std::uint64_t submitted = 0;       // draws sent to the GPU after batching
+  std::uint64_t submitted = 0;  // draws sent to the GPU after batching
   std::uint64_t clears = 0;
   std::uint64_t presents = 0;
 };
@@ -82,8 +82,8 @@ class DeviceBackend {
     Flush();
   }
 
-  virtual HRESULT Clear(DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color,
-                        float z, DWORD stencil) = 0;
+  virtual HRESULT Clear(DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                        DWORD stencil) = 0;
   virtual HRESULT Draw(DeviceState& state, const DrawCall& call) = 0;
   virtual HRESULT StretchRect(IDirect3DSurface9& source, const RECT& source_rect, IDirect3DSurface9& dest,
                               const RECT& dest_rect, D3DTEXTUREFILTERTYPE filter) = 0;

@@ -64,13 +64,20 @@ IDirect3DDevice9::~IDirect3DDevice9() {
 }
 
 HRESULT IDirect3DDevice9::MakeSwapChain() {
-  D3DSURFACE_DESC desc{params_.BackBufferFormat, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT,
-                       D3DMULTISAMPLE_NONE, 0, params_.BackBufferWidth, params_.BackBufferHeight};
+  D3DSURFACE_DESC desc{params_.BackBufferFormat, D3DRTYPE_SURFACE,        D3DUSAGE_RENDERTARGET,
+                       D3DPOOL_DEFAULT,          D3DMULTISAMPLE_NONE,     0,
+                       params_.BackBufferWidth,  params_.BackBufferHeight};
   back_buffer_ = SurfaceRef::Adopt(new IDirect3DSurface9(this, SurfaceKind::kBackBuffer, desc, nullptr, 0));
   if (!backend_->CreateSurface(*back_buffer_)) return D3DERR_OUTOFVIDEOMEMORY;
   if (params_.EnableAutoDepthStencil) {
-    D3DSURFACE_DESC d{params_.AutoDepthStencilFormat, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT,
-                      D3DMULTISAMPLE_NONE, 0, params_.BackBufferWidth, params_.BackBufferHeight};
+    D3DSURFACE_DESC d{params_.AutoDepthStencilFormat,
+                      D3DRTYPE_SURFACE,
+                      D3DUSAGE_DEPTHSTENCIL,
+                      D3DPOOL_DEFAULT,
+                      D3DMULTISAMPLE_NONE,
+                      0,
+                      params_.BackBufferWidth,
+                      params_.BackBufferHeight};
     if (!d3d9::IsDepthFormat(d.Format)) return D3DERR_INVALIDCALL;
     auto_depth_ = SurfaceRef::Adopt(new IDirect3DSurface9(this, SurfaceKind::kDepthStencil, d, nullptr, 0));
     if (!backend_->CreateSurface(*auto_depth_)) return D3DERR_OUTOFVIDEOMEMORY;
@@ -134,9 +141,8 @@ HRESULT IDirect3DDevice9::GetDeviceCaps(D3DCAPS9* caps) const {
   if (!caps) return D3DERR_INVALIDCALL;
   *caps = D3DCAPS9{};
   caps->DeviceType = D3DDEVTYPE_HAL;
-  caps->RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_FOGVERTEX |
-                     D3DPRASTERCAPS_FOGTABLE | D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_SCISSORTEST |
-                     D3DPRASTERCAPS_DEPTHBIAS;
+  caps->RasterCaps = D3DPRASTERCAPS_DITHER | D3DPRASTERCAPS_ZTEST | D3DPRASTERCAPS_FOGVERTEX | D3DPRASTERCAPS_FOGTABLE |
+                     D3DPRASTERCAPS_FOGRANGE | D3DPRASTERCAPS_SCISSORTEST | D3DPRASTERCAPS_DEPTHBIAS;
   caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
   caps->StencilCaps = D3DSTENCILCAPS_ALL;
   caps->MaxTextureWidth = caps->MaxTextureHeight = kMaxTextureSide;
@@ -244,8 +250,8 @@ HRESULT IDirect3DDevice9::CreateRenderTarget(UINT width, UINT height, D3DFORMAT 
   *surface = nullptr;
   if (width == 0 || height == 0 || d3d9::FormatBytes(format) == 0 || d3d9::IsDepthFormat(format))
     return D3DERR_INVALIDCALL;
-  D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0,
-                       width, height};
+  D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_RENDERTARGET, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width,
+                       height};
   auto* s = new IDirect3DSurface9(this, SurfaceKind::kRenderTarget, desc, nullptr, 0);
   if (!backend_->CreateSurface(*s)) {
     s->device_ = nullptr;
@@ -263,8 +269,8 @@ HRESULT IDirect3DDevice9::CreateDepthStencilSurface(UINT width, UINT height, D3D
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   if (width == 0 || height == 0 || !d3d9::IsDepthFormat(format)) return D3DERR_INVALIDCALL;
-  D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0,
-                       width, height};
+  D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, D3DUSAGE_DEPTHSTENCIL, D3DPOOL_DEFAULT, D3DMULTISAMPLE_NONE, 0, width,
+                       height};
   auto* s = new IDirect3DSurface9(this, SurfaceKind::kDepthStencil, desc, nullptr, 0);
   if (!backend_->CreateSurface(*s)) {
     s->device_ = nullptr;
@@ -293,8 +299,7 @@ HRESULT IDirect3DDevice9::CreateOffscreenPlainSurface(UINT width, UINT height, D
 
 // Targets and copies.
 
-HRESULT IDirect3DDevice9::GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE,
-                                        IDirect3DSurface9** surface) {
+HRESULT IDirect3DDevice9::GetBackBuffer(UINT swap_chain, UINT index, D3DBACKBUFFER_TYPE, IDirect3DSurface9** surface) {
   if (!surface) return D3DERR_INVALIDCALL;
   *surface = nullptr;
   if (swap_chain != 0 || index != 0) return D3DERR_INVALIDCALL;
@@ -601,8 +606,8 @@ HRESULT IDirect3DDevice9::GetClipPlane(DWORD index, float* plane) const {
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if (stage >= kMaxSamplers) return D3DERR_INVALIDCALL;
-  if (texture && (texture->Device() != this || texture->GetPool() == D3DPOOL_SYSTEMMEM ||
-                  texture->GetPool() == D3DPOOL_SCRATCH))
+  if (texture &&
+      (texture->Device() != this || texture->GetPool() == D3DPOOL_SYSTEMMEM || texture->GetPool() == D3DPOOL_SCRATCH))
     return D3DERR_INVALIDCALL;
   if (state_.textures[stage] == texture) return D3D_OK;
   Changing(d3d9::kDirtyTextures);
@@ -701,7 +706,8 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
   const UINT count = VertexCount(type, primitive_count);
   if (!state_.stream || state_.stream_stride == 0 || (count == 0 && primitive_count)) return D3DERR_INVALIDCALL;
   const auto& data = state_.stream->Data();
-  const std::uint64_t end = state_.stream_offset + static_cast<std::uint64_t>(start_vertex + count) * state_.stream_stride;
+  const std::uint64_t end =
+      state_.stream_offset + static_cast<std::uint64_t>(start_vertex + count) * state_.stream_stride;
   if (end > data.size()) return D3DERR_INVALIDCALL;
   d3d9::DrawCall call;
   call.type = type;
@@ -713,8 +719,8 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
   return Submit(call);
 }
 
-HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT, UINT,
-                                               UINT start_index, UINT primitive_count) {
+HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT, UINT, UINT start_index,
+                                               UINT primitive_count) {
   const UINT count = VertexCount(type, primitive_count);
   if (!state_.stream || !state_.indices || state_.stream_stride == 0 || (count == 0 && primitive_count))
     return D3DERR_INVALIDCALL;

@@ -47,10 +47,10 @@ class IDirect3DDevice9 final : public IUnknownObject {
                             IDirect3DCubeTexture9** texture, void* shared_handle = nullptr);
   HRESULT CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL pool, IDirect3DVertexBuffer9** buffer,
                              void* shared_handle = nullptr);
-  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                            IDirect3DIndexBuffer9** buffer, void* shared_handle = nullptr);
-  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample,
-                             DWORD quality, BOOL lockable, IDirect3DSurface9** surface, void* shared_handle = nullptr);
+  HRESULT CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3DPOOL pool, IDirect3DIndexBuffer9** buffer,
+                            void* shared_handle = nullptr);
+  HRESULT CreateRenderTarget(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample, DWORD quality,
+                             BOOL lockable, IDirect3DSurface9** surface, void* shared_handle = nullptr);
   HRESULT CreateDepthStencilSurface(UINT width, UINT height, D3DFORMAT format, D3DMULTISAMPLE_TYPE multisample,
                                     DWORD quality, BOOL discard, IDirect3DSurface9** surface,
                                     void* shared_handle = nullptr);

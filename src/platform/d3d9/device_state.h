@@ -21,18 +21,18 @@ namespace d3d9 {
 
 // Groups of drawing state, by what a draw must rebuild when they change.
 enum Dirty : std::uint32_t {
-  kDirtyBlend = 1u << 0,      // blend enable, factors, operations, blend factor
-  kDirtyDepth = 1u << 1,      // depth test, write, function, bias
-  kDirtyStencil = 1u << 2,    // stencil test, function, reference, masks, operations
-  kDirtyRaster = 1u << 3,     // cull mode, colour write mask, scissor enable, fill mode
-  kDirtyPixel = 1u << 4,      // texture stages, texture factor, alpha test, fog colour and mode, specular
-  kDirtyVertex = 1u << 5,     // transforms, lighting switches, fog vertex mode, texture transforms
-  kDirtyLights = 1u << 6,     // lights, material, ambient
-  kDirtySamplers = 1u << 7,   // sampler filters and addressing
-  kDirtyTextures = 1u << 8,   // bound textures
+  kDirtyBlend = 1u << 0,     // blend enable, factors, operations, blend factor
+  kDirtyDepth = 1u << 1,     // depth test, write, function, bias
+  kDirtyStencil = 1u << 2,   // stencil test, function, reference, masks, operations
+  kDirtyRaster = 1u << 3,    // cull mode, colour write mask, scissor enable, fill mode
+  kDirtyPixel = 1u << 4,     // texture stages, texture factor, alpha test, fog colour and mode, specular
+  kDirtyVertex = 1u << 5,    // transforms, lighting switches, fog vertex mode, texture transforms
+  kDirtyLights = 1u << 6,    // lights, material, ambient
+  kDirtySamplers = 1u << 7,  // sampler filters and addressing
+  kDirtyTextures = 1u << 8,  // bound textures
   kDirtyViewport = 1u << 9,
   kDirtyScissor = 1u << 10,
-  kDirtyTargets = 1u << 11,   // render targets and the depth-stencil surface
+  kDirtyTargets = 1u << 11,  // render targets and the depth-stencil surface
   kDirtyClipPlanes = 1u << 12,
   kDirtyAll = 0xFFFFFFFFu,
 };

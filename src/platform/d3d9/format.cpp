@@ -208,7 +208,8 @@ void RowToRGBA(D3DFORMAT format, const void* in, std::uint8_t* dst, UINT width) 
         break;
       }
       case D3DFMT_R16F:
-        r = static_cast<unsigned>(std::lround(std::clamp(FromHalf(static_cast<std::uint16_t>(w)), 0.0f, 1.0f) * 255.0f));
+        r = static_cast<unsigned>(
+            std::lround(std::clamp(FromHalf(static_cast<std::uint16_t>(w)), 0.0f, 1.0f) * 255.0f));
         g = b = 255;
         break;
       case D3DFMT_R5G6B5:

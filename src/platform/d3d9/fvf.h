@@ -7,17 +7,17 @@ namespace d3d9 {
 
 struct FvfLayout {
   DWORD fvf = 0;
-  UINT stride = 0;          // bytes per vertex; 0 when the format is not usable
-  UINT position_size = 0;   // floats of the position: 3 (XYZ), 4 (XYZRHW or XYZW)
+  UINT stride = 0;         // bytes per vertex; 0 when the format is not usable
+  UINT position_size = 0;  // floats of the position: 3 (XYZ), 4 (XYZRHW or XYZW)
   bool pretransformed = false;
-  UINT blend_weights = 0;   // floats of blend weights after the position
-  int normal = -1;          // byte offsets, -1 when absent
+  UINT blend_weights = 0;  // floats of blend weights after the position
+  int normal = -1;         // byte offsets, -1 when absent
   int point_size = -1;
   int diffuse = -1;
   int specular = -1;
   UINT tex_count = 0;
   int tex_offset[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-  UINT tex_size[8] = {};    // floats per texture-coordinate set
+  UINT tex_size[8] = {};  // floats per texture-coordinate set
 };
 
 // Decodes a vertex format; the stride is 0 for formats without a position.

@@ -20,8 +20,7 @@ class NullBackend final : public DeviceBackend {
   void Flush() override {}
   HRESULT Clear(DeviceState&, DWORD, const D3DRECT*, DWORD, D3DCOLOR, float, DWORD) override;
   HRESULT Draw(DeviceState& state, const DrawCall& call) override;
-  HRESULT StretchRect(IDirect3DSurface9&, const RECT&, IDirect3DSurface9&, const RECT&,
-                      D3DTEXTUREFILTERTYPE) override {
+  HRESULT StretchRect(IDirect3DSurface9&, const RECT&, IDirect3DSurface9&, const RECT&, D3DTEXTUREFILTERTYPE) override {
     return D3D_OK;
   }
   // Nothing is drawn: every surface reads back as transparent black.

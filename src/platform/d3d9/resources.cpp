@@ -81,14 +81,19 @@ HRESULT IDirect3DSurface9::UnlockRect() {
 
 // Textures.
 
-IDirect3DBaseTexture9::IDirect3DBaseTexture9(IDirect3DDevice9* device, D3DRESOURCETYPE type, UINT width,
-                                             UINT height, UINT levels, UINT faces, DWORD usage, D3DFORMAT format,
-                                             D3DPOOL pool)
+IDirect3DBaseTexture9::IDirect3DBaseTexture9(IDirect3DDevice9* device, D3DRESOURCETYPE type, UINT width, UINT height,
+                                             UINT levels, UINT faces, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : IDirect3DResource9(device, type, pool), usage_(usage), format_(format), level_count_(levels) {
   for (UINT f = 0; f < faces; ++f) {
     for (UINT i = 0; i < levels; ++i) {
-      D3DSURFACE_DESC desc{format, D3DRTYPE_SURFACE, usage, pool, D3DMULTISAMPLE_NONE, 0,
-                           std::max(1u, width >> i), std::max(1u, height >> i)};
+      D3DSURFACE_DESC desc{format,
+                           D3DRTYPE_SURFACE,
+                           usage,
+                           pool,
+                           D3DMULTISAMPLE_NONE,
+                           0,
+                           std::max(1u, width >> i),
+                           std::max(1u, height >> i)};
       surfaces_.emplace_back(new IDirect3DSurface9(device, SurfaceKind::kTextureLevel, desc, this, i, f));
     }
   }
@@ -126,8 +131,7 @@ HRESULT IDirect3DCubeTexture9::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT lev
   return D3D_OK;
 }
 
-HRESULT IDirect3DBaseTexture9::LockFace(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
-                                        DWORD flags) {
+HRESULT IDirect3DBaseTexture9::LockFace(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) {
   IDirect3DSurface9* s = Surface(face, level);
   if (!s) return D3DERR_INVALIDCALL;
   return s->LockRect(locked, rect, flags);
@@ -170,8 +174,8 @@ bool IDirect3DBaseTexture9::TexelsTransparent(const RECT& area) {
       area.bottom > static_cast<LONG>(d.Height))
     return false;
   if (!coverage_.Valid()) coverage_.Build(format_, level->memory_.data(), level->Pitch(), d.Width, d.Height);
-  return coverage_.Transparent(static_cast<UINT>(area.left), static_cast<UINT>(area.top),
-                               static_cast<UINT>(area.right), static_cast<UINT>(area.bottom));
+  return coverage_.Transparent(static_cast<UINT>(area.left), static_cast<UINT>(area.top), static_cast<UINT>(area.right),
+                               static_cast<UINT>(area.bottom));
 }
 
 void IDirect3DBaseTexture9::GenerateMipSubLevels() {
@@ -202,8 +206,8 @@ IDirect3DVertexBuffer9::IDirect3DVertexBuffer9(IDirect3DDevice9* device, UINT le
 
 HRESULT IDirect3DVertexBuffer9::GetDesc(D3DVERTEXBUFFER_DESC* desc) const {
   if (!desc) return D3DERR_INVALIDCALL;
-  *desc = D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER, usage_, GetPool(),
-                               static_cast<UINT>(data_.size()), fvf_};
+  *desc = D3DVERTEXBUFFER_DESC{D3DFMT_UNKNOWN, D3DRTYPE_VERTEXBUFFER,           usage_,
+                               GetPool(),      static_cast<UINT>(data_.size()), fvf_};
   return D3D_OK;
 }
 

@@ -95,7 +95,6 @@ class IDirect3DSurface9 : public IDirect3DResource9 {
   ~IDirect3DSurface9() override;
 
  private:
-
   SurfaceKind kind_;
   D3DSURFACE_DESC desc_;
   IDirect3DBaseTexture9* container_;
@@ -137,7 +136,7 @@ class IDirect3DBaseTexture9 : public IDirect3DResource9 {
   DWORD usage_;
   D3DFORMAT format_;
   UINT level_count_;
-  d3d9::AlphaCoverage coverage_;  // of level 0 of face 0, dropped when it is written
+  d3d9::AlphaCoverage coverage_;                              // of level 0 of face 0, dropped when it is written
   std::vector<std::unique_ptr<IDirect3DSurface9>> surfaces_;  // face-major: face * levels + level
 };
 
@@ -177,8 +176,7 @@ class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
 
  private:
   friend class IDirect3DDevice9;
-  IDirect3DCubeTexture9(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
-                        D3DPOOL pool)
+  IDirect3DCubeTexture9(IDirect3DDevice9* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
       : IDirect3DBaseTexture9(device, D3DRTYPE_CUBETEXTURE, edge, edge, levels, 6, usage, format, pool) {}
 };
 

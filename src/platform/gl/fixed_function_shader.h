@@ -19,7 +19,15 @@ extern const char* const kFixedFunctionVertexGlsl;
 extern const char* const kFixedFunctionFragmentGlsl;
 
 // Vertex attribute slots.
-enum Attribute { kAttrPosition = 0, kAttrNormal, kAttrDiffuse, kAttrSpecular, kAttrPointSize, kAttrTex0, kAttrUnit = 9 };
+enum Attribute {
+  kAttrPosition = 0,
+  kAttrNormal,
+  kAttrDiffuse,
+  kAttrSpecular,
+  kAttrPointSize,
+  kAttrTex0,
+  kAttrUnit = 9
+};
 
 // Texture units. Stage s samples its 2D texture on unit kStageUnit + s and its cube texture on
 // kStageCubeUnit + s; a batch carrying texture changes samples stage 0 on the batch units; textures

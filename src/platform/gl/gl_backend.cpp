@@ -100,13 +100,12 @@ class GlBackend final : public d3d9::DeviceBackend {
   GLuint unit_vbo_ = 0;
   bool texture_change_deferred_ = false;
   bool unit_batch_ = false;
-  GLuint batch_first_texture_ = 0;                 // stage 0's texture when the batch began
+  GLuint batch_first_texture_ = 0;  // stage 0's texture when the batch began
   const void* batch_other_textures_[kShaderStages - 1] = {};
-  std::vector<GLuint> batch_units_;                // GL textures of a unit batch, by unit index
-  std::vector<float> batch_vertex_units_;          // unit index of each held vertex
+  std::vector<GLuint> batch_units_;        // GL textures of a unit batch, by unit index
+  std::vector<float> batch_vertex_units_;  // unit index of each held vertex
   float current_unit_ = 0.0f;
 };
-
 
 bool GlBackend::Init(std::string* error) {
   const char* missing = nullptr;
@@ -212,10 +211,10 @@ void GlBackend::UploadTexture(IDirect3DBaseTexture9& texture, UINT face, UINT le
   const UINT bpp = d3d9::FormatBytes(texture.Format());
   BindScratch(TargetOf(texture), texture.backend_handle);
   f_.PixelStorei(GL_UNPACK_ROW_LENGTH, static_cast<GLint>(s->Desc().Width));
-  const std::uint8_t* src = s->Memory().data() + static_cast<std::size_t>(area.top) * s->Pitch() +
-                            static_cast<std::size_t>(area.left) * bpp;
-  f_.TexSubImage2D(FaceTarget(texture, face), static_cast<GLint>(level), area.left, area.top,
-                   area.right - area.left, area.bottom - area.top, tf.format, tf.type, src);
+  const std::uint8_t* src =
+      s->Memory().data() + static_cast<std::size_t>(area.top) * s->Pitch() + static_cast<std::size_t>(area.left) * bpp;
+  f_.TexSubImage2D(FaceTarget(texture, face), static_cast<GLint>(level), area.left, area.top, area.right - area.left,
+                   area.bottom - area.top, tf.format, tf.type, src);
   f_.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
@@ -584,9 +583,8 @@ HRESULT GlBackend::Draw(DeviceState& state, const DrawCall& call) {
   if (call.from_user_memory) {
     if (batch_indices_.empty()) {
       // A new batch: remember what stage 0..3 held, for carrying texture changes later.
-      batch_first_texture_ = state.textures[0] && state.textures[0]->GetType() == D3DRTYPE_TEXTURE
-                                 ? state.textures[0]->backend_handle
-                                 : 0;
+      batch_first_texture_ =
+          state.textures[0] && state.textures[0]->GetType() == D3DRTYPE_TEXTURE ? state.textures[0]->backend_handle : 0;
       for (int i = 1; i < kShaderStages; ++i) batch_other_textures_[i - 1] = state.textures[i];
       current_unit_ = 0.0f;
     }
@@ -703,8 +701,8 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
     f_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     // Rows are stored top first; the window's framebuffer has its first row at the bottom.
     const bool same = static_cast<int>(d.Width) == w && static_cast<int>(d.Height) == h;
-    f_.BlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), 0, h, w, 0,
-                       GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+    f_.BlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
+                       same ? GL_NEAREST : GL_LINEAR);
     SetScissorGl(scissor);
     f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_draw_);
     pending_dirty_ |= d3d9::kDirtyRaster;

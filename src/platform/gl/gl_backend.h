@@ -17,8 +17,8 @@ namespace gl {
 
 // What the backend needs of the GL context it draws in (made current before the backend is made).
 struct ContextHooks {
-  void* (*lookup)(const char* name) = nullptr;      // GL procedure lookup
-  std::function<void()> swap;                        // shows the default framebuffer
+  void* (*lookup)(const char* name) = nullptr;  // GL procedure lookup
+  std::function<void()> swap;                   // shows the default framebuffer
   std::function<void(int* width, int* height)> drawable_size;
 };
 

@@ -3,11 +3,11 @@
 namespace gl {
 
 bool Functions::Load(void* (*lookup)(const char* name), const char** missing) {
-#define SORVANE_GL_LOAD(type, name)                                      \
-  name = reinterpret_cast<type>(lookup("gl" #name));                     \
-  if (!name) {                                                           \
-    if (missing) *missing = "gl" #name;                                  \
-    return false;                                                        \
+#define SORVANE_GL_LOAD(type, name)                  \
+  name = reinterpret_cast<type>(lookup("gl" #name)); \
+  if (!name) {                                       \
+    if (missing) *missing = "gl" #name;              \
+    return false;                                    \
   }
   SORVANE_GL_FUNCTIONS(SORVANE_GL_LOAD)
 #undef SORVANE_GL_LOAD

@@ -13,20 +13,26 @@ enum class InputEventKind : std::uint8_t {
   KeyUp,            // code: DirectInput key code 1..255
   MouseButtonDown,  // code: 0 left, 1 right, 2 middle, 3 X1, 4 X2 (5..7 further buttons)
   MouseButtonUp,
-  MouseMove,        // x, y: pointer in client pixels; dx, dy: movement
-  MouseWheel,       // value: wheel movement, 120 a notch, positive away from the user
-  PadAdded,         // pad: id; value: user index 0..3; code: pad kind (`PadKind`)
-  PadRemoved,       // pad: id
-  PadButtonDown,    // pad: id; code: button 0..127
+  MouseMove,      // x, y: pointer in client pixels; dx, dy: movement
+  MouseWheel,     // value: wheel movement, 120 a notch, positive away from the user
+  PadAdded,       // pad: id; value: user index 0..3; code: pad kind (`PadKind`)
+  PadRemoved,     // pad: id
+  PadButtonDown,  // pad: id; code: button 0..127
   PadButtonUp,
-  PadAxis,          // pad: id; code: axis (`PadAxisIndex`); value: -32768..32767
-  ReleaseAll,       // focus lost: every key and button of every device goes up
+  PadAxis,     // pad: id; code: axis (`PadAxisIndex`); value: -32768..32767
+  ReleaseAll,  // focus lost: every key and button of every device goes up
 };
 
 enum class PadKind : std::uint8_t { DirectInput = 1, XInput = 2 };
 
 // Axes of a pad: the left stick (0, 1) and the right stick (2, 3); y grows downwards.
-enum PadAxisIndex : int { kPadAxisLeftX = 0, kPadAxisLeftY = 1, kPadAxisRightX = 2, kPadAxisRightY = 3, kPadAxisCount = 4 };
+enum PadAxisIndex : int {
+  kPadAxisLeftX = 0,
+  kPadAxisLeftY = 1,
+  kPadAxisRightX = 2,
+  kPadAxisRightY = 3,
+  kPadAxisCount = 4
+};
 
 // Pad button numbering of a standard controller (face buttons, shoulders, triggers as buttons 6 and 7,
 // then the middle buttons, the stick clicks and the direction pad).

@@ -15,40 +15,68 @@ constexpr int kTriggerThreshold = 30 * 32767 / 255;
 
 int PadButtonFromSdl(Uint8 button) {
   switch (button) {
-    case SDL_CONTROLLER_BUTTON_A: return kPadButtonA;
-    case SDL_CONTROLLER_BUTTON_B: return kPadButtonB;
-    case SDL_CONTROLLER_BUTTON_X: return kPadButtonX;
-    case SDL_CONTROLLER_BUTTON_Y: return kPadButtonY;
-    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return kPadButtonLeftShoulder;
-    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return kPadButtonRightShoulder;
-    case SDL_CONTROLLER_BUTTON_BACK: return kPadButtonBack;
-    case SDL_CONTROLLER_BUTTON_START: return kPadButtonStart;
-    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return kPadButtonLeftStick;
-    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return kPadButtonRightStick;
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return kPadButtonDpadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return kPadButtonDpadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return kPadButtonDpadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return kPadButtonDpadRight;
-    case SDL_CONTROLLER_BUTTON_GUIDE: return kPadButtonGuide;
-    case SDL_CONTROLLER_BUTTON_MISC1: return kPadButtonMisc;
-    case SDL_CONTROLLER_BUTTON_PADDLE1: return kPadButtonPaddle1;
-    case SDL_CONTROLLER_BUTTON_PADDLE2: return kPadButtonPaddle2;
-    case SDL_CONTROLLER_BUTTON_PADDLE3: return kPadButtonPaddle3;
-    case SDL_CONTROLLER_BUTTON_PADDLE4: return kPadButtonPaddle4;
-    case SDL_CONTROLLER_BUTTON_TOUCHPAD: return kPadButtonTouchpad;
-    default: return -1;
+    case SDL_CONTROLLER_BUTTON_A:
+      return kPadButtonA;
+    case SDL_CONTROLLER_BUTTON_B:
+      return kPadButtonB;
+    case SDL_CONTROLLER_BUTTON_X:
+      return kPadButtonX;
+    case SDL_CONTROLLER_BUTTON_Y:
+      return kPadButtonY;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+      return kPadButtonLeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+      return kPadButtonRightShoulder;
+    case SDL_CONTROLLER_BUTTON_BACK:
+      return kPadButtonBack;
+    case SDL_CONTROLLER_BUTTON_START:
+      return kPadButtonStart;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+      return kPadButtonLeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+      return kPadButtonRightStick;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+      return kPadButtonDpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+      return kPadButtonDpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+      return kPadButtonDpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+      return kPadButtonDpadRight;
+    case SDL_CONTROLLER_BUTTON_GUIDE:
+      return kPadButtonGuide;
+    case SDL_CONTROLLER_BUTTON_MISC1:
+      return kPadButtonMisc;
+    case SDL_CONTROLLER_BUTTON_PADDLE1:
+      return kPadButtonPaddle1;
+    case SDL_CONTROLLER_BUTTON_PADDLE2:
+      return kPadButtonPaddle2;
+    case SDL_CONTROLLER_BUTTON_PADDLE3:
+      return kPadButtonPaddle3;
+    case SDL_CONTROLLER_BUTTON_PADDLE4:
+      return kPadButtonPaddle4;
+    case SDL_CONTROLLER_BUTTON_TOUCHPAD:
+      return kPadButtonTouchpad;
+    default:
+      return -1;
   }
 }
 
 // SDL numbers left 1, middle 2, right 3, X1 4, X2 5; the game left 0, right 1, middle 2, X1 3, X2 4.
 int MouseButtonFromSdl(Uint8 button) {
   switch (button) {
-    case SDL_BUTTON_LEFT: return 0;
-    case SDL_BUTTON_RIGHT: return 1;
-    case SDL_BUTTON_MIDDLE: return 2;
-    case SDL_BUTTON_X1: return 3;
-    case SDL_BUTTON_X2: return 4;
-    default: return (button >= 6 && button <= 8) ? button - 1 : -1;
+    case SDL_BUTTON_LEFT:
+      return 0;
+    case SDL_BUTTON_RIGHT:
+      return 1;
+    case SDL_BUTTON_MIDDLE:
+      return 2;
+    case SDL_BUTTON_X1:
+      return 3;
+    case SDL_BUTTON_X2:
+      return 4;
+    default:
+      return (button >= 6 && button <= 8) ? button - 1 : -1;
   }
 }
 
@@ -181,11 +209,20 @@ void SdlInputTranslator::Axis(SDL_JoystickID id, int axis, int value) {
     return;
   }
   switch (axis) {
-    case SDL_CONTROLLER_AXIS_LEFTX: out.code = kPadAxisLeftX; break;
-    case SDL_CONTROLLER_AXIS_LEFTY: out.code = kPadAxisLeftY; break;
-    case SDL_CONTROLLER_AXIS_RIGHTX: out.code = kPadAxisRightX; break;
-    case SDL_CONTROLLER_AXIS_RIGHTY: out.code = kPadAxisRightY; break;
-    default: return;
+    case SDL_CONTROLLER_AXIS_LEFTX:
+      out.code = kPadAxisLeftX;
+      break;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+      out.code = kPadAxisLeftY;
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+      out.code = kPadAxisRightX;
+      break;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+      out.code = kPadAxisRightY;
+      break;
+    default:
+      return;
   }
   out.kind = InputEventKind::PadAxis;
   out.value = value;

@@ -7,12 +7,11 @@
 namespace sorvane::script {
 
 std::vector<BindingFamily> AllBindingFamilies() {
-  return {VariableFunctions(),      ScenarioFunctions(),    PictureFunctions(),
-          SoundFunctions(),         ScreenFunctions(),      TextMetricFunctions(),
-          TitleFunctions(),         SceneOnlineFunctions(), GameVariableFunctions(),
-          PlayerFunctions(),        ValetFunctions(),       YoukonFunctions(),
-          ItemSelectionFunctions(), ItemListFunctions(),    FloorFunctions(),
-          BattleSetupFunctions(),   BattleRunFunctions()};
+  return {VariableFunctions(),      ScenarioFunctions(),   PictureFunctions(), SoundFunctions(),
+          ScreenFunctions(),        TextMetricFunctions(), TitleFunctions(),   SceneOnlineFunctions(),
+          GameVariableFunctions(),  PlayerFunctions(),     ValetFunctions(),   YoukonFunctions(),
+          ItemSelectionFunctions(), ItemListFunctions(),   FloorFunctions(),   BattleSetupFunctions(),
+          BattleRunFunctions()};
 }
 
 const BindingEntry* FindBinding(std::string_view name) {
@@ -33,9 +32,8 @@ std::span<const BindingEntry* const> BindingsInRegistrationOrder() {
     for (BindingFamily family : AllBindingFamilies()) {
       for (const BindingEntry& entry : family) entries.push_back(&entry);
     }
-    std::stable_sort(entries.begin(), entries.end(), [](const auto* a, const auto* b) {
-      return a->row->order < b->row->order;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const auto* a, const auto* b) { return a->row->order < b->row->order; });
     return entries;
   }();
   return order;

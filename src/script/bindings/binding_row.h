@@ -19,16 +19,7 @@ enum class ArgKind : std::uint8_t { String, Int, Unsigned, Float, Number, Bool }
 
 // What a binding pushes: nothing, a number, a boolean, a string (nil for a null text), one of the
 // three usertypes, or the boolean true after the work is done.
-enum class ResultKind : std::uint8_t {
-  None,
-  Number,
-  Boolean,
-  StringOrNil,
-  Const,
-  USERICONINF,
-  BOOL,
-  True
-};
+enum class ResultKind : std::uint8_t { None, Number, Boolean, StringOrNil, Const, USERICONINF, BOOL, True };
 
 // The result of `_saved_label`: a text that Lua refers to without owning it.
 struct ConstText {
@@ -48,8 +39,8 @@ struct USERICONINF {
 // A converted argument, of the native type of its kind (in the order of ArgKind).
 using ArgValue = std::variant<const char*, std::int32_t, std::uint32_t, float, double, bool>;
 // A native result before it is pushed (in the order of ResultKind; None and True hold monostate).
-using ResultValue = std::variant<std::monostate, double, bool, std::optional<std::string>,
-                                 ConstText, USERICONINF, BoolBox>;
+using ResultValue =
+    std::variant<std::monostate, double, bool, std::optional<std::string>, ConstText, USERICONINF, BoolBox>;
 
 // Work a binding does itself: reads the converted arguments and sets the result.
 using OwnWork = void (*)(const ArgValue* args, ResultValue& result);
@@ -73,8 +64,7 @@ struct BindingRow {
       : BindingRow(order, name, arguments, result, operation, nullptr) {
     if (operation == Operation::Own) throw "a row of the binding's own work names that work";
   }
-  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result,
-                       OwnWork own)
+  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result, OwnWork own)
       : BindingRow(order, name, arguments, result, Operation::Own, own) {}
 
   int order;
@@ -87,10 +77,9 @@ struct BindingRow {
   std::size_t arg_count = 0;
 
  private:
-  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result,
-                       Operation operation, OwnWork own)
-      : order(order), name(name), arguments(arguments), result(result), operation(operation),
-        own(own) {
+  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result, Operation operation,
+                       OwnWork own)
+      : order(order), name(name), arguments(arguments), result(result), operation(operation), own(own) {
     if (order < 1 || order > kFunctionCount) throw "registration place out of range";
     const char* p = arguments;
     while (*p) {

@@ -12,9 +12,7 @@ void NoEffect(const ArgValue*, ResultValue&) {}
 void AlwaysFalse(const ArgValue*, ResultValue& result) { result = false; }
 void AlwaysTrue(const ArgValue*, ResultValue& result) { result = true; }
 void AlwaysZero(const ArgValue*, ResultValue& result) { result = 0.0; }
-void EmptyText(const ArgValue*, ResultValue& result) {
-  result = std::optional<std::string>(std::string());
-}
+void EmptyText(const ArgValue*, ResultValue& result) { result = std::optional<std::string>(std::string()); }
 void BaseWidth(const ArgValue*, ResultValue& result) { result = 1280.0; }
 void BaseHeight(const ArgValue*, ResultValue& result) { result = 720.0; }
 void PartyLimit(const ArgValue*, ResultValue& result) { result = 3.0; }

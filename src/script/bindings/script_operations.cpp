@@ -75,10 +75,8 @@ bool FillSlot(std::string_view name, const ArgKind* kinds, std::size_t count, Re
     DebugPrintf("script operation '%s': the script function does its work itself.", text.c_str());
     return false;
   }
-  if (row.arg_count != count || !std::equal(kinds, kinds + count, row.args.begin()) ||
-      !Accepts(row.result, result)) {
-    DebugPrintf("script operation '%s': the operation does not match (%s).", text.c_str(),
-                row.arguments);
+  if (row.arg_count != count || !std::equal(kinds, kinds + count, row.args.begin()) || !Accepts(row.result, result)) {
+    DebugPrintf("script operation '%s': the operation does not match (%s).", text.c_str(), row.arguments);
     return false;
   }
   Slots()[text] = std::move(invoker);

@@ -35,21 +35,12 @@ ResultValue NeutralResult(ResultKind kind);
 namespace detail {
 
 // The C++ type of a result, as far as the match against a row needs it.
-enum class ResultType : std::uint8_t {
-  Void,
-  Arithmetic,
-  Bool,
-  Text,
-  Const,
-  USERICONINF,
-  BOOL,
-  Other
-};
+enum class ResultType : std::uint8_t { Void, Arithmetic, Bool, Text, Const, USERICONINF, BOOL, Other };
 
 template <class T>
-constexpr bool kIsArgType = std::is_same_v<T, const char*> || std::is_same_v<T, std::int32_t> ||
-                            std::is_same_v<T, std::uint32_t> || std::is_same_v<T, float> ||
-                            std::is_same_v<T, double> || std::is_same_v<T, bool>;
+constexpr bool kIsArgType =
+    std::is_same_v<T, const char*> || std::is_same_v<T, std::int32_t> || std::is_same_v<T, std::uint32_t> ||
+    std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, bool>;
 
 template <class T>
 constexpr ArgKind ArgKindOf() {
@@ -75,8 +66,7 @@ constexpr ResultType ResultTypeOf() {
     return ResultType::Bool;
   else if constexpr (std::is_arithmetic_v<R>)
     return ResultType::Arithmetic;
-  else if constexpr (std::is_same_v<R, std::string> ||
-                     std::is_same_v<R, std::optional<std::string>>)
+  else if constexpr (std::is_same_v<R, std::string> || std::is_same_v<R, std::optional<std::string>>)
     return ResultType::Text;
   else if constexpr (std::is_same_v<R, ConstText>)
     return ResultType::Const;
@@ -112,13 +102,11 @@ bool FillSlot(std::string_view name, const ArgKind* kinds, std::size_t count, Re
 template <class R, class... A>
 bool FillScriptOperation(std::string_view name, std::function<R(A...)> operation) {
   static_assert((detail::kIsArgType<A> && ...), "a parameter type that no argument kind hands on");
-  static_assert(detail::ResultTypeOf<R>() != detail::ResultType::Other,
-                "a result type that no result kind takes");
+  static_assert(detail::ResultTypeOf<R>() != detail::ResultType::Other, "a result type that no result kind takes");
   constexpr std::size_t kCount = sizeof...(A);
   // One spare element, so that an operation without parameters still has an array to hand on.
   const ArgKind kinds[kCount + 1] = {detail::ArgKindOf<A>()..., ArgKind::String};
-  OperationInvoker invoker = [operation = std::move(operation)](const ArgValue* args,
-                                                                ResultValue& result) {
+  OperationInvoker invoker = [operation = std::move(operation)](const ArgValue* args, ResultValue& result) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
       (void)args;
       if constexpr (std::is_void_v<R>) {

@@ -37,8 +37,7 @@ template <const char* Name, std::int32_t USERICONINF::*Field>
 int Set(lua_State* L) {
   USERICONINF* self = Self(L, Name);
   tolua_Error error{};
-  if (!tolua_isnumber(L, 2, 0, &error))
-    tolua_error(L, "#vinvalid type in variable assignment.", &error);
+  if (!tolua_isnumber(L, 2, 0, &error)) tolua_error(L, "#vinvalid type in variable assignment.", &error);
   self->*Field = ToInt32(tolua_tonumber(L, 2, 0));
   return 0;
 }

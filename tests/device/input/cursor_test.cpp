@@ -39,14 +39,14 @@ TEST(CursorTable, BadRowsAreLoggedAndSkipped) {
   CursorTable table;
   const int rows = table.Parse(
       "1 a.png 0 0 32 32 0 0\n"
-      "0 b.png 0 0 32 32 0 0\n"        // type 0 never has a picture
-      "3 c.png 0 0 32\n"               // too few fields
-      "4 d.png 0 0 32 x 0 0\n"         // not a number
-      "5 /etc/e.png 0 0 32 32 0 0\n"   // absolute path
-      "6 f.png 0 0 32 32 32 0\n"       // hot spot outside
-      "7 \"g.png 0 0 32 32 0 0\n"      // open quote
-      "1 h.png 0 0 8 8 0 0\n"          // repeated type
-      "8 i.png -1 0 8 8 0 0\n"         // negative position
+      "0 b.png 0 0 32 32 0 0\n"       // type 0 never has a picture
+      "3 c.png 0 0 32\n"              // too few fields
+      "4 d.png 0 0 32 x 0 0\n"        // not a number
+      "5 /etc/e.png 0 0 32 32 0 0\n"  // absolute path
+      "6 f.png 0 0 32 32 32 0\n"      // hot spot outside
+      "7 \"g.png 0 0 32 32 0 0\n"     // open quote
+      "1 h.png 0 0 8 8 0 0\n"         // repeated type
+      "8 i.png -1 0 8 8 0 0\n"        // negative position
       "9 j.png 0 0 8 8 0 0\n",
       "test.dat");
   sorvane::RemoveLogListener(id);

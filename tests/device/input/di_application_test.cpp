@@ -33,8 +33,8 @@ class DIApplicationTest : public ::testing::Test {
   void Press(int code) { input.FeedEvent(Key(InputEventKind::KeyDown, code)); }
   void Release(int code) { input.FeedEvent(Key(InputEventKind::KeyUp, code)); }
   void AddPad(int id, int user_index) {
-    input.FeedEvent(PadEvent(InputEventKind::PadAdded, id, static_cast<int>(sorvane::platform::PadKind::XInput),
-                             user_index));
+    input.FeedEvent(
+        PadEvent(InputEventKind::PadAdded, id, static_cast<int>(sorvane::platform::PadKind::XInput), user_index));
   }
   void Axis(int pad, int axis, int value) { input.FeedEvent(PadEvent(InputEventKind::PadAxis, pad, axis, value)); }
 

@@ -14,8 +14,8 @@ struct Fed {
   std::vector<std::string> items;
   InputScript::InputSink input() {
     return [this](const InputEvent& e) {
-      items.push_back(std::to_string(int(e.kind)) + ":" + std::to_string(e.code) + ":" + std::to_string(e.value) +
-                      ":" + std::to_string(e.x) + "," + std::to_string(e.y));
+      items.push_back(std::to_string(int(e.kind)) + ":" + std::to_string(e.code) + ":" + std::to_string(e.value) + ":" +
+                      std::to_string(e.x) + "," + std::to_string(e.y));
     };
   }
   InputScript::MessageSink message() {
@@ -53,7 +53,8 @@ TEST(InputScript, EventsArriveAtTheirFrameOrTime) {
   EXPECT_EQ(third[1], std::to_string(int(InputEventKind::MouseWheel)) + ":0:-120:0,0");
   EXPECT_EQ(third[2], std::to_string(int(InputEventKind::MouseMove)) + ":0:0:640,360");
   EXPECT_EQ(third[4], "msg258:97");
-  EXPECT_EQ(feed(4, 3 / 30.0), (std::vector<std::string>{std::to_string(int(InputEventKind::MouseButtonUp)) + ":0:0:0,0"}));
+  EXPECT_EQ(feed(4, 3 / 30.0),
+            (std::vector<std::string>{std::to_string(int(InputEventKind::MouseButtonUp)) + ":0:0:0,0"}));
   EXPECT_FALSE(script->Finished());
   // The size change is WM_SIZE with the height in the high word.
   EXPECT_EQ(feed(5, 4 / 30.0), (std::vector<std::string>{"msg5:0:" + std::to_string((540 << 16) | 960), "msg16:0"}));
@@ -62,14 +63,10 @@ TEST(InputScript, EventsArriveAtTheirFrameOrTime) {
 
 TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
   const char* cases[][2] = {
-      {"1 key down 300\n", "line 1: bad key code"},
-      {"\n\nx key down 1\n", "line 3: bad frame x"},
-      {"1 jump\n", "line 1: unknown event jump"},
-      {"1 mouse down sideways\n", "line 1: bad mouse button"},
-      {"-1s close\n", "line 1: bad time -1s"},
-      {"1 resize 960\n", "line 1: bad window size"},
-      {"1 resize 0 540\n", "line 1: bad window size"},
-      {"1 resize 960 40000\n", "line 1: bad window size"},
+      {"1 key down 300\n", "line 1: bad key code"},    {"\n\nx key down 1\n", "line 3: bad frame x"},
+      {"1 jump\n", "line 1: unknown event jump"},      {"1 mouse down sideways\n", "line 1: bad mouse button"},
+      {"-1s close\n", "line 1: bad time -1s"},         {"1 resize 960\n", "line 1: bad window size"},
+      {"1 resize 0 540\n", "line 1: bad window size"}, {"1 resize 960 40000\n", "line 1: bad window size"},
   };
   for (auto& c : cases) {
     std::string error;

@@ -18,22 +18,30 @@ using sorvane::platform::SdlInputTranslator;
 
 TEST(SdlScancodeTable, MapsKeysTheGameNamesByNumber) {
   const std::pair<SDL_Scancode, int> cases[] = {
-      {SDL_SCANCODE_ESCAPE, 1},     {SDL_SCANCODE_1, 2},          {SDL_SCANCODE_0, 11},
-      {SDL_SCANCODE_MINUS, 12},     {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_R, 0x13},
-      {SDL_SCANCODE_RETURN, 0x1C},  {SDL_SCANCODE_LCTRL, 0x1D},   {SDL_SCANCODE_RCTRL, 0x9D},
-      {SDL_SCANCODE_LSHIFT, 42},    {SDL_SCANCODE_RSHIFT, 54},    {SDL_SCANCODE_LALT, 56},
-      {SDL_SCANCODE_RALT, 184},     {SDL_SCANCODE_LGUI, 219},     {SDL_SCANCODE_RGUI, 220},
-      {SDL_SCANCODE_APPLICATION, 221}, {SDL_SCANCODE_A, 30},      {SDL_SCANCODE_C, 0x2E},
-      {SDL_SCANCODE_N, 0x31},       {SDL_SCANCODE_SPACE, 57},     {SDL_SCANCODE_CAPSLOCK, 58},
-      {SDL_SCANCODE_F1, 59},        {SDL_SCANCODE_F10, 68},       {SDL_SCANCODE_F11, 87},
-      {SDL_SCANCODE_F12, 88},       {SDL_SCANCODE_KP_8, 0x48},    {SDL_SCANCODE_KP_2, 0x50},
-      {SDL_SCANCODE_KP_4, 0x4B},    {SDL_SCANCODE_KP_6, 0x4D},    {SDL_SCANCODE_KP_ENTER, 0x9C},
-      {SDL_SCANCODE_UP, 0xC8},      {SDL_SCANCODE_DOWN, 0xD0},    {SDL_SCANCODE_LEFT, 0xCB},
-      {SDL_SCANCODE_RIGHT, 0xCD},   {SDL_SCANCODE_PAGEUP, 0xC9},  {SDL_SCANCODE_PAGEDOWN, 0xD1},
-      {SDL_SCANCODE_HOME, 0xC7},    {SDL_SCANCODE_END, 0xCF},     {SDL_SCANCODE_INSERT, 0xD2},
-      {SDL_SCANCODE_DELETE, 211},   {SDL_SCANCODE_TAB, 0x0F},     {SDL_SCANCODE_UNKNOWN, 0},
+      {SDL_SCANCODE_ESCAPE, 1},       {SDL_SCANCODE_1, 2},
+      {SDL_SCANCODE_0, 11},           {SDL_SCANCODE_MINUS, 12},
+      {SDL_SCANCODE_BACKSPACE, 0x0E}, {SDL_SCANCODE_R, 0x13},
+      {SDL_SCANCODE_RETURN, 0x1C},    {SDL_SCANCODE_LCTRL, 0x1D},
+      {SDL_SCANCODE_RCTRL, 0x9D},     {SDL_SCANCODE_LSHIFT, 42},
+      {SDL_SCANCODE_RSHIFT, 54},      {SDL_SCANCODE_LALT, 56},
+      {SDL_SCANCODE_RALT, 184},       {SDL_SCANCODE_LGUI, 219},
+      {SDL_SCANCODE_RGUI, 220},       {SDL_SCANCODE_APPLICATION, 221},
+      {SDL_SCANCODE_A, 30},           {SDL_SCANCODE_C, 0x2E},
+      {SDL_SCANCODE_N, 0x31},         {SDL_SCANCODE_SPACE, 57},
+      {SDL_SCANCODE_CAPSLOCK, 58},    {SDL_SCANCODE_F1, 59},
+      {SDL_SCANCODE_F10, 68},         {SDL_SCANCODE_F11, 87},
+      {SDL_SCANCODE_F12, 88},         {SDL_SCANCODE_KP_8, 0x48},
+      {SDL_SCANCODE_KP_2, 0x50},      {SDL_SCANCODE_KP_4, 0x4B},
+      {SDL_SCANCODE_KP_6, 0x4D},      {SDL_SCANCODE_KP_ENTER, 0x9C},
+      {SDL_SCANCODE_UP, 0xC8},        {SDL_SCANCODE_DOWN, 0xD0},
+      {SDL_SCANCODE_LEFT, 0xCB},      {SDL_SCANCODE_RIGHT, 0xCD},
+      {SDL_SCANCODE_PAGEUP, 0xC9},    {SDL_SCANCODE_PAGEDOWN, 0xD1},
+      {SDL_SCANCODE_HOME, 0xC7},      {SDL_SCANCODE_END, 0xCF},
+      {SDL_SCANCODE_INSERT, 0xD2},    {SDL_SCANCODE_DELETE, 211},
+      {SDL_SCANCODE_TAB, 0x0F},       {SDL_SCANCODE_UNKNOWN, 0},
   };
-  for (const auto& [scancode, code] : cases) EXPECT_EQ(code, DikFromSdlScancode(scancode)) << SDL_GetScancodeName(scancode);
+  for (const auto& [scancode, code] : cases)
+    EXPECT_EQ(code, DikFromSdlScancode(scancode)) << SDL_GetScancodeName(scancode);
   EXPECT_EQ(0, DikFromSdlScancode(-1));
   EXPECT_EQ(0, DikFromSdlScancode(SDL_NUM_SCANCODES));
 }
