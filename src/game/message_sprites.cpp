@@ -1,6 +1,7 @@
 #include "game/message_sprites.h"
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ class PlayedMessageSprite : public MessageSprite, public ModePatternSprite {
   }
   void SetScale(float scale) override { sprite_->scale_x = sprite_->scale_y = scale; }
   void SetAlpha(float alpha) override {
-    const auto a = static_cast<std::uint32_t>(std::clamp(alpha, 0.0f, 1.0f) * 255.0f + 0.5f);
+    const auto a = static_cast<std::uint32_t>(std::lround(std::clamp(alpha, 0.0f, 1.0f) * 255.0f));
     sprite_->color = (sprite_->color & 0x00FFFFFFu) | (a << 24);
   }
   void SetVisible(bool visible) override {
