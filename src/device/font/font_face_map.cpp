@@ -144,6 +144,31 @@ std::vector<std::string> SubstituteFamilies(const std::string& face_cp932) {
   return {};
 }
 
+namespace {
+
+void StartFontconfig() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+    FcInit();
+    std::atexit(FcFini);  // hands fontconfig's configuration back at exit
+  });
+}
+
+}  // namespace
+
+bool IsFamilyInstalled(const char* family_utf8) {
+  StartFontconfig();
+  FcPattern* pattern = FcPatternCreate();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family_utf8));
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* set = FcFontList(nullptr, pattern, objects);
+  const bool found = set && set->nfont > 0;
+  if (set) FcFontSetDestroy(set);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(pattern);
+  return found;
+}
+
 FaceFile FindFaceFile(const LOGFONTA& logfont) {
   static std::mutex mutex;
   static std::map<std::tuple<std::string, int, bool, int>, FaceFile> cache;
@@ -153,11 +178,7 @@ FaceFile FindFaceFile(const LOGFONTA& logfont) {
       std::make_tuple(face, static_cast<int>(logfont.lfWeight), italic, static_cast<int>(logfont.lfCharSet));
   std::lock_guard<std::mutex> lock(mutex);
   if (auto it = cache.find(key); it != cache.end()) return it->second;
-  static std::once_flag started;
-  std::call_once(started, [] {
-    FcInit();
-    std::atexit(FcFini);  // hands fontconfig's configuration back at exit
-  });
+  StartFontconfig();
   const bool japanese = logfont.lfCharSet == 128;
   FaceFile found;
   for (const std::string& family : SubstituteFamilies(face)) {

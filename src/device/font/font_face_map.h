@@ -24,5 +24,7 @@ std::vector<std::string> SubstituteFamilies(const std::string& face_cp932);
 
 // The font file for a description's face, weight, italic flag and character set (128 = Japanese).
 FaceFile FindFaceFile(const LOGFONTA& logfont);
+// Whether fontconfig knows a family of that name (UTF-8).
+bool IsFamilyInstalled(const char* family_utf8);
 
 }  // namespace sorvane::font

@@ -1,12 +1,11 @@
 // Menu fonts.
 #include "menu2/font/make_font.h"
 
-#include <fontconfig/fontconfig.h>
-
 #include <cmath>
 #include <mutex>
 
 #include "device/font/font_description.h"
+#include "device/font/font_face_map.h"
 
 namespace menu2 {
 
@@ -21,21 +20,7 @@ constexpr const char* kMsPMincho = "\x82\x6c\x82\x72\x20\x82\x6f\x96\xbe\x92\xa9
 
 // Whether fontconfig knows a family of that name (the Japanese and the Latin name of the face).
 bool FamilyInstalled(const char* utf8_a, const char* utf8_b) {
-  FcInit();
-  bool found = false;
-  for (const char* name : {utf8_a, utf8_b}) {
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name));
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    if (set) {
-      found = found || set->nfont > 0;
-      FcFontSetDestroy(set);
-    }
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
-  }
-  return found;
+  return sorvane::font::IsFamilyInstalled(utf8_a) || sorvane::font::IsFamilyInstalled(utf8_b);
 }
 
 font_style_entry_t Entry(const char* face, BYTE charset, bool antialiased, bool bold, float outline, DWORD flags) {
