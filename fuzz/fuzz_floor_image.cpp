@@ -1,6 +1,7 @@
 // Fuzz target for the floor image reader: any bytes are either refused or read into a map whose
 // image, written again, reads back to the same map; the plan dump and the room queries stay inside
 // what was read.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
 
   map.dump_lines();
-  for (int room = 0; room <= static_cast<int>(map.rooms.size()) + 1; ++room) {
+  // Each lookup walks the whole floor: a few rooms (and the numbers around them) show the walk is
+  // safe without making the run quadratic in the image's size.
+  const int last_room = std::min(static_cast<int>(map.rooms.size()) + 1, 16);
+  for (int room = 0; room <= last_room; ++room) {
     int x0, y0, x1, y1;
     map.FindRoomBounds(room, x0, y0, x1, y1);
     std::vector<sorvane::horizontal_t<int>> border;
