@@ -284,6 +284,11 @@ TEST(RogueMapTest, DamagedImagesAreRefused) {
       damaged(floor_at, 1000),            // floor width with a cell count that disagrees
       damaged(floor_at + 8, 0xFFFFFF00),  // negative cell count
   };
+  // An empty floor 0 wide and two billion high: no cells, yet every walk would run down its height.
+  std::vector<std::uint8_t> thin;
+  for (std::uint32_t v : {1u, 0u, 0u, 0u, 0u, 0u, 2046820607u, 0u, 0u})
+    for (int i = 0; i < 4; ++i) thin.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  cases.push_back(thin);
   for (std::size_t cut : {std::size_t{0}, std::size_t{3}, std::size_t{100}, plan_end + 2, image.size() - 1}) {
     cases.emplace_back(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut));
   }
