@@ -94,8 +94,7 @@ std::size_t CRogueMap::Restore(std::span<const std::uint8_t> bytes) {
   const auto plan_h = in.read<std::int32_t>();
   // A side of 0 with the other not 0 holds no cells yet would have every walk of the map run along
   // the other side: refused with the negative sizes.
-  if (!plan_w || !plan_h || *plan_w < 0 || *plan_h < 0 || (*plan_w == 0) != (*plan_h == 0))
-    return refuse("plan size");
+  if (!plan_w || !plan_h || *plan_w < 0 || *plan_h < 0 || (*plan_w == 0) != (*plan_h == 0)) return refuse("plan size");
   const auto block_count = read_count(in, kGenCellBytes, std::int64_t(*plan_w) * *plan_h);
   if (!block_count) return refuse("blocks");
   std::vector<SGenCell> new_cells(*block_count);
@@ -115,8 +114,7 @@ std::size_t CRogueMap::Restore(std::span<const std::uint8_t> bytes) {
   if (!read_rooms(in, *room_count, *plan_w, *plan_h, new_rooms)) return refuse("room outside the plan");
   const auto grid_w = in.read<std::int32_t>();
   const auto grid_h = in.read<std::int32_t>();
-  if (!grid_w || !grid_h || *grid_w < 0 || *grid_h < 0 || (*grid_w == 0) != (*grid_h == 0))
-    return refuse("floor size");
+  if (!grid_w || !grid_h || *grid_w < 0 || *grid_h < 0 || (*grid_w == 0) != (*grid_h == 0)) return refuse("floor size");
   const auto cell_count = read_count(in, kCellBytes, std::int64_t(*grid_w) * *grid_h);
   if (!cell_count) return refuse("cells");
   std::vector<SCell> new_floor(*cell_count);
