@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "app/clock/clock.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "device/sound/direct_sound.h"
@@ -41,7 +42,7 @@ std::unique_ptr<DSMovie9> DSMovie9::Open(const char* path, sorvane::audio::mixer
     DebugPrintf("DSMovie9: %s: %s", name.c_str(), name.empty() ? "no file" : error.c_str());
     return nullptr;
   }
-  if (!clock) clock = SteadySeconds;
+  if (!clock) clock = TimingExact() ? ReadClock : SteadySeconds;
   return std::unique_ptr<DSMovie9>(new DSMovie9(std::move(decoder), name, mixer, std::move(clock)));
 }
 
@@ -94,7 +95,8 @@ void DSMovie9::SetVolume(LONG hundredths) {
 
 double DSMovie9::Clock() const {
   if (!started_) return 0.0;
-  if (stream_) return static_cast<double>(mixer_->consumed(voice_)) / mixer_->rate();
+  // Frame-exact runs time by the program clock, which is then the game's own.
+  if (stream_ && !TimingExact()) return static_cast<double>(mixer_->consumed(voice_)) / mixer_->rate();
   return clock_() - start_;
 }
 

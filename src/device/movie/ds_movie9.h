@@ -106,6 +106,7 @@ bool PlayMovie(const char* path);
 void StopMovie();
 // The movie (null when none).
 DSMovie9* GetMovie();
-// Frame-exact timing, for runs with a fixed step: each frame waits (a few seconds at most) until
-// the decoder has the pictures due by the movie's clock, so a slow machine shows the same pictures.
+// Frame-exact timing, for runs with a fixed step: movies opened from then on time by the program
+// clock (the game's own under a fixed step) instead of the sound, and each frame waits (a few
+// seconds at most) until the decoder has the pictures due, so a slow machine shows the same pictures.
 void SetMovieTimingExact(bool exact);
