@@ -86,6 +86,10 @@ TEST(PictureDecoder, RefusesBrokenForeignAndOversizedPictures) {
       {"PNG signature only", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'}, "PNG: "},
       {"unknown bytes", Text("hello, world"), "not a PNG, JPEG, BMP or TGA picture"},
       {"BMP header only", Text("BM"), "BMP: "},
+      {"30-byte BMP of 5121 x 4864",
+       {0x42, 0x4d, 0x5e, 0x9f, 0x01, 0x00, 0x00, 0x00, 0x00, 0x45, 0x69, 0x00, 0x00, 0x00, 0x28,
+        0x00, 0x00, 0x00, 0x01, 0x14, 0x00, 0x00, 0x00, 0x13, 0x00, 0x00, 0x01, 0x00, 0x04, 0x00},
+       "BMP: file too short for its picture"},
   };
   for (const Case& c : cases) {
     DecodedPicture picture;

@@ -1,6 +1,7 @@
 // BMP and TGA through stb_image with every other format of it left out. stb reads the header first
 // (so the size budget is checked before any pixel is allocated); a TGA must also hold at least the
-// bytes its pixels need, so a few bytes claiming a large picture are refused before decoding.
+// bytes its pixels need, and a BMP the bytes of its rows, so a few bytes claiming a large picture are
+// refused before decoding.
 #include <climits>
 #include <cstring>
 
@@ -41,6 +42,16 @@ bool TgaHoldsItsPixels(const std::uint8_t* b, std::size_t count, std::uint64_t w
   return count >= header && count - header >= needed;
 }
 
+// The fewest bytes a BMP of that size can hold its rows in: each row padded to four bytes at the
+// header's bits per pixel (stb reads the rows of BMPs without run-length packing only).
+bool BmpHoldsItsPixels(const std::uint8_t* b, std::size_t count, std::uint64_t width, std::uint64_t height) {
+  if (count < 30) return false;
+  const std::uint32_t info_size = Get16(b + 14) | (static_cast<std::uint32_t>(Get16(b + 16)) << 16);
+  const std::uint64_t bits = info_size == 12 ? Get16(b + 24) : Get16(b + 28);
+  const std::uint64_t row = (width * bits + 31) / 32 * 4;
+  return count - 14 >= row * height;
+}
+
 }  // namespace
 
 bool ReadBmpOrTga(const std::uint8_t* bytes, std::size_t count, DecodedPicture* out, std::string* error) {
@@ -62,6 +73,8 @@ bool ReadBmpOrTga(const std::uint8_t* bytes, std::size_t count, DecodedPicture* 
     return fail(std::string(kind) + ": " + why);
   if (!bmp && !TgaHoldsItsPixels(bytes, count, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
     return fail("TGA: file too short for its picture");
+  if (bmp && !BmpHoldsItsPixels(bytes, count, static_cast<std::uint64_t>(w), static_cast<std::uint64_t>(h)))
+    return fail("BMP: file too short for its picture");
   stbi_uc* pixels = stbi_load_from_memory(bytes, static_cast<int>(count), &w, &h, &channels, 4);
   if (!pixels) return fail(std::string(kind) + ": " + (stbi_failure_reason() ? stbi_failure_reason() : "broken"));
   out->width = w;
