@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "adv/engine/scenario_start.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "core/log.h"
@@ -19,8 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The first script of the game: path kind 7 is the compiled script, falling back to its source.
-constexpr const char* kFirstScript = "trial";
+// Path kind 7 is the compiled script, falling back to its source.
 constexpr int kScriptKind = 7;
 constexpr const char* kFirstScriptFiles = "script/trial.scb or script/trial.lua";
 constexpr std::uintmax_t kMaxInputFileSize = 16u << 20;

@@ -37,18 +37,11 @@ struct DrawRecord {
   std::vector<DWORD> colors;                       // diffuse of each vertex (when present)
 };
 
-// A null backend that also records every draw.
-class RecordingBackend final : public d3d9::DeviceBackend {
+// The null backend, recording every draw, clear, state change and copy.
+class RecordingBackend final : public d3d9::NullBackend {
  public:
   explicit RecordingBackend(std::vector<DrawRecord>* out) : out_(out) {}
   const char* Name() const override { return "recording"; }
-  bool CreateTexture(IDirect3DBaseTexture9&) override { return true; }
-  void DestroyTexture(IDirect3DBaseTexture9&) override {}
-  void UploadTexture(IDirect3DBaseTexture9&, UINT, UINT, const RECT&) override {}
-  void GenerateMips(IDirect3DBaseTexture9&) override {}
-  bool CreateSurface(IDirect3DSurface9&) override { return true; }
-  void DestroySurface(IDirect3DSurface9&) override {}
-  void Flush() override {}
   void StateChanging(std::uint32_t groups) override { changes.push_back(groups); }
   HRESULT Clear(d3d9::DeviceState&, DWORD, const D3DRECT*, DWORD flags, D3DCOLOR, float, DWORD) override {
     clears.push_back(flags);
@@ -86,11 +79,6 @@ class RecordingBackend final : public d3d9::DeviceBackend {
     ++stretches;
     return D3D_OK;
   }
-  HRESULT ReadSurface(IDirect3DSurface9& surface, std::uint8_t* rgba) override {
-    std::memset(rgba, 0, static_cast<std::size_t>(surface.Desc().Width) * surface.Desc().Height * 4);
-    return D3D_OK;
-  }
-  HRESULT Present(IDirect3DSurface9&) override { return D3D_OK; }
 
   std::vector<DWORD> clears;
   std::vector<std::uint32_t> changes;  // the state groups of every change, in order

@@ -17,5 +17,5 @@ bool StartScenario() {
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
-  return ExecScript(ScriptPath("trial").c_str(), "top") == 1;
+  return ExecScript(ScriptPath(kFirstScript).c_str(), "top") == 1;
 }

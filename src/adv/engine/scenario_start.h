@@ -2,6 +2,9 @@
 // the first script runs.
 #pragma once
 
+// The script the game enters first, at the label "top".
+inline constexpr const char* kFirstScript = "trial";
+
 // Fills the scenario's script operations, starts the script engine (one Lua state, "_global", the
 // registered functions, reload() and, on the first start, init()), lets the frame draw the top
 // process while the engine holds a frame, then executes "trial" at "top". True when that entry

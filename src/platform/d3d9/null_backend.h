@@ -8,7 +8,7 @@
 
 namespace d3d9 {
 
-class NullBackend final : public DeviceBackend {
+class NullBackend : public DeviceBackend {
  public:
   const char* Name() const override { return "null"; }
   bool CreateTexture(IDirect3DBaseTexture9&) override { return true; }
