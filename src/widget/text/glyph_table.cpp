@@ -1,0 +1,86 @@
+#include "widget/text/glyph_table.h"
+
+#include <unordered_map>
+
+#include "core/log.h"
+#include "data/image_records.h"
+
+namespace sorvane::widget {
+
+font_tables_t build_font_tables(const std::uint8_t* begin, const std::uint8_t* end, std::size_t record_size,
+                                std::int32_t font_id) {
+  font_tables_t tables;
+  if (!begin || record_size < 124) return tables;
+  std::vector<glyph_entry_t> entries;
+  std::int32_t largest = -1;
+  for (const std::uint8_t* p = begin; p + record_size <= end; p += record_size) {
+    const data::chcode_record_t record(p);
+    if (record.id() != font_id) continue;
+    for (int i = 0; i < data::chcode_record_t::kEntries; ++i) {
+      const std::int32_t code = record.code(i);
+      if (code == -1) {
+        const auto pair = static_cast<std::uint32_t>(record.word1(i));
+        const int previous = static_cast<int>(pair & 0xFFFFu), next = static_cast<int>(pair >> 16);
+        if (previous != 0 || next != 0) tables.kerning[previous][next] = record.left(i);
+        continue;
+      }
+      if (code < 0 || code > kMaxGlyphCode) {
+        DebugPrintf("widget\\btChCode: error: font %d: glyph code %d is out of range (0..%d); left out.", font_id, code,
+                    kMaxGlyphCode);
+        continue;
+      }
+      entries.push_back(glyph_entry_t{code, record.word1(i), record.left(i), record.advance(i), record.width(i)});
+      if (code > largest) largest = code;
+    }
+  }
+  tables.glyphs.resize(static_cast<std::size_t>(largest + 1));
+  for (const glyph_entry_t& e : entries) tables.glyphs[static_cast<std::size_t>(e.code)] = e;
+  return tables;
+}
+
+namespace {
+
+struct font_cache_t {
+  std::unordered_map<std::int32_t, glyph_table_ptr> glyphs;
+  std::unordered_map<std::int32_t, kerning_table_ptr> kerning;
+  glyph_table_ptr empty_glyphs = std::make_shared<const glyph_table_t>();
+  kerning_table_ptr empty_kerning = std::make_shared<const kerning_table_t>();
+};
+
+font_cache_t& cache() {
+  static font_cache_t instance;
+  return instance;
+}
+
+void build(std::int32_t font_id) {
+  font_cache_t& c = cache();
+  data::record_table_t& table = data::load_chcode_table();
+  const auto [first, last] = table.equal_range(font_id);
+  font_tables_t tables = build_font_tables(first, last, table.record_size(), font_id);
+  c.glyphs[font_id] =
+      tables.glyphs.empty() ? c.empty_glyphs : std::make_shared<const glyph_table_t>(std::move(tables.glyphs));
+  c.kerning[font_id] =
+      tables.kerning.empty() ? c.empty_kerning : std::make_shared<const kerning_table_t>(std::move(tables.kerning));
+}
+
+}  // namespace
+
+const glyph_table_ptr& glyph_table(std::int32_t font_id) {
+  auto it = cache().glyphs.find(font_id);
+  if (it == cache().glyphs.end()) {
+    build(font_id);
+    it = cache().glyphs.find(font_id);
+  }
+  return it->second;
+}
+
+const kerning_table_ptr& kerning_table(std::int32_t font_id) {
+  auto it = cache().kerning.find(font_id);
+  if (it == cache().kerning.end()) {
+    build(font_id);
+    it = cache().kerning.find(font_id);
+  }
+  return it->second;
+}
+
+}  // namespace sorvane::widget
