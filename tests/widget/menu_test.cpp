@@ -3,6 +3,7 @@
 // and PackColor.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,15 @@
 #include "widget/menu/menu_entries.h"
 #include "widget/menu/menu_events.h"
 #include "widget/menu/menu_input.h"
+#include "widget/menu/menu_layout.h"
+#include "widget/menu/menu_rows.h"
 
 namespace {
 
 using namespace sorvane::widget::menu;
 using any::CAny;
+
+float widget_nan() { return std::numeric_limits<float>::quiet_NaN(); }
 
 // A grid of label items whose decide performs at the cursor row, as the grid menu's decide hook does.
 struct fake_grid_t {
@@ -201,6 +206,82 @@ TEST(PackColor, PartsOutsideTheByteRangeBecome255) {
   EXPECT_EQ(menu2::PackColor(300, -1, 128, 64), 0x40FFFF80u);
   EXPECT_EQ(menu2::PackColor(1, 2, 3, 4), 0x04010203u);
   EXPECT_EQ(menu2::PackColor(0, 255, 256, -255), 0xFF00FFFFu);
+}
+
+TEST(MenuRows, BuildersPadCaptionsAndSetPlacementModes) {
+  struct Case {
+    row_spec_t row;
+    std::uint32_t label_flags;
+    std::string label;
+    std::uint32_t value_flags;
+    std::string value;
+    bool value_default_colour;
+  };
+  const Case cases[] = {
+      {item_row("Sword", 0xFF112233, 0x4), 0x10004, "  Sword  ", 0x4, "", true},
+      {item_row_ex(0, "Sword", 0xFF112233, 0), 0x10000, "  Sword  ", 0, "", true},
+      {item_row_ex(1, "Sword", 0xFF112233, 0), 0x20000, "  Sword", 0, "", true},
+      {item_row_ex(2, "Sword", 0xFF112233, 0x8), 0x8, "  Sword", 0x8, "", true},
+      {pair_row("Power", "12", 0xFF112233), 0, "  Power", 0x20000, "12  ", false},
+      {number_pair_row("Count"), 0, "  Count", 0x20000, "-1  ", false},
+      {header_row("Items", 0xFF445566), 0x1001A, "  Items  ", 0, "", true},
+      {header_mode_row(1, "Items"), 0x2001A, "  Items", 0, "", true},
+      {header_mode_row(2, "Items"), 0x1A, "  Items", 0, "", true},
+      {header_pair_row("Name", "Value"), 0x1A, "  Name", 0x2001A, "Value  ", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.row.label.flags, c.label_flags) << c.label;
+    EXPECT_EQ(c.row.label.caption, c.label);
+    EXPECT_EQ(c.row.value.flags, c.value_flags) << c.label;
+    EXPECT_EQ(c.row.value.caption, c.value) << c.label;
+    EXPECT_EQ(!c.row.value.color.has_value(), c.value_default_colour) << c.label;
+  }
+  EXPECT_EQ(header_mode_row(0, "Items").label.color, 0xFF00FFFFu);
+  EXPECT_EQ(number_pair_row("Count").value.color, 0xFFFFFFFFu);
+}
+
+TEST(MenuLayout, RowsHeightsAndPlacement) {
+  // Rows 1 hides the scroll bars; rows -1 shows every label; a header adds a row of height.
+  layout_in_t one;
+  one.font_size = 20;
+  one.rows = 1;
+  one.label_count = 7;
+  layout_out_t out = lay_out(one);
+  EXPECT_EQ(out.scaled_row, 24);
+  EXPECT_FALSE(out.scroll_bars);
+  EXPECT_EQ(out.height, 24.0f);
+  layout_in_t all = one;
+  all.rows = -1;
+  all.headers = true;
+  all.scale_y = 1.5f;
+  all.line_percent = 140;
+  out = lay_out(all);
+  EXPECT_EQ(out.font, 30);
+  EXPECT_EQ(out.row_height, 28);
+  EXPECT_EQ(out.scaled_row, 42);
+  EXPECT_EQ(out.rows, 7);
+  EXPECT_TRUE(out.scroll_bars);
+  EXPECT_EQ(out.height, 42.0f * 8);
+  EXPECT_EQ(out.value_offset_y, 3.0f);
+  layout_in_t tiny = one;
+  tiny.scale_y = 0.01f;
+  EXPECT_EQ(lay_out(tiny).font, 1);
+
+  const D3DXVECTOR2 centre = default_position(D3DXVECTOR2(widget_nan(), 100));
+  EXPECT_EQ(centre.x, 640.0f);
+  EXPECT_EQ(centre.y, 100.0f);
+  EXPECT_EQ(default_position(D3DXVECTOR2(widget_nan(), widget_nan())).y, 360.0f);
+  struct Case {
+    int h, v;
+    float x, y;
+  };
+  const Case cases[] = {{0, 0, 590, 340}, {1, 1, 540, 320}, {1, 2, 540, 320}, {-1, -1, 640, 360}, {2, 3, 640, 360}};
+  for (const Case& c : cases) {
+    const D3DXVECTOR2 at = place(D3DXVECTOR2(640, 360), c.h, c.v, 100, 40);
+    EXPECT_EQ(at.x, c.x) << c.h;
+    EXPECT_EQ(at.y, c.y) << c.v;
+  }
+  EXPECT_EQ(place(D3DXVECTOR2(640, 360), 0, 0, 101, 41).x, 590.0f);  // 589.5 rounds to the even 590
 }
 
 }  // namespace
