@@ -3,8 +3,10 @@
 
 #include <memory>
 
+#include "app/shell/screen_geometry.h"
 #include "core/draw.h"
 #include "widget/base/scale_alpha.h"
+#include "widget/box/balloon_box.h"
 #include "widget/box/frame_box.h"
 #include "widget/box/gradation_box.h"
 #include "widget/box/solid_box.h"
@@ -157,6 +159,35 @@ TEST_F(BoxTest, FrameBlursItsBackdropOnlyWhenTheSwitchWasOnAtConstruction) {
   frame_blur_switch() = false;
   EXPECT_FALSE(before->appearance()->backdrop);
   EXPECT_TRUE(after->appearance()->backdrop);
+}
+
+TEST_F(BoxTest, BalloonBoxCentresATaillessBalloonAndDrawsItOnlyItself) {
+  WritePicture("bmp/balloon.png", 64, 64);  // cells of 16 pixels
+  const double saved_scale = ScreenScale;
+  ScreenScale = 1.0;
+  auto box = std::make_shared<balloon_box_t>(readable_rect_t{100, 50, 300, 110});
+  ASSERT_NE(box->balloon(), nullptr);
+  box->set_blur(true).set_alpha(0.5);
+  context_t context;
+  box->prepare(context);
+  const CBalloon& b = *box->balloon();
+  EXPECT_EQ(b.anchor.x, 200);
+  EXPECT_EQ(b.anchor.y, 80);
+  EXPECT_EQ(b.rect.left, 200 - (200 + 32) / 2);
+  EXPECT_EQ(b.rect.top, 80 - (60 + 32) / 2);
+  EXPECT_EQ(b.tailless, 1);
+  EXPECT_EQ(box->blur_rect().left, 200 - 112);
+  EXPECT_EQ(box->blur_rect().bottom, 80 + 42);
+  box->draw(context);
+  EXPECT_FALSE(draws_.empty());
+  EXPECT_EQ(b.color, 0x7FFFFFFFu);
+  EXPECT_TRUE(b.flags & CBalloon::kOwnerDrawn);  // the global pass still leaves it alone
+  const auto layout = box->layout_revision;
+  box->set_blur(true);
+  EXPECT_EQ(box->layout_revision, layout);
+  box->set_blur(false);
+  EXPECT_EQ(box->layout_revision, layout + 1);
+  ScreenScale = saved_scale;
 }
 
 }  // namespace

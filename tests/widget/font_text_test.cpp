@@ -7,8 +7,10 @@
 #include <string>
 
 #include "core/draw.h"
+#include "device/texture/user_icon_textures.h"
 #include "widget/text/font_text.h"
 #include "widget/text/outline_pattern.h"
+#include "widget/text/text_icons.h"
 #include "widget_fixture.h"
 
 namespace {
@@ -149,6 +151,22 @@ TEST_F(FontTextTest, AlignmentOffsetsAndTheOutlinePassBeforeTheText) {
   text->set_alpha(0.0);
   text->draw(context);
   EXPECT_TRUE(draws_.empty());
+}
+
+TEST_F(FontTextTest, TextIconsComeFromImageRecord1013) {
+  EXPECT_FALSE(make_text_icons());  // no record
+  InstallUserIconTextureLoader();
+  WritePicture("bmp/icons.png", 96, 48);
+  PutImages({{1013, 0, 0, 0, 0, 24.7f, 24, "icons"}});
+  const auto icons = make_text_icons();
+  ASSERT_TRUE(icons);
+  EXPECT_EQ(icons->cell_width, 24);
+  EXPECT_EQ(icons->cell_height, 24);
+  EXPECT_NE(icons->sheet.texture, nullptr);
+  // A record whose width is no size makes no sheet.
+  PutImages({{1013, 0, 0, 0, 0, widget_test::kNaN, 24, "icons"}});
+  EXPECT_FALSE(make_text_icons());
+  SetUserIconTextureLoader(nullptr);
 }
 
 }  // namespace

@@ -72,6 +72,9 @@ class font_text_t : public draw::node_t,
 };
 
 std::shared_ptr<font_text_t> make_font_text(int font_size, const D3DXVECTOR2& position);
+inline std::shared_ptr<font_text_t> make_font_text_fwd(int font_size, const D3DXVECTOR2& position) {
+  return make_font_text(font_size, position);
+}
 
 // Draws a text with its outline pass (kinds 1 to 3 with an outline colour that is not transparent)
 // and then the text itself, at whole-pixel (x, y).
