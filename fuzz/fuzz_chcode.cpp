@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const std::uint8_t* p = table.begin(); p != table.end();) {
     const std::int32_t font = sorvane::data::record_id(p);
     const auto [first, last] = table.equal_range(font);
-    const sorvane::widget::font_tables_t t =
-        sorvane::widget::build_font_tables(first, last, table.record_size(), font);
+    const sorvane::widget::font_tables_t t = sorvane::widget::build_font_tables(first, last, table.record_size(), font);
     glyphs += t.glyphs.size() + t.kerning.size();
     p = last;
   }
