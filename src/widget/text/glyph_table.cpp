@@ -10,10 +10,10 @@ namespace sorvane::widget {
 font_tables_t build_font_tables(const std::uint8_t* begin, const std::uint8_t* end, std::size_t record_size,
                                 std::int32_t font_id) {
   font_tables_t tables;
-  if (!begin || record_size < 124) return tables;
+  if (!begin || !end || end < begin || record_size < 124) return tables;
   std::vector<glyph_entry_t> entries;
-  std::int32_t largest = -1;
-  for (const std::uint8_t* p = begin; p + record_size <= end; p += record_size) {
+  std::int32_t largest = -1;  // none yet: the table stays empty
+  for (const std::uint8_t* p = begin; static_cast<std::size_t>(end - p) >= record_size; p += record_size) {
     const data::chcode_record_t record(p);
     if (record.id() != font_id) continue;
     for (int i = 0; i < data::chcode_record_t::kEntries; ++i) {
@@ -33,7 +33,7 @@ font_tables_t build_font_tables(const std::uint8_t* begin, const std::uint8_t* e
       if (code > largest) largest = code;
     }
   }
-  tables.glyphs.resize(static_cast<std::size_t>(largest + 1));
+  tables.glyphs.resize(static_cast<std::size_t>(largest) + 1);
   for (const glyph_entry_t& e : entries) tables.glyphs[static_cast<std::size_t>(e.code)] = e;
   return tables;
 }
