@@ -40,47 +40,31 @@ font_tables_t build_font_tables(const std::uint8_t* begin, const std::uint8_t* e
 
 namespace {
 
-struct font_cache_t {
-  std::unordered_map<std::int32_t, glyph_table_ptr> glyphs;
-  std::unordered_map<std::int32_t, kerning_table_ptr> kerning;
-  glyph_table_ptr empty_glyphs = std::make_shared<const glyph_table_t>();
-  kerning_table_ptr empty_kerning = std::make_shared<const kerning_table_t>();
+struct font_entry_t {
+  glyph_table_ptr glyphs;
+  kerning_table_ptr kerning;
 };
 
-font_cache_t& cache() {
-  static font_cache_t instance;
-  return instance;
-}
-
-void build(std::int32_t font_id) {
-  font_cache_t& c = cache();
+// The tables of a font id, built on first use from the btChCode table.
+const font_entry_t& cached(std::int32_t font_id) {
+  static std::unordered_map<std::int32_t, font_entry_t> fonts;
+  static const glyph_table_ptr empty_glyphs = std::make_shared<const glyph_table_t>();
+  static const kerning_table_ptr empty_kerning = std::make_shared<const kerning_table_t>();
+  auto it = fonts.find(font_id);
+  if (it != fonts.end()) return it->second;
   data::record_table_t& table = data::load_chcode_table();
   const auto [first, last] = table.equal_range(font_id);
   font_tables_t tables = build_font_tables(first, last, table.record_size(), font_id);
-  c.glyphs[font_id] =
-      tables.glyphs.empty() ? c.empty_glyphs : std::make_shared<const glyph_table_t>(std::move(tables.glyphs));
-  c.kerning[font_id] =
-      tables.kerning.empty() ? c.empty_kerning : std::make_shared<const kerning_table_t>(std::move(tables.kerning));
+  font_entry_t entry{
+      tables.glyphs.empty() ? empty_glyphs : std::make_shared<const glyph_table_t>(std::move(tables.glyphs)),
+      tables.kerning.empty() ? empty_kerning : std::make_shared<const kerning_table_t>(std::move(tables.kerning))};
+  return fonts.emplace(font_id, std::move(entry)).first->second;
 }
 
 }  // namespace
 
-const glyph_table_ptr& glyph_table(std::int32_t font_id) {
-  auto it = cache().glyphs.find(font_id);
-  if (it == cache().glyphs.end()) {
-    build(font_id);
-    it = cache().glyphs.find(font_id);
-  }
-  return it->second;
-}
+const glyph_table_ptr& glyph_table(std::int32_t font_id) { return cached(font_id).glyphs; }
 
-const kerning_table_ptr& kerning_table(std::int32_t font_id) {
-  auto it = cache().kerning.find(font_id);
-  if (it == cache().kerning.end()) {
-    build(font_id);
-    it = cache().kerning.find(font_id);
-  }
-  return it->second;
-}
+const kerning_table_ptr& kerning_table(std::int32_t font_id) { return cached(font_id).kerning; }
 
 }  // namespace sorvane::widget

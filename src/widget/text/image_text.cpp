@@ -34,23 +34,18 @@ image_text_t& image_text_t::set_number(std::uint32_t value) {
   return *this;
 }
 
-image_text_t& image_text_t::set_prefix_10() {
+image_text_t& image_text_t::set_code(std::int32_t number_t::*slot, std::int32_t code) {
   number_t& n = number();
-  if (n.prefix != 10) {
-    n.prefix = 10;
+  if (n.*slot != code) {
+    n.*slot = code;
     bump_content();
   }
   return *this;
 }
 
-image_text_t& image_text_t::set_suffix_10() {
-  number_t& n = number();
-  if (n.suffix != 10) {
-    n.suffix = 10;
-    bump_content();
-  }
-  return *this;
-}
+image_text_t& image_text_t::set_prefix_10() { return set_code(&number_t::prefix, 10); }
+
+image_text_t& image_text_t::set_suffix_10() { return set_code(&number_t::suffix, 10); }
 
 std::vector<std::int32_t> image_text_t::number_codes(const number_t& number) {
   std::vector<std::int32_t> codes;

@@ -53,6 +53,7 @@ class image_text_t : public draw::node_t,
 
  private:
   number_t& number();
+  image_text_t& set_code(std::int32_t number_t::*slot, std::int32_t code);
   void rebuild_glyphs();
   void lay_out();
 
