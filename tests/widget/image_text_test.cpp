@@ -42,7 +42,10 @@ TEST_F(ImageTextTest, GlyphTablesLeaveOutStrayCodesAndEmptyKerningEntries) {
        {4, {{60000, 1}}},
        {3, {kerning(2, 0, 1.5f), {-1, 0, 7.0f}}}});
   // Records begin after the 16-byte header.
+  menu2_test::LogRecorder log;
   const font_tables_t t = build_font_tables(file.data() + 16, file.data() + file.size(), 124, 3);
+  EXPECT_TRUE(log.Contains("font 3: glyph code 70000 is out of range")) << log.text();
+  EXPECT_TRUE(log.Contains("font 3: glyph code -5 is out of range")) << log.text();
   ASSERT_EQ(t.glyphs.size(), 3u);  // codes 0 and 2; gap at 1; the huge and negative codes left out
   EXPECT_EQ(t.glyphs[0].image_id, 9);
   EXPECT_EQ(t.glyphs[1].image_id, 0);
