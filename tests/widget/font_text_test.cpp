@@ -8,6 +8,9 @@
 
 #include "core/draw.h"
 #include "device/texture/user_icon_textures.h"
+#include "menu2/font/make_font.h"
+#include "widget/menu/menu_caption_draw.h"
+#include "widget/menu/menu_entries.h"
 #include "widget/text/font_text.h"
 #include "widget/text/outline_pattern.h"
 #include "widget/text/text_icons.h"
@@ -167,6 +170,43 @@ TEST_F(FontTextTest, TextIconsComeFromImageRecord1013) {
   PutImages({{1013, 0, 0, 0, 0, widget_test::kNaN, 24, "icons"}});
   EXPECT_FALSE(make_text_icons());
   SetUserIconTextureLoader(nullptr);
+}
+
+TEST_F(FontTextTest, SegmentedLabelsDrawEachSegmentAtTheCellAndHeadersDropSnapping) {
+  const std::shared_ptr<D3DFont> font = menu2::MakeFont(20, 2, false, widget_test::kNaN);
+  ASSERT_TRUE(font);
+  menu::caption_draw_t d;
+  d.cell = menu2::item_cell_t{100, 50, 200, 24};
+  d.font = font.get();
+  d.label_column = true;
+  d.item_flags = menu::caption_flags(0, "x`yz");
+  ASSERT_EQ(d.item_flags, menu::kSegmentedCaption);
+  menu::draw_caption(d, "x`yz");
+  const auto segmented = draws_;
+  // The same as "x" and "  yz" drawn one after the other in the same cell.
+  draws_.clear();
+  menu::caption_draw_t plain = d;
+  plain.item_flags = 0;
+  menu2::item_text_cache_t cache;
+  plain.cache = &cache;
+  menu::draw_caption(plain, "x");
+  menu2::item_text_cache_t cache2;
+  plain.cache = &cache2;
+  menu::draw_caption(plain, "  yz");
+  ASSERT_FALSE(segmented.empty());
+  ASSERT_EQ(segmented.size(), draws_.size());
+  for (std::size_t i = 0; i < draws_.size(); ++i) EXPECT_EQ(segmented[i].positions, draws_[i].positions) << i;
+  // In the value column the back quote is just a character.
+  draws_.clear();
+  d.label_column = false;
+  d.cache = &cache;
+  menu::draw_caption(d, "x`yz");
+  EXPECT_NE(draws_.size(), segmented.size());
+
+  font->flags = 0x10C07 | 0x800;
+  d.header = true;
+  menu::draw_caption(d, "Items");
+  EXPECT_EQ(font->flags, 0x10C00u | 0x800u);
 }
 
 }  // namespace
