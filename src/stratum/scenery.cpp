@@ -111,7 +111,10 @@ class scenery_loader_t {
 
   // Places a piece with a variant, falling back to piece 14; nothing (a failure) when 14 has none.
   void place_piece(int piece, int x, int y) {
-    if (variants_[static_cast<std::size_t>(piece)] == 0) piece = kRockPiece;
+    if (variants_[static_cast<std::size_t>(piece)] == 0) {
+      piece = kRockPiece;
+      ok_ = false;
+    }
     if (variants_[static_cast<std::size_t>(piece)] == 0) {
       ok_ = false;
       return;
