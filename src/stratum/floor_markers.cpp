@@ -101,7 +101,7 @@ std::vector<horizontal_t<int>> ray_cells(const implement_t& floor, horizontal_t<
   std::vector<horizontal_t<int>> cells;
   const horizontal_t<int> step = dir_offset(dir);
   if (dir < 0 || dir > 7 || (step.x == 0 && step.y == 0) || start.x == unset_int || start.y == unset_int) return cells;
-  cells.reserve(static_cast<std::size_t>(floor.width + floor.height + 1));
+  cells.reserve(static_cast<std::size_t>(floor.width) + static_cast<std::size_t>(floor.height) + 1);
   for (horizontal_t<int> p{start.x + step.x, start.y + step.y}; floor.cell(floor.grid_no_of(p)).floor;
        p = {p.x + step.x, p.y + step.y}) {
     cells.push_back(p);
@@ -206,7 +206,7 @@ implement_t::grid_enclosed_t::grid_enclosed_t(implement_t& floor, const cell_rec
     const float right = X(f(area.x1) - 1.0f + k.inset);
     const float near_z = Z(f(area.y1) - 1.0f + k.inset);
     const float far_z = Z(f(area.y0) - k.inset);
-    vertex_t* v = vertices + 4 * q;
+    vertex_t* v = vertices + static_cast<std::ptrdiff_t>(4 * q);
     v[0] = {left, k.height, near_z, k.colour, 0.0f, 0.0f};
     v[1] = {left, k.height, far_z, k.colour, 0.0f, 1.0f};
     v[2] = {right, k.height, far_z, k.colour, 1.0f, 1.0f};

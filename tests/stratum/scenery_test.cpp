@@ -127,7 +127,7 @@ TEST_F(SceneryTest, BandsAndWaterAroundAnEightBySixFloor) {
   full_art_set(field, false);
   ASSERT_TRUE(floor.make_single_room_floor({4, 1}, nullptr, nullptr));  // 8 x 6 cells
   EXPECT_TRUE(floor.load(field, stratum_test::seed_for(2), 0, "art\\cave"));
-  const std::size_t inner = 6 * 4;
+  const std::size_t inner = 24;  // 6 x 4 inner cells
   EXPECT_EQ(field.count_of("art\\cave_") - field.count_of("art\\cave_water"), inner + 234);
   // 20 x 13 cells with the margins: 4 x 3 copies of the water, each 6 cells apart.
   ASSERT_EQ(field.count_of("art\\cave_water01a"), 12u);
