@@ -37,7 +37,9 @@ class RadarTest : public ::testing::Test {
 TEST_F(RadarTest, PictureFillsFloorAndOutlinesRockTowardIt) {
   ASSERT_EQ(radar.width, 32);
   ASSERT_EQ(radar.height, 32);
-  const auto px = [&](int x, int y) { return radar.radar[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * 32]; };
+  const auto px = [&](int x, int y) {
+    return radar.radar[static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * 32];
+  };
   EXPECT_EQ(px(2 * 4 + 1, 2 * 4 + 2), 0xFF0000FFu);  // inside the room
   // The rock cell (1, 3) west of the room: its right column is an edge, the rest transparent.
   EXPECT_EQ(px(1 * 4 + 3, 3 * 4 + 1), 0xFFC0C0C0u);

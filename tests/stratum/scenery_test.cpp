@@ -29,20 +29,7 @@ using stratum_test::recording_field_t;
 constexpr const char* kPicture[] = {"##########", "#111..####", "#111######", "##########",
                                     "##########", "######1#1#", "##########"};
 
-void build_picture(CRogueMap& map) {
-  map.floor_height = static_cast<int>(std::size(kPicture));
-  map.floor_width = static_cast<int>(std::string(kPicture[0]).size());
-  for (const char* row : kPicture) {
-    for (const char* c = row; *c; ++c) {
-      if (*c == '#')
-        map.floor_cells.push_back(CRogueMap::SCell{});
-      else if (*c == '.')
-        map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kCorridor, -1, 1, 0, 0, 0});
-      else
-        map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kRoom, *c - '0', 1, 0, 0, 0});
-    }
-  }
-}
+void build_picture(CRogueMap& map) { stratum_test::put_picture(map, kPicture); }
 
 std::string piece(int n, char letter) {
   char name[32];

@@ -28,19 +28,7 @@ constexpr const char* kPicture[] = {
 };
 
 void build_picture(CRogueMap& map) {
-  map.floor_height = static_cast<int>(std::size(kPicture));
-  map.floor_width = static_cast<int>(std::string(kPicture[0]).size());
-  map.floor_cells.clear();
-  for (const char* row : kPicture) {
-    for (const char* c = row; *c; ++c) {
-      if (*c == '#')
-        map.floor_cells.push_back(CRogueMap::SCell{});
-      else if (*c == '.')
-        map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kCorridor, -1, 1, 0, 0, 0});
-      else
-        map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kRoom, *c - '0', 1, 0, 0, 0});
-    }
-  }
+  stratum_test::put_picture(map, kPicture);
   // One plan block per room; its port slots hold the room's exits.
   map.width = 2;
   map.height = 1;
