@@ -1,6 +1,7 @@
 // A generated floor drawn through the gl backend: its radar (masked to the explored part) in the
 // screen's corner, and over the floor seen from above a pulsing box set on its first room and the
-// outlines of a few touched cells, compared with a golden picture.
+// outlines of a few touched cells, compared with a golden picture; then a device reset, after which
+// the mask holds the same pixels.
 #include <gtest/gtest.h>
 
 #include "app/shell/screen_geometry.h"
@@ -119,6 +120,18 @@ TEST_F(FloorRenderTest, RadarAndBoxesOfAGoldenFloor) {
   ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/floor_radar_boxes.png",
                                      golden::tolerance_t{12, 0.002}));
+
+  // A device reset drops both textures and builds them again from the explored flags.
+  const auto mask_pixels = [&] {
+    std::vector<std::uint8_t> rgba;
+    EXPECT_EQ(device_->ReadPixelsRGBA(radar.open_map()->texture->Level(0), &rgba), D3D_OK);
+    return rgba;
+  };
+  const std::vector<std::uint8_t> before = mask_pixels();
+  ASSERT_EQ(app_.Reset(), D3D_OK);
+  ASSERT_NE(radar.open_map(), nullptr);
+  EXPECT_EQ(radar.open_map()->name, "OpenMap");
+  EXPECT_EQ(mask_pixels(), before);
 }
 
 }  // namespace
