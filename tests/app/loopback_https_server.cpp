@@ -62,8 +62,7 @@ bool MakeSelfSignedCertificate(const std::filesystem::path& certificate, const s
   X509_gmtime_adj(X509_getm_notAfter(x509.get()), 24 * 3600);
   X509_set_pubkey(x509.get(), pkey.get());
   X509_NAME* name = X509_get_subject_name(x509.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1,
-                             0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
   X509_set_issuer_name(x509.get(), name);
   if (!AddExtension(x509.get(), NID_basic_constraints, "critical,CA:TRUE") ||
       !AddExtension(x509.get(), NID_subject_alt_name, "IP:127.0.0.1") ||
@@ -156,8 +155,9 @@ void LoopbackHttpsServer::ServeOne(int client) {
   // "GET <target> HTTP/1.1"
   const std::size_t begin = request.find(' ');
   const std::size_t end = request.find(' ', begin + 1);
-  const std::string target =
-      begin == std::string::npos || end == std::string::npos ? std::string() : request.substr(begin + 1, end - begin - 1);
+  const std::string target = begin == std::string::npos || end == std::string::npos
+                                 ? std::string()
+                                 : request.substr(begin + 1, end - begin - 1);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     targets_.push_back(target);

@@ -8,7 +8,9 @@
 #include <string>
 
 #include "app/online/online_client.h"
+#include "app/online/online_start.h"
 #include "app/online/web_site.h"
+#include "app/settings/settings_store.h"
 #include "app/shell/application_identity.h"
 #include "file_test_support.h"
 #include "loopback_https_server.h"
@@ -174,6 +176,38 @@ TEST_F(OnlineClientTest, AFailedLoginForgetsTheEarlierOne) {
   EXPECT_FALSE(client_.Login());
   EXPECT_FALSE(client_.LoggedIn());
   EXPECT_FALSE(client_.GetLoginParam("name").has_value());
+}
+
+TEST_F(OnlineClientTest, StartUpTakesTheAnswerAndTheAddressFromTheSettings) {
+  StartServer();
+  using sorvane::online::Online;
+  sorvane::settings::SettingsStore store;
+  sorvane::online::StartOnline(store);
+  EXPECT_FALSE(Online().Enabled());
+  EXPECT_TRUE(log_.Contains("the network question is not answered"));
+
+  const std::string plain = "http://127.0.0.1:1";
+  store.WriteDword("online", "ConnectNetwork", 1);
+  store.WriteBinary("online", "Server", plain.data(), plain.size());
+  sorvane::online::StartOnline(store);
+  EXPECT_FALSE(Online().Enabled());
+
+  const std::string address = server_->address();
+  store.WriteBinary("online", "Server", address.data(), address.size());
+  store.WriteDword("online", "ConnectNetwork", 0);
+  sorvane::online::StartOnline(store);
+  EXPECT_FALSE(Online().Enabled());
+
+  // Allowed: the login runs on its worker. The game trusts the system's certificates only, so the
+  // test server's own certificate is refused and nothing is sent to it.
+  store.WriteDword("online", "ConnectNetwork", 1);
+  sorvane::online::StartOnline(store);
+  EXPECT_TRUE(Online().Enabled());
+  sorvane::online::StopOnline();
+  EXPECT_FALSE(Online().LoggedIn());
+  EXPECT_TRUE(server_->targets().empty());
+  EXPECT_TRUE(log_.Contains("Online: the login failed"));
+  Online().Configure({});
 }
 
 TEST(OnlineWebSite, OpensOnlyHttpAndHttpsAddressesThroughTheOpener) {

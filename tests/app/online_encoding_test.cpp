@@ -65,19 +65,19 @@ TEST(OnlineUrlEncode, EscapesReservedBlanksAndDoubleByteCharacters) {
       {"/", "%2F"},
       {";/?:@&=+,$#%<>\"", "%3B%2F%3F%3A%40%26%3D%2B%2C%24%23%25%3C%3E%22"},
       {"\t\r\n\x01", "%09%0D%0A%01"},
-      {"\x82\xa0", "%82%A0"},          // a double-byte character: both bytes
-      {"\x81\x5c", "%81%5C"},          // its second byte escaped even where it reads as a backslash
-      {"\x82\x61z", "%82%61z"},        // a second byte in the letter range too
-      {"\xb1", "\xb1"},                // a single-byte (half-width) character stays
-      {"\x82", "%82"},                 // a lead byte at the end is escaped alone
+      {"\x82\xa0", "%82%A0"},    // a double-byte character: both bytes
+      {"\x81\x5c", "%81%5C"},    // its second byte escaped even where it reads as a backslash
+      {"\x82\x61z", "%82%61z"},  // a second byte in the letter range too
+      {"\xb1", "\xb1"},          // a single-byte (half-width) character stays
+      {"\x82", "%82"},           // a lead byte at the end is escaped alone
   };
   for (const Case& c : cases) EXPECT_EQ(UrlEncode(c.in, 4096), c.out) << c.in;
 }
 
 TEST(OnlineUrlEncode, CutsOnlyBetweenWholeEscapes) {
   EXPECT_EQ(UrlEncode("abc", 0), "");
-  EXPECT_EQ(UrlEncode("abc", 3), "ab");   // the maximum less one
-  EXPECT_EQ(UrlEncode("a b", 4), "a");    // "%20" would not fit whole
+  EXPECT_EQ(UrlEncode("abc", 3), "ab");  // the maximum less one
+  EXPECT_EQ(UrlEncode("a b", 4), "a");   // "%20" would not fit whole
   EXPECT_EQ(UrlEncode("a b", 5), "a%20");
   EXPECT_EQ(UrlEncode("\x82\xa0", 6), "");  // both escapes of a character, or neither
   EXPECT_EQ(UrlEncode("\x82\xa0", 7), "%82%A0");

@@ -35,8 +35,9 @@ void FillUserIconOperations() {
   using sorvane::script::BoolBox;
   using sorvane::script::FillScriptOperation;
   using sorvane::script::USERICONINF;
-  FillScriptOperation("_LoadUserIcon", [](const char* file, std::int32_t div_x, std::int32_t div_y,
-                                          std::int32_t size) { return BoolBox{CmdLoadUserIcon(file, div_x, div_y, size)}; });
+  FillScriptOperation("_LoadUserIcon", [](const char* file, std::int32_t div_x, std::int32_t div_y, std::int32_t size) {
+    return BoolBox{CmdLoadUserIcon(file, div_x, div_y, size)};
+  });
   FillScriptOperation("_ReleaseUserIcon", [] { ReleaseUserIcon(); });
   FillScriptOperation("_GetUserIconPath", [] { return CmdGetUserIconPath(); });
   FillScriptOperation("_GetUserIconInfo", [] {

@@ -34,7 +34,8 @@ void FillOnlineScriptOperations() {
   FillScriptOperation("_UrlEncode", [](const char* text) -> std::string {
     return sorvane::online::UrlEncode(Text(text), kUrlEncodeBuffer);
   });
-  FillScriptOperation("_ShowWebSite",
-                      [](std::int32_t type, const char* address) { sorvane::online::ShowWebSite(type, Text(address)); });
+  FillScriptOperation("_ShowWebSite", [](std::int32_t type, const char* address) {
+    sorvane::online::ShowWebSite(type, Text(address));
+  });
   FillScriptOperation("CheckUpdate", [] { return Online().CheckUpdate(); });
 }

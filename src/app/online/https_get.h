@@ -16,11 +16,11 @@ struct HttpsRequest {
 };
 
 struct HttpsReply {
-  bool ok = false;     // the request succeeded with status 200
-  long status = 0;     // the HTTP status, 0 when none came
-  std::string body;    // at most reply_limit bytes
-  bool cut = false;    // the body was longer than the limit
-  std::string error;   // why it failed; never holds the address or its query
+  bool ok = false;    // the request succeeded with status 200
+  long status = 0;    // the HTTP status, 0 when none came
+  std::string body;   // at most reply_limit bytes
+  bool cut = false;   // the body was longer than the limit
+  std::string error;  // why it failed; never holds the address or its query
 };
 
 HttpsReply HttpsGet(const HttpsRequest& request);
