@@ -59,7 +59,7 @@ bool MakeSelfSignedCertificate(const std::filesystem::path& certificate, const s
   static long serial = 1;
   ASN1_INTEGER_set(X509_get_serialNumber(x509.get()), serial++);
   X509_gmtime_adj(X509_getm_notBefore(x509.get()), -3600);
-  X509_gmtime_adj(X509_getm_notAfter(x509.get()), 24 * 3600);
+  X509_gmtime_adj(X509_getm_notAfter(x509.get()), 24L * 3600);
   X509_set_pubkey(x509.get(), pkey.get());
   X509_NAME* name = X509_get_subject_name(x509.get());
   X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);

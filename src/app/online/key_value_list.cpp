@@ -1,19 +1,8 @@
 #include "app/online/key_value_list.h"
 
+#include "app/online/ascii_text.h"
+
 namespace sorvane::online {
-
-namespace {
-
-bool SameKey(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    if (lower(a[i]) != lower(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 KeyValueList KeyValueList::Parse(std::string_view reply, std::size_t* skipped) {
   KeyValueList list;
@@ -37,7 +26,7 @@ KeyValueList KeyValueList::Parse(std::string_view reply, std::size_t* skipped) {
 
 std::optional<std::string> KeyValueList::Find(std::string_view key, std::size_t from, std::size_t* at) const {
   for (std::size_t i = from; i < pairs_.size(); ++i) {
-    if (SameKey(pairs_[i].first, key)) {
+    if (EqualsIgnoringCase(pairs_[i].first, key)) {
       if (at != nullptr) *at = i;
       return pairs_[i].second;
     }

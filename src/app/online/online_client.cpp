@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/files/file_roots.h"
+#include "app/online/ascii_text.h"
 #include "app/online/https_get.h"
 #include "app/online/url_encode.h"
 #include "app/shell/application_identity.h"
@@ -39,13 +40,10 @@ bool IsPlainPageName(std::string_view page) {
 void AppendQuery(std::string& url, std::string_view query) {
   if (query.empty()) return;
   url += url.find('?') == std::string::npos ? '?' : '&';
-  constexpr char kDigits[] = "0123456789ABCDEF";
   for (char c : query) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte <= ' ' || byte == '#' || byte > '~') {
-      url += '%';
-      url += kDigits[byte >> 4];
-      url += kDigits[byte & 15];
+      AppendPercentEscape(url, byte);
     } else {
       url += c;
     }

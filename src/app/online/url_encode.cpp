@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/online/ascii_text.h"
 #include "core/codepage.h"
 
 namespace sorvane::online {
@@ -10,13 +11,6 @@ namespace {
 
 bool IsReserved(unsigned char byte) {
   return byte < '!' || (byte != '\0' && std::strchr(";/?:@&=+,$#%<>\"", byte) != nullptr);
-}
-
-void AppendEscape(std::string& out, unsigned char byte) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  out += '%';
-  out += kDigits[byte >> 4];
-  out += kDigits[byte & 15];
 }
 
 }  // namespace
@@ -30,10 +24,10 @@ std::string UrlEncode(std::string_view text, std::size_t max_length) {
     const auto byte = static_cast<unsigned char>(text[i]);
     piece.clear();
     if (is_cp932_lead_byte(byte) && i + 1 < text.size()) {
-      AppendEscape(piece, byte);
-      AppendEscape(piece, static_cast<unsigned char>(text[++i]));
+      AppendPercentEscape(piece, byte);
+      AppendPercentEscape(piece, static_cast<unsigned char>(text[++i]));
     } else if (is_cp932_lead_byte(byte) || IsReserved(byte)) {
-      AppendEscape(piece, byte);  // a lead byte with nothing after it is escaped alone
+      AppendPercentEscape(piece, byte);  // a lead byte with nothing after it is escaped alone
     } else {
       piece += static_cast<char>(byte);
     }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "app/online/ascii_text.h"
 #include "app/online/online_client.h"
 #include "core/log.h"
 
@@ -57,16 +58,6 @@ bool StartProgram(const std::vector<std::string>& argv) {
   return starter ? starter(argv) : SpawnProgram(argv);
 }
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i) {
-    char c = text[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != prefix[i]) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 void SetProgramStarter(ProgramStarter starter) {
@@ -76,9 +67,9 @@ void SetProgramStarter(ProgramStarter starter) {
 
 bool IsWebAddress(std::string_view address) {
   std::string_view rest;
-  if (StartsWithNoCase(address, "https://")) {
+  if (EqualsIgnoringCase(address.substr(0, 8), "https://")) {
     rest = address.substr(8);
-  } else if (StartsWithNoCase(address, "http://")) {
+  } else if (EqualsIgnoringCase(address.substr(0, 7), "http://")) {
     rest = address.substr(7);
   } else {
     return false;
