@@ -11,6 +11,8 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
+    // The 3D scene's rows wait for the scene manager of the effect runtime, _BeginStaffroll for the
+    // staff roll of the system screens.
     {168, "_SceneRelease", "", R::None},
     {169, "_SceneExec", "bool on", R::None},
     {170, "_SceneSetInfo",

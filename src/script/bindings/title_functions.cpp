@@ -14,6 +14,8 @@ constexpr BindingRow kRows[] = {
     {136, "_ReleaseUserIcon", "", R::None, kBuilt},
     {137, "_GetUserIconPath", "", R::StringOrNil, kBuilt},
     {138, "_GetUserIconInfo", "", R::USERICONINF, kBuilt},
+    // The title screen's rows wait for the title process and its gallery tables (system screens);
+    // InterruptSkip waits for the replay of a loaded game.
     {139, "LoadTitleScranbleData", "string file", R::Boolean},
     {140, "LoadTitleNameData", "string file", R::Boolean},
     {141, "LoadTitleBalloonData", "string file", R::Boolean},
