@@ -35,8 +35,11 @@ class lazy_base_t {
     blob_current_ = true;
     decoded_ = false;
   }
-  // The value changed since the bytes were made.
-  void mark_changed() { blob_current_ = false; }
+  // The value changed since the bytes were made (decoded first, so that what was loaded is kept).
+  void mark_changed() {
+    decode_now();
+    blob_current_ = false;
+  }
   // The bytes for a save: the value is encoded again first when it changed (or was never saved).
   const byte_vector_t& blob_for_save() {
     if (!blob_current_) {
@@ -48,6 +51,7 @@ class lazy_base_t {
 
  protected:
   virtual byte_vector_t encode_value() = 0;
+  virtual void decode_now() = 0;
 
   const char* key_;
   byte_vector_t blob_;
@@ -77,8 +81,9 @@ class lazy_t : public lazy_base_t {
     blob_current_ = false;
     return value;
   }
-  // The value as it is, decoded or not (for code that already made sure).
-  T& raw() { return value_; }
+  // Access without marking the change, for code that marks it itself (mark_changed) after the
+  // change.
+  T& raw() { return ensure(); }
 
   // Back to the defaults: decoded, not current.
   void reset() {
@@ -88,6 +93,7 @@ class lazy_t : public lazy_base_t {
   }
 
  protected:
+  void decode_now() override { ensure(); }
   byte_vector_t encode_value() override {
     ensure();
     vdl::writer_t writer(vdl::writer_t::root_t::array);
