@@ -75,6 +75,24 @@ TEST_F(SavedRecords, LatestResultDecodesAnArrayFieldByField) {
             }));
 }
 
+TEST_F(SavedRecords, ResultCommandsReadZeroInsideABattleUntilAResultIsSet) {
+  bool running = false;
+  set_battle_side({[&] { return running; }, {}});
+  EXPECT_EQ(latest_result_code(), -1);
+  running = true;
+  EXPECT_EQ(latest_result_code(), 0);
+  set_latest_value(7);
+  EXPECT_EQ(latest_result_value(), 0);
+  set_latest_result(0);  // 0 is stored as "no result"
+  EXPECT_EQ(latest_result().result, -1);
+  set_latest_result(4);
+  set_latest_flags(0x200);
+  EXPECT_EQ(latest_result_code(), 4);
+  EXPECT_EQ(latest_result_value(), 7);
+  EXPECT_TRUE(is_sacrifice());
+  EXPECT_FALSE(latest_result_item().blob_current());
+}
+
 class StatusRecord : public data_test::state_test_t {
  protected:
   StatusRecord() {

@@ -94,6 +94,9 @@ class item_t {
   std::int32_t append2_ = 0;
 };
 
+// Stores the item's stack-or-owner word.
+inline void set_owner(item_t& item, std::int32_t word) { item.set_owner(word); }
+
 // Marks the kind identified for the current dungeon run and identifies every belonging of it.
 void identify_item_kind(std::int32_t id);
 

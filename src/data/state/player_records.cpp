@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "data/record_tables.h"
+#include "data/state/battle_side.h"
 #include "data/state/element_routines.h"
 #include "data/state/game_variables.h"
 #include "vlib/vdl_encoding.h"
@@ -110,6 +111,18 @@ lazy_t<latest_result_t>& latest_result_item() {
   static lazy_t<latest_result_t> item("result", {reset_result, decode_result, encode_result});
   return item;
 }
+
+namespace {
+// No result yet inside a battle reads as 0.
+bool result_pending() { return battle_running() && latest_result().result == -1; }
+}  // namespace
+
+std::int32_t latest_result_code() { return result_pending() ? 0 : latest_result().result; }
+std::int32_t latest_result_value() { return result_pending() ? 0 : latest_result().value; }
+std::uint32_t latest_result_flags() { return result_pending() ? 0 : latest_result().flags; }
+void set_latest_result(std::int32_t code) { latest_result_item().get_mutable().result = code == 0 ? -1 : code; }
+void set_latest_value(std::int32_t value) { latest_result_item().get_mutable().value = value; }
+void set_latest_flags(std::uint32_t flags) { latest_result_item().get_mutable().flags = flags; }
 
 void encode_unit_state(vdl::writer_t& array, const unit_conditions_t& conditions) {
   {

@@ -29,6 +29,16 @@ lazy_t<latest_result_t>& latest_result_item();
 inline const latest_result_t& latest_result() { return latest_result_item().get(); }
 // Back to the defaults, decoded, not current (the reset and the start of a battle).
 inline void reset_latest_result() { latest_result_item().reset(); }
+// What the result commands answer: 0 while a battle runs and no result is set, else the field.
+std::int32_t latest_result_code();
+std::int32_t latest_result_value();
+std::uint32_t latest_result_flags();
+// The stores of the result commands; a code of 0 is stored as -1 (no result).
+void set_latest_result(std::int32_t code);
+void set_latest_value(std::int32_t value);
+void set_latest_flags(std::uint32_t flags);
+// Bit 9 of the flags: the battle ended by a sacrifice.
+inline bool is_sacrifice() { return (latest_result().flags & 0x200u) != 0; }
 
 // One running condition of a unit.
 struct condition_entry_t {
