@@ -15,8 +15,8 @@ namespace {
 
 using namespace sorvane::data;
 using data_test::array_doc;
-using data_test::bytes_t;
 using data_test::block_doc;
+using data_test::bytes_t;
 using data_test::put_blob;
 using data_test::record_t;
 
@@ -64,10 +64,11 @@ class GameState : public data_test::state_test_t {
     latest_result_item().get_mutable() = {2, 5, 0x200, true};
   }
   static std::vector<lazy_base_t*> every_item() {
-    return {&int_vars_item(),  &real_vars_item(), &string_vars_item(), &player_record_item(), &players(),
-            &valets_item(),    &party_item(),     &active_valets(),    &capture_counts(),     &youriki_values(),
-            &youriki_ranks(),  &drop_seeds_item(), &belongings(),      &storage(),            &delivery(),
-            &shortcuts_item(), &defeated_kinds(), &best_exp(),         &status(),             &dungeon(),
+    return {&int_vars_item(),     &real_vars_item(), &string_vars_item(), &player_record_item(),
+            &players(),           &valets_item(),    &party_item(),       &active_valets(),
+            &capture_counts(),    &youriki_values(), &youriki_ranks(),    &drop_seeds_item(),
+            &belongings(),        &storage(),        &delivery(),         &shortcuts_item(),
+            &defeated_kinds(),    &best_exp(),       &status(),           &dungeon(),
             &latest_result_item()};
   }
 };
@@ -110,11 +111,12 @@ TEST_F(GameState, MembersFollowTheirOwnRules) {
   ASSERT_TRUE(vdl::parse(root, saved.data(), saved.size()));
   std::vector<std::string_view> keys;
   for (const vdl::member_t& m : root.members()) keys.push_back(m.name);
-  EXPECT_EQ(keys, (std::vector<std::string_view>{"inf", "ivalue", "fvalue", "svalue", "pc", "exist", "dvalet",
-                                                 "pvalet", "avalet", "cvalet", "vyriki", "ryriki", "rdrp", "items",
-                                                 "strage", "delivery", "shortcut", "kill", "bexp", "result"}));
+  EXPECT_EQ(keys,
+            (std::vector<std::string_view>{"inf",    "ivalue",   "fvalue",   "svalue", "pc",     "exist", "dvalet",
+                                           "pvalet", "avalet",   "cvalet",   "vyriki", "ryriki", "rdrp",  "items",
+                                           "strage", "delivery", "shortcut", "kill",   "bexp",   "result"}));
   EXPECT_EQ(find_blob_member(root, "ivalue").size(), 4u);  // [4]: the same bytes as loaded
-  EXPECT_EQ(find_blob_member(root, "pc").size(), 0u);  // missing: written empty
+  EXPECT_EQ(find_blob_member(root, "pc").size(), 0u);      // missing: written empty
   EXPECT_EQ(find_blob_member(root, "result").size(), 0u);
 }
 
@@ -140,9 +142,7 @@ TEST_F(GameState, TheBattleMemberIsWrittenOnlyInsideABattle) {
 
 TEST_F(GameState, ABlockThatIsNotAnObjectLoadsNothing) {
   const bytes_t blocks[] = {
-      array_doc([](vdl::writer_t& w) { w.put_int(1); }),
-      {},
-      {0x09, 0x47, 0x03},  // an object cut short
+      array_doc([](vdl::writer_t& w) { w.put_int(1); }), {}, {0x09, 0x47, 0x03},  // an object cut short
   };
   for (const bytes_t& block : blocks) {
     set_int_var(3, 100);

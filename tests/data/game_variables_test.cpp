@@ -29,12 +29,8 @@ TEST_F(GameVariables, SparseStoresNeverEndWithAnEmptyValue) {
     std::int32_t value;
     ints_t after;
   } cases[] = {
-      {{}, 40, 0, {}},
-      {{}, 5, 7, {0, 0, 0, 0, 0, 7}},
-      {{0, 0, 0, 0, 0, 7}, 5, 0, {}},
-      {{1, 0, 0, 9}, 3, 0, {1}},
-      {{1, 0, 0, 9}, 1, 0, {1, 0, 0, 9}},
-      {{1, 2}, 0, 3, {3, 2}},
+      {{}, 40, 0, {}},           {{}, 5, 7, {0, 0, 0, 0, 0, 7}},     {{0, 0, 0, 0, 0, 7}, 5, 0, {}},
+      {{1, 0, 0, 9}, 3, 0, {1}}, {{1, 0, 0, 9}, 1, 0, {1, 0, 0, 9}}, {{1, 2}, 0, 3, {3, 2}},
   };
   for (const auto& c : cases) {
     ints_t vars = c.start;
@@ -101,10 +97,10 @@ TEST_F(GameVariables, TextsStoreNonEmptyAndClearWithEmpty) {
 
 TEST_F(GameVariables, EncodingsKeepTrailingEmptiesAsRead) {
   ASSERT_TRUE(load_item("ivalue", array_doc([](vdl::writer_t& w) {
-    w.put_int(5);
-    w.put_tag(1);
-    w.put_tag(1);
-  })));
+                          w.put_int(5);
+                          w.put_tag(1);
+                          w.put_tag(1);
+                        })));
   EXPECT_EQ(int_vars(), (ints_t{5, 0, 0}));
   int_vars_item().mark_changed();
   const bytes_t expected = array_doc([](vdl::writer_t& w) {
@@ -115,27 +111,27 @@ TEST_F(GameVariables, EncodingsKeepTrailingEmptiesAsRead) {
   EXPECT_EQ(int_vars_item().blob_for_save(), expected);
 
   ASSERT_TRUE(load_item("svalue", array_doc([](vdl::writer_t& w) {
-    w.put_string("a");
-    w.put_string("");
-    w.put_int(3);  // not a text: null
-  })));
+                          w.put_string("a");
+                          w.put_string("");
+                          w.put_int(3);  // not a text: null
+                        })));
   ASSERT_EQ(string_vars().size(), 3u);
   EXPECT_EQ(string_vars()[0].view(), "a");
   EXPECT_TRUE(string_vars()[1].empty());
   EXPECT_TRUE(string_vars()[2].empty());
 
   ASSERT_TRUE(load_item("fvalue", array_doc([](vdl::writer_t& w) {
-    w.put_double(0.25);
-    w.put_tag(1);
-    w.put_int(4);
-  })));
+                          w.put_double(0.25);
+                          w.put_tag(1);
+                          w.put_int(4);
+                        })));
   EXPECT_EQ(real_vars(), (std::vector<double>{0.25, 0.0, 4.0}));
 }
 
 TEST_F(GameVariables, AHostileStoreIsCutAtTheIndexBound) {
   ASSERT_TRUE(load_item("ivalue", array_doc([](vdl::writer_t& w) {
-    for (int i = 0; i < 65540; ++i) w.put_int(1);
-  })));
+                          for (int i = 0; i < 65540; ++i) w.put_int(1);
+                        })));
   EXPECT_EQ(int_vars().size(), 65536u);
   EXPECT_NE(log().find("\"ivalue\" holds 65540 variables"), std::string::npos);
 }

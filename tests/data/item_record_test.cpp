@@ -16,17 +16,19 @@ using data_test::array_doc;
 using data_test::bytes_t;
 using data_test::record_t;
 
-constexpr std::int32_t sword_id = 0x21000001;    // a weapon
-constexpr std::int32_t known_id = 0x21000002;    // a weapon known from the start
-constexpr std::int32_t potion_id = 0x21000003;   // a stackable item
-constexpr std::int32_t cursed_id = 0x21000004;   // a weapon that is always cursed
+constexpr std::int32_t sword_id = 0x21000001;   // a weapon
+constexpr std::int32_t known_id = 0x21000002;   // a weapon known from the start
+constexpr std::int32_t potion_id = 0x21000003;  // a stackable item
+constexpr std::int32_t cursed_id = 0x21000004;  // a weapon that is always cursed
 
 class ItemRecord : public data_test::state_test_t {
  protected:
   ItemRecord() {
     put_table("btUnit", 76,
-              {record_t(76, sword_id).set<std::int32_t>(12, 7), record_t(76, known_id).set<std::int32_t>(12, 7).set<std::uint8_t>(68, 1),
-               record_t(76, potion_id).set<std::int32_t>(12, 6), record_t(76, cursed_id).set<std::int32_t>(12, 8).set<std::uint8_t>(68, 4)});
+              {record_t(76, sword_id).set<std::int32_t>(12, 7),
+               record_t(76, known_id).set<std::int32_t>(12, 7).set<std::uint8_t>(68, 1),
+               record_t(76, potion_id).set<std::int32_t>(12, 6),
+               record_t(76, cursed_id).set<std::int32_t>(12, 8).set<std::uint8_t>(68, 4)});
   }
   static item_t make(std::int32_t id, int mode = 0) { return item_t(find_unit_record(id), mode); }
   // The encoded values of an item, as the list encoder's sub-array holds them.
@@ -50,7 +52,13 @@ TEST_F(ItemRecord, EncodedValueCounts) {
     std::size_t count;
   } cases[] = {
       {"plain weapon", make(sword_id), 2},
-      {"refined -2", [] { item_t i = make(sword_id); i.set_refinement(-2); return i; }(), 3},
+      {"refined -2",
+       [] {
+         item_t i = make(sword_id);
+         i.set_refinement(-2);
+         return i;
+       }(),
+       3},
       {"worn, refined, appended",
        [] {
          item_t i = make(sword_id);
@@ -61,7 +69,13 @@ TEST_F(ItemRecord, EncodedValueCounts) {
        }(),
        6},
       {"stack", make(potion_id), 3},
-      {"stack with a real value", [] { item_t i = make(potion_id); i.set_real_value(1.5f); return i; }(), 4},
+      {"stack with a real value",
+       [] {
+         item_t i = make(potion_id);
+         i.set_real_value(1.5f);
+         return i;
+       }(),
+       4},
   };
   for (const auto& c : cases) {
     const vdl::node_t values = encoded(c.item);
@@ -91,13 +105,13 @@ TEST_F(ItemRecord, ATruncatedItemDecodesZerosAndIsReported) {
   EXPECT_EQ(item.flags(), item_t::equipment_bit);
 
   ASSERT_TRUE(load_item("items", array_doc([](vdl::writer_t& w) {
-    w.put_uint(5);
-    {
-      vdl::writer_t sub = w.begin_array();
-      sub.put_int(potion_id);
-    }
-    vdl::writer_t empty = w.begin_array();  // an empty sub-array is no item
-  })));
+                          w.put_uint(5);
+                          {
+                            vdl::writer_t sub = w.begin_array();
+                            sub.put_int(potion_id);
+                          }
+                          vdl::writer_t empty = w.begin_array();  // an empty sub-array is no item
+                        })));
   ASSERT_EQ(belongings().peek().items.size(), 1u);
   EXPECT_EQ(belongings().peek().items[0].count(), 0);
   EXPECT_NE(log().find("an item of the saved list \"items\" is shorter than its flags announce"), std::string::npos);
@@ -144,11 +158,8 @@ TEST_F(ItemRecord, DecideIdentifiedUsesTheChanceOnlyWhenItDecides) {
     bool identified;
     bool draws;
   } cases[] = {
-      {1.0, sword_id, true, false},
-      {0.0, sword_id, false, false},
-      {0.0, known_id, true, false},
-      {1.0, cursed_id, false, false},
-      {0.5, sword_id, true, true},  // the draw is below 0.5 for this state
+      {1.0, sword_id, true, false},   {0.0, sword_id, false, false}, {0.0, known_id, true, false},
+      {1.0, cursed_id, false, false}, {0.5, sword_id, true, true},  // the draw is below 0.5 for this state
   };
   for (const auto& c : cases) {
     put_chances(c.chance, 0.0);

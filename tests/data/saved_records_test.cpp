@@ -57,11 +57,11 @@ TEST_F(SavedRecords, LatestResultDecodesAnArrayFieldByField) {
   ASSERT_TRUE(load_item("result", {}));
   EXPECT_EQ(latest_result().result, -1);
   ASSERT_TRUE(load_item("result", array_doc([](vdl::writer_t& w) {
-    w.put_int(3);
-    w.put_int(-8);
-    w.put_uint(0xFFFFFE00u);
-    w.put_tag(3);
-  })));
+                          w.put_int(3);
+                          w.put_int(-8);
+                          w.put_uint(0xFFFFFE00u);
+                          w.put_tag(3);
+                        })));
   EXPECT_EQ(latest_result().result, 3);
   EXPECT_EQ(latest_result().value, -8);
   EXPECT_EQ(latest_result().flags, 0xFFFFFE00u);
@@ -123,25 +123,25 @@ TEST_F(StatusRecord, DecodesThePlayerSideAndTheValetEntries) {
     put_conditions(w, {40}, {1}, {2.0});
   });
   ASSERT_TRUE(load_item("status", array_doc([&](vdl::writer_t& w) {
-    {
-      vdl::writer_t head = w.begin_array();
-      head.put_double(30.5);
-      head.put_int(7);
-      head.put_string("not a number");  // tp keeps its default
-      head.put_int(2);
-      put_conditions(head, {40, 0, 40, 99}, {2, 5, 1, 1}, {3.0, 4.0, 5.0, 6.0});
-    }
-    {
-      vdl::writer_t e = w.begin_array();
-      e.put_int(8);
-      e.put_binary(valet);
-    }
-    {
-      vdl::writer_t e = w.begin_array();  // id 0: skipped
-      e.put_int(0);
-      e.put_binary(valet);
-    }
-  })));
+                          {
+                            vdl::writer_t head = w.begin_array();
+                            head.put_double(30.5);
+                            head.put_int(7);
+                            head.put_string("not a number");  // tp keeps its default
+                            head.put_int(2);
+                            put_conditions(head, {40, 0, 40, 99}, {2, 5, 1, 1}, {3.0, 4.0, 5.0, 6.0});
+                          }
+                          {
+                            vdl::writer_t e = w.begin_array();
+                            e.put_int(8);
+                            e.put_binary(valet);
+                          }
+                          {
+                            vdl::writer_t e = w.begin_array();  // id 0: skipped
+                            e.put_int(0);
+                            e.put_binary(valet);
+                          }
+                        })));
   ASSERT_TRUE(has_status());
   const status_value_t& s = status().get();
   EXPECT_EQ(s.hp, 30.5);
@@ -169,11 +169,11 @@ TEST_F(StatusRecord, DecodesThePlayerSideAndTheValetEntries) {
 
 TEST_F(StatusRecord, ValetsLoadWhenTheHeadIsNotAnArray) {
   ASSERT_TRUE(load_item("status", array_doc([](vdl::writer_t& w) {
-    w.put_int(5);
-    vdl::writer_t e = w.begin_array();
-    e.put_int(3);
-    e.put_binary(array_doc([](vdl::writer_t& v) { v.put_double(2.0); }));
-  })));
+                          w.put_int(5);
+                          vdl::writer_t e = w.begin_array();
+                          e.put_int(3);
+                          e.put_binary(array_doc([](vdl::writer_t& v) { v.put_double(2.0); }));
+                        })));
   EXPECT_EQ(status().get().hp, std::numeric_limits<double>::max());
   EXPECT_EQ(valet_hp(3), 2.0);
 }
@@ -208,18 +208,18 @@ TEST_F(SavedRecords, ContainersDecodeWhatTheyFind) {
   EXPECT_EQ(storage().peek().items[0].count(), 2);
   EXPECT_EQ(storage().peek().limit, 0);
   ASSERT_TRUE(load_item("delivery", array_doc([&](vdl::writer_t& w) {
-    w.put_uint(4);
-    one_item(w);
-  })));
+                          w.put_uint(4);
+                          one_item(w);
+                        })));
   EXPECT_EQ(delivery().peek().limit, -1);
   EXPECT_EQ(delivery().peek().items.size(), 1u);
 
   // Id sets and integer maps.
   ASSERT_TRUE(load_item("kill", array_doc([](vdl::writer_t& w) {
-    w.put_int(0);
-    w.put_int(5);
-    w.put_int(0);
-  })));
+                          w.put_int(0);
+                          w.put_int(5);
+                          w.put_int(0);
+                        })));
   EXPECT_EQ(defeated_kinds().get(), (id_set_t{5}));
   const struct {
     fill_t fill;
@@ -253,15 +253,15 @@ TEST_F(SavedRecords, ContainersDecodeWhatTheyFind) {
 
   // Valets: the columns read through their own cursors; an id only in column 0 gets defaults.
   ASSERT_TRUE(load_item("dvalet", array_doc([](vdl::writer_t& w) {
-    {
-      vdl::writer_t ids = w.begin_array();
-      ids.put_int(4);
-      ids.put_int(0);
-      ids.put_int(6);
-    }
-    vdl::writer_t levels = w.begin_array();
-    levels.put_int(12);
-  })));
+                          {
+                            vdl::writer_t ids = w.begin_array();
+                            ids.put_int(4);
+                            ids.put_int(0);
+                            ids.put_int(6);
+                          }
+                          vdl::writer_t levels = w.begin_array();
+                          levels.put_int(12);
+                        })));
   ASSERT_EQ(valets().size(), 2u);
   EXPECT_EQ(valets().at(4).level.level, 12);
   EXPECT_EQ(valets().at(6).level.level, 1);
@@ -270,24 +270,24 @@ TEST_F(SavedRecords, ContainersDecodeWhatTheyFind) {
 
   // Party, shortcuts.
   ASSERT_TRUE(load_item("pvalet", array_doc([](vdl::writer_t& w) {
-    w.put_int(4);
-    w.put_tag(1);
-    w.put_int(6);
-  })));
+                          w.put_int(4);
+                          w.put_tag(1);
+                          w.put_int(6);
+                        })));
   EXPECT_EQ(party(), (party_t{4, 0, 6}));
   EXPECT_FALSE(party_is_short());
   ASSERT_TRUE(load_item("shortcut", array_doc([](vdl::writer_t& w) {
-    for (int i = 1; i <= 12; ++i) w.put_int64(std::int64_t{i} << 32 | i);
-  })));
+                          for (int i = 1; i <= 12; ++i) w.put_int64(std::int64_t{i} << 32 | i);
+                        })));
   EXPECT_EQ(shortcuts()[9], (std::uint64_t{10} << 32) | 10);
 
   // Drop states: a missing or unconvertible element keeps the fresh value.
   ASSERT_TRUE(load_item("rdrp", array_doc([](vdl::writer_t& w) {
-    w.put_tag(3);
-    w.put_string("x");
-    w.put_uint64(0x1122334455667788ull);
-    w.put_tag(2);
-  })));
+                          w.put_tag(3);
+                          w.put_string("x");
+                          w.put_uint64(0x1122334455667788ull);
+                          w.put_tag(2);
+                        })));
   EXPECT_TRUE(drop_seeds()[0].flag);
   EXPECT_EQ(drop_seeds()[0].counter, 0);
   EXPECT_EQ(drop_seeds()[0].state, 0x1122334455667788ull);

@@ -64,7 +64,9 @@ const char* list_key(lazy_items_t::which_t which) {
 }
 
 lazy_codec_t<item_list_t> list_codec(lazy_items_t::which_t which) {
-  return {[which](item_list_t& list) { list = {{}, default_limit(which)}; },
+  return {[which](item_list_t& list) {
+            list = {{}, default_limit(which)};
+          },
           [which](item_list_t& list, const vdl::node_t& root) { decode_items(list, root, which, list_key(which)); },
           encode_items};
 }

@@ -54,13 +54,13 @@ using int_map_t = std::map<std::int32_t, std::int32_t>;
 using lazy_id_set_t = lazy_t<id_set_t>;
 using lazy_int_map_t = lazy_t<int_map_t>;
 
-lazy_id_set_t& players();         // "exist": unit ids of the existing players
-lazy_id_set_t& active_valets();   // "avalet"
-lazy_id_set_t& defeated_kinds();  // "kill": unit record ids defeated at least once
-lazy_int_map_t& capture_counts(); // "cvalet": race to number of captures
-lazy_int_map_t& youriki_values(); // "vyriki"
-lazy_int_map_t& youriki_ranks();  // "ryriki"
-lazy_int_map_t& best_exp();       // "bexp": key 0 holds the player's best experience
+lazy_id_set_t& players();          // "exist": unit ids of the existing players
+lazy_id_set_t& active_valets();    // "avalet"
+lazy_id_set_t& defeated_kinds();   // "kill": unit record ids defeated at least once
+lazy_int_map_t& capture_counts();  // "cvalet": race to number of captures
+lazy_int_map_t& youriki_values();  // "vyriki"
+lazy_int_map_t& youriki_ranks();   // "ryriki"
+lazy_int_map_t& best_exp();        // "bexp": key 0 holds the player's best experience
 
 // The valet table.
 struct valet_entry_t {

@@ -24,9 +24,9 @@ void build_dungeon(dungeon_value_t& d) {
 
 // The positions of the streams in the saved array, by stream number.
 constexpr int stream_positions[][2] = {
-    {2, 1},   {3, 2},   {4, 4},   {5, 5},   {6, 6},   {7, 3},   {8, 7},   {9, 8},   {10, 9},  {11, 10}, {12, 11},
-    {13, 12}, {15, 13}, {16, 15}, {17, 16}, {18, 17}, {23, 18}, {24, 19}, {27, 20}, {28, 14}, {30, 21}, {32, 22},
-    {33, 23}, {34, 24},
+    {2, 1},   {3, 2},   {4, 4},   {5, 5},   {6, 6},   {7, 3},   {8, 7},   {9, 8},
+    {10, 9},  {11, 10}, {12, 11}, {13, 12}, {15, 13}, {16, 15}, {17, 16}, {18, 17},
+    {23, 18}, {24, 19}, {27, 20}, {28, 14}, {30, 21}, {32, 22}, {33, 23}, {34, 24},
 };
 
 void encode_dungeon(dungeon_value_t& d, vdl::writer_t& w) {
@@ -269,8 +269,8 @@ void dung2_t::encode(vdl::writer_t& w) const {
   w.put_int(last_action.count);
   w.put_uint_signed_range(last_action.cell);
   w.put_int(last_action.value);
-  w.put_int64(static_cast<std::int64_t>((std::uint64_t(valet_slot.packed) << 32) |
-                                        static_cast<std::uint32_t>(valet_slot.id)));
+  w.put_int64(
+      static_cast<std::int64_t>((std::uint64_t(valet_slot.packed) << 32) | static_cast<std::uint32_t>(valet_slot.id)));
   if (youkon.empty()) {
     w.put_tag(vdl::tag_null);
   } else {

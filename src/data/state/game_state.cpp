@@ -23,10 +23,11 @@ namespace {
 
 // The items from "ivalue" to "bexp", in the order of the block.
 std::array<lazy_base_t*, 18> blob_items() {
-  return {&int_vars_item(),  &real_vars_item(),  &string_vars_item(), &player_record_item(), &players(),
-          &valets_item(),    &party_item(),      &active_valets(),    &capture_counts(),     &youriki_values(),
-          &youriki_ranks(),  &drop_seeds_item(), &belongings(),       &storage(),            &delivery(),
-          &shortcuts_item(), &defeated_kinds(),  &best_exp()};
+  return {&int_vars_item(),  &real_vars_item(), &string_vars_item(), &player_record_item(),
+          &players(),        &valets_item(),    &party_item(),       &active_valets(),
+          &capture_counts(), &youriki_values(), &youriki_ranks(),    &drop_seeds_item(),
+          &belongings(),     &storage(),        &delivery(),         &shortcuts_item(),
+          &defeated_kinds(), &best_exp()};
 }
 
 std::array<std::vector<std::function<void()>>, 3>& hooks() {

@@ -89,9 +89,7 @@ void encode_reals(std::vector<double>& v, vdl::writer_t& w) {
 
 void reset_texts(std::vector<text_t>& v) { v.clear(); }
 void decode_texts(std::vector<text_t>& v, const vdl::node_t& root) {
-  decode_vars(v, root, "svalue", [](const vdl::value_t& e) {
-    return e.is_string() ? e.get_string() : text_t{};
-  });
+  decode_vars(v, root, "svalue", [](const vdl::value_t& e) { return e.is_string() ? e.get_string() : text_t{}; });
 }
 void encode_texts(std::vector<text_t>& v, vdl::writer_t& w) {
   for (const text_t& x : v) w.put_string(x.view());

@@ -130,8 +130,7 @@ bool item_t::same_kind(const item_t& other) const {
 bool item_t::compare(const item_t& other) const {
   if (id_ != other.id_ || flags_ != other.flags_) return false;
   if (is_equipment()) {
-    return word4_ == other.word4_ && word5_ == other.word5_ && append1_ == other.append1_ &&
-           append2_ == other.append2_;
+    return word4_ == other.word4_ && word5_ == other.word5_ && append1_ == other.append1_ && append2_ == other.append2_;
   }
   return word4_ == other.word4_ && real_value() == other.real_value();
 }

@@ -43,10 +43,10 @@ inline bool is_sacrifice() { return (latest_result().flags & 0x200u) != 0; }
 // One running condition of a unit.
 struct condition_entry_t {
   std::int32_t passive_id = 0;
-  std::int32_t key = 0;            // selects the btPassive record of the id whose key matches
-  passive_record_t passive;        // null when there is none
-  condition_record_t condition;    // null when there is none
-  double value = 0.0;              // the remaining duration
+  std::int32_t key = 0;          // selects the btPassive record of the id whose key matches
+  passive_record_t passive;      // null when there is none
+  condition_record_t condition;  // null when there is none
+  double value = 0.0;            // the remaining duration
 };
 // The conditions of a unit by the kind of their passive (kind 0 for an id without a record).
 using unit_conditions_t = std::multimap<std::int32_t, condition_entry_t>;
