@@ -11,8 +11,6 @@
 namespace sorvane::data {
 namespace {
 
-void put_bool(vdl::writer_t& w, bool value) { w.put_tag(value ? vdl::tag_true : vdl::tag_false); }
-
 // Item lists: [limit as uint, one sub-array per item whose id is not 0].
 void decode_items(item_list_t& list, const vdl::node_t& root, lazy_items_t::which_t which, const char* key) {
   if (!root.is_array()) return;
@@ -143,13 +141,7 @@ lazy_codec_t<party_t> party_codec() {
             for (const vdl::node_t& e : root.elements()) party.push_back(e.value().get_int(0));
           },
           [](party_t& party, vdl::writer_t& w) {
-            for (std::int32_t id : party) {
-              if (id != 0) {
-                w.put_int(id);
-              } else {
-                w.put_tag(vdl::tag_null);
-              }
-            }
+            for (std::int32_t id : party) put_int_or_null(w, id);
           }};
 }
 

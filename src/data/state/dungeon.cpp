@@ -13,8 +13,6 @@
 namespace sorvane::data {
 namespace {
 
-void put_bool(vdl::writer_t& w, bool value) { w.put_tag(value ? vdl::tag_true : vdl::tag_false); }
-
 // A fresh record: the streams drawn in the order of their numbers.
 void build_dungeon(dungeon_value_t& d) {
   d = dungeon_value_t{};

@@ -48,6 +48,16 @@ std::optional<std::uint32_t> read_cell(const vdl::value_t& value) {
   return cell;
 }
 
+void put_bool(vdl::writer_t& writer, bool value) { writer.put_tag(value ? vdl::tag_true : vdl::tag_false); }
+
+void put_int_or_null(vdl::writer_t& writer, std::int32_t value) {
+  if (value != 0) {
+    writer.put_int(value);
+  } else {
+    writer.put_tag(vdl::tag_null);
+  }
+}
+
 void log_state_error(int line, std::string_view message) {
   sorvane::logstream() << "data\\state(" << line << "): error: " << message << sorvane::endl_crlf;
 }

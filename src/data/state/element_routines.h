@@ -11,6 +11,7 @@
 
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_value.h"
+#include "vlib/vdl_writer.h"
 
 namespace sorvane::data {
 
@@ -37,6 +38,11 @@ void log_state_error(int line, std::string_view message);
 
 // The element at index, or the shared empty node past the end.
 inline const vdl::node_t& element_at(const vdl::node_t& array, std::size_t index) { return array[index]; }
+
+// A boolean as the false or true tag.
+void put_bool(vdl::writer_t& writer, bool value);
+// A non-zero integer as a signed integer, zero as null (the sparse stores and the party).
+void put_int_or_null(vdl::writer_t& writer, std::int32_t value);
 
 // Readers that replace a field only when the element converts (missing or mistyped keeps it).
 inline void read_into(std::int32_t& field, const vdl::node_t& element) {

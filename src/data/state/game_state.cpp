@@ -39,8 +39,6 @@ void run_hooks(reset_step step) {
   for (const auto& hook : hooks()[static_cast<std::size_t>(step)]) hook();
 }
 
-void put_bool(vdl::writer_t& w, bool value) { w.put_tag(value ? vdl::tag_true : vdl::tag_false); }
-
 void write_blob_member(vdl::writer_t& root, lazy_base_t& item) {
   root.put_string(item.key());
   root.put_binary(item.blob_for_save());

@@ -64,13 +64,7 @@ void decode_ints(std::vector<std::int32_t>& v, const vdl::node_t& root) {
   decode_vars(v, root, "ivalue", [](const vdl::value_t& e) { return e.get_int(0); });
 }
 void encode_ints(std::vector<std::int32_t>& v, vdl::writer_t& w) {
-  for (std::int32_t x : v) {
-    if (x != 0) {
-      w.put_int(x);
-    } else {
-      w.put_tag(vdl::tag_null);
-    }
-  }
+  for (std::int32_t x : v) put_int_or_null(w, x);
 }
 
 void reset_reals(std::vector<double>& v) { v.clear(); }
