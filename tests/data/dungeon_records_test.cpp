@@ -135,6 +135,7 @@ TEST_F(DungeonRecords, TheSecondRecordRoundTrips) {
   d.valet_slot.packed |= 0xC0000000u;
   d.kotodama = {{5, 300}, {6, 0}};
   d.youkon = {9, 40000};
+  const std::uint32_t packed = d.valet_slot.packed;
   const bytes_t saved = save();
   ASSERT_TRUE(load(saved));
   const dung2_t& after = dung2();
@@ -148,7 +149,7 @@ TEST_F(DungeonRecords, TheSecondRecordRoundTrips) {
   EXPECT_EQ(after.kind_actions.at(0x1000004).value, -9);
   EXPECT_EQ(after.kind_actions.at(0x1000005).cell, no_cell);
   EXPECT_EQ(after.valet_slot.id, 0x100);
-  EXPECT_EQ(after.valet_slot.packed, d.valet_slot.packed);
+  EXPECT_EQ(after.valet_slot.packed, packed);
   EXPECT_EQ(after.valet_slot.previous, 0);  // not saved
   ASSERT_EQ(after.kotodama.size(), 2u);
   EXPECT_EQ(after.kotodama[0].cell, 300u);

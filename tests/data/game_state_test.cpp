@@ -128,7 +128,8 @@ TEST_F(GameState, TheBattleMemberIsWrittenOnlyInsideABattle) {
                      object.put_binary(bytes_t(16, 7));
                      return true;
                    }});
-  EXPECT_EQ(find_blob_member(vdl::parse(save().data(), save().data() + save().size()), "battle").size(), 0u);
+  const bytes_t outside = save();
+  EXPECT_EQ(find_blob_member(vdl::parse(outside.data(), outside.data() + outside.size()), "battle").size(), 0u);
   running = true;
   const bytes_t saved = save();
   vdl::node_t root = vdl::parse(saved.data(), saved.data() + saved.size());
