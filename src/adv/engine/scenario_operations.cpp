@@ -1,5 +1,6 @@
 #include "adv/engine/scenario_operations.h"
 
+#include "adv/choice/choice_start.h"
 #include "adv/commands/page_command_operations.h"
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
@@ -14,4 +15,5 @@ void FillScenarioOperations() {
   FillIdentityScriptOperations();
   FillReadingModeOperations();
   FillSoundCommandOperations();
+  FillChoiceOperations();
 }
