@@ -548,10 +548,11 @@ void CMenu2::UpdateAppearances() {
   const float x = position[0], y = position[1];
   for (int i = 0; i < 2; ++i) {
     if (!bars[i]) continue;
-    const float range = content[i] - view[i];
+    const int axis = i == 0 ? 1 : 0;  // bar 0 is the vertical one
+    const float range = content[axis] - view[axis];
     bars[i]->SetRange();
-    bars[i]->SetValue(range > 0 ? static_cast<int>(snapped[i] * 1000.0f / range) : 0);
-    bars[i]->SetPage(content[i] > 0 ? view[i] / content[i] : 1.0f);
+    bars[i]->SetValue(range > 0 ? static_cast<int>(snapped[axis] * 1000.0f / range) : 0);
+    bars[i]->SetPage(content[axis] > 0 ? view[axis] / content[axis] : 1.0f);
   }
   if (bars[0]) {
     bars[0]->length = size[1];

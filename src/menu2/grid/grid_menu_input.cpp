@@ -289,8 +289,9 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
   if (std::fabs(across - middle) > kThumbReach) return false;
   const float along = static_cast<float>(i == 0 ? p.y - press->press.y : p.x - press->press.x);
   // A thumb as long as its track leaves nothing to drag over: no offset rather than a division by 0.
-  float offset = track_len > 0 ? (content[i] - view[i]) * along / track_len : 0.0f;
-  const float step = cell[i == 0 ? 1 : 0];
+  const int axis = i == 0 ? 1 : 0;
+  float offset = track_len > 0 ? (content[axis] - view[axis]) * along / track_len : 0.0f;
+  const float step = cell[axis];
   InputHook* hook = inputHook ? &inputHook : inputFilterHook ? &inputFilterHook : nullptr;
   if (hook && step != 0) {
     const Input_ID forward = i == 0 ? kInputDown : kInputRight, back = i == 0 ? kInputUp : kInputLeft;
