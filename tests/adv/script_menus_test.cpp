@@ -278,6 +278,15 @@ TEST_F(ScriptMenusTest, AThumbAsTallAsTheFrameDragsNothing) {
   Frame();
 }
 
+TEST_F(ScriptMenusTest, ControlsNoLongerDrawnAreNoPointerTargets) {
+  CMenu* m = Make(1);
+  m->upArrow = m->downArrow = m->thumb = RECT{10, 10, 40, 40};
+  ASSERT_TRUE(m->Draw());
+  EXPECT_EQ(m->thumb.right - m->thumb.left, 0);
+  EXPECT_EQ(m->upArrow.right - m->upArrow.left, 0);
+  EXPECT_EQ(m->downArrow.right - m->downArrow.left, 0);
+}
+
 TEST_F(ScriptMenusTest, NumberedFrameNames) {
   EXPECT_EQ(NumberedFrameName("bmp/frame.png", 3), "bmp/frame3.png");
   EXPECT_EQ(NumberedFrameName("bmp.d/frame", 0), "bmp.d/frame0");

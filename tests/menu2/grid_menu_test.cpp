@@ -176,6 +176,19 @@ TEST_F(GridMenuTest, UnselectableItemsAreSteppedOverWithOneReversal) {
   EXPECT_EQ(m.GetCursorItem(), nullptr);
 }
 
+TEST_F(GridMenuTest, AMoveStuckBeforeTrailingHeadingsScrollsThemIntoView) {
+  CMenu2& m = Menu(10, {7, 8, 9});
+  m.SetCursor(Cell{0, 6}, true);
+  EXPECT_FLOAT_EQ(m.scroll[1], 40);
+  EXPECT_FALSE(m.MoveDown(1, false, false, true));
+  EXPECT_EQ(m.cursor.row, 6);
+  EXPECT_FLOAT_EQ(m.scroll[1], 100);  // the bottom
+  // Without scrolling when stuck the view stays.
+  m.ScrollTo(0, 40);
+  EXPECT_FALSE(m.MoveDown(1, false, false, false));
+  EXPECT_FLOAT_EQ(m.scroll[1], 40);
+}
+
 TEST_F(GridMenuTest, ScrollingIsClampedAndSnapped) {
   CMenu2& m = Menu(10);
   struct Case {

@@ -109,45 +109,31 @@ void LinkChoice::SameGroup(int index, const std::function<void(ScriptLink&)>& fn
     if (link.code == code) fn(link);
 }
 
-void LinkChoice::FocusLinkGroup(int index) {
-  SameGroup(index, [this](ScriptLink& link) {
+// A sprite link plays the once motion `first` and then loops `then`, or loops `then` at once
+// without a `first`; a picture link shakes.
+void LinkChoice::PlayGroupMotions(int index, int first, int then, float shake) {
+  SameGroup(index, [=, this](ScriptLink& link) {
     LinkTarget t;
     if (!layers_->Find(link.name, &t)) return;
     if (!t.sprite) {
-      layers_->SetShake(link.name, 3.0f);
+      layers_->SetShake(link.name, shake);
       return;
     }
-    const std::string* focused_motion = Motion(link, kMotionFocused);
-    if (const std::string* in = Motion(link, kMotionFocusIn)) {
-      const std::string name = link.name, then = focused_motion ? *focused_motion : std::string();
-      layers_->PlayMotion(name, *in, false, [this, name, then] {
-        if (!then.empty()) layers_->PlayMotion(name, then, true, nullptr);
+    const std::string* looped = Motion(link, then);
+    if (const std::string* once = Motion(link, first)) {
+      const std::string name = link.name, next = looped ? *looped : std::string();
+      layers_->PlayMotion(name, *once, false, [this, name, next] {
+        if (!next.empty()) layers_->PlayMotion(name, next, true, nullptr);
       });
-    } else if (focused_motion) {
-      layers_->PlayMotion(link.name, *focused_motion, true, nullptr);
+    } else if (looped) {
+      layers_->PlayMotion(link.name, *looped, true, nullptr);
     }
   });
 }
 
-void LinkChoice::UnfocusLinkGroup() {
-  SameGroup(focused, [this](ScriptLink& link) {
-    LinkTarget t;
-    if (!layers_->Find(link.name, &t)) return;
-    if (!t.sprite) {
-      layers_->SetShake(link.name, 0.5f);
-      return;
-    }
-    const std::string* normal = Motion(link, kMotionNormal);
-    if (const std::string* out = Motion(link, kMotionFocusOut)) {
-      const std::string name = link.name, then = normal ? *normal : std::string();
-      layers_->PlayMotion(name, *out, false, [this, name, then] {
-        if (!then.empty()) layers_->PlayMotion(name, then, true, nullptr);
-      });
-    } else if (normal) {
-      layers_->PlayMotion(link.name, *normal, true, nullptr);
-    }
-  });
-}
+void LinkChoice::FocusLinkGroup(int index) { PlayGroupMotions(index, kMotionFocusIn, kMotionFocused, 3.0f); }
+
+void LinkChoice::UnfocusLinkGroup() { PlayGroupMotions(focused, kMotionFocusOut, kMotionNormal, 0.5f); }
 
 void LinkChoice::CloseChoice() {
   links.clear();

@@ -89,6 +89,7 @@ class LinkChoice : public LinkService {
  private:
   bool Position(int index, POINT* out);
   void SameGroup(int index, const std::function<void(ScriptLink&)>& fn);
+  void PlayGroupMotions(int index, int first, int then, float shake);
   void Arrow(LinkDirection direction);
   void CloseChoice();
   LinkLayers* layers_;

@@ -102,8 +102,8 @@ void CMenu::DrawControls(float s) {
     int th = sh;
     if (rowHeight > 0 && H < T / rowHeight + sh) th = std::min(sh, H * H / T);
     const int D = T - H < 2 ? 1 : T - H;
-    const int left = itemArea.right + static_cast<int>(m.thumb[0] * s + 0.5f);
-    const int top = itemArea.top + static_cast<int>(m.thumb[1] * s + 0.5f) +
+    const int left = itemArea.right + static_cast<int>(std::trunc(m.thumb[0] * s + 0.5f));
+    const int top = itemArea.top + static_cast<int>(std::trunc(m.thumb[1] * s + 0.5f)) +
                     static_cast<int>(static_cast<long long>(H - th) * scroll / D);
     if (th > 0) {
       Blit(frames[4], RECT{left, top, left + sw, top + th}, RECT{w4, 1, 2 * w4, h4 - 1}, 0xFFFFFFFF);

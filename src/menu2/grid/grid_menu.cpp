@@ -243,8 +243,8 @@ void CMenu2::UpdateView() {
   flags &= ~(kStage2 | kDirtyPosition);
   ScrollTo(scroll[0], scroll[1]);
   flags &= ~(kStage2 | kDirtyPosition);
-  const Cell first{std::min(static_cast<int>(snapped[0] / cell[0] + 0.5f), grid[0]),
-                   std::min(static_cast<int>(snapped[1] / cell[1] + 0.5f), grid[1])};
+  const Cell first{std::min(static_cast<int>(std::trunc(snapped[0] / cell[0] + 0.5f)), grid[0]),
+                   std::min(static_cast<int>(std::trunc(snapped[1] / cell[1] + 0.5f)), grid[1])};
   const float x = position[0], y = position[1];
   const float o0 = x + (size[0] - view[0]) - snapped[0] + static_cast<float>(first.column) * cell[0];
   const float o1 = y + (size[1] - view[1]) - snapped[1] + static_cast<float>(first.row) * cell[1];
@@ -575,7 +575,7 @@ void CMenu2::UpdateAppearances() {
   const int word[4] = {8, 12, 10, 14};
   for (int i = 0; i < 4; ++i) {
     arrowPlace[i].x = Round(at[i][0] + static_cast<float>(w[static_cast<std::size_t>(word[i])]) * s);
-    arrowPlace[i].y = Round(at[i][1] + static_cast<float>(w[static_cast<std::size_t>(word[i] + 1)]) * s);
+    arrowPlace[i].y = Round(at[i][1] + static_cast<float>(w[static_cast<std::size_t>(word[i]) + 1]) * s);
     arrowPlace[i].scale = s;
   }
   flags &= ~kDirtyAppearances;
