@@ -95,6 +95,8 @@ CMenu::~CMenu() {
     ClearItems();
     Deactivate();
   }
+  // A menu taken off the list by ClearList may still be the active one: never leave it dangling.
+  if (ScriptMenus().active == this) ScriptMenus().active = nullptr;
   blur.reset();
 }
 

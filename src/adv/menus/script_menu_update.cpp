@@ -5,6 +5,7 @@
 
 #include "adv/menus/script_menu.h"
 #include "adv/menus/script_menu_frame.h"
+#include "adv/process/scenario_services.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/pointer_glide.h"
 #include "device/input/cursor_controller.h"
@@ -135,7 +136,7 @@ int UpdateScriptMenus(double dt) {
   // The pointer hover runs when the pointer moved since the last frame.
   if (in.pointer.x != LastPointer.x || in.pointer.y != LastPointer.y) {
     LastPointer = in.pointer;
-    ScriptMenusPointerMoved(in.pointer, true);
+    ScriptMenusPointerMoved(in.pointer, ScenarioServices().inputConfig->WindowActive());
   }
   CMenu* m = g.active;
   if (!m) return 0;
