@@ -4,12 +4,15 @@
 // drag with its snap-back.
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
+#include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 #include "device/input/input_script.h"
 #include "menu2/grid/grid_menu.h"
@@ -143,6 +146,46 @@ TEST_F(GridMenuTest, StagesLayTheGridOutLazily) {
   EXPECT_FLOAT_EQ(grid->cellArea.top, 25);
   EXPECT_EQ(grid->GetItem(Cell{2, 0}), nullptr);
   EXPECT_EQ(grid->GetItem(Cell{-2, 0}), nullptr);
+}
+
+TEST_F(GridMenuTest, AnAutomaticMenuSizesItselfFromItsCaptionsAndCentres) {
+  ScreenWidth = 1280;
+  ScreenHeight = 720;
+  auto menu = std::make_shared<CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN);
+  menus_.push_back(menu);
+  menu->Items().emplace_back(0, "a much longer caption", any::CAny());
+  menu->Items().emplace_back(0, "short", any::CAny());
+  menu->AutoSize();
+  ASSERT_GT(menu->size[0], 0);
+  ASSERT_GT(menu->size[1], 0);
+  EXPECT_FLOAT_EQ(menu->position[0], std::trunc((1280 - menu->size[0]) * 0.5f + 0.5f));
+  EXPECT_FLOAT_EQ(menu->position[1], std::trunc((720 - menu->size[1]) * 0.5f + 0.5f));
+  EXPECT_FLOAT_EQ(menu->headerConf[0], 0);  // no row headers
+  const float first[2] = {menu->size[0], menu->size[1]};
+  menu->Items().emplace_back(0, "a caption longer than every other one by far", any::CAny());
+  menu->AutoSize();  // each automatic value is replaced once
+  EXPECT_FLOAT_EQ(menu->size[0], first[0]);
+  EXPECT_FLOAT_EQ(menu->size[1], first[1]);
+}
+
+TEST_F(GridMenuTest, ItemColoursAndTheirDimForm) {
+  const CMenu2Item plain(0, "a", any::CAny());
+  EXPECT_EQ(plain.colour, 0xFFFFFFFFu);
+  EXPECT_EQ(plain.selectedColour, 0xFFFFFFFFu);
+  EXPECT_EQ(plain.dimColour, 0xFF7F7F7Fu);
+  CMenu2Item tinted(0, "b", 0x80FF4020u, any::CAny());
+  EXPECT_EQ(tinted.dimColour, 0x807F2010u);
+  const unsigned before = tinted.revision;
+  tinted.SetColor(0x80FF4020u);  // unchanged: no new revision
+  EXPECT_EQ(tinted.revision, before);
+  tinted.SetMarkedColor();
+  EXPECT_EQ(tinted.colour, 0xFF40FF80u);
+  EXPECT_NE(tinted.revision, before);
+  // A copy takes no draw cache and starts at revision 1.
+  tinted.drawCache = std::make_unique<menu2::item_text_cache_t>();
+  const CMenu2Item copy(tinted);
+  EXPECT_EQ(copy.drawCache, nullptr);
+  EXPECT_EQ(copy.revision, 1u);
 }
 
 TEST_F(GridMenuTest, UnselectableItemsAreSteppedOverWithOneReversal) {
