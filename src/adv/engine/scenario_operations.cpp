@@ -1,5 +1,6 @@
 #include "adv/engine/scenario_operations.h"
 
+#include "adv/choice/choice_start.h"
 #include "adv/commands/page_command_operations.h"
 #include "adv/commands/user_icon_commands.h"
 #include "adv/engine/identity_script_operations.h"
@@ -18,4 +19,5 @@ void FillScenarioOperations() {
   FillSoundCommandOperations();
   FillUserIconOperations();
   FillOnlineScriptOperations();
+  FillChoiceOperations();
 }

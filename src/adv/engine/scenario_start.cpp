@@ -1,5 +1,6 @@
 #include "adv/engine/scenario_start.h"
 
+#include "adv/choice/choice_start.h"
 #include "adv/engine/scenario_operations.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
@@ -14,6 +15,7 @@ bool StartScenario() {
   FillScenarioOperations();
   StartPagePlay();
   StartReadingModes();
+  StartChoices();
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };

@@ -27,8 +27,8 @@ constexpr BindingRow kRows[] = {
      "string option4, string option5, string option6, string option7, string option8, "
      "string option9, string option10, string option11, string option12, string option13, "
      "string option14, string option15, string option16",
-     R::None},
-    {72, "_param", "string text, int value, string text2", R::None},
+     R::None, kBuilt},
+    {72, "_param", "string text, int value, string text2", R::None, kBuilt},
     {73, "_branch",
      "int index, string label1, string label2, string label3, string label4, string label5, "
      "string label6, string label7, string label8, string label9, string label10, "

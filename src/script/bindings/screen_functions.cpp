@@ -42,7 +42,7 @@ constexpr BindingRow kRows[] = {
     {113, "_OpenConfig", "", R::None},
     {114, "_ChangeScreen", "", R::None},
     {115, "_RecordLog", "string line, string name, string voice, string face", R::None},
-    {116, "_Message", "string text, bool flag, float position", R::None},
+    {116, "_Message", "string text, bool flag, float position", R::None, kBuilt},
     {117, "_SetEnterCursor", "bool show, bool follow, bool noSprite", R::None, kBuilt},
     {133, "_DispDebugMsg", "string text", R::None},
     {134, "GetTimer", "", R::Number},
