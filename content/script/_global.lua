@@ -10,3 +10,7 @@ end
 function init()
   print("_global: init")
 end
+
+-- Runs after the script variables were started afresh (a reset, a loaded game, _InitVar).
+function initialized(keep_data)
+end

@@ -1,0 +1,123 @@
+#include "adv/replay/scenario_replay.h"
+
+#include "adv/engine/lua_script.h"
+#include "adv/engine/script_engine.h"
+#include "adv/message/window_state.h"
+#include "adv/page/page_record.h"
+#include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
+#include "adv/replay/decision_history.h"
+#include "adv/replay/replay_state.h"
+#include "adv/sound/scenario_sounds.h"
+#include "adv/variables/script_var_block.h"
+#include "adv/variables/script_variables.h"
+#include "app/settings/main_settings.h"
+#include "core/log.h"
+#include "device/sound/direct_sound.h"
+#include "device/sound/music_player.h"
+
+namespace {
+
+constexpr double kLayerStep = 0.1;     // seconds per catch-up update of the layers
+constexpr LONG kSilence = -10000;      // hundredths of a decibel
+
+std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t at) {
+  std::uint32_t v = 0;
+  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
+  return v;
+}
+
+}  // namespace
+
+std::optional<std::size_t> LoadScriptData(std::span<const std::uint8_t> bytes, bool quiet) {
+  if (!LoadScriptVars(ScriptVariables(), bytes)) {
+    DebugPrintf("%s:%s: error. Script::SetData", "script", "LoadScriptData");
+    return std::nullopt;
+  }
+  if (!quiet) ScenarioServices().movieSound->PlaySound("se001");
+  SetSystemFlag(kFlagLoadingEnabled, true);
+  SetSystemFlag(kFlagSavingEnabled, true);
+  SetSystemFlag(kFlagReturnToTitle, true);
+  SetSystemFlag(kFlagImagePosting, false);
+  StopMusic();
+  SetMusicRestoreMark();
+  return U32At(bytes, 8);  // the block's size field, checked by LoadScriptVars
+}
+
+void ContinueScript() {
+  ScenarioPlayState& play = ScenarioPlay();
+  scenario_services_t& sc = ScenarioServices();
+  if (play.page.pageWait && CurrentPage().state == kWindowShown) {
+    play.page.pageWait = 0;
+    play.page.waitTimeMs = 0;
+    play.timedWait.Expire();
+    if (GetSystemFlag(kFlagTwoWindows)) {
+      OtherPage().lineCount = -1;
+    } else {
+      CurrentPage().lineCount = -1;
+      HideMessageWindow(false);
+    }
+    if (sorvane::settings::MainSettingValues().Get("VoiceSkip") != 0) sc.voices->StopVoices();
+  }
+  sc.skipAuto->SkipAutoOff();
+  SetSystemFlag(kFlagSkipRequest, false);
+  ResetWheelCounter();
+  ReplayStatus().accumulatedActionTime = 0.0;
+  RunScript();
+  const auto n = static_cast<long long>(ReplayStatus().accumulatedActionTime / kLayerStep);
+  if (n >= 0)
+    for (long long i = 0; i <= n; ++i) sc.layers->UpdateLayers(kLayerStep);
+}
+
+bool ReplayToSavedPage() {
+  if (!GetLuaScript()) return false;
+  ScenarioPlayState& play = ScenarioPlay();
+  if (play.page.pageCounter == 0) return true;
+  scenario_services_t& sc = ScenarioServices();
+  const LONG limit = DirectSound::GetVolumeLimit();
+  DirectSound::SetVolumeLimit(kSilence);
+
+  ReplayState& r = ReplayStatus();
+  r = ReplayState{};
+  ClearReplayMusic();
+  Decisions().replayPos = 0;
+  const std::int32_t target = play.page.pageCounter;
+  play.page.pageCounter = 0;
+  r.replaying = 1;
+  r.target = target;
+
+  while (play.page.pageCounter < r.target) {
+    const std::int32_t before = play.page.pageCounter;
+    ContinueScript();
+    if (r.stop) break;
+    // A step that ended no page and left none waiting will not end one later: the script ended,
+    // failed, or another process took over.
+    if (play.page.pageCounter == before && !play.page.pageWait) {
+      DebugPrintf("ReplayToSavedPage: the script stopped at page %d of %d", before, r.target);
+      break;
+    }
+    if (CurrentPage().lineCount <= 0) continue;
+    if (play.page.pageCounter < r.target) {
+      const bool recording_off = GetSystemFlag(kFlagBacklogRecordingOff);
+      SetSystemFlag(kFlagBacklogRecordingOff, true);
+      sc.backlog->Commit();
+      SetSystemFlag(kFlagBacklogRecordingOff, recording_off);
+    } else {
+      sc.backlog->Commit();
+      ShowMessageWindowNow();
+    }
+  }
+
+  r.replaying = 0;
+  r.target = 0;
+  const ReplayMusicState music = ReplayMusic();
+  if (music.number != 0) {
+    SetMusicRestoreMark();
+    CmdPlaymusic(music.number, music.argument, music.volume);
+  } else {
+    CmdStopmusic();
+  }
+  DirectSound::SetVolumeLimit(limit);
+  PauseLoopSounds(false);
+  return true;
+}
