@@ -74,7 +74,10 @@ void ResetGameState() {
   if (sc.backlog->IsOpen()) sc.backlog->Close();
   SetEnterCursor(true, false, false);
 
-  while (CProcess* top = GetTopProcess()) top->Release();
+  // Each process lets go of the stack's reference; one still held (the caller's own) goes when
+  // its holder lets go.
+  const std::vector<CProcess*> processes = ProcessStack();
+  for (auto it = processes.rbegin(); it != processes.rend(); ++it) (*it)->Release();
   Call(h.release_effects);
   Call(h.release_game_data);
   Call(h.release_script_menus);
