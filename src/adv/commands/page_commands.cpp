@@ -24,7 +24,9 @@
 #include "core/log.h"
 #include "device/font/font_description.h"
 
-std::int32_t SavePointMark = 0;
+// 1 from the start, as the start-up's game reset leaves it: a game saved before any save point
+// replays from where the script began.
+std::int32_t SavePointMark = 1;
 
 namespace {
 
