@@ -14,6 +14,8 @@
 #include "adv/replay/decision_history.h"
 #include "adv/replay/page_state_block.h"
 #include "adv/replay/replay_state.h"
+#include "adv/replay/save_state_dump.h"
+#include "adv/replay/saved_game_header.h"
 #include "adv/replay/scenario_replay.h"
 #include "adv/replay/scenario_save_records.h"
 #include "adv/reset/scenario_reset.h"
@@ -299,6 +301,42 @@ TEST_F(ReplayTest, AStopRequestEndsTheReplay) {
   ASSERT_TRUE(ReplayToSavedPage());
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 2);
   EXPECT_FALSE(ReplayStatus().replaying);
+}
+
+TEST_F(ReplayTest, TheSaveStateDumpShowsTheHeaderTheStacksAndTheScreen) {
+  ASSERT_EQ(ExecScript(Path("story").c_str(), "top"), 1);
+  LastSavedGameHeader().version = 2;
+  LastSavedGameHeader().productBuild = 11;
+  SetSavedLabel("after_the_" + std::string(100, 'x'));
+  SaveStateDumpHooks().backlog_summary = [] { return std::vector<std::string>{"backlog: 2 pages"}; };
+  SaveStateDumpHooks().select_items = [] { return std::vector<std::string>{"Stay", "Go"}; };
+  log.clear();
+  DumpSaveState();
+  SaveStateDumpHooks() = save_state_dump_hooks_t{};
+  for (const std::string& line :
+       {std::string("version    : 2"), std::string("ProductVer : 0.0.11"),
+        "label      : after_the_" + std::string(53, 'x') + "\r\n", std::string("ProcessStack: 1"),
+        std::string("ScriptStack: 1"), std::string(44, '-'), std::string("|- Script \"story\" [top]"),
+        std::string("ScreenInfo"), std::string("backlog: 2 pages"), std::string("<select>\r\nStay\r\nGo")})
+    EXPECT_TRUE(Logged(line)) << line << "\n" << log;
+  LastSavedGameHeader() = SavedGameHeader{};
+}
+
+TEST(SavedScenarioNames, OnlyPlainNamesAndLabelsAreEntered) {
+  const std::string refused_names[] = {"", ".", "..", "../trial", "script\\trial", "/etc/passwd", "C:trial",
+                                       "tri\nal", std::string(256, 'a'), std::string("tri\0al", 6)};
+  for (const std::string& name : refused_names) {
+    EXPECT_FALSE(IsPlainSavedScriptName(name)) << name;
+    EXPECT_FALSE(EnterSavedScenario(name, "top", std::nullopt)) << name;
+  }
+  // A double-byte character whose second byte is a backslash is part of the name.
+  for (const std::string& name : {std::string("trial"), std::string("\x95\x5c\x8e\xa6"), std::string(255, 'a'), std::string("a..b")})
+    EXPECT_TRUE(IsPlainSavedScriptName(name)) << name;
+  EXPECT_TRUE(IsPlainSavedLabel(""));
+  EXPECT_TRUE(IsPlainSavedLabel(std::string(63, 'l')));
+  EXPECT_FALSE(IsPlainSavedLabel(std::string(64, 'l')));
+  EXPECT_FALSE(IsPlainSavedLabel("top\r"));
+  EXPECT_FALSE(EnterSavedScenario("trial", std::string(64, 'l'), std::nullopt));
 }
 
 }  // namespace

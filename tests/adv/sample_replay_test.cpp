@@ -90,9 +90,8 @@ TEST_F(SampleReplayTest, TheThirdPageIsShownAgainAfterARestart) {
   EXPECT_EQ(GetTopProcess(), nullptr);
   backend.draws.clear();
   ASSERT_TRUE(LoadScriptData(image, true)) << log_;
-  ASSERT_EQ(ExecScript(ScriptPath(kFirstScript).c_str(), "top"), 1) << log_;
-  ASSERT_TRUE(LoadAdvPageState(std::span(image).subspan(block_at)));
-  ASSERT_TRUE(ReplayToSavedPage());
+  ASSERT_TRUE(EnterSavedScenario(kFirstScript, "top", std::span<const std::uint8_t>(image).subspan(block_at)))
+      << log_;
 
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
   EXPECT_EQ(Frames(), "trial:top trial:platform");

@@ -2,6 +2,8 @@
 
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
+#include "adv/engine/script_path.h"
+#include "adv/replay/page_state_block.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
@@ -119,5 +121,56 @@ bool ReplayToSavedPage() {
   }
   DirectSound::SetVolumeLimit(limit);
   PauseLoopSounds(false);
+  return true;
+}
+
+namespace {
+
+constexpr std::size_t kMaxScriptName = 255;
+constexpr std::size_t kMaxLabel = 63;
+
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+// A folder separator or drive colon outside the second bytes of double-byte characters.
+bool HasSeparator(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (IsLeadByte(b) && i + 1 < text.size()) {
+      ++i;
+      continue;
+    }
+    if (b == '\\' || b == '/' || b == ':') return true;
+  }
+  return false;
+}
+
+bool HasControlByte(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsPlainSavedScriptName(std::string_view name) {
+  const bool plain = !name.empty() && name.size() <= kMaxScriptName && !HasControlByte(name) &&
+                     !HasSeparator(name) && name != "." && name != "..";
+  if (!plain) DebugPrintf("error: the saved script name \"%.*s\" is refused", static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data());
+  return plain;
+}
+
+bool IsPlainSavedLabel(std::string_view label) {
+  const bool plain = label.size() <= kMaxLabel && !HasControlByte(label);
+  if (!plain) DebugPrintf("error: the saved label \"%.*s\" is refused", static_cast<int>(std::min<std::size_t>(label.size(), 64)), label.data());
+  return plain;
+}
+
+bool EnterSavedScenario(std::string_view script_name, std::string_view label,
+                        std::optional<std::span<const std::uint8_t>> page_state) {
+  if (!IsPlainSavedScriptName(script_name) || !IsPlainSavedLabel(label)) return false;
+  const std::string path = ScriptPath(std::string(script_name));
+  if (path.empty() || ExecScript(path.c_str(), std::string(label).c_str()) != 1) return false;
+  if (LuaScript* e = GetLuaScript()) e->lua.CallFunction("load_init");
+  if (page_state && LoadAdvPageState(*page_state)) ReplayToSavedPage();
   return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 // Restores the script variables from the "SCR " block at the start of `bytes`; unless quiet plays
 // the load sound. Loading, saving and return to title become allowed, image posting not; the music
@@ -22,3 +23,16 @@ void ContinueScript();
 // when a step made no progress (the script ended, failed or handed over) so a short script never
 // holds the load. False only when the script engine does not exist.
 bool ReplayToSavedPage();
+
+// A script name and label as a save holds them, accepted only as plain names: a script name without
+// folders, drive, "..", control bytes or a length beyond a file name; a label of at most 63 bytes
+// without control bytes. Refusals are logged.
+bool IsPlainSavedScriptName(std::string_view name);
+bool IsPlainSavedLabel(std::string_view label);
+
+// The scenario's part of loading a game, after the game reset, the variables and the game data:
+// the saved script entered at its label, the script's "load_init", then, when the save has a
+// page-state block, the replay to the saved page. False when the name or label is refused or the
+// script cannot be entered.
+bool EnterSavedScenario(std::string_view script_name, std::string_view label,
+                        std::optional<std::span<const std::uint8_t>> page_state);

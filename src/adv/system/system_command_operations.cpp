@@ -7,6 +7,7 @@
 #include "adv/message/message_sizes.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
 #include "adv/replay/replay_state.h"
 #include "adv/replay/save_state_dump.h"
 #include "adv/replay/saved_game_header.h"
@@ -116,4 +117,7 @@ void StartSystemCommands() {
     if (Snapshot().requested) CaptureSaveThumbnail();
   };
   ShellHooks().dump_save_state = DumpSaveState;
+  system_flag_hooks_t& flags = SystemFlagHooks();
+  if (!flags.backlog_open) flags.backlog_open = [] { return ScenarioServices().backlog->IsOpen(); };
+  if (!flags.close_backlog) flags.close_backlog = [] { ScenarioServices().backlog->Close(); };
 }
