@@ -24,6 +24,8 @@
 #include "adv/system/save_snapshot.h"
 #include "adv/system/system_commands.h"
 #include "adv/system/text_input_commands.h"
+#include "adv/system/text_input_screen.h"
+#include "app/shell/typed_word.h"
 #include "adv/system/variable_viewer.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/file_roots.h"
@@ -322,6 +324,50 @@ TEST(TextInputCommand, TheAnswerIsTakenOnceThenMinusTwo) {
   ASSERT_EQ(LuaInputedText(L), 1);
   EXPECT_EQ(lua_tonumber(L, 1), -2);
   lua_close(L);
+  SetTextInputScreen(nullptr);
+  ResetQuitState();
+}
+
+TEST(TextInputScreen, TypedLinesAreTakenWithEnterAndDroppedWithEscape) {
+  ResetQuitState();
+  UseTextInputScreen();
+  std::shared_ptr<INPUTTEXTINFO> request = RequestTextInput("Name?", "Il");
+  DispatchPendingMessages();
+  auto* screen = dynamic_cast<TextInputScreen*>(GetTopProcess());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(request->state, INPUTTEXTINFO::kDialogOpen);
+  for (const char* c = "se\x01x"; *c; ++c) SendMessage(MainWindow(), WM_CHAR, static_cast<unsigned char>(*c), 0);
+  screen->WindowMessage(nullptr, WM_CHAR, 0x82, 0);  // the two bytes of a double-byte character
+  screen->WindowMessage(nullptr, WM_CHAR, 0xA0, 0);
+  EXPECT_EQ(screen->text(), "Ilsex\x82\xa0");
+  screen->Key(TextInputScreen::kKeyBackspace);  // the double-byte character goes whole
+  screen->Key(TextInputScreen::kKeyBackspace);
+  EXPECT_EQ(screen->text(), "Ilse");
+  EXPECT_FALSE(MatchTypedWord("se", false));  // what is typed here is not a typed word
+  screen->Key(TextInputScreen::kKeyEnter);
+  EXPECT_EQ(GetTopProcess(), nullptr);
+  EXPECT_EQ(request->state, INPUTTEXTINFO::kDone);
+  EXPECT_TRUE(request->accepted);
+  EXPECT_EQ(request->text, "Ilse");
+
+  request = RequestTextInput("Again?", "keep");
+  DispatchPendingMessages();
+  screen = dynamic_cast<TextInputScreen*>(GetTopProcess());
+  ASSERT_NE(screen, nullptr);
+  screen->WindowMessage(nullptr, WM_CHAR, 'x', 0);
+  screen->Key(TextInputScreen::kKeyEscape);
+  EXPECT_EQ(GetTopProcess(), nullptr);
+  EXPECT_EQ(request->state, INPUTTEXTINFO::kCancelled);
+  EXPECT_FALSE(request->accepted);
+  EXPECT_EQ(request->text, "keep");
+
+  // A request cancelled elsewhere ends its screen at the next update.
+  request = RequestTextInput("One", "");
+  DispatchPendingMessages();
+  ASSERT_NE(dynamic_cast<TextInputScreen*>(GetTopProcess()), nullptr);
+  request->state = INPUTTEXTINFO::kCancelled;
+  GetTopProcess()->Update(0.0);
+  EXPECT_EQ(GetTopProcess(), nullptr);
   SetTextInputScreen(nullptr);
   ResetQuitState();
 }

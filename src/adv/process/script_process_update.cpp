@@ -113,10 +113,16 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
 
   // 4. The page, while the game window is active.
   if (sc.inputConfig->WindowActive()) {
-    // The variable viewer opens on its typed word in windowed mode.
-    if (Setting("FullScreen") == 0 && !TheVariableViewer().IsOpen()) {
+    // The variable viewer opens on its typed word in windowed mode; typed again it closes (it has
+    // no window of its own to close).
+    if (Setting("FullScreen") == 0) {
       const std::string word = VariableViewerWord();
-      if (!word.empty() && CheckTypedWord(word.c_str())) TheVariableViewer().Open();
+      if (!word.empty() && CheckTypedWord(word.c_str())) {
+        if (TheVariableViewer().IsOpen())
+          TheVariableViewer().Close();
+        else
+          TheVariableViewer().Open();
+      }
     }
     if (!text.cursorSprite && !text.cursorSpriteMissing) {
       if (CurrentPage().markY == 0) sc.windowFrame->LoadMessageFrame();

@@ -17,6 +17,8 @@
 #include "adv/system/save_snapshot.h"
 #include "adv/system/system_commands.h"
 #include "adv/system/text_input_commands.h"
+#include "adv/system/text_input_screen.h"
+#include "adv/system/variable_viewer_draw.h"
 #include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
@@ -117,6 +119,8 @@ void StartSystemCommands() {
     if (Snapshot().requested) CaptureSaveThumbnail();
   };
   ShellHooks().dump_save_state = DumpSaveState;
+  UseTextInputScreen();
+  ShowVariableViewerOverlay();
   system_flag_hooks_t& flags = SystemFlagHooks();
   if (!flags.backlog_open) flags.backlog_open = [] { return ScenarioServices().backlog->IsOpen(); };
   if (!flags.close_backlog) flags.close_backlog = [] { ScenarioServices().backlog->Close(); };
