@@ -57,8 +57,11 @@ TEST(ReadTextTable, FileRoundTripIsByteExact) {
   t.Mark("trial", 0);
   t.Mark("trial", 17);
   t.Mark("cinema", 3);
-  const Bytes expected = {2, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 3, 0, 0, 0, 0x01, 0x00, 0x02,
+  // clang-format off
+  const Bytes expected = {2, 0, 0, 0,
+                          't', 'r', 'i', 'a', 'l', 0, 3, 0, 0, 0, 0x01, 0x00, 0x02,
                           'c', 'i', 'n', 'e', 'm', 'a', 0, 1, 0, 0, 0, 0x08};
+  // clang-format on
   EXPECT_EQ(t.Bytes(), expected);
   const auto back = readtext::ReadTextTable::Parse(expected);
   ASSERT_TRUE(back);
@@ -79,10 +82,10 @@ TEST(ChoiceTable, KeysAreKeptOncePerChoiceAndRoundTrip) {
   EXPECT_FALSE(t.Record("trial", readtext::kMaxChoice + 1, 5));
   EXPECT_TRUE(t.Taken("TRIAL", 2, -1));
   EXPECT_FALSE(t.Taken("trial", 1, 7));
-  const Bytes expected = {1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 3, 0, 0, 0,  // three slots
-                          1, 0, 0, 0, 5, 0, 0, 0,                                  // slot 0: {5}
-                          0, 0, 0, 0,                                              // slot 1: {}
-                          2, 0, 0, 0, 7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};         // slot 2: {7, -1}
+  const Bytes expected = {1, 0, 0, 0, 't', 'r', 'i', 'a', 'l',  0,    3,    0,   0, 0,  // three slots
+                          1, 0, 0, 0, 5,   0,   0,   0,                                 // slot 0: {5}
+                          0, 0, 0, 0,                                                   // slot 1: {}
+                          2, 0, 0, 0, 7,   0,   0,   0,   0xFF, 0xFF, 0xFF, 0xFF};      // slot 2: {7, -1}
   EXPECT_EQ(t.Bytes(), expected);
   const auto back = readtext::ChoiceTable::Parse(expected);
   ASSERT_TRUE(back);
@@ -104,10 +107,10 @@ TEST(SeenTableFiles, CutAndHostileFilesAreRefused) {
     EXPECT_FALSE(readtext::ChoiceTable::Parse(std::span(choices.data(), n))) << n;
 
   const Bytes hostile_read[] = {
-      {0xFF, 0xFF, 0xFF, 0xFF},                                 // four billion entries
-      {1, 0, 0, 0, 'a', 0, 0xFF, 0xFF, 0xFF, 0x7F},             // a byte count past the end
-      {1, 0, 0, 0, 'a', 'b', 'c'},                              // a name without its zero
-      {1, 0, 0, 0, 'a', 0, 0x01, 0x00, 0x10, 0x00, 0, 0, 0, 0}, // bits past the highest page
+      {0xFF, 0xFF, 0xFF, 0xFF},                                  // four billion entries
+      {1, 0, 0, 0, 'a', 0, 0xFF, 0xFF, 0xFF, 0x7F},              // a byte count past the end
+      {1, 0, 0, 0, 'a', 'b', 'c'},                               // a name without its zero
+      {1, 0, 0, 0, 'a', 0, 0x01, 0x00, 0x10, 0x00, 0, 0, 0, 0},  // bits past the highest page
   };
   for (const Bytes& b : hostile_read) EXPECT_FALSE(readtext::ReadTextTable::Parse(b));
   const Bytes hostile_choice[] = {
@@ -188,8 +191,8 @@ TEST_F(SeenRecordsTest, TheFileIsReadOnFirstUseAndADamagedOneMarksNothing) {
 TEST_F(SeenRecordsTest, AChoiceTakenTwiceIsWrittenOnce) {
   EXPECT_TRUE(RecordChoice("script/trial.lua", 2, 7));
   const Bytes once = File("save901.dat");
-  EXPECT_EQ(once, Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 7, 0,
-                         0, 0}));
+  EXPECT_EQ(once, Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 3, 0, 0, 0, 0,
+                         0, 0, 0, 0, 0,   0,   0,   1,   0,   0, 0, 7, 0, 0, 0}));
   fs::remove(base_ / "user" / "save" / "save901.dat");
   EXPECT_TRUE(RecordChoice("trial", 2, 7));
   EXPECT_FALSE(fs::exists(base_ / "user" / "save" / "save901.dat"));

@@ -47,8 +47,8 @@ TEST_F(PageStateBlockTest, TheBlockHoldsThePagesAndDecisionsSinceTheSavePoint) {
   RecordDecision({-1, 0});
   Bytes image = {0xAA};
   EXPECT_EQ(SaveAdvPageState(image), 28u);
-  const Bytes expected = {0xAA, 1, 0, 0, 0, 3, 0, 0, 0, 2, 0, 0, 0,
-                          2,    0, 0, 0, 20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
+  const Bytes expected = {0xAA, 1, 0,  0, 0, 3, 0,    0,    0,    2,    0, 0, 0, 2, 0,
+                          0,    0, 20, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0};
   EXPECT_EQ(image, expected);
 
   ScenarioPlay().page.pageCounter = 0;
@@ -112,7 +112,9 @@ struct CommitLog : NullBacklog {
   std::vector<std::string> lines;
   std::vector<std::pair<std::string, bool>> commits;
   void AddPage(const std::string&, const std::string& text) override { lines.push_back(text); }
-  void Commit() override { commits.emplace_back(lines.empty() ? "" : lines.back(), GetSystemFlag(kFlagBacklogRecordingOff)); }
+  void Commit() override {
+    commits.emplace_back(lines.empty() ? "" : lines.back(), GetSystemFlag(kFlagBacklogRecordingOff));
+  }
 };
 struct LayerSteps : NullLayers {
   int updates = 0;
@@ -323,14 +325,23 @@ TEST_F(ReplayTest, TheSaveStateDumpShowsTheHeaderTheStacksAndTheScreen) {
 }
 
 TEST(SavedScenarioNames, OnlyPlainNamesAndLabelsAreEntered) {
-  const std::string refused_names[] = {"", ".", "..", "../trial", "script\\trial", "/etc/passwd", "C:trial",
-                                       "tri\nal", std::string(256, 'a'), std::string("tri\0al", 6)};
+  const std::string refused_names[] = {"",
+                                       ".",
+                                       "..",
+                                       "../trial",
+                                       "script\\trial",
+                                       "/etc/passwd",
+                                       "C:trial",
+                                       "tri\nal",
+                                       std::string(256, 'a'),
+                                       std::string("tri\0al", 6)};
   for (const std::string& name : refused_names) {
     EXPECT_FALSE(IsPlainSavedScriptName(name)) << name;
     EXPECT_FALSE(EnterSavedScenario(name, "top", std::nullopt)) << name;
   }
   // A double-byte character whose second byte is a backslash is part of the name.
-  for (const std::string& name : {std::string("trial"), std::string("\x95\x5c\x8e\xa6"), std::string(255, 'a'), std::string("a..b")})
+  for (const std::string& name :
+       {std::string("trial"), std::string("\x95\x5c\x8e\xa6"), std::string(255, 'a'), std::string("a..b")})
     EXPECT_TRUE(IsPlainSavedScriptName(name)) << name;
   EXPECT_TRUE(IsPlainSavedLabel(""));
   EXPECT_TRUE(IsPlainSavedLabel(std::string(63, 'l')));

@@ -90,15 +90,14 @@ TEST_F(SampleReplayTest, TheThirdPageIsShownAgainAfterARestart) {
   EXPECT_EQ(GetTopProcess(), nullptr);
   backend.draws.clear();
   ASSERT_TRUE(LoadScriptData(image, true)) << log_;
-  ASSERT_TRUE(EnterSavedScenario(kFirstScript, "top", std::span<const std::uint8_t>(image).subspan(block_at)))
-      << log_;
+  ASSERT_TRUE(EnterSavedScenario(kFirstScript, "top", std::span<const std::uint8_t>(image).subspan(block_at))) << log_;
 
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
   EXPECT_EQ(Frames(), "trial:top trial:platform");
   EXPECT_EQ(ScriptErrorCount, 0) << log_;
   const std::string drawn = PageText();
   EXPECT_NE(drawn.find(third_page), std::string::npos) << drawn;
-  EXPECT_EQ(drawn.find("Keep the ticket"), std::string::npos);  // page four is not reached
+  EXPECT_EQ(drawn.find("Keep the ticket"), std::string::npos);     // page four is not reached
   EXPECT_EQ(drawn.find("You came after all"), std::string::npos);  // the earlier pages were cleared
   EXPECT_EQ(CurrentPage().state, kWindowShown);
   EXPECT_TRUE(ScenarioPlay().page.pageWait);

@@ -25,13 +25,13 @@
 #include "adv/system/system_commands.h"
 #include "adv/system/text_input_commands.h"
 #include "adv/system/text_input_screen.h"
-#include "app/shell/typed_word.h"
 #include "adv/system/variable_viewer.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/file_roots.h"
 #include "app/settings/settings_store.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/typed_word.h"
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "platform/d3d9/null_backend.h"
@@ -111,7 +111,8 @@ TEST_F(SnapshotTest, ThumbnailsComeInBothSizesAndQueuedSlotsGetThemAtRest) {
   MakeDevice();
   std::vector<std::string> saved;
   SnapshotHooks().save_slot_thumbnail = [&](int slot, D3DTexture* t, bool small, const std::string& text) {
-    saved.push_back(std::to_string(slot) + ":" + (t ? std::to_string(t->width) + "x" + std::to_string(t->height) : "none") +
+    saved.push_back(std::to_string(slot) + ":" +
+                    (t ? std::to_string(t->width) + "x" + std::to_string(t->height) : "none") +
                     (small ? ":small:" : ":large:") + text);
     return 0;
   };
@@ -173,8 +174,8 @@ TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
     int slot;
     int save, load;
   };
-  for (const Case c : {Case{0, 40400, 40200}, Case{99, 40499, 40299}, Case{100, 40500, 40300},
-                       Case{110, 40510, 40310}, Case{111, 0, 0}, Case{-2, 0, 0}}) {
+  for (const Case c : {Case{0, 40400, 40200}, Case{99, 40499, 40299}, Case{100, 40500, 40300}, Case{110, 40510, 40310},
+                       Case{111, 0, 0}, Case{-2, 0, 0}}) {
     EXPECT_EQ(SaveCommandId(c.slot), c.save) << c.slot;
     EXPECT_EQ(LoadCommandId(c.slot), c.load) << c.slot;
   }
@@ -214,7 +215,11 @@ TEST(RandomCommand, BoundsInEitherOrderAndWideSpans) {
     std::int32_t a, b, low, high;
   };
   const Case cases[] = {
-      {3, 1, 1, 3},          {1, 3, 1, 3}, {6, 6, 0, 5}, {-6, -6, 0, 5}, {0, 0, 0, 0},
+      {3, 1, 1, 3},
+      {1, 3, 1, 3},
+      {6, 6, 0, 5},
+      {-6, -6, 0, 5},
+      {0, 0, 0, 0},
       {-2000000000, 2000000000, -2000000000, 2000000000},  // the span overflows 32 bits
       {INT_MAX, INT_MIN + 1, INT_MIN + 1, INT_MAX},
   };
@@ -279,8 +284,9 @@ TEST_F(FileListingTest, NamesComeFromInsideTheGameFolderOnly) {
   EXPECT_EQ(FindFiles("*.txt", false), (Names{"B.TXT", "a.txt"}));
   EXPECT_EQ(FindFiles("BMP\\*.png", false), (Names{"one.png", "two.PNG"}));
   EXPECT_EQ(FindFiles("bmp/t?o.*", false), (Names{"two.PNG"}));
-  const std::string refused[] = {"..\\*", "../*", "bmp\\..\\..\\*", "/etc/*", (base_ / "user" / "save" / "*").string(),
-                                 "C:\\*", "*\\*", ".*", "bmp\\"};
+  const std::string refused[] = {
+      "..\\*", "../*", "bmp\\..\\..\\*", "/etc/*", (base_ / "user" / "save" / "*").string(), "C:\\*",
+      "*\\*",  ".*",   "bmp\\"};
   for (const std::string& p : refused) {
     EXPECT_TRUE(FindFiles(p, false).empty()) << p;
     EXPECT_TRUE(FindFiles(p, true).empty()) << p;
@@ -422,8 +428,9 @@ TEST(VariableViewer, TheWordThatOpensItIsASetting) {
 class GameResetTest : public advtest::EngineTest {};
 
 TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
-  WriteScript("_global", "_include(\"proto\")\nfunction reload() end\nfunction init() end\n"
-                         "function initialized(keep) trace[#trace + 1] = 'initialized:' .. tostring(keep) end\n");
+  WriteScript("_global",
+              "_include(\"proto\")\nfunction reload() end\nfunction init() end\n"
+              "function initialized(keep) trace[#trace + 1] = 'initialized:' .. tostring(keep) end\n");
   ScenarioScope scope;
   std::vector<std::string> order;
   scenario_reset_hooks_t& h = ScenarioResetHooks();
@@ -449,8 +456,8 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   ScenarioPlay().restartRequested = 1;
 
   ResetGameState();
-  EXPECT_EQ(order, (std::vector<std::string>{"menus+engine", "effects", "data", "script menus", "parts",
-                                             "globals+engine"}));
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"menus+engine", "effects", "data", "script menus", "parts", "globals+engine"}));
   EXPECT_EQ(Trace(), "initialized:true");  // a new engine, with the data kept from a reset
   EXPECT_FALSE(HasVar("Money"));
   EXPECT_TRUE(ReadText().table.IsRead("trial", 1));

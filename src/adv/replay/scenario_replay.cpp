@@ -3,12 +3,12 @@
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
-#include "adv/replay/page_state_block.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/decision_history.h"
+#include "adv/replay/page_state_block.h"
 #include "adv/replay/replay_state.h"
 #include "adv/sound/scenario_sounds.h"
 #include "adv/variables/script_var_block.h"
@@ -20,8 +20,8 @@
 
 namespace {
 
-constexpr double kLayerStep = 0.1;     // seconds per catch-up update of the layers
-constexpr LONG kSilence = -10000;      // hundredths of a decibel
+constexpr double kLayerStep = 0.1;  // seconds per catch-up update of the layers
+constexpr LONG kSilence = -10000;   // hundredths of a decibel
 
 std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t at) {
   std::uint32_t v = 0;
@@ -153,15 +153,19 @@ bool HasControlByte(std::string_view text) {
 }  // namespace
 
 bool IsPlainSavedScriptName(std::string_view name) {
-  const bool plain = !name.empty() && name.size() <= kMaxScriptName && !HasControlByte(name) &&
-                     !HasSeparator(name) && name != "." && name != "..";
-  if (!plain) DebugPrintf("error: the saved script name \"%.*s\" is refused", static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data());
+  const bool plain = !name.empty() && name.size() <= kMaxScriptName && !HasControlByte(name) && !HasSeparator(name) &&
+                     name != "." && name != "..";
+  if (!plain)
+    DebugPrintf("error: the saved script name \"%.*s\" is refused",
+                static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data());
   return plain;
 }
 
 bool IsPlainSavedLabel(std::string_view label) {
   const bool plain = label.size() <= kMaxLabel && !HasControlByte(label);
-  if (!plain) DebugPrintf("error: the saved label \"%.*s\" is refused", static_cast<int>(std::min<std::size_t>(label.size(), 64)), label.data());
+  if (!plain)
+    DebugPrintf("error: the saved label \"%.*s\" is refused", static_cast<int>(std::min<std::size_t>(label.size(), 64)),
+                label.data());
   return plain;
 }
 

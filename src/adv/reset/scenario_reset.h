@@ -7,15 +7,15 @@
 
 // What the resets need of the parts around the scenario; empty members do nothing.
 struct scenario_reset_hooks_t {
-  std::function<void()> close_toplevel_menus;     // the save/load menu and the other top-level menus
+  std::function<void()> close_toplevel_menus;  // the save/load menu and the other top-level menus
   std::function<void()> release_effects;
-  std::function<void()> release_game_data;        // the game data tables (the game reset)
-  std::function<void()> reset_game_data;          // InitVar with its data kept: the data start afresh
+  std::function<void()> release_game_data;  // the game data tables (the game reset)
+  std::function<void()> reset_game_data;    // InitVar with its data kept: the data start afresh
   std::function<void()> release_script_menus;
-  std::function<void()> load_system_save_data;    // the global variables of the system save
-  std::function<bool()> keep_layers_mark;         // read and cleared by ResetScenarioScreen
+  std::function<void()> load_system_save_data;  // the global variables of the system save
+  std::function<bool()> keep_layers_mark;       // read and cleared by ResetScenarioScreen
   std::function<void()> remove_links;
-  std::function<void()> reset_parts;              // the page play, flags and modes at their start values
+  std::function<void()> reset_parts;  // the page play, flags and modes at their start values
 };
 scenario_reset_hooks_t& ScenarioResetHooks();
 

@@ -13,13 +13,13 @@
 #include "device/texture/d3d_texture.h"
 
 struct SaveSnapshot {
-  std::uint8_t requested = 0;    // a capture is due at the end of the frame
-  std::uint8_t armed = 1;        // the next request goes through even under the hold
-  std::uint8_t stable = 0;       // the screen was at rest at the last state update
-  std::uint8_t textRestart = 1;  // the next state update is not at rest (a new text began)
-  std::uint8_t resetPending = 0; // the pending text empties before the next append
-  std::string pendingText;       // lines shown since the last capture
-  std::string snapshotText;      // the pending text as it was at the last capture
+  std::uint8_t requested = 0;     // a capture is due at the end of the frame
+  std::uint8_t armed = 1;         // the next request goes through even under the hold
+  std::uint8_t stable = 0;        // the screen was at rest at the last state update
+  std::uint8_t textRestart = 1;   // the next state update is not at rest (a new text began)
+  std::uint8_t resetPending = 0;  // the pending text empties before the next append
+  std::string pendingText;        // lines shown since the last capture
+  std::string snapshotText;       // the pending text as it was at the last capture
   D3DTextureRef thumbnail;
   D3DTextureRef renderTarget;
   std::uint8_t targetSmall = 0;

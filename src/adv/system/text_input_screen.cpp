@@ -90,7 +90,8 @@ int TextInputScreen::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
   if (message != WM_CHAR || ended_ || !request_) return 1;
   const auto c = static_cast<unsigned char>(wparam & 0xFF);
   const auto limit = static_cast<std::size_t>(std::max(0, request_->max_length));
-  if (c >= 0x20 && c != 0x7F && (request_->max_length == 0 || text_.size() < limit)) text_.push_back(static_cast<char>(c));
+  if (c >= 0x20 && c != 0x7F && (request_->max_length == 0 || text_.size() < limit))
+    text_.push_back(static_cast<char>(c));
   return 0;  // the typed word buffer does not see what is typed here
 }
 
