@@ -8,6 +8,7 @@
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
+#include "adv/engine_fixture.h"
 #include "adv/page_test_support.h"
 #include "adv/process/scenario_state.h"
 #include "adv/replay/decision_history.h"
@@ -51,11 +52,7 @@ class SampleReplayTest : public ::testing::Test {
     sorvane::files::SetFileRoots({});
     fs::remove_all(base_);
   }
-  static std::string Frames() {
-    std::string out;
-    for (const ScriptFrame& f : GetLuaScript()->frames) out += (out.empty() ? "" : " ") + f.name + ":" + f.label;
-    return out;
-  }
+  static std::string Frames() { return advtest::FrameNames(); }
 
   // The text of the window: what was drawn and what waits in the glyph queue for its reveal.
   std::string PageText() const {

@@ -10,15 +10,20 @@
 
 namespace {
 
-// Reads a table file: nothing when it cannot be read or is not a whole table (logged).
+// Reads a table file into `into`; false, with `into` unchanged, when it cannot be read or is not a
+// whole table (logged).
 template <class Table>
-std::optional<Table> ReadTableFile(const std::string& path) {
+bool ReadTableFile(const std::string& path, Table* into) {
   std::size_t size = 0;
   FileBuffer bytes = LoadFileW(path, &size);
-  if (!bytes) return std::nullopt;
+  if (!bytes) return false;
   std::optional<Table> table = Table::Parse(std::span<const std::uint8_t>(bytes.data(), size));
-  if (!table) DebugPrintf("error: the table file \"%s\" is damaged and is not read", path.c_str());
-  return table;
+  if (!table) {
+    DebugPrintf("error: the table file \"%s\" is damaged and is not read", path.c_str());
+    return false;
+  }
+  *into = std::move(*table);
+  return true;
 }
 
 bool WriteTableFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
@@ -76,12 +81,7 @@ bool SaveReadTextIfNeeded() {
   return true;
 }
 
-bool LoadReadText(const std::string& path) {
-  std::optional<readtext::ReadTextTable> table = ReadTableFile<readtext::ReadTextTable>(path);
-  if (!table) return false;
-  ReadText().table = std::move(*table);
-  return true;
-}
+bool LoadReadText(const std::string& path) { return ReadTableFile(path, &ReadText().table); }
 
 bool SaveReadText(const std::string& path) { return WriteTableFile(path, ReadText().table.Bytes()); }
 
@@ -115,11 +115,6 @@ bool RecordChoice(const std::string& script_path, int choice, std::int32_t key) 
   return true;
 }
 
-bool LoadChoiceHistory(const std::string& path) {
-  std::optional<readtext::ChoiceTable> table = ReadTableFile<readtext::ChoiceTable>(path);
-  if (!table) return false;
-  ChoiceHistory().table = std::move(*table);
-  return true;
-}
+bool LoadChoiceHistory(const std::string& path) { return ReadTableFile(path, &ChoiceHistory().table); }
 
 bool SaveChoiceHistory(const std::string& path) { return WriteTableFile(path, ChoiceHistory().table.Bytes()); }

@@ -4,14 +4,13 @@
 #include <cctype>
 
 #include "adv/engine/script_frame.h"
+#include "core/little_endian.h"
 
 namespace readtext {
 
 namespace {
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) { sorvane::append_le<std::uint32_t>(out, v); }
 
 void PutName(std::vector<std::uint8_t>& out, const std::string& name) {
   out.insert(out.end(), name.begin(), name.end());
@@ -21,38 +20,37 @@ void PutName(std::vector<std::uint8_t>& out, const std::string& name) {
 // Reads the file bytes front to back; every read checks what is left and a failed one stays failed.
 class ByteReader {
  public:
-  explicit ByteReader(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+  explicit ByteReader(std::span<const std::uint8_t> bytes) : in_(bytes), bytes_(bytes) {}
 
   bool U32(std::uint32_t* v) {
-    if (!ok_ || Left() < 4) return ok_ = false;
-    *v = 0;
-    for (int i = 0; i < 4; ++i) *v |= static_cast<std::uint32_t>(bytes_[pos_ + i]) << (8 * i);
-    pos_ += 4;
+    const std::optional<std::uint32_t> read = ok_ ? in_.read<std::uint32_t>() : std::nullopt;
+    if (!read) return ok_ = false;
+    *v = *read;
     return true;
   }
   // A count of items of `item_size` bytes each that must all still be in the file.
-  bool Count(std::uint32_t* n, std::size_t item_size) { return U32(n) && (*n <= Left() / item_size || (ok_ = false)); }
+  bool Count(std::uint32_t* n, std::size_t item_size) {
+    return U32(n) && (*n <= in_.remaining() / item_size || (ok_ = false));
+  }
   bool Name(std::string* name) {
     if (!ok_) return false;
-    const auto rest = bytes_.subspan(pos_);
+    const auto rest = bytes_.subspan(in_.position());
     const auto zero = std::find(rest.begin(), rest.end(), std::uint8_t{0});
     if (zero == rest.end()) return ok_ = false;
     name->assign(rest.begin(), zero);
-    pos_ += name->size() + 1;
+    in_.bytes(name->size() + 1);
     return true;
   }
   bool Bytes(std::size_t n, std::vector<std::uint8_t>* out) {
-    if (!ok_ || Left() < n) return ok_ = false;
-    out->assign(bytes_.begin() + static_cast<std::ptrdiff_t>(pos_),
-                bytes_.begin() + static_cast<std::ptrdiff_t>(pos_ + n));
-    pos_ += n;
+    const auto part = ok_ ? in_.bytes(n) : std::nullopt;
+    if (!part) return ok_ = false;
+    out->assign(part->begin(), part->end());
     return true;
   }
-  std::size_t Left() const { return bytes_.size() - pos_; }
 
  private:
+  sorvane::le_reader in_;
   std::span<const std::uint8_t> bytes_;
-  std::size_t pos_ = 0;
   bool ok_ = true;
 };
 
@@ -65,6 +63,35 @@ Entry* FindEntry(std::vector<Entry>& entries, const std::string& script) {
 
 // The smallest entry: a one-byte name (its zero) and a four-byte count.
 constexpr std::size_t kMinEntry = 5;
+
+// A table file: the entry count, then each entry's name and the rest the table writes.
+template <class Entry, class WriteRest>
+std::vector<std::uint8_t> WriteEntries(const std::vector<Entry>& entries, WriteRest write_rest) {
+  std::vector<std::uint8_t> out;
+  PutU32(out, static_cast<std::uint32_t>(entries.size()));
+  for (const Entry& e : entries) {
+    PutName(out, e.script);
+    write_rest(out, e);
+  }
+  return out;
+}
+
+// The entries of a table file (none for an empty file), or nothing when a count reaches past the
+// bytes, a name has no zero or the table's reader refuses the rest of an entry.
+template <class Entry, class ReadRest>
+std::optional<std::vector<Entry>> ReadEntries(std::span<const std::uint8_t> bytes, ReadRest read_rest) {
+  std::vector<Entry> entries;
+  if (bytes.empty()) return entries;
+  ByteReader in(bytes);
+  std::uint32_t count = 0;
+  if (!in.Count(&count, kMinEntry)) return std::nullopt;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    Entry e;
+    if (!in.Name(&e.script) || !read_rest(in, e)) return std::nullopt;
+    entries.push_back(std::move(e));
+  }
+  return entries;
+}
 
 }  // namespace
 
@@ -104,31 +131,21 @@ bool ReadTextTable::IsRead(const std::string& script, int page) const {
 }
 
 std::vector<std::uint8_t> ReadTextTable::Bytes() const {
-  std::vector<std::uint8_t> out;
-  PutU32(out, static_cast<std::uint32_t>(entries_.size()));
-  for (const Entry& e : entries_) {
-    PutName(out, e.script);
+  return WriteEntries(entries_, [](std::vector<std::uint8_t>& out, const Entry& e) {
     PutU32(out, static_cast<std::uint32_t>(e.bits.size()));
     out.insert(out.end(), e.bits.begin(), e.bits.end());
-  }
-  return out;
+  });
 }
 
 std::optional<ReadTextTable> ReadTextTable::Parse(std::span<const std::uint8_t> bytes) {
-  ReadTextTable table;
-  if (bytes.empty()) return table;
-  ByteReader in(bytes);
-  std::uint32_t count = 0;
-  if (!in.Count(&count, kMinEntry)) return std::nullopt;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    Entry e;
+  std::optional<std::vector<Entry>> entries = ReadEntries<Entry>(bytes, [](ByteReader& in, Entry& e) {
     std::uint32_t size = 0;
-    if (!in.Name(&e.script) || !in.Count(&size, 1)) return std::nullopt;
     // Bits past the highest kept page are not needed and not taken.
-    if (size > static_cast<std::uint32_t>(kMaxPage / 8 + 1)) return std::nullopt;
-    if (!in.Bytes(size, &e.bits)) return std::nullopt;
-    table.entries_.push_back(std::move(e));
-  }
+    return in.Count(&size, 1) && size <= static_cast<std::uint32_t>(kMaxPage / 8 + 1) && in.Bytes(size, &e.bits);
+  });
+  if (!entries) return std::nullopt;
+  ReadTextTable table;
+  table.entries_ = std::move(*entries);
   return table;
 }
 
@@ -155,34 +172,23 @@ bool ChoiceTable::Taken(const std::string& script, int choice, std::int32_t key)
 }
 
 std::vector<std::uint8_t> ChoiceTable::Bytes() const {
-  std::vector<std::uint8_t> out;
-  PutU32(out, static_cast<std::uint32_t>(entries_.size()));
-  for (const Entry& e : entries_) {
-    PutName(out, e.script);
+  return WriteEntries(entries_, [](std::vector<std::uint8_t>& out, const Entry& e) {
     PutU32(out, static_cast<std::uint32_t>(e.slots.size()));
     for (const auto& slot : e.slots) {
       PutU32(out, static_cast<std::uint32_t>(slot.size()));
       for (std::int32_t key : slot) PutU32(out, static_cast<std::uint32_t>(key));
     }
-  }
-  return out;
+  });
 }
 
 std::optional<ChoiceTable> ChoiceTable::Parse(std::span<const std::uint8_t> bytes) {
-  ChoiceTable table;
-  if (bytes.empty()) return table;
-  ByteReader in(bytes);
-  std::uint32_t count = 0;
-  if (!in.Count(&count, kMinEntry)) return std::nullopt;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    Entry e;
+  std::optional<std::vector<Entry>> entries = ReadEntries<Entry>(bytes, [](ByteReader& in, Entry& e) {
     std::uint32_t slots = 0;
-    if (!in.Name(&e.script) || !in.Count(&slots, 4)) return std::nullopt;
-    if (slots > static_cast<std::uint32_t>(kMaxChoice) + 1) return std::nullopt;
+    if (!in.Count(&slots, 4) || slots > static_cast<std::uint32_t>(kMaxChoice) + 1) return false;
     e.slots.resize(slots);
     for (auto& slot : e.slots) {
       std::uint32_t keys = 0;
-      if (!in.Count(&keys, 4)) return std::nullopt;
+      if (!in.Count(&keys, 4)) return false;
       slot.resize(keys);
       for (std::int32_t& key : slot) {
         std::uint32_t v = 0;
@@ -190,8 +196,11 @@ std::optional<ChoiceTable> ChoiceTable::Parse(std::span<const std::uint8_t> byte
         key = static_cast<std::int32_t>(v);
       }
     }
-    table.entries_.push_back(std::move(e));
-  }
+    return true;
+  });
+  if (!entries) return std::nullopt;
+  ChoiceTable table;
+  table.entries_ = std::move(*entries);
   return table;
 }
 

@@ -4,18 +4,14 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/decision_history.h"
+#include "core/little_endian.h"
 #include "core/log.h"
 
 namespace {
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-
+void PutU32(std::vector<std::uint8_t>& out, std::uint32_t v) { sorvane::append_le<std::uint32_t>(out, v); }
 std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
-  return v;
+  return sorvane::read_le<std::uint32_t>(bytes.data() + at);
 }
 
 constexpr std::size_t kHeader = 12;

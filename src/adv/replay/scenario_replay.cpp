@@ -14,6 +14,8 @@
 #include "adv/variables/script_var_block.h"
 #include "adv/variables/script_variables.h"
 #include "app/settings/main_settings.h"
+#include "core/codepage.h"
+#include "core/little_endian.h"
 #include "core/log.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/music_player.h"
@@ -22,12 +24,6 @@ namespace {
 
 constexpr double kLayerStep = 0.1;  // seconds per catch-up update of the layers
 constexpr LONG kSilence = -10000;   // hundredths of a decibel
-
-std::uint32_t U32At(std::span<const std::uint8_t> bytes, std::size_t at) {
-  std::uint32_t v = 0;
-  for (std::size_t i = 0; i < 4; ++i) v |= static_cast<std::uint32_t>(bytes[at + i]) << (8 * i);
-  return v;
-}
 
 }  // namespace
 
@@ -43,7 +39,7 @@ std::optional<std::size_t> LoadScriptData(std::span<const std::uint8_t> bytes, b
   SetSystemFlag(kFlagImagePosting, false);
   StopMusic();
   SetMusicRestoreMark();
-  return U32At(bytes, 8);  // the block's size field, checked by LoadScriptVars
+  return sorvane::read_le<std::uint32_t>(bytes.data() + 8);  // the block's size, checked by LoadScriptVars
 }
 
 void ContinueScript() {
@@ -129,13 +125,11 @@ namespace {
 constexpr std::size_t kMaxScriptName = 255;
 constexpr std::size_t kMaxLabel = 63;
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // A folder separator or drive colon outside the second bytes of double-byte characters.
 bool HasSeparator(std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
-    if (IsLeadByte(b) && i + 1 < text.size()) {
+    if (sorvane::is_cp932_lead_byte(b) && i + 1 < text.size()) {
       ++i;
       continue;
     }

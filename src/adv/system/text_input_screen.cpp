@@ -5,6 +5,7 @@
 #include "adv/page/message_font_setting.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
+#include "core/codepage.h"
 #include "device/font/d3d_font.h"
 #include "device/input/di_application.h"
 #include "device/texture/d3d_texture.h"
@@ -17,14 +18,12 @@ constexpr int kDiNumpadEnter = 0x9C;
 constexpr int kDiEscape = 0x01;
 constexpr int kDiBackspace = 0x0E;
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // The byte length of the text without its last character.
 std::size_t WithoutLastCharacter(const std::string& text) {
   std::size_t i = 0, last = 0;
   while (i < text.size()) {
     last = i;
-    i += (IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
+    i += (sorvane::is_cp932_lead_byte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
   }
   return last;
 }
