@@ -18,6 +18,7 @@
 #include "adv/process/page_wait.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
+#include "adv/replay/replay_state.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/screen_geometry.h"
@@ -134,6 +135,7 @@ double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {
       play.page.waitTimeMs = 1;
     else
       play.page.waitTimeMs = seconds > 0.0 ? static_cast<std::uint32_t>(std::min(seconds * 1000.0, 4.0e9)) : 0u;
+    if (ReplayStatus().replaying) ReplayStatus().accumulatedActionTime += play.page.waitTimeMs / 1000.0;
     return 0.0;
   }
   return ScenarioServices().layers->LayerWaitState(name);

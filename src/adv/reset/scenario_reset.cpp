@@ -17,6 +17,7 @@
 #include "adv/variables/script_variables.h"
 #include "app/shell/process.h"
 #include "device/sound/music_player.h"
+#include "device/texture/image_cache.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ void ResetGameState() {
   InitVar(true, true);
 
   ForgetCurrentPage();
+  ClearImageCache();
   ResetPageRecords();
   ScenarioPlay().page.pageCounter = 0;
   ResetReplayState();
