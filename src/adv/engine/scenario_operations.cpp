@@ -1,7 +1,9 @@
 #include "adv/engine/scenario_operations.h"
 
 #include "adv/commands/page_command_operations.h"
+#include "adv/commands/user_icon_commands.h"
 #include "adv/engine/identity_script_operations.h"
+#include "adv/engine/online_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/sound_command_operations.h"
@@ -16,4 +18,6 @@ void FillScenarioOperations() {
   FillReadingModeOperations();
   FillSoundCommandOperations();
   FillSystemCommandOperations();
+  FillUserIconOperations();
+  FillOnlineScriptOperations();
 }

@@ -18,7 +18,7 @@ constexpr BindingRow kRows[] = {
     {89, "_VisualWidth", "", R::Number, kBuilt},
     {90, "_VisualHeight", "", R::Number, kBuilt},
     {91, "_GetVersion", "", R::Number, kBuilt},
-    {92, "_GetLoginParam", "string key", R::StringOrNil},
+    {92, "_GetLoginParam", "string key", R::StringOrNil, kBuilt},
     {93, "_IsEffectSkip", "", R::Boolean, kBuilt},
     {94, "_IsHSceneSkip", "", R::Boolean, kBuilt},
     {95, "_IsFullScreen", "", R::Boolean, kBuilt},
