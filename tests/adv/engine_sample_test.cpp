@@ -8,6 +8,7 @@
 
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
+#include "adv/engine_fixture.h"
 #include "adv/menus/script_menu.h"
 #include "app/archive/archive_set.h"
 #include "app/archive/pak_writer.h"
@@ -61,11 +62,7 @@ class SampleGameTest : public ::testing::TestWithParam<bool> {
     fs::remove_all(base_);
   }
 
-  static std::string Frames() {
-    std::string out;
-    for (const ScriptFrame& f : GetLuaScript()->frames) out += (out.empty() ? "" : " ") + f.name + ":" + f.label;
-    return out;
-  }
+  static std::string Frames() { return advtest::FrameNames(); }
   std::size_t At(const char* text) const { return log_.find(text); }
 
   fs::path base_;

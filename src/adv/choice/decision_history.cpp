@@ -10,3 +10,7 @@ DecisionHistory& Decisions() {
 void RecordDecision(Decision d) {
   if (!ScenarioServices().saveRecords->Replaying()) Decisions().Record(d);
 }
+
+std::optional<Decision> NextReplayDecision() { return Decisions().TakeNext(); }
+
+void ClearDecisions() { Decisions().Clear(); }

@@ -49,3 +49,7 @@ DecisionHistory& Decisions();
 // Records a decision unless a loaded game is being replayed (a replay must not lengthen the
 // history it answers from).
 void RecordDecision(Decision d);
+// During a replay: the next saved decision, or nothing when the history has no more.
+std::optional<Decision> NextReplayDecision();
+// A save point: the history starts afresh.
+void ClearDecisions();

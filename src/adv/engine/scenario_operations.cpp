@@ -8,6 +8,7 @@
 #include "adv/engine/script_engine_operations.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/sound_command_operations.h"
+#include "adv/system/system_command_operations.h"
 #include "adv/variables/variable_script_operations.h"
 
 void FillScenarioOperations() {
@@ -17,6 +18,7 @@ void FillScenarioOperations() {
   FillIdentityScriptOperations();
   FillReadingModeOperations();
   FillSoundCommandOperations();
+  FillSystemCommandOperations();
   FillUserIconOperations();
   FillOnlineScriptOperations();
   FillChoiceOperations();

@@ -7,6 +7,7 @@
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/movie_sound_service.h"
+#include "adv/system/system_command_operations.h"
 #include "app/shell/frame.h"
 #include "script/bindings/register_script_functions.h"
 
@@ -16,6 +17,7 @@ bool StartScenario() {
   StartPagePlay();
   StartReadingModes();
   StartChoices();
+  StartSystemCommands();
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };

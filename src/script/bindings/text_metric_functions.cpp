@@ -9,10 +9,10 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    {118, "_GetTextFontSizeBase", "", R::Number},
-    {119, "_GetTextHeightBase", "", R::Number},
-    {120, "_GetTextFontSize", "", R::Number},
-    {121, "_GetTextHeight", "", R::Number},
+    {118, "_GetTextFontSizeBase", "", R::Number, kBuilt},
+    {119, "_GetTextHeightBase", "", R::Number, kBuilt},
+    {120, "_GetTextFontSize", "", R::Number, kBuilt},
+    {121, "_GetTextHeight", "", R::Number, kBuilt},
     {122, "_SetTextDrawTime", "number delay", R::None, kBuilt},
     {123, "_SetTextDrawPoint", "int column, int row", R::None, kBuilt},
     {124, "_SetTextColumn", "int columns", R::None, kBuilt},
