@@ -3,6 +3,7 @@
 #include "adv/commands/page_command_operations.h"
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
+#include "adv/layers/scenario_layers.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/sound_command_operations.h"
 #include "adv/variables/variable_script_operations.h"
@@ -14,4 +15,5 @@ void FillScenarioOperations() {
   FillIdentityScriptOperations();
   FillReadingModeOperations();
   FillSoundCommandOperations();
+  FillLayerOperations();
 }
