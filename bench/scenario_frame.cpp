@@ -22,8 +22,8 @@ constexpr int kWidth = 1280, kHeight = 720;
 // A texture of that size with a soft pattern; `ramp` puts a rising alpha across it (a rule image).
 D3DTextureRef PatternTexture(int w, int h, bool ramp) {
   D3DTexture* t = nullptr;
-  if (FAILED(CreateEmptyTexture(&t, static_cast<UINT>(w), static_cast<UINT>(h), 1, 0, D3DFMT_A8R8G8B8,
-                                D3DPOOL_MANAGED)))
+  if (FAILED(
+          CreateEmptyTexture(&t, static_cast<UINT>(w), static_cast<UINT>(h), 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED)))
     return {};
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
   for (int y = 0; y < h; ++y)

@@ -23,17 +23,11 @@ golden::image_t ShotAt(int frames) {
     input << "100 click 640 650\n";  // ends the scene's first page: the dawn begins
   }
   const std::filesystem::path shot = home / "shot.png";
-  const std::vector<std::string> args = {"--headless",
-                                         "--game",
-                                         std::string(SORVANE_BINARY_DIR) + "/game",
-                                         "--fixed-step",
-                                         "0.0333333",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--input",
-                                         (home / "input.txt").string(),
-                                         "--screenshot",
-                                         shot.string()};
+  const std::vector<std::string> args = {
+      "--headless",           "--game",     std::string(SORVANE_BINARY_DIR) + "/game",
+      "--fixed-step",         "0.0333333",  "--frames",
+      std::to_string(frames), "--input",    (home / "input.txt").string(),
+      "--screenshot",         shot.string()};
   const e2e::game_run_t run = e2e::run_game(args, home);
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_NE(run.log.find("scenery: dawn"), std::string::npos) << run.log;

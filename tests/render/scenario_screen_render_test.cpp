@@ -44,8 +44,9 @@ class ScenarioScreenRender : public texture_test::GlTextureEnv {
     curtain_remaining = 0.0;
     WritePicture("bmp/visual/white.png", kSize, kSize, [](int, int) { return Rgba{255, 255, 255, 255}; });
     // The rule image: alpha rises from left to right, 4 a column.
-    WritePicture("bmp/trans/ramp.png", kSize, kSize,
-                 [](int x, int) { return Rgba{255, 255, 255, static_cast<std::uint8_t>(x * 4)}; });
+    WritePicture("bmp/trans/ramp.png", kSize, kSize, [](int x, int) {
+      return Rgba{255, 255, 255, static_cast<std::uint8_t>(x * 4)};
+    });
     const std::string effect = "// the rule-image transition\nprogram transition\n";
     WriteFile("shader/transition.fx", std::vector<std::uint8_t>(effect.begin(), effect.end()));
   }

@@ -47,8 +47,8 @@ bool ActionSubject::UpdateActions(double dt, bool skipping) {
         return true;
       }
       ApplyAction(a, c.p, c.capture);
-      if (a.duration > 0.0 && (a.type == kActionMoveTo || a.type == kActionMoveBy || a.type == kActionScale ||
-                               a.type == kActionRotate))
+      if (a.duration > 0.0 &&
+          (a.type == kActionMoveTo || a.type == kActionMoveBy || a.type == kActionScale || a.type == kActionRotate))
         timed_change_ = true;
     }
     any_active = any_active || a.active();

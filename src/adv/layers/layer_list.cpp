@@ -155,8 +155,7 @@ HRESULT CreateColorLayer(const char* name, D3DCOLOR color, int priority, int wid
   return hr;
 }
 
-HRESULT CreatePictureLayer(const char* source, int kind, const char* name, int priority, float scale_x,
-                           float scale_y) {
+HRESULT CreatePictureLayer(const char* source, int kind, const char* name, int priority, float scale_x, float scale_y) {
   const std::string row_name = NameOr(name, "BG");
   const std::string from = source ? source : "";
   // A copy's source is looked up before the rows of the name go, so "#BG" into "BG" still copies.
@@ -295,8 +294,7 @@ void UpdateLayers(double dt) {
       keep = UpdateSpriteActions(it->sprite.get(), dt);
       // Layer sprites play here (no hook of theirs can end them, so the result is only a stop).
       if (keep && dt > 0.0) it->sprite->Advance(dt);
-    }
-    else if (it->model)
+    } else if (it->model)
       keep = UpdateL2DActions(it->model.get(), dt);
     it = keep ? std::next(it) : list.erase(it);
   }

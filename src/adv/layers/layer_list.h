@@ -55,10 +55,10 @@ periodic_capture_t& PeriodicCapture();
 
 // What the layers take from the rest of the scenario; each hook may be empty.
 struct layer_hooks_t {
-  std::function<bool()> skipping;                   // skip mode is active
-  std::function<void(const CSprite&)> link_hover;   // a linked sprite moved: post a mouse move
-  std::function<bool()> wall_clock;                 // system flag 21: the layers run on the wall clock
-  std::function<double()> wall_clock_step;          // seconds since the previous call
+  std::function<bool()> skipping;                  // skip mode is active
+  std::function<void(const CSprite&)> link_hover;  // a linked sprite moved: post a mouse move
+  std::function<bool()> wall_clock;                // system flag 21: the layers run on the wall clock
+  std::function<double()> wall_clock_step;         // seconds since the previous call
 };
 layer_hooks_t& LayerHooks();
 
@@ -74,8 +74,7 @@ void RemoveLayers(const char* name);
 
 // Creators: each removes the rows of its name first and appends its row (the sort puts it in place).
 HRESULT CreateColorLayer(const char* name, D3DCOLOR color, int priority, int width, int height);
-HRESULT CreatePictureLayer(const char* source, int kind, const char* name, int priority, float scale_x,
-                           float scale_y);
+HRESULT CreatePictureLayer(const char* source, int kind, const char* name, int priority, float scale_x, float scale_y);
 CSprite* CreateSpriteLayer(const char* name, const char* source);
 CL2DModel* CreateL2DLayer(int kind, const char* name, const char* source, int priority);
 

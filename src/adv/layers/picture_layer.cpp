@@ -123,8 +123,8 @@ float CLayer::ShakeOffset(float amplitude, std::uint32_t r) const { return FineS
 
 void CLayer::FinishStep(double dt) {
   Scroll(dt);
-  const bool linear = scroll_u != 0.0f || scroll_v != 0.0f || timed_change_ || ScreenScale != 1.0 ||
-                      scale_x != 1.0f || scale_y != 1.0f || rotation != 0.0f || !Whole(pivot_x) || !Whole(pivot_y);
+  const bool linear = scroll_u != 0.0f || scroll_v != 0.0f || timed_change_ || ScreenScale != 1.0 || scale_x != 1.0f ||
+                      scale_y != 1.0f || rotation != 0.0f || !Whole(pivot_x) || !Whole(pivot_y);
   filter = linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
 }
 

@@ -18,8 +18,8 @@ class CLayer : public D3DPlane, public ActionSubject {
   HRESULT GrabBackBuffer();
 
   float scroll_u = 0.0f, scroll_v = 0.0f;  // texture coordinates per second
-  int rule_pending = 0;  // > 0: the rule coordinates must be rebuilt; -1 once done
-  int mosaic = 0;        // block size in pixels; 1 or less = off
+  int rule_pending = 0;                    // > 0: the rule coordinates must be rebuilt; -1 once done
+  int mosaic = 0;                          // block size in pixels; 1 or less = off
   float plate_width = 0.0f, plate_height = 0.0f;
   float size_factor = 1.0f;
 

@@ -265,8 +265,9 @@ void DrawScenarioScreen(double scale) {
   d->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
   if (!DrawBackdropProcess()) {
     const auto left = static_cast<DWORD>(GameRect.left * scale), top = static_cast<DWORD>(GameRect.top * scale);
-    const D3DVIEWPORT9 game{left, top, static_cast<DWORD>(GameRect.right * scale) - left,
-                            static_cast<DWORD>(GameRect.bottom * scale) - top, 0.0f, 1.0f};
+    const D3DVIEWPORT9 game{
+        left, top, static_cast<DWORD>(GameRect.right * scale) - left, static_cast<DWORD>(GameRect.bottom * scale) - top,
+        0.0f, 1.0f};
     d->SetViewport(&game);
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ScenarioScreen().background, 0.0f, 0);
   }

@@ -60,6 +60,7 @@ float CSprite::ShakeOffset(float amplitude, std::uint32_t r) const {
 }
 
 void CSprite::FinishStep(double) {
-  const bool linear = rotation != 0.0f || scale_x != 1.0f || scale_y != 1.0f || x != std::floor(x) || y != std::floor(y);
+  const bool linear =
+      rotation != 0.0f || scale_x != 1.0f || scale_y != 1.0f || x != std::floor(x) || y != std::floor(y);
   filter = linear ? D3DTEXF_LINEAR : D3DTEXF_POINT;
 }

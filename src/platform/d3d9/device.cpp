@@ -629,7 +629,8 @@ HRESULT IDirect3DDevice9::SetPixelProgramConstantF(UINT start, const float* data
 HRESULT IDirect3DDevice9::GetPixelProgramConstantF(UINT start, float* data, UINT count) const {
   if (!data || start > kMaxPixelProgramConstants || count > kMaxPixelProgramConstants - start)
     return D3DERR_INVALIDCALL;
-  for (UINT i = 0; i < count; ++i) std::copy(state_.pixel_constants[start + i].begin(), state_.pixel_constants[start + i].end(), data + 4 * i);
+  for (UINT i = 0; i < count; ++i)
+    std::copy(state_.pixel_constants[start + i].begin(), state_.pixel_constants[start + i].end(), data + 4 * i);
   return D3D_OK;
 }
 

@@ -83,7 +83,7 @@ struct FixedFunctionBlock {
   std::int32_t unit_batch;  // stage 0 samples the batch texture named by each vertex
   float point_size;
   float mat_power;
-  float alpha_ref;  // 0..255
+  float alpha_ref;             // 0..255
   std::int32_t pixel_program;  // a d3d9::PixelProgram; 0 = the texture stages
   std::int32_t pad[2];
   Vec4 program_constant[4];  // the pixel program's float registers
