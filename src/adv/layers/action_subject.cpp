@@ -46,7 +46,7 @@ bool ActionSubject::UpdateActions(double dt, bool skipping) {
         }
         return true;
       }
-      ApplyAction(a, c.p, c.capture);
+      ApplyCommon(a, c.p, c.capture);
       if (a.duration > 0.0 &&
           (a.type == kActionMoveTo || a.type == kActionMoveBy || a.type == kActionScale || a.type == kActionRotate))
         timed_change_ = true;
@@ -76,6 +76,28 @@ void ActionSubject::Shake(double dt) {
     SetPosition(base_x + ((sx & 1) ? ox : -ox), base_y + ((sy & 1) ? oy : -oy));
   }
   while (shake_clock > kShakePeriod) shake_clock -= kShakePeriod;
+}
+
+void ActionSubject::ApplyCommon(LayerAction& a, double p, bool capture) {
+  switch (a.type) {
+    case kActionMoveTo:
+    case kActionMoveBy:
+      ApplyMove(a, p, capture);
+      AfterMove();
+      break;
+    case kActionShake:
+      ApplyShake(a, p, capture);
+      break;
+    case kActionPriority:
+      SetRowPriority(a.i1());
+      break;
+    case kActionSound:
+      PlayActionSound(a);
+      break;
+    default:
+      ApplyAction(a, p, capture);
+      break;
+  }
 }
 
 void ActionSubject::ApplyMove(LayerAction& a, double p, bool capture) {

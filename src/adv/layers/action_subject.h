@@ -32,22 +32,26 @@ class ActionSubject {
   virtual void SetPosition(float x, float y) = 0;
 
  protected:
-  // Applies one action at progress p; `capture` takes its start values from the object first.
+  // Applies one action of a type the kind treats its own way at progress p; `capture` takes its
+  // start values from the object first. Moves, shakes, priorities and sounds are applied here.
   virtual void ApplyAction(LayerAction& a, double p, bool capture) = 0;
+  // After a move action has set the position.
+  virtual void AfterMove() {}
+  // Type 13: the priority of the object's row.
+  virtual void SetRowPriority(int priority) = 0;
   // The offset of a shake of that amplitude from a random draw r (non-negative).
   virtual float ShakeOffset(float amplitude, std::uint32_t r) const = 0;
   // After the walk and the shake: the kind's own per-step work (scroll, filter choice).
   virtual void FinishStep(double dt) { (void)dt; }
 
-  // Shared forms of the types every kind treats alike.
+  bool timed_change_ = false;  // a timed move, scale or rotation was applied in this step
+
+ private:
+  void ApplyCommon(LayerAction& a, double p, bool capture);
   void ApplyMove(LayerAction& a, double p, bool capture);
   void ApplyShake(LayerAction& a, double p, bool capture);
   // Plays the sound of a type-15 action.
   static void PlayActionSound(const LayerAction& a);
-
-  bool timed_change_ = false;  // a timed move, scale or rotation was applied in this step
-
- private:
   void Shake(double dt);
 };
 

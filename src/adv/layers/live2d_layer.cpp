@@ -29,10 +29,6 @@ void CL2DModel::ApplyAction(LayerAction& a, double p, bool capture) {
       pivot_y = ny;
       break;
     }
-    case kActionMoveTo:
-    case kActionMoveBy:
-      ApplyMove(a, p, capture);
-      break;
     case kActionAlpha:
       ApplyAlpha(a, p, capture, a.i1());
       break;
@@ -45,18 +41,9 @@ void CL2DModel::ApplyAction(LayerAction& a, double p, bool capture) {
       if (capture) a.SetStart(rotation * 57.295776f, 0.0f);
       rotation = Lerp(a.s1(), a.f1(), p) * 0.017453292f;
       break;
-    case kActionShake:
-      ApplyShake(a, p, capture);
-      break;
     case kActionPattern:
       SetMotion(a.text, a.i1(), capture);
       drawn = false;
-      break;
-    case kActionPriority:
-      SetPriorityOfObject(this, a.i1());
-      break;
-    case kActionSound:
-      PlayActionSound(a);
       break;
     case kActionColor:
       // A colour on a model fades it to the colour's alpha byte (the packed colour itself is no
@@ -67,5 +54,7 @@ void CL2DModel::ApplyAction(LayerAction& a, double p, bool capture) {
       break;
   }
 }
+
+void CL2DModel::SetRowPriority(int priority) { SetPriorityOfObject(this, priority); }
 
 float CL2DModel::ShakeOffset(float amplitude, std::uint32_t r) const { return FineShakeOffset(amplitude, r); }

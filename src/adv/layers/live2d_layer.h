@@ -42,6 +42,7 @@ class CL2DModel : public CLive2DModel, public ActionSubject {
 
  protected:
   void ApplyAction(LayerAction& a, double p, bool capture) override;
+  void SetRowPriority(int priority) override;
   float ShakeOffset(float amplitude, std::uint32_t r) const override;
 
  private:

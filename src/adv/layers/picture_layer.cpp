@@ -67,11 +67,6 @@ void CLayer::ApplyAction(LayerAction& a, double p, bool capture) {
       changed |= kChangedPosition;
       break;
     }
-    case kActionMoveTo:
-    case kActionMoveBy:
-      ApplyMove(a, p, capture);
-      z = 0.0f;
-      break;
     case kActionAlpha: {
       if (capture) a.start1 = color >> 24;
       const double s = a.start1;
@@ -89,9 +84,6 @@ void CLayer::ApplyAction(LayerAction& a, double p, bool capture) {
       rotation = Lerp(a.s1(), a.f1(), p) * kRadiansPerDegree;
       changed |= kChangedPosition;
       break;
-    case kActionShake:
-      ApplyShake(a, p, capture);
-      break;
     case kActionBlend:
       if (a.i1() < 0) {
         mosaic = a.i2();
@@ -99,16 +91,10 @@ void CLayer::ApplyAction(LayerAction& a, double p, bool capture) {
         BlendOfAction(a.i1(), &src_blend, &dest_blend);
       }
       break;
-    case kActionPriority:
-      SetPriorityOfObject(this, a.i1());
-      break;
     case kActionScroll:
       if (capture) a.SetStart(scroll_u, scroll_v);
       scroll_u = Lerp(a.s1(), a.f1(), p);
       scroll_v = Lerp(a.s2(), a.f2(), p);
-      break;
-    case kActionSound:
-      PlayActionSound(a);
       break;
     case kActionColor:
       if (capture) a.start1 = color;
@@ -118,6 +104,8 @@ void CLayer::ApplyAction(LayerAction& a, double p, bool capture) {
       break;
   }
 }
+
+void CLayer::SetRowPriority(int priority) { SetPriorityOfObject(this, priority); }
 
 float CLayer::ShakeOffset(float amplitude, std::uint32_t r) const { return FineShakeOffset(amplitude, r); }
 

@@ -26,6 +26,8 @@ class CLayer : public D3DPlane, public ActionSubject {
  protected:
   ~CLayer() override = default;
   void ApplyAction(LayerAction& a, double p, bool capture) override;
+  void AfterMove() override { z = 0.0f; }
+  void SetRowPriority(int priority) override;
   float ShakeOffset(float amplitude, std::uint32_t r) const override;
   void FinishStep(double dt) override;
 

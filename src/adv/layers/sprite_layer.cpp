@@ -11,11 +11,6 @@ CSprite::CSprite() { owner_layer = kLayerOwner; }
 
 void CSprite::ApplyAction(LayerAction& a, double p, bool capture) {
   switch (a.type) {
-    case kActionMoveTo:
-    case kActionMoveBy:
-      ApplyMove(a, p, capture);
-      RefreshLinkHover(this);
-      break;
     case kActionAlpha: {
       if (capture) a.start1 = color >> 24;
       const double s = a.start1;
@@ -30,20 +25,11 @@ void CSprite::ApplyAction(LayerAction& a, double p, bool capture) {
       scale_y = Lerp(a.s2(), a.f2() * s, p);
       break;
     }
-    case kActionShake:
-      ApplyShake(a, p, capture);
-      break;
     case kActionBlend:
       blend = a.i1();
       break;
     case kActionPattern:
       SetPatternByName(a.text, a.i1() != 0 ? 25u : 9u, 0.0);
-      break;
-    case kActionPriority:
-      SetPriorityOfObject(this, a.i1());
-      break;
-    case kActionSound:
-      PlayActionSound(a);
       break;
     case kActionColor:
       if (capture) a.start1 = color;
@@ -53,6 +39,9 @@ void CSprite::ApplyAction(LayerAction& a, double p, bool capture) {
       break;
   }
 }
+
+void CSprite::AfterMove() { RefreshLinkHover(this); }
+void CSprite::SetRowPriority(int priority) { SetPriorityOfObject(this, priority); }
 
 float CSprite::ShakeOffset(float amplitude, std::uint32_t r) const {
   const auto n = static_cast<std::uint32_t>(std::fabs(amplitude));

@@ -26,6 +26,8 @@ class CSprite : public ISprite, public ActionSubject {
 
  protected:
   void ApplyAction(LayerAction& a, double p, bool capture) override;
+  void AfterMove() override;
+  void SetRowPriority(int priority) override;
   float ShakeOffset(float amplitude, std::uint32_t r) const override;
   void FinishStep(double dt) override;
 };
