@@ -78,9 +78,17 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_LT(At("_global: reload"), At("scenario: trial at top"));
   EXPECT_TRUE(shell::FrameServices().script_holds_frame());
 
-  // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top.
-  const char* const frames_after_run[] = {
-      "trial:top", "trial:top", "trial:top trial:platform", "trial:top trial:platform", "trial:top", ""};
+  // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top, then the
+  // three pages of the called scene of layers.
+  const char* const frames_after_run[] = {"trial:top",
+                                          "trial:top",
+                                          "trial:top trial:platform",
+                                          "trial:top trial:platform",
+                                          "trial:top",
+                                          "trial:top scenery:top",
+                                          "trial:top scenery:top",
+                                          "trial:top scenery:top",
+                                          ""};
   for (const char* expected : frames_after_run) {
     SCOPED_TRACE(expected);
     EXPECT_TRUE(RunScript()) << log_;
