@@ -123,7 +123,7 @@ void CLayer::Scroll(double dt) {
   for (int axis = 0; axis < 2; ++axis) {
     float low = 0.0f, high = 0.0f;
     for (UINT i = 0; i < vertex_count; ++i) {
-      std::uint8_t* at = &vertices[static_cast<std::size_t>(i) * stride + kUv + 4 * axis];
+      std::uint8_t* at = &vertices[static_cast<std::size_t>(i) * stride + kUv + std::size_t{4} * axis];
       float c;
       std::memcpy(&c, at, 4);
       c += static_cast<float>(speed[axis] * dt);
@@ -138,7 +138,7 @@ void CLayer::Scroll(double dt) {
       shift = std::trunc(low);
     if (shift == 0.0f) continue;
     for (UINT i = 0; i < vertex_count; ++i) {
-      std::uint8_t* at = &vertices[static_cast<std::size_t>(i) * stride + kUv + 4 * axis];
+      std::uint8_t* at = &vertices[static_cast<std::size_t>(i) * stride + kUv + std::size_t{4} * axis];
       float c;
       std::memcpy(&c, at, 4);
       c -= shift;

@@ -622,14 +622,15 @@ HRESULT IDirect3DDevice9::SetPixelProgramConstantF(UINT start, const float* data
   if (!data || start > kMaxPixelProgramConstants || count > kMaxPixelProgramConstants - start)
     return D3DERR_INVALIDCALL;
   Changing(d3d9::kDirtyPixel);
-  for (UINT i = 0; i < count; ++i) std::copy(data + 4 * i, data + 4 * i + 4, state_.pixel_constants[start + i].begin());
+  for (std::size_t i = 0; i < count; ++i)
+    std::copy(data + 4 * i, data + 4 * i + 4, state_.pixel_constants[start + i].begin());
   return D3D_OK;
 }
 
 HRESULT IDirect3DDevice9::GetPixelProgramConstantF(UINT start, float* data, UINT count) const {
   if (!data || start > kMaxPixelProgramConstants || count > kMaxPixelProgramConstants - start)
     return D3DERR_INVALIDCALL;
-  for (UINT i = 0; i < count; ++i)
+  for (std::size_t i = 0; i < count; ++i)
     std::copy(state_.pixel_constants[start + i].begin(), state_.pixel_constants[start + i].end(), data + 4 * i);
   return D3D_OK;
 }
