@@ -13,6 +13,7 @@
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "render/texture_render_support.h"
+#include "spr/sprite_writer.h"
 
 namespace {
 
@@ -147,6 +148,49 @@ TEST_F(ScenarioScreenRender, ACaptureOfALayerIsScaledAndCentred) {
   const auto screen = Screen();
   EXPECT_EQ(ScreenAt(screen, 32, 32).r, 255);
   EXPECT_EQ(ScreenAt(screen, 8, 8).r, 0);
+}
+
+TEST_F(ScenarioScreenRender, LayersAppearOverAnotherScenesDrawingInPlaceOfTheBackground) {
+  ScenarioScreen().background = 0xFF000080u;
+  ASSERT_EQ(CreateColorLayer("BG", 0xFF20C040u, 0, 8, 8), D3D_OK);
+  {
+    WhiteScene backdrop;
+    DrawScenarioScreen(1.0);
+    const auto screen = Screen();
+    EXPECT_EQ(ScreenAt(screen, 4, 4), (Rgba{0x20, 0xC0, 0x40, 255}));
+    EXPECT_EQ(ScreenAt(screen, 30, 30), (Rgba{255, 255, 255, 255}));
+  }
+  DrawScenarioScreen(1.0);
+  EXPECT_EQ(ScreenAt(Screen(), 30, 30), (Rgba{0, 0, 0x80, 255}));
+}
+
+TEST_F(ScenarioScreenRender, ASpriteLayerDrawsWhileShownAndTakesItsActions) {
+  WritePicture("sprite/red.png", 16, 4, [](int, int) { return Rgba{255, 0, 0, 255}; });
+  SpriteSource source;
+  source.textures = {{"red.png", 0}};
+  SpritePart bar;
+  bar.frame = 1, bar.right = 16, bar.bottom = 4;
+  source.parts.push_back(bar);
+  source.patterns = {{"BAR", "p1"}};
+  std::string error;
+  const auto bytes = WriteSpriteFile(source, &error);
+  ASSERT_FALSE(bytes.empty()) << error;
+  WriteFile("sprite/bar.spr", bytes);
+  CSprite* sprite = CreateSpriteLayer("SP", "bar");
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(FindLayer("SP")->priority, 110);
+  ASSERT_TRUE(sprite->SetPatternByName("BAR", 25, 0.0));
+  sprite->color = 0xFFFFFFFFu;
+  PendingLayerActions().emplace_back();
+  MakeLayerAction(kActionMoveTo, 0, 0.0, PendingLayerActions().back(), FloatBits(24.0f), FloatBits(30.0f));
+  CmdEffect(0, 0.0, 0.0, 0, 0, 0, 0, "SP", 0.0, 0);
+  EXPECT_EQ(sprite->x, 24.0f);
+  EXPECT_TRUE(sprite->moved);
+  DrawScenarioScreen(1.0);
+  EXPECT_EQ(ScreenAt(Screen(), 30, 31), (Rgba{255, 0, 0, 255}));
+  sprite->flags &= ~sprite_flag::kVisible;
+  DrawScenarioScreen(1.0);
+  EXPECT_EQ(ScreenAt(Screen(), 30, 31), (Rgba{0, 0, 0, 255}));
 }
 
 TEST_F(ScenarioScreenRender, TheCurtainDarkensTheBarsAsItCloses) {

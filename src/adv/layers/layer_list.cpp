@@ -134,7 +134,7 @@ void RemoveLayers(const char* name) {
   const std::string match = keep_only ? name + 1 : name;
   for (auto it = list.begin(); it != list.end();) {
     const bool same = SameName(it->name, match);
-    const bool goes = keep_only ? (!same && !(match.empty() && it->name.empty())) : same;
+    const bool goes = keep_only ? !same : same;
     it = goes ? list.erase(it) : std::next(it);
   }
 }
