@@ -37,6 +37,7 @@ class LayersTest : public ::testing::Test {
   void TearDown() override {
     RemoveLayers(nullptr);
     PendingLayerActions().clear();
+    PeriodicCapture() = periodic_capture_t{};
     LayerHooks() = layer_hooks_t{};
     app_.ReleaseDevice();
   }
@@ -273,6 +274,22 @@ TEST_F(LayersTest, AModelLayerWithoutARuntimeIsNeverMade) {
   Plate("L2D");
   EXPECT_EQ(CreateL2DLayer(LAYERKIND_L2D, "L2D", "hero", 5), nullptr);
   EXPECT_EQ(FindLayer("L2D"), nullptr);  // the rows of the name went all the same
+}
+
+TEST_F(LayersTest, APeriodicCaptureRefreshesEachIntervalAndStopsWithItsLayer) {
+  ASSERT_GE(CaptureLayer("SHOT", nullptr, 0.5, 1), 0);
+  ASSERT_NE(FindPictureLayer("SHOT"), nullptr);
+  EXPECT_EQ(FindPictureLayer("SHOT")->width, kVirtualWidth / 2);
+  PeriodicCapture() = periodic_capture_t{"SHOT", 0.5, 0.0};
+  UpdateLayers(0.4);
+  RefreshPeriodicCapture();
+  EXPECT_DOUBLE_EQ(PeriodicCapture().timer, 0.4);
+  UpdateLayers(0.8);
+  RefreshPeriodicCapture();
+  EXPECT_NEAR(PeriodicCapture().timer, 0.2, 1e-9);
+  RemoveLayers("SHOT");
+  RefreshPeriodicCapture();
+  EXPECT_EQ(PeriodicCapture().interval, 0.0);
 }
 
 TEST(ScenarioScreenValues, TheCurtainHoldsItsAlphaWithinOpaqueAndClear) {

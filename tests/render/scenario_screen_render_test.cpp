@@ -90,6 +90,7 @@ TEST_F(ScenarioScreenRender, AThresholdTransitionShowsWhereTheRuleHasReachedTheA
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.alpha) + " at " + std::to_string(c.column));
     RampedPicture(c.alpha, 0.0f);
+    EXPECT_EQ(FindLayer("CG")->effect, nullptr);  // no softness: the alpha test, not the effect
     EXPECT_EQ(GreyAt(c.column), c.grey);
   }
   // The transition is undone after the row: a later plate draws plainly.
