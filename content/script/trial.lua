@@ -18,6 +18,7 @@ scenario("trial", {
         [=[「さあ、行きましょう。」]=])
     page(5)
     call("", "crossroads")
+    call("scenery", "top")  -- the scene of layers
   end,
 
   -- A choice that branches the story and rejoins it.

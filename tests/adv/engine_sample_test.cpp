@@ -79,7 +79,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
 
   // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top, 6 in the
   // called crossroads; then its choice (the second option is taken), the branch's page 8 and the
-  // rejoined page 9.
+  // rejoined page 9; then the three pages of the called scene of layers.
   struct Run {
     const char* frames;
     bool choose;
@@ -92,6 +92,9 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:top trial:crossroads", true},
                     {"trial:top trial:crossroads", false},
                     {"trial:top trial:crossroads", false},
+                    {"trial:top scenery:top", false},
+                    {"trial:top scenery:top", false},
+                    {"trial:top scenery:top", false},
                     {"", false}};
   for (const Run& run : runs) {
     SCOPED_TRACE(run.frames);

@@ -6,6 +6,7 @@
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/online_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
+#include "adv/layers/scenario_layers.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/sound_command_operations.h"
 #include "adv/system/system_command_operations.h"
@@ -22,4 +23,5 @@ void FillScenarioOperations() {
   FillUserIconOperations();
   FillOnlineScriptOperations();
   FillChoiceOperations();
+  FillLayerOperations();
 }

@@ -225,6 +225,15 @@ void D3D_UpdateScreenMatrices() {
   app->screen_scale = app->projection._22 * hh;
 }
 
+void SetTextureTimesDiffuse(IDirect3DDevice9* device) {
+  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+}
+
 void SetTextureFilter(DWORD last_stage, DWORD min_filter, DWORD mag_filter) {
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device) return;

@@ -96,6 +96,8 @@ void D3D_SetProjectionMatrix(float fov, float aspect, float near_plane, float fa
 HRESULT D3D_SetViewport(const D3DVIEWPORT9& viewport);
 // Recomputes the view direction, the screen matrix (view * projection * viewport) and its inverse.
 void D3D_UpdateScreenMatrices();
+// Texture stage 0: colour and alpha are the texture's times the diffuse colour's.
+void SetTextureTimesDiffuse(IDirect3DDevice9* device);
 // Sets MINFILTER and MAGFILTER of samplers 0..last_stage.
 void SetTextureFilter(DWORD last_stage, DWORD min_filter, DWORD mag_filter);
 // 2 to the power n; a negative n gives 1 / 2^|n| truncated (0 for n < 0).

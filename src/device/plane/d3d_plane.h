@@ -99,8 +99,11 @@ class D3DPlane : public CountedObject<counted::CountOnOneThread> {
   UINT base = 0;
   D3DPRIMITIVETYPE primitive = D3DPT_TRIANGLESTRIP;
 
- private:
+ protected:
+  // Planes of derived kinds (scenario layers) go the same way: by the last Release.
   ~D3DPlane() override;
+
+ private:
   HRESULT MakeStrip(int w, int h);
   // The draw would leave every target as it is (see TexturedDrawChangesNothing).
   bool ShowsNothing(const IDirect3DDevice9& device) const;

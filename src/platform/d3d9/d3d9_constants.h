@@ -467,3 +467,15 @@ constexpr DWORD kMaxSamplers = 16;
 // The largest side of a texture (the caps report it).
 constexpr UINT kMaxTextureSide = 8192;
 constexpr DWORD kMaxClipPlanes = 6;
+// Float registers (four floats each) of the pixel programs.
+constexpr DWORD kMaxPixelProgramConstants = 4;
+
+// The built-in pixel programs that stand in for compiled pixel shaders: 0 is the fixed-function
+// pixel pipeline (the texture stages), the others are the programs of the effects the game names.
+enum PixelProgram : DWORD {
+  kPixelProgramFixed = 0,
+  // The rule-image transition: stage 0 × diffuse, shown where the rule image's alpha (stage 1)
+  // has come within reach of the diffuse alpha, softened over register 0's x.
+  kPixelProgramTransition = 1,
+  kPixelProgramCount
+};

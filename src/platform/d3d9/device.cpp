@@ -604,6 +604,37 @@ HRESULT IDirect3DDevice9::GetClipPlane(DWORD index, float* plane) const {
   return D3D_OK;
 }
 
+HRESULT IDirect3DDevice9::SetPixelProgram(DWORD program) {
+  if (program >= kPixelProgramCount) return D3DERR_INVALIDCALL;
+  if (state_.pixel_program == program) return D3D_OK;
+  Changing(d3d9::kDirtyPixel);
+  state_.pixel_program = program;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetPixelProgram(DWORD* program) const {
+  if (!program) return D3DERR_INVALIDCALL;
+  *program = state_.pixel_program;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetPixelProgramConstantF(UINT start, const float* data, UINT count) {
+  if (!data || start > kMaxPixelProgramConstants || count > kMaxPixelProgramConstants - start)
+    return D3DERR_INVALIDCALL;
+  Changing(d3d9::kDirtyPixel);
+  for (std::size_t i = 0; i < count; ++i)
+    std::copy(data + 4 * i, data + 4 * i + 4, state_.pixel_constants[start + i].begin());
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetPixelProgramConstantF(UINT start, float* data, UINT count) const {
+  if (!data || start > kMaxPixelProgramConstants || count > kMaxPixelProgramConstants - start)
+    return D3DERR_INVALIDCALL;
+  for (std::size_t i = 0; i < count; ++i)
+    std::copy(state_.pixel_constants[start + i].begin(), state_.pixel_constants[start + i].end(), data + 4 * i);
+  return D3D_OK;
+}
+
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {
   if (stage >= kMaxSamplers) return D3DERR_INVALIDCALL;
   if (texture &&

@@ -94,6 +94,13 @@ class IDirect3DDevice9 final : public IUnknownObject {
   HRESULT GetLightEnable(DWORD index, BOOL* enable) const;
   HRESULT SetClipPlane(DWORD index, const float* plane);
   HRESULT GetClipPlane(DWORD index, float* plane) const;
+  // The pixel program in place of the texture stages (kPixelProgramFixed: the stages) and its float
+  // registers, four floats each: what SetPixelShader and SetPixelShaderConstantF are to a device
+  // with compiled shaders.
+  HRESULT SetPixelProgram(DWORD program);
+  HRESULT GetPixelProgram(DWORD* program) const;
+  HRESULT SetPixelProgramConstantF(UINT start, const float* data, UINT count);
+  HRESULT GetPixelProgramConstantF(UINT start, float* data, UINT count) const;
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
   HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) const;
   // The 2D texture of a stage (null when none or a cube texture is bound), with a reference.

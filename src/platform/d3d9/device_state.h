@@ -58,6 +58,8 @@ struct DeviceState {
   std::map<DWORD, LightSlot> lights;  // by light index; enabled ones are drawn
   std::array<std::array<float, 4>, kMaxClipPlanes> clip_planes{};
   DWORD fvf = 0;
+  DWORD pixel_program = kPixelProgramFixed;  // kDirtyPixel, as the stages it replaces
+  std::array<std::array<float, 4>, kMaxPixelProgramConstants> pixel_constants{};
 
   // Bound objects, each held by one reference.
   std::array<CountedRef<IDirect3DBaseTexture9>, kMaxSamplers> textures{};

@@ -153,6 +153,9 @@ void WritePixelState(const d3d9::DeviceState& s, FixedFunctionBlock& b) {
   b.fog_table_mode = static_cast<std::int32_t>(r[D3DRS_FOGTABLEMODE]);
   b.fog_params = FogParams(s);
   b.fog_color = ColorToVec4(r[D3DRS_FOGCOLOR]);
+  b.pixel_program = static_cast<std::int32_t>(s.pixel_program);
+  for (std::size_t i = 0; i < kMaxPixelProgramConstants; ++i)
+    for (int k = 0; k < 4; ++k) b.program_constant[i].v[k] = s.pixel_constants[i][k];
 }
 
 void WriteClipPlanes(const d3d9::DeviceState& s, FixedFunctionBlock& b) {

@@ -54,6 +54,8 @@ layout(std140, row_major) uniform FixedFunction {
   float point_size;
   float mat_power;
   float alpha_ref;          // 0..255
+  int pixel_program;        // 0: the texture stages; else a built-in effect program
+  vec4 program_constant[4]; // the effect program's float registers
 } ff;
 
 // The state a specialised program holds as constants (defined before this text); the general
@@ -83,4 +85,5 @@ layout(std140, row_major) uniform FixedFunction {
 #define K_ALPHA_TEST ff.alpha_test
 #define K_FOG (ff.fog_enable != 0)
 #define K_FOG_TABLE ff.fog_table_mode
+#define K_PIXEL_PROGRAM ff.pixel_program
 #endif

@@ -83,8 +83,10 @@ struct FixedFunctionBlock {
   std::int32_t unit_batch;  // stage 0 samples the batch texture named by each vertex
   float point_size;
   float mat_power;
-  float alpha_ref;  // 0..255
-  std::int32_t pad[3];
+  float alpha_ref;             // 0..255
+  std::int32_t pixel_program;  // a d3d9::PixelProgram; 0 = the texture stages
+  std::int32_t pad[2];
+  Vec4 program_constant[4];  // the pixel program's float registers
 };
 
 // std140 places every member of the block where the C++ struct has it.
@@ -111,7 +113,9 @@ static_assert(offsetof(FixedFunctionBlock, fog_use_w) == 2176);
 static_assert(offsetof(FixedFunctionBlock, unit_batch) == 2180);
 static_assert(offsetof(FixedFunctionBlock, point_size) == 2184);
 static_assert(offsetof(FixedFunctionBlock, alpha_ref) == 2192);
-static_assert(sizeof(FixedFunctionBlock) == 2208 && sizeof(FixedFunctionBlock) % 16 == 0);
+static_assert(offsetof(FixedFunctionBlock, pixel_program) == 2196);
+static_assert(offsetof(FixedFunctionBlock, program_constant) == 2208);
+static_assert(sizeof(FixedFunctionBlock) == 2272 && sizeof(FixedFunctionBlock) % 16 == 0);
 
 // Writers of the block's parts, one per group of device state.
 void WriteLayout(const d3d9::FvfLayout& layout, FixedFunctionBlock& b);

@@ -118,6 +118,12 @@ bool Compare(int func, float a, float b) {
 }
 
 void main() {
+  if (K_PIXEL_PROGRAM == 1) {
+    vec4 picture = K_TEXTURE_0 != 0 ? Sample(0, K_TEXTURE_0, v_tex0) : vec4(1.0);
+    float rule = K_TEXTURE_1 != 0 ? Sample(1, K_TEXTURE_1, v_tex1).a : 1.0;
+    frag_color = TransitionEffect(picture, v_diffuse, rule, ff.program_constant[0].x);
+    return;
+  }
   vec4 current = v_diffuse;
   vec4 temp = vec4(0.0);
   if (RunStage(0, K_COLOR_OP_0, K_ALPHA_OP_0, K_TEXTURE_0, K_RESULT_0, v_tex0, current, temp) &&

@@ -16,9 +16,11 @@ bool Built(Functions& f, GLuint object, bool program, std::string* error) {
 }
 
 GLuint Compile(Functions& f, GLenum type, const std::string& defines, const char* stage, std::string* error) {
-  const char* sources[] = {"#version 330 core\n", defines.c_str(), kFixedFunctionBlockGlsl, stage};
+  // The fragment stage carries the built-in effect programs it may run in place of the stages.
+  const char* effects = type == GL_FRAGMENT_SHADER ? kEffectTransitionGlsl : "";
+  const char* sources[] = {"#version 330 core\n", defines.c_str(), kFixedFunctionBlockGlsl, effects, stage};
   GLuint shader = f.CreateShader(type);
-  f.ShaderSource(shader, 4, sources, nullptr);
+  f.ShaderSource(shader, 5, sources, nullptr);
   f.CompileShader(shader);
   if (!Built(f, shader, false, error)) {
     f.DeleteShader(shader);

@@ -17,6 +17,8 @@ namespace gl {
 extern const char* const kFixedFunctionBlockGlsl;
 extern const char* const kFixedFunctionVertexGlsl;
 extern const char* const kFixedFunctionFragmentGlsl;
+// The built-in effect programs (GLSL functions the fragment stage calls in place of its stages).
+extern const char* const kEffectTransitionGlsl;
 
 // Vertex attribute slots.
 enum Attribute {

@@ -1,5 +1,6 @@
 #include "platform/gl/program_key.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -63,6 +64,13 @@ ProgramKey KeyOf(const FixedFunctionBlock& b) {
   k.fog = b.fog_enable != 0;
   if (k.fog && b.fog_table_mode != 0)
     k.fog_table = b.fog_table_mode == 1 || b.fog_table_mode == 3 ? static_cast<std::uint8_t>(b.fog_table_mode) : 2;
+  if (b.pixel_program > 0 && b.pixel_program < static_cast<std::int32_t>(kPixelProgramCount)) {
+    // An effect program samples the textures of stages 0 and 1 itself, whatever the stages say.
+    k.pixel_program = static_cast<std::uint8_t>(b.pixel_program);
+    for (int s = 0; s < 2; ++s) k.stage[s].texture = static_cast<std::uint8_t>(b.has_texture.v[s]);
+    k.tex_stages = std::max<std::uint8_t>(k.tex_stages, 2);
+    k.unit_batch = 0;
+  }
   return k;
 }
 
@@ -87,11 +95,12 @@ std::string KeyDefines(const ProgramKey& k) {
   d += "#define K_ALPHA_TEST " + std::to_string(k.alpha_test) + "\n";
   d += std::string("#define K_FOG ") + flag(k.fog) + "\n";
   d += "#define K_FOG_TABLE " + std::to_string(k.fog_table) + "\n";
+  d += "#define K_PIXEL_PROGRAM " + std::to_string(k.pixel_program) + "\n";
   return d;
 }
 
 std::size_t ProgramKeyHash::operator()(const ProgramKey& key) const {
-  static_assert(sizeof(ProgramKey) == kShaderStages * sizeof(ProgramKey::Stage) + 9, "a key has no padding");
+  static_assert(sizeof(ProgramKey) == kShaderStages * sizeof(ProgramKey::Stage) + 10, "a key has no padding");
   return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(&key), sizeof key));
 }
 

@@ -31,7 +31,8 @@ struct ProgramKey {
   std::uint8_t unit_batch;  // stage 0 samples per-vertex batch textures
   std::uint8_t alpha_test;  // comparison 1..7, 0 when nothing is ever discarded
   std::uint8_t fog;
-  std::uint8_t fog_table;  // 0 vertex fog, 1 exp, 2 exp2, 3 linear
+  std::uint8_t fog_table;      // 0 vertex fog, 1 exp, 2 exp2, 3 linear
+  std::uint8_t pixel_program;  // a built-in effect program in place of the stages, 0 none
 
   bool operator==(const ProgramKey&) const = default;
 };

@@ -18,7 +18,7 @@ constexpr BindingRow kRows[] = {
     {29, "_layer",
      "string picture, string layer, int alpha, int red, int green, int blue, int priority, "
      "number x, number y",
-     R::None},
+     R::None, kBuilt},
     {32, "_patch", "string picture, string layer, int x, int y", R::None},
     {33, "_sprite",
      "string file, string layer, number x, number y, string pattern, bool loop",
@@ -27,8 +27,8 @@ constexpr BindingRow kRows[] = {
     {23, "_effect",
      "int type, number f, number g, int alpha, int red, int green, int blue, string text, "
      "number time, int ease",
-     R::None},
-    {35, "_trans", "string layer, string rule, float softness", R::None},
+     R::None, kBuilt},
+    {35, "_trans", "string layer, string rule, float softness", R::None, kBuilt},
     {36, "_l2d_stand", "string name, int position, number time, int ease", R::None},
     {37, "_l2d_eyes", "bool flag, string model", R::None},
     {38, "_l2d_touch", "string area, string group, string motions, string model", R::None},

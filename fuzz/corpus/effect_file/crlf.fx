@@ -1,0 +1,3 @@
+
+// x
+program	 glow 

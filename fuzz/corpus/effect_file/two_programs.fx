@@ -1,0 +1,2 @@
+program a
+program b

@@ -1,0 +1,33 @@
+// Joins the layers and the scenario screen to the scenario: the LayerService the page machinery
+// calls (the per-frame step, the screen under the windows, layer waits, the curtain), the game
+// reset's part, and the script functions of layers.
+#pragma once
+
+#include <string>
+
+#include "adv/process/null_scenario_services.h"
+#include "adv/process/scenario_service_interfaces.h"
+
+class ScenarioLayers : public LayerService {
+ public:
+  void UpdateLayers(double dt) override;
+  bool DrawScenarioScreen() override;
+  void ClearScenarioScreen(const std::string& top_process) override;
+  // 0 when no picture, sprite or model layer of that name exists, 1 when it has no actions, 2 when
+  // it has some.
+  int LayerWaitState(const std::string& layer) override;
+  void UpdateEffects(double dt) override;
+  void UpdatePictures(double dt) override;
+  void RemoveFace() override;
+  void RemoveLayers() override;
+  void Curtain(bool close, double seconds) override;
+
+ private:
+  NotBuiltNotice effects_{"scenario effects"};
+  NotBuiltNotice pictures_{"character pictures"};
+};
+
+// Puts the layers in the scenario's slot and joins their hooks (once).
+void StartLayers();
+// The script functions of layers.
+void FillLayerOperations();
