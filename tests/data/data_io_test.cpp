@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/items/passive_index.h"
-#include "data/query/data_io.h"
 #include "data/object_names.h"
+#include "data/query/data_io.h"
 #include "data/state/player_records.h"
 #include "items_fixture.h"
 

@@ -28,8 +28,8 @@ TEST_F(PassiveIndex, CarriedStacksFoldTheirCountIntoThePredicateCalls) {
 }
 
 TEST_F(PassiveIndex, EquipmentWornByAnotherUnit) {
-  constexpr std::int32_t shared_sword = 0x21000050;   // flags bit 5: records with flag bit 1 shared
-  constexpr std::int32_t kind61_sword = 0x21000051;   // second flags bit 2: kind-61 entries shared
+  constexpr std::int32_t shared_sword = 0x21000050;  // flags bit 5: records with flag bit 1 shared
+  constexpr std::int32_t kind61_sword = 0x21000051;  // second flags bit 2: kind-61 entries shared
   add_unit(unit(shared_sword, 7).set<std::uint8_t>(68, 0x20));
   add_unit(unit(kind61_sword, 7).set<std::uint8_t>(69, 0x04));
   put_passives({passive(sword, 1, 50), passive(shared_sword, 1, 51),
@@ -81,7 +81,8 @@ TEST_F(PassiveIndex, ThePlayerIndexLooksAtTheSavedConditionsOnlyWhenAStatusExist
 TEST_F(PassiveIndex, ConditionCountdownAndHalving) {
   put_table("btCondition", 46,
             {record_t(46, 0x24000004), record_t(46, 0x24000005), record_t(46, 0x24000006).set<std::uint8_t>(42, 0x20)});
-  put_passives({passive(0x24000077, 1, 5), passive(0x24000078, 1, 90).set<std::int32_t>(16, 0x24000005).set<float>(32, 1.0f)});
+  put_passives(
+      {passive(0x24000077, 1, 5), passive(0x24000078, 1, 90).set<std::int32_t>(16, 0x24000005).set<float>(32, 1.0f)});
   const auto entry = [](std::int32_t condition, double remaining) {
     condition_entry_t e;
     e.passive = find_passive_record(0x24000077, 1);

@@ -79,7 +79,7 @@ TEST_F(Valets, SharedYoukonCapacity) {
   EXPECT_EQ(set_valet_youkon(valet_a, 1, 40), 5);
   EXPECT_EQ(valet_youkon(valet_a, 1), 25);
   EXPECT_EQ(set_valet_youkon(valet_a, 4, 3), 0);  // the sum is only read
-  EXPECT_EQ(youkon_cost(valet_a, 2, 10), 0);        // below the current value
+  EXPECT_EQ(youkon_cost(valet_a, 2, 10), 0);      // below the current value
   valets_mutable()[valet_a].youkon = {3, 10, 0, 5};
   set_youkon(20);
   EXPECT_TRUE(youkon_refund(valet_a));
