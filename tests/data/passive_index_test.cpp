@@ -123,4 +123,26 @@ TEST_F(PassiveIndex, StatModifiersUseTheBaseBeforeAnyEntry) {
   EXPECT_DOUBLE_EQ(hp_with_passives(100.0, index), 220.0);
 }
 
+TEST_F(PassiveIndex, UnitIndexesByRequiredSkillAndYoukonLevels) {
+  constexpr std::int32_t skill = 0x10000005;
+  put_passives({passive(valet_a, 1, 20).set<std::int32_t>(8, skill),
+                passive(valet_a, 2, 21).set<std::int32_t>(8, skill).set<std::uint8_t>(44, 0x04),
+                passive(0x24010003, 1, 22), passive(0x2C010102, 1, 23), passive(0x2C010103, 1, 24)});
+  valets_mutable()[valet_a].youkon = {0, 2, 0, 0};
+  passive_index_ptr with_skill;
+  const passive_index_t& index = unit_passive_map_cached(with_skill, find_unit_record(valet_a), {skill});
+  EXPECT_TRUE(has_passive(20, index));
+  EXPECT_FALSE(has_passive(21, index));
+  EXPECT_TRUE(has_passive(22, index));  // the extra unit passive
+  EXPECT_TRUE(has_passive(23, index));  // youkon kind 1, level 2
+  EXPECT_FALSE(has_passive(24, index));
+  passive_index_ptr without_skill;
+  const passive_index_t& other = unit_passive_map(without_skill, find_unit_record(valet_a), {}, false);
+  EXPECT_FALSE(has_passive(20, other));
+  EXPECT_TRUE(has_passive(21, other));
+  EXPECT_FALSE(has_passive(22, other));
+  // A holder keeps the index it has.
+  EXPECT_EQ(&unit_passive_map(without_skill, find_unit_record(valet_a), {skill}, true), &other);
+}
+
 }  // namespace

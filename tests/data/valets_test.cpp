@@ -147,4 +147,49 @@ TEST_F(Valets, BuildUpCosts) {
   clear_build_up_cost_table();
 }
 
+TEST_F(Valets, BuildUpKeepsTheProgressInsideTheLevel) {
+  std::vector<record_t> levels;
+  for (int n = 0; n <= 12; ++n) levels.push_back(record_t(12).set<std::int32_t>(8, n <= 1 ? 0 : (n - 1) * 100));
+  put_table("btLevel", 12, levels);
+  // Level cap 10, start level 5; every build-up level costs 100.
+  add_unit(unit(0x01000060, 1).set<std::int8_t>(33, 5).set<std::int16_t>(34, 10));
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 9; ++i) w.put_int(0);
+    w.put_int(20);
+    w.put_int(100);
+    w.put_double(1.0);
+    w.put_int(0);
+  });
+  clear_build_up_cost_table();
+  ASSERT_TRUE(add_valet(0x01000060).second);
+  EXPECT_EQ(find_valet(0x01000060)->level.level, 5);
+  set_valet_exp(0x01000060, 430);
+  set_int_var(var::money, 1000);
+  const build_up_result_t result = build_up_valet(0x01000060, 2);
+  EXPECT_TRUE(result.done);
+  EXPECT_EQ(result.change, (level_change_t{2, 5, 7}));
+  EXPECT_EQ(find_valet(0x01000060)->level.level, 7);
+  EXPECT_EQ(find_valet(0x01000060)->level.exp, 630);
+  EXPECT_EQ(get_variable(var::money), 800);
+  EXPECT_EQ(valet_remaining_exp(0x01000060), 70);
+  // Past the limit, or beyond the money: nothing.
+  EXPECT_FALSE(build_up_valet(0x01000060, 4).done);
+  set_int_var(var::money, 50);
+  EXPECT_FALSE(build_up_valet(0x01000060, 1).done);
+  set_valet_level(0x01000060, 10);
+  EXPECT_EQ(valet_remaining_exp(0x01000060), 0);  // at the limit
+  clear_build_up_cost_table();
+}
+
+TEST_F(Valets, StateAndHp) {
+  add_valet(valet_a);
+  EXPECT_EQ(valet_state(valet_a, true), 3);  // no status entry: full health
+  set_valet_hp(valet_a, 0.5);
+  EXPECT_EQ(valet_state(valet_a, true), 1);
+  party_in_valet(valet_a);
+  EXPECT_EQ(valet_state(valet_a, true), 2);
+  EXPECT_EQ(valet_state(0, true), 0);
+  EXPECT_DOUBLE_EQ(valet_max_hp(0x01000099), 1.0);
+}
+
 }  // namespace
