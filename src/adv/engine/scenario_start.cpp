@@ -1,8 +1,10 @@
 #include "adv/engine/scenario_start.h"
 
+#include "adv/backlog/backlog_start.h"
 #include "adv/engine/scenario_operations.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
+#include "adv/frame/frame_start.h"
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/movie_sound_service.h"
@@ -14,6 +16,8 @@ bool StartScenario() {
   FillScenarioOperations();
   StartPagePlay();
   StartReadingModes();
+  StartBacklog();
+  StartMessageFrame();
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
