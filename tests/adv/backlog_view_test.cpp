@@ -26,10 +26,10 @@ enum Dir { Up, Down };
 struct Step {
   Dir dir;
   int kind;
-  bool moved;     // the call's result
-  int first;      // the view afterwards
-  int selected;   // the selection afterwards
-  bool se004;     // a selection sound
+  bool moved;    // the call's result
+  int first;     // the view afterwards
+  int selected;  // the selection afterwards
+  bool se004;    // a selection sound
 };
 
 struct ScrollCase {
@@ -142,8 +142,8 @@ TEST(BacklogDrag, TheThumbFollowsThePointerNearItAndMapsToAPosition) {
   // Track from 16 over 672 pixels, 10 positions: halves round up.
   EXPECT_EQ(DragPosition(16, 16, 672, 10), 0);
   EXPECT_EQ(DragPosition(16 + 672, 16, 672, 10), 10);
-  EXPECT_EQ(DragPosition(16 + 33, 16, 672, 10), 0);   // 0.49
-  EXPECT_EQ(DragPosition(16 + 34, 16, 672, 10), 1);   // 0.506
+  EXPECT_EQ(DragPosition(16 + 33, 16, 672, 10), 0);  // 0.49
+  EXPECT_EQ(DragPosition(16 + 34, 16, 672, 10), 1);  // 0.506
   EXPECT_EQ(DragPosition(16 + 336, 16, 672, 10), 5);
   EXPECT_EQ(DragPosition(16, 16, 0, 10), 0);  // no track
 }

@@ -196,7 +196,7 @@ bool BacklogScreen::Open(bool from_start) {
   if (open_) return false;
   scenario_services_t& sc = ScenarioServices();
   ScenarioPlayState& play = ScenarioPlay();
-  if (sc.skipAuto->IsAutoMode() || GetSystemFlag(kFlagSkipRequest)) {
+  if (sc.skipAuto->IsAutoMode() || sc.skipAuto->IsSkipping() || GetSystemFlag(kFlagSkipRequest)) {
     play.page.waitTimeMs = 0;
     play.timedWait.Expire();
     sc.skipAuto->AutoOff();
@@ -409,17 +409,17 @@ void BacklogScreen::Hover(const POINT& at) {
   lastMouse_ = at;
 }
 
-bool BacklogScreen::Input(double* dt) {
+bool BacklogScreen::Input(double* dt, bool earlier) {
   const double step = dt ? *dt : 0.0;
   fadeClock_ = std::max(0.0, fadeClock_ - step);
-  const bool consumed = Consider(step);
+  const bool consumed = Consider(step, earlier);
   if (dt && *dt > 0.0 && open_ && !ScenarioServices().menus->TopMenuOpen()) *dt = DBL_MIN;
   return consumed;
 }
 
-bool BacklogScreen::Consider(double dt) {
+bool BacklogScreen::Consider(double dt, bool earlier) {
   scenario_services_t& sc = ScenarioServices();
-  if (sc.menus->TopMenuOpen()) return false;
+  if (earlier || sc.menus->TopMenuOpen()) return false;
   if (!open_ &&
       (!ScenarioPlay().page.pageWait || CurrentPage().state != kWindowShown || !HasPages() || sc.links->LinksExist()))
     return false;

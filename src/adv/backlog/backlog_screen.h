@@ -53,7 +53,7 @@ class BacklogScreen : public BacklogService {
   bool Open(bool from_start) override;
   void Close() override;
   bool HasPages() override { return !store.entries().empty(); }
-  bool Input(double* dt) override;
+  bool Input(double* dt, bool consumed) override;
   void Draw() override;
   void Commit() override { store.Commit(); }
   void AddPage(const std::string& name, const std::string& text) override;
@@ -81,7 +81,7 @@ class BacklogScreen : public BacklogService {
 
  private:
   void FillFonts();
-  bool Consider(double dt);
+  bool Consider(double dt, bool consumed);
   int ChooseCommand(bool* mouse);
   void Drag(const POINT& at);
   void Hover(const POINT& at);

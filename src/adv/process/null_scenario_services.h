@@ -57,7 +57,7 @@ class NullBacklog : public BacklogService {
   bool Open(bool) override { return notice.Answer(false); }
   void Close() override { notice.Note(); }
   bool HasPages() override { return notice.Answer(false); }
-  bool Input(double*) override { return notice.Answer(false); }
+  bool Input(double*, bool) override { return notice.Answer(false); }
   void Draw() override { notice.Note(); }
   void Commit() override { notice.Note(); }
   void AddPage(const std::string&, const std::string&) override { notice.Note(); }

@@ -64,7 +64,7 @@ class BacklogService {
   virtual bool HasPages() = 0;
   // The backlog's input of a frame; true when it consumed the input. While the window is open the
   // frame's step becomes the smallest positive normal double, so that the scenario stands still.
-  virtual bool Input(double* dt) = 0;
+  virtual bool Input(double* dt, bool consumed) = 0;
   virtual void Draw() = 0;
   virtual void Commit() = 0;
   // A line of the page being prepared and its speaker (empty: none).

@@ -201,7 +201,7 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
     }
     sc.windowFrame->SlideBar(dt);
     if (!play.pad.padLock) {
-      if (sc.backlog->Input(&dt)) consumed = true;
+      if (sc.backlog->Input(&dt, consumed)) consumed = true;
       dt_ms = dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
       if (sc.windowFrame->ButtonBarInput(dt, consumed)) consumed = true;
     }
