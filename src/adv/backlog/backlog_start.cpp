@@ -11,9 +11,11 @@
 BacklogScreen* CurrentBacklog() { return dynamic_cast<BacklogScreen*>(&*ScenarioServices().backlog); }
 
 void StartBacklog() {
-  static BacklogScreen backlog;
+  // Never destroyed, like the page records: its voice marks must not outlive the sprite player at
+  // program end.
+  static BacklogScreen* const backlog = new BacklogScreen();
   static bool joined = false;
-  ScenarioServices().backlog.Use(&backlog);
+  ScenarioServices().backlog.Use(backlog);
   if (ScenarioVoices* voices = CurrentVoices())
     voices->noteBacklogVoice = [](const std::string& name) {
       if (BacklogScreen* b = CurrentBacklog()) b->store.AddVoice(name.c_str());

@@ -6,6 +6,8 @@
 MessageFrame* CurrentMessageFrame() { return dynamic_cast<MessageFrame*>(&*ScenarioServices().windowFrame); }
 
 void StartMessageFrame() {
-  static MessageFrame frame;
-  ScenarioServices().windowFrame.Use(&frame);
+  // Never destroyed, like the page records: its button sprites must not outlive the sprite player
+  // at program end.
+  static MessageFrame* const frame = new MessageFrame();
+  ScenarioServices().windowFrame.Use(frame);
 }
