@@ -16,23 +16,15 @@
 #include "app/settings/settings_store.h"
 #include "device/input/di_application.h"
 #include "device/sound_test_support.h"
-#include "page_test_support.h"
+#include "script_process_fixture.h"
 
 namespace {
 
 using sorvane::platform::InputEvent;
 using sorvane::platform::InputEventKind;
 
-constexpr double kStep = 1.0 / 30.0;
 constexpr int kEscape = 0x01, kEnter = 0x1C, kUp = 0xC8;
 
-struct Sounds : MovieSoundService {
-  bool MoviePlaying() override { return false; }
-  void StopMovie() override {}
-  bool WaitedSoundDone() override { return false; }
-  void PlaySound(const char* cue) override { cues.emplace_back(cue); }
-  std::vector<std::string> cues;
-};
 struct Menus : NullMenus {
   bool ScriptMenusClosed() override { return !script_menu; }
   bool TopMenuOpen() override { return top_menu; }
@@ -46,51 +38,22 @@ struct Modes : NullSkipAuto {
   bool skipping = false, automatic = false;
 };
 
-class BacklogScreenTest : public PageFixture {
+class BacklogScreenTest : public ScriptProcessFixture {
  protected:
   void SetUp() override {
-    PageFixture::SetUp();
-    ResetInput();
-    in().SetHasWheel(true);
-    ResetWheelCounter();
+    ScriptProcessFixture::SetUp();
     ScriptProcessRunner().run_script = [] { return true; };
     ScenarioServices().backlog.Use(&screen);
     ScenarioServices().movieSound.Use(&sounds);
     ScenarioServices().menus.Use(&menus);
     ScenarioServices().skipAuto.Use(&modes);
   }
-  void TearDown() override {
-    ScriptProcessRunner() = script_process_runner_t{};
-    ResetInput();
-    PageFixture::TearDown();
-  }
-  static DIApplication& in() { return DIApplication::Instance(); }
-  static void ResetInput() {
-    in().FeedEvent(InputEvent{InputEventKind::ReleaseAll});
-    in().Poll();
-    in().Poll();
-  }
-  static void Feed(InputEventKind kind, int code = 0, int value = 0) {
-    InputEvent e;
-    e.kind = kind;
-    e.code = code;
-    e.value = value;
-    in().FeedEvent(e);
-  }
   static void Press(int key) {
     Feed(InputEventKind::KeyDown, key);
     Feed(InputEventKind::KeyUp, key, 1);
   }
   void Frame(int n = 1) {
-    for (int i = 0; i < n; ++i) {
-      in().Poll();
-      ScriptProcessUpdate(process, kStep);
-    }
-  }
-  void ShowWaitingPage() {
-    ScenarioPlay().page.pageWait = 1;
-    CurrentPage().state = kWindowShown;
-    CurrentPage().lineCount = 1;
+    for (int i = 0; i < n; ++i) ScriptProcessFixture::Frame();
   }
   void AddPages(int n) {
     for (int i = 0; i < n; ++i) {
@@ -103,9 +66,8 @@ class BacklogScreenTest : public PageFixture {
     Frame();
   }
 
-  CScriptProcess process;
   BacklogScreen screen;
-  Sounds sounds;
+  RecordingSounds sounds;
   Menus menus;
   Modes modes;
 };

@@ -16,6 +16,7 @@
 #include "adv/page/sprite_handle.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
+#include "input_test_support.h"
 #include "page_test_support.h"
 
 namespace {
@@ -189,21 +190,12 @@ struct Modes : NullSkipAuto {
   void ToggleSkipMode() override { skipping = !skipping; }
   bool skipping = false;
 };
-struct Sounds : MovieSoundService {
-  bool MoviePlaying() override { return false; }
-  void StopMovie() override {}
-  bool WaitedSoundDone() override { return false; }
-  void PlaySound(const char* cue) override { cues.emplace_back(cue); }
-  std::vector<std::string> cues;
-};
 
 class MessageFrameTest : public PageFixture {
  protected:
   void SetUp() override {
     PageFixture::SetUp();
-    DIApplication::Instance().FeedEvent(InputEvent{InputEventKind::ReleaseAll});
-    Poll();
-    Poll();
+    input_test::Reset();
     shared = std::make_shared<FakeSprite::Shared>();
     MessageSpriteFactory() = [this](const char*) -> std::unique_ptr<MessageSprite> {
       if (missing) return nullptr;
@@ -224,14 +216,7 @@ class MessageFrameTest : public PageFixture {
     PageFixture::TearDown();
   }
   static void Poll() { DIApplication::Instance().Poll(); }
-  static void Feed(InputEventKind kind, int code = 0, int x = 0, int y = 0) {
-    InputEvent e;
-    e.kind = kind;
-    e.code = code;
-    e.x = x;
-    e.y = y;
-    DIApplication::Instance().FeedEvent(e);
-  }
+  static void Feed(InputEventKind kind, int code = 0, int x = 0, int y = 0) { input_test::Feed(kind, code, 0, x, y); }
   // The lower window shown with a line, waiting for the player, its fade over.
   void ActiveWindow() {
     CurrentPage().state = kWindowShown;
@@ -246,7 +231,7 @@ class MessageFrameTest : public PageFixture {
   CScriptProcess process;
   MessageFrame frame;
   Modes modes;
-  Sounds sounds;
+  RecordingSounds sounds;
   std::shared_ptr<FakeSprite::Shared> shared;
   bool missing = false;
 };
