@@ -170,6 +170,27 @@ TEST_F(BacklogScreenTest, KeysMoveTheSelectionAndTheWheelDownPastTheNewestPageCl
   EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
 }
 
+TEST_F(BacklogScreenTest, AClosedBacklogLeavesTheWheelTowardsThePlayerAndTheDownKeyToThePage) {
+  AddPages(3);
+  int runs = 0;
+  ScriptProcessRunner().run_script = [&runs] {
+    ++runs;
+    return true;
+  };
+  ShowWaitingPage();
+  Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
+  Frame();
+  EXPECT_FALSE(screen.IsOpen());
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 0);  // the page ended
+  ShowWaitingPage();
+  Frame(5);
+  Press(0xD0);  // Down
+  Frame();
+  EXPECT_FALSE(screen.IsOpen());
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 0);
+  EXPECT_TRUE(sounds.cues.empty());
+}
+
 class BacklogReplayTest : public BacklogScreenTest {
  protected:
   void SetUp() override {

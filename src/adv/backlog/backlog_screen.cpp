@@ -368,7 +368,8 @@ int BacklogScreen::ChooseCommand(bool* mouse) {
     }
   }
   const LONG notch = in.wheelStep;
-  if (play.advance.wheelCounter < -notch) {
+  // Towards the player the wheel scrolls an open backlog; on a page it is the page's advance.
+  if (open_ && play.advance.wheelCounter < -notch) {
     code = kBacklogDown;
     *mouse = true;
     play.advance.ResetWheelCounter();
@@ -477,8 +478,9 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
     return true;
   }
   if ((!was_open && open_) || moved) PlaySe("se001");
-  if (code != 0) consumed = true;
-  if (!open_) return consumed;
+  // A closed backlog leaves the keys it did not use to the page (Down advances it).
+  if (!open_) return false;
+  consumed = code != 0;
   Hover(at);
   const int row = view.selected();
   const int confirm_key = sc.inputConfig->KeyCustom(4);

@@ -287,6 +287,9 @@ void MessageFrame::RefreshButtonStates() {
     enabled[static_cast<std::size_t>(b)] = e;
     SetPattern(b);
   }
+  // SKIP and AUTO show their mode.
+  if (c.skipOn) SetButtonState(kSkipButton, kButtonActive);
+  if (c.autoOn) SetButtonState(kAutoButton, kButtonActive);
   if (states[kSkipButton] == kButtonActive && !c.skipOn) SetButtonState(kSkipButton, kButtonNormal);
   if (states[kAutoButton] == kButtonActive && !c.autoOn) SetButtonState(kAutoButton, kButtonNormal);
 }
