@@ -636,14 +636,19 @@ void BacklogScreen::DrawVoiceMark(int row, int alpha) {
     std::unique_ptr<MessageSprite>& mark = voiceMarks_[row];
     if (!mark) {
       mark = MessageSpriteFactory()(MakeFilePath(6, "%s", "voice").c_str());
-      if (mark) mark->Play("VOICE", 25);
+      if (mark) {
+        mark->Play("VOICE", 25);
+        mark->SetVisible(false);
+      }
     }
     if (mark) {
       mark->SetPosition(static_cast<float>(x0 - L), static_cast<float>(y));
       mark->SetScale(static_cast<float>(sz.s));
       mark->SetAlpha(static_cast<float>(alpha) / 255.0f);
+      // Shown only while drawn here, so that the frame's sprite pass never draws it elsewhere.
       mark->SetVisible(true);
       mark->Draw();
+      mark->SetVisible(false);
       return;
     }
   }
