@@ -30,6 +30,7 @@
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/d3d_font.h"
+#include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 
 namespace {
@@ -240,6 +241,7 @@ void BacklogScreen::Close() {
   fadeClock_ = FadeStart();
   fonts.Clear();
   dragStart_ = INT_MAX;
+  Point(false);
   DebugPrintf("Backlog: closed");
 }
 
@@ -431,6 +433,7 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
   if (open_ && controls_.built && view.controlsShown()) {
     if (dragStart_ != INT_MAX) {
       Drag(at);
+      Point(true);
       return true;
     }
     const int top = BodyTop();
@@ -440,7 +443,12 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
       dragStart_ = top;
       dragAnchor_ = at.y;
       dragOffset_ = 0;
+      Point(true);
       return true;
+    }
+    if (Inside(thumb, at)) {
+      Point(true);
+      return false;
     }
   }
   bool mouse = false;
@@ -491,8 +499,19 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
   if (confirm) {
     ReplayVoices(row);
     consumed = true;
+  } else {
+    const int hovered = at.x >= GameRect.left && at.x < GameRect.right - 166 && at.y >= GameRect.top
+                            ? view.page(static_cast<int>((at.y - GameRect.top) / RowHeight()))
+                            : -1;
+    Point(hovered >= 0 && HasPlayableVoice(store.entries()[static_cast<std::size_t>(hovered)]));
   }
   return consumed;
+}
+
+void BacklogScreen::Point(bool pointing) {
+  if (pointing == pointing_) return;
+  pointing_ = pointing;
+  SetCursorType(pointing ? CursorController::kClickable : CursorController::kArrow);
 }
 
 void BacklogScreen::Dump() {

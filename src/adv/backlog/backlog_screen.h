@@ -85,6 +85,8 @@ class BacklogScreen : public BacklogService {
   int ChooseCommand(bool* mouse);
   void Drag(const POINT& at);
   void Hover(const POINT& at);
+  // The pointing cursor over what the pointer can use (a page with a voice, the thumb).
+  void Point(bool pointing);
   void EnsureControls();
   int BodyTop() const;
   void DrawRow(int row, int alpha);
@@ -99,6 +101,7 @@ class BacklogScreen : public BacklogService {
   bool mouseCommand_ = false;
   bool hidden_[2] = {false, false};
   bool cursorShown_ = false;
+  bool pointing_ = false;
   // The scroll bar's drag: start (INT_MAX: none), anchor and offset.
   int dragStart_ = INT_MAX, dragAnchor_ = 0, dragOffset_ = 0;
   BacklogControls controls_;
