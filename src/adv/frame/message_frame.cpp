@@ -438,10 +438,8 @@ bool MessageFrame::ButtonBarInput(double dt, bool earlier) {
         }
       }
     } else if (code == kCancel) {
-      if (padCursor != 0) {
-        WarpNextToBar(at);
-        PlaySe("se002");
-      }
+      WarpNextToBar(at);
+      PlaySe("se002");
     } else {
       bool wrapped = false;
       int to = over == kNoButton ? NearestButton(rects, at)
