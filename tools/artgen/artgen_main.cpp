@@ -106,7 +106,8 @@ bool Words(const std::string& source, const std::string& output) {
     char* end = nullptr;
     const long long v = std::strtoll(first.c_str(), &end, 0);
     if (!end || *end != '\0') return Fail(source, line_no, "not a number");
-    if (v < INT32_MIN || v > static_cast<long long>(UINT32_MAX)) return Fail(source, line_no, "out of the 32-bit range");
+    if (v < INT32_MIN || v > static_cast<long long>(UINT32_MAX))
+      return Fail(source, line_no, "out of the 32-bit range");
     const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
     for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
   }
