@@ -14,6 +14,8 @@ sorvane_pkg(freetype freetype2)
 sorvane_pkg(fontconfig fontconfig)
 sorvane_pkg(tinyxml2 tinyxml2)
 sorvane_pkg(curl libcurl)
+# The online client's tests serve HTTPS on the loopback address with OpenSSL.
+sorvane_pkg(openssl openssl)
 sorvane_pkg(egl egl)
 sorvane_pkg(opengl opengl)
 sorvane_pkg(lua51 lua5.1)

@@ -57,6 +57,10 @@ class BacklogScreen : public BacklogService {
   void Draw() override;
   void Commit() override { store.Commit(); }
   void AddPage(const std::string& name, const std::string& text) override;
+  void Record(const std::string& line, const std::string& name, const std::string& voice,
+              const std::string& face) override {
+    store.Record(line.c_str(), name.c_str(), voice.c_str(), face.c_str());
+  }
   SpeakerNameStyle SpeakerStyle(const std::string& name) override;
 
   // The window-menu command and the LOG button: opens a closed window, closes an open one.

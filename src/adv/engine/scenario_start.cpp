@@ -1,6 +1,7 @@
 #include "adv/engine/scenario_start.h"
 
 #include "adv/backlog/backlog_start.h"
+#include "adv/choice/choice_start.h"
 #include "adv/engine/scenario_operations.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
@@ -8,6 +9,7 @@
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/movie_sound_service.h"
+#include "adv/system/system_command_operations.h"
 #include "app/shell/frame.h"
 #include "script/bindings/register_script_functions.h"
 
@@ -18,6 +20,8 @@ bool StartScenario() {
   StartReadingModes();
   StartBacklog();
   StartMessageFrame();
+  StartChoices();
+  StartSystemCommands();
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };

@@ -12,6 +12,7 @@
 #include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/files/path_table.h"
+#include "app/online/online_start.h"
 #include "app/settings/key_custom.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
@@ -137,12 +138,14 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   vdl::set_data_file_loader(load_data_file);
   sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
   sorvane::settings::KeyCustomValues().Read(sorvane::settings::Settings());
+  sorvane::online::StartOnline(sorvane::settings::Settings());
   if (result.safe_mode) ResetDisplaySettings(sorvane::settings::MainSettingValues());
   result.ok = true;
   return result;
 }
 
 void StopShell(bool clean_exit) {
+  sorvane::online::StopOnline();
   // The settings first: their copy of SafetyQuit is the one read at start.
   sorvane::settings::MainSettingValues().WriteBack(sorvane::settings::Settings());
   if (clean_exit) WriteRegistryDword("main", "SafetyQuit", 0);

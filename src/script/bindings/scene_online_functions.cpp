@@ -11,6 +11,8 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
+    // The 3D scene's rows wait for the scene manager of the effect runtime, _BeginStaffroll for the
+    // staff roll of the system screens.
     {168, "_SceneRelease", "", R::None},
     {169, "_SceneExec", "bool on", R::None},
     {170, "_SceneSetInfo",
@@ -22,13 +24,13 @@ constexpr BindingRow kRows[] = {
     {174, "_BeginStaffroll", "string name, bool flag", R::Boolean},
     {175, "IsDebug", "", R::Boolean, AlwaysFalse},
     {176, "IsLeague", "", R::Boolean, AlwaysFalse},
-    {177, "IsLogin", "", R::Boolean},
-    {178, "_RequestGameServer", "string page, string query", R::StringOrNil},
-    {179, "_EncodeBase64", "string text, bool escape", R::StringOrNil},
-    {180, "_UrlEncode", "string text", R::StringOrNil},
-    {181, "_ShowWebSite", "int type, string address", R::None},
+    {177, "IsLogin", "", R::Boolean, kBuilt},
+    {178, "_RequestGameServer", "string page, string query", R::StringOrNil, kBuilt},
+    {179, "_EncodeBase64", "string text, bool escape", R::StringOrNil, kBuilt},
+    {180, "_UrlEncode", "string text", R::StringOrNil, kBuilt},
+    {181, "_ShowWebSite", "int type, string address", R::None, kBuilt},
     {182, "_QueryName", "int type", R::StringOrNil, kBuilt},
-    {183, "CheckUpdate", "", R::Boolean},
+    {183, "CheckUpdate", "", R::Boolean, kBuilt},
 };
 // clang-format on
 

@@ -10,10 +10,12 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    {135, "_LoadUserIcon", "string file, int div_x, int div_y, int size", R::BOOL},
-    {136, "_ReleaseUserIcon", "", R::None},
-    {137, "_GetUserIconPath", "", R::StringOrNil},
-    {138, "_GetUserIconInfo", "", R::USERICONINF},
+    {135, "_LoadUserIcon", "string file, int div_x, int div_y, int size", R::BOOL, kBuilt},
+    {136, "_ReleaseUserIcon", "", R::None, kBuilt},
+    {137, "_GetUserIconPath", "", R::StringOrNil, kBuilt},
+    {138, "_GetUserIconInfo", "", R::USERICONINF, kBuilt},
+    // The title screen's rows wait for the title process and its gallery tables (system screens);
+    // InterruptSkip waits for the replay of a loaded game.
     {139, "LoadTitleScranbleData", "string file", R::Boolean},
     {140, "LoadTitleNameData", "string file", R::Boolean},
     {141, "LoadTitleBalloonData", "string file", R::Boolean},

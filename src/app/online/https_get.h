@@ -1,0 +1,28 @@
+// One HTTPS GET over libcurl for the online client: HTTPS only (also after no redirect: redirects
+// are not followed), the peer's certificate and host name verified, a time-out for the whole
+// request, and the reply body kept up to a byte limit (the rest is not read).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sorvane::online {
+
+struct HttpsRequest {
+  std::string url;      // must begin with "https://"
+  std::string ca_file;  // a file of trusted certificates in place of the system's; empty: the system's
+  long timeout_ms = 5000;
+  std::size_t reply_limit = 4096;
+};
+
+struct HttpsReply {
+  bool ok = false;    // the request succeeded with status 200
+  long status = 0;    // the HTTP status, 0 when none came
+  std::string body;   // at most reply_limit bytes
+  bool cut = false;   // the body was longer than the limit
+  std::string error;  // why it failed; never holds the address or its query
+};
+
+HttpsReply HttpsGet(const HttpsRequest& request);
+
+}  // namespace sorvane::online

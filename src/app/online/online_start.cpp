@@ -1,0 +1,39 @@
+#include "app/online/online_start.h"
+
+#include <thread>
+
+#include "app/online/online_client.h"
+#include "core/log.h"
+
+namespace sorvane::online {
+
+namespace {
+
+std::thread& LoginWorker() {
+  static std::thread worker;
+  return worker;
+}
+
+}  // namespace
+
+void StartOnline(const settings::SettingsStore& store) {
+  StopOnline();
+  OnlineConfig config;
+  const std::optional<DWORD> answer = store.ReadDword(kOnlineSection, "ConnectNetwork");
+  config.connect_network = answer.value_or(0) != 0;
+  if (std::optional<std::vector<std::uint8_t>> server = store.ReadBinary(kOnlineSection, "Server")) {
+    config.server.assign(server->begin(), server->end());
+    // A text stored with its terminating zero reads the same.
+    if (const std::size_t zero = config.server.find('\0'); zero != std::string::npos) config.server.resize(zero);
+  }
+  if (!answer) DebugPrintf("Online: the network question is not answered; the game does not use the network.");
+  Online().Configure(config);
+  if (!Online().Enabled()) return;
+  LoginWorker() = std::thread([] { Online().Login(); });
+}
+
+void StopOnline() {
+  if (LoginWorker().joinable()) LoginWorker().join();
+}
+
+}  // namespace sorvane::online

@@ -1,0 +1,19 @@
+// Starting and stopping the online client with the program. The player's answer to the question
+// whether the game may use the network, and the service's address, are read from the settings
+// (section "online", values "ConnectNetwork" and "Server"); until the game asks the question on
+// screen, an unanswered question leaves the network off. With the network allowed and an address
+// set, the login runs on a worker thread.
+#pragma once
+
+#include "app/settings/settings_store.h"
+
+namespace sorvane::online {
+
+inline constexpr const char* kOnlineSection = "online";
+
+// Configures the process-wide client from the settings and starts the login when it can run.
+void StartOnline(const settings::SettingsStore& store);
+// Waits for a login still running (its time-out bounds the wait).
+void StopOnline();
+
+}  // namespace sorvane::online
