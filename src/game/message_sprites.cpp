@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "adv/page/sprite_handle.h"
 #include "adv/skip/mode_pattern_sprite.h"
@@ -41,6 +42,31 @@ class PlayedMessageSprite : public MessageSprite, public ModePatternSprite {
   void Draw() override {
     if (sprite_->flags & sprite_flag::kVisible) sprite_->Draw(true);
   }
+
+  bool CellPoint(int index, int* x, int* y) const override {
+    const std::vector<std::uint32_t>* points = sprite_->CellPoints();
+    if (!points || index < 0 || static_cast<std::size_t>(index) >= points->size()) return false;
+    const std::uint32_t p = (*points)[static_cast<std::size_t>(index)];
+    *x = static_cast<std::int16_t>(p & 0xFFFFu);
+    *y = static_cast<std::int16_t>(p >> 16);
+    return true;
+  }
+  bool DrawnRect(RECT* rect) const override {
+    const SpriteRect& r = sprite_->rect();
+    if (!sprite_->drawn() || r.Empty()) return false;
+    *rect = RECT{r.left, r.top, r.right, r.bottom};
+    return true;
+  }
+  std::unique_ptr<MessageSprite> Copy() const override {
+    auto* copy = new ISprite();
+    copy->CopyFrom(*sprite_);
+    copy->on_time = {};
+    copy->on_end = {};
+    copy->on_label = {};
+    return std::make_unique<PlayedMessageSprite>(copy);
+  }
+  void SetBlendMode(int mode) override { sprite_->blend = mode; }
+  void SetFilter(int filter) override { sprite_->filter = filter; }
 
   std::string CurrentPattern() const override { return sprite_->pattern_name(); }
   void StartPattern(const char* name, int play_mode) override {

@@ -7,23 +7,19 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "device/input/di_application.h"
-#include "page_test_support.h"
+#include "script_process_fixture.h"
 
 namespace {
 
 using sorvane::platform::InputEvent;
 using sorvane::platform::InputEventKind;
 
-constexpr double kStep = 1.0 / 30.0;
 constexpr int kEscape = 0x01;
 
-class ProcessUpdateTest : public PageFixture {
+class ProcessUpdateTest : public ScriptProcessFixture {
  protected:
   void SetUp() override {
-    PageFixture::SetUp();
-    ResetInput();
-    in().SetHasWheel(true);
-    ResetWheelCounter();
+    ScriptProcessFixture::SetUp();
     runs = 0;
     ScriptProcessRunner().run_script = [this] {
       ++runs;
@@ -31,32 +27,7 @@ class ProcessUpdateTest : public PageFixture {
       return true;
     };
   }
-  void TearDown() override {
-    ScriptProcessRunner() = script_process_runner_t{};
-    ResetInput();
-    PageFixture::TearDown();
-  }
 
-  static DIApplication& in() { return DIApplication::Instance(); }
-  static void ResetInput() {
-    in().FeedEvent(InputEvent{InputEventKind::ReleaseAll});
-    in().Poll();
-    in().Poll();
-  }
-  static void Feed(InputEventKind kind, int code = 0, int value = 0, int x = 0, int y = 0) {
-    InputEvent e;
-    e.kind = kind;
-    e.code = code;
-    e.value = value;
-    e.x = x;
-    e.y = y;
-    in().FeedEvent(e);
-  }
-  // One frame: poll the fed input, then the process's update.
-  void Frame() {
-    in().Poll();
-    ScriptProcessUpdate(process, kStep);
-  }
   // Frames until the script runs on: one second of steps (30, or 31 with rounding).
   void ExpectOneSecondOfFrames() {
     int frames = 0;
@@ -67,14 +38,7 @@ class ProcessUpdateTest : public PageFixture {
     EXPECT_GE(frames, 30);
     EXPECT_LE(frames, 31);
   }
-  // A page on screen waiting for the player.
-  void ShowWaitingPage() {
-    ScenarioPlay().page.pageWait = 1;
-    CurrentPage().state = kWindowShown;
-    CurrentPage().lineCount = 1;
-  }
 
-  CScriptProcess process;
   int runs = 0;
   bool queue_page_on_run = true;
 };

@@ -42,7 +42,7 @@ TEST_F(ScenarioStateTest, NullServicesGiveTheNeutralAnswerAndSayOnceTheyAreNotBu
   EXPECT_EQ(sc.inputConfig->CancelPadButton(), 1);
   EXPECT_EQ(sc.inputConfig->SkipPadButton(), -1);
   EXPECT_FALSE(sc.layers->DrawScenarioScreen());
-  EXPECT_FALSE(sc.windowFrame->ButtonBarInput());
+  EXPECT_FALSE(sc.windowFrame->ButtonBarInput(0.0, false));
   for (int i = 0; i < 3; ++i) sc.skipAuto->SkipAutoOff();
   EXPECT_EQ(Count("skip and auto modes is not built yet"), 1);
   EXPECT_EQ(Count("backlog is not built yet"), 1);

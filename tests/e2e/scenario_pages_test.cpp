@@ -152,8 +152,12 @@ TEST_F(ScenarioPagesTest, EnterCursorSpriteShowsAtTheEndOfThePage) {
   const e2e::game_run_t b = Play("cursor_complete", 90, "", &complete);
   ASSERT_EQ(b.exit_code, 0) << b.output;
   EXPECT_EQ(b.log.find("ParseSpriteFile"), std::string::npos) << b.log;
-  EXPECT_EQ(early.Gold(0, 0, 1280, 720), 0);
+  // Gold elsewhere belongs to the window's frame: its top border and its button bar, above the
+  // text (kFrameGoldBottom).
+  constexpr int kFrameGoldBottom = 550;
+  EXPECT_EQ(early.Gold(0, kFrameGoldBottom, 1280, 720), 0);
   const int mark = complete.Gold(1000, 660, 1100, 720);
   EXPECT_GT(mark, 40);
-  EXPECT_EQ(complete.Gold(0, 0, 1280, 720), mark);  // nowhere else
+  EXPECT_EQ(complete.Gold(0, kFrameGoldBottom, 1280, 720), mark);  // nowhere else
+  EXPECT_EQ(complete.Gold(0, 0, 1280, 520), 0);
 }

@@ -1,10 +1,12 @@
 // artgen: builds the sample game's small binary art from readable text sources.
 //   artgen picture SOURCE.txt OUTPUT.png   a picture drawn as rows of palette characters
-//   artgen words SOURCE.txt OUTPUT.dat     little-endian signed 32-bit words, one number per line
+//   artgen words SOURCE.txt OUTPUT.dat     little-endian 32-bit words, one number per line (decimal
+//                                          or 0x hexadecimal), and "text N STRING" fields of N bytes
 // Picture source: "size W H", then "colour C AARRGGBB" lines naming palette characters, then
 // "rows" and exactly H rows of W characters. '#' starts a comment line; blank lines are skipped.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -86,9 +88,26 @@ bool Words(const std::string& source, const std::string& output) {
     const auto hash = line.find('#');
     if (hash != std::string::npos) line.resize(hash);
     std::istringstream words(line);
-    long long v;
-    if (!(words >> v)) continue;
-    if (v < INT32_MIN || v > INT32_MAX) return Fail(source, line_no, "out of the 32-bit range");
+    std::string first;
+    if (!(words >> first)) continue;
+    if (first == "text") {
+      // text N STRING: the string (the rest of the line after one space) in N bytes, zero-filled.
+      std::size_t width = 0;
+      if (!(words >> width) || width == 0 || width > 4096) return Fail(source, line_no, "bad text width");
+      std::string text;
+      std::getline(words, text);
+      if (!text.empty() && text[0] == ' ') text.erase(0, 1);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\r')) text.pop_back();
+      if (text.size() >= width) return Fail(source, line_no, "the text does not fit its width with its zero");
+      text.resize(width, '\0');
+      bytes.insert(bytes.end(), text.begin(), text.end());
+      continue;
+    }
+    char* end = nullptr;
+    const long long v = std::strtoll(first.c_str(), &end, 0);
+    if (!end || *end != '\0') return Fail(source, line_no, "not a number");
+    if (v < INT32_MIN || v > static_cast<long long>(UINT32_MAX))
+      return Fail(source, line_no, "out of the 32-bit range");
     const auto u = static_cast<std::uint32_t>(static_cast<std::int32_t>(v));
     for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
   }

@@ -1,9 +1,11 @@
 #include "adv/engine/scenario_start.h"
 
+#include "adv/backlog/backlog_start.h"
 #include "adv/choice/choice_start.h"
 #include "adv/engine/scenario_operations.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
+#include "adv/frame/frame_start.h"
 #include "adv/layers/scenario_layers.h"
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
@@ -17,6 +19,8 @@ bool StartScenario() {
   FillScenarioOperations();
   StartPagePlay();
   StartReadingModes();
+  StartBacklog();
+  StartMessageFrame();
   StartChoices();
   StartSystemCommands();
   StartLayers();

@@ -49,13 +49,13 @@ std::string ExpandGlobalWords(std::string_view text) {
   return out;
 }
 
-std::string GetMsgLength(std::string_view source) {
-  const std::string expanded = ExpandGlobalWords(source);
-  std::string_view text = expanded;
+std::string GetMsgLength(std::string_view source) { return PlainText(ExpandGlobalWords(source), false); }
+
+std::string PlainText(std::string_view text, bool keep_colour_tags) {
   std::string out;
   while (!text.empty()) {
     const std::size_t n = adv_text::CharLength(text);
-    if (n == 1 && text[0] == '[') {
+    if (n == 1 && text[0] == '[' && !keep_colour_tags) {
       const std::size_t close = adv_text::FindChar(text, ']');
       if (close != std::string_view::npos) {
         text.remove_prefix(close + 1);

@@ -11,3 +11,5 @@ std::string GetGlobalWord(int n);
 std::string ExpandGlobalWords(std::string_view text);
 // The text as shown: global words expanded, ruby replaced by its base, colour tags removed.
 std::string GetMsgLength(std::string_view text);
+// Ruby replaced by its base and, unless kept, colour tags removed (global words stay as they are).
+std::string PlainText(std::string_view text, bool keep_colour_tags);

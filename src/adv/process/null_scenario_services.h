@@ -53,8 +53,11 @@ class NullVoices : public VoiceService {
 class NullBacklog : public BacklogService {
  public:
   bool IsOpen() override { return notice.Answer(false); }
+  bool CanOpen() override { return notice.Answer(false); }
+  bool Open(bool) override { return notice.Answer(false); }
   void Close() override { notice.Note(); }
-  bool Input() override { return notice.Answer(false); }
+  bool HasPages() override { return notice.Answer(false); }
+  bool Input(double*, bool) override { return notice.Answer(false); }
   void Draw() override { notice.Note(); }
   void Commit() override { notice.Note(); }
   void AddPage(const std::string&, const std::string&) override { notice.Note(); }
@@ -70,7 +73,7 @@ class NullWindowFrame : public WindowFrameService {
  public:
   bool LoadMessageFrame() override;
   void SlideBar(double) override { notice.Note(); }
-  bool ButtonBarInput() override { return notice.Answer(false); }
+  bool ButtonBarInput(double, bool) override { return notice.Answer(false); }
   void MoveCursorToBar() override { notice.Note(); }
   void RefreshButtonStates() override { notice.Note(); }
   void DrawButtonBar(float) override { notice.Note(); }

@@ -54,11 +54,20 @@ class BacklogService {
  public:
   virtual ~BacklogService() = default;
   virtual bool IsOpen() = 0;
+  // The backlog may open now (the scenario on top, no menu, not forbidden, pages kept).
+  virtual bool CanOpen() = 0;
+  // Opens the window (at the first page with `from_start`, else at the last four); true when it
+  // opened.
+  virtual bool Open(bool from_start) = 0;
   virtual void Close() = 0;
-  // The backlog's input of a frame; true when it consumed the input.
-  virtual bool Input() = 0;
+  // Pages are kept.
+  virtual bool HasPages() = 0;
+  // The backlog's input of a frame; true when it consumed the input. While the window is open the
+  // frame's step becomes the smallest positive normal double, so that the scenario stands still.
+  virtual bool Input(double* dt, bool consumed) = 0;
   virtual void Draw() = 0;
   virtual void Commit() = 0;
+  // A line of the page being prepared and its speaker (empty: none).
   virtual void AddPage(const std::string& name, const std::string& text) = 0;
   // A whole entry written by the script: the text line, the speaker, the voice and the face picture.
   virtual void Record(const std::string& line, const std::string& name, const std::string& voice,
@@ -74,8 +83,9 @@ class WindowFrameService {
   // when the frame is loaded.
   virtual bool LoadMessageFrame() = 0;
   virtual void SlideBar(double dt) = 0;
-  // The button bar's input of a frame; true when it consumed the input.
-  virtual bool ButtonBarInput() = 0;
+  // The button bar's input of a frame (`consumed`: an earlier part took the input); true when it
+  // consumed the input.
+  virtual bool ButtonBarInput(double dt, bool consumed) = 0;
   virtual void MoveCursorToBar() = 0;
   virtual void RefreshButtonStates() = 0;
   virtual void DrawButtonBar(float alpha) = 0;

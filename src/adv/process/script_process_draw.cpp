@@ -10,6 +10,7 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
+#include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
@@ -39,7 +40,8 @@ void MakeWindowPicture(PageRecord& r, int index) {
   if (!ScenarioServices().windowFrame->LoadMessageFrame()) return;
   const std::string name = r.frameVariant.empty() ? std::string("MsgBack.png") : r.frameVariant;
   const std::string path = MakeFilePath(6, "%s", name.c_str());
-  if (path.empty()) return;
+  // A game may leave the window picture out (its frame sprite then carries the window).
+  if (path.empty() || !LocateFile(path)) return;
   D3DPlaneRef plane = D3DPlaneRef::Adopt(new D3DPlane());
   if (FAILED(plane->LoadTexture(path.c_str(), D3DPlane::kLoadShared))) return;
   const MessageSizes sz = CurrentMessageSizes();
@@ -101,7 +103,9 @@ int ScriptProcessDraw(CScriptProcess&) {
       }
       if (r.frameSprite) {
         r.frameSprite->SetAlpha(static_cast<float>(alpha) / 255.0f);
+        r.frameSprite->SetVisible(true);
         r.frameSprite->Draw();
+        r.frameSprite->SetVisible(false);
       }
       drawn[index] = !(two && alpha == 0);
       any = any || drawn[index];

@@ -88,7 +88,7 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
   ScenarioPlayState& play = ScenarioPlay();
   DIApplication& in = DIApplication::Instance();
   MessageTextState& text = MessageText();
-  const std::uint32_t dt_ms = dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
+  std::uint32_t dt_ms = dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
   const bool locked = GetSystemFlag(kFlagInterfaceLock);
   bool consumed = false;
   play.clock += dt;
@@ -211,8 +211,9 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
     }
     sc.windowFrame->SlideBar(dt);
     if (!play.pad.padLock) {
-      if (sc.backlog->Input()) consumed = true;
-      if (sc.windowFrame->ButtonBarInput()) consumed = true;
+      if (sc.backlog->Input(&dt, consumed)) consumed = true;
+      dt_ms = dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
+      if (sc.windowFrame->ButtonBarInput(dt, consumed)) consumed = true;
     }
 
     // Cancel.

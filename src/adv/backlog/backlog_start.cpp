@@ -1,0 +1,39 @@
+#include "adv/backlog/backlog_start.h"
+
+#include "adv/backlog/backlog_screen.h"
+#include "adv/engine/script_engine_hooks.h"
+#include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
+#include "adv/skip/reading_modes_start.h"
+#include "adv/voice/scenario_voices.h"
+#include "app/shell/messages.h"
+
+BacklogScreen* CurrentBacklog() { return dynamic_cast<BacklogScreen*>(&*ScenarioServices().backlog); }
+
+void StartBacklog() {
+  // Never destroyed, like the page records: its voice marks must not outlive the sprite player at
+  // program end.
+  static BacklogScreen* const backlog = new BacklogScreen();
+  static bool joined = false;
+  ScenarioServices().backlog.Use(backlog);
+  if (ScenarioVoices* voices = CurrentVoices())
+    voices->noteBacklogVoice = [](const std::string& name) {
+      if (BacklogScreen* b = CurrentBacklog()) b->store.AddVoice(name.c_str());
+    };
+  if (joined) return;
+  joined = true;
+  system_flag_hooks_t& flags = SystemFlagHooks();
+  flags.backlog_open = [] { return ScenarioServices().backlog->IsOpen(); };
+  flags.close_backlog = [] { ScenarioServices().backlog->Close(); };
+  shell_hooks_t& shell = ShellHooks();
+  shell.can_open_backlog = [] { return ScenarioServices().backlog->CanOpen(); };
+  shell.open_backlog = [] {
+    if (BacklogScreen* b = CurrentBacklog()) b->Toggle();
+  };
+  script_engine_hooks_t& hooks = ScriptEngineHooks();
+  auto previous = hooks.reset_game_state;
+  hooks.reset_game_state = [previous] {
+    if (BacklogScreen* b = CurrentBacklog()) b->Reset();
+    if (previous) previous();
+  };
+}

@@ -1,0 +1,28 @@
+#include "adv/backlog/font_cache.h"
+
+#include <algorithm>
+
+#include "adv/backlog/backlog_store.h"
+
+std::shared_ptr<MessageFont> FontCache::Find(const MessageFontSetting& desc) {
+  for (Item& item : items_) {
+    if (!FontsMatch(item.desc, desc, ZeroHeight())) continue;
+    item.lastUse = Now();
+    return item.font;
+  }
+  if (windowDesc && windowFont && FontsMatch(windowDesc(), desc, ZeroHeight())) return windowFont();
+  return nullptr;
+}
+
+void FontCache::Cache(const MessageFontSetting& desc) {
+  if (Find(desc) || !make) return;
+  if (std::shared_ptr<MessageFont> font = make(desc)) items_.push_back(Item{desc, std::move(font), Now()});
+}
+
+void FontCache::Trim() {
+  while (items_.size() > kKept) {
+    auto oldest = std::min_element(items_.begin(), items_.end(),
+                                   [](const Item& a, const Item& b) { return a.lastUse < b.lastUse; });
+    items_.erase(oldest);
+  }
+}

@@ -1,0 +1,46 @@
+// The fonts the backlog needs to draw old pages in the font they were shown with: a small cache of
+// fonts by description, each with the time of its last use. The backlog trims it to four fonts
+// before every scroll and empties it when its window opens and closes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "adv/page/message_font_setting.h"
+
+class MessageFont;
+
+class FontCache {
+ public:
+  static constexpr std::size_t kKept = 4;
+
+  // What the cache asks of the scenario: the clock (seconds), the current message window's font
+  // and description, the height a zero height stands for, and the maker of a new font.
+  std::function<double()> now;
+  std::function<std::shared_ptr<MessageFont>()> windowFont;
+  std::function<MessageFontSetting()> windowDesc;
+  std::function<int()> zeroHeight;
+  std::function<std::shared_ptr<MessageFont>(const MessageFontSetting&)> make;
+
+  // The first cached font of a matching description (its last use becomes now); else the window's
+  // own font when it matches; else null.
+  std::shared_ptr<MessageFont> Find(const MessageFontSetting& desc);
+  // Makes and caches a font for the description unless one is found; a font that cannot be made is
+  // not cached.
+  void Cache(const MessageFontSetting& desc);
+  // Releases the least recently used fonts until at most four remain.
+  void Trim();
+  void Clear() { items_.clear(); }
+  std::size_t size() const { return items_.size(); }
+
+ private:
+  struct Item {
+    MessageFontSetting desc;
+    std::shared_ptr<MessageFont> font;
+    double lastUse = 0.0;
+  };
+  double Now() const { return now ? now() : 0.0; }
+  int ZeroHeight() const { return zeroHeight ? zeroHeight() : 0; }
+  std::vector<Item> items_;
+};

@@ -1,0 +1,71 @@
+// The message window's frame and its button bar: loads the frame sprite of the current window
+// ("message" unless the window names another, "*" none) with its layout from the sprite's cell
+// points, and for the lower window the eight button sprites (copies of the frame sprite playing
+// each button's pattern). Each frame it brings the bar in and out with the auto-hide setting,
+// tracks the button under the pointer, runs a button on a press and release over it, and lets the
+// keys and the pad move along the bar.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "adv/backlog/key_repeat.h"
+#include "adv/frame/button_bar.h"
+#include "adv/process/scenario_service_interfaces.h"
+
+class MessageSprite;
+
+class MessageFrame : public WindowFrameService {
+ public:
+  MessageFrame();
+  ~MessageFrame() override;
+
+  // WindowFrameService
+  bool LoadMessageFrame() override;
+  void SlideBar(double dt) override;
+  bool ButtonBarInput(double dt, bool consumed) override;
+  void MoveCursorToBar() override;
+  void RefreshButtonStates() override;
+  void DrawButtonBar(float alpha) override;
+  void DeleteMessageButtons() override;
+
+  bool SetButtonState(int button, int state);
+  void InitButton(int button, bool enabled, int state);
+  bool GetButtonRect(int button, bool keep, RECT* rect);
+  RECT GetBarRect(bool keep);
+  int GetDockSide();
+  RECT GetHoverZone();
+  void PlaceBar();
+  bool IsBarActive();
+  int HoverButtons(POINT at, bool moved, bool ignore_enabled);
+  bool RunButtonCommand(int button, bool on);
+  ButtonConditions Conditions();
+  // The frame sprite file of the message window (kind 6), or empty when it has none.
+  std::string FrameSpritePath(const std::string& frame_name);
+
+  // Whether a sprite file exists (the program's files by default; tests give their own).
+  std::function<bool(const std::string& path)> fileExists;
+
+  std::array<std::unique_ptr<MessageSprite>, kButtonCount> sprites;
+  std::array<int, kButtonCount> states{};
+  std::array<bool, kButtonCount> enabled{};
+  std::array<RECT, kButtonCount> rects{};
+  RECT bar{};
+  RECT zone{};
+  int dock = kDockUndecided;
+  double slide = 1.0;
+  ButtonPress press;
+  int padCursor = 0;  // 0 off, 1 the real cursor was warped, 2 the virtual cursor
+  int referenceLine = 0;
+  int selectLimitLine = 0;
+
+ private:
+  void ClearCaches();
+  void SetPattern(int button);
+  void WarpNextToBar(POINT at);
+  KeyRepeat repeat_;
+  POINT lastPointer_{-1, -1};
+  int messageSprite_ = -1;  // the "message" file: -1 not looked for, 0 missing, 1 present
+};

@@ -1,0 +1,253 @@
+// The backlog screen in the script process: when it may open, the wheel turned up opening it on a
+// waiting page, the scenario standing still while it is open, auto and skip switched off, the
+// windows hidden and shown again, cancel and scrolling past the newest page closing it, and the
+// voices of a page played again.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "adv/backlog/backlog_screen.h"
+#include "adv/engine/script_process.h"
+#include "adv/process/script_process_frame.h"
+#include "adv/voice/scenario_voices.h"
+#include "app/settings/settings_store.h"
+#include "device/input/di_application.h"
+#include "device/sound_test_support.h"
+#include "script_process_fixture.h"
+
+namespace {
+
+using sorvane::platform::InputEvent;
+using sorvane::platform::InputEventKind;
+
+constexpr int kEscape = 0x01, kEnter = 0x1C, kUp = 0xC8;
+
+struct Menus : NullMenus {
+  bool ScriptMenusClosed() override { return !script_menu; }
+  bool TopMenuOpen() override { return top_menu; }
+  bool script_menu = false, top_menu = false;
+};
+struct Modes : NullSkipAuto {
+  bool IsSkipping() override { return skipping; }
+  bool IsAutoMode() override { return automatic; }
+  void AutoOff() override { automatic = false; }
+  void SkipOff() override { skipping = false; }
+  bool skipping = false, automatic = false;
+};
+
+class BacklogScreenTest : public ScriptProcessFixture {
+ protected:
+  void SetUp() override {
+    ScriptProcessFixture::SetUp();
+    ScriptProcessRunner().run_script = [] { return true; };
+    ScenarioServices().backlog.Use(&screen);
+    ScenarioServices().movieSound.Use(&sounds);
+    ScenarioServices().menus.Use(&menus);
+    ScenarioServices().skipAuto.Use(&modes);
+  }
+  static void Press(int key) {
+    Feed(InputEventKind::KeyDown, key);
+    Feed(InputEventKind::KeyUp, key, 1);
+  }
+  void Frame(int n = 1) {
+    for (int i = 0; i < n; ++i) ScriptProcessFixture::Frame();
+  }
+  void AddPages(int n) {
+    for (int i = 0; i < n; ++i) {
+      screen.AddPage("Ilse", "line " + std::to_string(i));
+      screen.Commit();
+    }
+  }
+  void WheelUp() {
+    Feed(InputEventKind::MouseWheel, 0, DIApplication::kWheelNotch);
+    Frame();
+  }
+
+  BacklogScreen screen;
+  RecordingSounds sounds;
+  Menus menus;
+  Modes modes;
+};
+
+TEST_F(BacklogScreenTest, OpensOnlyOverTheScenarioWithPagesAndNothingForbidding) {
+  struct Case {
+    const char* name;
+    int pages = 3;
+    int flag = -1;
+    bool script_menu = false, top_menu = false, other_process = false;
+    bool can;
+  };
+  const Case cases[] = {
+      {"all clear", 3, -1, false, false, false, true},
+      {"no pages", 0, -1, false, false, false, false},
+      {"backlog forbidden", 3, kFlagBacklogForbidden, false, false, false, false},
+      {"interface locked", 3, kFlagInterfaceLock, false, false, false, false},
+      {"a script menu", 3, -1, true, false, false, false},
+      {"the system menu", 3, -1, false, true, false, false},
+      {"another scene on top", 3, -1, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    screen.Reset();
+    ResetSystemFlags();
+    AddPages(c.pages);
+    if (c.flag >= 0) SetSystemFlag(c.flag, true);
+    menus.script_menu = c.script_menu;
+    menus.top_menu = c.top_menu;
+    std::optional<CProcess> camp;
+    if (c.other_process) camp.emplace("Camp");
+    EXPECT_EQ(screen.CanOpen(), c.can);
+    EXPECT_EQ(screen.Toggle(), c.can);
+    EXPECT_EQ(screen.IsOpen(), c.can);
+    screen.Close();
+  }
+}
+
+TEST_F(BacklogScreenTest, TheWheelUpOpensItOnAWaitingPageAndTheScenarioStandsStill) {
+  AddPages(6);
+  ShowWaitingPage();
+  modes.automatic = modes.skipping = true;
+  // While the page is still being shown (no wait) the wheel does nothing.
+  ScenarioPlay().page.pageWait = 0;
+  WheelUp();
+  EXPECT_FALSE(screen.IsOpen());
+  ShowWaitingPage();
+  WheelUp();
+  ASSERT_TRUE(screen.IsOpen());
+  EXPECT_EQ(sounds.cues, std::vector<std::string>{"se001"});
+  EXPECT_FALSE(modes.automatic);
+  EXPECT_FALSE(modes.skipping);
+  EXPECT_NE(CurrentPage().state, kWindowShown);  // the window is hidden
+  EXPECT_EQ(screen.view.first(), 2);             // the last four pages
+  EXPECT_EQ(screen.view.selected(), 3);
+  // The step of the rest of the frame is the smallest positive normal double.
+  double dt = kStep;
+  screen.Input(&dt, false);
+  EXPECT_EQ(dt, DBL_MIN);
+  // A page recorded now is dropped.
+  screen.AddPage("", "while open");
+  screen.Commit();
+  EXPECT_EQ(screen.store.entries().size(), 6u);
+
+  // Escape closes it, the window comes back, and auto stays off.
+  Frame(10);  // the input lock of the opening runs out
+  sounds.cues.clear();
+  Press(kEscape);
+  Frame();
+  EXPECT_FALSE(screen.IsOpen());
+  EXPECT_EQ(sounds.cues, std::vector<std::string>{"se002"});
+  EXPECT_EQ(CurrentPage().state, kWindowShown);
+  EXPECT_FALSE(modes.automatic);
+  EXPECT_DOUBLE_EQ(ScenarioPlay().advance.wheelLockTime, 0.5);
+  dt = kStep;
+  screen.Input(&dt, false);
+  EXPECT_EQ(dt, kStep);
+}
+
+TEST_F(BacklogScreenTest, KeysMoveTheSelectionAndTheWheelDownPastTheNewestPageCloses) {
+  AddPages(5);
+  ShowWaitingPage();
+  WheelUp();
+  ASSERT_TRUE(screen.IsOpen());
+  Frame(10);
+  Press(kUp);
+  Frame();
+  EXPECT_EQ(screen.view.selected(), 2);
+  EXPECT_EQ(screen.view.first(), 1);
+  Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
+  Frame(8);                              // past the key repeat's hold
+  EXPECT_EQ(screen.view.selected(), 3);  // at the newest pages the wheel moves the selection first
+  EXPECT_TRUE(screen.IsOpen());
+  sounds.cues.clear();
+  Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
+  Frame(8);
+  EXPECT_FALSE(screen.IsOpen());
+  EXPECT_EQ(sounds.cues, std::vector<std::string>{"se002"});
+  // The wheel that closed it does not advance the page.
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
+}
+
+TEST_F(BacklogScreenTest, AClosedBacklogLeavesTheWheelTowardsThePlayerAndTheDownKeyToThePage) {
+  AddPages(3);
+  int runs = 0;
+  ScriptProcessRunner().run_script = [&runs] {
+    ++runs;
+    return true;
+  };
+  ShowWaitingPage();
+  Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
+  Frame();
+  EXPECT_FALSE(screen.IsOpen());
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 0);  // the page ended
+  ShowWaitingPage();
+  Frame(5);
+  Press(0xD0);  // Down
+  Frame();
+  EXPECT_FALSE(screen.IsOpen());
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 0);
+  EXPECT_TRUE(sounds.cues.empty());
+}
+
+class BacklogReplayTest : public BacklogScreenTest {
+ protected:
+  void SetUp() override {
+    BacklogScreenTest::SetUp();
+    sorvane::settings::Settings() = sorvane::settings::SettingsStore();
+    device.SetUp();
+    voices.emplace();
+    voices->voiceLevelOverride = 10000;
+    ScenarioServices().voices.Use(&*voices);
+    for (const char* name : {"La0001", "La0002"})
+      device.files[std::string("voice\\") + name] = sound_test::make_wave(sound_test::constant(44100, 16000));
+  }
+  void TearDown() override {
+    ScenarioServices().voices.Use(nullptr);
+    voices.reset();
+    device.TearDown();
+    sorvane::settings::Settings() = sorvane::settings::SettingsStore();
+    BacklogScreenTest::TearDown();
+  }
+  struct : sound_test::device_fixture {
+    void TestBody() override {}
+    using device_fixture::files;
+    using device_fixture::SetUp;
+    using device_fixture::TearDown;
+  } device;
+  std::optional<ScenarioVoices> voices;
+};
+
+TEST_F(BacklogReplayTest, EnterPlaysTheSelectedPagesVoicesAgain) {
+  screen.store.AddVoice("La0001");
+  screen.store.AddVoice("La0002");
+  screen.AddPage("Ilse", "You came after all.");
+  screen.Commit();
+  AddPages(1);  // the newest page has no voice
+  ShowWaitingPage();
+  WheelUp();
+  ASSERT_TRUE(screen.IsOpen());
+  EXPECT_TRUE(screen.HasPlayableVoice(screen.store.entries()[0]));
+  EXPECT_FALSE(screen.HasPlayableVoice(screen.store.entries()[1]));
+  Frame(10);
+  // The newest page is selected: nothing to play.
+  Press(kEnter);
+  Frame();
+  EXPECT_FALSE(voices->IsAnyVoicePlaying());
+  EXPECT_TRUE(screen.IsOpen());
+  Press(kUp);
+  Frame();
+  Press(kEnter);
+  Frame();
+  EXPECT_TRUE(voices->IsAnyVoicePlaying());
+  EXPECT_EQ(voices->voiceList.size(), 2u);
+  EXPECT_EQ(voices->replayMark, 0);  // set only during the replay
+  EXPECT_TRUE(screen.IsOpen());      // confirming does not advance or close
+  // With voices off nothing plays again.
+  voices->ReleaseAllVoiceSounds();
+  voices->voiceLevelOverride = 0;
+  EXPECT_FALSE(screen.ReplayVoices(screen.view.selected()));
+}
+
+}  // namespace

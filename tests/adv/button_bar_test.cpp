@@ -1,0 +1,373 @@
+// The message window's frame and button bar: the eight buttons' enable rules, their pattern names,
+// the dock side, hover zone and slide, moving left and right along the bar with wrap-around, the
+// layout the frame's cell points give, and a command running only on a press and release over one
+// button.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/engine/script_process.h"
+#include "adv/frame/button_bar.h"
+#include "adv/frame/message_frame.h"
+#include "adv/message/message_sizes.h"
+#include "adv/page/sprite_handle.h"
+#include "device/input/cursor_controller.h"
+#include "device/input/di_application.h"
+#include "input_test_support.h"
+#include "page_test_support.h"
+
+namespace {
+
+using sorvane::platform::InputEvent;
+using sorvane::platform::InputEventKind;
+
+TEST(ButtonBar, EachButtonHasItsEnableRule) {
+  ButtonConditions all;
+  all.free = true;
+  all.savingEnabled = all.loadingEnabled = true;
+  all.hasPages = all.systemMenuAvailable = all.quickSaveExists = true;
+  struct Case {
+    const char* name;
+    void (*change)(ButtonConditions&);
+    std::array<bool, kButtonCount> enabled;  // SKIP AUTO LOG MENU SAVE QSAVE LOAD QLOAD
+  };
+  const Case cases[] = {
+      {"all clear", [](ButtonConditions&) {}, {1, 1, 1, 1, 1, 1, 1, 1}},
+      {"not free", [](ButtonConditions& c) { c.free = false; }, {0, 0, 0, 0, 0, 0, 0, 0}},
+      {"not free while skipping",
+       [](ButtonConditions& c) { c.free = false, c.skipOn = true; },
+       {1, 0, 0, 0, 0, 0, 0, 0}},
+      {"not free in auto mode", [](ButtonConditions& c) { c.free = false, c.autoOn = true; }, {0, 1, 0, 0, 0, 0, 0, 0}},
+      {"interface locked", [](ButtonConditions& c) { c.interfaceLock = true; }, {0, 0, 0, 1, 1, 1, 1, 1}},
+      {"skip forbidden", [](ButtonConditions& c) { c.skipForbidden = true; }, {0, 1, 1, 1, 1, 1, 1, 1}},
+      {"backlog forbidden", [](ButtonConditions& c) { c.backlogForbidden = true; }, {1, 1, 0, 1, 1, 1, 1, 1}},
+      {"backlog open", [](ButtonConditions& c) { c.backlogOpen = true; }, {0, 0, 1, 1, 1, 1, 1, 1}},
+      {"a script menu", [](ButtonConditions& c) { c.scriptMenusClosed = false; }, {0, 0, 1, 1, 1, 1, 1, 1}},
+      {"no pages kept", [](ButtonConditions& c) { c.hasPages = false; }, {1, 1, 0, 1, 1, 1, 1, 1}},
+      {"no system menu", [](ButtonConditions& c) { c.systemMenuAvailable = false; }, {1, 1, 1, 0, 0, 1, 0, 1}},
+      {"saving off", [](ButtonConditions& c) { c.savingEnabled = false; }, {1, 1, 1, 1, 0, 0, 1, 1}},
+      {"loading off", [](ButtonConditions& c) { c.loadingEnabled = false; }, {1, 1, 1, 1, 1, 1, 0, 0}},
+      {"no quick save", [](ButtonConditions& c) { c.quickSaveExists = false; }, {1, 1, 1, 1, 1, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    ButtonConditions conditions = all;
+    c.change(conditions);
+    for (int b = 0; b < kButtonCount; ++b)
+      EXPECT_EQ(IsButtonEnabled(b, conditions), c.enabled[static_cast<std::size_t>(b)])
+          << c.name << " " << ButtonName(b);
+  }
+  EXPECT_EQ(ButtonPattern(kSkipButton, kButtonNormal, true), "SKIP_ENABLE");
+  EXPECT_EQ(ButtonPattern(kQLoadButton, kButtonOver, true), "QLOAD_OVER");
+  EXPECT_EQ(ButtonPattern(kAutoButton, kButtonPressed, true), "AUTO_DOWN");
+  EXPECT_EQ(ButtonPattern(kSkipButton, kButtonActive, true), "SKIP_DOWN");
+  EXPECT_EQ(ButtonPattern(kLogButton, kButtonOver, false), "LOG_DISABLE");
+}
+
+TEST(ButtonBar, TheBarDocksToAnEdgeAndItsZoneReachesPastANearEdge) {
+  const int w = 1280, h = 720, reference = 623;
+  EXPECT_EQ(DockSideOf(RECT{856, 532, 1268, 548}, w, reference), kDockTop);
+  EXPECT_EQ(DockSideOf(RECT{856, 690, 1268, 710}, w, reference), kDockBottom);
+  EXPECT_EQ(DockSideOf(RECT{10, 100, 60, 500}, w, reference), kDockLeft);
+  EXPECT_EQ(DockSideOf(RECT{1200, 100, 1260, 500}, w, reference), kDockRight);
+  EXPECT_EQ(DockSideOf(RECT{0, 0, 0, 0}, w, reference), kDockUndecided);
+
+  // Bottom bar 10 pixels above the edge: the zone runs past the edge by 16.
+  const RECT bottom = HoverZoneOf(RECT{856, 690, 1268, 710}, kDockBottom, w, h, 1.0);
+  EXPECT_EQ(bottom.left, -16);
+  EXPECT_EQ(bottom.right, w + 16);
+  EXPECT_EQ(bottom.top, 690 - 16);
+  EXPECT_EQ(bottom.bottom, h + 16);
+  // A top bar far from the top keeps its own extent, at scale 1.5.
+  const RECT top = HoverZoneOf(RECT{856, 532, 1268, 548}, kDockTop, w, h, 1.5);
+  EXPECT_EQ(top.top, 532 - 24);
+  EXPECT_EQ(top.bottom, 548 + 24);
+  const RECT left = HoverZoneOf(RECT{10, 100, 60, 500}, kDockLeft, w, h, 1.0);
+  EXPECT_EQ(left.left, -16);
+  EXPECT_EQ(left.top, -16);
+  EXPECT_EQ(left.bottom, h + 16);
+  EXPECT_TRUE(RectEmpty(HoverZoneOf(RECT{856, 532, 1268, 548}, kDockUndecided, w, h, 1.0)));
+
+  // Sliding out moves toward the dock edge by the bar's height or width.
+  const RECT bar{856, 690, 1268, 710};
+  EXPECT_EQ(SlideOffset(bar, kDockBottom, 0.0).y, 20);
+  EXPECT_EQ(SlideOffset(bar, kDockBottom, 0.5).y, 10);
+  EXPECT_EQ(SlideOffset(bar, kDockTop, 0.0).y, -20);
+  EXPECT_EQ(SlideOffset(bar, kDockLeft, 0.0).x, -412);
+  EXPECT_EQ(SlideOffset(bar, kDockRight, 0.25).x, 309);
+  EXPECT_EQ(SlideOffset(bar, kDockBottom, 1.0).y, 0);
+}
+
+TEST(ButtonBar, LeftAndRightMoveAlongTheBarAndWrapAround) {
+  std::array<RECT, kButtonCount> rects;
+  for (int b = 0; b < kButtonCount; ++b) rects[static_cast<std::size_t>(b)] = RECT{100 + 60 * b, 10, 150 + 60 * b, 30};
+  rects[kMenuButton] = RECT{kRectUnknown, 0, 0, 0};  // not known: skipped
+  bool wrapped = true;
+  EXPECT_EQ(NeighbourButton(rects, kSkipButton, 1, kDockBottom, &wrapped), kAutoButton);
+  EXPECT_FALSE(wrapped);
+  EXPECT_EQ(NeighbourButton(rects, kLogButton, 1, kDockBottom, &wrapped), kSaveButton);
+  EXPECT_EQ(NeighbourButton(rects, kQLoadButton, 1, kDockBottom, &wrapped), kSkipButton);
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(NeighbourButton(rects, kSkipButton, -1, kDockBottom, &wrapped), kQLoadButton);
+  EXPECT_TRUE(wrapped);
+  EXPECT_EQ(NeighbourButton(rects, kMenuButton, 1, kDockBottom, &wrapped), kNoButton);
+  EXPECT_EQ(NearestButton(rects, POINT{5, 5}), kSkipButton);
+  EXPECT_EQ(NearestButton(rects, POINT{1000, 20}), kQLoadButton);
+  // A side bar compares heights.
+  std::array<RECT, kButtonCount> column;
+  for (int b = 0; b < kButtonCount; ++b) column[static_cast<std::size_t>(b)] = RECT{10, 400 - 40 * b, 60, 430 - 40 * b};
+  EXPECT_EQ(NeighbourButton(column, kAutoButton, 1, kDockLeft, &wrapped), kSkipButton);
+  EXPECT_FALSE(wrapped);
+}
+
+TEST(ButtonBar, ACommandRunsOnlyForAPressAndReleaseOverTheSameButton) {
+  ButtonPress press;
+  EXPECT_FALSE(press.Press(kSaveButton, false));  // disabled
+  EXPECT_TRUE(press.Press(kSaveButton, true));
+  EXPECT_EQ(press.Release(kLoadButton), kNoButton);  // pressed on SAVE, released over LOAD
+  EXPECT_EQ(press.Release(kSaveButton), kNoButton);  // no press any more
+  EXPECT_TRUE(press.Press(kSkipButton, true));
+  EXPECT_EQ(press.Release(kSkipButton), kSkipButton);
+}
+
+// A frame sprite whose patterns and points the test gives: the FRAME pattern draws a panel, each
+// button pattern its face at the button's place (60 pixels apart, 20 high, 40 above the origin).
+struct FakeSprite : MessageSprite {
+  struct Shared {
+    std::vector<std::pair<int, int>> points;
+    int copies = 0;
+  };
+  explicit FakeSprite(std::shared_ptr<Shared> s) : shared(std::move(s)) {}
+  void SetPosition(float px, float py) override { x = px, y = py; }
+  void SetScale(float s) override { scale = s; }
+  void SetAlpha(float a) override { alpha = a; }
+  void SetVisible(bool v) override { visible = v; }
+  bool Play(const char* name, int) override {
+    pattern = name;
+    return true;
+  }
+  void Draw() override {
+    if (!visible) return;
+    ++draws;
+    const std::string button = pattern.substr(0, pattern.find('_'));
+    int index = -1;
+    for (int b = 0; b < kButtonCount; ++b)
+      if (button == ButtonName(b)) index = b;
+    if (index < 0) return;
+    drawn = RECT{static_cast<LONG>(x) + 800 + 60 * index, static_cast<LONG>(y) - 40,
+                 static_cast<LONG>(x) + 850 + 60 * index, static_cast<LONG>(y) - 20};
+  }
+  bool CellPoint(int index, int* px, int* py) const override {
+    if (index < 0 || static_cast<std::size_t>(index) >= shared->points.size()) return false;
+    *px = shared->points[static_cast<std::size_t>(index)].first;
+    *py = shared->points[static_cast<std::size_t>(index)].second;
+    return true;
+  }
+  bool DrawnRect(RECT* r) const override {
+    if (RectEmpty(drawn)) return false;
+    *r = drawn;
+    return true;
+  }
+  std::unique_ptr<MessageSprite> Copy() const override {
+    ++shared->copies;
+    auto copy = std::make_unique<FakeSprite>(shared);
+    copy->pattern = pattern;
+    return copy;
+  }
+  std::shared_ptr<Shared> shared;
+  float x = 0, y = 0, scale = 0, alpha = 1;
+  bool visible = true;
+  int draws = 0;
+  std::string pattern;
+  RECT drawn{0, 0, 0, 0};
+};
+
+struct Modes : NullSkipAuto {
+  bool IsSkipping() override { return skipping; }
+  bool IsAutoMode() override { return false; }
+  void ToggleSkipMode() override { skipping = !skipping; }
+  bool skipping = false;
+};
+
+class MessageFrameTest : public PageFixture {
+ protected:
+  void SetUp() override {
+    PageFixture::SetUp();
+    input_test::Reset();
+    shared = std::make_shared<FakeSprite::Shared>();
+    MessageSpriteFactory() = [this](const char*) -> std::unique_ptr<MessageSprite> {
+      if (missing) return nullptr;
+      return std::make_unique<FakeSprite>(shared);
+    };
+    frame.fileExists = [](const std::string&) { return true; };
+    ScenarioServices().windowFrame.Use(&frame);
+    ScenarioServices().skipAuto.Use(&modes);
+    ScenarioServices().movieSound.Use(&sounds);
+    // A warp of the pointer comes back as a pointer move, as in an automated run.
+    CursorController::Instance().SetWarpCallback([](int x, int y) { Feed(InputEventKind::MouseMove, 0, x, y); });
+  }
+  void TearDown() override {
+    MessageSpriteFactory() = nullptr;
+    CursorController::Instance().SetWarpCallback(nullptr);
+    DIApplication::Instance().FeedEvent(InputEvent{InputEventKind::ReleaseAll});
+    Poll();
+    PageFixture::TearDown();
+  }
+  static void Poll() { DIApplication::Instance().Poll(); }
+  static void Feed(InputEventKind kind, int code = 0, int x = 0, int y = 0) { input_test::Feed(kind, code, 0, x, y); }
+  // The lower window shown with a line, waiting for the player, its fade over.
+  void ActiveWindow() {
+    CurrentPage().state = kWindowShown;
+    CurrentPage().lineCount = 1;
+    CurrentPage().textTexture = D3DTextureRef::Adopt(new D3DTexture());
+    MessageText().fadeClock = 0.0f;
+    ScenarioPlay().page.pageWait = 1;
+  }
+  POINT ButtonCentre(int b) const { return POINT{825 + 60 * b, 720 - 30}; }
+  FakeSprite* Button(int b) { return static_cast<FakeSprite*>(frame.sprites[static_cast<std::size_t>(b)].get()); }
+
+  CScriptProcess process;
+  MessageFrame frame;
+  Modes modes;
+  RecordingSounds sounds;
+  std::shared_ptr<FakeSprite::Shared> shared;
+  bool missing = false;
+};
+
+TEST_F(MessageFrameTest, TheFramesCellPointsLayTheWindowOutAndItsButtonsAreCopies) {
+  // Without a sprite the window keeps its default layout and has no buttons.
+  missing = true;
+  EXPECT_FALSE(frame.LoadMessageFrame());
+  const int default_mark_x = CurrentPage().markX;
+  EXPECT_GT(CurrentPage().nameTop, 0);
+  EXPECT_EQ(frame.sprites[0], nullptr);
+  // With one: points 0 to 2 override the layout (point 3 missing keeps the window's place).
+  CurrentPage().ResetLayout();
+  missing = false;
+  shared->points = {{1000, -20}, {250, -150}, {260, -130}};
+  ASSERT_TRUE(frame.LoadMessageFrame());
+  const PageRecord& r = CurrentPage();
+  const int L = CurrentMessageSizes().L;
+  EXPECT_EQ(r.markX, 1000);
+  EXPECT_NE(r.markX, default_mark_x);
+  EXPECT_EQ(r.markY, 700);
+  EXPECT_EQ(r.nameX, 250);
+  EXPECT_EQ(r.textTop, 720 - 150 - L / 2);
+  EXPECT_EQ(r.textLeft, 260);
+  EXPECT_EQ(r.nameTop, 590);
+  EXPECT_EQ(r.windowX, -1);
+  ASSERT_NE(r.frameSprite, nullptr);
+  EXPECT_EQ(static_cast<FakeSprite*>(r.frameSprite.get())->pattern, "FRAME");
+  EXPECT_EQ(shared->copies, kButtonCount);
+  EXPECT_EQ(Button(kSkipButton)->pattern, "SKIP_DISABLE");
+  // The bar: the union of the buttons, learnt by drawing each once unseen; it docks at the
+  // bottom, below the name line.
+  const RECT bar = frame.GetBarRect(true);
+  EXPECT_EQ(bar.left, 800);
+  EXPECT_EQ(bar.right, 850 + 60 * 7);
+  EXPECT_EQ(bar.top, 680);
+  EXPECT_EQ(frame.GetDockSide(), kDockBottom);
+  EXPECT_EQ(frame.referenceLine, r.nameTop + static_cast<int>(1.45 * L));
+  // Loading again keeps the frame.
+  EXPECT_TRUE(frame.LoadMessageFrame());
+  EXPECT_EQ(shared->copies, kButtonCount);
+}
+
+TEST_F(MessageFrameTest, WithAutoHideTheBarSlidesInWhileThePointerIsInItsZone) {
+  ASSERT_TRUE(frame.LoadMessageFrame());
+  ActiveWindow();
+  SetSetting("MsgBtnAutoHide", 1);
+  Feed(InputEventKind::MouseMove, 0, 100, 100);
+  Poll();
+  frame.SlideBar(0.1);
+  frame.SlideBar(0.1);
+  EXPECT_EQ(frame.slide, 0.0);
+  EXPECT_EQ(Button(kSkipButton)->y, 720 + 20);  // out of view below the screen
+  // The pointer over the bar: the bar comes in over 0.2 s, and takes clicks from 90 % in.
+  Feed(InputEventKind::MouseMove, 0, ButtonCentre(kSkipButton).x, ButtonCentre(kSkipButton).y);
+  Poll();
+  frame.SlideBar(0.1);
+  EXPECT_DOUBLE_EQ(frame.slide, 0.5);
+  EXPECT_EQ(frame.HoverButtons(ButtonCentre(kSkipButton), true, true), kNoButton);
+  frame.SlideBar(0.1);
+  EXPECT_DOUBLE_EQ(frame.slide, 1.0);
+  EXPECT_EQ(Button(kSkipButton)->y, 720);
+  EXPECT_EQ(frame.HoverButtons(ButtonCentre(kSkipButton), true, true), kSkipButton);
+  // Without the setting the bar is always in.
+  SetSetting("MsgBtnAutoHide", 0);
+  frame.slide = 0.0;
+  frame.SlideBar(0.0);
+  EXPECT_EQ(frame.slide, 1.0);
+}
+
+TEST_F(MessageFrameTest, APressAndReleaseOnOneButtonRunsItsCommand) {
+  ASSERT_TRUE(frame.LoadMessageFrame());
+  ActiveWindow();
+  SetSystemFlag(kFlagSavingEnabled, true);
+  SetSystemFlag(kFlagLoadingEnabled, true);
+  frame.RefreshButtonStates();
+  ASSERT_TRUE(frame.enabled[kSkipButton]);
+  ASSERT_TRUE(frame.enabled[kSaveButton]);
+  EXPECT_FALSE(frame.enabled[kQLoadButton]);  // no quick save
+  auto click_frame = [&](POINT at, bool down) {
+    Feed(InputEventKind::MouseMove, 0, at.x, at.y);
+    Feed(down ? InputEventKind::MouseButtonDown : InputEventKind::MouseButtonUp, 0, at.x, at.y);
+    Poll();
+    return frame.ButtonBarInput(1.0 / 30.0, false);
+  };
+  // Pressed on SAVE, released over LOAD: nothing runs, SAVE is back to normal.
+  EXPECT_TRUE(click_frame(ButtonCentre(kSaveButton), true));
+  EXPECT_EQ(frame.states[kSaveButton], kButtonPressed);
+  EXPECT_EQ(Button(kSaveButton)->pattern, "SAVE_DOWN");
+  sounds.cues.clear();
+  EXPECT_FALSE(click_frame(ButtonCentre(kLoadButton), false));
+  EXPECT_EQ(frame.states[kSaveButton], kButtonNormal);
+  EXPECT_TRUE(std::find(sounds.cues.begin(), sounds.cues.end(), "se001") == sounds.cues.end());
+  // Pressed and released on SKIP: skip mode toggles and SKIP shows its DOWN pattern.
+  EXPECT_TRUE(click_frame(ButtonCentre(kSkipButton), true));
+  EXPECT_FALSE(modes.skipping);
+  EXPECT_TRUE(click_frame(ButtonCentre(kSkipButton), false));
+  EXPECT_TRUE(modes.skipping);
+  EXPECT_EQ(frame.states[kSkipButton], kButtonActive);
+  EXPECT_EQ(Button(kSkipButton)->pattern, "SKIP_DOWN");
+  // A press on a disabled button is refused with its sound.
+  modes.skipping = false;
+  sounds.cues.clear();
+  EXPECT_TRUE(click_frame(ButtonCentre(kQLoadButton), true));
+  EXPECT_EQ(sounds.cues, std::vector<std::string>{"se003"});
+  click_frame(ButtonCentre(kQLoadButton), false);
+}
+
+TEST_F(MessageFrameTest, TheRightKeyWalksTheBarAndWrapsAround) {
+  ASSERT_TRUE(frame.LoadMessageFrame());
+  ActiveWindow();
+  frame.RefreshButtonStates();
+  constexpr int kRight = 0xCD, kLeft = 0xCB;
+  // From nowhere near a button the nearest one is taken.
+  Feed(InputEventKind::MouseMove, 0, 2000, 700);
+  Poll();
+  frame.ButtonBarInput(1.0 / 30.0, false);
+  auto key = [&](int code) {
+    Feed(InputEventKind::KeyDown, code);
+    Poll();
+    const bool consumed = frame.ButtonBarInput(1.0 / 30.0, false);
+    Feed(InputEventKind::KeyUp, code);
+    Poll();
+    frame.ButtonBarInput(1.0 / 30.0, false);
+    return consumed;
+  };
+  EXPECT_TRUE(key(kRight));
+  Poll();  // the warp arrives as a pointer move
+  EXPECT_EQ(DIApplication::Instance().pointer.x, ButtonCentre(kQLoadButton).x);
+  EXPECT_EQ(frame.padCursor, 1);
+  EXPECT_TRUE(key(kRight));
+  Poll();
+  EXPECT_EQ(DIApplication::Instance().pointer.x, ButtonCentre(kSkipButton).x);  // wrapped around
+  EXPECT_TRUE(key(kLeft));
+  Poll();
+  EXPECT_EQ(DIApplication::Instance().pointer.x, ButtonCentre(kQLoadButton).x);
+}
+
+}  // namespace

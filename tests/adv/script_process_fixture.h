@@ -1,0 +1,46 @@
+// A scenario with its script process on top, frames of the process's update fed with scripted
+// input, and a page waiting for the player: the ground of the tests of the process's input.
+#pragma once
+
+#include "adv/engine/script_process.h"
+#include "adv/process/scenario_state.h"
+#include "adv/process/script_process_frame.h"
+#include "device/input/di_application.h"
+#include "input_test_support.h"
+#include "page_test_support.h"
+
+class ScriptProcessFixture : public PageFixture {
+ protected:
+  static constexpr double kStep = 1.0 / 30.0;
+
+  void SetUp() override {
+    PageFixture::SetUp();
+    ResetInput();
+    in().SetHasWheel(true);
+    ResetWheelCounter();
+  }
+  void TearDown() override {
+    ScriptProcessRunner() = script_process_runner_t{};
+    ResetInput();
+    PageFixture::TearDown();
+  }
+
+  static DIApplication& in() { return DIApplication::Instance(); }
+  static void ResetInput() { input_test::Reset(); }
+  static void Feed(sorvane::platform::InputEventKind kind, int code = 0, int value = 0, int x = 0, int y = 0) {
+    input_test::Feed(kind, code, value, x, y);
+  }
+  // One frame: poll the fed input, then the process's update.
+  void Frame() {
+    in().Poll();
+    ScriptProcessUpdate(process, kStep);
+  }
+  // A page on screen waiting for the player.
+  void ShowWaitingPage() {
+    ScenarioPlay().page.pageWait = 1;
+    CurrentPage().state = kWindowShown;
+    CurrentPage().lineCount = 1;
+  }
+
+  CScriptProcess process;
+};

@@ -1,0 +1,107 @@
+// The backlog screen drawn on a game-sized back buffer: the screen under it dimmed to half, the
+// pages written in their rows, the selected row highlighted in blue, and everything fading in over
+// the opening.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "adv/backlog/backlog_screen.h"
+#include "adv/message/device_message_backend.h"
+#include "adv/message/message_backend.h"
+#include "adv/page/page_record.h"
+#include "adv/process/scenario_state.h"
+#include "app/settings/main_settings.h"
+#include "app/shell/screen_geometry.h"
+#include "device/d3d/d3d_application.h"
+#include "render/gl_window.h"
+
+namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 720;
+
+class BacklogRenderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void TearDownTestSuite() { gl_.close(); }
+
+  void SetUp() override {
+    IDirect3DDevice9* device = nullptr;
+    std::string error;
+    ASSERT_TRUE(gl_.make_device(false, &device, &error)) << error;
+    ASSERT_EQ(app_.AttachDevice(device), D3D_OK);
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    SetClientSize(kWidth, kHeight);
+    sorvane::settings::MainSettingValues() = sorvane::settings::MainSettings();
+    SetMessageBackend(&backend_);
+  }
+  void TearDown() override {
+    PageRecords()[0].Clear();
+    SetMessageBackend(nullptr);
+    app_.ReleaseDevice();
+  }
+
+  // Red, green and blue of a pixel of the back buffer.
+  std::vector<std::uint8_t> Screen() {
+    IDirect3DSurface9* back = nullptr;
+    app_.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back);
+    std::vector<std::uint8_t> rgba;
+    EXPECT_EQ(app_.device->ReadPixelsRGBA(back, &rgba), D3D_OK);
+    back->Release();
+    return rgba;
+  }
+  static const std::uint8_t* At(const std::vector<std::uint8_t>& s, int x, int y) {
+    return &s[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+  }
+  // Pixels of a box brighter than the dimmed grey of the screen under the backlog.
+  static int Bright(const std::vector<std::uint8_t>& s, int left, int top, int right, int bottom) {
+    int n = 0;
+    for (int y = top; y < bottom; ++y)
+      for (int x = left; x < right; ++x)
+        if (At(s, x, y)[0] > 200 && At(s, x, y)[1] > 200) ++n;
+    return n;
+  }
+  void DrawOver(std::uint32_t background) {
+    app_.device->Clear(0, nullptr, D3DCLEAR_TARGET, background, 1.0f, 0);
+    app_.device->BeginScene();
+    screen_.Draw();
+    app_.device->EndScene();
+  }
+
+  static inline render_test::gl_window_t gl_;
+  D3DApplication app_;
+  DeviceMessageBackend backend_;
+  ScenarioScope scenario_;
+  BacklogScreen screen_;
+};
+
+TEST_F(BacklogRenderTest, PagesOverTheDimmedScreenWithTheSelectedRowInBlue) {
+  for (const char* line : {"The lamps come on.", "Below the platforms.", "Keep the ticket.", "Let us go."}) {
+    screen_.AddPage("Ilse", line);
+    screen_.Commit();
+  }
+  ASSERT_TRUE(screen_.Open(false));
+  // At the opening the backlog is still out of view.
+  DrawOver(0xFF606060u);
+  std::vector<std::uint8_t> s = Screen();
+  EXPECT_NEAR(At(s, 10, 10)[0], 0x60, 2);
+  // 0.2 s later it is fully in.
+  double dt = 0.25;
+  screen_.Input(&dt, false);
+  DrawOver(0xFFFFFFFFu);
+  s = Screen();
+  const int row = kHeight / 4;
+  // The screen under it at half.
+  EXPECT_NEAR(At(s, 10, 10)[0], 127, 3);
+  EXPECT_NEAR(At(s, 10, 10)[2], 127, 3);
+  // The selection is the newest page, the bottom row: blue over the grey.
+  const std::uint8_t* selected = At(s, 10, 3 * row + 10);
+  EXPECT_NEAR(selected[0], 127, 3);
+  EXPECT_GT(selected[2], 127 + 100);
+  // Each row holds its page's name and line.
+  for (int r = 0; r < 3; ++r) EXPECT_GT(Bright(s, 200, r * row, 1100, (r + 1) * row), 100) << "row " << r;
+}
+
+}  // namespace
