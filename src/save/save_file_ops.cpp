@@ -17,8 +17,6 @@ save_file_fault_t& Fault() {
   return fault;
 }
 
-int InjectedFault(const char* operation, const std::string& target) { return Fault() ? Fault()(operation, target) : 0; }
-
 int LastError() { return errno != 0 ? errno : -1; }
 
 void SyncFolderOf(const std::string& path) {
@@ -33,9 +31,13 @@ void SyncFolderOf(const std::string& path) {
 
 void SetSaveFileFault(save_file_fault_t fault) { Fault() = std::move(fault); }
 
+int InjectedSaveFileFault(const char* operation, const std::string& target) {
+  return Fault() ? Fault()(operation, target) : 0;
+}
+
 int CopyFileRetrying(const std::string& target, const std::string& source) {
   if (target.empty() || source.empty()) return 3;
-  if (int fault = InjectedFault("copy", target)) return fault;
+  if (int fault = InjectedSaveFileFault("copy", target)) return fault;
   std::size_t size = 0;
   errno = 0;
   if (!std::filesystem::exists(source)) return ENOENT;
@@ -48,7 +50,7 @@ int CopyFileRetrying(const std::string& target, const std::string& source) {
 
 int DeleteFileRetrying(const std::string& path) {
   if (path.empty()) return 3;
-  if (int fault = InjectedFault("delete", path)) return fault;
+  if (int fault = InjectedSaveFileFault("delete", path)) return fault;
   if (::unlink(path.c_str()) == 0 || errno == ENOENT || errno == ENOTDIR) return 0;
   const int error = LastError();
   DebugPrintf("DeleteFileRetrying: %s: error %d.", path.c_str(), error);
@@ -66,7 +68,7 @@ bool MirrorFile(const std::string& target, const std::string& source) {
 
 int MoveFileReplacing(const std::string& target, const std::string& source) {
   if (target.empty() || source.empty()) return 3;
-  if (int fault = InjectedFault("move", target)) return fault;
+  if (int fault = InjectedSaveFileFault("move", target)) return fault;
   if (std::rename(source.c_str(), target.c_str()) != 0) return LastError();
   SyncFolderOf(target);
   return 0;

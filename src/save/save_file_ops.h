@@ -19,7 +19,9 @@ bool MirrorFile(const std::string& target, const std::string& source);
 // Renames `source` over `target` and flushes the folder; 0 or the error number.
 int MoveFileReplacing(const std::string& target, const std::string& source);
 
-// Tests only: a fault to inject. Called with the operation ("copy", "delete", "move") and the
-// target path before the operation; a non-zero answer is returned as that operation's error.
+// Tests only: a fault to inject. Called with the operation ("copy", "delete", "move", "write") and
+// the target path before the operation; a non-zero answer is returned as that operation's error.
 using save_file_fault_t = std::function<int(const char* operation, const std::string& target)>;
 void SetSaveFileFault(save_file_fault_t fault);
+// The injected fault for an operation (0 when none).
+int InjectedSaveFileFault(const char* operation, const std::string& target);

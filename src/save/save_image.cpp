@@ -6,6 +6,7 @@
 #include "app/files/file_access.h"
 #include "core/little_endian.h"
 #include "core/log.h"
+#include "save/save_file_ops.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ bool ParseSaveImage(std::span<const std::uint8_t> bytes, save_image_t& image) {
 }
 
 bool WriteSaveImage(const std::string& path, const save_image_t& image, bool durable) {
+  if (InjectedSaveFileFault("write", path) != 0) return false;
   const std::vector<std::uint8_t> bytes = SerializeSaveImage(image);
   std::size_t packed_size = 0;
   const std::vector<std::uint8_t> block = CompressBlock(-1, bytes.data(), bytes.size(), &packed_size);
