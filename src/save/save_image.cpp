@@ -116,28 +116,20 @@ bool WriteSaveImage(const std::string& path, const save_image_t& image, bool dur
   return SaveFileW(block.size(), durable, path, block.data());
 }
 
-namespace {
-
-std::vector<std::uint8_t> ReadSaveFileBytes(const std::string& path) {
-  std::size_t size = 0;
-  FileBuffer file = LoadFileW(path, &size);
-  if (!file || size < kZfHeaderSize) return {};
-  auto bytes = UncompressBlock(file.data(), size, nullptr, kSaveMaxUnpackedSize);
-  if (!bytes) {
-    DebugPrintf("ReadSaveImage: %s is not a save file.", path.c_str());
-    return {};
-  }
-  return std::move(*bytes);
+bool UnpackSaveImage(std::span<const std::uint8_t> file, save_image_t& image) {
+  image = save_image_t{};
+  if (file.size() < kZfHeaderSize) return false;
+  const auto bytes = UncompressBlock(file.data(), file.size(), nullptr, kSaveMaxUnpackedSize);
+  return bytes && ParseSaveImage(*bytes, image);
 }
-
-}  // namespace
 
 bool ReadSaveImage(const std::string& path, save_image_t& image) {
   image = save_image_t{};
-  const std::vector<std::uint8_t> bytes = ReadSaveFileBytes(path);
-  if (bytes.empty()) return false;
-  if (!ParseSaveImage(bytes, image)) {
-    DebugPrintf("ReadSaveImage: %s: the save image is damaged.", path.c_str());
+  std::size_t size = 0;
+  const FileBuffer file = LoadFileW(path, &size);
+  if (!file) return false;
+  if (!UnpackSaveImage({file.data(), size}, image)) {
+    DebugPrintf("ReadSaveImage: %s is not a whole save file.", path.c_str());
     return false;
   }
   return true;

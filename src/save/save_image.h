@@ -74,6 +74,8 @@ bool ParseSaveImage(std::span<const std::uint8_t> bytes, save_image_t& image);
 // Packs and writes the image over the file (work file, then rename; `durable` flushes the file
 // and the folder). True when the new file is complete.
 bool WriteSaveImage(const std::string& path, const save_image_t& image, bool durable);
+// Unpacks the bytes of a save file into a fresh image, with the checks of ReadSaveImage.
+bool UnpackSaveImage(std::span<const std::uint8_t> file, save_image_t& image);
 // Reads and unpacks a file into a fresh image. False for a missing file, a block that is not a
 // sound "ZF" block of at most kSaveMaxUnpackedSize bytes, or an image ParseSaveImage refuses.
 bool ReadSaveImage(const std::string& path, save_image_t& image);
