@@ -52,6 +52,7 @@
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
+#include "save/slot_files.h"
 #include "script/lua_traceback.h"
 #include "sprite/sprite.h"
 
@@ -387,6 +388,13 @@ int RunGame(int argc, char** argv) {
                   }
                 }
               }});
+  // A suspend save set aside by its load comes back before anything reads the save slots.
+  stages.add({"saves",
+              [] {
+                RestoreInterruptSave();
+                return true;
+              },
+              {}});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {

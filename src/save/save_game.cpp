@@ -137,7 +137,11 @@ int PushGameData(const char* title, const char* label, bool write, bool ask, boo
 
 int SaveGameData(int command, bool ask, bool force) {
   const int slot = SaveSlotOfCommand(command);
-  if (slot < 0 || g_port == nullptr) return 4;
+  if (slot < 0) return 4;
+  if (g_port == nullptr) {
+    DebugPrintf("%s:%s: error. No scenario to save.", "saveload", "SaveGameData");
+    return 2;
+  }
   save_image_t& image = slot == kSuspendSlot ? SuspendImage() : CurrentSavePoint();
   save_header_t& record = SlotRecord(slot);
   if (!force && record.valid && IsPlayerSlot(slot)) {

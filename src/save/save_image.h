@@ -20,7 +20,7 @@ inline constexpr std::uint32_t kSaveFormatVersion = 5;
 inline constexpr std::int32_t kSaveMarkerFilled = -1;
 inline constexpr const char* kSaveProductKey = "ombrel_11";
 // No save unpacks to more than this; a larger length in a file means a damaged or hostile file.
-inline constexpr std::size_t kSaveMaxUnpackedSize = 64u * 1024u * 1024u;
+inline constexpr std::size_t kSaveMaxUnpackedSize = std::size_t{64} * 1024 * 1024;
 
 // The header's eight fields. Texts are zero-terminated inside their fixed fields.
 struct save_header_fields_t {

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -28,7 +29,8 @@ std::size_t CharLength(std::string_view text, std::size_t i) { return IsLead(tex
 
 void FillRecord(std::uint8_t* record, int slot, std::string_view label, bool flag) {
   std::memset(record, 0, kThumbnailRecordSize);
-  std::memcpy(record, "DWSS", 4);
+  constexpr std::uint8_t kMagic[4] = {'D', 'W', 'S', 'S'};
+  std::copy_n(kMagic, 4, record);
   sorvane::write_le<std::uint32_t>(record + 4, kThumbnailRecordSize);
   sorvane::write_le<std::uint32_t>(record + 8, kRecordVersion);
   sorvane::write_le<std::int32_t>(record + 12, slot);
@@ -40,7 +42,7 @@ void FillRecord(std::uint8_t* record, int slot, std::string_view label, bool fla
     if (n + len > kThumbnailLabelBytes) break;
     n += len;
   }
-  std::memcpy(record + kLabelOffset, label.data(), n);
+  std::copy_n(label.data(), n, record + kLabelOffset);
   sorvane::write_le<std::uint32_t>(record + kCrcOffset, ThumbnailCrc32({record, kCrcOffset}));
 }
 

@@ -171,10 +171,7 @@ TEST_F(SaveGame, LoadFailuresHaveTheirCodes) {
   EXPECT_EQ(scenario_.notices.size(), 1u);
 
   // Hostile script names are refused before the game is touched.
-  for (const char* name : {"../etc", "a/b", "a\\b", "c:x", "",
-                           "a\x01"
-                           "b",
-                           "..", "/abs"}) {
+  for (const char* name : {"../etc", "a/b", "a\\b", "c:x", "", "a\x01z", "..", "/abs"}) {
     WriteEdited(5, [&](save_image_t& image) { SetHeaderText(image.header.script_name, name); });
     const int resets = scenario_.resets;
     EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 3) << name;
