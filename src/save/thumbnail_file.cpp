@@ -27,6 +27,28 @@ bool IsLead(char c) { return sorvane::is_cp932_lead_byte(static_cast<unsigned ch
 // Length of the character at text[i]: 2 for a double-byte character that is whole, else 1.
 std::size_t CharLength(std::string_view text, std::size_t i) { return IsLead(text[i]) && i + 1 < text.size() ? 2 : 1; }
 
+// Walks the text a whole character at a time. At each character `markup` may take the markup that
+// starts there (appending what stays of it) and answer the index after it, answer npos to drop the
+// rest of the text, or answer the same index to keep the character as it is.
+template <class Markup>
+std::string RewriteText(std::string_view text, Markup markup) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t next = markup(text, i, out);
+    if (next == std::string_view::npos) break;
+    if (next != i) {
+      i = next;
+      continue;
+    }
+    const std::size_t len = CharLength(text, i);
+    out.append(text.substr(i, len));
+    i += len;
+  }
+  return out;
+}
+
 void FillRecord(std::uint8_t* record, int slot, std::string_view label, bool flag) {
   std::memset(record, 0, kThumbnailRecordSize);
   constexpr std::uint8_t kMagic[4] = {'D', 'W', 'S', 'S'};
@@ -169,63 +191,34 @@ bool RenumberThumbnail(const std::string& path, int new_slot, int old_slot) {
 bool DeleteSlotThumbnail(int slot) { return DeleteFileRetrying(SlotSideFilePath(slot, ".bmp")) == 0; }
 
 std::string StripRubyMarkup(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '{') {
-      // A whole group: the base up to '/', the reading up to '}'. Anything else stays as written.
-      std::size_t slash = std::string_view::npos;
-      std::size_t close = std::string_view::npos;
-      for (std::size_t j = i + 1; j < text.size(); j += CharLength(text, j)) {
-        if (text[j] == '/' && slash == std::string_view::npos) slash = j;
-        if (text[j] == '}') {
-          close = j;
-          break;
-        }
-      }
-      if (slash != std::string_view::npos && close != std::string_view::npos) {
-        out.append(text.substr(i + 1, slash - i - 1));
-        i = close + 1;
-        continue;
+  return RewriteText(text, [](std::string_view t, std::size_t i, std::string& out) {
+    if (t[i] != '{') return i;
+    // A whole group: the base up to '/', the reading up to '}'. Anything else stays as written.
+    std::size_t slash = std::string_view::npos;
+    for (std::size_t j = i + 1; j < t.size(); j += CharLength(t, j)) {
+      if (t[j] == '/' && slash == std::string_view::npos) slash = j;
+      if (t[j] == '}') {
+        if (slash == std::string_view::npos) return i;
+        out.append(t.substr(i + 1, slash - i - 1));
+        return j + 1;
       }
     }
-    const std::size_t len = CharLength(text, i);
-    out.append(text.substr(i, len));
-    i += len;
-  }
-  return out;
+    return i;
+  });
 }
 
 std::string StripColourTags(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    if (text[i] == '[') {
-      std::size_t j = i + 1;
-      while (j < text.size() && text[j] != ']') j += CharLength(text, j);
-      if (j >= text.size()) break;  // no closing bracket: the rest goes
-      i = j + 1;
-      continue;
-    }
-    const std::size_t len = CharLength(text, i);
-    out.append(text.substr(i, len));
-    i += len;
-  }
-  return out;
+  return RewriteText(text, [](std::string_view t, std::size_t i, std::string&) {
+    if (t[i] != '[') return i;
+    std::size_t j = i + 1;
+    while (j < t.size() && t[j] != ']') j += CharLength(t, j);
+    return j < t.size() ? j + 1 : std::string_view::npos;  // no closing bracket: the rest goes
+  });
 }
 
 std::string StripLineBreaks(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  std::size_t i = 0;
-  while (i < text.size()) {
-    const std::size_t len = CharLength(text, i);
-    if (len == 2 || (text[i] != '\r' && text[i] != '\n')) out.append(text.substr(i, len));
-    i += len;
-  }
-  return out;
+  return RewriteText(
+      text, [](std::string_view t, std::size_t i, std::string&) { return t[i] == '\r' || t[i] == '\n' ? i + 1 : i; });
 }
 
 std::string MakeThumbnailLabel(std::string_view text) {
