@@ -10,3 +10,11 @@ end
 function init()
   print("_global: init")
 end
+
+-- Runs after the script variables were started afresh (a reset, a loaded game, _InitVar).
+function initialized(keep_data)
+end
+
+-- Runs when a saved game has entered its script, before the replay to the saved page.
+function load_init()
+end

@@ -100,6 +100,16 @@ function page(number, wait)
   coroutine.yield(nil)
 end
 
+-- Opens a select menu with the options and waits until the player chose; "Result" and "Code"
+-- then hold the choice.
+function choose(number, cancel, cursor, ...)
+  print(("choose %d"):format(number))
+  local options = { ... }
+  for i = #options + 1, 16 do options[i] = "" end
+  _select(number, cancel, cursor, unpack(options))
+  coroutine.yield(nil)
+end
+
 function call(script, label)
   coroutine.yield("c", script or "", label or "")
 end

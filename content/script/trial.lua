@@ -17,6 +17,27 @@ scenario("trial", {
     say("Ilse", [=[「{切符/きっぷ}をなくさないで。私たちの行き先は、そこにしか書いていないから。」]=],
         [=[「さあ、行きましょう。」]=])
     page(5)
+    call("", "crossroads")
+  end,
+
+  -- A choice that branches the story and rejoins it.
+  crossroads = function()
+    say("Ilse", "The doors are open. Do we board, or wait for the next one?")
+    page(6)
+    choose(1, false, 0, "Board the train", "Wait on the platform")
+    local result = GetVar("Result")
+    if result == 0 then
+      print("branch: board")
+      say("Narrator", "You step aboard. The carriage smells of rain and old paper.")
+      page(7)
+    else
+      print("branch: wait")
+      say("Narrator", "You stay. The train slides away without a sound.")
+      page(8)
+    end
+    print("branch: rejoined")
+    say("Ilse", "Either way, the ticket is still warm in your hand.")
+    page(9)
   end,
 
   platform = function()

@@ -8,6 +8,7 @@ std::size_t field_width(field_type type) {
   switch (type) {
     case field_type::i8:
     case field_type::u8:
+    case field_type::text:
       return 1;
     case field_type::i16:
     case field_type::u16:
@@ -40,6 +41,8 @@ std::string_view field_type_name(field_type type) {
       return "float32";
     case field_type::f64:
       return "float64";
+    case field_type::text:
+      return "char";
   }
   return "?";
 }

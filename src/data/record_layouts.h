@@ -13,7 +13,8 @@
 
 namespace sorvane::data {
 
-enum class field_type : std::uint8_t { i8, u8, i16, u16, i32, u32, f32, f64 };
+// text: `count` bytes of zero-padded characters (the last byte stays 0).
+enum class field_type : std::uint8_t { i8, u8, i16, u16, i32, u32, f32, f64, text };
 
 // A field of a record: `count` elements of `type`, `stride` bytes apart, the first at `offset`.
 struct field_def_t {
@@ -162,6 +163,25 @@ inline constexpr field_def_t dropped_fields[] = {
 inline constexpr field_def_t image_fields[] = {
     {"id", 0, field_type::i32, "image id"},
     {"value", 4, field_type::i32, "its value (the icon number of the text markup)"},
+    {"anchor_x", 8, field_type::f32, "left edge of the picture relative to the position; NaN centres it"},
+    {"anchor_y", 12, field_type::f32, "top edge of the picture relative to the position; NaN centres it"},
+    {"left", 16, field_type::f32, "source rectangle in picture pixels: left"},
+    {"top", 20, field_type::f32, "source rectangle: top"},
+    {"right", 24, field_type::f32, "source rectangle: right; NaN = the picture's width"},
+    {"bottom", 28, field_type::f32, "source rectangle: bottom; NaN = the picture's height"},
+    {"file", 32, field_type::text, "picture name (picture folder; \"..\\sprite\\\" names one of the sprite folder)", 32, 1},
+};
+
+inline constexpr field_def_t chcode_fields[] = {
+    {"id", 0, field_type::i32, "font id"},
+    {"code", 4, field_type::i32, "entries: character code (0 up); -1 marks a kerning entry", 6, 20},
+    {"image", 8, field_type::i32, "glyph entries: btImage id of the glyph picture", 6, 20},
+    {"left", 12, field_type::f32, "glyph entries: left bearing", 6, 20},
+    {"advance", 16, field_type::f32, "glyph entries: advance", 6, 20},
+    {"width", 20, field_type::f32, "glyph entries: width", 6, 20},
+    {"kern_prev", 8, field_type::u16, "kerning entries: the previous code", 6, 20},
+    {"kern_next", 10, field_type::u16, "kerning entries: the next code", 6, 20},
+    {"kerning", 12, field_type::f32, "kerning entries: the kerning between them", 6, 20},
 };
 
 inline constexpr field_def_t id_only_fields[] = {
@@ -191,7 +211,7 @@ inline constexpr layout_def_t record_layouts[] = {
     {"btField", "field_record_t", 32, id_only_fields, "Fields belong to the dungeon floors."},
     {"btRoom", "room_record_t", 68, id_only_fields, "Fields belong to the dungeon floors."},
     {"btVoice", "voice_record_t", 44, id_only_fields, "Fields belong to the sound cache."},
-    {"btChCode", "chcode_record_t", 124, id_only_fields, "Fields belong to the UI toolkit."},
+    {"btChCode", "chcode_record_t", 124, chcode_fields, "Six 20-byte entries from offset 4: glyph entries, or kerning entries (code -1; both codes 0: ignored)."},
 };
 // clang-format on
 

@@ -12,6 +12,7 @@
 
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
+#include "adv/menus/script_menu_frame.h"
 #include "adv/skip/reading_modes_start.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
@@ -296,6 +297,9 @@ struct game_t {
       menu2::CWidgets::Root().AdvanceDrawStamp();
     });
     s.overlays.add(shell::kDrawBalloons, [] { CBalloon::DrawAll(); });
+    // The script menus: the active one's update before the process stack, all drawn after it.
+    s.advance.add(shell::kAdvanceScriptMenus, [](double dt) { UpdateScriptMenus(dt); });
+    s.overlays.add(shell::kDrawScriptMenus, [] { DrawScriptMenus(); });
     DialogBoxHooks().set_cursor_type = [](int type) { SetCursorType(type); };
   }
 };

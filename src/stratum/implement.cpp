@@ -108,12 +108,13 @@ class corridor_trace_t {
 }  // namespace
 
 implement_t::implement_t(draw::container_t* draws, advancer::container_t* advancer_list, const build_callback_t& build,
-                         radar_textures_t* radar_side)
+                         radar_textures_t* radar_side, floor_device_t* drawing_device)
     : rogue(std::make_unique<ROGUE::CRogueMap>()),
       advancers(advancer_list),
       drawers(draws),
       radar(radar_side),
-      map(rogue.get()) {
+      map(rogue.get()),
+      device(drawing_device) {
   build(*rogue);  // an empty callback throws std::bad_function_call
   width = map->floor_width;
   height = map->floor_height;
@@ -136,12 +137,18 @@ implement_t::implement_t(draw::container_t* draws, advancer::container_t* advanc
   trace_exits();
   build_exit_graph();
   if (radar) {
-    map->pixels_per_cell = 4;
-    map->with_open_map = true;
-    radar->create_textures(*map, 4, true);
+    map->radar = radar;
+    radar->attach(map);
+    map->CreateTextures(4, true);
   }
   // Only a floor that was built completely becomes the current one.
   set_floor_size(width, height);
+}
+
+implement_t::~implement_t() {
+  if (!radar) return;
+  radar->attach(nullptr);
+  radar->release();
 }
 
 const ROGUE::CRogueMap::SCell& implement_t::cell(grid_no n) const {

@@ -7,9 +7,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "platform/win_types.h"
 #include "stratum/floor_tables.h"
 #include "stratum/grid.h"
 #include "stratum/rogue_map.h"
@@ -24,6 +26,7 @@ class container_t;
 namespace sorvane::stratum {
 
 class radar_textures_t;
+class floor_device_t;
 
 // One corridor traced from an exit: to another room's side or to a dead end (room_b = -1).
 struct link_t {
@@ -70,9 +73,12 @@ class implement_t {
  public:
   // Builds the floor: calls build on a fresh map, derives rooms, exits, links and the exit graph,
   // makes the radar textures (when a drawing side is given) and, last, publishes the floor size.
+  // `device` is the device the floor's drawing aids draw on (null: they draw nothing).
   // Throws what build throws, std::bad_function_call for an empty build.
   implement_t(draw::container_t* draws, advancer::container_t* advancers, const build_callback_t& build,
-              radar_textures_t* radar);
+              radar_textures_t* radar, floor_device_t* device = nullptr);
+  // Leaves the radar: its textures are released and the drawing side forgets the map.
+  ~implement_t();
   implement_t(const implement_t&) = delete;
   implement_t& operator=(const implement_t&) = delete;
 
@@ -99,6 +105,51 @@ class implement_t {
   draw::container_t* drawers = nullptr;
   radar_textures_t* radar = nullptr;
   ROGUE::CRogueMap* map = nullptr;
+
+  // The drawing aids of the floor (floor_primitives.h, floor_markers.h): the two primitives, their
+  // geometry holders and the markers made of them.
+  template <int N>
+  struct declare_primitive_t;
+  template <int N>
+  class shared_source_t;
+  template <int N>
+  class unique_source_t;
+  template <int N>
+  class base_line_t;
+  class base_box_n;
+  class base_box_t;
+  class grid_line_t;
+  class raw_grid_pts_t;
+  class raw_grid_dir_t;
+  class raw_grid_box_t;
+  class grid_dir_t;
+  class grid_oblique_t;
+  class grid_enclosed_t;
+
+  // The markers; each gives the live marker made for an equal request, else a new one. A new cell
+  // or box marker takes the caller's cells over (the vector is left empty).
+  std::shared_ptr<grid_line_t> grid_lines_drawer();
+  std::shared_ptr<raw_grid_pts_t> cells_drawer(std::vector<horizontal_t<int>>& cells, D3DCOLOR colour);
+  std::shared_ptr<raw_grid_box_t> boxes_drawer(std::vector<horizontal_t<int>>& cells);
+  std::shared_ptr<grid_dir_t> direction_drawer(const cell_rect_t& area, int dir);
+  std::shared_ptr<grid_oblique_t> oblique_drawer(const cell_rect_t& area);
+  std::shared_ptr<grid_enclosed_t> enclosed_drawer(const cell_rect_t& area);
+  std::shared_ptr<raw_grid_dir_t> ray(horizontal_t<int> start, dir_no dir, D3DCOLOR colour);
+
+  // The device the aids draw on (may be null: nothing is drawn).
+  floor_device_t* device = nullptr;
+  // The segments of the floor's grid, made by the first grid marker and shared by the later ones.
+  std::shared_ptr<std::vector<D3DXVECTOR3>> grid_geometry;
+
+  // Weak references to the markers made, for reuse (searched from the front, expired entries
+  // dropped on the way); the frames by their area.
+  std::weak_ptr<grid_line_t> grid_cache;
+  std::vector<std::weak_ptr<raw_grid_pts_t>> cells_cache;
+  std::vector<std::weak_ptr<raw_grid_box_t>> boxes_cache;
+  std::vector<std::weak_ptr<raw_grid_dir_t>> rays_cache;
+  std::vector<std::weak_ptr<grid_dir_t>> directions_cache;
+  std::vector<std::weak_ptr<grid_oblique_t>> diagonals_cache;
+  std::map<std::tuple<int, int, int, int>, std::weak_ptr<grid_enclosed_t>> frames_cache;
 
  private:
   void trace_exits();

@@ -1,7 +1,8 @@
 // The floor map object: the coarse plan of blocks made by the random generator, its expansion into
 // the floor cells on which a battle is fought, the room lists in blocks and in cells, and the
-// floor's saved image. A single-room floor is installed from a ready grid (Assign). The radar
-// textures drawn from the cells are made by the drawing side (stratum/radar_textures.h).
+// floor's saved image. A single-room floor is installed from a ready grid (Assign). The map also
+// keeps which cells are explored and paints the radar and its mask from them through the drawing
+// side (stratum/radar_textures.h).
 #pragma once
 
 #include <cstddef>
@@ -11,7 +12,12 @@
 #include <vector>
 
 #include "core/random/xorshift.h"
+#include "platform/win_types.h"
 #include "stratum/horizontal.h"
+
+namespace sorvane::stratum {
+class radar_textures_t;
+}
 
 namespace ROGUE {
 
@@ -106,6 +112,30 @@ class CRogueMap {
   // The number of connected parts of the plan.
   int count_regions();
 
+  // The explored-area flags of a cell.
+  static constexpr std::uint32_t kTouched = 1;   // stood on or marked singly
+  static constexpr std::uint32_t kExplored = 2;  // inside an explored rectangle or room
+  static constexpr std::uint32_t kRevealed = 4;  // uncovered by a whole-map reveal
+
+  // The radar (rogue_radar.cpp). Makes the radar texture (and the mask) of pixels_per_cell pixels a
+  // cell through the drawing side; false when a texture could not be made.
+  bool CreateTextures(int pixels_per_cell, bool with_open_map);
+  // Repaints the mask from the flags: touched cells over explored and revealed ones.
+  void RedrawOpenMap();
+  void ForgetAll();
+  void ClearRevealed();
+  void RevealAll();
+  // Explores the inclusive cell rectangle (clipped to the grid) and uncovers it on the mask with the
+  // touched cells around it.
+  void Explore(int x0, int y0, int x1, int y1);
+  // Draws the radar at `scale`, centred in the drawing rectangle or in its bottom-right corner.
+  void DrawRadar(double scale, bool centered);
+  // Told by the drawing side around a device reset: textures dropped before, made again after.
+  void DeviceCallback(bool restored);
+  // The radar picture (ARGB, rows top first) at p pixels a cell: non-rock cells solid blue, rock
+  // cells outlined toward their non-rock neighbours.
+  std::vector<std::uint32_t> RadarPicture(int p) const;
+
   // Appends the floor image (version 1) to out.
   bool Save(std::vector<std::uint8_t>& out) const;
   // Reads an image; the number of bytes it took, or 0 (map unchanged, error logged) when the image
@@ -123,9 +153,15 @@ class CRogueMap {
   int floor_height = 0;
   std::vector<SCell> floor_cells;
   std::vector<SRoom> floor_rooms;
-  // Radar state kept for the drawing side: scale and whether the open-map mask exists.
+  // Radar state: pixels per cell and whether the open-map mask exists, and where DrawRadar last
+  // put the radar (its scale per texture pixel, drawn size and whether it was centred).
   int pixels_per_cell = 0;
   bool with_open_map = false;
+  bool radar_centered = false;
+  double radar_scale = 0.0;
+  double radar_width = 0.0;
+  double radar_height = 0.0;
+  sorvane::stratum::radar_textures_t* radar = nullptr;
 
  private:
   static std::size_t index_of(int x, int y, int row_width) {
@@ -136,6 +172,8 @@ class CRogueMap {
   bool inside(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
   int neighbour(int index, int side) const;
 
+  // The opening square of a cell on the mask: its pixels and one more on every side.
+  RECT opening_square(int x, int y) const;
   void flood_region(int index, int label);
   void setup_sides();
   bool block_is_dead_end(int index) const;

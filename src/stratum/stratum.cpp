@@ -37,10 +37,10 @@ std::vector<ROGUE::CRogueMap::SCell> single_room_grid(int w, int h) {
 }
 
 bool stratum_t::make_layout(draw::container_t* draws, advancer::container_t* advancers, const build_callback_t& build,
-                            radar_textures_t* radar) {
+                            radar_textures_t* radar, floor_device_t* device) {
   if (impl_) return false;
   try {
-    impl_ = std::make_shared<implement_t>(draws, advancers, build, radar);
+    impl_ = std::make_shared<implement_t>(draws, advancers, build, radar, device);
   } catch (...) {
     return false;
   }
@@ -49,22 +49,23 @@ bool stratum_t::make_layout(draw::container_t* draws, advancer::container_t* adv
 
 bool stratum_t::make_rogue_floor(const seed_t& seed, draw::container_t* draws, advancer::container_t* advancers,
                                  int mode, int floor, horizontal_t<int>* size_out, radar_textures_t* radar,
-                                 const config_int_t& config) {
+                                 const config_int_t& config, floor_device_t* device) {
   if (mode != 0) {
     const horizontal_t<int> size = single_room_size(floor, seed, mode, config);
     if (size_out) *size_out = size;
-    return make_single_room_floor(size, draws, advancers, radar);
+    return make_single_room_floor(size, draws, advancers, radar, device);
   }
   if (size_out) *size_out = {0, 0};
   const auto generate = [floor, seed](ROGUE::CRogueMap& map) {
     const ROGUE::CRogueMap::SCreateParam param = room_params(floor, seed);
     if (!map.CreateRogueMap(param, &seed)) throw std::domain_error("rouge map error.");
   };
-  return make_layout(draws, advancers, generate, radar);
+  return make_layout(draws, advancers, generate, radar, device);
 }
 
 bool stratum_t::make_single_room_floor(horizontal_t<int> size, draw::container_t* draws,
-                                       advancer::container_t* advancers, radar_textures_t* radar) {
+                                       advancer::container_t* advancers, radar_textures_t* radar,
+                                       floor_device_t* device) {
   const auto build = [size](ROGUE::CRogueMap& map) {
     if (size.x < 1 || size.y < 1 || size.x > kMaxSingleRoomSide || size.y > kMaxSingleRoomSide) {
       DebugPrintf("make_single_room_floor: room size %d x %d refused.", size.x, size.y);
@@ -73,7 +74,7 @@ bool stratum_t::make_single_room_floor(horizontal_t<int> size, draw::container_t
     if (!map.Assign(size.x + 4, size.y + 5, single_room_grid(size.x, size.y)))
       throw std::domain_error("rouge map error.");
   };
-  return make_layout(draws, advancers, build, radar);
+  return make_layout(draws, advancers, build, radar, device);
 }
 
 const ROGUE::CRogueMap::SCell& stratum_t::cell(grid_no n) const {
@@ -241,7 +242,7 @@ bool stratum_t::restore(std::span<const std::uint8_t> bytes) {
   floor.height = floor.map->floor_height;
   floor.cell_count = floor.width * floor.height;
   set_floor_size(floor.width, floor.height);
-  if (floor.radar) floor.radar->redraw_open_map(*floor.map);
+  floor.map->RedrawOpenMap();
   return true;
 }
 

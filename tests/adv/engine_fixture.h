@@ -48,6 +48,15 @@ function define(name, id, plan)
 end
 )lua";
 
+// "name:label" of every frame of the engine, bottom first.
+inline std::string FrameNames() {
+  std::string out;
+  LuaScript* e = GetLuaScript();
+  if (!e) return out;
+  for (const ScriptFrame& f : e->frames) out += (out.empty() ? "" : " ") + f.name + ":" + f.label;
+  return out;
+}
+
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -112,14 +121,7 @@ class EngineTest : public ::testing::Test {
     }
   }
 
-  // "name:label" of every frame, bottom first.
-  static std::string Frames() {
-    std::string out;
-    LuaScript* e = GetLuaScript();
-    if (!e) return out;
-    for (const ScriptFrame& f : e->frames) out += (out.empty() ? "" : " ") + f.name + ":" + f.label;
-    return out;
-  }
+  static std::string Frames() { return FrameNames(); }
   static int ScriptProcesses() {
     int n = 0;
     for (CProcess* p : ProcessStack()) n += p->name() == "Script";

@@ -8,6 +8,8 @@
 
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
+#include "adv/engine_fixture.h"
+#include "adv/menus/script_menu.h"
 #include "app/archive/archive_set.h"
 #include "app/archive/pak_writer.h"
 #include "app/files/file_roots.h"
@@ -49,6 +51,7 @@ class SampleGameTest : public ::testing::TestWithParam<bool> {
 
   void TearDown() override {
     ShutdownScriptEngine();
+    script_menus::DestroyAll();
     while (CProcess* top = GetTopProcess()) delete top;
     ScriptErrorCount = 0;
     SetScriptFunctionRegistrar(nullptr);
@@ -59,11 +62,7 @@ class SampleGameTest : public ::testing::TestWithParam<bool> {
     fs::remove_all(base_);
   }
 
-  static std::string Frames() {
-    std::string out;
-    for (const ScriptFrame& f : GetLuaScript()->frames) out += (out.empty() ? "" : " ") + f.name + ":" + f.label;
-    return out;
-  }
+  static std::string Frames() { return advtest::FrameNames(); }
   std::size_t At(const char* text) const { return log_.find(text); }
 
   fs::path base_;
@@ -78,15 +77,37 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_LT(At("_global: reload"), At("scenario: trial at top"));
   EXPECT_TRUE(shell::FrameServices().script_holds_frame());
 
-  // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top.
-  const char* const frames_after_run[] = {
-      "trial:top", "trial:top", "trial:top trial:platform", "trial:top trial:platform", "trial:top", ""};
-  for (const char* expected : frames_after_run) {
-    SCOPED_TRACE(expected);
+  // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top, 6 in the
+  // called crossroads; then its choice (the second option is taken), the branch's page 8 and the
+  // rejoined page 9.
+  struct Run {
+    const char* frames;
+    bool choose;
+  } const runs[] = {{"trial:top", false},
+                    {"trial:top", false},
+                    {"trial:top trial:platform", false},
+                    {"trial:top trial:platform", false},
+                    {"trial:top", false},
+                    {"trial:top trial:crossroads", false},
+                    {"trial:top trial:crossroads", true},
+                    {"trial:top trial:crossroads", false},
+                    {"trial:top trial:crossroads", false},
+                    {"", false}};
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.frames);
     EXPECT_TRUE(RunScript()) << log_;
     EXPECT_EQ(ScriptErrorCount, 0);
-    EXPECT_EQ(Frames(), expected);
+    EXPECT_EQ(Frames(), run.frames);
+    if (!run.choose) continue;
+    CMenu* menu = ScriptMenus().active;
+    ASSERT_NE(menu, nullptr) << log_;
+    ASSERT_EQ(menu->ItemCount(), 2);
+    menu->CallOwner(kMenuDecide, 1);
+    EXPECT_TRUE(script_menus::AreAllClosed());
   }
+  EXPECT_NE(At("branch: wait"), std::string::npos) << log_;
+  EXPECT_LT(At("branch: wait"), At("branch: rejoined"));
+  EXPECT_EQ(At("branch: board"), std::string::npos);
   EXPECT_NE(At("trial: top"), std::string::npos);
   // The return came back into the running label instead of starting it again.
   EXPECT_EQ(log_.find("trial: top", At("trial: top") + 1), std::string::npos);

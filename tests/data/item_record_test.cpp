@@ -168,7 +168,9 @@ TEST_F(ItemRecord, DecideIdentifiedUsesTheChanceOnlyWhenItDecides) {
     item.decide_identified(rng);
     EXPECT_EQ(item.is_identified(), c.identified) << c.chance;
     EXPECT_EQ(rng.state() != before.state(), c.draws) << c.chance;
-    if (c.draws) EXPECT_LT(before.next_unit(), 0.5);
+    if (c.draws) {
+      EXPECT_LT(before.next_unit(), 0.5);
+    }
   }
   // The run's knowledge decides before the chance.
   dungeon_knowledge().get_mutable()[sword_id] = 2;

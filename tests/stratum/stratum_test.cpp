@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "floor_view_support.h"
 #include "stratum/radar_textures.h"
 #include "stratum_test_support.h"
 
@@ -27,19 +28,7 @@ constexpr const char* kPicture[] = {
 };
 
 void build_picture(CRogueMap& map) {
-  map.floor_height = static_cast<int>(std::size(kPicture));
-  map.floor_width = static_cast<int>(std::string(kPicture[0]).size());
-  map.floor_cells.clear();
-  for (const char* row : kPicture) {
-    for (const char* c = row; *c; ++c) {
-      if (*c == '#')
-        map.floor_cells.push_back(CRogueMap::SCell{});
-      else if (*c == '.')
-        map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kCorridor, -1, 1, 0, 0, 0});
-      else
-        map.floor_cells.push_back(CRogueMap::SCell{0, CRogueMap::kRoom, *c - '0', 1, 0, 0, 0});
-    }
-  }
+  stratum_test::put_picture(map, kPicture);
   // One plan block per room; its port slots hold the room's exits.
   map.width = 2;
   map.height = 1;
@@ -235,25 +224,13 @@ TEST(StratumTest, GeneratedFloorsHaveACompleteRoomGraph) {
   }
 }
 
-class counting_radar_t : public radar_textures_t {
- public:
-  bool create_textures(CRogueMap& map, int pixels_per_cell, bool with_open_map) override {
-    ++created;
-    EXPECT_EQ(pixels_per_cell, 4);
-    EXPECT_TRUE(with_open_map);
-    EXPECT_FALSE(map.floor_cells.empty());
-    return true;
-  }
-  void redraw_open_map(CRogueMap&) override { ++redrawn; }
-  int created = 0;
-  int redrawn = 0;
-};
-
 TEST(StratumTest, SaveImageCacheAndRestore) {
-  counting_radar_t radar;
+  stratum_test::memory_radar_t radar;
   stratum_t floor;
   ASSERT_TRUE(floor.make_rogue_floor(stratum_test::seed_for(5), nullptr, nullptr, 0, 1, nullptr, &radar));
   EXPECT_EQ(radar.created, 1);
+  EXPECT_EQ(radar.width, 4 * floor.implementation()->width);
+  EXPECT_TRUE(radar.named_with_open_map);
   implement_t& impl = *floor.implementation();
   EXPECT_TRUE(impl.explored_changed);
   impl.map->floor_cells[10].flags = 2;
@@ -267,8 +244,9 @@ TEST(StratumTest, SaveImageCacheAndRestore) {
   stratum_t again;
   ASSERT_TRUE(again.make_rogue_floor(stratum_test::seed_for(5), nullptr, nullptr, 0, 1, nullptr, &radar));
   EXPECT_EQ(again.cell(10).flags, 0u);
+  const int fills = radar.whole_fills;
   ASSERT_TRUE(again.restore(first));
-  EXPECT_EQ(radar.redrawn, 1);
+  EXPECT_EQ(radar.whole_fills, fills + 1);  // the mask is repainted from the restored flags
   EXPECT_EQ(again.cell(10).flags, 2u);
   EXPECT_EQ(again.cell(11).flags, 0u);
   std::vector<std::uint8_t> damaged = first;

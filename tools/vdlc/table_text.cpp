@@ -1,5 +1,6 @@
 #include "vdlc/table_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -72,6 +73,13 @@ void set_field(std::vector<std::uint8_t>& record, const layout_def_t& layout, co
   }
   const field_def_t* field = sorvane::data::find_field(layout, name);
   if (!field) throw compile_error(line, "no field " + name + " in " + std::string(layout.table));
+  if (field->type == field_type::text) {
+    // The whole field at once; the last byte stays 0 so the name ends inside the record.
+    if (index != 0 || name.size() != pair.find('=')) throw compile_error(line, "a text field has no elements: " + pair);
+    if (value.size() >= field->count) throw compile_error(line, "text longer than its field: " + pair);
+    std::copy(value.begin(), value.end(), record.begin() + field->offset);
+    return;
+  }
   if (index >= field->count) throw compile_error(line, "element past the end: " + pair);
   write_field(record.data() + field->offset + index * field->stride, field->type, value, line);
 }

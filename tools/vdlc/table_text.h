@@ -5,7 +5,8 @@
 //   record id=0x01000001 kind=1 stat[0]=12.5 flags68=0x01
 //
 // One "records" line, then one "record" line per record: name=value pairs, `name[i]` for element i
-// of a field with a count. Fields not named are 0. '#' starts a comment.
+// of a field with a count; a text field takes the word as it stands. Fields not named are 0. '#'
+// starts a comment.
 #pragma once
 
 #include <cstdint>

@@ -18,13 +18,16 @@
 #include "adv/process/page_wait.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
+#include "adv/replay/replay_state.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "device/font/font_description.h"
 
-std::int32_t SavePointMark = 0;
+// 1 from the start, as the start-up's game reset leaves it: a game saved before any save point
+// replays from where the script began.
+std::int32_t SavePointMark = 1;
 
 namespace {
 
@@ -132,6 +135,7 @@ double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {
       play.page.waitTimeMs = 1;
     else
       play.page.waitTimeMs = seconds > 0.0 ? static_cast<std::uint32_t>(std::min(seconds * 1000.0, 4.0e9)) : 0u;
+    if (ReplayStatus().replaying) ReplayStatus().accumulatedActionTime += play.page.waitTimeMs / 1000.0;
     return 0.0;
   }
   return ScenarioServices().layers->LayerWaitState(name);

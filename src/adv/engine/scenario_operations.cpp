@@ -1,5 +1,6 @@
 #include "adv/engine/scenario_operations.h"
 
+#include "adv/choice/choice_start.h"
 #include "adv/commands/page_command_operations.h"
 #include "adv/commands/user_icon_commands.h"
 #include "adv/engine/identity_script_operations.h"
@@ -7,6 +8,7 @@
 #include "adv/engine/script_engine_operations.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/sound_command_operations.h"
+#include "adv/system/system_command_operations.h"
 #include "adv/variables/variable_script_operations.h"
 
 void FillScenarioOperations() {
@@ -16,6 +18,8 @@ void FillScenarioOperations() {
   FillIdentityScriptOperations();
   FillReadingModeOperations();
   FillSoundCommandOperations();
+  FillSystemCommandOperations();
   FillUserIconOperations();
   FillOnlineScriptOperations();
+  FillChoiceOperations();
 }

@@ -1,11 +1,13 @@
 #include "adv/engine/scenario_start.h"
 
+#include "adv/choice/choice_start.h"
 #include "adv/engine/scenario_operations.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/movie_sound_service.h"
+#include "adv/system/system_command_operations.h"
 #include "app/shell/frame.h"
 #include "script/bindings/register_script_functions.h"
 
@@ -14,6 +16,8 @@ bool StartScenario() {
   FillScenarioOperations();
   StartPagePlay();
   StartReadingModes();
+  StartChoices();
+  StartSystemCommands();
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };

@@ -58,6 +58,9 @@ class NullBacklog : public BacklogService {
   void Draw() override { notice.Note(); }
   void Commit() override { notice.Note(); }
   void AddPage(const std::string&, const std::string&) override { notice.Note(); }
+  void Record(const std::string&, const std::string&, const std::string&, const std::string&) override {
+    notice.Note();
+  }
   SpeakerNameStyle SpeakerStyle(const std::string&) override { return notice.Answer(SpeakerNameStyle{}); }
   NotBuiltNotice notice{"backlog"};
 };
@@ -117,6 +120,7 @@ class NullSaveRecords : public SaveRecordService {
   void RequestSaveSnapshot() override { notice.Note(); }
   void SnapshotText(const std::string&) override { notice.Note(); }
   void SnapshotRestartText() override { notice.Note(); }
+  void UpdateSnapshotState() override { notice.Note(); }
   void SaveReadTextIfNeeded() override { notice.Note(); }
   void MarkPageRead(const std::string&, int) override { notice.Note(); }
   bool PageUnread() override { return notice.Answer(true); }

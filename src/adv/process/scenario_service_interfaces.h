@@ -60,6 +60,9 @@ class BacklogService {
   virtual void Draw() = 0;
   virtual void Commit() = 0;
   virtual void AddPage(const std::string& name, const std::string& text) = 0;
+  // A whole entry written by the script: the text line, the speaker, the voice and the face picture.
+  virtual void Record(const std::string& line, const std::string& name, const std::string& voice,
+                      const std::string& face) = 0;
   virtual SpeakerNameStyle SpeakerStyle(const std::string& name) = 0;
 };
 
@@ -140,6 +143,8 @@ class SaveRecordService {
   virtual void RequestSaveSnapshot() = 0;
   virtual void SnapshotText(const std::string& text) = 0;
   virtual void SnapshotRestartText() = 0;
+  // Every frame after the layers: whether the screen is at rest for a capture.
+  virtual void UpdateSnapshotState() = 0;
   virtual void SaveReadTextIfNeeded() = 0;
   virtual void MarkPageRead(const std::string& path, int page) = 0;
   // The current page has never been read (false while no read-text table says so).

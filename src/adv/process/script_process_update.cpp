@@ -12,6 +12,7 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
+#include "adv/system/variable_viewer.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
@@ -50,6 +51,7 @@ LONG StickZone(const DIApplication& in) { return std::max<LONG>(1, 9 * in.deadZo
 
 bool RunOn() {
   ScenarioServices().saveRecords->SaveReadTextIfNeeded();
+  if (TheVariableViewer().IsOpen()) TheVariableViewer().Refresh();
   const auto& run = ScriptProcessRunner().run_script;
   return run ? run() : RunScript();
 }
@@ -111,9 +113,17 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
 
   // 4. The page, while the game window is active.
   if (sc.inputConfig->WindowActive()) {
-    // The variable viewer opens on a typed secret word in windowed mode.
-    if (Setting("FullScreen") == 0 && !sc.menus->VariableViewerOpen() && CheckTypedWord("plimsoda"))
-      sc.menus->OpenVariableViewer();
+    // The variable viewer opens on its typed word in windowed mode; typed again it closes (it has
+    // no window of its own to close).
+    if (Setting("FullScreen") == 0) {
+      const std::string word = VariableViewerWord();
+      if (!word.empty() && CheckTypedWord(word.c_str())) {
+        if (TheVariableViewer().IsOpen())
+          TheVariableViewer().Close();
+        else
+          TheVariableViewer().Open();
+      }
+    }
     if (!text.cursorSprite && !text.cursorSpriteMissing) {
       if (CurrentPage().markY == 0) sc.windowFrame->LoadMessageFrame();
       CreateEnterCursorSprite();
@@ -365,6 +375,7 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
 
   // 5. Always.
   sc.layers->UpdateLayers(dt);
+  sc.saveRecords->UpdateSnapshotState();
   if (D3DApplication* app = D3DApplication::Instance(); app && app->device) D3D_SetRenderTarget(nullptr);
   sc.voices->UpdateSoundFades(dt);
   sc.voices->UpdateBackVoices(dt);

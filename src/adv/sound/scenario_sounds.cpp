@@ -189,6 +189,7 @@ void PauseLoopSounds(bool disguise_active) {
 void SetMusicRestoreMark() { State().restoreMark = true; }
 bool MusicRestoreMark() { return State().restoreMark; }
 const ReplayMusicState& ReplayMusic() { return State().replay; }
+void ClearReplayMusic() { State().replay = ReplayMusicState{}; }
 const std::vector<ScenarioSoundEntry>& ScenarioSoundMap() { return State().map; }
 
 void ResetScenarioSounds() {

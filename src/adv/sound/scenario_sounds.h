@@ -44,6 +44,8 @@ void PauseLoopSounds(bool disguise_active);
 void SetMusicRestoreMark();
 bool MusicRestoreMark();
 const ReplayMusicState& ReplayMusic();
+// A replay starts with no music recorded.
+void ClearReplayMusic();
 const std::vector<ScenarioSoundEntry>& ScenarioSoundMap();
 
 // The music level, 0 to 10000: the master and music volume settings as a level (0 when either

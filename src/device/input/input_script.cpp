@@ -42,6 +42,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
   std::istringstream lines{std::string(text)};
   std::string line;
   int number = 0;
+  // Pointer buttons happen where the pointer last moved to (a button event carries the position).
+  int pointer_x = 0, pointer_y = 0;
   while (std::getline(lines, line)) {
     ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -68,6 +70,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       e.event.kind = kind;
       e.event.code = code;
       e.event.pad = kScriptPadId;
+      e.event.x = pointer_x;
+      e.event.y = pointer_y;
       if (delay) e.after = static_cast<long>(script.entries_.size()) - 1;  // a frame after the press
       script.entries_.push_back(e);
       return &script.entries_.back();
@@ -93,8 +97,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (!parse_int(arg(3), -100000, 100000, &v) || !parse_int(arg(4), -100000, 100000, &v2))
         return fail("bad pointer position");
       InputEvent* e = &add_event(InputEventKind::MouseMove, 0)->event;
-      e->x = int(v);
-      e->y = int(v2);
+      e->x = pointer_x = int(v);
+      e->y = pointer_y = int(v2);
     } else if (verb == "mouse") {
       if (!parse_mouse_button(arg(3), &v)) return fail("bad mouse button");
       if (what == "down" || what == "press") add_event(InputEventKind::MouseButtonDown, int(v));
@@ -104,8 +108,8 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       if (!parse_int(arg(2), -100000, 100000, &v) || !parse_int(arg(3), -100000, 100000, &v2))
         return fail("bad click position");
       InputEvent* e = &add_event(InputEventKind::MouseMove, 0)->event;
-      e->x = int(v);
-      e->y = int(v2);
+      e->x = pointer_x = int(v);
+      e->y = pointer_y = int(v2);
       add_event(InputEventKind::MouseButtonDown, 0);
       add_event(InputEventKind::MouseButtonUp, 0, 1);
     } else if (verb == "wheel") {

@@ -11,7 +11,11 @@ enum Input_ID : std::int32_t {
   kInputDown = 2,
   kInputLeft = 3,
   kInputRight = 4,
-  // 5 to 8 are the grid menu's own remapping.
+  // The grid menu's own remapping: moves that keep the view offset.
+  kInputUpKeep = 5,
+  kInputDownKeep = 6,
+  kInputLeftKeep = 7,
+  kInputRightKeep = 8,
   kInputPageUp = 9,
   kInputPageDown = 10,
   kInputPageLeft = 11,

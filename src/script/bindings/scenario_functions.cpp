@@ -27,8 +27,8 @@ constexpr BindingRow kRows[] = {
      "string option4, string option5, string option6, string option7, string option8, "
      "string option9, string option10, string option11, string option12, string option13, "
      "string option14, string option15, string option16",
-     R::None},
-    {72, "_param", "string text, int value, string text2", R::None},
+     R::None, kBuilt},
+    {72, "_param", "string text, int value, string text2", R::None, kBuilt},
     {73, "_branch",
      "int index, string label1, string label2, string label3, string label4, string label5, "
      "string label6, string label7, string label8, string label9, string label10, "
@@ -36,21 +36,21 @@ constexpr BindingRow kRows[] = {
      "string label16",
      R::None, kBuilt},
     {74, "_save", "string label, string title, bool flag", R::None, kBuilt},
-    {75, "_saved_label", "", R::Const},
-    {76, "_abort_save_point", "", R::None},
+    {75, "_saved_label", "", R::Const, kBuilt},
+    {76, "_abort_save_point", "", R::None, kBuilt},
     {77, "_curtain", "bool closed, number time", R::None, kBuilt},
     {81, "_is_exist_label", "string script, string label", R::Boolean, kBuilt},
     {82, "_is_exist", "string name, int kind", R::Boolean},
-    {83, "_request_snapshot_for_save", "bool force", R::None},
-    {84, "_snapshot_for_save", "bool force", R::None},
-    {55, "_getregistry", "string value", R::Number},
-    {56, "_setregistry", "string value, int number", R::None},
-    {57, "_random", "int low, int high", R::Number},
+    {83, "_request_snapshot_for_save", "bool force", R::None, kBuilt},
+    {84, "_snapshot_for_save", "bool force", R::None, kBuilt},
+    {55, "_getregistry", "string value", R::Number, kBuilt},
+    {56, "_setregistry", "string value, int number", R::None, kBuilt},
+    {57, "_random", "int low, int high", R::Number, kBuilt},
     {58, "_frandom", "float low, float high", R::Number, FloatRandom},
-    {59, "_clearlot", "", R::None},
-    {60, "_setlot", "int id, int weight", R::None},
-    {61, "_totallot", "", R::Number},
-    {62, "_getlot", "", R::Number},
+    {59, "_clearlot", "", R::None, kBuilt},
+    {60, "_setlot", "int id, int weight", R::None, kBuilt},
+    {61, "_totallot", "", R::Number, kBuilt},
+    {62, "_getlot", "", R::Number, kBuilt},
 };
 // clang-format on
 

@@ -54,7 +54,7 @@ TEST(InputScript, EventsArriveAtTheirFrameOrTime) {
   EXPECT_EQ(third[2], std::to_string(int(InputEventKind::MouseMove)) + ":0:0:640,360");
   EXPECT_EQ(third[4], "msg258:97");
   EXPECT_EQ(feed(4, 3 / 30.0),
-            (std::vector<std::string>{std::to_string(int(InputEventKind::MouseButtonUp)) + ":0:0:0,0"}));
+            (std::vector<std::string>{std::to_string(int(InputEventKind::MouseButtonUp)) + ":0:0:640,360"}));
   EXPECT_FALSE(script->Finished());
   // The size change is WM_SIZE with the height in the high word.
   EXPECT_EQ(feed(5, 4 / 30.0), (std::vector<std::string>{"msg5:0:" + std::to_string((540 << 16) | 960), "msg16:0"}));

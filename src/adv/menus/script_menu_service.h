@@ -1,0 +1,18 @@
+// The scenario's menu service: whether script menus are open (the page holds while one is), and
+// the neutral answers of the system screens around the scenario, which are not built here.
+#pragma once
+
+#include "adv/process/null_scenario_services.h"
+#include "adv/process/scenario_service_interfaces.h"
+
+class ScriptMenuService final : public MenuService {
+ public:
+  bool DisguiseActive() override { return screens.Answer(false); }
+  bool VariableViewerOpen() override { return screens.Answer(false); }
+  void OpenVariableViewer() override { screens.Note(); }
+  bool ScriptMenusClosed() override;
+  bool TopMenuOpen() override { return screens.Answer(false); }
+  // A select menu or message box is shown.
+  bool BlockingMenuShown() override { return !ScriptMenusClosed(); }
+  NotBuiltNotice screens{"system screens"};
+};

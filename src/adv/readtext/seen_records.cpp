@@ -1,0 +1,120 @@
+#include "adv/readtext/seen_records.h"
+
+#include <vector>
+
+#include "adv/process/system_flags.h"
+#include "app/files/file_access.h"
+#include "app/files/path_table.h"
+#include "app/settings/main_settings.h"
+#include "core/log.h"
+
+namespace {
+
+// Reads a table file into `into`; false, with `into` unchanged, when it cannot be read or is not a
+// whole table (logged).
+template <class Table>
+bool ReadTableFile(const std::string& path, Table* into) {
+  std::size_t size = 0;
+  FileBuffer bytes = LoadFileW(path, &size);
+  if (!bytes) return false;
+  std::optional<Table> table = Table::Parse(std::span<const std::uint8_t>(bytes.data(), size));
+  if (!table) {
+    DebugPrintf("error: the table file \"%s\" is damaged and is not read", path.c_str());
+    return false;
+  }
+  *into = std::move(*table);
+  return true;
+}
+
+bool WriteTableFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  return WriteFileAtomicW(path, [&](sorvane::files::FileSink& sink) { return sink.Write(bytes.data(), bytes.size()); });
+}
+
+bool FileExists(const std::string& path) { return LocateFileW(path) != 0; }
+
+}  // namespace
+
+ReadTextState& ReadText() {
+  static ReadTextState state;
+  return state;
+}
+
+ChoiceHistoryState& ChoiceHistory() {
+  static ChoiceHistoryState state;
+  return state;
+}
+
+std::string ReadTextPath() { return MakeFilePathW(1, kReadTextFileNo); }
+std::string ChoiceHistoryPath() { return MakeFilePathW(1, kChoiceFileNo); }
+
+bool MarkPageRead(const std::string& script_path, int page) {
+  ReadTextState& rt = ReadText();
+  rt.pageUnread = 0;
+  if (page < 0) return false;
+  if (page > readtext::kMaxPage) {
+    DebugPrintf("error: MarkPageRead: page %d is beyond the pages kept", page);
+    return false;
+  }
+  if (!rt.loaded) {
+    ClearReadText();
+    const std::string path = ReadTextPath();
+    if (FileExists(path) && !LoadReadText(path)) return false;
+    rt.loaded = 1;
+  }
+  const bool unread = rt.table.Mark(readtext::ScriptTableName(script_path), page);
+  if (unread) {
+    rt.dirty = 1;
+    if (sorvane::settings::MainSettingValues().Get("MsgSkipUnseen") == 0) SetSystemFlag(kFlagSkipRequest, false);
+  }
+  rt.pageUnread = unread ? 1 : 0;
+  rt.lastPage = page;
+  return unread;
+}
+
+bool SaveReadTextIfNeeded() {
+  ReadTextState& rt = ReadText();
+  if (!rt.pageUnread) return false;
+  if (rt.dirty) {
+    if (!SaveReadText(ReadTextPath())) return false;
+    rt.dirty = 0;
+  }
+  return true;
+}
+
+bool LoadReadText(const std::string& path) { return ReadTableFile(path, &ReadText().table); }
+
+bool SaveReadText(const std::string& path) { return WriteTableFile(path, ReadText().table.Bytes()); }
+
+void ClearReadText() {
+  ReadText().table.Clear();
+  ForgetCurrentPage();
+}
+
+void ForgetCurrentPage() {
+  ReadTextState& rt = ReadText();
+  rt.pageUnread = 0;
+  rt.dirty = 0;
+  rt.lastPage = -1;
+}
+
+bool RecordChoice(const std::string& script_path, int choice, std::int32_t key) {
+  if (choice < 0) return false;
+  if (choice > readtext::kMaxChoice) {
+    DebugPrintf("error: RecordChoice: choice %d is beyond the choices kept", choice);
+    return false;
+  }
+  ChoiceHistoryState& ch = ChoiceHistory();
+  if (!ch.loaded) {
+    ch.table.Clear();
+    const std::string path = ChoiceHistoryPath();
+    if (FileExists(path) && !LoadChoiceHistory(path)) return false;
+    ch.loaded = 1;
+  }
+  if (!ch.table.Record(readtext::ScriptTableName(script_path), choice, key)) return true;
+  SaveChoiceHistory(ChoiceHistoryPath());
+  return true;
+}
+
+bool LoadChoiceHistory(const std::string& path) { return ReadTableFile(path, &ChoiceHistory().table); }
+
+bool SaveChoiceHistory(const std::string& path) { return WriteTableFile(path, ChoiceHistory().table.Bytes()); }

@@ -1,0 +1,174 @@
+#include "adv/replay/scenario_replay.h"
+
+#include "adv/choice/decision_history.h"
+#include "adv/engine/lua_script.h"
+#include "adv/engine/script_engine.h"
+#include "adv/engine/script_path.h"
+#include "adv/message/window_state.h"
+#include "adv/page/page_record.h"
+#include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
+#include "adv/replay/page_state_block.h"
+#include "adv/replay/replay_state.h"
+#include "adv/sound/scenario_sounds.h"
+#include "adv/variables/script_var_block.h"
+#include "adv/variables/script_variables.h"
+#include "app/settings/main_settings.h"
+#include "core/codepage.h"
+#include "core/little_endian.h"
+#include "core/log.h"
+#include "device/sound/direct_sound.h"
+#include "device/sound/music_player.h"
+
+namespace {
+
+constexpr double kLayerStep = 0.1;  // seconds per catch-up update of the layers
+constexpr LONG kSilence = -10000;   // hundredths of a decibel
+
+}  // namespace
+
+std::optional<std::size_t> LoadScriptData(std::span<const std::uint8_t> bytes, bool quiet) {
+  if (!LoadScriptVars(ScriptVariables(), bytes)) {
+    DebugPrintf("%s:%s: error. Script::SetData", "script", "LoadScriptData");
+    return std::nullopt;
+  }
+  if (!quiet) ScenarioServices().movieSound->PlaySound("se001");
+  SetSystemFlag(kFlagLoadingEnabled, true);
+  SetSystemFlag(kFlagSavingEnabled, true);
+  SetSystemFlag(kFlagReturnToTitle, true);
+  SetSystemFlag(kFlagImagePosting, false);
+  StopMusic();
+  SetMusicRestoreMark();
+  return sorvane::read_le<std::uint32_t>(bytes.data() + 8);  // the block's size, checked by LoadScriptVars
+}
+
+void ContinueScript() {
+  ScenarioPlayState& play = ScenarioPlay();
+  scenario_services_t& sc = ScenarioServices();
+  if (play.page.pageWait && CurrentPage().state == kWindowShown) {
+    play.page.pageWait = 0;
+    play.page.waitTimeMs = 0;
+    play.timedWait.Expire();
+    if (GetSystemFlag(kFlagTwoWindows)) {
+      OtherPage().lineCount = -1;
+    } else {
+      CurrentPage().lineCount = -1;
+      HideMessageWindow(false);
+    }
+    if (sorvane::settings::MainSettingValues().Get("VoiceSkip") != 0) sc.voices->StopVoices();
+  }
+  sc.skipAuto->SkipAutoOff();
+  SetSystemFlag(kFlagSkipRequest, false);
+  ResetWheelCounter();
+  ReplayStatus().accumulatedActionTime = 0.0;
+  RunScript();
+  const auto n = static_cast<long long>(ReplayStatus().accumulatedActionTime / kLayerStep);
+  if (n >= 0)
+    for (long long i = 0; i <= n; ++i) sc.layers->UpdateLayers(kLayerStep);
+}
+
+bool ReplayToSavedPage() {
+  if (!GetLuaScript()) return false;
+  ScenarioPlayState& play = ScenarioPlay();
+  if (play.page.pageCounter == 0) return true;
+  scenario_services_t& sc = ScenarioServices();
+  const LONG limit = DirectSound::GetVolumeLimit();
+  DirectSound::SetVolumeLimit(kSilence);
+
+  ReplayState& r = ReplayStatus();
+  r = ReplayState{};
+  ClearReplayMusic();
+  Decisions().RestartReplay();
+  const std::int32_t target = play.page.pageCounter;
+  play.page.pageCounter = 0;
+  r.replaying = 1;
+  r.target = target;
+
+  while (play.page.pageCounter < r.target) {
+    const std::int32_t before = play.page.pageCounter;
+    ContinueScript();
+    if (r.stop) break;
+    // A step that ended no page and left none waiting will not end one later: the script ended,
+    // failed, or another process took over.
+    if (play.page.pageCounter == before && !play.page.pageWait) {
+      DebugPrintf("ReplayToSavedPage: the script stopped at page %d of %d", before, r.target);
+      break;
+    }
+    if (CurrentPage().lineCount <= 0) continue;
+    if (play.page.pageCounter < r.target) {
+      const bool recording_off = GetSystemFlag(kFlagBacklogRecordingOff);
+      SetSystemFlag(kFlagBacklogRecordingOff, true);
+      sc.backlog->Commit();
+      SetSystemFlag(kFlagBacklogRecordingOff, recording_off);
+    } else {
+      sc.backlog->Commit();
+      ShowMessageWindowNow();
+    }
+  }
+
+  r.replaying = 0;
+  r.target = 0;
+  const ReplayMusicState music = ReplayMusic();
+  if (music.number != 0) {
+    SetMusicRestoreMark();
+    CmdPlaymusic(music.number, music.argument, music.volume);
+  } else {
+    CmdStopmusic();
+  }
+  DirectSound::SetVolumeLimit(limit);
+  PauseLoopSounds(false);
+  return true;
+}
+
+namespace {
+
+constexpr std::size_t kMaxScriptName = 255;
+constexpr std::size_t kMaxLabel = 63;
+
+// A folder separator or drive colon outside the second bytes of double-byte characters.
+bool HasSeparator(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (sorvane::is_cp932_lead_byte(b) && i + 1 < text.size()) {
+      ++i;
+      continue;
+    }
+    if (b == '\\' || b == '/' || b == ':') return true;
+  }
+  return false;
+}
+
+bool HasControlByte(std::string_view text) {
+  for (char c : text)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return true;
+  return false;
+}
+
+}  // namespace
+
+bool IsPlainSavedScriptName(std::string_view name) {
+  const bool plain = !name.empty() && name.size() <= kMaxScriptName && !HasControlByte(name) && !HasSeparator(name) &&
+                     name != "." && name != "..";
+  if (!plain)
+    DebugPrintf("error: the saved script name \"%.*s\" is refused",
+                static_cast<int>(std::min<std::size_t>(name.size(), 64)), name.data());
+  return plain;
+}
+
+bool IsPlainSavedLabel(std::string_view label) {
+  const bool plain = label.size() <= kMaxLabel && !HasControlByte(label);
+  if (!plain)
+    DebugPrintf("error: the saved label \"%.*s\" is refused", static_cast<int>(std::min<std::size_t>(label.size(), 64)),
+                label.data());
+  return plain;
+}
+
+bool EnterSavedScenario(std::string_view script_name, std::string_view label,
+                        std::optional<std::span<const std::uint8_t>> page_state) {
+  if (!IsPlainSavedScriptName(script_name) || !IsPlainSavedLabel(label)) return false;
+  const std::string path = ScriptPath(std::string(script_name));
+  if (path.empty() || ExecScript(path.c_str(), std::string(label).c_str()) != 1) return false;
+  if (LuaScript* e = GetLuaScript()) e->lua.CallFunction("load_init");
+  if (page_state && LoadAdvPageState(*page_state)) ReplayToSavedPage();
+  return true;
+}

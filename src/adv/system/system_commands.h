@@ -1,0 +1,60 @@
+// The bodies of the script functions that ask the system rather than the page: save and load
+// requests by slot, the title's memory marks, direct backlog entries, the debug display, random
+// numbers and the weighted lottery.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// What these commands need of the save and title screens; empty members do nothing (or answer -1).
+struct system_screen_hooks_t {
+  std::function<int()> last_used_slot;            // -1 when none was used yet
+  std::function<void()> select_latest_auto_slot;  // the newest automatic slot becomes the last used
+  std::function<void(int command, bool flag, int slot)> load_game_data;
+  std::function<bool(const char* name, bool save)> set_me_flag;
+  // A save point: the save image of the label, with its title (null: none) and flag.
+  std::function<void(const std::string& label, const char* title, bool flag)> push_game_data;
+};
+system_screen_hooks_t& SystemScreenHooks();
+
+inline constexpr int kLastSlot = 110;
+inline constexpr std::uint16_t kPositiveModeCode = 0x7F00;
+inline constexpr std::uint16_t kNegativeModeCode = 0x7F01;
+
+// The window-menu command of a slot (0 to 110), or 0 for any other slot.
+int SaveCommandId(int slot);
+int LoadCommandId(int slot);
+// The high word that carries the sign of a mode.
+std::uint16_t ModeCode(int mode);
+
+// `_SaveGameFile` / `_LoadGameFile`: post the slot's command to the main window (slot -1 of a load:
+// the last used slot). `_LoadGameData`: loads at once (a negative slot: the last used one).
+void CmdSaveGameFile(int slot, int mode);
+void CmdLoadGameFile(int slot, int mode);
+void CmdLoadGameData(int slot, bool flag);
+
+// `_SetMemory`: an empty name takes the top script's file name.
+void CmdSetMemory(const char* name);
+// `_RecordLog`: a whole backlog entry at once.
+void CmdRecordLog(const char* line, const char* name, const char* voice, const char* face);
+// `_DispDebugMsg`: the text and a line break on the debug display; a text too long for the line is cut.
+void CmdDispDebugMsg(const char* text);
+inline constexpr std::size_t kDebugMessageCapacity = 32768;
+
+// `_random`: from the lower to the higher bound, in either order; equal bounds n give 0 to |n|-1.
+// The span is taken in 64 bits, so the widest bounds work; a span of 2^32 gives low.
+std::int32_t CmdRandom(std::int32_t a, std::int32_t b);
+std::int32_t CmdRandomWith(std::int32_t a, std::int32_t b, std::int32_t r);
+
+// The lottery table: pairs {id, weight} in order of addition.
+std::vector<std::pair<std::int32_t, std::int32_t>>& LotteryTable();
+void CmdClearlot();
+void CmdSetlot(std::int32_t id, std::int32_t weight);
+std::int32_t CmdTotallot();
+// The id whose running weight first exceeds a draw modulo the total; -1 when the total is not
+// positive or nothing qualifies.
+std::int32_t CmdGetlot();
+std::int32_t CmdGetlotWith(std::int32_t draw);

@@ -1,0 +1,35 @@
+#include "adv/system/text_input_commands.h"
+
+#include <string>
+
+#include "device/input/di_application.h"
+
+std::shared_ptr<INPUTTEXTINFO>& KeptTextInput() {
+  static std::shared_ptr<INPUTTEXTINFO> kept;
+  return kept;
+}
+
+int LuaInputText(lua_State* L) {
+  const char* prompt = lua_tostring(L, 1);
+  const char* text = lua_tostring(L, 2);
+  const std::string p = prompt ? prompt : "";
+  const std::string t = text ? text : "";
+  lua_settop(L, 0);
+  // Keys typed before the request must not land in the answer.
+  DIApplication::Instance().Refresh();
+  KeptTextInput() = RequestTextInput(p, t);
+  return 0;
+}
+
+int LuaInputedText(lua_State* L) {
+  lua_settop(L, 0);
+  std::shared_ptr<INPUTTEXTINFO> request = std::move(KeptTextInput());
+  KeptTextInput().reset();
+  if (!request) {
+    lua_pushnumber(L, -2);
+    return 1;
+  }
+  lua_pushnumber(L, request->accepted ? 1 : 0);
+  lua_pushstring(L, request->text.c_str());
+  return 2;
+}

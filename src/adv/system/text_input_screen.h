@@ -1,0 +1,43 @@
+// The text input screen: the in-game form of the text input request a script makes. It stands on
+// top of the process stack over the scene (which stays drawn beneath it), shows the prompt and the
+// line being typed, and ends with Enter (the text is taken), Escape (cancelled) or, for the request
+// that replaced it, a newer request. Typed characters arrive as WM_CHAR; Backspace removes the last
+// character (a double-byte one whole).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/shell/process.h"
+#include "app/shell/text_input.h"
+
+class D3DFont;
+
+class TextInputScreen : public CProcess {
+ public:
+  static constexpr const char* kName = "TextInput";
+  static constexpr int kKeyEnter = 13;
+  static constexpr int kKeyEscape = 27;
+  static constexpr int kKeyBackspace = 8;
+
+  explicit TextInputScreen(std::shared_ptr<INPUTTEXTINFO> request);
+  ~TextInputScreen() override;
+
+  int Update(double dt) override;
+  int Draw() override;
+  int WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  // Enter, Escape or Backspace (virtual key numbers).
+  void Key(int key);
+  const std::string& text() const { return text_; }
+
+ private:
+  void End();
+  std::shared_ptr<INPUTTEXTINFO> request_;
+  std::string text_;
+  bool ended_ = false;
+  D3DFont* font_ = nullptr;  // made on the first draw
+};
+
+// Makes the screen the one that shows text input requests.
+void UseTextInputScreen();

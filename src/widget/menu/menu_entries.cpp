@@ -1,0 +1,67 @@
+#include "widget/menu/menu_entries.h"
+
+#include "core/codepage.h"
+
+namespace sorvane::widget::menu {
+
+namespace {
+// The next back quote at or after `from`, stepping over double-byte characters (whose second byte
+// may be 0x60); npos when there is none.
+std::size_t find_quote(std::string_view text, std::size_t from) {
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (text[i] == '`') return i;
+    if (is_cp932_lead_byte(static_cast<unsigned char>(text[i]))) ++i;
+  }
+  return std::string_view::npos;
+}
+}  // namespace
+
+int entry_table_t::add(const any::CAny& entry) {
+  entries_.push_back(entry);
+  return static_cast<int>(entries_.size());
+}
+
+const any::CAny* entry_table_t::at(std::int64_t index) const {
+  if (index < 1 || static_cast<std::uint64_t>(index) > entries_.size()) return nullptr;
+  return &entries_[static_cast<std::size_t>(index - 1)];
+}
+
+void set_index_value(any::CAny& value, std::int64_t index) {
+  if (value.kind() == any::CAny::KIND_INT64)
+    value = any::CAny(index);
+  else
+    value = any::CAny(static_cast<std::uint64_t>(index));
+}
+
+std::optional<std::int64_t> index_value(const any::CAny& value) {
+  if (const std::int64_t* i = value.get_int64()) return *i;
+  if (const std::uint64_t* u = value.get_uint64()) {
+    if (*u > static_cast<std::uint64_t>(INT64_MAX)) return std::nullopt;
+    return static_cast<std::int64_t>(*u);
+  }
+  return std::nullopt;
+}
+
+const any::CAny* entry_for(const entry_table_t& entries, const any::CAny& value) {
+  const std::optional<std::int64_t> index = index_value(value);
+  return index ? entries.at(*index) : nullptr;
+}
+
+std::uint32_t caption_flags(std::uint32_t flags, std::string_view caption) {
+  return find_quote(caption, 0) != std::string_view::npos ? flags | kSegmentedCaption : flags & ~kSegmentedCaption;
+}
+
+std::vector<std::string> caption_segments(std::string_view caption) {
+  std::vector<std::string> segments;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t quote = find_quote(caption, start);
+    const std::string_view part = caption.substr(start, quote == std::string_view::npos ? quote : quote - start);
+    segments.push_back(segments.empty() ? std::string(part) : std::string(kSpacer) + std::string(part));
+    if (quote == std::string_view::npos) break;
+    start = quote + 1;
+  }
+  return segments;
+}
+
+}  // namespace sorvane::widget::menu

@@ -1,0 +1,49 @@
+// The rows of a widget menu and what they show: the entry table (the values the owner's callbacks
+// receive; the first entry has index 1), the index an item's value holds, and the caption rules
+// (spacer padding, segmented captions split at back quotes).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/any.h"
+
+namespace sorvane::widget::menu {
+
+// The menu's spacer: captions keep this margin from the cell edges.
+inline constexpr std::string_view kSpacer = "  ";
+// Item flag of a caption drawn in segments.
+inline constexpr std::uint32_t kSegmentedCaption = 0x40000000;
+
+class entry_table_t {
+ public:
+  // Appends a copy of the entry; returns its index (the new table size).
+  int add(const any::CAny& entry);
+  // The entry of a 1-based index; null outside the table.
+  const any::CAny* at(std::int64_t index) const;
+  void clear() { entries_.clear(); }
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  std::vector<any::CAny> entries_;
+};
+
+// Stores an entry index in an item's value: a value of integer kind (2 or 3) keeps its kind and
+// takes the number; any other value becomes kind 3.
+void set_index_value(any::CAny& value, std::int64_t index);
+// The index an item's value holds: the number of an integer value, none for other kinds.
+std::optional<std::int64_t> index_value(const any::CAny& value);
+// The entry an item's value refers to, or null.
+const any::CAny* entry_for(const entry_table_t& entries, const any::CAny& value);
+
+// The flag word with the segmented-caption flag set when the caption holds a back quote, cleared
+// otherwise.
+std::uint32_t caption_flags(std::uint32_t flags, std::string_view caption);
+// The segments a segmented caption draws, all at the same place: the first as it stands, every
+// later one with the spacer in front.
+std::vector<std::string> caption_segments(std::string_view caption);
+
+}  // namespace sorvane::widget::menu

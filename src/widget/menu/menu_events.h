@@ -1,0 +1,140 @@
+// The event queues of a widget menu. The grid menu's own input and decide hooks only queue what
+// happened; the menu performs the queued events in its core's input step, where the owner's
+// callbacks may see, change or consume them, and calls the decide and cancel callbacks with the
+// chosen row's label item and entry. The owner can also post a decide (with a row) or a cancel: a
+// posted row first becomes the pending cursor row, which the next prepare puts the cursor on, and
+// the event itself is performed in a later input step.
+//
+// Grid is the menu's view of its grid menu:
+//   item_t                                  the item type
+//   item_t* label_at(int row)               the label item of a row, null when out of range
+//   const any::CAny& value_of(const item_t&)
+//   void dispatch(menu2::Input_ID, bool repeat, bool from_mouse)
+//   void mark_decided()                     (the grid's decide marks)
+#pragma once
+
+#include <climits>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include "core/inputter.h"
+#include "menu2/widget/input_event.h"
+#include "widget/menu/menu_entries.h"
+#include "widget/menu/menu_input.h"
+
+namespace sorvane::widget::menu {
+
+inline constexpr int kNoRow = INT_MIN;
+
+template <class Grid>
+class menu_events_t {
+ public:
+  using item_t = typename Grid::item_t;
+  // (state, grid, id, repeat, from mouse) → consumed; a non-zero id left in `id` replaces the event's.
+  using input_callback_t = std::function<bool(inputter::state_t&, Grid&, menu2::Input_ID&, bool&, bool&)>;
+  // (state, label item or null, entry or null, from mouse)
+  using decide_callback_t = std::function<void(inputter::state_t&, item_t*, const any::CAny*, bool)>;
+
+  struct input_event_t {
+    menu2::Input_ID id;
+    bool repeat;
+    bool from_mouse;
+  };
+  struct decide_event_t {
+    bool decide;
+    int column;
+    int row;
+    bool from_mouse;
+  };
+  struct posted_event_t {
+    menu2::Input_ID id;
+    bool repeat;
+    bool from_mouse;
+    int row;
+  };
+
+  // The grid's input hook: -1 (performed nothing now) after dropping a pad duplicate or queueing the
+  // event; 0 for a query (a step of the thumb drag is allowed).
+  int queue_input(menu2::Input_ID id, bool repeat, bool from_mouse, bool query, const pad_buttons_t& pad) {
+    if (pad_duplicate(id, from_mouse, pad)) return -1;
+    if (query) return 0;
+    inputs.push_back({id, repeat, from_mouse});
+    return -1;
+  }
+
+  // The grid's decide hook; no cell gives column and row -1.
+  void queue_decide(bool decide, std::optional<std::pair<int, int>> cell, bool from_mouse) {
+    decides.push_back({decide, cell ? cell->first : -1, cell ? cell->second : -1, from_mouse});
+  }
+
+  void post_decide(int row) { posted.push_back({menu2::kInputDecide, false, false, row}); }
+  void post_cancel() { posted.push_back({menu2::kInputCancel, false, false, kNoRow}); }
+
+  // The input step.
+  void input(inputter::state_t& state, Grid& grid, const entry_table_t& entries) {
+    if (state.fresh == 0) {
+      inputs.clear();
+      decides.clear();
+      return;
+    }
+    if (!inputs.empty()) {
+      bool consumed = run_decides(state, grid, entries);
+      while (!inputs.empty()) {
+        input_event_t event = inputs.front();
+        inputs.pop_front();
+        if (on_input) {
+          menu2::Input_ID id = event.id;
+          bool repeat = event.repeat, from_mouse = event.from_mouse;
+          if (on_input(state, grid, id, repeat, from_mouse)) consumed = true;
+          if (id != menu2::kInputNone) event.id = id;
+          event.repeat = repeat;
+        }
+        grid.dispatch(event.id, event.repeat, event.from_mouse);
+        if (run_decides(state, grid, entries)) consumed = true;
+      }
+      if (consumed) state.fresh = 0;
+      return;
+    }
+    if (posted.empty()) return;
+    posted_event_t& event = posted.front();
+    if (event.row != kNoRow) {
+      pending_row = event.row;
+      event.row = kNoRow;
+    } else if (pending_row == kNoRow) {
+      inputs.push_back({event.id, event.repeat, event.from_mouse});
+      posted.pop_front();
+    }
+  }
+
+  // Calls the decide and cancel callbacks for the queued events; true when the callbacks exist.
+  bool run_decides(inputter::state_t& state, Grid& grid, const entry_table_t& entries) {
+    if (!on_decide && !on_cancel) {
+      decides.clear();
+      return false;
+    }
+    while (!decides.empty()) {
+      const decide_event_t event = decides.front();
+      decides.pop_front();
+      // A copy, so that the callback may replace or clear itself.
+      const decide_callback_t callback = event.decide ? on_decide : on_cancel;
+      if (!callback) continue;
+      grid.mark_decided();
+      item_t* label = grid.label_at(event.row);
+      const any::CAny* entry = label ? entry_for(entries, grid.value_of(*label)) : nullptr;
+      callback(state, label, entry, event.from_mouse);
+    }
+    return true;
+  }
+
+  input_callback_t on_input;
+  decide_callback_t on_decide;
+  decide_callback_t on_cancel;
+  int pending_row = kNoRow;  // taken by the menu's prepare, which puts the cursor there
+  std::deque<input_event_t> inputs;
+  std::deque<decide_event_t> decides;
+  std::deque<posted_event_t> posted;
+};
+
+}  // namespace sorvane::widget::menu

@@ -1,0 +1,284 @@
+// Choices: link groups focused and decided together, a cancel by name, arrow-cone navigation over
+// link rectangles, select menus built with `_select` and `_param` (and their marks), and the
+// decision history, which a replay answers from without lengthening it.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/choice/decision_history.h"
+#include "adv/choice/link_choice.h"
+#include "adv/choice/select_menu.h"
+#include "adv/menus/script_menu.h"
+#include "adv/process/scenario_play_state.h"
+#include "adv/process/scenario_services.h"
+#include "adv/variables/script_variables.h"
+#include "app/shell/screen_geometry.h"
+#include "core/log.h"
+
+namespace {
+
+class ReplaySwitch final : public NullSaveRecords {
+ public:
+  bool Replaying() override { return replaying; }
+  bool replaying = false;
+};
+
+// Links over rectangles given by the test; what the choice does to them is recorded.
+class FakeLayers final : public LinkLayers {
+ public:
+  bool Find(const std::string& name, LinkTarget* out) override {
+    auto it = targets.find(name);
+    if (it == targets.end()) return false;
+    *out = it->second;
+    return true;
+  }
+  void PlayMotion(const std::string& layer, const std::string& motion, bool loop, std::function<void()> end) override {
+    played.push_back(layer + ":" + motion + (loop ? "" : "!"));
+    if (end) ends[layer] = std::move(end);
+  }
+  void ClearEndCallbacks(const std::string& layer) override { ends.erase(layer); }
+  void SetShake(const std::string& layer, float a) override { shakes[layer] = a; }
+  void ShowHint(const std::string&, bool) override {}
+  void PlaySound(const char* cue) override { sounds.push_back(cue); }
+  void WarpPointer(int x, int y) override { warps.push_back(POINT{x, y}); }
+
+  void Sprite(const std::string& name, int x, int y) {
+    LinkTarget t;
+    t.sprite = true;
+    t.x = static_cast<float>(x);
+    t.y = static_cast<float>(y);
+    t.hasHit = true;
+    t.hit = RECT{x - 20, y - 20, x + 20, y + 20};
+    targets[name] = t;
+  }
+  std::map<std::string, LinkTarget> targets;
+  std::vector<std::string> played, sounds;
+  std::map<std::string, std::function<void()>> ends;
+  std::map<std::string, float> shakes;
+  std::vector<POINT> warps;
+};
+
+class ChoicesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ScenarioServices().saveRecords.Use(&replay_);
+    Decisions().Clear();
+    ScenarioPlay().advHoldCount = 0;
+    ScreenWidth = 1280;
+    ScreenHeight = 720;
+    GameRect = RECT{0, 0, 1280, 720};
+    ScriptMenus().metricsRead = true;
+    listener_ = sorvane::AddLogListener([this](std::string_view text) { log_.append(text); });
+  }
+  void TearDown() override {
+    sorvane::RemoveLogListener(listener_);
+    ResetSelectMenus();
+    script_menus::DestroyAll();
+    Decisions().Clear();
+    ScenarioPlay().advHoldCount = 0;
+    ScenarioServices().saveRecords.Use(nullptr);
+  }
+  // Links a (code 1) and b (code 1) on the left, c (code 2) on the right, d (code 3) below.
+  LinkChoice& Links() {
+    layers_.Sprite("a", 100, 100);
+    layers_.Sprite("b", 100, 300);
+    layers_.Sprite("c", 400, 100);
+    layers_.Sprite("d", 120, 500);
+    links_.SetLink("a", 1, {"idle", "lit", "chosen"});
+    links_.SetLink("b", 1, {"idle", "lit", "chosen"});
+    links_.SetLink("c", 2, {"idle", "lit"});
+    links_.SetLink("d", 3, {"idle"});
+    links_.pointer = [this](POINT* p) {
+      *p = pointer_;
+      return true;
+    };
+    return links_;
+  }
+
+  ReplaySwitch replay_;
+  FakeLayers layers_;
+  LinkChoice links_{&layers_};
+  POINT pointer_{0, 0};
+  std::string log_;
+  int listener_ = 0;
+};
+
+TEST_F(ChoicesTest, ArrowsChooseTheCheapestLinkInsideTheCone) {
+  const std::vector<POINT> at = {{100, 100}, {300, 110}, {300, 250}, {100, 400}, {90, 300}};
+  struct Case {
+    const char* name;
+    int focused;
+    POINT origin;
+    LinkDirection direction;
+    int expected;
+  } const cases[] = {
+      {"right: the nearer in the cone", 0, {100, 100}, LinkDirection::kRight, 1},
+      {"right: outside the cone is skipped", 1, {300, 110}, LinkDirection::kRight, -1},
+      {"down: along 200 and beside 10 beats along 300", 0, {100, 100}, LinkDirection::kDown, 4},
+      {"left: nothing there with a focus", 0, {100, 100}, LinkDirection::kLeft, -1},
+      {"no focus: the nearest when none lies that way", -1, {50, 90}, LinkDirection::kLeft, 0},
+      {"no focus: the cone from the pointer", -1, {100, 380}, LinkDirection::kUp, 4},
+      {"down: the cheapest of three in the cone", -1, {200, 105}, LinkDirection::kDown, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ChooseLinkInDirection(at, c.focused, c.origin, c.direction), c.expected);
+  }
+}
+
+TEST_F(ChoicesTest, LinksWithOneCodeAreFocusedAndDecidedTogether) {
+  LinkChoice& links = Links();
+  links.StartLink(false, "");
+  EXPECT_EQ(ScenarioPlay().advHoldCount, 1);
+  layers_.played.clear();
+  links.LinkHover(100, 300);  // over b
+  EXPECT_EQ(links.focused, 1);
+  EXPECT_EQ(layers_.played, (std::vector<std::string>{"a:lit", "b:lit"}));
+  // Moving within the group changes nothing; the arrow to the right moves to c.
+  layers_.played.clear();
+  links.LinkHover(100, 100);
+  EXPECT_TRUE(layers_.played.empty());
+  links.LinkKey(0x27);
+  EXPECT_EQ(links.focused, 2);
+  ASSERT_EQ(layers_.warps.size(), 1u);
+  EXPECT_EQ(layers_.warps[0].x, 400);
+  EXPECT_EQ(layers_.played, (std::vector<std::string>{"a:idle", "b:idle", "c:lit"}));
+  // Deciding a of group 1: both play their decided motion once, each holding the scenario until
+  // it ends; the choice itself lets go.
+  links.LinkKey(0x25);
+  layers_.played.clear();
+  links.DecideFocusedLink();
+  EXPECT_EQ(GetVar("Code"), 1);
+  EXPECT_EQ(layers_.played, (std::vector<std::string>{"a:chosen!", "b:chosen!"}));
+  EXPECT_EQ(ScenarioPlay().advHoldCount, 2);
+  layers_.ends["a"]();
+  layers_.ends["b"]();
+  EXPECT_EQ(ScenarioPlay().advHoldCount, 0);
+  EXPECT_FALSE(links.LinksExist());
+  EXPECT_FALSE(links.LinkChoiceOpen());
+  EXPECT_EQ(Decisions().Entries(), (std::vector<Decision>{{0, 1}}));
+  EXPECT_EQ(layers_.sounds, (std::vector<std::string>{"se001"}));
+}
+
+TEST_F(ChoicesTest, ACancelByNameDecidesThatLink) {
+  LinkChoice& links = Links();
+  links.StartLink(true, "c");
+  links.LinkKey(0x1B);
+  EXPECT_EQ(GetVar("Code"), 2);
+  EXPECT_EQ(Decisions().Entries(), (std::vector<Decision>{{2, 2}}));
+  EXPECT_EQ(ScenarioPlay().advHoldCount, 0);
+  // A plain cancel: "Code" is the negative index, the history says so.
+  Links();
+  links.StartLink(true, "");
+  links.LinkKey(0x20);
+  EXPECT_EQ(GetVar("Code"), -1);
+  EXPECT_EQ(Decisions().Entries().back(), (Decision{-1, -1}));
+  EXPECT_EQ(ScenarioPlay().advHoldCount, 0);
+  EXPECT_EQ(layers_.sounds.back(), "se002");
+  // Without permission Escape does nothing.
+  Links();
+  links.StartLink(false, "");
+  links.LinkKey(0x1B);
+  EXPECT_TRUE(links.LinkChoiceOpen());
+}
+
+TEST_F(ChoicesTest, TheWheelMovesTheFocusAsTheArrowsDo) {
+  LinkChoice& links = Links();
+  links.StartLink(false, "");
+  pointer_ = POINT{100, 110};
+  links.LinkWheel(-60);
+  EXPECT_EQ(links.focused, -1);
+  links.LinkWheel(-60);  // a notch down: the Down arrow from the pointer
+  EXPECT_EQ(links.focused, 1);
+}
+
+TEST_F(ChoicesTest, AReplayAnswersFromTheHistoryWithoutLengtheningIt) {
+  Decisions().Record({1, 7});
+  Decisions().Record({0, 3});
+  replay_.replaying = true;
+  const char* const options[16] = {"Yes", "No"};
+  CmdSelect(4, false, 0, options);
+  EXPECT_EQ(GetVar("Result"), 1);
+  EXPECT_EQ(GetVar("Code"), 7);
+  EXPECT_TRUE(script_menus::AreAllClosed());  // nothing shown
+  LinkChoice& links = Links();
+  links.StartLink(false, "");
+  EXPECT_EQ(GetVar("Code"), 3);
+  EXPECT_FALSE(links.LinkChoiceOpen());
+  // A decision made while replaying is not recorded.
+  links.DecideLink(2);
+  EXPECT_EQ(Decisions().Entries().size(), 2u);
+  // Exhausted: logged, the script goes on.
+  CmdSelect(5, false, 0, options);
+  EXPECT_NE(log_.find("Script Loading Error. select(5)"), std::string::npos);
+  links.StartLink(false, "");
+  EXPECT_NE(log_.find("Script Loading Error. startlink"), std::string::npos);
+  // `_param` adds nothing during a replay.
+  CmdParam("Maybe", 1, "");
+  EXPECT_EQ(SelectMenus().pending, nullptr);
+}
+
+TEST_F(ChoicesTest, ASelectMenuDecisionGoesToTheVariablesAndTheHistory) {
+  const char* const options[16] = {"Board", "Wait", "", "Never shown"};
+  CmdSelect(1, true, 2, options);
+  CMenu* menu = ScriptMenus().active;
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->ItemCount(), 2);
+  EXPECT_EQ(menu->items[0].text, " Board ");
+  EXPECT_EQ(menu->current, 1);  // the cursor counts the options from 1
+  EXPECT_FALSE(script_menus::AreAllClosed());
+  menu->CallOwner(kMenuDecide, 1);
+  EXPECT_EQ(GetVar("Result"), 1);
+  EXPECT_EQ(GetVar("Code"), 1);
+  EXPECT_EQ(Decisions().Entries(), (std::vector<Decision>{{1, 1}}));
+  EXPECT_TRUE(script_menus::AreAllClosed());
+  // A cancel, allowed: -1 and -1.
+  CmdSelect(2, true, 0, options);
+  ScriptMenus().active->CallOwner(kMenuCancel, 0);
+  EXPECT_EQ(GetVar("Result"), -1);
+  EXPECT_EQ(Decisions().Entries().back(), (Decision{-1, -1}));
+  // Not allowed: the menu stays.
+  CmdSelect(3, false, 0, options);
+  EXPECT_EQ(ScriptMenus().active->CallOwner(kMenuCancel, 0), 0);
+  EXPECT_FALSE(script_menus::AreAllClosed());
+}
+
+TEST_F(ChoicesTest, ParamMarksSetTheItemOptions) {
+  CmdParam("Start", 10, "");
+  CmdParam("!&+YYes", 20, "ignored");
+  CmdParam("&-NNo", 30, "");
+  CmdParam("*Heading", 40, "");
+  CmdParam("@Locked", 50, "");
+  CmdParam("+Centred", 60, "");
+  CSelectMenu* menu = SelectMenus().pending;
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->ItemCount(), 6);
+  EXPECT_EQ(menu->items[1].text, " Yes(Y) ");
+  EXPECT_EQ(menu->items[1].value, 20);
+  EXPECT_EQ(SelectMenus().pendingDefault, 1);
+  EXPECT_EQ(menu->items[2].text, " No ");  // a hidden key
+  EXPECT_EQ(menu->items[3].flags, kItemUnselectable);
+  EXPECT_EQ(menu->items[3].colour, 0xFF0090FFu);
+  EXPECT_EQ(menu->items[4].flags, kItemUndecidable);
+  EXPECT_EQ(menu->items[5].flags, kItemCentred);
+  ASSERT_EQ(menu->keys.size(), 2u);
+  EXPECT_EQ(menu->keys[0].key, 'Y');
+  EXPECT_EQ(menu->keys[0].item, 1);
+  EXPECT_EQ(menu->keys[1].key, 'N');
+  // `_select` takes the menu built so far, with the default item under the cursor.
+  const char* const none[16] = {};
+  CmdSelect(1, false, 0, none);
+  EXPECT_EQ(ScriptMenus().active, menu);
+  EXPECT_EQ(menu->current, 1);
+  EXPECT_EQ(SelectMenus().pending, nullptr);
+  // Marks alone close the menu being built.
+  CmdParam("Other", 1, "");
+  ASSERT_NE(SelectMenus().pending, nullptr);
+  CmdParam("!*", 1, "");
+  EXPECT_EQ(SelectMenus().pending, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The sample game played to its third page, its page-state block taken, the engine started afresh
+// and the block replayed: the third page's text is on screen again, as a loaded game shows it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+#include "adv/choice/decision_history.h"
+#include "adv/engine/scenario_start.h"
+#include "adv/engine/script_engine.h"
+#include "adv/engine/script_path.h"
+#include "adv/engine_fixture.h"
+#include "adv/page_test_support.h"
+#include "adv/process/scenario_state.h"
+#include "adv/replay/page_state_block.h"
+#include "adv/replay/replay_state.h"
+#include "adv/replay/scenario_replay.h"
+#include "adv/reset/scenario_reset.h"
+#include "adv/variables/script_var_block.h"
+#include "adv/variables/script_variables.h"
+#include "app/archive/archive_set.h"
+#include "app/files/file_roots.h"
+#include "app/shell/frame.h"
+#include "app/shell/process.h"
+#include "core/log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SampleReplayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/sorvane_sample_replay_XXXXXX";
+    base_ = mkdtemp(pattern);
+    fs::create_directories(base_ / "user");
+    sorvane::files::SetFileRoots({fs::path(SORVANE_SOURCE_DIR) / "content", base_ / "user", base_ / "config"});
+    sorvane::archive::Archives().Clear();
+    SetClientSize(1280, 720);
+    listener_ = sorvane::AddLogListener([this](std::string_view text) { log_.append(text); });
+  }
+  void TearDown() override {
+    SetMessageBackend(nullptr);
+    ShutdownScriptEngine();
+    while (CProcess* top = GetTopProcess()) delete top;
+    ScriptErrorCount = 0;
+    SetScriptFunctionRegistrar(nullptr);
+    shell::FrameServices().script_holds_frame = nullptr;
+    ClearDecisions();
+    ResetReplayState();
+    sorvane::RemoveLogListener(listener_);
+    sorvane::files::SetFileRoots({});
+    fs::remove_all(base_);
+  }
+  static std::string Frames() { return advtest::FrameNames(); }
+
+  // The text of the window: what was drawn and what waits in the glyph queue for its reveal.
+  std::string PageText() const {
+    std::string text = backend.DrawnText();
+    for (const GlyphEntry& g : MessageText().glyphs) text += g.text;
+    return text;
+  }
+
+  fs::path base_;
+  std::string log_;
+  int listener_ = 0;
+  RecordingBackend backend;
+  ScenarioScope scope;
+};
+
+TEST_F(SampleReplayTest, TheThirdPageIsShownAgainAfterARestart) {
+  ASSERT_TRUE(StartScenario()) << log_;
+  SetMessageBackend(&backend);
+  for (int page = 0; page < 3; ++page) ASSERT_TRUE(RunScript()) << log_;
+  ASSERT_EQ(ScenarioPlay().page.pageCounter, 3);
+  ASSERT_EQ(Frames(), "trial:top trial:platform");
+  const std::string third_page = "The board shows a station nobody remembers.";
+  ASSERT_NE(PageText().find(third_page), std::string::npos);
+
+  std::vector<std::uint8_t> image;
+  WriteScriptVarBlock(ScriptVariables(), image);
+  const std::size_t block_at = image.size();
+  EXPECT_EQ(SaveAdvPageState(image), 12u);
+
+  // A fresh game: the engine goes down and comes up again, nothing of the first run is drawn.
+  ResetGameState();
+  EXPECT_EQ(GetTopProcess(), nullptr);
+  backend.draws.clear();
+  ASSERT_TRUE(LoadScriptData(image, true)) << log_;
+  ASSERT_TRUE(EnterSavedScenario(kFirstScript, "top", std::span<const std::uint8_t>(image).subspan(block_at))) << log_;
+
+  EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
+  EXPECT_EQ(Frames(), "trial:top trial:platform");
+  EXPECT_EQ(ScriptErrorCount, 0) << log_;
+  const std::string drawn = PageText();
+  EXPECT_NE(drawn.find(third_page), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Keep the ticket"), std::string::npos);     // page four is not reached
+  EXPECT_EQ(drawn.find("You came after all"), std::string::npos);  // the earlier pages were cleared
+  EXPECT_EQ(CurrentPage().state, kWindowShown);
+  EXPECT_TRUE(ScenarioPlay().page.pageWait);
+}
+
+}  // namespace

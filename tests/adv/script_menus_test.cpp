@@ -1,0 +1,303 @@
+// Script menus: row heights from measured items, the layout kept on the screen, activation
+// events, cursor moves with scrolling and wrap, and the frame's update (the key-release wait, clicks
+// on and off the current row, the thumb drag of a frame without a track).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/menus/script_menu.h"
+#include "adv/menus/script_menu_frame.h"
+#include "app/shell/screen_geometry.h"
+#include "device/input/di_application.h"
+
+namespace {
+
+// Ten pixels a byte across, twenty a line down.
+class FixedMenuFont final : public MenuTextFont {
+ public:
+  SIZE Measure(const std::string& text) const override {
+    LONG widest = 0, line = 0, lines = 1;
+    for (char c : text) {
+      if (c == '\n') {
+        ++lines;
+        line = 0;
+        continue;
+      }
+      widest = std::max(widest, line += 10);
+    }
+    return SIZE{widest, 20 * lines};
+  }
+  void Draw(int, int, const std::string&, D3DCOLOR) override {}
+};
+
+struct Seen {
+  CMenu* menu;
+  int event;
+  int param;
+};
+
+class ScriptMenusTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetMenuFontMaker([](const LOGFONTA&) { return std::make_shared<FixedMenuFont>(); });
+    ScreenWidth = 1280;
+    ScreenHeight = 720;
+    ScriptMenus().metricsRead = true;
+    ScriptMenus().metrics = MenuFrameMetrics{};
+    ClearInput();
+  }
+  void TearDown() override {
+    script_menus::DestroyAll();
+    ScriptMenus().keyReleaseWait = false;
+    ScriptMenus().pressTarget = 0;
+    SetMenuFontMaker(nullptr);
+    ClearInput();
+  }
+  static void ClearInput() {
+    DIApplication& in = DIApplication::Instance();
+    std::fill(std::begin(in.keyState), std::end(in.keyState), 0);
+    std::fill(std::begin(in.prevKeyState), std::end(in.prevKeyState), 0);
+    std::fill(std::begin(in.mouseButton), std::end(in.mouseButton), 0);
+    std::fill(std::begin(in.prevMouseButton), std::end(in.prevMouseButton), 0);
+    in.wheelMove = 0;
+    in.pointer = POINT{0, 0};
+  }
+  static int Record(CMenu* menu, int event, int param, void* user) {
+    auto* self = static_cast<ScriptMenusTest*>(user);
+    self->seen.push_back({menu, event, param});
+    return self->answer_event == event ? 1 : 0;
+  }
+  CMenu* Make(int rows, std::uint32_t flags = kMenuNoKeyWait, int row_height = 30) {
+    CMenu* m = CMenu::Init(new CMenu, CMenu::kAuto, row_height, Record, this, flags);
+    for (int i = 0; i < rows; ++i) {
+      const std::string text = "item " + std::to_string(i);
+      MenuItemDesc item;
+      item.text = text.c_str();
+      item.value = i;
+      m->AddItem(item);
+    }
+    return m;
+  }
+  std::vector<int> Events(CMenu* m) const {
+    std::vector<int> out;
+    for (const Seen& s : seen)
+      if (s.menu == m) out.push_back(s.event);
+    return out;
+  }
+  // One frame: the input of the frame (keys down, buttons) after the previous one.
+  void Frame() {
+    UpdateScriptMenus(1.0 / 30);
+    DIApplication& in = DIApplication::Instance();
+    std::copy(std::begin(in.keyState), std::end(in.keyState), std::begin(in.prevKeyState));
+    std::copy(std::begin(in.mouseButton), std::end(in.mouseButton), std::begin(in.prevMouseButton));
+  }
+
+  std::vector<Seen> seen;
+  int answer_event = -1;
+};
+
+TEST_F(ScriptMenusTest, ATwoLineItemSetsTheRowHeightOfEveryRow) {
+  CMenu* m = Make(1);
+  EXPECT_EQ(m->rowHeight, 30);  // a one-line item keeps the row height of Init
+  MenuItemDesc two;
+  two.text = "first\nsecond";
+  m->AddItem(two);
+  EXPECT_EQ(m->rowHeight, 112);  // (2 + 0.8) × 40
+  EXPECT_EQ(m->mostLines, 2);
+  EXPECT_EQ(m->items[1].extent.right, 60);
+  EXPECT_EQ(m->items[1].extent.bottom, 112);
+  EXPECT_EQ(m->totalHeight, 30 + 112);
+  EXPECT_EQ(m->widest, 60);
+  EXPECT_THROW(m->GetItem(2), std::out_of_range);
+  EXPECT_EQ(&m->GetItem(-1), &m->items[0]);
+}
+
+TEST_F(ScriptMenusTest, TheLayoutKeepsTheFrameOnTheScreen) {
+  CMenu* m = Make(2);
+  auto image = std::shared_ptr<D3DTexture>(new D3DTexture, [](D3DTexture* t) { t->Release(); });
+  image->image_width = 32;
+  image->image_height = 24;
+  m->frames[1] = image;
+  m->frames[2] = image;
+  m->Layout();
+  EXPECT_EQ(m->edgeWidth, 16);  // half of image 1 without metrics
+  EXPECT_EQ(m->edgeHeight, 12);
+  // Centred by default.
+  EXPECT_EQ(m->itemArea.left, (1280 - m->widest) / 2);
+  EXPECT_EQ(m->itemArea.top, (720 - 60) / 2);
+  // Asked to stand below the screen's bottom, it moves up until its bottom frame fits; past the
+  // left edge it moves right.
+  m->reqY = 700;
+  m->reqX = -50;
+  m->Layout();
+  EXPECT_EQ(m->itemArea.top, 720 - 60 - 12);
+  EXPECT_EQ(m->outer.bottom, 720);
+  EXPECT_EQ(m->itemArea.left, 16);
+  EXPECT_EQ(m->outer.left, 0);
+  // Metrics take over the edge width while image 1 exists.
+  ScriptMenus().metrics.edgeWidth = 5;
+  m->Layout();
+  EXPECT_EQ(m->edgeWidth, 5);
+}
+
+TEST_F(ScriptMenusTest, ActivationTellsBothMenus) {
+  CMenu* a = Make(2);
+  CMenu* b = Make(2);
+  seen.clear();
+  a->Activate();
+  EXPECT_EQ(Events(a), (std::vector<int>{kMenuActivated, kMenuCurrentChanged}));
+  seen.clear();
+  b->Activate();
+  EXPECT_EQ(Events(a), (std::vector<int>{kMenuOtherActivated, kMenuCurrentChanged}));
+  EXPECT_EQ(seen[1].param, -1);
+  EXPECT_EQ(Events(b), (std::vector<int>{kMenuActivated, kMenuCurrentChanged}));
+  // A handled event 22 keeps the new menu's event 14 back; a handled 21 the old one's.
+  seen.clear();
+  answer_event = kMenuOtherActivated;
+  a->Activate();
+  EXPECT_EQ(Events(b), (std::vector<int>{kMenuOtherActivated}));
+  answer_event = -1;
+  // Deleting the active menu activates the first remaining menu with items and none of 0x8006.
+  CMenu* message = Make(1, kMenuMessage | kMenuNoKeyWait);
+  (void)message;
+  seen.clear();
+  delete a;
+  EXPECT_EQ(ScriptMenus().active, b);
+  EXPECT_FALSE(script_menus::AreAllClosed());
+  // A refused set-up deletes the menu.
+  answer_event = kMenuSetup;
+  const std::size_t listed = ScriptMenus().list.size();
+  EXPECT_EQ(CMenu::Init(new CMenu, 0, 30, Record, this, 0), nullptr);
+  EXPECT_EQ(ScriptMenus().list.size(), listed);
+}
+
+TEST_F(ScriptMenusTest, CursorMovesScrollAndWrap) {
+  CMenu* m = Make(4);
+  m->reqHeight = 60;
+  m->Layout();
+  m->MoveCursor(3);
+  EXPECT_EQ(m->current, 3);
+  EXPECT_EQ(m->scroll, 60);
+  m->MoveCursor(-3);
+  EXPECT_EQ(m->scroll, 0);
+  // Without a requested height the menu holds every row and never scrolls.
+  CMenu* whole = Make(4);
+  whole->MoveCursor(3);
+  EXPECT_EQ(whole->itemArea.bottom - whole->itemArea.top, 120);
+  EXPECT_EQ(whole->scroll, 0);
+  // Wrap: +1 from the last goes to the first; +2 onto an unselectable last item steps back.
+  CMenu* wrap = Make(4, kMenuNoKeyWait | kMenuWrap);
+  wrap->current = 3;
+  wrap->MoveCursor(1);
+  EXPECT_EQ(wrap->current, 0);
+  wrap->items[3].flags = kItemUnselectable;
+  wrap->current = 1;
+  wrap->MoveCursor(2);
+  EXPECT_EQ(wrap->current, 2);
+  // A message window takes no cursor moves.
+  CMenu* message = Make(3, kMenuMessage | kMenuNoKeyWait);
+  EXPECT_EQ(message->MoveCursor(1), 0);
+  EXPECT_EQ(message->current, 0);
+}
+
+TEST_F(ScriptMenusTest, AKeyHeldAtSetUpWaitsForTheRelease) {
+  DIApplication& in = DIApplication::Instance();
+  in.keyState[0xD0] = 0x80;  // Down held while the menu is made
+  CMenu* m = Make(3, 0);
+  m->Activate();
+  Frame();
+  Frame();
+  EXPECT_EQ(m->current, 0);
+  in.keyState[0xD0] = 0;
+  Frame();
+  in.keyState[0xD0] = 0x80;
+  Frame();
+  EXPECT_EQ(m->current, 1);
+  // Enter decides once however long it is held.
+  in.keyState[0xD0] = 0;
+  seen.clear();
+  in.keyState[0x1C] = 0x80;
+  Frame();
+  Frame();
+  Frame();
+  const std::vector<int> events = Events(m);
+  EXPECT_EQ(std::count(events.begin(), events.end(), kMenuDecide), 1);
+}
+
+TEST_F(ScriptMenusTest, ClicksDecideTheCurrentRowOrTellTheMessageWindow) {
+  DIApplication& in = DIApplication::Instance();
+  CMenu* m = Make(3);
+  m->Activate();
+  // The pointer over row 2 makes it current; a click there decides it.
+  in.pointer = POINT{m->itemArea.left + 5, m->itemArea.top + 2 * 30 + 5};
+  Frame();
+  EXPECT_EQ(m->current, 2);
+  seen.clear();
+  in.mouseButton[0] = 0x80;
+  Frame();
+  ASSERT_FALSE(seen.empty());
+  const auto decide = std::find_if(seen.begin(), seen.end(), [](const Seen& s) { return s.event == kMenuDecide; });
+  ASSERT_NE(decide, seen.end());
+  EXPECT_EQ(decide->param, 2);
+  in.mouseButton[0] = 0;
+  Frame();
+  // A click in a message window off a decidable row sends event 1 with -1.
+  CMenu* box = Make(1, kMenuMessage | kMenuNoKeyWait);
+  box->items[0].flags = kItemUndecidable;
+  box->Activate();
+  seen.clear();
+  in.pointer = POINT{5, 5};
+  Frame();
+  in.mouseButton[0] = 0x80;
+  Frame();
+  ASSERT_FALSE(Events(box).empty());
+  EXPECT_NE(std::find_if(seen.begin(), seen.end(),
+                         [box](const Seen& s) { return s.menu == box && s.event == kMenuDecide && s.param == -1; }),
+            seen.end());
+}
+
+TEST_F(ScriptMenusTest, AThumbAsTallAsTheFrameDragsNothing) {
+  DIApplication& in = DIApplication::Instance();
+  CMenu* m = Make(8);
+  m->reqHeight = 60;
+  m->Layout();
+  m->Activate();
+  // The thumb rectangle covers the whole frame: no track to drag over.
+  m->thumb = m->outer;
+  in.pointer = POINT{m->thumb.left + 1, m->thumb.top + 1};
+  Frame();
+  in.mouseButton[0] = 0x80;
+  Frame();
+  in.pointer.y += 40;
+  Frame();
+  EXPECT_EQ(m->scroll, 0);
+  in.mouseButton[0] = 0;
+  Frame();
+}
+
+TEST_F(ScriptMenusTest, ControlsNoLongerDrawnAreNoPointerTargets) {
+  CMenu* m = Make(1);
+  m->upArrow = m->downArrow = m->thumb = RECT{10, 10, 40, 40};
+  ASSERT_TRUE(m->Draw());
+  EXPECT_EQ(m->thumb.right - m->thumb.left, 0);
+  EXPECT_EQ(m->upArrow.right - m->upArrow.left, 0);
+  EXPECT_EQ(m->downArrow.right - m->downArrow.left, 0);
+}
+
+TEST_F(ScriptMenusTest, NumberedFrameNames) {
+  EXPECT_EQ(NumberedFrameName("bmp/frame.png", 3), "bmp/frame3.png");
+  EXPECT_EQ(NumberedFrameName("bmp.d/frame", 0), "bmp.d/frame0");
+  const std::uint8_t wrong[10] = {};
+  EXPECT_EQ(ParseMenuFrameMetrics(wrong, sizeof wrong).edgeWidth, 0);
+  std::uint8_t words[64] = {};
+  words[0] = 7;
+  words[24] = 3;
+  const MenuFrameMetrics m = ParseMenuFrameMetrics(words, sizeof words);
+  EXPECT_EQ(m.edgeWidth, 7);
+  EXPECT_EQ(m.thumb[0], 3);
+}
+
+}  // namespace

@@ -1,0 +1,480 @@
+// The system commands of the scenario: the save snapshot and its hold flag, thumbnails of both
+// sizes, the save and load command ids, random numbers and the lottery, file listing kept inside
+// the game folder, text input taken once, the debug display, the variable list and the game reset.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/choice/decision_history.h"
+#include "adv/commands/page_commands.h"
+#include "adv/engine/script_engine.h"
+#include "adv/engine_fixture.h"
+#include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
+#include "adv/readtext/seen_records.h"
+#include "adv/replay/replay_state.h"
+#include "adv/reset/scenario_reset.h"
+#include "adv/system/file_listing.h"
+#include "adv/system/save_snapshot.h"
+#include "adv/system/system_commands.h"
+#include "adv/system/text_input_commands.h"
+#include "adv/system/text_input_screen.h"
+#include "adv/system/variable_viewer.h"
+#include "adv/variables/script_variables.h"
+#include "app/files/file_roots.h"
+#include "app/settings/settings_store.h"
+#include "app/shell/messages.h"
+#include "app/shell/screen_geometry.h"
+#include "app/shell/typed_word.h"
+#include "core/log.h"
+#include "device/d3d/d3d_application.h"
+#include "platform/d3d9/null_backend.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SnapshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ResetSystemFlags();
+    Snapshot() = SaveSnapshot{};
+    SnapshotHooks() = snapshot_hooks_t{};
+    ResetReplayState();
+  }
+  void TearDown() override {
+    Snapshot() = SaveSnapshot{};
+    SnapshotHooks() = snapshot_hooks_t{};
+    app_.reset();
+  }
+  void MakeDevice() {
+    app_ = std::make_unique<D3DApplication>();
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 1280;
+    pp.BackBufferHeight = 720;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    ASSERT_EQ(app_->CreateDevice(d3d9::MakeNullBackend(), pp), D3D_OK);
+    SetClientSize(1280, 720);
+  }
+  std::unique_ptr<D3DApplication> app_;
+  ScenarioScope scenario;
+};
+
+TEST_F(SnapshotTest, UnderTheHoldOnlyTheFirstRequestGoesThrough) {
+  SetSystemFlag(kFlagSnapshotHold, true);
+  RequestSaveSnapshot();
+  EXPECT_TRUE(Snapshot().requested);
+  Snapshot().requested = 0;
+  for (int i = 0; i < 3; ++i) {
+    CmdRequestSnapshotForSave(false);
+    EXPECT_FALSE(Snapshot().requested) << i;
+  }
+  // A screen at rest does not ask either while the hold stands.
+  Snapshot().textRestart = 0;
+  UpdateSnapshotState();
+  EXPECT_TRUE(Snapshot().stable);
+  EXPECT_FALSE(Snapshot().requested);
+  CmdRequestSnapshotForSave(true);
+  EXPECT_TRUE(Snapshot().requested);
+  Snapshot().requested = 0;
+  // Once the hold is cleared every request goes through again.
+  SetSystemFlag(kFlagSnapshotHold, false);
+  RequestSaveSnapshot();
+  RequestSaveSnapshot();
+  EXPECT_TRUE(Snapshot().requested);
+  EXPECT_TRUE(Snapshot().armed);
+}
+
+TEST_F(SnapshotTest, RestAsksForACaptureUnlessANewTextBeganOrSomethingMoves) {
+  bool moving = true;
+  SnapshotHooks().layers_busy = [&] { return moving; };
+  UpdateSnapshotState();  // the text restart of the start
+  EXPECT_FALSE(Snapshot().stable);
+  UpdateSnapshotState();
+  EXPECT_FALSE(Snapshot().stable);  // a layer action runs
+  moving = false;
+  UpdateSnapshotState();
+  EXPECT_TRUE(Snapshot().stable);
+  EXPECT_TRUE(Snapshot().requested);
+  RestartSnapshotText();
+  UpdateSnapshotState();
+  EXPECT_FALSE(Snapshot().stable);
+}
+
+TEST_F(SnapshotTest, ThumbnailsComeInBothSizesAndQueuedSlotsGetThemAtRest) {
+  MakeDevice();
+  std::vector<std::string> saved;
+  SnapshotHooks().save_slot_thumbnail = [&](int slot, D3DTexture* t, bool small, const std::string& text) {
+    saved.push_back(std::to_string(slot) + ":" +
+                    (t ? std::to_string(t->width) + "x" + std::to_string(t->height) : "none") +
+                    (small ? ":small:" : ":large:") + text);
+    return 0;
+  };
+  AppendSnapshotText("first line");
+  AppendSnapshotText(" and more");
+  QueueSlotThumbnail(104);
+  CaptureSaveThumbnail();  // not at rest: the queue waits
+  ASSERT_TRUE(Snapshot().thumbnail);
+  EXPECT_EQ(Snapshot().thumbnail->width, 256);
+  EXPECT_EQ(Snapshot().thumbnail->height, 144);
+  EXPECT_EQ(Snapshot().snapshotText, "first line and more");
+  EXPECT_TRUE(saved.empty());
+
+  SetSystemFlag(kFlagSmallThumbnails, true);
+  Snapshot().stable = 1;
+  AppendSnapshotText("next page");  // the capture emptied the pending text first
+  CaptureSaveThumbnail();
+  ASSERT_TRUE(Snapshot().thumbnail);
+  EXPECT_EQ(Snapshot().thumbnail->width, 32);
+  EXPECT_EQ(Snapshot().thumbnail->height, 18);
+  EXPECT_TRUE(Snapshot().smallAtCapture);
+  EXPECT_EQ(saved, (std::vector<std::string>{"104:32x18:small:next page"}));
+  EXPECT_TRUE(SaveCurrentThumbnail(3));
+  EXPECT_EQ(saved.back(), "3:32x18:small:next page");
+
+  SetSystemFlag(kFlagSmallThumbnails, false);
+  CmdSnapshotForSave(true);
+  ASSERT_TRUE(Snapshot().thumbnail);
+  EXPECT_EQ(Snapshot().thumbnail->width, 256);
+  EXPECT_FALSE(Snapshot().smallAtCapture);
+
+  // Automatic slots queued during a replay wait for no capture.
+  ReplayStatus().replaying = 1;
+  QueueSlotThumbnail(105);
+  EXPECT_TRUE(Snapshot().slotQueue.empty());
+  ReplayStatus().replaying = 0;
+  ResetSaveSnapshot();
+  EXPECT_FALSE(Snapshot().thumbnail);
+  EXPECT_TRUE(Snapshot().snapshotText.empty());
+}
+
+TEST_F(SnapshotTest, WithoutADeviceTheSnapshotHasNoThumbnail) {
+  int saves = 0;
+  SnapshotHooks().save_slot_thumbnail = [&](int, D3DTexture* t, bool, const std::string&) {
+    EXPECT_EQ(t, nullptr);
+    ++saves;
+    return 0;
+  };
+  Snapshot().requested = 1;
+  CaptureSaveThumbnail();
+  EXPECT_FALSE(Snapshot().requested);
+  EXPECT_FALSE(Snapshot().thumbnail);
+  EXPECT_TRUE(SaveCurrentThumbnail(1));
+  EXPECT_EQ(saves, 1);
+}
+
+TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
+  struct Case {
+    int slot;
+    int save, load;
+  };
+  for (const Case c : {Case{0, 40400, 40200}, Case{99, 40499, 40299}, Case{100, 40500, 40300}, Case{110, 40510, 40310},
+                       Case{111, 0, 0}, Case{-2, 0, 0}}) {
+    EXPECT_EQ(SaveCommandId(c.slot), c.save) << c.slot;
+    EXPECT_EQ(LoadCommandId(c.slot), c.load) << c.slot;
+  }
+  EXPECT_EQ(ModeCode(5), 0x7F00);
+  EXPECT_EQ(ModeCode(-5), 0x7F01);
+  EXPECT_EQ(ModeCode(0), 0);
+
+  std::vector<std::string> runs;
+  ResetQuitState();
+  ShellHooks().run_save_load_command = [&](int id, int mode, int) {
+    runs.push_back(std::to_string(id) + "/" + std::to_string(mode));
+  };
+  int last_used = -1;
+  SystemScreenHooks().last_used_slot = [&] { return last_used; };
+  SystemScreenHooks().select_latest_auto_slot = [&] { last_used = 107; };
+  std::vector<int> loads;
+  SystemScreenHooks().load_game_data = [&](int id, bool, int slot) { loads.push_back(id * 1000 + slot); };
+
+  CmdSaveGameFile(4, 1);
+  CmdSaveGameFile(110, -3);
+  CmdLoadGameFile(-1, 0);  // no slot used yet: the newest automatic one
+  CmdLoadGameFile(200, 1);
+  DispatchPendingMessages();
+  EXPECT_EQ(runs, (std::vector<std::string>{"40404/1", "40510/-1", "40307/0"}));  // command 0 runs nothing
+  CmdLoadGameData(-5, true);
+  CmdLoadGameData(111, true);
+  CmdLoadGameData(2, false);
+  EXPECT_EQ(loads, (std::vector<int>{40307 * 1000 + 107, 40202 * 1000 + 2}));
+
+  ShellHooks().run_save_load_command = nullptr;
+  SystemScreenHooks() = system_screen_hooks_t{};
+  ResetQuitState();
+}
+
+TEST(RandomCommand, BoundsInEitherOrderAndWideSpans) {
+  struct Case {
+    std::int32_t a, b, low, high;
+  };
+  const Case cases[] = {
+      {3, 1, 1, 3},
+      {1, 3, 1, 3},
+      {6, 6, 0, 5},
+      {-6, -6, 0, 5},
+      {0, 0, 0, 0},
+      {-2000000000, 2000000000, -2000000000, 2000000000},  // the span overflows 32 bits
+      {INT_MAX, INT_MIN + 1, INT_MIN + 1, INT_MAX},
+  };
+  const std::int32_t draws[] = {0, 1, 2, 5, 1234567, 2147483646, 2147483647};
+  for (const Case& c : cases)
+    for (std::int32_t r : draws) {
+      const std::int32_t v = CmdRandomWith(c.a, c.b, r);
+      EXPECT_GE(v, c.low) << c.a << "," << c.b << " r=" << r;
+      EXPECT_LE(v, c.high) << c.a << "," << c.b << " r=" << r;
+    }
+  EXPECT_EQ(CmdRandomWith(-2000000000, 2000000000, 2147483647), -2000000000 + 2147483647);
+  EXPECT_EQ(CmdRandomWith(3, 1, 5), 3);  // 1 + 5 mod 3
+  // The span of the widest bounds wraps to 0: the lower bound.
+  EXPECT_EQ(CmdRandomWith(INT_MIN, INT_MAX, 12345), INT_MIN);
+  for (int i = 0; i < 50; ++i) {
+    const std::int32_t v = CmdRandom(-5, 5);
+    EXPECT_TRUE(v >= -5 && v <= 5) << v;
+  }
+}
+
+TEST(LotteryCommand, WeightsPickTheirIds) {
+  CmdClearlot();
+  EXPECT_EQ(CmdGetlot(), -1);
+  CmdSetlot(5, 0);
+  EXPECT_EQ(CmdGetlot(), -1);  // every weight 0
+  CmdSetlot(7, 2);
+  EXPECT_EQ(CmdTotallot(), 2);
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(CmdGetlot(), 7);
+  CmdSetlot(9, 3);
+  EXPECT_EQ(CmdGetlotWith(1), 7);
+  EXPECT_EQ(CmdGetlotWith(2), 9);
+  EXPECT_EQ(CmdGetlotWith(5 + 4), 9);  // taken modulo the total
+  CmdClearlot();
+  CmdSetlot(1, -4);
+  CmdSetlot(2, 6);
+  EXPECT_EQ(CmdGetlotWith(1), 2);  // a negative weight lowers the running sum
+  CmdClearlot();
+}
+
+class FileListingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/sorvane_list_XXXXXX";
+    base_ = mkdtemp(pattern);
+    for (const char* dir : {"game/bmp", "game/Sound", "game/.cache", "user/save"}) fs::create_directories(base_ / dir);
+    for (const char* file : {"game/a.txt", "game/B.TXT", "game/.secret", "game/bmp/one.png", "game/bmp/two.PNG",
+                             "user/save/save001.dat", "outside.txt"})
+      std::ofstream(base_ / file) << "x";
+    sorvane::files::SetFileRoots({base_ / "game", base_ / "user", base_ / "config"});
+  }
+  void TearDown() override {
+    sorvane::files::SetFileRoots({});
+    fs::remove_all(base_);
+  }
+  fs::path base_;
+};
+
+TEST_F(FileListingTest, NamesComeFromInsideTheGameFolderOnly) {
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(FindFiles("*", true), (Names{"Sound", "bmp"}));
+  EXPECT_EQ(FindFiles("*", false), (Names{"B.TXT", "a.txt"}));
+  EXPECT_EQ(FindFiles("*.txt", false), (Names{"B.TXT", "a.txt"}));
+  EXPECT_EQ(FindFiles("BMP\\*.png", false), (Names{"one.png", "two.PNG"}));
+  EXPECT_EQ(FindFiles("bmp/t?o.*", false), (Names{"two.PNG"}));
+  const std::string refused[] = {
+      "..\\*", "../*", "bmp\\..\\..\\*", "/etc/*", (base_ / "user" / "save" / "*").string(), "C:\\*",
+      "*\\*",  ".*",   "bmp\\"};
+  for (const std::string& p : refused) {
+    EXPECT_TRUE(FindFiles(p, false).empty()) << p;
+    EXPECT_TRUE(FindFiles(p, true).empty()) << p;
+  }
+  // Through Lua: the last argument is the pattern, one table comes back.
+  lua_State* L = luaL_newstate();
+  lua_pushnumber(L, 1);
+  lua_pushstring(L, "*");
+  ASSERT_EQ(LuaFindDir(L), 1);
+  ASSERT_EQ(lua_gettop(L), 1);
+  lua_rawgeti(L, 1, 1);
+  EXPECT_STREQ(lua_tostring(L, -1), "Sound");
+  lua_pop(L, 1);
+  EXPECT_EQ(lua_objlen(L, 1), 2u);
+  lua_settop(L, 0);
+  ASSERT_EQ(LuaFindFile(L), 1);  // no argument: "*"
+  EXPECT_EQ(lua_objlen(L, 1), 2u);
+  lua_close(L);
+}
+
+TEST(TextInputCommand, TheAnswerIsTakenOnceThenMinusTwo) {
+  std::shared_ptr<INPUTTEXTINFO> shown;
+  SetTextInputScreen([&](std::shared_ptr<INPUTTEXTINFO> r) { shown = std::move(r); });
+  ResetQuitState();
+  lua_State* L = luaL_newstate();
+  lua_pushstring(L, "Your name?");
+  lua_pushstring(L, "Ilse");
+  EXPECT_EQ(LuaInputText(L), 0);
+  EXPECT_EQ(lua_gettop(L), 0);
+  DispatchPendingMessages();  // message 1047 shows it
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->prompt, "Your name?");
+  EXPECT_EQ(shown->text, "Ilse");
+  shown->text = "Mara";
+  shown->accepted = 1;
+  shown->state = INPUTTEXTINFO::kDone;
+
+  ASSERT_EQ(LuaInputedText(L), 2);
+  EXPECT_EQ(lua_tonumber(L, 1), 1);
+  EXPECT_STREQ(lua_tostring(L, 2), "Mara");
+  ASSERT_EQ(LuaInputedText(L), 1);
+  EXPECT_EQ(lua_tonumber(L, 1), -2);
+  lua_close(L);
+  SetTextInputScreen(nullptr);
+  ResetQuitState();
+}
+
+TEST(TextInputScreen, TypedLinesAreTakenWithEnterAndDroppedWithEscape) {
+  ResetQuitState();
+  UseTextInputScreen();
+  std::shared_ptr<INPUTTEXTINFO> request = RequestTextInput("Name?", "Il");
+  DispatchPendingMessages();
+  auto* screen = dynamic_cast<TextInputScreen*>(GetTopProcess());
+  ASSERT_NE(screen, nullptr);
+  EXPECT_EQ(request->state, INPUTTEXTINFO::kDialogOpen);
+  for (const char* c = "se\x01x"; *c; ++c) SendMessage(MainWindow(), WM_CHAR, static_cast<unsigned char>(*c), 0);
+  screen->WindowMessage(nullptr, WM_CHAR, 0x82, 0);  // the two bytes of a double-byte character
+  screen->WindowMessage(nullptr, WM_CHAR, 0xA0, 0);
+  EXPECT_EQ(screen->text(), "Ilsex\x82\xa0");
+  screen->Key(TextInputScreen::kKeyBackspace);  // the double-byte character goes whole
+  screen->Key(TextInputScreen::kKeyBackspace);
+  EXPECT_EQ(screen->text(), "Ilse");
+  EXPECT_FALSE(MatchTypedWord("se", false));  // what is typed here is not a typed word
+  screen->Key(TextInputScreen::kKeyEnter);
+  EXPECT_EQ(GetTopProcess(), nullptr);
+  EXPECT_EQ(request->state, INPUTTEXTINFO::kDone);
+  EXPECT_TRUE(request->accepted);
+  EXPECT_EQ(request->text, "Ilse");
+
+  request = RequestTextInput("Again?", "keep");
+  DispatchPendingMessages();
+  screen = dynamic_cast<TextInputScreen*>(GetTopProcess());
+  ASSERT_NE(screen, nullptr);
+  screen->WindowMessage(nullptr, WM_CHAR, 'x', 0);
+  screen->Key(TextInputScreen::kKeyEscape);
+  EXPECT_EQ(GetTopProcess(), nullptr);
+  EXPECT_EQ(request->state, INPUTTEXTINFO::kCancelled);
+  EXPECT_FALSE(request->accepted);
+  EXPECT_EQ(request->text, "keep");
+
+  // A request cancelled elsewhere ends its screen at the next update.
+  request = RequestTextInput("One", "");
+  DispatchPendingMessages();
+  ASSERT_NE(dynamic_cast<TextInputScreen*>(GetTopProcess()), nullptr);
+  request->state = INPUTTEXTINFO::kCancelled;
+  GetTopProcess()->Update(0.0);
+  EXPECT_EQ(GetTopProcess(), nullptr);
+  SetTextInputScreen(nullptr);
+  ResetQuitState();
+}
+
+TEST(DebugMessageCommand, LongTextsAreCutToTheLine) {
+  std::string logged;
+  const int listener = sorvane::AddLogListener([&](std::string_view t) { logged.append(t); });
+  CmdDispDebugMsg("hello");
+  EXPECT_EQ(logged, "hello\r\n");
+  logged.clear();
+  CmdDispDebugMsg(std::string(40000, 'x').c_str());
+  EXPECT_EQ(logged.size(), kDebugMessageCapacity - 1);
+  EXPECT_EQ(logged.substr(logged.size() - 3), "x\r\n");
+  logged.clear();
+  CmdDispDebugMsg(nullptr);
+  EXPECT_EQ(logged, "\r\n");
+  sorvane::RemoveLogListener(listener);
+}
+
+TEST(VariableViewer, TheListStartsAfterItsHeadingAndEndsAtEnd) {
+  const std::string text =
+      "ignored words\r\n"
+      "\x83\x4f\x83\x8d\x81\x5b\x83\x6f\x83\x8b\x95\xcf\x90\x94\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e\x83\x58\r\n"
+      "// a heading comment\r\n"
+      "Money\t// how much\r\n"
+      "_flag2\r\n"
+      "Rank / / top  rank\r\n"
+      "end\r\n"
+      "After\r\n";
+  const std::vector<VariableListEntry> list = ParseVariableList(text);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].name, "Money");
+  EXPECT_EQ(list[0].comment, "how much");
+  EXPECT_EQ(list[1].name, "_flag2");
+  EXPECT_EQ(list[1].comment, "");
+  EXPECT_EQ(list[2].comment, "top  rank");
+  EXPECT_TRUE(ParseVariableList("Money end").empty());  // no heading
+}
+
+TEST(VariableViewer, TheWordThatOpensItIsASetting) {
+  sorvane::settings::SettingsStore& store = sorvane::settings::Settings();
+  const auto saved = store.ReadBinary("main", "VariableViewerWord");
+  EXPECT_EQ(VariableViewerWord(), saved ? VariableViewerWord() : "plimsoda");
+  store.WriteBinary("main", "VariableViewerWord", "showvars", 8);
+  EXPECT_EQ(VariableViewerWord(), "showvars");
+  store.WriteBinary("main", "VariableViewerWord", "", 0);
+  EXPECT_EQ(VariableViewerWord(), "");  // switched off
+  if (saved) store.WriteBinary("main", "VariableViewerWord", saved->data(), saved->size());
+}
+
+// The game reset runs its parts in order and keeps what outlives games.
+class GameResetTest : public advtest::EngineTest {};
+
+TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
+  WriteScript("_global",
+              "_include(\"proto\")\nfunction reload() end\nfunction init() end\n"
+              "function initialized(keep) trace[#trace + 1] = 'initialized:' .. tostring(keep) end\n");
+  ScenarioScope scope;
+  std::vector<std::string> order;
+  scenario_reset_hooks_t& h = ScenarioResetHooks();
+  const scenario_reset_hooks_t saved = h;
+  h = scenario_reset_hooks_t{};
+  h.close_toplevel_menus = [&] { order.push_back(GetLuaScript() ? "menus+engine" : "menus"); };
+  h.release_effects = [&] { order.push_back(GetLuaScript() ? "effects+engine" : "effects"); };
+  h.release_game_data = [&] { order.push_back("data"); };
+  h.release_script_menus = [&] { order.push_back("script menus"); };
+  h.reset_parts = [&] { order.push_back("parts"); };
+  h.load_system_save_data = [&] { order.push_back(GetLuaScript() ? "globals+engine" : "globals"); };
+  h.reset_game_data = [&] { order.push_back("game data"); };
+
+  WritePlanScript("story", "story", "{ top = {} }");
+  ASSERT_EQ(ExecScript(Path("story").c_str(), "top"), 1);
+  ClearTrace();
+  SetVar("Money", 5);
+  ReadText().table.Mark("trial", 1);
+  RecordDecision({1, 1});
+  ReplayStatus().target = 4;
+  SavePointMark = 0;
+  SetSystemFlag(kFlagSavingEnabled, false);
+  ScenarioPlay().restartRequested = 1;
+
+  ResetGameState();
+  EXPECT_EQ(order,
+            (std::vector<std::string>{"menus+engine", "effects", "data", "script menus", "parts", "globals+engine"}));
+  EXPECT_EQ(Trace(), "initialized:true");  // a new engine, with the data kept from a reset
+  EXPECT_FALSE(HasVar("Money"));
+  EXPECT_TRUE(ReadText().table.IsRead("trial", 1));
+  EXPECT_TRUE(Decisions().Entries().empty());
+  EXPECT_EQ(ReplayStatus().target, 0);
+  EXPECT_EQ(SavePointMark, 1);
+  EXPECT_FALSE(ScenarioPlay().restartRequested);
+
+  // `_InitVar` outside a reset resets the game data when it keeps data.
+  order.clear();
+  InitVar(true, false);
+  EXPECT_EQ(order, (std::vector<std::string>{"globals+engine", "game data"}));
+  InitVar(false, false);
+  EXPECT_EQ(Trace(), "initialized:true initialized:true initialized:false");
+
+  h = saved;
+  ReadText() = ReadTextState{};
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The sample game's choice after its first pages: clicks take the story to the select menu; each
+// option, chosen once with the keys and once with the mouse, takes its own branch, and both branches
+// rejoin the story.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_run.h"
+#include "e2e/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Clicks on the message window through pages 1 to 6; the select menu is open from frame 360 on.
+std::string ToTheChoice() {
+  std::string input;
+  for (int frame = 60; frame <= 360; frame += 60) input += std::to_string(frame) + " click 640 650\n";
+  return input;
+}
+
+// The menu of two rows sits centred: rows 330 to 360 and 360 to 390 at 1280 × 720.
+constexpr int kRowTop = 330, kRowHeight = 30;
+
+e2e::game_run_t Play(const std::string& name, const std::string& input, int frames) {
+  const fs::path home = e2e::fresh_home("scenario_choice_" + name);
+  std::ofstream(home / "input.txt") << input;
+  return e2e::run_game(
+      {"--headless", "--game", std::string(SORVANE_BINARY_DIR) + "/game", "--fixed-step", "0.0333333", "--frames",
+       std::to_string(frames), "--input", (home / "input.txt").string(), "--screenshot", (home / "shot.bmp").string()},
+      home);
+}
+
+TEST(ScenarioChoiceTest, TheSelectMenuShowsBothOptionsWithTheFirstUnderTheCursor) {
+  const e2e::game_run_t run = Play("shown", ToTheChoice(), 400);
+  ASSERT_EQ(run.exit_code, 0) << run.output;
+  EXPECT_NE(run.log.find("choose 1"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("branch:"), std::string::npos);
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(run.home / "shot.bmp"));
+  EXPECT_GT(shot.Lit(kRowTop, kRowTop + kRowHeight), 0);
+  EXPECT_GT(shot.Lit(kRowTop + kRowHeight, kRowTop + 2 * kRowHeight), 0);
+  EXPECT_EQ(shot.Lit(0, 300), 0);  // nothing but the menu on the screen
+}
+
+TEST(ScenarioChoiceTest, EachOptionTakesItsBranchByKeysAndByMouse) {
+  struct Case {
+    const char* name;
+    const char* input;
+    const char* branch;
+    const char* page;
+    const char* other;
+  } const cases[] = {
+      {"keys_first", "400 key press 0x1C\n", "branch: board", "page 7", "branch: wait"},
+      {"keys_second", "400 key press 0xD0\n420 key press 0x1C\n", "branch: wait", "page 8", "branch: board"},
+      {"mouse_first", "400 click 640 345\n", "branch: board", "page 7", "branch: wait"},
+      {"mouse_second", "400 click 640 375\n", "branch: wait", "page 8", "branch: board"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // After the choice, clicks end the branch's page; the story rejoins at page 9.
+    const std::string input = ToTheChoice() + c.input + "500 click 640 650\n560 click 640 650\n620 click 640 650\n";
+    const e2e::game_run_t run = Play(c.name, input, 680);
+    ASSERT_EQ(run.exit_code, 0) << run.output;
+    EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+    const std::size_t branch = run.log.find(c.branch);
+    ASSERT_NE(branch, std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find(c.other), std::string::npos);
+    EXPECT_NE(run.log.find(c.page, branch), std::string::npos);
+    const std::size_t rejoined = run.log.find("branch: rejoined", branch);
+    ASSERT_NE(rejoined, std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("page 9", rejoined), std::string::npos) << run.log;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,413 @@
+// The grid menu: its layout stages, cursor placement over unselectable items, scrolling with clamp
+// and snap, hit codes; and, through input scripts played into the widget root, wrapping only on a
+// fresh press, the wheel rule at the end of a wrapping list, single-column folding and the thumb
+// drag with its snap-back.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/clock/clock.h"
+#include "app/settings/main_settings.h"
+#include "app/shell/screen_geometry.h"
+#include "device/input/di_application.h"
+#include "device/input/input_script.h"
+#include "menu2/grid/grid_menu.h"
+#include "menu2_fixture.h"
+
+namespace {
+
+using menu2::Cell;
+using menu2::CMenu2;
+using menu2::CMenu2Item;
+using menu2::CWidgets;
+
+class ManualClock : public sorvane::clock::ClockSource {
+ public:
+  double Seconds() override { return now; }
+  double now = 0.0;
+};
+
+class GridMenuTest : public menu2_test::Menu2Env {
+ protected:
+  void SetUp() override {
+    Menu2Env::SetUp();
+    sorvane::clock::SetClockSource(&clock_);
+    auto& settings = sorvane::settings::MainSettingValues();
+    settings.Set("WheelEnable", 1);
+    settings.Set("CursorAutoMove", 0);
+    settings.Set("BalloonEnable", 0);
+    DIApplication::Instance().SetHasWheel(true);
+    root().inputUsed = true;
+    root().ResetInput();
+  }
+  void TearDown() override {
+    menus_.clear();
+    sorvane::platform::InputEvent release;
+    release.kind = sorvane::platform::InputEventKind::ReleaseAll;
+    DIApplication::Instance().FeedEvent(release);
+    DIApplication::Instance().Poll();
+    EXPECT_TRUE(root().Empty());
+    sorvane::clock::SetClockSource(nullptr);
+    Menu2Env::TearDown();
+  }
+  static CWidgets& root() { return CWidgets::Root(); }
+
+  // A menu at (100, 50) of 200 × 100 with cells of 200 × 20 and `rows` items in one column; the
+  // rows listed in `unselectable` carry flag 0x8.
+  CMenu2& Menu(int rows, const std::vector<int>& unselectable = {}, float w = 200, float h = 100) {
+    auto menu = std::make_shared<CMenu2>(100.0f, 50.0f, w, h, [this](CMenu2&, bool decide, const Cell* c, bool mouse) {
+      decisions.push_back({decide, c ? *c : Cell{-9, -9}, mouse});
+    });
+    menu->SetCellSize(200, 20);
+    for (int i = 0; i < rows; ++i) {
+      int flags = 0;
+      for (int u : unselectable) flags |= u == i ? menu2::kItemUnselectable : 0;
+      menu->Items().emplace_back(flags, "item " + std::to_string(i), any::CAny());
+    }
+    menus_.push_back(menu);
+    return *menu;
+  }
+
+  // Plays an input script frame by frame: its events into the input state, then a poll, the draw
+  // (so that the menu takes input next frame) and the root's update at the frame's time.
+  void Play(const std::string& text, int frames) {
+    std::string error;
+    std::optional<InputScript> script = InputScript::Parse(text, &error);
+    ASSERT_TRUE(script) << error;
+    if (!settled_) {  // inputs held at the reset count once they were seen up
+      settled_ = true;
+      Play("", 1);
+    }
+    for (int f = 1; f <= frames; ++f) {
+      const double t = frame_time_ * f + time_base_;
+      script->Feed(
+          f, t - time_base_, [](const sorvane::platform::InputEvent& e) { DIApplication::Instance().FeedEvent(e); },
+          [](UINT, WPARAM, LPARAM) {});
+      DIApplication::Instance().Poll();
+      root().Draw();
+      root().AdvanceDrawStamp();
+      clock_.now = t;
+      root().Update(frame_time_);
+    }
+    time_base_ += frame_time_ * frames;
+  }
+
+  struct Decision {
+    bool decide;
+    Cell cell;
+    bool mouse;
+  };
+  std::vector<Decision> decisions;
+  ManualClock clock_;
+  double frame_time_ = 0.05;
+  double time_base_ = 1.0;
+  bool settled_ = false;
+  std::vector<std::shared_ptr<CMenu2>> menus_;
+};
+
+TEST_F(GridMenuTest, StagesLayTheGridOutLazily) {
+  CMenu2& m = Menu(10);
+  EXPECT_NE(m.flags & menu2::kStage1, 0u);  // nothing computed before the first query
+  EXPECT_EQ(m.GetCursor(), (Cell{0, 0}));
+  EXPECT_EQ(m.grid[0], 1);
+  EXPECT_EQ(m.grid[1], 10);
+  EXPECT_FLOAT_EQ(m.view[0], 200);
+  EXPECT_FLOAT_EQ(m.view[1], 100);
+  EXPECT_FLOAT_EQ(m.content[1], 200);
+  EXPECT_TRUE(m.canScrollV);
+  EXPECT_FALSE(m.canScrollH);
+  EXPECT_FLOAT_EQ(m.cellArea.left, 100);
+  EXPECT_FLOAT_EQ(m.cellArea.bottom, 150);
+  EXPECT_FLOAT_EQ(m.origin[1], 50);
+  EXPECT_EQ(m.flags & (menu2::kStage1 | menu2::kStage2), 0u);
+
+  // Row headers (a caption in the default list) and column headers take their share: three cells
+  // of 100 across 300 pixels for two columns, and a header row of one cell height.
+  auto grid = std::make_shared<CMenu2>(0.0f, 0.0f, 300.0f, 100.0f);
+  menus_.push_back(grid);
+  grid->SetCellSize(0, 25);
+  ASSERT_TRUE(grid->SetColumnCount(2));
+  grid->SelectColumn(-1);
+  grid->Items().emplace_back(0, "row", any::CAny());
+  grid->SelectColumn(0);
+  ASSERT_TRUE(grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 1));
+  EXPECT_FALSE(grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 2));  // refused, not clamped
+  grid->RunStages();
+  EXPECT_FLOAT_EQ(grid->cell[0], 100);
+  EXPECT_FLOAT_EQ(grid->rowHeaderWidth, 100);
+  EXPECT_FLOAT_EQ(grid->columnHeaderHeight, 25);
+  EXPECT_FLOAT_EQ(grid->view[0], 200);
+  EXPECT_FLOAT_EQ(grid->view[1], 75);
+  EXPECT_FLOAT_EQ(grid->cellArea.left, 100);
+  EXPECT_FLOAT_EQ(grid->cellArea.top, 25);
+  EXPECT_EQ(grid->GetItem(Cell{2, 0}), nullptr);
+  EXPECT_EQ(grid->GetItem(Cell{-2, 0}), nullptr);
+}
+
+TEST_F(GridMenuTest, AnAutomaticMenuSizesItselfFromItsCaptionsAndCentres) {
+  ScreenWidth = 1280;
+  ScreenHeight = 720;
+  auto menu = std::make_shared<CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN);
+  menus_.push_back(menu);
+  menu->Items().emplace_back(0, "a much longer caption", any::CAny());
+  menu->Items().emplace_back(0, "short", any::CAny());
+  menu->AutoSize();
+  ASSERT_GT(menu->size[0], 0);
+  ASSERT_GT(menu->size[1], 0);
+  EXPECT_FLOAT_EQ(menu->position[0], std::trunc((1280 - menu->size[0]) * 0.5f + 0.5f));
+  EXPECT_FLOAT_EQ(menu->position[1], std::trunc((720 - menu->size[1]) * 0.5f + 0.5f));
+  EXPECT_FLOAT_EQ(menu->headerConf[0], 0);  // no row headers
+  const float first[2] = {menu->size[0], menu->size[1]};
+  menu->Items().emplace_back(0, "a caption longer than every other one by far", any::CAny());
+  menu->AutoSize();  // each automatic value is replaced once
+  EXPECT_FLOAT_EQ(menu->size[0], first[0]);
+  EXPECT_FLOAT_EQ(menu->size[1], first[1]);
+}
+
+TEST_F(GridMenuTest, ItemColoursAndTheirDimForm) {
+  const CMenu2Item plain(0, "a", any::CAny());
+  EXPECT_EQ(plain.colour, 0xFFFFFFFFu);
+  EXPECT_EQ(plain.selectedColour, 0xFFFFFFFFu);
+  EXPECT_EQ(plain.dimColour, 0xFF7F7F7Fu);
+  CMenu2Item tinted(0, "b", 0x80FF4020u, any::CAny());
+  EXPECT_EQ(tinted.dimColour, 0x807F2010u);
+  const unsigned before = tinted.revision;
+  tinted.SetColor(0x80FF4020u);  // unchanged: no new revision
+  EXPECT_EQ(tinted.revision, before);
+  tinted.SetMarkedColor();
+  EXPECT_EQ(tinted.colour, 0xFF40FF80u);
+  EXPECT_NE(tinted.revision, before);
+  // A copy takes no draw cache and starts at revision 1.
+  tinted.drawCache = std::make_unique<menu2::item_text_cache_t>();
+  const CMenu2Item copy(tinted);
+  EXPECT_EQ(copy.drawCache, nullptr);
+  EXPECT_EQ(copy.revision, 1u);
+}
+
+TEST_F(GridMenuTest, UnselectableItemsAreSteppedOverWithOneReversal) {
+  struct Case {
+    const char* name;
+    std::vector<int> unselectable;
+    int from, to;
+    bool moved;
+    int lands;
+  } const cases[] = {
+      {"steps on", {2}, 1, 2, true, 3},
+      {"reverses at the end", {2, 3}, 0, 2, true, 1},
+      {"whole line unselectable", {0, 1, 2, 3}, 0, 1, false, 0},
+      {"upwards", {1}, 3, 1, true, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CMenu2& m = Menu(4, c.unselectable);
+    m.cursor = Cell{0, c.from};
+    EXPECT_EQ(m.SetCursor(Cell{0, c.to}, false), c.moved);
+    EXPECT_EQ(m.cursor.row, c.lands);
+    menus_.clear();
+  }
+  // A request past the grid is clamped; a shorter column leaves an empty cell the cursor may take.
+  CMenu2& m = Menu(4);
+  m.SetColumnCount(2);
+  m.SelectColumn(1);
+  m.Items().emplace_back(0, "x", any::CAny());
+  EXPECT_TRUE(m.SetCursor(Cell{5, 9}, false));
+  EXPECT_EQ(m.cursor, (Cell{1, 3}));
+  EXPECT_EQ(m.GetCursorItem(), nullptr);
+}
+
+TEST_F(GridMenuTest, AMoveStuckBeforeTrailingHeadingsScrollsThemIntoView) {
+  CMenu2& m = Menu(10, {7, 8, 9});
+  m.SetCursor(Cell{0, 6}, true);
+  EXPECT_FLOAT_EQ(m.scroll[1], 40);
+  EXPECT_FALSE(m.MoveDown(1, false, false, true));
+  EXPECT_EQ(m.cursor.row, 6);
+  EXPECT_FLOAT_EQ(m.scroll[1], 100);  // the bottom
+  // Without scrolling when stuck the view stays.
+  m.ScrollTo(0, 40);
+  EXPECT_FALSE(m.MoveDown(1, false, false, false));
+  EXPECT_FLOAT_EQ(m.scroll[1], 40);
+}
+
+TEST_F(GridMenuTest, ScrollingIsClampedAndSnapped) {
+  CMenu2& m = Menu(10);
+  struct Case {
+    float ask, raw, snapped;
+  } const cases[] = {{500, 100, 100}, {-5, 0, 0}, {29, 29, 20}, {31, 31, 40}, {10, 10, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ask);
+    m.ScrollTo(0, c.ask);
+    EXPECT_FLOAT_EQ(m.scroll[1], c.raw);
+    EXPECT_FLOAT_EQ(m.snapped[1], c.snapped);
+  }
+  // Horizontal scrolling snaps to pixels; content that fits never scrolls.
+  CMenu2& wide = Menu(2, {}, 150, 100);
+  wide.SetColumnCount(3);
+  wide.ScrollTo(10.6f, 50);
+  EXPECT_FLOAT_EQ(wide.snapped[0], 11);
+  EXPECT_FLOAT_EQ(wide.scroll[1], 0);
+  // One pixel of overflow scrolls by that pixel.
+  CMenu2& tight = Menu(1, {}, 200, 100);
+  tight.SetCellSize(200, 101);
+  tight.ScrollTo(0, 5);
+  EXPECT_FLOAT_EQ(tight.scroll[1], 1);
+
+  // EnsureVisible brings a cell below the view in at the bottom; a cell sticking out by a pixel
+  // counts as visible.
+  m.ScrollTo(0, 0);
+  m.EnsureVisible(Cell{0, 7});
+  EXPECT_FLOAT_EQ(m.scroll[1], 60);
+  m.ScrollTo(0, 59);
+  m.EnsureVisible(Cell{0, 7});
+  EXPECT_FLOAT_EQ(m.scroll[1], 59);
+  // ScrollWithMargin recentres a cell that comes within the margin of the far edge.
+  m.ScrollTo(0, 0);
+  EXPECT_TRUE(m.ScrollWithMargin(Cell{0, 4}, 0.25f));
+  EXPECT_GT(m.scroll[1], 0);
+  const menu2::SFloatRect r = m.GetCellRect(Cell{0, 4});
+  EXPECT_GE(r.top, m.cellArea.top);
+  EXPECT_LE(r.bottom, m.cellArea.bottom);
+}
+
+TEST_F(GridMenuTest, HitTestGivesCellsAndScrollParts) {
+  CMenu2& m = Menu(10);
+  m.ScrollTo(0, 40);
+  EXPECT_EQ(m.HitTest(POINT{150, 55}), (Cell{0, 2}));  // the first visible row is row 2
+  EXPECT_EQ(m.HitTest(POINT{150, 149}), (Cell{0, 6}));
+  EXPECT_EQ(m.HitTest(POINT{150, 150}).column, menu2::kHitNothing);  // bottom edge exclusive
+  EXPECT_EQ(m.HitTest(POINT{5, 5}, true).column, menu2::kHitOutside);
+  // A cell refused by the cell filter counts as no cell.
+  m.cellFilterHook = [](CMenu2&, const Cell& c, const menu2::SFloatRect&, POINT) { return c.row != 3; };
+  EXPECT_EQ(m.HitTest(POINT{150, 75}).column, menu2::kHitNothing);
+  m.cellFilterHook = nullptr;
+  // The scroll bar's parts.
+  m.UpdateAppearances();
+  ASSERT_TRUE(m.barShown[0]);
+  auto centre = [](const menu2::SFloatRect& r) {
+    return POINT{static_cast<LONG>((r.left + r.right) / 2), static_cast<LONG>((r.top + r.bottom) / 2)};
+  };
+  EXPECT_EQ(m.HitTest(centre(m.bars[0]->GetThumbRect(m.barPlace[0]))), (Cell{menu2::kHitThumb, 0}));
+  EXPECT_EQ(m.HitTest(centre(m.bars[0]->GetAfterThumbRect(m.barPlace[0]))), (Cell{menu2::kHitAfterThumb, 0}));
+  EXPECT_EQ(m.HitTest(centre(m.bars[0]->GetBeforeThumbRect(m.barPlace[0]))), (Cell{menu2::kHitBeforeThumb, 0}));
+}
+
+TEST_F(GridMenuTest, DownWrapsOnlyOnAFreshPress) {
+  CMenu2& m = Menu(10);
+  m.wrapVertical = true;
+  m.Focus();
+  m.SetCursor(Cell{0, 8}, true);
+  // Held Down: one step to the last row, then repeats stop there.
+  Play("1 key down 0xD0\n40 key up 0xD0\n", 45);
+  EXPECT_EQ(m.cursor.row, 9);
+  // A fresh press wraps to the top and brings the view back to it.
+  Play("1 key press 0xD0\n", 5);
+  EXPECT_EQ(m.cursor.row, 0);
+  EXPECT_FLOAT_EQ(m.scroll[1], 0);
+}
+
+TEST_F(GridMenuTest, TheWheelWrapsOnlyAfterAPause) {
+  CMenu2& m = Menu(5);
+  m.wrapVertical = true;
+  m.Focus();
+  m.SetCursor(Cell{0, 3}, true);
+  // Frames are 0.05 s apart: wheel steps 4 frames (0.2 s) apart stop at the last row.
+  Play("1 wheel -1\n5 wheel -1\n9 wheel -1\n", 10);
+  EXPECT_EQ(m.cursor.row, 4);
+  // After a pause of more than 0.3 s the next step wraps.
+  Play("8 wheel -1\n", 10);
+  EXPECT_EQ(m.cursor.row, 0);
+  // After a wheel-up step the next wheel-down at the end wraps at once.
+  m.SetCursor(Cell{0, 3}, true);
+  Play("1 wheel -1\n3 wheel 1\n5 key press 0xD0\n7 wheel -1\n", 10);
+  EXPECT_EQ(m.cursor.row, 0);
+}
+
+TEST_F(GridMenuTest, LeftAndRightPageASingleColumn) {
+  CMenu2& m = Menu(12);
+  m.Focus();
+  Play("1 key press 0xCD\n", 4);  // Right: a page of five rows down
+  EXPECT_EQ(m.cursor.row, 5);
+  Play("1 key press 0xCB\n", 4);  // Left: back up
+  EXPECT_EQ(m.cursor.row, 0);
+  // With two columns they move between columns.
+  m.SetColumnCount(2);
+  m.SelectColumn(1);
+  m.Items().emplace_back(0, "b", any::CAny());
+  Play("1 key press 0xCD\n", 4);
+  EXPECT_EQ(m.cursor, (Cell{1, 0}));
+}
+
+TEST_F(GridMenuTest, ThumbDragScrollsAndSnapsBackWhenThePointerStrays) {
+  CMenu2& m = Menu(20);
+  m.Focus();
+  Play("", 2);
+  m.UpdateAppearances();
+  ASSERT_TRUE(m.barShown[0]);
+  const menu2::SFloatRect thumb = m.bars[0]->GetThumbRect(m.barPlace[0]);
+  const int x = static_cast<int>((thumb.left + thumb.right) / 2), y = static_cast<int>(thumb.top) + 2;
+  const std::string press = "1 mouse move " + std::to_string(x) + " " + std::to_string(y) + "\n2 mouse down left\n";
+  Play(press + "4 mouse move " + std::to_string(x) + " " + std::to_string(y + 40) + "\n", 6);
+  EXPECT_GT(m.scroll[1], 0);
+  EXPECT_GT(m.cursor.row, 0);
+  // More than 96 pixels beside the bar the list returns to where it was at the press.
+  Play("1 mouse move " + std::to_string(x - 120) + " " + std::to_string(y + 40) + "\n", 3);
+  EXPECT_FLOAT_EQ(m.scroll[1], 0);
+  EXPECT_EQ(m.cursor.row, 0);
+  Play("1 mouse up left\n", 3);
+}
+
+// A bar whose thumb fills its track: nothing to drag over.
+class FullThumbBar : public menu2::CScrollBarAppearance {
+ public:
+  FullThumbBar() : CScrollBarAppearance(100, 0) {}
+  void Update() override {}
+  void Draw(const menu2::SDrawParam&) override {}
+  menu2::SFloatRect Rect(const menu2::SDrawParam& p) const { return {p.x - 8, p.y, p.x + 8, p.y + 100}; }
+  menu2::SFloatRect GetThumbRect(const menu2::SDrawParam& p) const override { return Rect(p); }
+  menu2::SFloatRect GetTrackRect(const menu2::SDrawParam& p) const override { return Rect(p); }
+  menu2::SFloatRect GetBeforeThumbRect(const menu2::SDrawParam&) const override { return {0, 0, 0, 0}; }
+  menu2::SFloatRect GetAfterThumbRect(const menu2::SDrawParam&) const override { return {0, 0, 0, 0}; }
+};
+
+TEST_F(GridMenuTest, AThumbAsLongAsItsTrackDragsNothing) {
+  CMenu2& m = Menu(20);
+  m.bars[0] = std::make_shared<FullThumbBar>();
+  m.Focus();
+  Play("", 2);
+  m.UpdateAppearances();
+  const int x = static_cast<int>(m.barPlace[0].x), y = static_cast<int>(m.barPlace[0].y) + 10;
+  Play("1 mouse move " + std::to_string(x) + " " + std::to_string(y) + "\n2 mouse down left\n4 mouse move " +
+           std::to_string(x) + " " + std::to_string(y + 50) + "\n6 mouse up left\n",
+       8);
+  EXPECT_FLOAT_EQ(m.scroll[1], 0);
+  EXPECT_EQ(m.cursor.row, 0);
+}
+
+TEST_F(GridMenuTest, AClickIsAPressAndAReleaseOnTheSameCell) {
+  CMenu2& m = Menu(4);
+  m.Focus();
+  Play("1 mouse move 150 75\n3 mouse down left\n4 mouse up left\n", 6);  // row 1
+  ASSERT_EQ(decisions.size(), 1u);
+  EXPECT_TRUE(decisions[0].decide);
+  EXPECT_EQ(decisions[0].cell, (Cell{0, 1}));
+  EXPECT_TRUE(decisions[0].mouse);
+  // Pressed on row 1 and dragged to row 3: the cursor stays at row 1; the release there is no click.
+  Play("1 mouse down left\n2 mouse move 150 115\n", 3);
+  EXPECT_EQ(m.cursor.row, 1);
+  Play("1 mouse up left\n", 2);
+  EXPECT_EQ(decisions.size(), 1u);
+  // Dragged off and back onto the pressed cell, the release is a click.
+  Play("1 mouse move 150 75\n3 mouse down left\n4 mouse move 150 115\n5 mouse move 150 75\n6 mouse up left\n", 8);
+  ASSERT_EQ(decisions.size(), 2u);
+  EXPECT_EQ(decisions[1].cell, (Cell{0, 1}));
+  // With cancel anywhere (the default) a right click outside every cell cancels with no cell.
+  Play("1 mouse move 10 10\n2 mouse press right\n", 4);
+  ASSERT_EQ(decisions.size(), 3u);
+  EXPECT_FALSE(decisions[2].decide);
+  EXPECT_EQ(decisions[2].cell, (Cell{-9, -9}));
+}
+
+}  // namespace
