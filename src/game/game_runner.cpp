@@ -47,6 +47,7 @@
 #include "device/texture/user_icon_textures.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
+#include "game/save_wiring.h"
 #include "game/start_checks.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
@@ -392,9 +393,11 @@ int RunGame(int argc, char** argv) {
                   }
                 }
               }});
-  // A suspend save set aside by its load comes back before anything reads the save slots.
+  // Saving and loading joined to the scenario; a suspend save set aside by its load comes back
+  // before anything reads the save slots.
   stages.add({"saves",
               [] {
+                InstallSaveWiring();
                 RestoreInterruptSave();
                 return true;
               },
