@@ -5,19 +5,8 @@
 
 #include <filesystem>
 
-#include "adv/choice/decision_history.h"
-#include "adv/engine/scenario_start.h"
-#include "adv/engine/script_engine.h"
-#include "adv/engine_fixture.h"
-#include "adv/page_test_support.h"
-#include "adv/process/scenario_state.h"
-#include "adv/replay/replay_state.h"
 #include "adv/reset/scenario_reset.h"
-#include "app/archive/archive_set.h"
-#include "app/files/file_roots.h"
-#include "app/shell/frame.h"
-#include "app/shell/process.h"
-#include "core/log.h"
+#include "adv/sample_game_fixture.h"
 #include "game/save_wiring.h"
 #include "save/save_game.h"
 #include "save/save_paths.h"
@@ -28,46 +17,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SaveLoadGameTest : public ::testing::Test {
+class SaveLoadGameTest : public advtest::SampleGameTest {
  protected:
   void SetUp() override {
-    char pattern[] = "/tmp/sorvane_save_load_XXXXXX";
-    base_ = mkdtemp(pattern);
-    fs::create_directories(base_ / "user");
-    sorvane::files::SetFileRoots({fs::path(SORVANE_SOURCE_DIR) / "content", base_ / "user", base_ / "config"});
-    sorvane::archive::Archives().Clear();
-    SetClientSize(1280, 720);
+    SampleGameTest::SetUp();
     ResetSaveSlotList();
     CurrentSavePoint() = save_image_t{};
-    listener_ = sorvane::AddLogListener([this](std::string_view text) { log_.append(text); });
     InstallSaveWiring();
   }
   void TearDown() override {
     SetScenarioPort(nullptr);
-    SetMessageBackend(nullptr);
-    ShutdownScriptEngine();
-    while (CProcess* top = GetTopProcess()) delete top;
-    ScriptErrorCount = 0;
-    SetScriptFunctionRegistrar(nullptr);
-    shell::FrameServices().script_holds_frame = nullptr;
-    ClearDecisions();
-    ResetReplayState();
+    SampleGameTest::TearDown();
     ResetSaveSlotList();
-    sorvane::RemoveLogListener(listener_);
-    sorvane::files::SetFileRoots({});
-    fs::remove_all(base_);
   }
-  std::string PageText() const {
-    std::string text = backend.DrawnText();
-    for (const GlyphEntry& g : MessageText().glyphs) text += g.text;
-    return text;
-  }
-
-  fs::path base_;
-  std::string log_;
-  int listener_ = 0;
-  RecordingBackend backend;
-  ScenarioScope scope;
 };
 
 TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
