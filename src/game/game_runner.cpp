@@ -47,12 +47,14 @@
 #include "device/texture/user_icon_textures.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
+#include "game/save_wiring.h"
 #include "game/start_checks.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
+#include "save/slot_files.h"
 #include "script/lua_traceback.h"
 #include "sprite/sprite.h"
 
@@ -391,6 +393,15 @@ int RunGame(int argc, char** argv) {
                   }
                 }
               }});
+  // Saving and loading joined to the scenario; a suspend save set aside by its load comes back
+  // before anything reads the save slots.
+  stages.add({"saves",
+              [] {
+                InstallSaveWiring();
+                RestoreInterruptSave();
+                return true;
+              },
+              {}});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {

@@ -2,71 +2,19 @@
 // and the block replayed: the third page's text is on screen again, as a loaded game shows it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <vector>
 
-#include "adv/choice/decision_history.h"
-#include "adv/engine/scenario_start.h"
-#include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
-#include "adv/engine_fixture.h"
-#include "adv/page_test_support.h"
-#include "adv/process/scenario_state.h"
 #include "adv/replay/page_state_block.h"
-#include "adv/replay/replay_state.h"
 #include "adv/replay/scenario_replay.h"
 #include "adv/reset/scenario_reset.h"
+#include "adv/sample_game_fixture.h"
 #include "adv/variables/script_var_block.h"
 #include "adv/variables/script_variables.h"
-#include "app/archive/archive_set.h"
-#include "app/files/file_roots.h"
-#include "app/shell/frame.h"
-#include "app/shell/process.h"
-#include "core/log.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-class SampleReplayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/sorvane_sample_replay_XXXXXX";
-    base_ = mkdtemp(pattern);
-    fs::create_directories(base_ / "user");
-    sorvane::files::SetFileRoots({fs::path(SORVANE_SOURCE_DIR) / "content", base_ / "user", base_ / "config"});
-    sorvane::archive::Archives().Clear();
-    SetClientSize(1280, 720);
-    listener_ = sorvane::AddLogListener([this](std::string_view text) { log_.append(text); });
-  }
-  void TearDown() override {
-    SetMessageBackend(nullptr);
-    ShutdownScriptEngine();
-    while (CProcess* top = GetTopProcess()) delete top;
-    ScriptErrorCount = 0;
-    SetScriptFunctionRegistrar(nullptr);
-    shell::FrameServices().script_holds_frame = nullptr;
-    ClearDecisions();
-    ResetReplayState();
-    sorvane::RemoveLogListener(listener_);
-    sorvane::files::SetFileRoots({});
-    fs::remove_all(base_);
-  }
-  static std::string Frames() { return advtest::FrameNames(); }
-
-  // The text of the window: what was drawn and what waits in the glyph queue for its reveal.
-  std::string PageText() const {
-    std::string text = backend.DrawnText();
-    for (const GlyphEntry& g : MessageText().glyphs) text += g.text;
-    return text;
-  }
-
-  fs::path base_;
-  std::string log_;
-  int listener_ = 0;
-  RecordingBackend backend;
-  ScenarioScope scope;
-};
+using SampleReplayTest = advtest::SampleGameTest;
 
 TEST_F(SampleReplayTest, TheThirdPageIsShownAgainAfterARestart) {
   ASSERT_TRUE(StartScenario()) << log_;

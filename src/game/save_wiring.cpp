@@ -1,0 +1,122 @@
+#include "game/save_wiring.h"
+
+#include <string>
+
+#include "adv/engine/script_engine.h"
+#include "adv/replay/page_state_block.h"
+#include "adv/replay/replay_state.h"
+#include "adv/replay/scenario_replay.h"
+#include "adv/reset/scenario_reset.h"
+#include "adv/system/save_snapshot.h"
+#include "adv/system/system_commands.h"
+#include "adv/variables/script_var_block.h"
+#include "adv/variables/script_variables.h"
+#include "app/shell/messages.h"
+#include "core/log.h"
+#include "game/save_thumbnails.h"
+#include "save/save_game.h"
+#include "save/scenario_port.h"
+#include "save/slot_table.h"
+#include "save/thumbnail_file.h"
+
+namespace {
+
+ScriptVarMap ToScriptVars(const saved_var_map_t& values) {
+  ScriptVarMap map;
+  for (const auto& [name, value] : values) map[name] = {value.first, value.second};
+  return map;
+}
+
+class game_scenario_port_t final : public scenario_port_t {
+ public:
+  bool save_script_state(std::vector<std::uint8_t>& body) override { return SaveVar(body); }
+  std::optional<std::size_t> load_script_state(std::span<const std::uint8_t> bytes) override {
+    return LoadScriptData(bytes, false);
+  }
+  void save_page_state(std::vector<std::uint8_t>& out) override { SaveAdvPageState(out); }
+  void reset_game_state() override { ResetGameState(); }
+  bool enter_saved_scenario(std::string_view script_name, std::string_view label,
+                            std::optional<std::span<const std::uint8_t>> page_state) override {
+    return EnterSavedScenario(script_name, label, page_state);
+  }
+  std::string script_name() override {
+    const char* name = GetScriptNameAt(0);
+    return name != nullptr ? name : "";
+  }
+  std::string current_label() override {
+    const char* label = GetCurrentScriptLabel();
+    return label != nullptr ? label : "";
+  }
+  bool page_replay_running() override { return ReplayStatus().replaying != 0; }
+  bool save_current_thumbnail(int slot) override { return SaveCurrentThumbnail(slot); }
+  void queue_slot_thumbnail(int slot) override { QueueSlotThumbnail(slot); }
+
+  std::vector<std::string> memory_var_names() override { return MemoryVarNames(); }
+  bool read_var_block(std::span<const std::uint8_t> bytes, saved_var_map_t& out) override {
+    ScriptVarMap map;
+    if (!LoadScriptVars(map, bytes)) return false;
+    for (const auto& [name, value] : map) out[name] = {value.first, value.second};
+    return true;
+  }
+  bool update_var_block(std::span<std::uint8_t> bytes, const saved_var_map_t& values) override {
+    return UpdateScriptVarBlock(bytes, ToScriptVars(values));
+  }
+  saved_var_t get_var(std::string_view name) override {
+    const ScriptVarRecord record = GetVarRecord(name);
+    return {record.first, record.second};
+  }
+  void set_var(std::string_view name, saved_var_t value) override { SetVarRecord(name, {value.first, value.second}); }
+
+  // No system dialog exists yet: a question is answered "Cancel" (nothing is overwritten without the
+  // player's word) and a notice goes to the log.
+  bool confirm(const std::string& text, const std::string& caption) override {
+    DebugPrintf("%s: %s (not asked: cancelled)", caption.c_str(), text.c_str());
+    return false;
+  }
+  void notify(const std::string& text, const std::string& caption) override {
+    DebugPrintf("%s: %s", caption.c_str(), text.c_str());
+  }
+};
+
+game_scenario_port_t& Port() {
+  static game_scenario_port_t port;
+  return port;
+}
+
+}  // namespace
+
+void RunSaveLoadCommand(int command, int mode, int extra) {
+  (void)mode;
+  (void)extra;
+  if (SaveSlotOfCommand(command) >= 0) {
+    if (CurrentSavePoint().header.marker != kSaveMarkerFilled) {
+      DebugPrintf("%s:%s: warning. No save point to save yet.", "saveload", "RunSaveLoadCommand");
+      return;
+    }
+    const int result = SaveGameData(command, false, true);
+    DebugPrintf("%s:%s: save %d: result %d", "saveload", "RunSaveLoadCommand", SaveSlotOfCommand(command), result);
+  } else if (LoadSlotOfCommand(command) >= 0) {
+    const int result = LoadGameData(command, false);
+    DebugPrintf("%s:%s: load %d: result %d", "saveload", "RunSaveLoadCommand", LoadSlotOfCommand(command), result);
+  }
+}
+
+void InstallSaveWiring() {
+  SetScenarioPort(&Port());
+  snapshot_hooks_t& snapshot = SnapshotHooks();
+  snapshot.save_slot_thumbnail = [](int slot, D3DTexture* texture, bool small, const std::string& text) {
+    return SaveSlotThumbnail(texture, slot, small, text.c_str());
+  };
+  snapshot.delete_slot_thumbnail = [](int slot) { DeleteSlotThumbnail(slot); };
+  system_screen_hooks_t& screens = SystemScreenHooks();
+  screens.last_used_slot = [] { return AutoSlotState().latest; };
+  screens.select_latest_auto_slot = [] { SelectLatestAutoSaveSlot(); };
+  screens.load_game_data = [](int command, bool flag, int) { LoadGameData(command, flag); };
+  // A script's save point always fills the header (an empty title keeps the previous one).
+  screens.push_game_data = [](const std::string& label, const char* title, bool write) {
+    PushGameData(title != nullptr ? title : "", label.empty() ? nullptr : label.c_str(), write, true, false,
+                 kSaveTargetCurrent, nullptr);
+  };
+  ScenarioResetHooks().load_system_save_data = [] { LoadSystemSaveData(); };
+  ShellHooks().run_save_load_command = RunSaveLoadCommand;
+}

@@ -1,0 +1,121 @@
+#include "save/slot_files.h"
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <utility>
+
+#include "core/log.h"
+#include "save/save_file_ops.h"
+#include "save/save_paths.h"
+#include "save/slot_table.h"
+#include "save/thumbnail_file.h"
+
+namespace {
+
+using mirror_t = std::pair<const std::string*, const std::string*>;  // {target, source}
+
+bool MirrorAll(std::initializer_list<mirror_t> steps) {
+  for (const auto& [target, source] : steps)
+    if (!MirrorFile(*target, *source)) return false;
+  return true;
+}
+
+// Puts the backups back; false (logged) when any of them could not be restored. Every step is
+// tried even after one failed, so as much as possible comes back.
+bool RollBack(const char* operation, std::initializer_list<mirror_t> steps) {
+  bool ok = true;
+  for (const auto& [target, source] : steps) {
+    if (!MirrorFile(*target, *source)) {
+      ok = false;
+      DebugPrintf("%s: rollback failed: %s was not restored from %s; the backup is kept.", operation, target->c_str(),
+                  source->c_str());
+    }
+  }
+  return ok;
+}
+
+void DeleteAll(std::initializer_list<const std::string*> paths) {
+  for (const std::string* path : paths) DeleteFileRetrying(*path);
+}
+
+std::string WorkFile(const char* extension) { return SlotSideFilePath(kWorkFileNumber, extension); }
+
+}  // namespace
+
+bool CopySaveSlot(int target, int source) {
+  if (!IsSaveSlot(source) || source == kSuspendSlot || !IsPlayerSlot(target) || !SlotRecord(source).valid) return false;
+  if (target == source) return true;
+  const std::string a = SlotFilePath(target), b = SlotFilePath(source);
+  const std::string am = SlotSideFilePath(target, ".bmp"), bm = SlotSideFilePath(source, ".bmp");
+  const std::string w = WorkFile(".snap.wrk"), kb = WorkFile(".body.bak"), km = WorkFile(".snap.bak");
+
+  bool ok = MirrorAll({{&kb, &a}, {&km, &am}});
+  const save_header_t kept = SlotRecord(target);
+  ok = ok && MirrorFile(w, bm) && RenumberThumbnail(w, target, source);
+  bool keep_backups = false;
+  if (ok && !MirrorAll({{&a, &b}, {&am, &w}})) {
+    keep_backups = !RollBack("CopySaveSlot", {{&a, &kb}, {&am, &km}});
+    SlotRecord(target) = kept;
+    ok = false;
+  } else if (ok) {
+    SlotRecord(target) = SlotRecord(source);
+  }
+  DeleteAll({&w});
+  if (!keep_backups) DeleteAll({&kb, &km});
+  return ok;
+}
+
+bool SwapSaveSlots(int a_slot, int b_slot) {
+  if (!IsPlayerSlot(a_slot) || !IsPlayerSlot(b_slot)) return false;
+  if (!SlotRecord(a_slot).valid && !SlotRecord(b_slot).valid) return false;
+  if (a_slot == b_slot) return true;
+  const std::string a = SlotFilePath(a_slot), b = SlotFilePath(b_slot);
+  const std::string am = SlotSideFilePath(a_slot, ".bmp"), bm = SlotSideFilePath(b_slot, ".bmp");
+  const std::string bb = WorkFile(".b.body.bak"), ab = WorkFile(".a.body.bak");
+  const std::string bs = WorkFile(".b.snap.bak"), as = WorkFile(".a.snap.bak");
+  const std::string aw = WorkFile(".a.snap.wrk"), bw = WorkFile(".b.snap.wrk");
+
+  bool ok = MirrorAll({{&bb, &a}, {&ab, &b}, {&bs, &am}, {&as, &bm}});
+  const save_header_t kept_a = SlotRecord(a_slot), kept_b = SlotRecord(b_slot);
+  ok = ok && MirrorAll({{&aw, &as}, {&bw, &bs}}) && RenumberThumbnail(aw, a_slot, b_slot) &&
+       RenumberThumbnail(bw, b_slot, a_slot);
+  bool keep_backups = false;
+  if (ok && !MirrorAll({{&a, &ab}, {&b, &bb}, {&am, &aw}, {&bm, &bw}})) {
+    keep_backups = !RollBack("SwapSaveSlots", {{&a, &bb}, {&b, &ab}, {&am, &bs}, {&bm, &as}});
+    SlotRecord(a_slot) = kept_a;
+    SlotRecord(b_slot) = kept_b;
+    ok = false;
+  } else if (ok) {
+    std::swap(SlotRecord(a_slot), SlotRecord(b_slot));
+  }
+  DeleteAll({&aw, &bw});
+  if (!keep_backups) DeleteAll({&bb, &ab, &bs, &as});
+  return ok;
+}
+
+bool DeleteSaveSlot(int slot) {
+  if (!IsPlayerSlot(slot)) return false;
+  if (DeleteFileRetrying(SlotFilePath(slot)) != 0) return false;
+  DeleteFileRetrying(SlotSideFilePath(slot, ".bmp"));
+  SlotRecord(slot).valid = false;
+  return true;
+}
+
+void RestoreInterruptSave() {
+  const std::string suspend = SlotFilePath(kSuspendSlot);
+  const std::string backup = SlotFilePath(InterruptBackupNumber(kSuspendSlot));
+  std::error_code ec;
+  if (std::filesystem::exists(suspend, ec) || !std::filesystem::exists(backup, ec)) return;
+  // The backup moves back whole (a rename); when that fails a copy is made and the backup stays
+  // unless the copy is complete.
+  if (MoveFileReplacing(suspend, backup) != 0) {
+    if (CopyFileRetrying(suspend, backup) != 0) {
+      DebugPrintf("RestoreInterruptSave: %s could not be restored; %s is kept.", suspend.c_str(), backup.c_str());
+      return;
+    }
+    DeleteFileRetrying(backup);
+  }
+  DeleteSlotThumbnail(kSuspendSlot);
+  RefreshSaveSlotList(true);
+}

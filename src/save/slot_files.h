@@ -1,0 +1,18 @@
+// Operations on whole slots: copying, exchanging and deleting saves with their thumbnails (the
+// commands of the save and load screens), and bringing back the suspend save at start-up.
+//
+// Copies and exchanges first back up what they will overwrite into work files (file number 112),
+// then replace; when a replacing step fails they put the backups back. The work files are removed
+// at the end, except when a rollback failed: then they stay as the only copy and the failure is
+// logged.
+#pragma once
+
+// Copies slot `source` (0-109, valid) over player slot `target`. True when copied (or equal).
+bool CopySaveSlot(int target, int source);
+// Exchanges two player slots of which at least one is valid. True when exchanged (or equal).
+bool SwapSaveSlots(int a, int b);
+// Deletes a player slot's save and thumbnail. False when the save could not be deleted.
+bool DeleteSaveSlot(int slot);
+// At start-up: when the suspend slot's file is missing and its backup (save311.dat) exists, the
+// backup becomes the suspend save again, its stale thumbnail goes, and the slot table refreshes.
+void RestoreInterruptSave();

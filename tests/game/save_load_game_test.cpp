@@ -1,0 +1,65 @@
+// Saving and loading the sample game through the save wiring: played to its third page, saved to
+// the quick slot by its window command, started afresh and loaded by the load command; the third
+// page's text is on screen again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "adv/reset/scenario_reset.h"
+#include "adv/sample_game_fixture.h"
+#include "game/save_wiring.h"
+#include "save/save_game.h"
+#include "save/save_paths.h"
+#include "save/scenario_port.h"
+#include "save/slot_table.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveLoadGameTest : public advtest::SampleGameTest {
+ protected:
+  void SetUp() override {
+    SampleGameTest::SetUp();
+    ResetSaveSlotList();
+    CurrentSavePoint() = save_image_t{};
+    InstallSaveWiring();
+  }
+  void TearDown() override {
+    SetScenarioPort(nullptr);
+    SampleGameTest::TearDown();
+    ResetSaveSlotList();
+  }
+};
+
+TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
+  ASSERT_TRUE(StartScenario()) << log_;
+  SetMessageBackend(&backend);
+  for (int page = 0; page < 3; ++page) ASSERT_TRUE(RunScript()) << log_;
+  const std::string third_page = "The board shows a station nobody remembers.";
+  ASSERT_NE(PageText().find(third_page), std::string::npos);
+
+  // No save point yet: the save command writes nothing.
+  RunSaveLoadCommand(kSaveCommandBase, -1, -1);
+  EXPECT_FALSE(fs::exists(SlotFilePath(0)));
+  // The save point of the scene's start, saved to the quick slot by its command.
+  ASSERT_EQ(PushGameData("Platform", "top", false, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
+  RunSaveLoadCommand(kSaveCommandBase, -1, -1);
+  ASSERT_TRUE(fs::exists(SlotFilePath(0))) << log_;
+  EXPECT_TRUE(SlotRecord(0).valid);
+
+  // A fresh start, then the load command of the quick slot.
+  ResetGameState();
+  ResetSaveSlotList();
+  backend.draws.clear();
+  RunSaveLoadCommand(kLoadCommandBase, 1, -1);
+  EXPECT_NE(log_.find("load 0: result 0"), std::string::npos) << log_;
+  EXPECT_EQ(ScriptErrorCount, 0) << log_;
+  EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
+  const std::string drawn = PageText();
+  EXPECT_NE(drawn.find(third_page), std::string::npos) << drawn;
+  EXPECT_EQ(drawn.find("Keep the ticket"), std::string::npos);  // page four is not reached
+  EXPECT_EQ(AutoSlotState().last_loaded, 0);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Copying, exchanging and deleting slots with their thumbnails, rollback under injected failures,
+// and the suspend save coming back at start-up.
+#include <gtest/gtest.h>
+
+#include "save/slot_files.h"
+#include "save/thumbnail_file.h"
+#include "save_test_support.h"
+
+namespace {
+
+using savetest::MakeBmp;
+using savetest::SaveFolder;
+
+class SlotFiles : public SaveFolder {
+ protected:
+  // A save and a thumbnail labelled with the title.
+  void Fill(int slot, const std::string& title, bool thumbnail = true) {
+    PutSave(slot, title);
+    if (thumbnail) {
+      ASSERT_EQ(SaveSlotThumbnail(slot, MakeBmp(4, 4, 24, 1), false, title.c_str()), 0);
+    }
+    RefreshSaveSlotList(true);
+  }
+  static std::string LabelOf(int slot) {
+    const auto t = ReadSlotThumbnail(slot);
+    return t ? t->label : "<none>";
+  }
+  // Fails the `nth` operation (1 = first) whose target ends with `suffix`, or with `always` every one.
+  static void FailOn(const std::string& suffix, int nth = 1, bool always = false) {
+    auto count = std::make_shared<int>(0);
+    SetSaveFileFault([=](const char*, const std::string& target) {
+      if (target.size() < suffix.size() || target.compare(target.size() - suffix.size(), suffix.size(), suffix) != 0) {
+        return 0;
+      }
+      ++*count;
+      return always || *count == nth ? 5 : 0;  // EIO
+    });
+  }
+};
+
+TEST_F(SlotFiles, CopyCarriesTheThumbnailRenumbered) {
+  Fill(12, "twelve");
+  Fill(3, "three");
+  ASSERT_TRUE(CopySaveSlot(3, 12));
+  EXPECT_EQ(TitleOf(3), "twelve");
+  EXPECT_EQ(LabelOf(3), "twelve");  // a record for slot 3 now
+  EXPECT_EQ(LabelOf(12), "twelve");
+  EXPECT_EQ(HeaderText(SlotRecord(3).header.title), "twelve");
+  EXPECT_TRUE(WorkFilesLeft().empty());
+  // From a slot without a thumbnail the target ends without one.
+  Fill(14, "fourteen", false);
+  ASSERT_TRUE(CopySaveSlot(3, 14));
+  EXPECT_EQ(LabelOf(3), "<none>");
+  EXPECT_FALSE(Exists(SlotSideFilePath(3, ".bmp")));
+  // An automatic slot may be the source.
+  Fill(104, "auto");
+  EXPECT_TRUE(CopySaveSlot(5, 104));
+  EXPECT_EQ(LabelOf(5), "auto");
+}
+
+TEST_F(SlotFiles, CopyAndSwapRefuseSlotsOutsideTheirRanges) {
+  Fill(1, "one");
+  Fill(kSuspendSlot, "suspend");
+  Fill(105, "auto");
+  EXPECT_FALSE(CopySaveSlot(2, 9));    // empty source
+  EXPECT_FALSE(CopySaveSlot(100, 1));  // not a player target
+  EXPECT_FALSE(CopySaveSlot(2, kSuspendSlot));
+  EXPECT_FALSE(CopySaveSlot(-1, 1));
+  EXPECT_TRUE(CopySaveSlot(1, 1));
+  EXPECT_FALSE(SwapSaveSlots(2, 3));  // both empty
+  EXPECT_FALSE(SwapSaveSlots(1, 105));
+  EXPECT_TRUE(SwapSaveSlots(1, 1));
+  EXPECT_FALSE(DeleteSaveSlot(105));
+  EXPECT_FALSE(DeleteSaveSlot(kSuspendSlot));
+  EXPECT_EQ(TitleOf(105), "auto");
+}
+
+TEST_F(SlotFiles, SwapExchangesSavesAndMovesIntoEmptySlots) {
+  Fill(1, "one");
+  Fill(2, "two");
+  ASSERT_TRUE(SwapSaveSlots(1, 2));
+  EXPECT_EQ(TitleOf(1), "two");
+  EXPECT_EQ(TitleOf(2), "one");
+  EXPECT_EQ(LabelOf(1), "two");
+  EXPECT_EQ(LabelOf(2), "one");
+  EXPECT_EQ(HeaderText(SlotRecord(1).header.title), "two");
+  // With an empty slot the save moves and leaves its slot without file and thumbnail.
+  ASSERT_TRUE(SwapSaveSlots(1, 40));
+  EXPECT_EQ(TitleOf(40), "two");
+  EXPECT_EQ(LabelOf(40), "two");
+  EXPECT_FALSE(Exists(SlotFilePath(1)));
+  EXPECT_FALSE(Exists(SlotSideFilePath(1, ".bmp")));
+  EXPECT_FALSE(SlotRecord(1).valid);
+  EXPECT_TRUE(SlotRecord(40).valid);
+  EXPECT_TRUE(WorkFilesLeft().empty());
+}
+
+TEST_F(SlotFiles, FailuresLeaveBothSlotsAsTheyWere) {
+  // Each case fails one operation; afterwards both slots hold what they held and no work file is left.
+  const struct {
+    const char* what;
+    bool swap;
+    const char* target_suffix;
+    int nth;
+  } cases[] = {
+      {"copy: backing up the target", false, "save112.body.bak", 1},
+      {"copy: the work thumbnail", false, "save112.snap.wrk", 1},
+      {"copy: replacing the save", false, "save004.dat", 1},
+      {"copy: replacing the thumbnail", false, "save004.bmp", 1},
+      {"swap: backing up", true, "save112.a.snap.bak", 1},
+      {"swap: replacing the first save", true, "save004.dat", 1},
+      {"swap: replacing the second thumbnail", true, "save009.bmp", 1},
+  };
+  for (const auto& c : cases) {
+    Fill(3, "three");
+    Fill(8, "eight");
+    apptest::LogRecorder log;
+    FailOn(c.target_suffix, c.nth);
+    EXPECT_FALSE(c.swap ? SwapSaveSlots(3, 8) : CopySaveSlot(3, 8)) << c.what;
+    SetSaveFileFault(nullptr);
+    EXPECT_EQ(TitleOf(3), "three") << c.what;
+    EXPECT_EQ(LabelOf(3), "three") << c.what;
+    EXPECT_EQ(TitleOf(8), "eight") << c.what;
+    EXPECT_EQ(LabelOf(8), "eight") << c.what;
+    EXPECT_EQ(HeaderText(SlotRecord(3).header.title), "three") << c.what;
+    EXPECT_EQ(HeaderText(SlotRecord(8).header.title), "eight") << c.what;
+    EXPECT_TRUE(WorkFilesLeft().empty()) << c.what;
+    EXPECT_FALSE(log.Contains("rollback failed")) << c.what;
+  }
+}
+
+TEST_F(SlotFiles, AFailedRollbackKeepsTheBackupsAndSaysSo) {
+  Fill(3, "three");
+  Fill(8, "eight");
+  apptest::LogRecorder log;
+  FailOn("save004.dat", 1, true);  // the replacing copy and its rollback both fail
+  EXPECT_FALSE(CopySaveSlot(3, 8));
+  SetSaveFileFault(nullptr);
+  EXPECT_TRUE(log.Contains("rollback failed"));
+  // The target's old save survives in the backup.
+  save_image_t kept;
+  ASSERT_TRUE(ReadSaveImage(SlotSideFilePath(kWorkFileNumber, ".body.bak"), kept));
+  EXPECT_EQ(HeaderText(kept.header.title), "three");
+  EXPECT_EQ(TitleOf(3), "three");  // the failed copy never touched it
+}
+
+TEST_F(SlotFiles, DeleteRemovesTheSaveAndItsThumbnail) {
+  Fill(6, "six");
+  FailOn("save007.dat", 1, true);
+  EXPECT_FALSE(DeleteSaveSlot(6));
+  EXPECT_TRUE(SlotRecord(6).valid);
+  SetSaveFileFault(nullptr);
+  ASSERT_TRUE(DeleteSaveSlot(6));
+  EXPECT_FALSE(Exists(SlotFilePath(6)));
+  EXPECT_FALSE(Exists(SlotSideFilePath(6, ".bmp")));
+  EXPECT_FALSE(SlotRecord(6).valid);
+  EXPECT_TRUE(DeleteSaveSlot(6));  // already gone
+}
+
+TEST_F(SlotFiles, TheSuspendBackupComesBackAtStartUp) {
+  const std::string backup = SlotFilePath(InterruptBackupNumber(kSuspendSlot));
+  ASSERT_TRUE(WriteSaveImage(backup, Image("suspended"), true));
+  ASSERT_EQ(SaveSlotThumbnail(kSuspendSlot, MakeBmp(4, 4, 24, 1), false, "stale"), 0);
+  RefreshSaveSlotList(true);
+  EXPECT_FALSE(SlotRecord(kSuspendSlot).valid);
+  RestoreInterruptSave();
+  EXPECT_EQ(TitleOf(kSuspendSlot), "suspended");
+  EXPECT_FALSE(Exists(backup));
+  EXPECT_FALSE(Exists(SlotSideFilePath(kSuspendSlot, ".bmp")));
+  EXPECT_TRUE(SlotRecord(kSuspendSlot).valid);
+  // With both files present nothing changes.
+  ASSERT_TRUE(WriteSaveImage(backup, Image("older"), true));
+  RestoreInterruptSave();
+  EXPECT_EQ(TitleOf(kSuspendSlot), "suspended");
+  EXPECT_EQ(TitleOf(InterruptBackupNumber(kSuspendSlot)), "older");
+}
+
+TEST_F(SlotFiles, MirrorFileCopiesOrRemoves) {
+  const std::string a = SlotFilePath(20), b = SlotFilePath(21);
+  WriteBytes(a, "alpha");
+  EXPECT_TRUE(MirrorFile(b, a));
+  EXPECT_EQ(ReadBytes(b), "alpha");
+  ASSERT_EQ(DeleteFileRetrying(a), 0);
+  EXPECT_TRUE(MirrorFile(b, a));  // a missing source removes the target
+  EXPECT_FALSE(Exists(b));
+  EXPECT_FALSE(MirrorFile("", a));
+  EXPECT_EQ(CopyFileRetrying("", a), 3);
+  EXPECT_EQ(DeleteFileRetrying(""), 3);
+}
+
+}  // namespace
