@@ -2,6 +2,7 @@
 
 #include "adv/commands/page_command_operations.h"
 #include "adv/commands/user_icon_commands.h"
+#include "adv/data_commands/data_command_operations.h"
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/online_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
@@ -18,4 +19,5 @@ void FillScenarioOperations() {
   FillSoundCommandOperations();
   FillUserIconOperations();
   FillOnlineScriptOperations();
+  FillDataCommandOperations();
 }

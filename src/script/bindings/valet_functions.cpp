@@ -27,7 +27,7 @@ constexpr BindingRow kRows[] = {
     {242, "BTL_BuildUpValet", "int id, int step", R::Number},
     {243, "BTL_AddValet", "int id", R::Number},
     {244, "BTL_EraseValet", "int id", R::Boolean},
-    {245, "BTL_ResetActiveValets", "", R::None},
+    {245, "BTL_ResetActiveValets", "", R::None, kBuilt},
     {246, "BTL_PartyInValet", "int id", R::Boolean},
     {247, "BTL_PartyOutValet", "int id", R::Boolean},
     {248, "BTL_SwapValet", "int a, int b", R::Boolean},

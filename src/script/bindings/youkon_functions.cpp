@@ -33,7 +33,7 @@ constexpr BindingRow kRows[] = {
     {274, "BTL_GetValetYourikiRankSkill", "int race, int rank", R::Number},
     {275, "BTL_SetValetYourikiRank", "int id, int rank", R::Number},
     {276, "BTL_AddValetYourikiRank", "int id, int delta", R::Number},
-    {277, "_BTL_SetShortcut", "int slot, int id", R::Boolean},
+    {277, "_BTL_SetShortcut", "int slot, int id", R::Boolean, kBuilt},
     {278, "BTL_IsDemoMode", "", R::Boolean, AlwaysFalse},
 };
 // clang-format on
