@@ -11,13 +11,6 @@ battle_text_lookup_t& text_lookup() {
   return lookup;
 }
 
-std::optional<std::string> battle_text(int group, int entry, int element) {
-  if (!text_lookup()) return std::nullopt;
-  std::optional<std::string> text = text_lookup()(group, entry, element);
-  if (text && text->empty()) return std::nullopt;
-  return text;
-}
-
 struct hex_ring_t {
   std::mutex lock;
   char buffers[8][64] = {};
@@ -27,6 +20,13 @@ struct hex_ring_t {
 }  // namespace
 
 void set_battle_text_lookup(battle_text_lookup_t lookup) { text_lookup() = std::move(lookup); }
+
+std::optional<std::string> battle_text(int group, int entry, int element) {
+  if (!text_lookup()) return std::nullopt;
+  std::optional<std::string> text = text_lookup()(group, entry, element);
+  if (text && text->empty()) return std::nullopt;
+  return text;
+}
 
 std::string hex_text(std::int32_t id) {
   char text[16];

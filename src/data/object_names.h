@@ -14,6 +14,8 @@ namespace sorvane::data {
 // plain entry); nothing when absent.
 using battle_text_lookup_t = std::function<std::optional<std::string>(int group, int entry, int element)>;
 void set_battle_text_lookup(battle_text_lookup_t lookup);
+// The text through the installed lookup; nothing when absent or empty.
+std::optional<std::string> battle_text(int group, int entry, int element);
 
 // "0x%08x" of the id: always ten characters, lower-case digits.
 std::string hex_text(std::int32_t id);

@@ -1,0 +1,26 @@
+// Shop values and sell prices of items, and the refinement price table that also prices the
+// build-up of valet levels.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "data/records.h"
+#include "data/state/item.h"
+
+namespace sorvane::data {
+
+// The price of a refinement level (0 for 0 or less; btConfig 10 from btConfig 9 on).
+std::int32_t refine_price(std::int32_t level);
+// Built on first use: index 0 holds 0 and index k the price of level k, up to btConfig 9 (a
+// negative value counts as 0, so the table always has an entry).
+const std::vector<std::int32_t>& build_up_cost_table();
+void clear_build_up_cost_table();
+
+// The shop value of a kind, raised for a refined or appended weapon or protector; 0 outside the
+// item kinds 6 to 11.
+std::int32_t item_base_value(const unit_record_t& record, const item_t* item);
+// The sell price: 0 when the value is not positive, else at least 1.
+std::int32_t item_sell_price(const unit_record_t& record, const item_t* item);
+
+}  // namespace sorvane::data

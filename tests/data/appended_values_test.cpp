@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include "data/items/appended_values.h"
+#include "data/items/item_names.h"
+#include "data/items/item_prices.h"
+#include "data/object_names.h"
+#include "items_fixture.h"
+
+namespace {
+
+using namespace sorvane::data;
+using namespace data_test;
+
+constexpr std::int32_t maze_without_curses = 0x25000001;
+
+class AppendedValues : public items_test_t {
+ protected:
+  ~AppendedValues() override {
+    set_battle_text_lookup(nullptr);
+    clear_build_up_cost_table();
+  }
+  static item_t blade(std::int32_t id, std::int32_t a, std::int32_t b) {
+    item_t item = make(id);
+    item.set_appended(0, a);
+    item.set_appended(1, b);
+    return item;
+  }
+  // An appearance record whose weight is `hundredths` / 100 on every level up to 99.
+  static record_t appearance(std::int32_t id, std::int16_t hundredths) {
+    return record_t(32, id)
+        .set<std::int16_t>(4, 1)
+        .set<std::int16_t>(6, 99)
+        .set<std::int16_t>(16, 0)
+        .set<std::int16_t>(18, 99)
+        .set<std::int16_t>(20, hundredths)
+        .set<std::int16_t>(22, hundredths);
+  }
+  static record_t floor(std::int32_t id, std::int32_t maze) {
+    return record_t(168, id).set<std::int32_t>(4, 5).set<std::int32_t>(8, maze);
+  }
+};
+
+TEST_F(AppendedValues, AppendCases) {
+  item_t one_slot = blade(sword, 3, 0);
+  EXPECT_FALSE(append_value(one_slot, 3));
+  EXPECT_TRUE(append_value(one_slot, 4));
+  EXPECT_EQ(one_slot.appended(0), 4);
+
+  item_t half = blade(twin_blade, 1, 0);
+  EXPECT_TRUE(append_value(half, 1));
+  EXPECT_EQ(half.appended(0) + half.appended(1), 2);
+  item_t with_one = blade(twin_blade, 1, 5);
+  EXPECT_FALSE(append_value(with_one, 1));
+  item_t same = blade(twin_blade, 4, 4);
+  EXPECT_FALSE(append_value(same, 4));
+  item_t mixed = blade(twin_blade, 1, 5);
+  EXPECT_TRUE(append_value(mixed, 4));
+  EXPECT_TRUE(mixed.appended(0) == 4 || mixed.appended(1) == 4);
+  EXPECT_EQ(appended_value_count(mixed), 2);
+
+  EXPECT_FALSE(append_value(one_slot, 0));
+  item_t ring_piece = make(ring);
+  EXPECT_FALSE(append_value(ring_piece, 3));  // accessories take no values
+  item_t always = make(cursed_mail);
+  EXPECT_FALSE(append_value(always, curse_code));
+  EXPECT_FALSE(always.is_cursed());
+  EXPECT_TRUE(append_value(one_slot, curse_code));
+  EXPECT_TRUE(one_slot.is_cursed());
+  EXPECT_FALSE(append_value(one_slot, curse_code));
+  EXPECT_TRUE(append_value(one_slot, extra_passive_code));
+  EXPECT_EQ(appended_count(one_slot), 2);
+}
+
+TEST_F(AppendedValues, TheCheckedFormLeavesTheSlotGeneratorAlone) {
+  set_int_var(var::appended_values, 12345);
+  const item_t mixed = blade(twin_blade, 1, 5);
+  EXPECT_TRUE(append_value_checked(mixed, 4));
+  EXPECT_EQ(get_variable(var::appended_values), 12345);
+  EXPECT_EQ(mixed.appended(0), 1);
+  item_t real = mixed;
+  EXPECT_TRUE(append_value(real, 4));
+  EXPECT_NE(get_variable(var::appended_values), 12345);
+}
+
+TEST_F(AppendedValues, TheRollMovesTheCallersGeneratorOneStep) {
+  put_table("btFloor", 168, {floor(0x26000001, 0x25000002)});
+  put_table("btDropped", 32, {appearance(3, 50), appearance(4, 50), appearance(curse_appearance_id, 50)});
+  for (const std::int32_t id : {sword, potion, armour}) {
+    for (std::uint64_t seed : {1ull, 0x9E3779B97F4A7C15ull, 42ull}) {
+      sorvane::Xorshift::xorshift_t<64> rng(seed);
+      sorvane::Xorshift::xorshift_t<64> expected(seed);
+      expected.next();
+      item_t item = make(id);
+      roll_equipment(item, find_floor_record(0x26000001), rng);
+      EXPECT_EQ(rng.state(), expected.state()) << std::hex << id << " seed " << seed;
+    }
+  }
+}
+
+TEST_F(AppendedValues, NoCurseOnTheFirstMaze) {
+  put_table("btFloor", 168, {floor(0x26000001, maze_without_curses), floor(0x26000002, 0x25000002)});
+  put_table("btDropped", 32, {appearance(curse_appearance_id, 100)});
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    sorvane::Xorshift::xorshift_t<64> rng(seed);
+    item_t safe = make(sword);
+    roll_equipment(safe, find_floor_record(0x26000001), rng);
+    EXPECT_FALSE(safe.is_cursed());
+    item_t doomed = make(sword);
+    roll_equipment(doomed, find_floor_record(0x26000002), rng);
+    EXPECT_TRUE(doomed.is_cursed());
+  }
+}
+
+TEST_F(AppendedValues, RefinementRollWithinTheFloorsRange) {
+  put_table("btFloor", 168,
+            {floor(0x26000001, 0x25000002).set<std::int16_t>(36, 3).set<std::int16_t>(38, 3),
+             floor(0x26000002, 0x25000002).set<std::int16_t>(36, -2).set<std::int16_t>(38, 2)});
+  sorvane::Xorshift::xorshift_t<64> rng(7);
+  item_t fixed = make(sword);
+  roll_equipment(fixed, find_floor_record(0x26000001), rng);
+  EXPECT_EQ(fixed.refinement(), 3);
+  for (int i = 0; i < 20; ++i) {
+    item_t ranged = make(sword);
+    roll_equipment(ranged, find_floor_record(0x26000002), rng);
+    EXPECT_GE(ranged.refinement(), -2);
+    EXPECT_LE(ranged.refinement(), 2);
+  }
+}
+
+TEST_F(AppendedValues, SellPriceNeverZero) {
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 13; ++i) w.put_int(i == 9 ? 99 : i == 10 ? 999999 : i == 12 ? 100 : 0);
+    w.put_double(0.01);  // 13: equipment rate
+    w.put_double(0.01);  // 14: other items
+  });
+  // potion: price unit 5 → value 50, rate 0.01 → 0.5 → 1.
+  EXPECT_EQ(item_base_value(find_unit_record(potion), nullptr), 50);
+  EXPECT_EQ(item_sell_price(find_unit_record(potion), nullptr), 1);
+  EXPECT_EQ(item_sell_price(find_unit_record(ring), nullptr), 0);  // no value, no price
+  // A negative 21-bit price unit reads as negative.
+  add_unit(unit(0x21000070, 6).set<std::int32_t>(20, 0x1FFFFF));
+  EXPECT_EQ(item_base_value(find_unit_record(0x21000070), nullptr), -10);
+  EXPECT_EQ(item_sell_price(find_unit_record(0x21000070), nullptr), 0);
+}
+
+TEST_F(AppendedValues, RefinePricesAndTheCostTable) {
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 9; ++i) w.put_int(0);
+    w.put_int(3);     // 9: refinement cap
+    w.put_int(1000);  // 10: top price
+    w.put_double(1.0);
+    w.put_int(100);
+  });
+  EXPECT_EQ(refine_price(3), 1000);
+  EXPECT_EQ(refine_price(2), 1100);  // trunc((1000 + 100) / 10) × 10
+  EXPECT_EQ(refine_price(1), 1200);
+  EXPECT_EQ(refine_price(0), 0);
+  EXPECT_EQ(build_up_cost_table(), (std::vector<std::int32_t>{0, 1200, 1100, 1000}));
+  // A negative cap still leaves the table its entry for level 0.
+  clear_build_up_cost_table();
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 9; ++i) w.put_int(0);
+    w.put_int(-4);
+  });
+  EXPECT_EQ(build_up_cost_table(), (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(AppendedValues, Names) {
+  set_battle_text_lookup([](int group, int entry, int element) -> std::optional<std::string> {
+    if (group == 1 && entry == twin_blade && element == 0) return "Blade";
+    if (group == 0 && entry == 302) return "Keen" + std::to_string(element);
+    if (group == 0 && entry == 303) return "Swift" + std::to_string(element);
+    if (group == 0 && entry == 143 && element == 0) return "???";
+    return std::nullopt;
+  });
+  item_t item = blade(twin_blade, 3, 4);
+  EXPECT_EQ(item_name_with(item, false, false).str(), "Keen5Blade-Swift3");
+  EXPECT_EQ(name_parts_with(item, false, false).str(), "Keen3-Blade-Swift3");
+  item.set_refinement(-2);
+  EXPECT_EQ(item_name_with(item, false, true).str(), "Keen5Blade-Swift3 -2");
+  item.set_flags(item.flags() | item_t::cursed_bit);
+  EXPECT_EQ(item_name_with(item, true, false).str(), "{00}[ff8080]Keen5Blade-Swift3[]");
+  item_t unknown = make(potion);
+  unknown.set_identified(false);
+  EXPECT_EQ(short_name(unknown).str(), "");
+  EXPECT_EQ(item_name(unknown, false).str(), "???");
+  EXPECT_TRUE(item_name(item_t{}, true).empty());
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include "data/items/item_prices.h"
+#include "data/state/dungeon.h"
+#include "data/state/player_records.h"
+#include "data/valets/valets.h"
+#include "data/valets/youkon.h"
+#include "items_fixture.h"
+
+namespace {
+
+using namespace sorvane::data;
+using namespace data_test;
+
+class Valets : public items_test_t {
+ protected:
+  // btConfig values by index; the rest 0.
+  void put_config_values(std::map<int, int> values) {
+    const int last = values.rbegin()->first;
+    put_config([&](vdl::writer_t& w) {
+      for (int i = 0; i <= last; ++i) w.put_int(values.count(i) ? values[i] : 0);
+    });
+  }
+};
+
+TEST_F(Valets, PartyCappedAtThree) {
+  for (const std::int32_t id : {valet_a, valet_b, valet_c}) EXPECT_TRUE(party_in_valet(id).second);
+  EXPECT_EQ(party_in_valet(valet_b), (std::pair<std::size_t, bool>{1, false}));
+  EXPECT_EQ(party_in_valet(valet_d), (std::pair<std::size_t, bool>{SIZE_MAX, false}));
+  EXPECT_EQ(party(), (party_t{valet_a, valet_b, valet_c}));
+  EXPECT_FALSE(party_in_valet(0).second);
+}
+
+TEST_F(Valets, PartySetAtSwapsOrReplaces) {
+  for (const std::int32_t id : {valet_a, valet_b, valet_c}) party_in_valet(id);
+  set_valet_active(valet_a, true);
+  EXPECT_TRUE(party_set_at(0, valet_c));
+  EXPECT_EQ(party(), (party_t{valet_c, valet_b, valet_a}));
+  EXPECT_TRUE(is_valet_active(valet_a));  // a swap keeps both members
+  EXPECT_TRUE(party_set_at(2, valet_d));
+  EXPECT_EQ(party(), (party_t{valet_c, valet_b, valet_d}));
+  EXPECT_FALSE(is_valet_active(valet_a));  // the replaced member left the active set
+  EXPECT_FALSE(party_set_at(3, valet_a));
+  EXPECT_FALSE(party_set_at(0, 0));
+  EXPECT_TRUE(party_remove_at(0));
+  EXPECT_EQ(party(), (party_t{valet_b, valet_d}));
+  EXPECT_TRUE(swap_valet(valet_b, valet_d));
+  EXPECT_EQ(party(), (party_t{valet_d, valet_b}));
+}
+
+TEST_F(Valets, EraseClearsEveryTrace) {
+  ASSERT_TRUE(add_valet(valet_a).second);
+  EXPECT_FALSE(add_valet(valet_a).second);
+  EXPECT_EQ(add_valet(0x01000099).first, nullptr);
+  party_in_valet(valet_a);
+  set_valet_active(valet_a, true);
+  set_valet_hp(valet_a, 3.0);
+  current_valet_slot().id = valet_a;
+  EXPECT_EQ(valet_state(valet_a, true), 3);
+  EXPECT_TRUE(erase_valet(valet_a));
+  EXPECT_EQ(current_valet_slot().id, 0);
+  EXPECT_EQ(current_valet_slot().previous, valet_a);
+  EXPECT_TRUE(party().empty());
+  EXPECT_FALSE(is_valet_active(valet_a));
+  EXPECT_EQ(status().get().valets.count(valet_a), 0u);
+  EXPECT_FALSE(is_valet_exist(valet_a));
+  EXPECT_EQ(valet_state(valet_a, false), 0);
+  EXPECT_FALSE(erase_valet(0));
+}
+
+TEST_F(Valets, SharedYoukonCapacity) {
+  put_config_values({{162, 30}, {163, 50}});
+  add_valet(valet_a);
+  valets_mutable()[valet_a].youkon = {0, 20, 20, 5};
+  EXPECT_EQ(get_valet_youkon_limit(valet_a, 1), 25);
+  EXPECT_EQ(get_valet_youkon_limit(valet_a, 0), 5);
+  EXPECT_EQ(get_valet_youkon_limit(valet_a, 4), 50);
+  EXPECT_EQ(valet_youkon(valet_a, 4), 45);
+  EXPECT_EQ(set_valet_youkon(valet_a, 1, 40), 5);
+  EXPECT_EQ(valet_youkon(valet_a, 1), 25);
+  EXPECT_EQ(set_valet_youkon(valet_a, 4, 3), 0);  // the sum is only read
+  EXPECT_EQ(youkon_cost(valet_a, 2, 10), 0);        // below the current value
+  valets_mutable()[valet_a].youkon = {3, 10, 0, 5};
+  set_youkon(20);
+  EXPECT_TRUE(youkon_refund(valet_a));
+  EXPECT_EQ(valet_record(valet_a), (std::array<std::int32_t, 4>{3, 0, 0, 0}));
+  EXPECT_EQ(get_variable(var::youkon), 30);  // 20 + 15, capped by btConfig 162
+  EXPECT_FALSE(youkon_refund(valet_a));
+}
+
+TEST_F(Valets, RankCodes) {
+  // Three ranks requiring youriki 10, 30, 20 at a money cost of 100 each.
+  put_config_values({{172, 3}, {173, 10}, {174, 100}, {175, 30}, {176, 100}, {177, 20}, {178, 100}});
+  record_t master(128, valet_a);
+  master.set<std::int32_t>(8, 0x1008e004).set<std::int16_t>(12, 32767).set<std::int16_t>(14, 2);
+  put_table("btMaster", 128, {master});
+  add_valet(valet_a);
+  EXPECT_EQ(youriki_limit(), 30);
+  EXPECT_EQ(youriki_rank_limit(valet_a), 2);
+  set_int_var(var::money, 500);
+  set_valet_youriki(valet_a, 30);
+  const struct {
+    int target;
+    int code;
+    int target_after;
+  } cases[] = {{0, 0, 0}, {1, 1, 1}, {2, 1, 2}, {5, -1, 2}};
+  for (const auto& c : cases) {
+    const rank_info_t info = try_set_youriki_rank(valet_a, c.target);
+    EXPECT_EQ(info.code, c.code) << c.target;
+    EXPECT_EQ(info.target, c.target_after) << c.target;
+  }
+  EXPECT_EQ(try_set_youriki_rank(valet_a, 2).cost, 200);
+  // Not enough youriki: nothing happens even though the money covers it.
+  set_valet_youriki(valet_a, 5);
+  EXPECT_FALSE(raise_youriki_rank(valet_a, 1).raised);
+  EXPECT_EQ(try_set_youriki_rank(valet_a, 1).code, 0);
+  set_valet_youriki(valet_a, 10);
+  EXPECT_TRUE(raise_youriki_rank(valet_a, 1).raised);
+  EXPECT_EQ(valet_youriki_rank(valet_a), 1);
+  EXPECT_EQ(get_variable(var::money), 400);
+  // Youriki 0 erases the entry.
+  set_valet_youriki(valet_a, 0);
+  EXPECT_EQ(youriki_values().get().count(valet_a), 0u);
+  EXPECT_EQ(get_valet_youriki_rank_skill(valet_a, 2), 0x1008e004);
+  EXPECT_TRUE(youriki_rank_allowed(valet_a, 1, 2));
+  EXPECT_FALSE(youriki_rank_allowed(valet_a, 1, 1));
+}
+
+TEST_F(Valets, BuildUpCosts) {
+  // Cap 10, top price 1000, rate 1.0, step 100: levels 6 to 10 cost 1400, 1300, 1200, 1100, 1000.
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 9; ++i) w.put_int(0);
+    w.put_int(10);
+    w.put_int(1000);
+    w.put_double(1.0);
+    w.put_int(100);
+  });
+  clear_build_up_cost_table();
+  std::vector<std::int64_t> costs;
+  build_up_costs(costs, 10, false, 5);
+  EXPECT_EQ(costs, (std::vector<std::int64_t>{0, 1400, 2700, 3900, 5000, 6000}));
+  set_int_var(var::money, 3000);
+  build_up_costs(costs, 10, true, 5);
+  EXPECT_EQ(costs, (std::vector<std::int64_t>{0, 1400, 2700}));
+  build_up_costs(costs, 10, false, 10);
+  EXPECT_TRUE(costs.empty());
+  clear_build_up_cost_table();
+}
+
+}  // namespace
