@@ -6,11 +6,14 @@
 #include <string>
 
 #include "adv/data_commands/data_command_operations.h"
+#include "data/items_fixture.h"
 #include "data/state_fixture.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
 
-class DataCommandsTest : public data_test::state_test_t {
+// Over `Base`, a fixture of the data tests: the saved state alone, or the item catalogue as well.
+template <class Base>
+class lua_commands_t : public Base {
  protected:
   void SetUp() override {
     FillDataCommandOperations();
@@ -20,13 +23,13 @@ class DataCommandsTest : public data_test::state_test_t {
   void TearDown() override { SetScriptFunctionRegistrar(nullptr); }
 
   void Run(const std::string& code) {
-    ASSERT_TRUE(host.DoBuffer(code.data(), code.size(), "=test")) << code << "\n" << log();
+    ASSERT_TRUE(host.DoBuffer(code.data(), code.size(), "=test")) << code << "\n" << this->log();
   }
 
   // The value of the Lua expression, turned into text with tostring.
   std::string Eval(const std::string& expression) {
     const std::string chunk = "last_value = tostring(" + expression + ")";
-    EXPECT_TRUE(host.DoBuffer(chunk.data(), chunk.size(), "=test")) << expression << "\n" << log();
+    EXPECT_TRUE(host.DoBuffer(chunk.data(), chunk.size(), "=test")) << expression << "\n" << this->log();
     lua_getglobal(host.state, "last_value");
     const char* text = lua_tostring(host.state, -1);
     std::string value = text ? text : "(nil)";
@@ -38,8 +41,11 @@ class DataCommandsTest : public data_test::state_test_t {
   void put_levels() {
     std::vector<data_test::record_t> rows;
     for (std::int32_t exp : {0, 0, 10, 30, 60}) rows.push_back(data_test::record_t(12).set<std::int32_t>(8, exp));
-    put_table("btLevel", 12, rows);
+    this->put_table("btLevel", 12, rows);
   }
 
   LuaState host;
 };
+
+using DataCommandsTest = lua_commands_t<data_test::state_test_t>;
+using ItemCommandsTest = lua_commands_t<data_test::items_test_t>;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/random/xorshift.h"
+#include "data/items/passive_index.h"
 #include "data/levels.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
@@ -17,7 +18,7 @@ bool reset_status(bool full) {
   if (exp > 0) best[0] = std::max(best[0], exp);
 
   delete_status();
-  invalidate_passive_index();
+  reset_passive_index();
 
   player_record_t& player = player_record_mutable();
   if (full) {
@@ -46,7 +47,7 @@ bool reset_item() {
     dungeon().mark_changed();
     dungeon_knowledge().get_mutable().clear();
   }
-  invalidate_passive_index();
+  reset_passive_index();
   return true;
 }
 

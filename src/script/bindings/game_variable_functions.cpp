@@ -36,8 +36,8 @@ constexpr BindingRow kRows[] = {
     {202, "DAT_SetString", "unsigned i, string text", R::None, kBuilt},
     {203, "DAT_IsMazeLike", "", R::Boolean, kBuilt},
     {204, "DAT_GetMazeRank", "", R::Number, kBuilt},
-    {205, "DAT_ToName", "int id", R::StringOrNil},
-    {206, "_DAT_GetEquipName", "int owner, int kind, bool short, bool decorate", R::StringOrNil},
+    {205, "DAT_ToName", "int id", R::StringOrNil, kBuilt},
+    {206, "_DAT_GetEquipName", "int owner, int kind, bool short, bool decorate", R::StringOrNil, kBuilt},
 };
 // clang-format on
 

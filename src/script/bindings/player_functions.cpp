@@ -16,16 +16,18 @@ constexpr BindingRow kRows[] = {
     {210, "_BTL_TestStatus",
      "int level, number hp, int mp, number dp, number, number (both ignored), int tp, "
      "int valetLevel, number valetHp",
-     R::None},
+     R::None, kBuilt},
     {211, "_BTL_TestStatus2",
      "int level, number hp, int mp, int dp, int tp, number valetHp1, number valetHp2, "
      "number valetHp3, int counter",
-     R::None},
+     R::None, kBuilt},
     {212, "_BTL_TestPoint", "number, number, number, number", R::None, NoEffect},
     {213, "BTL_IsExistPlayer", "int id", R::Boolean, kBuilt},
     {214, "BTL_EnterPlayer", "int id", R::Boolean, kBuilt},
     {215, "BTL_LeavePlayer", "int id", R::Boolean, kBuilt},
     {216, "BTL_GetActivePlayer", "", R::Number, kBuilt},
+    // 217 to 219 and 221 wait for the battle system (the battle issue): their bodies switch players
+    // in, or ask, the running battle.
     {217, "_BTL_SetActivePlayer", "int id", R::Boolean},
     {218, "BTL_NextActivePlayer", "", R::Number},
     {219, "BTL_PrevActivePlayer", "", R::Number},
