@@ -17,6 +17,7 @@ scenario("trial", {
     say("Ilse", [=[「{切符/きっぷ}をなくさないで。私たちの行き先は、そこにしか書いていないから。」]=],
         [=[「さあ、行きましょう。」]=])
     page(5)
+    call("belongings", "top")
   end,
 
   platform = function()

@@ -14,6 +14,7 @@
 #include "app/shell/frame.h"
 #include "app/shell/process.h"
 #include "core/log.h"
+#include "data/state/game_state.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ class SampleGameTest : public ::testing::TestWithParam<bool> {
     sorvane::archive::Archives().Clear();
     sorvane::archive::MountArchives(game);
     listener_ = sorvane::AddLogListener([this](std::string_view text) { log_.append(text); });
+    sorvane::data::reset_game_data();  // each play starts from fresh game data
   }
 
   void TearDown() override {
@@ -78,9 +80,15 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_LT(At("_global: reload"), At("scenario: trial at top"));
   EXPECT_TRUE(shell::FrameServices().script_holds_frame());
 
-  // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top.
-  const char* const frames_after_run[] = {
-      "trial:top", "trial:top", "trial:top trial:platform", "trial:top trial:platform", "trial:top", ""};
+  // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top, 6 in the
+  // called script of the belongings.
+  const char* const frames_after_run[] = {"trial:top",
+                                          "trial:top",
+                                          "trial:top trial:platform",
+                                          "trial:top trial:platform",
+                                          "trial:top",
+                                          "trial:top belongings:top",
+                                          ""};
   for (const char* expected : frames_after_run) {
     SCOPED_TRACE(expected);
     EXPECT_TRUE(RunScript()) << log_;
@@ -92,6 +100,9 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_EQ(log_.find("trial: top", At("trial: top") + 1), std::string::npos);
   EXPECT_FALSE(shell::FrameServices().script_holds_frame());
   EXPECT_EQ(GetTopProcess(), nullptr);
+  // The belongings page counted its visit in the game data (the items need the compiled tables,
+  // which the game run has).
+  EXPECT_NE(At("belongings: visit 1, 0 items"), std::string::npos) << log_;
 }
 
 TEST_P(SampleGameTest, RestartComesBackToTop) {
