@@ -52,19 +52,35 @@ void install_tables() {
   grows.push_back(record_t(72, 1));
   for (int s = 0; s < 4; ++s) grows.back().set<double>(8 + 8 * s, 0.05).set<double>(40 + 8 * s, 0.5);
   for (const std::int32_t id : {player, valet_ids[0], valet_ids[1], valet_ids[2]}) {
-    units.push_back(record_t(76, id).set<std::int32_t>(12, id == player ? 0 : 1).set<std::int32_t>(20, 0xFF)
-                        .set<std::int32_t>(40, 1).set<float>(44, 100.0f).set<float>(48, 10.0f).set<float>(52, 8.0f));
+    units.push_back(record_t(76, id)
+                        .set<std::int32_t>(12, id == player ? 0 : 1)
+                        .set<std::int32_t>(20, 0xFF)
+                        .set<std::int32_t>(40, 1)
+                        .set<float>(44, 100.0f)
+                        .set<float>(48, 10.0f)
+                        .set<float>(52, 8.0f));
     passives.push_back(record_t(48, id).set<std::int32_t>(12, 1).set<std::int32_t>(16, 1).set<float>(32, 2.0f));
   }
   for (int i = 0; i < 60; ++i) {
     const std::int32_t kind = i < 12 ? 7 + i % 3 : (i % 2 ? 6 : 10);
-    units.push_back(record_t(76, item_id(i)).set<std::int32_t>(12, kind).set<std::int32_t>(24, kind == 7 ? 1 : 9)
-                        .set<std::int32_t>(40, 0xC9).set<float>(44, 5.0f).set<float>(48, 0.1f).set<float>(52, 2.0f));
+    units.push_back(record_t(76, item_id(i))
+                        .set<std::int32_t>(12, kind)
+                        .set<std::int32_t>(24, kind == 7 ? 1 : 9)
+                        .set<std::int32_t>(40, 0xC9)
+                        .set<float>(44, 5.0f)
+                        .set<float>(48, 0.1f)
+                        .set<float>(52, 2.0f));
     passives.push_back(record_t(48, item_id(i)).set<std::int32_t>(12, 66).set<float>(32, 1.0f).set<float>(36, 1.5f));
-    passives.push_back(record_t(48, item_id(i)).set<std::int32_t>(4, 1).set<std::int32_t>(12, 60)
-                           .set<std::int32_t>(16, item_id(i)).set<float>(32, 3.0f));
-    passives.push_back(record_t(48, item_id(i)).set<std::int32_t>(4, 2).set<std::int32_t>(12, 1)
-                           .set<std::int32_t>(16, 2).set<float>(36, 0.05f));
+    passives.push_back(record_t(48, item_id(i))
+                           .set<std::int32_t>(4, 1)
+                           .set<std::int32_t>(12, 60)
+                           .set<std::int32_t>(16, item_id(i))
+                           .set<float>(32, 3.0f));
+    passives.push_back(record_t(48, item_id(i))
+                           .set<std::int32_t>(4, 2)
+                           .set<std::int32_t>(12, 1)
+                           .set<std::int32_t>(16, 2)
+                           .set<float>(36, 0.05f));
   }
   const bytes_t unit_file = fld_file(76, units);
   const bytes_t passive_file = fld_file(48, passives);

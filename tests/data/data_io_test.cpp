@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "data/items/passive_index.h"
-#include "data/query/data_io.h"
 #include "data/object_names.h"
+#include "data/query/data_io.h"
 #include "data/state/player_records.h"
 #include "items_fixture.h"
 
@@ -170,6 +170,19 @@ TEST_F(DataIo, LevelInformation) {
   EXPECT_EQ(info.unit, player_id);
   EXPECT_EQ(info.exp, 120);
   EXPECT_EQ(info.needed, 1);
+}
+
+TEST_F(DataIo, ValetPointsAndTheSavedStatus) {
+  add_unit(unit(0x01000070, 1).set<std::int16_t>(38, -1));
+  EXPECT_EQ(io.valet_points(0x01000070).current, -1);
+  EXPECT_EQ(io.valet_points(0x01000070).maximum, -1);
+  EXPECT_EQ(io.valet_points(0).current, 0);
+  set_int_var(var::max_mp, 40);
+  status().get_mutable().hp = -3.0;
+  status().get_mutable().mp = 55;
+  EXPECT_EQ(io.hp().current, 0.0);
+  EXPECT_EQ(io.mp().current, 40);
+  EXPECT_EQ(io.mp().limit, 40);
 }
 
 }  // namespace

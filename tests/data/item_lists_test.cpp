@@ -74,7 +74,7 @@ TEST_F(ItemLists, FreeRoom) {
 TEST_F(ItemLists, EquipCodes) {
   EXPECT_EQ(equip_result(make(sword), 0), 8);
   EXPECT_EQ(equip_result(make(sword), player_id), 0);
-  EXPECT_EQ(equip_result(make(axe), player_id), 7);  // class bits outside the wearer's mask
+  EXPECT_EQ(equip_result(make(axe), player_id), 7);     // class bits outside the wearer's mask
   EXPECT_EQ(equip_result(make(sword), 0x01000099), 8);  // no record for the wearer
   EXPECT_EQ(equip_result(make(armour), player_id), 0);
   EXPECT_EQ(equip_result(make(ring), player_id), 0);

@@ -20,15 +20,15 @@ constexpr std::int32_t valet_a = 0x01000002;
 constexpr std::int32_t valet_b = 0x01000003;
 constexpr std::int32_t valet_c = 0x01000004;
 constexpr std::int32_t valet_d = 0x01000005;
-constexpr std::int32_t potion = 0x21000001;     // stackable, maximum 10
-constexpr std::int32_t herb = 0x21000002;       // stackable, maximum 5
-constexpr std::int32_t sword = 0x21000010;      // weapon, class bit 1
-constexpr std::int32_t axe = 0x21000011;        // weapon, class bit 2 (the player may not wear it)
-constexpr std::int32_t armour = 0x21000020;     // protector
+constexpr std::int32_t potion = 0x21000001;       // stackable, maximum 10
+constexpr std::int32_t herb = 0x21000002;         // stackable, maximum 5
+constexpr std::int32_t sword = 0x21000010;        // weapon, class bit 1
+constexpr std::int32_t axe = 0x21000011;          // weapon, class bit 2 (the player may not wear it)
+constexpr std::int32_t armour = 0x21000020;       // protector
 constexpr std::int32_t cursed_mail = 0x21000021;  // protector of an always-cursed kind
-constexpr std::int32_t ring = 0x21000030;       // accessory
-constexpr std::int32_t charm = 0x21000003;      // stackable, passives by carrying
-constexpr std::int32_t twin_blade = 0x21000012;  // weapon with two appended slots
+constexpr std::int32_t ring = 0x21000030;         // accessory
+constexpr std::int32_t charm = 0x21000003;        // stackable, passives by carrying
+constexpr std::int32_t twin_blade = 0x21000012;   // weapon with two appended slots
 
 inline record_t unit(std::int32_t id, std::int32_t kind) { return record_t(76, id).set<std::int32_t>(12, kind); }
 inline record_t passive(std::int32_t owner, std::int32_t key, std::int32_t kind) {
@@ -40,7 +40,10 @@ class items_test_t : public state_test_t {
   items_test_t() {
     units_ = {
         unit(player_id, 0).set<std::int32_t>(20, 0x3),  // weapon mask: class bits 0 and 1
-        unit(valet_a, 1), unit(valet_b, 1), unit(valet_c, 1), unit(valet_d, 1),
+        unit(valet_a, 1),
+        unit(valet_b, 1),
+        unit(valet_c, 1),
+        unit(valet_d, 1),
         unit(potion, 6).set<std::int32_t>(24, 10).set<std::int32_t>(20, 5).set<std::uint8_t>(68, 1),
         unit(herb, 10).set<std::int32_t>(24, 5).set<std::uint8_t>(68, 1),
         unit(charm, 11).set<std::int32_t>(24, 9).set<std::uint8_t>(68, 0x41),

@@ -28,8 +28,8 @@ TEST_F(PassiveIndex, CarriedStacksFoldTheirCountIntoThePredicateCalls) {
 }
 
 TEST_F(PassiveIndex, EquipmentWornByAnotherUnit) {
-  constexpr std::int32_t shared_sword = 0x21000050;   // flags bit 5: records with flag bit 1 shared
-  constexpr std::int32_t kind61_sword = 0x21000051;   // second flags bit 2: kind-61 entries shared
+  constexpr std::int32_t shared_sword = 0x21000050;  // flags bit 5: records with flag bit 1 shared
+  constexpr std::int32_t kind61_sword = 0x21000051;  // second flags bit 2: kind-61 entries shared
   add_unit(unit(shared_sword, 7).set<std::uint8_t>(68, 0x20));
   add_unit(unit(kind61_sword, 7).set<std::uint8_t>(69, 0x04));
   put_passives({passive(sword, 1, 50), passive(shared_sword, 1, 51),
@@ -81,7 +81,8 @@ TEST_F(PassiveIndex, ThePlayerIndexLooksAtTheSavedConditionsOnlyWhenAStatusExist
 TEST_F(PassiveIndex, ConditionCountdownAndHalving) {
   put_table("btCondition", 46,
             {record_t(46, 0x24000004), record_t(46, 0x24000005), record_t(46, 0x24000006).set<std::uint8_t>(42, 0x20)});
-  put_passives({passive(0x24000077, 1, 5), passive(0x24000078, 1, 90).set<std::int32_t>(16, 0x24000005).set<float>(32, 1.0f)});
+  put_passives(
+      {passive(0x24000077, 1, 5), passive(0x24000078, 1, 90).set<std::int32_t>(16, 0x24000005).set<float>(32, 1.0f)});
   const auto entry = [](std::int32_t condition, double remaining) {
     condition_entry_t e;
     e.passive = find_passive_record(0x24000077, 1);
@@ -120,6 +121,28 @@ TEST_F(PassiveIndex, StatModifiersUseTheBaseBeforeAnyEntry) {
   const stats4_t out = stats_with_passives({100.0, 0.0, 20.0, 0.0}, index);
   EXPECT_EQ(out, (stats4_t{100.0 + 2 * (50.0 + 10.0), 0.0, 22.0, 0.0}));
   EXPECT_DOUBLE_EQ(hp_with_passives(100.0, index), 220.0);
+}
+
+TEST_F(PassiveIndex, UnitIndexesByRequiredSkillAndYoukonLevels) {
+  constexpr std::int32_t skill = 0x10000005;
+  put_passives({passive(valet_a, 1, 20).set<std::int32_t>(8, skill),
+                passive(valet_a, 2, 21).set<std::int32_t>(8, skill).set<std::uint8_t>(44, 0x04),
+                passive(0x24010003, 1, 22), passive(0x2C010102, 1, 23), passive(0x2C010103, 1, 24)});
+  valets_mutable()[valet_a].youkon = {0, 2, 0, 0};
+  passive_index_ptr with_skill;
+  const passive_index_t& index = unit_passive_map_cached(with_skill, find_unit_record(valet_a), {skill});
+  EXPECT_TRUE(has_passive(20, index));
+  EXPECT_FALSE(has_passive(21, index));
+  EXPECT_TRUE(has_passive(22, index));  // the extra unit passive
+  EXPECT_TRUE(has_passive(23, index));  // youkon kind 1, level 2
+  EXPECT_FALSE(has_passive(24, index));
+  passive_index_ptr without_skill;
+  const passive_index_t& other = unit_passive_map(without_skill, find_unit_record(valet_a), {}, false);
+  EXPECT_FALSE(has_passive(20, other));
+  EXPECT_TRUE(has_passive(21, other));
+  EXPECT_FALSE(has_passive(22, other));
+  // A holder keeps the index it has.
+  EXPECT_EQ(&unit_passive_map(without_skill, find_unit_record(valet_a), {skill}, true), &other);
 }
 
 }  // namespace

@@ -44,7 +44,8 @@ TEST_F(UnitStats, LevelScaledValue) {
 
 TEST_F(UnitStats, ModifierNibblesAndSlotStats) {
   // Nibble 0: 0xC (active, scaled by base stat 0) with 0.5; nibble 1: 0x9 (active, stat 1) with 3.
-  add_unit(unit(0x21000060, 8).set<std::int32_t>(40, 0x9C).set<float>(44, 6.0f).set<float>(48, 0.5f).set<float>(52, 3.0f));
+  add_unit(
+      unit(0x21000060, 8).set<std::int32_t>(40, 0x9C).set<float>(44, 6.0f).set<float>(48, 0.5f).set<float>(52, 3.0f));
   item_t mail = make(0x21000060);
   mail.set_refinement(2);
   const stats4_t base{33.0, 0.0, 0.0, 0.0};

@@ -79,7 +79,7 @@ TEST_F(Valets, SharedYoukonCapacity) {
   EXPECT_EQ(set_valet_youkon(valet_a, 1, 40), 5);
   EXPECT_EQ(valet_youkon(valet_a, 1), 25);
   EXPECT_EQ(set_valet_youkon(valet_a, 4, 3), 0);  // the sum is only read
-  EXPECT_EQ(youkon_cost(valet_a, 2, 10), 0);        // below the current value
+  EXPECT_EQ(youkon_cost(valet_a, 2, 10), 0);      // below the current value
   valets_mutable()[valet_a].youkon = {3, 10, 0, 5};
   set_youkon(20);
   EXPECT_TRUE(youkon_refund(valet_a));
@@ -145,6 +145,51 @@ TEST_F(Valets, BuildUpCosts) {
   build_up_costs(costs, 10, false, 10);
   EXPECT_TRUE(costs.empty());
   clear_build_up_cost_table();
+}
+
+TEST_F(Valets, BuildUpKeepsTheProgressInsideTheLevel) {
+  std::vector<record_t> levels;
+  for (int n = 0; n <= 12; ++n) levels.push_back(record_t(12).set<std::int32_t>(8, n <= 1 ? 0 : (n - 1) * 100));
+  put_table("btLevel", 12, levels);
+  // Level cap 10, start level 5; every build-up level costs 100.
+  add_unit(unit(0x01000060, 1).set<std::int8_t>(33, 5).set<std::int16_t>(34, 10));
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 9; ++i) w.put_int(0);
+    w.put_int(20);
+    w.put_int(100);
+    w.put_double(1.0);
+    w.put_int(0);
+  });
+  clear_build_up_cost_table();
+  ASSERT_TRUE(add_valet(0x01000060).second);
+  EXPECT_EQ(find_valet(0x01000060)->level.level, 5);
+  set_valet_exp(0x01000060, 430);
+  set_int_var(var::money, 1000);
+  const build_up_result_t result = build_up_valet(0x01000060, 2);
+  EXPECT_TRUE(result.done);
+  EXPECT_EQ(result.change, (level_change_t{2, 5, 7}));
+  EXPECT_EQ(find_valet(0x01000060)->level.level, 7);
+  EXPECT_EQ(find_valet(0x01000060)->level.exp, 630);
+  EXPECT_EQ(get_variable(var::money), 800);
+  EXPECT_EQ(valet_remaining_exp(0x01000060), 70);
+  // Past the limit, or beyond the money: nothing.
+  EXPECT_FALSE(build_up_valet(0x01000060, 4).done);
+  set_int_var(var::money, 50);
+  EXPECT_FALSE(build_up_valet(0x01000060, 1).done);
+  set_valet_level(0x01000060, 10);
+  EXPECT_EQ(valet_remaining_exp(0x01000060), 0);  // at the limit
+  clear_build_up_cost_table();
+}
+
+TEST_F(Valets, StateAndHp) {
+  add_valet(valet_a);
+  EXPECT_EQ(valet_state(valet_a, true), 3);  // no status entry: full health
+  set_valet_hp(valet_a, 0.5);
+  EXPECT_EQ(valet_state(valet_a, true), 1);
+  party_in_valet(valet_a);
+  EXPECT_EQ(valet_state(valet_a, true), 2);
+  EXPECT_EQ(valet_state(0, true), 0);
+  EXPECT_DOUBLE_EQ(valet_max_hp(0x01000099), 1.0);
 }
 
 }  // namespace

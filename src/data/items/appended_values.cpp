@@ -15,9 +15,9 @@
 namespace sorvane::data {
 namespace {
 
-constexpr std::uint8_t always_cursed = 0x04;      // btUnit offset 68
-constexpr std::uint8_t two_slots = 0x08;          // btUnit offset 68
-constexpr std::uint8_t gets_value_one = 0x02;     // btUnit offset 69
+constexpr std::uint8_t always_cursed = 0x04;   // btUnit offset 68
+constexpr std::uint8_t two_slots = 0x08;       // btUnit offset 68
+constexpr std::uint8_t gets_value_one = 0x02;  // btUnit offset 69
 constexpr int rollable[] = {1, 3, 4, 5, 6, 7, 8, 9};
 constexpr std::int32_t no_curse_maze = 0x25000001;
 
@@ -50,9 +50,8 @@ std::int32_t kind_of(const item_t& item) { return item.record() ? item.record().
 void set_slot(item_t& item, int slot, int value, slot_generator_t& gen) {
   item.set_appended(slot, value);
   std::int32_t slots[2] = {item.appended(0), item.appended(1)};
-  Xorshift::shuffle_with(std::begin(slots), std::end(slots), [&gen](std::uint64_t n) {
-    return gen.below(static_cast<std::uint32_t>(n));
-  });
+  Xorshift::shuffle_with(std::begin(slots), std::end(slots),
+                         [&gen](std::uint64_t n) { return gen.below(static_cast<std::uint32_t>(n)); });
   gen.commit();
   std::stable_partition(std::begin(slots), std::end(slots), [](std::int32_t v) { return v > 0; });
   item.set_appended(0, slots[0]);

@@ -11,8 +11,8 @@
 namespace sorvane::data {
 namespace {
 
-constexpr std::uint8_t always_cursed = 0x04;  // btUnit offset 68
-constexpr std::uint8_t lost_on_defeat = 0x01; // btUnit offset 69
+constexpr std::uint8_t always_cursed = 0x04;   // btUnit offset 68
+constexpr std::uint8_t lost_on_defeat = 0x01;  // btUnit offset 69
 
 bool in_range(const item_list_t& list, std::size_t index) { return index < list.items.size(); }
 
@@ -250,8 +250,10 @@ int equip_result(const item_t& item, std::int32_t unit) {
       return (mask & record.class_bits()) != 0 ? list_code::accepted : list_code::not_wearable;
     }
     case 8:
-    case 9: return list_code::accepted;
-    default: return list_code::not_wearable;
+    case 9:
+      return list_code::accepted;
+    default:
+      return list_code::not_wearable;
   }
 }
 

@@ -74,7 +74,8 @@ name_text_t compose_name(const item_t& item, const name_indexes_t& ix, bool icon
   bool coloured = false;
   if (icon) {
     char mark[16];
-    std::snprintf(mark, sizeof mark, "{%02x}", static_cast<unsigned>(image_record_value(family != 0 ? family : item.id())));
+    std::snprintf(mark, sizeof mark, "{%02x}",
+                  static_cast<unsigned>(image_record_value(family != 0 ? family : item.id())));
     out += mark;
     if (item.is_cursed() && (item.wearer() != 0 || item.is_identified())) {
       out += "[ff8080]";

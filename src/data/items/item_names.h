@@ -21,8 +21,7 @@ struct name_indexes_t {
 };
 
 // The composed name; null for the empty item or an empty result.
-name_text_t compose_name(const item_t& item, const name_indexes_t& indexes, bool icon, bool refinement,
-                         bool true_name);
+name_text_t compose_name(const item_t& item, const name_indexes_t& indexes, bool icon, bool refinement, bool true_name);
 name_text_t name_parts(const item_t& item, bool flag);
 name_text_t name_parts_with(const item_t& item, bool icon, bool refinement);
 name_text_t item_name(const item_t& item, bool flag);

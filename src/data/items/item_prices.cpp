@@ -59,7 +59,8 @@ std::int32_t item_base_value(const unit_record_t& record, const item_t* item) {
   const std::int32_t unit_price = static_cast<std::int32_t>(word << 11) >> 11;
   double base = 10.0 * unit_price;
   if ((record.kind() == 7 || record.kind() == 8) && item != nullptr && base > 0) {
-    if (item->is_equipment() && item->refinement() != 0) base = std::trunc((base + refine_price(item->refinement())) / 10.0) * 10.0;
+    if (item->is_equipment() && item->refinement() != 0)
+      base = std::trunc((base + refine_price(item->refinement())) / 10.0) * 10.0;
     if (const int c = appended_count(*item); c > 0) {
       base = std::trunc(std::pow(battle::bt_config_double(15, 1.0), c) * base);
     }

@@ -223,8 +223,7 @@ void passive_entries(passive_counts_t& out, std::int32_t kind, const passive_ind
 
 void stat_passive_counts(passive_counts_t& out) { passive_entries(out, modifier_kind, passive_index(), nullptr); }
 
-void item_passive_counts(passive_counts_t& out, const item_t& item, std::int32_t kind, std::int32_t unit,
-                         bool force) {
+void item_passive_counts(passive_counts_t& out, const item_t& item, std::int32_t kind, std::int32_t unit, bool force) {
   merge_passive_counts(out, kind, item_passives(item, unit, force));
 }
 

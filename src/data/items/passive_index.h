@@ -76,8 +76,7 @@ void passive_entries(passive_counts_t& out, std::int32_t kind, const passive_ind
                      const unit_conditions_t* extra);
 // Kind 1 over the player's index and the saved status's conditions.
 void stat_passive_counts(passive_counts_t& out);
-void item_passive_counts(passive_counts_t& out, const item_t& item, std::int32_t kind, std::int32_t unit,
-                         bool force);
+void item_passive_counts(passive_counts_t& out, const item_t& item, std::int32_t kind, std::int32_t unit, bool force);
 bool is_listed_skill_kind(std::int32_t kind);
 
 // Kind-1 modifiers: each stat plus (multiplier × base + amount) × count of the entries naming it.

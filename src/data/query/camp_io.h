@@ -105,7 +105,8 @@ class io_t {
   virtual mp_t mp() = 0;
   virtual level_info_t level_info() = 0;
   virtual std::array<double, 4>& base_status(std::array<double, 4>& out) = 0;
-  virtual status_view_t& status(status_view_t& out, const data::item_t* trial, bool trial_in_hand, std::int32_t colour) = 0;
+  virtual status_view_t& status(status_view_t& out, const data::item_t* trial, bool trial_in_hand,
+                                std::int32_t colour) = 0;
   virtual status_view_t& status_with_item(status_view_t& out, const data::item_t* trial, bool trial_in_hand,
                                           std::int32_t colour) {
     return status(out, trial, trial_in_hand, colour);

@@ -95,7 +95,8 @@ std::array<double, 4>& io_t::status_modifiers(std::array<double, 4>& out, const 
     const passive_record_t r(data);
     const std::int32_t s = r.param(0);
     if (s < 0 || s > 3) continue;
-    out[static_cast<std::size_t>(s)] += (static_cast<double>(r.mul()) * base[static_cast<std::size_t>(s)] + r.add()) * n;
+    out[static_cast<std::size_t>(s)] +=
+        (static_cast<double>(r.mul()) * base[static_cast<std::size_t>(s)] + r.add()) * n;
   }
   return out;
 }
@@ -112,7 +113,8 @@ camp::io_t::status_view_t& io_t::status(status_view_t& out, const item_t* trial,
   const stats4_t total = add_stats4(add_stats4(base, sum_equipment_stats(base, unit, list, nullptr, true)), mods);
   for (std::size_t i = 0; i < 4; ++i) out.current[i] = truncate(total[i]);
   if (trial != nullptr) {
-    const stats4_t with = add_stats4(add_stats4(base, sum_equipment_stats(base, unit, list, trial, trial_in_hand)), mods);
+    const stats4_t with =
+        add_stats4(add_stats4(base, sum_equipment_stats(base, unit, list, trial, trial_in_hand)), mods);
     for (std::size_t i = 0; i < 4; ++i) out.difference[i] = truncate(with[i]) - out.current[i];
   }
   if (trial == nullptr || !trial_in_hand || !trial->is_equipment()) colour = 0;
@@ -224,13 +226,16 @@ bool io_t::can_use_item(std::size_t index) {
   const item_t* element = belonging(index);
   if (element == nullptr || !element->record() || element->is_equipment()) return false;
   switch (use_class(element->record())) {
-    case 2: return true;
-    case 3: return effect_type(element->id()) == appending_effect;
+    case 2:
+      return true;
+    case 3:
+      return effect_type(element->id()) == appending_effect;
     case 4: {
       const std::int32_t type = effect_type(element->id());
       return type == appending_effect || type == refining_effect;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 

@@ -80,10 +80,14 @@ double item_stat_base(const item_t& item) {
 
 int slot_stat(const item_t& item) {
   switch (kind_of(item)) {
-    case 6: return 1;
-    case 7: return (item.record().class_bits() & 0x10) != 0 ? 3 : 1;
-    case 8: return 2;
-    default: return -1;
+    case 6:
+      return 1;
+    case 7:
+      return (item.record().class_bits() & 0x10) != 0 ? 3 : 1;
+    case 8:
+      return 2;
+    default:
+      return -1;
   }
 }
 

@@ -4,9 +4,9 @@
 #include <climits>
 
 #include "data/bt_config.h"
-#include "data/record_tables.h"
 #include "data/items/item_prices.h"
 #include "data/items/passive_index.h"
+#include "data/record_tables.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"

@@ -47,6 +47,17 @@ int set_map_value(lazy_int_map_t& map, int value, std::int32_t id, int current, 
   return v - current;
 }
 
+// The setter and the adder of a valet's youriki value or rank (nothing for id 0 or a zero amount).
+int set_stored(lazy_int_map_t& map, std::int32_t id, int value, int limit) {
+  if (id == 0) return 0;
+  return set_map_value(map, value, id, map_value(map, id), limit);
+}
+int add_stored(lazy_int_map_t& map, std::int32_t id, int amount, int limit) {
+  if (id == 0 || amount == 0) return 0;
+  const int current = map_value(map, id);
+  return set_map_value(map, clamp64(static_cast<std::int64_t>(current) + amount, INT_MIN, INT_MAX), id, current, limit);
+}
+
 int rank_threshold(const skill_entry_t& e) { return e.first == rank_entry ? e.last : rank_entry; }
 
 std::int32_t money() { return get_variable(var::money); }
@@ -84,7 +95,8 @@ int set_valet_youkon(std::int32_t id, int index, int value) {
 
 int add_valet_youkon(std::int32_t id, int index, int amount) {
   if (amount == 0) return 0;
-  return set_valet_youkon(id, index, clamp64(static_cast<std::int64_t>(valet_youkon(id, index)) + amount, INT_MIN, INT_MAX));
+  return set_valet_youkon(id, index,
+                          clamp64(static_cast<std::int64_t>(valet_youkon(id, index)) + amount, INT_MIN, INT_MAX));
 }
 
 int youkon_cost(std::int32_t id, int index, int target) {
@@ -120,16 +132,9 @@ int set_youriki_value(int value, std::int32_t id, int current) {
 
 int valet_youriki(std::int32_t id) { return id == 0 ? 0 : map_value(youriki_values(), id); }
 
-int set_valet_youriki(std::int32_t id, int value) {
-  if (id == 0) return 0;
-  return set_youriki_value(value, id, valet_youriki(id));
-}
+int set_valet_youriki(std::int32_t id, int value) { return set_stored(youriki_values(), id, value, youriki_limit()); }
 
-int add_valet_youriki(std::int32_t id, int amount) {
-  if (id == 0 || amount == 0) return 0;
-  const int current = valet_youriki(id);
-  return set_youriki_value(clamp64(static_cast<std::int64_t>(current) + amount, INT_MIN, INT_MAX), id, current);
-}
+int add_valet_youriki(std::int32_t id, int amount) { return add_stored(youriki_values(), id, amount, youriki_limit()); }
 
 bool valet_at_base_cap(std::int32_t id) {
   const valet_entry_t* valet = find_valet(id);
@@ -163,14 +168,11 @@ int set_youriki_rank_value(int rank, std::int32_t id, int current) {
 int valet_youriki_rank(std::int32_t id) { return id == 0 ? 0 : map_value(youriki_ranks(), id); }
 
 int set_valet_youriki_rank(std::int32_t id, int rank) {
-  if (id == 0) return 0;
-  return set_youriki_rank_value(rank, id, valet_youriki_rank(id));
+  return set_stored(youriki_ranks(), id, rank, youriki_rank_limit(id));
 }
 
 int add_valet_youriki_rank(std::int32_t id, int delta) {
-  if (id == 0 || delta == 0) return 0;
-  const int current = valet_youriki_rank(id);
-  return set_youriki_rank_value(clamp64(static_cast<std::int64_t>(current) + delta, INT_MIN, INT_MAX), id, current);
+  return add_stored(youriki_ranks(), id, delta, youriki_rank_limit(id));
 }
 
 std::int32_t get_valet_youriki_rank_skill(std::int32_t kind, int rank) {
