@@ -6,7 +6,9 @@
 #include <string>
 
 #include "adv/data_commands/item_selection.h"
+#include "data/items/item_names.h"
 #include "data/items/passive_index.h"
+#include "data/object_names.h"
 #include "data/state/dungeon.h"
 #include "data/state/player_records.h"
 #include "data/valets/valets.h"
@@ -335,20 +337,20 @@ TEST_F(ItemCommands, TestStatusWritesAShareOfTheMaximum) {
   add_unit(unit(0x01000009, 0).set<float>(44, 10.0f));      // the test player: HP 10 at every level
   add_unit(unit(0x01000006, 1).set<std::int16_t>(34, 50));  // a valet race with a level cap of 50
   set_player(0x01000009);
-  const std::int32_t valet_a = 0x01000006;
-  Run("BTL_AddValet(" + hex(valet_a) + ") BTL_PartyInValet(" + hex(valet_a) + ")");
+  const std::int32_t racer = 0x01000006;
+  Run("BTL_AddValet(" + hex(racer) + ") BTL_PartyInValet(" + hex(racer) + ")");
   Run("_BTL_TestStatus2(1, 0.25, 5, 6, 7, 0.5, 1, 1, 600)");
   EXPECT_EQ(status().get().hp, 3.0);  // 0.25 × 10 + 0.5
   EXPECT_EQ(status().get().mp, 5);
   EXPECT_EQ(status().get().dp, 6);
   EXPECT_EQ(status().get().tp, 7);
-  EXPECT_EQ(valet_hp(valet_a), 1.0) << "a share of a valet's maximum, at least 1";
+  EXPECT_EQ(valet_hp(racer), 1.0) << "a share of a valet's maximum, at least 1";
   EXPECT_EQ(dung2().valet_slot.gauge_value(), 511);
 
   dung2().valet_slot.id = dung2_t::valet_slot_t::blocked;
   Run("_BTL_TestStatus2(1, 1, 0, 0, 0, 1, 1, 1, 20)");
   EXPECT_EQ(status().get().hp, std::numeric_limits<double>::max());
-  EXPECT_EQ(valet_hp(valet_a), std::numeric_limits<double>::max());
+  EXPECT_EQ(valet_hp(racer), std::numeric_limits<double>::max());
   EXPECT_EQ(dung2().valet_slot.gauge_value(), 511) << "a blocked slot keeps its gauge";
 
   add_unit(unit(10, 0).set<float>(44, 8.0f));
@@ -356,7 +358,32 @@ TEST_F(ItemCommands, TestStatusWritesAShareOfTheMaximum) {
   EXPECT_EQ(player_record().level, 3);
   EXPECT_EQ(status().get().hp, 4.0);  // record 10's base HP × 0.5
   EXPECT_EQ(status().get().dp, 2);
-  EXPECT_EQ(valets().at(valet_a).level.level, 2);
+  EXPECT_EQ(valets().at(racer).level.level, 2);
+}
+
+TEST_F(ItemCommands, NamesComeFromTheBattleTextTable) {
+  set_battle_text_lookup([](int group, int entry, int element) -> std::optional<std::string> {
+    if (group == 1 && entry == 0x0100002A && element == 0) return "Vine";
+    if (group == 0 && entry == 270 && element == 1) return "sure";
+    if (group == 0 && entry == 268 && element == 1) return "%n%d ward %s 100%%";  // only %s is filled
+    if (group == 0 && entry == 272 && element == 1) return "cursed";
+    return std::nullopt;
+  });
+  put_passives({passive(sword, 1, 21), passive(sword, 2, 57).set<std::int32_t>(16, 0x0100002A)});
+  set_player(player_id);
+  item_t piece = worn(sword, player_id, true);
+  piece.set_refinement(2);
+  give({make(potion), piece});
+
+  EXPECT_EQ(Eval("DAT_ToName(0x0100002A)"), "Vine");
+  EXPECT_EQ(Eval("'[' .. DAT_ToName(0x0100002B) .. ']'"), "[]");
+  const std::string plain = item_name(piece, false).str();
+  EXPECT_EQ(Eval("_DAT_GetEquipName(" + hex(player_id) + ", 7, false, false)"), plain);
+  EXPECT_EQ(Eval("_DAT_GetEquipName(" + hex(player_id) + ", 7, false, true)"),
+            plain + "+2,sure,%n%d ward Vine 100%,cursed");
+  EXPECT_EQ(Eval("'[' .. _DAT_GetEquipName(" + hex(player_id) + ", 8, false, true) .. ']'"), "[]");
+  EXPECT_EQ(Eval("'[' .. _DAT_GetEquipName(0, 7, true, true) .. ']'"), "[]");
+  set_battle_text_lookup(nullptr);
 }
 
 }  // namespace
