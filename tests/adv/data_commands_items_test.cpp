@@ -10,6 +10,7 @@
 #include "data/items/passive_index.h"
 #include "data/object_names.h"
 #include "data/state/dungeon.h"
+#include "data/state/game_state.h"
 #include "data/state/player_records.h"
 #include "data/valets/valets.h"
 #include "data_commands_fixture.h"
@@ -23,6 +24,10 @@ std::string hex(std::int32_t id) { return std::to_string(id); }
 
 class ItemCommands : public ItemCommandsTest {
  protected:
+  void SetUp() override {
+    ItemCommandsTest::SetUp();
+    lua::install_selection_reset();  // the base fixture drops the reset hooks after each test
+  }
   void TearDown() override {
     lua::clear_selection();
     ItemCommandsTest::TearDown();
@@ -67,6 +72,14 @@ TEST_F(ItemCommands, SelectionRules) {
   EXPECT_EQ(Eval("DAT_GetSelectItemGroup() .. ',' .. DAT_GetSelectItemIndex()"), "1,2");
   EXPECT_EQ(Eval("DAT_FindDelivery()"), "false");
   EXPECT_EQ(Eval("DAT_HasSelectItem()"), "false");
+
+  // The game-data reset empties the lists, and the selection with them.
+  Run("DAT_SelectItem(1)");
+  reset_game_data();
+  EXPECT_EQ(Eval("DAT_HasSelectItem()"), "false");
+  Run("_DAT_MakeItem(herb, 1, 0, 16)");
+  reset_game_data();
+  EXPECT_EQ(Eval("DAT_GetSelectItemGroup()"), "0");
 }
 
 TEST_F(ItemCommands, TheFlagsWordKeepsTheMaskedBitsAndMapsAppendedValues) {

@@ -10,7 +10,6 @@
 #include "adv/data_commands/valet_commands.h"
 #include "adv/data_commands/variable_commands.h"
 #include "data/state/containers.h"
-#include "data/state/game_state.h"
 #include "data/state/player_records.h"
 #include "data/valets/valets.h"
 #include "data/valets/youkon.h"
@@ -189,10 +188,6 @@ void FillDataCommandOperations() {
   FillYoukonOperations();
   FillSelectionOperations();
   FillItemListOperations();
-  // The selection points into lists that the game-data reset empties.
-  static const bool hooked = [] {
-    sorvane::data::add_reset_hook(sorvane::data::reset_step::clear_item_selection, lua::clear_selection);
-    return true;
-  }();
+  static const bool hooked = (lua::install_selection_reset(), true);
   (void)hooked;
 }

@@ -1,5 +1,7 @@
 #include "adv/data_commands/item_selection.h"
 
+#include "data/state/game_state.h"
+
 namespace sorvane::data::lua {
 
 item_selection_t& item_selection() {
@@ -13,6 +15,8 @@ void clear_selection() {
   s.index = 0;
   s.detached.reset();
 }
+
+void install_selection_reset() { add_reset_hook(reset_step::clear_item_selection, clear_selection); }
 
 void select_element(lazy_items_t& list, std::size_t index) {
   item_selection_t& s = item_selection();

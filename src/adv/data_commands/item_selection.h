@@ -22,6 +22,9 @@ struct item_selection_t {
 item_selection_t& item_selection();
 // Drops both the selected list and the detached item.
 void clear_selection();
+// Has the game-data reset clear the selection (the lists it points into are emptied then). Added
+// once at start-up, with the operations of the commands.
+void install_selection_reset();
 // The list and index become the selection when the index is inside the list; otherwise no list is
 // selected. The detached item is deleted in both cases.
 void select_element(lazy_items_t& list, std::size_t index);
