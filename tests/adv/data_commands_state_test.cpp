@@ -8,6 +8,7 @@
 
 #include "adv/data_commands/backup_resource.h"
 #include "data/floor_kinds.h"
+#include "data/state/battle_side.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
@@ -174,6 +175,19 @@ TEST_F(DataCommandsTest, PlayersLevelsAndLife) {
   EXPECT_EQ(Eval("BTL_GetPlayerExp() .. ',' .. BTL_GetPlayerLevel()"), "0,1");
   EXPECT_EQ(Eval("BTL_SetPlayerExp(35)"), "1");
   EXPECT_EQ(Eval("BTL_GetPlayerLevel()"), "3");
+}
+
+TEST_F(DataCommandsTest, TheLatestBattleResult) {
+  EXPECT_EQ(Eval("BTL_SetLatestResult(0)"), "true");
+  EXPECT_EQ(Eval("BTL_GetLatestResult()"), "-1") << "0 is stored as no result";
+  Run("BTL_SetLatestValue(7.9) BTL_SetLatestFlags(-1)");
+  EXPECT_EQ(Eval("BTL_GetLatestValue() .. ',' .. BTL_GetLatestFlags()"), "7,4294967295");
+  EXPECT_EQ(Eval("BTL_IsSacrifice()"), "true");
+  set_battle_side({[] { return true; }, {}});
+  EXPECT_EQ(Eval("BTL_GetLatestResult() .. ',' .. BTL_GetLatestFlags()"), "0,0") << "a battle without a result yet";
+  Run("BTL_SetLatestResult(3)");
+  EXPECT_EQ(Eval("BTL_GetLatestResult()"), "3");
+  set_battle_side({});
 }
 
 TEST_F(DataCommandsTest, ShortcutSlotsAndIds) {

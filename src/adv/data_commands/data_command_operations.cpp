@@ -179,6 +179,25 @@ void FillItemListOperations() {
   FillScriptOperation("BTL_IsSacrifice", [] { return sorvane::data::is_sacrifice(); });
 }
 
+void FillLatestResultOperations() {
+  namespace data = sorvane::data;
+  FillScriptOperation("BTL_GetLatestResult", [] { return data::latest_result_code(); });
+  FillScriptOperation("BTL_GetLatestValue", [] { return data::latest_result_value(); });
+  FillScriptOperation("BTL_GetLatestFlags", [] { return data::latest_result_flags(); });
+  FillScriptOperation("BTL_SetLatestResult", [](std::int32_t code) {
+    data::set_latest_result(code);
+    return true;
+  });
+  FillScriptOperation("BTL_SetLatestValue", [](std::int32_t value) {
+    data::set_latest_value(value);
+    return true;
+  });
+  FillScriptOperation("BTL_SetLatestFlags", [](std::uint32_t flags) {
+    data::set_latest_flags(flags);
+    return true;
+  });
+}
+
 }  // namespace
 
 void FillDataCommandOperations() {
@@ -188,6 +207,7 @@ void FillDataCommandOperations() {
   FillYoukonOperations();
   FillSelectionOperations();
   FillItemListOperations();
+  FillLatestResultOperations();
   static const bool hooked = (lua::install_selection_reset(), true);
   (void)hooked;
 }
