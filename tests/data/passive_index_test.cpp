@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "data/items/item_lists.h"
 #include "data/items/passive_index.h"
 #include "data/state/player_records.h"
 #include "items_fixture.h"
@@ -143,6 +144,19 @@ TEST_F(PassiveIndex, UnitIndexesByRequiredSkillAndYoukonLevels) {
   EXPECT_FALSE(has_passive(22, other));
   // A holder keeps the index it has.
   EXPECT_EQ(&unit_passive_map(without_skill, find_unit_record(valet_a), {skill}, true), &other);
+}
+
+TEST_F(PassiveIndex, CarriedItemsComingAndGoingRenewThePlayersIndex) {
+  put_passives({passive(charm, 1, 30)});
+  set_player(player_id);
+  EXPECT_FALSE(has_passive(30, passive_index()));
+  add_item(belongings().get_mutable(), make(charm, 2));
+  EXPECT_TRUE(has_passive(30, passive_index()));
+  EXPECT_EQ(passive_index().find(30)->second.second, 2u);
+  erase_one(belongings().get_mutable(), 0, false);
+  EXPECT_EQ(passive_index().find(30)->second.second, 1u);
+  erase_one(belongings().get_mutable(), 0, false);
+  EXPECT_FALSE(has_passive(30, passive_index()));
 }
 
 }  // namespace

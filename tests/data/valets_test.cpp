@@ -14,6 +14,18 @@ using namespace data_test;
 
 class Valets : public items_test_t {
  protected:
+  ~Valets() override { clear_build_up_cost_table(); }
+  // The refinement prices (btConfig 9 to 12) at the rate 1.0, with a fresh cost table.
+  void put_prices(int cap, int top, int step) {
+    put_config([=](vdl::writer_t& w) {
+      for (int i = 0; i < 9; ++i) w.put_int(0);
+      w.put_int(cap);
+      w.put_int(top);
+      w.put_double(1.0);
+      w.put_int(step);
+    });
+    clear_build_up_cost_table();
+  }
   // btConfig values by index; the rest 0.
   void put_config_values(std::map<int, int> values) {
     const int last = values.rbegin()->first;
@@ -128,14 +140,7 @@ TEST_F(Valets, RankCodes) {
 
 TEST_F(Valets, BuildUpCosts) {
   // Cap 10, top price 1000, rate 1.0, step 100: levels 6 to 10 cost 1400, 1300, 1200, 1100, 1000.
-  put_config([](vdl::writer_t& w) {
-    for (int i = 0; i < 9; ++i) w.put_int(0);
-    w.put_int(10);
-    w.put_int(1000);
-    w.put_double(1.0);
-    w.put_int(100);
-  });
-  clear_build_up_cost_table();
+  put_prices(10, 1000, 100);
   std::vector<std::int64_t> costs;
   build_up_costs(costs, 10, false, 5);
   EXPECT_EQ(costs, (std::vector<std::int64_t>{0, 1400, 2700, 3900, 5000, 6000}));
@@ -153,14 +158,7 @@ TEST_F(Valets, BuildUpKeepsTheProgressInsideTheLevel) {
   put_table("btLevel", 12, levels);
   // Level cap 10, start level 5; every build-up level costs 100.
   add_unit(unit(0x01000060, 1).set<std::int8_t>(33, 5).set<std::int16_t>(34, 10));
-  put_config([](vdl::writer_t& w) {
-    for (int i = 0; i < 9; ++i) w.put_int(0);
-    w.put_int(20);
-    w.put_int(100);
-    w.put_double(1.0);
-    w.put_int(0);
-  });
-  clear_build_up_cost_table();
+  put_prices(20, 100, 0);
   ASSERT_TRUE(add_valet(0x01000060).second);
   EXPECT_EQ(find_valet(0x01000060)->level.level, 5);
   set_valet_exp(0x01000060, 430);

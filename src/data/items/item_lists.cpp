@@ -11,8 +11,9 @@
 namespace sorvane::data {
 namespace {
 
-constexpr std::uint8_t always_cursed = 0x04;   // btUnit offset 68
-constexpr std::uint8_t lost_on_defeat = 0x01;  // btUnit offset 69
+constexpr std::uint8_t always_cursed = 0x04;         // btUnit offset 68
+constexpr std::uint8_t lost_on_defeat = 0x01;        // btUnit offset 69
+constexpr std::uint8_t passives_by_carrying = 0x40;  // btUnit offset 68
 
 bool in_range(const item_list_t& list, std::size_t index) { return index < list.items.size(); }
 
@@ -22,6 +23,11 @@ bool is_stackable_kind(std::int32_t kind) { return kind == 6 || kind == 10 || ki
 
 bool list_is_short(const item_list_t& list) {
   return static_cast<std::uint32_t>(list.items.size()) < static_cast<std::uint32_t>(list.limit);
+}
+
+// Items whose kind gives its passives by being carried change the player's passives by their count.
+void note_carried_change(const item_t& item) {
+  if (item.record() && (item.record().flags68() & passives_by_carrying) != 0) reset_passive_index();
 }
 
 // Takes one unit out of the element: true when units remain in it.
@@ -62,6 +68,7 @@ int can_add(const item_list_t& list, const item_t& item) {
 }
 
 std::size_t insert_stacked(item_list_t& list, item_t item) {
+  note_carried_change(item);
   if (!item.is_equipment() && item.id() != 0 && item.is_identified()) {
     const std::int32_t max = stack_maximum(item);
     std::int32_t remaining = item.count();
@@ -96,6 +103,7 @@ int remove_result(const item_list_t& list, std::size_t index) {
 bool erase_one(item_list_t& list, std::size_t index, bool whole) {
   if (!in_range(list, index)) return false;
   item_t& element = list.items[index];
+  note_carried_change(element);
   if (!whole && !element.is_equipment() && element.count() > 1) {
     element.set_owner(element.count() - 1);
     return true;
