@@ -82,6 +82,14 @@ std::optional<std::size_t> find_match(const item_list_t& list, const worn_piece_
   return std::nullopt;
 }
 
+// The rule's code for the selected list element: 3 for a detached item, 2 with nothing selected.
+int selected_element_code(int (*rule)(const item_list_t& list, std::size_t index)) {
+  const item_selection_t& s = item_selection();
+  if (s.detached) return 3;
+  if (s.list == nullptr) return 2;
+  return rule(s.list->peek(), s.index);
+}
+
 }  // namespace
 
 bool select_in_list(lazy_items_t& list, std::int32_t position) {
@@ -119,12 +127,7 @@ bool find_selected_in(lazy_items_t& list) {
   return false;
 }
 
-int can_erase_item() {
-  const item_selection_t& s = item_selection();
-  if (s.detached) return 3;
-  if (s.list == nullptr) return 2;
-  return remove_result(s.list->peek(), s.index);
-}
+int can_erase_item() { return selected_element_code(remove_result); }
 
 bool erase_item() {
   item_selection_t& s = item_selection();
@@ -182,12 +185,7 @@ bool equip_selected(std::int32_t unit) {
   return true;
 }
 
-int can_unequip() {
-  const item_selection_t& s = item_selection();
-  if (s.detached) return 3;
-  if (s.list == nullptr) return 2;
-  return unequip_result(s.list->peek(), s.index);
-}
+int can_unequip() { return selected_element_code(unequip_result); }
 
 bool unequip_selected() {
   const item_selection_t& s = item_selection();
