@@ -19,6 +19,7 @@ scenario("trial", {
     page(5)
     call("", "crossroads")
     call("scenery", "top")  -- the scene of layers
+    call("belongings", "top")
   end,
 
   -- A choice that branches the story and rejoins it.

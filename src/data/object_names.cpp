@@ -43,10 +43,14 @@ const char* id_to_hex_text(std::int32_t id) {
   return buffer;
 }
 
-std::string object_name_text(std::uint32_t id) {
+std::optional<std::string> object_name(std::uint32_t id) {
   const std::uint32_t c = id >> 24;
   const std::uint32_t key = (c == 0x26 || c == 0x29 || c == 0x2A) ? (id & 0x00FFFFFFu) : id;
-  if (auto text = battle_text(1, static_cast<int>(key), 0)) return *text;
+  return battle_text(1, static_cast<int>(key), 0);
+}
+
+std::string object_name_text(std::uint32_t id) {
+  if (auto text = object_name(id)) return *text;
   return hex_text(static_cast<std::int32_t>(id));
 }
 

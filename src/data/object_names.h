@@ -23,8 +23,10 @@ std::string hex_text(std::int32_t id);
 // the call (the script boundary); valid until eight more calls.
 const char* id_to_hex_text(std::int32_t id);
 
-// The battle text (group 1) of the id; classes 0x26, 0x29 and 0x2A by their low 24 bits; the hex
-// text of the id when there is none.
+// The battle text (group 1) of the id; classes 0x26, 0x29 and 0x2A by their low 24 bits; nothing
+// when there is none.
+std::optional<std::string> object_name(std::uint32_t id);
+// The same, or the hex text of the id when there is none.
 std::string object_name_text(std::uint32_t id);
 // The name of a seal kind of the battle rules.
 std::string seal_kind_name(int kind);

@@ -16,6 +16,7 @@
 #include "app/shell/frame.h"
 #include "app/shell/process.h"
 #include "core/log.h"
+#include "data/state/game_state.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ class SampleGameTest : public ::testing::TestWithParam<bool> {
     sorvane::archive::Archives().Clear();
     sorvane::archive::MountArchives(game);
     listener_ = sorvane::AddLogListener([this](std::string_view text) { log_.append(text); });
+    sorvane::data::reset_game_data();  // each play starts from fresh game data
   }
 
   void TearDown() override {
@@ -79,7 +81,8 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
 
   // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top, 6 in the
   // called crossroads; then its choice (the second option is taken), the branch's page 8 and the
-  // rejoined page 9; then the three pages of the called scene of layers.
+  // rejoined page 9; then the three pages of the called scene of layers and the page of the called
+  // script of the belongings.
   struct Run {
     const char* frames;
     bool choose;
@@ -95,6 +98,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:top scenery:top", false},
                     {"trial:top scenery:top", false},
                     {"trial:top scenery:top", false},
+                    {"trial:top belongings:top", false},
                     {"", false}};
   for (const Run& run : runs) {
     SCOPED_TRACE(run.frames);
@@ -116,6 +120,9 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_EQ(log_.find("trial: top", At("trial: top") + 1), std::string::npos);
   EXPECT_FALSE(shell::FrameServices().script_holds_frame());
   EXPECT_EQ(GetTopProcess(), nullptr);
+  // The belongings page counted its visit in the game data (the items need the compiled tables,
+  // which the game run has).
+  EXPECT_NE(At("belongings: visit 1, 0 items"), std::string::npos) << log_;
 }
 
 TEST_P(SampleGameTest, RestartComesBackToTop) {

@@ -3,6 +3,7 @@
 #include "adv/choice/choice_start.h"
 #include "adv/commands/page_command_operations.h"
 #include "adv/commands/user_icon_commands.h"
+#include "adv/data_commands/data_command_operations.h"
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/online_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
@@ -24,4 +25,5 @@ void FillScenarioOperations() {
   FillOnlineScriptOperations();
   FillChoiceOperations();
   FillLayerOperations();
+  FillDataCommandOperations();
 }
