@@ -4,6 +4,7 @@
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
 #include "adv/layers/scenario_layers.h"
+#include "adv/pictures/scenario_pictures.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/sound_command_operations.h"
 #include "adv/variables/variable_script_operations.h"
@@ -16,4 +17,5 @@ void FillScenarioOperations() {
   FillReadingModeOperations();
   FillSoundCommandOperations();
   FillLayerOperations();
+  FillPictureOperations();
 }

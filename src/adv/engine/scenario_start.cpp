@@ -4,6 +4,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
 #include "adv/layers/scenario_layers.h"
+#include "adv/pictures/scenario_pictures.h"
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/movie_sound_service.h"
@@ -16,6 +17,7 @@ bool StartScenario() {
   StartPagePlay();
   StartReadingModes();
   StartLayers();
+  StartPictures();
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
