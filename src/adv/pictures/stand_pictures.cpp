@@ -62,8 +62,10 @@ LayerAction SimpleAction(std::int32_t type, std::uint32_t value, double seconds)
 }
 LayerAction AlphaAction(double seconds, std::uint32_t alpha) { return SimpleAction(kActionAlpha, alpha, seconds); }
 
-// The first stand row of the kind whose object exists and whose name begins with "s_" + key.
+// The first stand row of the kind whose object exists and whose name begins with "s_" + key; an
+// empty key names no character.
 LayerEntry* FindStand(int kind, const std::string& key) {
+  if (key.empty()) return nullptr;
   const std::string prefix = kStandPrefix + key;
   for (LayerEntry& row : Layers())
     if (row.kind == kind && row.subject() && BeginsWithNoCase(row.name, prefix)) return &row;
