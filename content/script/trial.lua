@@ -18,6 +18,7 @@ scenario("trial", {
         [=[「さあ、行きましょう。」]=])
     page(5)
     call("scenery", "top")  -- the scene of layers
+    call("portrait", "top")  -- the scene of characters
   end,
 
   platform = function()

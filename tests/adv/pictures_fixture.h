@@ -73,8 +73,8 @@ class PicturesTest : public ::testing::Test {
       for (int shift : {0, 8, 16, 24}) bytes.push_back(static_cast<std::uint8_t>(argb >> shift));
     const std::filesystem::path path = content_ / relative;
     std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
   bool Logged(const std::string& text) const { return log.find(text) != std::string::npos; }
 

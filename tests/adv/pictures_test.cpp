@@ -17,10 +17,10 @@
 #include "adv/pictures/picture_path.h"
 #include "adv/pictures/stage_positions.h"
 #include "adv/pictures/stand_pictures.h"
+#include "adv/pictures_fixture.h"
 #include "adv/process/system_flags.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
-#include "adv/pictures_fixture.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ TEST_F(PicturesTest, EachStagePositionPlacesScalesAndLayersTheStand) {
     int position;
     double x, y, scale;
     int priority;
-  } cases[] = {{2, 0.5, 0.54, 1.2, 120}, {3, 0.5, 0.45, 0.8, 110}, {4, 0.25, 0.45, 0.8, 108},
+  } cases[] = {{2, 0.5, 0.54, 1.2, 120},  {3, 0.5, 0.45, 0.8, 110}, {4, 0.25, 0.45, 0.8, 108},
                {5, 0.75, 0.45, 0.8, 109}, {6, 0.5, 0.5, 0.6, 100},  {7, 0.2, 0.5, 0.6, 98},
                {8, 0.8, 0.5, 0.6, 99},    {9, 0.2, 0.45, 0.8, 106}, {10, 0.8, 0.45, 0.8, 107}};
   for (const Case& c : cases) {
@@ -205,9 +205,18 @@ TEST_F(PicturesTest, NamesThatLeaveTheirFolderAreRefusedAndLogged) {
   struct Case {
     const char* name;
     bool confined;
-  } names[] = {{"wall", true},          {"sub\\wall", true},   {"..\\face\\x", false}, {"..\\..\\save\\secret", false},
-               {"a\\..\\..\\x", false}, {"\\etc\\x", false},   {"/etc/x", false},      {"C:\\x", false},
-               {"a\\\\b", false},       {"a\\.\\b", false},    {"", false},            {"a/", false}};
+  } names[] = {{"wall", true},
+               {"sub\\wall", true},
+               {"..\\face\\x", false},
+               {"..\\..\\save\\secret", false},
+               {"a\\..\\..\\x", false},
+               {"\\etc\\x", false},
+               {"/etc/x", false},
+               {"C:\\x", false},
+               {"a\\\\b", false},
+               {"a\\.\\b", false},
+               {"", false},
+               {"a/", false}};
   for (const Case& c : names) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(ConfinedName(c.name), c.confined);
@@ -251,10 +260,12 @@ TEST_F(PicturesTest, EffectValuesAreFilledByType) {
     float a, b;  // as floats, or integers in `ia` where `integer` is set
     bool integer;
     std::uint32_t ia;
-  } cases[] = {{1, 640.0f, 180.0f, false, 0},  {3, 640.0f, 180.0f, false, 0}, {2, 650.0f, 200.0f, false, 0},
-               {5, 0.5f, 0.25f, false, 0},     {14, 0.5f, 0.25f, false, 0},  {6, 180.0f, 0.0f, false, 0},
-               {8, 0.5f, 0.25f, false, 0},     {4, 0, 0, true, 127},          {13, 0, 0, true, 0},
-               {9, 0, 0, true, 0},             {16, 0, 0, true, 0x80102030u}};
+  } cases[] = {{1, 640.0f, 180.0f, false, 0}, {3, 640.0f, 180.0f, false, 0},
+               {2, 650.0f, 200.0f, false, 0}, {5, 0.5f, 0.25f, false, 0},
+               {14, 0.5f, 0.25f, false, 0},   {6, 180.0f, 0.0f, false, 0},
+               {8, 0.5f, 0.25f, false, 0},    {4, 0, 0, true, 127},
+               {13, 0, 0, true, 0},           {9, 0, 0, true, 0},
+               {16, 0, 0, true, 0x80102030u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     PendingLayerActions().clear();
@@ -336,10 +347,17 @@ TEST_F(PicturesTest, IsExistAnswersPerKind) {
     const char* name;
     int kind;
     bool exists;
-  } cases[] = {{"bmp/visual/wall.png", 1, true}, {"bmp/visual/none.png", 1, false}, {texture.c_str(), 2, true},
-               {"none", 2, false},               {"wall", 3, true},                 {"WALL", 3, true},
-               {"SPR", 3, false},                {"SPR", 4, true},                  {"WALL", 4, false},
-               {"WALL", 5, false},               {"SPR", 0, false}};
+  } cases[] = {{"bmp/visual/wall.png", 1, true},
+               {"bmp/visual/none.png", 1, false},
+               {texture.c_str(), 2, true},
+               {"none", 2, false},
+               {"wall", 3, true},
+               {"WALL", 3, true},
+               {"SPR", 3, false},
+               {"SPR", 4, true},
+               {"WALL", 4, false},
+               {"WALL", 5, false},
+               {"SPR", 0, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.kind));
     EXPECT_EQ(CmdIsExist(c.name, c.kind), c.exists);
@@ -367,7 +385,9 @@ TEST_F(PicturesTest, RenameClearAndPriorityWorkOnTheirRows) {
 // A model standing in for the runtime: records the motions it is asked to start.
 class RecordingModel : public CL2DModel {
  public:
-  void SetMotion(const std::string& name, int type, bool) override { motions.push_back(name + ":" + std::to_string(type)); }
+  void SetMotion(const std::string& name, int type, bool) override {
+    motions.push_back(name + ":" + std::to_string(type));
+  }
   std::vector<std::string> motions;
 };
 

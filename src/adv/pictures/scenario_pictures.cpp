@@ -60,9 +60,10 @@ void FillPictureOperations() {
   FillScriptOperation("_l2d_stand",
                       [](S name, I position, double time, I ease) { CmdL2dStand(name, position, time, ease); });
   FillScriptOperation("_l2d_eyes", [](bool flag, S model) { CmdL2dEyes(flag, model); });
-  FillScriptOperation("_l2d_touch", [](S area, S group, S motions, S model) { CmdL2dTouch(area, group, motions, model); });
-  FillScriptOperation("_l2d_free",
-                      [](double interval, S group, S motions, S model) { CmdL2dFree(interval, group, motions, model); });
+  FillScriptOperation("_l2d_touch",
+                      [](S area, S group, S motions, S model) { CmdL2dTouch(area, group, motions, model); });
+  FillScriptOperation(
+      "_l2d_free", [](double interval, S group, S motions, S model) { CmdL2dFree(interval, group, motions, model); });
   FillScriptOperation("_patch", [](S picture, S layer, I x, I y) { CmdPatch(picture, layer, x, y); });
   FillScriptOperation("_sprite", [](S file, S layer, double x, double y, S pattern, bool loop) {
     CmdSprite(file, layer, x, y, pattern, loop);
