@@ -4,6 +4,7 @@
 #include "adv/engine/identity_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
 #include "adv/layers/scenario_layers.h"
+#include "adv/links/link_commands.h"
 #include "adv/pictures/scenario_pictures.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/sound_command_operations.h"
@@ -18,4 +19,5 @@ void FillScenarioOperations() {
   FillSoundCommandOperations();
   FillLayerOperations();
   FillPictureOperations();
+  FillLinkOperations();
 }

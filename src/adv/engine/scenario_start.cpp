@@ -4,6 +4,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
 #include "adv/layers/scenario_layers.h"
+#include "adv/links/link_commands.h"
 #include "adv/pictures/scenario_pictures.h"
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
@@ -18,6 +19,7 @@ bool StartScenario() {
   StartReadingModes();
   StartLayers();
   StartPictures();
+  StartLinks();
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };

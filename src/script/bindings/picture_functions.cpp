@@ -39,13 +39,13 @@ constexpr BindingRow kRows[] = {
      R::None, kBuilt},
     {42, "_clear", "string layer", R::None, kBuilt},
     {43, "_priority", "string layer, int priority", R::None, kBuilt},
-    {44, "_haslink", "string sprite", R::Boolean},
-    {45, "_clearlink", "", R::None},
+    {44, "_haslink", "string sprite", R::Boolean, kBuilt},
+    {45, "_clearlink", "", R::None, kBuilt},
     {46, "_setlink",
      "string sprite, int value, string pattern1, string pattern2, string pattern3, "
      "string pattern4, string pattern5",
-     R::None},
-    {47, "_startlink", "bool clearAfter, string sprite, string text", R::None},
+     R::None, kBuilt},
+    {47, "_startlink", "bool clearAfter, string sprite, string text", R::None, kBuilt},
     {48, "_face", "string face", R::None, kBuilt},
 };
 // clang-format on
