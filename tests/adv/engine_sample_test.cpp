@@ -79,7 +79,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_TRUE(shell::FrameServices().script_holds_frame());
 
   // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top, then the
-  // three pages of the called scene of layers.
+  // three pages of the called scene of layers and the three of the scene of characters.
   const char* const frames_after_run[] = {"trial:top",
                                           "trial:top",
                                           "trial:top trial:platform",
@@ -88,6 +88,9 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                                           "trial:top scenery:top",
                                           "trial:top scenery:top",
                                           "trial:top scenery:top",
+                                          "trial:top portrait:top",
+                                          "trial:top portrait:top",
+                                          "trial:top portrait:top",
                                           ""};
   for (const char* expected : frames_after_run) {
     SCOPED_TRACE(expected);
