@@ -320,7 +320,7 @@ TEST_F(PicturesTest, APatchBeyondTheLimitIsLeftOutWhileTheLimitIsOn) {
   auto white_at = [&](int x, int y) {
     D3DLOCKED_RECT locked{};
     if (FAILED(room->texture->texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return false;
-    const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + y * locked.Pitch;
+    const auto* row = static_cast<const std::uint8_t*>(locked.pBits) + static_cast<std::ptrdiff_t>(y) * locked.Pitch;
     const bool white = reinterpret_cast<const std::uint32_t*>(row)[x] == 0xFFFFFFFFu;
     room->texture->texture->UnlockRect(0);
     return white;

@@ -89,7 +89,7 @@ void CmdCapture(const char* layer, const char* source, std::int32_t priority, do
   DrawScenarioScreen(1.0);
   const HRESULT hr = CaptureLayer(name.c_str(), source, scale, priority < 0 ? 1 : priority);
   LastLayerName() = name;
-  if (hr == S_OK && interval > 0.0) PeriodicCapture() = periodic_capture_t{name, interval, 0.0};
+  if (SUCCEEDED(hr) && hr != 1 && interval > 0.0) PeriodicCapture() = periodic_capture_t{name, interval, 0.0};
 }
 
 void CmdClear(const char* layer) {
