@@ -184,6 +184,20 @@ TEST_F(LayersTest, NamesAreFoundByPrefixAndStarRemovalKeepsOnlyItsName) {
   EXPECT_TRUE(Layers().empty());
 }
 
+TEST_F(LayersTest, AHashSourceCopiesAPictureLayerEvenIntoItsOwnName) {
+  CLayer* original = Plate("BG");
+  original->SetAlpha(77);
+  original->x = 12.0f;
+  ASSERT_EQ(CreatePictureLayer("#BG", LAYERKIND_PICTURE, "BG", 3, 1.0f, 1.0f), D3D_OK);
+  ASSERT_EQ(Layers().size(), 1u);
+  const LayerEntry& row = Layers().front();
+  EXPECT_EQ(row.priority, 3);
+  EXPECT_EQ(row.picture->color >> 24, 77u);
+  EXPECT_EQ(row.picture->x, 12.0f);
+  EXPECT_EQ(CreatePictureLayer("#none", LAYERKIND_PICTURE, "BG", 3, 1.0f, 1.0f), E_FAIL);
+  EXPECT_TRUE(Layers().empty());  // the rows of the name went all the same
+}
+
 TEST_F(LayersTest, AShakeMovesBySeededDrawsAndTinyAmplitudesNeverMove) {
   struct Case {
     bool sprite;
