@@ -382,14 +382,38 @@ TEST_F(PicturesTest, RenameClearAndPriorityWorkOnTheirRows) {
   EXPECT_EQ(ScenarioScreen().background, 0xFF000000u);
 }
 
-// A model standing in for the runtime: records the motions it is asked to start.
+// A model standing in for the runtime: records the motions it is asked to start and where it looks,
+// has one hit area "head" and plays a motion while `playing` is set.
 class RecordingModel : public CL2DModel {
  public:
   void SetMotion(const std::string& name, int type, bool) override {
     motions.push_back(name + ":" + std::to_string(type));
   }
+  bool IsMotionPlaying() const override { return playing; }
+  void LookAt(float x, float y) override {
+    look = std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
+  }
+  void LookAhead() override { look = "ahead"; }
+  bool HitAreaRect(const std::string& area, float* l, float* t, float* r, float* b) const override {
+    if (area != "head") return false;
+    *l = 100.0f, *t = 50.0f, *r = 200.0f, *b = 150.0f;
+    return true;
+  }
   std::vector<std::string> motions;
+  std::string look;
+  bool playing = false;
 };
+
+// A model layer named `name`; its model.
+RecordingModel* ModelLayer(const char* name) {
+  auto model = std::make_unique<RecordingModel>();
+  RecordingModel* made = model.get();
+  LayerEntry& row = Layers().emplace_back();
+  row.name = name;
+  row.kind = LAYERKIND_L2D;
+  row.model = std::move(model);
+  return made;
+}
 
 TEST_F(PicturesTest, Live2DRequestsQueueByModelAndIdleMotionsComeFromTheList) {
   EXPECT_EQ(SplitMotionList("wave nod,bow/jump"), (std::vector<std::string>{"wave", "nod", "bow", "jump"}));
@@ -407,21 +431,52 @@ TEST_F(PicturesTest, Live2DRequestsQueueByModelAndIdleMotionsComeFromTheList) {
   EXPECT_EQ(Live2DControls()[3].interval, 2.0);
 
   // MIKA has a layer; OTHER has none and its request goes.
-  auto model = std::make_unique<RecordingModel>();
-  RecordingModel* mika = model.get();
-  LayerEntry& row = Layers().emplace_back();
-  row.name = "MIKA";
-  row.kind = LAYERKIND_L2D;
-  row.model = std::move(model);
+  RecordingModel* mika = ModelLayer("MIKA");
   UpdateLive2DControls(0.1, live2d_input_t{});
   EXPECT_EQ(Live2DControls().size(), 3u);
+  Live2DControls().clear();
   CmdL2dFree(1.0, "idle", "wave nod,bow/jump", "MIKA");
+  mika->playing = true;
+  for (int i = 0; i < 8; ++i) UpdateLive2DControls(0.25, live2d_input_t{});  // no wait while a motion plays
+  EXPECT_TRUE(mika->motions.empty());
+  mika->playing = false;
   for (int i = 0; i < 5; ++i) UpdateLive2DControls(0.25, live2d_input_t{false, i != 2});  // activity restarts the wait
   EXPECT_TRUE(mika->motions.empty());
   for (int i = 0; i < 4; ++i) UpdateLive2DControls(0.25, live2d_input_t{});
   ASSERT_EQ(mika->motions.size(), 1u);
   const std::string started = mika->motions[0].substr(0, mika->motions[0].find(':'));
   EXPECT_TRUE(started == "wave" || started == "nod" || started == "bow" || started == "jump") << started;
+}
+
+TEST_F(PicturesTest, Live2DEyesFollowAnActiveCursorAndTouchesStartAMotionInTheirArea) {
+  RecordingModel* mika = ModelLayer("MIKA");
+  CmdL2dEyes(true, "MIKA");
+  CmdL2dTouch("head", "tap", "", "MIKA");
+  const live2d_input_t idle{false, true, 0.0f, 0.0f};
+  UpdateLive2DControls(0.5, live2d_input_t{false, false, 640.0f, 360.0f});
+  EXPECT_EQ(mika->look, "640,360");
+  for (int i = 0; i < 5; ++i) UpdateLive2DControls(0.5, idle);
+  EXPECT_EQ(mika->look, "640,360");  // 2.5 s idle
+  UpdateLive2DControls(0.5, idle);
+  EXPECT_EQ(mika->look, "ahead");
+
+  struct Click {
+    float x, y;
+    bool playing;
+    std::size_t motions;
+  } clicks[] = {
+      {150.0f, 100.0f, false, 1}, {250.0f, 100.0f, false, 1}, {150.0f, 100.0f, true, 1}, {100.0f, 50.0f, false, 2}};
+  for (const Click& c : clicks) {
+    SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.playing));
+    mika->playing = c.playing;
+    UpdateLive2DControls(0.1, live2d_input_t{true, false, c.x, c.y});
+    EXPECT_EQ(mika->motions.size(), c.motions);
+  }
+  EXPECT_EQ(mika->motions[0], "tap:1");
+  EXPECT_EQ(mika->look, "100,50");  // the eyes follow the clicking cursor
+  mika->playing = true;
+  UpdateLive2DControls(0.1, live2d_input_t{false, false, 300.0f, 300.0f});
+  EXPECT_EQ(mika->look, "ahead");  // a playing motion takes them back ahead
 }
 
 }  // namespace

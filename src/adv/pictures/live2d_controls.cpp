@@ -86,17 +86,40 @@ void UpdateLive2DControls(double dt, const live2d_input_t& input) {
       it = list.erase(it);
       continue;
     }
-    // Eyes and touches need the runtime's look target and hit areas; idle motions need only the
-    // motion start.
-    if (it->kind == kControlFree) {
-      if (input.idle && !input.clicked)
-        it->time -= dt;
-      else
-        it->time = it->interval;
-      if (it->time <= 0.0) {
-        StartListedMotion(model, *it);
-        it->time = it->interval;
+    const bool playing = model->IsMotionPlaying();
+    switch (it->kind) {
+      case kControlEyes:
+        if (playing) {
+          model->LookAhead();
+          it->time = 0.0;
+        } else if (!input.idle) {
+          it->time = 3.0;
+          model->LookAt(input.x, input.y);
+        } else if (it->time > 0.0) {
+          it->time -= dt;
+          if (it->time <= 0.0) model->LookAhead();
+        }
+        break;
+      case kControlTouch: {
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+        if (input.clicked && !playing && model->HitAreaRect(it->area, &left, &top, &right, &bottom) &&
+            input.x >= left && input.x < right && input.y >= top && input.y < bottom)
+          StartListedMotion(model, *it);
+        break;
       }
+      case kControlFree:
+        if (playing) break;
+        if (input.idle && !input.clicked)
+          it->time -= dt;
+        else
+          it->time = it->interval;
+        if (it->time <= 0.0) {
+          StartListedMotion(model, *it);
+          it->time = it->interval;
+        }
+        break;
+      default:
+        break;
     }
     ++it;
   }

@@ -31,9 +31,12 @@ std::vector<std::string> SplitMotionList(const std::string& list);
 
 // What a frame's carrying out of the list reads of the player.
 struct live2d_input_t {
-  bool clicked = false;  // the left button went down this frame
-  bool idle = true;      // no pointer, wheel, button or key activity this frame
+  bool clicked = false;      // the left button went down this frame
+  bool idle = true;          // no pointer, wheel, button or key activity this frame
+  float x = 0.0f, y = 0.0f;  // the cursor (client pixels, held inside the game rectangle)
 };
-// One frame of the list: requests of vanished layers go; idle requests count down while the player
-// is idle and start a motion of their list (chosen with the shared random source) at 0.
+// One frame of the list, while no motion of the model plays: eyes follow an active player's cursor
+// and look ahead again 3 s after the player went idle; a click in the named hit area starts a
+// motion; an idle player's wait of the interval starts one too. Motions come from the list (chosen
+// with the shared random source) or are the group. Requests of vanished layers go.
 void UpdateLive2DControls(double dt, const live2d_input_t& input);

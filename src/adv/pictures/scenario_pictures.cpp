@@ -1,5 +1,7 @@
 #include "adv/pictures/scenario_pictures.h"
 
+#include <algorithm>
+
 #include "adv/engine/script_engine_hooks.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
@@ -8,6 +10,7 @@
 #include "adv/pictures/picture_commands.h"
 #include "adv/pictures/stand_pictures.h"
 #include "adv/process/scenario_services.h"
+#include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 #include "script/bindings/script_operations.h"
 
@@ -25,6 +28,8 @@ live2d_input_t FrameInput() {
   for (int b = 0; b < DIApplication::kMouseButtonCount; ++b) active = active || in.MouseButtonDown(b);
   for (int k = 0; k < DIApplication::kKeyCount; ++k) active = active || (in.keyState[k] & 0x80) != 0;
   input.idle = !active;
+  input.x = static_cast<float>(std::clamp<LONG>(in.pointer.x, GameRect.left, GameRect.right));
+  input.y = static_cast<float>(std::clamp<LONG>(in.pointer.y, GameRect.top, GameRect.bottom));
   return input;
 }
 
