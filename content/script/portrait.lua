@@ -19,6 +19,9 @@ scenario("portrait", {
     _face("ilse")
     page(1)
     say("Oren", "Tickets, please. The last train leaves when its last passenger boards.")
+    _SetSystemFlag(18, true)  -- his face sits at the right, mirrored
+    _face("oren")
+    _SetSystemFlag(18, false)
     _stand("oren", 3, 0.6, -2)
     page(2)
     print("portrait: departure")
