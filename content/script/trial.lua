@@ -19,6 +19,7 @@ scenario("trial", {
     page(5)
     call("", "crossroads")
     call("scenery", "top")  -- the scene of layers
+    call("portrait", "top")  -- the scene of characters
     call("belongings", "top")
   end,
 

@@ -81,8 +81,8 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
 
   // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top, 6 in the
   // called crossroads; then its choice (the second option is taken), the branch's page 8 and the
-  // rejoined page 9; then the three pages of the called scene of layers and the page of the called
-  // script of the belongings.
+  // rejoined page 9; then the three pages of the called scene of layers, the three of the scene of
+  // characters and the page of the called script of the belongings.
   struct Run {
     const char* frames;
     bool choose;
@@ -98,6 +98,9 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:top scenery:top", false},
                     {"trial:top scenery:top", false},
                     {"trial:top scenery:top", false},
+                    {"trial:top portrait:top", false},
+                    {"trial:top portrait:top", false},
+                    {"trial:top portrait:top", false},
                     {"trial:top belongings:top", false},
                     {"", false}};
   for (const Run& run : runs) {

@@ -61,11 +61,11 @@ class LinkChoice : public LinkService {
 
   // `_setlink`: the layer becomes a link answering with `code`; its motions are the non-empty
   // patterns up to the first empty one.
-  void SetLink(const std::string& name, std::int32_t code, const std::vector<std::string>& patterns);
+  void SetLink(const std::string& name, std::int32_t code, const std::vector<std::string>& patterns) override;
   // `_startlink`: opens the choice; during a replay the decision history answers instead.
-  void StartLink(bool cancelable, const std::string& cancel_name);
-  void ClearLinks();
-  bool HasLink(const std::string& name) const;
+  void StartLink(bool cancelable, const std::string& cancel_name) override;
+  void ClearLinks() override;
+  bool HasLink(const std::string& name) const override;
 
   void FocusLinkGroup(int index);
   void UnfocusLinkGroup();

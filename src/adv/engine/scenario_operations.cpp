@@ -8,6 +8,8 @@
 #include "adv/engine/online_script_operations.h"
 #include "adv/engine/script_engine_operations.h"
 #include "adv/layers/scenario_layers.h"
+#include "adv/links/link_commands.h"
+#include "adv/pictures/scenario_pictures.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/sound_command_operations.h"
 #include "adv/system/system_command_operations.h"
@@ -26,4 +28,6 @@ void FillScenarioOperations() {
   FillChoiceOperations();
   FillLayerOperations();
   FillDataCommandOperations();
+  FillPictureOperations();
+  FillLinkOperations();
 }

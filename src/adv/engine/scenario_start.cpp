@@ -7,6 +7,8 @@
 #include "adv/engine/script_path.h"
 #include "adv/frame/frame_start.h"
 #include "adv/layers/scenario_layers.h"
+#include "adv/links/link_commands.h"
+#include "adv/pictures/scenario_pictures.h"
 #include "adv/process/page_play_start.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/movie_sound_service.h"
@@ -24,6 +26,8 @@ bool StartScenario() {
   StartChoices();
   StartSystemCommands();
   StartLayers();
+  StartPictures();
+  StartLinks();
   StartScriptEngine();
   InstallMovieFrame();
   shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };

@@ -25,7 +25,7 @@ int ActionSubject::SetActions(LayerActionList& given, int mode) {
   }
   given.clear();
   for (const LayerAction& a : actions)
-    if (IsMove(a)) moved = true;
+    if (IsMove(a)) moved = 1;
   return static_cast<int>(actions.size());
 }
 

@@ -24,7 +24,7 @@ class ActionSubject {
   float shake_x = 0.0f, shake_y = 0.0f;  // amplitude, pixels
   float base_x = 0.0f, base_y = 0.0f;    // position without the shake
   double shake_clock = 0.0;
-  bool moved = false;
+  std::int32_t moved = 0;  // 1 once a move was handed over; a stand keeps its stage position here
 
   // The object's position (the shake and the moves write it).
   virtual float PositionX() const = 0;

@@ -1,6 +1,7 @@
 #include "adv/layers/layer_commands.h"
 
 #include "adv/layers/layer_list.h"
+#include "adv/pictures/picture_path.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
@@ -70,7 +71,9 @@ void CmdLayer(const char* picture, const char* layer, I a, I r, I g, I b, I prio
     if (source[0] == '#')
       from = source.size() == 1 ? "#BG" : source;
     else
-      from = "visual\\" + source;
+      from = PicturePath("visual", source);
+    LastLayerName() = name;
+    if (from.empty()) return;
     SetImageCacheBypass(true);
     CreatePictureLayer(from.c_str(), LAYERKIND_PICTURE, name.c_str(), priority, x < 0 ? 1.0f : static_cast<float>(x),
                        y < 0 ? 1.0f : static_cast<float>(y));
@@ -94,7 +97,7 @@ void CmdTrans(const char* layer, const char* rule, float softness) {
   }
   row->rule.reset();
   if (!rule_name.empty()) {
-    const std::string path = MakeFilePath(18, "trans\\%s", rule_name.c_str());
+    const std::string path = PicturePath("trans", rule_name);
     D3DTexture* loaded = nullptr;
     if (!path.empty() && SUCCEEDED(LoadTexture(path.c_str(), &loaded, false))) row->rule = D3DTextureRef::Adopt(loaded);
     if (row->picture) row->picture->rule_pending = 1;

@@ -16,6 +16,19 @@ class CLive2DModel {
   virtual bool CopyFrom(const CLive2DModel& other);
   virtual void SetMotion(const std::string& name, int type, bool restart);
   virtual void Draw() {}
+  // What the control list asks of a model: whether a motion plays, where its eyes look (a point of
+  // the screen in client pixels, or straight ahead), and the screen rectangle of a hit area (false
+  // when the model has no area of that name).
+  virtual bool IsMotionPlaying() const { return false; }
+  virtual void LookAt(float x, float y) {
+    (void)x;
+    (void)y;
+  }
+  virtual void LookAhead() {}
+  virtual bool HitAreaRect(const std::string& area, float* left, float* top, float* right, float* bottom) const {
+    (void)area, (void)left, (void)top, (void)right, (void)bottom;
+    return false;
+  }
   float GetAlpha() const { return alpha_; }
   void SetAlpha(float alpha) { alpha_ = alpha; }
 

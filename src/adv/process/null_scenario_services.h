@@ -103,7 +103,11 @@ class NullLinks : public LinkService {
   void LinkHover(int, int) override { notice.Note(); }
   void DecideFocusedLink() override { notice.Note(); }
   void LinkWheel(int) override { notice.Note(); }
-  NotBuiltNotice notice{"links"};
+  void SetLink(const std::string&, std::int32_t, const std::vector<std::string>&) override { notice.Note(); }
+  void StartLink(bool, const std::string&) override { notice.Note(); }
+  void ClearLinks() override { notice.Note(); }
+  bool HasLink(const std::string&) const override { return notice.Answer(false); }
+  mutable NotBuiltNotice notice{"links"};
 };
 
 class NullMenus : public MenuService {

@@ -5,7 +5,9 @@
 // the part that owns one implements it.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/win_types.h"
 
@@ -121,6 +123,14 @@ class LinkService {
   virtual void LinkHover(int x, int y) = 0;
   virtual void DecideFocusedLink() = 0;
   virtual void LinkWheel(int wheel) = 0;
+  // The link commands' part: `_setlink` makes the layer a link answering with `code`, its motions
+  // by state the patterns up to the first empty one; `_startlink` opens the choice (a replay takes
+  // the decision history's answer instead); `_clearlink` removes every link; `_haslink` asks for a
+  // link of a layer (names without regard to case; an empty name asks for any link).
+  virtual void SetLink(const std::string& name, std::int32_t code, const std::vector<std::string>& patterns) = 0;
+  virtual void StartLink(bool may_cancel, const std::string& cancel_name) = 0;
+  virtual void ClearLinks() = 0;
+  virtual bool HasLink(const std::string& name) const = 0;
 };
 
 // Script menus and the system screens around the scenario.

@@ -40,7 +40,7 @@ constexpr BindingRow kRows[] = {
     {76, "_abort_save_point", "", R::None, kBuilt},
     {77, "_curtain", "bool closed, number time", R::None, kBuilt},
     {81, "_is_exist_label", "string script, string label", R::Boolean, kBuilt},
-    {82, "_is_exist", "string name, int kind", R::Boolean},
+    {82, "_is_exist", "string name, int kind", R::Boolean, kBuilt},
     {83, "_request_snapshot_for_save", "bool force", R::None, kBuilt},
     {84, "_snapshot_for_save", "bool force", R::None, kBuilt},
     {55, "_getregistry", "string value", R::Number, kBuilt},
