@@ -78,6 +78,10 @@ std::deque<CMenu2Item>::iterator CMenu2::ItemsBegin() { return Items().begin(); 
 std::deque<CMenu2Item>::iterator CMenu2::ItemsEnd() { return Items().end(); }
 CMenu2Item& CMenu2::ItemAt(std::size_t n) { return Items().at(n); }
 
+CMenu2::Column* CMenu2::ColumnAt(int n) {
+  return n >= 0 && n < ColumnCount() ? &columns_[static_cast<std::size_t>(n)] : nullptr;
+}
+
 bool CMenu2::SelectColumn(int n) {
   if (n < -1 || n >= ColumnCount()) return false;
   currentColumn_ = n;
@@ -149,6 +153,14 @@ void CMenu2::SetCellSize(float w, float h) {
   cellConf[1] = h;
   flags |= 0x1000001;
 }
+
+void CMenu2::SetCellHeight(float h) {
+  if (cellConf[1] == h && !std::isnan(cellConf[0])) return;
+  cellConf[1] = h;
+  flags |= 0x1000001;
+}
+
+void CMenu2::SetFont(int height, float outlineWeight) { font = MakeFont(height, 2, false, outlineWeight); }
 
 void CMenu2::SetCursorAppearance(std::shared_ptr<CCursorAppearance> look) {
   if (look == cursorLook) return;
@@ -426,6 +438,15 @@ bool CMenu2::ScrollWithMargin(const Cell& c, float fraction) {
     EnsureVisible(c);
   }
   return scroll[0] != before[0] || scroll[1] != before[1];
+}
+
+bool CMenu2::ScrollCursorWithMargin(float fraction) {
+  RunStages();
+  return ScrollWithMargin(cursor, fraction);
+}
+
+std::shared_ptr<CMenu2> MakeMenu(std::function<void(CMenu2&, bool, const Cell*, bool)> decide) {
+  return std::make_shared<CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN, std::move(decide));
 }
 
 GridT<int, int> CMenu2::PageSize() {
