@@ -73,6 +73,21 @@ TEST_F(MenuWidgetTest, APostedDecidePutsTheCursorOnItsRowThenDecidesInALaterStep
   EXPECT_EQ(decided.size(), 1u);
 }
 
+TEST_F(MenuWidgetTest, ANegativePendingRowCountsFromTheEndAndIsScrolledIntoView) {
+  auto m = make(true, 3);
+  fill(*m, 10);
+  m->prepare(context);
+  m->pending_row() = -2;
+  EXPECT_EQ(m->visible_row(), 8);  // not placed yet: row 8 of an unscrolled window
+  m->prepare(context);
+  EXPECT_EQ(m->grid().GetCursor(), (Cell{1, 8}));
+  EXPECT_EQ(m->visible_row(), 2);  // rows 6 to 8 are shown
+  // A pending scroll moves the view and keeps the cursor visible.
+  m->pending_scroll = 0.0f;
+  m->prepare(context);
+  EXPECT_EQ(m->grid().ScrollOffset()[1], 6 * 24.0f);
+}
+
 TEST_F(MenuWidgetTest, KeyEventsAPressedPadButtonAlsoMakesAreDropped) {
   auto m = make(false);
   m->add_item("A", CAny(std::string("a")), 0xFFFFFFFF);

@@ -193,8 +193,13 @@ void CMenu2::Clear() {
 
 // ---- Layout ----
 
-float CMenu2::FontCellHeight() {
+const std::shared_ptr<D3DFont>& CMenu2::Font() {
   if (!font) font = MakeFont(20, 1, false, NAN);
+  return font;
+}
+
+float CMenu2::FontCellHeight() {
+  Font();
   if (!font || !font->Shared()) return 24.0f;
   return std::trunc(static_cast<float>(std::abs(font->Shared()->PixelHeight())) * 1.2f + 0.5f);
 }
@@ -440,6 +445,12 @@ bool CMenu2::ScrollWithMargin(const Cell& c, float fraction) {
   return scroll[0] != before[0] || scroll[1] != before[1];
 }
 
+const float* CMenu2::ScrollOffset() {
+  for (int i = 0; i < 2 && (flags & kStage1); ++i) UpdateLayout();
+  if (flags & (kStage2 | kDirtyPosition)) UpdateView();
+  return scroll;
+}
+
 bool CMenu2::ScrollCursorWithMargin(float fraction) {
   RunStages();
   return ScrollWithMargin(cursor, fraction);
@@ -492,7 +503,7 @@ void CMenu2::AutoSize() {
   const bool any_auto = IsAuto(headerConf[0]) || IsAuto(headerConf[1]) || IsAuto(size[0]) || IsAuto(size[1]) ||
                         IsAuto(position[0]) || IsAuto(position[1]);
   if (!any_auto) return;
-  if (!font) font = MakeFont(20, 1, false, NAN);
+  Font();
   auto width = [this](const std::string& s) {
     if (!font || s.empty()) return 0.0f;
     return font->GetTextSize(s.data(), s.data() + s.size()).x;

@@ -116,6 +116,8 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   void SetCellHeight(float h);
   // The menu's font becomes MakeFont(height, style 2) with that outline weight.
   void SetFont(int height, float outlineWeight);
+  // The menu's font, first making the default one (20 pixels, style 1) when it has none.
+  const std::shared_ptr<D3DFont>& Font();
   int CurrentColumn() const { return currentColumn_; }
   void SetCursorAppearance(std::shared_ptr<CCursorAppearance> cursor);
   void Clear();
@@ -129,6 +131,8 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   bool ScrollTo(float x, float y);
   void EnsureVisible(const Cell& cell);
   bool ScrollWithMargin(const Cell& cell, float fraction);
+  // The raw scroll offset after the pending grid and view stages.
+  const float* ScrollOffset();
   // The pending layout stages, then ScrollWithMargin for the cursor.
   bool ScrollCursorWithMargin(float fraction);
   bool SetCursor(Cell cell, bool ensureVisible);

@@ -311,7 +311,7 @@ int menu_t::visible_row() {
   if (row == kNoRow)
     row = m.GetCursor().row;
   else if (row < 0)
-    row = label_count() - row;
+    row = label_count() + row;
   m.RunStages();
   const float cell = m.CellSize()[1];
   return cell > 0 ? row - round_half_even_int(m.snapped[1] / cell) : row;
@@ -434,7 +434,7 @@ void menu_t::prepare(draw::context_t& context) {
   }
   if (events_.pending_row != kNoRow) {
     int row = events_.pending_row;
-    if (row < 0) row = label_count() - row;
+    if (row < 0) row = label_count() + row;
     place_cursor(row);
     if (pending_view == 0) pending_view = 1;
     events_.pending_row = kNoRow;

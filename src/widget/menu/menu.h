@@ -97,6 +97,7 @@ class menu_t : public draw::node_t,
   menu_t& post_cancel();
   menu_t& notify_cursor();
   menu_t& set_cursor_appearance(std::shared_ptr<menu2::CCursorAppearance> look);
+  // The pending (else the cursor) row's place in the visible window.
   int visible_row();
 
   menu2::CMenu2& grid() { return *menu_; }
@@ -105,7 +106,7 @@ class menu_t : public draw::node_t,
   int laid_out_width() const { return laid_out_width_; }
   int row_height() const { return row_height_; }
 
-  // Fields owners set between frames.
+  // Fields owners set between frames. A negative pending row counts from the end (-1 the last row).
   int& pending_row() { return events_.pending_row; }
   float pending_scroll = std::numeric_limits<float>::quiet_NaN();
   int pending_view = 0;  // 1 bring the cursor into view, 2 keep a quarter-view margin
