@@ -45,6 +45,12 @@ menu2::Input_ID fold_directions(menu2::CMenu2& menu, menu2::Input_ID id, bool re
 // Cursor hook of two-column menus: the cursor rests in the last column.
 void keep_last_column(menu2::CMenu2& menu, const menu2::Cell& cursor);
 
+// The value column of a two-column menu: its font and the offset its captions draw at.
+struct value_column_t {
+  std::shared_ptr<D3DFont> font;
+  float offset_x = 0.0f, offset_y = 0.0f;
+};
+
 class menu_t : public draw::node_t,
                public inputter::node_t,
                public std::enable_shared_from_this<menu_t>,
@@ -124,10 +130,6 @@ class menu_t : public draw::node_t,
   static std::function<pad_buttons_t()>& pad_source();
 
  private:
-  struct value_column_t {
-    std::shared_ptr<D3DFont> font;
-    float offset_x = 0.0f, offset_y = 0.0f;
-  };
   menu_t& add_entry(const row_spec_t& row, const any::CAny& entry);
   menu_t& set_headers(const row_spec_t& row);
   menu2::CMenu2Item make_item(const item_spec_t& spec, int index) const;
