@@ -228,6 +228,9 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
 // A grid menu with automatic position and size and that decide hook.
 std::shared_ptr<CMenu2> MakeMenu(std::function<void(CMenu2&, bool, const Cell*, bool)> decide);
 
+// The colour an item draws in: dimmed for a dimmed item or a menu behind, selected under the cursor.
+D3DCOLOR ItemDrawColor(const CMenu2& menu, const CMenu2::SDrawParam& param);
+
 // The default item drawer: the caption in the item's colour (selected under the cursor, dimmed
 // for a dimmed item or a menu behind), laid out once per content; and the default help balloon.
 void DefaultItemDraw(const CMenu2& menu, const CMenu2::SDrawParam& param);

@@ -466,15 +466,12 @@ void menu_t::draw_item(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawPara
   const bool value_cell = value_column_ && param.column == 1 && value_column_->font;
   D3DFont* font = value_cell ? value_column_->font.get() : grid.font.get();
   if (!font) return;
-  const bool under_cursor = param.column == grid.cursor.column && param.row == grid.cursor.row;
   caption_draw_t d;
   d.cell = menu2::item_cell_t{param.rect[0], param.rect[1], param.rect[2], param.rect[3]};
   d.item_flags = static_cast<DWORD>(item->flags);
   d.content_key = item->revision;
   d.font = font;
-  d.color = (item->flags & menu2::kItemDimmed) || param.state == 2 ? item->dimColour
-            : under_cursor                                         ? item->selectedColour
-                                                                   : item->colour;
+  d.color = menu2::ItemDrawColor(grid, param);
   d.edge_color = static_cast<D3DCOLOR>(item->userValue);
   if (value_cell) {
     d.offset_x = value_column_->offset_x;
