@@ -217,6 +217,33 @@ TEST_F(MenuWidgetTest, SegmentedCaptionsAndEdgeColours) {
   EXPECT_EQ(static_cast<D3DCOLOR>(m->grid().ColumnAt(1)->header.userValue), 0xFF000000u);
 }
 
+TEST_F(MenuWidgetTest, AScaledContextScalesFontRowsAndPositionAndAnIconSheetRebuildsTheFonts) {
+  auto m = make(false, 3, D3DXVECTOR2(100, 50), 3);
+  for (int i = 0; i < 3; ++i) m->add_item("x", CAny(std::int64_t{i}), 0xFFFFFFFF);
+  D3DXMATRIX scale;
+  D3DXMatrixScaling(&scale, 2.0f, 2.0f, 1.0f);
+  context_t scaled;
+  scaled.transform = std::make_shared<const D3DXMATRIX>(scale);
+  m->prepare(scaled);
+  EXPECT_EQ(m->grid().size[1], 3 * 48.0f);
+  EXPECT_EQ(m->grid().position[0], 200.0f);
+  EXPECT_EQ(m->grid().position[1], 100.0f);
+  EXPECT_EQ(m->row_height(), 24);  // the stored row height stays in layout pixels
+  const std::shared_ptr<D3DFont> font = m->grid().font;
+  m->prepare(scaled);
+  EXPECT_EQ(m->grid().font, font);  // nothing moved: no new font
+
+  const auto revision = m->layout_revision;
+  m->set_icon_sheet("icons");
+  EXPECT_NE(m->layout_revision, revision);
+  const auto after = m->layout_revision;
+  m->set_icon_sheet("icons");
+  EXPECT_EQ(m->layout_revision, after);
+  m->prepare(scaled);
+  EXPECT_NE(m->grid().font, font);
+  EXPECT_EQ(m->grid().size[1], 3 * 48.0f);
+}
+
 TEST_F(MenuWidgetTest, ActivatedMenusAreDrawnByTheRootWhileTheTokenLives) {
   auto a = make(false);
   a->add_item("a", CAny(std::int64_t{1}), 0xFFFFFFFF);
