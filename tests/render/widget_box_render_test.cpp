@@ -1,6 +1,6 @@
 // A widget box with a gauge, a picture-font number and a text line, drawn from the sample game's
-// btImage and btChCode tables and art on the gl backend, compared with a stored picture within a
-// tolerance (see support/golden.h).
+// btImage and btChCode tables and art on the gl backend, and a small two-column widget menu, each
+// compared with a stored picture within a tolerance (see support/golden.h).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +25,7 @@
 #include "widget/box/gradation_box.h"
 #include "widget/image/image_box.h"
 #include "widget/image/image_table.h"
+#include "widget/menu/menu.h"
 #include "widget/text/font_text.h"
 #include "widget/text/image_text.h"
 
@@ -120,6 +121,28 @@ TEST_F(WidgetBoxRender, BoxWithGaugeAndTextMatchesTheStoredPicture) {
   EXPECT_GT(at(60 + 50, 90 + 12, 1), 150);
   EXPECT_LT(at(60 + 50, 90 + 12, 0), 100);
   EXPECT_LT(at(60 + 120, 90 + 12, 1), 150);
+}
+
+TEST_F(WidgetBoxRender, TwoColumnMenuMatchesTheStoredPicture) {
+  auto menu = std::make_shared<menu::menu_t>(0, 20, true, D3DXVECTOR2(30, 20), 260.0f, -1, 3, 3);
+  menu->set_header_pair("Name", "Level");
+  menu->add_pair("Sword", "12", any::CAny(std::int64_t{1}), 0xFFFFFFFF)
+      .add_pair("Shield", "7", any::CAny(std::int64_t{2}), 0xFFFFC040)
+      .add_pair("Potion`x", "3", any::CAny(std::int64_t{3}), 0xFF80FF80);
+  menu->pending_row() = 1;
+
+  sorvane::draw::context_t context;
+  dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF406080, 1.0f, 0);
+  menu->prepare(context);
+  menu->draw(context);
+  EXPECT_EQ(menu->grid().GetCursor(), (menu2::Cell{1, 1}));
+  EXPECT_EQ(menu->grid().size[1], 4 * 24.0f);  // the header row and three rows
+
+  std::vector<std::uint8_t> screen = render_test::read_back_buffer(dev_);
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+  for (std::size_t i = 3; i < screen.size(); i += 4) screen[i] = 255;
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/widget_menu.png",
+                                     golden::tolerance_t{40, 0.01}));
 }
 
 }  // namespace

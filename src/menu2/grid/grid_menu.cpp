@@ -78,6 +78,10 @@ std::deque<CMenu2Item>::iterator CMenu2::ItemsBegin() { return Items().begin(); 
 std::deque<CMenu2Item>::iterator CMenu2::ItemsEnd() { return Items().end(); }
 CMenu2Item& CMenu2::ItemAt(std::size_t n) { return Items().at(n); }
 
+CMenu2::Column* CMenu2::ColumnAt(int n) {
+  return n >= 0 && n < ColumnCount() ? &columns_[static_cast<std::size_t>(n)] : nullptr;
+}
+
 bool CMenu2::SelectColumn(int n) {
   if (n < -1 || n >= ColumnCount()) return false;
   currentColumn_ = n;
@@ -150,6 +154,14 @@ void CMenu2::SetCellSize(float w, float h) {
   flags |= 0x1000001;
 }
 
+void CMenu2::SetCellHeight(float h) {
+  if (cellConf[1] == h && !std::isnan(cellConf[0])) return;
+  cellConf[1] = h;
+  flags |= 0x1000001;
+}
+
+void CMenu2::SetFont(int height, float outlineWeight) { font = MakeFont(height, 2, false, outlineWeight); }
+
 void CMenu2::SetCursorAppearance(std::shared_ptr<CCursorAppearance> look) {
   if (look == cursorLook) return;
   cursorLook = std::move(look);
@@ -181,8 +193,13 @@ void CMenu2::Clear() {
 
 // ---- Layout ----
 
-float CMenu2::FontCellHeight() {
+const std::shared_ptr<D3DFont>& CMenu2::Font() {
   if (!font) font = MakeFont(20, 1, false, NAN);
+  return font;
+}
+
+float CMenu2::FontCellHeight() {
+  Font();
   if (!font || !font->Shared()) return 24.0f;
   return std::trunc(static_cast<float>(std::abs(font->Shared()->PixelHeight())) * 1.2f + 0.5f);
 }
@@ -428,6 +445,21 @@ bool CMenu2::ScrollWithMargin(const Cell& c, float fraction) {
   return scroll[0] != before[0] || scroll[1] != before[1];
 }
 
+const float* CMenu2::ScrollOffset() {
+  for (int i = 0; i < 2 && (flags & kStage1); ++i) UpdateLayout();
+  if (flags & (kStage2 | kDirtyPosition)) UpdateView();
+  return scroll;
+}
+
+bool CMenu2::ScrollCursorWithMargin(float fraction) {
+  RunStages();
+  return ScrollWithMargin(cursor, fraction);
+}
+
+std::shared_ptr<CMenu2> MakeMenu(std::function<void(CMenu2&, bool, const Cell*, bool)> decide) {
+  return std::make_shared<CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN, std::move(decide));
+}
+
 GridT<int, int> CMenu2::PageSize() {
   RunStages();
   if (pageConf[0] > 0 && pageConf[1] > 0) return {pageConf[0], pageConf[1]};
@@ -471,7 +503,7 @@ void CMenu2::AutoSize() {
   const bool any_auto = IsAuto(headerConf[0]) || IsAuto(headerConf[1]) || IsAuto(size[0]) || IsAuto(size[1]) ||
                         IsAuto(position[0]) || IsAuto(position[1]);
   if (!any_auto) return;
-  if (!font) font = MakeFont(20, 1, false, NAN);
+  Font();
   auto width = [this](const std::string& s) {
     if (!font || s.empty()) return 0.0f;
     return font->GetTextSize(s.data(), s.data() + s.size()).x;

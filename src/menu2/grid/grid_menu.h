@@ -112,6 +112,13 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   bool SetColumnHeaderMove(CMenu2Item&& item, int n);
   bool HasColumnHeaders() const;
   void SetCellSize(float w, float h);
+  // The configured cell height, keeping the width (a NaN width counts as a change).
+  void SetCellHeight(float h);
+  // The menu's font becomes MakeFont(height, style 2) with that outline weight.
+  void SetFont(int height, float outlineWeight);
+  // The menu's font, first making the default one (20 pixels, style 1) when it has none.
+  const std::shared_ptr<D3DFont>& Font();
+  int CurrentColumn() const { return currentColumn_; }
   void SetCursorAppearance(std::shared_ptr<CCursorAppearance> cursor);
   void Clear();
 
@@ -124,6 +131,10 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   bool ScrollTo(float x, float y);
   void EnsureVisible(const Cell& cell);
   bool ScrollWithMargin(const Cell& cell, float fraction);
+  // The raw scroll offset after the pending grid and view stages.
+  const float* ScrollOffset();
+  // The pending layout stages, then ScrollWithMargin for the cursor.
+  bool ScrollCursorWithMargin(float fraction);
   bool SetCursor(Cell cell, bool ensureVisible);
   bool SetCursorXY(int column, int row, bool ensureVisible) { return SetCursor(Cell{column, row}, ensureVisible); }
   void AutoSize();
@@ -188,11 +199,14 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   std::shared_ptr<CButtonAppearance> arrows[4];
   ::menu2::SDrawParam barPlace[2], arrowPlace[4], framePlace;
 
- private:
   struct Column {
     CMenu2Item header;
     std::deque<CMenu2Item> items;
   };
+  // Column n (null outside the columns).
+  Column* ColumnAt(int n);
+
+ private:
   std::deque<CMenu2Item>& ColumnItems(int column);
   const std::deque<CMenu2Item>* ColumnItemsIf(int column) const;
   bool Unselectable(const Cell& c) const;
@@ -210,6 +224,12 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   std::deque<CMenu2Item> defaults_;
   int currentColumn_ = 0;
 };
+
+// A grid menu with automatic position and size and that decide hook.
+std::shared_ptr<CMenu2> MakeMenu(std::function<void(CMenu2&, bool, const Cell*, bool)> decide);
+
+// The colour an item draws in: dimmed for a dimmed item or a menu behind, selected under the cursor.
+D3DCOLOR ItemDrawColor(const CMenu2& menu, const CMenu2::SDrawParam& param);
 
 // The default item drawer: the caption in the item's colour (selected under the cursor, dimmed
 // for a dimmed item or a menu behind), laid out once per content; and the default help balloon.

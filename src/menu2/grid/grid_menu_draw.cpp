@@ -164,13 +164,18 @@ void CMenu2::Draw(bool frameOnly) {
   }
 }
 
+D3DCOLOR ItemDrawColor(const CMenu2& menu, const CMenu2::SDrawParam& param) {
+  const CMenu2Item& item = *param.item;
+  const bool under_cursor = param.column == menu.cursor.column && param.row == menu.cursor.row;
+  return (item.flags & kItemDimmed) || param.state == 2 ? item.dimColour
+         : under_cursor                                 ? item.selectedColour
+                                                        : item.colour;
+}
+
 void DefaultItemDraw(const CMenu2& menu, const CMenu2::SDrawParam& param) {
   const CMenu2Item* item = param.item;
   if (!item || item->caption.empty() || !menu.font) return;
-  const bool under_cursor = param.column == menu.cursor.column && param.row == menu.cursor.row;
-  const D3DCOLOR colour = (item->flags & kItemDimmed) || param.state == 2 ? item->dimColour
-                          : under_cursor                                  ? item->selectedColour
-                                                                          : item->colour;
+  const D3DCOLOR colour = ItemDrawColor(menu, param);
   if (!item->drawCache) const_cast<CMenu2Item*>(item)->drawCache = std::make_unique<item_text_cache_t>();
   const item_cell_t cell{param.rect[0], param.rect[1], param.rect[2], param.rect[3]};
   DrawItemText(cell, static_cast<DWORD>(item->flags), item->revision, menu.font.get(), colour,

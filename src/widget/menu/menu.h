@@ -1,0 +1,162 @@
+// menu_t: a grid menu (menu2::CMenu2) brought into the core framework as a draw node and an input
+// node. It lays the grid out from a font size, a line height, a row count and an optional width,
+// places it under the drawing transform by its alignment, queues the grid's input and performs it in
+// the core's input step, and calls the owner's decide and cancel callbacks with the chosen row's
+// label item and entry. A menu shows one column of labels, or two columns (label and value).
+#pragma once
+
+#include <climits>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/draw.h"
+#include "core/inputter.h"
+#include "menu2/grid/grid_menu.h"
+#include "widget/base/context_pose.h"
+#include "widget/base/properties.h"
+#include "widget/menu/menu_entries.h"
+#include "widget/menu/menu_events.h"
+#include "widget/menu/menu_rows.h"
+
+namespace sorvane::widget::menu {
+
+// The menu's view of its grid for the event queues.
+struct grid_view_t {
+  using item_t = menu2::CMenu2Item;
+  menu2::CMenu2& menu;
+  item_t* label_at(int row) { return menu.GetItem(menu2::Cell{0, row}); }
+  const any::CAny& value_of(const item_t& item) { return item.value; }
+  void dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) { menu.DispatchInput(id, repeat, from_mouse); }
+  void mark_decided() { menu.flags |= 0xC000000; }
+};
+
+// The token every activated menu holds: while it lives, the menu2 root draws the menus.
+std::weak_ptr<int>& activity_token();
+// The edge colour new menus start with (0 at start).
+D3DCOLOR& default_edge_color();
+
+// Input filter of two-column menus: left and right page through the rows.
+menu2::Input_ID fold_directions(menu2::CMenu2& menu, menu2::Input_ID id, bool repeat, bool from_mouse, bool query);
+// Cursor hook of two-column menus: the cursor rests in the last column.
+void keep_last_column(menu2::CMenu2& menu, const menu2::Cell& cursor);
+
+// The value column of a two-column menu: its font and the offset its captions draw at.
+struct value_column_t {
+  std::shared_ptr<D3DFont> font;
+  float offset_x = 0.0f, offset_y = 0.0f;
+};
+
+class menu_t : public draw::node_t,
+               public inputter::node_t,
+               public std::enable_shared_from_this<menu_t>,
+               public writable_position_t<menu_t>,
+               public writable_align_t<menu_t> {
+ public:
+  using input_callback_t = menu_events_t<grid_view_t>::input_callback_t;
+  using decide_callback_t = menu_events_t<grid_view_t>::decide_callback_t;
+  using layout_callback_t = std::function<void(menu2::CMenu2&)>;
+  using cursor_callback_t = std::function<void(menu2::CMenu2&, const menu2::Cell&, int row)>;
+
+  static constexpr float kAutomatic = std::numeric_limits<float>::quiet_NaN();
+
+  // An axis of the position given as NaN takes the centre of the layout screen.
+  menu_t(std::int32_t order, int font_size, bool two_columns, const D3DXVECTOR2& position, float width = kAutomatic,
+         int rows = -1, std::int32_t align_h = 0, std::int32_t align_v = 0);
+  ~menu_t() override;
+  menu_t(const menu_t&) = delete;
+  menu_t& operator=(const menu_t&) = delete;
+
+  // draw::node_t and inputter::node_t.
+  void prepare(draw::context_t& context) override;
+  void draw(draw::context_t& context) override;
+  void input(inputter::state_t& state) override;
+
+  // Rows (all return the menu).
+  menu_t& add_item(std::string_view caption, const any::CAny& entry, D3DCOLOR color, std::uint32_t flags = 0);
+  menu_t& add_item_ex(int mode, std::string_view caption, const any::CAny& entry, D3DCOLOR color,
+                      std::uint32_t flags = 0);
+  menu_t& add_pair(std::string_view label, std::string_view value, const any::CAny& entry, D3DCOLOR color);
+  menu_t& add_number_pair(std::string_view label, const any::CAny& entry);
+  menu_t& set_header(std::string_view caption, D3DCOLOR color);
+  menu_t& set_header_mode(int mode, std::string_view caption);
+  menu_t& set_header_pair(std::string_view label, std::string_view value);
+  menu_t& clear();
+  menu_t& reset_edge_colors();
+  menu_t& set_icon_sheet(const std::string& name);
+  menu_t& set_line_percent(int percent);
+
+  // Queries.
+  menu2::CMenu2Item* item_at(int row);
+  const any::CAny* entry_of(int row);
+  const any::CAny* entry_for(const menu2::CMenu2Item* item) const;
+  void for_each_entry(const std::function<bool(const any::CAny&, menu2::CMenu2Item&, menu2::CMenu2Item*)>& f);
+
+  // Activation, posting and the cursor.
+  menu_t& activate();
+  bool is_front() const;
+  menu_t& post_decide(int row);
+  menu_t& post_cancel();
+  menu_t& notify_cursor();
+  menu_t& set_cursor_appearance(std::shared_ptr<menu2::CCursorAppearance> look);
+  // The pending (else the cursor) row's place in the visible window.
+  int visible_row();
+
+  menu2::CMenu2& grid() { return *menu_; }
+  const std::shared_ptr<menu2::CMenu2>& grid_ptr() const { return menu_; }
+  bool two_columns() const { return static_cast<bool>(value_column_); }
+  int laid_out_width() const { return laid_out_width_; }
+  int row_height() const { return row_height_; }
+
+  // Fields owners set between frames. A negative pending row counts from the end (-1 the last row).
+  int& pending_row() { return events_.pending_row; }
+  float pending_scroll = std::numeric_limits<float>::quiet_NaN();
+  int pending_view = 0;  // 1 bring the cursor into view, 2 keep a quarter-view margin
+  bool font_flag_switch = false;
+  D3DCOLOR edge_color;
+
+  // Owner callbacks.
+  input_callback_t& on_input() { return events_.on_input; }
+  layout_callback_t on_layout;
+  cursor_callback_t on_cursor;
+  decide_callback_t& on_decide() { return events_.on_decide; }
+  decide_callback_t& on_cancel() { return events_.on_cancel; }
+
+  // Where a pad's state comes from; the default reads the installed input source.
+  static std::function<pad_buttons_t()>& pad_source();
+
+ private:
+  menu_t& add_entry(const row_spec_t& row, const any::CAny& entry);
+  menu_t& set_headers(const row_spec_t& row);
+  menu2::CMenu2Item make_item(const item_spec_t& spec, int index) const;
+  void append(int column, menu2::CMenu2Item&& item);
+  void lay_out_grid(const draw::context_t& context);
+  void place_cursor(int row);
+  void draw_item(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) const;
+  int label_count();
+
+  std::optional<value_column_t> value_column_;
+  D3DXVECTOR2 requested_;
+  float width_;
+  int laid_out_width_ = 0;
+  int rows_;
+  int font_size_;
+  int line_percent_ = 120;
+  int row_height_;
+  revision_cache_t layout_cache_;
+  bool first_prepare_ = true;
+  int cached_font_size_ = 0;
+  context_pose_t pose_;
+  menu_events_t<grid_view_t> events_;
+  std::shared_ptr<int> token_;
+  std::string icon_sheet_;
+  int icon_cell_size_ = 0;
+  entry_table_t entries_;
+  std::shared_ptr<menu2::CMenu2> menu_;
+};
+
+}  // namespace sorvane::widget::menu
