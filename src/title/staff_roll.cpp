@@ -6,12 +6,11 @@
 #include "core/little_endian.h"
 #include "core/log.h"
 #include "title/title_records.h"
+#include "title/whole_numbers.h"
 
 namespace title {
 
 namespace {
-
-std::int32_t Trunc(double v) { return static_cast<std::int32_t>(v); }
 
 // The time at scroll position g of a roll of total length b drawn over duration l from origin h.
 double TimeAt(double h, double l, double g, double b) { return b == 0 ? h : h + l * g / b; }
@@ -39,7 +38,7 @@ StaffRoll StaffRoll::Load(const std::vector<RollRecord>& records, std::uint32_t 
   roll.start_position_ = startPosition;
   const double s = screen.scale;
   const std::int32_t H = screen.height;
-  const std::int32_t margin = Trunc(s * 10);
+  const std::int32_t margin = TruncInt(s * 10);
   const auto lineHeight = [&](std::int32_t type) { return metrics.LineHeight(type - 10); };
 
   double b = 0;
@@ -70,11 +69,11 @@ StaffRoll StaffRoll::Load(const std::vector<RollRecord>& records, std::uint32_t 
       g += lineHeight(r.type);
       if (const auto w = metrics.TextWidth(line.kind, r.text)) {
         if (r.align == 'C') {
-          line.x = (screen.right - screen.left - *w) / 2 + screen.left;
+          line.x = Wrap((std::int64_t{screen.right} - screen.left - *w) / 2 + screen.left);
         } else if (r.align == 'L') {
           line.x = screen.left + margin;
         } else if (r.align == 'R') {
-          line.x = screen.right - *w - margin;
+          line.x = Wrap(std::int64_t{screen.right} - *w - margin);
         } else {
           DebugPrintf("font pos err(%c)\n", r.align);
         }
@@ -91,17 +90,17 @@ StaffRoll StaffRoll::Load(const std::vector<RollRecord>& records, std::uint32_t 
       pic.name = r.text;
       pic.width = size->first;
       pic.height = size->second;
-      const std::int32_t tw = Trunc(pic.width * s);
+      const std::int32_t tw = TruncInt(pic.width * s);
       switch (r.type) {
         case 20:
         case 23:
-          pic.x = (screen.right - tw - screen.left) / 2 + screen.left;
+          pic.x = Wrap((std::int64_t{screen.right} - tw - screen.left) / 2 + screen.left);
           break;
         case 21:
           pic.x = screen.left + margin;
           break;
         case 22:
-          pic.x = screen.right - tw - margin;
+          pic.x = Wrap(std::int64_t{screen.right} - tw - margin);
           break;
         case 24:
           pic.x = screen.left;
@@ -129,7 +128,7 @@ StaffRoll StaffRoll::Load(const std::vector<RollRecord>& records, std::uint32_t 
       g += static_cast<float>(r.value * s);
       if (r.type == 101) {
         if (g != b) {
-          DebugPrintf("font time error(%d - %d)\n", Trunc(g), Trunc(b));
+          DebugPrintf("font time error(%d - %d)\n", TruncInt(g), TruncInt(b));
         } else {
           roll.end_time_ = TimeAt(h, l, g, b);
         }
@@ -175,9 +174,9 @@ std::optional<double> StaffRoll::ScrollY(double start, double end, double t, std
 
 std::int32_t StaffRoll::FixedAlpha(const RollPicture& picture, double t) {
   const double in = t - picture.start;
-  if (picture.fadeIn > 0 && in < picture.fadeIn) return std::clamp(Trunc(in / picture.fadeIn * 255), 0, 255);
+  if (picture.fadeIn > 0 && in < picture.fadeIn) return std::clamp(TruncInt(in / picture.fadeIn * 255), 0, 255);
   const double out = picture.end - t;
-  if (picture.fadeOut > 0 && out < picture.fadeOut) return std::clamp(Trunc(out / picture.fadeOut * 255), 0, 255);
+  if (picture.fadeOut > 0 && out < picture.fadeOut) return std::clamp(TruncInt(out / picture.fadeOut * 255), 0, 255);
   return 255;
 }
 
@@ -203,7 +202,7 @@ bool StaffRollScene::Update(double dt, bool fastForwardKey, bool skipKey) {
 
 std::int32_t StaffRollScene::FadeAlpha() const {
   if (fade_time_ == kUnsetTime) return 0;
-  return std::clamp(Trunc(fade_time_ * 255 / kFadeSeconds), 0, 255);
+  return std::clamp(TruncInt(fade_time_ * 255 / kFadeSeconds), 0, 255);
 }
 
 StaffSkipOnBegin BeginStaffSkip(std::optional<std::uint32_t> stored, std::int32_t previous) {

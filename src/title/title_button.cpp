@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "title/gallery.h"
+#include "title/whole_numbers.h"
 
 namespace title {
 
@@ -16,14 +17,12 @@ bool PageShows(std::int32_t filter, int currentPage) {
   return currentPage != -filter;
 }
 
-std::int32_t Trunc(double v) { return static_cast<std::int32_t>(v); }
-
 Rect ToScreen(const Rect& r, const LayoutPlacement& p) {
   Rect s;
-  s.left = Trunc(r.left * p.scale) + p.originX;
-  s.top = Trunc(r.top * p.scale) + p.originY;
-  s.right = s.left + Trunc((r.right - r.left) * p.scale);
-  s.bottom = s.top + Trunc((r.bottom - r.top) * p.scale);
+  s.left = Wrap(std::int64_t{TruncInt(r.left * p.scale)} + p.originX);
+  s.top = Wrap(std::int64_t{TruncInt(r.top * p.scale)} + p.originY);
+  s.right = Wrap(std::int64_t{s.left} + TruncInt((std::int64_t{r.right} - r.left) * p.scale));
+  s.bottom = Wrap(std::int64_t{s.top} + TruncInt((std::int64_t{r.bottom} - r.top) * p.scale));
   return s;
 }
 
@@ -41,7 +40,7 @@ std::pair<int, int> GridMultipliers(std::int32_t arrangement, int j, int k) {
 }
 
 void Advance(std::int32_t& counter) {
-  if (counter != -1) ++counter;
+  if (counter != -1) counter = Wrap(std::int64_t{counter} + 1);
 }
 
 }  // namespace
@@ -67,7 +66,7 @@ std::vector<TitleButton> ExpandLayout(const std::vector<LayoutRecord>& records,
         if (rec.galleryLink != -1) {
           itemIndex = item;
           create = static_cast<int>(gallery.StateOf(item)) == (rec.galleryLink & 0xFF);
-          ++item;
+          item = Wrap(std::int64_t{item} + 1);
         }
         if (create) {
           const auto [mx, my] = GridMultipliers(rec.arrangement, j, k);
@@ -81,9 +80,10 @@ std::vector<TitleButton> ExpandLayout(const std::vector<LayoutRecord>& records,
                               rec.originY + rec.stepY * my + rec.cellHeight};
           b.rect = ToScreen(cellRect, placement);
           for (std::size_t i = 0; i < 3; ++i) {
-            const std::int32_t sx = rec.sources[i].x + rec.cellWidth * mx;
-            const std::int32_t sy = rec.sources[i].y + rec.cellHeight * my;
-            b.sourceRects[i] = {sx, sy, sx + rec.cellWidth, sy + rec.cellHeight};
+            const std::int32_t sx = Wrap(rec.sources[i].x + std::int64_t{rec.cellWidth} * mx);
+            const std::int32_t sy = Wrap(rec.sources[i].y + std::int64_t{rec.cellHeight} * my);
+            b.sourceRects[i] = {sx, sy, Wrap(std::int64_t{sx} + rec.cellWidth),
+                                Wrap(std::int64_t{sy} + rec.cellHeight)};
           }
           b.scriptName = rec.scriptName;
           b.label = rec.label;

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "title/whole_numbers.h"
+
 namespace title {
 
 namespace {
@@ -28,14 +30,14 @@ bool OverlapsAcross(int d, const Rect& a, const Rect& b) {
 }
 
 std::int64_t SquaredDistance(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-  const std::int64_t dx = x1 - x0;
-  const std::int64_t dy = y1 - y0;
+  const std::int64_t dx = std::int64_t{x1} - x0;
+  const std::int64_t dy = std::int64_t{y1} - y0;
   return dx * dx + dy * dy;
 }
 
 float FloatDistance(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
-  const float dx = static_cast<float>(x1 - x0);
-  const float dy = static_cast<float>(y1 - y0);
+  const auto dx = static_cast<float>(std::int64_t{x1} - x0);
+  const auto dy = static_cast<float>(std::int64_t{y1} - y0);
   return dx * dx + dy * dy;
 }
 
@@ -63,8 +65,8 @@ void TitleCursor::Rebuild(const std::vector<TitleButton>& buttons) {
     if (!b.Clickable()) continue;
     CursorEntry e;
     e.rect = b.rect;
-    e.cx = (b.rect.left + b.rect.right) / 2;
-    e.cy = (b.rect.top + b.rect.bottom) / 2;
+    e.cx = Wrap((std::int64_t{b.rect.left} + b.rect.right) / 2);
+    e.cy = Wrap((std::int64_t{b.rect.top} + b.rect.bottom) / 2);
     e.key = b.leftResult == 1001 ? kKeyPageUp : (b.leftResult == 1002 ? kKeyPageDown : 0);
     entries_.push_back(e);
   }
@@ -87,7 +89,7 @@ void TitleCursor::Rebuild(const std::vector<TitleButton>& buttons) {
 }
 
 bool TitleCursor::MoveOnto(CursorHost& host, const CursorEntry& entry) const {
-  return host.MovePointer(entry.cx, entry.rect.bottom - 1);
+  return host.MovePointer(entry.cx, Wrap(std::int64_t{entry.rect.bottom} - 1));
 }
 
 bool TitleCursor::HandleKey(CursorHost& host, std::int32_t x, std::int32_t y, int key) const {
