@@ -17,7 +17,7 @@ std::uint32_t WordAt(const std::vector<std::uint8_t>& b, std::size_t i) {
 TEST(FlagScramble, Vectors) {
   const std::uint32_t seed = 0x12345678;
   const std::uint32_t key = 0x9E3779B9;
-  std::vector<std::uint8_t> data(4 * 258 + 3, 0);  // zeros show the running value itself
+  std::vector<std::uint8_t> data(std::size_t{4} * 258 + 3, 0);  // zeros show the running value itself
   ASSERT_TRUE(title::ScrambleFlagNames(data, 2, seed, key));
   EXPECT_EQ(WordAt(data, 0), ~seed + key);
   EXPECT_EQ(WordAt(data, 1), ~seed + 2 * key);
@@ -25,7 +25,7 @@ TEST(FlagScramble, Vectors) {
   EXPECT_EQ(WordAt(data, 255), at255);
   EXPECT_EQ(WordAt(data, 256), ~at255 + key);  // restarts from the complement of the running value
   EXPECT_EQ(WordAt(data, 257), ~at255 + 2 * key);
-  EXPECT_EQ(data[4 * 258], 0);  // the trailing bytes stay
+  EXPECT_EQ(data[std::size_t{4} * 258], 0);  // the trailing bytes stay
   ASSERT_TRUE(title::ScrambleFlagNames(data, 2, seed, key));
   EXPECT_EQ(data, std::vector<std::uint8_t>(data.size(), 0));
 
