@@ -57,7 +57,8 @@ std::vector<TitleButton> ExpandLayout(const std::vector<LayoutRecord>& records,
     std::int32_t left = rec.leftResult;
     std::int32_t right = rec.rightResult;
     std::int32_t item = rec.leftResult;
-    for (int j = 0; j < outer; ++j) {
+    // Once the cell limit is reached no later cell is visited, so the grid ends there.
+    for (int j = 0; j < outer && cell < rec.cellLimit; ++j) {
       for (int k = 0; k < inner; ++k) {
         if (cell >= rec.cellLimit) break;
         ++cell;
@@ -75,9 +76,10 @@ std::vector<TitleButton> ExpandLayout(const std::vector<LayoutRecord>& records,
           b.imageNames = rec.images;
           b.layer = rec.layer;
           b.style = rec.style;
-          const Rect cellRect{rec.originX + rec.stepX * mx, rec.originY + rec.stepY * my,
-                              rec.originX + rec.stepX * mx + rec.cellWidth,
-                              rec.originY + rec.stepY * my + rec.cellHeight};
+          const std::int32_t cellLeft = Wrap(rec.originX + std::int64_t{rec.stepX} * mx);
+          const std::int32_t cellTop = Wrap(rec.originY + std::int64_t{rec.stepY} * my);
+          const Rect cellRect{cellLeft, cellTop, Wrap(std::int64_t{cellLeft} + rec.cellWidth),
+                              Wrap(std::int64_t{cellTop} + rec.cellHeight)};
           b.rect = ToScreen(cellRect, placement);
           for (std::size_t i = 0; i < 3; ++i) {
             const std::int32_t sx = Wrap(rec.sources[i].x + std::int64_t{rec.cellWidth} * mx);
