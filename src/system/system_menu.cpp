@@ -162,8 +162,10 @@ bool IsSystemMenuAvailable() {
 }
 
 bool ToggleSystemMenu() {
+  // Refused while a screen or box opened from the menu lies over it: nothing closes under it.
+  if (!IsSystemMenuAvailable()) return false;
   if (IsToplevelMenuOpen<system_menu_t>()) return CloseSystemMenu(false);
-  return IsSystemMenuAvailable() && OpenSystemMenu();
+  return OpenSystemMenu();
 }
 
 bool OpenSaveMenu(bool from_script, bool force_switch) {
