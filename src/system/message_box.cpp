@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/shell/messages.h"
+#include "core/log.h"
 #include "device/input/di_application.h"
 #include "system/system_services.h"
 
@@ -90,7 +91,9 @@ messagebox_t::messagebox_t(bool system_menu, const char* text, const char* capti
     fallback_ = true;
     m.Clear();
     m.SetActive(false);
-    result_ = s.system_dialog ? s.system_dialog(text ? text : "", caption ? caption : "お知らせ", style) : kAnswerOk;
+    result_ = s.system_dialog
+                  ? s.system_dialog(text ? text : "", caption ? std::string(caption) : GameText("お知らせ"), style)
+                  : kAnswerOk;
     PostMessage(MainWindow(), kMsgMessageBoxAnswer, 0, 0);
     return;
   }
@@ -111,7 +114,7 @@ messagebox_t::messagebox_t(bool system_menu, const char* text, const char* capti
   if (ok_only_) return;
   const std::vector<message_box_button_t> buttons = MessageBoxButtons(style);
   for (const message_box_button_t& b : buttons) {
-    menu2::CMenu2Item item(kLabelItem, b.caption, any::CAny());
+    menu2::CMenu2Item item(kLabelItem, GameText(b.caption), any::CAny());
     item.userValue = b.id;
     m.Items().push_back(std::move(item));
     m.UpdateHoverTip(menu2::Cell{-1, -1});
@@ -195,6 +198,7 @@ void messagebox_t::Finish(int result) {
   DrainKeyMessages();
   DrainMouseMessages();
   if (!silent_ && (result == kAnswerCancel || result == kAnswerNo)) CallService(s.play_se, "se002");
+  DebugPrintf("Message box: answer %d", result);
   callback_t callback = callback_;
   Close(false);  // may destroy this box
   if (callback) callback(result);

@@ -63,10 +63,13 @@ void finish_save(const pending_t& p, int answer) {
   if (p.callback) p.callback(r);
   if (r == kSaveOk) {
     CallSystemVoice("post_save", "se001");
-    if (p.notice >= 0) push_box(p.system_menu, "ゲームデータを保存しました。", "お知らせ", kMessageBoxOk, nullptr);
+    if (p.notice >= 0)
+      push_box(p.system_menu, GameText("ゲームデータを保存しました。"), GameText("お知らせ").c_str(), kMessageBoxOk,
+               nullptr);
   } else {
     play("se003");
-    push_box(p.system_menu, "ゲームデータの保存に失敗しました。", "警告！", kMessageBoxOk, nullptr);
+    push_box(p.system_menu, GameText("ゲームデータの保存に失敗しました。"), GameText("警告！").c_str(), kMessageBoxOk,
+             nullptr);
   }
 }
 
@@ -83,11 +86,13 @@ void finish_load(const pending_t& p, int answer) {
   if (p.callback) p.callback(r);
   if (r == kLoadOk) {
     CallSystemVoice("post_load", nullptr);
-    if (p.notice >= 1) push_box(p.system_menu, "ゲームデータをロードしました。", "お知らせ", kMessageBoxOk, nullptr);
+    if (p.notice >= 1)
+      push_box(p.system_menu, GameText("ゲームデータをロードしました。"), GameText("お知らせ").c_str(), kMessageBoxOk,
+               nullptr);
   } else {
     play("se003");
     // The game was reset by the failed load: dismissing the notice starts it again.
-    push_box(p.system_menu, "ゲームデータのロードに失敗しました。", "警告！", kMessageBoxOk,
+    push_box(p.system_menu, GameText("ゲームデータのロードに失敗しました。"), GameText("警告！").c_str(), kMessageBoxOk,
              [](int) { PostMessage(MainWindow(), WM_COMMAND, kCmdRestartGame, 0); });
   }
 }
@@ -117,8 +122,9 @@ void SaveAndNotify(int slot, int command, bool system_menu, int ask_mode, int no
     play("se001");
     const std::string current = ask(io.current_title, std::string());
     const std::string old = ask(io.slot_title, std::string(), slot);
-    const std::string text = format("   『%s』を\r\n%03d『%s』に\r\n上書き保存します。よろしいですか？",
-                                    current.c_str(), ask(io.slot_file_number, slot, slot), old.c_str());
+    const std::string text =
+        format(GameText("   『%s』を\r\n%03d『%s』に\r\n上書き保存します。よろしいですか？").c_str(), current.c_str(),
+               ask(io.slot_file_number, slot, slot), old.c_str());
     push_box(system_menu, text, title().c_str(), kMessageBoxYesNo | kMessageBoxSilent,
              [p](int answer) { finish_save(p, answer); });
     return;
@@ -135,7 +141,7 @@ void LoadAndNotify(int slot, int command, bool system_menu, int ask_mode, int no
     CallSystemVoice("pre_load", nullptr);
     play("se001");
     const std::string old = ask(io.slot_valid, false, slot) ? ask(io.slot_title, std::string(), slot) : std::string();
-    const std::string text = format("『%s』を\r\nロードします。よろしいですか？", old.c_str());
+    const std::string text = format(GameText("『%s』を\r\nロードします。よろしいですか？").c_str(), old.c_str());
     push_box(system_menu, text, title().c_str(), kMessageBoxYesNo | kMessageBoxSilent,
              [p](int answer) { finish_load(p, answer); });
     return;
@@ -161,7 +167,7 @@ bool RunSaveLoadCommand(int command, int ask_mode, int notice) {
 void RunRestartFlow() {
   CallSystemVoice("pre_restart", nullptr);
   play("se001");
-  push_box(AnySystemMenuFlagOpen(), "タイトルに戻ってもよろしいですか？", title().c_str(), kMessageBoxYesNo,
+  push_box(AnySystemMenuFlagOpen(), GameText("タイトルに戻ってもよろしいですか？"), title().c_str(), kMessageBoxYesNo,
            [](int answer) {
              if (answer != kAnswerYes) return;
              MarkGameReplaced();
@@ -173,7 +179,7 @@ void RunRestartFlow() {
 void RunQuitFlow() {
   if (IsQuitBoxOpen()) return;
   CallSystemVoice("pre_quit", "se001");
-  push_box<end_messagebox_t>(AnySystemMenuFlagOpen(), "本当に終了してもよろしいですか？", title().c_str(),
+  push_box<end_messagebox_t>(AnySystemMenuFlagOpen(), GameText("本当に終了してもよろしいですか？"), title().c_str(),
                              kMessageBoxYesNo, RunPostQuit);
   CallService(SystemServices().enable_close, false);
 }

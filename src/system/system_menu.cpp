@@ -6,6 +6,7 @@
 
 #include "adv/process/system_flags.h"
 #include "app/shell/messages.h"
+#include "core/log.h"
 #include "system/system_services.h"
 
 namespace {
@@ -18,7 +19,7 @@ bool full_screen() {
 }
 
 void add_entry(menu2::CMenu2& m, const char* text, int id, bool enabled) {
-  menu2::CMenu2Item item(0, text, enabled ? kSystemMenuEnabled : kSystemMenuDisabled, any::CAny());
+  menu2::CMenu2Item item(0, GameText(text), enabled ? kSystemMenuEnabled : kSystemMenuDisabled, any::CAny());
   item.userValue = enabled ? id : 0;
   m.Items().push_back(std::move(item));
   m.UpdateHoverTip(menu2::Cell{-1, -1});
@@ -113,7 +114,7 @@ bool system_menu_t::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
   }
   if (message == kMsgScreenModeChanged) {
     menu2::CMenu2& m = menu();
-    const std::string text = ScreenModeEntryText();
+    const std::string text = GameText(ScreenModeEntryText());
     for (menu2::CMenu2Item& item : m.Items())
       if (item.userValue == kSystemMenuScreenMode && item.caption != text) {
         item.caption = text;
@@ -132,6 +133,7 @@ bool system_menu_t::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
 bool OpenSystemMenu() {
   if (IsToplevelMenuOpen<system_menu_t>()) return false;
   PushToplevelMenu(std::make_shared<system_menu_t>());
+  DebugPrintf("System menu: opened");
   return true;
 }
 
@@ -146,6 +148,7 @@ bool CloseSystemMenu(bool result) {
       }
     if (!found) return closed;
     found->Close(result);
+    DebugPrintf("System menu: closed");
     closed = true;
   }
 }

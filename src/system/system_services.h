@@ -39,3 +39,6 @@ template <class F, class... A>
 void CallService(const F& f, A&&... a) {
   if (f) f(std::forward<A>(a)...);
 }
+
+// The screens' own texts are written here in UTF-8; the toolkit shows the game's code page (CP932).
+std::string GameText(const char* utf8);

@@ -121,7 +121,7 @@ TEST_F(MessageBoxTest, ASystemDialogAnswersThroughMessage1110) {
   auto box = std::make_shared<messagebox_t>(false, "quit?", nullptr, 4, [this](int a) { answers.push_back(a); });
   PushToplevelMenu(box);
   box.reset();
-  EXPECT_EQ(shown, "quit?|お知らせ");
+  EXPECT_EQ(shown, "quit?|" + GameText("お知らせ"));
   EXPECT_TRUE(answers.empty());
   Tick();  // the tick does not finish a fallback box
   EXPECT_TRUE(answers.empty());

@@ -110,8 +110,8 @@ TEST_F(FlowsTest, SavingOverAValidSlotAsksAndANoAnswerSavesNothing) {
   int result = 99;
   SaveAndNotify(2, 0, false, 0, 0, true, [&](int r) { result = r; });
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_NE(Boxes()[0].find("上書き保存します。よろしいですか？"), std::string::npos);
-  EXPECT_NE(Boxes()[0].find("002『slot2』に"), std::string::npos);
+  EXPECT_NE(Boxes()[0].find(GameText("上書き保存します。よろしいですか？")), std::string::npos);
+  EXPECT_NE(Boxes()[0].find(GameText("002『slot2』に")), std::string::npos);
   Answer(kAnswerNo);
   EXPECT_EQ(result, -1);
   EXPECT_TRUE(saves.empty());
@@ -121,19 +121,19 @@ TEST_F(FlowsTest, SavingOverAValidSlotAsksAndANoAnswerSavesNothing) {
   EXPECT_EQ(saves, (std::vector<int>{40405}));
   EXPECT_EQ(result, 0);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "ゲームデータを保存しました。/");
+  EXPECT_EQ(Boxes()[0], GameText("ゲームデータを保存しました。/"));
 }
 
 TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissal) {
   save_result = 2;
   RunSaveLoadCommand(40401, -1, -1);
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "ゲームデータの保存に失敗しました。/");
+  EXPECT_EQ(Boxes()[0], GameText("ゲームデータの保存に失敗しました。/"));
   Answer(kAnswerOk);
   load_result = 1;
   EXPECT_TRUE(RunSaveLoadCommand(40203, -1, 0));
   ASSERT_EQ(Boxes().size(), 1u);
-  EXPECT_EQ(Boxes()[0], "ゲームデータのロードに失敗しました。/");
+  EXPECT_EQ(Boxes()[0], GameText("ゲームデータのロードに失敗しました。/"));
   bool restarted = false;
   ShellHooks().restart_game = [&] { restarted = true; };
   Answer(kAnswerOk);
@@ -176,7 +176,7 @@ TEST_F(FlowsTest, SystemMenuEntriesFollowTheSystemFlags) {
   for (const menu2::CMenu2Item& item : items) ids.push_back(item.userValue);
   EXPECT_EQ(ids, (std::vector<int>{1, 0, 4, 5, 6, 7, 3}));
   EXPECT_EQ(items[1].colour, kSystemMenuDisabled);
-  EXPECT_EQ(items[2].caption, "フルスクリーンにする");
+  EXPECT_EQ(items[2].caption, GameText("フルスクリーンにする"));
   // Deciding the disabled "ロード" is refused and keeps the menu.
   sounds.clear();
   menu2::Cell load{0, 1};
