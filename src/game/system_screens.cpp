@@ -14,6 +14,7 @@
 #include "device/d3d/graphic_scopes.h"
 #include "device/input/di_application.h"
 #include "system/core_link.h"
+#include "system/display_menu.h"
 #include "system/message_box.h"
 #include "system/system_flows.h"
 #include "system/system_menu.h"
@@ -82,6 +83,9 @@ void InstallSystemScreens(bool headless) {
   h.run_restart_flow = RunRestartFlow;
   h.restart_game = [] { RestartGame(); };
   h.toggle_system_menu = ToggleSystemMenu;
+  h.display_settings = [](int) {
+    OpenDisplayMenu(CurrentScreenMode(), [](int mode) { return ChangeScreenMode(mode); });
+  };
   h.run_save_load_command = [](int id, int mode, int notice) { RunSaveLoadCommand(id, mode, notice); };
 }
 
@@ -93,6 +97,7 @@ void RemoveSystemScreens() {
   h.run_restart_flow = nullptr;
   h.restart_game = nullptr;
   h.toggle_system_menu = nullptr;
+  h.display_settings = nullptr;
   h.run_save_load_command = nullptr;
   SystemServices() = system_services_t{};
   ToplevelServices() = toplevel_services_t{};

@@ -10,6 +10,7 @@
 
 #include "adv/process/system_flags.h"
 #include "script/lua_state.h"
+#include "system/display_menu.h"
 #include "system/message_box.h"
 #include "system/system_flows.h"
 #include "system/system_menu.h"
@@ -225,6 +226,35 @@ TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {
   ShellHooks().toggle_system_menu = nullptr;
   ShellHooks().play_se = nullptr;
   SaveScreens() = save_screens_t{};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlowsTest, TheSettingsEntryClosesEveryMenuAndOpensTheDisplayMenuWhichSwitchesTheMode) {
+  std::vector<int> modes;
+  ShellHooks().display_settings = [&](int) {
+    OpenDisplayMenu(0, [&](int mode) {
+      modes.push_back(mode);
+      return true;
+    });
+  };
+  ASSERT_TRUE(OpenSystemMenu());
+  menu2::Cell settings{0, 3};
+  ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &settings);
+  EXPECT_TRUE(ToplevelMenus().empty());
+  DispatchPendingMessages();
+  ShellHooks().display_settings = nullptr;
+  ASSERT_EQ(ToplevelMenus().size(), 1u);
+  toplevel_menu_t& menu = *ToplevelMenus().front();
+  EXPECT_EQ(menu.menu().GetCursorItem()->userValue, 1);  // the current mode, window, under the cursor
+  menu2::Cell full_screen{0, 1};
+  menu.OnDecide(menu.menu(), true, &full_screen);
+  EXPECT_EQ(modes, (std::vector<int>{1}));
+  EXPECT_EQ(ToplevelMenus().size(), 1u);  // the menu stays for the next choice
+  menu.OnDecide(menu.menu(), false, nullptr);
+  EXPECT_TRUE(ToplevelMenus().empty());
 }
 
 }  // namespace
