@@ -6,6 +6,7 @@
 
 #include "adv/engine/script_engine.h"
 #include "adv/process/scenario_services.h"
+#include "adv/reset/scenario_reset.h"
 #include "adv/sound/scenario_movie.h"
 #include "app/shell/application_identity.h"
 #include "app/shell/messages.h"
@@ -14,7 +15,6 @@
 #include "device/d3d/graphic_scopes.h"
 #include "device/input/di_application.h"
 #include "system/core_link.h"
-#include "system/display_menu.h"
 #include "system/message_box.h"
 #include "system/system_flows.h"
 #include "system/system_menu.h"
@@ -77,27 +77,27 @@ void InstallSystemScreens(bool headless) {
   s.restart_game = [] { RestartGame(); };
   s.full_screen = [] { return CurrentScreenMode() == 1; };
 
+  // A reset closes the menus before it lets go of the processes.
+  ScenarioResetHooks().close_toplevel_menus = CloseAllToplevelMenus;
+
   shell_hooks_t& h = ShellHooks();
   h.play_se = play_se;
   h.run_quit_flow = RunQuitFlow;
   h.run_restart_flow = RunRestartFlow;
   h.restart_game = [] { RestartGame(); };
   h.toggle_system_menu = ToggleSystemMenu;
-  h.display_settings = [](int) {
-    OpenDisplayMenu(CurrentScreenMode(), [](int mode) { return ChangeScreenMode(mode); });
-  };
   h.run_save_load_command = [](int id, int mode, int notice) { RunSaveLoadCommand(id, mode, notice); };
 }
 
 void RemoveSystemScreens() {
   CloseAllToplevelMenus();
+  ScenarioResetHooks().close_toplevel_menus = nullptr;
   shell_hooks_t& h = ShellHooks();
   h.play_se = nullptr;
   h.run_quit_flow = nullptr;
   h.run_restart_flow = nullptr;
   h.restart_game = nullptr;
   h.toggle_system_menu = nullptr;
-  h.display_settings = nullptr;
   h.run_save_load_command = nullptr;
   SystemServices() = system_services_t{};
   ToplevelServices() = toplevel_services_t{};

@@ -40,13 +40,19 @@ void display_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell*
     return;
   }
   if (!item || item->userValue < 1 || item->userValue > 3) return;
-  const int mode = item->userValue - 1;
+  // The switch resets the device: it waits for the next tick, outside the toolkit's input walk.
+  pending_mode_ = item->userValue - 1;
+}
+
+bool display_menu_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
+  if (message != kMsgToplevelTick || pending_mode_ < 0) return true;
+  const int mode = pending_mode_;
+  pending_mode_ = -1;
   const bool switched = switch_mode_ && switch_mode_(mode);
   DebugPrintf("Display settings: mode %d %s", mode, switched ? "set" : "refused");
   play(switched ? "se001" : "se003");
+  return true;
 }
-
-bool display_menu_t::WindowMessage(HWND, UINT, WPARAM, LPARAM) { return true; }
 
 bool OpenDisplayMenu(int current_mode, std::function<bool(int mode)> switch_mode) {
   if (IsToplevelMenuOpen<display_menu_t>()) return false;

@@ -20,6 +20,7 @@ class display_menu_t : public toplevel_menu_ex {
 
  private:
   std::function<bool(int)> switch_mode_;
+  int pending_mode_ = -1;
 };
 
 // Opens the menu unless one is open; false when it was not opened.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/log.h"
+#include "device/d3d/d3d_application.h"
 #include "device/d3d/graphic_scopes.h"
 #include "device/texture/d3d_texture.h"
 #include "menu2/appearance/draw_param.h"
@@ -25,9 +26,20 @@ background_t& background() {
   return b;
 }
 
+// A render-target texture does not outlive a device reset: the copy is dropped before it, and the
+// menus stand over black from then on.
+void on_device_reset(int phase, BOOL, void*) {
+  if (phase == 0) background().texture.reset();
+}
+
 bool capture() {
   background_t& b = background();
   b.texture.reset();
+  static bool listening = false;
+  if (D3DApplication* app = D3DApplication::Instance(); app && !listening) {
+    app->AddDeviceResetListener(on_device_reset, nullptr);
+    listening = true;
+  }
   IDirect3DDevice9* d = current_device();
   if (!d) return false;
   IDirect3DSurface9* back = nullptr;

@@ -251,6 +251,8 @@ TEST_F(FlowsTest, TheSettingsEntryClosesEveryMenuAndOpensTheDisplayMenuWhichSwit
   EXPECT_EQ(menu.menu().GetCursorItem()->userValue, 1);  // the current mode, window, under the cursor
   menu2::Cell full_screen{0, 1};
   menu.OnDecide(menu.menu(), true, &full_screen);
+  EXPECT_TRUE(modes.empty());  // the switch waits for the next tick
+  Tick();
   EXPECT_EQ(modes, (std::vector<int>{1}));
   EXPECT_EQ(ToplevelMenus().size(), 1u);  // the menu stays for the next choice
   menu.OnDecide(menu.menu(), false, nullptr);
