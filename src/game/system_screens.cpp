@@ -15,6 +15,7 @@
 #include "device/d3d/graphic_scopes.h"
 #include "device/input/di_application.h"
 #include "system/core_link.h"
+#include "system/display_menu.h"
 #include "system/message_box.h"
 #include "system/system_flows.h"
 #include "system/system_menu.h"
@@ -86,6 +87,9 @@ void InstallSystemScreens(bool headless) {
   h.run_restart_flow = RunRestartFlow;
   h.restart_game = [] { RestartGame(); };
   h.toggle_system_menu = ToggleSystemMenu;
+  h.display_settings = [](int) {
+    OpenDisplayMenu(CurrentScreenMode(), [](int mode) { return ChangeScreenMode(mode); });
+  };
   h.run_save_load_command = [](int id, int mode, int notice) { RunSaveLoadCommand(id, mode, notice); };
 }
 

@@ -81,3 +81,25 @@ TEST(SystemMenuRun, EscOnThePageStillHidesTheMessageWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings entry closes the menu and opens the display settings, which switch to full screen
+// and back to a window; the run ends in order.
+TEST(SystemMenuRun, TheDisplaySettingsSwitchToFullScreenAndBack) {
+  const std::string input =
+      "100 key press 0x40\n"                                          // F6
+      "110 key press 0xD0\n120 key press 0xD0\n130 key press 0xD0\n"  // down to "環境設定"
+      "140 key press 0x1C\n"                                          // the display settings
+      "160 key press 0xD0\n170 key press 0x1C\n"                      // full screen
+      "190 key press 0xC8\n200 key press 0x1C\n";                     // window
+  const e2e::game_run_t run = Play("display", 230, input, "shot.bmp");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  const std::size_t full = run.log.find("Display settings: mode 1 set");
+  const std::size_t window = run.log.find("Display settings: mode 0 set");
+  ASSERT_NE(full, std::string::npos) << run.log;
+  ASSERT_NE(window, std::string::npos) << run.log;
+  EXPECT_LT(full, window);
+}
+
+}  // namespace
