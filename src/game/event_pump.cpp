@@ -12,7 +12,7 @@
 
 namespace {
 
-// The window menu's accelerators: F3 skip, F4 auto, F5 backlog.
+// The window menu's accelerators: F3 skip, F4 auto, F5 backlog, F6 the system menu.
 void translate_accelerator(const sorvane::platform::InputEvent& e) {
   if (e.kind != sorvane::platform::InputEventKind::KeyDown) return;
   int command = 0;
@@ -25,6 +25,9 @@ void translate_accelerator(const sorvane::platform::InputEvent& e) {
       break;
     case DIK_F5:
       command = kCmdBacklog;
+      break;
+    case DIK_F6:
+      command = kCmdSystemMenu;
       break;
     default:
       return;

@@ -49,6 +49,7 @@
 #include "game/message_sprites.h"
 #include "game/save_wiring.h"
 #include "game/start_checks.h"
+#include "game/system_screens.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
@@ -415,6 +416,13 @@ int RunGame(int argc, char** argv) {
                 StopReadingModes();
                 ShutdownScriptEngine();
               }});
+  // The menus over the game, their questions and the flows the window commands start.
+  stages.add({"system screens",
+              [&] {
+                InstallSystemScreens(game.options.headless);
+                return true;
+              },
+              [] { RemoveSystemScreens(); }});
 
   bool clean = false;
   if (stages.start_all()) {

@@ -1,5 +1,7 @@
 #include "game/save_wiring.h"
 
+#include <array>
+#include <cstring>
 #include <string>
 
 #include "adv/engine/script_engine.h"
@@ -15,9 +17,11 @@
 #include "core/log.h"
 #include "game/save_thumbnails.h"
 #include "save/save_game.h"
+#include "save/save_paths.h"
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
 #include "save/thumbnail_file.h"
+#include "system/system_flows.h"
 
 namespace {
 
@@ -78,28 +82,18 @@ class game_scenario_port_t final : public scenario_port_t {
   }
 };
 
+// A fixed text field up to its first zero.
+template <std::size_t N>
+std::string FieldText(const std::array<char, N>& field) {
+  return std::string(field.data(), strnlen(field.data(), N));
+}
+
 game_scenario_port_t& Port() {
   static game_scenario_port_t port;
   return port;
 }
 
 }  // namespace
-
-void RunSaveLoadCommand(int command, int mode, int extra) {
-  (void)mode;
-  (void)extra;
-  if (SaveSlotOfCommand(command) >= 0) {
-    if (CurrentSavePoint().header.marker != kSaveMarkerFilled) {
-      DebugPrintf("%s:%s: warning. No save point to save yet.", "saveload", "RunSaveLoadCommand");
-      return;
-    }
-    const int result = SaveGameData(command, false, true);
-    DebugPrintf("%s:%s: save %d: result %d", "saveload", "RunSaveLoadCommand", SaveSlotOfCommand(command), result);
-  } else if (LoadSlotOfCommand(command) >= 0) {
-    const int result = LoadGameData(command, false);
-    DebugPrintf("%s:%s: load %d: result %d", "saveload", "RunSaveLoadCommand", LoadSlotOfCommand(command), result);
-  }
-}
 
 void InstallSaveWiring() {
   SetScenarioPort(&Port());
@@ -118,5 +112,23 @@ void InstallSaveWiring() {
                  kSaveTargetCurrent, nullptr);
   };
   ScenarioResetHooks().load_system_save_data = [] { LoadSystemSaveData(); };
-  ShellHooks().run_save_load_command = RunSaveLoadCommand;
+
+  // The system flows ask the questions and show the notices; the save files answer them.
+  save_load_io_t& io = SaveLoadIo();
+  io.save_slot_of = SaveSlotOfCommand;
+  io.load_slot_of = LoadSlotOfCommand;
+  io.save_command_of = [](int slot) { return kSaveCommandBase + slot; };
+  io.load_command_of = [](int slot) { return kLoadCommandBase + slot; };
+  io.slot_valid = [](int slot) { return SlotRecord(slot).valid; };
+  io.slot_title = [](int slot) { return FieldText(SlotRecord(slot).header.title); };
+  io.slot_file_number = SlotFileNumber;
+  io.current_title = [] { return FieldText(CurrentSavePoint().header.title); };
+  io.save_game = [](int command) {
+    if (CurrentSavePoint().header.marker != kSaveMarkerFilled) {
+      DebugPrintf("%s:%s: warning. No save point to save yet.", "saveload", "save_game");
+      return 4;
+    }
+    return SaveGameData(command, false, true);
+  };
+  io.load_game = [](int command) { return LoadGameData(command, false); };
 }

@@ -12,6 +12,7 @@
 #include "save/save_paths.h"
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
+#include "system/system_flows.h"
 
 namespace {
 
@@ -52,8 +53,7 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   ResetGameState();
   ResetSaveSlotList();
   backend.draws.clear();
-  RunSaveLoadCommand(kLoadCommandBase, 1, -1);
-  EXPECT_NE(log_.find("load 0: result 0"), std::string::npos) << log_;
+  RunSaveLoadCommand(kLoadCommandBase, -1, -1);
   EXPECT_EQ(ScriptErrorCount, 0) << log_;
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
   const std::string drawn = PageText();

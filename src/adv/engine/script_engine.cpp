@@ -132,7 +132,8 @@ int OnScriptEngineEvent(LuaScript*, int code, int, void*) {
       new CScriptProcess();  // the process stack holds it until a pop releases it
       return 1;
     case kScriptEventPopped:
-      if (CProcess* top = GetTopProcess()) top->Release();
+      // The script's own process, which need not be the top one (a menu's process may lie above).
+      if (CProcess* script = FindProcess(CScriptProcess::kName)) script->Release();
       return 1;
     default:
       return 1;

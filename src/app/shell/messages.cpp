@@ -145,6 +145,18 @@ int DispatchPendingMessages() {
 
 bool HasPendingMessages() { return !queue().empty(); }
 
+void RemovePendingMessages(UINT first, UINT last) {
+  std::deque<message_t>& q = queue();
+  for (auto it = q.begin(); it != q.end();) {
+    if (it->message == kMsgQuitNow) return;
+    if (it->message >= first && it->message <= last) {
+      it = q.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
 bool IsQuitting() { return quitting; }
 bool QuitRequested() { return quit_requested; }
 void ResetQuitState() {

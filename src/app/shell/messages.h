@@ -86,6 +86,9 @@ LRESULT SendMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 // Handles every queued message (those posted meanwhile too); returns how many.
 int DispatchPendingMessages();
 bool HasPendingMessages();
+// Removes the queued messages numbered first to last; a quit request met on the way stays queued
+// and ends the removal.
+void RemovePendingMessages(UINT first, UINT last);
 
 // The handler of every message.
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

@@ -1,0 +1,15 @@
+// Joins the scene cores to the top-level menus: a core host that lists every core made while it is
+// installed, and the notification that pauses the cores when the first menu opens and gives them
+// their resume delay when the last one closes.
+#pragma once
+
+#include "core/core_host.h"
+
+class menu_core_host_t : public sorvane::core::host_t {
+ public:
+  void add_system_menu_core_hook(sorvane::core::core_t& core) override;
+  void remove_system_menu_core_hook(sorvane::core::core_t& core) override;
+};
+
+// Makes the core list tell the cores through their own operations.
+void InstallCoreNotification();

@@ -1,0 +1,61 @@
+#include "system/display_menu.h"
+
+#include <memory>
+#include <utility>
+
+#include "core/log.h"
+#include "system/system_flows.h"
+#include "system/system_services.h"
+
+namespace {
+
+constexpr const char* kModeNames[] = {"ウィンドウ表示", "フルスクリーン", "デスクトップサイズのウィンドウ"};
+
+void play(const char* cue) { CallService(SystemServices().play_se, cue); }
+
+}  // namespace
+
+display_menu_t::display_menu_t(int current_mode, std::function<bool(int)> switch_mode)
+    : toplevel_menu_ex(AnySystemMenuFlagOpen()), switch_mode_(std::move(switch_mode)) {
+  menu2::CMenu2& m = menu();
+  m.wrapVertical = true;
+  for (int mode = 0; mode < 3; ++mode) {
+    menu2::CMenu2Item item(0, GameText(kModeNames[mode]), any::CAny());
+    item.userValue = mode + 1;
+    m.Items().push_back(std::move(item));
+    m.UpdateHoverTip(menu2::Cell{-1, -1});
+  }
+  menu2::CMenu2Item back(0, GameText("戻る"), any::CAny());
+  back.userValue = kDisplayMenuBack;
+  m.Items().push_back(std::move(back));
+  m.UpdateHoverTip(menu2::Cell{-1, -1});
+  if (current_mode >= 0 && current_mode < 3) m.SetCursor(menu2::Cell{m.GetCursor().column, current_mode}, true);
+}
+
+void display_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
+  const menu2::CMenu2Item* item = decided && cell ? m.GetItem(*cell) : nullptr;
+  if (!decided || (item && item->userValue == kDisplayMenuBack)) {
+    play("se002");
+    Close(false);
+    return;
+  }
+  if (!item || item->userValue < 1 || item->userValue > 3) return;
+  // The switch resets the device: it waits for the next tick, outside the toolkit's input walk.
+  pending_mode_ = item->userValue - 1;
+}
+
+bool display_menu_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
+  if (message != kMsgToplevelTick || pending_mode_ < 0) return true;
+  const int mode = pending_mode_;
+  pending_mode_ = -1;
+  const bool switched = switch_mode_ && switch_mode_(mode);
+  DebugPrintf("Display settings: mode %d %s", mode, switched ? "set" : "refused");
+  play(switched ? "se001" : "se003");
+  return true;
+}
+
+bool OpenDisplayMenu(int current_mode, std::function<bool(int mode)> switch_mode) {
+  if (IsToplevelMenuOpen<display_menu_t>()) return false;
+  PushToplevelMenu(std::make_shared<display_menu_t>(current_mode, std::move(switch_mode)));
+  return true;
+}

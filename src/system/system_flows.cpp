@@ -1,0 +1,198 @@
+#include "system/system_flows.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/shell/messages.h"
+#include "system/message_box.h"
+#include "system/system_services.h"
+
+namespace {
+
+constexpr int kSaveOk = 0;
+constexpr int kLoadOk = 0, kLoadRestoreFailed = 3;
+constexpr int kLastPlayerSlot = 99;
+
+bool player_slot(int slot) { return slot >= 0 && slot <= kLastPlayerSlot; }
+
+template <class R, class F, class... A>
+R ask(const F& f, R fallback, A&&... a) {
+  return f ? f(std::forward<A>(a)...) : fallback;
+}
+
+void play(const char* cue) { CallService(SystemServices().play_se, cue); }
+
+std::string title() { return ask(SystemServices().application_title, std::string()); }
+
+template <class Box = messagebox_t>
+void push_box(bool system_menu, const std::string& text, const char* caption, unsigned style,
+              messagebox_t::callback_t callback) {
+  PushToplevelMenu(std::make_shared<Box>(system_menu, text.c_str(), caption, style, std::move(callback)));
+}
+
+// Any printf-style text without a fixed buffer.
+template <class... A>
+std::string format(const char* pattern, A... a) {
+  const int n = std::snprintf(nullptr, 0, pattern, a...);
+  if (n <= 0) return std::string();
+  std::string s(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(s.data(), s.size(), pattern, a...);
+  s.resize(static_cast<std::size_t>(n));
+  return s;
+}
+
+struct pending_t {
+  int slot;
+  int command;
+  bool system_menu;
+  int notice;
+  saveload_callback_t callback;
+};
+
+void finish_save(const pending_t& p, int answer) {
+  if (answer != kAnswerYes) {
+    if (p.callback) p.callback(-1);
+    play("se002");
+    return;
+  }
+  save_load_io_t& io = SaveLoadIo();
+  const int command = p.command != 0 ? p.command : ask(io.save_command_of, 0, p.slot);
+  const int r = ask(io.save_game, 4, command);
+  if (p.callback) p.callback(r);
+  if (r == kSaveOk) {
+    CallSystemVoice("post_save", "se001");
+    if (p.notice >= 0)
+      push_box(p.system_menu, GameText("ゲームデータを保存しました。"), GameText("お知らせ").c_str(), kMessageBoxOk,
+               nullptr);
+  } else {
+    play("se003");
+    push_box(p.system_menu, GameText("ゲームデータの保存に失敗しました。"), GameText("警告！").c_str(), kMessageBoxOk,
+             nullptr);
+  }
+}
+
+void finish_load(const pending_t& p, int answer) {
+  if (answer != kAnswerYes) {
+    if (p.callback) p.callback(-1);
+    play("se002");
+    return;
+  }
+  save_load_io_t& io = SaveLoadIo();
+  const int command = p.command != 0 ? p.command : ask(io.load_command_of, 0, p.slot);
+  const int r = ask(io.load_game, 4, command);
+  if (r == kLoadOk || r == kLoadRestoreFailed) MarkGameReplaced();
+  if (p.callback) p.callback(r);
+  if (r == kLoadOk) {
+    CallSystemVoice("post_load", nullptr);
+    if (p.notice >= 1)
+      push_box(p.system_menu, GameText("ゲームデータをロードしました。"), GameText("お知らせ").c_str(), kMessageBoxOk,
+               nullptr);
+  } else {
+    play("se003");
+    // The game was reset by the failed load: dismissing the notice starts it again.
+    push_box(p.system_menu, GameText("ゲームデータのロードに失敗しました。"), GameText("警告！").c_str(), kMessageBoxOk,
+             [](int) { PostMessage(MainWindow(), WM_COMMAND, kCmdRestartGame, 0); });
+  }
+}
+
+}  // namespace
+
+save_load_io_t& SaveLoadIo() {
+  static save_load_io_t io;
+  return io;
+}
+
+bool IsMessageBoxOpen() { return IsToplevelMenuOpen<messagebox_t>(); }
+bool IsQuitBoxOpen() { return IsToplevelMenuOpen<end_messagebox_t>(); }
+
+bool AnySystemMenuFlagOpen() {
+  for (const auto& m : ToplevelMenus())
+    if (m->system_menu()) return true;
+  return false;
+}
+
+void SaveAndNotify(int slot, int command, bool system_menu, int ask_mode, int notice, bool,
+                   saveload_callback_t callback) {
+  pending_t p{slot, command, system_menu, notice, std::move(callback)};
+  save_load_io_t& io = SaveLoadIo();
+  if (ask_mode >= 0 && player_slot(slot) && ask(io.slot_valid, false, slot)) {
+    CallSystemVoice("pre_save", nullptr);
+    play("se001");
+    const std::string current = ask(io.current_title, std::string());
+    const std::string old = ask(io.slot_title, std::string(), slot);
+    const std::string text =
+        format(GameText("   『%s』を\r\n%03d『%s』に\r\n上書き保存します。よろしいですか？").c_str(), current.c_str(),
+               ask(io.slot_file_number, slot, slot), old.c_str());
+    push_box(system_menu, text, title().c_str(), kMessageBoxYesNo | kMessageBoxSilent,
+             [p](int answer) { finish_save(p, answer); });
+    return;
+  }
+  CallSystemVoice("pre_save_no_ask", nullptr);
+  finish_save(p, kAnswerYes);
+}
+
+void LoadAndNotify(int slot, int command, bool system_menu, int ask_mode, int notice, bool,
+                   saveload_callback_t callback, bool) {
+  pending_t p{slot, command, system_menu, notice, std::move(callback)};
+  save_load_io_t& io = SaveLoadIo();
+  if (ask_mode >= 0 && player_slot(slot)) {
+    CallSystemVoice("pre_load", nullptr);
+    play("se001");
+    const std::string old = ask(io.slot_valid, false, slot) ? ask(io.slot_title, std::string(), slot) : std::string();
+    const std::string text = format(GameText("『%s』を\r\nロードします。よろしいですか？").c_str(), old.c_str());
+    push_box(system_menu, text, title().c_str(), kMessageBoxYesNo | kMessageBoxSilent,
+             [p](int answer) { finish_load(p, answer); });
+    return;
+  }
+  CallSystemVoice("pre_load_no_ask", nullptr);
+  finish_load(p, kAnswerYes);
+}
+
+bool RunSaveLoadCommand(int command, int ask_mode, int notice) {
+  save_load_io_t& io = SaveLoadIo();
+  if (const int slot = ask(io.save_slot_of, -1, command); slot >= 0) {
+    SaveAndNotify(slot, command, false, ask_mode, notice, true, nullptr);
+    return false;
+  }
+  if (const int slot = ask(io.load_slot_of, -1, command); slot >= 0) {
+    LoadAndNotify(slot, command, false, ask_mode, notice, true, nullptr, command != 0);
+    return true;
+  }
+  play("se003");
+  return false;
+}
+
+void RunRestartFlow() {
+  CallSystemVoice("pre_restart", nullptr);
+  play("se001");
+  push_box(AnySystemMenuFlagOpen(), GameText("タイトルに戻ってもよろしいですか？"), title().c_str(), kMessageBoxYesNo,
+           [](int answer) {
+             if (answer != kAnswerYes) return;
+             MarkGameReplaced();
+             CallService(SystemServices().restart_game);
+             CallSystemVoice("post_restart", "se001");
+           });
+}
+
+void RunQuitFlow() {
+  if (IsQuitBoxOpen()) return;
+  CallSystemVoice("pre_quit", "se001");
+  push_box<end_messagebox_t>(AnySystemMenuFlagOpen(), GameText("本当に終了してもよろしいですか？"), title().c_str(),
+                             kMessageBoxYesNo, RunPostQuit);
+  CallService(SystemServices().enable_close, false);
+}
+
+void RunPostQuit(int answer) {
+  system_services_t& s = SystemServices();
+  CallService(s.enable_close, true);
+  if (answer != kAnswerYes) return;
+  if (CallSystemVoice("post_quit", "se001")) {
+    const double left = ask(s.voice_time_left, 0.0);
+    if (!ask(s.full_screen, false)) CallService(s.hide_window);
+    PostMessage(MainWindow(), kMsgWait, static_cast<WPARAM>(left > 0 ? left * 1000.0 : 0.0), 1);
+  }
+  MarkGameReplaced();
+  PostMessage(MainWindow(), kMsgQuitNow, 0, 0);
+}

@@ -1,0 +1,188 @@
+#include "system/system_menu.h"
+
+#include <cfloat>
+#include <string>
+#include <utility>
+
+#include "adv/process/system_flags.h"
+#include "app/shell/messages.h"
+#include "core/log.h"
+#include "system/system_services.h"
+
+namespace {
+
+void play(const char* cue) { CallService(SystemServices().play_se, cue); }
+
+bool full_screen() {
+  const auto& f = SystemServices().full_screen;
+  return f && f();
+}
+
+void add_entry(menu2::CMenu2& m, const char* text, int id, bool enabled) {
+  menu2::CMenu2Item item(0, GameText(text), enabled ? kSystemMenuEnabled : kSystemMenuDisabled, any::CAny());
+  item.userValue = enabled ? id : 0;
+  m.Items().push_back(std::move(item));
+  m.UpdateHoverTip(menu2::Cell{-1, -1});
+}
+
+}  // namespace
+
+save_screens_t& SaveScreens() {
+  static save_screens_t s;
+  return s;
+}
+
+const char* ScreenModeEntryText() { return full_screen() ? "ウィンドウ表示にする" : "フルスクリーンにする"; }
+
+bool IsSaveLoadMenuOpen() { return IsToplevelMenuOpen<save_load_menu_t>(); }
+
+system_menu_t::system_menu_t() : toplevel_menu_ex(true) {
+  menu2::CMenu2& m = menu();
+  m.wrapVertical = true;
+  const bool screens_free = !IsSaveLoadMenuOpen();
+  add_entry(m, "セーブ", kSystemMenuSave, screens_free && GetSystemFlag(kSystemFlagSaveAllowed));
+  add_entry(m, "ロード", kSystemMenuLoad, screens_free && GetSystemFlag(kSystemFlagLoadAllowed));
+  add_entry(m, ScreenModeEntryText(), kSystemMenuScreenMode, true);
+  add_entry(m, "環境設定", kSystemMenuSettings, true);
+  add_entry(m, "タイトルに戻る", kSystemMenuTitle, GetSystemFlag(kSystemFlagTitleAllowed));
+  add_entry(m, "ゲーム終了", kSystemMenuQuit, true);
+  add_entry(m, "戻る", kSystemMenuBack, true);
+}
+
+void system_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
+  if (!decided) {
+    play("se002");
+    CloseSystemMenu(false);
+    return;
+  }
+  const menu2::CMenu2Item* item = cell ? m.GetItem(*cell) : nullptr;
+  if (!item) return;
+  const int id = item->userValue;
+  CallService(SystemServices().refresh_input);
+  DrainKeyMessages();
+  DrainMouseMessages();
+  switch (id) {
+    case kSystemMenuSave:
+    case kSystemMenuLoad: {
+      save_screens_t& s = SaveScreens();
+      std::shared_ptr<save_load_menu_t> screen;
+      if (id == kSystemMenuSave && s.make_save_menu) screen = s.make_save_menu(true, false);
+      if (id == kSystemMenuLoad && s.make_load_menu) screen = s.make_load_menu(true);
+      if (!screen) {
+        play("se003");
+        return;
+      }
+      play("se001");
+      PushToplevelMenu(std::move(screen));
+      return;
+    }
+    case kSystemMenuBack:
+      play("se002");
+      CloseSystemMenu(false);
+      return;
+    case kSystemMenuScreenMode:
+      play("se001");
+      PostMessage(MainWindow(), WM_COMMAND, kCmdToggleFullScreen, 0);
+      return;
+    case kSystemMenuSettings:
+      play("se001");
+      CloseSystemMenu(false);
+      PostMessage(MainWindow(), WM_COMMAND, kCmdSettingsDialog, 0);
+      return;
+    case kSystemMenuTitle:
+      PostMessage(MainWindow(), WM_COMMAND, kCmdReturnToTitle, 0);
+      return;
+    case kSystemMenuQuit:
+      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+      return;
+    default:
+      play("se003");  // a disabled entry
+      return;
+  }
+}
+
+bool system_menu_t::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
+  if (message == WM_COMMAND && LOWORD(wparam) == kCmdToggleFullScreen) {
+    PostMessage(MainWindow(), kMsgScreenModeChanged, 0, 0);
+    return true;
+  }
+  if (message == WM_COMMAND && LOWORD(wparam) == kCmdSettingsDialog) {
+    // The settings open once every menu is gone.
+    CloseAllToplevelMenus();
+    PostMessage(MainWindow(), WM_COMMAND, kCmdSettingsDialog, 0);
+    return false;
+  }
+  if (message == kMsgScreenModeChanged) {
+    menu2::CMenu2& m = menu();
+    const std::string text = GameText(ScreenModeEntryText());
+    for (menu2::CMenu2Item& item : m.Items())
+      if (item.userValue == kSystemMenuScreenMode && item.caption != text) {
+        item.caption = text;
+        item.Touch();
+      }
+    if (!menu2::IsAuto(m.size[0])) {
+      m.size[0] = FLT_MIN;
+      m.flags |= menu2::kStage1;
+    }
+    return true;
+  }
+  // The tick: the scene below keeps running while the menu is open.
+  return true;
+}
+
+bool OpenSystemMenu() {
+  if (IsToplevelMenuOpen<system_menu_t>()) return false;
+  PushToplevelMenu(std::make_shared<system_menu_t>());
+  DebugPrintf("System menu: opened");
+  return true;
+}
+
+bool CloseSystemMenu(bool result) {
+  bool closed = false;
+  for (;;) {
+    std::shared_ptr<toplevel_menu_t> found;
+    for (const auto& m : ToplevelMenus())
+      if (dynamic_cast<system_menu_t*>(m.get())) {
+        found = m;
+        break;
+      }
+    if (!found) return closed;
+    found->Close(result);
+    DebugPrintf("System menu: closed");
+    closed = true;
+  }
+}
+
+bool IsSystemMenuAvailable() {
+  if (IsToplevelMenuOpen<system_menu_t>()) {
+    for (const auto& m : ToplevelMenus())
+      if (m->system_menu() && !dynamic_cast<system_menu_t*>(m.get())) return false;
+    return true;
+  }
+  const system_services_t& s = SystemServices();
+  if (s.closing && s.closing()) return false;
+  return !(s.movie_playing && s.movie_playing());
+}
+
+bool ToggleSystemMenu() {
+  // Refused while a screen or box opened from the menu lies over it: nothing closes under it.
+  if (!IsSystemMenuAvailable()) return false;
+  if (IsToplevelMenuOpen<system_menu_t>()) return CloseSystemMenu(false);
+  return OpenSystemMenu();
+}
+
+bool OpenSaveMenu(bool from_script, bool force_switch) {
+  if (IsSaveLoadMenuOpen() || !SaveScreens().make_save_menu) return false;
+  std::shared_ptr<save_load_menu_t> screen = SaveScreens().make_save_menu(!from_script, force_switch);
+  if (!screen) return false;
+  PushToplevelMenu(std::move(screen));
+  return true;
+}
+
+bool OpenLoadMenu(bool from_script) {
+  if (IsSaveLoadMenuOpen() || !SaveScreens().make_load_menu) return false;
+  std::shared_ptr<save_load_menu_t> screen = SaveScreens().make_load_menu(!from_script);
+  if (!screen) return false;
+  PushToplevelMenu(std::move(screen));
+  return true;
+}

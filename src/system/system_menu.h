@@ -1,0 +1,60 @@
+// The in-game system menu: a short list opened with F6 (or the message window's menu button) over
+// the running scene, offering saving, loading, the screen-mode switch, the settings, returning to
+// the title, quitting and going back. The screens and boxes it opens carry its system-menu flag.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "system/toplevel_menu.h"
+
+// Base of the save and load screens, so that the menus can tell one is open.
+class save_load_menu_t : public toplevel_menu_ex {
+ public:
+  using toplevel_menu_ex::toplevel_menu_ex;
+};
+
+// The makers of the save and load screens (system-menu flag, force switch); unset or returning null,
+// the entry is refused.
+struct save_screens_t {
+  std::function<std::shared_ptr<save_load_menu_t>(bool system_menu, bool force_switch)> make_save_menu;
+  std::function<std::shared_ptr<save_load_menu_t>(bool system_menu)> make_load_menu;
+};
+save_screens_t& SaveScreens();
+
+// Item ids of the entries (0 for a disabled entry).
+enum : int {
+  kSystemMenuSave = 1,
+  kSystemMenuLoad = 2,
+  kSystemMenuBack = 3,
+  kSystemMenuScreenMode = 4,
+  kSystemMenuSettings = 5,
+  kSystemMenuTitle = 6,
+  kSystemMenuQuit = 7,
+};
+// The system flags that allow loading, saving and returning to the title.
+constexpr int kSystemFlagLoadAllowed = 0, kSystemFlagSaveAllowed = 1, kSystemFlagTitleAllowed = 2;
+// The screen mode changed: the screen-mode entry follows.
+constexpr UINT kMsgScreenModeChanged = 1109;
+constexpr int kCmdSettingsDialog = 41012;
+constexpr D3DCOLOR kSystemMenuEnabled = 0xFFFFFFFF, kSystemMenuDisabled = 0xFF808080;
+
+class system_menu_t : public toplevel_menu_ex {
+ public:
+  system_menu_t();
+  void OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) override;
+  bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+};
+
+// The text of the screen-mode entry in the current mode.
+const char* ScreenModeEntryText();
+
+bool OpenSystemMenu();
+bool CloseSystemMenu(bool result);
+bool IsSystemMenuAvailable();
+bool ToggleSystemMenu();
+bool IsSaveLoadMenuOpen();
+// Unless a save or load screen is open: makes one (with the system-menu flag when the call does not
+// come from a script), pushes it and returns true.
+bool OpenSaveMenu(bool from_script, bool force_switch);
+bool OpenLoadMenu(bool from_script);

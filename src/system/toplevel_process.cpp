@@ -1,0 +1,94 @@
+#include "system/toplevel_process.h"
+
+#include <utility>
+#include <vector>
+
+#include "app/shell/messages.h"
+#include "app/shell/screen_geometry.h"
+
+namespace {
+
+std::weak_ptr<toplevel_t>& current_process() {
+  static std::weak_ptr<toplevel_t> p;
+  return p;
+}
+
+template <class F, class... A>
+void call(const F& f, A&&... a) {
+  if (f) f(std::forward<A>(a)...);
+}
+
+}  // namespace
+
+toplevel_services_t& ToplevelServices() {
+  static toplevel_services_t s;
+  return s;
+}
+
+toplevel_registration_t::toplevel_registration_t(std::weak_ptr<toplevel_t> process, std::uint32_t key)
+    : process_(std::move(process)), key_(key) {}
+
+toplevel_registration_t::~toplevel_registration_t() {
+  if (key_ == 0) return;
+  if (std::shared_ptr<toplevel_t> p = process_.lock()) p->Unregister(key_);
+}
+
+toplevel_t::toplevel_t() : CProcess(kName) {
+  toplevel_services_t& s = ToplevelServices();
+  has_background_ = s.capture_background && s.capture_background();
+  call(s.freeze_scene);
+}
+
+toplevel_t::~toplevel_t() {
+  toplevel_services_t& s = ToplevelServices();
+  call(s.thaw_scene);
+  if (has_background_) call(s.release_background);
+  call(s.refresh_input);
+}
+
+std::unique_ptr<toplevel_registration_t> toplevel_t::Register(toplevel_handler_t handler) {
+  if (!handler) return std::make_unique<toplevel_registration_t>();
+  const std::uint32_t key = --next_key_;
+  handlers_[key] = std::move(handler);
+  return std::make_unique<toplevel_registration_t>(weak_from_this(), key);
+}
+
+void toplevel_t::Unregister(std::uint32_t key) {
+  auto it = handlers_.find(key);
+  if (it != handlers_.end()) it->second = nullptr;
+}
+
+bool toplevel_t::Walk(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // A handler may register a new menu (a key below every present one, so the walk does not reach
+  // it) or empty entries; entries are never erased while the process lives.
+  for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
+    if (!it->second) continue;
+    toplevel_handler_t handler = it->second;  // the entry may be emptied during the call
+    if (!handler(window, message, wparam, lparam)) return false;
+  }
+  return true;
+}
+
+int toplevel_t::Update(double dt) {
+  double step = dt;
+  return Walk(MainWindow(), kMsgToplevelTick, 0, reinterpret_cast<LPARAM>(&step)) ? 1 : 0;
+}
+
+int toplevel_t::WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  return Walk(window, message, wparam, lparam) ? 1 : 0;
+}
+
+int toplevel_t::Draw() {
+  toplevel_services_t& s = ToplevelServices();
+  call(s.clear_black);
+  if (has_background_) call(s.draw_background, 1.5 * 1.25 * ScreenScale);
+  return 1;
+}
+
+std::shared_ptr<toplevel_t> GetToplevelProcess() {
+  if (std::shared_ptr<toplevel_t> p = current_process().lock()) return p;
+  // The process stack holds the first reference; the last shared pointer gives it back.
+  std::shared_ptr<toplevel_t> p(new toplevel_t(), [](toplevel_t* q) { q->Release(); });
+  current_process() = p;
+  return p;
+}

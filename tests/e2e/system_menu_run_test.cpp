@@ -1,0 +1,105 @@
+// The system menu in the sample game: F6 opens it over the page (drawn over the darkened, blurred
+// copy of the page, compared with its golden picture); its quit entry asks and "No" returns to the
+// game; Esc closes the menu, and Esc on the page still hides the message window.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_run.h"
+#include "e2e/picture.h"
+#include "support/golden.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, const fs::path& shot) {
+  const fs::path home = e2e::fresh_home("system_menu_" + name);
+  std::ofstream(home / "input.txt") << input;
+  const std::vector<std::string> args = {"--headless",
+                                         "--game",
+                                         std::string(SORVANE_BINARY_DIR) + "/game",
+                                         "--fixed-step",
+                                         "0.05",
+                                         "--frames",
+                                         std::to_string(frames),
+                                         "--input",
+                                         (home / "input.txt").string(),
+                                         "--screenshot",
+                                         (home / shot).string()};
+  e2e::game_run_t run = e2e::run_game(args, home);
+  run.home = home;
+  return run;
+}
+
+TEST(SystemMenuRun, F6OpensTheMenuOverThePage) {
+  const e2e::game_run_t run = Play("open", 200, "100 key press 0x1C\n150 key press 0x40\n", "shot.png");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("System menu: opened"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/system_menu_over_page.png"));
+}
+
+TEST(SystemMenuRun, TheQuitEntryAsksAndNoReturnsToTheGame) {
+  const std::string input =
+      "100 key press 0x40\n"                      // F6
+      "110 key press 0xD0\n120 key press 0xD0\n"  // down to "ゲーム終了"
+      "130 key press 0xD0\n140 key press 0xD0\n"
+      "150 key press 0xD0\n160 key press 0x1C\n"  // decide: the quit question
+      "180 key press 0x31\n"                      // N: no
+      "200 key press 0x01\n";                     // Esc closes the menu
+  const e2e::game_run_t run = Play("quit_no", 240, input, "shot.bmp");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  const std::size_t opened = run.log.find("System menu: opened");
+  const std::size_t answered = run.log.find("Message box: answer 7");
+  const std::size_t closed = run.log.find("System menu: closed");
+  ASSERT_NE(opened, std::string::npos) << run.log;
+  ASSERT_NE(answered, std::string::npos) << run.log;
+  ASSERT_NE(closed, std::string::npos) << run.log;
+  EXPECT_LT(opened, answered);
+  EXPECT_LT(answered, closed);
+  EXPECT_NE(run.log.find("Frames: 240"), std::string::npos) << run.log;  // the game ran on to the end
+}
+
+TEST(SystemMenuRun, EscOnThePageStillHidesTheMessageWindow) {
+  const std::string window_input = "100 key press 0x40\n130 key press 0x01\n";
+  const e2e::game_run_t shown = Play("esc_shown", 200, window_input, "shot.bmp");
+  const e2e::game_run_t hidden = Play("esc_hidden", 200, window_input + "160 key press 0x01\n", "shot.bmp");
+  ASSERT_EQ(shown.exit_code, 0) << shown.output;
+  ASSERT_EQ(hidden.exit_code, 0) << hidden.output;
+  EXPECT_NE(shown.log.find("System menu: closed"), std::string::npos) << shown.log;
+  e2e::Picture with_window, without_window;
+  ASSERT_TRUE(with_window.Read(shown.home / "shot.bmp"));
+  ASSERT_TRUE(without_window.Read(hidden.home / "shot.bmp"));
+  // The window's text row is lit only while the window shows.
+  EXPECT_GT(with_window.LitIn(200, 560, 1000, 640), 300);
+  EXPECT_LT(without_window.LitIn(200, 560, 1000, 640), 50);
+}
+
+}  // namespace
+
+namespace {
+
+// The settings entry closes the menu and opens the display settings, which switch to full screen
+// and back to a window; the run ends in order.
+TEST(SystemMenuRun, TheDisplaySettingsSwitchToFullScreenAndBack) {
+  const std::string input =
+      "100 key press 0x40\n"                                          // F6
+      "110 key press 0xD0\n120 key press 0xD0\n130 key press 0xD0\n"  // down to "環境設定"
+      "140 key press 0x1C\n"                                          // the display settings
+      "160 key press 0xD0\n170 key press 0x1C\n"                      // full screen
+      "190 key press 0xC8\n200 key press 0x1C\n";                     // window
+  const e2e::game_run_t run = Play("display", 230, input, "shot.bmp");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  const std::size_t full = run.log.find("Display settings: mode 1 set");
+  const std::size_t window = run.log.find("Display settings: mode 0 set");
+  ASSERT_NE(full, std::string::npos) << run.log;
+  ASSERT_NE(window, std::string::npos) << run.log;
+  EXPECT_LT(full, window);
+}
+
+}  // namespace

@@ -1,0 +1,262 @@
+// The system flows: the "system_voice" hook's truth rules over a real Lua state, quick save that
+// never asks, the overwrite question, one quit question only, the load failure's restart; and the
+// system menu's entries, F6 over a save screen and the toggle.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/process/system_flags.h"
+#include "script/lua_state.h"
+#include "system/display_menu.h"
+#include "system/message_box.h"
+#include "system/system_flows.h"
+#include "system/system_menu.h"
+#include "system_fixture.h"
+
+namespace {
+
+class FlowsTest : public system_test::SystemEnv {
+ protected:
+  void SetUp() override {
+    SystemEnv::SetUp();
+    ASSERT_TRUE(lua_.Open());
+    SetScriptEngineHost(&lua_);
+    SaveLoadIo() = save_load_io_t{};
+    SaveLoadIo().save_slot_of = [](int id) { return id >= 40400 && id <= 40499 ? id - 40400 : -1; };
+    SaveLoadIo().load_slot_of = [](int id) { return id >= 40200 && id <= 40310 ? id - 40200 : -1; };
+    SaveLoadIo().slot_valid = [this](int slot) { return slot < static_cast<int>(valid.size()) && valid[slot]; };
+    SaveLoadIo().slot_title = [](int slot) { return "slot" + std::to_string(slot); };
+    SaveLoadIo().current_title = [] { return std::string("now"); };
+    SaveLoadIo().save_game = [this](int id) {
+      saves.push_back(id);
+      return save_result;
+    };
+    SaveLoadIo().load_game = [this](int id) {
+      loads.push_back(id);
+      return load_result;
+    };
+  }
+  void TearDown() override {
+    SetScriptEngineHost(nullptr);
+    SaveLoadIo() = save_load_io_t{};
+    SystemEnv::TearDown();
+  }
+  void Run(const char* chunk) { ASSERT_TRUE(lua_.DoBuffer(chunk, std::strlen(chunk), "test")); }
+  // The texts of the open boxes, newest first.
+  static std::vector<std::string> Boxes() {
+    std::vector<std::string> out;
+    for (const auto& m : ToplevelMenus()) {
+      std::string text;
+      for (const menu2::CMenu2Item& item : m->menu().Items()) text += item.caption + "/";
+      out.push_back(text);
+    }
+    return out;
+  }
+  static void Answer(int answer) {
+    auto box = std::dynamic_pointer_cast<messagebox_t>(ToplevelMenus().front());
+    ASSERT_TRUE(box);
+    box->Finish(answer);
+  }
+
+  LuaState lua_;
+  std::vector<bool> valid;
+  std::vector<int> saves, loads;
+  int save_result = 0, load_result = 0;
+};
+
+TEST_F(FlowsTest, SystemVoiceAnswersByTheTruthOfTheLastValueReturned) {
+  struct row_t {
+    const char* hook;
+    bool handled;
+  };
+  const row_t rows[] = {
+      {"system_voice = nil", false},
+      {"system_voice = {}", false},
+      {"system_voice = { post_save = 1 }", false},
+      {"system_voice = { post_save = function() end }", true},  // nothing returned: the table counts
+      {"system_voice = { post_save = function() return false end }", false},
+      {"system_voice = { post_save = function() return nil end }", false},
+      {"system_voice = { post_save = function() return false, true end }", true},
+      {"system_voice = { post_save = function() return true, false end }", false},
+      {"system_voice = { post_save = function() error('x') end }", false},
+  };
+  for (const row_t& r : rows) {
+    Run(r.hook);
+    sounds.clear();
+    const int top = lua_gettop(lua_.state);
+    EXPECT_EQ(CallSystemVoice("post_save", "se001"), r.handled) << r.hook;
+    EXPECT_EQ(sounds, r.handled ? std::vector<std::string>{} : std::vector<std::string>{"se001"}) << r.hook;
+    EXPECT_EQ(lua_gettop(lua_.state), top) << r.hook;
+  }
+}
+
+TEST_F(FlowsTest, QuickSaveNeverAsksAndShowsNoNotice) {
+  valid = {true};
+  Run("asked = 0 system_voice = { pre_save_no_ask = function() asked = asked + 1 return false end }");
+  RunSaveLoadCommand(40400, -1, -1);
+  RunSaveLoadCommand(40400, -1, -1);
+  EXPECT_EQ(saves, (std::vector<int>{40400, 40400}));
+  EXPECT_TRUE(ToplevelMenus().empty());
+  EXPECT_EQ(sounds, (std::vector<std::string>{"se001", "se001"}));
+  lua_getfield(lua_.state, LUA_GLOBALSINDEX, "asked");
+  EXPECT_EQ(lua_tointeger(lua_.state, -1), 2);
+  lua_pop(lua_.state, 1);
+}
+
+TEST_F(FlowsTest, SavingOverAValidSlotAsksAndANoAnswerSavesNothing) {
+  valid = {false, false, true};
+  int result = 99;
+  SaveAndNotify(2, 0, false, 0, 0, true, [&](int r) { result = r; });
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find(GameText("上書き保存します。よろしいですか？")), std::string::npos);
+  EXPECT_NE(Boxes()[0].find(GameText("002『slot2』に")), std::string::npos);
+  Answer(kAnswerNo);
+  EXPECT_EQ(result, -1);
+  EXPECT_TRUE(saves.empty());
+  // An empty slot is saved at once, with the success notice.
+  SaveLoadIo().save_command_of = [](int slot) { return 40400 + slot; };
+  SaveAndNotify(5, 0, false, 0, 0, true, [&](int r) { result = r; });
+  EXPECT_EQ(saves, (std::vector<int>{40405}));
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], GameText("ゲームデータを保存しました。/"));
+}
+
+TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissal) {
+  save_result = 2;
+  RunSaveLoadCommand(40401, -1, -1);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], GameText("ゲームデータの保存に失敗しました。/"));
+  Answer(kAnswerOk);
+  load_result = 1;
+  EXPECT_TRUE(RunSaveLoadCommand(40203, -1, 0));
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0], GameText("ゲームデータのロードに失敗しました。/"));
+  bool restarted = false;
+  ShellHooks().restart_game = [&] { restarted = true; };
+  Answer(kAnswerOk);
+  DispatchPendingMessages();
+  ShellHooks().restart_game = nullptr;
+  EXPECT_TRUE(restarted);
+  // A command without a slot is refused.
+  sounds.clear();
+  EXPECT_FALSE(RunSaveLoadCommand(41999, 0, 0));
+  EXPECT_EQ(sounds, (std::vector<std::string>{"se003"}));
+}
+
+TEST_F(FlowsTest, ClosingTwiceShowsOneQuitQuestionAndNoReturnsToTheGame) {
+  std::vector<bool> close_entry;
+  SystemServices().enable_close = [&](bool on) { close_entry.push_back(on); };
+  ShellHooks().run_quit_flow = RunQuitFlow;
+  SendMessage(MainWindow(), WM_CLOSE, 0, 0);
+  SendMessage(MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(ToplevelMenus().size(), 1u);
+  EXPECT_TRUE(IsQuitBoxOpen());
+  Answer(kAnswerNo);
+  DispatchPendingMessages();
+  EXPECT_FALSE(QuitRequested());
+  EXPECT_TRUE(ToplevelMenus().empty());
+  EXPECT_EQ(close_entry, (std::vector<bool>{false, true}));
+  SendMessage(MainWindow(), WM_CLOSE, 0, 0);
+  Answer(kAnswerYes);
+  DispatchPendingMessages();
+  EXPECT_TRUE(QuitRequested());
+  ShellHooks().run_quit_flow = nullptr;
+}
+
+TEST_F(FlowsTest, SystemMenuEntriesFollowTheSystemFlags) {
+  SetSystemFlag(kSystemFlagSaveAllowed, true);
+  SetSystemFlag(kSystemFlagLoadAllowed, false);
+  SetSystemFlag(kSystemFlagTitleAllowed, true);
+  ASSERT_TRUE(ToggleSystemMenu());
+  auto& items = ToplevelMenus().front()->menu().Items();
+  std::vector<int> ids;
+  for (const menu2::CMenu2Item& item : items) ids.push_back(item.userValue);
+  EXPECT_EQ(ids, (std::vector<int>{1, 0, 4, 5, 6, 7, 3}));
+  EXPECT_EQ(items[1].colour, kSystemMenuDisabled);
+  EXPECT_EQ(items[2].caption, GameText("フルスクリーンにする"));
+  // Deciding the disabled "ロード" is refused and keeps the menu.
+  sounds.clear();
+  menu2::Cell load{0, 1};
+  ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &load);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"se003"}));
+  EXPECT_EQ(ToplevelMenus().size(), 1u);
+  // "ゲーム終了" asks through WM_CLOSE, with the menu's flag on the question.
+  ShellHooks().run_quit_flow = RunQuitFlow;
+  menu2::Cell quit{0, 5};
+  ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &quit);
+  DispatchPendingMessages();
+  ShellHooks().run_quit_flow = nullptr;
+  ASSERT_EQ(ToplevelMenus().size(), 2u);
+  EXPECT_TRUE(IsQuitBoxOpen());
+  EXPECT_TRUE(ToplevelMenus().front()->system_menu());
+  Answer(kAnswerNo);
+  EXPECT_EQ(ToplevelMenus().size(), 1u);
+  EXPECT_TRUE(ToggleSystemMenu());  // F6 with only the system menu open closes it
+  EXPECT_TRUE(ToplevelMenus().empty());
+}
+
+class probe_screen_t : public save_load_menu_t {
+ public:
+  explicit probe_screen_t(bool flag) : save_load_menu_t(flag) {}
+  void OnDecide(menu2::CMenu2&, bool, const menu2::Cell*) override {}
+  bool WindowMessage(HWND, UINT, WPARAM, LPARAM) override { return true; }
+};
+
+TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {
+  SetSystemFlag(kSystemFlagSaveAllowed, true);
+  SaveScreens().make_save_menu = [](bool flag, bool) { return std::make_shared<probe_screen_t>(flag); };
+  ShellHooks().toggle_system_menu = ToggleSystemMenu;
+  ShellHooks().play_se = [this](const char* cue) { sounds.emplace_back(cue); };
+  SendMessage(MainWindow(), WM_COMMAND, kCmdSystemMenu, 0);
+  menu2::Cell save{0, 0};
+  ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &save);
+  ASSERT_EQ(ToplevelMenus().size(), 2u);
+  EXPECT_TRUE(IsSaveLoadMenuOpen());
+  EXPECT_FALSE(IsSystemMenuAvailable());
+  sounds.clear();
+  SendMessage(MainWindow(), WM_COMMAND, kCmdSystemMenu, 0);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"se003"}));
+  EXPECT_EQ(ToplevelMenus().size(), 2u);
+  // A second save screen is not opened over the first.
+  EXPECT_FALSE(OpenSaveMenu(true, false));
+  ShellHooks().toggle_system_menu = nullptr;
+  ShellHooks().play_se = nullptr;
+  SaveScreens() = save_screens_t{};
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FlowsTest, TheSettingsEntryClosesEveryMenuAndOpensTheDisplayMenuWhichSwitchesTheMode) {
+  std::vector<int> modes;
+  ShellHooks().display_settings = [&](int) {
+    OpenDisplayMenu(0, [&](int mode) {
+      modes.push_back(mode);
+      return true;
+    });
+  };
+  ASSERT_TRUE(OpenSystemMenu());
+  menu2::Cell settings{0, 3};
+  ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &settings);
+  EXPECT_TRUE(ToplevelMenus().empty());
+  DispatchPendingMessages();
+  ShellHooks().display_settings = nullptr;
+  ASSERT_EQ(ToplevelMenus().size(), 1u);
+  toplevel_menu_t& menu = *ToplevelMenus().front();
+  EXPECT_EQ(menu.menu().GetCursorItem()->userValue, 1);  // the current mode, window, under the cursor
+  menu2::Cell full_screen{0, 1};
+  menu.OnDecide(menu.menu(), true, &full_screen);
+  EXPECT_TRUE(modes.empty());  // the switch waits for the next tick
+  Tick();
+  EXPECT_EQ(modes, (std::vector<int>{1}));
+  EXPECT_EQ(ToplevelMenus().size(), 1u);  // the menu stays for the next choice
+  menu.OnDecide(menu.menu(), false, nullptr);
+  EXPECT_TRUE(ToplevelMenus().empty());
+}
+
+}  // namespace
