@@ -16,8 +16,9 @@ namespace {
 using namespace sprite_code;
 
 std::vector<ISprite*>& SpriteList() {
-  static std::vector<ISprite*> list;
-  return list;
+  // Never destroyed: objects held by other statics leave it at program end, in any order.
+  static auto* list = new std::vector<ISprite*>();
+  return *list;
 }
 
 int NextSerial() {
