@@ -161,7 +161,7 @@ void ISprite::ReadSegment() {
   if (Word(pos) == kMove) {
     float v[3] = {0.0f, 0.0f, 0.0f};
     if (data_->move3d) {
-      for (int a = 0; a < 3; ++a)
+      for (std::size_t a = 0; a < 3; ++a)
         v[a] = std::bit_cast<float>(static_cast<std::uint32_t>(Word(pos + 1 + 2 * a)) |
                                     (static_cast<std::uint32_t>(Word(pos + 2 + 2 * a)) << 16));
       pos += 7;
