@@ -16,8 +16,9 @@ namespace {
 using namespace sprite_code;
 
 std::vector<ISprite*>& SpriteList() {
-  static std::vector<ISprite*> list;
-  return list;
+  // Never destroyed: objects held by other statics leave it at program end, in any order.
+  static auto* list = new std::vector<ISprite*>();
+  return *list;
 }
 
 int NextSerial() {
@@ -160,7 +161,7 @@ void ISprite::ReadSegment() {
   if (Word(pos) == kMove) {
     float v[3] = {0.0f, 0.0f, 0.0f};
     if (data_->move3d) {
-      for (int a = 0; a < 3; ++a)
+      for (std::size_t a = 0; a < 3; ++a)
         v[a] = std::bit_cast<float>(static_cast<std::uint32_t>(Word(pos + 1 + 2 * a)) |
                                     (static_cast<std::uint32_t>(Word(pos + 2 + 2 * a)) << 16));
       pos += 7;

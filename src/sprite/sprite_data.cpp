@@ -15,8 +15,9 @@
 namespace {
 
 std::vector<SpriteData*>& LoadedFiles() {
-  static std::vector<SpriteData*> files;
-  return files;
+  // Never destroyed: objects held by other statics leave it at program end, in any order.
+  static auto* files = new std::vector<SpriteData*>();
+  return *files;
 }
 
 std::string Upper(std::string_view text) {

@@ -1,5 +1,7 @@
 // The script protocol: what RunScript does with each loop result, the frame stack and the script
 // processes it leaves, and the failures that stop the scenario.
+#include <algorithm>
+
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_process.h"
 #include "engine_fixture.h"
@@ -94,6 +96,27 @@ TEST_F(EngineTest, ReturnUnderAnotherProcessLeavesTheFramesForLater) {
   EXPECT_EQ(Frames(), "a:top");
   EXPECT_EQ(GetTopProcess(), camp);
   delete camp;
+}
+
+// The frame holds the script process it updates; a return from a called script drops that
+// process and the caller's jump drops the caller's, never the held one twice.
+TEST_F(EngineTest, ReturnWhileTheFrameHoldsTheCalledScriptsProcess) {
+  WritePlanScript("a", "a", "{top = {}}");
+  WritePlanScript("b", "b", R"({sub = {{"r"}}})");
+  ASSERT_EQ(ExecScript(Path("a").c_str(), "top"), 1);
+  ASSERT_EQ(CallScript(Path("b").c_str(), "sub"), 1);
+  CProcess* called = GetTopProcess();
+  ClearTrace();
+  {
+    process_hold_t hold(called);
+    EXPECT_TRUE(RunScript());
+    // Released but still held: off the stack already, so the caller's process was the one replaced.
+    EXPECT_EQ(std::count(ProcessStack().begin(), ProcessStack().end(), called), 0);
+    EXPECT_EQ(called->ref_count(), 1);
+  }
+  EXPECT_EQ(Trace(), "b:loop:sub a:jump:top a:loop:top");
+  EXPECT_EQ(Frames(), "a:top");
+  EXPECT_EQ(ScriptProcesses(), ScriptFrameCount());
 }
 
 TEST_F(EngineTest, FailedExecuteLeavesTheStackOneShorter) {

@@ -91,6 +91,35 @@ TEST_F(ProcessStack, ProcessReleasingItselfDuringUpdateIsNotTouchedAfterwards) {
   EXPECT_TRUE(IsTopProcess("Below"));
 }
 
+TEST_F(ProcessStack, AHeldProcessLeavesTheStackWhenOnlyItsHoldsAreLeft) {
+  auto* below = new TestProcess("Below");
+  auto* top = new TestProcess("Script");
+  top->on_update = [top, below] {
+    top->Release();
+    EXPECT_EQ(GetTopProcess(), below);
+    // The next release of the top reaches the process below, not the held one again.
+    GetTopProcess()->Release();
+    EXPECT_EQ(GetTopProcess(), nullptr);
+    trace.push_back("after-releases");
+  };
+  shell::UpdateProcessStack(0.1);
+  EXPECT_EQ(trace, (std::vector<std::string>{"Script:update:0.100000", "Below:destroyed", "after-releases",
+                                             "Script:destroyed"}));
+  EXPECT_TRUE(::ProcessStack().empty());
+}
+
+TEST_F(ProcessStack, AProcessWithAnotherOwnerStaysWhenItsStackReferenceGoesUnderAHold) {
+  auto* top = new TestProcess("Script");
+  top->AddRef();
+  {
+    process_hold_t hold(top);
+    top->Release();
+    EXPECT_EQ(GetTopProcess(), top);
+  }
+  top->Release();
+  EXPECT_TRUE(::ProcessStack().empty());
+}
+
 TEST_F(ProcessStack, TopDrawsOnlyWhileTheScriptHoldsAFrame) {
   new TestProcess("Script");
   int cleared = 0;

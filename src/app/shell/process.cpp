@@ -12,11 +12,15 @@ std::uint64_t next_serial = 1;
 
 CProcess::CProcess(const char* name) : name_(name ? name : ""), serial_(next_serial++) { stack().push_back(this); }
 
-CProcess::~CProcess() {
+namespace {
+void leave_stack(const CProcess* p) {
   auto& s = stack();
-  auto it = std::find(s.begin(), s.end(), this);
+  auto it = std::find(s.begin(), s.end(), p);
   if (it != s.end()) s.erase(it);
 }
+}  // namespace
+
+CProcess::~CProcess() { leave_stack(this); }
 
 int CProcess::Update(double) { return 0; }
 int CProcess::Draw() { return 0; }
@@ -25,7 +29,10 @@ void CProcess::Terminate() {}
 
 int CProcess::Release() {
   int left = --ref_count_;
-  if (left == 0) delete this;
+  if (left == 0)
+    delete this;
+  else if (left == holds_)
+    leave_stack(this);
   return left;
 }
 

@@ -1,6 +1,9 @@
 // Processes are the scenes of the game: each has an update, a draw and a window-message operation
 // and two flags. Constructing one pushes it on the global process stack (bottom first, last = top);
 // destroying it removes it. The creator's first reference is the stack's until it is released.
+// A process whose only references left are holds has left the stack: it stays alive for its
+// holders but is no longer found there, so a second release meant for the top process reaches
+// the one below it, as it would if the process had been destroyed at once.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +26,8 @@ class CProcess {
   virtual void Terminate();
 
   void AddRef() { ++ref_count_; }
-  // Drops one reference; the last one destroys the process. Returns the references left.
+  // Drops one reference; the last one destroys the process, and when only holds are left the
+  // process leaves the stack. Returns the references left.
   int Release();
   int ref_count() const { return ref_count_; }
 
@@ -35,8 +39,11 @@ class CProcess {
   BYTE draw_enabled = 1;
 
  private:
+  friend class process_hold_t;
+
   std::string name_;
   int ref_count_ = 1;
+  int holds_ = 0;
   std::uint64_t serial_;
 };
 
@@ -45,10 +52,16 @@ class CProcess {
 class process_hold_t {
  public:
   explicit process_hold_t(CProcess* p) : p_(p) {
-    if (p_) p_->AddRef();
+    if (p_) {
+      p_->AddRef();
+      ++p_->holds_;
+    }
   }
   ~process_hold_t() {
-    if (p_) p_->Release();
+    if (p_) {
+      --p_->holds_;
+      p_->Release();
+    }
   }
   process_hold_t(const process_hold_t&) = delete;
   process_hold_t& operator=(const process_hold_t&) = delete;

@@ -11,8 +11,9 @@
 namespace {
 
 std::vector<D3DSurface*>& SurfaceList() {
-  static std::vector<D3DSurface*> list;
-  return list;
+  // Never destroyed: objects held by other statics leave it at program end, in any order.
+  static auto* list = new std::vector<D3DSurface*>();
+  return *list;
 }
 
 D3DApplication* g_listening = nullptr;  // the application the reset listener is registered with

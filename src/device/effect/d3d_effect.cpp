@@ -13,9 +13,11 @@
 
 namespace {
 
+// Never destroyed: effects held by other statics are destroyed at program end in any order, and
+// each one leaves the list then.
 std::vector<D3DEffect*>& Effects() {
-  static std::vector<D3DEffect*> list;
-  return list;
+  static auto* list = new std::vector<D3DEffect*>();
+  return *list;
 }
 
 D3DEffect*& CurrentEffect() {

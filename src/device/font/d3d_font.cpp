@@ -27,8 +27,9 @@ std::map<sorvane::font::DescriptionKey, std::weak_ptr<D3DFont::SSharedObject>>& 
 }
 
 std::vector<D3DFont*>& FontList() {
-  static std::vector<D3DFont*> fonts;
-  return fonts;
+  // Never destroyed: objects held by other statics leave it at program end, in any order.
+  static auto* fonts = new std::vector<D3DFont*>();
+  return *fonts;
 }
 
 int PageSizeFor(int option) {

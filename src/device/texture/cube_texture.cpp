@@ -13,8 +13,9 @@
 namespace {
 
 std::vector<D3DCubeTexture*>& CubeList() {
-  static std::vector<D3DCubeTexture*> list;
-  return list;
+  // Never destroyed: objects held by other statics leave it at program end, in any order.
+  static auto* list = new std::vector<D3DCubeTexture*>();
+  return *list;
 }
 
 std::string Key(const std::string& name) { return sorvane::files::FoldCase(sorvane::files::MapSeparators(name)); }

@@ -13,9 +13,11 @@
 
 namespace {
 
+// The registry and its lock are never destroyed: textures held by other statics are destroyed at
+// program end in any order, and each one leaves the registry then.
 std::vector<D3DTexture*>& TextureList() {
-  static std::vector<D3DTexture*> list;
-  return list;
+  static auto* list = new std::vector<D3DTexture*>();
+  return *list;
 }
 
 D3DApplication* g_listening = nullptr;  // the application the reset listener is registered with
@@ -91,8 +93,8 @@ RECT Clip(const RECT& r, int width, int height) {
 }  // namespace
 
 CCriticalSection& TextureLock() {
-  static CCriticalSection lock;
-  return lock;
+  static auto* lock = new CCriticalSection();
+  return *lock;
 }
 
 D3DTexture::D3DTexture() {
