@@ -11,9 +11,11 @@
 
 namespace {
 
+// Never destroyed: a menu still open when the program ends would otherwise unregister itself from
+// the SystemMenu process after that process is gone.
 toplevel_stack_t& stack() {
-  static toplevel_stack_t s;
-  return s;
+  static auto* s = new toplevel_stack_t();
+  return *s;
 }
 
 std::weak_ptr<toplevel_menu_t::caller_t>& current_token() {

@@ -13,6 +13,7 @@
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
 #include "system/system_flows.h"
+#include "system/toplevel_menu.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   // No save point yet: the save command writes nothing.
   RunSaveLoadCommand(kSaveCommandBase, -1, -1);
   EXPECT_FALSE(fs::exists(SlotFilePath(0)));
+  CloseAllToplevelMenus();  // its failure notice (the game closes the menus before a reset itself)
   // The save point of the scene's start, saved to the quick slot by its command.
   ASSERT_EQ(PushGameData("Platform", "top", false, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
   RunSaveLoadCommand(kSaveCommandBase, -1, -1);
