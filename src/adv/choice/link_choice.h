@@ -12,17 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "adv/links/link_layers.h"
 #include "adv/process/scenario_service_interfaces.h"
 #include "platform/win_types.h"
 
-// What a link choice needs of the layer that is a link.
-struct LinkTarget {
-  bool sprite = false;
-  float x = 0.0f, y = 0.0f;  // the layer's position (client pixels)
-  bool hasHit = false;       // a sprite's hit rectangle (none: never hit)
-  RECT hit{0, 0, 0, 0};
-  float halfWidth = 0.0f, halfHeight = 0.0f;  // a picture's half size around its position
-};
+// What a link choice needs of the layer that is a link: the layer list's view of it.
+using LinkTarget = LinkLayerView;
 
 class LinkLayers {
  public:

@@ -87,18 +87,7 @@ namespace {
 // The layer list as the link choice sees it.
 class LayerLinkLayers final : public LinkLayers {
  public:
-  bool Find(const std::string& name, LinkTarget* out) override {
-    LinkLayerView view;
-    if (!FindLinkLayer(name, &view)) return false;
-    out->sprite = view.sprite;
-    out->x = view.x;
-    out->y = view.y;
-    out->hasHit = view.hasHit;
-    out->hit = view.hit;
-    out->halfWidth = view.halfWidth;
-    out->halfHeight = view.halfHeight;
-    return true;
-  }
+  bool Find(const std::string& name, LinkTarget* out) override { return FindLinkLayer(name, out); }
   void PlayMotion(const std::string& layer, const std::string& motion, bool loop,
                   std::function<void()> on_end) override {
     PlayLinkMotion(layer, motion, loop, std::move(on_end));

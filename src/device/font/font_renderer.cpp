@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "device/d3d/d3d_application.h"
 #include "device/font/user_icon.h"
 #include "platform/d3d9/device.h"
 
@@ -88,12 +89,7 @@ HRESULT DrawTextQuads(IDirect3DDevice9* device, GlyphPages& pages, const D3DFont
   StageState saved[] = {{D3DTSS_COLOROP, 0}, {D3DTSS_COLORARG1, 0}, {D3DTSS_COLORARG2, 0},
                         {D3DTSS_ALPHAOP, 0}, {D3DTSS_ALPHAARG1, 0}, {D3DTSS_ALPHAARG2, 0}};
   for (StageState& state : saved) device->GetTextureStageState(0, state.type, &state.value);
-  device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-  device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-  device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-  device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-  device->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-  device->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  SetTextureTimesDiffuse(device);
   device->SetFVF(kTextVertexFvf);
 
   HRESULT result = D3D_OK;
