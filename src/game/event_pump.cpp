@@ -12,11 +12,14 @@
 
 namespace {
 
-// The window menu's accelerators: F3 skip, F4 auto, F5 backlog, F6 the system menu.
+// The window menu's accelerators: F1 the disguise, F3 skip, F4 auto, F5 backlog, F6 the system menu.
 void translate_accelerator(const sorvane::platform::InputEvent& e) {
   if (e.kind != sorvane::platform::InputEventKind::KeyDown) return;
   int command = 0;
   switch (e.code) {
+    case DIK_F1:
+      command = kCmdDisguise;
+      break;
     case DIK_F3:
       command = kCmdSkip;
       break;
@@ -41,6 +44,25 @@ void feed_input(const sorvane::platform::InputEvent& e) {
 }
 
 constexpr UINT kWmSize = 0x0005;
+
+// Typed characters beyond ASCII go whole as WM_UNICHAR (ASCII goes as WM_CHAR alone).
+void PostWideCharacters(const char* utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    const int extra = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 0 ? *p : (*p & (0x3F >> extra));
+    ++p;
+    bool whole = true;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) {
+        whole = false;
+        break;
+      }
+      c = (c << 6) | (*p & 0x3F);
+    }
+    if (whole && c >= 0x80) PostMessage(MainWindow(), WM_UNICHAR, static_cast<WPARAM>(c), 0);
+  }
+}
 
 }  // namespace
 
@@ -81,6 +103,7 @@ bool event_pump_t::handle_sdl_event(const void* raw) {
       for (const char* c = e.text.text; *c; ++c)
         if (static_cast<unsigned char>(*c) < 0x80)
           PostMessage(MainWindow(), WM_CHAR, static_cast<unsigned char>(*c), 0);
+      PostWideCharacters(e.text.text);
       input = true;
       break;
     case SDL_WINDOWEVENT:
