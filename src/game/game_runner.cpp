@@ -45,6 +45,7 @@
 #include "device/sound/direct_sound.h"
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
+#include "game/disguise_wiring.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
 #include "game/save_wiring.h"
@@ -423,6 +424,13 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               [] { RemoveSystemScreens(); }});
+  // The disguise screens over everything (F1); at the end the memo they keep is written.
+  stages.add({"disguise",
+              [] {
+                InstallDisguiseWiring();
+                return true;
+              },
+              [] { RemoveDisguiseWiring(); }});
 
   bool clean = false;
   if (stages.start_all()) {

@@ -1,0 +1,224 @@
+#include "game/disguise_draw.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "adv/page/message_font_setting.h"
+#include "app/shell/screen_geometry.h"
+#include "core/codepage.h"
+#include "device/d3d/d3d_application.h"
+#include "device/font/d3d_font.h"
+#include "device/texture/d3d_texture.h"
+
+namespace {
+
+constexpr D3DCOLOR kBlack = 0xFF000000u;
+constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;
+constexpr D3DCOLOR kFace = 0xFFF0F0F0u;    // menu bar, dialog button area, scroll bars
+constexpr D3DCOLOR kLine = 0xFFD9D9D9u;    // separators
+constexpr D3DCOLOR kThumb = 0xFFCDCDCDu;   // scroll bar thumbs
+constexpr D3DCOLOR kText = 0xFF000000u;
+constexpr D3DCOLOR kBorder = 0xFF7A7A7Au;  // dialog frame
+constexpr D3DCOLOR kFocus = 0xFF0078D7u;   // the focused button's frame
+constexpr D3DCOLOR kButton = 0xFFE1E1E1u;
+constexpr D3DCOLOR kButtonLine = 0xFFADADADu;
+
+// Client-pixel sizes scale with the window, never below their base.
+int px(double base) { return static_cast<int>(std::trunc(base * std::max(1.0, ScreenScale) + 0.5)); }
+
+struct fonts_t {
+  D3DFont* edit = nullptr;
+  D3DFont* ui = nullptr;
+  int height = 0;  // the client height they were made for
+};
+fonts_t& fonts() {
+  static fonts_t f;
+  return f;
+}
+
+D3DFont* make_font(LOGFONTA desc, int height) {
+  desc.lfHeight = height;
+  D3DFont* font = nullptr;
+  if (FAILED(CreateD3DFontFromLogFont(&font, &desc))) return nullptr;
+  return font;
+}
+
+void ensure_fonts() {
+  fonts_t& f = fonts();
+  if (f.height == ScreenHeight && (f.edit || f.ui)) return;
+  ReleaseDisguiseFonts();
+  f.height = ScreenHeight;
+  // The edit box takes the message font of the settings; menus and questions a plain UI face.
+  f.edit = make_font(ReadMessageFontSetting().desc, px(16));
+  LOGFONTA ui{};
+  ui.lfWeight = 400;
+  ui.lfCharSet = 128;
+  ui.lfQuality = 4;
+  sorvane::font::SetFaceName(&ui, sorvane::wide_to_multibyte(u"メイリオ").c_str());
+  f.ui = make_font(ui, px(15));
+}
+
+void fill(const RECT& r, D3DCOLOR colour) { D3DTexture::Draw(nullptr, &r, nullptr, colour); }
+
+void frame(const RECT& r, int width, D3DCOLOR colour) {
+  fill({r.left, r.top, r.right, r.top + width}, colour);
+  fill({r.left, r.bottom - width, r.right, r.bottom}, colour);
+  fill({r.left, r.top, r.left + width, r.bottom}, colour);
+  fill({r.right - width, r.top, r.right, r.bottom}, colour);
+}
+
+// The text as the font drawer takes it: CP932 with every markup character escaped, so the memo
+// shows exactly what was typed.
+std::string plain_text(std::u16string_view text) {
+  const std::string narrow = sorvane::wide_to_multibyte(text);
+  std::string out;
+  out.reserve(narrow.size());
+  for (std::size_t i = 0; i < narrow.size(); ++i) {
+    const auto c = static_cast<unsigned char>(narrow[i]);
+    if (sorvane::is_cp932_lead_byte(c) && i + 1 < narrow.size()) {
+      out.push_back(narrow[i]);
+      out.push_back(narrow[++i]);
+      continue;
+    }
+    if (c == '\t') {
+      out += "    ";
+      continue;
+    }
+    if (c == '[' || c == ']' || c == '{' || c == '}' || c == '<' || c == '>' || c == '\\') out.push_back('\\');
+    out.push_back(narrow[i]);
+  }
+  return out;
+}
+
+std::string plain_utf8(const std::string& utf8) {
+  return plain_text(sorvane::StringToWide(sorvane::CP_UTF8_PAGE, utf8.c_str(),
+                                          static_cast<std::ptrdiff_t>(utf8.size())));
+}
+
+float text_width(D3DFont* font, const std::string& text) {
+  if (!font || text.empty()) return 0.0f;
+  return font->GetTextSize(text.data(), text.data() + text.size()).x;
+}
+
+void text(D3DFont* font, int x, int y, const std::string& run, D3DCOLOR colour) {
+  if (!font || run.empty()) return;
+  font->color = colour;
+  font->DrawAt(static_cast<float>(x), static_cast<float>(y), run.data(), run.data() + run.size());
+}
+
+int line_height(D3DFont* font) {
+  if (!font || !font->Shared()) return px(18);
+  return std::max(1, font->Shared()->LineHeight());
+}
+
+// The notepad's menu: "ファイル(&F)", the inert "編集(&E)", "書式(&O)", "表示(&V)", "ヘルプ(&H)".
+void draw_menu_bar(const RECT& bar) {
+  fill(bar, kWhite);
+  fill({bar.left, bar.bottom - 1, bar.right, bar.bottom}, kLine);
+  D3DFont* font = fonts().ui;
+  const int y = bar.top + (bar.bottom - bar.top - line_height(font)) / 2;
+  int x = bar.left + px(8);
+  for (const char16_t* item : {u"ファイル(F)", u"編集(E)", u"書式(O)", u"表示(V)", u"ヘルプ(H)"}) {
+    const std::string run = plain_text(item);
+    text(font, x, y, run, kText);
+    x += static_cast<int>(text_width(font, run)) + px(14);
+  }
+}
+
+void draw_scroll_bars(const RECT& edit) {
+  const int w = px(17);
+  const RECT vertical{edit.right - w, edit.top, edit.right, edit.bottom - w};
+  const RECT horizontal{edit.left, edit.bottom - w, edit.right - w, edit.bottom};
+  fill(vertical, kFace);
+  fill(horizontal, kFace);
+  fill({edit.right - w, edit.bottom - w, edit.right, edit.bottom}, kFace);
+  fill({vertical.left + px(4), vertical.top + w, vertical.right - px(4), vertical.top + w + px(40)}, kThumb);
+  fill({horizontal.left + w, horizontal.top + px(4), horizontal.left + w + px(60), horizontal.bottom - px(4)}, kThumb);
+}
+
+void draw_notepad(const TDISGUISE_NOTEPAD& pad, double seconds) {
+  const RECT client{0, 0, ScreenWidth, ScreenHeight};
+  fill(client, kWhite);
+  const RECT bar{0, 0, ScreenWidth, px(24)};
+  draw_menu_bar(bar);
+  const RECT edit{0, bar.bottom, ScreenWidth, ScreenHeight};
+  draw_scroll_bars(edit);
+
+  D3DFont* font = fonts().edit;
+  const int lh = line_height(font);
+  const int left = edit.left + px(4), top = edit.top + px(2);
+  const int visible = std::max(1, (edit.bottom - px(17) - top) / lh);
+  const disguise::memo_editor_t& editor = pad.editor();
+  const auto lines = editor.Lines();
+  const std::size_t caret_line = editor.CaretLine();
+  // The caret's line stays in view: the text scrolls up when it goes below the edit area.
+  const std::size_t first = caret_line >= static_cast<std::size_t>(visible) ? caret_line - visible + 1 : 0;
+  for (std::size_t i = first; i < lines.size() && i < first + static_cast<std::size_t>(visible); ++i)
+    text(font, left, top + static_cast<int>(i - first) * lh, plain_text(lines[i]), kText);
+
+  // The caret blinks at half a second.
+  if (!CurrentDisguiseQuestion() && std::fmod(seconds, 1.0) < 0.5) {
+    const std::u16string_view before = lines[caret_line].substr(0, editor.CaretColumn());
+    const int x = left + static_cast<int>(text_width(font, plain_text(before)));
+    const int y = top + static_cast<int>(caret_line - first) * lh;
+    fill({x, y, x + std::max(1, px(1)), y + lh}, kText);
+  }
+}
+
+}  // namespace
+
+disguise_question_layout_t LayoutDisguiseQuestion() {
+  disguise_question_layout_t l;
+  const int w = px(300), h = px(150);
+  const int x = (ScreenWidth - w) / 2, y = (ScreenHeight - h) / 2;
+  l.box = {x, y, x + w, y + h};
+  l.caption = {x + 1, y + 1, x + w - 1, y + px(30)};
+  l.band = {x + 1, l.caption.bottom, x + w - 1, y + h - px(46)};
+  const int bw = px(88), bh = px(26), by = y + h - px(36);
+  l.no = {x + w - px(12) - bw, by, x + w - px(12), by + bh};
+  l.yes = {l.no.left - px(10) - bw, by, l.no.left - px(10), by + bh};
+  return l;
+}
+
+void DrawDisguise(const TDISGUISE& disguise, double seconds) {
+  if (IDirect3DDevice9* d = D3DApplication::Instance() ? D3DApplication::Instance()->device : nullptr)
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
+  ensure_fonts();
+  if (const auto* pad = dynamic_cast<const TDISGUISE_NOTEPAD*>(&disguise)) draw_notepad(*pad, seconds);
+}
+
+void DrawDisguiseQuestion(const disguise_question_t& question) {
+  ensure_fonts();
+  const disguise_question_layout_t l = LayoutDisguiseQuestion();
+  D3DFont* font = fonts().ui;
+  const int lh = line_height(font);
+  fill(l.box, kFace);
+  frame(l.box, 1, kBorder);
+  fill(l.caption, kWhite);
+  text(font, l.caption.left + px(10), l.caption.top + (l.caption.bottom - l.caption.top - lh) / 2,
+       plain_utf8(question.caption), kText);
+  // The text on a white band, as the dialog shows it.
+  fill(l.band, kWhite);
+  text(font, l.band.left + px(20), l.band.top + (l.band.bottom - l.band.top - lh) / 2, plain_utf8(question.text),
+       kText);
+  const struct {
+    RECT r;
+    const char16_t* label;
+    int id;
+  } buttons[] = {{l.yes, u"はい(Y)", kDisguiseYes}, {l.no, u"いいえ(N)", kDisguiseNo}};
+  for (const auto& b : buttons) {
+    fill(b.r, kButton);
+    frame(b.r, question.focus == b.id ? px(2) : 1, question.focus == b.id ? kFocus : kButtonLine);
+    const std::string run = plain_text(b.label);
+    const int tx = b.r.left + (b.r.right - b.r.left - static_cast<int>(text_width(font, run))) / 2;
+    text(font, tx, b.r.top + (b.r.bottom - b.r.top - lh) / 2, run, kText);
+  }
+}
+
+void ReleaseDisguiseFonts() {
+  fonts_t& f = fonts();
+  if (f.edit) f.edit->Release();
+  if (f.ui) f.ui->Release();
+  f = fonts_t{};
+}
