@@ -1,0 +1,113 @@
+// The disguise in the sample game: F1 over the page shows the notepad (compared with its golden
+// picture) and what is typed goes into the memo; F1 again asks "戻しますか？", Yes gives the page
+// back as it was, and the memo file holds the typed text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_run.h"
+#include "support/golden.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+e2e::game_run_t Play(const std::string& name, int frames, const std::string& input) {
+  const fs::path home = e2e::fresh_home("disguise_" + name);
+  std::ofstream(home / "input.txt") << input;
+  const std::vector<std::string> args = {"--headless",
+                                         "--game",
+                                         std::string(SORVANE_BINARY_DIR) + "/game",
+                                         "--fixed-step",
+                                         "0.05",
+                                         "--frames",
+                                         std::to_string(frames),
+                                         "--input",
+                                         (home / "input.txt").string(),
+                                         "--screenshot",
+                                         (home / "shot.png").string()};
+  e2e::game_run_t run = e2e::run_game(args, home);
+  run.home = home;
+  return run;
+}
+
+// Pixels where a channel differs by more than 8.
+int DifferingPixels(const golden::image_t& a, const golden::image_t& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 8) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+const char kTyping[] =
+    "100 key press 0x3B\n"  // F1 over the page
+    "110 char m\n111 char e\n112 char m\n113 char o\n"
+    "114 key press 0x1C\n"  // Enter: a new line
+    "116 char 7\n";
+
+TEST(DisguiseRun, F1OverThePageShowsTheNotepadWithWhatIsTyped) {
+  const e2e::game_run_t run = Play("shown", 130, kTyping);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("Disguise: notepad shown"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/disguise_notepad.png"));
+  // Ended with the program, the notepad still writes its memo.
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "\xEF\xBB\xBFmemo\r\n7");
+}
+
+TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
+  const std::string input = std::string(kTyping) +
+                            "130 key press 0x3B\n"  // F1: the question
+                            "140 key press 0x15\n";  // Y: yes
+  const e2e::game_run_t run = Play("back", 200, input);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  const std::size_t asked = run.log.find("Disguise: asks \"\xE6\x88\xBB\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\"");
+  const std::size_t yes = run.log.find("Disguise: answer 6");
+  const std::size_t ended = run.log.find("Disguise: notepad ends");
+  const std::size_t frames = run.log.find("Frames: 200");
+  ASSERT_NE(asked, std::string::npos) << run.log;
+  ASSERT_NE(yes, std::string::npos) << run.log;
+  ASSERT_NE(ended, std::string::npos) << run.log;
+  ASSERT_NE(frames, std::string::npos) << run.log;
+  EXPECT_LT(asked, yes);
+  EXPECT_LT(yes, ended);
+  EXPECT_LT(ended, frames);  // given back before the run ended, not at its end
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "\xEF\xBB\xBFmemo\r\n7");
+
+  // The game stood still for the 41 frames of the disguise: the page is the page of a run of 159
+  // frames without it.
+  const e2e::game_run_t plain = Play("plain", 159, "");
+  ASSERT_EQ(plain.exit_code, 0) << plain.output;
+  golden::image_t back, page;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &back));
+  ASSERT_TRUE(golden::read_png(plain.home / "shot.png", &page));
+  EXPECT_LT(DifferingPixels(back, page), 200);
+}
+
+TEST(DisguiseRun, NoKeepsTheNotepadAndTheGameStandsStill) {
+  const std::string input = std::string(kTyping) +
+                            "130 key press 0x3B\n"   // F1: the question
+                            "140 key press 0x31\n"   // N: no
+                            "150 key press 0x40\n";  // F6: refused while disguised
+  const e2e::game_run_t run = Play("no", 160, input);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("Disguise: answer 7"), std::string::npos) << run.log;
+  // Still shown at the end of the run: it ends with the program.
+  EXPECT_LT(run.log.find("Frames: 160"), run.log.find("Disguise: notepad ends")) << run.log;
+  EXPECT_EQ(run.log.find("System menu: opened"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/disguise_notepad.png"));
+}
+
+}  // namespace
