@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adv/page/message_font_setting.h"
+#include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "core/codepage.h"
 #include "device/d3d/d3d_application.h"
@@ -23,6 +24,7 @@ constexpr D3DCOLOR kBorder = 0xFF7A7A7Au;  // dialog frame
 constexpr D3DCOLOR kFocus = 0xFF0078D7u;   // the focused button's frame
 constexpr D3DCOLOR kButton = 0xFFE1E1E1u;
 constexpr D3DCOLOR kButtonLine = 0xFFADADADu;
+constexpr D3DCOLOR kOpenItem = 0xFFCCE8FFu;  // the menu bar item whose drop-down is open
 
 // Client-pixel sizes scale with the window, never below their base.
 int px(double base) { return static_cast<int>(std::trunc(base * std::max(1.0, ScreenScale) + 0.5)); }
@@ -57,6 +59,13 @@ void ensure_fonts() {
   ui.lfQuality = 4;
   sorvane::font::SetFaceName(&ui, sorvane::wide_to_multibyte(u"メイリオ").c_str());
   f.ui = make_font(ui, px(15));
+}
+
+void InflateBy(RECT& r, int d) {
+  r.left -= d;
+  r.top -= d;
+  r.right += d;
+  r.bottom += d;
 }
 
 void fill(const RECT& r, D3DCOLOR colour) { D3DTexture::Draw(nullptr, &r, nullptr, colour); }
@@ -107,22 +116,40 @@ void text(D3DFont* font, int x, int y, const std::string& run, D3DCOLOR colour) 
   font->DrawAt(static_cast<float>(x), static_cast<float>(y), run.data(), run.data() + run.size());
 }
 
+int menu_bar_height() { return px(24); }
+
 int line_height(D3DFont* font) {
   if (!font || !font->Shared()) return px(18);
   return std::max(1, font->Shared()->LineHeight());
 }
 
-// The notepad's menu: "ファイル(&F)", the inert "編集(&E)", "書式(&O)", "表示(&V)", "ヘルプ(&H)".
-void draw_menu_bar(const RECT& bar) {
+void draw_menu_bar(const RECT& bar, int open_menu) {
   fill(bar, kWhite);
   fill({bar.left, bar.bottom - 1, bar.right, bar.bottom}, kLine);
   D3DFont* font = fonts().ui;
-  const int y = bar.top + (bar.bottom - bar.top - line_height(font)) / 2;
-  int x = bar.left + px(8);
-  for (const char16_t* item : {u"ファイル(F)", u"編集(E)", u"書式(O)", u"表示(V)", u"ヘルプ(H)"}) {
-    const std::string run = plain_text(item);
-    text(font, x, y, run, kText);
-    x += static_cast<int>(text_width(font, run)) + px(14);
+  const std::vector<notepad_menu_item_t> items = LayoutNotepadMenu();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const notepad_menu_item_t& item = items[i];
+    if (static_cast<int>(i) == open_menu) fill(item.rect, kOpenItem);
+    text(font, item.rect.left + px(7), item.rect.top + (item.rect.bottom - item.rect.top - line_height(font)) / 2,
+         plain_text(item.label), kText);
+  }
+  if (open_menu < 0 || open_menu >= static_cast<int>(items.size())) return;
+  const notepad_menu_item_t& item = items[static_cast<std::size_t>(open_menu)];
+  if (item.entries.empty()) return;
+  RECT box = NotepadMenuEntryRect(item, 0);
+  box.bottom = NotepadMenuEntryRect(item, item.entries.size() - 1).bottom;
+  InflateBy(box, px(3));
+  fill(box, kFace);
+  frame(box, 1, kBorder);
+  for (std::size_t e = 0; e < item.entries.size(); ++e) {
+    const RECT r = NotepadMenuEntryRect(item, e);
+    const int y = r.top + (r.bottom - r.top - line_height(font)) / 2;
+    text(font, r.left + px(28), y, plain_text(item.entries[e].label), kText);
+    if (item.entries[e].shortcut) {
+      const std::string shortcut = plain_text(item.entries[e].shortcut);
+      text(font, r.right - px(16) - static_cast<int>(text_width(font, shortcut)), y, shortcut, kText);
+    }
   }
 }
 
@@ -137,11 +164,10 @@ void draw_scroll_bars(const RECT& edit) {
   fill({horizontal.left + w, horizontal.top + px(4), horizontal.left + w + px(60), horizontal.bottom - px(4)}, kThumb);
 }
 
-void draw_notepad(const TDISGUISE_NOTEPAD& pad, double seconds) {
+void draw_notepad(const TDISGUISE_NOTEPAD& pad, double seconds, int open_menu) {
   const RECT client{0, 0, ScreenWidth, ScreenHeight};
   fill(client, kWhite);
-  const RECT bar{0, 0, ScreenWidth, px(24)};
-  draw_menu_bar(bar);
+  const RECT bar{0, 0, ScreenWidth, menu_bar_height()};
   const RECT edit{0, bar.bottom, ScreenWidth, ScreenHeight};
   draw_scroll_bars(edit);
 
@@ -164,6 +190,7 @@ void draw_notepad(const TDISGUISE_NOTEPAD& pad, double seconds) {
     const int y = top + static_cast<int>(caret_line - first) * lh;
     fill({x, y, x + std::max(1, px(1)), y + lh}, kText);
   }
+  draw_menu_bar(bar, open_menu);  // last: an open drop-down lies over the text
 }
 
 }  // namespace
@@ -181,11 +208,35 @@ disguise_question_layout_t LayoutDisguiseQuestion() {
   return l;
 }
 
-void DrawDisguise(const TDISGUISE& disguise, double seconds) {
+std::vector<notepad_menu_item_t> LayoutNotepadMenu() {
+  ensure_fonts();
+  std::vector<notepad_menu_item_t> items = {
+      {u"ファイル(F)", {}, {{u"終了(X)", nullptr, kCmdExit}}},
+      {u"編集(E)", {}, {}},
+      {u"書式(O)", {}, {}},
+      {u"表示(V)", {}, {}},
+      {u"ヘルプ(H)", {}, {{u"元に戻す(R)", u"F1", kCmdDisguiseAlt}}},
+  };
+  int x = px(1);
+  for (notepad_menu_item_t& item : items) {
+    const int w = static_cast<int>(text_width(fonts().ui, plain_text(item.label))) + px(14);
+    item.rect = {x, 0, x + w, menu_bar_height() - 1};
+    x += w;
+  }
+  return items;
+}
+
+RECT NotepadMenuEntryRect(const notepad_menu_item_t& item, std::size_t index) {
+  const int h = px(24), w = px(200);
+  const int top = item.rect.bottom + px(3) + static_cast<int>(index) * h;
+  return {item.rect.left + px(3), top, item.rect.left + px(3) + w, top + h};
+}
+
+void DrawDisguise(const TDISGUISE& disguise, double seconds, int open_menu) {
   if (IDirect3DDevice9* d = D3DApplication::Instance() ? D3DApplication::Instance()->device : nullptr)
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, kBlack, 1.0f, 0);
   ensure_fonts();
-  if (const auto* pad = dynamic_cast<const TDISGUISE_NOTEPAD*>(&disguise)) draw_notepad(*pad, seconds);
+  if (const auto* pad = dynamic_cast<const TDISGUISE_NOTEPAD*>(&disguise)) draw_notepad(*pad, seconds, open_menu);
 }
 
 void DrawDisguiseQuestion(const disguise_question_t& question) {

@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <array>
+#include <vector>
 
 #include "app/shell/application_identity.h"
 #include "app/shell/frame.h"
+#include "app/shell/messages.h"
 #include "app/shell/screen_mode.h"
 #include "device/input/di_application.h"
 #include "device/sound/direct_sound.h"
@@ -60,10 +62,53 @@ struct disguise_frame_t {
   int held_code = -1;    // the editing key repeating while held
   double held_for = 0.0;
   double next_repeat = 0.0;
+  int open_menu = -1;      // the notepad's open drop-down
+  int saved_pointer = -1;  // the system pointer's visibility before the disguise
 
   void reset() {
     seconds = 0.0;
     held_code = -1;
+    open_menu = -1;
+  }
+
+  // The notepad shows the system's own pointer, as a window of the system would.
+  void show_pointer() {
+    if (saved_pointer >= 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    saved_pointer = SDL_ShowCursor(SDL_QUERY);
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+  void restore_pointer() {
+    if (saved_pointer >= 0) SDL_ShowCursor(saved_pointer);
+    saved_pointer = -1;
+  }
+
+  // A click on the menu bar opens or closes a drop-down; a click on an entry carries out its
+  // command as the window's own menu would; a click elsewhere or Esc closes it.
+  bool menu_input() {
+    const DIApplication& in = DIApplication::Instance();
+    if (open_menu >= 0 && in.KeyTrigger(DIK_ESCAPE)) {
+      open_menu = -1;
+      return true;
+    }
+    if (!in.MouseButtonTrigger(0)) return open_menu >= 0;
+    const POINT p = in.pointer;
+    auto inside = [&p](const RECT& r) { return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom; };
+    const std::vector<notepad_menu_item_t> items = LayoutNotepadMenu();
+    if (open_menu >= 0 && open_menu < static_cast<int>(items.size())) {
+      const notepad_menu_item_t& item = items[static_cast<std::size_t>(open_menu)];
+      for (std::size_t e = 0; e < item.entries.size(); ++e)
+        if (inside(NotepadMenuEntryRect(item, e))) {
+          open_menu = -1;
+          PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(item.entries[e].command), 0);
+          return true;
+        }
+    }
+    const bool was_open = open_menu >= 0;
+    int clicked = -1;
+    for (std::size_t i = 0; i < items.size(); ++i)
+      if (inside(items[i].rect) && !items[i].entries.empty()) clicked = static_cast<int>(i);
+    open_menu = clicked == open_menu ? -1 : clicked;
+    return was_open || open_menu >= 0;
   }
 
   void question_input(disguise_question_t& q) {
@@ -115,10 +160,11 @@ struct disguise_frame_t {
     shell::frame_services_t& s = shell::FrameServices();
     if (s.device_ready && !s.device_ready()) return true;
     DIApplication::Instance().Poll();
+    show_pointer();
     if (disguise_question_t* q = CurrentDisguiseQuestion()) {
       question_input(*q);
     } else if (auto* pad = dynamic_cast<TDISGUISE_NOTEPAD*>(d)) {
-      edit_input(*pad, dt);
+      if (!menu_input()) edit_input(*pad, dt);
     }
     d = CurrentDisguise();
     if (!d) {  // answered Yes: the game goes on from the next frame
@@ -176,9 +222,12 @@ void InstallDisguiseWiring() {
   s.hide_window = [](bool hidden) {
     if (SDL_Window* w = game_window()) hidden ? SDL_HideWindow(w) : SDL_ShowWindow(w);
   };
-  s.ended = [] { DIApplication::Instance().Refresh(); };
+  s.ended = [] {
+    disguise_frame().restore_pointer();
+    DIApplication::Instance().Refresh();
+  };
   s.application_title = [] { return GetApplicationTitle(); };
-  s.draw = [](const TDISGUISE& d) { DrawDisguise(d, disguise_frame().seconds); };
+  s.draw = [](const TDISGUISE& d) { DrawDisguise(d, disguise_frame().seconds, disguise_frame().open_menu); };
   shell::FrameServices().disguise_frame = [](double dt) { return disguise_frame().run(dt); };
   InstallDisguiseShellHooks();
 }
