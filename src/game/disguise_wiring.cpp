@@ -202,9 +202,9 @@ void InstallDisguiseWiring() {
   s.set_music_cap = [](int cap) {
     if (MusicPlayer* m = GetMusicWindow()) m->SetVolumeCap(cap);
   };
+  // The music's own level stays as it is; only the cap and the limit over it change.
   s.apply_music_volume = [] {
-    if (MusicPlayer* m = GetMusicWindow())
-      m->SendMessage(WM_MUSIC_VOLUME, static_cast<std::uintptr_t>(m->GetVolumeLevel()));
+    if (MusicPlayer* m = GetMusicWindow()) m->ApplyVolume();
   };
   s.pause_music = [](bool paused) {
     if (MusicPlayer* m = GetMusicWindow()) m->SendMessage(WM_MUSIC_PAUSE, paused ? 1 : 0);
