@@ -32,8 +32,7 @@ bool full_screen() {
 }
 
 int disguise_type() {
-  return sorvane::settings::MainSettingValues().GetInt(full_screen() ? "FullScreenDisguiseType"
-                                                                     : "WindowDisguiseType");
+  return sorvane::settings::MainSettingValues().GetInt(full_screen() ? "FullScreenDisguiseType" : "WindowDisguiseType");
 }
 
 // The kind the setting names, or null when it cannot be made here.

@@ -76,7 +76,8 @@ void memo_editor_t::Insert(std::u16string_view piece) {
 std::size_t memo_editor_t::Previous(std::size_t at) const {
   if (at == 0) return 0;
   std::size_t p = at - 1;
-  if (p > 0 && ((text_[p] == u'\n' && text_[p - 1] == u'\r') || (is_low_surrogate(text_[p]) && is_high_surrogate(text_[p - 1]))))
+  if (p > 0 &&
+      ((text_[p] == u'\n' && text_[p - 1] == u'\r') || (is_low_surrogate(text_[p]) && is_high_surrogate(text_[p - 1]))))
     --p;
   return p;
 }
@@ -84,7 +85,8 @@ std::size_t memo_editor_t::Previous(std::size_t at) const {
 std::size_t memo_editor_t::Next(std::size_t at) const {
   if (at >= text_.size()) return text_.size();
   std::size_t n = at + 1;
-  if (n < text_.size() && ((text_[at] == u'\r' && text_[n] == u'\n') || (is_high_surrogate(text_[at]) && is_low_surrogate(text_[n]))))
+  if (n < text_.size() &&
+      ((text_[at] == u'\r' && text_[n] == u'\n') || (is_high_surrogate(text_[at]) && is_low_surrogate(text_[n]))))
     ++n;
   return n;
 }
@@ -131,7 +133,8 @@ std::vector<std::u16string_view> memo_editor_t::Lines() const {
 }
 
 std::size_t memo_editor_t::CaretLine() const {
-  return static_cast<std::size_t>(std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(caret_), u'\n'));
+  return static_cast<std::size_t>(
+      std::count(text_.begin(), text_.begin() + static_cast<std::ptrdiff_t>(caret_), u'\n'));
 }
 
 std::size_t memo_editor_t::CaretColumn() const { return caret_ - LineStart(caret_); }

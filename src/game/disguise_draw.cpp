@@ -16,9 +16,9 @@ namespace {
 
 constexpr D3DCOLOR kBlack = 0xFF000000u;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFFu;
-constexpr D3DCOLOR kFace = 0xFFF0F0F0u;    // menu bar, dialog button area, scroll bars
-constexpr D3DCOLOR kLine = 0xFFD9D9D9u;    // separators
-constexpr D3DCOLOR kThumb = 0xFFCDCDCDu;   // scroll bar thumbs
+constexpr D3DCOLOR kFace = 0xFFF0F0F0u;   // menu bar, dialog button area, scroll bars
+constexpr D3DCOLOR kLine = 0xFFD9D9D9u;   // separators
+constexpr D3DCOLOR kThumb = 0xFFCDCDCDu;  // scroll bar thumbs
 constexpr D3DCOLOR kText = 0xFF000000u;
 constexpr D3DCOLOR kBorder = 0xFF7A7A7Au;  // dialog frame
 constexpr D3DCOLOR kFocus = 0xFF0078D7u;   // the focused button's frame
@@ -101,8 +101,8 @@ std::string plain_text(std::u16string_view text) {
 }
 
 std::string plain_utf8(const std::string& utf8) {
-  return plain_text(sorvane::StringToWide(sorvane::CP_UTF8_PAGE, utf8.c_str(),
-                                          static_cast<std::ptrdiff_t>(utf8.size())));
+  return plain_text(
+      sorvane::StringToWide(sorvane::CP_UTF8_PAGE, utf8.c_str(), static_cast<std::ptrdiff_t>(utf8.size())));
 }
 
 float text_width(D3DFont* font, const std::string& text) {

@@ -122,7 +122,7 @@ TEST_F(DisguiseTest, SoundIsSilencedAndMusicPausedWhileItLastsAndBothComeBack) {
   EXPECT_EQ(applied_cap, std::vector<int>{0});
   EXPECT_EQ(title, "");  // the black screen's caption
 
-  limit = -10000;  // what the device holds meanwhile
+  limit = -10000;                  // what the device holds meanwhile
   EXPECT_FALSE(ToggleDisguise());  // in view: asks first
   ASSERT_NE(CurrentDisguiseQuestion(), nullptr);
   EXPECT_EQ(CurrentDisguiseQuestion()->text, kRestoreQuestion);
@@ -164,7 +164,10 @@ TEST_F(DisguiseTest, WhileADisguiseExistsOnlyQuitAndTheDisguiseCommandsAreCarrie
   std::vector<int> commands;
   shell_hooks_t& h = ShellHooks();
   h.run_save_load_command = [&](int id, int, int) { commands.push_back(id); };
-  h.toggle_system_menu = [&] { commands.push_back(kCmdSystemMenu); return true; };
+  h.toggle_system_menu = [&] {
+    commands.push_back(kCmdSystemMenu);
+    return true;
+  };
   h.run_restart_flow = [&] { commands.push_back(kCmdReturnToTitle); };
   int quit_flows = 0;
   h.run_quit_flow = [&] { ++quit_flows; };
@@ -250,7 +253,9 @@ TEST_F(DisguiseTest, TheNotepadTakesTypedTextAndKeepsKeysAwayFromTheGame) {
   pad->Key(disguise::memo_editor_t::kBackspace);
   EXPECT_EQ(pad->editor().text(), u"ab\u3042\r\nc");
   AnswerDisguiseQuestion(kDisguiseYes);
-  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "\xEF\xBB\xBF" "ab\xE3\x81\x82\r\nc");
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"),
+            "\xEF\xBB\xBF"
+            "ab\xE3\x81\x82\r\nc");
 }
 
 }  // namespace

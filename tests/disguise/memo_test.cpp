@@ -20,16 +20,17 @@ TEST(MemoFile, EveryMarkChoosesItsDecodingAndNoMarkMeansTheNarrowCodePage) {
     std::string bytes;
     std::u16string text;
   };
+  const std::string utf8 = "\xEF\xBB\xBF", le = "\xFF\xFE", be = "\xFE\xFF";
   const row_t rows[] = {
-      {"utf-8", std::string("\xEF\xBB\xBF" "a\xE3\x81\x82\n"), u"a\u3042\r\n"},
-      {"utf-16le", std::string("\xFF\xFE" "a\0B\x30\r\0", 8), u"a\u3042\r\n"},
-      {"utf-16be", std::string("\xFE\xFF" "\0a\x30\x42\0\n", 8), u"a\u3042\r\n"},
-      {"cp932", std::string("a\x82\xA0\r"), u"a\u3042\r\n"},
+      {"utf-8", utf8 + "a\xE3\x81\x82\n", u"a\u3042\r\n"},
+      {"utf-16le", le + std::string("a\0B\x30\r\0", 6), u"a\u3042\r\n"},
+      {"utf-16be", be + std::string("\0a\x30\x42\0\n", 6), u"a\u3042\r\n"},
+      {"cp932", "a\x82\xA0\r", u"a\u3042\r\n"},
       {"cp932 ascii", "x\r\ny\nz", u"x\r\ny\r\nz"},
-      {"mark only", "\xEF\xBB\xBF", u""},
+      {"mark only", utf8, u""},
       {"empty", "", u""},
-      {"utf-16le cut short", std::string("\xFF\xFE" "a\0b", 5), u"a\uFFFD"},
-      {"utf-8 broken", "\xEF\xBB\xBF" "a\xC3", u"a\uFFFD"},
+      {"utf-16le cut short", le + std::string("a\0b", 3), u"a\uFFFD"},
+      {"utf-8 broken", utf8 + "a\xC3", u"a\uFFFD"},
       {"cp932 lone lead byte", "a\x82", u"a\uFFFD"},
   };
   for (const row_t& r : rows) EXPECT_EQ(Decode(r.bytes), r.text) << r.name;
@@ -38,7 +39,7 @@ TEST(MemoFile, EveryMarkChoosesItsDecodingAndNoMarkMeansTheNarrowCodePage) {
 TEST(MemoFile, TextIsWrittenAsUtf8WithAMarkAndReadsBackTheSame) {
   const std::u16string text = u"memo \u3042\u6f22\nline\r\U0001F600";
   const std::string bytes = EncodeMemo(text);
-  EXPECT_EQ(bytes, "\xEF\xBB\xBF" "memo \xE3\x81\x82\xE6\xBC\xA2\r\nline\r\n\xF0\x9F\x98\x80");
+  EXPECT_EQ(bytes, std::string("\xEF\xBB\xBF") + "memo \xE3\x81\x82\xE6\xBC\xA2\r\nline\r\n\xF0\x9F\x98\x80");
   EXPECT_EQ(Decode(bytes), u"memo \u3042\u6f22\r\nline\r\n\U0001F600");
   // A surrogate without its partner cannot be written as UTF-8.
   EXPECT_EQ(EncodeMemo(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBB\xBF\xEF\xBF\xBDx");
@@ -65,7 +66,7 @@ TEST(MemoFile, TheStoreKeepsAFailedWriteAndWritesItWhenFlushed) {
   writable = true;
   EXPECT_TRUE(store.Flush());
   EXPECT_FALSE(store.pending());
-  EXPECT_EQ(file, "\xEF\xBB\xBF" "kept\r\n");
+  EXPECT_EQ(file, std::string("\xEF\xBB\xBF") + "kept\r\n");
   EXPECT_TRUE(store.Flush());  // nothing left to write
   EXPECT_EQ(writes, 2);
 }

@@ -67,11 +67,12 @@ TEST(DisguiseRun, F1OverThePageShowsTheNotepadWithWhatIsTyped) {
 
 TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
   const std::string input = std::string(kTyping) +
-                            "130 key press 0x3B\n"  // F1: the question
+                            "130 key press 0x3B\n"   // F1: the question
                             "140 key press 0x15\n";  // Y: yes
   const e2e::game_run_t run = Play("back", 200, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  const std::size_t asked = run.log.find("Disguise: asks \"\xE6\x88\xBB\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\"");
+  const std::size_t asked =
+      run.log.find("Disguise: asks \"\xE6\x88\xBB\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\"");
   const std::size_t yes = run.log.find("Disguise: answer 6");
   const std::size_t ended = run.log.find("Disguise: notepad ends");
   const std::size_t frames = run.log.find("Frames: 200");
@@ -113,18 +114,20 @@ TEST(DisguiseRun, NoKeepsTheNotepadAndTheGameStandsStill) {
 TEST(DisguiseRun, TheNotepadsFileMenuQuitsAfterItsQuestion) {
   const std::string input =
       "100 key press 0x3B\n105 char a\n"
-      "110 click 40 11\n"   // "ファイル(F)"
-      "115 click 60 38\n"   // "終了(X)"
+      "110 click 40 11\n"      // "ファイル(F)"
+      "115 click 60 38\n"      // "終了(X)"
       "125 key press 0x15\n";  // Y: yes
   const e2e::game_run_t run = Play("quit", 300, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  const std::size_t asked =
-      run.log.find("Disguise: asks \"\xE7\xB5\x82\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\"");
+  const std::size_t asked = run.log.find(
+      "Disguise: asks \"\xE7\xB5\x82\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\"");
   ASSERT_NE(asked, std::string::npos) << run.log;
   EXPECT_LT(asked, run.log.find("Disguise: answer 6"));
   EXPECT_EQ(run.log.find("Frames: 300"), std::string::npos) << run.log;  // it ended at once
-  EXPECT_EQ(run.log.find("Message box:"), std::string::npos);  // the game's own question was not asked
-  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "\xEF\xBB\xBF" "a");
+  EXPECT_EQ(run.log.find("Message box:"), std::string::npos);            // the game's own question was not asked
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"),
+            "\xEF\xBB\xBF"
+            "a");
 }
 
 }  // namespace

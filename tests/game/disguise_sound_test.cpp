@@ -21,7 +21,7 @@ namespace {
 
 // The loudest sample of a stretch of the mixer's output.
 int Loudest(DirectSound& ds, MusicPlayer& music) {
-  std::vector<std::int16_t> out(2 * 4410);
+  std::vector<std::int16_t> out(std::size_t{2} * 4410);
   music.Service();
   ds.Render(out.data(), out.size() / 2);
   int peak = 0;
@@ -31,8 +31,8 @@ int Loudest(DirectSound& ds, MusicPlayer& music) {
 
 TEST(DisguiseSound, SilencesAndPausesWhileShownAndGivesEverythingBack) {
   std::ifstream in(std::string(SORVANE_BINARY_DIR) + "/game/voice/La0001.ogg", std::ios::binary);
-  auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in),
-                                                           std::istreambuf_iterator<char>());
+  auto bytes =
+      std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes->empty());
   DirectSound* ds = DirectSound::Create(false);
   ASSERT_NE(ds, nullptr);
