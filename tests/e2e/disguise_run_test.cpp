@@ -16,8 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-e2e::game_run_t Play(const std::string& name, int frames, const std::string& input) {
+// `settings`: lines of the settings file's section "main" (none: the defaults).
+e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, const std::string& settings = "") {
   const fs::path home = e2e::fresh_home("disguise_" + name);
+  if (!settings.empty()) {
+    fs::create_directories(e2e::settings_file(home).parent_path());
+    std::ofstream(e2e::settings_file(home)) << "[main]\n" << settings;
+  }
   std::ofstream(home / "input.txt") << input;
   const std::vector<std::string> args = {"--headless",
                                          "--game",
@@ -128,6 +133,27 @@ TEST(DisguiseRun, TheNotepadsFileMenuQuitsAfterItsQuestion) {
   EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"),
             "\xEF\xBB\xBF"
             "a");
+}
+
+TEST(DisguiseRun, TheSettingChoosesTheBlackScreenOrNothing) {
+  const std::string input = "100 key press 0x3B\n";  // F1
+  const e2e::game_run_t black = Play("black", 110, input, "WindowDisguiseType=dword:1\n");
+  const e2e::game_run_t none = Play("none", 110, input, "WindowDisguiseType=dword:0\n");
+  ASSERT_EQ(black.exit_code, 0) << black.output << black.log;
+  ASSERT_EQ(none.exit_code, 0) << none.output << none.log;
+  EXPECT_NE(black.log.find("Disguise: black screen shown"), std::string::npos) << black.log;
+  EXPECT_EQ(none.log.find("Disguise:"), std::string::npos) << none.log;
+  golden::image_t hidden, page;
+  ASSERT_TRUE(golden::read_png(black.home / "shot.png", &hidden));
+  ASSERT_TRUE(golden::read_png(none.home / "shot.png", &page));
+  auto lit = [](const golden::image_t& p) {
+    int n = 0;
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+      if (p.rgba[i] > 32 || p.rgba[i + 1] > 32 || p.rgba[i + 2] > 32) ++n;
+    return n;
+  };
+  EXPECT_EQ(lit(hidden), 0);
+  EXPECT_GT(lit(page), 10000);  // the page with its message window
 }
 
 }  // namespace
