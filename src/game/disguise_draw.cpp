@@ -164,33 +164,48 @@ void draw_scroll_bars(const RECT& edit) {
   fill({horizontal.left + w, horizontal.top + px(4), horizontal.left + w + px(60), horizontal.bottom - px(4)}, kThumb);
 }
 
+// Where the edit box is scrolled to, kept from frame to frame as an edit control keeps it: it moves
+// only as far as needed to keep the caret in view.
+struct edit_view_t {
+  const TDISGUISE_NOTEPAD* pad = nullptr;
+  std::size_t first_line = 0;
+  int x_offset = 0;
+};
+
 void draw_notepad(const TDISGUISE_NOTEPAD& pad, double seconds, int open_menu) {
+  static edit_view_t view;
+  if (view.pad != &pad) view = edit_view_t{&pad};
   const RECT client{0, 0, ScreenWidth, ScreenHeight};
   fill(client, kWhite);
   const RECT bar{0, 0, ScreenWidth, menu_bar_height()};
   const RECT edit{0, bar.bottom, ScreenWidth, ScreenHeight};
-  draw_scroll_bars(edit);
 
   D3DFont* font = fonts().edit;
   const int lh = line_height(font);
   const int left = edit.left + px(4), top = edit.top + px(2);
-  const int visible = std::max(1, (edit.bottom - px(17) - top) / lh);
+  const int width = std::max(1, edit.right - px(17) - left - px(8));
+  const auto visible = static_cast<std::size_t>(std::max(1, (edit.bottom - px(17) - top) / lh));
   const disguise::memo_editor_t& editor = pad.editor();
   const auto lines = editor.Lines();
   const std::size_t caret_line = editor.CaretLine();
-  // The caret's line stays in view: the text scrolls up when it goes below the edit area.
-  const std::size_t first = caret_line >= static_cast<std::size_t>(visible) ? caret_line - visible + 1 : 0;
-  for (std::size_t i = first; i < lines.size() && i < first + static_cast<std::size_t>(visible); ++i)
-    text(font, left, top + static_cast<int>(i - first) * lh, plain_text(lines[i]), kText);
+  if (caret_line < view.first_line) view.first_line = caret_line;
+  if (caret_line >= view.first_line + visible) view.first_line = caret_line - visible + 1;
+  const int caret_x = static_cast<int>(text_width(font, plain_text(lines[caret_line].substr(0, editor.CaretColumn()))));
+  if (caret_x < view.x_offset) view.x_offset = std::max(0, caret_x - width / 4);
+  if (caret_x > view.x_offset + width) view.x_offset = caret_x - width + width / 4;
 
+  const int x = left - view.x_offset;
+  for (std::size_t i = view.first_line; i < lines.size() && i < view.first_line + visible; ++i)
+    text(font, x, top + static_cast<int>(i - view.first_line) * lh, plain_text(lines[i]), kText);
   // The caret blinks at half a second.
   if (!CurrentDisguiseQuestion() && std::fmod(seconds, 1.0) < 0.5) {
-    const std::u16string_view before = lines[caret_line].substr(0, editor.CaretColumn());
-    const int x = left + static_cast<int>(text_width(font, plain_text(before)));
-    const int y = top + static_cast<int>(caret_line - first) * lh;
-    fill({x, y, x + std::max(1, px(1)), y + lh}, kText);
+    const int y = top + static_cast<int>(caret_line - view.first_line) * lh;
+    fill({x + caret_x, y, x + caret_x + std::max(1, px(1)), y + lh}, kText);
   }
-  draw_menu_bar(bar, open_menu);  // last: an open drop-down lies over the text
+  // Over the text's ends: the margin, the scroll bars and the menu bar with an open drop-down.
+  fill({edit.left, edit.top, left, edit.bottom}, kWhite);
+  draw_scroll_bars(edit);
+  draw_menu_bar(bar, open_menu);
 }
 
 }  // namespace
