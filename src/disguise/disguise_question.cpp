@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/codepage.h"
 #include "core/log.h"
 #include "disguise/disguise.h"
 
@@ -48,7 +49,10 @@ bool ShowDisguiseConfirm(const std::string& text, const std::string& caption, in
   q->icon = icon != 0 ? icon : 237;
   q->done = std::move(done);
   open_question() = std::move(q);
-  DebugPrintf("Disguise: asks \"%s\"", text.c_str());
+  // The log is in the narrow code page, as the content's texts in it are.
+  const std::string narrow = sorvane::wide_to_multibyte(
+      sorvane::StringToWide(sorvane::CP_UTF8_PAGE, text.c_str(), static_cast<std::ptrdiff_t>(text.size())));
+  DebugPrintf("Disguise: asks \"%s\"", narrow.c_str());
   return true;
 }
 

@@ -76,8 +76,8 @@ TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
                             "140 key press 0x15\n";  // Y: yes
   const e2e::game_run_t run = Play("back", 200, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  const std::size_t asked =
-      run.log.find("Disguise: asks \"\xE6\x88\xBB\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\"");
+  // "戻しますか？" in CP932, as the log writes it.
+  const std::size_t asked = run.log.find("Disguise: asks \"\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\"");
   const std::size_t yes = run.log.find("Disguise: answer 6");
   const std::size_t ended = run.log.find("Disguise: notepad ends");
   const std::size_t frames = run.log.find("Frames: 200");
@@ -124,8 +124,8 @@ TEST(DisguiseRun, TheNotepadsFileMenuQuitsAfterItsQuestion) {
       "125 key press 0x15\n";  // Y: yes
   const e2e::game_run_t run = Play("quit", 300, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  const std::size_t asked = run.log.find(
-      "Disguise: asks \"\xE7\xB5\x82\xE4\xBA\x86\xE3\x81\x97\xE3\x81\xBE\xE3\x81\x99\xE3\x81\x8B\xEF\xBC\x9F\"");
+  // "終了しますか？" in CP932.
+  const std::size_t asked = run.log.find("Disguise: asks \"\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\"");
   ASSERT_NE(asked, std::string::npos) << run.log;
   EXPECT_LT(asked, run.log.find("Disguise: answer 6"));
   EXPECT_EQ(run.log.find("Frames: 300"), std::string::npos) << run.log;  // it ended at once
