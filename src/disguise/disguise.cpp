@@ -232,6 +232,10 @@ void TDISGUISE_NOTEPAD::Key(disguise::memo_editor_t::key_t key) {
   if (!CurrentDisguiseQuestion()) editor_.Key(key);
 }
 
+void TDISGUISE_NOTEPAD::MoveCaret(std::size_t at) {
+  if (!CurrentDisguiseQuestion()) editor_.MoveTo(at);
+}
+
 int TDISGUISE_NOTEPAD_WINDOW::ConfirmRestore(const char* caption, int icon) {
   return TDISGUISE::ConfirmRestore(caption, icon != 0 ? icon : kNotepadIcon);
 }

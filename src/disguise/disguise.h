@@ -124,8 +124,9 @@ class TDISGUISE_NOTEPAD : public TDISGUISE {
   ~TDISGUISE_NOTEPAD() override;
   // Typed characters go into the memo; keys stay away from the game.
   int WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
-  // An editing key (ignored while a question is open).
+  // An editing key, respectively a click in the text (both ignored while a question is open).
   void Key(disguise::memo_editor_t::key_t key);
+  void MoveCaret(std::size_t at);
   const disguise::memo_editor_t& editor() const { return editor_; }
 
  protected:

@@ -68,6 +68,14 @@ void memo_editor_t::Key(key_t key) {
   }
 }
 
+void memo_editor_t::MoveTo(std::size_t at) {
+  caret_ = std::min(at, text_.size());
+  if (caret_ > 0 && caret_ < text_.size() &&
+      ((text_[caret_ - 1] == u'\r' && text_[caret_] == u'\n') ||
+       (is_high_surrogate(text_[caret_ - 1]) && is_low_surrogate(text_[caret_]))))
+    --caret_;
+}
+
 void memo_editor_t::Insert(std::u16string_view piece) {
   text_.insert(caret_, piece);
   caret_ += piece.size();

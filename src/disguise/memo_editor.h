@@ -22,6 +22,8 @@ class memo_editor_t {
   // A typed character; control characters other than tab are not inserted.
   void Type(char32_t c);
   void Key(key_t key);
+  // Puts the caret at a place of the text (as a click does), never inside a line break or a pair.
+  void MoveTo(std::size_t at);
 
   // The lines of the text (without their breaks) and the caret as line and offset in its line.
   std::vector<std::u16string_view> Lines() const;

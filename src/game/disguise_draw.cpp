@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "adv/page/message_font_setting.h"
@@ -171,20 +172,39 @@ struct edit_view_t {
   std::size_t first_line = 0;
   int x_offset = 0;
 };
-
-void draw_notepad(const TDISGUISE_NOTEPAD& pad, double seconds, int open_menu) {
+edit_view_t& edit_view(const TDISGUISE_NOTEPAD& pad) {
   static edit_view_t view;
   if (view.pad != &pad) view = edit_view_t{&pad};
+  return view;
+}
+
+// The edit area below the menu bar and where its text starts.
+struct edit_geometry_t {
+  RECT edit;
+  int left, top, width, line_height;
+  std::size_t visible;  // whole lines in view
+};
+edit_geometry_t edit_geometry() {
+  edit_geometry_t g{};
+  g.edit = {0, menu_bar_height(), ScreenWidth, ScreenHeight};
+  g.left = g.edit.left + px(4);
+  g.top = g.edit.top + px(2);
+  g.width = std::max(1, static_cast<int>(g.edit.right) - px(17) - g.left - px(8));
+  g.line_height = line_height(fonts().edit);
+  g.visible = static_cast<std::size_t>(std::max(1, (static_cast<int>(g.edit.bottom) - px(17) - g.top) / g.line_height));
+  return g;
+}
+
+void draw_notepad(const TDISGUISE_NOTEPAD& pad, double seconds, int open_menu) {
+  edit_view_t& view = edit_view(pad);
   const RECT client{0, 0, ScreenWidth, ScreenHeight};
   fill(client, kWhite);
   const RECT bar{0, 0, ScreenWidth, menu_bar_height()};
-  const RECT edit{0, bar.bottom, ScreenWidth, ScreenHeight};
-
+  const edit_geometry_t g = edit_geometry();
+  const RECT& edit = g.edit;
   D3DFont* font = fonts().edit;
-  const int lh = line_height(font);
-  const int left = edit.left + px(4), top = edit.top + px(2);
-  const int width = std::max(1, edit.right - px(17) - left - px(8));
-  const auto visible = static_cast<std::size_t>(std::max(1, (edit.bottom - px(17) - top) / lh));
+  const int lh = g.line_height, left = g.left, top = g.top, width = g.width;
+  const std::size_t visible = g.visible;
   const disguise::memo_editor_t& editor = pad.editor();
   const auto lines = editor.Lines();
   const std::size_t caret_line = editor.CaretLine();
@@ -287,4 +307,30 @@ void ReleaseDisguiseFonts() {
   if (f.edit) f.edit->Release();
   if (f.ui) f.ui->Release();
   f = fonts_t{};
+}
+
+std::optional<std::size_t> NotepadCaretAt(const TDISGUISE_NOTEPAD& pad, POINT point) {
+  ensure_fonts();
+  const edit_geometry_t g = edit_geometry();
+  if (point.x < g.edit.left || point.x >= g.edit.right - px(17) || point.y < g.edit.top ||
+      point.y >= g.edit.bottom - px(17))
+    return std::nullopt;
+  const edit_view_t& view = edit_view(pad);
+  const disguise::memo_editor_t& editor = pad.editor();
+  const auto lines = editor.Lines();
+  const int row = std::max(0, (static_cast<int>(point.y) - g.top) / g.line_height);
+  const std::size_t line = std::min(lines.size() - 1, view.first_line + static_cast<std::size_t>(row));
+  const std::u16string_view text = lines[line];
+  const float x = static_cast<float>(point.x - g.left + view.x_offset);
+  // The boundary between characters nearest the point.
+  std::size_t best = 0;
+  float best_distance = std::abs(x);
+  for (std::size_t column = 1; column <= text.size(); ++column) {
+    const float w = text_width(fonts().edit, plain_text(text.substr(0, column)));
+    if (std::abs(x - w) < best_distance) {
+      best_distance = std::abs(x - w);
+      best = column;
+    }
+  }
+  return static_cast<std::size_t>(text.data() - editor.text().data()) + best;
 }

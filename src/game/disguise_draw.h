@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <vector>
 
 #include "disguise/disguise.h"
@@ -36,5 +37,8 @@ RECT NotepadMenuEntryRect(const notepad_menu_item_t& item, std::size_t index);
 // time the disguise has been shown (for the caret's blink).
 void DrawDisguise(const TDISGUISE& disguise, double seconds, int open_menu);
 void DrawDisguiseQuestion(const disguise_question_t& question);
+// The place in the memo's text that a click at the point puts the caret at; none outside the text
+// area.
+std::optional<std::size_t> NotepadCaretAt(const TDISGUISE_NOTEPAD& pad, POINT point);
 // Lets go of the fonts (at exit).
 void ReleaseDisguiseFonts();

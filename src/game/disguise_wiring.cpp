@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "app/shell/application_identity.h"
@@ -129,6 +130,8 @@ struct disguise_frame_t {
   // Editing keys act when pressed and then repeat while held, as the keyboard's own repeat does.
   void edit_input(TDISGUISE_NOTEPAD& pad, double dt) {
     const DIApplication& in = DIApplication::Instance();
+    if (in.MouseButtonTrigger(0))
+      if (std::optional<std::size_t> at = NotepadCaretAt(pad, in.pointer)) pad.MoveCaret(*at);
     for (const edit_binding_t& b : kEditKeys) {
       if (!in.KeyTrigger(b.code)) continue;
       pad.Key(b.key);

@@ -96,6 +96,10 @@ TEST(MemoEditor, KeysMoveAndDeleteWholeLineBreaksAndCharacters) {
   e.Key(e.kEnd);
   e.Key(e.kDown);  // the last line: stays
   EXPECT_EQ(e.caret(), e.text().size());
+  e.MoveTo(3);  // inside the line break: before it
+  EXPECT_EQ(e.caret(), 2u);
+  e.MoveTo(99);
+  EXPECT_EQ(e.caret(), e.text().size());
   const auto lines = e.Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[1], u"\tcd");

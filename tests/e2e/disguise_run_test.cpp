@@ -116,12 +116,13 @@ TEST(DisguiseRun, NoKeepsTheNotepadAndTheGameStandsStill) {
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/disguise_notepad.png"));
 }
 
-TEST(DisguiseRun, TheNotepadsFileMenuQuitsAfterItsQuestion) {
+TEST(DisguiseRun, AClickPlacesTheCaretAndTheFileMenuQuitsAfterItsQuestion) {
   const std::string input =
-      "100 key press 0x3B\n105 char a\n"
-      "110 click 40 11\n"      // "ファイル(F)"
-      "115 click 60 38\n"      // "終了(X)"
-      "125 key press 0x15\n";  // Y: yes
+      "100 key press 0x3B\n104 char a\n105 char b\n"
+      "106 click 13 34\n107 char X\n"  // a click between "a" and "b" puts the caret there
+      "110 click 40 11\n"              // "ファイル(F)"
+      "115 click 60 38\n"              // "終了(X)"
+      "125 key press 0x15\n";          // Y: yes
   const e2e::game_run_t run = Play("quit", 300, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   // "終了しますか？" in CP932.
@@ -130,9 +131,7 @@ TEST(DisguiseRun, TheNotepadsFileMenuQuitsAfterItsQuestion) {
   EXPECT_LT(asked, run.log.find("Disguise: answer 6"));
   EXPECT_EQ(run.log.find("Frames: 300"), std::string::npos) << run.log;  // it ended at once
   EXPECT_EQ(run.log.find("Message box:"), std::string::npos);            // the game's own question was not asked
-  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"),
-            "\xEF\xBB\xBF"
-            "a");
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), std::string("\xEF\xBB\xBF") + "aXb");
 }
 
 TEST(DisguiseRun, TheSettingChoosesTheBlackScreenOrNothing) {
