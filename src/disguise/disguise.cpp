@@ -38,8 +38,9 @@ int disguise_type() {
 // The kind the setting names, or null when it cannot be made here.
 std::unique_ptr<TDISGUISE> make_kind(int type) {
   if (type == 3) {
-    auto hide = std::make_unique<TDISGUISE_HIDE>();
-    if (hide->made()) return hide;
+    // Without a notification area at all the window is not even hidden for a moment.
+    auto hide = DisguiseServices().add_tray_icon ? std::make_unique<TDISGUISE_HIDE>() : nullptr;
+    if (hide && hide->made()) return hide;
     DebugPrintf("Disguise: no notification area; the black screen is shown instead.");
     return nullptr;
   }

@@ -89,7 +89,7 @@ TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenSt
       {true, 0, 2, true, true, disguise_kind_t::kNotepadWindow},
       {false, 2, 0, false, true, disguise_kind_t::kBlack},  // no notepad: black
       {false, 3, 0, true, true, disguise_kind_t::kHide},
-      {false, 3, 0, true, false, disguise_kind_t::kBlack},  // no notification area: black
+      {false, 3, 0, true, false, disguise_kind_t::kBlack},  // the icon cannot be added: black
       {true, 0, 7, true, true, disguise_kind_t::kBlack},    // an unknown number: black
       {false, -1, 0, true, true, disguise_kind_t::kBlack},
   };
@@ -111,6 +111,14 @@ TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenSt
     EXPECT_EQ(cap, 8000);
     EXPECT_FALSE(paused);
   }
+  // With no notification area at all, the window is not even hidden for a moment.
+  int hides = 0;
+  DisguiseServices().add_tray_icon = nullptr;
+  DisguiseServices().hide_window = [&](bool) { ++hides; };
+  Types(3, 3);
+  Command(kCmdDisguise);
+  EXPECT_EQ(Kind(), disguise_kind_t::kBlack);
+  EXPECT_EQ(hides, 0);
 }
 
 TEST_F(DisguiseTest, SoundIsSilencedAndMusicPausedWhileItLastsAndBothComeBack) {
