@@ -4,15 +4,18 @@
 
 #include "app/clock/clock.h"
 #include "app/clock/timer_queue.h"
+#include "app/settings/key_custom.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
 #include "platform/input/dik_codes.h"
+#include "system/system_menu.h"
 
 namespace {
 
-// The window menu's accelerators: F3 skip, F4 auto, F5 backlog, F6 the system menu.
+// The window menu's accelerators: F3 skip, F4 auto, F5 backlog, F6 the system menu; the window
+// menu's quick save and quick load, which have no menu here, take F7 and F8.
 void translate_accelerator(const sorvane::platform::InputEvent& e) {
   if (e.kind != sorvane::platform::InputEventKind::KeyDown) return;
   int command = 0;
@@ -29,8 +32,17 @@ void translate_accelerator(const sorvane::platform::InputEvent& e) {
     case DIK_F6:
       command = kCmdSystemMenu;
       break;
+    case DIK_F7:
+      command = kCmdQuickSave;
+      break;
+    case DIK_F8:
+      command = kCmdQuickLoad;
+      break;
     default:
-      return;
+      // The key bound to the system menu opens it; the open menu watches that key itself.
+      if (static_cast<int>(e.code) != GetSystemMenuKey() || IsToplevelMenuOpen<system_menu_t>()) return;
+      command = kCmdSystemMenu;
+      break;
   }
   PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(command), 0);
 }

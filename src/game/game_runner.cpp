@@ -49,6 +49,7 @@
 #include "game/message_sprites.h"
 #include "game/save_wiring.h"
 #include "game/start_checks.h"
+#include "game/start_questions.h"
 #include "game/system_screens.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
@@ -423,6 +424,13 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               [] { RemoveSystemScreens(); }});
+  // The questions of this start, on the game's own message boxes.
+  stages.add({"start questions",
+              [&] {
+                AskStartQuestions(shell.crashed);
+                return true;
+              },
+              {}});
 
   bool clean = false;
   if (stages.start_all()) {
