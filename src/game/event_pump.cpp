@@ -7,6 +7,7 @@
 #include "app/settings/key_custom.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
+#include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
 #include "platform/input/dik_codes.h"
@@ -56,17 +57,23 @@ constexpr UINT kWmSize = 0x0005;
 
 }  // namespace
 
-bool ApplyClientSize(int width, int height) {
+bool ApplyClientSize(int width, int height, std::optional<bool> windowed) {
   SetClientSize(width, height);
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device) return true;
-  // A mode switch resizes here and then reports the size again as a window event: reset once.
-  if (app->back_buffer_width == static_cast<UINT>(width) && app->back_buffer_height == static_cast<UINT>(height))
-    return true;
   D3DPRESENT_PARAMETERS params = app->present;
+  const bool mode_changed = windowed && (params.Windowed != FALSE) != *windowed;
+  // A mode switch resizes here and then reports the size again as a window event: reset once.
+  if (!mode_changed && app->back_buffer_width == static_cast<UINT>(width) &&
+      app->back_buffer_height == static_cast<UINT>(height))
+    return true;
   params.BackBufferWidth = static_cast<UINT>(width);
   params.BackBufferHeight = static_cast<UINT>(height);
-  return SUCCEEDED(app->Reset(&params));
+  if (windowed) params.Windowed = *windowed ? TRUE : FALSE;
+  const bool reset = SUCCEEDED(app->Reset(&params));
+  DebugPrintf("Device reset to %d x %d, %s: %s", width, height, params.Windowed ? "windowed" : "full screen",
+              reset ? "done" : "failed");
+  return reset;
 }
 
 event_pump_t::event_pump_t(bool with_sdl) {

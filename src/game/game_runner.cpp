@@ -163,8 +163,7 @@ struct game_t {
     }
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
-    if (d3d) d3d->present.Windowed = mode != 1;
-    return ApplyClientSize(dw, dh);
+    return ApplyClientSize(dw, dh, mode != 1);
   }
 
   bool start_sound() {

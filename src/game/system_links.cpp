@@ -5,8 +5,8 @@
 #include "adv/skip/reading_modes_start.h"
 #include "adv/system/system_commands.h"
 #include "adv/voice/scenario_voices.h"
-#include "game/scene_hold.h"
 #include "save/slot_table.h"
+#include "system/scene_hold.h"
 #include "system/system_services.h"
 #include "system/toplevel_process.h"
 

@@ -1,4 +1,4 @@
-#include "game/scene_hold.h"
+#include "system/scene_hold.h"
 
 #include <algorithm>
 #include <cstdint>
