@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
+#include "e2e/sample_run_args.h"
 
 namespace {
 
@@ -19,20 +18,7 @@ namespace fs = std::filesystem;
 constexpr int kTextLeft = 150, kTextTop = 585, kTextRight = 1000, kTextBottom = 700;
 
 e2e::game_run_t Play(const fs::path& home, const std::string& name, int frames, const std::string& input) {
-  const fs::path input_file = home / (name + ".txt");
-  std::ofstream(input_file) << input;
-  const std::vector<std::string> args = {"--headless",
-                                         "--game",
-                                         std::string(SORVANE_BINARY_DIR) + "/game",
-                                         "--fixed-step",
-                                         "0.0333333",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--input",
-                                         input_file.string(),
-                                         "--screenshot",
-                                         (home / (name + ".bmp")).string()};
-  return e2e::run_game(args, home);
+  return e2e::run_game(e2e::sample_run_args(frames, home / (name + ".txt"), input, home / (name + ".bmp")), home);
 }
 
 TEST(QuickSaveRun, TheThirdPageComesBackFromTheQuickSlotAfterARestart) {

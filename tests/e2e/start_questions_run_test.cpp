@@ -8,10 +8,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
+#include "e2e/sample_run_args.h"
 
 namespace {
 
@@ -20,18 +20,7 @@ namespace fs = std::filesystem;
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 std::vector<std::string> Args(const fs::path& home, int frames, const std::string& input) {
-  std::ofstream(home / "input.txt") << input;
-  return {"--headless",
-          "--game",
-          std::string(SORVANE_BINARY_DIR) + "/game",
-          "--fixed-step",
-          "0.0333333",
-          "--frames",
-          std::to_string(frames),
-          "--input",
-          (home / "input.txt").string(),
-          "--screenshot",
-          (home / "shot.bmp").string()};
+  return e2e::sample_run_args(frames, home / "input.txt", input, home / "shot.bmp");
 }
 
 // Each start's log alone: the log file keeps the earlier starts' lines.
