@@ -66,4 +66,11 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   EXPECT_EQ(AutoSlotState().last_loaded, 0);
 }
 
+// A load asked to show its error, of a slot that holds nothing, warns in the game's own box.
+TEST_F(SaveLoadGameTest, AFailedLoadShowingItsErrorOpensAWarningBox) {
+  EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, true), 1);
+  EXPECT_TRUE(IsMessageBoxOpen());
+  CloseAllToplevelMenus();
+}
+
 }  // namespace
