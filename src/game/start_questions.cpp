@@ -14,20 +14,31 @@ namespace {
 
 constexpr const char* kConnectNetworkValue = "ConnectNetwork";
 
-// A question of the start: the game below stands still until it is answered.
+// A question of the start: the game below stands still until it is answered. The cursor starts on
+// the last button, as in every box, or with `on_first` on the first.
 class start_question_t final : public messagebox_t {
  public:
-  using messagebox_t::messagebox_t;
+  start_question_t(const char* text, const char* caption, unsigned style, bool on_first, callback_t callback)
+      : messagebox_t(false, text, caption, style, std::move(callback)) {
+    if (!on_first) return;
+    menu2::CMenu2& m = menu();
+    const auto& items = m.Items();
+    for (std::size_t row = 0; row < items.size(); ++row)
+      if (items[row].userValue != 0) {
+        m.SetCursor(menu2::Cell{m.GetCursor().column, static_cast<int>(row)}, true);
+        break;
+      }
+  }
   bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
     const bool go_on = messagebox_t::WindowMessage(window, message, wparam, lparam);
     return message == kMsgToplevelTick ? false : go_on;
   }
 };
 
-void push_box(const char* text, unsigned style, messagebox_t::callback_t callback) {
+void push_box(const char* text, unsigned style, bool on_first, messagebox_t::callback_t callback) {
   const std::string caption = SystemServices().application_title ? SystemServices().application_title() : "";
-  PushToplevelMenu(
-      std::make_shared<start_question_t>(false, GameText(text).c_str(), caption.c_str(), style, std::move(callback)));
+  PushToplevelMenu(std::make_shared<start_question_t>(GameText(text).c_str(), caption.c_str(), style, on_first,
+                                                      std::move(callback)));
 }
 
 // Asked while the answer is missing and there is a service the game could reach.
@@ -42,7 +53,7 @@ void ask_network() {
   push_box(
       "このゲームはネットワークに接続して、お知らせを受け取ることができます。\r\n"
       "ネットワークに接続しますか？",
-      kMessageBoxYesNo, [](int answer) {
+      kMessageBoxYesNo, false, [](int answer) {
         const bool allowed = answer == kAnswerYes;
         sorvane::settings::SettingsStore& store = sorvane::settings::Settings();
         store.WriteDword(sorvane::online::kOnlineSection, kConnectNetworkValue, allowed ? 1 : 0);
@@ -57,7 +68,7 @@ void ask_safe_mode() {
       "前回のゲームは正常に終了しませんでした。\r\n"
       "画面の設定を初期値に戻して起動しました（セーフモード）。\r\n"
       "このまま続けますか？",
-      kMessageBoxOkCancel, [](int answer) {
+      kMessageBoxOkCancel, true, [](int answer) {
         if (answer != kAnswerOk) {
           DebugPrintf("Start: the safe-mode question was cancelled; the program ends.");
           MarkGameReplaced();

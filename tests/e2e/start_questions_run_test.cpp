@@ -63,9 +63,10 @@ TEST(StartQuestionsRun, AStartAfterAKilledRunAsksAboutSafeMode) {
   EXPECT_FALSE(contains(plain.log, "safe-mode question")) << plain.log;
   EXPECT_LT(LitInTheMiddle(home / "shot.bmp"), 50);
 
-  // After another killed run, "OK" (Up, then Space pressed and let go) lets the game go on.
+  // After another killed run, "OK" (under the cursor at first: Space pressed and let go) lets the
+  // game go on.
   ASSERT_NO_FATAL_FAILURE(KilledRun(home));
-  const e2e::game_run_t went_on = Start(home, 150, "30 key press 0xC8\n40 key press 0x39\n");
+  const e2e::game_run_t went_on = Start(home, 150, "40 key press 0x39\n");
   EXPECT_TRUE(contains(went_on.log, "Start: the game goes on in safe mode.")) << went_on.log;
   e2e::Picture page;
   ASSERT_TRUE(page.Read(home / "shot.bmp"));
