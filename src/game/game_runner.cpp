@@ -50,6 +50,7 @@
 #include "game/message_sprites.h"
 #include "game/save_wiring.h"
 #include "game/start_checks.h"
+#include "game/start_questions.h"
 #include "game/system_screens.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
@@ -163,8 +164,7 @@ struct game_t {
     }
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
-    if (d3d) d3d->present.Windowed = mode != 1;
-    return ApplyClientSize(dw, dh);
+    return ApplyClientSize(dw, dh, mode != 1);
   }
 
   bool start_sound() {
@@ -431,6 +431,13 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               [] { RemoveDisguiseWiring(); }});
+  // The questions of this start, on the game's own message boxes.
+  stages.add({"start questions",
+              [&] {
+                AskStartQuestions(shell.crashed);
+                return true;
+              },
+              {}});
 
   bool clean = false;
   if (stages.start_all()) {

@@ -15,6 +15,7 @@
 #include "adv/process/system_flags.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/skip/skip_auto_modes.h"
+#include "adv/system/system_commands.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -275,7 +276,8 @@ ButtonConditions MessageFrame::Conditions() {
   c.scriptMenusClosed = sc.menus->ScriptMenusClosed();
   c.hasPages = sc.backlog->HasPages();
   c.systemMenuAvailable = !GetSystemFlag(kFlagClosing) && !sc.movieSound->MoviePlaying();
-  c.quickSaveExists = false;  // no save slots until the system screens exist
+  const auto& quick_slot_filled = SystemScreenHooks().quick_slot_filled;
+  c.quickSaveExists = quick_slot_filled && quick_slot_filled();
   return c;
 }
 
