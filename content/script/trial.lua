@@ -4,6 +4,7 @@
 scenario("trial", {
   top = function()
     print("trial: top")
+    _save("top", "", false)  -- the save point of the story's start (untitled: a load replays to the saved page)
     -- Voices: "_" plays whatever the settings; "La" is the generic voice of women.
     _playvoice("_narr0001", false)
     say("Narrator",

@@ -47,6 +47,7 @@
 #include "device/texture/user_icon_textures.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
+#include "game/save_screen_wiring.h"
 #include "game/save_wiring.h"
 #include "game/start_checks.h"
 #include "game/system_screens.h"
@@ -420,9 +421,13 @@ int RunGame(int argc, char** argv) {
   stages.add({"system screens",
               [&] {
                 InstallSystemScreens(game.options.headless);
+                InstallSaveScreenWiring();
                 return true;
               },
-              [] { RemoveSystemScreens(); }});
+              [] {
+                RemoveSaveScreenWiring();
+                RemoveSystemScreens();
+              }});
 
   bool clean = false;
   if (stages.start_all()) {

@@ -64,7 +64,10 @@ void save_load_menu2_t::BuildSlotCell(slot_record_t& record, menu2::CMenu2& page
     record.lines[0].text = number;
     if (!record.mark_image && (mark == 4 || mark == 5)) record.lines[4].text = mark == 4 ? "Quick" : "New";
     if (!record.thumbnail) {
-      if (!empty_image_) empty_image_ = menu2::GetTexture("thumbnail_empty");
+      if (!empty_image_tried_) {
+        empty_image_ = menu2::GetTexture("thumbnail_empty");
+        empty_image_tried_ = true;
+      }
       record.thumbnail = empty_image_;
       record.point = false;
     }

@@ -37,7 +37,9 @@ void DrawMenuImage(const menu2::texture_ptr& texture, float alpha, float bright,
                           (static_cast<D3DCOLOR>(b) << 8) | static_cast<D3DCOLOR>(b);
   const float tw = static_cast<float>(std::max(1, texture->width)),
               th = static_cast<float>(std::max(1, texture->height));
-  const float u = static_cast<float>(texture->image_width) / tw, v = static_cast<float>(texture->image_height) / th;
+  const int iw = texture->used_width > 0 ? texture->used_width : texture->image_width;
+  const int ih = texture->used_height > 0 ? texture->used_height : texture->image_height;
+  const float u = static_cast<float>(iw) / tw, v = static_cast<float>(ih) / th;
   menu2::SVertex quad[4];
   menu2::SetQuad(quad, std::trunc(x) - 0.5f, std::trunc(y) - 0.5f, std::trunc(x + w) - 0.5f, std::trunc(y + h) - 0.5f,
                  0, 0, u, v);

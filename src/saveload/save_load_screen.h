@@ -181,6 +181,7 @@ class save_load_menu2_t : public save_load_menu_t {
   std::array<std::shared_ptr<D3DFont>, 5> line_fonts_;
   std::shared_ptr<D3DFont> prompt_font_;
   menu2::texture_ptr title_image_, new_image_, quick_image_, bin_image_, empty_image_;
+  bool empty_image_tried_ = false;  // a missing image is looked for once
   float title_left_ = 0, title_top_ = 0;
   int bin_rect_[4] = {0, 0, 0, 0};
   drag_t drag_;

@@ -41,7 +41,8 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   const std::string third_page = "The board shows a station nobody remembers.";
   ASSERT_NE(PageText().find(third_page), std::string::npos);
 
-  // No save point yet: the save command writes nothing.
+  // No save point (the story's own, made at its start, forgotten): the save command writes nothing.
+  CurrentSavePoint() = save_image_t{};
   RunSaveLoadCommand(kSaveCommandBase, -1, -1);
   EXPECT_FALSE(fs::exists(SlotFilePath(0)));
   CloseAllToplevelMenus();  // its failure notice (the game closes the menus before a reset itself)

@@ -116,7 +116,8 @@ void StartSystemCommands() {
   ScenarioResetHooks().reset_parts = engine.reset_game_state;
   engine.reset_game_state = ResetGameState;
   shell::FrameServices().after_draw = [] {
-    if (Snapshot().requested) CaptureSaveThumbnail();
+    // While a top-level menu lies over the page the picture is the menu's: the capture waits.
+    if (Snapshot().requested && !ScenarioServices().menus->TopMenuOpen()) CaptureSaveThumbnail();
   };
   ShellHooks().dump_save_state = DumpSaveState;
   UseTextInputScreen();
