@@ -66,12 +66,7 @@ Input_ID save_load_menu2_t::HandleCommonInput(Input_ID id, bool repeat, bool poi
       }
       return kHandled;
     }
-    case menu2::kInputDecide:
-    case menu2::kInputCancel:
-    case menu2::kInputMouse1:
-    case menu2::kInputMouse2:
-      return menu2::kInputNone;
-    default:
+    default:  // deciding, cancelling and the mouse buttons go on as usual
       return menu2::kInputNone;
   }
   if (delta != 0) {

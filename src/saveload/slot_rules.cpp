@@ -56,8 +56,7 @@ bool IsSlotSelectableInMode(int kind, int mode, int slot, bool valid) {
       return IsSlotSelectable(kind, slot, valid);
     case kModeCopySource:
       return valid && slot < kSuspend;
-    case kModeDelete:
-      return valid && slot < kPlayerSlots;
+    case kModeDelete:  // the suspend save is kept
     case kModeMoveSource:
       return valid && slot < kPlayerSlots;
     case kModeCopyTarget:

@@ -9,6 +9,8 @@
 #include <string>
 
 #include "adv/process/system_flags.h"
+#include "app/shell/pointer_glide.h"
+#include "device/input/di_application.h"
 #include "save/save_image.h"
 #include "save/save_paths.h"
 #include "save/slot_table.h"
@@ -69,6 +71,35 @@ class SaveLoadScreen : public system_test::SystemEnv {
     return r && r->selectable;
   }
   std::string LastSound() const { return sounds.empty() ? "" : sounds.back(); }
+
+  // One frame of the toolkit: input, hooks, drawing (which places the cells). No shell runs here to
+  // move the pointer along a glide, so none is under way.
+  static void Frame() {
+    PointerGlideTarget.x = -1;
+    DIApplication::Instance().Poll();
+    menu2::CWidgets& root = menu2::CWidgets::Root();
+    root.Update(1.0 / 30.0);
+    root.Draw();
+    root.AdvanceDrawStamp();
+  }
+  static void Pointer(int x, int y) {
+    sorvane::platform::InputEvent e;
+    e.kind = sorvane::platform::InputEventKind::MouseMove;
+    e.x = x;
+    e.y = y;
+    DIApplication::Instance().FeedEvent(e);
+    Frame();
+  }
+  static void Button(bool down) {
+    sorvane::platform::InputEvent e;
+    e.x = DIApplication::Instance().pointer.x;
+    e.y = DIApplication::Instance().pointer.y;
+    e.kind =
+        down ? sorvane::platform::InputEventKind::MouseButtonDown : sorvane::platform::InputEventKind::MouseButtonUp;
+    e.code = 0;
+    DIApplication::Instance().FeedEvent(e);
+    Frame();
+  }
 };
 
 TEST_F(SaveLoadScreen, OpensOnTheNewestSavesPageUnlessAPageIsGiven) {
@@ -239,6 +270,42 @@ TEST_F(SaveLoadScreen, TheFocusMovesBetweenThePageTheTabsAndTheMenus) {
   EXPECT_TRUE(root.IsFirst(s->mode_menu()));
   s->OnModeMenuInput(*s->mode_menu(), menu2::kInputNextMenu, false, true);
   EXPECT_TRUE(root.IsFirst(s->page_menu()));
+}
+
+// Slot 1 is the second row of the left column: cells are 450 × 110 from (255, 115).
+TEST_F(SaveLoadScreen, DraggingASaveStartsAtSixteenPixelsAndMovesItOntoAnotherSlot) {
+  PutSave(1, "one");
+  PutSave(2, "two");
+  auto s = Open(MakeSaveMenuAt(true, false, 0, 0, std::nullopt));
+  Frame();
+  Pointer(400, 280);
+  Button(true);
+  Pointer(410, 285);  // 11 pixels: no drag yet
+  EXPECT_EQ(s->dragged_slot(), -1);
+  Pointer(400, 296);  // 16 pixels from the press
+  EXPECT_EQ(s->dragged_slot(), 1);
+  EXPECT_EQ(s->mode(), kModeMoveTarget);
+  Pointer(400, 390);  // over slot 2
+  Button(false);
+  EXPECT_EQ(s->dragged_slot(), -1);
+  EXPECT_EQ(TitleOf(1), "two");
+  EXPECT_EQ(TitleOf(2), "one");
+  EXPECT_EQ(s->mode(), kModeNormal);  // back to the mode before the drag
+  EXPECT_EQ(ToplevelMenus().front(), s);
+}
+
+TEST_F(SaveLoadScreen, SwitchingKeepsThePagesAndAForbiddenSwitchOnlyTells) {
+  auto load = Open(MakeLoadMenuAt(true, false, kSuspendPage, 3, std::nullopt));
+  EXPECT_TRUE(load->switch_available());
+  ASSERT_TRUE(load->SwitchScreen(kSaveScreen));
+  auto save = std::dynamic_pointer_cast<save_menu_t>(ToplevelMenus().front());
+  ASSERT_TRUE(save);
+  EXPECT_EQ(ToplevelMenus().size(), 1u);
+  EXPECT_EQ(save->current_page(), 3);  // the last normal page
+  SetSystemFlag(kSystemFlagLoadAllowed, false);
+  EXPECT_FALSE(save->SwitchScreen(kLoadScreen));
+  EXPECT_TRUE(std::dynamic_pointer_cast<messagebox_t>(ToplevelMenus().front()));
+  EXPECT_EQ(ToplevelMenus().size(), 2u);
 }
 
 }  // namespace
