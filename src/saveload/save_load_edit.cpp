@@ -64,9 +64,9 @@ bool save_load_menu2_t::SetMode(int mode, bool refresh, int source) {
   return true;
 }
 
-void save_load_menu2_t::ReturnTo(int mode) {
+void save_load_menu2_t::ReturnTo(int mode, bool refresh) {
   source_slot_ = target_slot_ = load_mark_ = -1;
-  EnterMode(mode, true);
+  EnterMode(mode, refresh);
 }
 
 void save_load_menu2_t::Ask(const std::string& text, std::function<void(int)> callback) {
@@ -157,7 +157,7 @@ void save_load_menu2_t::FinishDelete(int button) {
     Play(deleted ? "se001" : "se003");
     return;
   }
-  if (c.return_mode >= 0) ReturnTo(c.return_mode);
+  if (c.return_mode >= 0) ReturnTo(c.return_mode, true);
   target_slot_ = -1;
   Play("se002");
 }
@@ -168,9 +168,9 @@ void save_load_menu2_t::FinishCopy(int button) {
     const bool copied = CopySaveSlot(c.slot, c.source);
     DebugPrintf("Save screen: slot %d %s slot %d", c.source, copied ? "copied to" : "could not be copied to", c.slot);
     if (copied) {
-      ReturnTo(c.return_mode >= 0 ? c.return_mode : kModeCopySource);
+      ReturnTo(c.return_mode >= 0 ? c.return_mode : kModeCopySource, true);
     } else if (c.return_mode >= 0) {
-      ReturnTo(c.return_mode);
+      ReturnTo(c.return_mode, true);
     } else {
       target_slot_ = load_mark_ = -1;
       source_slot_ = c.source;
@@ -179,7 +179,7 @@ void save_load_menu2_t::FinishCopy(int button) {
     Play(copied ? "se001" : "se003");
     return;
   }
-  if (c.return_mode >= 0) ReturnTo(c.return_mode);
+  if (c.return_mode >= 0) ReturnTo(c.return_mode, true);
   target_slot_ = -1;
   Play("se002");
 }
@@ -189,9 +189,9 @@ void save_load_menu2_t::FinishMove() {
   const bool moved = SwapSaveSlots(c.slot, c.source);
   DebugPrintf("Save screen: slot %d %s slot %d", c.source, moved ? "moved to" : "could not be moved to", c.slot);
   if (moved) {
-    ReturnTo(c.return_mode >= 0 ? c.return_mode : kModeMoveSource);
+    ReturnTo(c.return_mode >= 0 ? c.return_mode : kModeMoveSource, true);
   } else if (c.return_mode >= 0) {
-    ReturnTo(c.return_mode);
+    ReturnTo(c.return_mode, true);
   } else {
     target_slot_ = load_mark_ = -1;
     source_slot_ = c.source;
@@ -312,8 +312,5 @@ void save_load_menu2_t::Drag() {
   } else {
     Play("se002");
   }
-  if (return_mode != mode_) {
-    source_slot_ = target_slot_ = load_mark_ = -1;
-    EnterMode(return_mode, false);
-  }
+  if (return_mode != mode_) ReturnTo(return_mode, false);
 }

@@ -25,8 +25,10 @@ void save_load_menu2_t::Warp(menu2::CMenu2& m, bool pointer) {
   if (!pointer) m.WarpMouse(false, true);
 }
 
-void save_load_menu2_t::FocusPage() {
-  if (menu2::CMenu2* page = page_menu()) page->Focus();
+void save_load_menu2_t::FocusMenu(menu2::CMenu2* m, bool pointer) {
+  if (!m) return;
+  m->Focus();
+  Warp(*m, pointer);
 }
 
 Input_ID save_load_menu2_t::HandleCommonInput(Input_ID id, bool repeat, bool pointer) {
@@ -50,22 +52,12 @@ Input_ID save_load_menu2_t::HandleCommonInput(Input_ID id, bool repeat, bool poi
     case menu2::kInputLastColumn:
       target = menu().ColumnCount() - 1;
       break;
-    case menu2::kInputPreviousMenu: {
-      menu2::CMenu2* m = mode_menu_ ? mode_menu_.get() : command_menu_.get();
-      if (m) {
-        m->Focus();
-        Warp(*m, pointer);
-      }
+    case menu2::kInputPreviousMenu:
+      FocusMenu(mode_menu_ ? mode_menu_.get() : command_menu_.get(), pointer);
       return kHandled;
-    }
-    case menu2::kInputNextMenu: {
-      menu2::CMenu2* m = command_menu_ ? command_menu_.get() : mode_menu_.get();
-      if (m) {
-        m->Focus();
-        Warp(*m, pointer);
-      }
+    case menu2::kInputNextMenu:
+      FocusMenu(command_menu_ ? command_menu_.get() : mode_menu_.get(), pointer);
       return kHandled;
-    }
     default:  // deciding, cancelling and the mouse buttons go on as usual
       return menu2::kInputNone;
   }
@@ -150,30 +142,22 @@ Input_ID save_load_menu2_t::OnPageInput(int page, menu2::CMenu2& m, Input_ID id,
   return menu2::kInputNone;
 }
 
-Input_ID save_load_menu2_t::OnModeMenuInput(menu2::CMenu2&, Input_ID id, bool repeat, bool pointer) {
+Input_ID save_load_menu2_t::SmallMenuInput(Input_ID id, bool repeat, bool pointer, menu2::CMenu2* previous,
+                                           menu2::CMenu2* next) {
   if (id == menu2::kInputPreviousMenu || id == menu2::kInputNextMenu) {
-    menu2::CMenu2* m = id == menu2::kInputPreviousMenu && command_menu_ ? command_menu_.get() : page_menu();
-    if (m) {
-      m->Focus();
-      Warp(*m, pointer);
-    }
+    FocusMenu(id == menu2::kInputPreviousMenu ? previous : next, pointer);
     return kHandled;
   }
   if (id >= menu2::kInputPageUp && id <= menu2::kInputWheelDown) return HandleCommonInput(id, repeat, pointer);
   return menu2::kInputNone;
 }
 
+Input_ID save_load_menu2_t::OnModeMenuInput(menu2::CMenu2&, Input_ID id, bool repeat, bool pointer) {
+  return SmallMenuInput(id, repeat, pointer, command_menu_ ? command_menu_.get() : page_menu(), page_menu());
+}
+
 Input_ID save_load_menu2_t::OnCommandMenuInput(menu2::CMenu2&, Input_ID id, bool repeat, bool pointer) {
-  if (id == menu2::kInputPreviousMenu || id == menu2::kInputNextMenu) {
-    menu2::CMenu2* m = id == menu2::kInputNextMenu && mode_menu_ ? mode_menu_.get() : page_menu();
-    if (m) {
-      m->Focus();
-      Warp(*m, pointer);
-    }
-    return kHandled;
-  }
-  if (id >= menu2::kInputPageUp && id <= menu2::kInputWheelDown) return HandleCommonInput(id, repeat, pointer);
-  return menu2::kInputNone;
+  return SmallMenuInput(id, repeat, pointer, page_menu(), mode_menu_ ? mode_menu_.get() : page_menu());
 }
 
 void save_load_menu2_t::OnPageDecide(int, menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
@@ -193,22 +177,28 @@ void save_load_menu2_t::OnPageDecide(int, menu2::CMenu2& m, bool decided, const 
     ActOnSlot(slot, -1);
 }
 
-void save_load_menu2_t::OnModeMenuDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
+std::optional<int> save_load_menu2_t::SmallMenuValue(menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
   if (!decided) {
     OnCancel();
-    return;
+    return std::nullopt;
   }
   const int value = ItemValue(cell ? m.GetItem(*cell) : nullptr);
   if (value < 0) {
     Play("se003");
-    return;
+    return std::nullopt;
   }
-  if (value == 2) {
+  return value;
+}
+
+void save_load_menu2_t::OnModeMenuDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
+  const std::optional<int> value = SmallMenuValue(m, decided, cell);
+  if (!value) return;
+  if (*value == 2) {
     OnCancel();
     return;
   }
-  if (value != kind_) {
-    SwitchScreen(value);
+  if (*value != kind_) {
+    SwitchScreen(*value);
     return;
   }
   if (mode_ == kModeNormal) {
@@ -216,33 +206,18 @@ void save_load_menu2_t::OnModeMenuDecide(menu2::CMenu2& m, bool decided, const m
     return;
   }
   Play("se001");
-  mode_ = kModeNormal;
-  source_slot_ = target_slot_ = load_mark_ = -1;
-  prompt_ = GetCaption();
-  RecolourCommands();
-  RebuildPages();
+  ReturnTo(kModeNormal, false);
 }
 
 void save_load_menu2_t::OnCommandMenuDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
-  if (!decided) {
-    OnCancel();
-    return;
-  }
-  const int value = ItemValue(cell ? m.GetItem(*cell) : nullptr);
-  if (value < 0) {
-    Play("se003");
-    return;
-  }
-  const int next = value == mode_ ? kModeNormal : value;
+  const std::optional<int> value = SmallMenuValue(m, decided, cell);
+  if (!value) return;
+  const int next = *value == mode_ ? kModeNormal : *value;
   if (next == mode_) {
     Play("se003");
     return;
   }
-  mode_ = next;
-  source_slot_ = target_slot_ = load_mark_ = -1;
-  prompt_ = next == kModeNormal ? GetCaption() : GameText(PromptOf(next));
-  RecolourCommands();
-  RebuildPages();
+  ReturnTo(next, false);
   Play("se001");
 }
 
@@ -257,20 +232,15 @@ void save_load_menu2_t::OnCancel() {
       Execute(-1);
       return;
     case kModeCopyTarget:
-      mode_ = kModeCopySource;
-      prompt_ = GameText(PromptOf(mode_));
-      break;
+      ReturnTo(kModeCopySource, false);
+      return;
     case kModeMoveTarget:
       SetMode(kModeMoveSource, false, -1);
       return;
     default:
-      mode_ = kModeNormal;
-      prompt_ = GetCaption();
-      break;
+      ReturnTo(kModeNormal, false);
+      return;
   }
-  source_slot_ = target_slot_ = load_mark_ = -1;
-  RecolourCommands();
-  RebuildPages();
 }
 
 void save_load_menu2_t::OnTabBarHover(const menu2::Cell& cell) {

@@ -141,8 +141,14 @@ class save_load_menu2_t : public save_load_menu_t {
   void RecolourCommands();
   void RebuildPages();
   void EnterMode(int mode, bool refresh);
-  void ReturnTo(int mode);
-  void FocusPage();
+  // The mode with nothing marked (`refresh`: the cells read again).
+  void ReturnTo(int mode, bool refresh);
+  // The value of a decided item of the two small menus; nothing after a cancel or a refusal.
+  std::optional<int> SmallMenuValue(menu2::CMenu2& m, bool decided, const menu2::Cell* cell);
+  void FocusMenu(menu2::CMenu2* m, bool pointer);
+  // The input of the two small menus: Shift+Tab and Tab focus `previous` and `next`.
+  menu2::Input_ID SmallMenuInput(menu2::Input_ID id, bool repeat, bool pointer, menu2::CMenu2* previous,
+                                 menu2::CMenu2* next);
   void Warp(menu2::CMenu2& m, bool pointer);
   void PageKeys();
   void DeleteKey();
