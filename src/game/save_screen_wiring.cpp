@@ -1,11 +1,8 @@
 #include "game/save_screen_wiring.h"
 
-#include <cstdint>
-
 #include "adv/system/system_commands.h"
 #include "game/save_thumbnails.h"
 #include "saveload/save_load_screen.h"
-#include "script/bindings/script_operations.h"
 #include "system/system_menu.h"
 
 void InstallSaveScreenWiring() {
@@ -22,8 +19,6 @@ void InstallSaveScreenWiring() {
   hooks.open_load_menu = OpenLoadMenu;
   // The page holds its input while a menu lies over it.
   hooks.toplevel_menu_open = [] { return !ToplevelMenus().empty(); };
-  sorvane::script::FillScriptOperation("_SaveMenu", [](bool force_switch) { return OpenSaveMenu(true, force_switch); });
-  sorvane::script::FillScriptOperation("_LoadMenu", [] { return OpenLoadMenu(true); });
 }
 
 void RemoveSaveScreenWiring() {

@@ -277,8 +277,7 @@ void save_load_menu2_t::RebuildPages() {
   const menu2::CMenu2* old = page_menu();
   const menu2::Cell cursor = old ? old->cursor : menu2::Cell{0, 0};
   const bool focused = old && menu2::CWidgets::Root().IsFirst(old);
-  for (auto& page : pages_)
-    if (page) page->decideHook = nullptr;
+  // A page menu whose hook runs now is held by the toolkit until the hook returns.
   std::fill(pages_.begin(), pages_.end(), nullptr);
   const int page = current_page_;
   current_page_ = -1;

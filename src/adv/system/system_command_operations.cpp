@@ -77,6 +77,14 @@ void FillScreenOperations() {
   FillScriptOperation("_SaveGameFile", [](I slot, I mode) { CmdSaveGameFile(slot, mode); });
   FillScriptOperation("_LoadGameFile", [](I slot, I mode) { CmdLoadGameFile(slot, mode); });
   FillScriptOperation("_LoadGameData", [](I slot, bool flag) { CmdLoadGameData(slot, flag); });
+  FillScriptOperation("_SaveMenu", [](bool force_switch) {
+    const auto& open = SystemScreenHooks().open_save_menu;
+    return open && open(true, force_switch);
+  });
+  FillScriptOperation("_LoadMenu", [] {
+    const auto& open = SystemScreenHooks().open_load_menu;
+    return open && open(true);
+  });
   FillScriptOperation("_OpenConfig", [] {
     if (ShellHooks().display_settings) ShellHooks().display_settings(kOpenDisplaySettings);
   });
