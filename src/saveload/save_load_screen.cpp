@@ -29,6 +29,15 @@ constexpr int kPanelItem = 26;
 // The font kind of the screen's menus.
 constexpr int kMenuFontKind = 2;
 
+// The tab of a page in a colour, shown at once.
+void SetTabColour(menu2::CMenu2& tabs, int page, D3DCOLOR colour) {
+  if (!tabs.SelectColumn(page)) return;
+  for (menu2::CMenu2Item& item : tabs.Items()) {
+    item.SetColor(colour);
+    item.Touch();
+  }
+}
+
 menu2::CMenu2Item Label(const char* utf8, D3DCOLOR colour, int value, int flags = kLabelItem) {
   return menu2::CMenu2Item(flags, GameText(utf8), colour, any::CAny(value));
 }
@@ -233,8 +242,7 @@ std::shared_ptr<menu2::CMenu2>& save_load_menu2_t::ShowPage(int page) {
     old->visible = false;
     old->SetActive(false);
     old->SetEnabled(false);
-    if (tabs.SelectColumn(current_page_))
-      for (menu2::CMenu2Item& item : tabs.Items()) item.SetColor(kWhite), item.Touch();
+    SetTabColour(tabs, current_page_, kWhite);
   }
   current_page_ = page;
   if (page < 10) last_normal_page_ = page;
@@ -242,8 +250,7 @@ std::shared_ptr<menu2::CMenu2>& save_load_menu2_t::ShowPage(int page) {
   entry->visible = true;
   entry->SetEnabled(true);
   entry->SetActive(true);
-  if (tabs.SelectColumn(page))
-    for (menu2::CMenu2Item& item : tabs.Items()) item.SetColor(kLit), item.Touch();
+  SetTabColour(tabs, page, kLit);
   return entry;
 }
 
