@@ -90,6 +90,15 @@ class SaveLoadScreen : public system_test::SystemEnv {
     DIApplication::Instance().FeedEvent(e);
     Frame();
   }
+  static void KeyPress(int code) {
+    for (const bool down : {true, false}) {
+      sorvane::platform::InputEvent e;
+      e.kind = down ? sorvane::platform::InputEventKind::KeyDown : sorvane::platform::InputEventKind::KeyUp;
+      e.code = code;
+      DIApplication::Instance().FeedEvent(e);
+      Frame();
+    }
+  }
   static void Button(bool down) {
     sorvane::platform::InputEvent e;
     e.x = DIApplication::Instance().pointer.x;
@@ -292,6 +301,19 @@ TEST_F(SaveLoadScreen, DraggingASaveStartsAtSixteenPixelsAndMovesItOntoAnotherSl
   EXPECT_EQ(TitleOf(2), "one");
   EXPECT_EQ(s->mode(), kModeNormal);  // back to the mode before the drag
   EXPECT_EQ(ToplevelMenus().front(), s);
+}
+
+TEST_F(SaveLoadScreen, EscapeInACopyModeLeavesTheModeThenTheScreen) {
+  std::weak_ptr<save_load_menu2_t> screen = Open(MakeSaveMenu(true, false));
+  screen.lock()->SetMode(kModeCopySource, false, -1);
+  Frame();
+  KeyPress(0x01);
+  ASSERT_FALSE(screen.expired());
+  EXPECT_EQ(screen.lock()->mode(), kModeNormal);
+  KeyPress(0x01);
+  EXPECT_TRUE(screen.expired());  // closed from inside its own page's hook
+  EXPECT_TRUE(ToplevelMenus().empty());
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), "se002"), 2);
 }
 
 TEST_F(SaveLoadScreen, SwitchingKeepsThePagesAndAForbiddenSwitchOnlyTells) {
