@@ -48,6 +48,7 @@
 #include "game/disguise_wiring.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
+#include "game/save_screen_wiring.h"
 #include "game/save_wiring.h"
 #include "game/start_checks.h"
 #include "game/start_questions.h"
@@ -421,9 +422,13 @@ int RunGame(int argc, char** argv) {
   stages.add({"system screens",
               [&] {
                 InstallSystemScreens(game.options.headless);
+                InstallSaveScreenWiring();
                 return true;
               },
-              [] { RemoveSystemScreens(); }});
+              [] {
+                RemoveSaveScreenWiring();
+                RemoveSystemScreens();
+              }});
   // The disguise screens over everything (F1); at the end the memo they keep is written.
   stages.add({"disguise",
               [] {

@@ -41,8 +41,7 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   const std::string third_page = "The board shows a station nobody remembers.";
   ASSERT_NE(PageText().find(third_page), std::string::npos);
 
-  // Without a save point (the sample game makes one at the start of its scene: set aside here) the
-  // save command writes nothing.
+  // No save point (the story's own, made at its start, forgotten): the save command writes nothing.
   CurrentSavePoint() = save_image_t{};
   RunSaveLoadCommand(kSaveCommandBase, -1, -1);
   EXPECT_FALSE(fs::exists(SlotFilePath(0)));
