@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "adv/choice/decision_history.h"
-#include "adv/commands/page_commands.h"
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
 #include "adv/message/enter_cursor.h"
@@ -99,5 +98,5 @@ void ResetGameState() {
   ScenarioPlay().page.pageCounter = 0;
   ResetReplayState();
   ClearDecisions();
-  SavePointMark = 1;
+  ScenarioPlay().page.savePointMark = 1;
 }
