@@ -13,6 +13,7 @@
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
 #include "adv/menus/script_menu_frame.h"
+#include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
@@ -417,6 +418,7 @@ int RunGame(int argc, char** argv) {
                 StopMovie();
                 StopReadingModes();
                 ShutdownScriptEngine();
+                ReleaseScenarioScreen();
               }});
   // The menus over the game, their questions and the flows the window commands start.
   stages.add({"system screens",

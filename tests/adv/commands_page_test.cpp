@@ -151,12 +151,12 @@ TEST_F(CommandsPageTest, SaveMarksTheSavePoint) {
   CmdSave("*start", "", false);  // saving not enabled: no save point pushed
   EXPECT_TRUE(pushed.empty());
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 0);
-  EXPECT_EQ(SavePointMark, 1);
+  EXPECT_EQ(ScenarioPlay().page.savePointMark, 1);
   SetSystemFlag(kFlagSavingEnabled, true);
   CmdSave(("*" + std::string(80, 'x')).c_str(), "Title", false);
   EXPECT_EQ(pushed, std::string(63, 'x'));
   EXPECT_STREQ(pushed_title, "Title");
-  EXPECT_EQ(SavePointMark, 0);
+  EXPECT_EQ(ScenarioPlay().page.savePointMark, 0);
   records.replaying = true;
   ScenarioPlay().page.pageCounter = 2;
   CmdSave("again", "", false);  // nothing while replaying

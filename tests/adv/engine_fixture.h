@@ -67,6 +67,7 @@ class EngineTest : public ::testing::Test {
     sorvane::files::SetFileRoots({content_, base_ / "user", base_ / "config"});
     sorvane::archive::Archives().Clear();
     listener_ = sorvane::AddLogListener([this](std::string_view text) { log.append(text); });
+    ScriptErrorCount = 0;  // the engine refuses to run while an earlier error is counted
     SetScriptFunctionRegistrar(RegisterTestFunctions);
     WriteScript("_global", std::string("_include(\"proto\")\nfunction reload() end\nfunction init() end\n"));
     WriteScript("proto", kProtocolScript);

@@ -15,6 +15,7 @@
 #include "adv/layers/layer_action.h"
 #include "adv/layers/layer_commands.h"
 #include "adv/layers/layer_list.h"
+#include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
 #include "adv/pictures/live2d_controls.h"
 #include "app/archive/archive_set.h"
@@ -46,6 +47,9 @@ class PicturesTest : public ::testing::Test {
     LayerHooks() = layer_hooks_t{};
     AccumulatedActionTime() = 0.0;
     LastLayerName().clear();
+    // The windows and their fade, which the face follows, as a fresh game has them.
+    ResetPageRecords();
+    ResetMessageText();
   }
   void TearDown() override {
     RemoveLayers(nullptr);

@@ -36,7 +36,7 @@ class PageStateBlockTest : public ::testing::Test {
     ScenarioServices().saveRecords.Use(&records);
     ClearDecisions();
     ResetReplayState();
-    SavePointMark = 1;
+    ScenarioPlay().page.savePointMark = 1;
   }
   void TearDown() override { ClearDecisions(); }
   ScenarioScope scenario;
@@ -63,7 +63,7 @@ TEST_F(PageStateBlockTest, TheBlockHoldsThePagesAndDecisionsSinceTheSavePoint) {
 
   // A save point given a label, or the snapshot hold, saves page count 0.
   for (int hold = 0; hold < 2; ++hold) {
-    SavePointMark = hold;
+    ScenarioPlay().page.savePointMark = hold;
     SetSystemFlag(kFlagSnapshotHold, hold == 1);
     Bytes again;
     SaveAdvPageState(again);
@@ -180,7 +180,7 @@ class ReplayTest : public advtest::EngineTest {
     ScenarioServices().layers.Use(&layers);
     ClearDecisions();
     ResetReplayState();
-    SavePointMark = 1;
+    ScenarioPlay().page.savePointMark = 1;
     // Four pages; the second asks a choice; pages one and three start music.
     WritePlanScript("story", "story", R"({ top = {
       function() _playmusic(3) _text("page one") _page(1) return nil, nil, nil end,

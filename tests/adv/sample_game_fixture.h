@@ -12,6 +12,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine_fixture.h"
 #include "adv/page_test_support.h"
+#include "adv/process/page_play_start.h"
 #include "adv/process/scenario_state.h"
 #include "adv/replay/replay_state.h"
 #include "app/archive/archive_set.h"
@@ -37,6 +38,7 @@ class SampleGameTest : public ::testing::Test {
   void TearDown() override {
     SetMessageBackend(nullptr);
     ShutdownScriptEngine();
+    ResetPagePlay();  // the windows, the text and its fade of the played pages
     while (CProcess* top = GetTopProcess()) delete top;
     ScriptErrorCount = 0;
     SetScriptFunctionRegistrar(nullptr);

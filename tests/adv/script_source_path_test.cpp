@@ -41,6 +41,7 @@ TEST(ScriptSourcePath, ATracebackThroughADofiledRelativeChunkShowsTheScriptPath)
   const char* code = "dofile('lib/helper.lua')\n";
   EXPECT_FALSE(host.DoBuffer(code, std::strlen(code), "caller"));
   host.Close();
+  ScriptErrorCount = 0;  // the error was the point; later scripts must not be refused for it
   SetScriptSourcePathResolver(nullptr);
   sorvane::RemoveLogListener(listener);
   fs::current_path(previous);

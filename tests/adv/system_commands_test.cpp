@@ -451,7 +451,7 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   ReadText().table.Mark("trial", 1);
   RecordDecision({1, 1});
   ReplayStatus().target = 4;
-  SavePointMark = 0;
+  ScenarioPlay().page.savePointMark = 0;
   SetSystemFlag(kFlagSavingEnabled, false);
   ScenarioPlay().restartRequested = 1;
 
@@ -463,7 +463,7 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   EXPECT_TRUE(ReadText().table.IsRead("trial", 1));
   EXPECT_TRUE(Decisions().Entries().empty());
   EXPECT_EQ(ReplayStatus().target, 0);
-  EXPECT_EQ(SavePointMark, 1);
+  EXPECT_EQ(ScenarioPlay().page.savePointMark, 1);
   EXPECT_FALSE(ScenarioPlay().restartRequested);
 
   // `_InitVar` outside a reset resets the game data when it keeps data.

@@ -76,6 +76,7 @@ class WidgetTreeTest : public menu2_test::Menu2Env {
     settings.Set("CursorAutoMove", 0);
     in().SetHasWheel(true);
     ClearInput();
+    default_pointer_ = root().pointerSource;
     root().pointerSource = [this](POINT* p) {
       *p = pointer_;
       return true;
@@ -89,7 +90,7 @@ class WidgetTreeTest : public menu2_test::Menu2Env {
     root().CancelTip(0);
     EXPECT_TRUE(root().Empty()) << "a test left widgets in the root";
     ClearInput();
-    root().pointerSource = nullptr;
+    root().pointerSource = default_pointer_;  // later tests read the pointer from the input state
     sorvane::clock::SetClockSource(nullptr);
     Menu2Env::TearDown();
   }
@@ -118,6 +119,7 @@ class WidgetTreeTest : public menu2_test::Menu2Env {
 
   ManualClock clock_;
   POINT pointer_{100, 100};
+  std::function<bool(POINT*)> default_pointer_;
 };
 
 TEST_F(WidgetTreeTest, NewWidgetsJoinTheFrontGroupAndTheNewestIsFocused) {

@@ -249,6 +249,9 @@ void BacklogScreen::Reset() {
   open_ = exists_ = false;
   fadeClock_ = 0.0;
   fonts.Clear();
+  // Looked for again on the next open: the device it was made on may be gone by then.
+  controlsPicture_.reset();
+  controlsLooked_ = false;
   store.Clear();
   view.Start(0, false);
   for (auto& mark : voiceMarks_) mark.reset();

@@ -73,7 +73,7 @@ class BacklogScreen : public BacklogService {
   bool ReplayVoices(int row);
   // A page has a voice whose character is heard.
   bool HasPlayableVoice(const LogEntry& entry);
-  // The game reset: the window gone at once, the history emptied.
+  // The game reset: the window gone at once, the history emptied, the controls' picture let go.
   void Reset();
   // The history summary to the log.
   void Dump();

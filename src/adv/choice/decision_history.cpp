@@ -1,11 +1,8 @@
 #include "adv/choice/decision_history.h"
 
-#include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 
-DecisionHistory& Decisions() {
-  static DecisionHistory history;
-  return history;
-}
+DecisionHistory& Decisions() { return Scenario().decisions; }
 
 void RecordDecision(Decision d) {
   if (!ScenarioServices().saveRecords->Replaying()) Decisions().Record(d);

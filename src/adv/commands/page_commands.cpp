@@ -25,10 +25,6 @@
 #include "core/log.h"
 #include "device/font/font_description.h"
 
-// 1 from the start, as the start-up's game reset leaves it: a game saved before any save point
-// replays from where the script began.
-std::int32_t SavePointMark = 1;
-
 namespace {
 
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
@@ -176,7 +172,7 @@ void CmdSave(const char* label, const char* title, bool flag) {
   if (name.size() > 63) name.resize(63);
   ScenarioServices().saveRecords->ClearDecisions();
   const bool no_title = !title || !*title;
-  SavePointMark = no_title ? 1 : 0;
+  play.page.savePointMark = no_title ? 1 : 0;
   if (GetSystemFlag(kFlagSavingEnabled))
     ScenarioServices().saveRecords->PushSavePoint(name, no_title ? nullptr : title, flag);
   play.page.pageCounter = 0;

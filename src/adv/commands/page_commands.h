@@ -19,6 +19,3 @@ void CmdStrictWait(double seconds, bool flag);
 void CmdBranch(std::int32_t index, const char* const labels[16]);
 void CmdSave(const char* label, const char* title, bool flag);
 void CmdCurtain(bool close, double seconds);
-
-// Set by a save point: 1 when it had no title.
-extern std::int32_t SavePointMark;

@@ -15,13 +15,14 @@ MessageTextState& MessageText() {
 
 void ResetMessageText() {
   MessageTextState& m = MessageText();
-  m.glyphs.clear();
-  m.queueTime = 0.0;
-  m.elapsedTime = 0.0;
-  m.skipPageMark = 0;
-  m.textDrawTime = -1.0;
-  m.drawPointColumn = m.drawPointRow = kDrawPointUnset;
-  m.textColumn = kDefaultTextColumn;
+  // The enter-cursor sprite is kept (hidden, as no page is complete); every other value starts
+  // afresh, so that a window fade or a finished page before a restart does not reach into the next.
+  std::unique_ptr<MessageSprite> sprite = std::move(m.cursorSprite);
+  const bool sprite_missing = m.cursorSpriteMissing;
+  m = MessageTextState();
+  m.cursorSprite = std::move(sprite);
+  m.cursorSpriteMissing = sprite_missing;
+  if (m.cursorSprite) m.cursorSprite->SetVisible(false);
 }
 
 void RecordGlyphEnd(int x, int y, const MessageFont* font, const std::string& text) {

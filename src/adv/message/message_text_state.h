@@ -53,8 +53,10 @@ struct MessageTextState {
 
 MessageTextState& MessageText();
 
-// Empties the glyph queue, zeroes the clocks and the skip-page mark and puts the script's draw
-// settings back (draw time -1, draw point unset, text column 28).
+// Puts every value back to its start: empties the glyph queue, zeroes the clocks (the window fade's
+// too), the skip-page mark, the glyph end, line heights, auto wait and voice mark, and puts the
+// script's draw settings (draw time -1, draw point unset, text column 28) and the enter cursor's
+// flags back. The enter-cursor sprite stays.
 void ResetMessageText();
 
 // Appends a glyph revealed at the current queue time; with `advance` the queue time then grows by

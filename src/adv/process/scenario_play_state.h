@@ -1,8 +1,8 @@
 // The state of scenario play that the script process owns, each part with its owner: the page wait
-// (the page command sets it, an advance or the countdown ends it), the timed wait of `_strict_wait`,
-// the advance input (wheel counter, input locks, the one-more-advance request, the stick edge),
-// the pad keys of link choices and the pad lock, the holds on the scenario, the curtain and the
-// restart request. All of it lives in the scenario (scenario_state.h).
+// (the page command sets it, an advance or the countdown ends it) and the save point's mark, the
+// timed wait of `_strict_wait`, the advance input (wheel counter, input locks, the one-more-advance
+// request, the stick edge), the pad keys of link choices and the pad lock, the holds on the scenario,
+// the curtain and the restart request. All of it lives in the scenario (scenario_state.h).
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,10 @@ struct PageWaitState {
   std::int32_t pageWait = 0;     // 1 while the page waits for the player
   std::uint32_t waitTimeMs = 0;  // auto countdown: milliseconds before the page ends by itself
   double fixedWait = 0.0;        // the page's fixed wait (seconds) given by `_page`; 0 none
+  // Set by a save point: 1 when it had no title (the page state is then saved for a replay). 1 from
+  // the start, as the game reset leaves it: a game saved before any save point replays from where
+  // the script began.
+  std::int32_t savePointMark = 1;
 };
 
 // The timed wait of `_strict_wait`: the scenario-clock time (seconds) until which the page holds

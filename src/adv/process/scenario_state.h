@@ -3,6 +3,7 @@
 // one for its span (ScenarioScope), so that no state passes from one test to the next.
 #pragma once
 
+#include "adv/choice/decision_history.h"
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
 #include "adv/process/system_flags.h"
@@ -11,6 +12,7 @@ struct scenario_t {
   ScenarioPlayState play;
   scenario_services_t services;
   SystemFlagWords flags;
+  DecisionHistory decisions;
 };
 
 // The scenario in use.

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "adv/choice/decision_history.h"
-#include "adv/commands/page_commands.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "core/little_endian.h"
@@ -23,7 +22,7 @@ constexpr std::size_t kDecision = 8;
 
 std::size_t SaveAdvPageState(std::vector<std::uint8_t>& image) {
   const std::vector<Decision>& decisions = Decisions().Entries();
-  const bool replays = SavePointMark != 0 && !GetSystemFlag(kFlagSnapshotHold);
+  const bool replays = ScenarioPlay().page.savePointMark != 0 && !GetSystemFlag(kFlagSnapshotHold);
   PutU32(image, 1);
   PutU32(image, static_cast<std::uint32_t>(replays ? ScenarioPlay().page.pageCounter : 0));
   PutU32(image, static_cast<std::uint32_t>(decisions.size()));

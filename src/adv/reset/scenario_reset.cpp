@@ -2,11 +2,14 @@
 
 #include <vector>
 
+#include "adv/backlog/backlog_screen.h"
+#include "adv/backlog/backlog_start.h"
 #include "adv/choice/decision_history.h"
-#include "adv/commands/page_commands.h"
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
+#include "adv/menus/script_menu.h"
 #include "adv/message/enter_cursor.h"
+#include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
@@ -61,6 +64,16 @@ void ResetScenarioScreen(bool remove_layers) {
   SetSystemFlag(kFlagFaceRight, false);
   for (PageRecord& r : PageRecords()) r.Clear();
   sc.windowFrame->DeleteMessageButtons();
+  SetEnterCursorVisible(false);
+  MessageText().cursorSprite.reset();
+}
+
+void ReleaseScenarioScreen() {
+  ResetScenarioScreen(true);
+  if (BacklogScreen* backlog = CurrentBacklog()) backlog->Reset();
+  for (auto& frame : ScriptMenus().defaultFrames) frame.reset();
+  ResetSaveSnapshot();
+  Snapshot().renderTarget.reset();
 }
 
 void ResetGameState() {
@@ -99,5 +112,5 @@ void ResetGameState() {
   ScenarioPlay().page.pageCounter = 0;
   ResetReplayState();
   ClearDecisions();
-  SavePointMark = 1;
+  ScenarioPlay().page.savePointMark = 1;
 }

@@ -22,8 +22,12 @@ scenario_reset_hooks_t& ScenarioResetHooks();
 // `_InitVar`: the script variables emptied and the global ones read again, the game data reset when
 // kept data is asked for outside a reset, then the script's "initialized" (keepData).
 void InitVar(bool keep_data, bool from_reset);
-// The scenario screen back to empty windows (and no layers with removeLayers, unless the layers
-// are marked to be kept).
+// The scenario screen back to empty windows without the enter cursor (and no layers with
+// removeLayers, unless the layers are marked to be kept).
 void ResetScenarioScreen(bool remove_layers);
+// At the game's end, before the device goes: the layers, the windows, the enter cursor, the backlog,
+// the menus' default frame and the save snapshot let go of their textures, so that none outlives the
+// device it was made on.
+void ReleaseScenarioScreen();
 // The whole game to a fresh start, in the order the parts depend on.
 void ResetGameState();
