@@ -58,6 +58,7 @@
 #include "save/slot_files.h"
 #include "script/lua_traceback.h"
 #include "sprite/sprite.h"
+#include "system/title_screen.h"
 
 namespace {
 
@@ -403,6 +404,13 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               {}});
+  // The title screen and the staff roll: their script functions before the first script runs.
+  stages.add({"title",
+              [] {
+                InstallTitleScreen();
+                return true;
+              },
+              [] { ReleaseTitleScreen(); }});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {
