@@ -1,9 +1,24 @@
 -- trial: the first script of the game. CP932 lines are written in long brackets [=[...]=], where no
 -- byte is read as an escape (see docs/formats.md).
--- The game starts at "top"; a restart comes to "restart".
+-- The game starts at "top", which shows the title; its "new game" button starts the story at
+-- "story", which ends with the staff roll and comes back to the title. A restart comes to "restart".
 scenario("trial", {
   top = function()
     print("trial: top")
+    call("title", "top")
+    if GetVar("Result") == 4 then
+      _QuitGame(true)
+      return
+    end
+    _clear("")  -- the title's last picture goes with it
+    call("", "story")
+    call("", "ending")
+    jump("top")
+  end,
+
+  -- The story of the sample.
+  story = function()
+    print("trial: story")
     -- Voices: "_" plays whatever the settings; "La" is the generic voice of women.
     _playvoice("_narr0001", false)
     say("Narrator",
@@ -54,6 +69,18 @@ scenario("trial", {
     _playvoice("La0002", false)
     say("Ilse", "Keep the ticket. Whatever happens, do not let it go.")
     page(4, 3)  -- goes on by itself after 3 seconds
+  end,
+
+  -- The ending: the staff roll over its music, then back to the title.
+  ending = function()
+    print("trial: ending")
+    _clear("")
+    _playmusic(1, 0, 100)
+    _BeginStaffroll("staff", true)
+    coroutine.yield(nil)  -- the staff roll has the screen until it has faded out
+    _stopmusic()
+    _clear("")
+    print("trial: staff roll over")
   end,
 
   restart = function()

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "adv/layers/layer_capture.h"
+#include "adv/message/enter_cursor.h"
 #include "adv/page/message_font_setting.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -217,6 +218,7 @@ bool BeginStaffroll(const char* name, bool black) {
   skip_allowed = skip.skipAllowed;
   if (skip.writeOne) WriteRegistryDword("main", "StaffSkip", 1);
   auto* process = new CStaffProcess(black, skip_allowed);
+  SetEnterCursorVisible(false);  // the roll waits for no page
   Current() = process;
   if (!process->AddRoll(name ? name : "")) {
     DebugPrintf("staffroll begin error(new CStaffRoll)");

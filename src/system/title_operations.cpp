@@ -7,9 +7,11 @@
 #include "adv/engine/script_path.h"
 #include "adv/layers/layer_capture.h"
 #include "adv/menus/script_menu.h"
+#include "adv/message/enter_cursor.h"
 #include "adv/page/message_font_setting.h"
 #include "adv/process/scenario_services.h"
 #include "adv/replay/replay_state.h"
+#include "adv/system/system_commands.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -95,6 +97,7 @@ void ExecTitle() {
   title_state_t& s = TitleState();
   if (s.process) return;
   s.process = new CTitleProcess();
+  SetEnterCursorVisible(false);  // the title waits for no page
   if (s.view) {
     SetVar("Result", 0);
     NudgePointer();
@@ -261,5 +264,7 @@ void InstallTitleScreen() {
   FillScriptOperation("GetTitleMode", [&g] { return g.Mode(); });
   FillScriptOperation("GetTitlePage", [&g] { return g.CurrentPage(); });
   FillScriptOperation("InterruptSkip", [] { ReplayStatus().stop = 1; });
+  // The scenario's pictures mark what they show as seen.
+  SystemScreenHooks().set_me_flag = [&g](const char* name, bool save) { return g.SetMeFlag(name ? name : "", save); };
   InstallStaffRoll();
 }

@@ -15,6 +15,7 @@
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 #include "menu2/balloon/balloon.h"
+#include "core/log.h"
 
 namespace {
 
