@@ -1,7 +1,7 @@
 -- trial: the first script of the game. CP932 lines are written in long brackets [=[...]=], where no
 -- byte is read as an escape (see docs/formats.md).
--- The game starts at "top", which shows the title; its "new game" button starts the story at
--- "story", which ends with the staff roll and comes back to the title. A restart comes to "restart".
+-- The game starts at "top", which shows the title; its "new game" button goes on to "story", which
+-- goes on to the staff roll of "ending" and back to the title. A restart comes to "restart".
 scenario("trial", {
   top = function()
     print("trial: top")
@@ -11,12 +11,10 @@ scenario("trial", {
       return
     end
     _clear("")  -- the title's last picture goes with it
-    call("", "story")
-    call("", "ending")
-    jump("top")
+    jump("story")
   end,
 
-  -- The story of the sample.
+  -- The story of the sample; a game loaded in it goes on from here to the ending too.
   story = function()
     print("trial: story")
     -- Voices: "_" plays whatever the settings; "La" is the generic voice of women.
@@ -36,6 +34,7 @@ scenario("trial", {
     call("scenery", "top")  -- the scene of layers
     call("portrait", "top")  -- the scene of characters
     call("belongings", "top")
+    jump("ending")
   end,
 
   -- A choice that branches the story and rejoins it.
@@ -81,6 +80,7 @@ scenario("trial", {
     _stopmusic()
     _clear("")
     print("trial: staff roll over")
+    jump("top")
   end,
 
   restart = function()
