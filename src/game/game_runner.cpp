@@ -43,6 +43,7 @@
 #include "device/plane/plane_list.h"
 #include "device/screenshot/screenshot.h"
 #include "device/sound/direct_sound.h"
+#include "device/sound/music_player.h"
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
 #include "game/event_pump.h"
@@ -115,6 +116,8 @@ struct game_t {
   void pull_sound(double dt) {
     DirectSound* ds = DirectSound::Get();
     if (!ds) return;
+    // The music has no stream thread either: its stream is topped up before the frame's output.
+    if (MusicPlayer* music = GetMusicWindow()) music->Service();
     sound_frames_owed += dt * ds->Rate();
     const auto frames = static_cast<std::size_t>(sound_frames_owed);
     sound_frames_owed -= static_cast<double>(frames);
