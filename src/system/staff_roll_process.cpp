@@ -7,7 +7,6 @@
 #include "adv/layers/layer_capture.h"
 #include "adv/message/enter_cursor.h"
 #include "adv/page/message_font_setting.h"
-#include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/process.h"
@@ -61,8 +60,7 @@ class roll_resources_t : public title::RollMetrics {
     return std::pair{t->image_width, t->image_height};
   }
   D3DFont* Font(int kind) const {
-    return kind >= 0 && kind < static_cast<int>(fonts_.size()) ? fonts_[static_cast<std::size_t>(kind)].get()
-                                                                : nullptr;
+    return kind >= 0 && kind < static_cast<int>(fonts_.size()) ? fonts_[static_cast<std::size_t>(kind)].get() : nullptr;
   }
   D3DTexture* Picture(const std::string& name) {
     if (auto it = pictures_.find(name); it != pictures_.end()) return it->second.get();
@@ -110,11 +108,7 @@ CStaffProcess::~CStaffProcess() {
 }
 
 bool CStaffProcess::AddRoll(const std::string& name) {
-  const std::string path = MakeFilePath(5, "%s", name.c_str());
-  std::size_t size = 0;
-  FileBuffer buffer = path.empty() ? FileBuffer() : LoadFile(path, &size);
-  const std::span<const std::uint8_t> bytes = buffer ? std::span<const std::uint8_t>(buffer.data(), size)
-                                                     : std::span<const std::uint8_t>();
+  const std::vector<std::uint8_t> bytes = ReadTitleDataFile(name).value_or(std::vector<std::uint8_t>{});
   const auto records = title::ParseRollRecords(bytes);
   if (!records) return false;
   const title::RollScreen screen{ScreenScale, ScreenHeight, GameRect.left, GameRect.right};
@@ -195,8 +189,8 @@ int CStaffProcess::Draw() {
 
   D3DVIEWPORT9 kept{};
   d->GetViewport(&kept);
-  D3DVIEWPORT9 whole{0, 0, static_cast<DWORD>(std::max(ScreenWidth, 0)), static_cast<DWORD>(std::max(ScreenHeight, 0)),
-                     0.0f, 1.0f};
+  D3DVIEWPORT9 whole{
+      0, 0, static_cast<DWORD>(std::max(ScreenWidth, 0)), static_cast<DWORD>(std::max(ScreenHeight, 0)), 0.0f, 1.0f};
   d->SetViewport(&whole);
   d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   const D3DCOLOR background = black_ ? 0xFF000000 : 0xFFFFFFFF;
@@ -204,8 +198,7 @@ int CStaffProcess::Draw() {
   const std::uint32_t music = MusicPosition();
   scene_.Draw(music);
   for (const title::StaffRoll& roll : scene_.Rolls()) DrawRoll(roll, music);
-  if (scene_.Fading())
-    Fill((background & 0x00FFFFFF) | (static_cast<DWORD>(scene_.FadeAlpha()) << 24));
+  if (scene_.Fading()) Fill((background & 0x00FFFFFF) | (static_cast<DWORD>(scene_.FadeAlpha()) << 24));
   d->SetViewport(&kept);
   return 1;
 }
@@ -230,7 +223,6 @@ bool BeginStaffroll(const char* name, bool black) {
 }  // namespace
 
 void InstallStaffRoll() {
-  sorvane::script::FillScriptOperation("_BeginStaffroll", [](const char* name, bool black) {
-    return BeginStaffroll(name, black);
-  });
+  sorvane::script::FillScriptOperation("_BeginStaffroll",
+                                       [](const char* name, bool black) { return BeginStaffroll(name, black); });
 }

@@ -33,19 +33,6 @@ constexpr double kActivationLock = 0.1;
 
 std::string Text(S s) { return s ? s : ""; }
 
-void PlayTitleSound(const char* cue) {
-  ScenarioServices().movieSound->PlaySound(cue);
-}
-
-std::optional<std::vector<std::uint8_t>> ReadData(S name) {
-  const std::string path = MakeFilePath(5, "%s", Text(name).c_str());
-  if (path.empty() || !LocateFile(path)) return std::nullopt;
-  std::size_t size = 0;
-  FileBuffer buffer = LoadFile(path, &size);
-  if (!buffer) return std::nullopt;
-  return std::vector<std::uint8_t>(buffer.data(), buffer.data() + size);
-}
-
 // A data file's loader; the logged line when it fails.
 bool Loaded(bool ok, const char* error) {
   if (!ok) DebugPrintf("%s", error);
@@ -174,8 +161,8 @@ void ItemMenu(I item, const std::array<S, 8>& texts) {
   if (entries.empty()) return;
   DeleteTitleBalloon();
   const int ui_font = static_cast<int>(std::min(ScreenWidth / 1280.0, ScreenHeight / 720.0) * 25);
-  CMenu* menu = CMenu::Init(new CMenu, CMenu::kAuto, static_cast<int>(1.2 * ui_font), OnItemMenuEvent, nullptr,
-                            0x80000000u);
+  CMenu* menu =
+      CMenu::Init(new CMenu, CMenu::kAuto, static_cast<int>(1.2 * ui_font), OnItemMenuEvent, nullptr, 0x80000000u);
   if (!menu) return;
   menu->SetFrameImages(MakeFilePath(18, "%s", "frame").c_str());
   LOGFONTA font = ReadMessageFontSetting().desc;
@@ -217,17 +204,18 @@ void CallVisual(I item) {
 void InstallTitleScreen() {
   title::Gallery& g = TitleGallery();
   FillScriptOperation("LoadTitleScranbleData", [&g](S name) {
-    const auto bytes = ReadData(name);
+    const auto bytes = ReadTitleDataFile(Text(name));
     return Loaded(bytes && g.LoadScrambleKey(*bytes), "Title: LoadScranbleCode error.");
   });
   FillScriptOperation("LoadTitleNameData", [&g](S name) {
-    const auto bytes = ReadData(name);
+    const auto bytes = ReadTitleDataFile(Text(name));
     return Loaded(bytes && g.LoadNames(*bytes), "Title: LoadName error.");
   });
-  FillScriptOperation("LoadTitleBalloonData",
-                      [&g](S name) { return Loaded(g.LoadBalloons(ReadData(name)), "Title: LoadBalloon error."); });
+  FillScriptOperation("LoadTitleBalloonData", [&g](S name) {
+    return Loaded(g.LoadBalloons(ReadTitleDataFile(Text(name))), "Title: LoadBalloon error.");
+  });
   FillScriptOperation("LoadTitlePageData", [&g](S name) {
-    const auto bytes = ReadData(name);
+    const auto bytes = ReadTitleDataFile(Text(name));
     return Loaded(g.LoadPages(bytes ? std::span<const std::uint8_t>(*bytes) : std::span<const std::uint8_t>()),
                   "Title: LoadPage error.");
   });
@@ -247,7 +235,8 @@ void InstallTitleScreen() {
     if (TitleState().view) TitleState().view->BeginAdd();
   });
   FillScriptOperation("EndAddTitleItem", [] { EndAddTitleItem(); });
-  FillScriptOperation("_AddTitleItem", [](S layout, I number, S animation) { return AddTitleItem(layout, number, animation); });
+  FillScriptOperation("_AddTitleItem",
+                      [](S layout, I number, S animation) { return AddTitleItem(layout, number, animation); });
   FillScriptOperation("_CallVisual", [](I item, S, S, S) { CallVisual(item); });
   FillScriptOperation("_MeMenu", [](I item, S t1, S t2, S t3, S t4, S t5, S t6, S t7, S t8) {
     ItemMenu(item, {t1, t2, t3, t4, t5, t6, t7, t8});

@@ -62,15 +62,6 @@ bool LoadButtonTextures(title::TitleButton& b) {
   return true;
 }
 
-std::optional<std::vector<std::uint8_t>> ReadDataFile(const std::string& name) {
-  const std::string path = MakeFilePath(5, "%s", name.c_str());
-  if (path.empty() || !LocateFile(path)) return std::nullopt;
-  std::size_t size = 0;
-  FileBuffer buffer = LoadFile(path, &size);
-  if (!buffer) return std::nullopt;
-  return std::vector<std::uint8_t>(buffer.data(), buffer.data() + size);
-}
-
 std::uint8_t ColourByte(double factor) {
   if (factor >= 1) return 255;
   if (factor <= 0) return 0;
@@ -108,22 +99,31 @@ void ShowTooltip(const title::TitleButton& b, const QuadRect& moved, double time
   int wait = sorvane::settings::MainSettingValues().GetInt("BalloonTime");
   if (wait <= 0) wait = 500;
   if (title::TruncInt(time * 1000) < wait) return;
-  s.balloon = CBalloon::CreateText(title::TruncInt((moved.left + moved.right) / 2), title::TruncInt(moved.top),
-                                   text->c_str());
+  s.balloon =
+      CBalloon::CreateText(title::TruncInt((moved.left + moved.right) / 2), title::TruncInt(moved.top), text->c_str());
 }
 
 }  // namespace
 
+std::optional<std::vector<std::uint8_t>> ReadTitleDataFile(const std::string& name) {
+  const std::string path = MakeFilePath(5, "%s", name.c_str());
+  if (path.empty() || !LocateFile(path)) return std::nullopt;
+  std::size_t size = 0;
+  FileBuffer buffer = LoadFile(path, &size);
+  if (!buffer) return std::nullopt;
+  return std::vector<std::uint8_t>(buffer.data(), buffer.data() + size);
+}
+
 bool LoadTitleLayout(const std::string& layout, const std::string& animation) {
   title_state_t& s = TitleState();
   if (!s.view) return false;
-  const auto layout_bytes = ReadDataFile(layout);
+  const auto layout_bytes = ReadTitleDataFile(layout);
   if (!layout_bytes || layout_bytes->empty()) return false;
   std::vector<title::AnimationTrack> tracks;
   if (!animation.empty()) {
     const std::string path = MakeFilePath(5, "%s", animation.c_str());
     if (!path.empty() && LocateFile(path)) {
-      const auto anim_bytes = ReadDataFile(animation);
+      const auto anim_bytes = ReadTitleDataFile(animation);
       if (!anim_bytes || anim_bytes->empty()) return false;
       tracks = title::ParseAnimationTracks(*anim_bytes);
     }
@@ -235,13 +235,16 @@ void DrawTitleScene() {
   d->SetRenderState(D3DRS_ALPHAREF, 0);
   d->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_ALWAYS);
 
-  D3DVIEWPORT9 whole{0, 0, static_cast<DWORD>(std::max(ScreenWidth, 0)), static_cast<DWORD>(std::max(ScreenHeight, 0)),
-                     0.0f, 1.0f};
+  D3DVIEWPORT9 whole{
+      0, 0, static_cast<DWORD>(std::max(ScreenWidth, 0)), static_cast<DWORD>(std::max(ScreenHeight, 0)), 0.0f, 1.0f};
   d->SetViewport(&whole);
   if (GameRect.left != 0 || GameRect.top != 0) d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-  D3DVIEWPORT9 area{static_cast<DWORD>(GameRect.left), static_cast<DWORD>(GameRect.top),
+  D3DVIEWPORT9 area{static_cast<DWORD>(GameRect.left),
+                    static_cast<DWORD>(GameRect.top),
                     static_cast<DWORD>(std::max(0L, static_cast<long>(GameRect.right - GameRect.left))),
-                    static_cast<DWORD>(std::max(0L, static_cast<long>(GameRect.bottom - GameRect.top))), 0.0f, 1.0f};
+                    static_cast<DWORD>(std::max(0L, static_cast<long>(GameRect.bottom - GameRect.top))),
+                    0.0f,
+                    1.0f};
   d->SetViewport(&area);
 
   const title::TitleView& view = *s.view;

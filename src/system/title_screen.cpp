@@ -12,10 +12,10 @@
 #include "adv/variables/script_variables.h"
 #include "app/shell/messages.h"
 #include "app/shell/typed_word.h"
+#include "core/log.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 #include "menu2/balloon/balloon.h"
-#include "core/log.h"
 
 namespace {
 
@@ -26,10 +26,6 @@ constexpr UINT kRightDown = 0x0204;
 constexpr UINT kRightUp = 0x0205;
 constexpr int kKeyApplications = 0x5D;
 constexpr double kFastForward = 10.0;
-
-void PlayTitleSound(const char* cue) {
-  ScenarioServices().movieSound->PlaySound(cue);
-}
 
 LPARAM PointParam(std::int32_t x, std::int32_t y) {
   return static_cast<LPARAM>((static_cast<std::uint32_t>(y & 0xFFFF) << 16) | static_cast<std::uint32_t>(x & 0xFFFF));
@@ -62,9 +58,9 @@ struct key_map_t {
   WPARAM key;
 };
 constexpr key_map_t kTitleKeys[] = {
-    {0xCB, title::kKeyLeft}, {0xC8, title::kKeyUp},      {0xCD, title::kKeyRight},       {0xD0, title::kKeyDown},
-    {0x1C, title::kKeyEnter}, {0x01, title::kKeyEscape}, {0xC9, title::kKeyPageUp},      {0xD1, title::kKeyPageDown},
-    {0xDD, kKeyApplications},
+    {0xCB, title::kKeyLeft},   {0xC8, title::kKeyUp},       {0xCD, title::kKeyRight},
+    {0xD0, title::kKeyDown},   {0x1C, title::kKeyEnter},    {0x01, title::kKeyEscape},
+    {0xC9, title::kKeyPageUp}, {0xD1, title::kKeyPageDown}, {0xDD, kKeyApplications},
 };
 
 // The pointer, its buttons and the keys of the last poll become the window messages the title
@@ -121,6 +117,8 @@ bool ItemMenuOpen() {
 }
 
 }  // namespace
+
+void PlayTitleSound(const char* cue) { ScenarioServices().movieSound->PlaySound(cue); }
 
 title_state_t& TitleState() {
   static title_state_t state;

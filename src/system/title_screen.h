@@ -4,8 +4,11 @@
 // time, one tooltip balloon, one item menu.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/shell/process.h"
 #include "title/gallery.h"
@@ -53,6 +56,11 @@ void DrawTitleScene();
 // Releases the pictures no button uses any more.
 void ReleaseUnusedTitleTextures();
 void ReleaseTitleTextures();
+
+// The bytes of a data file (data-kind path of the name); nothing when it is missing or unreadable.
+std::optional<std::vector<std::uint8_t>> ReadTitleDataFile(const std::string& name);
+// Plays an interface sound of the title once.
+void PlayTitleSound(const char* cue);
 
 // Deletes the tooltip balloon.
 void DeleteTitleBalloon();

@@ -34,7 +34,8 @@ TEST_F(SampleReplayTest, TheThirdPageIsShownAgainAfterARestart) {
   EXPECT_EQ(GetTopProcess(), nullptr);
   backend.draws.clear();
   ASSERT_TRUE(LoadScriptData(image, true)) << log_;
-  ASSERT_TRUE(EnterSavedScenario(kFirstScript, kStoryLabel, std::span<const std::uint8_t>(image).subspan(block_at))) << log_;
+  ASSERT_TRUE(EnterSavedScenario(kFirstScript, kStoryLabel, std::span<const std::uint8_t>(image).subspan(block_at)))
+      << log_;
 
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
   EXPECT_EQ(Frames(), "trial:story trial:platform");

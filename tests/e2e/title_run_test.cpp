@@ -12,8 +12,8 @@
 namespace {
 
 std::vector<std::string> Args(const std::filesystem::path& home, int frames) {
-  return {"--headless", "--game",       std::string(SORVANE_BINARY_DIR) + "/game",
-          "--fixed-step", "0.0333333", "--frames",
+  return {"--headless",           "--game",       std::string(SORVANE_BINARY_DIR) + "/game",
+          "--fixed-step",         "0.0333333",    "--frames",
           std::to_string(frames), "--screenshot", (home / "shot.png").string()};
 }
 
