@@ -51,6 +51,7 @@
 #include "game/save_wiring.h"
 #include "game/start_checks.h"
 #include "game/system_screens.h"
+#include "game/title_wiring.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
@@ -59,7 +60,6 @@
 #include "save/slot_files.h"
 #include "script/lua_traceback.h"
 #include "sprite/sprite.h"
-#include "system/title_screen.h"
 
 namespace {
 
@@ -410,10 +410,10 @@ int RunGame(int argc, char** argv) {
   // The title screen and the staff roll: their script functions before the first script runs.
   stages.add({"title",
               [] {
-                InstallTitleScreen();
+                InstallTitleWiring();
                 return true;
               },
-              [] { ReleaseTitleScreen(); }});
+              [] { RemoveTitleWiring(); }});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {

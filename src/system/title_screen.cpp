@@ -16,6 +16,7 @@
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 #include "menu2/balloon/balloon.h"
+#include "system/title_context_menu.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr UINT kLeftDown = 0x0201;
 constexpr UINT kLeftUp = 0x0202;
 constexpr UINT kRightDown = 0x0204;
 constexpr UINT kRightUp = 0x0205;
+constexpr UINT kContextMenu = WM_USER;
 constexpr int kKeyApplications = 0x5D;
 constexpr double kFastForward = 10.0;
 
@@ -249,6 +251,10 @@ int CTitleProcess::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lpara
       return 0;
     case kRightUp:
       view.RightUp();
+      return 0;
+    case kContextMenu:
+      // The window menu's pop-up of saved games, as an in-game menu over the title.
+      OpenTitleContextMenu();
       return 0;
     default:
       return 1;

@@ -14,6 +14,7 @@
 #include "core/log.h"
 #include "script/bindings/script_operations.h"
 #include "system/system_fixture.h"
+#include "system/title_context_menu.h"
 #include "system/title_screen.h"
 #include "title/title_fixture.h"
 
@@ -173,6 +174,32 @@ TEST_F(TitleScreenTest, AStaffRollOfTheWrongSizeIsRefusedAndFadesOutOnItsOwn) {
   }
   EXPECT_EQ(GetTopProcess(), nullptr);
   EXPECT_NEAR(updates * 0.05, 4.0, 0.06);
+}
+
+TEST_F(TitleScreenTest, TheContextMenuOffersTheSavedGamesAndPostsTheChosenLoadCommand) {
+  WritePicture("bmp/title/btn.png", 100, 40);
+  WriteData("menu.dat", TwoButtons());
+  Call("InitTitle");
+  Call("_AddTitleItem", {"menu", std::int32_t{-1}, ""});
+  Call("EndAddTitleItem");
+  Call("_ExecTitle");
+  TitleContextEntries() = [] { return std::vector<title_context_entry_t>{{"003 Platform", 40203}}; };
+  std::vector<int> commands;
+  ShellHooks().run_save_load_command = [&commands](int id, int, int) { commands.push_back(id); };
+
+  EXPECT_EQ(GetTopProcess()->WindowMessage(nullptr, WM_USER, 0, 0), 0);
+  ASSERT_EQ(ToplevelMenus().size(), 1u);
+  toplevel_menu_t& menu = *ToplevelMenus().front();
+  ASSERT_EQ(menu.menu().Items().size(), 2u);  // the saved game and the way back
+  menu2::Cell first{0, 0};
+  menu.OnDecide(menu.menu(), true, &first);
+  EXPECT_TRUE(ToplevelMenus().empty());
+  DispatchPendingMessages();
+  EXPECT_EQ(commands, (std::vector<int>{40203}));
+  EXPECT_EQ(sounds, (std::vector<std::string>{"se001"}));
+
+  ShellHooks().run_save_load_command = nullptr;
+  TitleContextEntries() = nullptr;
 }
 
 }  // namespace
