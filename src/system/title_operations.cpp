@@ -65,7 +65,7 @@ save_folder_flags_t& FlagStore() {
 void NudgePointer() {
   const POINT p = DIApplication::Instance().pointer;
   CursorController::Instance().WarpPointer(p.x, p.y);
-  TitleState().pointer = POINT{-1, -1};
+  TitleState().polled = POINT{-1, -1};
 }
 
 void InitTitle() {

@@ -70,8 +70,8 @@ constexpr key_map_t kTitleKeys[] = {
 void PostTitleInput(title_state_t& s, double dt) {
   const DIApplication& in = DIApplication::Instance();
   const POINT p = in.pointer;
-  if (p.x != s.pointer.x || p.y != s.pointer.y) {
-    s.pointer = p;
+  if (p.x != s.polled.x || p.y != s.polled.y) {
+    s.polled = p;
     PostMessage(MainWindow(), kMouseMove, 0, PointParam(p.x, p.y));
   }
   const bool left = in.MouseButtonDown(0), right = in.MouseButtonDown(1);
@@ -100,9 +100,12 @@ void PostTitleInput(title_state_t& s, double dt) {
   for (int key : s.pad.Step(pad, dt)) PostMessage(MainWindow(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
 }
 
+// Control held, or the key of the configuration's fast-forward entry just pressed.
 bool FastForwardHeld() {
+  constexpr int kFastForwardEntry = 6;
   const DIApplication& in = DIApplication::Instance();
-  return in.KeyDown(0x1D) || in.KeyDown(0x9D);
+  const int custom = ScenarioServices().inputConfig->KeyCustom(kFastForwardEntry);
+  return in.KeyDown(0x1D) || in.KeyDown(0x9D) || (custom > 0 && in.KeyTrigger(custom));
 }
 
 void CaptureBackground() { CaptureLayer("BG", "", 1.0, 0); }
@@ -217,7 +220,7 @@ int CTitleProcess::Draw() {
 
 int CTitleProcess::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lparam) {
   title_state_t& s = TitleState();
-  if (!s.view || ItemMenuOpen()) return 1;
+  if (FramesSuspended || !s.view || ItemMenuOpen()) return 1;
   title::TitleView& view = *s.view;
   switch (message) {
     case WM_KEYDOWN: {

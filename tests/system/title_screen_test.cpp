@@ -111,6 +111,31 @@ TEST_F(TitleScreenTest, ATitleIsBuiltPlayedWithThePointerAndEnded) {
   EXPECT_EQ(TitleState().process, nullptr);
 }
 
+// Keys reach the title as key messages: Down moves the pointer onto the button below it, Enter
+// clicks there, as a mouse would.
+TEST_F(TitleScreenTest, TheKeyboardMovesThePointerOntoAButtonAndClicksIt) {
+  WritePicture("bmp/title/btn.png", 100, 40);
+  WriteData("menu.dat", TwoButtons());
+  Call("InitTitle");
+  Call("_AddTitleItem", {"menu", std::int32_t{-1}, ""});
+  Call("EndAddTitleItem");
+  Call("_ExecTitle");
+  CProcess* title = GetTopProcess();
+  const auto press = [&](int code) {
+    for (bool down : {true, false}) {
+      Key(code, down);
+      title->Update(1.0 / 30);
+      DispatchPendingMessages();
+    }
+  };
+  press(0xD0);  // Down: onto the nearest button below the pointer
+  EXPECT_EQ(TitleState().view->Hovered(), 0);
+  press(0x1C);  // Enter
+  DispatchPendingMessages();
+  EXPECT_EQ(GetVar("Result"), 1);
+  EXPECT_EQ(TitleState().view->Pressed(), 0);
+}
+
 TEST_F(TitleScreenTest, AnItemNameIsNeverUsedAsAFormatOfItsOwn) {
   WritePicture("bmp/title/btn.png", 100, 40);
   WriteData("menu%s%n.dat", TwoButtons());
