@@ -131,10 +131,8 @@ int OnItemMenuEvent(CMenu* menu, int event, int item, void*) {
       PlayTitleSound("se003");
       return 1;
     }
-    const int choice = TitleGallery().Choice();
     TitleState().item_menu = nullptr;
     delete menu;
-    TitleGallery().DecideItemMenu(choice);
     PlayTitleSound("se001");
     return 1;
   }

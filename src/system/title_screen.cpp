@@ -16,6 +16,7 @@
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 #include "menu2/balloon/balloon.h"
+#include "system/system_services.h"
 #include "system/title_context_menu.h"
 
 namespace {
@@ -123,7 +124,7 @@ bool ItemMenuOpen() {
 
 }  // namespace
 
-void PlayTitleSound(const char* cue) { ScenarioServices().movieSound->PlaySound(cue); }
+void PlayTitleSound(const char* cue) { CallService(SystemServices().play_se, cue); }
 
 title_state_t& TitleState() {
   static title_state_t state;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/menus/script_menu.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/path_table.h"
 #include "app/settings/settings_registry.h"
@@ -178,6 +179,53 @@ TEST_F(TitleScreenTest, TheFlagBytesAreReadAndWrittenOnlyForItemsThatExist) {
   // A number of another save file is refused.
   EXPECT_FALSE(Bool(Call("LoadTitleFlagData", {std::int32_t{1}})));
   EXPECT_NE(log.find("Title: LoadFlag error."), std::string::npos);
+}
+
+// The item menu lists an item's names: a name not seen yet is refused, a seen one is the choice
+// the title calls "_mecall" with; a cancel keeps its right click from reaching a button.
+TEST_F(TitleScreenTest, TheItemMenuRefusesUnseenNamesAndKeepsTheChoiceOfASeenOne) {
+  WriteData("names.dat", title_test::TextRecords({"scene1+scene2"}));
+  WriteData("key.dat", title_test::Word(77));
+  Call("LoadTitleNameData", {"names"});
+  Call("LoadTitleScranbleData", {"key"});
+  Call("LoadTitleFlagData", {std::int32_t{200}});
+  WritePicture("bmp/title/btn.png", 100, 40);
+  title_test::LayoutSpec item;
+  item.normal = "btn";
+  item.x = 100;
+  item.y = 100;
+  item.right = 5;
+  WriteData("item.dat", title_test::LayoutBytes({item}));
+  Call("InitTitle");
+  Call("_AddTitleItem", {"item", std::int32_t{-1}, ""});
+  Call("EndAddTitleItem");
+  Call("SetSave99Flag", {std::int32_t{0}, std::int32_t{1}});  // the first name seen
+  const auto open = [] {
+    Call("_MeMenu", {std::int32_t{0}, "first", "second", "", "", "", "", "", ""});
+    return TitleState().item_menu;
+  };
+  CMenu* menu = open();
+  ASSERT_NE(menu, nullptr);
+  ASSERT_EQ(menu->ItemCount(), 2);
+  menu->CallOwner(kMenuDecide, 1);
+  EXPECT_EQ(TitleState().item_menu, menu);  // still open
+  EXPECT_EQ(TitleGallery().Choice(), -1);
+  menu->CallOwner(kMenuDecide, 0);
+  EXPECT_EQ(TitleState().item_menu, nullptr);
+  EXPECT_EQ(TitleGallery().Choice(), 0);
+  EXPECT_EQ(sounds, (std::vector<std::string>{"se003", "se001"}));
+
+  CloseTitleItemMenu();
+  menu = open();
+  ASSERT_NE(menu, nullptr);
+  menu->CallOwner(kMenuCancel, 0);
+  EXPECT_EQ(TitleState().item_menu, nullptr);
+  EXPECT_EQ(TitleGallery().Choice(), -1);
+  // The right click that cancelled does not also reach the button under it; the next one does.
+  title::TitleView& view = *TitleState().view;
+  EXPECT_FALSE(view.RightDown(150, 120).result);
+  view.RightUp();
+  EXPECT_EQ(view.RightDown(150, 120).result, 5);
 }
 
 TEST_F(TitleScreenTest, AStaffRollOfTheWrongSizeIsRefusedAndFadesOutOnItsOwn) {
