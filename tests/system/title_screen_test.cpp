@@ -55,6 +55,8 @@ class TitleScreenTest : public system_test::SystemEnv {
   static double Number(const ResultValue& r) { return std::get<double>(r); }
 
   void WriteData(const std::string& name, const std::vector<std::uint8_t>& bytes) { WriteFile("data/" + name, bytes); }
+  // The title of TwoButtons(), running.
+  void ShowTwoButtons();
 
   std::string log;
   int listener_ = 0;
@@ -72,6 +74,15 @@ std::vector<std::uint8_t> TwoButtons() {
   quit.x = 300;
   quit.left = 2;
   return title_test::LayoutBytes({start, quit});
+}
+
+void TitleScreenTest::ShowTwoButtons() {
+  WritePicture("bmp/title/btn.png", 100, 40);
+  WriteData("menu.dat", TwoButtons());
+  Call("InitTitle");
+  Call("_AddTitleItem", {"menu", std::int32_t{-1}, ""});
+  Call("EndAddTitleItem");
+  Call("_ExecTitle");
 }
 
 TEST_F(TitleScreenTest, ATitleIsBuiltPlayedWithThePointerAndEnded) {
@@ -115,12 +126,7 @@ TEST_F(TitleScreenTest, ATitleIsBuiltPlayedWithThePointerAndEnded) {
 // Keys reach the title as key messages: Down moves the pointer onto the button below it, Enter
 // clicks there, as a mouse would.
 TEST_F(TitleScreenTest, TheKeyboardMovesThePointerOntoAButtonAndClicksIt) {
-  WritePicture("bmp/title/btn.png", 100, 40);
-  WriteData("menu.dat", TwoButtons());
-  Call("InitTitle");
-  Call("_AddTitleItem", {"menu", std::int32_t{-1}, ""});
-  Call("EndAddTitleItem");
-  Call("_ExecTitle");
+  ShowTwoButtons();
   CProcess* title = GetTopProcess();
   const auto press = [&](int code) {
     for (bool down : {true, false}) {
@@ -250,12 +256,7 @@ TEST_F(TitleScreenTest, AStaffRollOfTheWrongSizeIsRefusedAndFadesOutOnItsOwn) {
 }
 
 TEST_F(TitleScreenTest, TheContextMenuOffersTheSavedGamesAndPostsTheChosenLoadCommand) {
-  WritePicture("bmp/title/btn.png", 100, 40);
-  WriteData("menu.dat", TwoButtons());
-  Call("InitTitle");
-  Call("_AddTitleItem", {"menu", std::int32_t{-1}, ""});
-  Call("EndAddTitleItem");
-  Call("_ExecTitle");
+  ShowTwoButtons();
   TitleContextEntries() = [] { return std::vector<title_context_entry_t>{{"003 Platform", 40203}}; };
   std::vector<int> commands;
   ShellHooks().run_save_load_command = [&commands](int id, int, int) { commands.push_back(id); };
