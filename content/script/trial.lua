@@ -17,6 +17,7 @@ scenario("trial", {
   -- The story of the sample; a game loaded in it goes on from here to the ending too.
   story = function()
     print("trial: story")
+    _save("story", "", false)  -- the save point: a load replays from here to the saved page
     -- Voices: "_" plays whatever the settings; "La" is the generic voice of women.
     _playvoice("_narr0001", false)
     say("Narrator",

@@ -4,19 +4,26 @@
 
 #include "app/clock/clock.h"
 #include "app/clock/timer_queue.h"
+#include "app/settings/key_custom.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
+#include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
 #include "platform/input/dik_codes.h"
+#include "system/system_menu.h"
 
 namespace {
 
-// The window menu's accelerators: F3 skip, F4 auto, F5 backlog, F6 the system menu.
+// The window menu's accelerators: F1 the disguise, F3 skip, F4 auto, F5 backlog, F6 the system menu;
+// the window menu's quick save and quick load, which have no menu here, take F7 and F8.
 void translate_accelerator(const sorvane::platform::InputEvent& e) {
   if (e.kind != sorvane::platform::InputEventKind::KeyDown) return;
   int command = 0;
   switch (e.code) {
+    case DIK_F1:
+      command = kCmdDisguise;
+      break;
     case DIK_F3:
       command = kCmdSkip;
       break;
@@ -29,8 +36,17 @@ void translate_accelerator(const sorvane::platform::InputEvent& e) {
     case DIK_F6:
       command = kCmdSystemMenu;
       break;
+    case DIK_F7:
+      command = kCmdQuickSave;
+      break;
+    case DIK_F8:
+      command = kCmdQuickLoad;
+      break;
     default:
-      return;
+      // The key bound to the system menu opens it; the open menu watches that key itself.
+      if (static_cast<int>(e.code) != GetSystemMenuKey() || IsToplevelMenuOpen<system_menu_t>()) return;
+      command = kCmdSystemMenu;
+      break;
   }
   PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
@@ -42,19 +58,44 @@ void feed_input(const sorvane::platform::InputEvent& e) {
 
 constexpr UINT kWmSize = 0x0005;
 
+// Typed characters beyond ASCII go whole as WM_UNICHAR (ASCII goes as WM_CHAR alone).
+void PostWideCharacters(const char* utf8) {
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8);
+  while (*p) {
+    const int extra = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : *p >= 0xC0 ? 1 : 0;
+    char32_t c = extra == 0 ? *p : (*p & (0x3F >> extra));
+    ++p;
+    bool whole = true;
+    for (int i = 0; i < extra; ++i, ++p) {
+      if ((*p & 0xC0) != 0x80) {
+        whole = false;
+        break;
+      }
+      c = (c << 6) | (*p & 0x3F);
+    }
+    if (whole && c >= 0x80) PostMessage(MainWindow(), WM_UNICHAR, static_cast<WPARAM>(c), 0);
+  }
+}
+
 }  // namespace
 
-bool ApplyClientSize(int width, int height) {
+bool ApplyClientSize(int width, int height, std::optional<bool> windowed) {
   SetClientSize(width, height);
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device) return true;
-  // A mode switch resizes here and then reports the size again as a window event: reset once.
-  if (app->back_buffer_width == static_cast<UINT>(width) && app->back_buffer_height == static_cast<UINT>(height))
-    return true;
   D3DPRESENT_PARAMETERS params = app->present;
+  const bool mode_changed = windowed && (params.Windowed != FALSE) != *windowed;
+  // A mode switch resizes here and then reports the size again as a window event: reset once.
+  if (!mode_changed && app->back_buffer_width == static_cast<UINT>(width) &&
+      app->back_buffer_height == static_cast<UINT>(height))
+    return true;
   params.BackBufferWidth = static_cast<UINT>(width);
   params.BackBufferHeight = static_cast<UINT>(height);
-  return SUCCEEDED(app->Reset(&params));
+  if (windowed) params.Windowed = *windowed ? TRUE : FALSE;
+  const bool reset = SUCCEEDED(app->Reset(&params));
+  DebugPrintf("Device reset to %d x %d, %s: %s", width, height, params.Windowed ? "windowed" : "full screen",
+              reset ? "done" : "failed");
+  return reset;
 }
 
 event_pump_t::event_pump_t(bool with_sdl) {
@@ -81,6 +122,7 @@ bool event_pump_t::handle_sdl_event(const void* raw) {
       for (const char* c = e.text.text; *c; ++c)
         if (static_cast<unsigned char>(*c) < 0x80)
           PostMessage(MainWindow(), WM_CHAR, static_cast<unsigned char>(*c), 0);
+      PostWideCharacters(e.text.text);
       input = true;
       break;
     case SDL_WINDOWEVENT:

@@ -10,9 +10,10 @@
 #include "device/input/input_script.h"
 #include "platform/input/sdl_input_translator.h"
 
-// The client area has a new size: the layout and the device's back buffer follow it. False when
-// the device could not be reset.
-bool ApplyClientSize(int width, int height);
+// The client area has a new size: the layout and the device's back buffer follow it; with
+// `windowed` given (a screen-mode switch) the device also takes that mode. False when the device
+// could not be reset.
+bool ApplyClientSize(int width, int height, std::optional<bool> windowed = std::nullopt);
 
 class event_pump_t {
  public:

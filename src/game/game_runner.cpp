@@ -46,10 +46,13 @@
 #include "device/sound/music_player.h"
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
+#include "game/disguise_wiring.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
+#include "game/save_screen_wiring.h"
 #include "game/save_wiring.h"
 #include "game/start_checks.h"
+#include "game/start_questions.h"
 #include "game/system_screens.h"
 #include "game/title_wiring.h"
 #include "menu2/balloon/balloon.h"
@@ -166,8 +169,7 @@ struct game_t {
     }
     int dw = 0, dh = 0;
     window->DrawableSize(&dw, &dh);
-    if (d3d) d3d->present.Windowed = mode != 1;
-    return ApplyClientSize(dw, dh);
+    return ApplyClientSize(dw, dh, mode != 1);
   }
 
   bool start_sound() {
@@ -431,9 +433,27 @@ int RunGame(int argc, char** argv) {
   stages.add({"system screens",
               [&] {
                 InstallSystemScreens(game.options.headless);
+                InstallSaveScreenWiring();
                 return true;
               },
-              [] { RemoveSystemScreens(); }});
+              [] {
+                RemoveSaveScreenWiring();
+                RemoveSystemScreens();
+              }});
+  // The disguise screens over everything (F1); at the end the memo they keep is written.
+  stages.add({"disguise",
+              [] {
+                InstallDisguiseWiring();
+                return true;
+              },
+              [] { RemoveDisguiseWiring(); }});
+  // The questions of this start, on the game's own message boxes.
+  stages.add({"start questions",
+              [&] {
+                AskStartQuestions(shell.crashed);
+                return true;
+              },
+              {}});
 
   bool clean = false;
   if (stages.start_all()) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "adv/engine/script_engine.h"
@@ -21,6 +22,7 @@
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
 #include "save/thumbnail_file.h"
+#include "system/message_box.h"
 #include "system/system_flows.h"
 
 namespace {
@@ -71,14 +73,16 @@ class game_scenario_port_t final : public scenario_port_t {
   }
   void set_var(std::string_view name, saved_var_t value) override { SetVarRecord(name, {value.first, value.second}); }
 
-  // No system dialog exists yet: a question is answered "Cancel" (nothing is overwritten without the
-  // player's word) and a notice goes to the log.
+  // A question that must be answered before the call returns is answered "Cancel" (nothing is
+  // overwritten without the player's word; the game's saves reach no such question: they go to the
+  // automatic and suspend slots, or through the flows, which ask first). A notice is a message box.
   bool confirm(const std::string& text, const std::string& caption) override {
     DebugPrintf("%s: %s (not asked: cancelled)", caption.c_str(), text.c_str());
     return false;
   }
   void notify(const std::string& text, const std::string& caption) override {
     DebugPrintf("%s: %s", caption.c_str(), text.c_str());
+    PushToplevelMenu(std::make_shared<messagebox_t>(false, text.c_str(), caption.c_str(), kMessageBoxOk, nullptr));
   }
 };
 

@@ -14,6 +14,7 @@
 #include "core/core_host.h"
 #include "device/d3d/graphic_scopes.h"
 #include "device/input/di_application.h"
+#include "game/system_links.h"
 #include "system/core_link.h"
 #include "system/display_menu.h"
 #include "system/message_box.h"
@@ -91,10 +92,12 @@ void InstallSystemScreens(bool headless) {
     OpenDisplayMenu(CurrentScreenMode(), [](int mode) { return ChangeScreenMode(mode); });
   };
   h.run_save_load_command = [](int id, int mode, int notice) { RunSaveLoadCommand(id, mode, notice); };
+  InstallSystemLinks();
 }
 
 void RemoveSystemScreens() {
   CloseAllToplevelMenus();
+  RemoveSystemLinks();
   ScenarioResetHooks().close_toplevel_menus = nullptr;
   shell_hooks_t& h = ShellHooks();
   h.play_se = nullptr;

@@ -40,6 +40,7 @@ ISprite::~ISprite() {
 }
 
 std::size_t ISprite::Count() { return SpriteList().size(); }
+const std::vector<ISprite*>& ISprite::Live() { return SpriteList(); }
 
 ISprite* ISprite::Create(const char* name, int mip_levels) {
   auto* sprite = new ISprite();

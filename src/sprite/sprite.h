@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sprite/sprite_data.h"
 
@@ -85,6 +86,7 @@ class ISprite {
   static void DrawAll();
   // Sprites alive now.
   static std::size_t Count();
+  static const std::vector<ISprite*>& Live();
 
   // The points of the current frame's point list (none when the frame has no list).
   const std::vector<std::uint32_t>* CellPoints() const;

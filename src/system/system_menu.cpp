@@ -5,8 +5,10 @@
 #include <utility>
 
 #include "adv/process/system_flags.h"
+#include "app/settings/key_custom.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
+#include "device/input/di_application.h"
 #include "system/system_services.h"
 
 namespace {
@@ -126,7 +128,18 @@ bool system_menu_t::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
     }
     return true;
   }
-  // The tick: the scene below keeps running while the menu is open.
+  if (message == kMsgToplevelTick) {
+    // The key bound to the system menu toggles it; otherwise the scene below keeps running.
+    const int key = GetSystemMenuKey();
+    if (key <= 0) return true;
+    const DIApplication& in = DIApplication::Instance();
+    const bool pressed = in.KeyTrigger(key);
+    if (!in.KeyDown(key)) key_seen_up_ = true;
+    if (!pressed || !key_seen_up_ || !IsSystemMenuAvailable()) return true;
+    play(ToggleSystemMenu() ? "se001" : "se003");
+    CallService(SystemServices().refresh_input);
+    return false;
+  }
   return true;
 }
 

@@ -44,6 +44,11 @@ class system_menu_t : public toplevel_menu_ex {
   system_menu_t();
   void OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) override;
   bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+
+ private:
+  // The system menu's own key counts only after it was seen up while the menu is open, so the press
+  // that opened the menu, or a key held then, does not close it.
+  bool key_seen_up_ = false;
 };
 
 // The text of the screen-mode entry in the current mode.

@@ -28,6 +28,8 @@ std::filesystem::path fresh_home(const std::string& test_name);
 // --game, or the built game folder) are changed, and only when their arguments and input file can
 // be read; anything else is left for the game to judge. The log's closing "Frames: N" line is read
 // back as the frames asked for (the title's frames taken off), so a test finds the count it gave.
+// A start that shows a question box first (safe mode, the network) holds the title until it is
+// answered: such a test starts at the title and presses "new game" itself after its answer.
 inline constexpr int kTitleFrames = 4;       // frames from the start to the story's first update
 inline constexpr int kTitleInputEvents = 4;  // input events the press of "new game" adds
 // Where the title's "new game" button lies (client pixels of the default 1280 x 720 window).

@@ -85,7 +85,7 @@ TEST(SystemMenuRun, EscOnThePageStillHidesTheMessageWindow) {
 namespace {
 
 // The settings entry closes the menu and opens the display settings, which switch to full screen
-// and back to a window; the run ends in order.
+// and back to a window, resetting the device each time; the run ends in order.
 TEST(SystemMenuRun, TheDisplaySettingsSwitchToFullScreenAndBack) {
   const std::string input =
       "100 key press 0x40\n"                                          // F6
@@ -100,6 +100,13 @@ TEST(SystemMenuRun, TheDisplaySettingsSwitchToFullScreenAndBack) {
   ASSERT_NE(full, std::string::npos) << run.log;
   ASSERT_NE(window, std::string::npos) << run.log;
   EXPECT_LT(full, window);
+  // Each switch resets the device into its mode.
+  const std::size_t full_reset = run.log.find("Device reset to 1280 x 720, full screen: done");
+  const std::size_t window_reset = run.log.find("Device reset to 1280 x 720, windowed: done");
+  ASSERT_NE(full_reset, std::string::npos) << run.log;
+  ASSERT_NE(window_reset, std::string::npos) << run.log;
+  EXPECT_LT(full_reset, full);
+  EXPECT_LT(full, window_reset);
 }
 
 }  // namespace

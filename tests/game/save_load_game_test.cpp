@@ -40,7 +40,8 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   const std::string third_page = "The board shows a station nobody remembers.";
   ASSERT_NE(PageText().find(third_page), std::string::npos);
 
-  // No save point yet: the save command writes nothing.
+  // No save point (the story's own, made at its start, forgotten): the save command writes nothing.
+  CurrentSavePoint() = save_image_t{};
   RunSaveLoadCommand(kSaveCommandBase, -1, -1);
   EXPECT_FALSE(fs::exists(SlotFilePath(0)));
   CloseAllToplevelMenus();  // its failure notice (the game closes the menus before a reset itself)
@@ -61,6 +62,13 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   EXPECT_NE(drawn.find(third_page), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("Keep the ticket"), std::string::npos);  // page four is not reached
   EXPECT_EQ(AutoSlotState().last_loaded, 0);
+}
+
+// A load asked to show its error, of a slot that holds nothing, warns in the game's own box.
+TEST_F(SaveLoadGameTest, AFailedLoadShowingItsErrorOpensAWarningBox) {
+  EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, true), 1);
+  EXPECT_TRUE(IsMessageBoxOpen());
+  CloseAllToplevelMenus();
 }
 
 }  // namespace

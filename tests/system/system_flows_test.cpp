@@ -167,6 +167,43 @@ TEST_F(FlowsTest, ClosingTwiceShowsOneQuitQuestionAndNoReturnsToTheGame) {
   ShellHooks().run_quit_flow = nullptr;
 }
 
+// A farewell voice that speaks after "Yes": the program waits for the rest of that voice (the window
+// gone in window mode) before it ends; without a voice it ends at once.
+TEST_F(FlowsTest, TheQuitWaitsForTheFarewellVoiceToEnd) {
+  struct row_t {
+    const char* hook;
+    bool full_screen;
+    std::vector<WPARAM> waits;
+    int hidden;
+  };
+  const row_t rows[] = {
+      {"system_voice = { post_quit = function() end }", false, {1250}, 1},
+      {"system_voice = { post_quit = function() end }", true, {1250}, 0},
+      {"system_voice = { post_quit = function() return false end }", false, {}, 0},
+  };
+  for (const row_t& r : rows) {
+    Run(r.hook);
+    ResetQuitState();
+    int hidden = 0;
+    std::vector<WPARAM> waits;
+    SystemServices().voice_time_left = [] { return 1.2504; };
+    SystemServices().full_screen = [&r] { return r.full_screen; };
+    SystemServices().hide_window = [&hidden] { ++hidden; };
+    // The waits are seen and kept from sleeping.
+    ShellHooks().disguise_message = [&waits](HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+      if (message != kMsgWait) return 1;
+      if (lparam == 1) waits.push_back(wparam);
+      return 0;
+    };
+    RunPostQuit(kAnswerYes);
+    DispatchPendingMessages();
+    ShellHooks().disguise_message = nullptr;
+    EXPECT_TRUE(QuitRequested()) << r.hook;
+    EXPECT_EQ(waits, r.waits) << r.hook;
+    EXPECT_EQ(hidden, r.hidden) << r.hook;
+  }
+}
+
 TEST_F(FlowsTest, SystemMenuEntriesFollowTheSystemFlags) {
   SetSystemFlag(kSystemFlagSaveAllowed, true);
   SetSystemFlag(kSystemFlagLoadAllowed, false);

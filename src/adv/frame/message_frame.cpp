@@ -15,6 +15,7 @@
 #include "adv/process/system_flags.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/skip/skip_auto_modes.h"
+#include "adv/system/system_commands.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -275,7 +276,8 @@ ButtonConditions MessageFrame::Conditions() {
   c.scriptMenusClosed = sc.menus->ScriptMenusClosed();
   c.hasPages = sc.backlog->HasPages();
   c.systemMenuAvailable = !GetSystemFlag(kFlagClosing) && !sc.movieSound->MoviePlaying();
-  c.quickSaveExists = false;  // no save slots until the system screens exist
+  const auto& quick_slot_filled = SystemScreenHooks().quick_slot_filled;
+  c.quickSaveExists = quick_slot_filled && quick_slot_filled();
   return c;
 }
 
@@ -323,17 +325,23 @@ bool MessageFrame::RunButtonCommand(int button, bool on) {
     case kMenuButton:
       if (on) PostCommand(kCmdSystemMenu, "MENU asks for the system menu");
       break;
-    case kSaveButton:
-      PlaySe("se001");
-      DebugPrintf("Button bar: SAVE asks for the save menu, which is not built yet");
+    case kSaveButton: {
+      const auto& open = SystemScreenHooks().open_save_menu;
+      ran = open && open(false, false);
+      DebugPrintf("Button bar: SAVE %s the save menu", ran ? "opens" : "cannot open");
+      if (ran) PlaySe("se001");
       break;
+    }
     case kQSaveButton:
       PostCommand(kCmdQuickSave, "QSAVE asks for the quick save");
       break;
-    case kLoadButton:
-      PlaySe("se001");
-      DebugPrintf("Button bar: LOAD asks for the load menu, which is not built yet");
+    case kLoadButton: {
+      const auto& open = SystemScreenHooks().open_load_menu;
+      ran = open && open(false);
+      DebugPrintf("Button bar: LOAD %s the load menu", ran ? "opens" : "cannot open");
+      if (ran) PlaySe("se001");
       break;
+    }
     case kQLoadButton:
       PostCommand(kCmdQuickLoad, "QLOAD asks for the quick load");
       break;

@@ -11,7 +11,7 @@ class ScriptMenuService final : public MenuService {
   bool VariableViewerOpen() override { return screens.Answer(false); }
   void OpenVariableViewer() override { screens.Note(); }
   bool ScriptMenusClosed() override;
-  bool TopMenuOpen() override { return screens.Answer(false); }
+  bool TopMenuOpen() override;
   // A select menu or message box is shown.
   bool BlockingMenuShown() override { return !ScriptMenusClosed(); }
   NotBuiltNotice screens{"system screens"};

@@ -77,6 +77,14 @@ void FillScreenOperations() {
   FillScriptOperation("_SaveGameFile", [](I slot, I mode) { CmdSaveGameFile(slot, mode); });
   FillScriptOperation("_LoadGameFile", [](I slot, I mode) { CmdLoadGameFile(slot, mode); });
   FillScriptOperation("_LoadGameData", [](I slot, bool flag) { CmdLoadGameData(slot, flag); });
+  FillScriptOperation("_SaveMenu", [](bool force_switch) {
+    const auto& open = SystemScreenHooks().open_save_menu;
+    return open && open(true, force_switch);
+  });
+  FillScriptOperation("_LoadMenu", [] {
+    const auto& open = SystemScreenHooks().open_load_menu;
+    return open && open(true);
+  });
   FillScriptOperation("_OpenConfig", [] {
     if (ShellHooks().display_settings) ShellHooks().display_settings(kOpenDisplaySettings);
   });
@@ -116,7 +124,8 @@ void StartSystemCommands() {
   ScenarioResetHooks().reset_parts = engine.reset_game_state;
   engine.reset_game_state = ResetGameState;
   shell::FrameServices().after_draw = [] {
-    if (Snapshot().requested) CaptureSaveThumbnail();
+    // While a top-level menu lies over the page the picture is the menu's: the capture waits.
+    if (Snapshot().requested && !ScenarioServices().menus->TopMenuOpen()) CaptureSaveThumbnail();
   };
   ShellHooks().dump_save_state = DumpSaveState;
   UseTextInputScreen();

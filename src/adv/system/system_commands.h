@@ -15,8 +15,14 @@ struct system_screen_hooks_t {
   std::function<void()> select_latest_auto_slot;  // the newest automatic slot becomes the last used
   std::function<void(int command, bool flag, int slot)> load_game_data;
   std::function<bool(const char* name, bool save)> set_me_flag;
+  std::function<bool()> quick_slot_filled;  // the quick slot (slot 0) holds a save
   // A save point: the save image of the label, with its title (null: none) and flag.
   std::function<void(const std::string& label, const char* title, bool flag)> push_game_data;
+  // The save and load screens (from a script or not; the save screen's force switch): true when opened.
+  std::function<bool(bool from_script, bool force_switch)> open_save_menu;
+  std::function<bool(bool from_script)> open_load_menu;
+  // Whether a top-level menu (system menu, save or load screen, message box) is open.
+  std::function<bool()> toplevel_menu_open;
 };
 system_screen_hooks_t& SystemScreenHooks();
 

@@ -14,6 +14,16 @@ const KeyCustomCodes& DefaultKeyCustom() {
 
 void KeyCustomTable::Read(const SettingsStore& store) {
   codes_ = DefaultKeyCustom();
+  system_menu_key_ = -1;
+  if (const auto key = store.ReadDword(kCustomSection, kSystemMenuKeyValue)) {
+    const auto code = static_cast<std::int32_t>(*key);
+    if (code >= 1 && code < 128) {
+      system_menu_key_ = code;
+    } else if (code != -1) {
+      DebugPrintf("Settings: %s\\%s is %d, not a key below 128; the system menu has no key.", kCustomSection,
+                  kSystemMenuKeyValue, code);
+    }
+  }
   const auto bytes = store.ReadBinary(kCustomSection, kKeyCustomValue);
   if (!bytes) return;
   if (bytes->size() != codes_.size()) {
@@ -37,3 +47,5 @@ KeyCustomTable& KeyCustomValues() {
 }  // namespace sorvane::settings
 
 int GetKeyCustom(int entry) { return sorvane::settings::KeyCustomValues().Get(entry); }
+
+int GetSystemMenuKey() { return sorvane::settings::KeyCustomValues().SystemMenuKey(); }

@@ -13,6 +13,8 @@ namespace sorvane::settings {
 inline constexpr const char* kCustomSection = "custom";
 inline constexpr const char* kKeyCustomValue = "KeyCustom";
 inline constexpr int kKeyCustomEntries = 12;
+// Entry 71 of the keyboard binding table, the key of the system menu: a DWORD in the same section.
+inline constexpr const char* kSystemMenuKeyValue = "SystemMenuKey";
 
 // The entries the scenario reads.
 enum KeyCustomEntry : int {
@@ -39,9 +41,13 @@ class KeyCustomTable {
   // The key of an entry; 0 (no key) for an entry outside 0..11.
   int Get(int entry) const;
   const KeyCustomCodes& codes() const { return codes_; }
+  // The system menu's key: a DirectInput code from 1 to 127, or -1 (none, also for a stored value
+  // outside that range).
+  int SystemMenuKey() const { return system_menu_key_; }
 
  private:
   KeyCustomCodes codes_;
+  int system_menu_key_ = -1;
 };
 
 // The process-wide table, read at start from the process-wide store.
@@ -51,3 +57,5 @@ KeyCustomTable& KeyCustomValues();
 
 // The keyboard key of key-configuration entry 0..11 (0: none).
 int GetKeyCustom(int entry);
+// The key bound to the system menu (-1: none).
+int GetSystemMenuKey();

@@ -73,6 +73,7 @@ void DrawProcessStack() {
 
 void UpdateAndRenderFrame(double dt) {
   frame_services_t& s = FrameServices();
+  if (s.disguise_frame && s.disguise_frame(dt)) return;
   if (s.movie_playing && s.movie_playing()) {
     if (s.movie_frame) s.movie_frame();
     return;

@@ -71,6 +71,9 @@ enum overlay_order : int {
 
 // What a frame needs from the device and the other subsystems. Every member may be left empty.
 struct frame_services_t {
+  // While a disguise screen is shown it runs the frame instead (its own input, drawing and present)
+  // and the game stands still; true when it did.
+  std::function<bool(double dt)> disguise_frame;
   std::function<bool()> movie_playing;  // while true the frame only runs movie_frame
   std::function<void()> movie_frame;    // turns pad buttons into the skip key
   std::function<void()> before_scene;   // e.g. clearing the balloons' per-frame mark

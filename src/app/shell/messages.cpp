@@ -188,7 +188,7 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       handle_command(wparam);
       return 0;
     case WM_CLOSE:
-      if (h.disguise_confirm_quit) {
+      if (ask(h.disguise_shown) && h.disguise_confirm_quit) {
         if (h.disguise_confirm_quit() == 0) PostMessage(window, kMsgQuitNow, 0, 0);
         return 0;
       }

@@ -114,6 +114,7 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   const bool settings_read = sorvane::settings::OpenSettings(sorvane::settings::DefaultSettingsFile());
   const bool crashed = ReadRegistryBool("main", "SafetyQuit") != 0;
   result.safe_mode = options.safe_mode || crashed;
+  result.crashed = crashed;
   WriteRegistryDword("main", "SafetyQuit", 1);
   if (!settings_read) {
     const std::string file = sorvane::settings::Settings().file().string();

@@ -37,6 +37,7 @@ class startup_sequence_t {
 struct shell_start_t {
   bool ok = false;
   bool safe_mode = false;  // the previous run did not end cleanly, or --safe-mode
+  bool crashed = false;    // the previous run did not end cleanly
   std::string error;
   std::vector<std::string> warnings;  // for the terminal; the log has them already
 };

@@ -50,6 +50,7 @@ CBalloon::~CBalloon() {
 void CBalloon::Unlink() { Balloons().remove(this); }
 
 std::size_t CBalloon::Count() { return Balloons().size(); }
+const std::list<CBalloon*>& CBalloon::Live() { return Balloons(); }
 
 void CBalloon::ClearList() {
   while (!Balloons().empty()) delete Balloons().front();

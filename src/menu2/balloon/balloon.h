@@ -4,6 +4,7 @@
 // balloon is in one list, drawn once per frame by DrawAll unless its owner draws it.
 #pragma once
 
+#include <list>
 #include <memory>
 #include <string>
 
@@ -42,6 +43,8 @@ class CBalloon {
   // Destroys every listed balloon.
   static void ClearList();
   static std::size_t Count();
+  // The balloons alive now.
+  static const std::list<CBalloon*>& Live();
 
   void SetTitle(const char* text) { title = text ? std::make_unique<std::string>(text) : nullptr; }
   void SetBody(const char* text) { body = text ? std::make_unique<std::string>(text) : nullptr; }

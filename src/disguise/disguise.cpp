@@ -1,0 +1,279 @@
+#include "disguise/disguise.h"
+
+#include <utility>
+
+#include "app/settings/main_settings.h"
+#include "app/shell/messages.h"
+#include "core/log.h"
+#include "disguise/disguise_question.h"
+#include "disguise/memo.h"
+
+namespace {
+
+constexpr UINT kWmLButtonUp = 0x0202;
+constexpr UINT kWmRButtonUp = 0x0205;
+constexpr UINT kWmSysKeyDown = 0x0104;
+constexpr UINT kWmSysKeyUp = 0x0105;
+
+std::unique_ptr<TDISGUISE>& current() {
+  static std::unique_ptr<TDISGUISE> d;
+  return d;
+}
+TDISGUISE* under_construction = nullptr;
+
+template <class F, class... A>
+void call(const F& f, A&&... a) {
+  if (f) f(std::forward<A>(a)...);
+}
+
+bool full_screen() {
+  const disguise_services_t& s = DisguiseServices();
+  return s.full_screen && s.full_screen();
+}
+
+int disguise_type() {
+  return sorvane::settings::MainSettingValues().GetInt(full_screen() ? "FullScreenDisguiseType" : "WindowDisguiseType");
+}
+
+// The kind the setting names, or null when it cannot be made here.
+std::unique_ptr<TDISGUISE> make_kind(int type) {
+  if (type == 3) {
+    // Without a notification area at all the window is not even hidden for a moment.
+    auto hide = DisguiseServices().add_tray_icon ? std::make_unique<TDISGUISE_HIDE>() : nullptr;
+    if (hide && hide->made()) return hide;
+    DebugPrintf("Disguise: no notification area; the black screen is shown instead.");
+    return nullptr;
+  }
+  if (type == 2) {
+    const disguise_services_t& s = DisguiseServices();
+    if (!(s.notepad_available && s.notepad_available())) {
+      DebugPrintf("Disguise: the notepad cannot be shown; the black screen is shown instead.");
+      return nullptr;
+    }
+    if (full_screen()) return std::make_unique<TDISGUISE_NOTEPAD_WINDOW>();
+    return std::make_unique<TDISGUISE_NOTEPAD_FULLSCREEN>();
+  }
+  return nullptr;
+}
+
+const char* kind_name(disguise_kind_t kind) {
+  switch (kind) {
+    case disguise_kind_t::kBlack:
+      return "black screen";
+    case disguise_kind_t::kHide:
+      return "task tray";
+    case disguise_kind_t::kNotepadWindow:
+    case disguise_kind_t::kNotepadFullScreen:
+      return "notepad";
+  }
+  return "";
+}
+
+}  // namespace
+
+disguise_services_t& DisguiseServices() {
+  static disguise_services_t s;
+  return s;
+}
+
+TDISGUISE* CurrentDisguise() { return current().get(); }
+TDISGUISE* DisguiseUnderConstruction() { return under_construction; }
+
+// ---- TDISGUISE
+
+TDISGUISE::TDISGUISE(const char* caption) {
+  under_construction = this;
+  const disguise_services_t& s = DisguiseServices();
+  if (s.volume_limit) saved_volume_limit_ = s.volume_limit();
+  if (s.music_cap) saved_music_cap_ = s.music_cap();
+  if (caption) {
+    has_caption_ = true;
+    caption_ = caption;
+    if (s.window_title) {
+      saved_title_ = s.window_title().substr(0, 4096);
+      title_saved_ = true;
+    }
+    call(s.set_window_title, caption_);
+  }
+  call(s.set_volume_limit, -10000);
+  call(s.set_music_cap, 0);
+  call(s.apply_music_volume);
+  call(s.pause_music, true);
+}
+
+TDISGUISE::~TDISGUISE() {
+  const disguise_services_t& s = DisguiseServices();
+  call(s.set_music_cap, saved_music_cap_);
+  call(s.apply_music_volume);
+  call(s.set_volume_limit, saved_volume_limit_);
+  call(s.pause_music, false);
+  if (title_saved_) call(s.set_window_title, saved_title_);
+  if (under_construction == this) under_construction = nullptr;
+}
+
+bool TDISGUISE::IsActive() { return true; }
+
+bool TDISGUISE::ReleaseCurrent() {
+  std::unique_ptr<TDISGUISE> gone = std::move(current());
+  DropDisguiseQuestion();
+  if (gone) DebugPrintf("Disguise: %s ends", kind_name(gone->kind()));
+  gone.reset();
+  call(DisguiseServices().ended);
+  return true;
+}
+
+int TDISGUISE::Ask(const char* text, const char* caption, int icon, std::function<void()> on_yes) {
+  if (!IsActive()) return 0;
+  ShowDisguiseConfirm(text, caption ? caption : "", icon, [yes = std::move(on_yes)](int answer) {
+    if (answer == kDisguiseYes) yes();
+  });
+  return 1;
+}
+
+int TDISGUISE::ConfirmRestore(const char* caption, int icon) {
+  return Ask(kRestoreQuestion, caption, icon, [] {
+    if (TDISGUISE* d = CurrentDisguise()) d->ReleaseCurrent();
+  });
+}
+
+int TDISGUISE::ConfirmQuit(const char* caption, int icon) {
+  return Ask(kQuitQuestion, caption, icon, [] { PostMessage(MainWindow(), kMsgQuitNow, 0, 0); });
+}
+
+int TDISGUISE::FilterShowCommand(int show_command) { return show_command; }
+
+bool TDISGUISE::DrawScreen() {
+  call(DisguiseServices().draw, *this);
+  return true;
+}
+
+int TDISGUISE::WindowMessage(HWND, UINT, WPARAM, LPARAM) { return 1; }
+
+// ---- the kinds
+
+TDISGUISE_BLACK::TDISGUISE_BLACK() : TDISGUISE("") {}
+
+TDISGUISE_HIDE::TDISGUISE_HIDE() : TDISGUISE(nullptr) {
+  const disguise_services_t& s = DisguiseServices();
+  windowed_ = !full_screen();
+  call(s.hide_window, true);
+  tray_icon_added_ = s.add_tray_icon && s.add_tray_icon();
+}
+
+TDISGUISE_HIDE::~TDISGUISE_HIDE() {
+  if (window_hidden_) call(DisguiseServices().hide_window, false);
+  RemoveIcon();
+}
+
+void TDISGUISE_HIDE::RemoveIcon() {
+  if (!tray_icon_added_) return;
+  tray_icon_added_ = false;
+  call(DisguiseServices().remove_tray_icon);
+}
+
+bool TDISGUISE_HIDE::IsActive() { return !(windowed_ && window_hidden_); }
+
+int TDISGUISE_HIDE::FilterShowCommand(int) { return 0; }
+
+int TDISGUISE_HIDE::WindowMessage(HWND, UINT message, WPARAM, LPARAM lparam) {
+  if (message != kMsgTrayIcon || reentry_ != 0) return 1;
+  if (lparam == kWmLButtonUp) {
+    PostMessage(MainWindow(), WM_COMMAND, kCmdDisguise, 0);
+    return 0;
+  }
+  if (lparam != kWmRButtonUp) return 1;
+  ++reentry_;
+  const disguise_services_t& s = DisguiseServices();
+  const int command = s.tray_menu ? s.tray_menu() : 0;
+  --reentry_;
+  if (command == static_cast<int>(kCmdTrayRestore)) {
+    PostMessage(MainWindow(), WM_COMMAND, kCmdDisguise, 0);
+  } else if (command == static_cast<int>(kCmdTrayQuit)) {
+    if (!window_hidden_) {
+      PostMessage(MainWindow(), WM_CLOSE, 0, 0);
+    } else {
+      if (ConfirmQuit(nullptr, 0) != 0) return 0;
+      window_hidden_ = false;
+      PostMessage(MainWindow(), kMsgQuitNow, 0, 0);
+    }
+    RemoveIcon();
+  }
+  return 0;
+}
+
+TDISGUISE_NOTEPAD::TDISGUISE_NOTEPAD() : TDISGUISE(kNotepadCaption) {
+  editor_.SetText(disguise::Memo().Load());
+  memo_loaded_ = true;
+}
+
+TDISGUISE_NOTEPAD::~TDISGUISE_NOTEPAD() {
+  if (memo_loaded_) disguise::Memo().Save(editor_.text());
+}
+
+int TDISGUISE_NOTEPAD::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
+  switch (message) {
+    case WM_CHAR:
+      // The edit box takes single-byte characters here; others arrive whole as WM_UNICHAR.
+      if (!CurrentDisguiseQuestion() && wparam >= 0x20 && wparam < 0x7F) editor_.Type(static_cast<char32_t>(wparam));
+      return 0;
+    case WM_UNICHAR:
+      if (!CurrentDisguiseQuestion()) editor_.Type(static_cast<char32_t>(wparam));
+      return 0;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case kWmSysKeyDown:
+    case kWmSysKeyUp:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+void TDISGUISE_NOTEPAD::Key(disguise::memo_editor_t::key_t key) {
+  if (!CurrentDisguiseQuestion()) editor_.Key(key);
+}
+
+void TDISGUISE_NOTEPAD::MoveCaret(std::size_t at) {
+  if (!CurrentDisguiseQuestion()) editor_.MoveTo(at);
+}
+
+int TDISGUISE_NOTEPAD_WINDOW::ConfirmRestore(const char* caption, int icon) {
+  return TDISGUISE::ConfirmRestore(caption, icon != 0 ? icon : kNotepadIcon);
+}
+
+int TDISGUISE_NOTEPAD_WINDOW::ConfirmQuit(const char* caption, int icon) {
+  return TDISGUISE::ConfirmQuit(caption, icon != 0 ? icon : kNotepadIcon);
+}
+
+int TDISGUISE_NOTEPAD_FULLSCREEN::ConfirmRestore(const char*, int icon) {
+  return TDISGUISE::ConfirmRestore(kNotepadQuestionCaption, icon != 0 ? icon : kNotepadIcon);
+}
+
+int TDISGUISE_NOTEPAD_FULLSCREEN::ConfirmQuit(const char*, int icon) {
+  return TDISGUISE::ConfirmQuit(kNotepadQuestionCaption, icon != 0 ? icon : kNotepadIcon);
+}
+
+// ---- choosing and toggling
+
+bool IsDisguiseEnabled() { return CurrentDisguise() != nullptr || disguise_type() != 0; }
+
+bool ToggleDisguise() {
+  if (TDISGUISE* d = CurrentDisguise()) {
+    if (CurrentDisguiseQuestion()) return false;
+    if (d->ConfirmRestore(nullptr, 0) != 0) return false;
+    return d->ReleaseCurrent();
+  }
+  const int type = disguise_type();
+  if (type == 0) return false;
+  std::unique_ptr<TDISGUISE> made = make_kind(type);
+  if (!made) made = std::make_unique<TDISGUISE_BLACK>();
+  under_construction = nullptr;
+  current() = std::move(made);
+  DebugPrintf("Disguise: %s shown", kind_name(current()->kind()));
+  return true;
+}
+
+void EndDisguises() {
+  if (TDISGUISE* d = CurrentDisguise()) d->ReleaseCurrent();
+  disguise::Memo().Flush();
+}

@@ -1,0 +1,176 @@
+// The disguise screens: at a key press (F1, window command 41033) the game hides behind an
+// innocent-looking screen: a black screen, a notepad with an editable memo, or the notification area
+// (task tray). Sounds are silenced and the music paused while it lasts, and the game stands still.
+// The same key or command gives the game back, after a Yes/No question while the disguise is in
+// view. The kind is a setting per display mode ("WindowDisguiseType", "FullScreenDisguiseType":
+// 0 none, 1 black, 2 notepad, 3 task tray).
+//
+// At most one disguise exists. The game draws it and fills in the services below (window title,
+// sound, music, the notification area); what a service cannot do is left empty, and a kind that
+// needs it falls back to the black screen.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "disguise/memo_editor.h"
+#include "platform/win_types.h"
+
+struct disguise_services_t {
+  std::function<bool()> full_screen;
+  // The limit of every sound's volume in hundredths of a decibel (−10000 silent).
+  std::function<LONG()> volume_limit;
+  std::function<void(LONG)> set_volume_limit;
+  // The music volume cap (0 to 10000); the music volume is applied again after the cap changes.
+  std::function<int()> music_cap;
+  std::function<void(int)> set_music_cap;
+  std::function<void()> apply_music_volume;
+  std::function<void(bool paused)> pause_music;
+  std::function<std::string()> window_title;
+  std::function<void(const std::string&)> set_window_title;
+  // The notepad can be drawn; false makes the black screen instead.
+  std::function<bool()> notepad_available;
+  // The notification area: adding the icon (false when there is none), removing it, and the
+  // command chosen in its menu (41036 restore, 41037 quit, 0 none).
+  std::function<bool()> add_tray_icon;
+  std::function<void()> remove_tray_icon;
+  std::function<int()> tray_menu;
+  // Hides (true) or shows the main window.
+  std::function<void(bool hidden)> hide_window;
+  // Called when a disguise has ended: the input pressed meanwhile must not reach the game.
+  std::function<void()> ended;
+  std::function<std::string()> application_title;
+  // Draws the disguise over the frame (the black screen or the notepad).
+  std::function<void(const class TDISGUISE&)> draw;
+};
+
+disguise_services_t& DisguiseServices();
+
+enum class disguise_kind_t { kBlack, kHide, kNotepadWindow, kNotepadFullScreen };
+
+class _TDISGUISE {
+ public:
+  virtual ~_TDISGUISE() = default;
+};
+
+class TDISGUISE : public _TDISGUISE {
+ public:
+  ~TDISGUISE() override;
+  TDISGUISE(const TDISGUISE&) = delete;
+  TDISGUISE& operator=(const TDISGUISE&) = delete;
+
+  // True while the disguise is in view, so that questions are asked.
+  virtual bool IsActive();
+  // Destroys the current disguise and clears it; true.
+  virtual bool ReleaseCurrent();
+  // In view: asks "戻しますか？" and answers 1 (the disguise stays until Yes is answered, which
+  // then releases it); otherwise 0 (give the game back at once).
+  virtual int ConfirmRestore(const char* caption, int icon);
+  // In view: asks "終了しますか？" and answers 1 (Yes quits at once); otherwise 0 (quit at once).
+  virtual int ConfirmQuit(const char* caption, int icon);
+  virtual int FilterShowCommand(int show_command);
+  // Draws the disguise over the frame; false skips the present.
+  virtual bool DrawScreen();
+  // Sees every message of the main window first; 0 ends its handling.
+  virtual int WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+  virtual disguise_kind_t kind() const = 0;
+  const char* caption() const { return has_caption_ ? caption_.c_str() : nullptr; }
+
+ protected:
+  // Saves the sound limit and music cap, puts the caption (null: none) in the window title, then
+  // silences the sounds and pauses the music.
+  explicit TDISGUISE(const char* caption);
+  int Ask(const char* text, const char* caption, int icon, std::function<void()> on_yes);
+
+ private:
+  LONG saved_volume_limit_ = 0;
+  int saved_music_cap_ = 10000;
+  bool has_caption_ = false;
+  std::string caption_;
+  bool title_saved_ = false;
+  std::string saved_title_;
+};
+
+class TDISGUISE_BLACK : public TDISGUISE {
+ public:
+  TDISGUISE_BLACK();
+  disguise_kind_t kind() const override { return disguise_kind_t::kBlack; }
+};
+
+// The window hidden, an icon in the notification area that brings it back.
+class TDISGUISE_HIDE : public TDISGUISE {
+ public:
+  TDISGUISE_HIDE();
+  ~TDISGUISE_HIDE() override;
+  bool made() const { return tray_icon_added_; }
+  bool IsActive() override;
+  int FilterShowCommand(int show_command) override;
+  int WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+  disguise_kind_t kind() const override { return disguise_kind_t::kHide; }
+
+ private:
+  void RemoveIcon();
+  bool tray_icon_added_ = false;
+  int reentry_ = 0;
+  bool window_hidden_ = true;
+  bool windowed_ = true;
+};
+
+// What both notepads share: the memo in its edit box, loaded on creation and saved on destruction.
+class TDISGUISE_NOTEPAD : public TDISGUISE {
+ public:
+  ~TDISGUISE_NOTEPAD() override;
+  // Typed characters go into the memo; keys stay away from the game.
+  int WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+  // An editing key, respectively a click in the text (both ignored while a question is open).
+  void Key(disguise::memo_editor_t::key_t key);
+  void MoveCaret(std::size_t at);
+  const disguise::memo_editor_t& editor() const { return editor_; }
+
+ protected:
+  TDISGUISE_NOTEPAD();
+
+ private:
+  disguise::memo_editor_t editor_;
+  bool memo_loaded_ = false;
+};
+
+// The notepad of full-screen mode: it covers the game's picture inside the game's window.
+class TDISGUISE_NOTEPAD_WINDOW : public TDISGUISE_NOTEPAD {
+ public:
+  int ConfirmRestore(const char* caption, int icon) override;
+  int ConfirmQuit(const char* caption, int icon) override;
+  disguise_kind_t kind() const override { return disguise_kind_t::kNotepadWindow; }
+};
+
+// The notepad of windowed mode: it takes the whole window; its questions carry the caption "メモ帳".
+class TDISGUISE_NOTEPAD_FULLSCREEN : public TDISGUISE_NOTEPAD {
+ public:
+  int ConfirmRestore(const char* caption, int icon) override;
+  int ConfirmQuit(const char* caption, int icon) override;
+  disguise_kind_t kind() const override { return disguise_kind_t::kNotepadFullScreen; }
+};
+
+// The current disguise, or null.
+TDISGUISE* CurrentDisguise();
+// The disguise under construction (set while a constructor runs), or null.
+TDISGUISE* DisguiseUnderConstruction();
+
+// A disguise exists, or the setting of the current display mode is not 0.
+bool IsDisguiseEnabled();
+// With a disguise: gives the game back (after the question when in view; true when it was given
+// back at once). Without: makes the kind the setting names; true when one was made.
+bool ToggleDisguise();
+// Ends the disguise still shown at exit and writes the memo cache that could not be written before.
+void EndDisguises();
+
+// The texts and numbers of the disguise screens.
+inline constexpr const char* kNotepadCaption = "無題 - メモ帳";
+inline constexpr const char* kNotepadQuestionCaption = "メモ帳";
+inline constexpr const char* kRestoreQuestion = "戻しますか？";
+inline constexpr const char* kQuitQuestion = "終了しますか？";
+inline constexpr int kNotepadIcon = 243;
+inline constexpr UINT kCmdTrayRestore = 41036;
+inline constexpr UINT kCmdTrayQuit = 41037;

@@ -1,0 +1,106 @@
+#include "disguise/memo.h"
+
+#include "app/files/file_access.h"
+#include "app/files/path_table.h"
+#include "core/codepage.h"
+#include "core/log.h"
+
+namespace disguise {
+namespace {
+
+constexpr char kMemoFile[] = "memo.txt";
+
+void AppendUtf8(char32_t c, std::string& out) {
+  if (c < 0x80) {
+    out.push_back(static_cast<char>(c));
+  } else if (c < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else if (c < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+  }
+}
+
+}  // namespace
+
+std::u16string DecodeMemo(const void* bytes, std::size_t size) {
+  if (!bytes || size == 0) return {};
+  std::size_t mark = 0;
+  const int bom = sorvane::DetectTextBom(bytes, size, &mark);
+  const char* text = static_cast<const char*>(bytes) + mark;
+  const auto length = static_cast<std::ptrdiff_t>(size - mark);
+  unsigned code_page = sorvane::CP_NARROW;
+  if (bom == sorvane::TEXT_BOM_UTF8) code_page = sorvane::CP_UTF8_PAGE;
+  if (bom == sorvane::TEXT_BOM_UTF16LE) code_page = 1200;
+  if (bom == sorvane::TEXT_BOM_UTF16BE) code_page = 1201;
+  return sorvane::SplitLinesW(sorvane::StringToWide(code_page, text, length));
+}
+
+std::string EncodeMemo(std::u16string_view text) {
+  const std::u16string lines = sorvane::SplitLinesW(text);
+  std::string out = "\xEF\xBB\xBF";
+  out.reserve(lines.size() + 3);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    char32_t c = lines[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < lines.size() && lines[i + 1] >= 0xDC00 && lines[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (lines[i + 1] - 0xDC00);
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    AppendUtf8(c, out);
+  }
+  return out;
+}
+
+std::u16string memo_store_t::Load() const {
+  if (pending_) return cache_;
+  std::string bytes;
+  if (!reader_ || !reader_(&bytes)) return {};
+  return DecodeMemo(bytes.data(), bytes.size());
+}
+
+bool memo_store_t::Save(std::u16string_view text) {
+  cache_ = sorvane::SplitLinesW(text);
+  pending_ = true;
+  return WriteCache();
+}
+
+bool memo_store_t::Flush() { return !pending_ || WriteCache(); }
+
+bool memo_store_t::WriteCache() {
+  if (writer_ && writer_(EncodeMemo(cache_))) {
+    cache_.clear();
+    pending_ = false;
+    return true;
+  }
+  DebugPrintf("Error: TDISGUISE_NOTEPAD: %s", "The memo cannot be written.");
+  return false;
+}
+
+memo_store_t& Memo() {
+  static memo_store_t memo(
+      [](std::string* bytes) {
+        const std::string path = MakeFilePathW(0, "%s", kMemoFile);
+        if (path.empty() || !LocateFileW(path)) return false;
+        std::size_t size = 0;
+        FileBuffer buffer = LoadFileW(path, &size);
+        if (!buffer) return false;
+        bytes->assign(buffer.chars(), size);
+        return true;
+      },
+      [](const std::string& bytes) {
+        const std::string path = MakeFilePathW(0, "%s", kMemoFile);
+        return !path.empty() && SaveFileW(bytes.size(), true, path, bytes.data());
+      });
+  return memo;
+}
+
+}  // namespace disguise

@@ -1,0 +1,54 @@
+// The notepad memo: the text the notepad disguise edits, kept in "memo.txt" directly in the user
+// folder. A file may be UTF-8 or UTF-16 (either byte order) with a byte-order mark, or the narrow
+// code page without one; it is always written back as UTF-8 with a mark, so that no character is
+// lost and the next read finds the same text. Line breaks are CR LF in memory and in the file.
+//
+// The memo cache holds text that is not yet in the file: an edit puts its text there and the cache
+// is written at once; a failed write keeps it (the next notepad shows it) and it is written again
+// when the program ends.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace disguise {
+
+// The text of a memo file's bytes, with every line break made CR LF. Never fails: broken bytes
+// become U+FFFD.
+std::u16string DecodeMemo(const void* bytes, std::size_t size);
+// The bytes of a memo file for the text: the UTF-8 mark, then the text with its line breaks made
+// CR LF. A lone surrogate becomes U+FFFD.
+std::string EncodeMemo(std::u16string_view text);
+
+class memo_store_t {
+ public:
+  // Writes the whole file (flushed to the disk before it replaces the old one); false on failure.
+  using writer_t = std::function<bool(const std::string& bytes)>;
+  // Reads the whole file; false when it is missing or unreadable.
+  using reader_t = std::function<bool(std::string* bytes)>;
+
+  memo_store_t(reader_t reader, writer_t writer) : reader_(std::move(reader)), writer_(std::move(writer)) {}
+
+  // The memo to show: the cache when it holds text, else the file (empty when it cannot be read).
+  std::u16string Load() const;
+  // Puts the text in the cache and writes it; a successful write empties the cache. A failure is
+  // logged and keeps the cache.
+  bool Save(std::u16string_view text);
+  // Writes the cache when it still holds text (at program exit).
+  bool Flush();
+  bool pending() const { return pending_; }
+
+ private:
+  bool WriteCache();
+  reader_t reader_;
+  writer_t writer_;
+  std::u16string cache_;
+  bool pending_ = false;
+};
+
+// The program's memo, reading and writing "memo.txt" of the user folder.
+memo_store_t& Memo();
+
+}  // namespace disguise

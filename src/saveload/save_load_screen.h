@@ -1,0 +1,223 @@
+// The save and load screens: pages of ten slot cells with a tab bar, a small menu to switch between
+// saving and loading, a command menu to copy, move and delete saves, and a bin to drop saves on.
+// Both are one class on the top-level menu stack that differs only in what deciding a slot does,
+// which slots may be decided, and the page count (10 for saving, 12 for loading: "Auto" and "中断").
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "menu2/appearance/frame_images.h"
+#include "menu2/grid/grid_menu.h"
+#include "saveload/save_load_layout.h"
+#include "saveload/slot_rules.h"
+#include "system/system_menu.h"
+
+class D3DFont;
+
+// What the screens need of the game: a slot's thumbnail as a texture, with its point-sampling flag
+// and its comment text (false when the slot has none of its own).
+struct save_load_screen_services_t {
+  std::function<bool(int slot, menu2::texture_ptr* texture, bool* point, std::string* comment)> read_thumbnail;
+};
+save_load_screen_services_t& SaveLoadScreenServices();
+
+// What one cell shows, cached per slot until the next refresh.
+struct slot_record_t {
+  struct line_t {
+    std::string text;
+    float x = 0, y = 0;
+  };
+  bool valid = false;
+  bool selectable = false;
+  short mark = 1;  // 1 plain, 4 quick slot, 5 newest
+  int slot = 0;
+  std::array<line_t, 5> lines;  // number, title, comment, date, mark text
+  menu2::texture_ptr thumbnail;
+  bool point = false;
+  menu2::texture_ptr mark_image;
+  float rect[4] = {0, 0, 0, 0};
+};
+
+class save_load_menu2_t : public save_load_menu_t {
+ public:
+  // initial_page below 12 is shown first; any other value shows the newest save's page.
+  save_load_menu2_t(bool system_menu, int kind, bool force_switch, int initial_page, int last_normal_page);
+  ~save_load_menu2_t() override;
+  save_load_menu2_t(const save_load_menu2_t&) = delete;
+  save_load_menu2_t& operator=(const save_load_menu2_t&) = delete;
+
+  // Builds the menus and shows the first page (the cursor cell of its page menu when given).
+  void Build(std::optional<menu2::Cell> cursor);
+
+  // Deciding a slot in the normal mode; a negative slot leaves the screen.
+  virtual void Execute(int slot) = 0;
+  virtual bool IsSlotSelectable(int slot, bool valid) const;
+  virtual std::string GetCaption() const { return std::string(); }
+
+  void OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) override;
+  bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  // Shows the page (built on first show); returns its menu entry.
+  std::shared_ptr<menu2::CMenu2>& ShowPage(int page);
+  bool SwitchScreen(int kind);
+  // The page of the newest save; also sets the newest and newest automatic slots.
+  int FindNewestSlots();
+  bool SetMode(int mode, bool refresh, int source);
+  void ActOnSlot(int slot, int return_mode);
+
+  // Reading the state (the tests and the drawing do).
+  int kind() const { return kind_; }
+  int mode() const { return mode_; }
+  int current_page() const { return current_page_; }
+  int last_normal_page() const { return last_normal_page_; }
+  int page_count() const { return page_count_; }
+  int source_slot() const { return source_slot_; }
+  int target_slot() const { return target_slot_; }
+  int load_mark() const { return load_mark_; }
+  int dragged_slot() const { return drag_.slot; }
+  bool switch_available() const { return switch_available_; }
+  const std::string& prompt() const { return prompt_; }
+  const saveload::save_load_layout_t& layout() const { return layout_; }
+  menu2::CMenu2* page_menu() const;
+  menu2::CMenu2* mode_menu() const { return mode_menu_.get(); }
+  menu2::CMenu2* command_menu() const { return command_menu_.get(); }
+  menu2::CMenu2& tab_bar() { return menu(); }
+  const slot_record_t* record(int slot) const;
+  const std::map<int, slot_record_t>& records() const { return records_; }
+
+  // Input handling (the hooks of the menus).
+  menu2::Input_ID HandleCommonInput(menu2::Input_ID id, bool repeat, bool pointer);
+  menu2::Input_ID OnTabBarInput(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer);
+  menu2::Input_ID OnPageInput(int page, menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer);
+  menu2::Input_ID OnModeMenuInput(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer);
+  menu2::Input_ID OnCommandMenuInput(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer);
+  void OnPageDecide(int page, menu2::CMenu2& m, bool decided, const menu2::Cell* cell);
+  void OnModeMenuDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell);
+  void OnCommandMenuDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell);
+  void OnCancel();
+  void OnTabBarHover(const menu2::Cell& cell);
+  void OnAdvance(double step);
+
+  void FinishDelete(int button);
+  void FinishCopy(int button);
+  void FinishMove();
+
+ protected:
+  void SetTargetSlot(int slot) { target_slot_ = slot; }
+  void SetLoadMark(int slot) { load_mark_ = slot; }
+  // After a save the screen stays: the cells are read again so the new save shows.
+  void RefreshCells();
+
+ private:
+  struct drag_t {
+    bool armed = false;
+    bool pressed = false;
+    POINT press{0, 0};
+    menu2::Cell cell{-1, -1};
+    int kind = 0;
+    int return_mode = 0;
+    int slot = -1;
+    float grab[2] = {0, 0};
+    bool over_bin = false;
+  };
+  struct confirm_t {
+    int slot = -1;
+    int source = -1;
+    int return_mode = -1;
+  };
+
+  std::shared_ptr<menu2::CMenu2> MakeMenuWidget(float x, float y, float w, float h,
+                                                std::function<void(menu2::CMenu2&, bool, const menu2::Cell*)> decide);
+  void BuildPage(int page);
+  void BuildSlotCell(slot_record_t& record, menu2::CMenu2& page, int slot, short mark);
+  void PlaceLines(slot_record_t& record) const;
+  void RecolourCommands();
+  void RebuildPages();
+  void EnterMode(int mode, bool refresh);
+  // The mode with nothing marked (`refresh`: the cells read again).
+  void ReturnTo(int mode, bool refresh);
+  // The value of a decided item of the two small menus; nothing after a cancel or a refusal.
+  std::optional<int> SmallMenuValue(menu2::CMenu2& m, bool decided, const menu2::Cell* cell);
+  void FocusMenu(menu2::CMenu2* m, bool pointer);
+  // The input of the two small menus: Shift+Tab and Tab focus `previous` and `next`.
+  menu2::Input_ID SmallMenuInput(menu2::Input_ID id, bool repeat, bool pointer, menu2::CMenu2* previous,
+                                 menu2::CMenu2* next);
+  void Warp(menu2::CMenu2& m, bool pointer);
+  void PageKeys();
+  void DeleteKey();
+  void Drag();
+  void EndDrag();
+  void Play(const char* cue) const;
+  void Ask(const std::string& text, std::function<void(int)> callback);
+  std::string SlotTitle(int slot) const;
+  int DisplayNumber(int slot) const;
+
+  // Drawing.
+  void DrawSlotItem(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p);
+  void DrawSlotCell(float x, float y, const float size[2], int state, const slot_record_t& record, bool floating,
+                    D3DCOLOR colour) const;
+  void DrawText(const D3DFont* font, const std::string& text, float x, float y, D3DCOLOR colour,
+                D3DCOLOR outline) const;
+  void DrawPageTab(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) const;
+  void DrawCommandItem(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) const;
+  void DrawCaptionOverlay(const menu2::CMenu2& m);
+  void DrawFrameLines() const;
+  void DrawDraggedSlot(const menu2::CMenu2& m) const;
+
+  int kind_;
+  int page_count_;
+  saveload::save_load_layout_t layout_;
+  bool force_switch_;
+  bool switch_available_ = false;
+  bool valid_initial_page_ = false;
+  std::shared_ptr<menu2::CMenu2> panel_, mode_menu_, command_menu_;
+  std::vector<std::shared_ptr<menu2::CMenu2>> pages_;
+  std::map<int, slot_record_t> records_;
+  int newest_slot_ = -1, newest_auto_slot_ = -1;
+  int current_page_;
+  int last_normal_page_;
+  std::array<bool, 12> previous_keys_{};
+  std::array<std::shared_ptr<D3DFont>, 5> line_fonts_;
+  std::shared_ptr<D3DFont> prompt_font_;
+  menu2::texture_ptr title_image_, new_image_, quick_image_, bin_image_, empty_image_;
+  bool empty_image_tried_ = false;  // a missing image is looked for once
+  float title_left_ = 0, title_top_ = 0;
+  int bin_rect_[4] = {0, 0, 0, 0};
+  drag_t drag_;
+  confirm_t confirm_;
+  int mode_ = saveload::kModeNormal;
+  std::string prompt_;
+  int source_slot_ = -1;
+  int target_slot_ = -1;
+  int load_mark_ = -1;
+};
+
+class save_menu_t : public save_load_menu2_t {
+ public:
+  save_menu_t(bool system_menu, bool force_switch, int initial_page, int last_normal_page);
+  void Execute(int slot) override;
+};
+
+class load_menu_t : public save_load_menu2_t {
+ public:
+  load_menu_t(bool system_menu, bool force_switch, int initial_page, int last_normal_page);
+  void Execute(int slot) override;
+};
+
+std::shared_ptr<save_menu_t> MakeSaveMenu(bool system_menu, bool force_switch);
+std::shared_ptr<load_menu_t> MakeLoadMenu(bool system_menu);
+std::shared_ptr<save_menu_t> MakeSaveMenuAt(bool system_menu, bool force_switch, int initial_page, int last_normal_page,
+                                            std::optional<menu2::Cell> cursor);
+std::shared_ptr<load_menu_t> MakeLoadMenuAt(bool system_menu, bool force_switch, int initial_page, int last_normal_page,
+                                            std::optional<menu2::Cell> cursor);
+// Closes an open save or load screen; false when none is open.
+bool CloseSaveLoadMenu();
+// The makers for the system menu and OpenSaveMenu/OpenLoadMenu.
+void InstallSaveLoadScreens();

@@ -1,0 +1,93 @@
+#include "system/scene_hold.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "adv/menus/script_menu.h"
+#include "menu2/balloon/balloon.h"
+#include "sprite/sprite.h"
+
+namespace {
+
+constexpr std::uint32_t kMenuHeldFlags = kMenuMessage | kMenuInvisible;
+constexpr unsigned kBalloonHidden = CBalloon::kOwnerDrawn;
+constexpr std::uint32_t kSpriteHeldFlags = sprite_flag::kVisible | sprite_flag::kPlaying;
+
+struct menu_state_t {
+  std::uint32_t flags;
+  std::vector<D3DCOLOR> colours;
+};
+struct sprite_state_t {
+  int serial;
+  std::uint32_t flags;
+};
+
+struct held_scene_t {
+  bool held = false;
+  CMenu* current = nullptr;
+  std::map<CMenu*, menu_state_t> menus;
+  std::map<CBalloon*, bool> balloons;  // whether it was visible
+  std::map<ISprite*, sprite_state_t> sprites;
+};
+
+held_scene_t& held() {
+  static held_scene_t h;
+  return h;
+}
+
+// Red, green and blue halved; alpha kept.
+D3DCOLOR dimmed(D3DCOLOR c) { return (c & 0xFF000000u) | ((c >> 1) & 0x007F7F7Fu); }
+
+template <class C, class T>
+bool contains(const C& list, T* item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+}  // namespace
+
+void HoldSceneStill() {
+  held_scene_t& h = held();
+  if (h.held) return;
+  h.held = true;
+  ScriptMenuGlobals& g = ScriptMenus();
+  h.current = g.active;
+  for (CMenu* m : g.list) {
+    menu_state_t& state = h.menus[m];
+    state.flags = m->flags & kMenuHeldFlags;
+    m->flags |= kMenuHeldFlags;
+    for (CMenuItem& item : m->items) {
+      state.colours.push_back(item.colour);
+      item.colour = dimmed(item.colour);
+    }
+  }
+  for (CBalloon* b : CBalloon::Live()) {
+    h.balloons[b] = (b->flags & kBalloonHidden) == 0;
+    b->flags |= kBalloonHidden;
+  }
+  for (ISprite* s : ISprite::Live()) {
+    h.sprites[s] = {s->serial(), s->flags & kSpriteHeldFlags};
+    s->flags &= ~kSpriteHeldFlags;
+  }
+}
+
+void ReleaseScene() {
+  held_scene_t& h = held();
+  if (!h.held) return;
+  // Only what still lives is touched: a sprite by its serial, the others by their lists.
+  const std::vector<ISprite*>& sprites = ISprite::Live();
+  for (const auto& [s, state] : h.sprites)
+    if (contains(sprites, s) && s->serial() == state.serial) s->flags |= state.flags;
+  const std::list<CBalloon*>& balloons = CBalloon::Live();
+  for (const auto& [b, visible] : h.balloons)
+    if (visible && contains(balloons, b)) b->flags &= ~kBalloonHidden;
+  for (const auto& [m, state] : h.menus) {
+    if (!script_menus::IsListed(m)) continue;
+    m->flags = (m->flags & ~kMenuHeldFlags) | state.flags;
+    const std::size_t n = std::min(state.colours.size(), m->items.size());
+    for (std::size_t i = 0; i < n; ++i) m->items[i].colour = state.colours[i];
+  }
+  if (h.current != nullptr && script_menus::IsListed(h.current)) h.current->Activate();
+  h = held_scene_t{};
+}

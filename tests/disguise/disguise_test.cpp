@@ -1,0 +1,319 @@
+// The disguise objects: which kind a setting makes (and the black screen when a kind cannot be
+// made), what they do to the sound and the music and give back, the questions before the game comes
+// back or the program quits, and the shell's commands while a disguise exists.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "app/file_test_support.h"
+#include "app/settings/main_settings.h"
+#include "app/shell/messages.h"
+#include "disguise/disguise.h"
+#include "disguise/disguise_question.h"
+#include "disguise/disguise_shell.h"
+#include "disguise/memo.h"
+
+namespace {
+
+struct message_t {
+  UINT message;
+  WPARAM wparam;
+};
+
+class DisguiseTest : public apptest::TempRoots {
+ protected:
+  void SetUp() override {
+    TempRoots::SetUp();
+    disguise_services_t& s = DisguiseServices();
+    s.full_screen = [this] { return full_screen; };
+    s.volume_limit = [this] { return limit; };
+    s.set_volume_limit = [this](LONG v) { limit = v; };
+    s.music_cap = [this] { return cap; };
+    s.set_music_cap = [this](int v) { cap = v; };
+    s.apply_music_volume = [this] { applied_cap.push_back(cap); };
+    s.pause_music = [this](bool p) { paused = p; };
+    s.window_title = [this] { return title; };
+    s.set_window_title = [this](const std::string& t) { title = t; };
+    s.notepad_available = [this] { return notepad; };
+    s.ended = [this] { ++ended; };
+    ShellHooks() = shell_hooks_t{};
+    InstallDisguiseShellHooks();
+    ResetQuitState();
+  }
+  void TearDown() override {
+    EndDisguises();
+    DropDisguiseQuestion();
+    RemoveDisguiseShellHooks();
+    ShellHooks() = shell_hooks_t{};
+    DisguiseServices() = disguise_services_t{};
+    ResetQuitState();
+    settings().Set("WindowDisguiseType", 2);
+    settings().Set("FullScreenDisguiseType", 2);
+    TempRoots::TearDown();
+  }
+  static sorvane::settings::MainSettings& settings() { return sorvane::settings::MainSettingValues(); }
+  static void Types(int window, int full) {
+    settings().Set("WindowDisguiseType", static_cast<DWORD>(window));
+    settings().Set("FullScreenDisguiseType", static_cast<DWORD>(full));
+  }
+  static void Command(int id) { SendMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(id), 0); }
+  static std::optional<disguise_kind_t> Kind() {
+    if (TDISGUISE* d = CurrentDisguise()) return d->kind();
+    return std::nullopt;
+  }
+
+  bool full_screen = false;
+  bool notepad = true;
+  LONG limit = -300;
+  int cap = 8000;
+  bool paused = false;
+  std::vector<int> applied_cap;
+  std::string title = "ombrel";
+  int ended = 0;
+};
+
+TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenStandsInForTheRest) {
+  struct row_t {
+    bool full_screen;
+    int window_type, full_type;
+    bool notepad, tray;
+    std::optional<disguise_kind_t> kind;
+  };
+  const row_t rows[] = {
+      {false, 0, 2, true, true, std::nullopt},
+      {true, 2, 0, true, true, std::nullopt},
+      {false, 1, 0, true, true, disguise_kind_t::kBlack},
+      {false, 2, 0, true, true, disguise_kind_t::kNotepadFullScreen},
+      {true, 0, 2, true, true, disguise_kind_t::kNotepadWindow},
+      {false, 2, 0, false, true, disguise_kind_t::kBlack},  // no notepad: black
+      {false, 3, 0, true, true, disguise_kind_t::kHide},
+      {false, 3, 0, true, false, disguise_kind_t::kBlack},  // the icon cannot be added: black
+      {true, 0, 7, true, true, disguise_kind_t::kBlack},    // an unknown number: black
+      {false, -1, 0, true, true, disguise_kind_t::kBlack},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.full_screen << " " << r.window_type << " " << r.full_type << " " << r.notepad
+                                    << " " << r.tray);
+    full_screen = r.full_screen;
+    notepad = r.notepad;
+    bool icon = false;
+    DisguiseServices().add_tray_icon = [&] { return icon = r.tray; };
+    DisguiseServices().hide_window = [](bool) {};
+    Types(r.window_type, r.full_type);
+    EXPECT_EQ(IsDisguiseEnabled(), r.kind.has_value());
+    Command(kCmdDisguise);
+    EXPECT_EQ(Kind(), r.kind);
+    if (CurrentDisguise()) CurrentDisguise()->ReleaseCurrent();
+    // Whatever was made and dropped on the way, everything is given back.
+    EXPECT_EQ(limit, -300);
+    EXPECT_EQ(cap, 8000);
+    EXPECT_FALSE(paused);
+  }
+  // With no notification area at all, the window is not even hidden for a moment.
+  int hides = 0;
+  DisguiseServices().add_tray_icon = nullptr;
+  DisguiseServices().hide_window = [&](bool) { ++hides; };
+  Types(3, 3);
+  Command(kCmdDisguise);
+  EXPECT_EQ(Kind(), disguise_kind_t::kBlack);
+  EXPECT_EQ(hides, 0);
+}
+
+TEST_F(DisguiseTest, SoundIsSilencedAndMusicPausedWhileItLastsAndBothComeBack) {
+  Types(1, 1);
+  ASSERT_TRUE(ToggleDisguise());
+  EXPECT_EQ(limit, -10000);
+  EXPECT_EQ(cap, 0);
+  EXPECT_TRUE(paused);
+  EXPECT_EQ(applied_cap, std::vector<int>{0});
+  EXPECT_EQ(title, "");  // the black screen's caption
+
+  limit = -10000;                  // what the device holds meanwhile
+  EXPECT_FALSE(ToggleDisguise());  // in view: asks first
+  ASSERT_NE(CurrentDisguiseQuestion(), nullptr);
+  EXPECT_EQ(CurrentDisguiseQuestion()->text, kRestoreQuestion);
+  EXPECT_EQ(CurrentDisguiseQuestion()->focus, kDisguiseNo);
+  AnswerDisguiseQuestion(kDisguiseYes);
+  EXPECT_EQ(CurrentDisguise(), nullptr);
+  EXPECT_EQ(limit, -300);
+  EXPECT_EQ(cap, 8000);
+  EXPECT_EQ(applied_cap, (std::vector<int>{0, 8000}));
+  EXPECT_FALSE(paused);
+  EXPECT_EQ(title, "ombrel");
+  EXPECT_EQ(ended, 1);
+}
+
+TEST_F(DisguiseTest, AnsweringNoKeepsTheDisguiseAndTheQuestionKeysWork) {
+  Types(2, 2);
+  Command(kCmdDisguise);
+  ASSERT_EQ(Kind(), disguise_kind_t::kNotepadFullScreen);
+  EXPECT_EQ(title, kNotepadCaption);
+  Command(kCmdDisguiseAlt);
+  disguise_question_t* q = CurrentDisguiseQuestion();
+  ASSERT_NE(q, nullptr);
+  EXPECT_EQ(q->caption, kNotepadQuestionCaption);
+  EXPECT_EQ(q->icon, kNotepadIcon);
+  EXPECT_EQ(q->Key(disguise_question_t::kEnter), kDisguiseNo);  // the focus starts on No
+  EXPECT_EQ(q->Key(disguise_question_t::kLeft), 0);
+  EXPECT_EQ(q->Key(disguise_question_t::kEnter), kDisguiseYes);
+  EXPECT_EQ(q->Key(disguise_question_t::kEscape), kDisguiseNo);
+  EXPECT_EQ(q->Key(disguise_question_t::kYes), kDisguiseYes);
+  Command(kCmdDisguise);  // a second question is not opened over the first
+  EXPECT_EQ(CurrentDisguiseQuestion(), q);
+  AnswerDisguiseQuestion(kDisguiseNo);
+  EXPECT_EQ(Kind(), disguise_kind_t::kNotepadFullScreen);
+  EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
+  EXPECT_EQ(ended, 0);
+}
+
+TEST_F(DisguiseTest, WhileADisguiseExistsOnlyQuitAndTheDisguiseCommandsAreCarriedOut) {
+  std::vector<int> commands;
+  shell_hooks_t& h = ShellHooks();
+  h.run_save_load_command = [&](int id, int, int) { commands.push_back(id); };
+  h.toggle_system_menu = [&] {
+    commands.push_back(kCmdSystemMenu);
+    return true;
+  };
+  h.run_restart_flow = [&] { commands.push_back(kCmdReturnToTitle); };
+  int quit_flows = 0;
+  h.run_quit_flow = [&] { ++quit_flows; };
+  Types(1, 1);
+  Command(kCmdDisguiseAlt);  // only while a disguise exists
+  EXPECT_EQ(CurrentDisguise(), nullptr);
+  Command(kCmdDisguise);
+  ASSERT_NE(CurrentDisguise(), nullptr);
+  for (int id : std::vector<int>{kCmdQuickLoad, kCmdQuickSave, kCmdReturnToTitle, kCmdSystemMenu, kCmdLoadFirst + 3})
+    Command(id);
+  EXPECT_TRUE(commands.empty());
+
+  Command(kCmdExit);  // posts a close, which asks through the disguise
+  DispatchPendingMessages();
+  EXPECT_EQ(quit_flows, 0);
+  ASSERT_NE(CurrentDisguiseQuestion(), nullptr);
+  EXPECT_EQ(CurrentDisguiseQuestion()->text, kQuitQuestion);
+  EXPECT_FALSE(QuitRequested());
+  AnswerDisguiseQuestion(kDisguiseYes);
+  DispatchPendingMessages();
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_EQ(quit_flows, 0);
+
+  // Without a disguise a close runs the game's own quit flow.
+  ResetQuitState();
+  CurrentDisguise()->ReleaseCurrent();
+  SendMessage(MainWindow(), WM_CLOSE, 0, 0);
+  EXPECT_EQ(quit_flows, 1);
+  Command(kCmdQuickSave);
+  EXPECT_EQ(commands, std::vector<int>{kCmdSaveFirst});
+}
+
+TEST_F(DisguiseTest, TheHiddenWindowComesBackFromTheTrayWithoutAQuestion) {
+  std::vector<bool> hidden;
+  int removed = 0;
+  int menu_choice = 0;
+  disguise_services_t& s = DisguiseServices();
+  s.add_tray_icon = [] { return true; };
+  s.remove_tray_icon = [&] { ++removed; };
+  s.hide_window = [&](bool h) { hidden.push_back(h); };
+  s.tray_menu = [&] { return menu_choice; };
+  Types(3, 3);
+  ASSERT_TRUE(ToggleDisguise());
+  ASSERT_EQ(Kind(), disguise_kind_t::kHide);
+  EXPECT_EQ(hidden, std::vector<bool>{true});
+  EXPECT_EQ(CurrentDisguise()->FilterShowCommand(2), 0);
+
+  // A left click on the icon sends F1's command, which gives the game back at once.
+  SendMessage(MainWindow(), kMsgTrayIcon, 1, 0x0202);
+  DispatchPendingMessages();
+  EXPECT_EQ(CurrentDisguise(), nullptr);
+  EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
+  EXPECT_EQ(hidden, (std::vector<bool>{true, false}));
+  EXPECT_EQ(removed, 1);
+
+  // Quitting from the tray menu of a hidden window asks nothing either.
+  ASSERT_TRUE(ToggleDisguise());
+  menu_choice = kCmdTrayQuit;
+  SendMessage(MainWindow(), kMsgTrayIcon, 1, 0x0205);
+  DispatchPendingMessages();
+  EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
+  EXPECT_TRUE(QuitRequested());
+  EXPECT_EQ(removed, 2);
+}
+
+TEST_F(DisguiseTest, TheNotepadTakesTypedTextAndKeepsKeysAwayFromTheGame) {
+  Types(2, 2);
+  std::vector<char> typed_in_game;
+  ASSERT_TRUE(ToggleDisguise());
+  auto* pad = dynamic_cast<TDISGUISE_NOTEPAD*>(CurrentDisguise());
+  ASSERT_NE(pad, nullptr);
+  for (char c : std::string("ab")) SendMessage(MainWindow(), WM_CHAR, static_cast<WPARAM>(c), 0);
+  SendMessage(MainWindow(), WM_UNICHAR, 0x3042, 0);  // あ
+  pad->Key(disguise::memo_editor_t::kEnter);
+  SendMessage(MainWindow(), WM_CHAR, 'c', 0);
+  EXPECT_EQ(pad->editor().text(), u"ab\u3042\r\nc");
+  EXPECT_EQ(SendMessage(MainWindow(), WM_KEYDOWN, VK_PAUSE, 0), 0);
+  EXPECT_EQ(pad->editor().text(), u"ab\u3042\r\nc");
+
+  // Nothing is typed into the memo while a question is open.
+  ToggleDisguise();
+  SendMessage(MainWindow(), WM_CHAR, 'y', 0);
+  pad->Key(disguise::memo_editor_t::kBackspace);
+  EXPECT_EQ(pad->editor().text(), u"ab\u3042\r\nc");
+  AnswerDisguiseQuestion(kDisguiseYes);
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"),
+            "\xEF\xBB\xBF"
+            "ab\xE3\x81\x82\r\nc");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DisguiseTest, AMemoWithAByteOrderMarkLoadsAndIsStoredAsUtf8) {
+  WriteBytes(user_ / "memo.txt", std::string("\xFE\xFF\x30\x42\0\n\0z", 8));
+  Types(2, 2);
+  ASSERT_TRUE(ToggleDisguise());
+  auto* pad = dynamic_cast<TDISGUISE_NOTEPAD*>(CurrentDisguise());
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->editor().text(), u"\u3042\r\nz");
+  SendMessage(MainWindow(), WM_CHAR, '!', 0);
+  CurrentDisguise()->ReleaseCurrent();
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "\xEF\xBB\xBF\xE3\x81\x82\r\nz!");
+}
+
+TEST_F(DisguiseTest, AMemoThatCannotBeWrittenIsKeptForTheNextNotepadAndWrittenAtExit) {
+  apptest::LogRecorder log;
+  std::filesystem::create_directories(user_ / "memo.txt");  // the file cannot replace a folder
+  Types(2, 2);
+  ASSERT_TRUE(ToggleDisguise());
+  SendMessage(MainWindow(), WM_CHAR, 'k', 0);
+  CurrentDisguise()->ReleaseCurrent();
+  EXPECT_TRUE(log.Contains("Error: TDISGUISE_NOTEPAD: The memo cannot be written.")) << log.text();
+  EXPECT_TRUE(disguise::Memo().pending());
+
+  ASSERT_TRUE(ToggleDisguise());
+  auto* pad = dynamic_cast<TDISGUISE_NOTEPAD*>(CurrentDisguise());
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->editor().text(), u"k");
+  SendMessage(MainWindow(), WM_CHAR, '2', 0);
+
+  std::filesystem::remove(user_ / "memo.txt");
+  EndDisguises();  // the program ends with the notepad shown
+  EXPECT_EQ(CurrentDisguise(), nullptr);
+  EXPECT_FALSE(disguise::Memo().pending());
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "\xEF\xBB\xBFk2");
+}
+
+TEST_F(DisguiseTest, AFailedWriteIsWrittenAtExitEvenWithoutADisguise) {
+  std::filesystem::create_directories(user_ / "memo.txt");
+  Types(2, 2);
+  ASSERT_TRUE(ToggleDisguise());
+  SendMessage(MainWindow(), WM_CHAR, 'x', 0);
+  CurrentDisguise()->ReleaseCurrent();
+  std::filesystem::remove(user_ / "memo.txt");
+  EndDisguises();
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "\xEF\xBB\xBFx");
+}
+
+}  // namespace

@@ -1,0 +1,158 @@
+// The disguise in the sample game: F1 over the page shows the notepad (compared with its golden
+// picture) and what is typed goes into the memo; F1 again asks "戻しますか？", Yes gives the page
+// back as it was, and the memo file holds the typed text.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_run.h"
+#include "support/golden.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// `settings`: lines of the settings file's section "main" (none: the defaults).
+e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, const std::string& settings = "") {
+  const fs::path home = e2e::fresh_home("disguise_" + name);
+  if (!settings.empty()) {
+    fs::create_directories(e2e::settings_file(home).parent_path());
+    std::ofstream(e2e::settings_file(home)) << "[main]\n" << settings;
+  }
+  std::ofstream(home / "input.txt") << input;
+  const std::vector<std::string> args = {"--headless",
+                                         "--game",
+                                         std::string(SORVANE_BINARY_DIR) + "/game",
+                                         "--fixed-step",
+                                         "0.05",
+                                         "--frames",
+                                         std::to_string(frames),
+                                         "--input",
+                                         (home / "input.txt").string(),
+                                         "--screenshot",
+                                         (home / "shot.png").string()};
+  e2e::game_run_t run = e2e::run_game(args, home);
+  run.home = home;
+  return run;
+}
+
+// Pixels where a channel differs by more than 8.
+int DifferingPixels(const golden::image_t& a, const golden::image_t& b) {
+  if (a.width != b.width || a.height != b.height) return a.width * a.height + 1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+    for (std::size_t c = 0; c < 3; ++c)
+      if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > 8) {
+        ++n;
+        break;
+      }
+  return n;
+}
+
+const char kTyping[] =
+    "100 key press 0x3B\n"  // F1 over the page
+    "110 char m\n111 char e\n112 char m\n113 char o\n"
+    "114 key press 0x1C\n"  // Enter: a new line
+    "116 char 7\n";
+
+TEST(DisguiseRun, F1OverThePageShowsTheNotepadWithWhatIsTyped) {
+  const e2e::game_run_t run = Play("shown", 130, kTyping);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("Disguise: notepad shown"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/disguise_notepad.png"));
+  // Ended with the program, the notepad still writes its memo.
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "\xEF\xBB\xBFmemo\r\n7");
+}
+
+TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
+  const std::string input = std::string(kTyping) +
+                            "130 key press 0x3B\n"   // F1: the question
+                            "140 key press 0x15\n";  // Y: yes
+  const e2e::game_run_t run = Play("back", 200, input);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  // "戻しますか？" in CP932, as the log writes it.
+  const std::size_t asked = run.log.find("Disguise: asks \"\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\"");
+  const std::size_t yes = run.log.find("Disguise: answer 6");
+  const std::size_t ended = run.log.find("Disguise: notepad ends");
+  const std::size_t frames = run.log.find("Frames: 200");
+  ASSERT_NE(asked, std::string::npos) << run.log;
+  ASSERT_NE(yes, std::string::npos) << run.log;
+  ASSERT_NE(ended, std::string::npos) << run.log;
+  ASSERT_NE(frames, std::string::npos) << run.log;
+  EXPECT_LT(asked, yes);
+  EXPECT_LT(yes, ended);
+  EXPECT_LT(ended, frames);  // given back before the run ended, not at its end
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "\xEF\xBB\xBFmemo\r\n7");
+
+  // The game stood still for the 41 frames of the disguise: the page is the page of a run of 159
+  // frames without it.
+  const e2e::game_run_t plain = Play("plain", 159, "");
+  ASSERT_EQ(plain.exit_code, 0) << plain.output;
+  golden::image_t back, page;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &back));
+  ASSERT_TRUE(golden::read_png(plain.home / "shot.png", &page));
+  EXPECT_LT(DifferingPixels(back, page), 200);
+}
+
+TEST(DisguiseRun, NoKeepsTheNotepadAndTheGameStandsStill) {
+  const std::string input = std::string(kTyping) +
+                            "130 key press 0x3B\n"   // F1: the question
+                            "140 key press 0x31\n"   // N: no
+                            "150 key press 0x40\n";  // F6: refused while disguised
+  const e2e::game_run_t run = Play("no", 160, input);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("Disguise: answer 7"), std::string::npos) << run.log;
+  // Still shown at the end of the run: it ends with the program.
+  EXPECT_LT(run.log.find("Frames: 160"), run.log.find("Disguise: notepad ends")) << run.log;
+  EXPECT_EQ(run.log.find("System menu: opened"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/disguise_notepad.png"));
+}
+
+TEST(DisguiseRun, AClickPlacesTheCaretAndTheFileMenuQuitsAfterItsQuestion) {
+  const std::string input =
+      "100 key press 0x3B\n104 char a\n105 char b\n"
+      "106 click 13 34\n107 char X\n"  // a click between "a" and "b" puts the caret there
+      "110 click 40 11\n"              // "ファイル(F)"
+      "115 click 60 38\n"              // "終了(X)"
+      "125 key press 0x15\n";          // Y: yes
+  const e2e::game_run_t run = Play("quit", 300, input);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  // "終了しますか？" in CP932.
+  const std::size_t asked = run.log.find("Disguise: asks \"\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\"");
+  ASSERT_NE(asked, std::string::npos) << run.log;
+  EXPECT_LT(asked, run.log.find("Disguise: answer 6"));
+  EXPECT_EQ(run.log.find("Frames: 300"), std::string::npos) << run.log;  // it ended at once
+  EXPECT_EQ(run.log.find("Message box:"), std::string::npos);            // the game's own question was not asked
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), std::string("\xEF\xBB\xBF") + "aXb");
+}
+
+TEST(DisguiseRun, TheSettingChoosesTheBlackScreenOrNothing) {
+  const std::string input = "100 key press 0x3B\n";  // F1
+  const e2e::game_run_t black = Play("black", 110, input, "WindowDisguiseType=dword:1\n");
+  const e2e::game_run_t none = Play("none", 110, input, "WindowDisguiseType=dword:0\n");
+  ASSERT_EQ(black.exit_code, 0) << black.output << black.log;
+  ASSERT_EQ(none.exit_code, 0) << none.output << none.log;
+  EXPECT_NE(black.log.find("Disguise: black screen shown"), std::string::npos) << black.log;
+  EXPECT_EQ(none.log.find("Disguise:"), std::string::npos) << none.log;
+  golden::image_t hidden, page;
+  ASSERT_TRUE(golden::read_png(black.home / "shot.png", &hidden));
+  ASSERT_TRUE(golden::read_png(none.home / "shot.png", &page));
+  auto lit = [](const golden::image_t& p) {
+    int n = 0;
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4)
+      if (p.rgba[i] > 32 || p.rgba[i + 1] > 32 || p.rgba[i + 2] > 32) ++n;
+    return n;
+  };
+  EXPECT_EQ(lit(hidden), 0);
+  EXPECT_GT(lit(page), 10000);  // the page with its message window
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Quick save and quick load in the sample game: played to its third page and saved with the quick
+// save key (F7), the game started again loads the quick slot with the quick load key (F8, asking
+// first) and shows the third page's text again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "e2e/game_run.h"
+#include "e2e/picture.h"
+#include "e2e/sample_run_args.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lower window's text rows at 1280 × 720, beside the enter cursor's mark.
+constexpr int kTextLeft = 150, kTextTop = 585, kTextRight = 1000, kTextBottom = 700;
+
+e2e::game_run_t Play(const fs::path& home, const std::string& name, int frames, const std::string& input) {
+  return e2e::run_game(e2e::sample_run_args(frames, home / (name + ".txt"), input, home / (name + ".bmp")), home);
+}
+
+TEST(QuickSaveRun, TheThirdPageComesBackFromTheQuickSlotAfterARestart) {
+  const fs::path home = e2e::fresh_home("quick_save");
+  // Two clicks bring the third page (the departure board, in amber); F7 saves it.
+  const e2e::game_run_t played = Play(home, "played", 270, "90 click 640 650\n150 click 640 650\n240 key press 0x41\n");
+  ASSERT_EQ(played.exit_code, 0) << played.output << played.log;
+  ASSERT_TRUE(fs::exists(played.user_folder / "save" / "save001.dat")) << played.log;
+  e2e::Picture third;
+  ASSERT_TRUE(third.Read(home / "played.bmp"));
+  ASSERT_GT(third.Gold(kTextLeft, kTextTop, kTextRight, kTextBottom), 200);
+
+  // A fresh start is on the first page; F8 asks, Y loads, and the replay brings the third page.
+  const e2e::game_run_t fresh = Play(home, "fresh", 60, "");
+  ASSERT_EQ(fresh.exit_code, 0) << fresh.output;
+  e2e::Picture first;
+  ASSERT_TRUE(first.Read(home / "fresh.bmp"));
+  EXPECT_LT(first.Gold(kTextLeft, kTextTop, kTextRight, kTextBottom), 20);
+
+  const e2e::game_run_t loaded = Play(home, "loaded", 200, "30 key press 0x42\n50 key press 0x15\n");
+  ASSERT_EQ(loaded.exit_code, 0) << loaded.output << loaded.log;
+  EXPECT_NE(loaded.log.find("Message box: answer 6"), std::string::npos) << loaded.log;
+  EXPECT_EQ(loaded.log.find("SCRIPT "), std::string::npos) << loaded.log;
+  e2e::Picture again;
+  ASSERT_TRUE(again.Read(home / "loaded.bmp"));
+  EXPECT_GT(again.Gold(kTextLeft, kTextTop, kTextRight, kTextBottom), 200);
+  // The same text in the same place as when it was saved.
+  int differing = 0;
+  for (int y = kTextTop; y < kTextBottom; ++y)
+    for (int x = kTextLeft; x < kTextRight; ++x)
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(third.At(x, y)[c] - again.At(x, y)[c]) > 24) ++differing;
+  EXPECT_LT(differing, 200);
+}
+
+}  // namespace

@@ -1,0 +1,56 @@
+// The scene held still under the top-level menus: script menus dimmed and kept from view and input,
+// sprites neither shown nor played, and everything that still lives given back at the release.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "adv/menus/script_menu.h"
+#include "sprite/sprite.h"
+#include "system/scene_hold.h"
+
+namespace {
+
+class SceneHoldTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    ReleaseScene();
+    script_menus::DestroyAll();
+  }
+};
+
+TEST_F(SceneHoldTest, MenusAndSpritesAreHeldAndWhatStillLivesGetsItsStateBack) {
+  auto* shown = new CMenu;
+  shown->items.push_back(CMenuItem{});
+  shown->items.back().colour = 0xC080FF41;
+  auto* hidden = new CMenu;
+  hidden->flags = kMenuInvisible | kMenuWrap;
+  shown->Activate();
+  auto kept = std::make_unique<ISprite>();
+  kept->flags = sprite_flag::kVisible | sprite_flag::kPlaying | sprite_flag::kLoop;
+  auto gone = std::make_unique<ISprite>();
+  gone->flags = sprite_flag::kVisible;
+
+  HoldSceneStill();
+  EXPECT_EQ(shown->flags & ~kMenuFollow, kMenuMessage | kMenuInvisible);
+  EXPECT_EQ(shown->items[0].colour, 0xC0407F20u);  // halved, alpha kept
+  EXPECT_EQ(hidden->flags, kMenuMessage | kMenuInvisible | kMenuWrap);
+  EXPECT_EQ(kept->flags, sprite_flag::kLoop);
+  EXPECT_EQ(gone->flags, 0u);
+  HoldSceneStill();  // a second hold changes nothing that the release would not undo
+
+  // Meanwhile one sprite ends and a new one starts, and another menu became current.
+  gone.reset();
+  auto fresh = std::make_unique<ISprite>();
+  fresh->flags = 0;
+  hidden->Activate();
+
+  ReleaseScene();
+  EXPECT_EQ(shown->flags & (kMenuMessage | kMenuInvisible), 0u);
+  EXPECT_EQ(shown->items[0].colour, 0xC080FF41u);
+  EXPECT_EQ(hidden->flags & ~kMenuFollow, kMenuInvisible | kMenuWrap);
+  EXPECT_EQ(ScriptMenus().active, shown);
+  EXPECT_EQ(kept->flags, sprite_flag::kVisible | sprite_flag::kPlaying | sprite_flag::kLoop);
+  EXPECT_EQ(fresh->flags, 0u);
+}
+
+}  // namespace
