@@ -1,10 +1,23 @@
 -- trial: the first script of the game. CP932 lines are written in long brackets [=[...]=], where no
 -- byte is read as an escape (see docs/formats.md).
--- The game starts at "top"; a restart comes to "restart".
+-- The game starts at "top", which shows the title; its "new game" button goes on to "story", which
+-- goes on to the staff roll of "ending" and back to the title. A restart comes to "restart".
 scenario("trial", {
   top = function()
     print("trial: top")
-    _save("top", "", false)  -- the save point: a load replays from here to the saved page
+    call("title", "top")
+    if GetVar("Result") == 4 then
+      _QuitGame(true)
+      return
+    end
+    _clear("")  -- the title's last picture goes with it
+    jump("story")
+  end,
+
+  -- The story of the sample; a game loaded in it goes on from here to the ending too.
+  story = function()
+    print("trial: story")
+    _save("story", "", false)  -- the save point: a load replays from here to the saved page
     -- Voices: "_" plays whatever the settings; "La" is the generic voice of women.
     _playvoice("_narr0001", false)
     say("Narrator",
@@ -22,6 +35,7 @@ scenario("trial", {
     call("scenery", "top")  -- the scene of layers
     call("portrait", "top")  -- the scene of characters
     call("belongings", "top")
+    jump("ending")
   end,
 
   -- A choice that branches the story and rejoins it.
@@ -55,6 +69,19 @@ scenario("trial", {
     _playvoice("La0002", false)
     say("Ilse", "Keep the ticket. Whatever happens, do not let it go.")
     page(4, 3)  -- goes on by itself after 3 seconds
+  end,
+
+  -- The ending: the staff roll over its music, then back to the title.
+  ending = function()
+    print("trial: ending")
+    _clear("")
+    _playmusic(1, 0, 100)
+    _BeginStaffroll("staff", true)
+    coroutine.yield(nil)  -- the staff roll has the screen until it has faded out
+    _stopmusic()
+    _clear("")
+    print("trial: staff roll over")
+    jump("top")
   end,
 
   restart = function()

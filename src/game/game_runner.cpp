@@ -44,6 +44,7 @@
 #include "device/plane/plane_list.h"
 #include "device/screenshot/screenshot.h"
 #include "device/sound/direct_sound.h"
+#include "device/sound/music_player.h"
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
 #include "game/disguise_wiring.h"
@@ -54,6 +55,7 @@
 #include "game/start_checks.h"
 #include "game/start_questions.h"
 #include "game/system_screens.h"
+#include "game/title_wiring.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
@@ -118,6 +120,8 @@ struct game_t {
   void pull_sound(double dt) {
     DirectSound* ds = DirectSound::Get();
     if (!ds) return;
+    // The music has no stream thread either: its stream is topped up before the frame's output.
+    if (MusicPlayer* music = GetMusicWindow()) music->Service();
     sound_frames_owed += dt * ds->Rate();
     const auto frames = static_cast<std::size_t>(sound_frames_owed);
     sound_frames_owed -= static_cast<double>(frames);
@@ -406,6 +410,13 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               {}});
+  // The title screen and the staff roll: their script functions before the first script runs.
+  stages.add({"title",
+              [] {
+                InstallTitleWiring();
+                return true;
+              },
+              [] { RemoveTitleWiring(); }});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {

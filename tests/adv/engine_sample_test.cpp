@@ -79,30 +79,34 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_LT(At("_global: reload"), At("scenario: trial at top"));
   EXPECT_TRUE(shell::FrameServices().script_holds_frame());
 
-  // One page per run: pages 1 and 2 at top, 3 and 4 in the called label, 5 back at top, 6 in the
-  // called crossroads; then its choice (the second option is taken), the branch's page 8 and the
-  // rejoined page 9; then the three pages of the called scene of layers, the three of the scene of
-  // characters and the page of the called script of the belongings.
+  // The title first: it hands over to its process (none here, so the next run goes on with the
+  // choice 0, a new game). Then one page per run of the story: pages 1 and 2, 3 and 4 in the called
+  // label, 5 back in the story, 6 in the called crossroads; then its choice (the second option is
+  // taken), the branch's page 8 and the rejoined page 9; then the three pages of the called scene of
+  // layers, the three of the scene of characters and the page of the called script of the
+  // belongings. The ending hands over to its staff roll, and the game comes back to the title.
   struct Run {
     const char* frames;
     bool choose;
-  } const runs[] = {{"trial:top", false},
-                    {"trial:top", false},
-                    {"trial:top trial:platform", false},
-                    {"trial:top trial:platform", false},
-                    {"trial:top", false},
-                    {"trial:top trial:crossroads", false},
-                    {"trial:top trial:crossroads", true},
-                    {"trial:top trial:crossroads", false},
-                    {"trial:top trial:crossroads", false},
-                    {"trial:top scenery:top", false},
-                    {"trial:top scenery:top", false},
-                    {"trial:top scenery:top", false},
-                    {"trial:top portrait:top", false},
-                    {"trial:top portrait:top", false},
-                    {"trial:top portrait:top", false},
-                    {"trial:top belongings:top", false},
-                    {"", false}};
+  } const runs[] = {{"trial:top title:top", false},
+                    {"trial:story", false},
+                    {"trial:story", false},
+                    {"trial:story trial:platform", false},
+                    {"trial:story trial:platform", false},
+                    {"trial:story", false},
+                    {"trial:story trial:crossroads", false},
+                    {"trial:story trial:crossroads", true},
+                    {"trial:story trial:crossroads", false},
+                    {"trial:story trial:crossroads", false},
+                    {"trial:story scenery:top", false},
+                    {"trial:story scenery:top", false},
+                    {"trial:story scenery:top", false},
+                    {"trial:story portrait:top", false},
+                    {"trial:story portrait:top", false},
+                    {"trial:story portrait:top", false},
+                    {"trial:story belongings:top", false},
+                    {"trial:ending", false},
+                    {"trial:top title:top", false}};
   for (const Run& run : runs) {
     SCOPED_TRACE(run.frames);
     EXPECT_TRUE(RunScript()) << log_;
@@ -119,10 +123,10 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   EXPECT_LT(At("branch: wait"), At("branch: rejoined"));
   EXPECT_EQ(At("branch: board"), std::string::npos);
   EXPECT_NE(At("trial: top"), std::string::npos);
-  // The return came back into the running label instead of starting it again.
-  EXPECT_EQ(log_.find("trial: top", At("trial: top") + 1), std::string::npos);
-  EXPECT_FALSE(shell::FrameServices().script_holds_frame());
-  EXPECT_EQ(GetTopProcess(), nullptr);
+  // The returns came back into the running label instead of starting it again: "top" starts again
+  // only after the ending, to show the title.
+  EXPECT_GT(log_.find("trial: top", At("trial: top") + 1), At("trial: staff roll over"));
+  EXPECT_NE(At("trial: staff roll over"), std::string::npos) << log_;
   // The belongings page counted its visit in the game data (the items need the compiled tables,
   // which the game run has).
   EXPECT_NE(At("belongings: visit 1, 0 items"), std::string::npos) << log_;
@@ -135,7 +139,7 @@ TEST_P(SampleGameTest, RestartComesBackToTop) {
   EXPECT_EQ(Frames(), "trial:restart");
   EXPECT_TRUE(RunScript()) << log_;
   EXPECT_NE(At("trial: restart"), std::string::npos);
-  EXPECT_EQ(Frames(), "trial:top");
+  EXPECT_EQ(Frames(), "trial:top title:top");  // top shows the title again
   EXPECT_EQ(ScriptErrorCount, 0);
 }
 

@@ -19,6 +19,7 @@
 #include "adv/pictures/stand_pictures.h"
 #include "adv/pictures_fixture.h"
 #include "adv/process/system_flags.h"
+#include "adv/system/system_commands.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 
@@ -477,6 +478,29 @@ TEST_F(PicturesTest, Live2DEyesFollowAnActiveCursorAndTouchesStartAMotionInTheir
   mika->playing = true;
   UpdateLive2DControls(0.1, live2d_input_t{false, false, 300.0f, 300.0f});
   EXPECT_EQ(mika->look, "ahead");  // a playing motion takes them back ahead
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures a layer or a patch shows are marked seen for the title's gallery, by the name the
+// script gave; a copy of a layer ("#...") and a colour layer show no picture of their own.
+TEST_F(PicturesTest, ThePicturesShownAreMarkedSeenByTheirNames) {
+  std::vector<std::string> seen;
+  SystemScreenHooks().set_me_flag = [&seen](const char* name, bool save) {
+    EXPECT_TRUE(save);
+    seen.emplace_back(name);
+    return true;
+  };
+  WritePicture("bmp/visual/room.png", 8, 8);
+  WritePicture("bmp/visual/spot.png", 2, 2);
+  CmdLayer("room", "ROOM", 0, 0, 0, 0, 0, -1, -1);
+  CmdLayer("#ROOM", "COPY", 0, 0, 0, 0, 0, -1, -1);
+  CmdLayer("", "TINT", 255, 0, 0, 0, 0, -1, -1);
+  CmdPatch("spot", "ROOM", 1, 1);
+  SystemScreenHooks().set_me_flag = nullptr;
+  EXPECT_EQ(seen, (std::vector<std::string>{"room", "spot"}));
 }
 
 }  // namespace

@@ -51,6 +51,17 @@ class SampleGameTest : public ::testing::Test {
   }
   static std::string Frames() { return FrameNames(); }
 
+  // The sample starts at its title; "new game" goes on to the story at this label of the first script.
+  static constexpr const char* kStoryLabel = "story";
+  // Starts the scenario on the recording backend and passes the title: without a title process the
+  // title script goes on at once with the choice 0, a new game, and the story runs to its first page.
+  bool StartStory() {
+    if (!StartScenario()) return false;
+    SetMessageBackend(&backend);
+    if (!RunScript()) return false;
+    return Frames() == "trial:top title:top" && RunScript();
+  }
+
   // The text of the window: what was drawn and what waits in the glyph queue for its reveal.
   std::string PageText() const {
     std::string text = backend.DrawnText();

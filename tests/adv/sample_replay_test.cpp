@@ -17,11 +17,10 @@ namespace {
 using SampleReplayTest = advtest::SampleGameTest;
 
 TEST_F(SampleReplayTest, TheThirdPageIsShownAgainAfterARestart) {
-  ASSERT_TRUE(StartScenario()) << log_;
-  SetMessageBackend(&backend);
-  for (int page = 0; page < 3; ++page) ASSERT_TRUE(RunScript()) << log_;
+  ASSERT_TRUE(StartStory()) << log_;
+  for (int page = 1; page < 3; ++page) ASSERT_TRUE(RunScript()) << log_;
   ASSERT_EQ(ScenarioPlay().page.pageCounter, 3);
-  ASSERT_EQ(Frames(), "trial:top trial:platform");
+  ASSERT_EQ(Frames(), "trial:story trial:platform");
   const std::string third_page = "The board shows a station nobody remembers.";
   ASSERT_NE(PageText().find(third_page), std::string::npos);
 
@@ -35,10 +34,11 @@ TEST_F(SampleReplayTest, TheThirdPageIsShownAgainAfterARestart) {
   EXPECT_EQ(GetTopProcess(), nullptr);
   backend.draws.clear();
   ASSERT_TRUE(LoadScriptData(image, true)) << log_;
-  ASSERT_TRUE(EnterSavedScenario(kFirstScript, "top", std::span<const std::uint8_t>(image).subspan(block_at))) << log_;
+  ASSERT_TRUE(EnterSavedScenario(kFirstScript, kStoryLabel, std::span<const std::uint8_t>(image).subspan(block_at)))
+      << log_;
 
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
-  EXPECT_EQ(Frames(), "trial:top trial:platform");
+  EXPECT_EQ(Frames(), "trial:story trial:platform");
   EXPECT_EQ(ScriptErrorCount, 0) << log_;
   const std::string drawn = PageText();
   EXPECT_NE(drawn.find(third_page), std::string::npos) << drawn;

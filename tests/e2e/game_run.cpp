@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -38,14 +41,119 @@ namespace {
 std::filesystem::path output_file(const game_run_t& run) { return run.home / "output.txt"; }
 std::filesystem::path log_file(const game_run_t& run) { return run.user_folder / "ombrel_11_trial.log"; }
 
+// The frames the run asked for, in the log's last line, without the title's.
+void take_off_title_frames(game_run_t& run) {
+  if (run.title_frames == 0) return;
+  const std::string key = "Frames: ";
+  const std::size_t at = run.log.rfind(key);
+  if (at == std::string::npos) return;
+  const std::size_t from = at + key.size();
+  const std::size_t to = run.log.find_first_not_of("0123456789", from);
+  const std::string digits = run.log.substr(from, to == std::string::npos ? std::string::npos : to - from);
+  if (digits.empty()) return;
+  const long frames = std::strtol(digits.c_str(), nullptr, 10) - run.title_frames;
+  run.log.replace(from, digits.size(), std::to_string(frames));
+}
+
 game_run_t collect(game_run_t run, int status) {
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = read_file(output_file(run));
   run.log = read_file(log_file(run));
+  take_off_title_frames(run);
   return run;
 }
 
+// The value after an option, or nothing.
+std::optional<std::size_t> option_at(const std::vector<std::string>& args, const std::string& name) {
+  for (std::size_t i = 0; i + 1 < args.size(); ++i)
+    if (args[i] == name) return i + 1;
+  return std::nullopt;
+}
+
+bool is_sample_game(const std::vector<std::string>& args) {
+  const std::optional<std::size_t> game = option_at(args, "--game");
+  if (!game) return true;
+  const std::filesystem::path built = std::filesystem::path(SORVANE_BINARY_DIR);
+  std::error_code ec;
+  return std::filesystem::equivalent(args[*game], built / "game", ec) ||
+         std::filesystem::equivalent(args[*game], built / "game-pak", ec);
+}
+
+std::optional<long> whole_number(const std::string& text) {
+  long value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// One line of an input file with its time moved on by `frames` frames of `step` seconds; nothing
+// when its time can't be read.
+std::optional<std::string> shifted_line(const std::string& line, int frames, double step) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  if (start == std::string::npos || line[start] == '#') return line;
+  const std::size_t end = line.find_first_of(" \t", start);
+  const std::string when = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+  const std::string rest = end == std::string::npos ? std::string() : line.substr(end);
+  if (!when.empty() && when.back() == 's') {
+    char* stop = nullptr;
+    const std::string number = when.substr(0, when.size() - 1);
+    const double seconds = std::strtod(number.c_str(), &stop);
+    if (number.empty() || stop != number.c_str() + number.size()) return std::nullopt;
+    std::ostringstream out;
+    out.precision(12);
+    out << seconds + frames * step << "s" << rest;
+    return out.str();
+  }
+  const std::optional<long> frame = whole_number(when);
+  if (!frame) return std::nullopt;
+  return std::to_string(*frame + frames) + rest;
+}
+
 }  // namespace
+
+std::vector<std::string> arguments_for_run(const std::vector<std::string>& args, const std::filesystem::path& home,
+                                           const run_setup_t& setup) {
+  if (setup.start_at_title || !is_sample_game(args)) return args;
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") return args;
+  std::vector<std::string> out = args;
+  double step = 1.0 / 30;
+  if (const std::optional<std::size_t> at = option_at(args, "--fixed-step")) {
+    char* stop = nullptr;
+    const double value = std::strtod(args[*at].c_str(), &stop);
+    if (value > 0 && stop == args[*at].c_str() + args[*at].size()) step = value;
+  }
+  if (const std::optional<std::size_t> at = option_at(args, "--frames")) {
+    const std::optional<long> frames = whole_number(args[*at]);
+    if (!frames) return args;
+    out[*at] = std::to_string(*frames + kTitleFrames);
+  }
+  std::string input;
+  if (const std::optional<std::size_t> at = option_at(args, "--input")) {
+    if (!std::filesystem::is_regular_file(args[*at])) return args;
+    std::istringstream lines(read_file(args[*at]));
+    std::string line;
+    while (std::getline(lines, line)) {
+      const std::optional<std::string> shifted = shifted_line(line, kTitleFrames, step);
+      if (!shifted) return args;
+      input += *shifted + "\n";
+    }
+  }
+  // The press of "new game": a click as soon as the title takes input, the pointer back to where a
+  // run starts before the story does.
+  input += "# The title: \"new game\", then the pointer back to the corner.\n";
+  input += "2 click " + std::to_string(kNewGameX) + " " + std::to_string(kNewGameY) + "\n";
+  input += "4 mouse move 0 0\n";
+  const std::filesystem::path file = home / "input-after-title.txt";
+  std::ofstream(file, std::ios::binary) << input;
+  if (const std::optional<std::size_t> at = option_at(args, "--input")) {
+    out[*at] = file.string();
+  } else {
+    out.push_back("--input");
+    out.push_back(file.string());
+  }
+  return out;
+}
 
 started_game_t start_game(const std::vector<std::string>& args, const std::filesystem::path& home,
                           const run_setup_t& setup) {
@@ -75,7 +183,10 @@ started_game_t start_game(const std::vector<std::string>& args, const std::files
   envp.push_back(nullptr);
 
   std::vector<std::string> argv_strings = {SORVANE_GAME_EXE};
-  argv_strings.insert(argv_strings.end(), args.begin(), args.end());
+  const std::vector<std::string> run_args = arguments_for_run(args, home, setup);
+  if (const std::optional<std::size_t> at = option_at(args, "--frames"); at && run_args[*at] != args[*at])
+    run.title_frames = kTitleFrames;
+  argv_strings.insert(argv_strings.end(), run_args.begin(), run_args.end());
   std::vector<char*> argv;
   for (auto& s : argv_strings) argv.push_back(s.data());
   argv.push_back(nullptr);

@@ -15,16 +15,40 @@ struct game_run_t {
   std::filesystem::path home;         // the run's private XDG folders live under here
   std::filesystem::path user_folder;  // saves, log, screenshots
   std::string log;                    // the log file's text
+  int title_frames = 0;               // frames added for the title's "new game" (see run_setup_t)
 };
 
 // A fresh folder under the build tree for one test's runs.
 std::filesystem::path fresh_home(const std::string& test_name);
 
+// The sample game starts at its title screen. A run of the sample presses "new game" there (a click
+// on the button, then the pointer back to the corner) and sees the story from its start: the run's
+// input times and its --frames are moved on by the frames the title takes, so that an input file
+// and a frame count written for the story reach the same pages. Only runs of the sample game (no
+// --game, or the built game folder) are changed, and only when their arguments and input file can
+// be read; anything else is left for the game to judge. The log's closing "Frames: N" line is read
+// back as the frames asked for (the title's frames taken off), so a test finds the count it gave.
+// A start that shows a question box first (safe mode, the network) holds the title until it is
+// answered: such a test starts at the title and presses "new game" itself after its answer.
+inline constexpr int kTitleFrames = 4;       // frames from the start to the story's first update
+inline constexpr int kTitleInputEvents = 4;  // input events the press of "new game" adds
+// Where the title's "new game" button lies (client pixels of the default 1280 x 720 window).
+inline constexpr int kNewGameX = 640;
+inline constexpr int kNewGameY = 360;
+
 struct run_setup_t {
   // SDL's offscreen video and dummy audio drivers asked for in the environment; when false, no SDL
   // driver is asked for and DISPLAY and WAYLAND_DISPLAY are unset too (a machine without a display).
   bool offscreen_drivers = true;
+  // The run starts at the title as the game does: nothing is pressed and nothing is moved on.
+  bool start_at_title = false;
 };
+
+// The arguments of a run as they reach the game: for a run of the sample that does not start at the
+// title, --frames and the input file (a copy with times moved on, written under home) include the
+// press of "new game".
+std::vector<std::string> arguments_for_run(const std::vector<std::string>& args, const std::filesystem::path& home,
+                                           const run_setup_t& setup);
 
 // Starts the game with the arguments (after the executable) and the run's XDG folders under home,
 // and waits for it to end.

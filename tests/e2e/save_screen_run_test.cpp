@@ -97,7 +97,7 @@ TEST(SaveScreenRun, TheLoadScreenBringsBackTheSavedPage) {
   EXPECT_LT(opened, loading);
   // After the load the story starts again and runs on, unseen, to the saved page, and waits there.
   const std::string after = run.log.substr(loading);
-  EXPECT_NE(after.find("trial: top"), std::string::npos) << after;
+  EXPECT_NE(after.find("trial: story"), std::string::npos) << after;
   EXPECT_NE(after.find("page 2"), std::string::npos) << after;
   EXPECT_EQ(after.find("page 3"), std::string::npos) << after;
 

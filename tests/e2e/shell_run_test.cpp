@@ -13,8 +13,10 @@ TEST(ShellRun, HeadlessFramesWithAnInputFileEndCleanly) {
                                        "10 click 640 360\n"
                                        "0.5s wheel 1\n"
                                        "20 char a\n";
+  // The shell's own count of events and frames: the run stays at the title.
   e2e::game_run_t run = e2e::run_game(
-      {"--headless", "--fixed-step", "0.0333333", "--frames", "60", "--input", (home / "input.txt").string()}, home);
+      {"--headless", "--fixed-step", "0.0333333", "--frames", "60", "--input", (home / "input.txt").string()}, home,
+      {.start_at_title = true});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   for (const char* line : {"Product: ombrel_11_trial\r\n", "WritePath: ", "LogPath: ", "\r\n[Direct3D]\r\n",
                            "\r\n[DirectInput]\r\n", "Input file: ", "(7 events)", "Frames: 60\r\n"})

@@ -28,9 +28,9 @@ void ForgetLog(const fs::path& home) {
   fs::remove(home / "data" / "QuenlowWorks" / "ombrel_11_trial" / "ombrel_11_trial.log");
 }
 
-e2e::game_run_t Start(const fs::path& home, int frames, const std::string& input) {
+e2e::game_run_t Start(const fs::path& home, int frames, const std::string& input, const e2e::run_setup_t& setup = {}) {
   ForgetLog(home);
-  return e2e::run_game(Args(home, frames, input), home);
+  return e2e::run_game(Args(home, frames, input), home, setup);
 }
 
 // A run killed once it plays.
@@ -66,7 +66,9 @@ TEST(StartQuestionsRun, AStartAfterAKilledRunAsksAboutSafeMode) {
   // After another killed run, "OK" (under the cursor at first: Space pressed and let go) lets the
   // game go on.
   ASSERT_NO_FATAL_FAILURE(KilledRun(home));
-  const e2e::game_run_t went_on = Start(home, 150, "40 key press 0x39\n");
+  // The question comes before the title takes input: "new game" is pressed after it.
+  const e2e::game_run_t went_on =
+      Start(home, 150, "40 key press 0x39\n50 click 640 360\n52 mouse move 0 0\n", {.start_at_title = true});
   EXPECT_TRUE(contains(went_on.log, "Start: the game goes on in safe mode.")) << went_on.log;
   e2e::Picture page;
   ASSERT_TRUE(page.Read(home / "shot.bmp"));

@@ -35,9 +35,8 @@ class SaveLoadGameTest : public advtest::SampleGameTest {
 };
 
 TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
-  ASSERT_TRUE(StartScenario()) << log_;
-  SetMessageBackend(&backend);
-  for (int page = 0; page < 3; ++page) ASSERT_TRUE(RunScript()) << log_;
+  ASSERT_TRUE(StartStory()) << log_;
+  for (int page = 1; page < 3; ++page) ASSERT_TRUE(RunScript()) << log_;
   const std::string third_page = "The board shows a station nobody remembers.";
   ASSERT_NE(PageText().find(third_page), std::string::npos);
 
@@ -47,7 +46,7 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   EXPECT_FALSE(fs::exists(SlotFilePath(0)));
   CloseAllToplevelMenus();  // its failure notice (the game closes the menus before a reset itself)
   // The save point of the scene's start, saved to the quick slot by its command.
-  ASSERT_EQ(PushGameData("Platform", "top", false, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
+  ASSERT_EQ(PushGameData("Platform", kStoryLabel, false, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
   RunSaveLoadCommand(kSaveCommandBase, -1, -1);
   ASSERT_TRUE(fs::exists(SlotFilePath(0))) << log_;
   EXPECT_TRUE(SlotRecord(0).valid);

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,14 @@ inline std::vector<std::uint8_t> Word(std::uint32_t v) {
   std::vector<std::uint8_t> b(4);
   sorvane::write_le<std::uint32_t>(b.data(), v);
   return b;
+}
+
+// A file's bytes as text ("" when it does not exist).
+inline std::string ReadFileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
 }
 
 }  // namespace title_test

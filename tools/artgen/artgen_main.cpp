@@ -1,12 +1,14 @@
 // artgen: builds the sample game's small binary art from readable text sources.
 //   artgen picture SOURCE.txt OUTPUT.png   a picture drawn as rows of palette characters
 //   artgen words SOURCE.txt OUTPUT.dat     little-endian 32-bit words, one number per line (decimal
-//                                          or 0x hexadecimal), and "text N STRING" fields of N bytes
+//                                          or 0x hexadecimal), "text N STRING" fields of N bytes,
+//                                          "float V" 32-bit floats and "char C" single bytes
 // Picture source: "size W H", then "colour C AARRGGBB" lines naming palette characters, then
 // "rows" and exactly H rows of W characters. '#' starts a comment line; blank lines are skipped.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -101,6 +103,23 @@ bool Words(const std::string& source, const std::string& output) {
       if (text.size() >= width) return Fail(source, line_no, "the text does not fit its width with its zero");
       text.resize(width, '\0');
       bytes.insert(bytes.end(), text.begin(), text.end());
+      continue;
+    }
+    if (first == "float") {
+      std::string value;
+      char* end = nullptr;
+      if (!(words >> value)) return Fail(source, line_no, "float without a value");
+      const float f = std::strtof(value.c_str(), &end);
+      if (!end || *end != '\0') return Fail(source, line_no, "not a float");
+      std::uint32_t u = 0;
+      std::memcpy(&u, &f, sizeof u);
+      for (int k = 0; k < 4; ++k) bytes.push_back(static_cast<std::uint8_t>(u >> (8 * k)));
+      continue;
+    }
+    if (first == "char") {
+      std::string value;
+      if (!(words >> value) || value.size() != 1) return Fail(source, line_no, "char needs one character");
+      bytes.push_back(static_cast<std::uint8_t>(value[0]));
       continue;
     }
     char* end = nullptr;

@@ -2,6 +2,7 @@
 
 #include "adv/layers/layer_list.h"
 #include "adv/pictures/picture_path.h"
+#include "adv/system/system_commands.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
@@ -68,10 +69,13 @@ void CmdLayer(const char* picture, const char* layer, I a, I r, I g, I b, I prio
   if (priority < 0) priority = given.empty() ? 0 : 1;
   if (!source.empty()) {
     std::string from;
-    if (source[0] == '#')
+    if (source[0] == '#') {
       from = source.size() == 1 ? "#BG" : source;
-    else
+    } else {
       from = PicturePath("visual", source);
+      // The picture shown is seen: the title's gallery opens it.
+      if (SystemScreenHooks().set_me_flag) SystemScreenHooks().set_me_flag(source.c_str(), true);
+    }
     LastLayerName() = name;
     if (from.empty()) return;
     SetImageCacheBypass(true);

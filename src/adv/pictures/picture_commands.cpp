@@ -10,6 +10,7 @@
 #include "adv/layers/scenario_screen.h"
 #include "adv/pictures/picture_path.h"
 #include "adv/process/scenario_services.h"
+#include "adv/system/system_commands.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -46,6 +47,8 @@ void CmdPatch(const char* picture, const char* layer, std::int32_t x, std::int32
   if (!target || !target->texture) return;
   const std::string path = PicturePath("visual", Text(picture));
   if (path.empty()) return;
+  // The picture patched in is seen: the title's gallery opens it.
+  if (SystemScreenHooks().set_me_flag) SystemScreenHooks().set_me_flag(Text(picture).c_str(), true);
   // The marker says a patch is under way until it is done; one left behind tells the next start.
   const std::string marker = MakeFilePathW(0, "%s", kPatchMarkerFile);
   const std::int32_t one = 1;

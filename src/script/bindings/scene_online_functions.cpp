@@ -11,8 +11,7 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    // The 3D scene's rows wait for the scene manager of the effect runtime, _BeginStaffroll for the
-    // staff roll of the system screens.
+    // The 3D scene's rows wait for the scene manager of the effect runtime.
     {168, "_SceneRelease", "", R::None},
     {169, "_SceneExec", "bool on", R::None},
     {170, "_SceneSetInfo",
@@ -21,7 +20,7 @@ constexpr BindingRow kRows[] = {
     {171, "_SceneSetArea", "float a, float b, float c", R::None},
     {172, "_SceneSetCamera", "number time, number angle1, number angle2, number angle3", R::None},
     {173, "_SceneSetFov", "float degrees", R::None},
-    {174, "_BeginStaffroll", "string name, bool flag", R::Boolean},
+    {174, "_BeginStaffroll", "string name, bool flag", R::Boolean, kBuilt},
     {175, "IsDebug", "", R::Boolean, AlwaysFalse},
     {176, "IsLeague", "", R::Boolean, AlwaysFalse},
     {177, "IsLogin", "", R::Boolean, kBuilt},
