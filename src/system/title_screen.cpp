@@ -101,12 +101,14 @@ void PostTitleInput(title_state_t& s, double dt) {
   for (int key : s.pad.Step(pad, dt)) PostMessage(MainWindow(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
 }
 
-// Control held, or the key of the configuration's fast-forward entry just pressed.
+// Control held, the key of the configuration's fast-forward entry just pressed, or the pad button
+// mapped to that entry held.
 bool FastForwardHeld() {
   constexpr int kFastForwardEntry = 6;
   const DIApplication& in = DIApplication::Instance();
   const int custom = ScenarioServices().inputConfig->KeyCustom(kFastForwardEntry);
-  return in.KeyDown(0x1D) || in.KeyDown(0x9D) || (custom > 0 && in.KeyTrigger(custom));
+  const int button = ScenarioServices().inputConfig->SkipPadButton();
+  return in.KeyDown(0x1D) || in.KeyDown(0x9D) || (custom > 0 && in.KeyTrigger(custom)) || in.PadButtonDown(button);
 }
 
 void CaptureBackground() { CaptureLayer("BG", "", 1.0, 0); }

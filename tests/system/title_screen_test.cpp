@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "adv/menus/script_menu.h"
+#include "adv/process/scenario_services.h"
+#include "adv/process/settings_input_config.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/path_table.h"
 #include "app/settings/settings_registry.h"
@@ -141,6 +143,42 @@ TEST_F(TitleScreenTest, TheKeyboardMovesThePointerOntoAButtonAndClicksIt) {
   DispatchPendingMessages();
   EXPECT_EQ(GetVar("Result"), 1);
   EXPECT_EQ(TitleState().view->Pressed(), 0);
+}
+
+// A pad button for the fast-forward entry, as a pad button configuration would give it.
+struct PadFastForward : SettingsInputConfig {
+  int SkipPadButton() override { return 2; }
+};
+
+TEST_F(TitleScreenTest, ControlOrTheFastForwardPadButtonRunsTheTitleTenTimesAsFast) {
+  ShowTwoButtons();
+  CProcess* title = GetTopProcess();
+  const auto feed = [](sorvane::platform::InputEventKind kind, int code) {
+    sorvane::platform::InputEvent e;
+    e.kind = kind;
+    e.code = code;
+    DIApplication::Instance().FeedEvent(e);
+    DIApplication::Instance().Poll();
+  };
+  const auto step = [&] {
+    const double before = TitleState().view->HoverTime();
+    title->Update(0.1);
+    return TitleState().view->HoverTime() - before;
+  };
+  EXPECT_NEAR(step(), 0.1, 1e-9);
+  feed(sorvane::platform::InputEventKind::KeyDown, 0x1D);  // left Control held
+  EXPECT_NEAR(step(), 1.0, 1e-9);
+  feed(sorvane::platform::InputEventKind::KeyUp, 0x1D);
+
+  // Pad button 2 held: only fast when the configuration maps it to fast-forward.
+  feed(sorvane::platform::InputEventKind::PadAdded, 0);
+  feed(sorvane::platform::InputEventKind::PadButtonDown, 2);
+  EXPECT_NEAR(step(), 0.1, 1e-9);
+  PadFastForward pads;
+  ScenarioServices().inputConfig.Use(&pads);
+  EXPECT_NEAR(step(), 1.0, 1e-9);
+  ScenarioServices().inputConfig.Use(nullptr);
+  feed(sorvane::platform::InputEventKind::ReleaseAll, 0);
 }
 
 TEST_F(TitleScreenTest, AnItemNameIsNeverUsedAsAFormatOfItsOwn) {
