@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "e2e/game_run.h"
@@ -43,16 +42,12 @@ int PageEnd(int start, const std::string& voice) { return start + VoiceFrames(vo
 std::string g_settings;  // the settings file the last run left
 
 std::string Pages(int frames, const std::string& input, const std::string& name) {
-  const fs::path home = e2e::fresh_home("auto_mode_" + name);
-  std::ofstream(home / "input.txt") << input;
-  const e2e::game_run_t run = e2e::run_game(
-      {"--headless", "--backend", "null", "--game", std::string(SORVANE_BINARY_DIR) + "/game", "--fixed-step", "0.05",
-       "--frames", std::to_string(frames), "--input", (home / "input.txt").string()},
-      home);
+  const e2e::game_run_t run =
+      e2e::play_sample("auto_mode_" + name, frames, input, {.fixed_step = "0.05", .backend = "null", .screenshot = ""});
   EXPECT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("File not found"), std::string::npos) << run.log;
-  g_settings = e2e::read_file(e2e::settings_file(home));
+  g_settings = e2e::read_file(e2e::settings_file(run.home));
   // The pages the script has queued, in order.
   std::string pages;
   for (std::size_t at = run.log.find("page "); at != std::string::npos; at = run.log.find("page ", at + 1))

@@ -4,16 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Three pages moved on by Enter, then the wheel turned up one notch on the fifth page.
 constexpr const char* kPagesThenWheel =
@@ -22,38 +18,15 @@ constexpr const char* kPagesThenWheel =
     "300 key press 0x1C\n"
     "400 wheel 1\n";
 
-e2e::game_run_t PlaySample(const std::string& name, int frames, const std::string& input, const std::string& backend,
-                           fs::path* shot) {
-  const fs::path home = e2e::fresh_home("backlog_" + name);
-  std::ofstream(home / "input.txt") << input;
-  std::vector<std::string> args = {"--headless",
-                                   "--backend",
-                                   backend,
-                                   "--game",
-                                   std::string(SORVANE_BINARY_DIR) + "/game",
-                                   "--fixed-step",
-                                   "0.05",
-                                   "--frames",
-                                   std::to_string(frames),
-                                   "--input",
-                                   (home / "input.txt").string()};
-  if (shot) {
-    *shot = home / "shot.bmp";
-    args.push_back("--screenshot");
-    args.push_back(shot->string());
-  }
-  return e2e::run_game(args, home);
-}
-
 TEST(BacklogRun, TheWheelUpOpensTheBacklogOverTheEarlierPages) {
-  fs::path shot_path;
-  const e2e::game_run_t run = PlaySample("open", 430, kPagesThenWheel, "gl", &shot_path);
+  const e2e::game_run_t run =
+      e2e::play_sample("backlog_open", 430, kPagesThenWheel, {.fixed_step = "0.05", .backend = "gl"});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.log.find("page 5"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("Backlog: opened"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("File not found"), std::string::npos) << run.log;
   e2e::Picture shot;
-  ASSERT_TRUE(shot.Read(shot_path));
+  ASSERT_TRUE(shot.Read(run.home / "shot.bmp"));
   // The pages before the newest fill the rows above the window, where a page shows nothing.
   const int row = 720 / 4;
   for (int r = 0; r < 3; ++r) EXPECT_GT(shot.LitIn(0, r * row, 1280, (r + 1) * row), 300) << "row " << r;
@@ -72,7 +45,8 @@ TEST(BacklogRun, ConfirmPlaysThePagesVoiceAgainAndCancelCloses) {
                             "420 key press 0xC8\n"   // up: the page of "Keep the ticket", with its voice
                             "430 key press 0x1C\n"   // confirm
                             "460 key press 0x01\n";  // cancel
-  const e2e::game_run_t run = PlaySample("replay", 480, input, "null", nullptr);
+  const e2e::game_run_t run =
+      e2e::play_sample("backlog_replay", 480, input, {.fixed_step = "0.05", .backend = "null", .screenshot = ""});
   ASSERT_EQ(run.exit_code, 0) << run.output;
   const std::size_t opened = run.log.find("Backlog: opened");
   const std::size_t replayed = run.log.find("Backlog: voice La0002 played again");

@@ -5,39 +5,18 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "support/golden.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // `settings`: lines of the settings file's section "main" (none: the defaults).
 e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, const std::string& settings = "") {
-  const fs::path home = e2e::fresh_home("disguise_" + name);
-  if (!settings.empty()) {
-    fs::create_directories(e2e::settings_file(home).parent_path());
-    std::ofstream(e2e::settings_file(home)) << "[main]\n" << settings;
-  }
-  std::ofstream(home / "input.txt") << input;
-  const std::vector<std::string> args = {"--headless",
-                                         "--game",
-                                         std::string(SORVANE_BINARY_DIR) + "/game",
-                                         "--fixed-step",
-                                         "0.05",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--input",
-                                         (home / "input.txt").string(),
-                                         "--screenshot",
-                                         (home / "shot.png").string()};
-  e2e::game_run_t run = e2e::run_game(args, home);
-  run.home = home;
-  return run;
+  return e2e::play_sample(
+      "disguise_" + name, frames, input,
+      {.fixed_step = "0.05", .screenshot = "shot.png", .settings = settings.empty() ? "" : "[main]\n" + settings});
 }
 
 // Pixels where a channel differs by more than 8.

@@ -237,4 +237,32 @@ game_run_t run_game(const std::vector<std::string>& args, const std::filesystem:
   return collect(game.run, status);
 }
 
+std::vector<std::string> sample_args(const std::filesystem::path& home, int frames, const std::string& input,
+                                     const play_options_t& options) {
+  if (!options.settings.empty()) {
+    std::filesystem::create_directories(settings_file(home).parent_path());
+    std::ofstream(settings_file(home), std::ios::binary) << options.settings;
+  }
+  std::vector<std::string> args = {"--headless"};
+  if (!options.backend.empty()) args.insert(args.end(), {"--backend", options.backend});
+  args.insert(args.end(), {"--game", std::string(SORVANE_BINARY_DIR) + "/game", "--fixed-step", options.fixed_step,
+                           "--frames", std::to_string(frames)});
+  if (!input.empty()) {
+    const std::filesystem::path file = home / "input.txt";
+    std::ofstream(file, std::ios::binary) << input;
+    args.insert(args.end(), {"--input", file.string()});
+  }
+  if (!options.screenshot.empty()) args.insert(args.end(), {"--screenshot", (home / options.screenshot).string()});
+  return args;
+}
+
+game_run_t play_sample(const std::string& name, int frames, const std::string& input, const play_options_t& options) {
+  return play_sample_in(fresh_home(name), frames, input, options);
+}
+
+game_run_t play_sample_in(const std::filesystem::path& home, int frames, const std::string& input,
+                          const play_options_t& options) {
+  return run_game(sample_args(home, frames, input, options), home, options.setup);
+}
+
 }  // namespace e2e

@@ -58,6 +58,30 @@ game_run_t run_game(const std::vector<std::string>& args, const std::filesystem:
 // The run's settings file under home.
 std::filesystem::path settings_file(const std::filesystem::path& home);
 
+// How a headless run of the built sample game is made (every member has its default, so a test
+// names only the ones it changes).
+struct play_options_t {
+  std::string fixed_step = "0.0333333";  // seconds a frame (--fixed-step)
+  std::string backend = {};              // --backend; empty: the game's own choice
+  std::string screenshot = "shot.bmp";   // the last frame's file under home; empty: none
+  std::string settings = {};             // the settings file's text at the start; empty: none written
+  run_setup_t setup = {};
+};
+
+// The arguments of a headless run of the built sample game for `frames` frames, with its files under
+// home: the input file home/input.txt holds `input` (no input file when it is empty) and the
+// screenshot is options.screenshot. Writes the input file and, when options.settings is not empty,
+// the settings file.
+std::vector<std::string> sample_args(const std::filesystem::path& home, int frames, const std::string& input,
+                                     const play_options_t& options = {});
+
+// Plays the sample as sample_args says, in a fresh home named `name`.
+game_run_t play_sample(const std::string& name, int frames, const std::string& input,
+                       const play_options_t& options = {});
+// The same in a home that earlier runs used (their saves, settings and log stay).
+game_run_t play_sample_in(const std::filesystem::path& home, int frames, const std::string& input,
+                          const play_options_t& options = {});
+
 // A game started and not yet waited for.
 struct started_game_t {
   pid_t pid = -1;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "support/golden.h"
@@ -11,12 +10,8 @@
 namespace {
 
 TEST(MessageWindowGolden, TheFirstPageOfTheSample) {
-  const std::filesystem::path home = e2e::fresh_home("message_window_golden");
-  const std::filesystem::path shot = home / "shot.png";
-  const std::vector<std::string> args = {"--headless",   "--game",       std::string(SORVANE_BINARY_DIR) + "/game",
-                                         "--fixed-step", "0.0333333",    "--frames",
-                                         "90",           "--screenshot", shot.string()};
-  const e2e::game_run_t run = e2e::run_game(args, home);
+  const e2e::game_run_t run = e2e::play_sample("message_window_golden", 90, "", {.screenshot = "shot.png"});
+  const std::filesystem::path shot = run.home / "shot.png";
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(shot, &picture)) << run.output << run.log;

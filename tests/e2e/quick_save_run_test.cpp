@@ -8,7 +8,6 @@
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
-#include "e2e/sample_run_args.h"
 
 namespace {
 
@@ -18,7 +17,7 @@ namespace fs = std::filesystem;
 constexpr int kTextLeft = 150, kTextTop = 585, kTextRight = 1000, kTextBottom = 700;
 
 e2e::game_run_t Play(const fs::path& home, const std::string& name, int frames, const std::string& input) {
-  return e2e::run_game(e2e::sample_run_args(frames, home / (name + ".txt"), input, home / (name + ".bmp")), home);
+  return e2e::play_sample_in(home, frames, input, {.screenshot = name + ".bmp"});
 }
 
 TEST(QuickSaveRun, TheThirdPageComesBackFromTheQuickSlotAfterARestart) {

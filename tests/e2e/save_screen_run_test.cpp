@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
@@ -23,22 +21,7 @@ constexpr const char* kSaveToSlotThree =
     "160 key press 0x1C\n";                                         // save
 
 e2e::game_run_t Play(const std::string& name, int frames, const std::string& input) {
-  const fs::path home = e2e::fresh_home("save_screen_" + name);
-  std::ofstream(home / "input.txt") << input;
-  const std::vector<std::string> args = {"--headless",
-                                         "--game",
-                                         std::string(SORVANE_BINARY_DIR) + "/game",
-                                         "--fixed-step",
-                                         "0.05",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--input",
-                                         (home / "input.txt").string(),
-                                         "--screenshot",
-                                         (home / "shot.bmp").string()};
-  e2e::game_run_t run = e2e::run_game(args, home);
-  run.home = home;
-  return run;
+  return e2e::play_sample("save_screen_" + name, frames, input, {.fixed_step = "0.05"});
 }
 
 // Pixels of the box that are nearly black (the sample page's background in a thumbnail).

@@ -3,16 +3,12 @@
 // rejoin the story.
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Clicks on the message window through pages 1 to 6; the select menu is open from frame 360 on.
 std::string ToTheChoice() {
@@ -25,12 +21,7 @@ std::string ToTheChoice() {
 constexpr int kRowTop = 330, kRowHeight = 30;
 
 e2e::game_run_t Play(const std::string& name, const std::string& input, int frames) {
-  const fs::path home = e2e::fresh_home("scenario_choice_" + name);
-  std::ofstream(home / "input.txt") << input;
-  return e2e::run_game(
-      {"--headless", "--game", std::string(SORVANE_BINARY_DIR) + "/game", "--fixed-step", "0.0333333", "--frames",
-       std::to_string(frames), "--input", (home / "input.txt").string(), "--screenshot", (home / "shot.bmp").string()},
-      home);
+  return e2e::play_sample("scenario_choice_" + name, frames, input);
 }
 
 TEST(ScenarioChoiceTest, TheSelectMenuShowsBothOptionsWithTheFirstUnderTheCursor) {

@@ -5,9 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
@@ -24,23 +22,9 @@ class ScenarioPagesTest : public ::testing::Test {
   // `settings`: the text of the settings file the run starts with (none when empty).
   e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, e2e::Picture* shot,
                        const std::string& settings = "") {
-    const fs::path home = e2e::fresh_home("scenario_pages_" + name);
-    if (!settings.empty()) {
-      const fs::path folder = home / "config" / "QuenlowWorks" / "ombrel_11_trial";
-      fs::create_directories(folder);
-      std::ofstream(folder / "settings.ini") << settings;
-    }
-    std::vector<std::string> args = {"--headless",           "--game",       std::string(SORVANE_BINARY_DIR) + "/game",
-                                     "--fixed-step",         "0.0333333",    "--frames",
-                                     std::to_string(frames), "--screenshot", (home / "shot.bmp").string()};
-    if (!input.empty()) {
-      std::ofstream(home / "input.txt") << input;
-      args.push_back("--input");
-      args.push_back((home / "input.txt").string());
-    }
-    e2e::game_run_t run = e2e::run_game(args, home);
-    EXPECT_TRUE(shot->Read(home / "shot.bmp")) << run.output << run.log;
-    last_shot = home / "shot.bmp";
+    e2e::game_run_t run = e2e::play_sample("scenario_pages_" + name, frames, input, {.settings = settings});
+    EXPECT_TRUE(shot->Read(run.home / "shot.bmp")) << run.output << run.log;
+    last_shot = run.home / "shot.bmp";
     return run;
   }
 

@@ -3,9 +3,8 @@
 // and Ilse's face sits at the left edge beside her line. The screen matches its golden picture.
 #include <gtest/gtest.h>
 
-#include <fstream>
+#include <sstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "support/golden.h"
@@ -13,21 +12,14 @@
 namespace {
 
 TEST(SceneCharacters, AFaceBesideTheTextAndTwoStandingCharacters) {
-  const std::filesystem::path home = e2e::fresh_home("scene_characters");
-  {
-    std::ofstream input(home / "input.txt");
-    // The trial's pages, its choice (the first option), the branch and the rejoined page.
-    for (int frame = 60; frame <= 360; frame += 60) input << frame << " click 640 650\n";
-    input << "400 key press 0x1C\n";
-    for (int frame : {500, 560}) input << frame << " click 640 650\n";
-    for (int frame : {620, 720, 735, 750}) input << frame << " click 640 650\n";  // the scene of layers
-  }
-  const std::filesystem::path shot = home / "shot.png";
-  const std::vector<std::string> args = {"--headless",   "--game",     std::string(SORVANE_BINARY_DIR) + "/game",
-                                         "--fixed-step", "0.0333333",  "--frames",
-                                         "810",          "--input",    (home / "input.txt").string(),
-                                         "--screenshot", shot.string()};
-  const e2e::game_run_t run = e2e::run_game(args, home);
+  // The trial's pages, its choice (the first option), the branch and the rejoined page.
+  std::ostringstream input;
+  for (int frame = 60; frame <= 360; frame += 60) input << frame << " click 640 650\n";
+  input << "400 key press 0x1C\n";
+  for (int frame : {500, 560}) input << frame << " click 640 650\n";
+  for (int frame : {620, 720, 735, 750}) input << frame << " click 640 650\n";  // the scene of layers
+  const e2e::game_run_t run = e2e::play_sample("scene_characters", 810, input.str(), {.screenshot = "shot.png"});
+  const std::filesystem::path shot = run.home / "shot.png";
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_NE(run.log.find("portrait: platform"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;

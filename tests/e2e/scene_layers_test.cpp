@@ -5,9 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "support/golden.h"
@@ -18,21 +17,14 @@ namespace {
 // clicks through the branch and the rejoined page into the scene (from frame 560), ends the scene's
 // first page at frame 620, then plays `frames` in all.
 golden::image_t ShotAt(int frames) {
-  const std::filesystem::path home = e2e::fresh_home("scene_layers_" + std::to_string(frames));
-  {
-    std::ofstream input(home / "input.txt");
-    for (int frame = 60; frame <= 360; frame += 60) input << frame << " click 640 650\n";
-    input << "400 key press 0x1C\n";
-    for (int frame = 500; frame <= 560; frame += 60) input << frame << " click 640 650\n";
-    input << "620 click 640 650\n";  // ends the scene's first page: the dawn begins
-  }
-  const std::filesystem::path shot = home / "shot.png";
-  const std::vector<std::string> args = {
-      "--headless",           "--game",     std::string(SORVANE_BINARY_DIR) + "/game",
-      "--fixed-step",         "0.0333333",  "--frames",
-      std::to_string(frames), "--input",    (home / "input.txt").string(),
-      "--screenshot",         shot.string()};
-  const e2e::game_run_t run = e2e::run_game(args, home);
+  std::ostringstream input;
+  for (int frame = 60; frame <= 360; frame += 60) input << frame << " click 640 650\n";
+  input << "400 key press 0x1C\n";
+  for (int frame = 500; frame <= 560; frame += 60) input << frame << " click 640 650\n";
+  input << "620 click 640 650\n";  // ends the scene's first page: the dawn begins
+  const e2e::game_run_t run =
+      e2e::play_sample("scene_layers_" + std::to_string(frames), frames, input.str(), {.screenshot = "shot.png"});
+  const std::filesystem::path shot = run.home / "shot.png";
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_NE(run.log.find("scenery: dawn"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;

@@ -14,8 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kSampleGame = std::string(SORVANE_BINARY_DIR) + "/game";
-
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 void write_settings(const fs::path& home, const std::string& text) {
@@ -126,16 +124,7 @@ TEST(StartErrors, DisplaySettingsThatCannotBeShownGiveWayToTheDefaults) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path home = e2e::fresh_home(std::string("start_display_") + c.name);
-    write_settings(home, c.settings);
-    std::vector<std::string> args = {"--headless",
-                                     "--game",
-                                     kSampleGame,
-                                     "--fixed-step",
-                                     "0.0333333",
-                                     "--frames",
-                                     "2",
-                                     "--screenshot",
-                                     (home / "shot.bmp").string()};
+    std::vector<std::string> args = e2e::sample_args(home, 2, "", {.settings = c.settings});
     if (c.safe_mode) args.push_back("--safe-mode");
     const e2e::game_run_t run = e2e::run_game(args, home);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.log;

@@ -11,17 +11,12 @@
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
-#include "e2e/sample_run_args.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-std::vector<std::string> Args(const fs::path& home, int frames, const std::string& input) {
-  return e2e::sample_run_args(frames, home / "input.txt", input, home / "shot.bmp");
-}
 
 // Each start's log alone: the log file keeps the earlier starts' lines.
 void ForgetLog(const fs::path& home) {
@@ -30,13 +25,13 @@ void ForgetLog(const fs::path& home) {
 
 e2e::game_run_t Start(const fs::path& home, int frames, const std::string& input, const e2e::run_setup_t& setup = {}) {
   ForgetLog(home);
-  return e2e::run_game(Args(home, frames, input), home, setup);
+  return e2e::play_sample_in(home, frames, input, {.setup = setup});
 }
 
 // A run killed once it plays.
 void KilledRun(const fs::path& home) {
   ForgetLog(home);
-  e2e::started_game_t game = e2e::start_game(Args(home, 100000, ""), home);
+  e2e::started_game_t game = e2e::start_game(e2e::sample_args(home, 100000, ""), home);
   ASSERT_TRUE(e2e::wait_for_log(game, "trial: top", 60.0));
   ::kill(game.pid, SIGKILL);
   ASSERT_EQ(e2e::wait_game(game, 10.0).exit_code, 128 + SIGKILL);

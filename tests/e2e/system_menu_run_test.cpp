@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <vector>
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
@@ -14,25 +12,8 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
-e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, const fs::path& shot) {
-  const fs::path home = e2e::fresh_home("system_menu_" + name);
-  std::ofstream(home / "input.txt") << input;
-  const std::vector<std::string> args = {"--headless",
-                                         "--game",
-                                         std::string(SORVANE_BINARY_DIR) + "/game",
-                                         "--fixed-step",
-                                         "0.05",
-                                         "--frames",
-                                         std::to_string(frames),
-                                         "--input",
-                                         (home / "input.txt").string(),
-                                         "--screenshot",
-                                         (home / shot).string()};
-  e2e::game_run_t run = e2e::run_game(args, home);
-  run.home = home;
-  return run;
+e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, const std::string& shot) {
+  return e2e::play_sample("system_menu_" + name, frames, input, {.fixed_step = "0.05", .screenshot = shot});
 }
 
 TEST(SystemMenuRun, F6OpensTheMenuOverThePage) {
