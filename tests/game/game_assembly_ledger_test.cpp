@@ -42,13 +42,21 @@ TEST(GameAssembly, LeavesEmptyExactlyTheSlotsTheRowsListAsWaiting) {
     if (seen.empty()) seen.push_back(UnfilledOperations());
   });
 
+  // The game fills the slots for its own run; those it filled are emptied again afterwards, so the
+  // tests after this one in the process find the operations as their own parts leave them.
+  std::set<std::string> empty_before;
+  for (const auto* entry : sorvane::script::BindingsInRegistrationOrder())
+    if (!sorvane::script::IsScriptOperationFilled(entry->row->name)) empty_before.insert(entry->row->name);
+
   const std::string game = std::string(SORVANE_BINARY_DIR) + "/game";
   std::vector<std::string> args = {"ombrel", "--headless",   "--backend", "null",     "--game",
                                    game,     "--fixed-step", "0.0333333", "--frames", "2"};
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
-  ASSERT_EQ(RunGame(static_cast<int>(args.size()), argv.data()), 0);
+  const int exit_code = RunGame(static_cast<int>(args.size()), argv.data());
+  for (const std::string& name : empty_before) sorvane::script::ClearScriptOperation(name);
+  ASSERT_EQ(exit_code, 0);
 
   ASSERT_EQ(seen.size(), 1u) << "the game ran no frame";
   const auto pending = sorvane::script::PendingScriptOperations();
