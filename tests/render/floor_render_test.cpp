@@ -37,8 +37,8 @@ class FloorRenderTest : public ::testing::Test {
   }
   void TearDown() override {
     SetClientSize(kVirtualWidth, kVirtualHeight);
-    app_.ReleaseDevice();
-    if (device_) device_->Release();
+    app_.ReleaseDevice();  // the application owns the attached device
+    device_ = nullptr;
   }
 
   static inline render_test::gl_window_t gl_;
