@@ -92,7 +92,8 @@ void PostTitleInput(title_state_t& s, double dt) {
   pad.wheel = in.wheelMove > 0 ? -1 : (in.wheelMove < 0 ? 1 : 0);
   pad.repeatDelay = in.keyRepeatDelay;
   pad.repeatInterval = in.keyRepeatInterval;
-  for (int b = 0; b < 8; ++b) pad.padButtonsPressed.push_back(in.PadButtonTrigger(b));
+  for (std::size_t b = 0; b < pad.padButtonsPressed.size(); ++b)
+    pad.padButtonsPressed[b] = in.PadButtonTrigger(static_cast<int>(b));
   pad.keypadEnterPressed = in.KeyTrigger(0x9C);
   pad.backspacePressed = in.KeyTrigger(0x0E);
   pad.spacePressed = in.KeyTrigger(0x39);
@@ -173,9 +174,7 @@ int CTitleProcess::Update(double dt) {
   s.view->Advance(dt);
 
   if (s.exit_requested) {
-    s.drawn = true;
-    DrawTitleScene();
-    if (s.balloon) s.balloon->Draw();
+    Draw();
     CaptureBackground();
     if (s.process == this) s.process = nullptr;
     Release();
@@ -197,9 +196,7 @@ int CTitleProcess::Update(double dt) {
       CallScript(ScriptPath("title").c_str(), "_mecall");
     }
     if ((button_call || menu_call) && s.view) {
-      s.drawn = true;
-      DrawTitleScene();
-      if (s.balloon) s.balloon->Draw();
+      Draw();
       if (button_call) CaptureBackground();
     }
   }

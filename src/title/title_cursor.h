@@ -75,7 +75,7 @@ struct PadState {
   int wheel = 0;  // -1 up, +1 down, 0 none in the last poll
   double repeatDelay = 0.25;
   double repeatInterval = 0.05;
-  std::vector<bool> padButtonsPressed;  // went down at the last poll, counted from button 1
+  std::array<bool, 8> padButtonsPressed{};  // went down at the last poll, counted from button 1
   bool keypadEnterPressed = false;
   bool backspacePressed = false;
   bool spacePressed = false;
