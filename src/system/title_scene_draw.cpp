@@ -94,11 +94,11 @@ void SetBlend(IDirect3DDevice9* d, DWORD source, DWORD destination) {
 void ShowTooltip(const title::TitleButton& b, const QuadRect& moved, double time) {
   title_state_t& s = TitleState();
   if (s.balloon || b.itemIndex == -1) return;
-  const std::optional<std::string> text = TitleGallery().BalloonText(b.itemIndex);
-  if (!text || text->empty() || text->front() == '*') return;
   int wait = sorvane::settings::MainSettingValues().GetInt("BalloonTime");
   if (wait <= 0) wait = 500;
   if (title::TruncInt(time * 1000) < wait) return;
+  const std::optional<std::string> text = TitleGallery().BalloonText(b.itemIndex);
+  if (!text || text->empty() || text->front() == '*') return;
   s.balloon =
       CBalloon::CreateText(title::TruncInt((moved.left + moved.right) / 2), title::TruncInt(moved.top), text->c_str());
 }
