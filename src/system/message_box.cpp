@@ -68,7 +68,7 @@ int MessageBoxCancelAnswer(unsigned style) {
 }
 
 std::vector<std::string> MessageBoxLines(const std::string& text) {
-  // Lines of any length: each piece is kept whole.
+  // Lines of any length: each line is kept whole.
   std::vector<std::string> lines;
   std::size_t start = 0;
   for (std::size_t i = 0; i <= text.size(); ++i) {

@@ -29,7 +29,7 @@ struct message_box_button_t {
 std::vector<message_box_button_t> MessageBoxButtons(unsigned style);
 // The answer a cancel gives in a box of that style, 0 when cancelling does nothing.
 int MessageBoxCancelAnswer(unsigned style);
-// The text's lines: split at every carriage return and line feed, empty pieces left out.
+// The text's lines: split at every carriage return and line feed, empty lines left out.
 std::vector<std::string> MessageBoxLines(const std::string& text);
 
 class messagebox_t : public toplevel_menu_ex {
