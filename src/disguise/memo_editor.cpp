@@ -76,9 +76,9 @@ void memo_editor_t::MoveTo(std::size_t at) {
     --caret_;
 }
 
-void memo_editor_t::Insert(std::u16string_view piece) {
-  text_.insert(caret_, piece);
-  caret_ += piece.size();
+void memo_editor_t::Insert(std::u16string_view typed) {
+  text_.insert(caret_, typed);
+  caret_ += typed.size();
 }
 
 std::size_t memo_editor_t::Previous(std::size_t at) const {

@@ -31,7 +31,7 @@ class memo_editor_t {
   std::size_t CaretColumn() const;
 
  private:
-  void Insert(std::u16string_view piece);
+  void Insert(std::u16string_view typed);
   std::size_t LineStart(std::size_t at) const;
   std::size_t LineEnd(std::size_t at) const;
   std::size_t Previous(std::size_t at) const;

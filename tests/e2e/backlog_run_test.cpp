@@ -48,14 +48,8 @@ TEST(BacklogRun, ConfirmPlaysThePagesVoiceAgainAndCancelCloses) {
   const e2e::game_run_t run =
       e2e::play_sample("backlog_replay", 480, input, {.fixed_step = "0.05", .backend = "null", .screenshot = ""});
   ASSERT_EQ(run.exit_code, 0) << run.output;
-  const std::size_t opened = run.log.find("Backlog: opened");
-  const std::size_t replayed = run.log.find("Backlog: voice La0002 played again");
-  const std::size_t closed = run.log.find("Backlog: closed");
-  ASSERT_NE(opened, std::string::npos) << run.log;
-  ASSERT_NE(replayed, std::string::npos) << run.log;
-  ASSERT_NE(closed, std::string::npos) << run.log;
-  EXPECT_LT(opened, replayed);
-  EXPECT_LT(replayed, closed);
+  ASSERT_TRUE(
+      e2e::logged_in_order(run.log, {"Backlog: opened", "Backlog: voice La0002 played again", "Backlog: closed"}));
   EXPECT_EQ(run.log.find("(not heard)"), std::string::npos) << run.log;
   // Confirming in the backlog does not move the scenario on: no sixth page was asked for.
   EXPECT_EQ(run.log.find("page 6"), std::string::npos);

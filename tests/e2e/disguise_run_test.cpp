@@ -56,17 +56,9 @@ TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
   const e2e::game_run_t run = Play("back", 200, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   // "戻しますか？" in CP932, as the log writes it.
-  const std::size_t asked = run.log.find("Disguise: asks \"\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\"");
-  const std::size_t yes = run.log.find("Disguise: answer 6");
-  const std::size_t ended = run.log.find("Disguise: notepad ends");
-  const std::size_t frames = run.log.find("Frames: 200");
-  ASSERT_NE(asked, std::string::npos) << run.log;
-  ASSERT_NE(yes, std::string::npos) << run.log;
-  ASSERT_NE(ended, std::string::npos) << run.log;
-  ASSERT_NE(frames, std::string::npos) << run.log;
-  EXPECT_LT(asked, yes);
-  EXPECT_LT(yes, ended);
-  EXPECT_LT(ended, frames);  // given back before the run ended, not at its end
+  // The notepad is given back before the run ended, not at its end.
+  ASSERT_TRUE(e2e::logged_in_order(run.log, {"Disguise: asks \"\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\"",
+                                             "Disguise: answer 6", "Disguise: notepad ends", "Frames: 200"}));
   EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "\xEF\xBB\xBFmemo\r\n7");
 
   // The game stood still for the 41 frames of the disguise: the page is the page of a run of 159

@@ -265,4 +265,18 @@ game_run_t play_sample_in(const std::filesystem::path& home, int frames, const s
   return run_game(sample_args(home, frames, input, options), home, options.setup);
 }
 
+::testing::AssertionResult logged_in_order(const std::string& log, std::initializer_list<std::string> texts) {
+  std::size_t previous = 0;
+  const std::string* before = nullptr;
+  for (const std::string& text : texts) {
+    const std::size_t at = log.find(text);
+    if (at == std::string::npos) return ::testing::AssertionFailure() << "not logged: " << text << "\n" << log;
+    if (before && at <= previous)
+      return ::testing::AssertionFailure() << "logged before " << *before << ": " << text << "\n" << log;
+    previous = at;
+    before = &text;
+  }
+  return ::testing::AssertionSuccess();
+}
+
 }  // namespace e2e

@@ -4,8 +4,11 @@
 #include <sys/types.h>
 
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace e2e {
 
@@ -97,5 +100,9 @@ game_run_t wait_game(started_game_t& game, double seconds);
 bool wait_for_log(const started_game_t& game, const std::string& text, double seconds);
 
 std::string read_file(const std::filesystem::path& path);
+
+// Whether the log holds each text (its first place in the log) after the text before it; a failure
+// names the text that is missing or out of order and shows the log.
+::testing::AssertionResult logged_in_order(const std::string& log, std::initializer_list<std::string> texts);
 
 }  // namespace e2e

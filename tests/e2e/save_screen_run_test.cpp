@@ -67,19 +67,10 @@ TEST(SaveScreenRun, TheLoadScreenBringsBackTheSavedPage) {
                             "290 key press 0x15\n";                                         // Y: yes
   const e2e::game_run_t run = Play("load", 340, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  const std::size_t saved = run.log.find("Save screen: saved to slot 3");
-  const std::size_t moved_on = run.log.find("page 3");
-  const std::size_t opened = run.log.find("Button bar: LOAD opens the load menu");
-  const std::size_t loading = run.log.find("Load screen: loading slot 3");
-  ASSERT_NE(saved, std::string::npos) << run.log;
-  ASSERT_NE(moved_on, std::string::npos) << run.log;
-  ASSERT_NE(opened, std::string::npos) << run.log;
-  ASSERT_NE(loading, std::string::npos) << run.log;
-  EXPECT_LT(saved, moved_on);
-  EXPECT_LT(moved_on, opened);
-  EXPECT_LT(opened, loading);
+  ASSERT_TRUE(e2e::logged_in_order(run.log, {"Save screen: saved to slot 3", "page 3",
+                                             "Button bar: LOAD opens the load menu", "Load screen: loading slot 3"}));
   // After the load the story starts again and runs on, unseen, to the saved page, and waits there.
-  const std::string after = run.log.substr(loading);
+  const std::string after = run.log.substr(run.log.find("Load screen: loading slot 3"));
   EXPECT_NE(after.find("trial: story"), std::string::npos) << after;
   EXPECT_NE(after.find("page 2"), std::string::npos) << after;
   EXPECT_EQ(after.find("page 3"), std::string::npos) << after;

@@ -35,14 +35,7 @@ TEST(SystemMenuRun, TheQuitEntryAsksAndNoReturnsToTheGame) {
       "200 key press 0x01\n";                     // Esc closes the menu
   const e2e::game_run_t run = Play("quit_no", 240, input, "shot.bmp");
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  const std::size_t opened = run.log.find("System menu: opened");
-  const std::size_t answered = run.log.find("Message box: answer 7");
-  const std::size_t closed = run.log.find("System menu: closed");
-  ASSERT_NE(opened, std::string::npos) << run.log;
-  ASSERT_NE(answered, std::string::npos) << run.log;
-  ASSERT_NE(closed, std::string::npos) << run.log;
-  EXPECT_LT(opened, answered);
-  EXPECT_LT(answered, closed);
+  ASSERT_TRUE(e2e::logged_in_order(run.log, {"System menu: opened", "Message box: answer 7", "System menu: closed"}));
   EXPECT_NE(run.log.find("Frames: 240"), std::string::npos) << run.log;  // the game ran on to the end
 }
 

@@ -19,20 +19,20 @@ std::string UrlEncode(std::string_view text, std::size_t max_length) {
   std::string out;
   if (max_length == 0) return out;
   const std::size_t limit = max_length - 1;
-  std::string piece;
+  std::string encoded;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    piece.clear();
+    encoded.clear();
     if (is_cp932_lead_byte(byte) && i + 1 < text.size()) {
-      AppendPercentEscape(piece, byte);
-      AppendPercentEscape(piece, static_cast<unsigned char>(text[++i]));
+      AppendPercentEscape(encoded, byte);
+      AppendPercentEscape(encoded, static_cast<unsigned char>(text[++i]));
     } else if (is_cp932_lead_byte(byte) || IsReserved(byte)) {
-      AppendPercentEscape(piece, byte);  // a lead byte with nothing after it is escaped alone
+      AppendPercentEscape(encoded, byte);  // a lead byte with nothing after it is escaped alone
     } else {
-      piece += static_cast<char>(byte);
+      encoded += static_cast<char>(byte);
     }
-    if (out.size() + piece.size() > limit) break;
-    out += piece;
+    if (out.size() + encoded.size() > limit) break;
+    out += encoded;
   }
   return out;
 }
