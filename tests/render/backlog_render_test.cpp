@@ -28,9 +28,7 @@ class BacklogRenderTest : public ::testing::Test {
 
   void SetUp() override {
     IDirect3DDevice9* device = nullptr;
-    std::string error;
-    ASSERT_TRUE(gl_.make_device(false, &device, &error)) << error;
-    ASSERT_EQ(app_.AttachDevice(device), D3D_OK);
+    ASSERT_TRUE(gl_.attach_device(app_, false, &device));
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
     SetClientSize(kWidth, kHeight);

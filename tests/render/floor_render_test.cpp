@@ -29,9 +29,7 @@ class FloorRenderTest : public ::testing::Test {
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(gl_.make_device(true, &device_, &error)) << error;
-    ASSERT_EQ(app_.AttachDevice(device_), D3D_OK);
+    ASSERT_TRUE(gl_.attach_device(app_, true, &device_));
     SetClientSize(kWidth, kHeight);  // the design area at 0.375
     data::reset_floor_tables();      // the built-in generator parameters
   }

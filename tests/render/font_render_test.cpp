@@ -32,9 +32,7 @@ class FontRenderTest : public ::testing::Test {
 
   void SetUp() override {
     IDirect3DDevice9* device = nullptr;
-    std::string error;
-    ASSERT_TRUE(gl_.make_device(false, &device, &error)) << error;
-    ASSERT_EQ(app_.AttachDevice(device), D3D_OK);
+    ASSERT_TRUE(gl_.attach_device(app_, false, &device));
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);

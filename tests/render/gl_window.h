@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "device/d3d/d3d_application.h"
 #include "platform/window.h"
 
 namespace render_test {
@@ -49,6 +52,14 @@ class gl_window_t {
       pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     }
     return window_->CreateDevice(pp, device, error) == D3D_OK;
+  }
+
+  // A device made as make_device makes it and attached to the application, which releases it.
+  ::testing::AssertionResult attach_device(D3DApplication& app, bool depth_stencil, IDirect3DDevice9** device) const {
+    std::string error;
+    if (!make_device(depth_stencil, device, &error)) return ::testing::AssertionFailure() << error;
+    if (app.AttachDevice(*device) != D3D_OK) return ::testing::AssertionFailure() << "the device could not be attached";
+    return ::testing::AssertionSuccess();
   }
 
  private:

@@ -32,9 +32,7 @@ class Menu2StencilRender : public ::testing::Test {
   void SetUp() override {
     app_ = std::make_unique<D3DApplication>();
     IDirect3DDevice9* device = nullptr;
-    std::string error;
-    ASSERT_TRUE(gl_.make_device(true, &device, &error)) << error;
-    ASSERT_EQ(app_->AttachDevice(device), D3D_OK);
+    ASSERT_TRUE(gl_.attach_device(*app_, true, &device));
     dev_ = device;
     menu2::CWidgets::Root().stencil = 0;  // probe this device
   }

@@ -61,9 +61,7 @@ class WidgetBoxRender : public ::testing::Test {
     menu2::ForgetMainFrameData();
     app_ = std::make_unique<D3DApplication>();
     IDirect3DDevice9* device = nullptr;
-    std::string error;
-    ASSERT_TRUE(gl_.make_device(true, &device, &error)) << error;
-    ASSERT_EQ(app_->AttachDevice(device), D3D_OK);
+    ASSERT_TRUE(gl_.attach_device(*app_, true, &device));
     dev_ = device;
   }
   void TearDown() override {

@@ -279,30 +279,30 @@ void CmdMessage(const char* text, bool flag, std::int32_t y) {
   CMenu* menu = CMenu::Init(new CMenu, y, RowHeight(), OnMessageBoxEvent, nullptr, flag ? kMenuDecision : kMenuMessage);
   if (!menu) return;
   if (CProcess* battle = FindProcess("Battle"); battle && battle->draw_enabled) menu->flags |= kMenuBlur;
-  // Lines split at CR, LF and "/" (empty pieces are skipped).
+  // Lines split at CR, LF and "/" (empty lines are skipped).
   const std::string all = text ? text : "";
   std::string joined;
   std::size_t start = 0;
   while (start < all.size()) {
     std::size_t end = all.find_first_of("\r\n/", start);
     if (end == std::string::npos) end = all.size();
-    std::string piece = all.substr(start, end - start);
+    std::string line = all.substr(start, end - start);
     start = end + 1;
-    if (piece.empty()) continue;
+    if (line.empty()) continue;
     MenuItemDesc item;
     item.flags = 2;
-    if (piece[0] == '*') {
+    if (line[0] == '*') {
       item.flags = 10;
       item.colour = 0xFF0090FF;
-      piece.erase(0, 1);
-    } else if (piece[0] == '+') {
+      line.erase(0, 1);
+    } else if (line[0] == '+') {
       item.flags = 6;
-      piece.erase(0, 1);
+      line.erase(0, 1);
     }
-    item.text = piece.c_str();
+    item.text = line.c_str();
     menu->AddItem(item);
     if (!joined.empty()) joined += '\n';
-    joined += piece;
+    joined += line;
   }
   // The backlog takes the lines without their {...} groups.
   std::string plain;

@@ -28,12 +28,14 @@ constexpr std::uint8_t known_from_start = 0x01;
 constexpr std::uint8_t always_cursed = 0x04;
 constexpr std::uint8_t two_slots = 0x08;
 
-// The exchanged-word bit of each appended value: value 1 at bit 8, values 3 to 8 at bits 10 to 15,
-// value 9 at bit 16 (value 2 has no bit).
+// A value and the flags bit that stands for it.
 struct value_bit_t {
-  int value;
+  std::int32_t value;
   std::uint32_t bit;
 };
+
+// The exchanged-word bit of each appended value: value 1 at bit 8, values 3 to 8 at bits 10 to 15,
+// value 9 at bit 16 (value 2 has no bit).
 constexpr std::array<value_bit_t, 8> value_bits = {{{1, 1u << 8},
                                                     {3, 1u << 10},
                                                     {4, 1u << 11},
@@ -45,18 +47,14 @@ constexpr std::array<value_bit_t, 8> value_bits = {{{1, 1u << 8},
 constexpr std::uint32_t all_value_bits = 0x0001FD00u;
 
 // The kind-2 passive values of a weapon's or protector's own records, with their static-flags bit.
-struct passive_bit_t {
-  std::int32_t value;
-  std::uint32_t bit;
-};
-constexpr std::array<passive_bit_t, 8> passive_bits = {{{0x24000014, 1u << 9},
-                                                        {0x24000001, 1u << 10},
-                                                        {0x24000002, 1u << 11},
-                                                        {0x24000003, 1u << 12},
-                                                        {0x24000004, 1u << 13},
-                                                        {0x24000006, 1u << 14},
-                                                        {0x24000005, 1u << 15},
-                                                        {0x24000008, 1u << 16}}};
+constexpr std::array<value_bit_t, 8> passive_bits = {{{0x24000014, 1u << 9},
+                                                      {0x24000001, 1u << 10},
+                                                      {0x24000002, 1u << 11},
+                                                      {0x24000003, 1u << 12},
+                                                      {0x24000004, 1u << 13},
+                                                      {0x24000006, 1u << 14},
+                                                      {0x24000005, 1u << 15},
+                                                      {0x24000008, 1u << 16}}};
 
 unit_record_t record_of(std::int32_t id) {
   if (!names_selected_kind(id)) return find_unit_record(id);
@@ -126,7 +124,7 @@ std::int32_t get_select_item_static_flags(std::int32_t id) {
   if (record.kind() == 7 || record.kind() == 8) {
     const passive_index_t own = record_passives(item_t(record, 2));
     if (own.count(21) != 0) flags |= 1u << 8;
-    for (const passive_bit_t& p : passive_bits) {
+    for (const value_bit_t& p : passive_bits) {
       if (passive_index_has_value(2, p.value, own)) flags |= p.bit;
     }
   }

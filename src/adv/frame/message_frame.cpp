@@ -39,6 +39,13 @@ bool Inside(const RECT& r, POINT p) { return p.x >= r.left && p.x < r.right && p
 POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 RECT Unknown() { return RECT{kRectUnknown, 0, 0, 0}; }
 
+// Logs whether a button's menu opened, and sounds the opening; gives back whether it opened.
+bool MenuOpened(const char* button, const char* menu, bool opened) {
+  DebugPrintf("Button bar: %s %s the %s menu", button, opened ? "opens" : "cannot open", menu);
+  if (opened) PlaySe("se001");
+  return opened;
+}
+
 // Asks the shell to run a window-menu command, as the menu would.
 void PostCommand(int command, const char* what) {
   DebugPrintf("Button bar: %s (command %d)", what, command);
@@ -327,9 +334,7 @@ bool MessageFrame::RunButtonCommand(int button, bool on) {
       break;
     case kSaveButton: {
       const auto& open = SystemScreenHooks().open_save_menu;
-      ran = open && open(false, false);
-      DebugPrintf("Button bar: SAVE %s the save menu", ran ? "opens" : "cannot open");
-      if (ran) PlaySe("se001");
+      ran = MenuOpened("SAVE", "save", open && open(false, false));
       break;
     }
     case kQSaveButton:
@@ -337,9 +342,7 @@ bool MessageFrame::RunButtonCommand(int button, bool on) {
       break;
     case kLoadButton: {
       const auto& open = SystemScreenHooks().open_load_menu;
-      ran = open && open(false);
-      DebugPrintf("Button bar: LOAD %s the load menu", ran ? "opens" : "cannot open");
-      if (ran) PlaySe("se001");
+      ran = MenuOpened("LOAD", "load", open && open(false));
       break;
     }
     case kQLoadButton:
