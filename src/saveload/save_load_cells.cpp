@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "device/font/d3d_font.h"
 #include "menu2/appearance/frame_images.h"
@@ -28,22 +29,32 @@ float TextHeight(const D3DFont* font, const std::string& text) {
 void save_load_menu2_t::BuildSlotCell(slot_record_t& record, menu2::CMenu2& page, int slot, short mark) {
   const save_header_t& header = SlotRecord(slot);
   const bool valid = IsSlotInRange(slot) && header.valid;
+  // A record kept from an earlier build (a change of mode, not of the saves) keeps its picture and
+  // comment, so the slot's thumbnail file is read again only after the records are cleared.
+  const bool reread = !(record.valid && record.slot == slot && valid);
+  slot_record_t earlier = std::move(record);
   record = slot_record_t{};
   record.valid = valid;
   record.slot = slot;
   record.mark = mark;
   bool blank = false;
   if (valid) {
-    std::string comment;
-    const auto& read = SaveLoadScreenServices().read_thumbnail;
-    menu2::texture_ptr texture;
-    bool point = false;
-    if (read && read(slot, &texture, &point, &comment) && texture) {
-      record.thumbnail = std::move(texture);
-      record.point = point;
+    if (reread) {
+      std::string comment;
+      const auto& read = SaveLoadScreenServices().read_thumbnail;
+      menu2::texture_ptr texture;
+      bool point = false;
+      if (read && read(slot, &texture, &point, &comment) && texture) {
+        record.thumbnail = std::move(texture);
+        record.point = point;
+      }
+      record.lines[2].text = CutToWidth(comment, static_cast<float>(layout_.comment_width),
+                                        [this](const std::string& t) { return TextWidth(line_fonts_[2].get(), t); });
+    } else {
+      record.thumbnail = std::move(earlier.thumbnail);
+      record.point = earlier.point;
+      record.lines[2].text = std::move(earlier.lines[2].text);
     }
-    record.lines[2].text = CutToWidth(comment, static_cast<float>(layout_.comment_width),
-                                      [this](const std::string& t) { return TextWidth(line_fonts_[2].get(), t); });
     record.lines[3].text = GameText(FormatSlotTime(header.time).c_str());
     record.selectable =
         mode_ == kModeNormal ? IsSlotSelectable(slot, true) : IsSlotSelectableInMode(kind_, mode_, slot, true);
