@@ -1,12 +1,13 @@
 // The slot cells of the save and load screen: what each cell shows, read once per slot from the
 // slot table and the slot's thumbnail, and where its lines sit.
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <string>
 #include <utility>
 
 #include "device/font/d3d_font.h"
 #include "menu2/appearance/frame_images.h"
+#include "save/save_image.h"
 #include "save/slot_table.h"
 #include "saveload/save_load_screen.h"
 #include "system/system_services.h"
@@ -58,8 +59,7 @@ void save_load_menu2_t::BuildSlotCell(slot_record_t& record, menu2::CMenu2& page
     record.lines[3].text = GameText(FormatSlotTime(header.time).c_str());
     record.selectable =
         mode_ == kModeNormal ? IsSlotSelectable(slot, true) : IsSlotSelectableInMode(kind_, mode_, slot, true);
-    record.lines[1].text =
-        std::string(header.header.title.data(), strnlen(header.header.title.data(), header.header.title.size()));
+    record.lines[1].text = HeaderText(header.header.title);
   } else if (IsSlotInRange(slot)) {
     record.selectable =
         mode_ == kModeNormal ? IsSlotSelectable(slot, false) : IsSlotSelectableInMode(kind_, mode_, slot, false);
