@@ -1,7 +1,6 @@
 #include "game/save_wiring.h"
 
 #include <array>
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "core/log.h"
 #include "game/save_thumbnails.h"
 #include "save/save_game.h"
+#include "save/save_image.h"
 #include "save/save_paths.h"
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
@@ -86,12 +86,6 @@ class game_scenario_port_t final : public scenario_port_t {
   }
 };
 
-// A fixed text field up to its first zero.
-template <std::size_t N>
-std::string FieldText(const std::array<char, N>& field) {
-  return std::string(field.data(), strnlen(field.data(), N));
-}
-
 game_scenario_port_t& Port() {
   static game_scenario_port_t port;
   return port;
@@ -124,9 +118,9 @@ void InstallSaveWiring() {
   io.save_command_of = [](int slot) { return kSaveCommandBase + slot; };
   io.load_command_of = [](int slot) { return kLoadCommandBase + slot; };
   io.slot_valid = [](int slot) { return SlotRecord(slot).valid; };
-  io.slot_title = [](int slot) { return FieldText(SlotRecord(slot).header.title); };
+  io.slot_title = [](int slot) { return HeaderText(SlotRecord(slot).header.title); };
   io.slot_file_number = SlotFileNumber;
-  io.current_title = [] { return FieldText(CurrentSavePoint().header.title); };
+  io.current_title = [] { return HeaderText(CurrentSavePoint().header.title); };
   io.save_game = [](int command) {
     if (CurrentSavePoint().header.marker != kSaveMarkerFilled) {
       DebugPrintf("%s:%s: warning. No save point to save yet.", "saveload", "save_game");

@@ -1,11 +1,13 @@
 // The slot cells of the save and load screen: what each cell shows, read once per slot from the
 // slot table and the slot's thumbnail, and where its lines sit.
 #include <cmath>
-#include <cstring>
+#include <cstdio>
 #include <string>
+#include <utility>
 
 #include "device/font/d3d_font.h"
 #include "menu2/appearance/frame_images.h"
+#include "save/save_image.h"
 #include "save/slot_table.h"
 #include "saveload/save_load_screen.h"
 #include "system/system_services.h"
@@ -28,27 +30,36 @@ float TextHeight(const D3DFont* font, const std::string& text) {
 void save_load_menu2_t::BuildSlotCell(slot_record_t& record, menu2::CMenu2& page, int slot, short mark) {
   const save_header_t& header = SlotRecord(slot);
   const bool valid = IsSlotInRange(slot) && header.valid;
+  // A record kept from an earlier build (a change of mode, not of the saves) keeps its picture and
+  // comment, so the slot's thumbnail file is read again only after the records are cleared.
+  const bool reread = !(record.valid && record.slot == slot && valid);
+  slot_record_t earlier = std::move(record);
   record = slot_record_t{};
   record.valid = valid;
   record.slot = slot;
   record.mark = mark;
   bool blank = false;
   if (valid) {
-    std::string comment;
-    const auto& read = SaveLoadScreenServices().read_thumbnail;
-    menu2::texture_ptr texture;
-    bool point = false;
-    if (read && read(slot, &texture, &point, &comment) && texture) {
-      record.thumbnail = std::move(texture);
-      record.point = point;
+    if (reread) {
+      std::string comment;
+      const auto& read = SaveLoadScreenServices().read_thumbnail;
+      menu2::texture_ptr texture;
+      bool point = false;
+      if (read && read(slot, &texture, &point, &comment) && texture) {
+        record.thumbnail = std::move(texture);
+        record.point = point;
+      }
+      record.lines[2].text = CutToWidth(comment, static_cast<float>(layout_.comment_width),
+                                        [this](const std::string& t) { return TextWidth(line_fonts_[2].get(), t); });
+    } else {
+      record.thumbnail = std::move(earlier.thumbnail);
+      record.point = earlier.point;
+      record.lines[2].text = std::move(earlier.lines[2].text);
     }
-    record.lines[2].text = CutToWidth(comment, static_cast<float>(layout_.comment_width),
-                                      [this](const std::string& t) { return TextWidth(line_fonts_[2].get(), t); });
     record.lines[3].text = GameText(FormatSlotTime(header.time).c_str());
     record.selectable =
         mode_ == kModeNormal ? IsSlotSelectable(slot, true) : IsSlotSelectableInMode(kind_, mode_, slot, true);
-    record.lines[1].text =
-        std::string(header.header.title.data(), strnlen(header.header.title.data(), header.header.title.size()));
+    record.lines[1].text = HeaderText(header.header.title);
   } else if (IsSlotInRange(slot)) {
     record.selectable =
         mode_ == kModeNormal ? IsSlotSelectable(slot, false) : IsSlotSelectableInMode(kind_, mode_, slot, false);

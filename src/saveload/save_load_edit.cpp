@@ -167,16 +167,7 @@ void save_load_menu2_t::FinishCopy(int button) {
   if (button == kAnswerYes) {
     const bool copied = CopySaveSlot(c.slot, c.source);
     DebugPrintf("Save screen: slot %d %s slot %d", c.source, copied ? "copied to" : "could not be copied to", c.slot);
-    if (copied) {
-      ReturnTo(c.return_mode >= 0 ? c.return_mode : kModeCopySource, true);
-    } else if (c.return_mode >= 0) {
-      ReturnTo(c.return_mode, true);
-    } else {
-      target_slot_ = load_mark_ = -1;
-      source_slot_ = c.source;
-      EnterMode(kModeCopyTarget, true);
-    }
-    Play(copied ? "se001" : "se003");
+    AfterCopyOrMove(c, copied, kModeCopySource, kModeCopyTarget);
     return;
   }
   if (c.return_mode >= 0) ReturnTo(c.return_mode, true);
@@ -188,16 +179,20 @@ void save_load_menu2_t::FinishMove() {
   const confirm_t c = confirm_;
   const bool moved = SwapSaveSlots(c.slot, c.source);
   DebugPrintf("Save screen: slot %d %s slot %d", c.source, moved ? "moved to" : "could not be moved to", c.slot);
-  if (moved) {
-    ReturnTo(c.return_mode >= 0 ? c.return_mode : kModeMoveSource, true);
+  AfterCopyOrMove(c, moved, kModeMoveSource, kModeMoveTarget);
+}
+
+void save_load_menu2_t::AfterCopyOrMove(const confirm_t& c, bool done, int source_mode, int target_mode) {
+  if (done) {
+    ReturnTo(c.return_mode >= 0 ? c.return_mode : source_mode, true);
   } else if (c.return_mode >= 0) {
     ReturnTo(c.return_mode, true);
   } else {
     target_slot_ = load_mark_ = -1;
     source_slot_ = c.source;
-    EnterMode(kModeMoveTarget, true);
+    EnterMode(target_mode, true);
   }
-  Play(moved ? "se001" : "se003");
+  Play(done ? "se001" : "se003");
 }
 
 void save_load_menu2_t::DeleteKey() {

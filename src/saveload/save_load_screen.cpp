@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <cstring>
 #include <utility>
 
 #include "adv/process/system_flags.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "menu2/font/make_font.h"
+#include "save/save_image.h"
 #include "save/save_paths.h"
 #include "save/slot_table.h"
 #include "system/message_box.h"
@@ -353,10 +353,7 @@ bool save_load_menu2_t::SwitchScreen(int kind) {
 
 void save_load_menu2_t::Play(const char* cue) const { CallService(SystemServices().play_se, cue); }
 
-std::string save_load_menu2_t::SlotTitle(int slot) const {
-  const save_header_t& h = SlotRecord(slot);
-  return std::string(h.header.title.data(), strnlen(h.header.title.data(), h.header.title.size()));
-}
+std::string save_load_menu2_t::SlotTitle(int slot) const { return HeaderText(SlotRecord(slot).header.title); }
 
 int save_load_menu2_t::DisplayNumber(int slot) const { return SlotFileNumber(slot); }
 

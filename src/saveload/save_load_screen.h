@@ -143,6 +143,8 @@ class save_load_menu2_t : public save_load_menu_t {
   void EnterMode(int mode, bool refresh);
   // The mode with nothing marked (`refresh`: the cells read again).
   void ReturnTo(int mode, bool refresh);
+  // After a copy or move: back to the mode it came from, or (when it failed) to choosing another target.
+  void AfterCopyOrMove(const confirm_t& c, bool done, int source_mode, int target_mode);
   // The value of a decided item of the two small menus; nothing after a cancel or a refusal.
   std::optional<int> SmallMenuValue(menu2::CMenu2& m, bool decided, const menu2::Cell* cell);
   void FocusMenu(menu2::CMenu2* m, bool pointer);

@@ -7,20 +7,15 @@
 #include <sstream>
 
 #include "core/codepage.h"
+#include "save/save_paths.h"
 
 namespace saveload {
-
-namespace {
-
-constexpr int kPlayerSlots = 100, kFirstAuto = 100, kLastAuto = 109, kSuspend = 110;
-
-}  // namespace
 
 int PageCountOf(int kind) { return kind == kSaveScreen ? 10 : 12; }
 
 int PageOfSlot(int slot) { return slot / kSlotsPerPage; }
 
-bool IsSlotInRange(int slot) { return slot >= 0 && slot <= kSuspend; }
+bool IsSlotInRange(int slot) { return IsSaveSlot(slot); }
 
 newest_slots_t FindNewestSlots(const std::function<slot_state_t(int slot)>& state) {
   newest_slots_t r;
@@ -30,11 +25,11 @@ newest_slots_t FindNewestSlots(const std::function<slot_state_t(int slot)>& stat
     if (!s.valid || (r.newest >= 0 && s.time <= latest)) return;
     r.newest = slot;
     latest = s.time;
-    r.page = slot == kSuspend ? kSuspendPage : PageOfSlot(slot);
+    r.page = slot == kSuspendSlot ? kSuspendPage : PageOfSlot(slot);
   };
-  for (int slot = 1; slot < kPlayerSlots; ++slot) consider(slot);
-  consider(kSuspend);
-  for (int slot = kFirstAuto; slot <= kLastAuto; ++slot) {
+  for (int slot = 1; slot < kPlayerSlotCount; ++slot) consider(slot);
+  consider(kSuspendSlot);
+  for (int slot = kFirstAutoSlot; slot <= kLastAutoSlot; ++slot) {
     const slot_state_t s = state(slot);
     if (!s.valid || (r.newest_auto >= 0 && s.time <= latest_auto)) continue;
     r.newest_auto = slot;
@@ -44,8 +39,8 @@ newest_slots_t FindNewestSlots(const std::function<slot_state_t(int slot)>& stat
 }
 
 bool IsSlotSelectable(int kind, int slot, bool valid) {
-  if (kind == kSaveScreen) return slot < kPlayerSlots;
-  return valid && slot <= kSuspend;
+  if (kind == kSaveScreen) return slot < kPlayerSlotCount;
+  return valid && slot <= kSuspendSlot;
 }
 
 bool IsSlotSelectableInMode(int kind, int mode, int slot, bool valid) {
@@ -55,13 +50,13 @@ bool IsSlotSelectableInMode(int kind, int mode, int slot, bool valid) {
     case kModeNormal:
       return IsSlotSelectable(kind, slot, valid);
     case kModeCopySource:
-      return valid && slot < kSuspend;
+      return valid && slot < kSuspendSlot;
     case kModeDelete:  // the suspend save is kept
     case kModeMoveSource:
-      return valid && slot < kPlayerSlots;
+      return valid && slot < kPlayerSlotCount;
     case kModeCopyTarget:
     case kModeMoveTarget:
-      return slot < kPlayerSlots;
+      return slot < kPlayerSlotCount;
     default:
       return false;
   }
@@ -99,7 +94,7 @@ bool DragDistanceReached(int press_x, int press_y, int x, int y) {
   return std::sqrt(dx * dx + dy * dy) >= kDragThreshold;
 }
 
-bool CanDragSlot(int slot, bool valid) { return valid && slot >= 0 && slot != kSuspend; }
+bool CanDragSlot(int slot, bool valid) { return valid && slot >= 0 && slot != kSuspendSlot; }
 
 drag_plan_t DragPlanOf(int mode, int slot) {
   switch (mode) {
@@ -108,15 +103,15 @@ drag_plan_t DragPlanOf(int mode, int slot) {
       return {kModeCopyTarget, kModeCopySource};
     case kModeMoveSource:
     case kModeMoveTarget:
-      return {slot < kPlayerSlots ? kModeMoveTarget : kModeCopyTarget, kModeMoveSource};
+      return {slot < kPlayerSlotCount ? kModeMoveTarget : kModeCopyTarget, kModeMoveSource};
     case kModeDelete:
-      return {slot < kPlayerSlots ? kModeMoveTarget : kModeCopyTarget, kModeDelete};
+      return {slot < kPlayerSlotCount ? kModeMoveTarget : kModeCopyTarget, kModeDelete};
     default:
-      return {slot < kPlayerSlots ? kModeMoveTarget : kModeCopyTarget, kModeNormal};
+      return {slot < kPlayerSlotCount ? kModeMoveTarget : kModeCopyTarget, kModeNormal};
   }
 }
 
-bool DeleteKeyTakes(int slot, bool valid) { return valid && slot >= 0 && slot < kPlayerSlots; }
+bool DeleteKeyTakes(int slot, bool valid) { return valid && slot >= 0 && slot < kPlayerSlotCount; }
 
 int DeleteKeyReturnMode(int mode) {
   switch (mode) {

@@ -15,6 +15,7 @@
 #include "core/little_endian.h"
 #include "save/save_file_ops.h"
 #include "save/save_image.h"
+#include "save/save_image_support.h"
 #include "save/save_paths.h"
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
@@ -147,24 +148,13 @@ class SaveFolder : public apptest::TempRoots {
   // A filled image with a recognisable title and body.
   static save_image_t Image(const std::string& title, std::vector<std::uint8_t> body = {1, 2, 3},
                             std::vector<std::uint8_t> pages = {9, 9}) {
-    save_image_t image;
-    image.header.marker = kSaveMarkerFilled;
-    SetHeaderText(image.header.product_key, kSaveProductKey);
-    SetHeaderText(image.header.title, title);
-    SetHeaderText(image.header.script_name, "trial");
-    SetHeaderText(image.header.label, "top");
-    image.body = std::move(body);
-    image.page_block = std::move(pages);
-    return image;
+    return FilledSaveImage(title, std::move(body), std::move(pages));
   }
   // Writes a save into a slot's file (not through the slot table).
   static void PutSave(int slot, const std::string& title) {
     ASSERT_TRUE(WriteSaveImage(SlotFilePath(slot), Image(title), true));
   }
-  static std::string TitleOf(int slot) {
-    save_image_t image;
-    return ReadSaveImage(SlotFilePath(slot), image) ? HeaderText(image.header.title) : std::string("<none>");
-  }
+  static std::string TitleOf(int slot) { return SlotFileTitle(slot); }
   static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
   // A packed block of raw unpacked bytes.
   static std::vector<std::uint8_t> Pack(const std::vector<std::uint8_t>& bytes) {

@@ -12,6 +12,7 @@
 #include "app/shell/pointer_glide.h"
 #include "device/input/di_application.h"
 #include "save/save_image.h"
+#include "save/save_image_support.h"
 #include "save/save_paths.h"
 #include "save/slot_table.h"
 #include "saveload/save_load_screen.h"
@@ -39,22 +40,11 @@ class SaveLoadScreen : public system_test::SystemEnv {
 
   // A save in the slot with that title, written at `seconds` past 1970.
   static void PutSave(int slot, const std::string& title, long long seconds = 1000) {
-    save_image_t image;
-    image.header.marker = kSaveMarkerFilled;
-    SetHeaderText(image.header.product_key, kSaveProductKey);
-    SetHeaderText(image.header.title, title);
-    SetHeaderText(image.header.script_name, "trial");
-    SetHeaderText(image.header.label, "top");
-    image.body = {1, 2, 3};
-    image.page_block = {9, 9};
-    ASSERT_TRUE(WriteSaveImage(SlotFilePath(slot), image, true));
+    ASSERT_TRUE(WriteSaveImage(SlotFilePath(slot), savetest::FilledSaveImage(title), true));
     fs::last_write_time(SlotFilePath(slot), fs::file_time_type(std::chrono::seconds(seconds)));
     RefreshSaveSlotList(true);
   }
-  static std::string TitleOf(int slot) {
-    save_image_t image;
-    return ReadSaveImage(SlotFilePath(slot), image) ? HeaderText(image.header.title) : std::string("<none>");
-  }
+  static std::string TitleOf(int slot) { return savetest::SlotFileTitle(slot); }
   template <class T>
   static std::shared_ptr<T> Open(std::shared_ptr<T> screen) {
     PushToplevelMenu(screen);
