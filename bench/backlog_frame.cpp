@@ -30,12 +30,7 @@ IDirect3DDevice9* MakeDevice(D3DApplication& app, benchmark::State& state) {
     state.SkipWithError("no GL context");
     return nullptr;
   }
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = kWidth;
-  pp.BackBufferHeight = kHeight;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+  D3DPRESENT_PARAMETERS pp = bench::BackBufferParameters(kWidth, kHeight);
   IDirect3DDevice9* device = nullptr;
   std::string error;
   if (FAILED(window->CreateDevice(pp, &device, &error)) || FAILED(app.AttachDevice(device))) {

@@ -15,6 +15,16 @@ constexpr std::int32_t maze_without_curses = 0x25000001;
 
 class AppendedValues : public items_test_t {
  protected:
+  // Refinement prices for levels 1 to 3: 1200, 1100, 1000 (cap 3, top price 1000, factor 1, add 100).
+  void PutRefinePrices() {
+    put_config([](vdl::writer_t& w) {
+      for (int i = 0; i < 9; ++i) w.put_int(0);
+      w.put_int(3);     // 9: refinement cap
+      w.put_int(1000);  // 10: top price
+      w.put_double(1.0);
+      w.put_int(100);
+    });
+  }
   ~AppendedValues() override {
     set_battle_text_lookup(nullptr);
     clear_build_up_cost_table();
@@ -144,13 +154,7 @@ TEST_F(AppendedValues, SellPriceNeverZero) {
 }
 
 TEST_F(AppendedValues, RefinePricesAndTheCostTable) {
-  put_config([](vdl::writer_t& w) {
-    for (int i = 0; i < 9; ++i) w.put_int(0);
-    w.put_int(3);     // 9: refinement cap
-    w.put_int(1000);  // 10: top price
-    w.put_double(1.0);
-    w.put_int(100);
-  });
+  PutRefinePrices();
   EXPECT_EQ(refine_price(3), 1000);
   EXPECT_EQ(refine_price(2), 1100);  // trunc((1000 + 100) / 10) × 10
   EXPECT_EQ(refine_price(1), 1200);
@@ -218,13 +222,7 @@ TEST_F(AppendedValues, TheItemPlaceholderTakesTheNameAndTheCount) {
 // The amount rule of effect records: a fixed amount, or the refinement price of the level times a
 // rate rounded up; never below 1 in those two modes.
 TEST_F(AppendedValues, TheCountRuleGivesAFixedOrAPricedAmount) {
-  put_config([](vdl::writer_t& w) {
-    for (int i = 0; i < 9; ++i) w.put_int(0);
-    w.put_int(3);     // 9: refinement cap
-    w.put_int(1000);  // 10: top price
-    w.put_double(1.0);
-    w.put_int(100);
-  });
+  PutRefinePrices();
   const struct {
     count_rule_t rule;
     std::int32_t level, amount;
