@@ -8,6 +8,7 @@
 
 #include "battle/services/battle_services.h"
 #include "battle/system/system.h"
+#include "battle/unit/unit.h"
 #include "data/items_fixture.h"
 
 namespace battle_test {
@@ -55,6 +56,17 @@ class recording_maker_t final : public sorvane::Interface::interface_maker_t {
   }
   std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
 };
+
+// What the spawner hands a new unit of the race and type on the battle.
+inline sorvane::battle::unit::unit_make_t make_of(sorvane::battle::system_t& battle, std::int32_t race,
+                                                  std::uint32_t type) {
+  sorvane::battle::unit::unit_make_t m;
+  m.owner = &battle;
+  m.id = battle.next_object_id();
+  m.record = sorvane::data::find_unit_record(race);
+  m.type = type;
+  return m;
+}
 
 class battle_test_t : public data_test::items_test_t {
  protected:

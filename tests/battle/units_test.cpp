@@ -27,14 +27,7 @@ class BattleUnits : public battle_test_t {
     add_unit(data_test::unit(123, 2));
   }
 
-  unit_make_t make_of(std::int32_t race, std::uint32_t type) {
-    unit_make_t m;
-    m.owner = battle.get();
-    m.id = battle->next_object_id();
-    m.record = sorvane::data::find_unit_record(race);
-    m.type = type;
-    return m;
-  }
+  unit_make_t make_of(std::int32_t race, std::uint32_t type) { return battle_test::make_of(*battle, race, type); }
   std::shared_ptr<enemy_unit_t> enemy(int level = 1) {
     unit_make_t m = make_of(enemy_race, 0x100);
     m.start_level = level;
@@ -264,6 +257,42 @@ TEST_F(BattleUnits, LowerIndexKeepsDuplicates) {
   EXPECT_EQ(index.remove(*item), 2u);
   std::int32_t revision = -1;
   EXPECT_EQ(bump_revision(revision), 1);
+}
+
+TEST_F(BattleUnits, TrapNamesShowTheirUsesLeft) {
+  ltrap_t trap(battle.get(), battle->next_object_id(), sorvane::data::find_unit_record(data_test::potion), 0, 0, 0);
+  trap.rem = 3;
+  EXPECT_EQ(trap.full_name(), trap.short_name() + "(3)");
+  trap.rem = ltrap_t::unlimited;
+  EXPECT_EQ(trap.full_name(), trap.short_name());
+}
+
+TEST_F(BattleUnits, LowersComeBackFromTheirRecords) {
+  const auto load = [this](std::int32_t race, std::int32_t rem) {
+    vdl::writer_t writer;
+    writer.put_string("unit");
+    writer.put_int(0x20000033);
+    writer.put_string("race");
+    writer.put_int(race);
+    writer.put_string("x");
+    writer.put_int(5);
+    writer.put_string("rem");
+    writer.put_int(rem);
+    vdl::node_t root;
+    EXPECT_TRUE(vdl::parse_blob(root, writer.close()));
+    return load_lower(*battle, root);
+  };
+  add_unit(data_test::unit(0x01000301, 5));
+  const loaded_lower_t trap = load(0x01000301, 2);
+  ASSERT_NE(trap.lower, nullptr);
+  EXPECT_EQ(trap.saved_id, 0x20000033);
+  EXPECT_EQ(trap.lower->x, 5);
+  EXPECT_EQ(std::dynamic_pointer_cast<ltrap_t>(trap.lower)->rem, 2);
+  const loaded_lower_t item = load(data_test::potion, 0);
+  EXPECT_NE(std::dynamic_pointer_cast<litem_t>(item.lower), nullptr);
+  const loaded_lower_t none = load(0x01999999, 0);
+  EXPECT_EQ(none.lower, nullptr);
+  EXPECT_EQ(none.saved_id, 0);
 }
 
 TEST_F(BattleUnits, RemoverDropsSupersededSkills) {

@@ -97,6 +97,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // The party-count value of the deviltry information for the living party, refreshed when the
   // valet generation differs from the one it was made for.
   std::int32_t party_count_value();
+  // The whole deviltry list ({deviltry value, requirement}) of the living party.
+  std::vector<std::pair<std::int32_t, std::int32_t>> deviltry_list();
   // Living party units on the floor (the player and the valets with HP of at least 1).
   int living_party_count() const;
   Interface::interface_t& ui() { return *interface; }

@@ -1,6 +1,7 @@
 #include "battle/unit/lower.h"
 
 #include "battle/system/system.h"
+#include "data/items/item_names.h"
 #include "data/record_tables.h"
 
 namespace sorvane::battle::unit {
@@ -19,6 +20,10 @@ void litem_t::save(vdl::writer_t& record) const {
   vdl::writer_t values = record.begin_keyed_array("item");
   item.encode(values);
 }
+
+std::string litem_t::short_name() const { return std::string(data::item_name(item, false).view()); }
+std::string litem_t::full_name() const { return std::string(data::name_parts(item, true).view()); }
+std::string litem_t::label() const { return std::string(data::long_name(item).view()); }
 
 ltrap_t::ltrap_t(system_t* owner, std::int32_t id, data::unit_record_t record, int x, int z, std::int32_t no)
     : lower_t(owner, id, record, x, z), no(no) {

@@ -31,6 +31,10 @@ class litem_t : public lower_t {
       : lower_t(owner, id, record, x, z), item(item) {}
 
   void save(vdl::writer_t& record) const override;
+  // The item's name, its name with its parts, and its long name.
+  std::string short_name() const override;
+  std::string full_name() const override;
+  std::string label() const override;
 
   data::item_t item;
 };

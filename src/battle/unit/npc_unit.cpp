@@ -42,6 +42,23 @@ void apply_remover(std::vector<skill_item_t>& items) {
   }
 }
 
+std::vector<std::weak_ptr<unit_t>>& proximity_watch_list() {
+  static auto* list = new std::vector<std::weak_ptr<unit_t>>();
+  return *list;
+}
+
+void npc_unit_t::watch_proximity() {
+  if (watch_state != -1) return;
+  watch_state = 1;
+  proximity_watch_list().push_back(weak_unit());
+}
+
+void npc_unit_t::proximity_step(order_list_t& orders, bool force) {
+  if (!has_passive_91) return;
+  watch_proximity();
+  if (unit_rules_hooks().proximity_state) unit_rules_hooks().proximity_state(*this, orders, force);
+}
+
 bool npc_unit_t::hidden_near_player() const {
   return unit_rules_hooks().hidden_near_player ? unit_rules_hooks().hidden_near_player(*this) : false;
 }

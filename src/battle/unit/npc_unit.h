@@ -2,9 +2,14 @@
 // skill list it chooses its actions from.
 #pragma once
 
+#include "battle/unit/rules_hooks.h"
 #include "battle/unit/unit.h"
 
 namespace sorvane::battle::unit {
+
+// The units the battle main object walks every frame for the proximity watch; entries of units that
+// are gone are pruned by that walk. Lives until the program ends.
+std::vector<std::weak_ptr<unit_t>>& proximity_watch_list();
 
 class npc_unit_t : public unit_t {
  public:
@@ -19,6 +24,11 @@ class npc_unit_t : public unit_t {
   const skill_list_t& skill_list();
   // The skill ids of the list.
   std::vector<std::int32_t> skill_ids();
+
+  // Registers the unit once in the proximity-watch list (its watch state -1 becomes 1).
+  void watch_proximity();
+  // Units with passive 91: registers, then runs the proximity state of the condition rules.
+  void proximity_step(order_list_t& orders, bool force);
 
   std::int32_t spare = 0;
   // -1: must still be registered for the proximity watch; 1: registered or not watched.

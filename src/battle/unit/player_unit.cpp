@@ -15,6 +15,7 @@ namespace sorvane::battle::unit {
 namespace {
 
 constexpr std::size_t move_rate_slot = 0;
+constexpr std::size_t marker_mask_slot = 1;
 constexpr std::size_t weapon_attack_slot = 2;
 constexpr std::int32_t no_weapon_attack = 0x22FFFFFF;
 
@@ -91,6 +92,15 @@ void player_unit_t::basic_attack_of(basic_attack_t& out, std::int32_t& skill_id)
   }
   skill_id = 0x220000F0;
   out = {false, attack, passive_entries(86), 0, false};
+}
+
+std::int32_t player_unit_t::passive16_mask() {
+  const std::int32_t stored = data::status().get().passive_cache[marker_mask_slot];
+  if (stored != -1) return stored;
+  std::int32_t mask = 0;
+  for (const data::passive_record_t& entry : passive_entries(16)) mask |= entry.param(0);
+  data::status().get_mutable().passive_cache[marker_mask_slot] = mask;
+  return mask;
 }
 
 bool player_unit_t::player_flag() {

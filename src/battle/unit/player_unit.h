@@ -35,6 +35,8 @@ class player_unit_t : public unit_t, public has_unit_chain_t {
   void invalidate() override;
   void sync_actor() override;
 
+  // The player's marker bits: OR of vA of the passive-16 entries, kept in the status.
+  std::int32_t passive16_mask();
   // Sets the level as the developer console does.
   level_result_t set_player_level(int level);
 

@@ -15,9 +15,15 @@ namespace sorvane::battle {
 class system_t;
 }
 
+namespace sorvane::battle::act {
+class order_t;
+}
+
 namespace sorvane::battle::unit {
 
 class unit_t;
+// The presentation orders a rule appends, played in list order.
+using order_list_t = std::vector<std::shared_ptr<act::order_t>>;
 
 struct unit_rules_hooks_t {
   // Condition advance of a unit.
@@ -39,6 +45,8 @@ struct unit_rules_hooks_t {
   // The unit's logic records inside its saved record, and read back from it.
   std::function<void(const unit_t&, vdl::writer_t&)> save_logic;
   std::function<void(unit_t&, const vdl::node_t&)> load_logic;
+  // The proximity state of a unit with passive 91: hides it near the player, shows it after.
+  std::function<void(unit_t&, order_list_t&, bool)> proximity_state;
   // The party order's walks: the member ahead of a valet (else the player), the member behind it,
   // and the first member (with the flag the first living one).
   std::function<std::shared_ptr<unit_t>(system_t&, const unit_t&)> party_ahead_of;

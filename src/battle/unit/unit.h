@@ -93,6 +93,21 @@ struct unit_make_t {
   std::optional<std::vector<std::uint8_t>> npc_bytes;
 };
 
+struct grant_result_t {
+  bool has_rows = false;
+  std::vector<std::int32_t> before;  // the sorted condition keys before the change
+};
+struct copy_result_t {
+  std::vector<std::int32_t> before;
+  std::vector<std::int32_t> copied;  // sorted, distinct
+};
+
+// Inserts a btPassive row into a condition map with the strength under the row's kind; each source
+// keeps only its strongest grant per key (the first in map order among equals).
+void insert_condition(data::unit_conditions_t& map, const data::passive_record_t& row, double strength);
+// The first entry, in key order, whose condition record has bit 0x10 in its byte at offset 43.
+const data::condition_entry_t* first_condition_flag_10(const data::unit_conditions_t& map);
+
 // The seed of a new unit from the battle's seed words and its id n.
 std::uint64_t unit_seed(const std::array<std::uint32_t, 4>& words, std::int32_t id);
 
@@ -170,6 +185,16 @@ class unit_t : public object_t {
   float passive119_rate();
   std::vector<std::pair<std::int32_t, float>> passive95_values();
   resources_t capped_resources(const resources_t& request) const;
+
+  // Condition-map changes.
+  grant_result_t grant_passives(std::int32_t object, double level);
+  copy_result_t copy_conditions_from(unit_t& other, bool class_a, bool class_b);
+  bool lacks_conditions_of(const unit_t& other, bool class_a, bool class_b) const;
+  void take_conditions_of(unit_t& other);
+  std::vector<data::condition_entry_t> passive_entries_of(std::int32_t id) const;
+  data::condition_change_t passives_a();
+  data::condition_change_t passives_b();
+  data::condition_change_t passive_entries_24000015();
 
   // has_area_t, has_dir_t, has_seeds_t.
   int size = 1;
