@@ -217,3 +217,33 @@ TEST_F(UnitRules, NamedStreamsFollowTheirSaltsAndSkips) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UnitRules, ReseedSkipsByTheMillisecondClock) {
+  auto e = enemy(race_a);
+  // The global counter moves with every call: two calls 55 ms apart in clock time but one step apart
+  // in the counter skip amounts two apart.
+  const std::uint64_t start = e->seeds.state();
+  set_clock(0.0);
+  e->reseed_by_clock();
+  const std::uint64_t after_first = e->seeds.state();
+  auto probe = sorvane::Xorshift::xorshift_t<64>(start);
+  int first_skip = 0;
+  while (probe.state() != after_first && first_skip < 13) {
+    probe.next();
+    ++first_skip;
+  }
+  ASSERT_LT(first_skip, 13);
+  set_clock(0.055);
+  e->reseed_by_clock();
+  probe = sorvane::Xorshift::xorshift_t<64>(after_first);
+  int second_skip = 0;
+  while (probe.state() != e->seeds.state() && second_skip < 13) {
+    probe.next();
+    ++second_skip;
+  }
+  EXPECT_EQ(second_skip, (first_skip + 2) % 13);
+}
+
+}  // namespace

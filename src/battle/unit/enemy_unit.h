@@ -51,8 +51,9 @@ class enemy_unit_t : public npc_unit_t {
   stats4_t param_bonus(const stats4_t&) override { return {}; }
   void add_param_bonus(stats4_t&, const stats4_t&) override {}
   bool set_record(data::unit_record_t record, bool flag) override;
-  bool record_flag_2() const override { return unit_t::record_flag_2() || has_condition_19(); }
-  bool record_flag_2_strict() const override { return unit_t::record_flag_2_strict() || has_condition_19(); }
+  // Condition 0x24000019 counts as record flag 2.
+  bool record_flag_2() const override { return unit_t::record_flag_2() || has_condition(0x24000019); }
+  bool record_flag_2_strict() const override { return unit_t::record_flag_2_strict() || has_condition(0x24000019); }
   bool has_condition_19() const override;
   const data::passive_index_t& passives() override { return npc_passives(passive_holder_, false); }
   data::unit_conditions_t& passive_table() override;

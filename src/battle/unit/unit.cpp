@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdlib>
 
+#include "app/clock/clock.h"
 #include "battle/system/system.h"
 #include "battle/unit/rules_hooks.h"
 #include "core/log.h"
@@ -109,6 +110,14 @@ bool unit_t::is_dying() const {
   const double m = std::max(max_hp(), 1.0);
   return battle::bt_config_double(24, 0.2) >= hp_capped(m) / m;
 }
+
+void unit_t::reseed_by_clock() {
+  static std::uint32_t counter = 0;
+  const std::uint32_t skip = (counter++ + static_cast<std::uint32_t>(timeGetTime()) / 55u) % 13u;
+  seeds.discard(skip);
+}
+
+std::int32_t unit_t::party_count_value() { return owner_ != nullptr ? owner_->party_count_value() : 0; }
 
 basic_attack_t unit_t::basic_attack() {
   basic_attack_t out;

@@ -162,6 +162,9 @@ class unit_t : public object_t {
   virtual const std::int32_t* valet_entry() const { return nullptr; }
   // has_seeds_t slot 0: the plain unit, the player and valets keep their stream.
   virtual void reseed() {}
+  // The mix-in's own reseed: skips ((counter + milliseconds / 55) mod 13) values of the stream, the
+  // counter a global stepped at each call; the milliseconds come from the program's clock.
+  void reseed_by_clock();
 
   std::shared_ptr<unit_t> shared_unit() { return std::static_pointer_cast<unit_t>(shared_from_this()); }
   std::weak_ptr<unit_t> weak_unit() { return shared_unit(); }
@@ -176,6 +179,9 @@ class unit_t : public object_t {
   stats4_t passive_param_additions(const stats4_t& base);
   stats4_t params();
   bool has_passive(std::int32_t kind);
+  bool any_passive(std::int32_t kind, const data::passive_predicate_t& predicate);
+  // The battle's party-count value.
+  std::int32_t party_count_value();
   std::vector<data::passive_record_t> find_passives(std::int32_t kind);
   bool has_condition(std::int32_t id) const;
   std::vector<std::int32_t> condition_ids() const;
