@@ -329,6 +329,8 @@ TEST_F(BattleUnits, MissingSubsystemsAreLoggedOnce) {
   EXPECT_EQ(count("battle interface is not built yet"), 1u);
   EXPECT_EQ(count("battle actors and puppets is not built yet"), 1u);
   EXPECT_EQ(count("camp is not built yet"), 1u);
+  EXPECT_LE(count("battle 3D layer is not built yet"), 1u);
+  EXPECT_LE(count("battle script scope is not built yet"), 1u);
 }
 
 }  // namespace
