@@ -10,6 +10,9 @@
 #include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
 #include "data/state/game_variables.h"
+#include "data/valets/valets.h"
+
+#include <limits>
 
 namespace {
 
@@ -244,6 +247,52 @@ TEST_F(UnitRules, ReseedSkipsByTheMillisecondClock) {
     ++second_skip;
   }
   EXPECT_EQ(second_skip, (first_skip + 2) % 13);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UnitRules, GrantsKeepTheStrongestPerSource) {
+  put_passives({passive(0x24000030, 1, 40), passive(0x24000031, 1, 40)});
+  auto e = enemy(race_a);
+  EXPECT_TRUE(e->grant_passives(0x24000030, 2.0).has_rows);
+  e->grant_passives(0x24000030, 5.0);
+  e->grant_passives(0x24000030, 3.0);
+  const grant_result_t other = e->grant_passives(0x24000031, 1.0);
+  EXPECT_EQ(other.before, std::vector<std::int32_t>{40});
+  EXPECT_FALSE(e->grant_passives(0x24000032, 1.0).has_rows);
+  const auto& map = e->conditions();
+  ASSERT_EQ(map.count(40), 2u);
+  for (auto it = map.lower_bound(40); it != map.upper_bound(40); ++it) {
+    EXPECT_EQ(it->second.value, it->second.passive_id == 0x24000030 ? 5.0 : 1.0);
+  }
+}
+
+TEST_F(UnitRules, FallenValetLeavesTheActiveSetWhole) {
+  sorvane::data::valets_mutable()[data_test::valet_a].id = data_test::valet_a;
+  auto valet = std::make_shared<valet_unit_t>(battle_test::make_of(*battle, data_test::valet_a, 2));
+  EXPECT_EQ(sorvane::data::active_valets().get().count(data_test::valet_a), 1u);
+  valet->set_hp(0.0, false);
+  valet->sync_actor();
+  EXPECT_TRUE(valet->fallen);
+  EXPECT_EQ(valet->hp(), 0.0);
+  EXPECT_EQ(sorvane::data::active_valets().get().count(data_test::valet_a), 0u);
+  EXPECT_EQ(sorvane::data::valet_hp(data_test::valet_a), std::numeric_limits<double>::max());
+}
+
+TEST_F(UnitRules, EnemiesCarryTheirStartingItem) {
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 103; ++i) w.put_int(0);
+    w.put_double(1.0);           // 103: always an item
+    w.put_double(1.0);           // 104: weight
+    w.put_int(data_test::herb);  // 105: the item
+  });
+  auto carrier = enemy(race_a);
+  ASSERT_EQ(carrier->level_record().items.size(), 1u);
+  EXPECT_EQ(carrier->level_record().items.front().id(), data_test::herb);
+  auto boss = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, race_a, 0x300));
+  EXPECT_TRUE(boss->level_record().items.empty());
 }
 
 }  // namespace
