@@ -197,6 +197,9 @@ class unit_t : public object_t {
   copy_result_t copy_conditions_from(unit_t& other, bool class_a, bool class_b);
   bool lacks_conditions_of(const unit_t& other, bool class_a, bool class_b) const;
   void take_conditions_of(unit_t& other);
+  // The data model's merge of this unit's condition map into the other's (both marked changed),
+  // under the strict rule for valets.
+  data::condition_move_t merge_conditions_from(unit_t& other);
   std::vector<data::condition_entry_t> passive_entries_of(std::int32_t id) const;
   data::condition_change_t passives_a();
   data::condition_change_t passives_b();

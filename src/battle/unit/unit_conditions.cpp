@@ -90,6 +90,12 @@ void unit_t::take_conditions_of(unit_t& other) {
   passive_table() = copy;
 }
 
+data::condition_move_t unit_t::merge_conditions_from(unit_t& other) {
+  data::unit_conditions_t& mine = passive_table();
+  data::unit_conditions_t& theirs = other.passive_table();
+  return data::move_flagged_conditions(mine, theirs, (type & 0x2) != 0);
+}
+
 std::vector<data::condition_entry_t> unit_t::passive_entries_of(std::int32_t id) const {
   std::vector<data::condition_entry_t> out;
   for (const auto& [key, entry] : conditions()) {
