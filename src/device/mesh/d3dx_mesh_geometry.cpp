@@ -5,7 +5,6 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
-#include <unordered_map>
 
 #include "device/mesh/vertex_element.h"
 
@@ -83,55 +82,65 @@ HRESULT ID3DXMesh::GenerateAdjacency(float epsilon, DWORD* adjacency) const {
   if (!adjacency || epsilon < 0.0f) return D3DERR_INVALIDCALL;
   const std::vector<D3DXVECTOR3> p = Positions(*this);
   if (p.empty()) return D3DERR_INVALIDCALL;
-  // Vertices within epsilon of each other are one point: sweep them in order of x.
+  // Vertices within epsilon of each other are one point: sweep them in order of x (with epsilon 0,
+  // equal neighbours in the order of x, y, z).
   VertexSets points(vertices_);
-  std::vector<DWORD> by_x(vertices_);
-  std::iota(by_x.begin(), by_x.end(), 0u);
-  std::sort(by_x.begin(), by_x.end(), [&](DWORD a, DWORD b) { return p[a].x < p[b].x; });
-  for (DWORD i = 0; i < vertices_; ++i) {
-    const D3DXVECTOR3& a = p[by_x[i]];
-    for (DWORD j = i + 1; j < vertices_ && p[by_x[j]].x - a.x <= epsilon; ++j) {
-      const D3DXVECTOR3& b = p[by_x[j]];
-      if (std::fabs(b.y - a.y) <= epsilon && std::fabs(b.z - a.z) <= epsilon) points.Join(by_x[i], by_x[j]);
+  std::vector<DWORD> order(vertices_);
+  std::iota(order.begin(), order.end(), 0u);
+  if (epsilon == 0.0f) {
+    auto less = [&](DWORD a, DWORD b) {
+      return p[a].x != p[b].x ? p[a].x < p[b].x : p[a].y != p[b].y ? p[a].y < p[b].y : p[a].z < p[b].z;
+    };
+    std::sort(order.begin(), order.end(), less);
+    for (DWORD i = 1; i < vertices_; ++i)
+      if (p[order[i]] == p[order[i - 1]]) points.Join(order[i - 1], order[i]);
+  } else {
+    std::sort(order.begin(), order.end(), [&](DWORD a, DWORD b) { return p[a].x < p[b].x; });
+    for (DWORD i = 0; i < vertices_; ++i) {
+      const D3DXVECTOR3& a = p[order[i]];
+      for (DWORD j = i + 1; j < vertices_ && p[order[j]].x - a.x <= epsilon; ++j) {
+        const D3DXVECTOR3& b = p[order[j]];
+        if (std::fabs(b.y - a.y) <= epsilon && std::fabs(b.z - a.z) <= epsilon) points.Join(order[i], order[j]);
+      }
     }
   }
   // Edges by their two points; two face edges on the same points meet.
-  std::unordered_map<std::uint64_t, std::vector<DWORD>> edges;  // face * 3 + edge
-  edges.reserve(static_cast<std::size_t>(faces_) * 3);
   std::vector<DWORD> corner(static_cast<std::size_t>(faces_) * 3);
   for (DWORD i = 0; i < faces_ * 3; ++i) {
     const DWORD v = Index(i);
     if (v >= vertices_) return D3DERR_INVALIDCALL;
     corner[i] = points.Find(v);
   }
-  for (DWORD f = 0; f < faces_; ++f) {
-    for (DWORD e = 0; e < 3; ++e) {
-      const DWORD a = corner[f * 3 + e], b = corner[f * 3 + (e + 1) % 3];
-      adjacency[f * 3 + e] = kOpen;
-      if (a == b) continue;
-      const std::uint64_t key = static_cast<std::uint64_t>(std::min(a, b)) << 32 | std::max(a, b);
-      edges[key].push_back(f * 3 + e);
-    }
+  std::vector<std::pair<std::uint64_t, DWORD>> edges;  // (points, face * 3 + edge)
+  edges.reserve(static_cast<std::size_t>(faces_) * 3);
+  for (DWORD fe = 0; fe < faces_ * 3; ++fe) {
+    adjacency[fe] = kOpen;
+    const DWORD a = corner[fe], b = corner[fe - fe % 3 + (fe % 3 + 1) % 3];
+    if (a != b) edges.emplace_back(static_cast<std::uint64_t>(std::min(a, b)) << 32 | std::max(a, b), fe);
   }
-  for (auto& [key, list] : edges) {
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const DWORD fe = list[i];
+  std::sort(edges.begin(), edges.end());
+  for (std::size_t run = 0; run < edges.size();) {
+    std::size_t end = run;
+    while (end < edges.size() && edges[end].first == edges[run].first) ++end;
+    for (std::size_t i = run; i < end; ++i) {
+      const DWORD fe = edges[i].second;
       if (adjacency[fe] != kOpen) continue;
       // Prefer a face running the edge the other way (a consistently wound neighbour).
-      std::size_t pick = list.size();
-      for (std::size_t j = i + 1; j < list.size(); ++j) {
-        const DWORD other = list[j];
+      std::size_t pick = end;
+      for (std::size_t j = i + 1; j < end; ++j) {
+        const DWORD other = edges[j].second;
         if (adjacency[other] != kOpen || other / 3 == fe / 3) continue;
-        if (pick == list.size()) pick = j;
+        if (pick == end) pick = j;
         if (corner[other] == corner[fe - fe % 3 + (fe % 3 + 1) % 3]) {
           pick = j;
           break;
         }
       }
-      if (pick == list.size()) continue;
-      adjacency[fe] = list[pick] / 3;
-      adjacency[list[pick]] = fe / 3;
+      if (pick == end) continue;
+      adjacency[fe] = edges[pick].second / 3;
+      adjacency[edges[pick].second] = fe / 3;
     }
+    run = end;
   }
   return D3D_OK;
 }
