@@ -96,7 +96,7 @@ bool DeclarationFromFvf(DWORD fvf, D3DVERTEXELEMENT9* out) {
     add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0);
   } else if (position >= D3DFVF_XYZB1 && position <= D3DFVF_XYZB5) {
     add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
-    UINT betas = (position - D3DFVF_XYZ) / 2;
+    const UINT betas = (position - D3DFVF_XYZRHW) / 2;  // XYZB1 holds one
     const bool ubyte4 = (fvf & D3DFVF_LASTBETA_UBYTE4) != 0, color = (fvf & D3DFVF_LASTBETA_D3DCOLOR) != 0;
     const UINT weights = betas - (ubyte4 || color ? 1 : 0);
     if (weights > 4) return false;
@@ -170,7 +170,7 @@ bool FvfFromDeclaration(const D3DVERTEXELEMENT9* elements, DWORD* fvf) {
     if (position != D3DFVF_XYZ) return false;
     const UINT betas = weights + (indices ? 1 : 0);
     if (betas > 5) return false;
-    position = D3DFVF_XYZ + 2 * betas;
+    position = D3DFVF_XYZRHW + 2 * betas;
   }
   if (!position) return false;
   const DWORD candidate = position | rest | last_beta | (sets << D3DFVF_TEXCOUNT_SHIFT);
