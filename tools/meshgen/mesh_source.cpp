@@ -160,7 +160,7 @@ class Parser {
           w.Dwords({track.second, static_cast<std::uint32_t>(keys.size())});
           for (const Key* k : keys) {
             w.Dwords({k->time, static_cast<std::uint32_t>(k->values.size())});
-            w.Floats(k->values);
+            w.Floats(k->values, true);
           }
           w.EndArray();
           w.Close();
@@ -299,7 +299,7 @@ class Parser {
     for (const auto& f : faces) {
       std::vector<std::uint32_t> row{static_cast<std::uint32_t>(f.size())};
       row.insert(row.end(), f.begin(), f.end());
-      w.Dwords(row);
+      w.Dwords(row, true);
     }
     w.EndArray();
   }
@@ -308,13 +308,13 @@ class Parser {
     w.Open("Mesh", m.name);
     w.Dwords({static_cast<std::uint32_t>(m.positions.size() / 3)});
     for (std::size_t i = 0; i < m.positions.size(); i += 3)
-      w.Floats({m.positions[i], m.positions[i + 1], m.positions[i + 2]});
+      w.Floats({m.positions[i], m.positions[i + 1], m.positions[i + 2]}, true);
     w.EndArray();
     WritePolygons(w, m.faces);
     if (!m.normals.empty()) {
       w.Open("MeshNormals");
       w.Dwords({static_cast<std::uint32_t>(m.normals.size() / 3)});
-      for (std::size_t i = 0; i < m.normals.size(); i += 3) w.Floats({m.normals[i], m.normals[i + 1], m.normals[i + 2]});
+      for (std::size_t i = 0; i < m.normals.size(); i += 3) w.Floats({m.normals[i], m.normals[i + 1], m.normals[i + 2]}, true);
       w.EndArray();
       WritePolygons(w, m.normal_faces);
       w.Close();
@@ -322,7 +322,7 @@ class Parser {
     if (!m.uvs.empty()) {
       w.Open("MeshTextureCoords");
       w.Dwords({static_cast<std::uint32_t>(m.uvs.size() / 2)});
-      for (std::size_t i = 0; i < m.uvs.size(); i += 2) w.Floats({m.uvs[i], m.uvs[i + 1]});
+      for (std::size_t i = 0; i < m.uvs.size(); i += 2) w.Floats({m.uvs[i], m.uvs[i + 1]}, true);
       w.EndArray();
       w.Close();
     }

@@ -69,11 +69,11 @@ void XWriter::Reference(const std::string& name) {
   }
 }
 
-void XWriter::Dwords(const std::vector<std::uint32_t>& values) {
+void XWriter::Dwords(const std::vector<std::uint32_t>& values, bool element) {
   if (text_) {
     Indent();
     for (std::uint32_t v : values) text_body_ += std::to_string(v) + ";";
-    text_body_ += ",\n";
+    text_body_ += element ? ",\n" : "\n";
     return;
   }
   Token(kIntegerList);
@@ -81,7 +81,7 @@ void XWriter::Dwords(const std::vector<std::uint32_t>& values) {
   for (std::uint32_t v : values) Dword(v);
 }
 
-void XWriter::Floats(const std::vector<float>& values) {
+void XWriter::Floats(const std::vector<float>& values, bool element) {
   if (text_) {
     Indent();
     char buf[32];
@@ -89,7 +89,7 @@ void XWriter::Floats(const std::vector<float>& values) {
       std::snprintf(buf, sizeof buf, "%.6g;", static_cast<double>(v));
       text_body_ += buf;
     }
-    text_body_ += ",\n";
+    text_body_ += element ? ",\n" : "\n";
     return;
   }
   Token(kFloatList);
@@ -112,10 +112,8 @@ void XWriter::String(const std::string& text) {
 }
 
 void XWriter::EndArray() {
-  if (text_) {
-    Indent();
-    text_body_ += ";\n";
-  }
+  if (text_ && text_body_.size() >= 2 && text_body_.compare(text_body_.size() - 2, 2, ",\n") == 0)
+    text_body_.replace(text_body_.size() - 2, 2, ";\n");
 }
 
 std::vector<std::uint8_t> XWriter::Finish() const {
@@ -125,6 +123,7 @@ std::vector<std::uint8_t> XWriter::Finish() const {
       text_ ? std::vector<std::uint8_t>(text_body_.begin(), text_body_.end()) : binary_body_;
   if (form_ == XForm::kTextZip || form_ == XForm::kBinaryZip) body = CompressMszip(body);
   std::vector<std::uint8_t> out(header.begin(), header.end());
+  if (form_ == XForm::kText) out.push_back('\n');
   out.insert(out.end(), body.begin(), body.end());
   return out;
 }

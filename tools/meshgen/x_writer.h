@@ -18,11 +18,12 @@ class XWriter {
   void Open(const std::string& type, const std::string& name = "");
   void Close();
   void Reference(const std::string& name);
-  // A run of values; in text each is followed by ";" (a member) and runs of array elements by ",".
-  void Dwords(const std::vector<std::uint32_t>& values);
-  void Floats(const std::vector<float>& values);
+  // A run of member values; in text each is followed by ";". With `element` the run is one element
+  // of an array, followed by "," in text (the last one's "," becomes ";" at EndArray).
+  void Dwords(const std::vector<std::uint32_t>& values, bool element = false);
+  void Floats(const std::vector<float>& values, bool element = false);
   void String(const std::string& text);
-  // Ends a member that is an array of structures (text: ";" after the last element).
+  // Ends an array of elements.
   void EndArray();
 
   // The whole file: header, then the body (compressed for the zip forms).
