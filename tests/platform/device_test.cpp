@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/d3d9/device.h"
-#include "platform/d3d9/vertex_layout.h"
 #include "platform/d3d9/null_backend.h"
+#include "platform/d3d9/vertex_layout.h"
 #include "platform/device_state_cases.h"
 
 namespace {

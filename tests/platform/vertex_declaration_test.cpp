@@ -24,11 +24,10 @@ class DeclarationTest : public ::testing::Test {
 };
 
 TEST_F(DeclarationTest, SetGetAndAnFvfReplacesIt) {
-  const D3DVERTEXELEMENT9 elements[] = {El(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),
-                                        El(12, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 5),
-                                        El(20, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR),
-                                        El(24, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
-                                        El(36, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION), D3DDECL_END()};
+  const D3DVERTEXELEMENT9 elements[] = {
+      El(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),   El(12, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 5),
+      El(20, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR),  El(24, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
+      El(36, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION), D3DDECL_END()};
   IDirect3DVertexDeclaration9* decl = nullptr;
   ASSERT_EQ(dev_->CreateVertexDeclaration(elements, &decl), D3D_OK);
   ASSERT_EQ(dev_->SetVertexDeclaration(decl), D3D_OK);

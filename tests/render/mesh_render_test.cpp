@@ -29,23 +29,23 @@ TEST_F(MeshRenderTest, LitTexturedCubeBySubsets) {
   ASSERT_TRUE(gl_.make_device(true, &dev, &error)) << error;
 
   std::vector<std::uint8_t> bytes;
-  ASSERT_TRUE(meshgen::BuildXFile("material warm 1 0.8 0.6 1\nmaterial cool 0.6 0.8 1 1\n"
-                                  "box cube -1 -1 -1 1 1 1 material warm cool\n",
-                                  meshgen::XForm::kText, &bytes, &error))
+  ASSERT_TRUE(
+      meshgen::BuildXFile("material warm 1 0.8 0.6 1\nmaterial cool 0.6 0.8 1 1\n"
+                          "box cube -1 -1 -1 1 1 1 material warm cool\n",
+                          meshgen::XForm::kText, &bytes, &error))
       << error;
   ID3DXMesh* loaded = nullptr;
   ID3DXBuffer* adjacency = nullptr;
   ID3DXBuffer* materials = nullptr;
   DWORD count = 0;
-  ASSERT_EQ(D3DXLoadMeshFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()), D3DXMESH_MANAGED, dev,
-                                      &adjacency, &materials, nullptr, &count, &loaded),
+  ASSERT_EQ(D3DXLoadMeshFromXInMemory(bytes.data(), static_cast<DWORD>(bytes.size()), D3DXMESH_MANAGED, dev, &adjacency,
+                                      &materials, nullptr, &count, &loaded),
             D3D_OK);
   // Tangent frame elements first and between the ones the fixed-function program reads.
-  const D3DVERTEXELEMENT9 decl[] = {El(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),
-                                    El(12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION),
-                                    El(24, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL),
-                                    El(36, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
-                                    El(48, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD), D3DDECL_END()};
+  const D3DVERTEXELEMENT9 decl[] = {
+      El(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),   El(12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION),
+      El(24, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL), El(36, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
+      El(48, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD), D3DDECL_END()};
   ID3DXMesh* cube = nullptr;
   ASSERT_EQ(loaded->CloneMesh(D3DXMESH_MANAGED, decl, dev, &cube), D3D_OK);
   ASSERT_EQ(D3DXComputeTangent(cube, 0, 0, 0, 1, static_cast<DWORD*>(adjacency->GetBufferPointer())), D3D_OK);

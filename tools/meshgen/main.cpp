@@ -15,9 +15,12 @@ int main(int argc, char** argv) {
   meshgen::XForm form = meshgen::XForm::kText;
   if (argc == 4) {
     const std::string f = argv[3];
-    if (f == "binary") form = meshgen::XForm::kBinary;
-    else if (f == "tzip") form = meshgen::XForm::kTextZip;
-    else if (f == "bzip") form = meshgen::XForm::kBinaryZip;
+    if (f == "binary")
+      form = meshgen::XForm::kBinary;
+    else if (f == "tzip")
+      form = meshgen::XForm::kTextZip;
+    else if (f == "bzip")
+      form = meshgen::XForm::kBinaryZip;
     else if (f != "text") {
       std::fprintf(stderr, "meshgen: unknown form \"%s\"\n", argv[3]);
       return 2;

@@ -27,11 +27,11 @@ struct Skin {
 
 struct Mesh {
   std::string name;
-  std::vector<float> positions;                 // x, y, z each
+  std::vector<float> positions;  // x, y, z each
   std::vector<std::vector<std::uint32_t>> faces;
-  std::vector<float> normals;                   // x, y, z each; empty for none
+  std::vector<float> normals;  // x, y, z each; empty for none
   std::vector<std::vector<std::uint32_t>> normal_faces;
-  std::vector<float> uvs;                       // u, v each; empty for none
+  std::vector<float> uvs;  // u, v each; empty for none
   std::vector<std::uint32_t> face_materials;
   std::vector<std::string> materials;
   std::vector<Skin> skins;
@@ -64,15 +64,21 @@ class Parser {
       if (!(in >> word)) continue;
       if (word == "material") {
         Material m;
-        if (!(in >> m.name >> m.rgba[0] >> m.rgba[1] >> m.rgba[2] >> m.rgba[3])) return Fail(error, "material NAME r g b a");
+        if (!(in >> m.name >> m.rgba[0] >> m.rgba[1] >> m.rgba[2] >> m.rgba[3]))
+          return Fail(error, "material NAME r g b a");
         std::string opt;
         while (in >> opt) {
           bool ok = true;
-          if (opt == "power") ok = static_cast<bool>(in >> m.power);
-          else if (opt == "specular") ok = static_cast<bool>(in >> m.specular[0] >> m.specular[1] >> m.specular[2]);
-          else if (opt == "emissive") ok = static_cast<bool>(in >> m.emissive[0] >> m.emissive[1] >> m.emissive[2]);
-          else if (opt == "texture") ok = static_cast<bool>(in >> m.texture);
-          else ok = false;
+          if (opt == "power")
+            ok = static_cast<bool>(in >> m.power);
+          else if (opt == "specular")
+            ok = static_cast<bool>(in >> m.specular[0] >> m.specular[1] >> m.specular[2]);
+          else if (opt == "emissive")
+            ok = static_cast<bool>(in >> m.emissive[0] >> m.emissive[1] >> m.emissive[2]);
+          else if (opt == "texture")
+            ok = static_cast<bool>(in >> m.texture);
+          else
+            ok = false;
           if (!ok) return Fail(error, "bad material option \"" + opt + "\"");
         }
         materials_.push_back(m);
@@ -96,7 +102,8 @@ class Parser {
       } else if (word == "skin") {
         if (stack.back()->meshes.empty()) return Fail(error, "skin before a mesh");
         Skin s;
-        if (!(in >> s.frame >> s.offset[0] >> s.offset[1] >> s.offset[2])) return Fail(error, "skin FRAME x y z v w ...");
+        if (!(in >> s.frame >> s.offset[0] >> s.offset[1] >> s.offset[2]))
+          return Fail(error, "skin FRAME x y z v w ...");
         std::uint32_t v;
         float w;
         while (in >> v >> w) s.vertices.push_back(v), s.weights.push_back(w);
@@ -253,8 +260,7 @@ class Parser {
   static bool Grid(std::istringstream& in, Mesh* m) {
     float x0, z0, step;
     std::uint32_t cols, rows;
-    if (!(in >> x0 >> z0 >> step >> cols >> rows) || cols == 0 || rows == 0 || cols > 4096 || rows > 4096)
-      return false;
+    if (!(in >> x0 >> z0 >> step >> cols >> rows) || cols == 0 || rows == 0 || cols > 4096 || rows > 4096) return false;
     std::vector<float> heights((cols + 1) * (rows + 1), 0.0f);
     std::streampos mark = in.tellg();
     std::string word;
@@ -314,7 +320,8 @@ class Parser {
     if (!m.normals.empty()) {
       w.Open("MeshNormals");
       w.Dwords({static_cast<std::uint32_t>(m.normals.size() / 3)});
-      for (std::size_t i = 0; i < m.normals.size(); i += 3) w.Floats({m.normals[i], m.normals[i + 1], m.normals[i + 2]}, true);
+      for (std::size_t i = 0; i < m.normals.size(); i += 3)
+        w.Floats({m.normals[i], m.normals[i + 1], m.normals[i + 2]}, true);
       w.EndArray();
       WritePolygons(w, m.normal_faces);
       w.Close();

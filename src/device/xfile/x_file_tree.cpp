@@ -29,7 +29,8 @@ bool ReadTree(const std::uint8_t* bytes, std::size_t size, Tree* tree, std::stri
   if (form == "tzip" || form == "bzip") {
     std::vector<std::uint8_t> inflated;
     if (!InflateMszip(body, body_size, &inflated, error)) return false;
-    if (form == "tzip") return ReadTextBody(reinterpret_cast<const char*>(inflated.data()), inflated.size(), tree, error);
+    if (form == "tzip")
+      return ReadTextBody(reinterpret_cast<const char*>(inflated.data()), inflated.size(), tree, error);
     return ReadBinaryBody(inflated.data(), inflated.size(), doubles, tree, error);
   }
   *error = "unknown format \"" + form + "\"";

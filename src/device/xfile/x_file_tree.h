@@ -21,8 +21,8 @@ struct Item {
 };
 
 struct Object {
-  std::string type;       // template name; empty for a reference
-  std::string name;       // the object's name, or the name a reference points to
+  std::string type;  // template name; empty for a reference
+  std::string name;  // the object's name, or the name a reference points to
   bool reference = false;
   std::vector<Item> data;
   std::vector<std::string> strings;

@@ -1,10 +1,10 @@
 #include "device/xfile/x_scene.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <numeric>
-#include <strings.h>
 
 namespace xfile {
 namespace {
@@ -314,7 +314,8 @@ class Builder {
       corner.resize(poly.size());
       for (std::size_t k = 0; k < poly.size(); ++k)
         corner[k] = vertex_of(poly[k], normals.empty() ? no_normal : normal_faces[f][k]);
-      for (std::size_t k = 1; k + 1 < poly.size(); ++k) tris.push_back(Tri{{corner[0], corner[k], corner[k + 1]}, material});
+      for (std::size_t k = 1; k + 1 < poly.size(); ++k)
+        tris.push_back(Tri{{corner[0], corner[k], corner[k + 1]}, material});
     }
     std::stable_sort(tris.begin(), tris.end(), [](const Tri& a, const Tri& b) { return a.material < b.material; });
     // Vertices in order of first use by the sorted faces.

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/d3d9/device_state.h"
-#include "platform/d3d9/vertex_layout.h"
 #include "platform/d3d9/resources.h"
+#include "platform/d3d9/vertex_layout.h"
 
 namespace d3d9 {
 

@@ -707,7 +707,8 @@ HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** dec
     return D3D_OK;
   }
   D3DVERTEXELEMENT9 elements[MAX_FVF_DECL_SIZE];
-  if (state_.fvf && d3d9::DeclarationFromFvf(state_.fvf, elements)) return CreateVertexDeclaration(elements, declaration);
+  if (state_.fvf && d3d9::DeclarationFromFvf(state_.fvf, elements))
+    return CreateVertexDeclaration(elements, declaration);
   return D3D_OK;
 }
 

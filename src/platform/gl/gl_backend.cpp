@@ -65,8 +65,8 @@ class GlBackend final : public d3d9::DeviceBackend {
   void SetupAttributes(const VertexLayout& layout, UINT stride);
   void Stream(GLuint buffer, GLenum target, const void* data, std::size_t size);
   void BindScratch(GLenum target, GLuint texture);
-  void Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices, std::size_t vertex_bytes,
-              const std::uint32_t* indices, std::size_t index_count);
+  void Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
+              std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count);
   void SetScissorGl(bool on);
 
   Functions f_;

@@ -15,11 +15,10 @@ D3DVERTEXELEMENT9 El(WORD offset, BYTE type, BYTE usage, BYTE index = 0) {
 TEST_F(MeshTest, CloneAddingElementsKeepsPositionsAndNormals) {
   ASSERT_EQ(Load(mesh_test::MakeX(mesh_test::kCubeSource)), D3D_OK) << log_;
   // Colour and a second coordinate set added; the old elements move to new offsets.
-  const D3DVERTEXELEMENT9 decl[] = {El(0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR),
-                                    El(4, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION),
-                                    El(16, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
-                                    El(28, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD),
-                                    El(36, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1), D3DDECL_END()};
+  const D3DVERTEXELEMENT9 decl[] = {
+      El(0, D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR),      El(4, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION),
+      El(16, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),      El(28, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD),
+      El(36, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD, 1), D3DDECL_END()};
   ID3DXMesh* clone = nullptr;
   ASSERT_EQ(mesh_->CloneMesh(D3DXMESH_MANAGED | D3DXMESH_32BIT, decl, device_, &clone), D3D_OK);
   EXPECT_EQ(clone->GetNumBytesPerVertex(), 44u);
@@ -53,8 +52,8 @@ TEST_F(MeshTest, CloneAddingElementsKeepsPositionsAndNormals) {
 
 TEST_F(MeshTest, AdjacencyJoinsSplitVerticesAtEqualPositions) {
   // Two triangles over one edge, each with its own copies of the edge's end points.
-  const auto bytes = mesh_test::Text(
-      "Mesh m { 6; 0;0;0;, 0;0;1;, 1;0;1;, 0;0;0;, 1;0;1;, 1;0;0;; 2; 3;0,1,2;, 3;3,4,5;; }\n");
+  const auto bytes =
+      mesh_test::Text("Mesh m { 6; 0;0;0;, 0;0;1;, 1;0;1;, 0;0;0;, 1;0;1;, 1;0;0;; 2; 3;0,1,2;, 3;3,4,5;; }\n");
   ASSERT_EQ(Load(bytes), D3D_OK) << log_;
   DWORD adj[6];
   ASSERT_EQ(mesh_->GenerateAdjacency(0.0f, adj), D3D_OK);
@@ -63,8 +62,8 @@ TEST_F(MeshTest, AdjacencyJoinsSplitVerticesAtEqualPositions) {
   const DWORD open[] = {0, 1, 4, 5};
   for (DWORD i : open) EXPECT_EQ(adj[i], 0xFFFFFFFFu) << i;
   // Points a little apart meet only within epsilon.
-  const auto apart = mesh_test::Text(
-      "Mesh m { 6; 0;0;0;, 0;0;1;, 1;0;1;, 0;0;0.001;, 1;0;1;, 1;0;0;; 2; 3;0,1,2;, 3;3,4,5;; }\n");
+  const auto apart =
+      mesh_test::Text("Mesh m { 6; 0;0;0;, 0;0;1;, 1;0;1;, 0;0;0.001;, 1;0;1;, 1;0;0;; 2; 3;0,1,2;, 3;3,4,5;; }\n");
   ASSERT_EQ(Load(apart), D3D_OK) << log_;
   ASSERT_EQ(mesh_->GenerateAdjacency(0.0f, adj), D3D_OK);
   EXPECT_EQ(adj[2], 0xFFFFFFFFu);
@@ -74,11 +73,10 @@ TEST_F(MeshTest, AdjacencyJoinsSplitVerticesAtEqualPositions) {
 
 TEST_F(MeshTest, NormalsAndTangentsOfAFlatGrid) {
   ASSERT_EQ(Load(mesh_test::MakeX("grid g -2 -2 1 4 4\n")), D3D_OK) << log_;
-  const D3DVERTEXELEMENT9 decl[] = {El(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION),
-                                    El(12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
-                                    El(24, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD),
-                                    El(32, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),
-                                    El(44, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL), D3DDECL_END()};
+  const D3DVERTEXELEMENT9 decl[] = {
+      El(0, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION),  El(12, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL),
+      El(24, D3DDECLTYPE_FLOAT2, D3DDECLUSAGE_TEXCOORD), El(32, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_TANGENT),
+      El(44, D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_BINORMAL), D3DDECL_END()};
   ID3DXMesh* clone = nullptr;
   ASSERT_EQ(mesh_->CloneMesh(D3DXMESH_MANAGED, decl, device_, &clone), D3D_OK);
   mesh_->Release();

@@ -11,8 +11,8 @@ using mesh_test::MeshTest;
 std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
 
 TEST_F(MeshTest, CubeLoadsAlikeInEveryForm) {
-  for (meshgen::XForm form : {meshgen::XForm::kText, meshgen::XForm::kBinary, meshgen::XForm::kTextZip,
-                              meshgen::XForm::kBinaryZip}) {
+  for (meshgen::XForm form :
+       {meshgen::XForm::kText, meshgen::XForm::kBinary, meshgen::XForm::kTextZip, meshgen::XForm::kBinaryZip}) {
     SCOPED_TRACE(static_cast<int>(form));
     ASSERT_EQ(Load(mesh_test::MakeX(mesh_test::kCubeSource, form)), D3D_OK) << log_;
     EXPECT_EQ(mesh_->GetNumVertices(), 24u);
@@ -123,8 +123,8 @@ TEST_F(MeshTest, BrokenFilesFailWithOneLogLine) {
        "count larger than the data left"},
       {"face index past the vertices", mesh_test::Text("Mesh m { 3; 0;0;0;, 0;0;1;, 1;0;1;; 1; 3;0,1,3;; }"),
        "index 3 past the count 3"},
-      {"normal index past the normals",
-       mesh_test::Text(quad + " MeshNormals { 1; 0;1;0;; 1; 4;0,0,0,1;; } }"), "index 1 past the count 1"},
+      {"normal index past the normals", mesh_test::Text(quad + " MeshNormals { 1; 0;1;0;; 1; 4;0,0,0,1;; } }"),
+       "index 1 past the count 1"},
       {"material index past the list",
        mesh_test::Text(quad + " MeshMaterialList { 1; 1; 1;; Material { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; } } }"),
        "material index 1 past the list"},
