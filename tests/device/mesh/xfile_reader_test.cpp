@@ -78,7 +78,8 @@ TEST_F(MeshTest, FacesAreSortedByMaterialStably) {
       "Material A { 1;1;1;1;; 0; 0;0;0;; 0;0;0;; }\n"
       "Frame F { FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,10,0,1;; }\n"
       "Mesh m { 4; 0;0;0;, 0;0;1;, 1;0;1;, 1;0;0;; 3; 3;0,1,2;, 3;0,2,3;, 3;1,2,3;;\n"
-      " MeshMaterialList { 2; 3; 1, 0, 1;; { A } Material B { 0;0;0;1;; 0; 0;0;0;; 0;0;0;; } } } }\n");
+      " MeshMaterialList { 2; 3; 1, 0, 1;; { A } Material B { 0;0;0;1;; 0; 0;0;0;; 0;0;0;; } }\n"
+      " MeshVertexColors { 1; 2; 1.0; 0.0; 0.0; 0.5;; } } }\n");
   ASSERT_EQ(Load(bytes), D3D_OK) << log_;
   ASSERT_EQ(material_count_, 2u);
   const DWORD expect[3] = {0, 1, 1};
@@ -86,6 +87,14 @@ TEST_F(MeshTest, FacesAreSortedByMaterialStably) {
   // Face 0 of material 1 was the file's first face; the frame lifted everything by 10.
   EXPECT_EQ(Element(mesh_->Index(3), D3DDECLUSAGE_POSITION), D3DXVECTOR3(0, 10, 0));
   EXPECT_EQ(Element(mesh_->Index(5), D3DDECLUSAGE_POSITION), D3DXVECTOR3(1, 10, 1));
+  // Colours: the one given, white for the others.
+  EXPECT_EQ(mesh_->GetFVF(), D3DFVF_XYZ | D3DFVF_DIFFUSE);
+  for (DWORD v = 0; v < mesh_->GetNumVertices(); ++v) {
+    std::uint32_t colour;
+    std::memcpy(&colour, mesh_->VertexData() + v * 16 + 12, 4);
+    const bool third = Element(v, D3DDECLUSAGE_POSITION) == D3DXVECTOR3(1, 10, 1);
+    EXPECT_EQ(colour, third ? 0x80FF0000u : 0xFFFFFFFFu) << v;
+  }
 }
 
 TEST_F(MeshTest, ManyVerticesGetThirtyTwoBitIndices) {
