@@ -45,8 +45,8 @@ bool SFieldDefine::StepCamera(const sorvane::graphic::raw_camera_t& target, doub
 }
 
 bool SFieldDefine::StepPerspective(const sorvane::graphic::_FLDPERS& target, double dt, double step) {
-  return sorvane::graphic::step_toward(perspective.values.data(), target.values.data(), perspective_speed.data(), 4,
-                                       dt, step);
+  return sorvane::graphic::step_toward(perspective.values.data(), target.values.data(), perspective_speed.data(), 4, dt,
+                                       step);
 }
 
 void SFieldDefine::CameraEye(D3DXVECTOR3* out) const { *out = sorvane::graphic::camera_eye(camera); }

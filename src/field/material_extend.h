@@ -130,7 +130,7 @@ struct _SMaterialExtend {
 
 // The field map's record of one material: the shared properties and what the preparation adds.
 struct SFieldMaterialExtend : _SMaterialExtend, SCommonMaterialExtend {
-  std::int32_t draw_category = 1;              // the subset's own, set by the material preparation
-  std::vector<std::uint32_t> saved_colors;     // the vertex colours of a "@bump" subset (none at first)
+  std::int32_t draw_category = 1;           // the subset's own, set by the material preparation
+  std::vector<std::uint32_t> saved_colors;  // the vertex colours of a "@bump" subset (none at first)
   std::int32_t reserved = 0;
 };

@@ -3,6 +3,9 @@
 // ignoring case, and then accept only the words that belong at that place in their own format.
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
+#include <optional>
 #include <string_view>
 
 enum class text_keyword_t {
@@ -98,7 +101,9 @@ inline constexpr int kTextKeywordCount = static_cast<int>(text_keyword_t::count_
 
 // The message of a token neither reader accepts where it stands (CP932; "%s" takes the token):
 // 拡張データの記述が間違ってます。%s
-inline constexpr const char* kTextDataMessage = "\x8Ag\x92\xA3\x83\x66\x81[\x83^\x82\xCC\x8BL\x8Fq\x82\xAA\x8A\xD4\x88\xE1\x82\xC1\x82\xC4\x82\xDC\x82\xB7\x81\x42%s";
+inline constexpr const char* kTextDataMessage =
+    "\x8Ag\x92\xA3\x83\x66\x81[\x83^\x82\xCC\x8BL\x8Fq\x82\xAA\x8A\xD4\x88\xE1\x82\xC1\x82\xC4\x82\xDC\x82\xB7\x81\x42%"
+    "s";
 
 // The word of a keyword as the files write it.
 std::string_view TextKeywordWord(text_keyword_t keyword);
@@ -106,6 +111,14 @@ std::string_view TextKeywordWord(text_keyword_t keyword);
 // The keyword a token names, compared ignoring case (the first equal word of the table), or unknown
 // for a null token and any other text.
 text_keyword_t FindTextKeyword(const char* token);
+
+// A value word with the value it stands for after its directive.
+struct text_word_value_t {
+  text_keyword_t word;
+  std::int32_t value;
+};
+// The value of the word a token names among `words`; none for a null token or any other word.
+std::optional<std::int32_t> FindWordValue(const char* token, std::initializer_list<text_word_value_t> words);
 
 // Two texts equal when ASCII letters are compared without case; the trail byte of a double-byte
 // character, and every other byte, must match itself.

@@ -54,9 +54,8 @@ D3DXMATRIX* rotation_between_frames(D3DXMATRIX* out, const D3DXVECTOR3& from_dir
   return D3DXMatrixMultiply(out, &first, &second);
 }
 
-D3DXQUATERNION* quaternion_between_frames(D3DXQUATERNION* out, const D3DXVECTOR3& from_dir,
-                                          const D3DXVECTOR3& from_up, const D3DXVECTOR3& to_dir,
-                                          const D3DXVECTOR3& to_up) {
+D3DXQUATERNION* quaternion_between_frames(D3DXQUATERNION* out, const D3DXVECTOR3& from_dir, const D3DXVECTOR3& from_up,
+                                          const D3DXVECTOR3& to_dir, const D3DXVECTOR3& to_up) {
   D3DXVECTOR3 axis;
   float angle;
   axis_angle_between(&axis, &angle, from_dir, to_dir);
@@ -103,8 +102,8 @@ int screen_to_ray(D3DXVECTOR3* origin, D3DXVECTOR3* direction, float x, float y,
   D3DXMATRIX m;
   D3DXMatrixIdentity(&m);  // kept when the transform cannot be inverted
   D3DXMatrixInverse(&m, nullptr, &world_view);
-  *direction = D3DXVECTOR3(nx * m._11 + ny * m._21 + m._31, nx * m._12 + ny * m._22 + m._32,
-                           nx * m._13 + ny * m._23 + m._33);
+  *direction =
+      D3DXVECTOR3(nx * m._11 + ny * m._21 + m._31, nx * m._12 + ny * m._22 + m._32, nx * m._13 + ny * m._23 + m._33);
   *origin = D3DXVECTOR3(m._41, m._42, m._43);
   return 1;
 }

@@ -24,9 +24,8 @@ bool axis_angle_between(D3DXVECTOR3* axis, float* angle, const D3DXVECTOR3& a, c
 // `to_up`, as a matrix (the first rotation applied first) and as a quaternion.
 D3DXMATRIX* rotation_between_frames(D3DXMATRIX* out, const D3DXVECTOR3& from_dir, const D3DXVECTOR3& from_up,
                                     const D3DXVECTOR3& to_dir, const D3DXVECTOR3& to_up);
-D3DXQUATERNION* quaternion_between_frames(D3DXQUATERNION* out, const D3DXVECTOR3& from_dir,
-                                          const D3DXVECTOR3& from_up, const D3DXVECTOR3& to_dir,
-                                          const D3DXVECTOR3& to_up);
+D3DXQUATERNION* quaternion_between_frames(D3DXQUATERNION* out, const D3DXVECTOR3& from_dir, const D3DXVECTOR3& from_up,
+                                          const D3DXVECTOR3& to_dir, const D3DXVECTOR3& to_up);
 
 // The unit part of v perpendicular to the axis n; when that part is too short, the part of (0, 1, 0),
 // then of (0, 0, 1), perpendicular to n.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,6 @@ class CXFileExtend : public CTextLoader {
   bool ReadWater(SXFileMaterialEntry& entry);
   bool ReadScroll(SXFileMaterialEntry& entry);
   bool ReadAnime(SXFileMaterialEntry& entry);
-  // A value word of those allowed after a keyword: its keyword, or unknown.
-  text_keyword_t ReadWord(std::initializer_list<text_keyword_t> allowed);
+  // Reads a value word of `words` into `out`; any other token fails with `message`.
+  bool SetFromWord(std::int32_t* out, std::initializer_list<text_word_value_t> words, const char* message);
 };

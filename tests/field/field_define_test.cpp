@@ -10,9 +10,7 @@
 
 #include "app/file_test_support.h"
 #include "app/shell/screen_geometry.h"
-#include "device/d3d/d3d_application.h"
 #include "field_test_support.h"
-#include "platform/d3d9/null_backend.h"
 
 namespace {
 
@@ -300,7 +298,7 @@ TEST(FieldDefine, StepCameraEasesByTheSpeeds) {
   target.values = {10, 10, 10, 10, 10, 10};
   d.camera_speed = {4, 4, 4, 4, 4, 1};
   EXPECT_TRUE(d.StepCamera(target, 1.0 / 60, 1.0 / 60));
-  EXPECT_FLOAT_EQ(d.camera.values[0], 2.0f);  // a fifth of the way at speed 4
+  EXPECT_FLOAT_EQ(d.camera.values[0], 2.0f);   // a fifth of the way at speed 4
   EXPECT_FLOAT_EQ(d.camera.values[5], 10.0f);  // speed 1 jumps
 
   d.camera_speed = {1, 1, 1, 1, 1, 0.5f};
@@ -321,16 +319,8 @@ TEST(FieldDefine, StepCameraEasesByTheSpeeds) {
   EXPECT_FLOAT_EQ(d.perspective.values[1], 2.0f);
 }
 
-class FieldDefineDevice : public ::testing::Test {
+class FieldDefineDevice : public fieldtest::NullDevice {
  protected:
-  void SetUp() override {
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 320;
-    pp.BackBufferHeight = 180;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(app_.CreateDevice(d3d9::MakeNullBackend(), pp), D3D_OK);
-  }
   DWORD State(D3DRENDERSTATETYPE state) {
     DWORD value = 0;
     app_.device->GetRenderState(state, &value);
@@ -342,7 +332,6 @@ class FieldDefineDevice : public ::testing::Test {
     std::memcpy(&value, &bits, sizeof value);
     return value;
   }
-  D3DApplication app_;
 };
 
 TEST_F(FieldDefineDevice, ApplyAmbientScalesByTheFade) {

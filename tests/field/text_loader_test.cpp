@@ -64,7 +64,9 @@ TEST(TextLoader, CutsTokensAtSeparatorsQuotesAndComments) {
       {"comment ending the last line", "a // b", {"a"}},
       {"slashes inside a token", "a//b c", {"a//b", "c"}},
       {"quoted comment", "\"// a\" b\nc", {"c"}},
-      {"double-byte text", "\x83\x65\x83\x58\x83\x67 \"\x82\xA0 \x82\xA2\"", {"\x83\x65\x83\x58\x83\x67", "\x82\xA0 \x82\xA2"}},
+      {"double-byte text",
+       "\x83\x65\x83\x58\x83\x67 \"\x82\xA0 \x82\xA2\"",
+       {"\x83\x65\x83\x58\x83\x67", "\x82\xA0 \x82\xA2"}},
       {"lead byte at the very end", "a \x81", {"a", "\x81"}},
       {"lead byte ending an unclosed quote", "\"a\x81", {"a\x81"}},
   };
@@ -139,9 +141,9 @@ TEST(TextLoader, NumbersComeFromTheLeadingPartOfATokenAndIntegersSaturate) {
     const char* token;
     float value;
   };
-  const RealCase reals[] = {{"1.5", 1.5f}, {".5", 0.5f},   {"-2.", -2.0f}, {"1e3x", 1000.0f}, {"1e", 1.0f},
-                            {"2e+", 2.0f}, {"-", 0.0f},    {".", 0.0f},    {"0x10", 0.0f},    {"inf", 0.0f},
-                            {"12ab", 12.0f}, {"1e-2", 0.01f}};
+  const RealCase reals[] = {{"1.5", 1.5f},  {".5", 0.5f},  {"-2.", -2.0f},  {"1e3x", 1000.0f},
+                            {"1e", 1.0f},   {"2e+", 2.0f}, {"-", 0.0f},     {".", 0.0f},
+                            {"0x10", 0.0f}, {"inf", 0.0f}, {"12ab", 12.0f}, {"1e-2", 0.01f}};
   for (const RealCase& c : reals) EXPECT_FLOAT_EQ(CTextLoader::ToReal(c.token), c.value) << c.token;
   EXPECT_EQ(CTextLoader::ToReal("1e999"), std::numeric_limits<float>::infinity());
   EXPECT_EQ(CTextLoader::ToReal("-1e60"), -std::numeric_limits<float>::infinity());

@@ -4,9 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "device/d3d/d3d_application.h"
 #include "field/vector_math.h"
-#include "platform/d3d9/null_backend.h"
+#include "field_test_support.h"
 
 namespace {
 
@@ -159,18 +158,7 @@ TEST(VectorMath, ReplaceFileName) {
   }
 }
 
-class VectorMathDevice : public ::testing::Test {
- protected:
-  void SetUp() override {
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = 320;
-    pp.BackBufferHeight = 180;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
-    ASSERT_EQ(app_.CreateDevice(d3d9::MakeNullBackend(), pp), D3D_OK);
-  }
-  D3DApplication app_;
-};
+using VectorMathDevice = fieldtest::NullDevice;
 
 TEST_F(VectorMathDevice, DepthFormatHasStencil) {
   for (const auto& [format, stencil] : {std::pair{D3DFMT_D15S1, true},

@@ -209,12 +209,12 @@ TEST(MaterialExtend, AFailureKeepsWhatWasSetBeforeIt) {
 
 TEST(MaterialExtend, EntriesOpenAndEndAtTheirKeywords) {
   MaterialReader reader;
-  ASSERT_TRUE(reader.ParseText(
-      "// a mesh's materials\r\n"
-      "@TEXTURE wall.bmp @blend alpha\r\n"
-      "@Material \"stone floor\"  // spaces need quotes\r\n"
-      "  @layer 2\r\n"
-      "@texture @blend @layer 1\r\n"));
+  ASSERT_TRUE(
+      reader.ParseText("// a mesh's materials\r\n"
+                       "@TEXTURE wall.bmp @blend alpha\r\n"
+                       "@Material \"stone floor\"  // spaces need quotes\r\n"
+                       "  @layer 2\r\n"
+                       "@texture @blend @layer 1\r\n"));
   ASSERT_EQ(reader.entries.size(), 3u);
   EXPECT_EQ(reader.entries[0].kind, kMaterialEntryTexture);
   EXPECT_EQ(reader.entries[0].blend, 9);
@@ -245,9 +245,9 @@ TEST(MaterialExtend, FilesThatOpenNoEntry) {
 
 TEST(MaterialExtend, FindEntryGivesTheFirstOfAKindIgnoringCase) {
   MaterialReader reader;
-  ASSERT_TRUE(reader.ParseText(
-      "@material a.bmp @layer 1\n@texture A.BMP @layer 2\n@texture a.bmp @layer 3\n"
-      "@texture \x83\x41.bmp @layer 4\n"));
+  ASSERT_TRUE(
+      reader.ParseText("@material a.bmp @layer 1\n@texture A.BMP @layer 2\n@texture a.bmp @layer 3\n"
+                       "@texture \x83\x41.bmp @layer 4\n"));
   const SXFileMaterialEntry* texture = reader.FindEntry(kMaterialEntryTexture, "a.Bmp");
   ASSERT_NE(texture, nullptr);
   EXPECT_EQ(texture->layer, 2);
