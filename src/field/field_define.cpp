@@ -97,7 +97,7 @@ std::uint32_t FadeColor(std::uint32_t color, float fade) {
     } else if (!(value > 0.0f)) {
       channel = 0;
     } else {
-      channel = static_cast<std::uint32_t>(value * 255.0f + 0.5f);
+      channel = static_cast<std::uint32_t>(std::floor(value * 255.0f + 0.5f));
     }
     out |= channel << shift;
   }
