@@ -172,7 +172,7 @@ class ReplayTest : public advtest::EngineTest {
     std::filesystem::create_directories(content_ / "music");
     for (const char* name : {"bgm03a.wav", "bgm05a.wav"})
       std::ofstream(content_ / "music" / name, std::ios::binary) << sound_cmd_test::Wave(44100);
-    ASSERT_NE(DirectSound::Create(false), nullptr);
+    ASSERT_NE(DirectSound::Create(DirectSound::Output::kNone), nullptr);
     SetClientSize(1280, 720);
     SetMessageBackend(&backend);
     ScenarioServices().saveRecords.Use(&records);
