@@ -235,6 +235,9 @@ struct game_t {
           d3d.get());
       InstallUserIconTextureLoader();
       sorvane::graphic::install_round_shadow_drawer();
+      // The screen mode the player chose last time (safe mode has set it back to a window).
+      if (window && setting("FullScreen") != 0 && !ChangeScreenMode(1))
+        sorvane::settings::MainSettingValues().Set("FullScreen", 0);
     }
     if (FAILED(hr)) {
       if (!options.headless)
@@ -463,6 +466,7 @@ int RunGame(int argc, char** argv) {
               {}});
 
   bool clean = false;
+  bool script_failed = false;
   if (stages.start_all()) {
     game.install_frame_services();
     main_loop_config_t loop;
@@ -476,6 +480,7 @@ int RunGame(int argc, char** argv) {
     long frames = RunMainLoop(loop);
     DebugPrintf("Frames: %ld", frames);
     clean = true;
+    script_failed = ScenarioStoppedOnError();
     if (!game.options.screenshot.empty() && !WriteScreenshotFile(game.options.screenshot)) {
       ReportStartError("the screenshot " + game.options.screenshot + " could not be written");
       clean = false;
@@ -484,5 +489,7 @@ int RunGame(int argc, char** argv) {
     stages.stop_all();
   }
   StopShell(true);
-  return clean ? 0 : 1;
+  // A run that ended while its scenario stood stopped on a script error did not end well either.
+  if (!clean) return 1;
+  return script_failed ? 2 : 0;
 }
