@@ -110,9 +110,9 @@ struct game_t {
   std::unique_ptr<event_pump_t> pump;
   long frames_run = 0;
   double game_time = 0.0;
-  // Headless with a fixed step no sound device is opened: the frames pull the mixer, a step's worth
-  // of output each, so that play positions (a voice's end, its lip-sync level) follow the game clock
-  // and a run repeats exactly.
+  // Headless with a fixed step no sound device is opened (nor, with a fixed step, when none can be):
+  // the frames pull the mixer, a step's worth of output each, so that play positions (a voice's end,
+  // its lip-sync level, the music) follow the game clock and a run repeats exactly.
   bool frame_pulled_sound = false;
   double sound_frames_owed = 0.0;
   std::vector<std::int16_t> sound_scratch;
@@ -185,8 +185,13 @@ struct game_t {
     OutputLogText("\r\n[DirectSound]\r\n");
     SetVolumeSettings(v);
     InitVolumeLevels();
-    frame_pulled_sound = options.headless && options.fixed_step > 0.0;
-    DirectSound::Create(!frame_pulled_sound);  // without an audio device the game runs on silently
+    // On the game clock the frames take the mix when there is no device to take it (a silent
+    // output in real time would make the run unrepeatable); otherwise a silent output does.
+    const bool fixed_step = options.fixed_step > 0.0;
+    DirectSound* ds = DirectSound::Create(options.headless && fixed_step ? DirectSound::Output::kNone
+                                          : fixed_step                   ? DirectSound::Output::kDeviceOrNone
+                                                                         : DirectSound::Output::kDevice);
+    frame_pulled_sound = !ds->HasOutput();
     NoteAudioDriver(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "");
     return true;
   }
@@ -230,6 +235,9 @@ struct game_t {
           d3d.get());
       InstallUserIconTextureLoader();
       sorvane::graphic::install_round_shadow_drawer();
+      // The screen mode the player chose last time (safe mode has set it back to a window).
+      if (window && setting("FullScreen") != 0 && !ChangeScreenMode(1))
+        sorvane::settings::MainSettingValues().Set("FullScreen", 0);
     }
     if (FAILED(hr)) {
       if (!options.headless)
@@ -458,6 +466,7 @@ int RunGame(int argc, char** argv) {
               {}});
 
   bool clean = false;
+  bool script_failed = false;
   if (stages.start_all()) {
     game.install_frame_services();
     main_loop_config_t loop;
@@ -471,6 +480,7 @@ int RunGame(int argc, char** argv) {
     long frames = RunMainLoop(loop);
     DebugPrintf("Frames: %ld", frames);
     clean = true;
+    script_failed = ScenarioStoppedOnError();
     if (!game.options.screenshot.empty() && !WriteScreenshotFile(game.options.screenshot)) {
       ReportStartError("the screenshot " + game.options.screenshot + " could not be written");
       clean = false;
@@ -479,5 +489,7 @@ int RunGame(int argc, char** argv) {
     stages.stop_all();
   }
   StopShell(true);
-  return clean ? 0 : 1;
+  // A run that ended while its scenario stood stopped on a script error did not end well either.
+  if (!clean) return 1;
+  return script_failed ? 2 : 0;
 }

@@ -199,6 +199,6 @@ void LuaState::ReportError(int status, const char* context) {
   const char* message = state ? lua_tostring(state, -1) : nullptr;
   char text[4096];
   std::snprintf(text, sizeof(text), "%s : %s", ErrorTitle(status), message ? message : "(null)");
-  DebugPrintf("%s : %s : %s", kSourceName, context ? context : "", text);
+  ErrorPrintf("%s : %s : %s", kSourceName, context ? context : "", text);
   ++ScriptErrorCount;
 }

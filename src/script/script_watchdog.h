@@ -1,7 +1,7 @@
 // The script watchdog. A count hook, set on every state the host opens (and so on every coroutine
 // made from it), ends a call from the program into Lua that has run for longer than the time limit
 // without returning to the frame, and any running call once the program has been asked to stop
-// (SIGINT, SIGTERM). The call ends with a Lua error naming the script and line, which the caller
+// (SIGINT, SIGTERM, SIGHUP). The call ends with a Lua error naming the script and line, which the caller
 // reports like any other script runtime error; the game then goes on.
 #pragma once
 

@@ -10,6 +10,7 @@
 #include "app/settings/main_settings.h"
 #include "app/shell/process.h"
 #include "core/log.h"
+#include "core/stop_request.h"
 #include "script/bind_once.h"
 #include "script/fpu_precision.h"
 #include "script/script_watchdog.h"
@@ -205,7 +206,30 @@ bool JumpScript(const std::string& label) {
   return ok;
 }
 
+namespace {
+
+bool g_stopped_on_error = false;
+
+bool RunScriptSteps();
+
+}  // namespace
+
+bool ScenarioStoppedOnError() { return g_stopped_on_error; }
+
 bool RunScript() {
+  const bool ok = RunScriptSteps();
+  if (ok) {
+    g_stopped_on_error = false;
+  } else if (!g_stopped_on_error && !sorvane::StopRequested()) {
+    g_stopped_on_error = true;
+    ErrorPrintf("The scenario stopped on a script error; the log %s holds the details.", GetLogPath().c_str());
+  }
+  return ok;
+}
+
+namespace {
+
+bool RunScriptSteps() {
   if (ScriptErrorCount != 0) return false;
   FpuPrecisionGuard precision;
   LuaScript* e = Engine();
@@ -244,6 +268,8 @@ bool RunScript() {
     if (step == StepResult::Stop || e->frames.empty()) return true;
   }
 }
+
+}  // namespace
 
 int ExecScript(const char* path, const char* label) {
   StartScriptEngine();
