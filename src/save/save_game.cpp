@@ -39,7 +39,8 @@ constexpr const char* kSaveFailedNotice =  // ゲームデータの保存に失�
 
 constexpr const char* kUnknownVersionNotice =  // このセーブデータの形式（バージョン %u）には対応していません。
     "\x82\xb1\x82\xcc\x83Z\x81[\x83u\x83"
-    "f\x81[\x83^\x82\xcc\x8c`\x8e\xae\x81i\x83o\x81[\x83W\x83\x87\x83\x93 %u\x81j\x82\xc9\x82\xcd\x91\xce\x89\x9e\x82\xb5"
+    "f\x81[\x83^\x82\xcc\x8c`\x8e\xae\x81i\x83o\x81[\x83W\x83\x87\x83\x93 "
+    "%u\x81j\x82\xc9\x82\xcd\x91\xce\x89\x9e\x82\xb5"
     "\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81"
     "B";
 
@@ -194,7 +195,8 @@ int LoadGameData(int command, bool show_error) {
   if (loaded.header.version == 0 || loaded.header.version > kSaveFormatVersion) {
     DebugPrintf("%s:%s: error. The save's format version %u is not known (this program reads 1 to %u).", "saveload",
                 "LoadGameData", loaded.header.version, kSaveFormatVersion);
-    if (g_port != nullptr) g_port->notify(sorvane::format(kUnknownVersionNotice, loaded.header.version), kWarningCaption);
+    if (g_port != nullptr)
+      g_port->notify(sorvane::format(kUnknownVersionNotice, loaded.header.version), kWarningCaption);
     return 1;
   }
   const std::string script_name = HeaderText(loaded.header.script_name);

@@ -112,7 +112,8 @@ int RemoveStaleSaveWorkFiles() {
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     const std::string name = entry.path().filename().string();
     const bool work = name.rfind(work_prefix, 0) == 0 && name.size() > 4 && name.ends_with(".wrk");
-    if ((work || sorvane::files::IsAtomicWriteTemporary(name)) && entry.is_regular_file(ec)) stale.push_back(entry.path());
+    if ((work || sorvane::files::IsAtomicWriteTemporary(name)) && entry.is_regular_file(ec))
+      stale.push_back(entry.path());
   }
   int removed = 0;
   for (const auto& path : stale) {

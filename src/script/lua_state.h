@@ -33,9 +33,9 @@ class LuaState {
   LuaState(const LuaState&) = delete;
   LuaState& operator=(const LuaState&) = delete;
 
-  // Opens the state, with its memory capped, with the standard libraries, the log's print, coroutine_resume, bit32, flag32
-  // and the script function set; an open state is closed first. False when the state could not be
-  // made or an error was reported while opening.
+  // Opens the state, its memory capped, with the standard libraries, the log's print,
+  // coroutine_resume, bit32, flag32 and the script function set; an open state is closed first.
+  // False when the state could not be made or an error was reported while opening.
   bool Open();
   // Closes the state; both fields become null.
   void Close();

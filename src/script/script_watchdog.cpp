@@ -28,10 +28,10 @@ double SteadySeconds() {
 struct Watchdog {
   std::atomic<double> limit{0.0};
   std::function<double()> now = SteadySeconds;
-  int depth = 0;            // protected calls under way, nested ones included
-  bool in_frame = false;    // frames are running: the time is the frame's
+  int depth = 0;          // protected calls under way, nested ones included
+  bool in_frame = false;  // frames are running: the time is the frame's
   double frame_started = 0.0;
-  double started = 0.0;     // when the time of the running call began, on `now`
+  double started = 0.0;  // when the time of the running call began, on `now`
   // The same moment on the steady clock while a call runs (0 while none does), for the guard.
   std::atomic<double> busy_since{0.0};
   double frame_started_steady = 0.0;

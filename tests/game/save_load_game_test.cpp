@@ -8,8 +8,8 @@
 
 #include "adv/engine/lua_script.h"
 #include "adv/reset/scenario_reset.h"
-#include "adv/system/system_commands.h"
 #include "adv/sample_game_fixture.h"
+#include "adv/system/system_commands.h"
 #include "game/save_wiring.h"
 #include "save/save_game.h"
 #include "save/save_paths.h"

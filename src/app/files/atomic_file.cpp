@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <string_view>
 #include <string>
+#include <string_view>
 
 #include "core/log.h"
 

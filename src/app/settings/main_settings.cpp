@@ -58,7 +58,7 @@ constexpr SettingDefault kDefaults[] = {
     {"BackVoice", 1},
     {"LimitDifferenceCG", 0},
     {"SafetyQuit", 0},
-    {"ScriptTimeLimit", 10},     // seconds the scripts may run in one frame
+    {"ScriptTimeLimit", 10},      // seconds the scripts may run in one frame
     {"ScriptMemoryLimit", 1024},  // MiB the scripts' Lua state may hold (0: no limit)
     {"LogSizeLimit", 16},         // MiB past which the log is set aside at start (0: never)
 };

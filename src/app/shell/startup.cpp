@@ -138,8 +138,9 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   const bool log_set_aside = RotateLogFile(LogFilePath(), log_limit);
   SetLogPath(LogFilePath().string());
   DebugPrintf("Product: %s", files::kProductName);
-  if (log_set_aside) DebugPrintf("The log grew past %ju MiB: the earlier one is kept as %s.old", log_limit >> 20,
-                                 LogFilePath().filename().string().c_str());
+  if (log_set_aside)
+    DebugPrintf("The log grew past %ju MiB: the earlier one is kept as %s.old", log_limit >> 20,
+                LogFilePath().filename().string().c_str());
   DebugPrintf("Time: %s", local_time_text().c_str());
   DebugPrintf("ExecutePath: %s", executable ? executable : "");
   DebugPrintf("WritePath: %s", roots.user.string().c_str());

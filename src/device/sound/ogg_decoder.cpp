@@ -133,8 +133,8 @@ std::size_t ogg_data_end(std::span<const std::uint8_t> bytes) {
   while (at + kPageHeader <= bytes.size()) {
     if (!std::equal(kCapture, kCapture + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
       // Bytes between pages: the next page, if any, follows them.
-      const auto next = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 1, bytes.end(), kCapture,
-                                    kCapture + 4);
+      const auto next =
+          std::search(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 1, bytes.end(), kCapture, kCapture + 4);
       if (next == bytes.end()) break;
       at = static_cast<std::size_t>(next - bytes.begin());
       continue;
