@@ -1,8 +1,13 @@
 // The script watchdog: a call from the program that does not come back within the time limit, or
 // that runs when a stop is asked for, is ended with a script error naming the script and line, and
 // the host goes on working. The time comes from a test clock that moves one second per look.
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -166,6 +171,53 @@ TEST(ScriptMemoryLimit, AScriptPastTheCapGetsNotEnoughMemoryAndTheHostGoesOn) {
     EXPECT_TRUE(host.CallFunction("good")) << log;
   }
   sorvane::RemoveLogListener(listener);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Work inside one native call never reaches the count hook; the guard thread ends the process when
+// a stop request, or the time limit, has gone unanswered for the grace period, and says so in the
+// log. (It ends it at once: the crash guard is never cleared.)
+TEST(ScriptGuard, WhatGoesUnansweredPastTheGracePeriodEndsTheProcessWithALogLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string stop_log = testing::TempDir() + "guard_stop.log";
+  std::remove(stop_log.c_str());
+  EXPECT_EXIT(
+      {
+        SetLogPath(stop_log);
+        sorvane::script::StartScriptGuard(0.2);
+        sorvane::RequestStop();
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_NE(ReadText(stop_log).find("The stop request went unanswered: the program is ended."), std::string::npos);
+
+  const std::string call_log = testing::TempDir() + "guard_call.log";
+  std::remove(call_log.c_str());
+  EXPECT_EXIT(
+      {
+        SetLogPath(call_log);
+        LuaState host;
+        if (!host.Open()) std::exit(2);
+        // A native function that never comes back to Lua, as a long pattern match.
+        lua_register(host.state, "stuck", [](lua_State*) {
+          std::this_thread::sleep_for(std::chrono::seconds(20));
+          return 0;
+        });
+        sorvane::script::SetScriptTimeLimit(0.2);
+        sorvane::script::StartScriptGuard(0.2);
+        const char* code = "stuck()";
+        host.DoBuffer(code, std::strlen(code), "=test");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_NE(
+      ReadText(call_log).find("A script call went on past its time limit without answering: the program is ended."),
+      std::string::npos);
 }
 
 }  // namespace
