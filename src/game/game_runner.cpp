@@ -15,6 +15,7 @@
 #include "adv/menus/script_menu_frame.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
+#include "adv/system/system_commands.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -63,9 +64,13 @@
 #include "platform/window.h"
 #include "save/slot_files.h"
 #include "script/lua_traceback.h"
+#include "script/script_watchdog.h"
 #include "sprite/sprite.h"
 
 namespace {
+
+// The seconds a stop request, or a script call past its time limit, may go unanswered.
+constexpr double kScriptGraceSeconds = 10.0;
 
 namespace fs = std::filesystem;
 
@@ -336,6 +341,11 @@ int RunGame(int argc, char** argv) {
   }
   // Before SDL starts, which would otherwise take these signals for itself.
   sorvane::InstallStopSignalHandlers();
+  // A stop request or a script call that goes unanswered ends the process after this long.
+  struct script_guard_t {
+    script_guard_t() { sorvane::script::StartScriptGuard(kScriptGraceSeconds); }
+    ~script_guard_t() { sorvane::script::StopScriptGuard(); }
+  } script_guard;
   // A fixed step makes the program clock the game's own from the first reading on.
   struct step_clock_use_t {
     explicit step_clock_use_t(bool use) : used(use) {
@@ -409,11 +419,12 @@ int RunGame(int argc, char** argv) {
                   }
                 }
               }});
-  // Saving and loading joined to the scenario; a suspend save set aside by its load comes back
-  // before anything reads the save slots.
+  // Saving and loading joined to the scenario; work files of a save the last run did not finish
+  // go, and a suspend save set aside by its load comes back, before anything reads the save slots.
   stages.add({"saves",
               [] {
                 InstallSaveWiring();
+                RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();
                 return true;
               },
@@ -473,11 +484,19 @@ int RunGame(int argc, char** argv) {
     loop.fixed_step = game.options.fixed_step;
     if (step_clock_use.used) loop.step_clock = &sorvane::clock::GameStepClock();
     loop.frames = game.options.frames;
-    loop.pump_events = [&](bool block) { return game.pump->pump(block, game.frames_run + 1, game.game_time); };
+    loop.pump_events = [&](bool block) {
+      const bool input = game.pump->pump(block, game.frames_run + 1, game.game_time);
+      // The frame's work (its messages, then the frame) starts here: the scripts' time with it.
+      sorvane::script::StartScriptFrame();
+      return input;
+    };
     loop.after_frame = [&](long n) { game.frames_run = n; };
     shell::frame_services_t& services = shell::FrameServices();
     services.advance.add(0, [&](double dt) { game.game_time += dt; });
+    // A load a script asked for runs at the frame boundary, where no script is running.
+    services.advance.add(-10, [](double) { RunPendingLoadGameData(); });
     long frames = RunMainLoop(loop);
+    sorvane::script::EndScriptFrames();
     DebugPrintf("Frames: %ld", frames);
     clean = true;
     script_failed = ScenarioStoppedOnError();

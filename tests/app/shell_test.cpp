@@ -426,6 +426,44 @@ TEST(Startup, SafetyQuitMarksACrashedRunForTheNextStart) {
   std::filesystem::remove_all(home);
 }
 
+TEST(Startup, ALogPastItsSizeLimitIsSetAsideWithOneOldCopy) {
+  std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("sorvane-log-test-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  run_options_t options;
+  ASSERT_TRUE(StartShell(options, home / "game", "ombrel").ok);
+  StopShell(true);
+  const std::filesystem::path log = LogFilePath(), old = log.string() + ".old";
+  const auto write = [](const std::filesystem::path& path, std::size_t size, char fill) {
+    std::ofstream(path, std::ios::binary) << std::string(size, fill);
+  };
+  const std::size_t limit = std::size_t{16} << 20;  // the setting's default
+
+  // At the limit the log goes on.
+  write(log, limit, 'a');
+  ASSERT_TRUE(StartShell(options, home / "game", "ombrel").ok);
+  StopShell(true);
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_GT(std::filesystem::file_size(log), limit);
+
+  // Past it the log is set aside (replacing the earlier copy) and a new one begins.
+  write(old, 10, 'o');
+  ASSERT_TRUE(StartShell(options, home / "game", "ombrel").ok);
+  StopShell(true);
+  ASSERT_TRUE(std::filesystem::exists(old));
+  EXPECT_GT(std::filesystem::file_size(old), limit);
+  EXPECT_LT(std::filesystem::file_size(log), 4096u);
+  std::string text;
+  {
+    std::ifstream in(log);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(text.find("The log grew past 16 MiB: the earlier one is kept as"), std::string::npos) << text;
+  std::filesystem::remove_all(home);
+}
+
 }  // namespace
 
 #include "app/shell/screen_mode.h"

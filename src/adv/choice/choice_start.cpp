@@ -1,5 +1,7 @@
 #include "adv/choice/choice_start.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -90,7 +92,9 @@ void FillChoiceOperations() {
   FillScriptOperation("_Message", [](S text, bool flag, float position) {
     if (ScenarioServices().saveRecords->Replaying()) return;
     const std::string expanded = ExpandGlobalWords(text ? text : "");
-    const auto y = static_cast<I>(GameRect.top + static_cast<double>(GameRect.bottom - GameRect.top) * position);
+    // A position that is no number puts the box at the top; one far off the screen stays near it.
+    const double at = std::isfinite(position) ? std::clamp(static_cast<double>(position), -1.0, 2.0) : 0.0;
+    const auto y = static_cast<I>(GameRect.top + static_cast<double>(GameRect.bottom - GameRect.top) * at);
     CmdMessage(expanded.c_str(), flag, y);
   });
   FillScriptOperation("_SetMenuPos", [](float x, float y) {

@@ -160,8 +160,9 @@ bool RegisterScriptEngineFunctions() {
 
 bool StartScriptEngine() {
   if (Engine()) return true;
-  sorvane::script::SetScriptTimeLimit(
-      static_cast<double>(sorvane::settings::MainSettingValues().Get("ScriptTimeLimit")));
+  const auto& settings = sorvane::settings::MainSettingValues();
+  sorvane::script::SetScriptTimeLimit(static_cast<double>(settings.Get("ScriptTimeLimit")));
+  SetScriptMemoryLimit(std::size_t{settings.Get("ScriptMemoryLimit")} << 20);
   auto* e = new LuaScript();
   SetLuaScript(e);
   e->Close();
