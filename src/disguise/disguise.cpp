@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/settings/main_settings.h"
+#include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
 #include "disguise/disguise_question.h"
@@ -115,6 +116,7 @@ bool TDISGUISE::IsActive() { return true; }
 
 bool TDISGUISE::ReleaseCurrent() {
   std::unique_ptr<TDISGUISE> gone = std::move(current());
+  NoteDisguise(false, false);
   DropDisguiseQuestion();
   if (gone) DebugPrintf("Disguise: %s ends", kind_name(gone->kind()));
   gone.reset();
@@ -269,6 +271,7 @@ bool ToggleDisguise() {
   if (!made) made = std::make_unique<TDISGUISE_BLACK>();
   under_construction = nullptr;
   current() = std::move(made);
+  NoteDisguise(true, current()->kind() == disguise_kind_t::kBlack);
   DebugPrintf("Disguise: %s shown", kind_name(current()->kind()));
   return true;
 }

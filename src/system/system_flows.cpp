@@ -181,12 +181,10 @@ void RunQuitFlow() {
   CallSystemVoice("pre_quit", "se001");
   push_box<end_messagebox_t>(AnySystemMenuFlagOpen(), GameText("本当に終了してもよろしいですか？"), title().c_str(),
                              kMessageBoxYesNo, RunPostQuit);
-  CallService(SystemServices().enable_close, false);
 }
 
 void RunPostQuit(int answer) {
   system_services_t& s = SystemServices();
-  CallService(s.enable_close, true);
   if (answer != kAnswerYes) return;
   if (CallSystemVoice("post_quit", "se001")) {
     const double left = ask(s.voice_time_left, 0.0);

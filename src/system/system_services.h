@@ -26,8 +26,6 @@ struct system_services_t {
   std::function<double()> voice_time_left;
   // Clips the window away while the farewell voice ends (window mode only).
   std::function<void()> hide_window;
-  // The Close entry of the window's own menu.
-  std::function<void(bool enabled)> enable_close;
   // True in full-screen mode.
   std::function<bool()> full_screen;
 };

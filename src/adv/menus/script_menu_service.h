@@ -7,12 +7,14 @@
 
 class ScriptMenuService final : public MenuService {
  public:
-  bool DisguiseActive() override { return screens.Answer(false); }
+  // The black screen marks (a dialog box, the black screen disguise).
+  bool DisguiseActive() override;
   bool VariableViewerOpen() override { return screens.Answer(false); }
   void OpenVariableViewer() override { screens.Note(); }
   bool ScriptMenusClosed() override;
   bool TopMenuOpen() override;
   // A select menu or message box is shown.
   bool BlockingMenuShown() override { return !ScriptMenusClosed(); }
+  std::vector<std::string> SelectItems() override;
   NotBuiltNotice screens{"system screens"};
 };

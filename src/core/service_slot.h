@@ -1,0 +1,43 @@
+// The one form of a call that goes up the layers: the lower library declares a small interface and
+// holds it in a ServiceSlot; the higher library that owns the work puts its object in the slot when
+// it starts and takes it out when it stops. Until then the slot holds a null object that gives the
+// neutral answer and logs once, through NotBuiltNotice, that the part is not built, so a missing
+// part is never mistaken for a finished one. Calls that go down the layers are plain calls.
+#pragma once
+
+// Logs "<part> is not built yet" on its first use.
+class NotBuiltNotice {
+ public:
+  explicit NotBuiltNotice(const char* part) : part_(part) {}
+  void Note();
+  // Notes the use and gives the neutral answer.
+  template <class T>
+  T Answer(T neutral) {
+    Note();
+    return neutral;
+  }
+  bool noted() const { return noted_; }
+
+ private:
+  const char* part_;
+  bool noted_ = false;
+};
+
+// One interface's slot: the null object until a part puts its own in place.
+template <class Interface, class Null>
+class ServiceSlot {
+ public:
+  ServiceSlot() = default;
+  ServiceSlot(const ServiceSlot&) = delete;
+  ServiceSlot& operator=(const ServiceSlot&) = delete;
+
+  Interface& operator*() const { return *current_; }
+  Interface* operator->() const { return current_; }
+  // The part's object (not owned: it outlives its use here), or null for the null object again.
+  void Use(Interface* service) { current_ = service ? service : &null_; }
+  bool built() const { return current_ != &null_; }
+
+ private:
+  Null null_;
+  Interface* current_ = &null_;
+};
