@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/shell/application_identity.h"
 #include "app/shell/messages.h"
 #include "system/message_box.h"
 #include "system/system_services.h"
@@ -24,7 +25,7 @@ R ask(const F& f, R fallback, A&&... a) {
 
 void play(const char* cue) { CallService(SystemServices().play_se, cue); }
 
-std::string title() { return ask(SystemServices().application_title, std::string()); }
+const std::string& title() { return GetApplicationTitle(); }
 
 template <class Box = messagebox_t>
 void push_box(bool system_menu, const std::string& text, const char* caption, unsigned style,
