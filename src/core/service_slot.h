@@ -5,25 +5,8 @@
 // part is never mistaken for a finished one. Calls that go down the layers are plain calls.
 #pragma once
 
-// Logs "<part> is not built yet" on its first use.
-class NotBuiltNotice {
- public:
-  explicit NotBuiltNotice(const char* part) : part_(part) {}
-  void Note();
-  // Notes the use and gives the neutral answer.
-  template <class T>
-  T Answer(T neutral) {
-    Note();
-    return neutral;
-  }
-  bool noted() const { return noted_; }
+#include "core/not_built_notice.h"
 
- private:
-  const char* part_;
-  bool noted_ = false;
-};
-
-// One interface's slot: the null object until a part puts its own in place.
 template <class Interface, class Null>
 class ServiceSlot {
  public:
@@ -36,6 +19,8 @@ class ServiceSlot {
   // The part's object (not owned: it outlives its use here), or null for the null object again.
   void Use(Interface* service) { current_ = service ? service : &null_; }
   bool built() const { return current_ != &null_; }
+  // The null object itself (its notices tell whether it was used).
+  Null& null_object() { return null_; }
 
  private:
   Null null_;

@@ -1,4 +1,4 @@
-#include "core/service_slot.h"
+#include "core/not_built_notice.h"
 
 #include "core/log.h"
 
