@@ -118,6 +118,11 @@ struct CommitLog : NullBacklog {
   void Commit() override {
     commits.emplace_back(lines.empty() ? "" : lines.back(), GetSystemFlag(kFlagBacklogRecordingOff));
   }
+  void Dump() override { DebugPrintf("backlog: %d pages", static_cast<int>(lines.size())); }
+};
+// A select menu open with two items.
+struct SelectShown : NullMenus {
+  std::vector<std::string> SelectItems() override { return {"Stay", "Go"}; }
 };
 // Counts the layers' updates and runs the clock of one layer move by them.
 struct LayerSteps : NullLayers {
@@ -376,11 +381,12 @@ TEST_F(ReplayTest, TheSaveStateDumpShowsTheHeaderTheStacksAndTheScreen) {
   LastSavedGameHeader().version = 2;
   LastSavedGameHeader().productBuild = 11;
   SetSavedLabel("after_the_" + std::string(100, 'x'));
-  SaveStateDumpHooks().backlog_summary = [] { return std::vector<std::string>{"backlog: 2 pages"}; };
-  SaveStateDumpHooks().select_items = [] { return std::vector<std::string>{"Stay", "Go"}; };
+  backlog.lines = {"page one", "page two"};
+  SelectShown select;
+  ScenarioServices().menus.Use(&select);
   log.clear();
   DumpSaveState();
-  SaveStateDumpHooks() = save_state_dump_hooks_t{};
+  ScenarioServices().menus.Use(nullptr);
   for (const std::string& line :
        {std::string("version    : 2"), std::string("ProductVer : 0.0.11"),
         "label      : after_the_" + std::string(53, 'x') + "\r\n", std::string("ProcessStack: 1"),

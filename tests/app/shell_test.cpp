@@ -229,23 +229,39 @@ TEST(TypedWord, KeepsTheLast79CharactersAndIgnoresCase) {
 
 TEST(DialogBox, NestedCallsSwitchOnce) {
   std::vector<std::string> calls;
-  DialogBoxHooks().device_dialog_mode = [&](bool on) {
-    calls.push_back(on ? "on" : "off");
-    return S_OK;
-  };
   DialogBoxHooks().set_cursor_type = [&](int t) { calls.push_back("cursor" + std::to_string(t)); };
   EnableDialogBox(true);
   EnableDialogBox(true);
   EXPECT_TRUE(FramesSuspended);
   EXPECT_TRUE(ModalDialogOpen);
+  EXPECT_TRUE(BlackScreenMarked());
   EnableDialogBox(false);
   EXPECT_TRUE(FramesSuspended);
+  EXPECT_TRUE(BlackScreenMarked());
   EnableDialogBox(false);
   EXPECT_FALSE(FramesSuspended);
   EXPECT_FALSE(ModalDialogOpen);
+  EXPECT_FALSE(BlackScreenMarked());
   EnableDialogBox(false);  // unbalanced: ignored
-  EXPECT_EQ(calls, (std::vector<std::string>{"on", "cursor4", "off"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"cursor4"}));
   DialogBoxHooks() = dialog_box_hooks_t{};
+}
+
+TEST(DialogBox, ADisguiseKeepsFramesStillAndTheBlackOneKeepsTheMarks) {
+  struct case_t {
+    bool exists, black, suspended_after, marked_after;
+  };
+  for (const case_t& c :
+       {case_t{false, false, false, false}, case_t{true, false, true, false}, case_t{true, true, true, true}}) {
+    NoteDisguise(c.exists, c.black);
+    EnableDialogBox(true);
+    EXPECT_TRUE(BlackScreenMarked());
+    EnableDialogBox(false);
+    EXPECT_EQ(FramesSuspended, c.suspended_after) << c.exists << c.black;
+    EXPECT_EQ(BlackScreenMarked(), c.marked_after) << c.exists << c.black;
+    NoteDisguise(false, false);
+    FramesSuspended = false;
+  }
 }
 
 TEST(Messages, SaveLoadCommandsCarryTheirMode) {

@@ -8,7 +8,6 @@
 #include "adv/choice/decision_history.h"
 #include "adv/choice/link_choice.h"
 #include "adv/choice/select_menu.h"
-#include "adv/engine/script_engine_hooks.h"
 #include "adv/menus/script_menu.h"
 #include "adv/menus/script_menu_service.h"
 #include "adv/message/global_words.h"
@@ -61,7 +60,8 @@ class LinkLayersSlot final : public LinkLayers {
   void WarpPointer(int x, int y) override { Use().WarpPointer(x, y); }
 };
 
-// The game's reset of what these parts own.
+}  // namespace
+
 void ResetChoices() {
   ResetSelectMenus();
   script_menus::DestroyAll();
@@ -71,8 +71,6 @@ void ResetChoices() {
   links.cancelName.clear();
   Decisions().Clear();
 }
-
-}  // namespace
 
 void SetLinkLayers(LinkLayers* layers) { CurrentLinkLayers = layers; }
 
@@ -111,7 +109,6 @@ void FillChoiceOperations() {
 
 void StartChoices() {
   static ScriptMenuService menus;
-  static bool joined = false;
   scenario_services_t& sc = ScenarioServices();
   sc.menus.Use(&menus);
   sc.links.Use(&Links());
@@ -123,12 +120,4 @@ void StartChoices() {
   font.lfHeight = CurrentMessageSizes().F;
   ScriptMenus().defaultFont = font;
   SetMenuDefaultFrame(MakeFilePath(18, "%s", "frame.png").c_str());
-  if (joined) return;
-  joined = true;
-  script_engine_hooks_t& hooks = ScriptEngineHooks();
-  auto previous = hooks.reset_game_state;
-  hooks.reset_game_state = [previous] {
-    ResetChoices();
-    if (previous) previous();
-  };
 }

@@ -5,6 +5,7 @@
 #include "adv/engine/script_engine_hooks.h"
 #include "adv/engine/script_path.h"
 #include "adv/engine/script_process.h"
+#include "adv/reset/scenario_reset.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/content_name.h"
 #include "app/settings/main_settings.h"
@@ -291,7 +292,7 @@ int CallScript(const char* path, const char* label) {
 }
 
 void RestartGame() {
-  Call(ScriptEngineHooks().reset_game_state);
+  ResetGameState();
   ExecScript(ScriptPath("trial").c_str(), "restart");
 }
 
