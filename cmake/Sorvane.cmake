@@ -35,10 +35,9 @@ function(sorvane_test folder)
       list(APPEND links ${dep})
     endif()
   endforeach()
-  target_link_libraries(${name} PRIVATE ${links} GTest::gmock GTest::gtest_main)
+  # test_paths names the source and build folders (SORVANE_SOURCE_DIR, SORVANE_BINARY_DIR).
+  target_link_libraries(${name} PRIVATE ${links} test_paths GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(environment)
   if(SORVANE_SANITIZE AND ARG_LABEL MATCHES "^(render|e2e)$")
     # Mesa's GL driver keeps a few small blocks to process exit, which LeakSanitizer reports without
