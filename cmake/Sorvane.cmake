@@ -44,7 +44,13 @@ function(sorvane_test folder)
     # a usable stack; tests that make a GL context check memory errors but not leaks.
     set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} DISCOVERY_TIMEOUT 60)
+  set(cost)
+  if(ARG_LABEL STREQUAL "e2e")
+    # Each end-to-end test plays the game for tens of seconds: a parallel run starts them first, so
+    # that none is left running alone at the end (later runs order tests by their measured times).
+    set(cost COST 1000)
+  endif()
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} ${cost} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # sorvane_bench(<name> LIBS ...): a Google Benchmark program from bench/<name>.cpp.
