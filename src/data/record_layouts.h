@@ -50,8 +50,9 @@ inline constexpr field_def_t unit_fields[] = {
     {"rule4", 4, field_type::i32, "read by the battle rules (summons, item forgetting)"},
     {"family", 8, field_type::i32, "family id: groups kinds for display; the btImage key of the item's icon when not 0"},
     {"kind", 12, field_type::i32, "1 valet race; 6 to 11 items (7 weapon, 8 protector, 9 accessory; 6, 10, 11 stackable)"},
-    {"rule16", 16, field_type::i32, "read by the battle rules (attack value, warps, recalls, drops)"},
+    {"rule16", 16, field_type::i32, "read by the battle rules (attack value, warps, recalls, drops); units: size in cells"},
     {"price", 20, field_type::i32, "items: low 21 bits, sign-extended, are the price unit; units: the weapon mask"},
+    {"trap_kind", 20, field_type::i32, "traps: 5 counts the trap's uses"},
     {"class_bits", 24, field_type::i32, "stackable items: stack maximum; weapons: class bits 0-4"},
     {"stack", 28, field_type::i32, "stackable items: initial stack count"},
     {"param_switch", 32, field_type::i32, "plain items: the parameter at 36 applies only when this is not 0"},
@@ -62,12 +63,13 @@ inline constexpr field_def_t unit_fields[] = {
     {"high_level_cap", 36, field_type::i16, "races: higher level cap"},
     {"gauge", 38, field_type::i16, "valet races: gauge value"},
     {"grow", 40, field_type::i32, "units: btGrow id; items 6 to 9: stat modifier descriptor in the low 16 bits"},
+    {"uses", 40, field_type::i32, "traps of trap kind 5: the number of uses"},
     {"stat", 44, field_type::f32, "units: base stats 0 to 3; items: base value (44), then modifier amounts 0 to 3", 5, 4},
     {"row", 64, field_type::i32, "row index, written at load"},
     {"flags68", 68, field_type::u8, "bit 0 identified; 1 dungeon-only; 2 always cursed; 3 two appended slots; 5 shared when worn by another; 6 passives by carrying"},
     {"flags69", 69, field_type::u8, "bit 0 lost on defeat; 1 new piece gets appended value 1; 2 kind-61 passives shared"},
-    {"flags70", 70, field_type::u8, "read by the battle effects"},
-    {"flags71", 71, field_type::u8, "read by the battle system"},
+    {"flags70", 70, field_type::u8, "bit 1 record flag 2; 5 listed by append_for; 7 no starting item; others read by the battle effects"},
+    {"flags71", 71, field_type::u8, "bit 0 a trap's ext flag; others read by the battle system"},
     {"flags72", 72, field_type::u8, "bit 2 suppresses the extra unit passive 0x24010003; bit 3 read by one battle rule"},
 };
 
@@ -184,6 +186,11 @@ inline constexpr field_def_t chcode_fields[] = {
     {"kerning", 12, field_type::f32, "kerning entries: the kerning between them", 6, 20},
 };
 
+inline constexpr field_def_t remover_fields[] = {
+    {"id", 0, field_type::i32, "skill id"},
+    {"superseded_by", 4, field_type::i32, "the skill that supersedes it: a list holding both loses this one"},
+};
+
 inline constexpr field_def_t id_only_fields[] = {
     {"id", 0, field_type::i32, "record id"},
 };
@@ -207,7 +214,7 @@ inline constexpr layout_def_t record_layouts[] = {
     {"btSingly", "singly_record_t", 32, id_only_fields, "Fields belong to the battle effects."},
     {"btEffect", "effect_record_t", 92, id_only_fields, "Fields belong to the battle effects."},
     {"btCapture", "capture_record_t", 24, id_only_fields, "Fields belong to the battle rules."},
-    {"btRemover", "remover_record_t", 8, id_only_fields, "Fields belong to the battle units."},
+    {"btRemover", "remover_record_t", 8, remover_fields, ""},
     {"btField", "field_record_t", 32, id_only_fields, "Fields belong to the dungeon floors."},
     {"btRoom", "room_record_t", 68, id_only_fields, "Fields belong to the dungeon floors."},
     {"btVoice", "voice_record_t", 44, id_only_fields, "Fields belong to the sound cache."},

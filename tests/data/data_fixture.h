@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -72,6 +74,15 @@ class data_test_t : public ::testing::Test {
     sorvane::data::full_reset_record_tables();
     sorvane::battle::bt_config_t::instance().reset();
     sorvane::data::floor_info() = {};
+  }
+
+  // Reads the sample game's tables, as the content build compiled them into <build>/game/data.
+  static void use_sample_game_data() {
+    vdl::set_data_file_loader([](std::string_view name) -> std::optional<bytes_t> {
+      std::ifstream in(std::string(SORVANE_BINARY_DIR) + "/game/data/" + std::string(name) + ".dat", std::ios::binary);
+      if (!in) return std::nullopt;
+      return bytes_t(std::istreambuf_iterator<char>(in), {});
+    });
   }
 
   void put(const std::string& name, bytes_t bytes) { files_[name] = std::move(bytes); }

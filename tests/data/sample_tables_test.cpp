@@ -19,13 +19,7 @@ using namespace sorvane::data;
 // The sample game's tables, as the content build compiled them into <build>/game/data.
 class SampleTables : public data_test::data_test_t {
  protected:
-  SampleTables() {
-    vdl::set_data_file_loader([](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-      std::ifstream in(std::string(SORVANE_BINARY_DIR) + "/game/data/" + std::string(name) + ".dat", std::ios::binary);
-      if (!in) return std::nullopt;
-      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    });
-  }
+  SampleTables() { use_sample_game_data(); }
 };
 
 TEST_F(SampleTables, LoadWithoutErrorsAndHoldTheSampleGame) {

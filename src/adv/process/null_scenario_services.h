@@ -4,24 +4,7 @@
 #pragma once
 
 #include "adv/process/scenario_service_interfaces.h"
-
-// Logs "<part> is not built yet" on its first use.
-class NotBuiltNotice {
- public:
-  explicit NotBuiltNotice(const char* part) : part_(part) {}
-  void Note();
-  // Notes the use and gives the neutral answer.
-  template <class T>
-  T Answer(T neutral) {
-    Note();
-    return neutral;
-  }
-  bool noted() const { return noted_; }
-
- private:
-  const char* part_;
-  bool noted_ = false;
-};
+#include "core/not_built_notice.h"
 
 class NullSkipAuto : public SkipAutoService {
  public:

@@ -7,25 +7,7 @@
 #include "adv/process/scenario_service_interfaces.h"
 #include "adv/process/settings_input_config.h"
 #include "adv/sound/movie_sound_service.h"
-
-// One interface's slot: the null object until a part puts its own in place.
-template <class Interface, class Null>
-class ServiceSlot {
- public:
-  ServiceSlot() = default;
-  ServiceSlot(const ServiceSlot&) = delete;
-  ServiceSlot& operator=(const ServiceSlot&) = delete;
-
-  Interface& operator*() const { return *current_; }
-  Interface* operator->() const { return current_; }
-  // The part's object (not owned: it outlives its use here), or null for the null object again.
-  void Use(Interface* service) { current_ = service ? service : &null_; }
-  bool built() const { return current_ != &null_; }
-
- private:
-  Null null_;
-  Interface* current_ = &null_;
-};
+#include "core/service_slot.h"
 
 struct scenario_services_t {
   ServiceSlot<SkipAutoService, NullSkipAuto> skipAuto;

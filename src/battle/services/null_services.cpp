@@ -1,0 +1,88 @@
+#include "battle/services/null_services.h"
+
+namespace sorvane::battle {
+
+Interface::node_ptr ended_node() {
+  auto node = std::make_shared<driver::node_t>();
+  node->end();
+  return node;
+}
+
+namespace {
+
+class null_interface_t final : public Interface::interface_t {
+ public:
+  null_interface_t(NotBuiltNotice& interface_notice, NotBuiltNotice& actors_notice)
+      : interface_(interface_notice), actors_(actors_notice) {}
+
+  Interface::node_ptr wait_time(double) override { return interface_node(); }
+  Interface::node_ptr join_primary() override { return interface_node(); }
+  Interface::node_ptr log(const std::string&) override { return interface_node(); }
+  Interface::node_ptr play_se(const std::string&, double) override { return interface_node(); }
+  Interface::node_ptr show_miasma(int, bool) override { return interface_node(); }
+  Interface::node_ptr change_pc_hp(double, double, int) override { return interface_node(); }
+  Interface::node_ptr change_valet_hp(std::int32_t, double, double, int) override { return interface_node(); }
+  Interface::node_ptr change_mp(int, int) override { return interface_node(); }
+  Interface::node_ptr change_tp(std::int32_t, int, int) override { return interface_node(); }
+  Interface::node_ptr marker(const std::set<std::int32_t>&) override { return interface_node(); }
+
+  Interface::node_ptr keep_actor(std::int32_t) override { return actors_node(); }
+  Interface::node_ptr erase_actor(std::int32_t) override { return actors_node(); }
+  void collect_actor(std::int32_t, std::shared_ptr<void>) override { actors_.Note(); }
+  bool is_fading(std::int32_t) override { return actors_.Answer(false); }
+  void collect_actors(std::vector<std::shared_ptr<void>>&) override { actors_.Note(); }
+
+ private:
+  Interface::node_ptr interface_node() {
+    interface_.Note();
+    return ended_node();
+  }
+  Interface::node_ptr actors_node() {
+    actors_.Note();
+    return ended_node();
+  }
+
+  NotBuiltNotice& interface_;
+  NotBuiltNotice& actors_;
+};
+
+class null_layer_3d_t final : public layer_3d_t {
+ public:
+  explicit null_layer_3d_t(NotBuiltNotice& notice) : notice_(notice) {}
+  float camera_time() const override { return notice_.Answer(0.0f); }
+  float default_light_distance() const override { return notice_.Answer(0.0f); }
+  bool set_light(int, const D3DLIGHT9&) override { return notice_.Answer(false); }
+  void step_field(double) override { notice_.Note(); }
+  void load_model(std::function<void()>) override { notice_.Note(); }
+  void set_parameter_records(const std::array<float, 6>&, const std::array<float, 4>&) override { notice_.Note(); }
+  void collect_models(std::vector<std::shared_ptr<void>>&) override { notice_.Note(); }
+
+ private:
+  NotBuiltNotice& notice_;
+};
+
+class null_scope_t final : public core::has_adv_t {
+ public:
+  explicit null_scope_t(NotBuiltNotice& notice) : notice_(notice) {}
+  bool run_next_queued_script() override { return notice_.Answer(false); }
+
+ private:
+  NotBuiltNotice& notice_;
+};
+
+}  // namespace
+
+std::unique_ptr<Interface::interface_t> null_interface_maker_t::create(core::has_3d_t&, core::has_adv_t&,
+                                                                       stratum::stratum_t&) {
+  return std::make_unique<null_interface_t>(interface_notice, actors_notice);
+}
+
+std::unique_ptr<layer_3d_t> null_scene_parts_maker_t::make_layer_3d() {
+  return std::make_unique<null_layer_3d_t>(layer_notice);
+}
+
+std::unique_ptr<core::has_adv_t> null_scene_parts_maker_t::open_scope() {
+  return std::make_unique<null_scope_t>(scope_notice);
+}
+
+}  // namespace sorvane::battle

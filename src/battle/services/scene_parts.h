@@ -1,0 +1,34 @@
+// The two parts of a battle's scene core that other subsystems own: the 3D layer (camera, lights,
+// the field and its models) and the script scope on the script host. A battle asks the maker for
+// both when it is made and keeps them for its life.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "core/has_3d.h"
+#include "core/has_adv.h"
+
+namespace sorvane::battle {
+
+// The battle's 3D layer with what the battle sets on it.
+class layer_3d_t : public core::has_3d_t {
+ public:
+  // Replaces the layer's two parameter records (six floats and four floats).
+  virtual void set_parameter_records(const std::array<float, 6>& six, const std::array<float, 4>& four) = 0;
+  // The layer's models, appended to out at the battle's teardown.
+  virtual void collect_models(std::vector<std::shared_ptr<void>>& out) = 0;
+};
+
+class scene_parts_maker_t {
+ public:
+  virtual ~scene_parts_maker_t() = default;
+  virtual std::unique_ptr<layer_3d_t> make_layer_3d() = 0;
+  // Opens the battle's script scope; destroying the scope ends it.
+  virtual std::unique_ptr<core::has_adv_t> open_scope() = 0;
+  // Refreshes the input devices for the new scene.
+  virtual void refresh_input_devices() = 0;
+};
+
+}  // namespace sorvane::battle

@@ -1,0 +1,202 @@
+// The running battle: one object per dungeon battle, a scene core that owns the whole battle state
+// (the floor grid, the units and floor objects, the party order, the counters, the named random
+// streams, the record of the current floor and the battle Interface). Made only through the
+// pre-shared maker (make_battle), so that its own handle works inside its constructor.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <limits>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "battle/services/interface.h"
+#include "battle/services/scene_parts.h"
+#include "battle/system/general_record.h"
+#include "battle/system/seeds.h"
+#include "battle/unit/lower_index.h"
+#include "core/core.h"
+#include "core/pre_shared.h"
+#include "data/difficulty.h"
+#include "data/records.h"
+#include "stratum/stratum.h"
+
+namespace sorvane::battle::unit {
+class object_t;
+class unit_t;
+class player_unit_t;
+}  // namespace sorvane::battle::unit
+
+namespace sorvane::battle {
+
+// The process-wide 64-bit action serial of the rules engine; a new battle sets it to 1.
+std::uint64_t& action_serial();
+
+// The current floor.
+struct floor_holder_t {
+  std::int32_t kind = 0;        // integer game variable 6
+  std::int32_t id = 0;          // variable 7
+  std::int32_t base_level = 0;  // variable 18
+  std::int32_t maze_kind = 0;   // of the current dungeon
+  data::floor_record_t record;  // the btFloor record of the floor id, null when absent
+  std::int32_t value_a = 0;     // set by stratum loading
+  std::int32_t value_b = 0;
+};
+
+// The 3D layer part of the battle core: forwards to the layer the scene-parts service made.
+class battle_layer_3d_t : public core::has_3d_t {
+ public:
+  battle_layer_3d_t();
+  float camera_time() const override { return layer_->camera_time(); }
+  float default_light_distance() const override { return layer_->default_light_distance(); }
+  bool set_light(int slot, const D3DLIGHT9& light) override { return layer_->set_light(slot, light); }
+  void step_field(double step) override { layer_->step_field(step); }
+  void load_model(std::function<void()> request) override { layer_->load_model(std::move(request)); }
+  layer_3d_t& layer() { return *layer_; }
+
+ private:
+  std::unique_ptr<layer_3d_t> layer_;
+};
+
+// The script scope part of the battle core: open while the battle lives.
+class battle_scope_t : public core::has_adv_t {
+ public:
+  battle_scope_t();
+  bool run_next_queued_script() override { return scope_->run_next_queued_script(); }
+
+ private:
+  std::unique_ptr<core::has_adv_t> scope_;
+};
+
+// The pre-shared base comes first, so that the core is built with the object's own handle.
+class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
+                 public core::stepping::core_t,
+                 public battle_layer_3d_t,
+                 public battle_scope_t {
+ public:
+  // first_flag: the developer console's flag (the floor-entry presentation of the player is due
+  // without it); second_flag: read once by the build of the player's interface.
+  system_t(bool first_flag, bool second_flag);
+  ~system_t() override;
+  system_t(const system_t&) = delete;
+  system_t& operator=(const system_t&) = delete;
+
+  // The frame-time factor: 1 while the battle scene forbids acceleration, else 5.
+  double factor() const override { return time_scale(); }
+  double time_scale() const { return acceleration_forbidden ? 1.0 : 5.0; }
+
+  // The next object id (the serial is post-incremented; the first object gets 0x20000001).
+  std::int32_t next_object_id();
+  // Inserts a unit under its id; a newly inserted id bumps units_revision (never to 0).
+  bool insert_unit(std::shared_ptr<unit::unit_t> unit);
+  // The unit of an id, or null.
+  std::shared_ptr<unit::unit_t> find_unit(std::int32_t id) const;
+  // The party-count value of the deviltry information for the living party, refreshed when the
+  // valet generation differs from the one it was made for.
+  std::int32_t party_count_value();
+  // The whole deviltry list ({deviltry value, requirement}) of the living party.
+  std::vector<std::pair<std::int32_t, std::int32_t>> deviltry_list();
+  // Living party units on the floor (the player and the valets with HP of at least 1).
+  int living_party_count() const;
+  Interface::interface_t& ui() { return *interface; }
+  stratum::stratum_t& grid() { return *stratum; }
+
+  // Members, in declaration order.
+  data::difficulty_record_t difficulty;
+  seed_words_t seeds{};
+  general_record_t general;
+  std::unique_ptr<stratum::stratum_t> stratum;
+  std::unique_ptr<std::int32_t> serial;
+  std::unique_ptr<Interface::interface_t> interface;
+  std::unique_ptr<std::vector<std::uint8_t>> stratum_source;
+  std::unique_ptr<std::map<std::int32_t, std::weak_ptr<unit::unit_t>>> unit_index;
+  std::weak_ptr<unit::player_unit_t> player_cache;
+  std::map<std::int32_t, std::weak_ptr<unit::unit_t>> party;
+  std::int32_t party_depth = 0;
+  std::map<std::int32_t, std::int32_t> party_slot;
+  std::map<std::int32_t, std::weak_ptr<unit::unit_t>> valets;
+  std::map<std::int32_t, std::weak_ptr<unit::unit_t>> valets_by_unit;
+  std::unique_ptr<floor_holder_t> floor;
+  std::weak_ptr<void> scene_link;
+  Xorshift::xorshift_t<64> rlocate;
+  Xorshift::xorshift_t<64> rtrap;
+  Xorshift::xorshift_t<64> reloc;
+  // The race picker, made on first use with both engines from the "renemy" derivation.
+  std::shared_ptr<void> race_picker;
+  std::shared_ptr<std::int32_t> token_a;
+  std::shared_ptr<std::int32_t> token_b;
+  bool entry_pending;
+  bool entry_once;
+  std::unique_ptr<std::vector<std::int32_t>> flagged_cells;
+  std::unique_ptr<std::vector<std::int32_t>> lower1015_cells_cache;
+  std::int32_t danger_mark = 0;
+  std::int32_t danger_step = 0;
+  std::int32_t danger_level = -1;
+  bool danger_flag = false;
+  std::set<std::int32_t> lyki;
+  std::set<std::int32_t> lyriki;
+  std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
+  std::int32_t units_revision = 0;
+  lower_index_t lowers;
+  Xorshift::xorshift_t<64> ritem;
+  Xorshift::xorshift_t<64> racq;
+  Xorshift::xorshift_t<64> rbomb;
+  std::int32_t turn_extra_a = 0;
+  std::int32_t turn_extra_b = 0;
+  std::int32_t step = 1;
+  std::int32_t danger = 0;
+  std::int32_t turn = 1;
+  bool first_a = true;
+  bool first_b = true;
+  std::int32_t player_cell = -1;
+  std::int32_t general_a = 0;
+  std::int32_t general_b = 0;
+  bool periodic = false;
+  std::int32_t general_c = 0;
+  bool reward_flag = false;
+  bool scene_flag = true;
+  bool console_flag;
+  std::unique_ptr<std::deque<std::int32_t>> history;
+  std::shared_ptr<void> watch_a;
+  std::weak_ptr<void> watch_b;
+  std::int32_t party_count_revision;
+  std::int32_t party_count_cache = 0;
+  bool kotodama_drops = true;
+  bool youkon_drops = true;
+  bool race_drops = true;
+  struct seen_t {
+    std::set<std::int32_t> first;
+    std::weak_ptr<void> link;
+    std::set<std::int32_t> second;
+  } seen;
+  std::shared_ptr<void> current_action;
+  std::int32_t danger_shown = 0;
+  std::int32_t input_state = 0;
+  double input_time = 0.0;
+  bool input_flag = true;
+  std::shared_ptr<void> camera_light;
+  double stop_multiplier = std::numeric_limits<double>::quiet_NaN();
+  bool field_flag = false;
+
+  // Set by the battle scene while it forbids acceleration.
+  bool acceleration_forbidden = false;
+  // The move rate of the floor for the player (the general state's value; 0 = none).
+  std::int32_t move_rate_value = 0;
+  // Adds condition 0x2400001e to the player's listed ids.
+  bool list_flag = false;
+};
+
+// The battle object, made through the pre-shared maker.
+std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag);
+
+// The global valet generation: bumped whenever a valet unit is made or destroyed or a valet's
+// alive state changes.
+std::int32_t& valet_generation();
+
+// The room index of a cell of the floor, -1 outside any room.
+int cell_record_at(const stratum::stratum_t& grid, horizontal_t<int> cell);
+
+}  // namespace sorvane::battle

@@ -1,0 +1,66 @@
+#include "battle/unit/party_chain.h"
+
+#include <cstdlib>
+
+#include "battle/system/system.h"
+#include "battle/unit/unit.h"
+
+namespace sorvane::battle {
+
+namespace {
+
+bool adjacent(const unit::unit_t& a, const unit::unit_t& b) {
+  return std::abs(a.x - b.x) <= 1 && std::abs(a.z - b.z) <= 1;
+}
+
+std::shared_ptr<unit::unit_t> living_player(system_t& battle) {
+  for (const auto& [id, unit] : battle.units) {
+    if (unit && (unit->type & 0x1) != 0) return unit->hp() >= 1.0 ? unit : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+unit::chain_t party_units(system_t& battle, const unit::unit_t& requester) {
+  std::vector<std::shared_ptr<unit::unit_t>> list;
+  if (std::shared_ptr<unit::unit_t> player = living_player(battle)) list.push_back(player);
+  const bool prune = battle.party_depth == 0;
+  ++battle.party_depth;
+  for (auto it = battle.party.begin(); it != battle.party.end();) {
+    std::shared_ptr<unit::unit_t> member = it->second.lock();
+    if (!member && prune) {
+      it = battle.party.erase(it);
+      continue;
+    }
+    if (member && member->hp() >= 1.0) list.push_back(member);
+    ++it;
+  }
+  --battle.party_depth;
+  int index = -1;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() == &requester) index = static_cast<int>(i);
+  }
+  if (index < 0) return {};
+  std::size_t begin = 0;
+  for (std::size_t i = static_cast<std::size_t>(index); i > 0; --i) {
+    if (!adjacent(*list[i - 1], *list[i])) {
+      begin = i;
+      break;
+    }
+  }
+  std::size_t end = list.size();
+  for (std::size_t i = static_cast<std::size_t>(index) + 1; i < list.size(); ++i) {
+    if (!adjacent(*list[i - 1], *list[i])) {
+      end = i;
+      break;
+    }
+  }
+  unit::chain_t chain;
+  chain.units.assign(list.begin() + static_cast<std::ptrdiff_t>(begin),
+                     list.begin() + static_cast<std::ptrdiff_t>(end));
+  chain.index = index - static_cast<int>(begin);
+  return chain;
+}
+
+}  // namespace sorvane::battle

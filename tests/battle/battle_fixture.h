@@ -1,0 +1,81 @@
+// Fixture of the battle tests: the game data reset around each test (standing clock, fixed seeds),
+// a small btUnit and btPassive catalogue, and a battle made with recording services.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/services/battle_services.h"
+#include "battle/system/system.h"
+#include "battle/unit/unit.h"
+#include "data/items_fixture.h"
+
+namespace battle_test {
+
+// Records what the battle asked of the interface and the actors.
+class recording_interface_t final : public sorvane::Interface::interface_t {
+ public:
+  using node_ptr = sorvane::Interface::node_ptr;
+  node_ptr wait_time(double) override { return note("wait_time"); }
+  node_ptr join_primary() override { return note("join_primary"); }
+  node_ptr log(const std::string& text) override { return note("log " + text); }
+  node_ptr play_se(const std::string& name, double) override { return note("play_se " + name); }
+  node_ptr show_miasma(int, bool) override { return note("show_miasma"); }
+  node_ptr change_pc_hp(double, double, int) override { return note("change_pc_hp"); }
+  node_ptr change_valet_hp(std::int32_t, double, double, int) override { return note("change_valet_hp"); }
+  node_ptr change_mp(int, int) override { return note("change_mp"); }
+  node_ptr change_tp(std::int32_t, int, int) override { return note("change_tp"); }
+  node_ptr marker(const std::set<std::int32_t>&) override { return note("marker"); }
+  node_ptr keep_actor(std::int32_t) override { return note("keep_actor"); }
+  node_ptr erase_actor(std::int32_t) override { return note("erase_actor"); }
+  void collect_actor(std::int32_t id, std::shared_ptr<void>) override {
+    calls->push_back("collect_actor " + std::to_string(id));
+  }
+  bool is_fading(std::int32_t) override { return false; }
+  void collect_actors(std::vector<std::shared_ptr<void>>& out) override {
+    calls->push_back("collect_actors");
+    out.push_back(std::make_shared<int>(7));
+  }
+  std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+
+ private:
+  node_ptr note(std::string call) {
+    calls->push_back(std::move(call));
+    return sorvane::battle::ended_node();
+  }
+};
+
+class recording_maker_t final : public sorvane::Interface::interface_maker_t {
+ public:
+  std::unique_ptr<sorvane::Interface::interface_t> create(sorvane::core::has_3d_t&, sorvane::core::has_adv_t&,
+                                                          sorvane::stratum::stratum_t&) override {
+    auto ui = std::make_unique<recording_interface_t>();
+    ui->calls = calls;
+    return ui;
+  }
+  std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+};
+
+// What the spawner hands a new unit of the race and type on the battle.
+inline sorvane::battle::unit::unit_make_t make_of(sorvane::battle::system_t& battle, std::int32_t race,
+                                                  std::uint32_t type) {
+  sorvane::battle::unit::unit_make_t m;
+  m.owner = &battle;
+  m.id = battle.next_object_id();
+  m.record = sorvane::data::find_unit_record(race);
+  m.type = type;
+  return m;
+}
+
+class battle_test_t : public data_test::items_test_t {
+ protected:
+  battle_test_t() { sorvane::battle::battle_services().interfaces.Use(&maker); }
+  ~battle_test_t() override { sorvane::battle::battle_services().interfaces.Use(nullptr); }
+
+  std::shared_ptr<sorvane::battle::system_t> make() { return sorvane::battle::make_battle(false, false); }
+
+  recording_maker_t maker;
+};
+
+}  // namespace battle_test

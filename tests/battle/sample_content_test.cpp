@@ -1,0 +1,39 @@
+// The sample game's battle rows, as the content build compiled them into <build>/game/data.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "battle/unit/lower.h"
+#include "battle/unit/npc_unit.h"
+#include "data/data_fixture.h"
+#include "data/record_tables.h"
+
+namespace {
+
+using namespace sorvane::battle::unit;
+
+class SampleBattleRows : public data_test::data_test_t {
+ protected:
+  SampleBattleRows() { use_sample_game_data(); }
+};
+
+TEST_F(SampleBattleRows, TrapsCountTheirUses) {
+  const ltrap_t counted(nullptr, 0x20000001, sorvane::data::find_unit_record(0x01000301), 1, 1, 0);
+  EXPECT_EQ(counted.rem, 5);
+  EXPECT_TRUE(counted.ext);
+  const ltrap_t endless(nullptr, 0x20000002, sorvane::data::find_unit_record(0x01000302), 1, 1, 0);
+  EXPECT_EQ(endless.rem, ltrap_t::unlimited);
+  EXPECT_EQ(endless.full_name(), endless.short_name());
+}
+
+TEST_F(SampleBattleRows, RemoverSupersedesTheWeakStrike) {
+  const auto item = [](std::int32_t id) { return skill_item_t{{id, 1, 99, 1.0f}, true}; };
+  std::vector<skill_item_t> items{item(0x22000010), item(0x22000011)};
+  apply_remover(items);
+  ASSERT_EQ(items.size(), 1u);
+  EXPECT_EQ(items[0].entry.skill, 0x22000011);
+  EXPECT_EQ(log().find("error"), std::string::npos) << log();
+}
+
+}  // namespace
