@@ -152,6 +152,43 @@ TEST_F(BattleUnits, EnemyHpAndMoney) {
   EXPECT_TRUE(e->take_carried_item([](const sorvane::data::item_t&) { return false; }).empty());
 }
 
+// An effect record of 44 bytes: the type at 28 and the count rule (mode, fixed, rate) at 32.
+static std::vector<std::uint8_t> money_effect(std::int32_t type, std::int32_t mode, std::int32_t fixed) {
+  std::vector<std::uint8_t> bytes(44, 0);
+  auto put = [&bytes](std::size_t at, std::int32_t v) {
+    for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+  };
+  put(28, type);
+  put(32, mode);
+  put(36, fixed);
+  return bytes;
+}
+
+TEST_F(BattleUnits, CarriedMoneyComesFromTheHeldMoneyOrTheMoneyEffectsRule) {
+  const auto money = money_effect(62, 0, 30);
+  const auto other = money_effect(61, 0, 30);
+  const sorvane::data::record_view_t money_record(money.data());
+  const sorvane::data::record_view_t other_record(other.data());
+  auto e = enemy();
+  // Nothing held: a money effect gives its rule's amount, any other effect nothing.
+  EXPECT_EQ(e->carried_money(money_record), 30);
+  EXPECT_EQ(e->carried_money(other_record), 0);
+  EXPECT_EQ(e->lose_carried_money(other_record, 10), 0);
+  EXPECT_FALSE(e->level_record().has_money);
+  // Losing takes at most the rule's amount and never goes below 0.
+  EXPECT_EQ(e->lose_carried_money(money_record, 10), 10);
+  EXPECT_EQ(e->carried_money(other_record), 20);
+  e->mutable_level_record().money = 100;
+  EXPECT_EQ(e->lose_carried_money(money_record, 50), 30);
+  EXPECT_EQ(e->level_record().money, 70);
+  e->mutable_level_record().money = 5;
+  EXPECT_EQ(e->lose_carried_money(money_record, -4), 0);
+  EXPECT_EQ(e->lose_carried_money(money_record, 50), 5);
+  EXPECT_EQ(e->level_record().money, 0);
+  e->mutable_level_record().money = -3;
+  EXPECT_EQ(e->carried_money(money_record), 0);
+}
+
 TEST_F(BattleUnits, NpcDocumentRoundTrip) {
   for (int count : {0, 1, 3}) {
     enemy_level_record_t r;

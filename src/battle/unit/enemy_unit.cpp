@@ -6,6 +6,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/rules_hooks.h"
 #include "data/bt_config.h"
+#include "data/items/item_prices.h"
 #include "data/record_tables.h"
 #include "data/weighted_pick.h"
 
@@ -278,6 +279,45 @@ std::vector<data::item_t> enemy_unit_t::take_carried_items() {
   std::vector<data::item_t> out(items.begin(), items.end());
   items.clear();
   return out;
+}
+
+namespace {
+
+// An effect record's type and the amount rule it carries (mode, fixed amount, rate).
+constexpr std::size_t kEffectTypeOffset = 28;
+constexpr std::size_t kEffectCountRuleOffset = 32;
+constexpr std::int32_t kMoneyEffect = 62;
+
+bool is_money_effect(const data::record_view_t& effect) {
+  return effect && effect.at<std::int32_t>(kEffectTypeOffset) == kMoneyEffect;
+}
+
+data::count_rule_t count_rule_of(const data::record_view_t& effect) {
+  data::count_rule_t rule;
+  rule.mode = effect.at<std::int32_t>(kEffectCountRuleOffset);
+  rule.fixed = effect.at<std::int32_t>(kEffectCountRuleOffset + 4);
+  rule.rate = effect.at<float>(kEffectCountRuleOffset + 8);
+  return rule;
+}
+
+}  // namespace
+
+std::int32_t enemy_unit_t::carried_money(const data::record_view_t& effect) const {
+  const enemy_level_record_t& r = level_record();
+  if (r.has_money) return std::max(r.money, 0);
+  if (!is_money_effect(effect)) return 0;
+  return data::count_rule_t::count(count_rule_of(effect), level());
+}
+
+std::int32_t enemy_unit_t::lose_carried_money(const data::record_view_t& effect, std::int32_t amount) {
+  if (!is_money_effect(effect)) return 0;
+  const std::int32_t before = carried_money(effect);
+  const std::int32_t taken = std::min(std::max(amount, 0), data::count_rule_t::count(count_rule_of(effect), level()));
+  const std::int32_t after = std::max(before - taken, 0);
+  enemy_level_record_t& r = mutable_level_record();
+  r.money = after;
+  r.has_money = true;
+  return before - after;
 }
 
 std::int32_t enemy_unit_t::add_carried_money(std::int32_t amount) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/unit/npc_unit.h"
+#include "data/record_view.h"
 #include "data/state/item.h"
 
 namespace sorvane::battle::unit {
@@ -70,7 +71,12 @@ class enemy_unit_t : public npc_unit_t {
   bool any_carried_item(const std::function<bool(const data::item_t&)>& predicate) const;
   data::item_t take_carried_item(const std::function<bool(const data::item_t&)>& predicate);
   std::vector<data::item_t> take_carried_items();
+  // The money the enemy carries: the held money, or, when none is held, what an effect record of
+  // type 62 ("money") would give at the enemy's level by its count rule; otherwise 0.
+  std::int32_t carried_money(const data::record_view_t& effect) const;
   std::int32_t add_carried_money(std::int32_t amount);
+  // Removes at most the count rule's amount of a type-62 effect record; returns the decrease.
+  std::int32_t lose_carried_money(const data::record_view_t& effect, std::int32_t amount);
   std::int32_t take_carried_money();
 
  private:
