@@ -3,6 +3,7 @@
 #include "app/clock/clock.h"
 #include "battle/logic/records.h"
 #include "battle/services/interface.h"
+#include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
@@ -64,6 +65,11 @@ void install_rules_hooks() {
   hooks.enemy_reseed = [](unit::unit_t& unit) { reseed_enemy(unit); };
   hooks.save_logic = [](const unit::unit_t& unit, vdl::writer_t& record) { save_logic_records(record, unit); };
   hooks.load_logic = [](unit::unit_t& unit, const vdl::node_t& record) { load_logic_records(record, unit); };
+  hooks.party_ahead_of = [](system_t& battle, const unit::unit_t& valet) { return party_ahead_of_unit(battle, valet); };
+  hooks.party_behind_of = [](system_t& battle, const unit::unit_t& valet) {
+    return party_behind_of(battle, valet, true);
+  };
+  hooks.party_first = [](system_t& battle, bool alive_only) { return party_first(battle, alive_only); };
 }
 
 }  // namespace sorvane::battle::logic

@@ -1,7 +1,7 @@
 // The unit operations whose bodies read the rules engine's records: an enemy's own reseed, the
 // passive-28 counter, the remembered exits, condition 19 of enemies, the player's actor hand-over,
 // the turn-log flag and the cell history; install_rules_hooks fills the unit classes' slots with
-// them.
+// them and with the battle's party walks.
 #pragma once
 
 #include <cstdint>
