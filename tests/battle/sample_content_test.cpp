@@ -38,6 +38,14 @@ TEST_F(SampleBattleRows, RemoverSupersedesTheWeakStrike) {
   EXPECT_EQ(log().find("error"), std::string::npos) << log();
 }
 
+TEST_F(SampleBattleRows, CaptureRowsLoadSortedById) {
+  sorvane::data::load_capture_table();
+  auto& table = sorvane::data::record_table(sorvane::data::table_id::capture);
+  ASSERT_EQ(table.count(), 2u);
+  EXPECT_NE(table.find(0x01000100), nullptr);
+  EXPECT_LT(table.find(0x01000100), table.find(0x01000101));
+}
+
 TEST_F(SampleBattleRows, TextsNameTheRowsAndFillTheMessages) {
   sorvane::battle::bt_text_reset();
   EXPECT_EQ(sorvane::battle::bt_text(1, 0x01000301).str(), "Spike trap");
