@@ -27,4 +27,15 @@ inline platform::Window* SharedHeadlessWindow(int width, int height) {
   return window.get();
 }
 
+// The back buffer of the benchmarks' devices: that size, 32-bit colour, a 24-bit depth buffer.
+inline D3DPRESENT_PARAMETERS BackBufferParameters(int width, int height) {
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = static_cast<UINT>(width);
+  pp.BackBufferHeight = static_cast<UINT>(height);
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  pp.EnableAutoDepthStencil = TRUE;
+  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+  return pp;
+}
+
 }  // namespace bench

@@ -87,12 +87,7 @@ void* Lookup(const char* name) { return SDL_GL_GetProcAddress(name); }
 class DevicePage {
  public:
   bool Open(platform::Window& window, std::string* error) {
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = kWidth;
-    pp.BackBufferHeight = kHeight;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    pp.EnableAutoDepthStencil = TRUE;
-    pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+    D3DPRESENT_PARAMETERS pp = bench::BackBufferParameters(kWidth, kHeight);
     if (FAILED(window.CreateDevice(pp, &dev_, error))) return false;
     for (int i = 0; i < 3; ++i) {
       const Picture& p = kPictures[i];

@@ -118,12 +118,7 @@ void BM_ScenarioFrame(benchmark::State& state) {
     state.SkipWithError("no GL context");
     return;
   }
-  D3DPRESENT_PARAMETERS pp{};
-  pp.BackBufferWidth = kWidth;
-  pp.BackBufferHeight = kHeight;
-  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-  pp.EnableAutoDepthStencil = TRUE;
-  pp.AutoDepthStencilFormat = D3DFMT_D24S8;
+  D3DPRESENT_PARAMETERS pp = bench::BackBufferParameters(kWidth, kHeight);
   IDirect3DDevice9* device = nullptr;
   std::string error;
   D3DApplication app;

@@ -22,6 +22,7 @@
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
 #include "save/thumbnail_file.h"
+#include "script/bindings/script_operations.h"
 #include "system/message_box.h"
 #include "system/system_flows.h"
 
@@ -110,6 +111,10 @@ void InstallSaveWiring() {
                  kSaveTargetCurrent, nullptr);
   };
   ScenarioResetHooks().load_system_save_data = [] { LoadSystemSaveData(); };
+  // A name beginning with "*", or none, writes every listed memory variable.
+  sorvane::script::FillScriptOperation("_RedefinitionMemoryVar", [](const char* name) {
+    RedefinitionMemoryVar(name == nullptr || name[0] == '*' ? nullptr : name);
+  });
 
   // The system flows ask the questions and show the notices; the save files answer them.
   save_load_io_t& io = SaveLoadIo();

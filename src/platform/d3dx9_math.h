@@ -698,6 +698,13 @@ inline D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn
   return out;
 }
 
+// The box l..r, b..t, zn..zf onto -1..1, -1..1, 0..1.
+inline D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn, float zf) {
+  *out = D3DXMATRIX(2.0f / (r - l), 0, 0, 0, 0, 2.0f / (t - b), 0, 0, 0, 0, 1.0f / (zf - zn), 0, (l + r) / (l - r),
+                    (t + b) / (b - t), zn / (zn - zf), 1);
+  return out;
+}
+
 // ----------------------------------------------------------------------------------------------
 // Quaternions
 
@@ -829,6 +836,14 @@ inline D3DXMATRIX* D3DXMatrixTransformation(D3DXMATRIX* out, const D3DXVECTOR3* 
   D3DXMatrixMultiply(&r, &r, D3DXMatrixTranslation(&tmp, t.x, t.y, t.z));
   *out = r;
   return out;
+}
+
+// Uniform scaling, then rotation about rotation_center, then translation; null rotation centre,
+// rotation or translation leave that part out.
+inline D3DXMATRIX* D3DXMatrixAffineTransformation(D3DXMATRIX* out, float scaling, const D3DXVECTOR3* rotation_center,
+                                                  const D3DXQUATERNION* rotation, const D3DXVECTOR3* translation) {
+  const D3DXVECTOR3 s(scaling, scaling, scaling);
+  return D3DXMatrixTransformation(out, nullptr, nullptr, &s, rotation_center, rotation, translation);
 }
 
 // Splits a scale * rotation * translation matrix into its parts. Fails with D3DERR_INVALIDCALL when a

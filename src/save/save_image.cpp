@@ -78,26 +78,31 @@ bool ParseSaveImage(std::span<const std::uint8_t> bytes, save_image_t& image) {
     DebugPrintf("ParseSaveImage: %zu bytes are too few for a version %u save.", bytes.size(), header.version);
     return false;
   }
-  // Lengths are compared in 64 bits against what is left, so no sum can wrap.
+  image.header = header;
+  // A block that runs past the bytes stays empty and the rest is still read: the page block's
+  // length follows the body actually taken. Lengths are compared in 64 bits against what is left,
+  // so no sum can wrap.
   const std::uint64_t body_length = sorvane::read_le<std::uint32_t>(bytes.data() + kSaveHeaderSize);
   std::uint64_t at = kSaveHeaderSize + 4;
-  if (body_length > bytes.size() - at - (has_pages ? 4 : 0)) {
-    DebugPrintf("ParseSaveImage: the body of %llu bytes runs past the save.",
+  if (body_length > bytes.size() - at) {
+    DebugPrintf("ParseSaveImage: the body of %llu bytes runs past the save; it is left empty.",
                 static_cast<unsigned long long>(body_length));
-    return false;
+  } else {
+    image.body.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(at + body_length));
+    at += body_length;
   }
-  image.header = header;
-  image.body.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
-                    bytes.begin() + static_cast<std::ptrdiff_t>(at + body_length));
-  at += body_length;
   if (!has_pages) return true;
+  if (bytes.size() - at < 4) {
+    DebugPrintf("ParseSaveImage: the page block's length lies past the save; the block is left empty.");
+    return true;
+  }
   const std::uint64_t page_length = sorvane::read_le<std::uint32_t>(bytes.data() + at);
   at += 4;
   if (page_length > bytes.size() - at) {
-    DebugPrintf("ParseSaveImage: the page block of %llu bytes runs past the save.",
+    DebugPrintf("ParseSaveImage: the page block of %llu bytes runs past the save; it is left empty.",
                 static_cast<unsigned long long>(page_length));
-    image = save_image_t{};
-    return false;
+    return true;
   }
   image.page_block.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                           bytes.begin() + static_cast<std::ptrdiff_t>(at + page_length));

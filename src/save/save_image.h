@@ -67,8 +67,9 @@ struct save_image_t {
 // The unpacked bytes of an image (with the total length in the first word).
 std::vector<std::uint8_t> SerializeSaveImage(const save_image_t& image);
 // Fills a fresh image from unpacked bytes. Refused (false, logged): fewer bytes than the header
-// and its length words (212 for version 1, else 216), or a body or page block that runs past the
-// bytes. A version-1 image has no page block, whatever follows its body.
+// and its length words (212 for version 1, else 216). A body or page block that runs past the
+// bytes is left empty (logged) and the rest is kept; the page block's length is read right after
+// the body actually taken. A version-1 image has no page block, whatever follows its body.
 bool ParseSaveImage(std::span<const std::uint8_t> bytes, save_image_t& image);
 
 // Packs and writes the image over the file (work file, then rename; `durable` flushes the file

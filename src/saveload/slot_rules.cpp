@@ -8,6 +8,7 @@
 
 #include "core/codepage.h"
 #include "save/save_paths.h"
+#include "system/system_services.h"
 
 namespace saveload {
 
@@ -162,6 +163,11 @@ std::string FormatSlotTime(std::int64_t nanoseconds_since_1970) {
   }
   out << std::put_time(&local, "%x") << ' ' << std::put_time(&local, "%X");
   return out.str();
+}
+
+std::string SlotMenuText(bool valid, std::int64_t nanoseconds_since_1970, const std::string& title) {
+  if (!valid) return GameText("データ無し");
+  return GameText(FormatSlotTime(nanoseconds_since_1970).c_str()) + " " + title;
 }
 
 }  // namespace saveload

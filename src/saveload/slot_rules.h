@@ -87,5 +87,9 @@ bool CommandLit(int value, int mode);
 
 // A slot's date and time in the user's locale: local date, a space, local time.
 std::string FormatSlotTime(std::int64_t nanoseconds_since_1970);
+// A slot's entry in the lists of saves (the title's menu of saved games), in the game's code page:
+// "date time title" of a filled slot (the title given in the game's code page), "データ無し" of an
+// empty one.
+std::string SlotMenuText(bool valid, std::int64_t nanoseconds_since_1970, const std::string& title);
 
 }  // namespace saveload

@@ -125,6 +125,9 @@ TEST(BacklogStore, TheSummaryListsTheShownPagesAndTheNewest) {
   EXPECT_EQ(open[0], "<back 0>");
   EXPECT_EQ(open[2], " msg   : two");
   EXPECT_EQ(open[12], "<new>");
+  // With fewer than four pages on view (empty rows at the top) only the newest is written.
+  shown[0] = shown[1] = nullptr;
+  EXPECT_EQ(store.DumpLines(shown), closed);
 }
 
 // A record of the name table as the file holds it.

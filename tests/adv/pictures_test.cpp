@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "adv/pictures/face_picture.h"
 #include "adv/pictures/picture_commands.h"
 #include "adv/pictures/picture_path.h"
+#include "adv/pictures/scenario_pictures.h"
 #include "adv/pictures/stage_positions.h"
 #include "adv/pictures/stand_pictures.h"
 #include "adv/pictures_fixture.h"
@@ -22,6 +24,8 @@
 #include "adv/system/system_commands.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
+#include "script/bindings/register_script_functions.h"
+#include "script/lua_state.h"
 
 namespace {
 
@@ -381,6 +385,31 @@ TEST_F(PicturesTest, RenameClearAndPriorityWorkOnTheirRows) {
   CmdClear("");
   EXPECT_TRUE(Layers().empty());
   EXPECT_EQ(ScenarioScreen().background, 0xFF000000u);
+}
+
+// `_setbgcolor` as scripts call it: the background becomes opaque, each part taken modulo 256.
+TEST_F(PicturesTest, SetBgColorPacksEachPartModulo256) {
+  FillPictureOperations();
+  UseScriptFunctionSet();
+  LuaState host;
+  ASSERT_TRUE(host.Open());
+  const struct {
+    const char* call;
+    D3DCOLOR colour;
+  } cases[] = {
+      {"_setbgcolor(255, 128, 0)", 0xFFFF8000u},
+      {"_setbgcolor(256, 0, 0)", 0xFF000000u},
+      {"_setbgcolor(1, 2, 3)", 0xFF010203u},
+      {"_setbgcolor(-1, 511, 258)", 0xFFFFFF02u},
+  };
+  for (const auto& c : cases) {
+    ScenarioScreen().background = 0x12345678u;
+    ASSERT_TRUE(host.DoBuffer(c.call, std::strlen(c.call), "=test")) << c.call;
+    EXPECT_EQ(ScenarioScreen().background, c.colour) << c.call;
+  }
+  EXPECT_EQ(log.find("not available"), std::string::npos) << log;
+  SetScriptFunctionRegistrar(nullptr);
+  ScenarioScreen().background = 0xFF000000u;
 }
 
 // A model standing in for the runtime: records the motions it is asked to start and where it looks,

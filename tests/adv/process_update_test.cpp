@@ -4,8 +4,11 @@
 
 #include "adv/commands/page_commands.h"
 #include "adv/engine/script_process.h"
+#include "adv/menus/script_menu_service.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
+#include "app/shell/messages.h"
+#include "core/log.h"
 #include "device/input/di_application.h"
 #include "script_process_fixture.h"
 
@@ -206,6 +209,40 @@ TEST_F(ProcessUpdateTest, PadButtonsActAsKeysForLinksAndRepeatWhileHeld) {
   remove.pad = 1;
   in().FeedEvent(remove);
   Frame();
+}
+
+// While the black screen disguise is shown the process refuses every window message at once (no
+// link key, no hover); the disguise is asked, not a stand-in that logs on the first key.
+TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
+  struct : NullLinks {
+    void LinkKey(int key) override { keys.push_back(key); }
+    void LinkHover(int, int) override { ++hovers; }
+    std::vector<int> keys;
+    int hovers = 0;
+  } links;
+  ScenarioServices().links.Use(&links);
+  ScriptMenuService menus;
+  ScenarioServices().menus.Use(&menus);
+  std::string log;
+  const int listener = sorvane::AddLogListener([&log](std::string_view t) { log += t; });
+  bool black = true;
+  ShellHooks().black_disguise_shown = [&black] { return black; };
+
+  EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 13, 0), 1);
+  EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, 0x0200, 0, 0), 1);  // the mouse moved
+  EXPECT_TRUE(links.keys.empty());
+  EXPECT_EQ(links.hovers, 0);
+  black = false;
+  EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 13, 0), 0);
+  EXPECT_EQ(links.keys, std::vector<int>{13});
+  // Without a disguise wired, nothing is refused.
+  ShellHooks().black_disguise_shown = nullptr;
+  EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 27, 0), 0);
+  EXPECT_EQ(links.keys, (std::vector<int>{13, 27}));
+  EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
+  sorvane::RemoveLogListener(listener);
+  ScenarioServices().menus.Use(nullptr);
+  ScenarioServices().links.Use(nullptr);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "adv/commands/page_commands.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine_fixture.h"
+#include "adv/layers/layer_action.h"
 #include "adv/page_test_support.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
@@ -118,10 +119,16 @@ struct CommitLog : NullBacklog {
     commits.emplace_back(lines.empty() ? "" : lines.back(), GetSystemFlag(kFlagBacklogRecordingOff));
   }
 };
+// Counts the layers' updates and runs the clock of one layer move by them.
 struct LayerSteps : NullLayers {
   int updates = 0;
-  void UpdateLayers(double) override { ++updates; }
+  LayerAction move;
+  void UpdateLayers(double dt) override {
+    ++updates;
+    if (move.flags & LayerAction::kActive) StepActionClock(move, dt, false);
+  }
 };
+LayerSteps* g_layers = nullptr;
 
 // The script functions a replayed story needs, over the scenario commands.
 int LuaText(lua_State* L) {
@@ -130,6 +137,11 @@ int LuaText(lua_State* L) {
 }
 int LuaPage(lua_State* L) {
   CmdPage(static_cast<std::int32_t>(lua_tonumber(L, 1)), 0.0, false);
+  return 0;
+}
+// A layer move of the given seconds, made as the layer commands make their actions.
+int LuaMove(lua_State* L) {
+  MakeLayerAction(1, 0, lua_tonumber(L, 1), g_layers->move, 0, 0);
   return 0;
 }
 int LuaPlaymusic(lua_State* L) {
@@ -162,6 +174,7 @@ void RegisterStoryFunctions(lua_State* L) {
   lua_register(L, "_page", LuaPage);
   lua_register(L, "_playmusic", LuaPlaymusic);
   lua_register(L, "choose", LuaChoose);
+  lua_register(L, "move", LuaMove);
 }
 
 class ReplayTest : public advtest::EngineTest {
@@ -178,6 +191,7 @@ class ReplayTest : public advtest::EngineTest {
     ScenarioServices().saveRecords.Use(&records);
     ScenarioServices().backlog.Use(&backlog);
     ScenarioServices().layers.Use(&layers);
+    g_layers = &layers;
     ClearDecisions();
     ResetReplayState();
     ScenarioPlay().page.savePointMark = 1;
@@ -260,6 +274,27 @@ TEST_F(ReplayTest, ThreePagesReplayWithTheirDecisionAndMusic) {
   // Each replayed step let the layers catch up once.
   EXPECT_GE(layers.updates, 3);
   DirectSound::SetVolumeLimit(0);
+}
+
+// The layer actions a replayed page starts are caught up with: a 1 s move made on the saved page
+// stands at its end once the replay is through, not 0.1 s into it.
+TEST_F(ReplayTest, ALayerMoveOfAReplayedPageStandsAtItsEnd) {
+  WritePlanScript("story", "story", R"({ top = {
+      function() _text("one") _page(1) return nil, nil, nil end,
+      function() move(1.0) _text("two") _page(2) return nil, nil, nil end,
+      function() _text("three") _page(3) return nil, nil, nil end,
+    } })");
+  const Bytes image = PlayAndSave(2, 1);
+  layers.move = LayerAction{};
+  layers.updates = 0;
+  Load(image);
+  EXPECT_EQ(ScenarioPlay().page.pageCounter, 2);
+  ASSERT_TRUE(layers.move.flags & LayerAction::kActive);
+  EXPECT_NEAR(layers.move.elapsed, 1.0, 1e-9);
+  EXPECT_NEAR(StepActionClock(layers.move, 0.0, false).p, 1.0, 1e-9);
+  // Page one started nothing: one step; page two: 1 s in steps of 0.1 s, and the first.
+  EXPECT_EQ(layers.updates, 1 + 11);
+  EXPECT_EQ(AccumulatedActionTime(), 1.0);
 }
 
 TEST_F(ReplayTest, ASavedPageCountOfZeroReplaysNothing) {

@@ -16,11 +16,12 @@ namespace {
 using sorvane::script::BindingEntry;
 using sorvane::script::Operation;
 
-// The title screen's functions and the staff roll's are filled by the system screens, above the
-// scenario (the game's own ledger test sees them filled).
+// The title screen's functions and the staff roll's are filled by the system screens, and
+// `_RedefinitionMemoryVar` (15) by the save wiring, above the scenario (the game's own ledger test
+// sees them filled).
 bool FilledAboveTheScenario(const BindingEntry& entry) {
   const int order = entry.row->order;
-  return entry.row->operation == Operation::Built && ((order >= 139 && order <= 167) || order == 174);
+  return entry.row->operation == Operation::Built && ((order >= 139 && order <= 167) || order == 174 || order == 15);
 }
 
 // The slot table is the process's: other tests of this program leave slots filled (starting the

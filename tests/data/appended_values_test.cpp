@@ -15,6 +15,16 @@ constexpr std::int32_t maze_without_curses = 0x25000001;
 
 class AppendedValues : public items_test_t {
  protected:
+  // Refinement prices for levels 1 to 3: 1200, 1100, 1000 (cap 3, top price 1000, factor 1, add 100).
+  void PutRefinePrices() {
+    put_config([](vdl::writer_t& w) {
+      for (int i = 0; i < 9; ++i) w.put_int(0);
+      w.put_int(3);     // 9: refinement cap
+      w.put_int(1000);  // 10: top price
+      w.put_double(1.0);
+      w.put_int(100);
+    });
+  }
   ~AppendedValues() override {
     set_battle_text_lookup(nullptr);
     clear_build_up_cost_table();
@@ -144,13 +154,7 @@ TEST_F(AppendedValues, SellPriceNeverZero) {
 }
 
 TEST_F(AppendedValues, RefinePricesAndTheCostTable) {
-  put_config([](vdl::writer_t& w) {
-    for (int i = 0; i < 9; ++i) w.put_int(0);
-    w.put_int(3);     // 9: refinement cap
-    w.put_int(1000);  // 10: top price
-    w.put_double(1.0);
-    w.put_int(100);
-  });
+  PutRefinePrices();
   EXPECT_EQ(refine_price(3), 1000);
   EXPECT_EQ(refine_price(2), 1100);  // trunc((1000 + 100) / 10) × 10
   EXPECT_EQ(refine_price(1), 1200);
@@ -185,6 +189,51 @@ TEST_F(AppendedValues, Names) {
   EXPECT_EQ(short_name(unknown).str(), "");
   EXPECT_EQ(item_name(unknown, false).str(), "???");
   EXPECT_TRUE(item_name(item_t{}, true).empty());
+}
+
+// The item placeholder of a battle message: the display name, " x<count>" for a stack of other
+// than one (never for equipment, whose word is its wearer), in the item colour.
+TEST_F(AppendedValues, TheItemPlaceholderTakesTheNameAndTheCount) {
+  set_battle_text_lookup([](int group, int entry, int element) -> std::optional<std::string> {
+    if (group == 1 && entry == twin_blade && element == 0) return "Blade";
+    if (group == 1 && entry == potion && element == 0) return "Tonic";
+    return std::nullopt;
+  });
+  struct : message_slots_t {
+    void fill(int slot, std::string_view text, std::string_view colour) override {
+      filled.push_back(std::to_string(slot) + "|" + std::string(text) + "|" + std::string(colour));
+    }
+    std::vector<std::string> filled;
+  } message;
+  item_t tonic = make(potion);
+  tonic.name_with_count(message);  // a stack of one
+  tonic.set_owner(3);
+  tonic.name_with_count(message);
+  tonic.set_owner(0);
+  tonic.name_with_count(message);
+  item_t sword = blade(twin_blade, 0, 0);
+  sword.set_owner(5);  // a wearer, not a count
+  sword.name_with_count(message);
+  // The display name is the name of mode 1: with its icon.
+  EXPECT_EQ(message.filled, (std::vector<std::string>{"2|{00}Tonic|[ffff40]", "2|{00}Tonic x3|[ffff40]",
+                                                      "2|{00}Tonic x0|[ffff40]", "2|{00}Blade|[ffff40]"}));
+}
+
+// The amount rule of effect records: a fixed amount, or the refinement price of the level times a
+// rate rounded up; never below 1 in those two modes.
+TEST_F(AppendedValues, TheCountRuleGivesAFixedOrAPricedAmount) {
+  PutRefinePrices();
+  const struct {
+    count_rule_t rule;
+    std::int32_t level, amount;
+  } cases[] = {
+      {{0, 25, 0.5f}, 2, 25},   {{0, 0, 0.5f}, 2, 1},    {{0, -7, 0.0f}, 1, 1},
+      {{1, 99, 0.25f}, 2, 275}, {{1, 0, 0.0005f}, 3, 1}, {{1, 0, 0.0015f}, 1, 2},
+      {{1, 0, 0.5f}, 0, 1},     {{2, 40, 1.0f}, 1, 0},   {{-1, 40, 1.0f}, 1, 0},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(count_rule_t::count(c.rule, c.level), c.amount)
+        << c.rule.mode << " " << c.rule.fixed << " " << c.rule.rate << " level " << c.level;
 }
 
 }  // namespace

@@ -105,7 +105,10 @@ TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenSt
     EXPECT_EQ(IsDisguiseEnabled(), r.kind.has_value());
     Command(kCmdDisguise);
     EXPECT_EQ(Kind(), r.kind);
+    // The scenario asks the shell whether the black screen is what is shown.
+    EXPECT_EQ(ShellHooks().black_disguise_shown(), r.kind == disguise_kind_t::kBlack);
     if (CurrentDisguise()) CurrentDisguise()->ReleaseCurrent();
+    EXPECT_FALSE(ShellHooks().black_disguise_shown());
     // Whatever was made and dropped on the way, everything is given back.
     EXPECT_EQ(limit, -300);
     EXPECT_EQ(cap, 8000);

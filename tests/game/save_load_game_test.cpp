@@ -3,10 +3,14 @@
 // page's text is on screen again.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
+#include "adv/engine/lua_script.h"
+#include "adv/engine/script_engine.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/sample_game_fixture.h"
+#include "adv/variables/script_variables.h"
 #include "game/save_wiring.h"
 #include "save/save_game.h"
 #include "save/save_paths.h"
@@ -69,6 +73,32 @@ TEST_F(SaveLoadGameTest, AFailedLoadShowingItsErrorOpensAWarningBox) {
   EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, true), 1);
   EXPECT_TRUE(IsMessageBoxOpen());
   CloseAllToplevelMenus();
+}
+
+// `_RedefinitionMemoryVar` as scripts call it: the named memory variable's value goes into the
+// system save; "*" or nil writes every listed one.
+TEST_F(SaveLoadGameTest, ScriptsRewriteMemoryVariablesInTheSystemSave) {
+  ASSERT_TRUE(StartStory()) << log_;
+  auto run = [](const char* code) { return GetLuaScript()->lua.DoBuffer(code, std::strlen(code), "=test"); };
+  ASSERT_TRUE(run("_AddMemoryVerName('seen') _AddMemoryVerName('count') SetVar('seen', 1) SetVar('count', 2)"));
+  // An automatic save writes the system save.
+  ASSERT_EQ(PushGameData("Platform", kStoryLabel, true, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
+  ASSERT_TRUE(fs::exists(SystemSaveFilePath()));
+  auto remembered = [](const char* name) {
+    SetVar(name, -1);
+    EXPECT_TRUE(LoadSystemSaveData());
+    return GetVar(name);
+  };
+
+  ASSERT_TRUE(run("SetVar('seen', 7) SetVar('count', 8) _RedefinitionMemoryVar('seen')"));
+  EXPECT_EQ(remembered("seen"), 7);
+  EXPECT_EQ(remembered("count"), 2);  // not named: as it was
+  ASSERT_TRUE(run("SetVar('seen', 9) SetVar('count', 10) _RedefinitionMemoryVar('*')"));
+  EXPECT_EQ(remembered("seen"), 9);
+  EXPECT_EQ(remembered("count"), 10);
+  ASSERT_TRUE(run("SetVar('seen', 11) _RedefinitionMemoryVar(nil)"));
+  EXPECT_EQ(remembered("seen"), 11);
+  EXPECT_EQ(log_.find("not available"), std::string::npos) << log_;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 #include "device/input/input_script.h"
+#include "menu2/appearance/frame_images.h"
 #include "menu2/grid/grid_menu.h"
 #include "menu2_fixture.h"
 
@@ -292,6 +293,27 @@ TEST_F(GridMenuTest, HitTestGivesCellsAndScrollParts) {
   EXPECT_EQ(m.HitTest(centre(m.bars[0]->GetThumbRect(m.barPlace[0]))), (Cell{menu2::kHitThumb, 0}));
   EXPECT_EQ(m.HitTest(centre(m.bars[0]->GetAfterThumbRect(m.barPlace[0]))), (Cell{menu2::kHitAfterThumb, 0}));
   EXPECT_EQ(m.HitTest(centre(m.bars[0]->GetBeforeThumbRect(m.barPlace[0]))), (Cell{menu2::kHitBeforeThumb, 0}));
+}
+
+// The vertical bar stands at the right edge shifted by the frame data's offset; on the left it is
+// that place mirrored about the menu's middle, so the offset points outwards there too.
+TEST_F(GridMenuTest, AScrollBarOnTheLeftMirrorsItsOffset) {
+  std::vector<std::uint8_t> words(menu2::kMainFrameBytes, 0);
+  words[6 * 4] = 5;  // [6]: the bar's x offset
+  words[7 * 4] = 3;  // [7]: its y offset
+  WriteFile("data/mainFrame.dat", words);
+  menu2::ForgetMainFrameData();
+  CMenu2& m = Menu(10);
+  m.UpdateAppearances();
+  ASSERT_TRUE(m.bars[0]);
+  EXPECT_FLOAT_EQ(m.barPlace[0].x, 100 + 200 + 5);
+  EXPECT_FLOAT_EQ(m.barPlace[0].y, 50 + 3);
+  m.barOnLeft = true;
+  m.flags |= menu2::kDirtyAppearances;
+  m.UpdateAppearances();
+  EXPECT_FLOAT_EQ(m.barPlace[0].x, 100 - 5);
+  EXPECT_FLOAT_EQ(m.barPlace[0].y, 50 + 3);
+  menu2::ForgetMainFrameData();
 }
 
 TEST_F(GridMenuTest, DownWrapsOnlyOnAFreshPress) {

@@ -107,6 +107,16 @@ TEST(D3DXMath, MatrixBuildersMatchHandComputedValues) {
          D3DXMatrixTransformation(m, &centre, &rot_z90, &scale, nullptr, nullptr, nullptr);
        },
        D3DXMATRIX(1, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1)},
+      {"ortho off centre", [](D3DXMATRIX* m) { D3DXMatrixOrthoOffCenterLH(m, 0, 4, -1, 1, 1, 5); },
+       D3DXMATRIX(0.5f, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.25f, 0, -1, 0, -0.25f, 1)},
+      {"affine: scale, rotation about a centre, translation",
+       [&](D3DXMATRIX* m) {
+         const D3DXVECTOR3 centre(1, 0, 0), move(0, 0, 3);
+         D3DXMatrixAffineTransformation(m, 2, &centre, &rot_z90, &move);
+       },
+       D3DXMATRIX(0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 1, -1, 3, 1)},
+      {"affine: nulls leave their parts out", [](D3DXMATRIX* m) { D3DXMatrixAffineTransformation(m, 3, nullptr, nullptr, nullptr); },
+       D3DXMATRIX(3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

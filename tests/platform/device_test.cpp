@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "platform/d3d9/device.h"
-#include "platform/d3d9/fvf.h"
 #include "platform/d3d9/null_backend.h"
+#include "platform/d3d9/vertex_layout.h"
 #include "platform/device_state_cases.h"
 
 namespace {
@@ -105,14 +105,14 @@ TEST_F(NullDeviceTest, FvfLayoutsOfTheGame) {
                         {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1, 32, false, -1, -1, 24},
                         {D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1, 36, false, 24, -1, 28}};
   for (const Case& c : cases) {
-    const d3d9::FvfLayout l = d3d9::DecodeFvf(c.fvf);
+    const d3d9::VertexLayout l = d3d9::LayoutOfFvf(c.fvf);
     EXPECT_EQ(l.stride, c.stride) << std::hex << c.fvf;
     EXPECT_EQ(l.pretransformed, c.pretransformed) << std::hex << c.fvf;
-    EXPECT_EQ(l.diffuse, c.diffuse) << std::hex << c.fvf;
-    EXPECT_EQ(l.specular, c.specular) << std::hex << c.fvf;
-    EXPECT_EQ(l.tex_offset[0], c.tex0) << std::hex << c.fvf;
+    EXPECT_EQ(l.diffuse.offset, c.diffuse) << std::hex << c.fvf;
+    EXPECT_EQ(l.specular.offset, c.specular) << std::hex << c.fvf;
+    EXPECT_EQ(l.tex[0].offset, c.tex0) << std::hex << c.fvf;
   }
-  EXPECT_EQ(d3d9::DecodeFvf(D3DFVF_DIFFUSE).stride, 0u);  // no position: unusable
+  EXPECT_EQ(d3d9::LayoutOfFvf(D3DFVF_DIFFUSE).stride, 0u);  // no position: unusable
 }
 
 TEST_F(NullDeviceTest, DrawsAreCountedAndCheckedAgainstTheirData) {

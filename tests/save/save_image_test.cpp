@@ -100,8 +100,6 @@ TEST_F(SaveFiles, DamagedAndHostileFilesAreRefused) {
       {"unpacked length above the cap", with(packed, 4, static_cast<std::uint32_t>(kSaveMaxUnpackedSize + 1))},
       {"image shorter than its header", Pack(std::vector<std::uint8_t>(good.begin(), good.begin() + 100))},
       {"version-5 image of 214 bytes", Pack(short_v5)},
-      {"body length past the image", Pack(with(good, 208, 0xFFFFFFFFu))},
-      {"page length past the image", Pack(with(good, 212 + 3, 2))},
   };
   for (const auto& c : cases) {
     WriteRaw(SlotFilePath(7), c.file);
@@ -113,6 +111,49 @@ TEST_F(SaveFiles, DamagedAndHostileFilesAreRefused) {
   }
   save_image_t read;
   EXPECT_FALSE(ReadSaveImage(SlotFilePath(8), read));  // missing
+}
+
+// A block that runs past the image leaves only that block empty: the header and whatever else fits
+// are kept, and the slot still shows its save.
+TEST_F(SaveFiles, ACutShortBlockLeavesOnlyThatBlockEmpty) {
+  apptest::LogRecorder log;
+  const std::vector<std::uint8_t> body{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  const std::vector<std::uint8_t> good = SerializeSaveImage(Image("cut", body, {4, 5}));
+  ASSERT_EQ(good.size(), 216u + 10 + 2);
+  auto with = [](std::vector<std::uint8_t> bytes, std::size_t at, std::uint32_t value) {
+    sorvane::write_le<std::uint32_t>(&bytes[at], value);
+    return bytes;
+  };
+  auto first = [&good](std::size_t n) { return std::vector<std::uint8_t>(good.begin(), good.begin() + n); };
+  std::vector<std::uint8_t> body_to_end = body;
+  body_to_end.insert(body_to_end.end(), {2, 0});
+  const struct {
+    const char* what;
+    std::vector<std::uint8_t> image;
+    std::vector<std::uint8_t> body, page_block;
+  } cases[] = {
+      // The page block's length is read right after the body actually taken, where the body's
+      // first bytes stand: {1, 2, 3, 4} asks for far more than there is.
+      {"body length past the image", with(good, 208, 0xFFFFFFFFu), {}, {}},
+      {"body cut short", first(220), {}, {}},
+      {"page length past the image", with(good, 222, 3), body, {}},
+      {"page block cut short", first(good.size() - 1), body, {}},
+      // The body claims all that follows its length: no room is left for the page block's length.
+      {"no room for the page block's length", with(first(224), 208, 12), body_to_end, {}},
+      {"whole", good, body, {4, 5}},
+  };
+  for (const auto& c : cases) {
+    WriteRaw(SlotFilePath(7), Pack(c.image));
+    save_image_t read = Image("stale", {9}, {9});
+    ASSERT_TRUE(ReadSaveImage(SlotFilePath(7), read)) << c.what;
+    EXPECT_EQ(HeaderText(read.header.title), "cut") << c.what;
+    EXPECT_EQ(read.header.marker, kSaveMarkerFilled) << c.what;
+    EXPECT_EQ(read.body, c.body) << c.what;
+    EXPECT_EQ(read.page_block, c.page_block) << c.what;
+    RefreshSaveSlotList(true);
+    EXPECT_TRUE(SlotRecord(7).valid) << c.what;
+  }
+  EXPECT_TRUE(log.Contains("runs past the save; it is left empty")) << log.text();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "saveload/save_load_layout.h"
 #include "saveload/slot_rules.h"
+#include "system/system_services.h"
 
 namespace {
 
@@ -210,6 +211,19 @@ TEST(CommandLit, TheCommandOfTheModeAndOfItsDestination) {
   EXPECT_TRUE(CommandLit(3, kModeDelete));
   EXPECT_FALSE(CommandLit(1, kModeMoveTarget));
   EXPECT_FALSE(CommandLit(3, kModeNormal));
+}
+
+// The entries of the lists of saves read "date time title" (in the game's code page), as the
+// window menu wrote them, not the slot's number; an empty slot reads "データ無し".
+TEST(SlotMenuText, AFilledSlotShowsItsDateTimeAndTitle) {
+  const std::int64_t noon = std::int64_t{1700000000} * 1000000000;
+  const std::string title = "\x83\x76\x83\x89\x83\x62\x83\x67";  // "プラット" in the code page
+  const std::string shown = SlotMenuText(true, noon, title);
+  const std::string when = GameText(FormatSlotTime(noon).c_str());
+  ASSERT_FALSE(FormatSlotTime(noon).empty());
+  EXPECT_EQ(shown, when + " " + title);
+  EXPECT_NE(shown.substr(0, 4), "000 ");
+  EXPECT_EQ(SlotMenuText(false, noon, title), GameText("データ無し"));
 }
 
 }  // namespace

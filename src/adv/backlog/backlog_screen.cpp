@@ -540,6 +540,8 @@ void BacklogScreen::Draw() {
   if (!d) return;
   d->SetRenderState(D3DRS_ZENABLE, FALSE);
   d->SetTexture(0, nullptr);
+  // The dimmer and the rows are drawn straight to the screen every frame (the form the backlog
+  // takes without a text plane of its own); bench_backlog_frame weighs this against a cached plane.
   // The dimmer over the whole screen.
   FillQuad(RECT{0, 0, ScreenWidth, ScreenHeight}, static_cast<D3DCOLOR>(visibility * 128.0) << 24, D3DBLEND_SRCALPHA,
            D3DBLEND_INVSRCALPHA);

@@ -1,5 +1,6 @@
 #include "adv/backlog/backlog_store.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -86,10 +87,11 @@ std::vector<std::string> BacklogStore::DumpLines(const std::vector<const LogEntr
     for (const std::string& v : e.voices) out.push_back(" voice : " + v);
     for (std::size_t i = 0; i < e.lines.size(); ++i) out.push_back((i == 0 ? " msg   : " : "         ") + e.lines[i]);
   };
-  if (shown.size() == 4) {
+  // The shown pages are listed only when the window shows four of them.
+  if (shown.size() == 4 && std::all_of(shown.begin(), shown.end(), [](const LogEntry* e) { return e != nullptr; })) {
     for (std::size_t i = 0; i < shown.size(); ++i) {
       out.push_back("<back " + std::to_string(i) + ">");
-      if (shown[i]) entry(*shown[i]);
+      entry(*shown[i]);
     }
     out.emplace_back("<new>");
   }

@@ -50,8 +50,8 @@ class BacklogStore {
   // The game reset: the history and the current entry emptied.
   void Clear();
 
-  // The history summary as log lines; `shown` are the entries the open window shows (empty when
-  // it is closed).
+  // The history summary as log lines; `shown` are the entries the open window shows by row (null
+  // for an empty row; none when it is closed). The shown ones are listed when all four rows hold one.
   std::vector<std::string> DumpLines(const std::vector<const LogEntry*>& shown) const;
 
   const std::deque<LogEntry>& entries() const { return entries_; }

@@ -6,6 +6,7 @@
 #include "adv/commands/font_factors.h"
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
+#include "adv/layers/layer_action.h"
 #include "adv/message/enter_cursor.h"
 #include "adv/message/global_words.h"
 #include "adv/message/message_backend.h"
@@ -131,7 +132,7 @@ double CmdWait(const char* layer, double seconds, bool new_snapshot_text) {
       play.page.waitTimeMs = 1;
     else
       play.page.waitTimeMs = seconds > 0.0 ? static_cast<std::uint32_t>(std::min(seconds * 1000.0, 4.0e9)) : 0u;
-    if (ReplayStatus().replaying) ReplayStatus().accumulatedActionTime += play.page.waitTimeMs / 1000.0;
+    if (ReplayStatus().replaying) AccumulatedActionTime() += play.page.waitTimeMs / 1000.0;
     return 0.0;
   }
   return ScenarioServices().layers->LayerWaitState(name);

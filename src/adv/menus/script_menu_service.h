@@ -1,5 +1,6 @@
-// The scenario's menu service: whether script menus are open (the page holds while one is), and
-// the neutral answers of the system screens around the scenario, which are not built here.
+// The scenario's menu service: whether script menus are open (the page holds while one is), whether
+// the black screen disguise is shown (the shell's disguise knows), and the neutral answers of the
+// system screens around the scenario, which are not built here.
 #pragma once
 
 #include "adv/process/null_scenario_services.h"
@@ -7,7 +8,7 @@
 
 class ScriptMenuService final : public MenuService {
  public:
-  bool DisguiseActive() override { return screens.Answer(false); }
+  bool DisguiseActive() override;
   bool VariableViewerOpen() override { return screens.Answer(false); }
   void OpenVariableViewer() override { screens.Note(); }
   bool ScriptMenusClosed() override;

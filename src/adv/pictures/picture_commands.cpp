@@ -106,6 +106,11 @@ void CmdClear(const char* layer) {
   }
 }
 
+void CmdSetBgColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
+  auto byte = [](std::int32_t v) { return static_cast<D3DCOLOR>(static_cast<std::uint32_t>(v) & 0xFFu); };
+  ScenarioScreen().background = 0xFF000000u | byte(red) << 16 | byte(green) << 8 | byte(blue);
+}
+
 void CmdPriority(const char* layer, std::int32_t priority) {
   const std::string name = Text(layer);
   if (LayerEntry* row = FindLayer(name); row && priority >= 0) row->priority = priority;

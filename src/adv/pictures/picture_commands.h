@@ -14,6 +14,9 @@ void CmdSprite(const char* file, const char* layer, double x, double y, const ch
 void CmdRename(const char* layer, const char* name);
 void CmdCapture(const char* layer, const char* source, std::int32_t priority, double interval, double scale);
 void CmdClear(const char* layer);
+// `_setbgcolor`: the scenario screen's background becomes opaque red, green, blue, each taken
+// modulo 256.
+void CmdSetBgColor(std::int32_t red, std::int32_t green, std::int32_t blue);
 void CmdPriority(const char* layer, std::int32_t priority);
 void CmdL2dLayer(const char* model, const char* layer, std::int32_t priority);
 void CmdL2dMotion(const char* motion, const char* layer, std::int32_t priority);

@@ -78,6 +78,7 @@ void FillPictureOperations() {
     CmdCapture(layer, source, priority, interval, scale);
   });
   FillScriptOperation("_clear", [](S layer) { CmdClear(layer); });
+  FillScriptOperation("_setbgcolor", [](I red, I green, I blue) { CmdSetBgColor(red, green, blue); });
   FillScriptOperation("_priority", [](S layer, I priority) { CmdPriority(layer, priority); });
   FillScriptOperation("_l2d_layer", [](S model, S layer, I priority) { CmdL2dLayer(model, layer, priority); });
   FillScriptOperation("_l2d_motion", [](S motion, S layer, I priority) { CmdL2dMotion(motion, layer, priority); });

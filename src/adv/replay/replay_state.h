@@ -1,6 +1,6 @@
 // The state of the replay that brings a loaded game back to its saved page: whether it runs, the
-// stop request of scripts, the page count it runs to, and the time of the layer actions that the
-// replayed page started (so the layers can be brought to where the actions would have reached).
+// stop request of scripts and the page count it runs to. The time of the layer actions that a
+// replayed page starts is the layers' own accumulator (AccumulatedActionTime, layer_action.h).
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,6 @@ struct ReplayState {
   std::uint8_t replaying = 0;
   std::uint8_t stop = 0;  // `InterruptSkip`: the running replay ends
   std::int32_t target = 0;
-  double accumulatedActionTime = 0.0;  // seconds
 };
 
 ReplayState& ReplayStatus();

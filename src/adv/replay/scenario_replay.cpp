@@ -4,6 +4,7 @@
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
+#include "adv/layers/layer_action.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
@@ -60,9 +61,10 @@ void ContinueScript() {
   sc.skipAuto->SkipAutoOff();
   SetSystemFlag(kFlagSkipRequest, false);
   ResetWheelCounter();
-  ReplayStatus().accumulatedActionTime = 0.0;
+  // The layer actions the page starts and its waits add their seconds here.
+  AccumulatedActionTime() = 0.0;
   RunScript();
-  const auto n = static_cast<long long>(ReplayStatus().accumulatedActionTime / kLayerStep);
+  const auto n = static_cast<long long>(AccumulatedActionTime() / kLayerStep);
   if (n >= 0)
     for (long long i = 0; i <= n; ++i) sc.layers->UpdateLayers(kLayerStep);
 }
@@ -77,6 +79,7 @@ bool ReplayToSavedPage() {
 
   ReplayState& r = ReplayStatus();
   r = ReplayState{};
+  AccumulatedActionTime() = 0.0;
   ClearReplayMusic();
   Decisions().RestartReplay();
   const std::int32_t target = play.page.pageCounter;

@@ -55,6 +55,8 @@ struct shell_hooks_t {
   // The current disguise screen: 0 ends a message's handling.
   std::function<int(HWND, UINT, WPARAM, LPARAM)> disguise_message;
   std::function<bool()> disguise_shown;
+  // The black screen is the disguise shown: the scenario's process refuses every window message.
+  std::function<bool()> black_disguise_shown;
   std::function<int()> disguise_confirm_quit;  // 1 refuses, 0 quits at once
   std::function<bool()> disguise_enabled;
   std::function<void()> toggle_disguise;

@@ -113,6 +113,12 @@ name_text_t item_name(const item_t& item, bool flag) { return item_name_with(ite
 name_text_t item_name_with(const item_t& item, bool icon, bool refinement) {
   return compose_name(item, {0, 5, 10, 3, 8}, icon, refinement, false);
 }
+void item_t::name_with_count(message_slots_t& message) const {
+  std::string text = item_name(*this, true).str();
+  if (!is_equipment() && count() != 1) text += " x" + std::to_string(count());
+  message.fill(message_slots_t::item_slot, text, "[ffff40]");
+}
+
 name_text_t short_name(const item_t& item) { return compose_name(item, {0, 5, 10, 3, 8}, false, false, true); }
 name_text_t long_name(const item_t& item) {
   const int index = special_text(item).empty() ? 2 : 3;

@@ -45,6 +45,17 @@ std::int32_t refine_price(std::int32_t level) {
   return price_list()[static_cast<std::size_t>(level)];
 }
 
+std::int32_t count_rule_t::count(const count_rule_t& rule, std::int32_t level) {
+  switch (rule.mode) {
+    case 0:
+      return std::max(rule.fixed, 1);
+    case 1:
+      return std::max(truncate_to_int(std::ceil(static_cast<double>(refine_price(level)) * rule.rate)), 1);
+    default:
+      return 0;
+  }
+}
+
 const std::vector<std::int32_t>& build_up_cost_table() {
   std::vector<std::int32_t>& table = cost_table();
   if (table.empty()) table = price_list();

@@ -17,6 +17,17 @@ std::int32_t refine_price(std::int32_t level);
 const std::vector<std::int32_t>& build_up_cost_table();
 void clear_build_up_cost_table();
 
+// The amount rule that effect records carry: mode 0 a fixed amount, mode 1 the refinement price
+// of a level times a rate.
+struct count_rule_t {
+  std::int32_t mode = 0;
+  std::int32_t fixed = 0;
+  float rate = 0.0f;
+  // Mode 0: the fixed amount, at least 1; mode 1: refine_price(level) × rate rounded up, at least
+  // 1; any other mode 0.
+  static std::int32_t count(const count_rule_t& rule, std::int32_t level);
+};
+
 // The shop value of a kind, raised for a refined or appended weapon or protector; 0 outside the
 // item kinds 6 to 11.
 std::int32_t item_base_value(const unit_record_t& record, const item_t* item);

@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "core/random/xorshift.h"
@@ -14,6 +15,15 @@
 #include "vlib/vdl_writer.h"
 
 namespace sorvane::data {
+
+// The placeholders of a battle message as the item needs them: `fill` puts a text, in a colour
+// markup (empty: none), into a placeholder slot (0 to 7; slot 2 is the item placeholder).
+class message_slots_t {
+ public:
+  static constexpr int item_slot = 2;
+  virtual ~message_slots_t() = default;
+  virtual void fill(int slot, std::string_view text, std::string_view colour) = 0;
+};
 
 class item_t {
  public:
@@ -64,6 +74,10 @@ class item_t {
   bool is_cursed() const { return (flags_ & (equipment_bit | cursed_bit)) == (equipment_bit | cursed_bit); }
   // Settles the state of an item made in a dungeon, drawing from rng only when a chance decides.
   void decide_identified(Xorshift::xorshift_t<64>& rng);
+
+  // Fills the item placeholder of a battle message with the display name, followed by " x<count>"
+  // for a stack whose count is not 1, in the colour "[ffff40]".
+  void name_with_count(message_slots_t& message) const;
 
   // {id, refinement for equipment or 0}.
   std::pair<std::int32_t, std::int32_t> shortcut_key() const { return {id_, is_equipment() ? refinement() : 0}; }

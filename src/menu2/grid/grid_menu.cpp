@@ -588,8 +588,9 @@ void CMenu2::UpdateAppearances() {
   }
   if (bars[0]) {
     bars[0]->length = size[1];
-    const float bx = barOnLeft ? x : x + size[0];
-    barPlace[0].x = Round(bx + static_cast<float>(w[6]) * s);
+    // A bar on the left is the right one mirrored about the menu's middle, its offset too.
+    const float dx = static_cast<float>(w[6]) * s;
+    barPlace[0].x = Round(barOnLeft ? x - dx : x + size[0] + dx);
     barPlace[0].y = Round(y + static_cast<float>(w[7]) * s);
     barPlace[0].scale = s;
   }

@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "platform/d3d9/device_state.h"
-#include "platform/d3d9/fvf.h"
 #include "platform/d3d9/resources.h"
+#include "platform/d3d9/vertex_layout.h"
 
 namespace d3d9 {
 
@@ -24,7 +24,7 @@ struct DrawCall {
   bool index32 = false;
   UINT index_count = 0;
   bool from_user_memory = false;  // the UP draws: may be batched with the next one
-  FvfLayout layout;
+  VertexLayout layout;
 
   // Index `i` of the draw (16 or 32 bits, any alignment); `i` itself for a non-indexed draw.
   std::uint32_t Index(UINT i) const {

@@ -95,6 +95,7 @@ void IDirect3DDevice9::ReleaseBindings() {
   state_.depth_stencil.reset();
   state_.stream.reset();
   state_.indices.reset();
+  state_.declaration.reset();
 }
 
 UINT IDirect3DDevice9::DefaultPoolObjects() const {
@@ -663,10 +664,51 @@ HRESULT IDirect3DDevice9::GetTexture(DWORD stage, IDirect3DTexture9** texture) c
 // Geometry.
 
 HRESULT IDirect3DDevice9::SetFVF(DWORD fvf) {
-  if (fvf != state_.fvf) {
+  if (fvf != state_.fvf || state_.declaration) {
     Changing(d3d9::kDirtyVertex);
     state_.fvf = fvf;
+    state_.declaration.reset();
+    state_.layout = d3d9::LayoutOfFvf(fvf);
   }
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                                  IDirect3DVertexDeclaration9** declaration) {
+  if (!declaration) return D3DERR_INVALIDCALL;
+  *declaration = nullptr;
+  const int n = d3d9::DeclLength(elements);
+  if (n < 0) return D3DERR_INVALIDCALL;
+  // Two elements of one usage and index make no vertex.
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < i; ++j)
+      if (elements[i].Usage == elements[j].Usage && elements[i].UsageIndex == elements[j].UsageIndex)
+        return D3DERR_INVALIDCALL;
+  }
+  *declaration = new IDirect3DVertexDeclaration9(std::vector<D3DVERTEXELEMENT9>(elements, elements + n + 1));
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) {
+  if (!declaration) return D3DERR_INVALIDCALL;
+  if (declaration == state_.declaration) return D3D_OK;
+  Changing(d3d9::kDirtyVertex);
+  state_.declaration.Rebind(declaration);
+  state_.fvf = 0;
+  state_.layout = d3d9::LayoutOfDeclaration(declaration->Elements().data());
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration) {
+  if (!declaration) return D3DERR_INVALIDCALL;
+  *declaration = state_.declaration;
+  if (*declaration) {
+    (*declaration)->AddRef();
+    return D3D_OK;
+  }
+  D3DVERTEXELEMENT9 elements[MAX_FVF_DECL_SIZE];
+  if (state_.fvf && d3d9::DeclarationFromFvf(state_.fvf, elements))
+    return CreateVertexDeclaration(elements, declaration);
   return D3D_OK;
 }
 
@@ -746,7 +788,7 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
   call.vertices = data.data() + state_.stream_offset + static_cast<std::size_t>(start_vertex) * state_.stream_stride;
   call.stride = state_.stream_stride;
   call.vertex_count = count;
-  call.layout = d3d9::DecodeFvf(state_.fvf);
+  call.layout = state_.layout;
   return Submit(call);
 }
 
@@ -771,7 +813,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_v
   call.indices = idx.data() + static_cast<std::size_t>(start_index) * index_size;
   call.index32 = index32;
   call.index_count = count;
-  call.layout = d3d9::DecodeFvf(state_.fvf);
+  call.layout = state_.layout;
   // Every index must address a vertex inside the buffer.
   if (!call.IndicesInRange()) return D3DERR_INVALIDCALL;
   return Submit(call);
@@ -788,7 +830,7 @@ HRESULT IDirect3DDevice9::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitive_
   call.stride = stride;
   call.vertex_count = count;
   call.from_user_memory = true;
-  call.layout = d3d9::DecodeFvf(state_.fvf);
+  call.layout = state_.layout;
   // Direct3D drops the stream binding after a draw from user memory.
   if (state_.stream) SetStreamSource(0, nullptr, 0, 0);
   return Submit(call);
@@ -811,7 +853,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT min
   call.index32 = index_format == D3DFMT_INDEX32;
   call.index_count = count;
   call.from_user_memory = true;
-  call.layout = d3d9::DecodeFvf(state_.fvf);
+  call.layout = state_.layout;
   if (!call.IndicesInRange()) return D3DERR_INVALIDCALL;
   if (state_.stream) SetStreamSource(0, nullptr, 0, 0);
   if (state_.indices) SetIndices(nullptr);

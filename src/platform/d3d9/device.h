@@ -107,8 +107,13 @@ class IDirect3DDevice9 final : public IUnknownObject {
   HRESULT GetTexture(DWORD stage, IDirect3DTexture9** texture) const;
 
   // Geometry.
+  // The vertex layout is an FVF or a declaration, whichever was set last.
   HRESULT SetFVF(DWORD fvf);
   HRESULT GetFVF(DWORD* fvf) const;
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, IDirect3DVertexDeclaration9** declaration);
+  HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration);
+  // The declaration set, or one made from the FVF set; null when neither is.
+  HRESULT GetVertexDeclaration(IDirect3DVertexDeclaration9** declaration);
   HRESULT SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride);
   HRESULT GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset, UINT* stride) const;
   HRESULT SetIndices(IDirect3DIndexBuffer9* buffer);

@@ -168,6 +168,8 @@ void DeviceState::SetDefaults(bool auto_depth_stencil, UINT width, UINT height) 
   lights.clear();
   for (auto& p : clip_planes) p = {0, 0, 0, 0};
   fvf = 0;
+  declaration.reset();
+  layout = VertexLayout{};
   pixel_program = kPixelProgramFixed;
   for (auto& c : pixel_constants) c = {0, 0, 0, 0};
   dirty = kDirtyAll;

@@ -11,6 +11,7 @@
 #include "platform/counted_ref.h"
 #include "platform/d3d9/d3d9_constants.h"
 #include "platform/d3d9/resources.h"
+#include "platform/d3d9/vertex_layout.h"
 
 class IDirect3DSurface9;
 class IDirect3DBaseTexture9;
@@ -57,8 +58,10 @@ struct DeviceState {
   D3DMATERIAL9 material{};
   std::map<DWORD, LightSlot> lights;  // by light index; enabled ones are drawn
   std::array<std::array<float, 4>, kMaxClipPlanes> clip_planes{};
-  DWORD fvf = 0;
-  DWORD pixel_program = kPixelProgramFixed;  // kDirtyPixel, as the stages it replaces
+  DWORD fvf = 0;                                        // 0 while a declaration is set
+  CountedRef<IDirect3DVertexDeclaration9> declaration;  // null while an FVF is set
+  VertexLayout layout;                                  // of the FVF or the declaration, whichever was set last
+  DWORD pixel_program = kPixelProgramFixed;             // kDirtyPixel, as the stages it replaces
   std::array<std::array<float, 4>, kMaxPixelProgramConstants> pixel_constants{};
 
   // Bound objects, each held by one reference.

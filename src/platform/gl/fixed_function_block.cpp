@@ -50,12 +50,20 @@ Vec4 ColorToVec4(D3DCOLOR c) {
            static_cast<float>(c & 0xFF) / 255.0f, static_cast<float>(c >> 24) / 255.0f}};
 }
 
-void WriteLayout(const d3d9::FvfLayout& layout, FixedFunctionBlock& b) {
+void WriteLayout(const d3d9::VertexLayout& layout, FixedFunctionBlock& b) {
   b.pretransformed = layout.pretransformed ? 1 : 0;
-  b.has_diffuse = layout.diffuse >= 0;
-  b.has_specular = layout.specular >= 0;
-  b.has_psize = layout.point_size >= 0;
-  for (int i = 0; i < 4; ++i) b.tex_size.v[i] = static_cast<std::int32_t>(layout.tex_size[i]);
+  b.has_diffuse = layout.diffuse.offset >= 0;
+  b.has_specular = layout.specular.offset >= 0;
+  b.has_psize = layout.point_size.offset >= 0;
+}
+
+void WriteTexCoordRoutes(const d3d9::DeviceState& s, const d3d9::VertexLayout& layout, FixedFunctionBlock& b,
+                         int sets[kShaderStages]) {
+  for (int i = 0; i < kShaderStages; ++i) {
+    sets[i] = static_cast<int>(s.stage[i][D3DTSS_TEXCOORDINDEX] & 7);
+    b.tci[i].v[0] = i;
+    b.tex_size.v[i] = static_cast<std::int32_t>(layout.tex_size[sets[i]]);
+  }
 }
 
 void WriteViewport(const D3DVIEWPORT9& v, FixedFunctionBlock& b) {

@@ -4,16 +4,16 @@ layout(std140, row_major) uniform FixedFunction {
   mat4 world;
   mat4 view;
   mat4 projection;
-  mat4 normal_matrix;       // inverse transpose of world * view
+  mat4 normal_matrix;  // inverse transpose of world * view
   mat4 tex_matrix[4];
-  vec4 viewport;            // x, y, width, height in pixels
-  vec4 depth_range;         // min z, max z
+  vec4 viewport;     // x, y, width, height in pixels
+  vec4 depth_range;  // min z, max z
   vec4 global_ambient;
   vec4 mat_diffuse;
   vec4 mat_ambient;
   vec4 mat_specular;
   vec4 mat_emissive;
-  vec4 fog_params;          // start, end, density
+  vec4 fog_params;  // start, end, density
   vec4 fog_color;
   vec4 texture_factor;
   vec4 stage_constant[4];
@@ -26,13 +26,14 @@ layout(std140, row_major) uniform FixedFunction {
   vec4 light_range[8];      // range, falloff, cos(theta/2), cos(phi/2)
   vec4 light_atten[8];      // attenuation 0, 1, 2
   ivec4 light_type[8];      // x: 1 point, 2 spot, 3 directional
-  ivec4 tci[4];             // x: set, y: generation (0 pass, 1 normal, 2 position, 3 reflection, 4 sphere), z: transform count, w: projected
-  ivec4 color_op[4];        // op, arg1, arg2, arg0
-  ivec4 alpha_op[4];        // op, arg1, arg2, arg0
-  ivec4 result_arg;         // per stage: 1 current, 5 temp
-  ivec4 has_texture;        // per stage: 0 none, 1 2D, 2 cube
-  ivec4 tex_size;           // floats of each vertex texture-coordinate set
-  ivec4 material_source;    // diffuse, ambient, specular, emissive: 0 material, 1 colour 1, 2 colour 2
+  ivec4 tci[4];  // x: set, y: generation (0 pass, 1 normal, 2 position, 3 reflection, 4 sphere), z: transform count, w:
+                 // projected
+  ivec4 color_op[4];      // op, arg1, arg2, arg0
+  ivec4 alpha_op[4];      // op, arg1, arg2, arg0
+  ivec4 result_arg;       // per stage: 1 current, 5 temp
+  ivec4 has_texture;      // per stage: 0 none, 1 2D, 2 cube
+  ivec4 tex_size;         // floats of each vertex texture-coordinate set
+  ivec4 material_source;  // diffuse, ambient, specular, emissive: 0 material, 1 colour 1, 2 colour 2
   int pretransformed;
   int has_diffuse;
   int has_specular;
@@ -43,20 +44,21 @@ layout(std140, row_major) uniform FixedFunction {
   int specular_enable;
   int color_vertex;
   int light_count;
-  int fog_vertex_mode;      // 0 none: take the specular alpha
+  int fog_vertex_mode;  // 0 none: take the specular alpha
   int range_fog;
-  int clip_enable;          // bit per clip plane
-  int alpha_test;           // comparison 1..8, 0 off
+  int clip_enable;  // bit per clip plane
+  int alpha_test;   // comparison 1..8, 0 off
   int fog_enable;
   int fog_table_mode;
   int fog_use_w;
-  int unit_batch;           // stage 0 samples u_batch[v_unit]
+  int unit_batch;  // stage 0 samples u_batch[v_unit]
   float point_size;
   float mat_power;
-  float alpha_ref;          // 0..255
-  int pixel_program;        // 0: the texture stages; else a built-in effect program
-  vec4 program_constant[4]; // the effect program's float registers
-} ff;
+  float alpha_ref;           // 0..255
+  int pixel_program;         // 0: the texture stages; else a built-in effect program
+  vec4 program_constant[4];  // the effect program's float registers
+}
+ff;
 
 // The state a specialised program holds as constants (defined before this text); the general
 // program reads all of it from the block.

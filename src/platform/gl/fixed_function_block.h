@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "platform/d3d9/device_state.h"
-#include "platform/d3d9/fvf.h"
+#include "platform/d3d9/vertex_layout.h"
 
 namespace gl {
 
@@ -118,7 +118,12 @@ static_assert(offsetof(FixedFunctionBlock, program_constant) == 2208);
 static_assert(sizeof(FixedFunctionBlock) == 2272 && sizeof(FixedFunctionBlock) % 16 == 0);
 
 // Writers of the block's parts, one per group of device state.
-void WriteLayout(const d3d9::FvfLayout& layout, FixedFunctionBlock& b);
+void WriteLayout(const d3d9::VertexLayout& layout, FixedFunctionBlock& b);
+// Which texture-coordinate set (0..7) each stage reads: the vertex attribute of stage s carries the set
+// its D3DTSS_TEXCOORDINDEX names, so the shader reads stage s's coordinates from attribute s. Writes
+// the stage's set and size into the block (after WriteVertexState) and returns the sets in `sets`.
+void WriteTexCoordRoutes(const d3d9::DeviceState& s, const d3d9::VertexLayout& layout, FixedFunctionBlock& b,
+                         int sets[kShaderStages]);
 void WriteViewport(const D3DVIEWPORT9& viewport, FixedFunctionBlock& b);
 void WriteVertexState(const d3d9::DeviceState& s, FixedFunctionBlock& b);  // kDirtyVertex
 void WriteLights(const d3d9::DeviceState& s, FixedFunctionBlock& b);       // kDirtyLights

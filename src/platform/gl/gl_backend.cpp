@@ -20,7 +20,8 @@ namespace {
 
 using d3d9::DeviceState;
 using d3d9::DrawCall;
-using d3d9::FvfLayout;
+using d3d9::VertexInput;
+using d3d9::VertexLayout;
 
 GLenum TargetOf(const IDirect3DBaseTexture9& t) {
   return t.GetType() == D3DRTYPE_CUBETEXTURE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
@@ -55,17 +56,17 @@ class GlBackend final : public d3d9::DeviceBackend {
 
  private:
   void AttachColor(GLenum target, const IDirect3DSurface9& surface);
-  void ApplyState(DeviceState& state, const FvfLayout& layout);
+  void ApplyState(DeviceState& state, const VertexLayout& layout);
   void ApplyTargets(DeviceState& state);
   void ApplyTextures(const DeviceState& state);
   void ApplySamplers(const DeviceState& state);
   // Sends the block when it changed and draws with the program its key chooses.
   void SendBlock();
-  void SetupAttributes(const FvfLayout& layout, UINT stride);
+  void SetupAttributes(const VertexLayout& layout, UINT stride);
   void Stream(GLuint buffer, GLenum target, const void* data, std::size_t size);
   void BindScratch(GLenum target, GLuint texture);
-  void Submit(GLenum mode, const FvfLayout& layout, UINT stride, const std::uint8_t* vertices, std::size_t vertex_bytes,
-              const std::uint32_t* indices, std::size_t index_count);
+  void Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
+              std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count);
   void SetScissorGl(bool on);
 
   Functions f_;
@@ -78,7 +79,9 @@ class GlBackend final : public d3d9::DeviceBackend {
   FixedFunctionBlock block_{};
   FixedFunctionBlock sent_block_{};
   bool block_sent_ = false;
-  DWORD applied_fvf_ = 0xFFFFFFFFu;
+  VertexLayout applied_layout_;
+  bool layout_applied_ = false;
+  int tex_sets_[kShaderStages] = {0, 1, 2, 3};  // the coordinate set each stage's attribute carries
   bool target_has_alpha_ = true;
   bool target_has_depth_ = false;
   bool target_has_stencil_ = false;
@@ -90,7 +93,7 @@ class GlBackend final : public d3d9::DeviceBackend {
   // Held-back draws from user memory with equal state.
   std::vector<std::uint8_t> batch_vertices_;
   std::vector<std::uint32_t> batch_indices_;
-  FvfLayout batch_layout_;
+  VertexLayout batch_layout_;
   UINT batch_stride_ = 0;
   GLenum batch_mode_ = GL_TRIANGLES;
   std::vector<std::uint32_t> scratch_indices_;
@@ -297,10 +300,12 @@ void GlBackend::ApplyTargets(DeviceState& s) {
   s.dirty |= d3d9::kDirtyRaster | d3d9::kDirtyDepth | d3d9::kDirtyStencil | d3d9::kDirtyViewport | d3d9::kDirtyScissor;
 }
 
-void GlBackend::ApplyState(DeviceState& s, const FvfLayout& layout) {
+void GlBackend::ApplyState(DeviceState& s, const VertexLayout& layout) {
   ApplyTargets(s);
-  if (layout.fvf != applied_fvf_) {
-    applied_fvf_ = layout.fvf;
+  const bool new_layout = !layout_applied_ || !(layout == applied_layout_);
+  if (new_layout) {
+    applied_layout_ = layout;
+    layout_applied_ = true;
     WriteLayout(layout, block_);
   }
   const std::uint32_t d = s.dirty;
@@ -380,6 +385,7 @@ void GlBackend::ApplyState(DeviceState& s, const FvfLayout& layout) {
     WriteViewport(v, block_);
   }
   if (d & d3d9::kDirtyVertex) WriteVertexState(s, block_);
+  if (new_layout || (d & d3d9::kDirtyVertex)) WriteTexCoordRoutes(s, layout, block_, tex_sets_);
   if (d & d3d9::kDirtyLights) WriteLights(s, block_);
   if (d & d3d9::kDirtyPixel) WritePixelState(s, block_);
   if (d & d3d9::kDirtyClipPlanes) {
@@ -453,31 +459,53 @@ void GlBackend::SendBlock() {
   }
 }
 
-void GlBackend::SetupAttributes(const FvfLayout& l, UINT stride) {
-  auto ptr = [&](int offset) { return reinterpret_cast<const void*>(static_cast<std::size_t>(offset)); };
+void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride) {
   const GLsizei st = static_cast<GLsizei>(stride);
-  f_.EnableVertexAttribArray(kAttrPosition);
-  f_.VertexAttribPointer(kAttrPosition, static_cast<GLint>(l.position_size), GL_FLOAT, GL_FALSE, st, ptr(0));
-  auto optional = [&](GLuint slot, int offset, GLint size, GLenum type, GLboolean norm, float d0, float d1, float d2,
-                      float d3) {
-    if (offset >= 0) {
-      f_.EnableVertexAttribArray(slot);
-      f_.VertexAttribPointer(slot, size, type, norm, st, ptr(offset));
-    } else {
+  // An element as GL reads it: floats as they are, colours as normalised BGRA bytes, the integer
+  // types as numbers (the N types normalised).
+  auto attribute = [&](GLuint slot, const VertexInput& in, float d0, float d1, float d2, float d3) {
+    if (in.offset < 0) {
       f_.DisableVertexAttribArray(slot);
       f_.VertexAttrib4f(slot, d0, d1, d2, d3);
+      return;
     }
+    GLint size = static_cast<GLint>(d3d9::DeclTypeComponents(in.type));
+    GLenum type = GL_FLOAT;
+    GLboolean norm = GL_FALSE;
+    switch (in.type) {
+      case D3DDECLTYPE_D3DCOLOR:
+        size = GL_BGRA, type = GL_UNSIGNED_BYTE, norm = GL_TRUE;
+        break;
+      case D3DDECLTYPE_UBYTE4:
+      case D3DDECLTYPE_UBYTE4N:
+        type = GL_UNSIGNED_BYTE, norm = in.type == D3DDECLTYPE_UBYTE4N;
+        break;
+      case D3DDECLTYPE_SHORT2:
+      case D3DDECLTYPE_SHORT4:
+      case D3DDECLTYPE_SHORT2N:
+      case D3DDECLTYPE_SHORT4N:
+        type = GL_SHORT, norm = in.type == D3DDECLTYPE_SHORT2N || in.type == D3DDECLTYPE_SHORT4N;
+        break;
+      case D3DDECLTYPE_USHORT2N:
+      case D3DDECLTYPE_USHORT4N:
+        type = GL_UNSIGNED_SHORT, norm = GL_TRUE;
+        break;
+      default:
+        break;
+    }
+    f_.EnableVertexAttribArray(slot);
+    f_.VertexAttribPointer(slot, size, type, norm, st,
+                           reinterpret_cast<const void*>(static_cast<std::size_t>(in.offset)));
   };
-  optional(kAttrNormal, l.normal, 3, GL_FLOAT, GL_FALSE, 0, 0, 0, 0);
-  optional(kAttrDiffuse, l.diffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 1, 1, 1, 1);
-  optional(kAttrSpecular, l.specular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 0, 0, 0, 0);
-  optional(kAttrPointSize, l.point_size, 1, GL_FLOAT, GL_FALSE, 1, 0, 0, 0);
-  for (UINT i = 0; i < 4; ++i)
-    optional(kAttrTex0 + i, i < l.tex_count ? l.tex_offset[i] : -1, static_cast<GLint>(l.tex_size[i]), GL_FLOAT,
-             GL_FALSE, 0, 0, 0, 1);
+  attribute(kAttrPosition, l.position, 0, 0, 0, 1);
+  attribute(kAttrNormal, l.normal, 0, 0, 0, 0);
+  attribute(kAttrDiffuse, l.diffuse, 1, 1, 1, 1);
+  attribute(kAttrSpecular, l.specular, 0, 0, 0, 0);
+  attribute(kAttrPointSize, l.point_size, 1, 0, 0, 0);
+  for (int i = 0; i < kShaderStages; ++i) attribute(kAttrTex0 + i, l.tex[tex_sets_[i]], 0, 0, 0, 1);
 }
 
-void GlBackend::Submit(GLenum mode, const FvfLayout& layout, UINT stride, const std::uint8_t* vertices,
+void GlBackend::Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
                        std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count) {
   SendBlock();
   Stream(vbo_, GL_ARRAY_BUFFER, vertices, vertex_bytes);
@@ -530,7 +558,7 @@ void GlBackend::Flush() {
 
 bool GlBackend::CarryTextureChange(const DeviceState& s, const DrawCall& call, GLenum mode) {
   if (!texture_change_deferred_ || s.dirty != d3d9::kDirtyTextures || !call.from_user_memory ||
-      call.layout.fvf != batch_layout_.fvf || call.stride != batch_stride_ || mode != batch_mode_ ||
+      !(call.layout == batch_layout_) || call.stride != batch_stride_ || mode != batch_mode_ ||
       batch_vertices_.size() > (1u << 20) || !batch_first_texture_)
     return false;
   // Only stage 0 may sample, only its texture may have changed, and it must be a 2D texture.
@@ -565,7 +593,7 @@ HRESULT GlBackend::Draw(DeviceState& state, const DrawCall& call) {
     state.dirty = 0;
     texture_change_deferred_ = false;
   } else if (!batch_indices_.empty() &&
-             (state.dirty != 0 || call.layout.fvf != batch_layout_.fvf || call.stride != batch_stride_ ||
+             (state.dirty != 0 || !(call.layout == batch_layout_) || call.stride != batch_stride_ ||
               mode != batch_mode_ || !call.from_user_memory || batch_vertices_.size() > (1u << 20))) {
     Flush();
     state.dirty |= pending_dirty_;

@@ -19,7 +19,7 @@ constexpr BindingRow kRows[] = {
     {19, "_frame", "string frame, string variant, bool force", R::None, kBuilt},
     {20, "_name", "string speaker", R::None, kBuilt},
     {21, "_page", "int page, number wait, bool read", R::None, kBuilt},
-    {22, "_setbgcolor", "int red, int green, int blue", R::None},
+    {22, "_setbgcolor", "int red, int green, int blue", R::None, kBuilt},
     {30, "_wait", "string layer, number seconds, bool newSnapshotText", R::Number, kBuilt},
     {31, "_strict_wait", "number seconds, bool flag", R::None, kBuilt},
     {71, "_select",

@@ -24,7 +24,7 @@ constexpr BindingRow kRows[] = {
     {12, "SetGlobalVar", "string name, int value", R::None, kBuilt},
     {13, "HasGlobalVar", "string name", R::Boolean, kBuilt},
     {14, "_AddMemoryVerName", "string name", R::None, kBuilt},
-    {15, "_RedefinitionMemoryVar", "string name", R::None},
+    {15, "_RedefinitionMemoryVar", "string name", R::None, kBuilt},
     {16, "_include", "string name", R::Boolean, kBuilt},
 };
 // clang-format on

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/d3d9/device_state.h"
-#include "platform/d3d9/fvf.h"
+#include "platform/d3d9/vertex_layout.h"
 
 namespace {
 
@@ -112,12 +112,24 @@ TEST(FixedFunctionBlockTest, ColoursAndLayout) {
   EXPECT_FLOAT_EQ(c.v[3], 128.0f / 255.0f);
 
   gl::FixedFunctionBlock b{};
-  gl::WriteLayout(d3d9::DecodeFvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2 | D3DFVF_TEXCOORDSIZE3(1)), b);
+  const d3d9::VertexLayout layout =
+      d3d9::LayoutOfFvf(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX2 | D3DFVF_TEXCOORDSIZE3(1));
+  gl::WriteLayout(layout, b);
   EXPECT_EQ(b.pretransformed, 1);
   EXPECT_EQ(b.has_diffuse, 1);
   EXPECT_EQ(b.has_specular, 0);
-  EXPECT_EQ(b.tex_size.v[0], 2);
-  EXPECT_EQ(b.tex_size.v[1], 3);
+  // Each stage's attribute carries the set its coordinate index names.
+  d3d9::DeviceState state;
+  state.SetDefaults(false, 64, 64);
+  state.stage[0][D3DTSS_TEXCOORDINDEX] = 1;
+  state.stage[1][D3DTSS_TEXCOORDINDEX] = 0;
+  int sets[gl::kShaderStages];
+  gl::WriteTexCoordRoutes(state, layout, b, sets);
+  EXPECT_EQ(sets[0], 1);
+  EXPECT_EQ(sets[1], 0);
+  EXPECT_EQ(b.tci[0].v[0], 0);
+  EXPECT_EQ(b.tex_size.v[0], 3);
+  EXPECT_EQ(b.tex_size.v[1], 2);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#include "platform/d3d9/vertex_layout.h"
+
+namespace d3d9 {
+
+VertexLayout LayoutOfDeclaration(const D3DVERTEXELEMENT9* elements) {
+  VertexLayout l;
+  const int n = DeclLength(elements);
+  if (n < 0) return l;
+  auto take = [](VertexInput& in, const D3DVERTEXELEMENT9& e) {
+    if (in.offset >= 0) return;  // the first element of a usage and index counts
+    in.offset = e.Offset;
+    in.type = e.Type;
+  };
+  for (int i = 0; i < n; ++i) {
+    const D3DVERTEXELEMENT9& e = elements[i];
+    switch (e.Usage) {
+      case D3DDECLUSAGE_POSITION:
+      case D3DDECLUSAGE_POSITIONT:
+        if (e.UsageIndex != 0 || l.position.offset >= 0) break;
+        take(l.position, e);
+        l.pretransformed = e.Usage == D3DDECLUSAGE_POSITIONT;
+        break;
+      case D3DDECLUSAGE_NORMAL:
+        if (e.UsageIndex == 0) take(l.normal, e);
+        break;
+      case D3DDECLUSAGE_PSIZE:
+        if (e.UsageIndex == 0) take(l.point_size, e);
+        break;
+      case D3DDECLUSAGE_COLOR:
+        if (e.UsageIndex == 0) take(l.diffuse, e);
+        if (e.UsageIndex == 1) take(l.specular, e);
+        break;
+      case D3DDECLUSAGE_TEXCOORD:
+        if (e.UsageIndex < 8 && l.tex[e.UsageIndex].offset < 0) {
+          take(l.tex[e.UsageIndex], e);
+          l.tex_size[e.UsageIndex] = DeclTypeComponents(e.Type);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (l.position.offset < 0) return VertexLayout{};
+  l.stride = DeclVertexSize(elements);
+  return l;
+}
+
+VertexLayout LayoutOfFvf(DWORD fvf) {
+  D3DVERTEXELEMENT9 elements[MAX_FVF_DECL_SIZE];
+  if (!DeclarationFromFvf(fvf, elements)) return VertexLayout{};
+  return LayoutOfDeclaration(elements);
+}
+
+}  // namespace d3d9

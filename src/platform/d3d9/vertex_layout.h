@@ -1,0 +1,33 @@
+// Where a draw finds what the fixed-function pipeline reads in a vertex: position, normal, the two
+// colours, point size and texture-coordinate sets 0..7, each with its byte offset and element type,
+// wherever its declaration put it. Elements it does not read (blend weights, tangents) ride along
+// for the programs that do. Made from a declaration; an FVF converts to a declaration first.
+#pragma once
+
+#include "platform/d3d9/vertex_declaration.h"
+
+namespace d3d9 {
+
+// One input: its byte offset in the vertex (-1 when absent) and its D3DDECLTYPE.
+struct VertexInput {
+  int offset = -1;
+  BYTE type = D3DDECLTYPE_UNUSED;
+  bool operator==(const VertexInput&) const = default;
+};
+
+struct VertexLayout {
+  UINT stride = 0;  // bytes per vertex; 0 when the layout is not usable (no position)
+  bool pretransformed = false;
+  VertexInput position, normal, diffuse, specular, point_size;
+  VertexInput tex[8];
+  UINT tex_size[8] = {};  // components of each texture-coordinate set, 0 when absent
+
+  bool operator==(const VertexLayout&) const = default;
+};
+
+// The layout of a declaration (stride: its vertex size); unusable for an invalid declaration.
+VertexLayout LayoutOfDeclaration(const D3DVERTEXELEMENT9* elements);
+// The layout of an FVF, through its declaration.
+VertexLayout LayoutOfFvf(DWORD fvf);
+
+}  // namespace d3d9
