@@ -51,7 +51,7 @@ void BM_MixOneSecond32Sounds(benchmark::State& state) {
 BENCHMARK(BM_MixOneSecond32Sounds)->Unit(benchmark::kMillisecond);
 
 void BM_VoicePathOneSecond32VoicesAndMusic(benchmark::State& state) {
-  DirectSound* ds = DirectSound::Create(false);
+  DirectSound* ds = DirectSound::Create(DirectSound::Output::kNone);
   ScenarioScope scope;
   ScenarioVoices voices;
   voices.voiceLevelOverride = 10000;

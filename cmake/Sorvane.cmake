@@ -35,17 +35,22 @@ function(sorvane_test folder)
       list(APPEND links ${dep})
     endif()
   endforeach()
-  target_link_libraries(${name} PRIVATE ${links} GTest::gmock GTest::gtest_main)
+  # test_paths names the source and build folders (SORVANE_SOURCE_DIR, SORVANE_BINARY_DIR).
+  target_link_libraries(${name} PRIVATE ${links} test_paths GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
-  target_compile_definitions(${name} PRIVATE
-    SORVANE_SOURCE_DIR="${PROJECT_SOURCE_DIR}" SORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
   set(environment)
   if(SORVANE_SANITIZE AND ARG_LABEL MATCHES "^(render|e2e)$")
     # Mesa's GL driver keeps a few small blocks to process exit, which LeakSanitizer reports without
     # a usable stack; tests that make a GL context check memory errors but not leaks.
     set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} DISCOVERY_TIMEOUT 60)
+  set(cost)
+  if(ARG_LABEL STREQUAL "e2e")
+    # Each end-to-end test plays the game for tens of seconds: a parallel run starts them first, so
+    # that none is left running alone at the end (later runs order tests by their measured times).
+    set(cost COST 1000)
+  endif()
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} ${cost} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # sorvane_bench(<name> LIBS ...): a Google Benchmark program from bench/<name>.cpp.

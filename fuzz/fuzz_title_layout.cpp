@@ -17,13 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto tracks = title::ParseAnimationTracks(bytes);
   if (records.size() != size / title::kLayoutRecordSize || tracks.size() != size / title::kAnimationRecordSize)
     std::abort();
-  // Grids may ask for billions of cells; the fuzzer looks at small ones.
-  std::vector<title::LayoutRecord> small;
-  for (const auto& r : records) {
-    if (static_cast<std::int64_t>(r.columns) * r.rows <= 4096) small.push_back(r);
-  }
+  // Grids may ask for billions of cells: the expansion stops at a screen's worth of each.
   title::Gallery gallery;
-  auto buttons = title::ExpandLayout(small, tracks, gallery, -1, {});
+  auto buttons = title::ExpandLayout(records, tracks, gallery, -1, {});
+  if (buttons.size() > records.size() * static_cast<std::size_t>(title::kMaxGridCells)) std::abort();
   for (auto& b : buttons) {
     if (title::DrawnLook(b, 1) > 1) std::abort();
     title::AdvanceTracks(b.tracks, 0.25);

@@ -17,7 +17,9 @@ scenario("trial", {
   -- The story of the sample; a game loaded in it goes on from here to the ending too.
   story = function()
     print("trial: story")
-    _save("story", "", false)  -- the save point: a load replays from here to the saved page
+    -- The save point: a load replays from here to the saved page. It has no title: a save point with
+    -- a title is one a load starts at (no replay), and its title names the saves made after it.
+    _save("story", "", false)
     -- Voices: "_" plays whatever the settings; "La" is the generic voice of women.
     _playvoice("_narr0001", false)
     say("Narrator",
@@ -35,6 +37,7 @@ scenario("trial", {
     call("scenery", "top")  -- the scene of layers
     call("portrait", "top")  -- the scene of characters
     call("belongings", "top")
+    call("cinema", "top")  -- the movie, before the ending
     jump("ending")
   end,
 

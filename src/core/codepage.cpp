@@ -186,6 +186,16 @@ wide_string StringToWide(unsigned code_page, const char* text, std::ptrdiff_t le
   return to_wide(cd, text, n);
 }
 
+std::string NarrowToUtf8(std::string_view text) {
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return std::string(text);
+  std::string out;
+  convert(
+      iconv_cache().get(kNarrowCharset, "UTF-8"), text.data(), text.size(), "\xEF\xBF\xBD",
+      [](const char*, std::size_t) -> std::size_t { return 1; }, out);
+  return out;
+}
+
 void SwapUtf16Bytes(char16_t* text, std::size_t length) noexcept {
   for (std::size_t i = 0; i < length; ++i) text[i] = static_cast<char16_t>((text[i] << 8) | (text[i] >> 8));
 }

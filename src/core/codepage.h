@@ -89,6 +89,9 @@ std::string wide_to_multibyte(wide_string_view text);
 // "CP<number>") → wide text. An unknown code page gives an empty text and a log line.
 wide_string StringToWide(unsigned code_page, const char* text, std::ptrdiff_t length = -1);
 
+// Narrow (CP932) text as UTF-8, for the terminal. Bytes that are no valid CP932 become U+FFFD.
+std::string NarrowToUtf8(std::string_view text);
+
 // Swaps the two bytes of every code unit (UTF-16 BE ↔ LE).
 void SwapUtf16Bytes(char16_t* text, std::size_t length) noexcept;
 void SwapUtf16Bytes(wide_string& text) noexcept;

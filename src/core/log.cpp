@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "core/codepage.h"
 #include "core/printf.h"
 
 namespace {
@@ -37,7 +38,9 @@ void write_text(std::string_view text) {
   std::lock_guard<std::recursive_mutex> guard(s.lock);
   if (!s.on) return;
   if (s.to_stderr) {
-    std::fwrite(text.data(), 1, text.size(), stderr);
+    // The terminal reads UTF-8; the file keeps the program's code page.
+    const std::string terminal = sorvane::NarrowToUtf8(text);
+    std::fwrite(terminal.data(), 1, terminal.size(), stderr);
   }
   if (s.file) {
     std::fwrite(text.data(), 1, text.size(), s.file);
@@ -75,6 +78,21 @@ void debug_logf(const char* format, ...) {
   va_start(args, format);
   vlog_line(4096, format, args);
   va_end(args);
+}
+
+void ErrorPrintf(const char* format, ...) {
+  std::vector<char> buf(4096 + 1);
+  va_list args;
+  va_start(args, format);
+  const std::size_t n = sorvane::vformat_to(buf.data(), 4096, format, args);
+  va_end(args);
+  const std::string_view line(buf.data(), n);
+  DebugPrintf("%.*s", static_cast<int>(n), buf.data());
+  log_state_t& s = state();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
+  if (s.to_stderr) return;
+  const std::string terminal = "ombrel: " + sorvane::NarrowToUtf8(line) + "\n";
+  std::fwrite(terminal.data(), 1, terminal.size(), stderr);
 }
 
 void OutputLogText(const char* text) {

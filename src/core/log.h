@@ -1,5 +1,5 @@
-// The program's one log stream. Lines go to the debugger output (standard error here, when the
-// environment variable SORVANE_LOG_STDERR is set) and, while a log path is set, are appended to the
+// The program's one log stream. Lines go to the debugger output (standard error here, in UTF-8, when
+// the environment variable SORVANE_LOG_STDERR is set) and, while a log path is set, are appended to the
 // log file (also the lines logged before it opened). Logging starts on; while it is switched off
 // nothing is written.
 #pragma once
@@ -14,6 +14,9 @@
 void DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same, formatting into a 4096-character buffer first.
 void debug_logf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A line an author or player must see: logged as DebugPrintf does, and written to standard error as
+// well ("ombrel: " and the line, in UTF-8), unless the log's own copy goes there already.
+void ErrorPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Writes text unchanged.
 void OutputLogText(const char* text);
 

@@ -1,6 +1,11 @@
-// One interface's slot of a subsystem's services: the null object until the part that owns the
-// interface puts its own object in place.
+// The one form of a call that goes up the layers: the lower library declares a small interface and
+// holds it in a ServiceSlot; the higher library that owns the work puts its object in the slot when
+// it starts and takes it out when it stops. Until then the slot holds a null object that gives the
+// neutral answer and logs once, through NotBuiltNotice, that the part is not built, so a missing
+// part is never mistaken for a finished one. Calls that go down the layers are plain calls.
 #pragma once
+
+#include "core/not_built_notice.h"
 
 template <class Interface, class Null>
 class ServiceSlot {

@@ -22,6 +22,7 @@ void InstallStopSignalHandlers() {
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);  // the terminal closed
 }
 
 void RequestStop() noexcept { g_stop.store(true, std::memory_order_relaxed); }

@@ -1,11 +1,11 @@
-// The request to end the program from outside: SIGINT or SIGTERM. The main loop sees it and leaves
-// as after a normal quit (so the crash guard is cleared), and the script watchdog ends a script
-// call that is running when it comes. The signal handlers only set the flag.
+// The request to end the program from outside: SIGINT, SIGTERM or SIGHUP (the terminal closed). The
+// main loop sees it and leaves as after a normal quit (so the crash guard is cleared), and the script
+// watchdog ends a script call that is running when it comes. The signal handlers only set the flag.
 #pragma once
 
 namespace sorvane {
 
-// Makes SIGINT and SIGTERM set the request. The handler stays for one signal: a second one of the
+// Makes SIGINT, SIGTERM and SIGHUP set the request. The handler stays for one signal: a second one of the
 // same kind ends the program at once, as if no handler had been set.
 void InstallStopSignalHandlers();
 

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/settings/main_settings.h"
+#include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
 #include "disguise/disguise_question.h"
@@ -39,7 +40,7 @@ int disguise_type() {
 std::unique_ptr<TDISGUISE> make_kind(int type) {
   if (type == 3) {
     // Without a notification area at all the window is not even hidden for a moment.
-    auto hide = DisguiseServices().add_tray_icon ? std::make_unique<TDISGUISE_HIDE>() : nullptr;
+    auto hide = NotificationAreaSlot().built() ? std::make_unique<TDISGUISE_HIDE>() : nullptr;
     if (hide && hide->made()) return hide;
     DebugPrintf("Disguise: no notification area; the black screen is shown instead.");
     return nullptr;
@@ -74,6 +75,11 @@ const char* kind_name(disguise_kind_t kind) {
 disguise_services_t& DisguiseServices() {
   static disguise_services_t s;
   return s;
+}
+
+ServiceSlot<NotificationArea, NullNotificationArea>& NotificationAreaSlot() {
+  static ServiceSlot<NotificationArea, NullNotificationArea> slot;
+  return slot;
 }
 
 TDISGUISE* CurrentDisguise() { return current().get(); }
@@ -115,6 +121,7 @@ bool TDISGUISE::IsActive() { return true; }
 
 bool TDISGUISE::ReleaseCurrent() {
   std::unique_ptr<TDISGUISE> gone = std::move(current());
+  NoteDisguise(false, false);
   DropDisguiseQuestion();
   if (gone) DebugPrintf("Disguise: %s ends", kind_name(gone->kind()));
   gone.reset();
@@ -157,7 +164,7 @@ TDISGUISE_HIDE::TDISGUISE_HIDE() : TDISGUISE(nullptr) {
   const disguise_services_t& s = DisguiseServices();
   windowed_ = !full_screen();
   call(s.hide_window, true);
-  tray_icon_added_ = s.add_tray_icon && s.add_tray_icon();
+  tray_icon_added_ = NotificationAreaSlot()->AddIcon();
 }
 
 TDISGUISE_HIDE::~TDISGUISE_HIDE() {
@@ -168,7 +175,7 @@ TDISGUISE_HIDE::~TDISGUISE_HIDE() {
 void TDISGUISE_HIDE::RemoveIcon() {
   if (!tray_icon_added_) return;
   tray_icon_added_ = false;
-  call(DisguiseServices().remove_tray_icon);
+  NotificationAreaSlot()->RemoveIcon();
 }
 
 bool TDISGUISE_HIDE::IsActive() { return !(windowed_ && window_hidden_); }
@@ -183,8 +190,7 @@ int TDISGUISE_HIDE::WindowMessage(HWND, UINT message, WPARAM, LPARAM lparam) {
   }
   if (lparam != kWmRButtonUp) return 1;
   ++reentry_;
-  const disguise_services_t& s = DisguiseServices();
-  const int command = s.tray_menu ? s.tray_menu() : 0;
+  const int command = NotificationAreaSlot()->Menu();
   --reentry_;
   if (command == static_cast<int>(kCmdTrayRestore)) {
     PostMessage(MainWindow(), WM_COMMAND, kCmdDisguise, 0);
@@ -269,6 +275,7 @@ bool ToggleDisguise() {
   if (!made) made = std::make_unique<TDISGUISE_BLACK>();
   under_construction = nullptr;
   current() = std::move(made);
+  NoteDisguise(true, current()->kind() == disguise_kind_t::kBlack);
   DebugPrintf("Disguise: %s shown", kind_name(current()->kind()));
   return true;
 }

@@ -7,13 +7,14 @@
 //
 // At most one disguise exists. The game draws it and fills in the services below (window title,
 // sound, music, the notification area); what a service cannot do is left empty, and a kind that
-// needs it falls back to the black screen.
+// needs it falls back to the black screen. The notification area is reached through its slot.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/service_slot.h"
 #include "disguise/memo_editor.h"
 #include "platform/win_types.h"
 
@@ -31,11 +32,6 @@ struct disguise_services_t {
   std::function<void(const std::string&)> set_window_title;
   // The notepad can be drawn; false makes the black screen instead.
   std::function<bool()> notepad_available;
-  // The notification area: adding the icon (false when there is none), removing it, and the
-  // command chosen in its menu (41036 restore, 41037 quit, 0 none).
-  std::function<bool()> add_tray_icon;
-  std::function<void()> remove_tray_icon;
-  std::function<int()> tray_menu;
   // Hides (true) or shows the main window.
   std::function<void(bool hidden)> hide_window;
   // Called when a disguise has ended: the input pressed meanwhile must not reach the game.
@@ -46,6 +42,28 @@ struct disguise_services_t {
 };
 
 disguise_services_t& DisguiseServices();
+
+// The notification area (task tray) of the platform, for the kind that hides the window behind an
+// icon there. Until the game puts one in place the kind is not made and the black screen stands in.
+class NotificationArea {
+ public:
+  virtual ~NotificationArea() = default;
+  // Adds the icon; false when it cannot.
+  virtual bool AddIcon() = 0;
+  virtual void RemoveIcon() = 0;
+  // The command chosen in the icon's menu (41036 restore, 41037 quit, 0 none).
+  virtual int Menu() = 0;
+};
+
+class NullNotificationArea final : public NotificationArea {
+ public:
+  bool AddIcon() override { return notice.Answer(false); }
+  void RemoveIcon() override { notice.Note(); }
+  int Menu() override { return notice.Answer(0); }
+  NotBuiltNotice notice{"notification area"};
+};
+
+ServiceSlot<NotificationArea, NullNotificationArea>& NotificationAreaSlot();
 
 enum class disguise_kind_t { kBlack, kHide, kNotepadWindow, kNotepadFullScreen };
 

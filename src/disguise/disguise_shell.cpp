@@ -10,10 +10,6 @@ void InstallDisguiseShellHooks() {
     return d ? d->WindowMessage(window, message, wparam, lparam) : 1;
   };
   h.disguise_shown = [] { return CurrentDisguise() != nullptr; };
-  h.black_disguise_shown = [] {
-    const TDISGUISE* d = CurrentDisguise();
-    return d != nullptr && d->kind() == disguise_kind_t::kBlack;
-  };
   h.disguise_confirm_quit = [] {
     TDISGUISE* d = CurrentDisguise();
     return d ? d->ConfirmQuit(nullptr, 0) : 0;
@@ -26,7 +22,6 @@ void RemoveDisguiseShellHooks() {
   shell_hooks_t& h = ShellHooks();
   h.disguise_message = nullptr;
   h.disguise_shown = nullptr;
-  h.black_disguise_shown = nullptr;
   h.disguise_confirm_quit = nullptr;
   h.disguise_enabled = nullptr;
   h.toggle_disguise = nullptr;

@@ -220,8 +220,8 @@ void InstallDisguiseWiring() {
     if (SDL_Window* w = game_window()) SDL_SetWindowTitle(w, title.c_str());
   };
   s.notepad_available = [] { return true; };
-  // SDL offers no notification-area icon, so `add_tray_icon` stays empty: the task-tray kind is
-  // never made and the black screen stands in for it. The window is hidden and shown as that kind
+  // SDL offers no notification-area icon, so the notification area's slot keeps its null object:
+  // the task-tray kind is never made and the black screen stands in for it. The window is hidden and shown as that kind
   // asks, should a notification area be added.
   s.hide_window = [](bool hidden) {
     if (SDL_Window* w = game_window()) hidden ? SDL_HideWindow(w) : SDL_ShowWindow(w);

@@ -51,7 +51,41 @@ void translate_accelerator(const sorvane::platform::InputEvent& e) {
   PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(command), 0);
 }
 
+// Alt+Enter switches between a window and full screen, as the display settings do; that Enter never
+// reaches the game (it would pick a choice or end a page).
+class alt_enter_t {
+ public:
+  // True when the event is part of Alt+Enter and is taken here.
+  bool take(const sorvane::platform::InputEvent& e) {
+    using sorvane::platform::InputEventKind;
+    const bool down = e.kind == InputEventKind::KeyDown, up = e.kind == InputEventKind::KeyUp;
+    if (!down && !up) return false;
+    if (e.code == DIK_LMENU || e.code == DIK_RMENU) {
+      (e.code == DIK_LMENU ? left_alt_ : right_alt_) = down;
+      return false;
+    }
+    if (e.code != DIK_RETURN && e.code != DIK_NUMPADENTER) return false;
+    bool& taken = e.code == DIK_RETURN ? return_taken_ : enter_taken_;
+    if (down && (taken || left_alt_ || right_alt_)) {
+      if (!taken) PostMessage(MainWindow(), WM_COMMAND, kCmdToggleFullScreen, 0);
+      taken = true;
+      return true;
+    }
+    if (up && taken) {
+      taken = false;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  bool left_alt_ = false, right_alt_ = false;
+  bool return_taken_ = false, enter_taken_ = false;
+};
+
 void feed_input(const sorvane::platform::InputEvent& e) {
+  static alt_enter_t alt_enter;
+  if (alt_enter.take(e)) return;
   DIApplication::Instance().FeedEvent(e);
   translate_accelerator(e);
 }

@@ -15,6 +15,7 @@
 #include "adv/menus/script_menu_frame.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
+#include "adv/system/system_commands.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -63,9 +64,13 @@
 #include "platform/window.h"
 #include "save/slot_files.h"
 #include "script/lua_traceback.h"
+#include "script/script_watchdog.h"
 #include "sprite/sprite.h"
 
 namespace {
+
+// The seconds a stop request, or a script call past its time limit, may go unanswered.
+constexpr double kScriptGraceSeconds = 10.0;
 
 namespace fs = std::filesystem;
 
@@ -110,9 +115,9 @@ struct game_t {
   std::unique_ptr<event_pump_t> pump;
   long frames_run = 0;
   double game_time = 0.0;
-  // Headless with a fixed step no sound device is opened: the frames pull the mixer, a step's worth
-  // of output each, so that play positions (a voice's end, its lip-sync level) follow the game clock
-  // and a run repeats exactly.
+  // Headless with a fixed step no sound device is opened (nor, with a fixed step, when none can be):
+  // the frames pull the mixer, a step's worth of output each, so that play positions (a voice's end,
+  // its lip-sync level, the music) follow the game clock and a run repeats exactly.
   bool frame_pulled_sound = false;
   double sound_frames_owed = 0.0;
   std::vector<std::int16_t> sound_scratch;
@@ -185,8 +190,13 @@ struct game_t {
     OutputLogText("\r\n[DirectSound]\r\n");
     SetVolumeSettings(v);
     InitVolumeLevels();
-    frame_pulled_sound = options.headless && options.fixed_step > 0.0;
-    DirectSound::Create(!frame_pulled_sound);  // without an audio device the game runs on silently
+    // On the game clock the frames take the mix when there is no device to take it (a silent
+    // output in real time would make the run unrepeatable); otherwise a silent output does.
+    const bool fixed_step = options.fixed_step > 0.0;
+    DirectSound* ds = DirectSound::Create(options.headless && fixed_step ? DirectSound::Output::kNone
+                                          : fixed_step                   ? DirectSound::Output::kDeviceOrNone
+                                                                         : DirectSound::Output::kDevice);
+    frame_pulled_sound = !ds->HasOutput();
     NoteAudioDriver(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "");
     return true;
   }
@@ -230,6 +240,9 @@ struct game_t {
           d3d.get());
       InstallUserIconTextureLoader();
       sorvane::graphic::install_round_shadow_drawer();
+      // The screen mode the player chose last time (safe mode has set it back to a window).
+      if (window && setting("FullScreen") != 0 && !ChangeScreenMode(1))
+        sorvane::settings::MainSettingValues().Set("FullScreen", 0);
     }
     if (FAILED(hr)) {
       if (!options.headless)
@@ -328,6 +341,11 @@ int RunGame(int argc, char** argv) {
   }
   // Before SDL starts, which would otherwise take these signals for itself.
   sorvane::InstallStopSignalHandlers();
+  // A stop request or a script call that goes unanswered ends the process after this long.
+  struct script_guard_t {
+    script_guard_t() { sorvane::script::StartScriptGuard(kScriptGraceSeconds); }
+    ~script_guard_t() { sorvane::script::StopScriptGuard(); }
+  } script_guard;
   // A fixed step makes the program clock the game's own from the first reading on.
   struct step_clock_use_t {
     explicit step_clock_use_t(bool use) : used(use) {
@@ -401,11 +419,12 @@ int RunGame(int argc, char** argv) {
                   }
                 }
               }});
-  // Saving and loading joined to the scenario; a suspend save set aside by its load comes back
-  // before anything reads the save slots.
+  // Saving and loading joined to the scenario; work files of a save the last run did not finish
+  // go, and a suspend save set aside by its load comes back, before anything reads the save slots.
   stages.add({"saves",
               [] {
                 InstallSaveWiring();
+                RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();
                 return true;
               },
@@ -458,19 +477,29 @@ int RunGame(int argc, char** argv) {
               {}});
 
   bool clean = false;
+  bool script_failed = false;
   if (stages.start_all()) {
     game.install_frame_services();
     main_loop_config_t loop;
     loop.fixed_step = game.options.fixed_step;
     if (step_clock_use.used) loop.step_clock = &sorvane::clock::GameStepClock();
     loop.frames = game.options.frames;
-    loop.pump_events = [&](bool block) { return game.pump->pump(block, game.frames_run + 1, game.game_time); };
+    loop.pump_events = [&](bool block) {
+      const bool input = game.pump->pump(block, game.frames_run + 1, game.game_time);
+      // The frame's work (its messages, then the frame) starts here: the scripts' time with it.
+      sorvane::script::StartScriptFrame();
+      return input;
+    };
     loop.after_frame = [&](long n) { game.frames_run = n; };
     shell::frame_services_t& services = shell::FrameServices();
     services.advance.add(0, [&](double dt) { game.game_time += dt; });
+    // A load a script asked for runs at the frame boundary, where no script is running.
+    services.advance.add(-10, [](double) { RunPendingLoadGameData(); });
     long frames = RunMainLoop(loop);
+    sorvane::script::EndScriptFrames();
     DebugPrintf("Frames: %ld", frames);
     clean = true;
+    script_failed = ScenarioStoppedOnError();
     if (!game.options.screenshot.empty() && !WriteScreenshotFile(game.options.screenshot)) {
       ReportStartError("the screenshot " + game.options.screenshot + " could not be written");
       clean = false;
@@ -479,5 +508,7 @@ int RunGame(int argc, char** argv) {
     stages.stop_all();
   }
   StopShell(true);
-  return clean ? 0 : 1;
+  // A run that ended while its scenario stood stopped on a script error did not end well either.
+  if (!clean) return 1;
+  return script_failed ? 2 : 0;
 }

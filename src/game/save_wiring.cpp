@@ -122,8 +122,12 @@ void InstallSaveWiring() {
   io.load_slot_of = LoadSlotOfCommand;
   io.save_command_of = [](int slot) { return kSaveCommandBase + slot; };
   io.load_command_of = [](int slot) { return kLoadCommandBase + slot; };
-  io.slot_valid = [](int slot) { return SlotRecord(slot).valid; };
-  io.slot_title = [](int slot) { return HeaderText(SlotRecord(slot).header.title); };
+  // A damaged save counts as a save here: saving over it asks first, naming it damaged.
+  io.slot_valid = [](int slot) { return SlotRecord(slot).valid || SlotRecord(slot).damaged; };
+  io.slot_title = [](int slot) {
+    const save_header_t& record = SlotRecord(slot);
+    return record.valid ? HeaderText(record.header.title) : std::string(record.damaged ? kDamagedSaveTitle : "");
+  };
   io.slot_file_number = SlotFileNumber;
   io.current_title = [] { return HeaderText(CurrentSavePoint().header.title); };
   io.save_game = [](int command) {

@@ -5,6 +5,7 @@
 #include "app/online/online_client.h"
 #include "app/online/online_start.h"
 #include "app/settings/settings_store.h"
+#include "app/shell/application_identity.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
 #include "system/message_box.h"
@@ -36,7 +37,7 @@ class start_question_t final : public messagebox_t {
 };
 
 void push_box(const char* text, unsigned style, bool on_first, messagebox_t::callback_t callback) {
-  const std::string caption = SystemServices().application_title ? SystemServices().application_title() : "";
+  const std::string& caption = GetApplicationTitle();
   PushToplevelMenu(std::make_shared<start_question_t>(GameText(text).c_str(), caption.c_str(), style, on_first,
                                                       std::move(callback)));
 }

@@ -60,7 +60,6 @@ void InstallSystemScreens(bool headless) {
   InstallCoreNotification();
   InstallToplevelBackground();
   toplevel_services_t& t = ToplevelServices();
-  t.refresh_input = [] { DIApplication::Instance().Refresh(); };
   t.clear_black = [] {
     if (IDirect3DDevice9* d = sorvane::graphic::current_device())
       d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
@@ -68,14 +67,10 @@ void InstallSystemScreens(bool headless) {
 
   system_services_t& s = SystemServices();
   s.play_se = play_se;
-  s.refresh_input = t.refresh_input;
-  s.closing = [] { return IsQuitting(); };
-  s.movie_playing = [] { return ScenarioMoviePlaying(); };
   s.use_system_dialog = [] { return IsQuitting() || ScenarioMoviePlaying(); };
   s.system_dialog = [headless](const std::string& text, const std::string& caption, unsigned style) {
     return system_dialog(text, caption, style, headless);
   };
-  s.application_title = [] { return GetApplicationTitle(); };
   s.restart_game = [] { RestartGame(); };
   s.full_screen = [] { return CurrentScreenMode() == 1; };
 

@@ -37,6 +37,13 @@ constexpr const char* kSaveFailedNotice =  // ゲームデータの保存に失�
     "\x81"
     "B";
 
+constexpr const char* kUnknownVersionNotice =  // このセーブデータの形式（バージョン %u）には対応していません。
+    "\x82\xb1\x82\xcc\x83Z\x81[\x83u\x83"
+    "f\x81[\x83^\x82\xcc\x8c`\x8e\xae\x81i\x83o\x81[\x83W\x83\x87\x83\x93 "
+    "%u\x81j\x82\xc9\x82\xcd\x91\xce\x89\x9e\x82\xb5"
+    "\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81"
+    "B";
+
 scenario_port_t* g_port = nullptr;
 
 std::int64_t NowNanoseconds() {
@@ -144,10 +151,12 @@ int SaveGameData(int command, bool ask, bool force) {
   }
   save_image_t& image = slot == kSuspendSlot ? SuspendImage() : CurrentSavePoint();
   save_header_t& record = SlotRecord(slot);
-  if (!force && record.valid && IsPlayerSlot(slot)) {
+  // A damaged save is still the player's file: saving over it asks as over any save.
+  if (!force && (record.valid || record.damaged) && IsPlayerSlot(slot)) {
     if (!ask) return 5;
+    const std::string old_title = record.valid ? HeaderText(record.header.title) : kDamagedSaveTitle;
     const std::string text = sorvane::format(kOverwriteQuestion, HeaderText(image.header.title).c_str(),
-                                             SlotFileNumber(slot), HeaderText(record.header.title).c_str());
+                                             SlotFileNumber(slot), old_title.c_str());
     if (!g_port->confirm(text, kConfirmCaption)) return 5;
   }
   image.page_block.clear();
@@ -169,6 +178,7 @@ int SaveGameData(int command, bool ask, bool force) {
   record.header = image.header;
   record.time = NowNanoseconds();
   record.valid = true;
+  record.damaged = false;
   if (IsPlayerSlot(slot) && ask) g_port->notify(kSavedNotice, kNoticeCaption);
   return 0;
 }
@@ -179,6 +189,14 @@ int LoadGameData(int command, bool show_error) {
   save_image_t loaded;
   if (!ReadSaveImage(SlotFilePath(slot), loaded)) {
     if (show_error && g_port != nullptr) g_port->notify("", kWarningCaption);
+    return 1;
+  }
+  // A save of a format this program does not know (a later one) is not guessed at: nothing is reset.
+  if (loaded.header.version == 0 || loaded.header.version > kSaveFormatVersion) {
+    DebugPrintf("%s:%s: error. The save's format version %u is not known (this program reads 1 to %u).", "saveload",
+                "LoadGameData", loaded.header.version, kSaveFormatVersion);
+    if (g_port != nullptr)
+      g_port->notify(sorvane::format(kUnknownVersionNotice, loaded.header.version), kWarningCaption);
     return 1;
   }
   const std::string script_name = HeaderText(loaded.header.script_name);

@@ -4,7 +4,9 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "app/files/atomic_file.h"
 #include "core/log.h"
 #include "save/save_file_ops.h"
 #include "save/save_paths.h"
@@ -100,6 +102,25 @@ bool DeleteSaveSlot(int slot) {
   DeleteFileRetrying(SlotSideFilePath(slot, ".bmp"));
   SlotRecord(slot).valid = false;
   return true;
+}
+
+int RemoveStaleSaveWorkFiles() {
+  const std::filesystem::path folder = std::filesystem::path(SlotFilePath(0)).parent_path();
+  const std::string work_prefix = std::filesystem::path(WorkFile("")).filename().string();
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    const bool work = name.rfind(work_prefix, 0) == 0 && name.size() > 4 && name.ends_with(".wrk");
+    if ((work || sorvane::files::IsAtomicWriteTemporary(name)) && entry.is_regular_file(ec))
+      stale.push_back(entry.path());
+  }
+  int removed = 0;
+  for (const auto& path : stale) {
+    if (std::filesystem::remove(path, ec)) ++removed;
+  }
+  if (removed > 0) DebugPrintf("Saves: %d work files left by an interrupted save were removed.", removed);
+  return removed;
 }
 
 void RestoreInterruptSave() {

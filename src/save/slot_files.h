@@ -16,3 +16,7 @@ bool DeleteSaveSlot(int slot);
 // At start-up: when the suspend slot's file is missing and its backup (save311.dat) exists, the
 // backup becomes the suspend save again, its stale thumbnail goes, and the slot table refreshes.
 void RestoreInterruptSave();
+// At start-up: removes the work files a save or slot command killed midway left in the save folder
+// (the temporary files of whole-file writes and the slot commands' ".wrk" files; their ".bak"
+// backups stay, as they may be the only copy). Returns how many were removed (logged).
+int RemoveStaleSaveWorkFiles();

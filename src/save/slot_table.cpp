@@ -24,7 +24,11 @@ save_header_t ReadSlotHeader(int slot) {
   const std::string path = SlotFilePath(slot);
   if (!LocateFileW(path, &info)) return record;
   save_image_t image;
-  if (!ReadSaveImage(path, image)) return record;
+  if (!ReadSaveImage(path, image)) {
+    record.damaged = true;
+    record.time = info.write_time;
+    return record;
+  }
   save_header_t read;
   read.header = image.header;
   if (read.header.size == 0 || read.header.marker != kSaveMarkerFilled) return record;

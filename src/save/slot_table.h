@@ -11,7 +11,11 @@ struct save_header_t {
   save_header_fields_t header;
   std::int64_t time = 0;  // nanoseconds since 1970 UTC: the file's last write, or the save's moment
   bool valid = false;
+  bool damaged = false;  // the slot's file is there but cannot be read: not valid, but not empty either
 };
+
+// The title a damaged slot shows and is asked about, in the program's code page: "データ破損".
+inline constexpr const char* kDamagedSaveTitle = "\x83\x66\x81\x5b\x83\x5e\x94\x6a\x91\xb9";
 
 inline constexpr int kSaveCommandBase = 40400;
 inline constexpr int kLoadCommandBase = 40200;
@@ -20,7 +24,8 @@ inline constexpr int kLoadCommandBase = 40200;
 // is not current.
 save_header_t& SlotRecord(int slot);
 // Re-reads every slot's header unless the table is current and `force` is false. A slot whose file
-// is missing or damaged, or whose header lacks the filled marker, is empty.
+// is missing, or whose header lacks the filled marker, is empty; one whose file cannot be read is
+// damaged (and keeps its file).
 void RefreshSaveSlotList(bool force);
 // Forgets the table (and the automatic-slot state): the next use reads the folder again.
 void ResetSaveSlotList();

@@ -63,7 +63,8 @@ void save_load_menu2_t::BuildSlotCell(slot_record_t& record, menu2::CMenu2& page
   } else if (IsSlotInRange(slot)) {
     record.selectable =
         mode_ == kModeNormal ? IsSlotSelectable(slot, false) : IsSlotSelectableInMode(kind_, mode_, slot, false);
-    record.lines[1].text = GameText("データ無し");
+    // A file that cannot be read is shown as damaged, not as an empty slot: it is still there.
+    record.lines[1].text = header.damaged ? std::string(kDamagedSaveTitle) : GameText("データ無し");
   } else {
     blank = true;
   }

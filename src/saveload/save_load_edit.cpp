@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/shell/application_identity.h"
 #include "core/log.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
@@ -70,7 +71,7 @@ void save_load_menu2_t::ReturnTo(int mode, bool refresh) {
 }
 
 void save_load_menu2_t::Ask(const std::string& text, std::function<void(int)> callback) {
-  const std::string caption = SystemServices().application_title ? SystemServices().application_title() : "";
+  const std::string& caption = GetApplicationTitle();
   PushToplevelMenu(std::make_shared<messagebox_t>(system_menu(), text.c_str(), caption.c_str(),
                                                   kMessageBoxSilent | kMessageBoxYesNo, std::move(callback)));
 }

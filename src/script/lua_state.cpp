@@ -1,6 +1,7 @@
 #include "script/lua_state.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/log.h"
 #include "script/bit_libraries.h"
@@ -17,6 +18,22 @@ namespace {
 constexpr const char* kSourceName = "script\\LuaScript";
 
 ScriptFunctionRegistrar g_registrar = nullptr;
+std::size_t g_memory_limit = kDefaultScriptMemoryLimit;
+
+// The allocator of the state: the C heap, refusing to grow past the cap. A refused allocation is
+// Lua's memory error; shrinking and freeing always succeed, as Lua requires.
+void* CappedAllocate(void* user, void* block, std::size_t old_size, std::size_t new_size) {
+  auto* memory = static_cast<LuaState::Memory*>(user);
+  if (new_size == 0) {
+    std::free(block);
+    memory->used -= old_size;
+    return nullptr;
+  }
+  if (new_size > old_size && memory->limit > 0 && memory->used - old_size + new_size > memory->limit) return nullptr;
+  void* grown = std::realloc(block, new_size);
+  if (grown) memory->used = memory->used - old_size + new_size;
+  return grown;
+}
 LuaState* g_engine_host = nullptr;
 
 const char* ErrorTitle(int status) {
@@ -71,6 +88,8 @@ LuaValue ReadValue(lua_State* L, int index) {
 
 void SetScriptFunctionRegistrar(ScriptFunctionRegistrar registrar) { g_registrar = registrar; }
 
+void SetScriptMemoryLimit(std::size_t bytes) { g_memory_limit = bytes; }
+
 void SetScriptEngineHost(LuaState* host) { g_engine_host = host; }
 LuaState* GetScriptEngineHost() { return g_engine_host; }
 
@@ -78,7 +97,8 @@ bool LuaState::Open() {
   ScriptErrorCount = 0;
   Close();
 
-  state = luaL_newstate();
+  memory = Memory{0, g_memory_limit};
+  state = lua_newstate(CappedAllocate, &memory);
   if (!state) return false;
   sorvane::script::WatchScriptState(state);
   luaL_openlibs(state);
@@ -199,6 +219,6 @@ void LuaState::ReportError(int status, const char* context) {
   const char* message = state ? lua_tostring(state, -1) : nullptr;
   char text[4096];
   std::snprintf(text, sizeof(text), "%s : %s", ErrorTitle(status), message ? message : "(null)");
-  DebugPrintf("%s : %s : %s", kSourceName, context ? context : "", text);
+  ErrorPrintf("%s : %s : %s", kSourceName, context ? context : "", text);
   ++ScriptErrorCount;
 }

@@ -20,6 +20,12 @@ extern std::int32_t ScriptErrorCount;
 using ScriptFunctionRegistrar = void (*)(lua_State* state);
 void SetScriptFunctionRegistrar(ScriptFunctionRegistrar registrar);
 
+// The most memory in bytes the Lua state of a later Open may hold; 0: no limit. Past it an
+// allocation fails: the script gets Lua's "not enough memory" error, reported like any other.
+// The script engine sets it from the setting ScriptMemoryLimit (MiB).
+inline constexpr std::size_t kDefaultScriptMemoryLimit = std::size_t{1} << 30;
+void SetScriptMemoryLimit(std::size_t bytes);
+
 class LuaState {
  public:
   LuaState() = default;
@@ -27,9 +33,9 @@ class LuaState {
   LuaState(const LuaState&) = delete;
   LuaState& operator=(const LuaState&) = delete;
 
-  // Opens the state with the standard libraries, the log's print, coroutine_resume, bit32, flag32
-  // and the script function set; an open state is closed first. False when the state could not be
-  // made or an error was reported while opening.
+  // Opens the state, its memory capped, with the standard libraries, the log's print,
+  // coroutine_resume, bit32, flag32 and the script function set; an open state is closed first.
+  // False when the state could not be made or an error was reported while opening.
   bool Open();
   // Closes the state; both fields become null.
   void Close();
@@ -57,6 +63,12 @@ class LuaState {
   void ReportError(int status, const char* context);
 
   lua_State* state = nullptr;
+  // What the state's allocator has handed out, and its cap.
+  struct Memory {
+    std::size_t used = 0;
+    std::size_t limit = 0;
+  };
+  Memory memory;
   // The message handler of every protected call; LuaTraceback while open.
   lua_CFunction traceback = nullptr;
 };

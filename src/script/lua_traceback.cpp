@@ -252,7 +252,12 @@ std::string FormatLuaError(lua_State* state, lua_State* thread) {
   out << "-- Lua call stack\r\n";
   WriteLuaCallStack(out, thread ? thread : state);
   out << "--\r\n";
-  return out.str();
+  std::string text = std::move(out).str();
+  if (text.size() > kMaxLuaErrorText) {
+    text.resize(kMaxLuaErrorText);
+    text += "\r\n(the rest of the error text is left out)\r\n";
+  }
+  return text;
 }
 
 int LuaTraceback(lua_State* state) {

@@ -2,6 +2,7 @@
 // the locals and upvalues of every frame.
 #pragma once
 
+#include <cstddef>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -13,7 +14,10 @@
 int LuaTraceback(lua_State* state);
 
 // The error value on top of `state` (its text, or "unknown error" when it is neither a string nor a
-// number) followed by the call stack of `thread`, or of `state` when no thread is given.
+// number) followed by the call stack of `thread`, or of `state` when no thread is given. The text
+// is cut at kMaxLuaErrorText bytes (with a line saying so): an error raised again with its own
+// traceback, level after level, would otherwise double at each one.
+inline constexpr std::size_t kMaxLuaErrorText = 16 * 1024;
 std::string FormatLuaError(lua_State* state, lua_State* thread);
 
 // One line per activation record of `state`, from the innermost outwards, joined by "\r\n" (no line

@@ -1,9 +1,16 @@
 #include "script/script_watchdog.h"
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
+#include "core/log.h"
 #include "core/stop_request.h"
 
 namespace sorvane::script {
@@ -19,10 +26,15 @@ double SteadySeconds() {
 }
 
 struct Watchdog {
-  double limit = 0.0;
+  std::atomic<double> limit{0.0};
   std::function<double()> now = SteadySeconds;
-  int depth = 0;         // protected calls under way, nested ones included
-  double started = 0.0;  // when the outermost one began
+  int depth = 0;          // protected calls under way, nested ones included
+  bool in_frame = false;  // frames are running: the time is the frame's
+  double frame_started = 0.0;
+  double started = 0.0;  // when the time of the running call began, on `now`
+  // The same moment on the steady clock while a call runs (0 while none does), for the guard.
+  std::atomic<double> busy_since{0.0};
+  double frame_started_steady = 0.0;
 };
 
 Watchdog& State() {
@@ -39,7 +51,10 @@ std::string ChunkName(const lua_Debug& ar) {
   return std::string(source);
 }
 
-bool Expired(Watchdog& w) { return StopRequested() || (w.depth > 0 && w.limit > 0.0 && w.now() - w.started > w.limit); }
+bool Expired(Watchdog& w) {
+  const double limit = w.limit.load(std::memory_order_relaxed);
+  return StopRequested() || (w.depth > 0 && limit > 0.0 && w.now() - w.started > limit);
+}
 
 // Once the call is to end, the hook ends the script at every instruction of the thread until the
 // outermost call has returned, so that a script catching the error with pcall cannot loop on. The
@@ -61,10 +76,51 @@ void CountHook(lua_State* L, lua_Debug* ar) {
       lua_pushfstring(L,
                       "%s:%d: script call ended: it ran for more than %f s without "
                       "returning to the frame",
-                      where.c_str(), ar->currentline, static_cast<lua_Number>(w.limit));
+                      where.c_str(), ar->currentline, static_cast<lua_Number>(w.limit.load()));
     }
   }
   lua_error(L);
+}
+
+// The guard thread and what it watches.
+struct Guard {
+  std::mutex mutex;
+  std::condition_variable wake;
+  bool running = false;
+  std::thread thread;
+};
+
+Guard& GuardState() {
+  static Guard guard;
+  return guard;
+}
+
+// How often the guard looks.
+constexpr auto kGuardInterval = std::chrono::milliseconds(100);
+
+[[noreturn]] void EndProcess(const char* why) {
+  DebugPrintf("%s: the program is ended.", why);
+  ::_exit(1);
+}
+
+void GuardLoop(double grace) {
+  Guard& g = GuardState();
+  Watchdog& w = State();
+  double stop_seen = 0.0;
+  std::unique_lock<std::mutex> lock(g.mutex);
+  while (g.running) {
+    g.wake.wait_for(lock, kGuardInterval);
+    if (!g.running) break;
+    const double now = SteadySeconds();
+    if (StopRequested()) {
+      if (stop_seen == 0.0) stop_seen = now;
+      if (now - stop_seen > grace) EndProcess("The stop request went unanswered");
+    }
+    const double since = w.busy_since.load(std::memory_order_relaxed);
+    const double limit = w.limit.load(std::memory_order_relaxed);
+    if (since > 0.0 && limit > 0.0 && now - since > limit + grace)
+      EndProcess("A script call went on past its time limit without answering");
+  }
 }
 
 }  // namespace
@@ -75,13 +131,54 @@ void SetScriptClock(std::function<double()> now) {
   State().now = now ? std::move(now) : std::function<double()>(SteadySeconds);
 }
 
+void StartScriptFrame() {
+  Watchdog& w = State();
+  w.in_frame = true;
+  w.frame_started = w.now();
+  w.frame_started_steady = SteadySeconds();
+}
+
+void EndScriptFrames() { State().in_frame = false; }
+
+bool ScriptCallRunning() { return State().depth > 0; }
+
 void WatchScriptState(lua_State* L) { lua_sethook(L, CountHook, LUA_MASKCOUNT, kInstructionsPerCheck); }
 
 WatchedCall::WatchedCall() {
   Watchdog& w = State();
-  if (w.depth++ == 0) w.started = w.now();
+  if (w.depth++ != 0) return;
+  if (w.in_frame) {
+    w.started = w.frame_started;
+    w.busy_since = w.frame_started_steady;
+  } else {
+    w.started = w.now();
+    w.busy_since = SteadySeconds();
+  }
 }
 
-WatchedCall::~WatchedCall() { --State().depth; }
+WatchedCall::~WatchedCall() {
+  Watchdog& w = State();
+  if (--w.depth == 0) w.busy_since = 0.0;
+}
+
+void StartScriptGuard(double grace) {
+  StopScriptGuard();
+  Guard& g = GuardState();
+  {
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.running = true;
+  }
+  g.thread = std::thread(GuardLoop, grace);
+}
+
+void StopScriptGuard() {
+  Guard& g = GuardState();
+  {
+    std::lock_guard<std::mutex> lock(g.mutex);
+    g.running = false;
+  }
+  g.wake.notify_all();
+  if (g.thread.joinable()) g.thread.join();
+}
 
 }  // namespace sorvane::script

@@ -194,7 +194,7 @@ void messagebox_t::Finish(int result) {
   // The token held through the callback keeps the cores paused when the callback opens the next box.
   std::shared_ptr<caller_t> hold = token();
   system_services_t& s = SystemServices();
-  CallService(s.refresh_input);
+  DIApplication::Instance().Refresh();
   DrainKeyMessages();
   DrainMouseMessages();
   if (!silent_ && (result == kAnswerCancel || result == kAnswerNo)) CallService(s.play_se, "se002");

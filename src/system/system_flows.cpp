@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "app/shell/application_identity.h"
 #include "app/shell/messages.h"
 #include "system/message_box.h"
 #include "system/system_services.h"
@@ -24,7 +25,7 @@ R ask(const F& f, R fallback, A&&... a) {
 
 void play(const char* cue) { CallService(SystemServices().play_se, cue); }
 
-std::string title() { return ask(SystemServices().application_title, std::string()); }
+const std::string& title() { return GetApplicationTitle(); }
 
 template <class Box = messagebox_t>
 void push_box(bool system_menu, const std::string& text, const char* caption, unsigned style,
@@ -181,12 +182,10 @@ void RunQuitFlow() {
   CallSystemVoice("pre_quit", "se001");
   push_box<end_messagebox_t>(AnySystemMenuFlagOpen(), GameText("本当に終了してもよろしいですか？"), title().c_str(),
                              kMessageBoxYesNo, RunPostQuit);
-  CallService(SystemServices().enable_close, false);
 }
 
 void RunPostQuit(int answer) {
   system_services_t& s = SystemServices();
-  CallService(s.enable_close, true);
   if (answer != kAnswerYes) return;
   if (CallSystemVoice("post_quit", "se001")) {
     const double left = ask(s.voice_time_left, 0.0);

@@ -14,7 +14,7 @@ struct save_load_io_t {
   // The commands of a slot.
   std::function<int(int slot)> save_command_of;
   std::function<int(int slot)> load_command_of;
-  // The slot's record holds a save.
+  // The slot holds a save (a damaged one too: saving over it asks first).
   std::function<bool(int slot)> slot_valid;
   std::function<std::string(int slot)> slot_title;
   std::function<int(int slot)> slot_file_number;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "adv/process/system_flags.h"
+#include "adv/sound/scenario_movie.h"
 #include "app/settings/key_custom.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
@@ -60,7 +61,7 @@ void system_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* 
   const menu2::CMenu2Item* item = cell ? m.GetItem(*cell) : nullptr;
   if (!item) return;
   const int id = item->userValue;
-  CallService(SystemServices().refresh_input);
+  DIApplication::Instance().Refresh();
   DrainKeyMessages();
   DrainMouseMessages();
   switch (id) {
@@ -137,7 +138,7 @@ bool system_menu_t::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
     if (!in.KeyDown(key)) key_seen_up_ = true;
     if (!pressed || !key_seen_up_ || !IsSystemMenuAvailable()) return true;
     play(ToggleSystemMenu() ? "se001" : "se003");
-    CallService(SystemServices().refresh_input);
+    DIApplication::Instance().Refresh();
     return false;
   }
   return true;
@@ -172,9 +173,8 @@ bool IsSystemMenuAvailable() {
       if (m->system_menu() && !dynamic_cast<system_menu_t*>(m.get())) return false;
     return true;
   }
-  const system_services_t& s = SystemServices();
-  if (s.closing && s.closing()) return false;
-  return !(s.movie_playing && s.movie_playing());
+  if (IsQuitting()) return false;
+  return !ScenarioMoviePlaying();
 }
 
 bool ToggleSystemMenu() {

@@ -1,5 +1,6 @@
-// What the system screens need of the rest of the program: sounds, the input state, the system
-// dialog, the scenario's voices and restart. The game fills it in; empty members do nothing.
+// What the system screens need of the rest of the program: sounds, the system dialog, the
+// scenario's voices and restart. The game fills it in; empty members do nothing. (The input, the
+// closing state, the movie and the title are asked of their libraries directly.)
 #pragma once
 
 #include <functional>
@@ -9,25 +10,16 @@
 struct system_services_t {
   // Plays an interface sound cue ("se001" decide, "se002" cancel, "se003" refused).
   std::function<void(const char* cue)> play_se;
-  // Re-reads the input devices and clears their pending presses.
-  std::function<void()> refresh_input;
   // True while no in-game box can be shown (the program closing, a movie playing).
   std::function<bool()> use_system_dialog;
   // Shows a system dialog and returns its answer.
   std::function<int(const std::string& text, const std::string& caption, unsigned style)> system_dialog;
-  // The program is closing, respectively a movie plays.
-  std::function<bool()> closing;
-  std::function<bool()> movie_playing;
-  // The caption of the game's own boxes and of the quit and restart questions.
-  std::function<std::string()> application_title;
   // Resets the game and runs the script "trial" at "restart".
   std::function<void()> restart_game;
   // Seconds left of the voice playing now (0 when none).
   std::function<double()> voice_time_left;
   // Clips the window away while the farewell voice ends (window mode only).
   std::function<void()> hide_window;
-  // The Close entry of the window's own menu.
-  std::function<void(bool enabled)> enable_close;
   // True in full-screen mode.
   std::function<bool()> full_screen;
 };

@@ -5,6 +5,7 @@
 
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
+#include "device/input/di_application.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ toplevel_t::~toplevel_t() {
   toplevel_services_t& s = ToplevelServices();
   call(s.thaw_scene);
   if (has_background_) call(s.release_background);
-  call(s.refresh_input);
+  DIApplication::Instance().Refresh();
 }
 
 std::unique_ptr<toplevel_registration_t> toplevel_t::Register(toplevel_handler_t handler) {

@@ -27,7 +27,6 @@ struct toplevel_services_t {
   // Holds the scene still while the process lives and gives it back afterwards.
   std::function<void()> freeze_scene;
   std::function<void()> thaw_scene;
-  std::function<void()> refresh_input;
 };
 
 toplevel_services_t& ToplevelServices();

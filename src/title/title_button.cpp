@@ -14,7 +14,7 @@ namespace {
 bool PageShows(std::int32_t filter, int currentPage) {
   if (filter == 0) return true;
   if (filter > 0) return currentPage == filter;
-  return currentPage != -filter;
+  return std::int64_t{currentPage} != -std::int64_t{filter};  // INT_MIN negated in 64 bits
 }
 
 Rect ToScreen(const Rect& r, const LayoutPlacement& p) {
@@ -53,14 +53,17 @@ std::vector<TitleButton> ExpandLayout(const std::vector<LayoutRecord>& records,
     if (!PageShows(rec.pageFilter, currentPage)) continue;
     const int outer = rec.arrangement == 1 ? rec.rows : rec.columns;
     const int inner = rec.arrangement == 1 ? rec.columns : rec.rows;
+    if (outer <= 0 || inner <= 0) continue;  // no cell at all (and no pass over empty lines)
+    // No screen shows more buttons of one grid apart; the cells past that are not visited.
+    const std::int32_t cellLimit = std::min(rec.cellLimit, kMaxGridCells);
     std::int32_t cell = 0;
     std::int32_t left = rec.leftResult;
     std::int32_t right = rec.rightResult;
     std::int32_t item = rec.leftResult;
     // Once the cell limit is reached no later cell is visited, so the grid ends there.
-    for (int j = 0; j < outer && cell < rec.cellLimit; ++j) {
+    for (int j = 0; j < outer && cell < cellLimit; ++j) {
       for (int k = 0; k < inner; ++k) {
-        if (cell >= rec.cellLimit) break;
+        if (cell >= cellLimit) break;
         ++cell;
         bool create = true;
         std::int32_t itemIndex = -1;

@@ -45,8 +45,11 @@ struct LayoutPlacement {
   std::int32_t originY = 0;
 };
 
+// The most cells of one grid that are visited: more buttons than a screen can show apart.
+inline constexpr std::int32_t kMaxGridCells = 4096;
+
 // The buttons of the records, in order. The gallery decides linked cells; currentPage is -1 when no
-// mode or page is selected.
+// mode or page is selected. A grid's cells end at its cell limit or at kMaxGridCells.
 std::vector<TitleButton> ExpandLayout(const std::vector<LayoutRecord>& records,
                                       const std::vector<AnimationTrack>& tracks, const Gallery& gallery,
                                       int currentPage, const LayoutPlacement& placement);

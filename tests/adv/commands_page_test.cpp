@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "adv/commands/font_factors.h"
 #include "adv/commands/page_commands.h"
@@ -47,6 +48,24 @@ TEST_F(CommandsPageTest, FontSetsFaceHeightColourAndTheFactorOfTheFace) {
   EXPECT_EQ(CurrentPage().usesSettingFont, 1);
   // The Japanese faces of the table are matched by their CP932 names.
   EXPECT_FLOAT_EQ(FontFactorOfFace("\x8c\xb9\x83\x6d\x8a\x70\x83\x53\x83\x56\x83\x62\x83\x4e Heavy"), 0.34f);
+}
+
+TEST_F(CommandsPageTest, AFontSizeThatIsNoNumberOrHugeIsHeld) {
+  const struct {
+    float scale;
+    LONG height;
+  } cases[] = {
+      {std::numeric_limits<float>::quiet_NaN(), 27},  // the message size
+      {std::numeric_limits<float>::infinity(), 27},
+      {-std::numeric_limits<float>::infinity(), 27},
+      {1e30f, 4096},
+      {-1e30f, -4096},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    CmdFont(c.scale, -1, false, false, false, "", 0, 0, 0);
+    EXPECT_EQ(CurrentPage().fontDesc.lfHeight, c.height);
+  }
 }
 
 TEST_F(CommandsPageTest, FontFactorFromTheSettingsWinsOverTheTable) {

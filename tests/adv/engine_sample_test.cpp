@@ -84,7 +84,8 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   // label, 5 back in the story, 6 in the called crossroads; then its choice (the second option is
   // taken), the branch's page 8 and the rejoined page 9; then the three pages of the called scene of
   // layers, the three of the scene of characters and the page of the called script of the
-  // belongings. The ending hands over to its staff roll, and the game comes back to the title.
+  // belongings, and the page after the movie of the called cinema. The ending hands over to its staff roll, and the
+  // game comes back to the title.
   struct Run {
     const char* frames;
     bool choose;
@@ -105,6 +106,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:story portrait:top", false},
                     {"trial:story portrait:top", false},
                     {"trial:story belongings:top", false},
+                    {"trial:story cinema:top", false},
                     {"trial:ending", false},
                     {"trial:top title:top", false}};
   for (const Run& run : runs) {

@@ -143,17 +143,9 @@ TEST_F(EngineTest, StartWithoutGlobalIsLoggedOnly) {
 TEST_F(EngineTest, RestartRunsTheRestartLabelAfterTheReset) {
   WritePlanScript("trial", "trial", "{top = {}, restart = {}}");
   ASSERT_EQ(ExecScript(Path("trial").c_str(), "top"), 1);
-  int resets = 0;
-  // The game's own reset chain, joined once per process, is given back afterwards.
-  const auto chain = ScriptEngineHooks().reset_game_state;
-  ScriptEngineHooks().reset_game_state = [&] {
-    ++resets;
-    ShutdownScriptEngine();
-    while (CProcess* top = GetTopProcess()) delete top;
-  };
+  SetVar("Money", 5);
   RestartGame();
-  ScriptEngineHooks().reset_game_state = chain;
-  EXPECT_EQ(resets, 1);
+  EXPECT_FALSE(HasVar("Money"));  // the game reset ran first
   EXPECT_EQ(Frames(), "trial:restart");
   EXPECT_EQ(ScriptProcesses(), 1);
 }

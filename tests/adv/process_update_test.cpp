@@ -7,6 +7,7 @@
 #include "adv/menus/script_menu_service.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
+#include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
 #include "device/input/di_application.h"
@@ -225,18 +226,17 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
   ScenarioServices().menus.Use(&menus);
   std::string log;
   const int listener = sorvane::AddLogListener([&log](std::string_view t) { log += t; });
-  bool black = true;
-  ShellHooks().black_disguise_shown = [&black] { return black; };
+  NoteDisguise(true, true);
 
   EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 13, 0), 1);
   EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, 0x0200, 0, 0), 1);  // the mouse moved
   EXPECT_TRUE(links.keys.empty());
   EXPECT_EQ(links.hovers, 0);
-  black = false;
+  NoteDisguise(true, false);  // another kind of disguise
   EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 13, 0), 0);
   EXPECT_EQ(links.keys, std::vector<int>{13});
-  // Without a disguise wired, nothing is refused.
-  ShellHooks().black_disguise_shown = nullptr;
+  // Without a disguise, nothing is refused.
+  NoteDisguise(false, false);
   EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 27, 0), 0);
   EXPECT_EQ(links.keys, (std::vector<int>{13, 27}));
   EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;

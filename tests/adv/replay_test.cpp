@@ -118,6 +118,11 @@ struct CommitLog : NullBacklog {
   void Commit() override {
     commits.emplace_back(lines.empty() ? "" : lines.back(), GetSystemFlag(kFlagBacklogRecordingOff));
   }
+  void Dump() override { DebugPrintf("backlog: %d pages", static_cast<int>(lines.size())); }
+};
+// A select menu open with two items.
+struct SelectShown : NullMenus {
+  std::vector<std::string> SelectItems() override { return {"Stay", "Go"}; }
 };
 // Counts the layers' updates and runs the clock of one layer move by them.
 struct LayerSteps : NullLayers {
@@ -185,7 +190,7 @@ class ReplayTest : public advtest::EngineTest {
     std::filesystem::create_directories(content_ / "music");
     for (const char* name : {"bgm03a.wav", "bgm05a.wav"})
       std::ofstream(content_ / "music" / name, std::ios::binary) << sound_cmd_test::Wave(44100);
-    ASSERT_NE(DirectSound::Create(false), nullptr);
+    ASSERT_NE(DirectSound::Create(DirectSound::Output::kNone), nullptr);
     SetClientSize(1280, 720);
     SetMessageBackend(&backend);
     ScenarioServices().saveRecords.Use(&records);
@@ -297,6 +302,35 @@ TEST_F(ReplayTest, ALayerMoveOfAReplayedPageStandsAtItsEnd) {
   EXPECT_EQ(AccumulatedActionTime(), 1.0);
 }
 
+// A choice the script waits on by itself, as a select menu does: the step that asks it ends no page,
+// and the replay answers it and goes on to the saved page.
+TEST_F(ReplayTest, AChoiceOnAStepOfItsOwnIsAnsweredAndTheReplayGoesOnToTheSavedPage) {
+  WritePlanScript("story", "story", R"({ top = {
+      function() _text("page one") _page(1) return nil, nil, nil end,
+      function() chosen = choose() return nil, nil, nil end,
+      function() _text("page two after " .. chosen) _page(2) return nil, nil, nil end,
+      function() _text("page three") _page(3) return nil, nil, nil end,
+      function() _text("page four") _page(4) return nil, nil, nil end,
+    } })");
+  for (const int answer : {0, 1}) {
+    SCOPED_TRACE(answer);
+    ResetGameState();
+    ScenarioPlay().page.savePointMark = 1;
+    const Bytes image = PlayAndSave(4, answer);
+    ASSERT_EQ(ScenarioPlay().page.pageCounter, 3);
+    backlog.lines.clear();
+    Load(image);
+    EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
+    EXPECT_FALSE(Logged("the script stopped")) << log;
+    EXPECT_EQ(GetVar("Result"), answer);
+    EXPECT_EQ(GetVar("Code"), answer * 10);
+    EXPECT_EQ(backlog.lines,
+              (std::vector<std::string>{"page one", "page two after " + std::to_string(answer), "page three"}));
+    EXPECT_EQ(CurrentPage().state, kWindowShown);
+    log.clear();
+  }
+}
+
 TEST_F(ReplayTest, ASavedPageCountOfZeroReplaysNothing) {
   const Bytes image = PlayAndSave(0, 1);
   backlog.lines.clear();
@@ -347,11 +381,12 @@ TEST_F(ReplayTest, TheSaveStateDumpShowsTheHeaderTheStacksAndTheScreen) {
   LastSavedGameHeader().version = 2;
   LastSavedGameHeader().productBuild = 11;
   SetSavedLabel("after_the_" + std::string(100, 'x'));
-  SaveStateDumpHooks().backlog_summary = [] { return std::vector<std::string>{"backlog: 2 pages"}; };
-  SaveStateDumpHooks().select_items = [] { return std::vector<std::string>{"Stay", "Go"}; };
+  backlog.lines = {"page one", "page two"};
+  SelectShown select;
+  ScenarioServices().menus.Use(&select);
   log.clear();
   DumpSaveState();
-  SaveStateDumpHooks() = save_state_dump_hooks_t{};
+  ScenarioServices().menus.Use(nullptr);
   for (const std::string& line :
        {std::string("version    : 2"), std::string("ProductVer : 0.0.11"),
         "label      : after_the_" + std::string(53, 'x') + "\r\n", std::string("ProcessStack: 1"),

@@ -99,6 +99,19 @@ class ScriptMenusTest : public ::testing::Test {
   int answer_event = -1;
 };
 
+TEST_F(ScriptMenusTest, AnItemOfThousandsOfLinesIsHeldToTheTallestMenu) {
+  CMenu* m = Make(1);
+  std::string text = "line";
+  for (int i = 0; i < 20000; ++i) text += "\nline";
+  MenuItemDesc tall;
+  tall.text = text.c_str();
+  m->AddItem(tall);
+  m->AddItem(tall);
+  EXPECT_EQ(m->rowHeight, kMaxMenuExtent);
+  EXPECT_EQ(m->mostLines, 20001);
+  EXPECT_EQ(m->totalHeight, kMaxMenuExtent);
+}
+
 TEST_F(ScriptMenusTest, ATwoLineItemSetsTheRowHeightOfEveryRow) {
   CMenu* m = Make(1);
   EXPECT_EQ(m->rowHeight, 30);  // a one-line item keeps the row height of Init

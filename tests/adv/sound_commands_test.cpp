@@ -173,7 +173,7 @@ TEST_F(SoundCommandTest, NothingPlaysWithoutSoundLevelOrDevice) {
   CmdStopsound("");
   CmdFadesound("rain", 10, 1.0);
   EXPECT_TRUE(ScenarioSoundMap().empty());
-  ASSERT_NE(DirectSound::Create(false), nullptr);
+  ASSERT_NE(DirectSound::Create(DirectSound::Output::kNone), nullptr);
 }
 
 }  // namespace

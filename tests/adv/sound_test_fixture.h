@@ -84,7 +84,7 @@ class SoundCommandTest : public ::testing::Test {
     sc().skipAuto.Use(&skip);
     sc().layers.Use(&layers);
     listener_ = sorvane::AddLogListener([this](std::string_view line) { log.append(line).append("\n"); });
-    ASSERT_NE(DirectSound::Create(false), nullptr);
+    ASSERT_NE(DirectSound::Create(DirectSound::Output::kNone), nullptr);
   }
   void TearDown() override {
     StopMovie();

@@ -33,6 +33,7 @@
 #include "app/shell/screen_geometry.h"
 #include "app/shell/typed_word.h"
 #include "core/log.h"
+#include "data/state/game_state.h"
 #include "device/d3d/d3d_application.h"
 #include "platform/d3d9/null_backend.h"
 
@@ -92,8 +93,12 @@ TEST_F(SnapshotTest, UnderTheHoldOnlyTheFirstRequestGoesThrough) {
 }
 
 TEST_F(SnapshotTest, RestAsksForACaptureUnlessANewTextBeganOrSomethingMoves) {
-  bool moving = true;
-  SnapshotHooks().layers_busy = [&] { return moving; };
+  struct Moving : NullLayers {
+    bool moving = true;
+    bool ActionsRunning() override { return moving; }
+  } layers;
+  bool& moving = layers.moving;
+  ScenarioServices().layers.Use(&layers);
   UpdateSnapshotState();  // the text restart of the start
   EXPECT_FALSE(Snapshot().stable);
   UpdateSnapshotState();
@@ -105,6 +110,7 @@ TEST_F(SnapshotTest, RestAsksForACaptureUnlessANewTextBeganOrSomethingMoves) {
   RestartSnapshotText();
   UpdateSnapshotState();
   EXPECT_FALSE(Snapshot().stable);
+  ScenarioServices().layers.Use(nullptr);
 }
 
 TEST_F(SnapshotTest, ThumbnailsComeInBothSizesAndQueuedSlotsGetThemAtRest) {
@@ -437,12 +443,17 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   const scenario_reset_hooks_t saved = h;
   h = scenario_reset_hooks_t{};
   h.close_toplevel_menus = [&] { order.push_back(GetLuaScript() ? "menus+engine" : "menus"); };
-  h.release_effects = [&] { order.push_back(GetLuaScript() ? "effects+engine" : "effects"); };
-  h.release_game_data = [&] { order.push_back("data"); };
-  h.release_script_menus = [&] { order.push_back("script menus"); };
-  h.reset_parts = [&] { order.push_back("parts"); };
   h.load_system_save_data = [&] { order.push_back(GetLuaScript() ? "globals+engine" : "globals"); };
-  h.reset_game_data = [&] { order.push_back("game data"); };
+  // The game data's reset seen by its last step (added once: the hooks live for the process).
+  static std::vector<std::string>* data_reset_seen = nullptr;
+  static const bool data_hook = (sorvane::data::add_reset_hook(sorvane::data::reset_step::drop_caches,
+                                                               [] {
+                                                                 if (data_reset_seen)
+                                                                   data_reset_seen->push_back("game data");
+                                                               }),
+                                 true);
+  (void)data_hook;
+  data_reset_seen = &order;
 
   WritePlanScript("story", "story", "{ top = {} }");
   ASSERT_EQ(ExecScript(Path("story").c_str(), "top"), 1);
@@ -456,8 +467,14 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   ScenarioPlay().restartRequested = 1;
 
   ResetGameState();
-  EXPECT_EQ(order,
-            (std::vector<std::string>{"menus+engine", "effects", "data", "script menus", "parts", "globals+engine"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"menus+engine", "game data", "globals+engine"}));
+  std::vector<std::string> steps;
+  for (const game_reset_step_t& step : GameResetSteps()) steps.push_back(step.name);
+  EXPECT_EQ(steps,
+            (std::vector<std::string>{"top-level menus", "script engine", "scenario screen",
+                                      "snapshot, backlog window and enter cursor", "processes", "game data",
+                                      "script menus", "choices", "backlog", "reading modes", "page play", "layers",
+                                      "movie, music, voices and sounds", "variables", "page records and replay"}));
   EXPECT_EQ(Trace(), "initialized:true");  // a new engine, with the data kept from a reset
   EXPECT_FALSE(HasVar("Money"));
   EXPECT_TRUE(ReadText().table.IsRead("trial", 1));
@@ -470,10 +487,13 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   order.clear();
   InitVar(true, false);
   EXPECT_EQ(order, (std::vector<std::string>{"globals+engine", "game data"}));
+  order.clear();
   InitVar(false, false);
+  EXPECT_EQ(order, (std::vector<std::string>{"globals+engine"}));
   EXPECT_EQ(Trace(), "initialized:true initialized:true initialized:false");
 
   h = saved;
+  data_reset_seen = nullptr;
   ReadText() = ReadTextState{};
 }
 

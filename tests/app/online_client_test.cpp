@@ -3,9 +3,16 @@
 // not trusted, and a log that never shows the login query or the extra query.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "app/online/online_client.h"
 #include "app/online/online_start.h"
@@ -44,6 +51,7 @@ class OnlineClientTest : public ::testing::Test {
       LoopbackHttpsServer::Answer answer;
       if (target.rfind("/ombrel_11/login?", 0) == 0) {
         answer.body = std::string("query=") + kSecret + "\r\nName=first\r\nname=second\r\n";
+        if (long_login_) answer.body = std::string(4090, '#') + "\r\nquery=" + kSecret;
       } else if (target.rfind("/ombrel_11/big?", 0) == 0) {
         answer.body = std::string(4096, 'a') + std::string(6000, 'b');
       } else if (target.rfind("/ombrel_11/slow?", 0) == 0) {
@@ -70,6 +78,7 @@ class OnlineClientTest : public ::testing::Test {
   std::filesystem::path folder_;
   std::unique_ptr<LoopbackHttpsServer> server_;
   int offered_version_ = 0;
+  bool long_login_ = false;
   OnlineClient client_;
   apptest::LogRecorder log_;
 };
@@ -143,14 +152,50 @@ TEST_F(OnlineClientTest, AServerThatDoesNotAnswerTimesOut) {
   EXPECT_FALSE(log_.Contains("XTRA")) << log_.text();
 }
 
-TEST_F(OnlineClientTest, AnOverLongReplyIsCutAtTheLimit) {
+TEST_F(OnlineClientTest, AnOverLongReplyIsRefusedWhole) {
   StartServer();
   client_.Configure(Config());
   ASSERT_TRUE(client_.Login());
-  const auto page = client_.RequestInfoPage("big", "");
-  ASSERT_TRUE(page.has_value());
-  EXPECT_EQ(*page, std::string(4096, 'a'));
-  EXPECT_TRUE(log_.Contains("longer than 4096 bytes"));
+  EXPECT_FALSE(client_.RequestInfoPage("big", "").has_value());
+  EXPECT_TRUE(log_.Contains("Online: the reply of the information page big is longer than 4096 bytes; it is refused"))
+      << log_.text();
+
+  // A login reply cut inside its query value is no login: the cut value is never sent on.
+  long_login_ = true;
+  EXPECT_FALSE(client_.Login());
+  EXPECT_FALSE(client_.LoggedIn());
+  EXPECT_FALSE(client_.RequestInfoPage("news/today", "").has_value());
+  EXPECT_TRUE(log_.Contains("Online: the reply of the login is longer than 4096 bytes; it is refused")) << log_.text();
+}
+
+TEST_F(OnlineClientTest, QuittingAbandonsALoginTheServerNeverAnswers) {
+  // A port that takes the connection and never says a word (the system completes it on its own).
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  const std::string server = "https://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+  using sorvane::online::Online;
+  sorvane::settings::SettingsStore store;
+  store.WriteDword("online", "ConnectNetwork", 1);
+  store.WriteBinary("online", "Server", server.data(), server.size());
+  sorvane::online::StartOnline(store);
+  ASSERT_TRUE(Online().Enabled());
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the login is waiting by now
+  // The login's time-out is 5 s; quitting gives it up long before that.
+  const auto start = std::chrono::steady_clock::now();
+  sorvane::online::StopOnline();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ::close(listener);
+  EXPECT_FALSE(Online().LoggedIn());
+  EXPECT_TRUE(log_.Contains("Online: the login failed: abandoned: the program is quitting")) << log_.text();
+  Online().Configure({});
 }
 
 TEST_F(OnlineClientTest, ACertificateThatIsNotTrustedIsRefused) {

@@ -229,23 +229,39 @@ TEST(TypedWord, KeepsTheLast79CharactersAndIgnoresCase) {
 
 TEST(DialogBox, NestedCallsSwitchOnce) {
   std::vector<std::string> calls;
-  DialogBoxHooks().device_dialog_mode = [&](bool on) {
-    calls.push_back(on ? "on" : "off");
-    return S_OK;
-  };
   DialogBoxHooks().set_cursor_type = [&](int t) { calls.push_back("cursor" + std::to_string(t)); };
   EnableDialogBox(true);
   EnableDialogBox(true);
   EXPECT_TRUE(FramesSuspended);
   EXPECT_TRUE(ModalDialogOpen);
+  EXPECT_TRUE(BlackScreenMarked());
   EnableDialogBox(false);
   EXPECT_TRUE(FramesSuspended);
+  EXPECT_TRUE(BlackScreenMarked());
   EnableDialogBox(false);
   EXPECT_FALSE(FramesSuspended);
   EXPECT_FALSE(ModalDialogOpen);
+  EXPECT_FALSE(BlackScreenMarked());
   EnableDialogBox(false);  // unbalanced: ignored
-  EXPECT_EQ(calls, (std::vector<std::string>{"on", "cursor4", "off"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"cursor4"}));
   DialogBoxHooks() = dialog_box_hooks_t{};
+}
+
+TEST(DialogBox, ADisguiseKeepsFramesStillAndTheBlackOneKeepsTheMarks) {
+  struct case_t {
+    bool exists, black, suspended_after, marked_after;
+  };
+  for (const case_t& c :
+       {case_t{false, false, false, false}, case_t{true, false, true, false}, case_t{true, true, true, true}}) {
+    NoteDisguise(c.exists, c.black);
+    EnableDialogBox(true);
+    EXPECT_TRUE(BlackScreenMarked());
+    EnableDialogBox(false);
+    EXPECT_EQ(FramesSuspended, c.suspended_after) << c.exists << c.black;
+    EXPECT_EQ(BlackScreenMarked(), c.marked_after) << c.exists << c.black;
+    NoteDisguise(false, false);
+    FramesSuspended = false;
+  }
 }
 
 TEST(Messages, SaveLoadCommandsCarryTheirMode) {
@@ -423,6 +439,44 @@ TEST(Startup, SafetyQuitMarksACrashedRunForTheNextStart) {
   for (const char* line : {"Product: ombrel_11_trial\r\n", "ExecutePath: ombrel\r\n", "LogPath: "})
     EXPECT_NE(log.find(line), std::string::npos) << line;
   StopShell(true);
+  std::filesystem::remove_all(home);
+}
+
+TEST(Startup, ALogPastItsSizeLimitIsSetAsideWithOneOldCopy) {
+  std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("sorvane-log-test-" + std::to_string(getpid()));
+  std::filesystem::remove_all(home);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  run_options_t options;
+  ASSERT_TRUE(StartShell(options, home / "game", "ombrel").ok);
+  StopShell(true);
+  const std::filesystem::path log = LogFilePath(), old = log.string() + ".old";
+  const auto write = [](const std::filesystem::path& path, std::size_t size, char fill) {
+    std::ofstream(path, std::ios::binary) << std::string(size, fill);
+  };
+  const std::size_t limit = std::size_t{16} << 20;  // the setting's default
+
+  // At the limit the log goes on.
+  write(log, limit, 'a');
+  ASSERT_TRUE(StartShell(options, home / "game", "ombrel").ok);
+  StopShell(true);
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_GT(std::filesystem::file_size(log), limit);
+
+  // Past it the log is set aside (replacing the earlier copy) and a new one begins.
+  write(old, 10, 'o');
+  ASSERT_TRUE(StartShell(options, home / "game", "ombrel").ok);
+  StopShell(true);
+  ASSERT_TRUE(std::filesystem::exists(old));
+  EXPECT_GT(std::filesystem::file_size(old), limit);
+  EXPECT_LT(std::filesystem::file_size(log), 4096u);
+  std::string text;
+  {
+    std::ifstream in(log);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  EXPECT_NE(text.find("The log grew past 16 MiB: the earlier one is kept as"), std::string::npos) << text;
   std::filesystem::remove_all(home);
 }
 

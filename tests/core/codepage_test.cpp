@@ -98,3 +98,11 @@ TEST(Codepage, LeadBytes) {
 }
 
 }  // namespace
+
+TEST(Codepage, NarrowTextForTheTerminalIsUtf8) {
+  EXPECT_EQ(NarrowToUtf8("plain ASCII"), "plain ASCII");
+  EXPECT_EQ(NarrowToUtf8("\x83\x65\x83\x58\x83\x67 ok"), "\u30c6\u30b9\u30c8 ok");
+  // A lead byte without its second byte, and a byte no CP932 character starts with.
+  EXPECT_EQ(NarrowToUtf8("a\x83"), "a\xEF\xBF\xBD");
+  EXPECT_EQ(NarrowToUtf8("\xA0z"), "\xEF\xBF\xBDz");
+}

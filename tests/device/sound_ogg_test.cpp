@@ -1,9 +1,11 @@
 // data/tone441.ogg: 0.25 s of a 441 Hz sine at half scale, mono, 22050 Hz (libvorbisenc, VBR quality
 // 0.1), made once for these tests.
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
 #include "device/sound/music_player.h"
+#include "device/sound/ogg_decoder.h"
 #include "device/sound_test_support.h"
 
 namespace {
@@ -45,6 +47,29 @@ TEST_F(SoundOgg, ATruncatedStreamKeepsWhatDecodesOrFailsWithALog) {
   } else {
     EXPECT_TRUE(log.has("DirectSound::CreateWaveBuffer"));
   }
+}
+
+// A voice padded with zeros (or other bytes) to many times its size: the decoder reads up to the
+// end of its last page only, and the sound is the same.
+TEST_F(SoundOgg, BytesAfterTheLastPageAreNeverRead) {
+  const bytes_t ogg = tone();
+  EXPECT_EQ(sorvane::sound::ogg_data_end(ogg), ogg.size());
+  bytes_t padded = ogg;
+  padded.resize(ogg.size() + (std::size_t{8} << 20), 0);
+  EXPECT_EQ(sorvane::sound::ogg_data_end(padded), ogg.size());
+  padded.resize(ogg.size() + 100);
+  std::fill(padded.begin() + static_cast<std::ptrdiff_t>(ogg.size()), padded.end(), 'O');
+  EXPECT_EQ(sorvane::sound::ogg_data_end(padded), ogg.size());
+  // A cut last page ends the data before it; bytes that hold no page at all are left whole.
+  EXPECT_LT(sorvane::sound::ogg_data_end(std::span(ogg).first(ogg.size() - 1)), ogg.size() - 1);
+  const bytes_t junk(5000, 7);
+  EXPECT_EQ(sorvane::sound::ogg_data_end(junk), junk.size());
+
+  padded.resize(ogg.size() + (std::size_t{8} << 20), 0);
+  DSSound* s = ds->CreateWaveBufferFromMemory(shared(padded), "padded", 1.0f);
+  ASSERT_NE(s, nullptr);
+  EXPECT_NEAR(s->GetLength(), 0.25, 0.002);
+  s->Release();
 }
 
 TEST(MusicOgg, StreamsAndLoops) {

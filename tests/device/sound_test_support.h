@@ -86,7 +86,7 @@ class device_fixture : public ::testing::Test {
  protected:
   void SetUp() override {
     SetDebugLog(true);
-    ds = DirectSound::Create(false);
+    ds = DirectSound::Create(DirectSound::Output::kNone);
     ASSERT_NE(ds, nullptr);
     sorvane::sound::SetSoundFileLoader([this](const std::string& path) -> sorvane::sound::file_bytes_t {
       auto it = files.find(path);

@@ -9,6 +9,7 @@
 
 #include "app/file_test_support.h"
 #include "app/settings/main_settings.h"
+#include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
 #include "disguise/disguise.h"
 #include "disguise/disguise_question.h"
@@ -44,6 +45,7 @@ class DisguiseTest : public apptest::TempRoots {
   }
   void TearDown() override {
     EndDisguises();
+    NotificationAreaSlot().Use(nullptr);
     DropDisguiseQuestion();
     RemoveDisguiseShellHooks();
     ShellHooks() = shell_hooks_t{};
@@ -98,17 +100,24 @@ TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenSt
                                     << " " << r.tray);
     full_screen = r.full_screen;
     notepad = r.notepad;
-    bool icon = false;
-    DisguiseServices().add_tray_icon = [&] { return icon = r.tray; };
+    struct tray_t : NotificationArea {
+      bool can = false;
+      bool AddIcon() override { return can; }
+      void RemoveIcon() override {}
+      int Menu() override { return 0; }
+    } tray;
+    tray.can = r.tray;
+    NotificationAreaSlot().Use(&tray);
     DisguiseServices().hide_window = [](bool) {};
     Types(r.window_type, r.full_type);
     EXPECT_EQ(IsDisguiseEnabled(), r.kind.has_value());
     Command(kCmdDisguise);
     EXPECT_EQ(Kind(), r.kind);
     // The scenario asks the shell whether the black screen is what is shown.
-    EXPECT_EQ(ShellHooks().black_disguise_shown(), r.kind == disguise_kind_t::kBlack);
+    EXPECT_EQ(BlackScreenMarked(), r.kind == disguise_kind_t::kBlack);
     if (CurrentDisguise()) CurrentDisguise()->ReleaseCurrent();
-    EXPECT_FALSE(ShellHooks().black_disguise_shown());
+    EXPECT_FALSE(BlackScreenMarked());
+    NotificationAreaSlot().Use(nullptr);
     // Whatever was made and dropped on the way, everything is given back.
     EXPECT_EQ(limit, -300);
     EXPECT_EQ(cap, 8000);
@@ -116,7 +125,7 @@ TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenSt
   }
   // With no notification area at all, the window is not even hidden for a moment.
   int hides = 0;
-  DisguiseServices().add_tray_icon = nullptr;
+  NotificationAreaSlot().Use(nullptr);
   DisguiseServices().hide_window = [&](bool) { ++hides; };
   Types(3, 3);
   Command(kCmdDisguise);
@@ -215,11 +224,18 @@ TEST_F(DisguiseTest, TheHiddenWindowComesBackFromTheTrayWithoutAQuestion) {
   std::vector<bool> hidden;
   int removed = 0;
   int menu_choice = 0;
+  struct tray_t : NotificationArea {
+    int* removed;
+    int* choice;
+    bool AddIcon() override { return true; }
+    void RemoveIcon() override { ++*removed; }
+    int Menu() override { return *choice; }
+  } tray;
+  tray.removed = &removed;
+  tray.choice = &menu_choice;
+  NotificationAreaSlot().Use(&tray);
   disguise_services_t& s = DisguiseServices();
-  s.add_tray_icon = [] { return true; };
-  s.remove_tray_icon = [&] { ++removed; };
   s.hide_window = [&](bool h) { hidden.push_back(h); };
-  s.tray_menu = [&] { return menu_choice; };
   Types(3, 3);
   ASSERT_TRUE(ToggleDisguise());
   ASSERT_EQ(Kind(), disguise_kind_t::kHide);
@@ -242,6 +258,8 @@ TEST_F(DisguiseTest, TheHiddenWindowComesBackFromTheTrayWithoutAQuestion) {
   EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
   EXPECT_TRUE(QuitRequested());
   EXPECT_EQ(removed, 2);
+  if (CurrentDisguise()) CurrentDisguise()->ReleaseCurrent();
+  NotificationAreaSlot().Use(nullptr);
 }
 
 TEST_F(DisguiseTest, TheNotepadTakesTypedTextAndKeepsKeysAwayFromTheGame) {

@@ -170,7 +170,7 @@ started_game_t start_game(const std::vector<std::string>& args, const std::files
   };
   if (setup.offscreen_drivers) {
     env_strings.push_back("SDL_VIDEODRIVER=offscreen");
-    env_strings.push_back("SDL_AUDIODRIVER=dummy");
+    env_strings.push_back("SDL_AUDIODRIVER=" + setup.audio_driver);
   }
   for (char** e = environ; *e; ++e) {
     std::string s = *e;

@@ -43,6 +43,9 @@ struct run_setup_t {
   // SDL's offscreen video and dummy audio drivers asked for in the environment; when false, no SDL
   // driver is asked for and DISPLAY and WAYLAND_DISPLAY are unset too (a machine without a display).
   bool offscreen_drivers = true;
+  // SDL's audio driver asked for with the offscreen drivers: "none" names no driver there is, so the
+  // game has no sound device.
+  std::string audio_driver = "dummy";
   // The run starts at the title as the game does: nothing is pressed and nothing is moved on.
   bool start_at_title = false;
 };

@@ -1,5 +1,5 @@
-// SIGTERM or SIGINT while a script loops for ever: the watchdog ends the script call, the main loop
-// leaves as after a quit, the game exits cleanly and the next start is not taken for a crash.
+// SIGTERM, SIGINT or SIGHUP (the terminal closed) while a script loops for ever: the watchdog ends the script call, the
+// main loop leaves as after a quit, the game exits cleanly and the next start is not taken for a crash.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -51,7 +51,9 @@ TEST_P(StopSignalTest, DuringAnEndlessScriptLoopEndsTheRunCleanly) {
   EXPECT_EQ(second_start.find("did not end cleanly"), std::string::npos) << second_start;
 }
 
-INSTANTIATE_TEST_SUITE_P(TermAndInt, StopSignalTest, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+INSTANTIATE_TEST_SUITE_P(TermIntAndHup, StopSignalTest, ::testing::Values(SIGTERM, SIGINT, SIGHUP),
+                         [](const auto& info) {
+                           return info.param == SIGTERM ? "SIGTERM" : info.param == SIGINT ? "SIGINT" : "SIGHUP";
+                         });
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The sample game at its title: the title screen as it shows (compared with its golden picture), and
-// a whole play from "new game" through the story and the staff roll back to the title.
+// a whole play from "new game" through the story, its movie and the staff roll back to the title.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -33,8 +33,9 @@ TEST(TitleRun, NewGamePlaysTheStoryToTheStaffRollAndBackToTheTitle) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
 
   std::size_t at = 0;
-  for (const char* step : {"title: top", "scenario: title at newgame", "title: chosen 1", "trial: story", "page 1",
-                           "scenario: belongings at top", "trial: ending", "trial: staff roll over", "title: top"}) {
+  for (const char* step :
+       {"title: top", "scenario: title at newgame", "title: chosen 1", "trial: story", "page 1",
+        "scenario: belongings at top", "cinema: movie true", "trial: ending", "trial: staff roll over", "title: top"}) {
     const std::size_t found = run.log.find(step, at);
     ASSERT_NE(found, std::string::npos) << step << " after " << at << "\n" << run.log;
     at = found + 1;

@@ -34,7 +34,7 @@ TEST(DisguiseSound, SilencesAndPausesWhileShownAndGivesEverythingBack) {
   auto bytes =
       std::make_shared<std::vector<std::uint8_t>>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   ASSERT_FALSE(bytes->empty());
-  DirectSound* ds = DirectSound::Create(false);
+  DirectSound* ds = DirectSound::Create(DirectSound::Output::kNone);
   ASSERT_NE(ds, nullptr);
   MusicPlayer* music = GetMusicWindow();
   ASSERT_NE(music, nullptr);

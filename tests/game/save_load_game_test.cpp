@@ -10,6 +10,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/sample_game_fixture.h"
+#include "adv/system/system_commands.h"
 #include "adv/variables/script_variables.h"
 #include "game/save_wiring.h"
 #include "save/save_game.h"
@@ -65,6 +66,32 @@ TEST_F(SaveLoadGameTest, TheThirdPageComesBackFromTheQuickSlot) {
   const std::string drawn = PageText();
   EXPECT_NE(drawn.find(third_page), std::string::npos) << drawn;
   EXPECT_EQ(drawn.find("Keep the ticket"), std::string::npos);  // page four is not reached
+  EXPECT_EQ(AutoSlotState().last_loaded, 0);
+}
+
+// A script that loads a game: the load resets the game and its Lua state, which must not happen
+// under the script still running in it. The script's call ends first; the load follows at the
+// frame boundary, and the loaded game runs on.
+TEST_F(SaveLoadGameTest, AScriptLoadsAGameWithoutLosingTheStateUnderItself) {
+  ASSERT_TRUE(StartStory()) << log_;
+  for (int page = 1; page < 3; ++page) ASSERT_TRUE(RunScript()) << log_;
+  ASSERT_EQ(PushGameData("Platform", kStoryLabel, false, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
+  RunSaveLoadCommand(kSaveCommandBase, -1, -1);
+  ASSERT_TRUE(fs::exists(SlotFilePath(0))) << log_;
+  ResetGameState();
+  ResetSaveSlotList();
+
+  LuaScript* engine = GetLuaScript();
+  ASSERT_NE(engine, nullptr);
+  const char* code = "_LoadGameData(0, false)\nloaded_after = 'the script ran on'\n";
+  ASSERT_TRUE(engine->lua.DoBuffer(code, std::strlen(code), "=loader")) << log_;
+  EXPECT_EQ(GetLuaScript(), engine);  // nothing was reset under the script
+  EXPECT_EQ(ScenarioPlay().page.pageCounter, 0);
+  EXPECT_TRUE(RunPendingLoadGameData());
+  EXPECT_FALSE(RunPendingLoadGameData());
+  EXPECT_EQ(ScriptErrorCount, 0) << log_;
+  EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
+  EXPECT_NE(PageText().find("The board shows a station nobody remembers."), std::string::npos);
   EXPECT_EQ(AutoSlotState().last_loaded, 0);
 }
 

@@ -48,11 +48,19 @@ TEST_F(AppearanceTest, AWrongSizedMainFrameIsLoggedAndReadAsZeros) {
 }
 
 TEST_F(AppearanceTest, MainFrameWordsAreLittleEndianSigned) {
-  WriteMainFrame({20, 18, 4, 5, 6, 7, -3, 0, 0, 0, 0, 0, 0, 0, 0, 0x01020304});
+  WriteMainFrame({20, 18, 4, 5, 6, 7, -3, 0, 0, 0, 0, 0, 0, -0x0e0f, 0x7fffffff, 0x0f02});
   const auto& data = menu2::MainFrameData();
   EXPECT_EQ(data[0], 20);
   EXPECT_EQ(data[6], -3);
-  EXPECT_EQ(data[15], 0x01020304);
+  EXPECT_EQ(data[13], -0x0e0f);
+  EXPECT_EQ(data[15], 0x0f02);
+  // A word past any frame picture's size is held to the limit the frames' coordinates rely on.
+  EXPECT_EQ(data[14], menu2::kMainFrameLimit);
+  menu2::main_frame_data_t words;
+  std::vector<std::uint8_t> lowest(64, 0);
+  lowest[3] = 0x80;  // INT_MIN
+  ASSERT_TRUE(menu2::ParseMainFrameData(lowest.data(), lowest.size(), &words));
+  EXPECT_EQ(words[0], -menu2::kMainFrameLimit);
 }
 
 TEST_F(AppearanceTest, A32PixelCornerGivesASixteenPixelBorder) {

@@ -2,6 +2,10 @@
 // and the system save file, the suspend slot, refused saves and the memory variables.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
+
+#include "core/log.h"
 #include "data/state/game_state.h"
 #include "save/save_game.h"
 #include "save/slot_files.h"
@@ -185,6 +189,54 @@ TEST_F(SaveGame, LoadFailuresHaveTheirCodes) {
   ASSERT_EQ(SaveTo(5, "fine"), 0);
   scenario_.fail_enter = true;
   EXPECT_EQ(LoadGameData(kLoadCommandBase + 5, false), 3);
+}
+
+// A save of a later format is refused with a notice naming its version, before the game is reset.
+TEST_F(SaveGame, AnUnknownFormatVersionIsRefusedWithANoticeNamingIt) {
+  std::string log;
+  const int listener = sorvane::AddLogListener([&](std::string_view text) { log.append(text); });
+  for (const std::uint32_t version : {99u, 0u, kSaveFormatVersion + 1}) {
+    SCOPED_TRACE(version);
+    WriteEdited(6, [&](save_image_t& image) { image.header.version = version; });
+    scenario_.notices.clear();
+    const int resets = scenario_.resets;
+    EXPECT_EQ(LoadGameData(kLoadCommandBase + 6, false), 1);
+    EXPECT_EQ(scenario_.resets, resets);
+    ASSERT_EQ(scenario_.notices.size(), 1u);
+    EXPECT_NE(scenario_.notices[0].find(" " + std::to_string(version) + "\x81j"), std::string::npos);
+    EXPECT_NE(log.find("The save's format version " + std::to_string(version) + " is not known"), std::string::npos);
+  }
+  sorvane::RemoveLogListener(listener);
+}
+
+// A file that cannot be read is a damaged save, not an empty slot: the file stays, and saving over
+// it asks first, as over any save.
+TEST_F(SaveGame, ADamagedSaveIsShownAsDamagedAndSavingOverItAsks) {
+  ASSERT_EQ(SaveTo(7, "whole"), 0);
+  std::string bytes = ReadBytes(SlotFilePath(7));
+  bytes.resize(bytes.size() / 2);
+  std::ofstream(SlotFilePath(7), std::ios::binary | std::ios::trunc) << bytes;
+  RefreshSaveSlotList(true);
+  EXPECT_FALSE(SlotRecord(7).valid);
+  EXPECT_TRUE(SlotRecord(7).damaged);
+  EXPECT_FALSE(SlotRecord(8).damaged);  // a slot without a file is only empty
+
+  scenario_.answer = false;
+  scenario_.notices.clear();
+  ASSERT_EQ(PushGameData("newer", nullptr, false, true, false, kSaveTargetCurrent, nullptr), 0);
+  EXPECT_EQ(SaveGameData(kSaveCommandBase + 7, true, false), 5);
+  ASSERT_EQ(scenario_.notices.size(), 1u);
+  EXPECT_NE(scenario_.notices[0].find(kDamagedSaveTitle), std::string::npos);
+  EXPECT_EQ(ReadBytes(SlotFilePath(7)), bytes);
+  EXPECT_EQ(SaveGameData(kSaveCommandBase + 7, false, false), 5);  // not asked: not overwritten
+  EXPECT_EQ(ReadBytes(SlotFilePath(7)), bytes);
+
+  scenario_.answer = true;
+  EXPECT_EQ(SaveGameData(kSaveCommandBase + 7, true, false), 0);
+  EXPECT_TRUE(SlotRecord(7).valid);
+  EXPECT_FALSE(SlotRecord(7).damaged);
+  RefreshSaveSlotList(true);
+  EXPECT_EQ(HeaderText(SlotRecord(7).header.title), "newer");
 }
 
 TEST_F(SaveGame, LoadingTheSuspendSlotSetsItAsideUntilTheNextStart) {

@@ -2,6 +2,9 @@
 // and the suspend save coming back at start-up.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "save/slot_files.h"
 #include "save/thumbnail_file.h"
 #include "save_test_support.h"
@@ -173,6 +176,27 @@ TEST_F(SlotFiles, TheSuspendBackupComesBackAtStartUp) {
   RestoreInterruptSave();
   EXPECT_EQ(TitleOf(kSuspendSlot), "suspended");
   EXPECT_EQ(TitleOf(InterruptBackupNumber(kSuspendSlot)), "older");
+}
+
+// A save killed midway leaves its temporary file and a slot command's work files; the next start
+// removes them and keeps the saves, the thumbnails and a backup that may be the only copy.
+TEST_F(SlotFiles, WorkFilesOfAnInterruptedSaveGoAtStartUp) {
+  Fill(3, "kept");
+  const std::string folder = std::filesystem::path(SlotFilePath(3)).parent_path().string();
+  const std::string stale[] = {folder + "/.save004.dat.tmpA1b2C3", folder + "/.save980.dat.tmpzzzzzz",
+                               SlotSideFilePath(kWorkFileNumber, ".snap.wrk"),
+                               SlotSideFilePath(kWorkFileNumber, ".a.snap.wrk")};
+  const std::string kept[] = {SlotFilePath(3), SlotSideFilePath(3, ".bmp"),
+                              SlotSideFilePath(kWorkFileNumber, ".body.bak"), folder + "/.hidden",
+                              folder + "/notes.tmpABCDEF"};
+  for (const std::string& path : stale) std::ofstream(path) << "x";
+  for (const std::string& path : kept)
+    if (!Exists(path)) std::ofstream(path) << "x";
+  EXPECT_EQ(RemoveStaleSaveWorkFiles(), 4);
+  for (const std::string& path : stale) EXPECT_FALSE(Exists(path)) << path;
+  for (const std::string& path : kept) EXPECT_TRUE(Exists(path)) << path;
+  EXPECT_EQ(TitleOf(3), "kept");
+  EXPECT_EQ(RemoveStaleSaveWorkFiles(), 0);
 }
 
 TEST_F(SlotFiles, MirrorFileCopiesOrRemoves) {

@@ -149,4 +149,26 @@ TEST_F(LuaHostTest, EndlesslyNestedResumesStopWithAnError) {
   EXPECT_EQ(r[1].text.rfind("C stack overflow\r\n", 0), 0u) << r[1].text;
 }
 
+// Each level raises the error text it got again, its traceback (which shows the text as a local)
+// and all: without a cap the text would double at every level.
+TEST_F(LuaHostTest, AnErrorRaisedAgainAtEveryNestingLevelStaysBounded) {
+  Define(
+      "function nest(levels)\n"
+      "  local function f(n)\n"
+      "    if n == 0 then error(string.rep('x', 100)) end\n"
+      "    local ok, err = coroutine_resume(coroutine.create(f), n - 1)\n"
+      "    error(err, 0)\n"
+      "  end\n"
+      "  local ok, err = coroutine_resume(coroutine.create(f), levels)\n"
+      "  return err\n"
+      "end\n");
+  const std::vector<LuaValue> args{LuaValue::Number(40)};
+  std::vector<LuaValue> r;
+  ASSERT_TRUE(host.CallFunction("nest", &r, 1, &args)) << log;
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_LE(r[0].text.size(), kMaxLuaErrorText + 64);
+  EXPECT_NE(r[0].text.find("(the rest of the error text is left out)"), std::string::npos);
+  EXPECT_EQ(r[0].text.rfind("test:", 0), 0u) << r[0].text.substr(0, 200);
+}
+
 }  // namespace

@@ -1,7 +1,13 @@
 // The script watchdog: a call from the program that does not come back within the time limit, or
 // that runs when a stop is asked for, is ended with a script error naming the script and line, and
 // the host goes on working. The time comes from a test clock that moves one second per look.
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -47,6 +53,7 @@ class ScriptWatchdogTest : public LuaHostTest {
         "function good() return 1 end\n");
   }
   void TearDown() override {
+    sorvane::script::EndScriptFrames();
     sorvane::ClearStopRequest();
     sorvane::script::SetScriptTimeLimit(0);
     sorvane::script::SetScriptClock(nullptr);
@@ -104,6 +111,113 @@ TEST_F(ScriptWatchdogTest, WithoutALimitOrAStopNothingIsEnded) {
   });
   const std::vector<LuaValue> args{LuaValue::Number(500000)};
   EXPECT_TRUE(host.CallFunction("busy", nullptr, 1, &args)) << log;
+}
+
+// Within a frame the calls share its time: a label that jumps to itself, one call after another
+// without a frame between them, is ended once the frame has run past the limit; the next frame
+// starts afresh.
+TEST_F(ScriptWatchdogTest, TheTimeIsTheFramesNotEachCalls) {
+  const std::vector<LuaValue> args{LuaValue::Number(20000)};
+  sorvane::script::StartScriptFrame();
+  int calls = 0;
+  while (host.CallFunction("busy", nullptr, 1, &args) && calls < 100) ++calls;
+  EXPECT_LT(calls, 10);
+  EXPECT_TRUE(Logged("script call ended: it ran for more than 10 s without returning to the frame")) << log;
+  // The rest of that frame fails at once, also in a short call.
+  EXPECT_FALSE(host.CallFunction("good"));
+  sorvane::script::StartScriptFrame();
+  EXPECT_TRUE(host.CallFunction("good")) << log;
+  EXPECT_TRUE(host.CallFunction("short")) << log;
+  // Once no frames run, each call has its own time again.
+  sorvane::script::EndScriptFrames();
+  for (int call = 0; call < 4; ++call) EXPECT_TRUE(host.CallFunction("busy", nullptr, 1, &args)) << log;
+}
+
+TEST_F(ScriptWatchdogTest, ACallIsSeenRunningFromTheNativeFunctionsItCalls) {
+  EXPECT_FALSE(sorvane::script::ScriptCallRunning());
+  lua_register(host.state, "running", [](lua_State* L) {
+    lua_pushboolean(L, sorvane::script::ScriptCallRunning() ? 1 : 0);
+    return 1;
+  });
+  Define("function ask() return running() end\n");
+  std::vector<LuaValue> r;
+  ASSERT_TRUE(host.CallFunction("ask", &r, 1));
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0].value.boolean);
+  EXPECT_FALSE(sorvane::script::ScriptCallRunning());
+}
+
+// The state's memory is capped by its allocator: a script that grows past the cap gets Lua's
+// memory error, reported like any script error, and the host goes on working.
+TEST(ScriptMemoryLimit, AScriptPastTheCapGetsNotEnoughMemoryAndTheHostGoesOn) {
+  std::string log;
+  const int listener = sorvane::AddLogListener([&](std::string_view text) { log.append(text); });
+  SetScriptMemoryLimit(std::size_t{8} << 20);
+  LuaState host;
+  ASSERT_TRUE(host.Open());
+  SetScriptMemoryLimit(kDefaultScriptMemoryLimit);
+  const char* code =
+      "function grow() local t = {} for i = 1, 1e9 do t[i] = string.rep('x', 1000) .. i end end\n"
+      "function double() local s = 'x' while true do s = s .. s end end\n"
+      "function good() return 1 end\n";
+  ASSERT_TRUE(host.DoBuffer(code, std::strlen(code), "=test"));
+  for (const char* function : {"grow", "double"}) {
+    SCOPED_TRACE(function);
+    log.clear();
+    EXPECT_FALSE(host.CallFunction(function));
+    EXPECT_NE(log.find("SCRIPT MEMORY ERROR : not enough memory"), std::string::npos) << log;
+    EXPECT_LE(host.memory.used, host.memory.limit);
+    lua_gc(host.state, LUA_GCCOLLECT, 0);
+    EXPECT_TRUE(host.CallFunction("good")) << log;
+  }
+  sorvane::RemoveLogListener(listener);
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Work inside one native call never reaches the count hook; the guard thread ends the process when
+// a stop request, or the time limit, has gone unanswered for the grace period, and says so in the
+// log. (It ends it at once: the crash guard is never cleared.)
+TEST(ScriptGuard, WhatGoesUnansweredPastTheGracePeriodEndsTheProcessWithALogLine) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string stop_log = testing::TempDir() + "guard_stop.log";
+  std::remove(stop_log.c_str());
+  EXPECT_EXIT(
+      {
+        SetLogPath(stop_log);
+        sorvane::script::StartScriptGuard(0.2);
+        sorvane::RequestStop();
+        std::this_thread::sleep_for(std::chrono::seconds(20));
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_NE(ReadText(stop_log).find("The stop request went unanswered: the program is ended."), std::string::npos);
+
+  const std::string call_log = testing::TempDir() + "guard_call.log";
+  std::remove(call_log.c_str());
+  EXPECT_EXIT(
+      {
+        SetLogPath(call_log);
+        LuaState host;
+        if (!host.Open()) std::exit(2);
+        // A native function that never comes back to Lua, as a long pattern match.
+        lua_register(host.state, "stuck", [](lua_State*) {
+          std::this_thread::sleep_for(std::chrono::seconds(20));
+          return 0;
+        });
+        sorvane::script::SetScriptTimeLimit(0.2);
+        sorvane::script::StartScriptGuard(0.2);
+        const char* code = "stuck()";
+        host.DoBuffer(code, std::strlen(code), "=test");
+        std::exit(0);
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_NE(
+      ReadText(call_log).find("A script call went on past its time limit without answering: the program is ended."),
+      std::string::npos);
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ class SpriteEnv : public texture_test::TextureEnv {
     texture_test::TextureEnv::SetUp();
     SetDebugLog(true);
     WritePicture("sprite/tex.png", 16, 16);
-    sounds_ = DirectSound::Create(false);
+    sounds_ = DirectSound::Create(DirectSound::Output::kNone);
   }
   void TearDown() override {
     EXPECT_EQ(ISprite::Count(), 0u) << "a test left sprites alive";

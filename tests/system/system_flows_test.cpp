@@ -148,8 +148,6 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissal) {
 }
 
 TEST_F(FlowsTest, ClosingTwiceShowsOneQuitQuestionAndNoReturnsToTheGame) {
-  std::vector<bool> close_entry;
-  SystemServices().enable_close = [&](bool on) { close_entry.push_back(on); };
   ShellHooks().run_quit_flow = RunQuitFlow;
   SendMessage(MainWindow(), WM_CLOSE, 0, 0);
   SendMessage(MainWindow(), WM_CLOSE, 0, 0);
@@ -159,7 +157,6 @@ TEST_F(FlowsTest, ClosingTwiceShowsOneQuitQuestionAndNoReturnsToTheGame) {
   DispatchPendingMessages();
   EXPECT_FALSE(QuitRequested());
   EXPECT_TRUE(ToplevelMenus().empty());
-  EXPECT_EQ(close_entry, (std::vector<bool>{false, true}));
   SendMessage(MainWindow(), WM_CLOSE, 0, 0);
   Answer(kAnswerYes);
   DispatchPendingMessages();

@@ -76,7 +76,7 @@ class BacklogScreen : public BacklogService {
   // The game reset: the window gone at once, the history emptied, the controls' picture let go.
   void Reset();
   // The history summary to the log.
-  void Dump();
+  void Dump() override;
 
   BacklogStore store;
   SpeakerNameTable names;

@@ -1,7 +1,6 @@
 #include "adv/backlog/backlog_start.h"
 
 #include "adv/backlog/backlog_screen.h"
-#include "adv/engine/script_engine_hooks.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/skip/reading_modes_start.h"
@@ -14,14 +13,11 @@ void StartBacklog() {
   // Never destroyed, like the page records: its voice marks must not outlive the sprite player at
   // program end.
   static BacklogScreen* const backlog = new BacklogScreen();
-  static bool joined = false;
   ScenarioServices().backlog.Use(backlog);
   if (ScenarioVoices* voices = CurrentVoices())
     voices->noteBacklogVoice = [](const std::string& name) {
       if (BacklogScreen* b = CurrentBacklog()) b->store.AddVoice(name.c_str());
     };
-  if (joined) return;
-  joined = true;
   system_flag_hooks_t& flags = SystemFlagHooks();
   flags.backlog_open = [] { return ScenarioServices().backlog->IsOpen(); };
   flags.close_backlog = [] { ScenarioServices().backlog->Close(); };
@@ -30,10 +26,8 @@ void StartBacklog() {
   shell.open_backlog = [] {
     if (BacklogScreen* b = CurrentBacklog()) b->Toggle();
   };
-  script_engine_hooks_t& hooks = ScriptEngineHooks();
-  auto previous = hooks.reset_game_state;
-  hooks.reset_game_state = [previous] {
-    if (BacklogScreen* b = CurrentBacklog()) b->Reset();
-    if (previous) previous();
-  };
+}
+
+void ResetBacklog() {
+  if (BacklogScreen* b = CurrentBacklog()) b->Reset();
 }

@@ -5,5 +5,7 @@
 class BacklogScreen;
 
 void StartBacklog();
+// The game reset's part: the window gone, the history emptied.
+void ResetBacklog();
 // The backlog of the scenario in use, or null while its slot holds another object.
 BacklogScreen* CurrentBacklog();

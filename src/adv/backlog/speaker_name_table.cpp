@@ -1,5 +1,6 @@
 #include "adv/backlog/speaker_name_table.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "adv/message/speaker_name.h"
@@ -51,7 +52,7 @@ void SpeakerNameTable::Load(const std::uint8_t* bytes, std::size_t size) {
                   r.format.c_str());
       r.format = "%s";
     }
-    r.indent = static_cast<std::int32_t>(Word(at + 2 * kField));
+    r.indent = std::clamp(static_cast<std::int32_t>(Word(at + 2 * kField)), -kMaxSpeakerIndent, kMaxSpeakerIndent);
     r.colour = Word(at + 2 * kField + 4);
     records_.push_back(std::move(r));
   }

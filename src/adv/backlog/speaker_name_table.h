@@ -20,6 +20,9 @@ struct SpeakerNameRecord {
 };
 
 constexpr std::size_t kSpeakerNameRecordSize = 72;
+// The widest indent a record may give, either way (in font sizes); a larger one is held to it, as
+// no line is that wide.
+constexpr std::int32_t kMaxSpeakerIndent = 1000;
 
 class SpeakerNameTable {
  public:

@@ -1,12 +1,13 @@
 #include "adv/choice/choice_start.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "adv/choice/decision_history.h"
 #include "adv/choice/link_choice.h"
 #include "adv/choice/select_menu.h"
-#include "adv/engine/script_engine_hooks.h"
 #include "adv/menus/script_menu.h"
 #include "adv/menus/script_menu_service.h"
 #include "adv/message/global_words.h"
@@ -59,7 +60,8 @@ class LinkLayersSlot final : public LinkLayers {
   void WarpPointer(int x, int y) override { Use().WarpPointer(x, y); }
 };
 
-// The game's reset of what these parts own.
+}  // namespace
+
 void ResetChoices() {
   ResetSelectMenus();
   script_menus::DestroyAll();
@@ -69,8 +71,6 @@ void ResetChoices() {
   links.cancelName.clear();
   Decisions().Clear();
 }
-
-}  // namespace
 
 void SetLinkLayers(LinkLayers* layers) { CurrentLinkLayers = layers; }
 
@@ -90,7 +90,9 @@ void FillChoiceOperations() {
   FillScriptOperation("_Message", [](S text, bool flag, float position) {
     if (ScenarioServices().saveRecords->Replaying()) return;
     const std::string expanded = ExpandGlobalWords(text ? text : "");
-    const auto y = static_cast<I>(GameRect.top + static_cast<double>(GameRect.bottom - GameRect.top) * position);
+    // A position that is no number puts the box at the top; one far off the screen stays near it.
+    const double at = std::isfinite(position) ? std::clamp(static_cast<double>(position), -1.0, 2.0) : 0.0;
+    const auto y = static_cast<I>(GameRect.top + static_cast<double>(GameRect.bottom - GameRect.top) * at);
     CmdMessage(expanded.c_str(), flag, y);
   });
   FillScriptOperation("_SetMenuPos", [](float x, float y) {
@@ -107,7 +109,6 @@ void FillChoiceOperations() {
 
 void StartChoices() {
   static ScriptMenuService menus;
-  static bool joined = false;
   scenario_services_t& sc = ScenarioServices();
   sc.menus.Use(&menus);
   sc.links.Use(&Links());
@@ -119,12 +120,4 @@ void StartChoices() {
   font.lfHeight = CurrentMessageSizes().F;
   ScriptMenus().defaultFont = font;
   SetMenuDefaultFrame(MakeFilePath(18, "%s", "frame.png").c_str());
-  if (joined) return;
-  joined = true;
-  script_engine_hooks_t& hooks = ScriptEngineHooks();
-  auto previous = hooks.reset_game_state;
-  hooks.reset_game_state = [previous] {
-    ResetChoices();
-    if (previous) previous();
-  };
 }

@@ -8,6 +8,8 @@ class LinkChoice;
 
 void FillChoiceOperations();
 void StartChoices();
+// The game reset's part: no select menus, script menus or links, the decisions of the page cleared.
+void ResetChoices();
 // The layers that links are made of (null: none); the layer list puts its own in place.
 void SetLinkLayers(LinkLayers* layers);
 LinkChoice& Links();

@@ -30,10 +30,14 @@ class DecisionHistory {
   }
   // The next decision a replay consumes, none when the history is exhausted.
   std::optional<Decision> TakeNext() {
+    ++asked_;
     if (replayPos_ >= entries_.size()) return std::nullopt;
     return entries_[replayPos_++];
   }
   void RestartReplay() { replayPos_ = 0; }
+  // How many times a replay asked for a decision, answered or not: a replay step that met a choice
+  // made progress even when it ended no page.
+  std::size_t TimesAsked() const { return asked_; }
 
   const std::vector<Decision>& Entries() const { return entries_; }
   std::size_t ReplayPosition() const { return replayPos_; }
@@ -41,6 +45,7 @@ class DecisionHistory {
  private:
   std::vector<Decision> entries_;
   std::size_t replayPos_ = 0;
+  std::size_t asked_ = 0;
 };
 
 // The history of the scenario in use.

@@ -1,5 +1,6 @@
 #include "adv/commands/page_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -27,6 +28,9 @@
 #include "device/font/font_description.h"
 
 namespace {
+
+// The tallest font a page may ask for, in pixels.
+constexpr double kMaxFontHeight = 4096;
 
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
 const char* Text(const char* s) { return s ? s : ""; }
@@ -61,7 +65,10 @@ void CmdFont(float scale, std::int32_t weight, bool italic, bool underline, bool
   r.usesSettingFont = *face == '\0' ? 1 : 0;
   if (*face != '\0') sorvane::font::SetFaceName(&r.fontDesc, face);
   if (weight >= 0) r.fontDesc.lfWeight = weight;
-  r.fontDesc.lfHeight = static_cast<LONG>(CurrentMessageSizes().L * scale);
+  // A size that is no number, or one far past any screen, would not fit the height's integer.
+  const double height = static_cast<double>(CurrentMessageSizes().L) * scale;
+  r.fontDesc.lfHeight = std::isfinite(height) ? static_cast<LONG>(std::clamp(height, -kMaxFontHeight, kMaxFontHeight))
+                                              : static_cast<LONG>(CurrentMessageSizes().L);
   r.fontDesc.lfItalic = italic ? 1 : 0;
   r.fontDesc.lfUnderline = underline ? 1 : 0;
   r.fontDesc.lfStrikeOut = strikeout ? 1 : 0;

@@ -23,7 +23,7 @@ bool LuaScript::LoadScript(const std::string& path) {
   FileBuffer buffer;
   if (!path.empty() && IsContentPath(path)) buffer = LoadFileW(path);
   if (!buffer || buffer.size() == 0) {
-    DebugPrintf("error: LoadScript: script is not found. %s", path.c_str());
+    ErrorPrintf("error: LoadScript: script is not found. %s", path.c_str());
     return false;
   }
   if (!lua.DoBuffer(buffer.chars(), buffer.size(), path.c_str())) return false;
@@ -40,7 +40,7 @@ void LuaScript::LogCallStack() const {
 
 bool LuaScript::EnterScript(const std::string& path, const std::string& label, const char* tag) {
   if (!LoadScript(path)) {
-    DebugPrintf("error%s script is not found. %s[%s]", tag ? tag : "", path.c_str(), label.c_str());
+    ErrorPrintf("error%s script is not found. %s[%s]", tag ? tag : "", path.c_str(), label.c_str());
     LogCallStack();
     return false;
   }

@@ -5,11 +5,13 @@
 #include "adv/engine/script_engine_hooks.h"
 #include "adv/engine/script_path.h"
 #include "adv/engine/script_process.h"
+#include "adv/reset/scenario_reset.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/content_name.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/process.h"
 #include "core/log.h"
+#include "core/stop_request.h"
 #include "script/bind_once.h"
 #include "script/fpu_precision.h"
 #include "script/script_watchdog.h"
@@ -159,8 +161,9 @@ bool RegisterScriptEngineFunctions() {
 
 bool StartScriptEngine() {
   if (Engine()) return true;
-  sorvane::script::SetScriptTimeLimit(
-      static_cast<double>(sorvane::settings::MainSettingValues().Get("ScriptTimeLimit")));
+  const auto& settings = sorvane::settings::MainSettingValues();
+  sorvane::script::SetScriptTimeLimit(static_cast<double>(settings.Get("ScriptTimeLimit")));
+  SetScriptMemoryLimit(std::size_t{settings.Get("ScriptMemoryLimit")} << 20);
   auto* e = new LuaScript();
   SetLuaScript(e);
   e->Close();
@@ -205,7 +208,30 @@ bool JumpScript(const std::string& label) {
   return ok;
 }
 
+namespace {
+
+bool g_stopped_on_error = false;
+
+bool RunScriptSteps();
+
+}  // namespace
+
+bool ScenarioStoppedOnError() { return g_stopped_on_error; }
+
 bool RunScript() {
+  const bool ok = RunScriptSteps();
+  if (ok) {
+    g_stopped_on_error = false;
+  } else if (!g_stopped_on_error && !sorvane::StopRequested()) {
+    g_stopped_on_error = true;
+    ErrorPrintf("The scenario stopped on a script error; the log %s holds the details.", GetLogPath().c_str());
+  }
+  return ok;
+}
+
+namespace {
+
+bool RunScriptSteps() {
   if (ScriptErrorCount != 0) return false;
   FpuPrecisionGuard precision;
   LuaScript* e = Engine();
@@ -245,6 +271,8 @@ bool RunScript() {
   }
 }
 
+}  // namespace
+
 int ExecScript(const char* path, const char* label) {
   StartScriptEngine();
   Call(ScriptEngineHooks().reset_wheel_counter);
@@ -264,7 +292,7 @@ int CallScript(const char* path, const char* label) {
 }
 
 void RestartGame() {
-  Call(ScriptEngineHooks().reset_game_state);
+  ResetGameState();
   ExecScript(ScriptPath("trial").c_str(), "restart");
 }
 

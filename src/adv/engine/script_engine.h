@@ -31,6 +31,10 @@ bool JumpScript(const std::string& label);
 // Runs the top script until it has queued a page, handed control to a process that is not a
 // script, or failed. Refuses (false) while ScriptErrorCount is not 0.
 bool RunScript();
+// Whether the scenario stopped on a script error (one not caused by a stop request) and has not run
+// on since: a run that ends then ends because its script failed. The first such stop also tells the
+// terminal where the log is.
+bool ScenarioStoppedOnError();
 
 // Entry points with a script path (null: the top frame's path) and a label; 1 on success, 0
 // otherwise. ExecScript replaces the top frame, CallScript pushes one. Both start the engine.

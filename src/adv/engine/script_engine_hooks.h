@@ -7,8 +7,6 @@
 #include "script/lua_api.h"
 
 struct script_engine_hooks_t {
-  // RestartGame: returns the whole game to a fresh start before the restart script runs.
-  std::function<void()> reset_game_state;
   // ExecScript and CallScript: sets the scenario's wheel counter to the input's wheel position.
   std::function<void()> reset_wheel_counter;
   // RegisterScriptEngineFunctions: binds the battle's Lua functions (run once per state).

@@ -1,6 +1,5 @@
 #include "adv/layers/scenario_layers.h"
 
-#include "adv/engine/script_engine_hooks.h"
 #include "adv/layers/layer_capture.h"
 #include "adv/layers/layer_commands.h"
 #include "adv/layers/layer_list.h"
@@ -15,15 +14,14 @@ double wall_clock_last = 0.0;
 
 double CurtainFromPlay() { return ScenarioPlay().curtainTime; }
 
-// The game reset's part: no layers, the clear colour black, the curtain open, no periodic capture.
+}  // namespace
+
 void ResetLayers() {
   ::RemoveLayers(nullptr);
   PendingLayerActions().clear();
   ScenarioScreen() = scenario_screen_t{};
   PeriodicCapture() = periodic_capture_t{};
 }
-
-}  // namespace
 
 void ScenarioLayers::UpdateLayers(double dt) { ::UpdateLayers(dt); }
 
@@ -57,12 +55,25 @@ void ScenarioLayers::Curtain(bool close, double seconds) {
   ScenarioPlay().curtainTime = seconds;
 }
 
+bool ScenarioLayers::ActionsRunning() {
+  auto running = [](const LayerActionList& actions) {
+    for (const LayerAction& a : actions)
+      if (a.duration > 0.0 && a.duration <= 3.0) return true;
+    return false;
+  };
+  for (const LayerEntry& row : Layers()) {
+    if (row.picture && !row.picture->actions.empty()) {
+      if (running(row.picture->actions)) return true;
+    } else if (row.sprite && running(row.sprite->actions)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void StartLayers() {
   static ScenarioLayers layers;
-  static bool joined = false;
   ScenarioServices().layers.Use(&layers);
-  if (joined) return;
-  joined = true;
   SetCurtainTimeSource(&CurtainFromPlay);
   layer_hooks_t& hooks = LayerHooks();
   hooks.skipping = [] { return ScenarioServices().skipAuto->IsSkipping(); };
@@ -73,18 +84,7 @@ void StartLayers() {
     wall_clock_last = now;
     return step;
   };
-  system_flag_hooks_t& flags = SystemFlagHooks();
-  auto previous_clock = flags.start_layer_wall_clock;
-  flags.start_layer_wall_clock = [previous_clock] {
-    wall_clock_last = GetClockSeconds();
-    if (previous_clock) previous_clock();
-  };
-  script_engine_hooks_t& engine = ScriptEngineHooks();
-  auto previous = engine.reset_game_state;
-  engine.reset_game_state = [previous] {
-    ResetLayers();
-    if (previous) previous();
-  };
+  SystemFlagHooks().start_layer_wall_clock = [] { wall_clock_last = GetClockSeconds(); };
 }
 
 void FillLayerOperations() { FillLayerCommandOperations(); }

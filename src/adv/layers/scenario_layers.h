@@ -1,6 +1,6 @@
 // Joins the layers and the scenario screen to the scenario: the LayerService the page machinery
-// calls (the per-frame step, the screen under the windows, layer waits, the curtain), the game
-// reset's part, and the script functions of layers.
+// calls (the per-frame step, the screen under the windows, layer waits, the curtain), their part of
+// the game reset, and the script functions of layers.
 #pragma once
 
 #include <string>
@@ -21,13 +21,19 @@ class ScenarioLayers : public LayerService {
   void RemoveFace() override;
   void RemoveLayers() override;
   void Curtain(bool close, double seconds) override;
+  // A row is judged by its picture's actions, or by its sprite's when it has no picture or the
+  // picture has none; Live2D rows are not looked at.
+  bool ActionsRunning() override;
 
  private:
   NotBuiltNotice effects_{"scenario effects"};
   NotBuiltNotice pictures_{"character pictures"};
 };
 
-// Puts the layers in the scenario's slot and joins their hooks (once).
+// Puts the layers in the scenario's slot and joins their hooks.
 void StartLayers();
+// The game reset's part: no layers, no pending actions, the clear colour black, the curtain open,
+// no periodic capture.
+void ResetLayers();
 // The script functions of layers.
 void FillLayerOperations();

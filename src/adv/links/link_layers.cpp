@@ -95,9 +95,6 @@ void ShowLinkHint(const std::string& link, bool focused) {
 }
 
 void StartLinkLayers() {
-  static bool joined = false;
-  if (joined) return;
-  joined = true;
   LayerHooks().link_hover = [](const CSprite& sprite) {
     if (!ScenarioServices().links->HasLink(sprite.layer_name)) return;
     const POINT p = DIApplication::Instance().pointer;

@@ -140,14 +140,15 @@ int CMenu::AddItem(const MenuItemDesc& desc) {
   const int lines = 1 + static_cast<int>(std::count(item.text.begin(), item.text.end(), '\n'));
   item.extent = RECT{0, 0, size.cx, size.cy};
   if (size.cy != 0 && lines > 1) {
-    rowHeight = static_cast<int>((lines + 0.8) * size.cy);
+    // An item of thousands of lines is as tall as a menu may be, not past the int range.
+    rowHeight = static_cast<int>(std::min((lines + 0.8) * size.cy, double{kMaxMenuExtent}));
     mostLines = std::max(mostLines, lines);
   }
   item.extent.bottom = rowHeight;
   widest = std::max(widest, static_cast<int>(size.cx));
   items.push_back(std::move(item));
   itemFonts.emplace_back();
-  totalHeight += rowHeight;
+  totalHeight = static_cast<int>(std::min(std::int64_t{totalHeight} + rowHeight, std::int64_t{kMaxMenuExtent}));
   Layout();
   return ItemCount() - 1;
 }

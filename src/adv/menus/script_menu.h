@@ -106,6 +106,9 @@ struct MenuItemDraw {
   const CMenuItem* item;
 };
 
+// The tallest a row or a whole menu may be, in pixels: far past any screen, far inside the int range.
+inline constexpr int kMaxMenuExtent = 1 << 20;
+
 class CMenu;
 using MenuCallback = int (*)(CMenu* menu, int event, int param, void* user);
 using texture_ref = std::shared_ptr<D3DTexture>;

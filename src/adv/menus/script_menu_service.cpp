@@ -1,17 +1,25 @@
 #include "adv/menus/script_menu_service.h"
 
+#include "adv/choice/select_menu.h"
 #include "adv/menus/script_menu.h"
 #include "adv/system/system_commands.h"
-#include "app/shell/messages.h"
+#include "app/shell/dialog_box.h"
 
-bool ScriptMenuService::DisguiseActive() {
-  const auto& shown = ShellHooks().black_disguise_shown;
-  return shown && shown();
-}
+bool ScriptMenuService::DisguiseActive() { return BlackScreenMarked(); }
 
 bool ScriptMenuService::ScriptMenusClosed() { return script_menus::AreAllClosed(); }
 
 bool ScriptMenuService::TopMenuOpen() {
   const auto& open = SystemScreenHooks().toplevel_menu_open;
   return open ? open() : screens.Answer(false);
+}
+
+std::vector<std::string> ScriptMenuService::SelectItems() {
+  std::vector<std::string> items;
+  for (CMenu* menu : ScriptMenus().list)
+    if (const auto* select = dynamic_cast<const CSelectMenu*>(menu)) {
+      for (const CMenuItem& item : select->items) items.push_back(item.text);
+      break;
+    }
+  return items;
 }

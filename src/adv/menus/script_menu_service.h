@@ -8,6 +8,7 @@
 
 class ScriptMenuService final : public MenuService {
  public:
+  // The black screen marks (a dialog box, the black screen disguise).
   bool DisguiseActive() override;
   bool VariableViewerOpen() override { return screens.Answer(false); }
   void OpenVariableViewer() override { screens.Note(); }
@@ -15,5 +16,6 @@ class ScriptMenuService final : public MenuService {
   bool TopMenuOpen() override;
   // A select menu or message box is shown.
   bool BlockingMenuShown() override { return !ScriptMenusClosed(); }
+  std::vector<std::string> SelectItems() override;
   NotBuiltNotice screens{"system screens"};
 };

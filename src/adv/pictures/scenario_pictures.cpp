@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "adv/engine/script_engine_hooks.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/pictures/face_picture.h"
@@ -47,16 +46,7 @@ void ScenarioPictures::RemoveFace() { CmdFace(nullptr); }
 
 void StartPictures() {
   static ScenarioPictures pictures;
-  static bool joined = false;
   ScenarioServices().layers.Use(&pictures);
-  if (joined) return;
-  joined = true;
-  script_engine_hooks_t& engine = ScriptEngineHooks();
-  auto previous = engine.reset_game_state;
-  engine.reset_game_state = [previous] {
-    Live2DControls().clear();
-    if (previous) previous();
-  };
 }
 
 void FillPictureOperations() {

@@ -1,7 +1,6 @@
 #include "adv/process/null_scenario_services.h"
 
 #include "adv/message/default_window_layout.h"
-#include "core/log.h"
 
 bool NullWindowFrame::LoadMessageFrame() {
   notice.Note();

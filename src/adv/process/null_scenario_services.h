@@ -48,6 +48,7 @@ class NullBacklog : public BacklogService {
     notice.Note();
   }
   SpeakerNameStyle SpeakerStyle(const std::string&) override { return notice.Answer(SpeakerNameStyle{}); }
+  void Dump() override { notice.Note(); }
   NotBuiltNotice notice{"backlog"};
 };
 
@@ -75,6 +76,7 @@ class NullLayers : public LayerService {
   void RemoveFace() override { notice.Note(); }
   void RemoveLayers() override { notice.Note(); }
   void Curtain(bool, double) override { notice.Note(); }
+  bool ActionsRunning() override { return notice.Answer(false); }
   NotBuiltNotice notice{"layers and scenario screen"};
 };
 
@@ -101,6 +103,7 @@ class NullMenus : public MenuService {
   bool ScriptMenusClosed() override { return notice.Answer(true); }
   bool TopMenuOpen() override { return notice.Answer(false); }
   bool BlockingMenuShown() override { return notice.Answer(false); }
+  std::vector<std::string> SelectItems() override { return notice.Answer(std::vector<std::string>{}); }
   NotBuiltNotice notice{"script menus and system screens"};
 };
 

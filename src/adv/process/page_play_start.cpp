@@ -13,15 +13,6 @@ void ResetPagePlay() {
 }
 
 void StartPagePlay() {
-  static bool joined = false;
   UseDeviceMessageBackend();
-  if (joined) return;
-  joined = true;
-  script_engine_hooks_t& hooks = ScriptEngineHooks();
-  hooks.reset_wheel_counter = ResetWheelCounter;
-  auto previous = hooks.reset_game_state;
-  hooks.reset_game_state = [previous] {
-    ResetPagePlay();
-    if (previous) previous();
-  };
+  ScriptEngineHooks().reset_wheel_counter = ResetWheelCounter;
 }

@@ -1,5 +1,5 @@
 // Joins the page machinery to the game at start-up: the device message backend and the script
-// engine's reset and wheel hooks. (The page commands' operations are filled with the scenario's
+// engine's wheel hook. (The page commands' operations are filled with the scenario's
 // others, by FillScenarioOperations.)
 #pragma once
 

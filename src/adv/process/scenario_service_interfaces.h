@@ -75,6 +75,8 @@ class BacklogService {
   virtual void Record(const std::string& line, const std::string& name, const std::string& voice,
                       const std::string& face) = 0;
   virtual SpeakerNameStyle SpeakerStyle(const std::string& name) = 0;
+  // The history summary to the log (the save-state dump).
+  virtual void Dump() = 0;
 };
 
 // The message window's frame and its button bar.
@@ -110,6 +112,8 @@ class LayerService {
   // Removes every layer.
   virtual void RemoveLayers() = 0;
   virtual void Curtain(bool close, double seconds) = 0;
+  // A layer action of at most 3 seconds still runs, so the screen is not at rest for a save picture.
+  virtual bool ActionsRunning() = 0;
 };
 
 // Text links and the link choice.
@@ -143,6 +147,8 @@ class MenuService {
   virtual bool ScriptMenusClosed() = 0;
   virtual bool TopMenuOpen() = 0;
   virtual bool BlockingMenuShown() = 0;
+  // The item texts of the open select menu (none while no select menu is open).
+  virtual std::vector<std::string> SelectItems() = 0;
 };
 
 // Movies and scenario sounds.

@@ -1,6 +1,10 @@
 #include "adv/replay/save_state_dump.h"
 
+#include <string>
+#include <vector>
+
 #include "adv/engine/lua_script.h"
+#include "adv/process/scenario_services.h"
 #include "adv/replay/saved_game_header.h"
 #include "app/shell/process.h"
 #include "core/log.h"
@@ -14,11 +18,6 @@ void SetSavedLabel(const std::string& label) {
   std::array<char, 64>& out = LastSavedGameHeader().label;
   out.fill(0);
   label.copy(out.data(), out.size() - 1);
-}
-
-save_state_dump_hooks_t& SaveStateDumpHooks() {
-  static save_state_dump_hooks_t hooks;
-  return hooks;
 }
 
 void DumpSaveState() {
@@ -56,15 +55,12 @@ void DumpSaveState() {
   DebugPrintf("%s", "");
   DebugPrintf("ScreenInfo");
   DebugPrintf("%s", dashes.c_str());
-  const save_state_dump_hooks_t& hooks = SaveStateDumpHooks();
-  if (hooks.backlog_summary)
-    for (const std::string& line : hooks.backlog_summary()) DebugPrintf("%s", line.c_str());
-  if (hooks.select_items) {
-    const std::vector<std::string> items = hooks.select_items();
-    if (!items.empty()) {
-      DebugPrintf("<select>");
-      for (const std::string& item : items) DebugPrintf("%s", item.c_str());
-    }
+  scenario_services_t& sc = ScenarioServices();
+  sc.backlog->Dump();
+  const std::vector<std::string> items = sc.menus->SelectItems();
+  if (!items.empty()) {
+    DebugPrintf("<select>");
+    for (const std::string& item : items) DebugPrintf("%s", item.c_str());
   }
   DebugPrintf("%s", "");
 }

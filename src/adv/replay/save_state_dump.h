@@ -2,14 +2,6 @@
 // header, the process stack with the script frames, and the screen's backlog summary and choices.
 #pragma once
 
-#include <functional>
-#include <string>
-#include <vector>
-
-struct save_state_dump_hooks_t {
-  std::function<std::vector<std::string>()> backlog_summary;  // the backlog's dump lines
-  std::function<std::vector<std::string>()> select_items;     // the open select menu's items (none: closed)
-};
-save_state_dump_hooks_t& SaveStateDumpHooks();
-
+// The backlog's summary and the open select menu's items come from the scenario's backlog and menu
+// services.
 void DumpSaveState();

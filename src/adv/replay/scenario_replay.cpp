@@ -89,11 +89,13 @@ bool ReplayToSavedPage() {
 
   while (play.page.pageCounter < r.target) {
     const std::int32_t before = play.page.pageCounter;
+    const std::size_t choices_before = Decisions().TimesAsked();
     ContinueScript();
     if (r.stop) break;
-    // A step that ended no page and left none waiting will not end one later: the script ended,
-    // failed, or another process took over.
-    if (play.page.pageCounter == before && !play.page.pageWait) {
+    // A step that ended no page, left none waiting and met no choice will not end one later: the
+    // script ended, failed, or another process took over. A step that met a choice stopped where
+    // the choice would have waited for the player, and the next step goes on from there.
+    if (play.page.pageCounter == before && !play.page.pageWait && Decisions().TimesAsked() == choices_before) {
       DebugPrintf("ReplayToSavedPage: the script stopped at page %d of %d", before, r.target);
       break;
     }

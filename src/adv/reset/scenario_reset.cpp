@@ -4,21 +4,28 @@
 
 #include "adv/backlog/backlog_screen.h"
 #include "adv/backlog/backlog_start.h"
+#include "adv/choice/choice_start.h"
 #include "adv/choice/decision_history.h"
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
+#include "adv/layers/layer_action.h"
+#include "adv/layers/scenario_layers.h"
 #include "adv/menus/script_menu.h"
 #include "adv/message/enter_cursor.h"
 #include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
+#include "adv/pictures/live2d_controls.h"
+#include "adv/process/page_play_start.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/readtext/seen_records.h"
 #include "adv/replay/replay_state.h"
+#include "adv/skip/reading_modes_start.h"
 #include "adv/sound/scenario_sounds.h"
 #include "adv/system/save_snapshot.h"
 #include "adv/variables/script_variables.h"
 #include "app/shell/process.h"
+#include "data/state/game_state.h"
 #include "device/sound/music_player.h"
 #include "device/texture/image_cache.h"
 
@@ -45,7 +52,7 @@ void InitVar(bool keep_data, bool from_reset) {
   ScriptVariables().clear();
   Call(h.load_system_save_data);
   CollectGarbage();
-  if (keep_data && !from_reset) Call(h.reset_game_data);
+  if (keep_data && !from_reset) sorvane::data::reset_game_data();
   if (LuaScript* e = GetLuaScript()) {
     const std::vector<LuaValue> args{LuaValue::Boolean(keep_data)};
     e->lua.CallFunction("initialized", &args, 0, LuaState::ResultReader{});
@@ -54,11 +61,16 @@ void InitVar(bool keep_data, bool from_reset) {
 }
 
 void ResetScenarioScreen(bool remove_layers) {
-  const scenario_reset_hooks_t& h = ScenarioResetHooks();
   scenario_services_t& sc = ScenarioServices();
-  if (h.keep_layers_mark && h.keep_layers_mark()) remove_layers = false;
-  if (remove_layers) sc.layers->RemoveLayers();
-  Call(h.remove_links);
+  if (remove_layers) {
+    sc.layers->RemoveLayers();
+    // What acts on the layers goes with them: the actions `_effect` was collecting and the Live2D
+    // eye and touch controls. A load runs this too, so nothing of the game left behind reaches the
+    // layers the loaded game builds again.
+    PendingLayerActions().clear();
+    Live2DControls().clear();
+  }
+  sc.links->ClearLinks();
   CurrentPageRecord = 0;
   SetSystemFlag(kFlagTwoWindows, false);
   SetSystemFlag(kFlagFaceRight, false);
@@ -76,41 +88,64 @@ void ReleaseScenarioScreen() {
   Snapshot().renderTarget.reset();
 }
 
+// The game reset, step by step in the order the parts depend on. A restart (RestartGame) and a load
+// (LoadGameData, before the saved game is read) run the same list; a part that joins the game adds
+// its step here, at the place its values must be reset.
+const std::vector<game_reset_step_t>& GameResetSteps() {
+  static const std::vector<game_reset_step_t> steps = {
+      {"top-level menus",
+       [] {
+         ScenarioPlay().restartRequested = 0;
+         Call(ScenarioResetHooks().close_toplevel_menus);
+       }},
+      {"script engine", ShutdownScriptEngine},
+      {"scenario screen", [] { ResetScenarioScreen(true); }},
+      {"snapshot, backlog window and enter cursor",
+       [] {
+         ResetSaveSnapshot();
+         scenario_services_t& sc = ScenarioServices();
+         if (sc.backlog->IsOpen()) sc.backlog->Close();
+         SetEnterCursor(true, false, false);
+       }},
+      {"processes",
+       [] {
+         // Each process lets go of the stack's reference; one still held (the caller's own) goes
+         // when its holder lets go.
+         const std::vector<CProcess*> processes = ProcessStack();
+         for (auto it = processes.rbegin(); it != processes.rend(); ++it) (*it)->Release();
+       }},
+      {"game data", sorvane::data::reset_game_data},
+      {"script menus", script_menus::DestroyAll},
+      // The parts' start values: choices and links, the backlog's history, the system flags and
+      // voices, the page play, the layers with the clear colour and the curtain.
+      {"choices", ResetChoices},
+      {"backlog", ResetBacklog},
+      {"reading modes", ResetReadingModes},
+      {"page play", ResetPagePlay},
+      {"layers", ResetLayers},
+      {"movie, music, voices and sounds",
+       [] {
+         scenario_services_t& sc = ScenarioServices();
+         sc.movieSound->StopMovie();
+         StopMusic();
+         sc.voices->ReleaseAllVoiceSounds();
+         ResetScenarioSounds();
+       }},
+      {"variables", [] { InitVar(true, true); }},
+      {"page records and replay",
+       [] {
+         ForgetCurrentPage();
+         ClearImageCache();
+         ResetPageRecords();
+         ScenarioPlay().page.pageCounter = 0;
+         ResetReplayState();
+         ClearDecisions();
+         ScenarioPlay().page.savePointMark = 1;
+       }},
+  };
+  return steps;
+}
+
 void ResetGameState() {
-  const scenario_reset_hooks_t& h = ScenarioResetHooks();
-  scenario_services_t& sc = ScenarioServices();
-  ScenarioPlay().restartRequested = 0;
-  Call(h.close_toplevel_menus);
-  ShutdownScriptEngine();
-  ResetScenarioScreen(true);
-
-  ResetSaveSnapshot();
-  if (sc.backlog->IsOpen()) sc.backlog->Close();
-  SetEnterCursor(true, false, false);
-
-  // Each process lets go of the stack's reference; one still held (the caller's own) goes when
-  // its holder lets go.
-  const std::vector<CProcess*> processes = ProcessStack();
-  for (auto it = processes.rbegin(); it != processes.rend(); ++it) (*it)->Release();
-  Call(h.release_effects);
-  Call(h.release_game_data);
-  Call(h.release_script_menus);
-
-  // The page play, the system flags, the modes and the background voices at their start values.
-  Call(h.reset_parts);
-
-  sc.movieSound->StopMovie();
-  StopMusic();
-  sc.voices->ReleaseAllVoiceSounds();
-  ResetScenarioSounds();
-
-  InitVar(true, true);
-
-  ForgetCurrentPage();
-  ClearImageCache();
-  ResetPageRecords();
-  ScenarioPlay().page.pageCounter = 0;
-  ResetReplayState();
-  ClearDecisions();
-  ScenarioPlay().page.savePointMark = 1;
+  for (const game_reset_step_t& step : GameResetSteps()) step.run();
 }

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "adv/engine/script_engine_hooks.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/skip/skip_auto_modes.h"
@@ -16,10 +15,6 @@ using I = std::int32_t;
 ScenarioVoices* CurrentVoices() { return dynamic_cast<ScenarioVoices*>(&*ScenarioServices().voices); }
 SkipAutoModes* CurrentSkipAutoModes() { return dynamic_cast<SkipAutoModes*>(&*ScenarioServices().skipAuto); }
 
-namespace {
-
-// The game's reset of what these parts own: the flags at their reset values, the page voices
-// released, the background channels emptied.
 void ResetReadingModes() {
   ResetGameSystemFlags();
   if (ScenarioVoices* v = CurrentVoices()) {
@@ -27,8 +22,6 @@ void ResetReadingModes() {
     v->channels.clear();
   }
 }
-
-}  // namespace
 
 void FillReadingModeOperations() {
   FillScriptOperation("_SetSystemFlag", [](I flag, bool on) { return CmdSetSystemFlag(flag, on); });
@@ -81,18 +74,9 @@ void StopReadingModes() {
 void StartReadingModes() {
   static SkipAutoModes modes;
   static ScenarioVoices voices;
-  static bool joined = false;
   scenario_services_t& sc = ScenarioServices();
   sc.skipAuto.Use(&modes);
   sc.voices.Use(&voices);
-  if (joined) return;
-  joined = true;
   voices.table.Load();
   JoinSkipAutoCommands();
-  script_engine_hooks_t& hooks = ScriptEngineHooks();
-  auto previous = hooks.reset_game_state;
-  hooks.reset_game_state = [previous] {
-    ResetReadingModes();
-    if (previous) previous();
-  };
 }

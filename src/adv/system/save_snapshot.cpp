@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adv/process/scenario_services.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/replay_state.h"
 #include "app/shell/screen_geometry.h"
@@ -110,7 +111,7 @@ void CmdSnapshotForSave(bool force) {
 void UpdateSnapshotState() {
   SaveSnapshot& s = Snapshot();
   const snapshot_hooks_t& hooks = SnapshotHooks();
-  bool busy = hooks.layers_busy && hooks.layers_busy();
+  bool busy = ScenarioServices().layers->ActionsRunning();
   if (!busy) busy = hooks.battle_busy && hooks.battle_busy();
   s.stable = (!s.textRestart && !busy) ? 1 : 0;
   s.textRestart = 0;

@@ -29,10 +29,9 @@ struct SaveSnapshot {
 
 SaveSnapshot& Snapshot();
 
-// What the snapshot asks of the parts around it; empty members count as idle, or fail.
+// What the snapshot asks of the parts around it; empty members count as idle, or fail. (The layers
+// answer through the scenario's layer service.)
 struct snapshot_hooks_t {
-  // A layer action of at most 3 seconds still runs (the screen is not at rest).
-  std::function<bool()> layers_busy;
   // A battle exists that is not both drawn and running.
   std::function<bool()> battle_busy;
   // Writes the slot's picture (0 on success, 2 on failure); deletes it for a null texture.

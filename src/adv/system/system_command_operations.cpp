@@ -26,6 +26,8 @@
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/screen_mode.h"
+#include "device/input/di_application.h"
+#include "platform/input/dik_codes.h"
 #include "script/bindings/script_operations.h"
 
 using sorvane::script::ConstText;
@@ -111,23 +113,21 @@ void FillSystemCommandOperations() {
 
 void StartSystemCommands() {
   static ScenarioSaveRecords records;
-  static bool joined = false;
   ScenarioServices().saveRecords.Use(&records);
-  if (joined) return;
-  joined = true;
   script_engine_hooks_t& engine = ScriptEngineHooks();
   engine.find_file = LuaFindFile;
   engine.find_dir = LuaFindDir;
   engine.input_text = LuaInputText;
   engine.inputed_text = LuaInputedText;
-  // The parts' own resets run inside the game reset, at the place of the start values.
-  ScenarioResetHooks().reset_parts = engine.reset_game_state;
-  engine.reset_game_state = ResetGameState;
   shell::FrameServices().after_draw = [] {
     // While a top-level menu lies over the page the picture is the menu's: the capture waits.
     if (Snapshot().requested && !ScenarioServices().menus->TopMenuOpen()) CaptureSaveThumbnail();
   };
   ShellHooks().dump_save_state = DumpSaveState;
+  ShellHooks().shift_held = [] {
+    const DIApplication& input = DIApplication::Instance();
+    return input.KeyDown(DIK_LSHIFT) || input.KeyDown(DIK_RSHIFT);
+  };
   UseTextInputScreen();
   ShowVariableViewerOverlay();
   system_flag_hooks_t& flags = SystemFlagHooks();

@@ -1,6 +1,8 @@
 #include "adv/system/system_commands.h"
 
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "adv/engine/lua_script.h"
 #include "adv/process/scenario_state.h"
@@ -8,6 +10,7 @@
 #include "app/shell/messages.h"
 #include "core/log.h"
 #include "core/random/xorshift.h"
+#include "script/script_watchdog.h"
 
 namespace {
 
@@ -48,10 +51,38 @@ void CmdLoadGameFile(int slot, int mode) {
   PostSaveLoad(LoadCommandId(slot), mode);
 }
 
+namespace {
+
+// A load asked for by a script, waiting for the frame boundary.
+struct pending_load_t {
+  int command = 0;
+  bool flag = false;
+  int slot = -1;
+};
+std::optional<pending_load_t>& PendingLoad() {
+  static std::optional<pending_load_t> load;
+  return load;
+}
+
+}  // namespace
+
 void CmdLoadGameData(int slot, bool flag) {
   if (slot < 0) slot = LastUsedSlot();
   if (slot < 0 || slot > kLastSlot) return;
+  // Loading resets the game and with it the Lua state: never under a script that is still running
+  // in it. The script finishes its call; the load follows at the next frame's start.
+  if (sorvane::script::ScriptCallRunning()) {
+    PendingLoad() = pending_load_t{LoadCommandId(slot), flag, slot};
+    return;
+  }
   if (SystemScreenHooks().load_game_data) SystemScreenHooks().load_game_data(LoadCommandId(slot), flag, slot);
+}
+
+bool RunPendingLoadGameData() {
+  const std::optional<pending_load_t> load = std::exchange(PendingLoad(), std::nullopt);
+  if (!load) return false;
+  if (SystemScreenHooks().load_game_data) SystemScreenHooks().load_game_data(load->command, load->flag, load->slot);
+  return true;
 }
 
 void CmdSetMemory(const char* name) {

@@ -37,10 +37,14 @@ int LoadCommandId(int slot);
 std::uint16_t ModeCode(int mode);
 
 // `_SaveGameFile` / `_LoadGameFile`: post the slot's command to the main window (slot -1 of a load:
-// the last used slot). `_LoadGameData`: loads at once (a negative slot: the last used one).
+// the last used slot). `_LoadGameData`: loads at once (a negative slot: the last used one); called
+// from a running script, which the load's reset would pull the Lua state from under, the load
+// waits for RunPendingLoadGameData at the next frame's start.
 void CmdSaveGameFile(int slot, int mode);
 void CmdLoadGameFile(int slot, int mode);
 void CmdLoadGameData(int slot, bool flag);
+// Runs the load a script asked for, if any (a later request replaces an earlier one); true when one ran.
+bool RunPendingLoadGameData();
 
 // `_SetMemory`: an empty name takes the top script's file name.
 void CmdSetMemory(const char* name);

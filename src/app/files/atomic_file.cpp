@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "core/log.h"
 
@@ -36,9 +37,22 @@ bool FileSink::Write(const void* data, std::size_t count) {
   return true;
 }
 
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".tmp";
+constexpr std::size_t kTemporarySuffix = 6;  // mkstemp's XXXXXX
+
+}  // namespace
+
+bool IsAtomicWriteTemporary(const std::string& file_name) {
+  if (file_name.size() < 2 + kTemporaryMark.size() + kTemporarySuffix || file_name.front() != '.') return false;
+  return file_name.compare(file_name.size() - kTemporarySuffix - kTemporaryMark.size(), kTemporaryMark.size(),
+                           kTemporaryMark) == 0;
+}
+
 bool WriteFileAtomic(const std::filesystem::path& target, const FileWriter& writer, bool durable) {
   const std::filesystem::path folder = target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + ".tmpXXXXXX")).string();
+  std::string temp = (folder / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
   int fd = ::mkstemp(temp.data());
   if (fd < 0) {
     DebugPrintf("WriteFileAtomic: cannot create a temporary file for %s: %s", target.c_str(), std::strerror(errno));

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <string>
 
 namespace sorvane::files {
 
@@ -26,5 +27,8 @@ using FileWriter = std::function<bool(FileSink&)>;
 // and every write succeeded. On failure (or an exception from the writer, which is passed on) the
 // temporary file is removed, the target is left as it was and false is returned.
 bool WriteFileAtomic(const std::filesystem::path& target, const FileWriter& writer, bool durable);
+
+// Whether a file name is one of the temporary files WriteFileAtomic makes (".<name>.tmpXXXXXX").
+bool IsAtomicWriteTemporary(const std::string& file_name);
 
 }  // namespace sorvane::files

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace sorvane::online {
 
@@ -26,6 +27,40 @@ std::size_t Write(char* data, std::size_t size, std::size_t count, void* user) {
   }
   sink->body->append(data, bytes);
   return bytes;
+}
+
+// How long one wait for the transfer lasts before the abandon flag is looked at again.
+constexpr int kWaitSliceMs = 20;
+
+bool Abandoned(const HttpsRequest& request) {
+  return request.abandon != nullptr && request.abandon->load(std::memory_order_relaxed);
+}
+
+// Runs the transfer of `c` to its end on a multi handle, waiting in short slices so that an
+// abandoned request ends at once. Returns the transfer's code, or nullopt when abandoned.
+std::optional<CURLcode> Perform(CURL* c, const HttpsRequest& request) {
+  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
+  if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+  std::optional<CURLcode> result;
+  int running = 1;
+  while (!Abandoned(request)) {
+    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+      result = CURLE_RECV_ERROR;
+      break;
+    }
+    int queued = 0;
+    if (CURLMsg* message = curl_multi_info_read(multi.get(), &queued); message && message->msg == CURLMSG_DONE) {
+      result = message->data.result;
+      break;
+    }
+    if (running == 0) {
+      result = CURLE_OK;
+      break;
+    }
+    curl_multi_poll(multi.get(), nullptr, 0, kWaitSliceMs, nullptr);
+  }
+  curl_multi_remove_handle(multi.get(), c);
+  return result;
 }
 
 void InitCurlOnce() {
@@ -62,7 +97,13 @@ HttpsReply HttpsGet(const HttpsRequest& request) {
   curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Write);
   curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  const CURLcode code = curl_easy_perform(c);
+  const std::optional<CURLcode> performed = Perform(c, request);
+  if (!performed) {
+    reply.error = "abandoned: the program is quitting";
+    reply.body.clear();
+    return reply;
+  }
+  const CURLcode code = *performed;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
   reply.cut = sink.cut;
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.cut)) {

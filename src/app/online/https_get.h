@@ -1,8 +1,10 @@
 // One HTTPS GET over libcurl for the online client: HTTPS only (also after no redirect: redirects
 // are not followed), the peer's certificate and host name verified, a time-out for the whole
-// request, and the reply body kept up to a byte limit (the rest is not read).
+// request, and the reply body kept up to a byte limit (the rest is not read). A request can be
+// abandoned from another thread while it waits.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -13,6 +15,8 @@ struct HttpsRequest {
   std::string ca_file;  // a file of trusted certificates in place of the system's; empty: the system's
   long timeout_ms = 5000;
   std::size_t reply_limit = 4096;
+  // While set (by another thread), the request ends within a few hundredths of a second.
+  const std::atomic<bool>* abandon = nullptr;
 };
 
 struct HttpsReply {

@@ -58,6 +58,7 @@ void OnlineClient::Configure(OnlineConfig config) {
   if (!config.server.empty() && config.server.back() != '/') config.server += '/';
   std::lock_guard<std::mutex> lock(mutex_);
   config_ = std::move(config);
+  abandoned_ = false;
   logged_in_ = false;
   login_query_.clear();
   login_reply_ = KeyValueList();
@@ -95,15 +96,19 @@ OnlineClient::Fetch OnlineClient::Get(std::string_view what, const std::string& 
     request.timeout_ms = config_.timeout_ms;
   }
   request.reply_limit = kReplyLimit;
+  request.abandon = &abandoned_;
   HttpsReply reply = HttpsGet(request);
   if (!reply.ok) {
     // The page's name and the reason only: the address carries the login query.
     DebugPrintf("Online: %.*s failed: %s", static_cast<int>(what.size()), what.data(), reply.error.c_str());
     return {};
   }
+  // A cut reply would hand on a cut last value (a login query cut short would be sent on later
+  // requests): it is refused whole.
   if (reply.cut) {
-    DebugPrintf("Online: the reply of %.*s is longer than %zu bytes; the rest is not read.",
-                static_cast<int>(what.size()), what.data(), kReplyLimit);
+    DebugPrintf("Online: the reply of %.*s is longer than %zu bytes; it is refused.", static_cast<int>(what.size()),
+                what.data(), kReplyLimit);
+    return {};
   }
   return {true, std::move(reply.body)};
 }
@@ -129,6 +134,8 @@ bool OnlineClient::Login() {
   next_pair_ = 0;
   return ok;
 }
+
+void OnlineClient::Abandon() { abandoned_ = true; }
 
 void OnlineClient::Logout() {
   std::lock_guard<std::mutex> lock(mutex_);

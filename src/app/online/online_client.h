@@ -1,11 +1,12 @@
 // The client of the online service: the login whose reply gives the query that identifies the
 // player on later requests, the information pages that scripts show, and the update check. It
-// talks HTTPS only, verifies the server's certificate, gives every request a time-out and reads at
-// most 4096 bytes of a reply. It stays off until the player has allowed the network and a server
+// talks HTTPS only, verifies the server's certificate, gives every request a time-out and refuses
+// a reply longer than 4096 bytes. It stays off until the player has allowed the network and a server
 // address is set. The login query and the values of the login reply are never written to the log.
 // Wire form: docs/formats.md, "Online service".
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -18,7 +19,7 @@ namespace sorvane::online {
 
 // The folder of this game on the service.
 inline constexpr const char* kServiceFolder = "ombrel_11/";
-// The most bytes of a reply that are read.
+// The most bytes of a reply that is used; a longer one is refused.
 inline constexpr std::size_t kReplyLimit = 4096;
 
 struct OnlineConfig {
@@ -42,12 +43,15 @@ class OnlineClient {
   // Logs in (blocking; the start-up runs it on a worker thread). True when the service answered
   // with a login query; the reply's pairs are kept for GetLoginParam.
   bool Login();
+  // Ends the request under way (on any thread) at once and fails every later one, until the next
+  // Configure: the program is quitting.
+  void Abandon();
   // Forgets the login: no query, no pairs, not logged in.
   void Logout();
 
   // The information page `page` with the stored login query and `extra_query` appended; nullopt
-  // unless the network is allowed and a login query is stored, or when the request fails. The
-  // text is at most 4096 bytes.
+  // unless the network is allowed and a login query is stored, or when the request fails or the
+  // reply is longer than 4096 bytes.
   std::optional<std::string> RequestInfoPage(std::string_view page, std::string_view extra_query);
   // The value of `key` in the last login reply (case-insensitive keys); a null key gives the next
   // value of the key last asked for, after the last match.
@@ -67,6 +71,7 @@ class OnlineClient {
 
   mutable std::mutex mutex_;
   OnlineConfig config_;
+  std::atomic<bool> abandoned_{false};
   bool logged_in_ = false;
   std::string login_query_;
   KeyValueList login_reply_;

@@ -33,7 +33,10 @@ void StartOnline(const settings::SettingsStore& store) {
 }
 
 void StopOnline() {
-  if (LoginWorker().joinable()) LoginWorker().join();
+  if (!LoginWorker().joinable()) return;
+  // A login still waiting for the server is given up: quitting does not wait for it.
+  Online().Abandon();
+  LoginWorker().join();
 }
 
 }  // namespace sorvane::online

@@ -13,7 +13,7 @@ inline constexpr const char* kOnlineSection = "online";
 
 // Configures the process-wide client from the settings and starts the login when it can run.
 void StartOnline(const settings::SettingsStore& store);
-// Waits for a login still running (its time-out bounds the wait).
+// Ends a login still running at once (it is abandoned, not waited for) and waits for its worker.
 void StopOnline();
 
 }  // namespace sorvane::online

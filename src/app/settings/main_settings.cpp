@@ -58,7 +58,9 @@ constexpr SettingDefault kDefaults[] = {
     {"BackVoice", 1},
     {"LimitDifferenceCG", 0},
     {"SafetyQuit", 0},
-    {"ScriptTimeLimit", 10},  // seconds a script call may run without returning to the frame
+    {"ScriptTimeLimit", 10},      // seconds the scripts may run in one frame
+    {"ScriptMemoryLimit", 1024},  // MiB the scripts' Lua state may hold (0: no limit)
+    {"LogSizeLimit", 16},         // MiB past which the log is set aside at start (0: never)
 };
 
 int IndexOf(std::string_view name) {

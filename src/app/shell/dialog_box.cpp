@@ -1,11 +1,12 @@
 #include "app/shell/dialog_box.h"
 
 #include "app/shell/messages.h"
-#include "core/log.h"
-#include "platform/d3d9/error_text.h"
 
 namespace {
 int depth = 0;
+bool disguise_exists = false;
+bool disguise_black = false;
+bool dialog_marks = false;
 }  // namespace
 
 dialog_box_hooks_t& DialogBoxHooks() {
@@ -15,25 +16,27 @@ dialog_box_hooks_t& DialogBoxHooks() {
 
 int DialogBoxDepth() { return depth; }
 
+void NoteDisguise(bool exists, bool black) {
+  disguise_exists = exists;
+  disguise_black = exists && black;
+}
+
+bool BlackScreenMarked() { return dialog_marks || disguise_black; }
+
 HRESULT EnableDialogBox(bool on) {
   dialog_box_hooks_t& h = DialogBoxHooks();
-  HRESULT hr = S_OK;
   if (on) {
     if (depth++ != 0) return S_OK;
     ModalDialogOpen = true;
     FramesSuspended = true;
-    if (h.device_dialog_mode) hr = h.device_dialog_mode(true);
-    if (h.disguise_marks) h.disguise_marks(true);
+    dialog_marks = true;
     if (h.set_cursor_type) h.set_cursor_type(4);
   } else {
     if (depth == 0) return S_OK;
     if (--depth != 0) return S_OK;
     ModalDialogOpen = false;
-    if (!(h.disguise_exists && h.disguise_exists())) FramesSuspended = false;
-    if (h.device_dialog_mode) hr = h.device_dialog_mode(false);
-    if (h.disguise_marks) h.disguise_marks(false);
+    if (!disguise_exists) FramesSuspended = false;
+    dialog_marks = false;
   }
-  if (hr < 0 || hr == S_FALSE)
-    DebugPrintf("EnableDialogBox(%s): %s: %s", on ? "true" : "false", hr < 0 ? "error" : "warning", D3DErrorText(hr));
-  return hr;
+  return S_OK;
 }

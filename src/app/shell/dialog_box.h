@@ -1,5 +1,10 @@
 // Dialog-box mode around system dialogs and message boxes: frames stand still and the pointer shows
-// while one is open. Nested calls count; only the outermost pair switches.
+// while one is open. Nested calls count; only the outermost pair switches. While the mode is on, and
+// while the black screen disguise exists, the black screen marks are set: the script process then
+// leaves every window message alone.
+//
+// The device has no dialog-box mode of its own to switch: the boxes are drawn by the game like any
+// other screen.
 #pragma once
 
 #include <functional>
@@ -7,14 +12,16 @@
 #include "platform/win_types.h"
 
 struct dialog_box_hooks_t {
-  // Switches the device's dialog-box mode; a negative result is an error, 1 a warning.
-  std::function<HRESULT(bool on)> device_dialog_mode;
   std::function<void(int type)> set_cursor_type;
-  std::function<bool()> disguise_exists;
-  std::function<void(bool on)> disguise_marks;
 };
 
 dialog_box_hooks_t& DialogBoxHooks();
 
 HRESULT EnableDialogBox(bool on);
 int DialogBoxDepth();
+
+// The disguise screens report here whether one exists (frames stay suspended when the last dialog
+// box closes) and whether it is the black screen (which holds the marks).
+void NoteDisguise(bool exists, bool black);
+// The black screen marks are set.
+bool BlackScreenMarked();

@@ -88,7 +88,6 @@ void UpdateAndRenderFrame(double dt) {
   s.overlays.run();
   if (s.after_draw) s.after_draw();
   if (s.end_scene) s.end_scene();
-  if (s.before_present && !s.before_present()) return;
   if (s.present) s.present();
 }
 

@@ -71,8 +71,8 @@ enum overlay_order : int {
 
 // What a frame needs from the device and the other subsystems. Every member may be left empty.
 struct frame_services_t {
-  // While a disguise screen is shown it runs the frame instead (its own input, drawing and present)
-  // and the game stands still; true when it did.
+  // While a disguise screen is shown it runs the frame instead (its own input, drawing and present,
+  // which its DrawScreen may skip) and the game stands still; true when it did.
   std::function<bool(double dt)> disguise_frame;
   std::function<bool()> movie_playing;  // while true the frame only runs movie_frame
   std::function<void()> movie_frame;    // turns pad buttons into the skip key
@@ -86,7 +86,6 @@ struct frame_services_t {
   slot_list_t<std::function<void()>> overlays;
   std::function<void()> after_draw;  // e.g. capturing a save thumbnail
   std::function<void()> end_scene;
-  std::function<bool()> before_present;  // false skips the present
   std::function<void()> present;
 };
 

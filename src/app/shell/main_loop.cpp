@@ -43,7 +43,7 @@ long RunMainLoop(const main_loop_config_t& config) {
   shell::frame_clock_t& clock = config.clock ? *config.clock : SystemFrameClock();
   double last = clock.now();
   long count = 0;
-  // A stop request (SIGINT, SIGTERM) ends the loop as a quit does.
+  // A stop request (SIGINT, SIGTERM, SIGHUP) ends the loop as a quit does.
   auto leaving = [] { return QuitRequested() || sorvane::StopRequested(); };
   while (!leaving()) {
     if (config.frames >= 0 && count >= config.frames) break;

@@ -1,7 +1,7 @@
 // The main loop on the one main thread: while frames run and no message waits it runs a frame;
 // otherwise it handles the waiting messages (blocking for events while frames are suspended) and
 // runs a frame at once when they brought new input. Pause suspends frames; Space then advances
-// exactly one frame of 1/30 s. The loop ends on a quit or on a stop request (SIGINT, SIGTERM).
+// exactly one frame of 1/30 s. The loop ends on a quit or on a stop request (SIGINT, SIGTERM, SIGHUP).
 #pragma once
 
 #include <functional>

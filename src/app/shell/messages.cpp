@@ -38,8 +38,6 @@ void call(const F& f, A&&... a) {
 bool ask(const std::function<bool()>& f) { return f && f(); }
 
 int process_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  shell_hooks_t& h = ShellHooks();
-  if (h.script_menus_message && h.script_menus_message(window, message, wparam, lparam) != 1) return 0;
   CProcess* target = FindProcess("SystemMenu");
   if (!target) target = GetTopProcess();
   if (!target) return 1;
@@ -208,9 +206,6 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case kMsgTextInput:
       ShowPendingTextInput();
-      return 0;
-    case kMsgSettingsChanged:
-      call(h.settings_changed);
       return 0;
     default:
       return 0;

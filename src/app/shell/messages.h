@@ -20,7 +20,7 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT kMsgQuitNow = 1034;  // ends the program at once
 constexpr UINT kMsgTrayIcon = 1035;
 constexpr UINT kMsgWait = 1036;              // wparam milliseconds
-constexpr UINT kMsgSettingsChanged = 0x416;  // the active core runs its message hooks
+constexpr UINT kMsgSettingsChanged = 0x416;  // the active core runs its message hooks (through its process)
 constexpr UINT kMsgTextInput = 1047;         // shows the text input for a pending request
 
 constexpr WPARAM VK_SHIFT = 0x10;
@@ -51,17 +51,15 @@ enum : int {
 };
 
 // What the shell's message handler calls in the subsystems above it. Empty members do nothing.
+// (The script menus take the pointer in their frame update, not from messages; the active core sees
+// the settings message through its process.)
 struct shell_hooks_t {
   // The current disguise screen: 0 ends a message's handling.
   std::function<int(HWND, UINT, WPARAM, LPARAM)> disguise_message;
   std::function<bool()> disguise_shown;
-  // The black screen is the disguise shown: the scenario's process refuses every window message.
-  std::function<bool()> black_disguise_shown;
   std::function<int()> disguise_confirm_quit;  // 1 refuses, 0 quits at once
   std::function<bool()> disguise_enabled;
   std::function<void()> toggle_disguise;
-  // Script menus see every message before the processes; 1 = not handled.
-  std::function<int(HWND, UINT, WPARAM, LPARAM)> script_menus_message;
   std::function<void(int id, int mode, int extra)> run_save_load_command;
   std::function<void()> run_restart_flow;
   std::function<void()> run_quit_flow;
@@ -73,7 +71,6 @@ struct shell_hooks_t {
   std::function<bool()> toggle_system_menu;
   std::function<void(const char* cue)> play_se;
   std::function<void()> dump_save_state;
-  std::function<void()> settings_changed;
   std::function<bool()> shift_held;
 };
 

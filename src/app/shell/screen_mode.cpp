@@ -1,5 +1,6 @@
 #include "app/shell/screen_mode.h"
 
+#include "app/settings/main_settings.h"
 #include "core/log.h"
 
 namespace {
@@ -16,6 +17,8 @@ bool ChangeScreenMode(int mode, bool* changed) {
     return false;
   }
   current_mode = mode;
+  // The choice of full screen is kept in the settings: the next start opens in it.
+  sorvane::settings::MainSettingValues().Set("FullScreen", mode == 1 ? 1 : 0);
   if (changed) *changed = true;
   return true;
 }

@@ -5,7 +5,8 @@
 #include <functional>
 
 // Switches the mode and resets the device; *changed (when given) tells whether anything changed.
-// False when the mode is unknown or the switch failed.
+// False when the mode is unknown or the switch failed. A change sets the setting "FullScreen" (1 in
+// mode 1, else 0), which the settings file keeps for the next start.
 bool ChangeScreenMode(int mode, bool* changed = nullptr);
 int CurrentScreenMode();
 // Carries a switch out; returns false on failure.

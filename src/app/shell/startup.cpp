@@ -84,6 +84,16 @@ void startup_sequence_t::stop_all() {
   started_names_.clear();
 }
 
+bool RotateLogFile(const std::filesystem::path& log, std::uintmax_t limit) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(log, ec);
+  if (ec || limit == 0 || size <= limit) return false;
+  std::filesystem::path old = log;
+  old += ".old";
+  std::filesystem::rename(log, old, ec);  // replaces the copy set aside before
+  return !ec;
+}
+
 std::filesystem::path LogFilePath() {
   return sorvane::files::GetFileRoots().user / (std::string(sorvane::files::kProductName) + ".log");
 }
@@ -123,8 +133,14 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
                               file + ".bad");
   }
 
+  sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
+  const std::uintmax_t log_limit = std::uintmax_t{sorvane::settings::MainSettingValues().Get("LogSizeLimit")} << 20;
+  const bool log_set_aside = RotateLogFile(LogFilePath(), log_limit);
   SetLogPath(LogFilePath().string());
   DebugPrintf("Product: %s", files::kProductName);
+  if (log_set_aside)
+    DebugPrintf("The log grew past %ju MiB: the earlier one is kept as %s.old", log_limit >> 20,
+                LogFilePath().filename().string().c_str());
   DebugPrintf("Time: %s", local_time_text().c_str());
   DebugPrintf("ExecutePath: %s", executable ? executable : "");
   DebugPrintf("WritePath: %s", roots.user.string().c_str());
@@ -137,7 +153,6 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   sorvane::archive::MountArchives(roots.content);
   LogSystemInfo();
   vdl::set_data_file_loader(load_data_file);
-  sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
   sorvane::settings::KeyCustomValues().Read(sorvane::settings::Settings());
   sorvane::online::StartOnline(sorvane::settings::Settings());
   if (result.safe_mode) ResetDisplaySettings(sorvane::settings::MainSettingValues());

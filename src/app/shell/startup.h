@@ -5,6 +5,7 @@
 // are added as stages, started in order and stopped in reverse.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -52,3 +53,6 @@ void StopShell(bool clean_exit);
 
 // The log file of the user folder.
 std::filesystem::path LogFilePath();
+// A log file larger than `limit` bytes (0: no limit) is renamed to its name with ".old" added,
+// replacing an earlier one, so that a new log begins; true when it was. Run at start.
+bool RotateLogFile(const std::filesystem::path& log, std::uintmax_t limit);

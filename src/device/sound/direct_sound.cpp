@@ -15,19 +15,17 @@ std::atomic<LONG> g_volume_limit{DSBVOLUME_MAX};
 
 }  // namespace
 
-DirectSound* DirectSound::Create(bool open_device) {
+DirectSound* DirectSound::Create(Output output) {
   Destroy();
   // The sound output reports into the program's log.
   platform::SetLogSink([](const char* line) { DebugPrintf("%s", line); });
-  auto* ds = new DirectSound(open_device);
-  if (open_device) {
-    const bool opened =
-        ds->output_.open(kRate, [ds](std::int16_t* out, std::size_t frames) { ds->Render(out, frames); });
-    if (!opened) {
-      delete ds;
-      return nullptr;
-    }
-  }
+  auto* ds = new DirectSound();
+  auto render = [ds](std::int16_t* out, std::size_t frames) { ds->Render(out, frames); };
+  if (output != Output::kNone && !ds->output_.open(kRate, render) && output == Output::kDevice)
+    ds->output_.open_silent(kRate, render);
+  // The music's stream is topped up by a thread of its own while an output takes the mix by itself;
+  // otherwise whoever calls `Render` tops it up first.
+  ds->music_ = ds->MakeMusicPlayer(ds->output_.is_open());
   g_instance = ds;
   return ds;
 }
@@ -40,9 +38,11 @@ void DirectSound::Destroy() {
 
 DirectSound* DirectSound::Get() { return g_instance; }
 
-DirectSound::DirectSound(bool stream_thread) : mixer_(kRate) {
+DirectSound::DirectSound() : mixer_(kRate) {}
+
+std::unique_ptr<MusicPlayer> DirectSound::MakeMusicPlayer(bool stream_thread) {
   // Music fades step on the program clock's millisecond counter (unwrapped for the comparison).
-  music_ = std::make_unique<MusicPlayer>(
+  return std::make_unique<MusicPlayer>(
       mixer_,
       [last = DWORD{0}, high = std::uint64_t{0}]() mutable {
         const DWORD now = timeGetTime();

@@ -1,6 +1,5 @@
-// The sound device: the mixer, its output, and the list of live sounds. One instance exists while the
-// program has sound; without a sound device there is none, and every sound operation fails quietly
-// (the game runs on silently).
+// The sound device: the mixer, its output, and the list of live sounds. Without a sound device the
+// mixer runs on a silent output, so that sounds and music play (unheard) and end on time.
 #pragma once
 
 #include <atomic>
@@ -23,9 +22,14 @@ class DirectSound {
  public:
   static constexpr std::uint32_t kRate = 44100;
 
-  // Makes the instance. With `open_device` the sound device is opened; when that fails nothing is
-  // made and null is returned (logged once). Without it the mixer is pulled by `Render` only (tests).
-  static DirectSound* Create(bool open_device = true);
+  // How the mixer's output is taken.
+  enum class Output {
+    kDevice,        // the sound device; without one a silent output takes it in real time
+    kDeviceOrNone,  // the sound device; without one nothing takes it (the caller calls `Render`)
+    kNone,          // only `Render` takes it (tests, runs on the game clock)
+  };
+  // Makes the instance (logged once when there is no sound device).
+  static DirectSound* Create(Output output = Output::kDevice);
   static void Destroy();
   static DirectSound* Get();
 
@@ -68,11 +72,14 @@ class DirectSound {
   // The music window (stream thread running when the device was opened).
   MusicPlayer* Music() { return music_.get(); }
   std::uint32_t Rate() const { return mixer_.rate(); }
+  // Whether a device or the silent output takes the mixer's output by itself.
+  bool HasOutput() const { return output_.is_open(); }
 
  private:
   friend class DSSound;
-  explicit DirectSound(bool stream_thread);
+  DirectSound();
   ~DirectSound();
+  std::unique_ptr<MusicPlayer> MakeMusicPlayer(bool stream_thread);
 
   void Remove(DSSound* sound);
 

@@ -12,16 +12,18 @@
 namespace sorvane::sound {
 namespace {
 
-// The read position in the file held in memory, as libvorbisfile's data source.
+// The read position in the file held in memory, as libvorbisfile's data source, which ends where
+// the Ogg data end.
 struct memory_source_t {
   file_bytes_t bytes;
+  std::size_t size = 0;
   std::size_t pos = 0;
 };
 
 std::size_t source_read(void* dst, std::size_t size, std::size_t count, void* user) {
   auto* src = static_cast<memory_source_t*>(user);
   if (size == 0) return 0;
-  const std::size_t left = src->bytes->size() - src->pos;
+  const std::size_t left = src->size - src->pos;
   const std::size_t n = std::min(count, left / size);
   if (n == 0) return 0;  // also an empty file, whose data pointer may be null
   std::memcpy(dst, src->bytes->data() + src->pos, n * size);
@@ -31,7 +33,7 @@ std::size_t source_read(void* dst, std::size_t size, std::size_t count, void* us
 
 int source_seek(void* user, ogg_int64_t offset, int whence) {
   auto* src = static_cast<memory_source_t*>(user);
-  const auto size = static_cast<ogg_int64_t>(src->bytes->size());
+  const auto size = static_cast<ogg_int64_t>(src->size);
   ogg_int64_t to = offset;
   if (whence == SEEK_CUR)
     to += static_cast<ogg_int64_t>(src->pos);
@@ -46,7 +48,10 @@ long source_tell(void* user) { return static_cast<long>(static_cast<memory_sourc
 
 class ogg_decoder_t final : public decoder_t {
  public:
-  ogg_decoder_t(file_bytes_t bytes, std::string name) : name_(std::move(name)) { source_.bytes = std::move(bytes); }
+  ogg_decoder_t(file_bytes_t bytes, std::string name) : name_(std::move(name)) {
+    source_.size = ogg_data_end(*bytes);
+    source_.bytes = std::move(bytes);
+  }
   ~ogg_decoder_t() override {
     if (open_) ov_clear(&file_);
   }
@@ -120,6 +125,30 @@ class ogg_decoder_t final : public decoder_t {
 };
 
 }  // namespace
+
+std::size_t ogg_data_end(std::span<const std::uint8_t> bytes) {
+  constexpr std::size_t kPageHeader = 27;  // up to the segment count
+  static constexpr std::uint8_t kCapture[4] = {'O', 'g', 'g', 'S'};
+  std::size_t end = 0, at = 0;
+  while (at + kPageHeader <= bytes.size()) {
+    if (!std::equal(kCapture, kCapture + 4, bytes.begin() + static_cast<std::ptrdiff_t>(at))) {
+      // Bytes between pages: the next page, if any, follows them.
+      const auto next =
+          std::search(bytes.begin() + static_cast<std::ptrdiff_t>(at) + 1, bytes.end(), kCapture, kCapture + 4);
+      if (next == bytes.end()) break;
+      at = static_cast<std::size_t>(next - bytes.begin());
+      continue;
+    }
+    const std::size_t segments = bytes[at + kPageHeader - 1];
+    if (at + kPageHeader + segments > bytes.size()) break;
+    std::size_t body = 0;
+    for (std::size_t i = 0; i < segments; ++i) body += bytes[at + kPageHeader + i];
+    const std::size_t page_end = at + kPageHeader + segments + body;
+    if (page_end > bytes.size()) break;
+    end = at = page_end;
+  }
+  return end > 0 ? end : bytes.size();
+}
 
 std::unique_ptr<decoder_t> open_ogg_decoder(file_bytes_t bytes, const std::string& name) {
   if (!bytes) return nullptr;

@@ -1,6 +1,7 @@
 // Shared pictures and the "mainFrame" block of the standard looks.
 #include "menu2/appearance/frame_images.h"
 
+#include <algorithm>
 #include <optional>
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -48,9 +49,10 @@ bool ParseMainFrameData(const std::uint8_t* bytes, std::size_t size, main_frame_
   }
   for (std::size_t i = 0; i < out->size(); ++i) {
     const std::uint8_t* p = bytes + i * 4;
-    (*out)[i] =
+    const auto word =
         static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
+    (*out)[i] = std::clamp(word, -kMainFrameLimit, kMainFrameLimit);
   }
   return true;
 }

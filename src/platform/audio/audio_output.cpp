@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
+#include <vector>
 
 #include "platform/platform_log.h"
 
@@ -46,7 +48,36 @@ bool audio_output_t::open(std::uint32_t rate, render_fn render) {
   return true;
 }
 
+void audio_output_t::open_silent(std::uint32_t rate, render_fn render) {
+  close();
+  render_ = std::move(render);
+  stop_silent_ = false;
+  silent_ = std::thread([this, rate] { run_silent(rate); });
+}
+
+// Renders what the time passed since the start calls for, a device buffer's worth at a time.
+void audio_output_t::run_silent(std::uint32_t rate) {
+  using clock = std::chrono::steady_clock;
+  constexpr std::size_t kChunk = 1024;
+  std::vector<std::int16_t> scratch(kChunk * 2);
+  const clock::time_point start = clock::now();
+  std::uint64_t rendered = 0;
+  while (!stop_silent_) {
+    const double seconds = std::chrono::duration<double>(clock::now() - start).count();
+    const auto due = static_cast<std::uint64_t>(seconds * rate);
+    while (rendered + kChunk <= due && !stop_silent_) {
+      render_(scratch.data(), kChunk);
+      rendered += kChunk;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 void audio_output_t::close() {
+  if (silent_.joinable()) {
+    stop_silent_ = true;
+    silent_.join();
+  }
   if (device_ != 0) {
     SDL_CloseAudioDevice(device_);
     device_ = 0;
