@@ -70,6 +70,10 @@ std::int32_t level_exp(int level);
 // The number of btLevel rows.
 std::size_t level_row_count();
 
+// Loads btCapture (24-byte records, stably sorted by id) now, replacing what it held; a missing or
+// broken file leaves it empty.
+void load_capture_table();
+
 // Discards the tables of the record reset, empties the deviltry cache, destroys the parameter
 // table and zeroes the current floor information.
 void reset_record_tables();

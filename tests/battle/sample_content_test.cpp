@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "battle/text/bt_message.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
 #include "data/data_fixture.h"
@@ -34,6 +36,25 @@ TEST_F(SampleBattleRows, RemoverSupersedesTheWeakStrike) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0].entry.skill, 0x22000011);
   EXPECT_EQ(log().find("error"), std::string::npos) << log();
+}
+
+TEST_F(SampleBattleRows, CaptureRowsLoadSortedById) {
+  sorvane::data::load_capture_table();
+  auto& table = sorvane::data::record_table(sorvane::data::table_id::capture);
+  ASSERT_EQ(table.count(), 2u);
+  EXPECT_NE(table.find(0x01000100), nullptr);
+  EXPECT_LT(table.find(0x01000100), table.find(0x01000101));
+}
+
+TEST_F(SampleBattleRows, TextsNameTheRowsAndFillTheMessages) {
+  sorvane::battle::bt_text_reset();
+  EXPECT_EQ(sorvane::battle::bt_text(1, 0x01000301).str(), "Spike trap");
+  EXPECT_EQ(sorvane::battle::bt_text_count(3), 3);
+  sorvane::battle::bt_message_t message(5);
+  message.fill_wstring(sorvane::battle::fill_kind_unit, "Ari").fill_name(0x01000301);
+  EXPECT_EQ(message.to_string().str(), "Ari steps on [40ff40]Spike trap[].");
+  EXPECT_EQ(log().find("btText"), std::string::npos) << log();
+  sorvane::battle::bt_text_reset();
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include "adv/data_commands/backup_resource.h"
 #include "adv/variables/script_variables.h"
+#include "battle/logic/unit_operations.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/object_ids.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/unit.h"
 #include "core/debugdraw.h"
 #include "data/deviltry.h"
@@ -147,6 +149,8 @@ std::int32_t system_t::party_count_value() {
 }
 
 std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
+  install_bt_text_lookup();  // item and object names of the game data read the battle's texts
+  logic::install_rules_hooks();
   return pre_shared::make_shared<system_t>(first_flag, second_flag);
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -102,6 +103,10 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // Living party units on the floor (the player and the valets with HP of at least 1).
   int living_party_count() const;
   Interface::interface_t& ui() { return *interface; }
+  // Visits the live valets of the party in place order until the visitor returns true (the walk then
+  // returns true). The outermost walk erases the entries whose valet is gone; a walk inside another
+  // leaves them, so the outer walk's position stays valid.
+  bool walk_party(const std::function<bool(unit::unit_t&)>& visitor);
   stratum::stratum_t& grid() { return *stratum; }
 
   // Members, in declaration order.

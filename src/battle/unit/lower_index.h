@@ -53,6 +53,11 @@ class lower_index_t {
   std::vector<lower_ptr> lowers_in(const stratum::cell_rect_t& area);
   std::vector<lower_ptr> lowers_in_where(const stratum::cell_rect_t& area, const lower_predicate_t& predicate);
 
+  // Every entry in index order (re-sorted first when due).
+  std::span<const entry_t> entries() {
+    refresh();
+    return entries_;
+  }
   std::int32_t revision() const { return revision_; }
   std::int32_t sorted_revision() const { return sorted_revision_; }
   std::size_t size() const { return entries_.size(); }

@@ -232,6 +232,13 @@ void dung2_t::valet_slot_t::clear() {
   set_last_shown(gauge_value() - 1);
 }
 
+void dung2_t::valet_slot_t::claim() {
+  if (id != blocked) return;
+  id = 0;
+  set_gauge_size(0);
+  set_last_shown(gauge_value() - 1);
+}
+
 bool dung2_t::valet_slot_t::set_gauge(std::int32_t value) {
   if (id == blocked) return false;
   value = std::clamp(value, 0, 511);

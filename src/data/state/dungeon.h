@@ -95,6 +95,11 @@ class dung2_t {
     void clear();
     // The value clamped to 0..511; false for a blocked slot or an unchanged value.
     bool set_gauge(std::int32_t value);
+    // set_gauge of the gauge value plus n.
+    bool add_gauge(std::int32_t n) { return set_gauge(n + gauge_value()); }
+    // A blocked slot becomes free: no valet, no gauge size, and the value last shown one below the
+    // gauge value (so that the next update refreshes the display).
+    void claim();
 
    private:
     std::int32_t field(int shift) const;

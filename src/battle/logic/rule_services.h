@@ -1,0 +1,38 @@
+// Small services many battle rules share: wrapping a value into a range, trimming names, a unit's
+// value in the party order, an enemy's room for counting up its money, rectangles, and the units
+// of a hug reached through their weak links.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/basic_string.h"
+#include "stratum/grid.h"
+
+namespace sorvane::battle::unit {
+class unit_t;
+class enemy_unit_t;
+}  // namespace sorvane::battle::unit
+
+namespace sorvane::battle::logic {
+
+// The value wrapped into [low, high); high = low (an empty range) gives low.
+std::int32_t wrap_into(std::int32_t value, std::int32_t low, std::int32_t high);
+// Drops the trailing spaces (single-byte and the CP932 double-byte space) of a text; a text of
+// spaces only becomes the empty text.
+void trim_right(basic_string_t<char>& text);
+// -1 for the player; 0x80000000 for a unit outside the party; else its slot in the battle's order
+// map (0x80000000 when absent).
+std::int32_t party_order_value(const unit::unit_t& unit);
+// 2147483647 minus the money the enemy carries (when it has money and the amount is not negative).
+std::int32_t enemy_counter_room(const unit::enemy_unit_t& enemy);
+stratum::cell_rect_t make_rect(int x0, int y0, int x1, int y1);
+// Whether the two areas overlap (each lower bound below the other's upper bound on both axes).
+bool overlaps(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b);
+
+// The second unit of the hug the unit holds; empty without a hug or when that unit is gone.
+std::shared_ptr<unit::unit_t> hug_second_unit(const unit::unit_t& unit);
+// The first unit of the hug the unit takes part in; empty when the hug or that unit is gone.
+std::shared_ptr<unit::unit_t> hug_first_unit(const unit::unit_t& unit);
+
+}  // namespace sorvane::battle::logic
