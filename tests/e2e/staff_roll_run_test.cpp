@@ -51,7 +51,9 @@ TEST(StaffRollRun, WithoutASoundDeviceTheRollEndsInRealTimeAndOnTheGameClock) {
     e2e::started_game_t game = e2e::start_game(args, home, {.audio_driver = "none"});
     const e2e::game_run_t run = e2e::wait_game(game, 120.0);
     ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-    if (c.asks_for_device) EXPECT_NE(run.log.find("No sound device"), std::string::npos) << run.log;
+    if (c.asks_for_device) {
+      EXPECT_NE(run.log.find("No sound device"), std::string::npos) << run.log;
+    }
     EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: staff roll", "trial: staff roll over"}));
   }
 }
