@@ -17,7 +17,7 @@ int LuaTraceback(lua_State* state);
 // number) followed by the call stack of `thread`, or of `state` when no thread is given. The text
 // is cut at kMaxLuaErrorText bytes (with a line saying so): an error raised again with its own
 // traceback, level after level, would otherwise double at each one.
-inline constexpr std::size_t kMaxLuaErrorText = 16 * 1024;
+inline constexpr std::size_t kMaxLuaErrorText = std::size_t{16} * 1024;
 std::string FormatLuaError(lua_State* state, lua_State* thread);
 
 // One line per activation record of `state`, from the innermost outwards, joined by "\r\n" (no line
