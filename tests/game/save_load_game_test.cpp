@@ -125,7 +125,8 @@ TEST_F(SaveLoadGameTest, ScriptsRewriteMemoryVariablesInTheSystemSave) {
   EXPECT_EQ(remembered("count"), 10);
   ASSERT_TRUE(run("SetVar('seen', 11) _RedefinitionMemoryVar(nil)"));
   EXPECT_EQ(remembered("seen"), 11);
-  EXPECT_EQ(log_.find("not available"), std::string::npos) << log_;
+  // The title's functions are not wired in this fixture; this one is.
+  EXPECT_EQ(log_.find("'_RedefinitionMemoryVar' is not available"), std::string::npos) << log_;
 }
 
 }  // namespace
