@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "device/mesh/vertex_element.h"
+#include "platform/d3d9/backend.h"
 
 namespace {
 
@@ -136,15 +137,7 @@ const std::uint8_t* ID3DXMesh::VertexData() const { return vertex_buffer_->Data(
 std::uint8_t* ID3DXMesh::VertexData() { return const_cast<std::uint8_t*>(vertex_buffer_->Data().data()); }
 
 DWORD ID3DXMesh::Index(DWORD i) const {
-  const std::uint8_t* bytes = index_buffer_->Data().data();
-  if (options_ & D3DXMESH_32BIT) {
-    std::uint32_t v;
-    std::memcpy(&v, bytes + static_cast<std::size_t>(i) * 4, 4);
-    return v;
-  }
-  std::uint16_t v;
-  std::memcpy(&v, bytes + static_cast<std::size_t>(i) * 2, 2);
-  return v;
+  return d3d9::ReadIndex(index_buffer_->Data().data(), (options_ & D3DXMESH_32BIT) != 0, i);
 }
 
 HRESULT ID3DXMesh::DrawSubset(DWORD attribute) {

@@ -13,6 +13,18 @@
 
 namespace d3d9 {
 
+// Entry `i` of an index list of 16 or 32 bits, at any alignment.
+inline std::uint32_t ReadIndex(const std::uint8_t* indices, bool index32, std::size_t i) {
+  if (index32) {
+    std::uint32_t v;
+    std::memcpy(&v, indices + i * 4, 4);
+    return v;
+  }
+  std::uint16_t v;
+  std::memcpy(&v, indices + i * 2, 2);
+  return v;
+}
+
 // One draw, with its vertices (and indices) already in memory.
 struct DrawCall {
   D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
@@ -29,15 +41,7 @@ struct DrawCall {
   // Index `i` of the draw (16 or 32 bits, any alignment); `i` itself for a non-indexed draw.
   std::uint32_t Index(UINT i) const {
     const auto* bytes = static_cast<const std::uint8_t*>(indices);
-    if (!bytes) return i;
-    if (index32) {
-      std::uint32_t v;
-      std::memcpy(&v, bytes + static_cast<std::size_t>(i) * 4, 4);
-      return v;
-    }
-    std::uint16_t v;
-    std::memcpy(&v, bytes + static_cast<std::size_t>(i) * 2, 2);
-    return v;
+    return bytes ? ReadIndex(bytes, index32, i) : i;
   }
   // True when every index of the draw addresses one of its `vertex_count` vertices.
   bool IndicesInRange() const {
