@@ -24,7 +24,6 @@
 #include "save/thumbnail_file.h"
 #include "script/bindings/script_operations.h"
 #include "system/message_box.h"
-#include "system/system_flows.h"
 
 namespace {
 
@@ -115,27 +114,4 @@ void InstallSaveWiring() {
   sorvane::script::FillScriptOperation("_RedefinitionMemoryVar", [](const char* name) {
     RedefinitionMemoryVar(name == nullptr || name[0] == '*' ? nullptr : name);
   });
-
-  // The system flows ask the questions and show the notices; the save files answer them.
-  save_load_io_t& io = SaveLoadIo();
-  io.save_slot_of = SaveSlotOfCommand;
-  io.load_slot_of = LoadSlotOfCommand;
-  io.save_command_of = [](int slot) { return kSaveCommandBase + slot; };
-  io.load_command_of = [](int slot) { return kLoadCommandBase + slot; };
-  // A damaged save counts as a save here: saving over it asks first, naming it damaged.
-  io.slot_valid = [](int slot) { return SlotRecord(slot).valid || SlotRecord(slot).damaged; };
-  io.slot_title = [](int slot) {
-    const save_header_t& record = SlotRecord(slot);
-    return record.valid ? HeaderText(record.header.title) : std::string(record.damaged ? kDamagedSaveTitle : "");
-  };
-  io.slot_file_number = SlotFileNumber;
-  io.current_title = [] { return HeaderText(CurrentSavePoint().header.title); };
-  io.save_game = [](int command) {
-    if (CurrentSavePoint().header.marker != kSaveMarkerFilled) {
-      DebugPrintf("%s:%s: warning. No save point to save yet.", "saveload", "save_game");
-      return 4;
-    }
-    return SaveGameData(command, false, true);
-  };
-  io.load_game = [](int command) { return LoadGameData(command, false); };
 }

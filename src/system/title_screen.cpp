@@ -127,7 +127,7 @@ bool ItemMenuOpen() {
 
 }  // namespace
 
-void PlayTitleSound(const char* cue) { CallService(SystemServices().play_se, cue); }
+void PlayTitleSound(const char* cue) { PlaySystemSound(cue); }
 
 title_state_t& TitleState() {
   static title_state_t state;

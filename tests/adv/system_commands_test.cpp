@@ -31,6 +31,7 @@
 #include "app/settings/settings_store.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/shell_services.h"
 #include "app/shell/typed_word.h"
 #include "core/log.h"
 #include "data/state/game_state.h"
@@ -189,11 +190,15 @@ TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
   EXPECT_EQ(ModeCode(-5), 0x7F01);
   EXPECT_EQ(ModeCode(0), 0);
 
-  std::vector<std::string> runs;
   ResetQuitState();
-  ShellHooks().run_save_load_command = [&](int id, int mode, int) {
-    runs.push_back(std::to_string(id) + "/" + std::to_string(mode));
-  };
+  struct commands_t : NullShellSystemCommands {
+    void RunSaveLoadCommand(int id, int mode, int) override {
+      runs.push_back(std::to_string(id) + "/" + std::to_string(mode));
+    }
+    std::vector<std::string> runs;
+  } commands;
+  ShellSystemCommandsSlot().Use(&commands);
+  std::vector<std::string>& runs = commands.runs;
   int last_used = -1;
   SystemScreenHooks().last_used_slot = [&] { return last_used; };
   SystemScreenHooks().select_latest_auto_slot = [&] { last_used = 107; };
@@ -211,7 +216,7 @@ TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
   CmdLoadGameData(2, false);
   EXPECT_EQ(loads, (std::vector<int>{40307 * 1000 + 107, 40202 * 1000 + 2}));
 
-  ShellHooks().run_save_load_command = nullptr;
+  ShellSystemCommandsSlot().Use(nullptr);
   SystemScreenHooks() = system_screen_hooks_t{};
   ResetQuitState();
 }

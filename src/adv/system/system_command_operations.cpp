@@ -26,6 +26,7 @@
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/screen_mode.h"
+#include "app/shell/shell_services.h"
 #include "device/input/di_application.h"
 #include "platform/input/dik_codes.h"
 #include "script/bindings/script_operations.h"
@@ -87,9 +88,7 @@ void FillScreenOperations() {
     const auto& open = SystemScreenHooks().open_load_menu;
     return open && open(true);
   });
-  FillScriptOperation("_OpenConfig", [] {
-    if (ShellHooks().display_settings) ShellHooks().display_settings(kOpenDisplaySettings);
-  });
+  FillScriptOperation("_OpenConfig", [] { ShellSystemCommandsSlot()->DisplaySettings(kOpenDisplaySettings); });
   FillScriptOperation("_ChangeScreen", [] { ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1); });
   FillScriptOperation("_RecordLog", [](S line, S name, S voice, S face) { CmdRecordLog(line, name, voice, face); });
   FillScriptOperation("_DispDebugMsg", [](S text) { CmdDispDebugMsg(text); });
@@ -119,15 +118,6 @@ void StartSystemCommands() {
   engine.find_dir = LuaFindDir;
   engine.input_text = LuaInputText;
   engine.inputed_text = LuaInputedText;
-  shell::FrameServices().after_draw = [] {
-    // While a top-level menu lies over the page the picture is the menu's: the capture waits.
-    if (Snapshot().requested && !ScenarioServices().menus->TopMenuOpen()) CaptureSaveThumbnail();
-  };
-  ShellHooks().dump_save_state = DumpSaveState;
-  ShellHooks().shift_held = [] {
-    const DIApplication& input = DIApplication::Instance();
-    return input.KeyDown(DIK_LSHIFT) || input.KeyDown(DIK_RSHIFT);
-  };
   UseTextInputScreen();
   ShowVariableViewerOverlay();
   system_flag_hooks_t& flags = SystemFlagHooks();
