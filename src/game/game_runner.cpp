@@ -67,6 +67,7 @@
 #include "script/lua_traceback.h"
 #include "script/script_watchdog.h"
 #include "sprite/sprite.h"
+#include "system/scenario_system_screens.h"
 
 namespace {
 
@@ -412,16 +413,18 @@ int RunGame(int argc, char** argv) {
                   }
                 }
               }});
-  // Saving and loading joined to the scenario; work files of a save the last run did not finish
-  // go, and a suspend save set aside by its load comes back, before anything reads the save slots.
+  // Saving and loading joined to the scenario, which asks the system screens for its saves; work
+  // files of a save the last run did not finish go, and a suspend save set aside by its load comes
+  // back, before anything reads the save slots.
   stages.add({"saves",
               [] {
                 InstallSaveWiring();
+                StartScenarioSystemScreens();
                 RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();
                 return true;
               },
-              {}});
+              StopScenarioSystemScreens});
   // The title screen and the staff roll: their script functions before the first script runs.
   stages.add({"title",
               [] {

@@ -100,15 +100,6 @@ void InstallSaveWiring() {
     return SaveSlotThumbnail(texture, slot, small, text.c_str());
   };
   snapshot.delete_slot_thumbnail = [](int slot) { DeleteSlotThumbnail(slot); };
-  system_screen_hooks_t& screens = SystemScreenHooks();
-  screens.last_used_slot = [] { return AutoSlotState().latest; };
-  screens.select_latest_auto_slot = [] { SelectLatestAutoSaveSlot(); };
-  screens.load_game_data = [](int command, bool flag, int) { LoadGameData(command, flag); };
-  // A script's save point always fills the header (an empty title keeps the previous one).
-  screens.push_game_data = [](const std::string& label, const char* title, bool write) {
-    PushGameData(title != nullptr ? title : "", label.empty() ? nullptr : label.c_str(), write, true, false,
-                 kSaveTargetCurrent, nullptr);
-  };
   ScenarioResetHooks().load_system_save_data = [] { LoadSystemSaveData(); };
   // A name beginning with "*", or none, writes every listed memory variable.
   sorvane::script::FillScriptOperation("_RedefinitionMemoryVar", [](const char* name) {

@@ -2,10 +2,8 @@
 
 #include "adv/engine/script_engine.h"
 #include "adv/reset/scenario_reset.h"
-#include "adv/system/system_commands.h"
 #include "app/shell/screen_mode.h"
 #include "app/shell/shell_services.h"
-#include "save/slot_table.h"
 #include "system/display_menu.h"
 #include "system/system_flows.h"
 #include "system/system_menu.h"
@@ -37,13 +35,10 @@ void StartSystemScreens() {
   ShellSystemCommandsSlot().Use(&commands);
   // A reset closes the menus before it lets go of the processes.
   ScenarioResetHooks().close_toplevel_menus = CloseAllToplevelMenus;
-  // The message window's quick-load button asks whether the quick slot holds a save.
-  SystemScreenHooks().quick_slot_filled = [] { return SlotRecord(0).valid; };
 }
 
 void StopSystemScreens() {
   CloseAllToplevelMenus();
-  SystemScreenHooks().quick_slot_filled = nullptr;
   ScenarioResetHooks().close_toplevel_menus = nullptr;
   ShellSystemCommandsSlot().Use(nullptr);
 }

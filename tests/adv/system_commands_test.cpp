@@ -199,11 +199,15 @@ TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
   } commands;
   ShellSystemCommandsSlot().Use(&commands);
   std::vector<std::string>& runs = commands.runs;
-  int last_used = -1;
-  SystemScreenHooks().last_used_slot = [&] { return last_used; };
-  SystemScreenHooks().select_latest_auto_slot = [&] { last_used = 107; };
-  std::vector<int> loads;
-  SystemScreenHooks().load_game_data = [&](int id, bool, int slot) { loads.push_back(id * 1000 + slot); };
+  struct screens_t : NullScenarioSystemScreens {
+    int LastUsedSlot() override { return last_used; }
+    void SelectLatestAutoSlot() override { last_used = 107; }
+    void LoadGameData(int id, bool, int slot) override { loads.push_back(id * 1000 + slot); }
+    int last_used = -1;
+    std::vector<int> loads;
+  } screens;
+  SystemScreensSlot().Use(&screens);
+  std::vector<int>& loads = screens.loads;
 
   CmdSaveGameFile(4, 1);
   CmdSaveGameFile(110, -3);
@@ -217,7 +221,7 @@ TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
   EXPECT_EQ(loads, (std::vector<int>{40307 * 1000 + 107, 40202 * 1000 + 2}));
 
   ShellSystemCommandsSlot().Use(nullptr);
-  SystemScreenHooks() = system_screen_hooks_t{};
+  SystemScreensSlot().Use(nullptr);
   ResetQuitState();
 }
 

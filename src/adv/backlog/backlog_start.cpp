@@ -18,9 +18,6 @@ void StartBacklog() {
     voices->noteBacklogVoice = [](const std::string& name) {
       if (BacklogScreen* b = CurrentBacklog()) b->store.AddVoice(name.c_str());
     };
-  system_flag_hooks_t& flags = SystemFlagHooks();
-  flags.backlog_open = [] { return ScenarioServices().backlog->IsOpen(); };
-  flags.close_backlog = [] { ScenarioServices().backlog->Close(); };
 }
 
 void ResetBacklog() {

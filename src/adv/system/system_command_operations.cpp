@@ -80,14 +80,9 @@ void FillScreenOperations() {
   FillScriptOperation("_SaveGameFile", [](I slot, I mode) { CmdSaveGameFile(slot, mode); });
   FillScriptOperation("_LoadGameFile", [](I slot, I mode) { CmdLoadGameFile(slot, mode); });
   FillScriptOperation("_LoadGameData", [](I slot, bool flag) { CmdLoadGameData(slot, flag); });
-  FillScriptOperation("_SaveMenu", [](bool force_switch) {
-    const auto& open = SystemScreenHooks().open_save_menu;
-    return open && open(true, force_switch);
-  });
-  FillScriptOperation("_LoadMenu", [] {
-    const auto& open = SystemScreenHooks().open_load_menu;
-    return open && open(true);
-  });
+  FillScriptOperation("_SaveMenu",
+                      [](bool force_switch) { return SystemScreensSlot()->OpenSaveMenu(true, force_switch); });
+  FillScriptOperation("_LoadMenu", [] { return SystemScreensSlot()->OpenLoadMenu(true); });
   FillScriptOperation("_OpenConfig", [] { ShellSystemCommandsSlot()->DisplaySettings(kOpenDisplaySettings); });
   FillScriptOperation("_ChangeScreen", [] { ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1); });
   FillScriptOperation("_RecordLog", [](S line, S name, S voice, S face) { CmdRecordLog(line, name, voice, face); });
@@ -120,7 +115,4 @@ void StartSystemCommands() {
   engine.inputed_text = LuaInputedText;
   UseTextInputScreen();
   ShowVariableViewerOverlay();
-  system_flag_hooks_t& flags = SystemFlagHooks();
-  if (!flags.backlog_open) flags.backlog_open = [] { return ScenarioServices().backlog->IsOpen(); };
-  if (!flags.close_backlog) flags.close_backlog = [] { ScenarioServices().backlog->Close(); };
 }

@@ -14,6 +14,12 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_UNICHAR = 0x0109;  // wparam a whole Unicode character
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;  // wparam's high word the wheel's move, 120 a notch
 constexpr UINT WM_USER = 0x0400;
 
 constexpr UINT kMsgQuitNow = 1034;  // ends the program at once
