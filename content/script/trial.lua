@@ -24,7 +24,7 @@ scenario("trial", {
     _playvoice("_narr0001", false)
     say("Narrator",
         "The lamps of the old station come on, one by one.",
-        "Below the platforms, an old train is waiting.")
+        "Below the platforms, a forgotten train is waiting.")
     page(1)
     _playvoice("La0001", false)
     say("Ilse", "You came after all. I kept the [FF4040]last ticket[] for you.")
