@@ -25,10 +25,12 @@ e2e::game_run_t Play(const std::string& name, const std::string& input, int fram
 }
 
 TEST(ScenarioChoiceTest, TheSelectMenuShowsBothOptionsOverTheQuestion) {
-  const e2e::game_run_t run = Play("shown", ToTheChoice(), 400);
+  // F5 and the wheel, which open the backlog on a page, leave the open choice as it is.
+  const e2e::game_run_t run = Play("shown", ToTheChoice() + "340 key press 0x3F\n360 wheel 1\n", 400);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.log.find("choose 1"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("branch:"), std::string::npos);
+  EXPECT_EQ(run.log.find("Backlog: opened"), std::string::npos) << run.log;
   e2e::Picture shot;
   ASSERT_TRUE(shot.Read(run.home / "shot.bmp"));
   EXPECT_GT(shot.Lit(kRowTop, kRowTop + kRowHeight), 0);
