@@ -137,8 +137,8 @@ TEST_F(BacklogRenderTest, APageLongerThanItsRowKeepsOutOfTheNextRow) {
 // written in long brackets and wrap as Japanese text does).
 std::vector<std::string> SampleSayLines() {
   std::vector<std::string> lines;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(SORVANE_SOURCE_DIR) / "content" /
-                                                               "script")) {
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(SORVANE_SOURCE_DIR) / "content" / "script")) {
     std::ifstream in(entry.path(), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
