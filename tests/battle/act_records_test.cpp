@@ -116,6 +116,14 @@ TEST_F(ActRecords, AUnitRecordCopiesWhoTheUnitIsAndItsCells) {
   const act::unit_t copy(b);
   EXPECT_FALSE(copy.centre_cache.computed);
   EXPECT_EQ(copy.speak_lines, b.speak_lines);
+  act::unit_t assigned(*plain);
+  assigned.centre_cache.computed = true;
+  assigned = b;
+  EXPECT_FALSE(assigned.centre_cache.computed);
+  EXPECT_EQ(assigned.unit, muted->id());
+  const act::unit_t moved(std::move(b));
+  EXPECT_FALSE(moved.centre_cache.computed);
+  EXPECT_EQ(moved.speak_lines, (std::vector<std::int32_t>{4}));
 }
 
 TEST_F(ActRecords, TheUserRecordTakesTheListsOnlyWhenAskedByTheLowByte) {

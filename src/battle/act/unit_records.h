@@ -56,7 +56,9 @@ struct centre_cache_t {
   centre_cache_t() = default;
   centre_cache_t(const centre_cache_t&) {}
   centre_cache_t& operator=(const centre_cache_t&) {
-    *this = centre_cache_t{};
+    x = 0.0f;
+    y = 0.0f;
+    computed = false;
     return *this;
   }
   float x = 0.0f;
