@@ -44,7 +44,7 @@ struct SkinCopy {
 
 namespace {
 
-constexpr double kAnimationStep = 1.0 / 30.0;
+constexpr double kStepsPerSecond = 30.0;
 // Whole steps one call takes at most (a minute of animation); the rest goes in one step, so that a
 // huge dt cannot stall the frame.
 constexpr long kMostSteps = 30 * 60;
@@ -350,15 +350,21 @@ void D3DObject::AdvanceTime(D3DObject* object, double dt) {
   if (!object || !std::isfinite(dt)) return;
   object->clock += dt;
   if (!object->controller_) return;
-  if (dt > 0) {
-    const long whole = static_cast<long>(std::min(std::floor(dt / kAnimationStep), static_cast<double>(kMostSteps)));
-    for (long i = 0; i < whole; ++i) object->Step(kAnimationStep);
-    const double rest = dt - static_cast<double>(whole) * kAnimationStep;
-    if (rest > 0) object->Step(rest);
-  } else if (dt < 0) {
-    object->Step(dt);
-  }
+  for (double step : AnimationSteps(dt)) object->Step(step);
   object->Pose();
+}
+
+std::vector<double> AnimationSteps(double dt) {
+  std::vector<double> steps;
+  if (!std::isfinite(dt) || dt == 0) return steps;
+  if (dt < 0) return {dt};
+  // A hair of slack, so that a dt of exactly n steps (0.1 = 3/30) is not n - 1 steps and a sliver.
+  const double steps_in_dt = std::floor(dt * kStepsPerSecond + 1e-9);
+  const long whole = static_cast<long>(std::min(steps_in_dt, static_cast<double>(kMostSteps)));
+  steps.assign(static_cast<std::size_t>(whole), 1.0 / kStepsPerSecond);
+  const double rest = dt - static_cast<double>(whole) / kStepsPerSecond;
+  if (rest > 1e-9) steps.push_back(rest);
+  return steps;
 }
 
 HRESULT D3DObject::SetAnimation(int set, double fade) {

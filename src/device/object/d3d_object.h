@@ -143,6 +143,11 @@ HRESULT SetD3DObjectPath(D3DObject* object, const char* name);
 // Objects in the list now.
 std::size_t D3DObjectCount();
 
+// The steps D3DObject::AdvanceTime advances a controller by for `dt`: whole steps of 1/30 s, then
+// the rest; a negative dt is one step; none for 0 or a dt that is not finite. At most a minute of
+// whole steps is taken, the rest going in the last step, so that a huge dt cannot stall a frame.
+std::vector<double> AnimationSteps(double dt);
+
 // The upper-cased copy of a set name, the key of a model's set map.
 std::string NormalizeAnimationName(const char* name);
 
