@@ -214,7 +214,7 @@ HRESULT ID3DXAnimationController::AdvanceTime(double seconds) {
     if (t.enabled) t.position += seconds;
     if (!t.fading) continue;
     const double done = (time_ - t.fade_start) / t.fade_length;
-    if (done >= 1) {
+    if (done >= 1 - 1e-9) {  // the slack absorbs the rounding of many small steps
       t.weight = t.fade_to;
       t.fading = false;
       if (t.fade_disables) t.enabled = false;
