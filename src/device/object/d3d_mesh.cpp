@@ -43,7 +43,8 @@ HRESULT D3DMesh::SetAlpha(int alpha) {
   ID3DXMesh* mesh = Mesh();
   if (!mesh) return D3DERR_INVALIDCALL;
   alpha = std::clamp(alpha, 0, 255);
-  PassObjectWorkerLock();
+  // Jobs read this mesh and the skin weights' layout: none may be queued or running while they change.
+  RunObjectWorkers();
   const D3DVERTEXELEMENT9* color = mesh::FindElement(mesh->Declaration().data(), D3DDECLUSAGE_COLOR, 0);
   if (!color) {
     D3DVERTEXELEMENT9 declaration[MAX_FVF_DECL_SIZE];
@@ -63,6 +64,7 @@ HRESULT D3DMesh::SetAlpha(int alpha) {
     mesh->Release();
     MeshData.pMesh = mesh = clone;
     color = added;
+    if (Skin()) Skin()->SetDeclaration(clone->Declaration().data());
   }
   const DWORD stride = mesh->GetNumBytesPerVertex();
   std::uint8_t* data = mesh->VertexData();

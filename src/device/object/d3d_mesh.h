@@ -26,7 +26,7 @@ struct D3DMesh : D3DXMESHCONTAINER {
 
   // Every vertex colour becomes its colour as loaded with alpha = loaded alpha × alpha ÷ 255 (alpha
   // clamped to 0..255). A mesh without colours is first cloned with a COLOR0 element whose colours
-  // start white. Waits for running skinning jobs, which read the mesh.
+  // start white. Runs the queued skinning jobs and waits for the running ones, which read the mesh.
   HRESULT SetAlpha(int alpha);
 
   ID3DXMesh* Mesh() const { return MeshData.pMesh; }

@@ -457,7 +457,6 @@ d3dobject::SkinCopy* PrepareCopy(std::vector<std::unique_ptr<d3dobject::SkinCopy
     if (device) device->Release();
     if (FAILED(*hr)) return nullptr;
     slot->mesh = CountedRef<ID3DXMesh>::Adopt(copy);
-    c->Skin()->SetDeclaration(source->Declaration().data());
   }
   return slot.get();
 }
@@ -468,6 +467,10 @@ void SkinCopyNow(D3DMesh* c, d3dobject::SkinCopy* slot) {
   if (!slot->pending) return;
   slot->pending = false;
   ID3DXMesh* source = c->Mesh();
+  // A copy made before the container's mesh changed its layout is made again at the next queueing.
+  if (!slot->mesh || slot->mesh->GetNumVertices() != source->GetNumVertices() ||
+      slot->mesh->GetNumBytesPerVertex() != source->GetNumBytesPerVertex())
+    return;
   const std::size_t bytes = static_cast<std::size_t>(source->GetNumVertices()) * source->GetNumBytesPerVertex();
   std::memcpy(slot->mesh->VertexData(), source->VertexData(), bytes);
   c->Skin()->UpdateSkinnedMesh(slot->bones.data(), nullptr, source->VertexData(), slot->mesh->VertexData());

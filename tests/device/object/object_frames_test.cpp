@@ -47,6 +47,37 @@ TEST_F(ObjectFramesTest, ChildUnderTurnedParentAndSiblingsFollow) {
   }
 }
 
+TEST_F(ObjectFramesTest, TransformWritesMarkTheWorldForTheNextUpdate) {
+  D3DObject* o = Load("frame f 0 1 0\nend\n");
+  ASSERT_TRUE(o);
+  D3DXFRAME* f = FindFrame(o->Root(), "f");
+  const struct {
+    void (*write)(D3DObject*);
+    D3DXVECTOR3 local, world;  // a point of frame f and where it lands
+  } cases[] = {
+      {[](D3DObject* x) { x->SetPosition(D3DXVECTOR3(3, 0, 0)); }, {0, 0, 0}, {3, 1, 0}},
+      {[](D3DObject* x) { x->SetScale(D3DXVECTOR3(2, 2, 2)); }, {0, 0, 0}, {3, 2, 0}},
+      {[](D3DObject* x) { x->SetTurn(D3DX_PI / 2); }, {1, 0, 0}, {3, 2, -2}},
+      {[](D3DObject* x) {
+         D3DXMATRIX m;
+         x->SetWorldMatrix(*D3DXMatrixTranslation(&m, 0, 0, 7));
+       },
+       {0, 0, 0},
+       {0, 1, 7}},
+      {[](D3DObject* x) { x->SetPosition(D3DXVECTOR3(0, 0, 0)); }, {1, 0, 0}, {0, 2, -2}},
+  };
+  int step = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(step++);
+    c.write(o);
+    EXPECT_TRUE(o->flags & kD3DObjectUpdateFrames);
+    ASSERT_EQ(o->Update(0), D3D_OK);
+    EXPECT_FALSE(o->flags & kD3DObjectUpdateFrames);
+    EXPECT_EQ(std::memcmp(&o->root_transform, &o->WorldMatrix(), sizeof(D3DXMATRIX)), 0);
+    ExpectNear(Apply(o->CombinedMatrix(f), c.local), c.world);
+  }
+}
+
 TEST_F(ObjectFramesTest, FindFrameMatchesNameEndsWithoutCaseDepthFirst) {
   D3DObject* o = Load(
       "frame Headgear 0 0 0\n"

@@ -17,6 +17,57 @@ std::string TwoBoneBox() {
   return s + "\nskin b 0 0 0 0 0.5\n";
 }
 
+TEST(SkinInfoTest, BlendsPositionsAndNormalsByWeight) {
+  // Bone 0 stays, bone 1 turns a quarter about z and lifts by 2; vertex 2 has no bone.
+  std::vector<ID3DXSkinInfo::Bone> bones(2);
+  bones[0].name = "still";
+  bones[1].name = "turned";
+  D3DXMatrixIdentity(&bones[0].offset);
+  D3DXMatrixIdentity(&bones[1].offset);
+  bones[0].vertices = {0, 1};
+  bones[0].weights = {1, 0.5f};
+  bones[1].vertices = {1, 3, 7};  // 7 is past the vertices: dropped
+  bones[1].weights = {0.5f, 1, 1};
+  ID3DXSkinInfo* skin = nullptr;
+  D3DVERTEXELEMENT9 decl[MAX_FVF_DECL_SIZE];
+  ASSERT_TRUE(d3d9::DeclarationFromFvf(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE, decl));
+  ASSERT_EQ(D3DXCreateSkinInfo(4, decl, bones, &skin), D3D_OK);
+  EXPECT_EQ(skin->GetNumBones(), 2u);
+  EXPECT_STREQ(skin->GetBoneName(1), "turned");
+  EXPECT_EQ(skin->GetBoneName(2), nullptr);
+  EXPECT_EQ(skin->GetNumBoneInfluences(1), 2u);
+  EXPECT_EQ(skin->GetMaxVertexInfluences(), 2u);
+  EXPECT_LT(skin->SetFVF(D3DFVF_NORMAL), 0);  // no position to skin
+
+  struct Vertex {
+    D3DXVECTOR3 p, n;
+    D3DCOLOR c;
+  };
+  const Vertex in[4] = {{{1, 0, 0}, {1, 0, 0}, 1}, {{1, 0, 0}, {1, 0, 0}, 2}, {{5, 5, 5}, {0, 0, 1}, 3},
+                        {{0, 1, 0}, {0, 1, 0}, 4}};
+  Vertex out[4] = {};
+  D3DXMATRIX m[2], turn, lift;
+  D3DXMatrixIdentity(&m[0]);
+  m[1] = *D3DXMatrixRotationZ(&turn, D3DX_PI / 2) * *D3DXMatrixTranslation(&lift, 0, 2, 0);
+  ASSERT_EQ(skin->UpdateSkinnedMesh(m, nullptr, in, out), D3D_OK);
+  const float h = std::sqrt(0.5f);
+  const struct {
+    D3DXVECTOR3 p, n;
+  } want[4] = {{{1, 0, 0}, {1, 0, 0}}, {{0.5f, 1.5f, 0}, {h, h, 0}}, {{5, 5, 5}, {0, 0, 1}}, {{-1, 2, 0}, {-1, 0, 0}}};
+  for (int v = 0; v < 4; ++v) {
+    SCOPED_TRACE(v);
+    ExpectNear(out[v].p, want[v].p);
+    ExpectNear(out[v].n, want[v].n);
+    EXPECT_EQ(out[v].c, 0u);  // other elements are the caller's
+  }
+  // Without a normal in the layout only positions move.
+  ASSERT_EQ(skin->SetFVF(D3DFVF_XYZ), D3D_OK);
+  D3DXVECTOR3 points[4] = {{1, 0, 0}, {1, 0, 0}, {5, 5, 5}, {0, 1, 0}}, moved[4];
+  ASSERT_EQ(skin->UpdateSkinnedMesh(m, nullptr, points, moved), D3D_OK);
+  for (int v = 0; v < 4; ++v) ExpectNear(moved[v], want[v].p);
+  skin->Release();
+}
+
 TEST_F(ObjectSkinningTest, HalfWeightedVertexBetweenTwoBonesOneTurned) {
   SetObjectWorkersEnabled(false);
   D3DObject* o = Load(TwoBoneBox());
