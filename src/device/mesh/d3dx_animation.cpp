@@ -1,9 +1,9 @@
 #include "device/mesh/d3dx_animation.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <cmath>
 #include <new>
-#include <strings.h>
 
 namespace mesh {
 
@@ -55,7 +55,8 @@ D3DXMATRIX SampleMatrix(const std::vector<std::pair<double, D3DXMATRIX>>& keys, 
   float t;
   Segment(keys, tick, &a, &b, &t);
   D3DXMATRIX out;
-  for (int i = 0; i < 16; ++i) out.m[i / 4][i % 4] = keys[a].second.m[i / 4][i % 4] * (1 - t) + keys[b].second.m[i / 4][i % 4] * t;
+  for (int i = 0; i < 16; ++i)
+    out.m[i / 4][i % 4] = keys[a].second.m[i / 4][i % 4] * (1 - t) + keys[b].second.m[i / 4][i % 4] * t;
   return out;
 }
 

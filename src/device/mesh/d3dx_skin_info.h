@@ -46,8 +46,8 @@ class ID3DXSkinInfo final : public CountedObject<counted::CountAtomically> {
   // Writes the skinned positions (and normals, when the layout has FLOAT3 ones) of every vertex of
   // `source` into `destination`, one matrix per bone; `normal_transforms` (the inverse transposes)
   // may be null, the bone matrices then turning the normals. Other elements are left alone.
-  HRESULT UpdateSkinnedMesh(const D3DXMATRIX* bone_transforms, const D3DXMATRIX* normal_transforms,
-                            const void* source, void* destination) const;
+  HRESULT UpdateSkinnedMesh(const D3DXMATRIX* bone_transforms, const D3DXMATRIX* normal_transforms, const void* source,
+                            void* destination) const;
 
  private:
   ID3DXSkinInfo() = default;

@@ -32,12 +32,12 @@ struct D3DMesh : D3DXMESHCONTAINER {
   ID3DXMesh* Mesh() const { return MeshData.pMesh; }
   ID3DXSkinInfo* Skin() const { return static_cast<ID3DXSkinInfo*>(pSkinInfo); }
 
-  int index = 0;                          // number among the containers of its hierarchy
-  std::vector<D3DXMATERIAL> materials;    // pMaterials points here
-  std::vector<std::string> texture_names; // the materials' file names
-  std::vector<D3DTexture*> textures;      // per material, null when none or not loaded
-  std::vector<DWORD> adjacency;           // pAdjacency points here
-  std::vector<int> bone_frames;           // per bone, the number of the frame that moves it (-1: none)
+  int index = 0;                           // number among the containers of its hierarchy
+  std::vector<D3DXMATERIAL> materials;     // pMaterials points here
+  std::vector<std::string> texture_names;  // the materials' file names
+  std::vector<D3DTexture*> textures;       // per material, null when none or not loaded
+  std::vector<DWORD> adjacency;            // pAdjacency points here
+  std::vector<int> bone_frames;            // per bone, the number of the frame that moves it (-1: none)
 
   // Filled by the model instances.
   DWORD attribute_count = 0;

@@ -115,8 +115,8 @@ class Builder final : public ID3DXAllocateHierarchy {
       std::vector<ID3DXSkinInfo::Bone> bones;
       for (const xfile::SkinBone& b : skin->bones) bones.push_back({b.frame, b.offset, b.vertices, b.weights});
       ID3DXSkinInfo* info = nullptr;
-      const HRESULT hr = D3DXCreateSkinInfo(data->pMesh->GetNumVertices(), data->pMesh->Declaration().data(),
-                                            std::move(bones), &info);
+      const HRESULT hr =
+          D3DXCreateSkinInfo(data->pMesh->GetNumVertices(), data->pMesh->Declaration().data(), std::move(bones), &info);
       if (FAILED(hr)) {
         DestroyMeshContainer(c);
         return hr;
@@ -248,7 +248,8 @@ HRESULT D3DObject::LoadFromMemory(D3DObject** out, const void* data, std::size_t
   const std::string full = path ? path : "";
   for (D3DMesh* c : hierarchy->containers) {
     if (ID3DXSkinInfo* skin = c->Skin())
-      for (DWORD b = 0; b < skin->GetNumBones(); ++b) c->bone_frames.push_back(FrameNumber(*hierarchy, skin->GetBoneName(b)));
+      for (DWORD b = 0; b < skin->GetNumBones(); ++b)
+        c->bone_frames.push_back(FrameNumber(*hierarchy, skin->GetBoneName(b)));
     for (DWORD i = 0; i < c->NumMaterials; ++i) {
       if (c->texture_names[i].empty()) continue;
       // A missing texture is logged by the texture layer; the material draws without it.
@@ -441,8 +442,7 @@ bool SameLayout(const std::vector<D3DVERTEXELEMENT9>& a, const std::vector<D3DVE
 
 // The object's copy of a skinned container, made (again) when missing or when the container's mesh
 // changed its layout. Main thread.
-d3dobject::SkinCopy* PrepareCopy(std::vector<std::unique_ptr<d3dobject::SkinCopy>>* skins, D3DMesh* c,
-                                 HRESULT* hr) {
+d3dobject::SkinCopy* PrepareCopy(std::vector<std::unique_ptr<d3dobject::SkinCopy>>* skins, D3DMesh* c, HRESULT* hr) {
   *hr = D3D_OK;
   auto& slot = (*skins)[static_cast<std::size_t>(c->index)];
   if (!slot) slot = std::make_unique<d3dobject::SkinCopy>();

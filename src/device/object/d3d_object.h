@@ -24,7 +24,7 @@
 class D3DObject;
 
 // Flag word bits.
-constexpr DWORD kD3DObjectUpdateFrames = 0x4;    // recompute the combined matrices at the next update
+constexpr DWORD kD3DObjectUpdateFrames = 0x4;     // recompute the combined matrices at the next update
 constexpr DWORD kD3DObjectPlayOnce = 0x10000000;  // the playing set holds at its end
 
 using D3DObjectReleaseCallback = void (*)(D3DObject* object);

@@ -71,8 +71,7 @@ TEST_F(ObjectAnimationTest, AdvanceSplitsIntoThirtiethsThenTheRest) {
     double dt;
     std::vector<double> steps;
   } cases[] = {
-      {0.11, {s, s, s, 0.11 - 3 * s}}, {0.1, {s, s, s}}, {s, {s}}, {0.02, {0.02}},
-      {0, {}},                         {-0.05, {-0.05}}, {NAN, {}},
+      {0.11, {s, s, s, 0.11 - 3 * s}}, {0.1, {s, s, s}}, {s, {s}}, {0.02, {0.02}}, {0, {}}, {-0.05, {-0.05}}, {NAN, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.dt);

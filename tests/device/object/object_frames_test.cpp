@@ -32,12 +32,8 @@ TEST_F(ObjectFramesTest, ChildUnderTurnedParentAndSiblingsFollow) {
     const char* frame;
     D3DXVECTOR3 local, world;
   } cases[] = {
-      {"parent", {1, 0, 0}, {10, 0, -1}},
-      {"child", {0, 0, 0}, {10, 1, 0}},
-      {"child", {1, 0, 0}, {10, 1, -1}},
-      {"grandchild", {0, 0, 0}, {11, 1, 0}},
-      {"sibling", {0, 0, 0}, {10, 0, -2}},
-      {"other", {0, 0, 0}, {10, 0, 5}},
+      {"parent", {1, 0, 0}, {10, 0, -1}},    {"child", {0, 0, 0}, {10, 1, 0}},    {"child", {1, 0, 0}, {10, 1, -1}},
+      {"grandchild", {0, 0, 0}, {11, 1, 0}}, {"sibling", {0, 0, 0}, {10, 0, -2}}, {"other", {0, 0, 0}, {10, 0, 5}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.frame);
@@ -95,7 +91,7 @@ TEST_F(ObjectFramesTest, FindFrameMatchesNameEndsWithoutCaseDepthFirst) {
     const char* found;  // null for none
   } cases[] = {
       {"head", true, "bone_HEAD"}, {"HEAD", true, "bone_HEAD"},   {"Headgear", true, "Headgear"},
-      {"gear", true, "Headgear"},  {"head", false, nullptr},       {"BONE_head", false, "bone_HEAD"},
+      {"gear", true, "Headgear"},  {"head", false, nullptr},      {"BONE_head", false, "bone_HEAD"},
       {"arm", true, nullptr},      {"xbone_head", true, nullptr},
   };
   for (const auto& c : cases) {

@@ -43,8 +43,8 @@ TEST(SkinInfoTest, BlendsPositionsAndNormalsByWeight) {
     D3DXVECTOR3 p, n;
     D3DCOLOR c;
   };
-  const Vertex in[4] = {{{1, 0, 0}, {1, 0, 0}, 1}, {{1, 0, 0}, {1, 0, 0}, 2}, {{5, 5, 5}, {0, 0, 1}, 3},
-                        {{0, 1, 0}, {0, 1, 0}, 4}};
+  const Vertex in[4] = {
+      {{1, 0, 0}, {1, 0, 0}, 1}, {{1, 0, 0}, {1, 0, 0}, 2}, {{5, 5, 5}, {0, 0, 1}, 3}, {{0, 1, 0}, {0, 1, 0}, 4}};
   Vertex out[4] = {};
   D3DXMATRIX m[2], turn, lift;
   D3DXMatrixIdentity(&m[0]);
@@ -271,16 +271,15 @@ TEST_F(ObjectSkinningTest, SkinnedCopyFollowsColoursAddedToTheSharedMesh) {
 }
 
 TEST_F(ObjectSkinningTest, AddVertexElementAppendsOnceAtTheEnd) {
-  D3DVERTEXELEMENT9 decl[MAX_FVF_DECL_SIZE] = {
-      {0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
-      {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
-      D3DDECL_END()};
+  D3DVERTEXELEMENT9 decl[MAX_FVF_DECL_SIZE] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                               {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+                                               D3DDECL_END()};
   const struct {
     BYTE usage, index, type;
     int size, offset;  // vertex size after the call, offset of the element
   } cases[] = {
-      {D3DDECLUSAGE_COLOR, 0, D3DDECLTYPE_D3DCOLOR, 28, 24},  {D3DDECLUSAGE_TEXCOORD, 0, D3DDECLTYPE_FLOAT2, 36, 28},
-      {D3DDECLUSAGE_NORMAL, 0, D3DDECLTYPE_FLOAT4, 36, 12},   {D3DDECLUSAGE_TEXCOORD, 1, D3DDECLTYPE_FLOAT4, 52, 36},
+      {D3DDECLUSAGE_COLOR, 0, D3DDECLTYPE_D3DCOLOR, 28, 24}, {D3DDECLUSAGE_TEXCOORD, 0, D3DDECLTYPE_FLOAT2, 36, 28},
+      {D3DDECLUSAGE_NORMAL, 0, D3DDECLTYPE_FLOAT4, 36, 12},  {D3DDECLUSAGE_TEXCOORD, 1, D3DDECLTYPE_FLOAT4, 52, 36},
       {D3DDECLUSAGE_TANGENT, 0, D3DDECLTYPE_FLOAT3, 64, 52},
   };
   for (const auto& k : cases) {

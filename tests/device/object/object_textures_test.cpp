@@ -15,10 +15,10 @@ class ObjectTexturesTest : public TextureEnv {
   void WriteModel(const std::string& relative) {
     std::vector<std::uint8_t> bytes;
     std::string error;
-    ASSERT_TRUE(meshgen::BuildXFile(
-        "material skin 1 1 1 1 texture skin.png\nmaterial lost 1 0 0 1 texture missing.png\n"
-        "material bare 0 0 1 1\nbox b 0 0 0 1 1 1 material skin lost bare\n",
-        meshgen::XForm::kBinary, &bytes, &error))
+    ASSERT_TRUE(
+        meshgen::BuildXFile("material skin 1 1 1 1 texture skin.png\nmaterial lost 1 0 0 1 texture missing.png\n"
+                            "material bare 0 0 1 1\nbox b 0 0 0 1 1 1 material skin lost bare\n",
+                            meshgen::XForm::kBinary, &bytes, &error))
         << error;
     WriteFile(relative, bytes);
   }
