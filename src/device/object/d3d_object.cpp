@@ -47,7 +47,7 @@ namespace {
 constexpr double kStepsPerSecond = 30.0;
 // Whole steps one call takes at most (a minute of animation); the rest goes in one step, so that a
 // huge dt cannot stall the frame.
-constexpr long kMostSteps = 30 * 60;
+constexpr long kMostSteps = 30L * 60;
 
 std::vector<D3DObject*>& ObjectList() {
   static std::vector<D3DObject*> list;
@@ -108,7 +108,7 @@ class Builder final : public ID3DXAllocateHierarchy {
       if (!c->texture_names[i].empty()) c->materials[i].pTextureFilename = c->texture_names[i].data();
     c->pMaterials = c->materials.empty() ? nullptr : c->materials.data();
     c->NumMaterials = material_count;
-    c->adjacency.assign(adjacency, adjacency + data->pMesh->GetNumFaces() * 3);
+    c->adjacency.assign(adjacency, adjacency + static_cast<std::size_t>(data->pMesh->GetNumFaces()) * 3);
     c->pAdjacency = c->adjacency.data();
     c->textures.assign(material_count, nullptr);
     if (skin) {
