@@ -50,6 +50,34 @@ TEST_F(ObjectAnimationTest, KeysInterpolateLinearlyAndSpherically) {
   }
 }
 
+TEST_F(ObjectAnimationTest, ScaleAndMatrixKeysAndTheFramesOwnMatrix) {
+  // "GROW" scales f from 1 to 3 and leaves its translation (0, 2, 0) from the file; "MOVE" moves
+  // it by whole matrices from x = 0 to x = 4.
+  D3DObject* o = Load(
+      "ticks 10\nframe f 0 2 0\nend\n"
+      "key GROW f scale 0 1 1 1\nkey GROW f scale 10 3 3 3\n"
+      "key MOVE f matrix 0 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n"
+      "key MOVE f matrix 20 1 0 0 0 0 1 0 0 0 0 1 0 4 0 0 1\n");
+  ASSERT_TRUE(o);
+  D3DXFRAME* f = FindFrame(o->Root(), "f");
+  const struct {
+    const char* set;
+    double time;
+    D3DXVECTOR3 origin, unit_x;  // where (0, 0, 0) and (1, 0, 0) of the frame land
+  } cases[] = {
+      {"GROW", 0.5, {0, 2, 0}, {2, 2, 0}},
+      {"MOVE", 0.5, {1, 0, 0}, {2, 0, 0}},
+      {"MOVE", 1.5, {3, 0, 0}, {4, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.set) + " " + std::to_string(c.time));
+    ASSERT_EQ(o->SetAnimationByName(c.set, 0), D3D_OK);
+    D3DObject::AdvanceTime(o, c.time);
+    ExpectNear(Apply(o->LocalMatrix(f), D3DXVECTOR3(0, 0, 0)), c.origin);
+    ExpectNear(Apply(o->LocalMatrix(f), D3DXVECTOR3(1, 0, 0)), c.unit_x);
+  }
+}
+
 TEST_F(ObjectAnimationTest, RotationKeyIsWxyzAndTurnsXToMinusZ) {
   D3DObject* o = Load(
       "ticks 30\nframe f 0 0 0\nend\n"
