@@ -418,9 +418,9 @@ double D3DObject::AnimationPeriod() const {
   return set < 0 ? 0.0 : controller_->GetAnimationSetPeriod(static_cast<UINT>(set));
 }
 
-int D3DObject::ForEachMeshContainer(MeshContainerVisitor visit, void* value) {
+int D3DObject::ForEachMeshContainer(MeshContainerVisitor visit, void* value, D3DXFRAME* frame) {
   if (!visit) return 1;
-  return VisitContainers(this, Root(), visit, value);
+  return VisitContainers(this, frame ? frame : Root(), visit, value);
 }
 
 d3dobject::SkinCopy* D3DObject::SkinSlot(const D3DMesh* container) const {

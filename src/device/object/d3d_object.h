@@ -71,9 +71,10 @@ class D3DObject final : public CountedObject<> {
   // off. Nothing for a container without skin weights.
   static HRESULT QueueSkinning(D3DObject* object, D3DMesh* container);
 
-  // Calls `visit` on every mesh container (a frame's containers, then its children, then its
-  // siblings) until it answers 0. Answers 0 when stopped, else 1.
-  int ForEachMeshContainer(MeshContainerVisitor visit, void* value);
+  // Calls `visit` on every mesh container from `frame` (null: the root) on — a frame's containers,
+  // then its children, then its following siblings — until it answers 0. Answers 0 when stopped,
+  // else 1.
+  int ForEachMeshContainer(MeshContainerVisitor visit, void* value, D3DXFRAME* frame = nullptr);
 
   // The frame matrices of this object, by frame.
   const D3DXMATRIX& LocalMatrix(const D3DXFRAME* frame) const;

@@ -133,6 +133,9 @@ TEST_F(ObjectFramesTest, ForEachMeshContainerVisitsInOrderAndStopsAtZero) {
   Walk two{{}, 2};
   EXPECT_EQ(o->ForEachMeshContainer(visit, &two), 0);
   EXPECT_EQ(two.seen, (std::vector<std::string>{"first", "second"}));
+  Walk from_b{{}, 99};
+  EXPECT_EQ(o->ForEachMeshContainer(visit, &from_b, FindFrame(o->Root(), "b")), 1);
+  EXPECT_EQ(from_b.seen, (std::vector<std::string>{"second"}));
 }
 
 TEST_F(ObjectFramesTest, ObjectListFindsByFileNameAndForgetsReleasedObjects) {
