@@ -37,6 +37,7 @@ D3DMesh::~D3DMesh() {
     if (t) t->Release();
   if (Skin()) Skin()->Release();
   if (Mesh()) Mesh()->Release();
+  delete[] Name;
 }
 
 HRESULT D3DMesh::SetAlpha(int alpha) {

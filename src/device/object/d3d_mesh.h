@@ -18,6 +18,7 @@ struct D3DFrame : D3DXFRAME {
   int index = 0;  // depth-first number in the hierarchy (the root is 0)
 };
 
+// Owns its name (new[]), mesh, skin weights and textures.
 struct D3DMesh : D3DXMESHCONTAINER {
   D3DMesh();
   ~D3DMesh();

@@ -134,7 +134,6 @@ class Builder final : public ID3DXAllocateHierarchy {
   }
 
   HRESULT DestroyMeshContainer(D3DXMESHCONTAINER* container) override {
-    delete[] container->Name;
     delete static_cast<D3DMesh*>(container);
     return D3D_OK;
   }
