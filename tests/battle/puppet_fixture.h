@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/puppet/events.h"
 #include "battle/puppet/locater.h"
 #include "battle/puppet/puppet.h"
 #include "battle/services/field_context.h"
