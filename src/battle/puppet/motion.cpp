@@ -18,8 +18,10 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 double next_above(double value) { return std::nextafter(value, kInfinity); }
 
 // Enters a part at key t, or just above the last key when that is not below t, so that parts of no
-// length keep their order.
+// length keep their order. A time that is no number (lengths of NaN in the document) is never
+// reached.
 void enter(std::map<double, anime_part_t>& timeline, double t, const anime_part_t& part) {
+  if (std::isnan(t)) t = kInfinity;
   if (!timeline.empty() && timeline.rbegin()->first >= t) t = next_above(timeline.rbegin()->first);
   timeline.emplace(t, part);
 }

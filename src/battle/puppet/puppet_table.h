@@ -76,9 +76,11 @@ class puppet_table_t {
   puppet_entry_t& find_or_add(int kind, const string_t& name) { return kinds_[kind][name]; }
   puppet_entry_t* find(int kind, const string_t& name);
   std::size_t entry_count() const;
+  using kind_map_t = std::map<int, std::unordered_map<string_t, puppet_entry_t>>;
+  const kind_map_t& kinds() const { return kinds_; }
 
  private:
-  std::map<int, std::unordered_map<string_t, puppet_entry_t>> kinds_;
+  kind_map_t kinds_;
 };
 
 }  // namespace sorvane::puppet
