@@ -26,8 +26,7 @@ CEffect* PlayEffectAt(int id, const D3DXVECTOR3& position) {
 void UpdateEffectView() { effect_runtime()->update_view(); }
 HRESULT RestoreEffectLights() { return effect_runtime()->restore_lights(); }
 
-CBillboard* SpawnSmokePuff(const D3DXVECTOR3& position, std::uint32_t colour, float size,
-                           const D3DXVECTOR3* velocity) {
+CBillboard* SpawnSmokePuff(const D3DXVECTOR3& position, std::uint32_t colour, float size, const D3DXVECTOR3* velocity) {
   return effect_runtime()->smoke_puff(position, colour, size, velocity);
 }
 void SpawnDustPuffs(const D3DXVECTOR3& position, float size) { effect_runtime()->dust_puffs(position, size); }

@@ -98,8 +98,7 @@ void UpdateEffectView();
 HRESULT RestoreEffectLights();
 
 // Smoke: one puff (velocity may be null), two grey puffs, one smoke column.
-CBillboard* SpawnSmokePuff(const D3DXVECTOR3& position, std::uint32_t colour, float size,
-                           const D3DXVECTOR3* velocity);
+CBillboard* SpawnSmokePuff(const D3DXVECTOR3& position, std::uint32_t colour, float size, const D3DXVECTOR3* velocity);
 void SpawnDustPuffs(const D3DXVECTOR3& position, float size);
 void SpawnSmokeAt(const D3DXVECTOR3& position, float size);
 

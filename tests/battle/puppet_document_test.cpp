@@ -120,13 +120,12 @@ TEST_F(PuppetDocument, PartsReadTheirElementsByTheFlagsOfTheCode) {
     const char* clip;
   };
   const case_t cases[] = {
-      {"M1", 15, 0.5, 3, 0.25, "CLIP"},
-      {"M2", 8, 0, 0, 0, "TOP"},      // bit 31 cleared
-      {"M3", 12, 0, 0, 0.75, ""},     // no element left for the clip
-      {"M4", 3, 1.5, 4, 0, ""},       // duration and count both kept
-      {"M5", 6, 0, 0, 0, ""},         // elements that are not numbers read as 0
-      {"NONE", 8, 0, 0, 0, ""},       //
-      {"LATER", 8, 0, 0, 0, "A"},     // a later value without a valid part changes nothing
+      {"M1", 15, 0.5, 3, 0.25, "CLIP"}, {"M2", 8, 0, 0, 0, "TOP"},  // bit 31 cleared
+      {"M3", 12, 0, 0, 0.75, ""},                                   // no element left for the clip
+      {"M4", 3, 1.5, 4, 0, ""},                                     // duration and count both kept
+      {"M5", 6, 0, 0, 0, ""},                                       // elements that are not numbers read as 0
+      {"NONE", 8, 0, 0, 0, ""},                                     //
+      {"LATER", 8, 0, 0, 0, "A"},  // a later value without a valid part changes nothing
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.motion);

@@ -48,8 +48,8 @@ class fixed_locater_t final : public sorvane::puppet::locater_t {
 // Clips it knows play; every call is written to `calls` as one line.
 class fake_figure_t final : public holder_t {
  public:
-  std::map<std::string, double> clips;                 // clip -> seconds
-  std::map<std::string, D3DXVECTOR3> locater_points;   // locater name -> point
+  std::map<std::string, double> clips;                // clip -> seconds
+  std::map<std::string, D3DXVECTOR3> locater_points;  // locater name -> point
   bool fine = false;
   std::vector<std::string> calls;
   int applies = 0;

@@ -86,8 +86,8 @@ TEST_F(PuppetMotion, TimelinesOfDurationsAndCounts) {
     double length;
   };
   const case_t cases[] = {
-      {"X", 1.8},                                       // 1.0 s of A, then B twice at 0.4 s
-      {"Y", std::numeric_limits<double>::infinity()},   // the last part has neither duration nor count
+      {"X", 1.8},                                      // 1.0 s of A, then B twice at 0.4 s
+      {"Y", std::numeric_limits<double>::infinity()},  // the last part has neither duration nor count
       {"Z", std::numeric_limits<double>::infinity()},
   };
   for (const case_t& c : cases) {
@@ -239,15 +239,11 @@ TEST_F(PuppetMotion, ClipTime) {
     double seconds;
   };
   const case_t cases[] = {
-      {"ONE", true, 2.5, 3, 0.5},   // two whole loops taken off, half a loop left
-      {"ONE", true, 0.5, 3, 2.5},
-      {"ONE", false, 2.5, 3, 3.0},  // without the offset flag: count times the clip
-      {"ONE", true, DBL_MAX, 3, 0.0},
-      {"ONE", true, std::numeric_limits<double>::infinity(), 2, 0.0},
-      {"ONE", true, 0.0, -2, 0.0},
-      {"ONE", true, 5.0, 2, 0.0},   // the offset eats every loop
-      {"ZERO", true, 0.5, 3, 0.0},
-      {"MISSING", true, 0.5, 2, 0.0},
+      {"ONE", true, 2.5, 3, 0.5},                                   // two whole loops taken off, half a loop left
+      {"ONE", true, 0.5, 3, 2.5},     {"ONE", false, 2.5, 3, 3.0},  // without the offset flag: count times the clip
+      {"ONE", true, DBL_MAX, 3, 0.0}, {"ONE", true, std::numeric_limits<double>::infinity(), 2, 0.0},
+      {"ONE", true, 0.0, -2, 0.0},    {"ONE", true, 5.0, 2, 0.0},  // the offset eats every loop
+      {"ZERO", true, 0.5, 3, 0.0},    {"MISSING", true, 0.5, 2, 0.0},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(std::string(c.clip) + " " + std::to_string(c.offset) + " " + std::to_string(c.count));

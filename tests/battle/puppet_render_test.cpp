@@ -129,12 +129,9 @@ TEST_F(PuppetRender, TowardEyeTakesTheLargestLiveSource) {
   };
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const case_t cases[] = {
-      {"0.5 and 2.0", {0.5f, 2.0f}, nan, nan, 2.0f},
-      {"-1 alone", {-1.0f}, nan, nan, 0.0f},
-      {"NaN skipped", {nan, 0.25f}, nan, nan, 0.25f},
-      {"none: base", {}, 3.0f, nan, 3.0f},
-      {"only NaN: base", {nan}, 3.0f, nan, 3.0f},
-      {"none: override", {}, 3.0f, 4.0f, 4.0f},
+      {"0.5 and 2.0", {0.5f, 2.0f}, nan, nan, 2.0f},  {"-1 alone", {-1.0f}, nan, nan, 0.0f},
+      {"NaN skipped", {nan, 0.25f}, nan, nan, 0.25f}, {"none: base", {}, 3.0f, nan, 3.0f},
+      {"only NaN: base", {nan}, 3.0f, nan, 3.0f},     {"none: override", {}, 3.0f, 4.0f, 4.0f},
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(c.what);

@@ -16,9 +16,9 @@ namespace effect_test {
 struct effect_call_t {
   std::string what;  // "smoke_at", "dust_puffs", "create", ...
   D3DXVECTOR3 position{0, 0, 0};
-  float size = 0.0f;    // size, or radius for the rings
-  float extra = 0.0f;   // orb size of the rings
-  int number = 0;       // effect id, colour index, layer or mode
+  float size = 0.0f;   // size, or radius for the rings
+  float extra = 0.0f;  // orb size of the rings
+  int number = 0;      // effect id, colour index, layer or mode
   std::uint32_t colour = 0;
 };
 

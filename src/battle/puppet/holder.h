@@ -105,8 +105,7 @@ class shadow_t {
 class figure_maker_t {
  public:
   virtual ~figure_maker_t() = default;
-  virtual std::unique_ptr<holder_t> make(int kind, const string_t& name, int form_flag, int model_flag,
-                                         bool model) = 0;
+  virtual std::unique_ptr<holder_t> make(int kind, const string_t& name, int form_flag, int model_flag, bool model) = 0;
   virtual std::unique_ptr<holder_t> make_effect(int effect_id, std::int32_t word, std::uint32_t param,
                                                 std::uint32_t param2) = 0;
 };

@@ -242,8 +242,8 @@ void implement_t::prepare_draw() {
 
   drawn_scale_x_ = scale_x * base_scale_;
   drawn_scale_y_ = scale_y * base_scale_;
-  world_position_ = base_position + D3DXVECTOR3(offset.x * drawn_scale_x_, offset.y * drawn_scale_y_,
-                                                offset.z * drawn_scale_x_);
+  world_position_ =
+      base_position + D3DXVECTOR3(offset.x * drawn_scale_x_, offset.y * drawn_scale_y_, offset.z * drawn_scale_x_);
 
   D3DApplication* app = D3DApplication::Instance();
   if (app && app->viewport.Width > 0 && app->viewport.Height > 0 && app->viewport.MaxZ > app->viewport.MinZ) {

@@ -62,9 +62,9 @@ class implement_t final : public advancer::node_t,
   static std::shared_ptr<implement_t> create(puppet_t* owner, Interface::field_context_t* context, int kind,
                                              const string_t& name, float base_scale, bool model);
   // An effect puppet: entry ".EFFECT_<id>" of kind 'E'; no default requests.
-  static std::shared_ptr<implement_t> create_effect(puppet_t* owner, Interface::field_context_t* context,
-                                                    int effect_id, std::int32_t word, float base_scale,
-                                                    std::uint32_t param, std::uint32_t param2);
+  static std::shared_ptr<implement_t> create_effect(puppet_t* owner, Interface::field_context_t* context, int effect_id,
+                                                    std::int32_t word, float base_scale, std::uint32_t param,
+                                                    std::uint32_t param2);
   ~implement_t() override;
 
   // advancer::node_t

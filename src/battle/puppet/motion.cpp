@@ -89,8 +89,8 @@ void implement_t::reselect(bool force) {
 
 bool implement_t::play_direct(const string_t& name, int /*flag*/, double minimum_length) {
   const double minimum = std::isnan(minimum_length) ? 0.0 : minimum_length;
-  run_ = std::make_shared<anime_run_t>(find_anime(name, false), minimum, false, true, false,
-                                       std::weak_ptr<passive_t>());
+  run_ =
+      std::make_shared<anime_run_t>(find_anime(name, false), minimum, false, true, false, std::weak_ptr<passive_t>());
   // The current request is let go before the start, so that a direct run that ends at once (or
   // fails) hands the figure back to the requests instead of leaving it stopped.
   current_.reset();

@@ -17,8 +17,8 @@ class puppet_t {
   puppet_t(Interface::field_context_t& context, int kind, const string_t& name, float base_scale, bool model,
            bool skip_registration);
   // An effect puppet of the effect id with the command's int word and its two parameter words.
-  puppet_t(Interface::field_context_t& context, int effect_id, std::int32_t word, float base_scale,
-           std::uint32_t param, std::uint32_t param2, bool skip_registration);
+  puppet_t(Interface::field_context_t& context, int effect_id, std::int32_t word, float base_scale, std::uint32_t param,
+           std::uint32_t param2, bool skip_registration);
   puppet_t(const puppet_t&) = delete;
   puppet_t& operator=(const puppet_t&) = delete;
 

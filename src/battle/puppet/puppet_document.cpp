@@ -124,9 +124,7 @@ class reader_t {
       anime_part_t part;
       part.code = static_cast<std::uint32_t>(*code) & 0x7FFFFFFFu;
       std::size_t next = 1;
-      auto take = [&]() -> vdl::value_t {
-        return next < element.size() ? element[next++].value() : vdl::value_t{};
-      };
+      auto take = [&]() -> vdl::value_t { return next < element.size() ? element[next++].value() : vdl::value_t{}; };
       if (part.has(anime_part_t::kDuration)) part.duration = vdl::as_double(take()).value_or(0.0);
       if (part.has(anime_part_t::kCount)) part.count = vdl::as_int(take()).value_or(0);
       if (part.has(anime_part_t::kOffset)) part.offset = vdl::as_double(take()).value_or(0.0);
