@@ -282,4 +282,21 @@ TEST_F(PuppetRender, TheFigureIsMadeWithTheEntrysFlags) {
   EXPECT_EQ(maker.made_kinds.back(), 'Q');
 }
 
+TEST_F(PuppetRender, UntilFiguresAreBuiltEveryFigureAnswersNothing) {
+  sorvane::puppet::figure_maker().Use(nullptr);
+  for (int kind : {'Q', 'S', 'M'}) {
+    SCOPED_TRACE(static_cast<char>(kind));
+    puppet_t puppet(context, kind, text("F"), 1.0f, false, false);
+    // Neither BASIC nor STAND can start: both requests are let go and nothing runs.
+    EXPECT_EQ(puppet.body().current_request(), nullptr);
+    EXPECT_EQ(puppet.body().run(), nullptr);
+    EXPECT_EQ(puppet.body().figure().directed_length(text("STAND")), 0.0);
+    EXPECT_EQ(puppet.body().figure().locater(puppet.shared_body(), text("head")), nullptr);
+    step(puppet, 0.1);
+    puppet.body().prepare();
+  }
+  EXPECT_TRUE(sorvane::puppet::figure_maker().null_object().notice.noted());
+  sorvane::puppet::figure_maker().Use(&maker);
+}
+
 }  // namespace

@@ -117,7 +117,7 @@ class null_figure_maker_t final : public figure_maker_t {
   std::unique_ptr<holder_t> make(int kind, const string_t& name, int form_flag, int model_flag, bool model) override;
   std::unique_ptr<holder_t> make_effect(int effect_id, std::int32_t word, std::uint32_t param,
                                         std::uint32_t param2) override;
-  NotBuiltNotice notice{"the sprite, SpriteStudio, model and effect figures"};
+  NotBuiltNotice notice{"making sprite, SpriteStudio, model and effect figures"};
 };
 
 using figure_maker_slot_t = ServiceSlot<figure_maker_t, null_figure_maker_t>;
