@@ -59,8 +59,10 @@ TEST_F(RangeTable, LookupFallsBackToSmallerSizes) {
 
 TEST_F(RangeTable, MissingOrBrokenTableFindsNothing) {
   EXPECT_EQ(entry(7, 1), nullptr);
+  EXPECT_NE(log().find("btRange load error."), std::string::npos) << log();
   ranges(R"(document [ 1, 2 ])");
   EXPECT_EQ(entry(1, 1), nullptr);
+  EXPECT_NE(log().find("btRange unknown root type."), std::string::npos) << log();
 }
 
 TEST_F(RangeTable, ShapesTurnToTheFacing) {

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "battle/unit/unit.h"
+#include "core/log.h"
 #include "data/state/containers.h"
 #include "vlib/file_source.h"
 #include "vlib/vdl_node.h"
@@ -15,6 +16,8 @@ namespace sorvane::battle::logic {
 namespace {
 
 using offsets_t = rangeinf_t::offsets_t;
+
+std::ostream& warning_line(int line) { return logstream() << "battle\\btRange(" << line << "): warning: "; }
 
 // The leading decimal number of a member name (0 when it has none).
 std::int32_t leading_int(std::string_view name) {
@@ -182,10 +185,16 @@ range_key_t key_of(const unit::basic_attack_t& attack) {
 
 range_table_t parse_range_table(const std::vector<std::uint8_t>* file) {
   range_table_t table;
-  if (file == nullptr) return table;
+  if (file == nullptr) {
+    warning_line(__LINE__) << "btRange load error." << endl_crlf;
+    return table;
+  }
   vdl::node_t root;
   vdl::parse(root, file->data(), file->size());
-  if (!root.is_object()) return table;
+  if (!root.is_object()) {
+    warning_line(__LINE__) << "btRange unknown root type." << endl_crlf;
+    return table;
+  }
   std::map<std::pair<std::int32_t, std::int32_t>, reference_t> pending;
   for (const vdl::member_t& group : root.members()) {
     if (!group.node.is_object()) continue;
