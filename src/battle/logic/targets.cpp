@@ -425,11 +425,14 @@ void collect_targets(targets_t& out, const data::skill_record_t& skill, const ra
     }
   } else if (id == aimed_unit_id) {
     const rect_t aim = c.aim_cell(cells);
+    const rect_t aimed_before = c.aimed;
+    c.aimed = aim;
     std::vector<unit_ptr> units = c.units_in(cells, false);
     std::erase_if(units, [&](const unit_ptr& u) { return !cell_in_area(u->area(), {aim.x0, aim.y0}); });
     if (units.size() == 1) {
       rect_t area_of = units.front()->area();
-      if ((result.single || result.to_far_end) && areas_overlap(units.front()->area(), c.aimed)) area_of = c.aimed;
+      if ((result.single || result.to_far_end) && areas_overlap(units.front()->area(), aimed_before))
+        area_of = aimed_before;
       add(area_of, area_cells(area_of), units);
     } else {
       for (const unit_ptr& u : units) add(u->area(), area_cells(u->area()), {u});
