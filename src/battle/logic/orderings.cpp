@@ -21,7 +21,11 @@ bool key_less(float a, float b) {
   return a < b;
 }
 
-float wrap_angle(float a) { return float_modulo_t{2.0f * pi}(a + pi) - pi; }
+// Into [-pi, pi); an angle already there is kept as it is, so no rounding moves it.
+float wrap_angle(float a) {
+  if (a >= -pi && a < pi) return a;
+  return float_modulo_t{2.0f * pi}(a + pi) - pi;
+}
 
 float cell_angle(const cell_t& cell, const cell_t& centre) {
   if (cell.x == centre.x && cell.y == centre.y) return std::numeric_limits<float>::quiet_NaN();
@@ -99,7 +103,12 @@ bool ring_less(const cell_t& a, const cell_t& b, const cell_t& centre, float hea
   const std::int32_t ba = ring_bucket(a, centre, heading);
   const std::int32_t bb = ring_bucket(b, centre, heading);
   if (ba != bb) return ba < bb;
-  return wrap_angle(cell_angle(a, centre) - cell_angle(b, centre)) < 0.0f;
+  const float angle_a = wrap_angle(cell_angle(a, centre));
+  const float angle_b = wrap_angle(cell_angle(b, centre));
+  const float difference = wrap_angle(angle_a - angle_b);
+  // Two opposite cells would each come first by the sign alone; the smaller angle does.
+  if (difference == -pi) return angle_a < angle_b;
+  return difference < 0.0f;
 }
 
 void sort_in_rings(std::vector<cell_t>& cells, const cell_t& centre, float heading) {
