@@ -10,8 +10,8 @@
 #include "battle/logic/targets.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
-#include "data/record_tables.h"
 #include "core/little_endian.h"
+#include "data/record_tables.h"
 #include "data/record_view.h"
 #include "vlib/file_source.h"
 

@@ -91,7 +91,7 @@ TEST(UsageRate, MembersByIndex) {
     double value;
   };
   const case_t cases[] = {
-      {"life", 9, 0.5},     {"distance", 0, 1.0},  {"distance", 1, 0.5},      {"distance", 2, 0.25},
+      {"life", 9, 0.5},      {"distance", 0, 1.0}, {"distance", 1, 0.5},       {"distance", 2, 0.25},
       {"distance", 9, 0.25}, {"trap", 0, -1.0},    {"friendly-unit", 0, -1.0}, {"missing", 0, -1.0},
   };
   for (const case_t& c : cases) EXPECT_DOUBLE_EQ(usage_by_count(usage, c.name, c.index, -1.0), c.value) << c.name;
@@ -104,7 +104,8 @@ TEST(RingOrdering, BucketsOfFifteenDegrees) {
     float heading_degrees;
     std::int32_t bucket;
   };
-  const case_t cases[] = {{0.0f, 0}, {7.5f, 0}, {-7.5f, 0}, {22.5f, 2}, {-22.5f, 2}, {15.0f, 1}, {37.5f, 2}, {180.0f, 12}};
+  const case_t cases[] = {{0.0f, 0},   {7.5f, 0},  {-7.5f, 0}, {22.5f, 2},
+                          {-22.5f, 2}, {15.0f, 1}, {37.5f, 2}, {180.0f, 12}};
   for (const case_t& c : cases)
     EXPECT_EQ(ring_bucket({5, 4}, centre, c.heading_degrees * degree), c.bucket) << c.heading_degrees;
   // The cell opposite the heading.
@@ -150,7 +151,8 @@ TEST(CandidateOrderings, StableWithTheirKeys) {
   EXPECT_EQ(ranks[1].dir, 3);
   EXPECT_EQ(ranks[2].dir, 0);
   EXPECT_EQ(ranks[3].dir, 2);
-  std::vector<approach_candidate_t> approach{{2.0f, 1, 1, 1, 0}, {1.0f, 2, 1, 0, 1}, {0.5f, 2, 1, 0, 2}, {3.0f, 1, 2, 0, 3}};
+  std::vector<approach_candidate_t> approach{
+      {2.0f, 1, 1, 1, 0}, {1.0f, 2, 1, 0, 1}, {0.5f, 2, 1, 0, 2}, {3.0f, 1, 2, 0, 3}};
   sort_approach_candidates(approach);
   EXPECT_EQ(approach[0].f4, 2);
   EXPECT_EQ(approach[1].f4, 1);

@@ -48,10 +48,10 @@ TEST(PlacementOffset, SearchOrderAroundACell) {
     cell offset;
   };
   const case_t cases[] = {
-      {0, 0, {0, 0}},   {0, 5, {0, 0}},   {1, 0, {0, -1}},  {1, 4, {0, 1}},   {9, 4, {0, 2}},
-      {9, 0, {0, -2}},  {2, 0, {1, 0}},   {3, 0, {-1, 0}},  {4, 0, {0, 1}},   {5, 0, {1, -1}},
-      {6, 0, {-1, 1}},  {7, 0, {-1, -1}}, {8, 0, {1, 1}},   {2, 4, {-1, 0}},  {5, 4, {-1, 1}},
-      {1, 1, {1, -1}},  {9, 1, {2, -2}},  {1, 8, {0, -1}},   {10, 0, {1, -2}}, {24, 4, {1, 2}},
+      {0, 0, {0, 0}},  {0, 5, {0, 0}},   {1, 0, {0, -1}}, {1, 4, {0, 1}},   {9, 4, {0, 2}},
+      {9, 0, {0, -2}}, {2, 0, {1, 0}},   {3, 0, {-1, 0}}, {4, 0, {0, 1}},   {5, 0, {1, -1}},
+      {6, 0, {-1, 1}}, {7, 0, {-1, -1}}, {8, 0, {1, 1}},  {2, 4, {-1, 0}},  {5, 4, {-1, 1}},
+      {1, 1, {1, -1}}, {9, 1, {2, -2}},  {1, 8, {0, -1}}, {10, 0, {1, -2}}, {24, 4, {1, 2}},
   };
   for (const case_t& c : cases) {
     const cell got = placement_offset(c.i, c.dir);
@@ -77,20 +77,24 @@ TEST(PlacementOffset, RingsHoldEveryCellOfTheirRadiusOnce) {
 
 TEST_F(Placement, DiagonalStepsNeverCutAWallCorner) {
   // A 2x2 unit at (2, 2) stepping north-east lands on (3..4, 1..2) and passes (2, 1) at the corner.
+  // clang-format off
   floor({"#######",
          "##1111#",
          "#11111#",
          "#11111#",
          "#11111#",
          "#######"});
+  // clang-format on
   const auto big = enemy(2, 2, big_race);
   EXPECT_TRUE(step_ok(*big, 1, 0));
+  // clang-format off
   floor({"#######",
          "#1#111#",
          "#11111#",
          "#11111#",
          "#11111#",
          "#######"});
+  // clang-format on
   EXPECT_TRUE(area_is_floor(battle->grid(), {3, 1, 5, 3}));
   EXPECT_FALSE(step_ok(*big, 1, 0));
   EXPECT_FALSE(step_ok(*big, 1, 3));
@@ -99,11 +103,13 @@ TEST_F(Placement, DiagonalStepsNeverCutAWallCorner) {
 }
 
 TEST_F(Placement, BlockedMovesSlideTowardTheHeading) {
+  // clang-format off
   floor({"######",
          "#1#11#",
          "#1111#",
          "#1111#",
          "######"});
+  // clang-format on
   const auto walker = enemy(2, 2);
   struct case_t {
     int dir;
@@ -111,12 +117,12 @@ TEST_F(Placement, BlockedMovesSlideTowardTheHeading) {
     int resolved;
   };
   const case_t cases[] = {
-      {0, 30.0f * degree, 2},     // north into the wall, heading east of north: east
-      {0, 0.5f * degree, -1},     // within the dead zone
-      {0, -30.0f * degree, 6},    // west of north: west
-      {0, std::nanf(""), -1},     // no heading
-      {2, 0.0f, 2},               // free steps are taken as they are
-      {1, 0.0f, 2},               // north-east cuts the wall's corner; only east stands
+      {0, 30.0f * degree, 2},   // north into the wall, heading east of north: east
+      {0, 0.5f * degree, -1},   // within the dead zone
+      {0, -30.0f * degree, 6},  // west of north: west
+      {0, std::nanf(""), -1},   // no heading
+      {2, 0.0f, 2},             // free steps are taken as they are
+      {1, 0.0f, 2},             // north-east cuts the wall's corner; only east stands
       {9, 0.0f, -1},
   };
   for (const case_t& c : cases)
@@ -132,15 +138,15 @@ TEST_F(Placement, AdjacencyOfCellsAndAreas) {
     bool adjacent;
   };
   const case_t cases[] = {
-      {{3, 3, 4, 4}, {3, 3, 4, 4}, true},   {{3, 3, 4, 4}, {4, 4, 5, 5}, true},
-      {{3, 3, 4, 4}, {5, 3, 6, 4}, false},  {{0, 0, 2, 2}, {3, 3, 5, 5}, false},
-      {{0, 0, 2, 2}, {2, 2, 4, 4}, true},   {{0, 0, 2, 2}, {4, 0, 6, 2}, false},
-      {{5, 5, 6, 6}, {2, 2, 4, 4}, false},  {{4, 4, 5, 5}, {2, 2, 4, 4}, true},
+      {{3, 3, 4, 4}, {3, 3, 4, 4}, true},  {{3, 3, 4, 4}, {4, 4, 5, 5}, true}, {{3, 3, 4, 4}, {5, 3, 6, 4}, false},
+      {{0, 0, 2, 2}, {3, 3, 5, 5}, false}, {{0, 0, 2, 2}, {2, 2, 4, 4}, true}, {{0, 0, 2, 2}, {4, 0, 6, 2}, false},
+      {{5, 5, 6, 6}, {2, 2, 4, 4}, false}, {{4, 4, 5, 5}, {2, 2, 4, 4}, true},
   };
   for (const case_t& c : cases) EXPECT_EQ(is_adjacent(c.a, c.b), c.adjacent) << c.a.x0 << "," << c.b.x0;
 }
 
 TEST_F(Placement, FreeCellNearATargetTakesTheClosestNeighbour) {
+  // clang-format off
   floor({"###########",
          "#111111111#",
          "#111111111#",
@@ -150,6 +156,7 @@ TEST_F(Placement, FreeCellNearATargetTakesTheClosestNeighbour) {
          "#111111111#",
          "#111111111#",
          "###########"});
+  // clang-format on
   const cell target{9, 4};
   free_cell_t found = free_cell_near({5, 4}, 0, object_rule(), true, &target);
   EXPECT_TRUE(found.found);
@@ -181,23 +188,24 @@ TEST_F(Placement, NoFreeCellGivesTheCentre) {
 
 TEST_F(Placement, RestrictedPlacementKeepsDoorsFree) {
   // Room 1 spans (1..4, 1..3); its exit is (5, 2), the corridor beyond runs east.
+  // clang-format off
   floor({"##########",
          "#1111#####",
          "#1111.....",
          "#1111#####",
          "##########"},
         {{{5, 2}}});
+  // clang-format on
   struct case_t {
     cell at;
     bool plain, restricted;
   };
   const case_t cases[] = {
-      {{6, 2}, true, true},    // corridor, no room cell around it
-      {{5, 2}, true, false},   // corridor next to the room
-      {{4, 2}, true, false},   // room cell beside the exit
-      {{4, 1}, true, true},    // diagonal to the exit: Manhattan distance 2
-      {{2, 2}, true, true},
-      {{5, 1}, false, false},  // rock
+      {{6, 2}, true, true},                           // corridor, no room cell around it
+      {{5, 2}, true, false},                          // corridor next to the room
+      {{4, 2}, true, false},                          // room cell beside the exit
+      {{4, 1}, true, true},                           // diagonal to the exit: Manhattan distance 2
+      {{2, 2}, true, true},  {{5, 1}, false, false},  // rock
   };
   for (const case_t& c : cases) {
     EXPECT_EQ(can_place_at(object_rule(false), *battle, c.at), c.plain) << c.at.x << "," << c.at.y;

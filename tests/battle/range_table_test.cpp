@@ -77,14 +77,27 @@ TEST_F(RangeTable, ShapesTurnToTheFacing) {
     const char* cells;
   };
   const case_t cases[] = {
-      {1, 1, 0, "(0,-1)"}, {1, 1, 1, "(1,-1)"}, {1, 1, 2, "(1,0)"},  {1, 1, 3, "(1,1)"},
-      {1, 1, 4, "(0,1)"},  {1, 1, 5, "(-1,1)"}, {1, 1, 6, "(-1,0)"}, {1, 1, 7, "(-1,-1)"},
+      {1, 1, 0, "(0,-1)"},
+      {1, 1, 1, "(1,-1)"},
+      {1, 1, 2, "(1,0)"},
+      {1, 1, 3, "(1,1)"},
+      {1, 1, 4, "(0,1)"},
+      {1, 1, 5, "(-1,1)"},
+      {1, 1, 6, "(-1,0)"},
+      {1, 1, 7, "(-1,-1)"},
       // A 2x2 footprint: one row below it when facing south, one column right of it facing east.
-      {1, 2, 4, "(1,2)"},  {1, 2, 2, "(2,0)"},  {1, 2, 6, "(-1,1)"}, {1, 2, 3, "(2,2)"},
+      {1, 2, 4, "(1,2)"},
+      {1, 2, 2, "(2,0)"},
+      {1, 2, 6, "(-1,1)"},
+      {1, 2, 3, "(2,2)"},
       // Mirrored diagonals reflect the stored north-east list.
-      {2, 1, 3, "(1,1)"},  {2, 1, 5, "(-1,1)"}, {2, 1, 7, "(-1,-1)"}, {2, 1, 2, "(1,0)"},
+      {2, 1, 3, "(1,1)"},
+      {2, 1, 5, "(-1,1)"},
+      {2, 1, 7, "(-1,-1)"},
+      {2, 1, 2, "(1,0)"},
       // A shape without directions is the same in every facing.
-      {3, 1, 2, "(0,-2)(0,-1)"}, {3, 1, 5, "(0,-2)(0,-1)"},
+      {3, 1, 2, "(0,-2)(0,-1)"},
+      {3, 1, 5, "(0,-2)(0,-1)"},
   };
   for (const case_t& c : cases)
     EXPECT_EQ(text(range_offsets(entry(c.group, c.size), false, c.dir)), c.cells)
@@ -126,7 +139,7 @@ TEST_F(RangeTable, ReferencesResolveInPasses) {
   EXPECT_EQ(entry(6, 1)->offsets, entry(7, 1)->offsets);
   EXPECT_EQ(entry(6, 1)->option, 2u);
   EXPECT_EQ(text(range_offsets(entry(8, 1), false, 0)), "(0,-1)(1,0)");  // a reference to a reference
-  EXPECT_EQ(text(range_offsets(entry(8, 2), false, 0)), "(2,0)");          // the 2x2 footprint left out
+  EXPECT_EQ(text(range_offsets(entry(8, 2), false, 0)), "(2,0)");        // the 2x2 footprint left out
   EXPECT_EQ(entry(9, 1), nullptr);
   EXPECT_EQ(text(range_offsets(entry(5, 1), false, 0)), "(0,-1)(0,0)(1,0)");
 }
@@ -177,6 +190,7 @@ class RangeResolution : public RangeTable {
  protected:
   // Room 1 (1..5, 1..5) with a pillar at (3, 2); its exit (6, 3) opens a corridor running east.
   RangeResolution() {
+    // clang-format off
     battle_test::put_floor(*battle, {{"##########",
                                       "#11111####",
                                       "#11#11####",
@@ -185,6 +199,7 @@ class RangeResolution : public RangeTable {
                                       "#11111#.##",
                                       "##########"},
                                      {{{6, 3}}}});
+    // clang-format on
     ranges(R"(document {
       "1": { "1": [512, [0,-1, 0,-2, 0,-3, 1,0, 2,0]] }
       "2": { "1": [2048, [0,-1, 0,-2, 0,-3]] }
@@ -206,14 +221,14 @@ TEST_F(RangeResolution, OptionsOnTheFloor) {
     const char* cells;
   };
   const case_t cases[] = {
-      {6, {3, 4}, "(3,1)(3,2)(3,3)"},        // no resolution: walls stay
-      {1, {3, 4}, "(3,1)(3,3)(4,4)(5,4)"},   // walls removed, row order
-      {1, {4, 4}, "(4,1)(4,2)(4,3)(5,4)"},   // (6, 4) is rock
-      {2, {3, 4}, "(3,3)(3,2)(3,1)"},        // a wall with floor around it is passed, not removed
-      {2, {4, 4}, "(4,3)(4,2)(4,1)"},        // distance order
-      {2, {7, 4}, "(7,3)(7,2)"},             // (7, 1) has no walkable neighbour: cut there
-      {3, {3, 3}, "(3,2)(2,2)(4,2)"},        // the pillar next to the user stays
-      {4, {5, 3}, "(3,1)(3,3)(4,3)(5,4)(5,5)"},  // the room only
+      {6, {3, 4}, "(3,1)(3,2)(3,3)"},                 // no resolution: walls stay
+      {1, {3, 4}, "(3,1)(3,3)(4,4)(5,4)"},            // walls removed, row order
+      {1, {4, 4}, "(4,1)(4,2)(4,3)(5,4)"},            // (6, 4) is rock
+      {2, {3, 4}, "(3,3)(3,2)(3,1)"},                 // a wall with floor around it is passed, not removed
+      {2, {4, 4}, "(4,3)(4,2)(4,1)"},                 // distance order
+      {2, {7, 4}, "(7,3)(7,2)"},                      // (7, 1) has no walkable neighbour: cut there
+      {3, {3, 3}, "(3,2)(2,2)(4,2)"},                 // the pillar next to the user stays
+      {4, {5, 3}, "(3,1)(3,3)(4,3)(5,4)(5,5)"},       // the room only
       {4, {7, 3}, "(5,3)(6,3)(8,3)(9,3)(7,4)(7,5)"},  // outside rooms: (5, 1) is not joined
       {5, {4, 3}, "(4,1)(5,1)(4,2)(5,2)(3,4)"},
   };
@@ -235,6 +250,7 @@ TEST_F(RangeTable, SampleShapesMatchTheirGolden) {
   ASSERT_TRUE(sample);
   put("btRange", data_test::bytes_t(std::istreambuf_iterator<char>(sample), {}));
   sorvane::data::reset_range_table();
+  // clang-format off
   battle_test::put_floor(*battle, {{"##############",
                                     "#1111111######",
                                     "#1111111######",
@@ -244,6 +260,7 @@ TEST_F(RangeTable, SampleShapesMatchTheirGolden) {
                                     "#1111111######",
                                     "##############"},
                                    {{{8, 3}}}});
+  // clang-format on
   std::ostringstream out;
   for (const auto& [key, shape] : sorvane::data::load_range_table()) {
     for (const int size : {1, 2}) {
@@ -251,8 +268,8 @@ TEST_F(RangeTable, SampleShapesMatchTheirGolden) {
         for (int dir = 0; dir < 8; ++dir) {
           for (const cell user : {cell{4, 4}, cell{6, 2}, cell{10, 3}}) {
             const sorvane::stratum::cell_rect_t area{user.x, user.y, user.x + size, user.y + size};
-            out << std::hex << key.first << std::dec << " " << key.second << " as " << size << (lines ? " lines" : " full")
-                << " dir " << dir << " at " << user.x << "," << user.y << ": "
+            out << std::hex << key.first << std::dec << " " << key.second << " as " << size
+                << (lines ? " lines" : " full") << " dir " << dir << " at " << user.x << "," << user.y << ": "
                 << text(range_cells_for_area({key.first, {}, false}, *battle, area, lines, dir)) << "\n";
           }
         }

@@ -61,13 +61,13 @@ TEST_F(Reach, SideFilters) {
     bool flag, match;
   };
   const case_t cases[] = {
-      {friend_.get(), 1, false, true},  {friend_.get(), 1, true, false}, {foe.get(), 1, false, false},
-      {foe.get(), 2, false, true},      {friend_.get(), 2, false, false}, {friend_.get(), 2, true, true},
-      {neutral.get(), 3, true, true},   {foe.get(), 4, false, false},    {foe.get(), 4, true, true},
-      {friend_.get(), 4, false, true},  {foe.get(), 5, false, true},     {foe.get(), 5, true, false},
-      {neutral.get(), 6, false, true},  {neutral.get(), 6, true, false}, {neutral.get(), 7, true, true},
-      {foe.get(), 8, false, true},      {flagged_foe.get(), 8, false, false}, {neutral.get(), 8, false, false},
-      {foe.get(), 0, true, false},      {foe.get(), 9, false, false},
+      {friend_.get(), 1, false, true}, {friend_.get(), 1, true, false},      {foe.get(), 1, false, false},
+      {foe.get(), 2, false, true},     {friend_.get(), 2, false, false},     {friend_.get(), 2, true, true},
+      {neutral.get(), 3, true, true},  {foe.get(), 4, false, false},         {foe.get(), 4, true, true},
+      {friend_.get(), 4, false, true}, {foe.get(), 5, false, true},          {foe.get(), 5, true, false},
+      {neutral.get(), 6, false, true}, {neutral.get(), 6, true, false},      {neutral.get(), 7, true, true},
+      {foe.get(), 8, false, true},     {flagged_foe.get(), 8, false, false}, {neutral.get(), 8, false, false},
+      {foe.get(), 0, true, false},     {foe.get(), 9, false, false},
   };
   for (const case_t& c : cases)
     EXPECT_EQ(side_match(*user, *c.candidate, c.filter, c.flag), c.match)
@@ -109,6 +109,7 @@ TEST_F(Reach, HiddenUnitsNeedAScope) {
 
 TEST_F(Reach, LineCheckFromCorridorsAndRooms) {
   // Corridor cells (1..5, 1..4) with rock at (1, 2), (3, 2) and (5, 2); room 1 on the right.
+  // clang-format off
   battle_test::put_floor(*battle, {{"##########",
                                     "#.....111#",
                                     "##.#.#111#",
@@ -116,6 +117,7 @@ TEST_F(Reach, LineCheckFromCorridorsAndRooms) {
                                     "#.....111#",
                                     "##########"},
                                    {}});
+  // clang-format on
   std::vector<cell> everywhere;
   for (int y = 0; y < 6; ++y)
     for (int x = 0; x < 10; ++x) everywhere.push_back({x, y});
@@ -124,16 +126,16 @@ TEST_F(Reach, LineCheckFromCorridorsAndRooms) {
     bool line_check, reached;
   };
   const case_t cases[] = {
-      {{1, 4}, {4, 1}, true, false},   // the diagonal passes the rock at (3, 2)
-      {{1, 4}, {4, 1}, false, true},   // without the check the cells decide
-      {{1, 4}, {1, 1}, true, true},    // same column: no walk, though (1, 2) is rock
-      {{1, 4}, {5, 4}, true, true},    // same row
-      {{1, 4}, {3, 1}, true, false},   // off every line
-      {{1, 4}, {2, 3}, true, true},    // touching
-      {{2, 4}, {5, 1}, true, true},    // a clear diagonal: (3, 3), (4, 2)
-      {{7, 3}, {8, 1}, true, true},    // room to room: always
-      {{7, 4}, {4, 1}, true, false},   // room to corridor, walked from the corridor: rock at (5, 2)
-      {{8, 4}, {5, 1}, true, true},    // room to corridor along a clear diagonal
+      {{1, 4}, {4, 1}, true, false},  // the diagonal passes the rock at (3, 2)
+      {{1, 4}, {4, 1}, false, true},  // without the check the cells decide
+      {{1, 4}, {1, 1}, true, true},   // same column: no walk, though (1, 2) is rock
+      {{1, 4}, {5, 4}, true, true},   // same row
+      {{1, 4}, {3, 1}, true, false},  // off every line
+      {{1, 4}, {2, 3}, true, true},   // touching
+      {{2, 4}, {5, 1}, true, true},   // a clear diagonal: (3, 3), (4, 2)
+      {{7, 3}, {8, 1}, true, true},   // room to room: always
+      {{7, 4}, {4, 1}, true, false},  // room to corridor, walked from the corridor: rock at (5, 2)
+      {{8, 4}, {5, 1}, true, true},   // room to corridor along a clear diagonal
   };
   for (const case_t& c : cases) {
     const auto user = unit(0x1, c.user);
@@ -168,14 +170,15 @@ TEST_F(Reach, ReachRadiusOfSkills) {
     "570425346": { "1": [0, [0,-1, 0,-2, 0,-3, 0,-4, 0,-5], [1,-1, 2,-2]] }
     "570425347": { "1": [0, [3,-6], [1,-1]] }
   })"));
-  put_table("btSkill", 84,
-            {skill(0x22000011).set<std::int32_t>(12, 0x22000001).set<std::uint8_t>(80, 0x20),
-             skill(0x22000012).set<std::int32_t>(12, 0x220000f0).set<std::uint8_t>(80, 0x20),
-             skill(0x22000013).set<std::int32_t>(12, 0x22000002).set<std::uint8_t>(80, 0x20),
-             skill(0x22000014).set<std::int32_t>(12, 0x220000f0),
-             skill(0x22000015).set<std::int32_t>(12, 0x22000003).set<std::uint8_t>(80, 0x20),
-             skill(0x22000016).set<std::int32_t>(12, 0x22000003).set<std::uint8_t>(80, 0x20).set<std::uint8_t>(76, 0x08),
-             skill(0x22000017).set<std::int32_t>(12, 0x22ffffff).set<std::uint8_t>(80, 0x20)});
+  put_table(
+      "btSkill", 84,
+      {skill(0x22000011).set<std::int32_t>(12, 0x22000001).set<std::uint8_t>(80, 0x20),
+       skill(0x22000012).set<std::int32_t>(12, 0x220000f0).set<std::uint8_t>(80, 0x20),
+       skill(0x22000013).set<std::int32_t>(12, 0x22000002).set<std::uint8_t>(80, 0x20),
+       skill(0x22000014).set<std::int32_t>(12, 0x220000f0),
+       skill(0x22000015).set<std::int32_t>(12, 0x22000003).set<std::uint8_t>(80, 0x20),
+       skill(0x22000016).set<std::int32_t>(12, 0x22000003).set<std::uint8_t>(80, 0x20).set<std::uint8_t>(76, 0x08),
+       skill(0x22000017).set<std::int32_t>(12, 0x22ffffff).set<std::uint8_t>(80, 0x20)});
   sorvane::data::reset_record_tables();
   const auto foe = unit(0x100);
   const auto keen = unit(0x100, {1, 1}, keen_race);

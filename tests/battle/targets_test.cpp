@@ -33,7 +33,10 @@ constexpr const char* kRanges = R"(document {
 })";
 
 record_t skill(std::int32_t range, std::int32_t area, std::uint8_t byte80 = 0x20) {
-  return record_t(84, 0x22000100).set<std::int32_t>(12, range).set<std::int32_t>(16, area).set<std::uint8_t>(80, byte80);
+  return record_t(84, 0x22000100)
+      .set<std::int32_t>(12, range)
+      .set<std::int32_t>(16, area)
+      .set<std::uint8_t>(80, byte80);
 }
 
 class Targets : public battle_test::battle_test_t {
@@ -44,6 +47,7 @@ class Targets : public battle_test::battle_test_t {
     put("btRange", vdlc::compile(kRanges));
     sorvane::data::reset_range_table();
     // Room 1 (1..7, 1..6) with rock at (3, 2).
+    // clang-format off
     battle_test::put_floor(*battle, {{"#########",
                                       "#1111111#",
                                       "#11#1111#",
@@ -53,6 +57,7 @@ class Targets : public battle_test::battle_test_t {
                                       "#1111111#",
                                       "#########"},
                                      {}});
+    // clang-format on
     user = unit(0x1, {3, 5});
   }
   ~Targets() override { sorvane::data::reset_range_table(); }
@@ -202,13 +207,17 @@ TEST_F(Targets, AreaEntriesPerCellWithUnits) {
 }
 
 TEST_F(Targets, RangeKeyOfPassive106) {
-  put_passives({data_test::passive(race, 1, 106).set<std::int32_t>(16, 0x22000100).set<std::int32_t>(20, 0x22000003).set<std::int32_t>(24, 1)});
+  put_passives({data_test::passive(race, 1, 106)
+                    .set<std::int32_t>(16, 0x22000100)
+                    .set<std::int32_t>(20, 0x22000003)
+                    .set<std::int32_t>(24, 1)});
   const auto other = unit(0x1, {1, 1});
   const record_t s = skill(0x22000001, 0);
   const range_key_t key = range_key_of({}, sorvane::data::skill_record_t(s.bytes().data()), *other);
   EXPECT_EQ(key.id, 0x22000003);
   EXPECT_TRUE(key.fixed);
-  const range_key_t given = range_key_of({0x22000004, {}, false}, sorvane::data::skill_record_t(s.bytes().data()), *other);
+  const range_key_t given =
+      range_key_of({0x22000004, {}, false}, sorvane::data::skill_record_t(s.bytes().data()), *other);
   EXPECT_EQ(given.id, 0x22000004);
 }
 

@@ -62,8 +62,7 @@ bool cell_touches_area(const stratum::cell_rect_t& r, cell_t p) {
 bool cells_adjacent(cell_t p, cell_t q) { return std::abs(p.x - q.x) <= 1 && std::abs(p.y - q.y) <= 1; }
 
 cell_list_t::iterator keep_cells_in_room(cell_list_t& cells, const stratum::stratum_t& floor, int room) {
-  return std::remove_if(cells.begin(), cells.end(),
-                        [&](const cell_t& c) { return room_index_of(floor, c) != room; });
+  return std::remove_if(cells.begin(), cells.end(), [&](const cell_t& c) { return room_index_of(floor, c) != room; });
 }
 
 cell_list_t::iterator keep_cells_in_reach(cell_list_t& cells, const unit::unit_t& unit, const cell_list_t& reach,

@@ -3,8 +3,8 @@
 // unequip and zone effects, and the readers of a unit's "usage-rate" members.
 #pragma once
 
-#include <cstdint>
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>

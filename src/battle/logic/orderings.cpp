@@ -65,7 +65,8 @@ void sort_units_by_distance(std::vector<unit_ptr>& units, horizontal_t<float> po
   const auto key = [point](const unit_ptr& u) {
     return u ? squared_distance(area_centre(u->area()), point) : std::numeric_limits<float>::quiet_NaN();
   };
-  std::stable_sort(units.begin(), units.end(), [&](const unit_ptr& a, const unit_ptr& b) { return key_less(key(a), key(b)); });
+  std::stable_sort(units.begin(), units.end(),
+                   [&](const unit_ptr& a, const unit_ptr& b) { return key_less(key(a), key(b)); });
 }
 
 std::uint32_t unit_type_of(const unit::unit_t& unit) { return unit.type; }
@@ -82,7 +83,9 @@ void sort_across_facing(std::vector<cell_t>& cells, int d) {
                                     {0, -1, 2, 0}, {0, -1, 1, -1}, {1, -1, 2, 0}, {1, -1, 0, 1}};
   if (d < 0 || d > 7) return;
   const key_t k = keys[d];
-  const auto value = [](const cell_t& c, int axis, int sign) { return axis == 0 ? c.x * sign : axis == 1 ? c.y * sign : 0; };
+  const auto value = [](const cell_t& c, int axis, int sign) {
+    return axis == 0 ? c.x * sign : axis == 1 ? c.y * sign : 0;
+  };
   std::stable_sort(cells.begin(), cells.end(), [&](const cell_t& a, const cell_t& b) {
     const int va = value(a, k.axis, k.sign);
     const int vb = value(b, k.axis, k.sign);
@@ -140,12 +143,13 @@ void sort_direction_ranks(std::vector<direction_rank_t>& ranks) {
 }
 
 void sort_approach_candidates(std::vector<approach_candidate_t>& candidates) {
-  std::stable_sort(candidates.begin(), candidates.end(), [](const approach_candidate_t& a, const approach_candidate_t& b) {
-    if (a.f3 != b.f3) return a.f3 < b.f3;
-    if (a.f2 != b.f2) return a.f2 < b.f2;
-    if (a.f1 != b.f1) return a.f1 < b.f1;
-    return key_less(a.f0, b.f0);
-  });
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const approach_candidate_t& a, const approach_candidate_t& b) {
+                     if (a.f3 != b.f3) return a.f3 < b.f3;
+                     if (a.f2 != b.f2) return a.f2 < b.f2;
+                     if (a.f1 != b.f1) return a.f1 < b.f1;
+                     return key_less(a.f0, b.f0);
+                   });
 }
 
 void sort_path_candidates(std::vector<path_candidate_t>& candidates) {

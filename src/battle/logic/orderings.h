@@ -92,10 +92,10 @@ struct direction_rank_t {
 void sort_direction_ranks(std::vector<direction_rank_t>& ranks);
 
 struct approach_candidate_t {
-  float f0 = 0.0f;  // distance between the centres
-  std::int32_t f1 = 0;  // Manhattan area distance
-  std::int32_t f2 = 0;  // Chebyshev area distance in a room, else Manhattan
-  std::int32_t f3 = 0;  // 1 on a cell with the avoided floor object
+  float f0 = 0.0f;       // distance between the centres
+  std::int32_t f1 = 0;   // Manhattan area distance
+  std::int32_t f2 = 0;   // Chebyshev area distance in a room, else Manhattan
+  std::int32_t f3 = 0;   // 1 on a cell with the avoided floor object
   std::int32_t f4 = -1;  // direction, -1 staying
 };
 void sort_approach_candidates(std::vector<approach_candidate_t>& candidates);

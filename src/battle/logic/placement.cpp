@@ -28,8 +28,7 @@ bool single(const stratum::cell_rect_t& a) { return a.x1 - a.x0 == 1 && a.y1 - a
 // Some unit of the battle other than `self` (null: none excluded) that the filter counts overlaps
 // the area.
 template <class Filter>
-bool unit_overlaps(const system_t& system, const unit::unit_t* self, const stratum::cell_rect_t& area,
-                   Filter counts) {
+bool unit_overlaps(const system_t& system, const unit::unit_t* self, const stratum::cell_rect_t& area, Filter counts) {
   for (const auto& [id, other] : system.units) {
     if (!other || other.get() == self) continue;
     if (areas_overlap(other->area(), area) && counts(*other)) return true;
@@ -141,10 +140,9 @@ bool can_stand(const unit::unit_t& unit, int rule, const stratum::cell_rect_t& a
       return true;
     case 0:
       if ((unit.type & 0xFFu) != 0) {
-        return !unit_overlaps(system, &unit, area,
-                              [&unit](const unit::unit_t& other) {
-                                return blocks_friend(const_cast<unit::unit_t&>(other), unit);
-                              });
+        return !unit_overlaps(system, &unit, area, [&unit](const unit::unit_t& other) {
+          return blocks_friend(const_cast<unit::unit_t&>(other), unit);
+        });
       }
       [[fallthrough]];
     default:
@@ -206,7 +204,7 @@ int resolve_move_dir(const unit::unit_t& unit, int dir, float heading) {
 horizontal_t<int> placement_offset(int i, int dir) {
   if (static_cast<unsigned>(dir) > 8u) return {unset, unset};
   if (i == 0) return {0, 0};
-  static constexpr horizontal_t<int> straight[9] = {{0, 0},  {0, 1},  {-1, 0}, {1, 0}, {0, -1},
+  static constexpr horizontal_t<int> straight[9] = {{0, 0},  {0, 1},  {-1, 0}, {1, 0},  {0, -1},
                                                     {-1, 1}, {1, -1}, {1, 1},  {-1, -1}};
   static constexpr horizontal_t<int> diagonal[9] = {{0, 0},  {-1, 1}, {-1, -1}, {1, -1}, {1, 1},
                                                     {-1, 0}, {1, 0},  {0, 1},   {0, -1}};

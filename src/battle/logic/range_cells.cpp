@@ -21,9 +21,8 @@ float squared_distance(const cell_t& p, horizontal_t<float> c) {
 }
 
 void sort_by_distance(cell_list_t& cells, horizontal_t<float> c) {
-  std::stable_sort(cells.begin(), cells.end(), [c](const cell_t& a, const cell_t& b) {
-    return squared_distance(a, c) < squared_distance(b, c);
-  });
+  std::stable_sort(cells.begin(), cells.end(),
+                   [c](const cell_t& a, const cell_t& b) { return squared_distance(a, c) < squared_distance(b, c); });
 }
 
 bool one_cell(const stratum::cell_rect_t& a) { return a.x1 == a.x0 + 1 && a.y1 == a.y0 + 1; }
@@ -158,8 +157,8 @@ cell_list_t range_cells_for_area(const range_key_t& key, const system_t& system,
   return range_cells(find_range(key, area.x1 - area.x0), system, area, lines_only, dir);
 }
 
-cell_list_t range_cells_all_for_area(const range_key_t& key, const system_t& system,
-                                     const stratum::cell_rect_t& area, bool lines_only) {
+cell_list_t range_cells_all_for_area(const range_key_t& key, const system_t& system, const stratum::cell_rect_t& area,
+                                     bool lines_only) {
   return range_cells_all(find_range(key, area.x1 - area.x0), system, area, lines_only);
 }
 

@@ -32,8 +32,8 @@ cell_list_t range_cells_all(const rangeinf_t* entry, const system_t& system, con
 // The entry of the area's width, then as above.
 cell_list_t range_cells_for_area(const range_key_t& key, const system_t& system, const stratum::cell_rect_t& area,
                                  bool lines_only, int dir);
-cell_list_t range_cells_all_for_area(const range_key_t& key, const system_t& system,
-                                     const stratum::cell_rect_t& area, bool lines_only);
+cell_list_t range_cells_all_for_area(const range_key_t& key, const system_t& system, const stratum::cell_rect_t& area,
+                                     bool lines_only);
 cell_list_t range_cells_of_unit(const rangeinf_t* entry, const unit::unit_t& unit, bool lines_only, int dir);
 cell_list_t line_cells_for_unit(const range_key_t& key, const unit::unit_t& unit, int dir);
 

@@ -169,9 +169,8 @@ std::optional<range_table_t>& process_table() {
 }  // namespace
 
 void sort_rows_unique(offset_list_t& cells) {
-  std::sort(cells.begin(), cells.end(), [](const horizontal_t<int>& a, const horizontal_t<int>& b) {
-    return a.y != b.y ? a.y < b.y : a.x < b.x;
-  });
+  std::sort(cells.begin(), cells.end(),
+            [](const horizontal_t<int>& a, const horizontal_t<int>& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 

@@ -44,7 +44,7 @@ struct rangeinf_t {
   // A shape, shared between entries by references; never changed once loaded.
   struct offsets_t {
     std::unique_ptr<std::array<offset_list_t, 8>> per_dir;  // slots 0 (N) and 1 (NE) as stored
-    std::array<offset_list_t, 2> merged;                     // the full list and the line list
+    std::array<offset_list_t, 2> merged;                    // the full list and the line list
   };
 
   std::int32_t group = 0;

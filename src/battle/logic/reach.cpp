@@ -41,8 +41,8 @@ bool record_flag_70_2(const unit::unit_t& u) {
 
 // The cells from `from` towards `to` (k = 1 .. span - 1 along the diagonal between their centres)
 // are all walkable.
-bool diagonal_clear(const stratum::stratum_t& floor, const stratum::cell_rect_t& from,
-                    const stratum::cell_rect_t& to, int span) {
+bool diagonal_clear(const stratum::stratum_t& floor, const stratum::cell_rect_t& from, const stratum::cell_rect_t& to,
+                    int span) {
   const horizontal_t<float> a = stratum::center_of(from);
   const horizontal_t<float> b = stratum::center_of(to);
   const int d = stratum::dir_from_vector({b.x - a.x, b.y - a.y});
@@ -137,8 +137,7 @@ bool is_target_candidate(const unit::unit_t& candidate, const unit::unit_t& user
   return true;
 }
 
-bool in_reach(const unit::unit_t& user, const stratum::cell_rect_t& target, bool line_check,
-              const cell_list_t& cells) {
+bool in_reach(const unit::unit_t& user, const stratum::cell_rect_t& target, bool line_check, const cell_list_t& cells) {
   const bool listed =
       std::any_of(cells.begin(), cells.end(), [&](const horizontal_t<int>& p) { return cell_in_area(target, p); });
   if (!listed) return false;
@@ -164,8 +163,7 @@ int skill_side_filter(const data::skill_record_t& skill) { return (skill.at<std:
 
 bool skill_line_check(const data::skill_record_t& skill) { return (skill.at<std::uint8_t>(80) & 0x40u) != 0; }
 
-bool can_hit_with_skill(unit::unit_t& user, const unit::unit_t& candidate, const data::skill_record_t& skill,
-                        int dir) {
+bool can_hit_with_skill(unit::unit_t& user, const unit::unit_t& candidate, const data::skill_record_t& skill, int dir) {
   return can_hit_in(user, candidate, skill_side_filter(skill), skill_line_check(skill), attack_cells(user, dir));
 }
 
@@ -189,8 +187,7 @@ unit_ptr first_at_cell_in_range(unit::unit_t& user, horizontal_t<int> cell, int 
                                 bool lines_only, const rangeinf_t* range, const radius_t* radius) {
   const cell_list_t cells = range_cells_of_unit(range, user, lines_only, user.dir);
   return first_unit(user, [&](const unit::unit_t& u) {
-    return cell_in_area(u.area(), cell) && can_hit_in(user, u, filter, line_check, cells) &&
-           in_radius(radius, user, u);
+    return cell_in_area(u.area(), cell) && can_hit_in(user, u, filter, line_check, cells) && in_radius(radius, user, u);
   });
 }
 

@@ -27,10 +27,10 @@ using cell_list_t = std::vector<horizontal_t<int>>;
 // How hidden units are treated while a scope is alive.
 struct IS_MEDDLING_UNIT {
   enum TREATMENT : std::int32_t {
-    hidden_refused = 0,    // hidden units cannot be targeted
-    hidden_in_cells = 1,   // only on the scope's cells
-    hidden_flagged = 2,    // can be targeted and count as flagged
-    hidden_allowed = 3,    // can be targeted
+    hidden_refused = 0,   // hidden units cannot be targeted
+    hidden_in_cells = 1,  // only on the scope's cells
+    hidden_flagged = 2,   // can be targeted and count as flagged
+    hidden_allowed = 3,   // can be targeted
   };
 };
 

@@ -131,9 +131,9 @@ struct collection_t {
       case floor_set_id: {
         const stratum::floor_size_t size = stratum::floor_size();
         for (const std::int32_t n : data::dungeon().get().range_cells)
-          cells.push_back(n >= 0 && n < size.cell_count ? stratum::from_grid_no(n)
-                                                        : cell_t{std::numeric_limits<int>::min(),
-                                                                 std::numeric_limits<int>::min()});
+          cells.push_back(n >= 0 && n < size.cell_count
+                              ? stratum::from_grid_no(n)
+                              : cell_t{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()});
         sort_rows_unique(cells);
         result.undirected = true;
         return cells;
@@ -168,7 +168,8 @@ struct collection_t {
       std::stable_sort(cells.begin(), cells.end(), [this](const cell_t& p, const cell_t& q) {
         return cell_distance(p, centre) < cell_distance(q, centre);
       });
-      const auto cut = std::find_if(cells.begin(), cells.end(), [&](const cell_t& p) { return !cell_walkable(floor, p); });
+      const auto cut =
+          std::find_if(cells.begin(), cells.end(), [&](const cell_t& p) { return !cell_walkable(floor, p); });
       cells.erase(cut, cells.end());
       if (!cells.empty()) {
         aimed = cell_rect(cells.back());
@@ -403,13 +404,12 @@ void collect_targets(targets_t& out, const data::skill_record_t& skill, const ra
       return stratum::dir_from_vector({static_cast<float>(p.x) - c.centre.x, static_cast<float>(p.y) - c.centre.y}) ==
              dir;
     });
-    const cell_list_t candidates =
-        facing == ordered.begin() ? ordered : cell_list_t(ordered.begin(), facing);
+    const cell_list_t candidates = facing == ordered.begin() ? ordered : cell_list_t(ordered.begin(), facing);
     if (id == 0 || id == basic_area_id || id == aimed_unit_id) {
       const std::vector<unit_ptr> units = c.units_in(cells, false);
       for (const cell_t& p : candidates) {
-        const auto cover = std::find_if(units.begin(), units.end(),
-                                        [&](const unit_ptr& u) { return cell_in_area(u->area(), p); });
+        const auto cover =
+            std::find_if(units.begin(), units.end(), [&](const unit_ptr& u) { return cell_in_area(u->area(), p); });
         if (cover != units.end())
           add((*cover)->area(), area_cells((*cover)->area()), {*cover});
         else
