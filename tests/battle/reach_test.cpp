@@ -211,6 +211,7 @@ class Restrictions : public Reach {
       rows.push_back(data_test::passive(race, key++, 25).set<std::uint8_t>(16, low).set<std::uint8_t>(17, high));
     if (with54) rows.push_back(data_test::passive(race, key++, 54));
     put_passives(rows);
+    battle->units.clear();  // units made before read records of the dropped tables
   }
 };
 

@@ -206,6 +206,40 @@ TEST_F(Targets, AreaEntriesPerCellWithUnits) {
   EXPECT_NE(a, b);
 }
 
+TEST_F(Targets, BlocksAroundTheParty) {
+  const auto valet = unit(0x2, {2, 4});
+  const auto foe = unit(0x100, {1, 3});
+  unit(0x100, {6, 1});
+  battle->party[0] = valet;
+  // Skill of allies (filter 1) widened to anyone around the valets; byte 72 bit 0x2 spares the player.
+  record_t blocks = skill(0x220000f8, 0x220000f9, 0x10);
+  targets_t t = collect(blocks);
+  ASSERT_EQ(t.entries.size(), 1u);
+  EXPECT_EQ(t.entries[0].cells.size(), 9u);
+  EXPECT_EQ(t.entries[0].units, (std::vector<unit_ptr>{user, valet, foe}));
+  blocks.set<std::uint8_t>(72, 0x02);
+  t = collect(blocks);
+  ASSERT_EQ(t.entries.size(), 1u);
+  EXPECT_EQ(t.entries[0].units, (std::vector<unit_ptr>{valet, foe}));
+}
+
+TEST_F(Targets, ConfusedUseGoesWhereTheUserFaces) {
+  // New tables: units made before them would read dropped records.
+  put_passives({data_test::passive(race, 1, 26)});
+  battle->units.clear();
+  user = unit(0x1, {3, 5});
+  unit(0x100, {2, 4});
+  // Facing north, only the cell straight ahead lies in the facing: nobody stands there.
+  targets_t t = collect(skill(0x22000004, 0), true, true);
+  ASSERT_EQ(t.entries.size(), 1u);
+  EXPECT_EQ(top_left(t.entries[0].area), (cell{3, 4}));
+  EXPECT_TRUE(t.entries[0].units.empty());
+  // Not confused without the commit: the unit at (2, 4) is the one entry.
+  t = collect(skill(0x22000004, 0), true, false);
+  ASSERT_EQ(t.entries.size(), 1u);
+  EXPECT_EQ(top_left(t.entries[0].area), (cell{2, 4}));
+}
+
 TEST_F(Targets, RangeKeyOfPassive106) {
   put_passives({data_test::passive(race, 1, 106)
                     .set<std::int32_t>(16, 0x22000100)
