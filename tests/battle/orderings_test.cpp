@@ -168,21 +168,23 @@ TEST(CandidateOrderings, StableWithTheirKeys) {
   EXPECT_EQ(summons[3].value, 2);
 }
 
-class UnitOrderings : public battle_test::battle_test_t {
+// Units of no battle: the distance orderings need only their areas.
+class LooseUnits : public data_test::items_test_t {
  protected:
-  UnitOrderings() { add_unit(data_test::unit(race, 0)); }
-  std::shared_ptr<enemy_unit_t> unit(int x, int z, std::uint32_t type = 0x100) {
-    unit_make_t m = battle_test::make_of(*battle, race, type);
+  LooseUnits() { add_unit(data_test::unit(race, 0)); }
+  static unit_ptr unit(int x, int z) {
+    unit_make_t m;
+    m.id = 0x20000001;
+    m.record = sorvane::data::find_unit_record(race);
+    m.type = 0x100;
     m.x = x;
     m.z = z;
-    auto u = std::make_shared<enemy_unit_t>(m);
-    battle->insert_unit(u);
-    return u;
+    m.seeds = 1;
+    return std::make_shared<enemy_unit_t>(m);
   }
-  std::shared_ptr<system_t> battle = make();
 };
 
-TEST_F(UnitOrderings, UnitsWithoutAnAreaSortLast) {
+TEST_F(LooseUnits, UnitsWithoutAnAreaSortLast) {
   std::vector<unit_ptr> units;
   std::vector<unit_ptr> unplaced;
   for (int i = 0; i < 40; ++i) {
@@ -202,6 +204,20 @@ TEST_F(UnitOrderings, UnitsWithoutAnAreaSortLast) {
   EXPECT_EQ(std::vector<unit_ptr>(units.begin() + static_cast<std::ptrdiff_t>(placed), units.end()), unplaced);
   EXPECT_TRUE(std::isnan(area_centre(unplaced.front()->area()).x));
 }
+
+class UnitOrderings : public battle_test::battle_test_t {
+ protected:
+  UnitOrderings() { add_unit(data_test::unit(race, 0)); }
+  std::shared_ptr<enemy_unit_t> unit(int x, int z, std::uint32_t type = 0x100) {
+    unit_make_t m = battle_test::make_of(*battle, race, type);
+    m.x = x;
+    m.z = z;
+    auto u = std::make_shared<enemy_unit_t>(m);
+    battle->insert_unit(u);
+    return u;
+  }
+  std::shared_ptr<system_t> battle = make();
+};
 
 TEST_F(UnitOrderings, ValetsFirstAndRanks) {
   const auto a = unit(1, 1, 0x100);
