@@ -301,7 +301,8 @@ class script_update_t {
     consumed_ = true;
   }
 
-  // The reveal clock: the glyphs due by now appear; the enter cursor shows once all have.
+  // The reveal clock: the glyphs due by now appear; once all have, the enter cursor shows while the
+  // page waits (the mark asks for a click: a page waits for one, a choice's question does not).
   void RevealGlyphs() {
     text_.elapsedTime += dt_;
     if (AllGlyphsRevealed()) return;
@@ -311,7 +312,7 @@ class script_update_t {
     } else if (!GetMessageBackend()) {
       RevealDueGlyphs();
     }
-    SetEnterCursorVisible(AllGlyphsRevealed());
+    SetEnterCursorVisible(AllGlyphsRevealed() && play_.page.pageWait);
   }
 
   // Hiding and showing the message window (or closing the backlog).
