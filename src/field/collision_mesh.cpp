@@ -99,6 +99,11 @@ HRESULT Collision_Load(const std::string& path, CollisionMesh** out) {
     collision_log("Collision_Load", "loading error. %s", path.c_str());
     return E_FAIL;
   }
+  return collision_load_memory(file.data(), size, path, out);
+}
+
+HRESULT collision_load_memory(const void* data, std::size_t size, const std::string& name, CollisionMesh** out) {
+  *out = nullptr;
   auto* made = new (std::nothrow) CollisionMesh();
   if (!made) {
     collision_log("Collision_Load", "out of memory.");
@@ -108,9 +113,9 @@ HRESULT Collision_Load(const std::string& path, CollisionMesh** out) {
   ID3DXMesh* mesh = nullptr;
   ID3DXBuffer* materials = nullptr;
   DWORD material_count = 0;
-  HRESULT hr = D3DXLoadMeshFromXInMemory(file.data(), static_cast<DWORD>(size), D3DXMESH_SYSTEMMEM,
+  HRESULT hr = D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_SYSTEMMEM,
                                          app ? app->device : nullptr, nullptr, &materials, nullptr, &material_count,
-                                         &mesh, path.c_str());
+                                         &mesh, name.c_str());
   if (FAILED(hr)) {
     collision_log("Collision_Load", "%s", D3DErrorText(hr));
     delete made;
@@ -125,7 +130,7 @@ HRESULT Collision_Load(const std::string& path, CollisionMesh** out) {
     delete made;
     return hr;
   }
-  made->name = path;
+  made->name = name;
   Meshes().push_back(made);
   Current() = made;
   *out = made;

@@ -102,6 +102,8 @@ struct CollisionMesh {
 // Reads the X file at `path` into a new mesh, names it after the path and makes it current.
 // E_OUTOFMEMORY, E_FAIL (no file) or the failing call's error, each logged.
 HRESULT Collision_Load(const std::string& path, CollisionMesh** mesh);
+// The same for the bytes of an X file already read; `name` names the mesh.
+HRESULT collision_load_memory(const void* data, std::size_t size, const std::string& name, CollisionMesh** mesh);
 // Null releases every mesh, newest first. Otherwise one reference; the last destroys the mesh, and
 // when it was current the newest remaining one becomes current.
 void Collision_Release(CollisionMesh* mesh);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -327,6 +328,37 @@ TEST_F(Collision, ReleasingTheCurrentMeshMakesThePreviousOneCurrent) {
   EXPECT_EQ(Collision_Current(), nullptr);
   CollisionBody body = Body(0.1f);
   EXPECT_EQ(Collision_Move(nullptr, &body, D3DXVECTOR3(1, 0, 0)), -1);
+}
+
+TEST_F(Collision, TheSampleGroundIsOnePieceWithARedPatchToFallThrough) {
+  std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/content/mesh/field01wayB.mesh", std::ios::binary);
+  CollisionMesh* mesh = MustLoad("field01wayB", std::string(std::istreambuf_iterator<char>(in), {}));
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(log_.find("warning"), std::string::npos) << log_;
+  int outline = 0, stops = 0;
+  for (const CollisionPointInfo& p : mesh->point_info) outline += p.has_incoming, stops += p.corner > 0;
+  EXPECT_EQ(outline, 64);  // the square's border only: the blocks are joined
+  EXPECT_EQ(stops, 4);
+  // A walker heading round and round stays on the ground, its radius inside the border.
+  CollisionBody body = Body(0.1f);
+  ASSERT_GE(Collision_Place(mesh, &body, D3DXVECTOR3(-6, 0, -6)), 0);
+  float heading = 0;
+  for (int i = 0; i < 3000; ++i) {
+    heading += 0.013f;
+    ASSERT_GE(Collision_Move(mesh, &body, D3DXVECTOR3(std::cos(heading) * 0.08f, 0, std::sin(heading) * 0.08f)), 0)
+        << i;
+    ASSERT_LE(std::fabs(body.position.x), 7.9f + 1e-3f) << i;
+    ASSERT_LE(std::fabs(body.position.z), 7.9f + 1e-3f) << i;
+    ASSERT_FLOAT_EQ(body.position.y, 0.0f);
+  }
+  // Dropped on the patch it falls through; beside it, it lands.
+  for (const float x : {0.0f, 5.0f}) {
+    body = Body(0.1f);
+    ASSERT_GE(Collision_Place(mesh, &body, D3DXVECTOR3(x, 0, 0)), 0);
+    body.flags |= kCollisionAirborne;
+    Collision_Move(mesh, &body, D3DXVECTOR3(0, -1, 0));
+    EXPECT_EQ((body.flags & kCollisionAirborne) != 0, x == 0.0f) << x;
+  }
 }
 
 }  // namespace
