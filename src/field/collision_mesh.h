@@ -55,6 +55,10 @@ struct CollisionBody {
   std::uint8_t flags = 0;
 };
 
+static_assert(sizeof(CollisionFaceInfo) == 48);
+// The body is kept whole in the 60 bytes its owners reserve for it.
+static_assert(sizeof(CollisionBody) == 60);
+
 constexpr std::uint8_t kCollisionAirborne = 0x01;
 
 struct CollisionMesh {

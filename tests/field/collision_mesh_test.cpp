@@ -95,10 +95,13 @@ TEST_F(Collision, LoadingFaultsAreLoggedAndLeaveNoMesh) {
     const char* line;
   };
   std::string wide = std::string(kWhite) + "grid big 0 0 1 256 256 material white\n";
+  // 65,535 vertices (16-bit indices) but more faces than 16-bit face numbers reach.
+  std::string many = std::string(kWhite) + "grid big 0 0 1 254 256 material white\n";
   const Case cases[] = {
       {"bare", "plane ground 0 0 4 4 0\n", false, "Collision: CreateFaceInfo: error."},
       // More vertices than 16-bit indices reach: the mesh has 32-bit indices.
       {"wide", wide, false, "Collision: SetCollisionFromMesh: invalid mesh-data."},
+      {"many", many, false, "Collision: SetCollisionFromMesh: invalid mesh-data."},
       {"broken", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;0;1;; 1; 3;0,1,", true, "Collision: Collision_Load: "},
   };
   for (const Case& c : cases) {
@@ -180,6 +183,23 @@ TEST_F(Collision, AnOutlineThatDoesNotCloseWarnsAndStillLoads) {
   EXPECT_NE(log_.find("Collision: CreatePointInfo: warning: The outline is not going around."), std::string::npos)
       << log_;
   EXPECT_NE(mesh, nullptr);
+}
+
+TEST(CollisionOutline, AFanSearchThatNeverComesBackRunsOut) {
+  // Faces 1 and 2 name each other across their edges from point 0 and never lead back to face 0.
+  CollisionMesh mesh;
+  mesh.positions = {{0, 0, 0}, {-1, 0, 1}, {1, 0, 1}, {1, 0, -1}, {0, 0, -1}, {-1, 0, -1}, {-1, 0, 0}};
+  mesh.points = {0, 1, 2, 3, 4, 5, 6};
+  mesh.indices = {1, 0, 2, 0, 3, 4, 0, 5, 6};
+  const std::uint32_t open = 0xFFFFFFFF;
+  mesh.adjacency = {open, 1, open, 2, open, open, 1, open, open};
+  mesh.materials.resize(1);
+  std::string log;
+  const int id = sorvane::AddLogListener([&](std::string_view t) { log += t; });
+  ASSERT_EQ(CreateFaceInfo(&mesh), D3D_OK);
+  EXPECT_EQ(CreatePointInfo(&mesh), D3D_OK);
+  sorvane::RemoveLogListener(id);
+  EXPECT_NE(log.find("Collision: CreatePointInfo: warning: The outline has run out."), std::string::npos) << log;
 }
 
 TEST(CollisionSteps, AMoveIsSplitIntoStepsOfNineTenthsOfTheRadius) {
