@@ -113,16 +113,16 @@ HRESULT collision_load_memory(const void* data, std::size_t size, const std::str
   ID3DXMesh* mesh = nullptr;
   ID3DXBuffer* materials = nullptr;
   DWORD material_count = 0;
-  HRESULT hr = D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_SYSTEMMEM,
-                                         app ? app->device : nullptr, nullptr, &materials, nullptr, &material_count,
-                                         &mesh, name.c_str());
+  HRESULT hr =
+      D3DXLoadMeshFromXInMemory(data, static_cast<DWORD>(size), D3DXMESH_SYSTEMMEM, app ? app->device : nullptr,
+                                nullptr, &materials, nullptr, &material_count, &mesh, name.c_str());
   if (FAILED(hr)) {
     collision_log("Collision_Load", "%s", D3DErrorText(hr));
     delete made;
     return hr;
   }
-  hr = SetCollisionFromMesh(made, mesh, static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()),
-                            material_count);
+  hr =
+      SetCollisionFromMesh(made, mesh, static_cast<const D3DXMATERIAL*>(materials->GetBufferPointer()), material_count);
   mesh->Release();
   materials->Release();
   if (FAILED(hr)) {

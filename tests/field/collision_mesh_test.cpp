@@ -2,12 +2,12 @@
 // and bodies placed and moved over floors, borders, corners and ground that cannot be stood on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "app/files/file_roots.h"
@@ -311,10 +311,10 @@ TEST_F(Collision, PlacingFindsTheFloorOrTheNearestBorder) {
     D3DXVECTOR3 point, placed;
   };
   const Case cases[] = {
-      {{1, 2, 3}, {1, 0, 3}},        // above the floor
-      {{9, 0, 2}, {3.9f, 0, 2}},     // far off the +x border
-      {{2, 0, -5}, {2, 0, 0.1f}},    // far off the −z border
-      {{0.05f, 0, 2}, {0.1f, 0, 2}},   // on the floor but closer to the border than the radius
+      {{1, 2, 3}, {1, 0, 3}},         // above the floor
+      {{9, 0, 2}, {3.9f, 0, 2}},      // far off the +x border
+      {{2, 0, -5}, {2, 0, 0.1f}},     // far off the −z border
+      {{0.05f, 0, 2}, {0.1f, 0, 2}},  // on the floor but closer to the border than the radius
   };
   for (const Case& c : cases) {
     CollisionBody body = Body(0.1f);
