@@ -119,9 +119,15 @@ int Collision_Place(CollisionMesh* mesh, CollisionBody* body, const D3DXVECTOR3&
 // Moves the body (null mesh: the current one) in steps of 0.9 × its radius: the face it ends on.
 int Collision_Move(CollisionMesh* mesh, CollisionBody* body, const D3DXVECTOR3& move);
 
-// The lengths of the steps a move of `length` is made in: as many of 0.9 × radius as fit in what is
-// left after length mod that stride, then the remainder; one step when the radius is 0 or less.
-std::vector<float> collision_step_lengths(float length, float radius);
+// How a move of `length` is stepped: `count` steps of `stride` (0.9 × radius), as many as fit in
+// what is left after length mod stride, then one step of `rest`; one step of the whole length when
+// the radius is 0 or less, or the length is no finite number.
+struct collision_steps_t {
+  long count = 0;
+  float stride = 0;
+  float rest = 0;
+};
+collision_steps_t collision_steps(float length, float radius);
 
 // Fills the collision data from a loaded mesh and its materials; the build's faults are logged.
 HRESULT SetCollisionFromMesh(CollisionMesh* target, ID3DXMesh* mesh, const D3DXMATERIAL* materials,

@@ -425,13 +425,14 @@ int Collision_Place(CollisionMesh* mesh, CollisionBody* body, const D3DXVECTOR3&
   return Walker(mesh).Place(body, point);
 }
 
-std::vector<float> collision_step_lengths(float length, float radius) {
-  const float stride = radius * 0.9f;
+collision_steps_t collision_steps(float length, float radius) {
+  collision_steps_t steps;
+  steps.stride = radius * 0.9f;
+  steps.rest = length;
   // A body without a radius moves in one step (steps of no length would never end).
-  if (!(stride > 0) || !(length > stride)) return {length};
-  const float rest = std::fmod(length, stride);
-  std::vector<float> steps(static_cast<std::size_t>(std::lround((length - rest) / stride)), stride);
-  steps.push_back(rest);
+  if (!(steps.stride > 0) || !(length > steps.stride) || !std::isfinite(length)) return steps;
+  steps.rest = std::fmod(length, steps.stride);
+  steps.count = std::lround((length - steps.rest) / steps.stride);
   return steps;
 }
 
@@ -440,8 +441,8 @@ int Collision_Move(CollisionMesh* mesh, CollisionBody* body, const D3DXVECTOR3& 
   if (!mesh || !body) return -1;
   Walker walker(mesh);
   const float length = D3DXVec3Length(&move);
-  const D3DXVECTOR3 unit = length > 0 ? move / length : D3DXVECTOR3(0, 0, 0);
-  int face = -1;
-  for (const float step : collision_step_lengths(length, body->radius)) face = walker.Step(body, unit * step);
-  return face;
+  const D3DXVECTOR3 unit = length > 0 && std::isfinite(length) ? move / length : D3DXVECTOR3(0, 0, 0);
+  const collision_steps_t steps = collision_steps(length, body->radius);
+  for (long i = 0; i < steps.count; ++i) walker.Step(body, unit * steps.stride);
+  return walker.Step(body, unit * steps.rest);
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -205,21 +206,24 @@ TEST(CollisionOutline, AFanSearchThatNeverComesBackRunsOut) {
 TEST(CollisionSteps, AMoveIsSplitIntoStepsOfNineTenthsOfTheRadius) {
   struct Case {
     float length, radius;
-    std::vector<float> steps;
+    long count;
+    float rest;
   };
   const Case cases[] = {
-      {1.0f, 0.5f, {0.45f, 0.45f, 0.1f}},
-      {0.3f, 0.5f, {0.3f}},
-      {0.45f, 0.5f, {0.45f}},
-      {1.0f, 0.0f, {1.0f}},  // no radius: one step, not steps of no length for ever
-      {1.0f, -1.0f, {1.0f}},
-      {0.0f, 0.1f, {0.0f}},
+      {1.0f, 0.5f, 2, 0.1f},  // 0.45, 0.45, 0.1
+      {0.3f, 0.5f, 0, 0.3f},  {0.45f, 0.5f, 0, 0.45f},
+      {0.9f, 0.5f, 2, 0.0f},  {1.0f, 0.0f, 0, 1.0f},  // no radius: one step, not steps of no length for ever
+      {1.0f, -1.0f, 0, 1.0f}, {0.0f, 0.1f, 0, 0.0f},
   };
   for (const Case& c : cases) {
-    const std::vector<float> got = collision_step_lengths(c.length, c.radius);
-    ASSERT_EQ(got.size(), c.steps.size()) << c.length << " " << c.radius;
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], c.steps[i], 1e-5f);
+    const collision_steps_t got = collision_steps(c.length, c.radius);
+    EXPECT_EQ(got.count, c.count) << c.length << " " << c.radius;
+    EXPECT_NEAR(got.rest, c.rest, 1e-5f) << c.length << " " << c.radius;
+    if (c.count > 0) {
+      EXPECT_NEAR(got.stride, c.radius * 0.9f, 1e-6f);
+    }
   }
+  EXPECT_EQ(collision_steps(std::numeric_limits<float>::infinity(), 0.1f).count, 0);
 }
 
 TEST_F(Collision, ABodyWalksOnTheFloorAndSlidesAlongItsBorder) {
