@@ -244,9 +244,10 @@ HRESULT SetUpContainer(CModel* model, D3DXFRAME* frame, D3DMesh* c, void* contex
     for (DWORD i = 0; i < c->NumMaterials; ++i) {
       SModelSubset& s = c->subsets[i];
       s.material = static_cast<std::int32_t>(i);
-      s.indices = MaterialIndices(*c, mesh, i);
+      // The set-up callback may have replaced the container's mesh (a wider vertex layout).
+      s.indices = MaterialIndices(*c, c->Mesh(), i);
       if (s.indices.empty()) continue;
-      s.centre = IndexCentre(drawn, s.indices);
+      s.centre = IndexCentre(object->DrawingMesh(c), s.indices);
       if (CModel::setup_callback) {
         const int r = CModel::setup_callback(model, frame, c, &s, context);
         if (r < 0) return r;

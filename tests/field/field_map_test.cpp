@@ -18,10 +18,10 @@ namespace flag = material_flag;
 std::string Water(float x0, float x1, float y, bool grid = false) {
   const std::string m = "material w 0.2 0.4 1 0.5\n";
   if (grid)
-    return m + "grid p " + std::to_string(x0) + " -1 " + std::to_string(x1 - x0) + " 1 1 heights " +
-           std::to_string(y) + " " + std::to_string(y) + " " + std::to_string(y) + " " + std::to_string(y) +
-           " material w\n";
-  return m + "plane p " + std::to_string(x0) + " -1 " + std::to_string(x1) + " 1 " + std::to_string(y) + " material w\n";
+    return m + "grid p " + std::to_string(x0) + " -1 " + std::to_string(x1 - x0) + " 1 1 heights " + std::to_string(y) +
+           " " + std::to_string(y) + " " + std::to_string(y) + " " + std::to_string(y) + " material w\n";
+  return m + "plane p " + std::to_string(x0) + " -1 " + std::to_string(x1) + " 1 " + std::to_string(y) +
+         " material w\n";
 }
 
 class FieldMapTest : public fieldtest::ModelTest {

@@ -86,7 +86,7 @@ TEST_F(ModelDrawTest, DrawsTheSubsetsOfTheCategoryLayerAndMask) {
       {1, 2, 0x1, {1}},
       {1, 1, 0x1, {}},
       {4, kModelAllLayers, 0x2, {2}},
-      {4, kModelAllLayers, 0x1, {}},  // no shared bit
+      {4, kModelAllLayers, 0x1, {}},         // no shared bit
       {7, kModelAllLayers, 0xFFFFFFFF, {}},  // no subset of that category: maximum -1
   };
   for (const case_t& c : cases) {
@@ -147,7 +147,7 @@ TEST_F(ModelDrawTest, VisibilityEndsBehindTheNearPlaneAndBeyondTheFogEnd) {
     bool visible;
   };
   const case_t cases[] = {
-      {10, false, 0, true},  {-5, false, 0, false},  {0.2f, false, 0, true},  // touching the near plane
+      {10, false, 0, true},   {-5, false, 0, false}, {0.2f, false, 0, true},  // touching the near plane
       {150, false, 0, false}, {30, true, 20, false}, {30, true, 40, true},
   };
   CModel* m = Place("mesh/cube.x", 0, 0, 10, &one);

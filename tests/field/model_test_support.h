@@ -71,7 +71,6 @@ class ModelTest : public ::testing::Test {
     m->Release();
   }
 
-
  public:
   static std::vector<drawn_t>& drawn() {
     static std::vector<drawn_t> all;
