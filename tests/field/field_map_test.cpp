@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "device/mesh/d3dx_mesh.h"
+#include "device/mesh/vertex_element.h"
 #include "field/field_map.h"
 #include "field/field_material.h"
 #include "field/field_test_support.h"
@@ -201,6 +205,91 @@ TEST(AnimationFrameNames, CountFromTheTrailingDigitsInTheirWidth) {
       {"glow", 2, {"glow0", "glow1"}},
   };
   for (const case_t& c : cases) EXPECT_EQ(AnimationFrameNames(c.name, c.count), c.frames) << c.name;
+}
+
+}  // namespace
+
+namespace {
+
+class FieldVertexTest : public FieldMapTest {
+ protected:
+  static ID3DXMesh* MeshOf(CModel* m) {
+    D3DXFRAME* f = m->object->Root();
+    while (!f->pMeshContainer) f = f->pFrameFirstChild;
+    return static_cast<D3DMesh*>(f->pMeshContainer)->Mesh();
+  }
+  static std::array<float, 4> Read(ID3DXMesh* mesh, DWORD v, BYTE usage, BYTE index) {
+    const D3DVERTEXELEMENT9* e = mesh::FindElement(mesh->Declaration().data(), usage, index);
+    std::array<float, 4> f{};
+    if (e) mesh::ReadElement(mesh->VertexData() + v * mesh->GetNumBytesPerVertex() + e->Offset, e->Type, f.data());
+    return f;
+  }
+};
+
+TEST_F(FieldVertexTest, ShadersWidenTheVerticesWithWhiteColoursTangentsAndRepeatedSecondCoordinates) {
+  Preload(Water(-1, 1, 0), "mesh/normal.x");
+  ID3DXMesh* mesh = MeshOf(LoadInNewMap("mesh/normal.x", "@material p @normalmap n.png"));
+  for (BYTE usage : {D3DDECLUSAGE_COLOR, D3DDECLUSAGE_NORMAL, D3DDECLUSAGE_TANGENT, D3DDECLUSAGE_BINORMAL})
+    EXPECT_NE(mesh::FindElement(mesh->Declaration().data(), usage, 0), nullptr) << int(usage);
+  for (DWORD v = 0; v < mesh->GetNumVertices(); ++v) {
+    EXPECT_EQ(Read(mesh, v, D3DDECLUSAGE_COLOR, 0), (std::array<float, 4>{1, 1, 1, 1}));
+    const auto n = Read(mesh, v, D3DDECLUSAGE_NORMAL, 0);
+    EXPECT_NEAR(n[1], 1.0f, 1e-5f);
+  }
+
+  Preload(Water(-1, 1, 0), "mesh/multi.x");
+  mesh = MeshOf(LoadInNewMap("mesh/multi.x", "@material p @multi moss.png 2 3"));
+  ASSERT_NE(mesh::FindElement(mesh->Declaration().data(), D3DDECLUSAGE_TEXCOORD, 1), nullptr);
+  for (DWORD v = 0; v < mesh->GetNumVertices(); ++v) {
+    const auto t0 = Read(mesh, v, D3DDECLUSAGE_TEXCOORD, 0), t1 = Read(mesh, v, D3DDECLUSAGE_TEXCOORD, 1);
+    EXPECT_FLOAT_EQ(t1[0], t0[0] * 2);
+    EXPECT_FLOAT_EQ(t1[1], t0[1] * 3);
+  }
+  EXPECT_NE(GetFieldRenderState().flags & flag::kMulti, 0u);
+}
+
+TEST_F(FieldVertexTest, WithoutShadersTheFlexibleFormatGainsAColour) {
+  app_.shader_enable = false;
+  Preload(Water(-1, 1, 0), "mesh/plain.x");
+  ID3DXMesh* mesh = MeshOf(LoadInNewMap("mesh/plain.x", "@material p @normalmap n.png"));
+  EXPECT_NE(mesh->GetFVF() & D3DFVF_DIFFUSE, 0u);
+  EXPECT_EQ(mesh::FindElement(mesh->Declaration().data(), D3DDECLUSAGE_TANGENT, 0), nullptr);
+  EXPECT_EQ(Read(mesh, 0, D3DDECLUSAGE_COLOR, 0), (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(FirstSubset(maps_.back()->model).flags & flag::kNormalMap, 0u);
+  app_.shader_enable = true;
+}
+
+TEST_F(FieldVertexTest, TangentFrameTakesTheBinormalAndTheTurnedTangent) {
+  struct case_t {
+    D3DXVECTOR3 normal, tangent, want_tangent, want_binormal;
+  };
+  const case_t cases[] = {
+      {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 0}},
+      {{1, 0, 0}, {0, 1, 0}, {0, 0, -1}, {0, 1, 0}},
+      {{0, 0, 1}, {1, 0, 0}, {0, -1, 0}, {0, -1, 0}},  // turned a quarter about z
+  };
+  const D3DVERTEXELEMENT9 declaration[] = {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+                                           {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_NORMAL, 0},
+                                           {0, 24, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_TANGENT, 0},
+                                           {0, 36, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_BINORMAL, 0},
+                                           D3DDECL_END()};
+  ID3DXMesh* mesh = nullptr;
+  ASSERT_EQ(D3DXCreateMesh(1, std::size(cases), D3DXMESH_MANAGED, declaration, app_.device, &mesh), D3D_OK);
+  for (DWORD v = 0; v < std::size(cases); ++v) {
+    float* at = reinterpret_cast<float*>(mesh->VertexData() + v * mesh->GetNumBytesPerVertex());
+    std::memcpy(at + 3, &cases[v].normal, 12);
+    std::memcpy(at + 6, &cases[v].tangent, 12);
+  }
+  EXPECT_EQ(RebuildTangentFrame(mesh), D3D_OK);
+  for (DWORD v = 0; v < std::size(cases); ++v) {
+    const auto t = Read(mesh, v, D3DDECLUSAGE_TANGENT, 0), b = Read(mesh, v, D3DDECLUSAGE_BINORMAL, 0);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(t[k], (&cases[v].want_tangent.x)[k], 1e-5f) << v;
+      EXPECT_NEAR(b[k], (&cases[v].want_binormal.x)[k], 1e-5f) << v;
+    }
+  }
+  mesh->Release();
+  EXPECT_EQ(RebuildTangentFrame(nullptr), E_FAIL);
 }
 
 }  // namespace
