@@ -1,28 +1,30 @@
 #include "disguise/disguise_shell.h"
 
-#include "app/shell/messages.h"
+#include "app/shell/shell_services.h"
 #include "disguise/disguise.h"
 
-void InstallDisguiseShellHooks() {
-  shell_hooks_t& h = ShellHooks();
-  h.disguise_message = [](HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+namespace {
+
+class disguise_shell_t final : public ShellDisguise {
+ public:
+  int Message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override {
     TDISGUISE* d = CurrentDisguise();
     return d ? d->WindowMessage(window, message, wparam, lparam) : 1;
-  };
-  h.disguise_shown = [] { return CurrentDisguise() != nullptr; };
-  h.disguise_confirm_quit = [] {
+  }
+  bool Shown() override { return CurrentDisguise() != nullptr; }
+  int ConfirmQuit() override {
     TDISGUISE* d = CurrentDisguise();
     return d ? d->ConfirmQuit(nullptr, 0) : 0;
-  };
-  h.disguise_enabled = IsDisguiseEnabled;
-  h.toggle_disguise = [] { ToggleDisguise(); };
+  }
+  bool Enabled() override { return IsDisguiseEnabled(); }
+  void Toggle() override { ToggleDisguise(); }
+};
+
+}  // namespace
+
+void InstallDisguiseShellHooks() {
+  static disguise_shell_t shell;
+  ShellDisguiseSlot().Use(&shell);
 }
 
-void RemoveDisguiseShellHooks() {
-  shell_hooks_t& h = ShellHooks();
-  h.disguise_message = nullptr;
-  h.disguise_shown = nullptr;
-  h.disguise_confirm_quit = nullptr;
-  h.disguise_enabled = nullptr;
-  h.toggle_disguise = nullptr;
-}
+void RemoveDisguiseShellHooks() { ShellDisguiseSlot().Use(nullptr); }

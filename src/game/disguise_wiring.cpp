@@ -160,8 +160,8 @@ struct disguise_frame_t {
       reset();
       return false;
     }
-    shell::frame_services_t& s = shell::FrameServices();
-    if (s.device_ready && !s.device_ready()) return true;
+    shell::FrameDevice& device = *shell::FrameDeviceSlot();
+    if (!device.Ready()) return true;
     DIApplication::Instance().Poll();
     show_pointer();
     if (disguise_question_t* q = CurrentDisguiseQuestion()) {
@@ -175,11 +175,11 @@ struct disguise_frame_t {
       return true;
     }
     seconds += dt;
-    if (s.begin_scene && !s.begin_scene()) return true;
+    if (!device.BeginScene()) return true;
     const bool present = d->DrawScreen();
     if (const disguise_question_t* q = CurrentDisguiseQuestion()) DrawDisguiseQuestion(*q);
-    if (s.end_scene) s.end_scene();
-    if (present && s.present) s.present();
+    device.EndScene();
+    if (present) device.Present();
     return true;
   }
 };
@@ -188,6 +188,12 @@ disguise_frame_t& disguise_frame() {
   static disguise_frame_t f;
   return f;
 }
+
+// The disguise shown takes the whole frame.
+class disguise_takeover_t final : public shell::FrameTakeover {
+ public:
+  bool RunFrame(double dt) override { return disguise_frame().run(dt); }
+};
 
 SDL_Window* game_window() { return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentWindow() : nullptr; }
 
@@ -232,14 +238,15 @@ void InstallDisguiseWiring() {
   };
   s.application_title = [] { return GetApplicationTitle(); };
   s.draw = [](const TDISGUISE& d) { DrawDisguise(d, disguise_frame().seconds, disguise_frame().open_menu); };
-  shell::FrameServices().disguise_frame = [](double dt) { return disguise_frame().run(dt); };
+  static disguise_takeover_t takeover;
+  shell::FrameTakeoverSlot().Use(&takeover);
   InstallDisguiseShellHooks();
 }
 
 void RemoveDisguiseWiring() {
   EndDisguises();
   RemoveDisguiseShellHooks();
-  shell::FrameServices().disguise_frame = nullptr;
+  shell::FrameTakeoverSlot().Use(nullptr);
   ReleaseDisguiseFonts();
   DisguiseServices() = disguise_services_t{};
 }

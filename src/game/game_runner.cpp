@@ -37,6 +37,7 @@
 #include "core/log.h"
 #include "core/stop_request.h"
 #include "device/d3d/d3d_application.h"
+#include "device/d3d/frame_device.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
@@ -66,6 +67,7 @@
 #include "script/lua_traceback.h"
 #include "script/script_watchdog.h"
 #include "sprite/sprite.h"
+#include "system/scenario_system_screens.h"
 
 namespace {
 
@@ -157,7 +159,6 @@ struct game_t {
     window->DrawableSize(&dw, &dh);
     SetClientSize(dw, dh);
     SetScreenModeSwitcher([this](int mode) { return switch_screen_mode(mode); });
-    ShellHooks().toggle_full_screen = [] { ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1); };
     return true;
   }
 
@@ -285,14 +286,7 @@ struct game_t {
 
   void install_frame_services() {
     shell::frame_services_t& s = shell::FrameServices();
-    s.device_ready = [this] { return d3d && d3d->CheckDevice(); };
-    s.poll_input = [] { DIApplication::Instance().Poll(); };
-    s.begin_scene = [this] { return SUCCEEDED(device()->BeginScene()); };
-    s.clear_black = [this] {
-      device()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
-    };
-    s.end_scene = [this] { device()->EndScene(); };
-    s.present = [this] { device()->Present(nullptr, nullptr, nullptr, nullptr); };
+    StartFrameDevice();
     s.advance.add(shell::kAdvanceSprites, [](double dt) { ISprite::AdvanceAll(dt); });
     s.advance.add(shell::kAdvancePlanes, [](double dt) { AdvancePlanes(dt); });
     if (frame_pulled_sound) s.advance.add(0, [this](double dt) { pull_sound(dt); });
@@ -312,7 +306,7 @@ struct game_t {
     InstallMessageSprites();
     s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
     // The menu toolkit: the widget root once a frame, then its draw and the balloons after the scene.
-    s.before_scene = [] { CBalloon::ClearDrawnFlags(); };
+    s.frame_start.add(0, [] { CBalloon::ClearDrawnFlags(); });
     s.advance.add(shell::kAdvanceWidgets, [](double dt) { menu2::CWidgets::Root().Update(dt); });
     s.overlays.add(shell::kDrawWidgets, [] {
       menu2::CWidgets::Root().Draw();
@@ -419,16 +413,18 @@ int RunGame(int argc, char** argv) {
                   }
                 }
               }});
-  // Saving and loading joined to the scenario; work files of a save the last run did not finish
-  // go, and a suspend save set aside by its load comes back, before anything reads the save slots.
+  // Saving and loading joined to the scenario, which asks the system screens for its saves; work
+  // files of a save the last run did not finish go, and a suspend save set aside by its load comes
+  // back, before anything reads the save slots.
   stages.add({"saves",
               [] {
                 InstallSaveWiring();
+                StartScenarioSystemScreens();
                 RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();
                 return true;
               },
-              {}});
+              StopScenarioSystemScreens});
   // The title screen and the staff roll: their script functions before the first script runs.
   stages.add({"title",
               [] {
@@ -443,13 +439,7 @@ int RunGame(int argc, char** argv) {
                 StartScenario();
                 return true;
               },
-              [] {
-                // A movie still playing goes first, while the device and the mixer it uses live.
-                StopMovie();
-                StopReadingModes();
-                ShutdownScriptEngine();
-                ReleaseScenarioScreen();
-              }});
+              StopScenario});
   // The menus over the game, their questions and the flows the window commands start.
   stages.add({"system screens",
               [&] {
@@ -505,6 +495,7 @@ int RunGame(int argc, char** argv) {
       clean = false;
     }
     shell::FrameServices() = shell::frame_services_t{};
+    StopFrameDevice();
     stages.stop_all();
   }
   StopShell(true);

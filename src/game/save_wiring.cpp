@@ -24,7 +24,6 @@
 #include "save/thumbnail_file.h"
 #include "script/bindings/script_operations.h"
 #include "system/message_box.h"
-#include "system/system_flows.h"
 
 namespace {
 
@@ -101,41 +100,9 @@ void InstallSaveWiring() {
     return SaveSlotThumbnail(texture, slot, small, text.c_str());
   };
   snapshot.delete_slot_thumbnail = [](int slot) { DeleteSlotThumbnail(slot); };
-  system_screen_hooks_t& screens = SystemScreenHooks();
-  screens.last_used_slot = [] { return AutoSlotState().latest; };
-  screens.select_latest_auto_slot = [] { SelectLatestAutoSaveSlot(); };
-  screens.load_game_data = [](int command, bool flag, int) { LoadGameData(command, flag); };
-  // A script's save point always fills the header (an empty title keeps the previous one).
-  screens.push_game_data = [](const std::string& label, const char* title, bool write) {
-    PushGameData(title != nullptr ? title : "", label.empty() ? nullptr : label.c_str(), write, true, false,
-                 kSaveTargetCurrent, nullptr);
-  };
   ScenarioResetHooks().load_system_save_data = [] { LoadSystemSaveData(); };
   // A name beginning with "*", or none, writes every listed memory variable.
   sorvane::script::FillScriptOperation("_RedefinitionMemoryVar", [](const char* name) {
     RedefinitionMemoryVar(name == nullptr || name[0] == '*' ? nullptr : name);
   });
-
-  // The system flows ask the questions and show the notices; the save files answer them.
-  save_load_io_t& io = SaveLoadIo();
-  io.save_slot_of = SaveSlotOfCommand;
-  io.load_slot_of = LoadSlotOfCommand;
-  io.save_command_of = [](int slot) { return kSaveCommandBase + slot; };
-  io.load_command_of = [](int slot) { return kLoadCommandBase + slot; };
-  // A damaged save counts as a save here: saving over it asks first, naming it damaged.
-  io.slot_valid = [](int slot) { return SlotRecord(slot).valid || SlotRecord(slot).damaged; };
-  io.slot_title = [](int slot) {
-    const save_header_t& record = SlotRecord(slot);
-    return record.valid ? HeaderText(record.header.title) : std::string(record.damaged ? kDamagedSaveTitle : "");
-  };
-  io.slot_file_number = SlotFileNumber;
-  io.current_title = [] { return HeaderText(CurrentSavePoint().header.title); };
-  io.save_game = [](int command) {
-    if (CurrentSavePoint().header.marker != kSaveMarkerFilled) {
-      DebugPrintf("%s:%s: warning. No save point to save yet.", "saveload", "save_game");
-      return 4;
-    }
-    return SaveGameData(command, false, true);
-  };
-  io.load_game = [](int command) { return LoadGameData(command, false); };
 }

@@ -4,25 +4,12 @@
 
 #include <vector>
 
-#include "adv/engine/script_engine.h"
-#include "adv/process/scenario_services.h"
-#include "adv/reset/scenario_reset.h"
-#include "adv/sound/scenario_movie.h"
-#include "app/shell/application_identity.h"
 #include "app/shell/messages.h"
-#include "app/shell/screen_mode.h"
 #include "core/core_host.h"
-#include "device/d3d/graphic_scopes.h"
-#include "device/input/di_application.h"
-#include "game/system_links.h"
 #include "system/core_link.h"
-#include "system/display_menu.h"
 #include "system/message_box.h"
-#include "system/system_flows.h"
-#include "system/system_menu.h"
+#include "system/system_screens_start.h"
 #include "system/system_services.h"
-#include "system/toplevel_background.h"
-#include "system/toplevel_process.h"
 
 namespace {
 
@@ -31,13 +18,24 @@ menu_core_host_t& core_host() {
   return host;
 }
 
-void play_se(const char* cue) { ScenarioServices().movieSound->PlaySound(cue); }
+// The window of SDL: the system dialog of a box that cannot be shown in the game (a failure while
+// closing, a movie), and hiding the window the device draws into (none without a display).
+class sdl_system_window_t final : public SystemWindow {
+ public:
+  explicit sdl_system_window_t(bool headless) : headless_(headless) {}
+  int ShowDialog(const std::string& text, const std::string& caption, unsigned style) override;
+  void Hide() override {
+    if (SDL_Window* window = SDL_GL_GetCurrentWindow()) SDL_HideWindow(window);
+  }
 
-// The system dialog of a box that cannot be shown in the game (a failure while closing, a movie).
-int system_dialog(const std::string& text, const std::string& caption, unsigned style, bool headless) {
+ private:
+  bool headless_;
+};
+
+int sdl_system_window_t::ShowDialog(const std::string& text, const std::string& caption, unsigned style) {
   std::vector<message_box_button_t> buttons = MessageBoxButtons(style);
   if (buttons.empty()) buttons.push_back({"ＯＫ", kAnswerOk});
-  if (headless) return buttons.front().id;
+  if (headless_) return buttons.front().id;
   std::vector<SDL_MessageBoxButtonData> data;
   for (const message_box_button_t& b : buttons) data.push_back({0, b.id, b.caption});
   SDL_MessageBoxData box{};
@@ -58,50 +56,15 @@ int system_dialog(const std::string& text, const std::string& caption, unsigned 
 void InstallSystemScreens(bool headless) {
   sorvane::core::set_host(&core_host());
   InstallCoreNotification();
-  InstallToplevelBackground();
-  toplevel_services_t& t = ToplevelServices();
-  t.clear_black = [] {
-    if (IDirect3DDevice9* d = sorvane::graphic::current_device())
-      d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
-  };
+  static sdl_system_window_t window(headless);
+  window = sdl_system_window_t(headless);
+  SystemWindowSlot().Use(&window);
 
-  system_services_t& s = SystemServices();
-  s.play_se = play_se;
-  s.use_system_dialog = [] { return IsQuitting() || ScenarioMoviePlaying(); };
-  s.system_dialog = [headless](const std::string& text, const std::string& caption, unsigned style) {
-    return system_dialog(text, caption, style, headless);
-  };
-  s.restart_game = [] { RestartGame(); };
-  s.full_screen = [] { return CurrentScreenMode() == 1; };
-
-  // A reset closes the menus before it lets go of the processes.
-  ScenarioResetHooks().close_toplevel_menus = CloseAllToplevelMenus;
-
-  shell_hooks_t& h = ShellHooks();
-  h.play_se = play_se;
-  h.run_quit_flow = RunQuitFlow;
-  h.run_restart_flow = RunRestartFlow;
-  h.restart_game = [] { RestartGame(); };
-  h.toggle_system_menu = ToggleSystemMenu;
-  h.display_settings = [](int) {
-    OpenDisplayMenu(CurrentScreenMode(), [](int mode) { return ChangeScreenMode(mode); });
-  };
-  h.run_save_load_command = [](int id, int mode, int notice) { RunSaveLoadCommand(id, mode, notice); };
-  InstallSystemLinks();
+  StartSystemScreens();
 }
 
 void RemoveSystemScreens() {
-  CloseAllToplevelMenus();
-  RemoveSystemLinks();
-  ScenarioResetHooks().close_toplevel_menus = nullptr;
-  shell_hooks_t& h = ShellHooks();
-  h.play_se = nullptr;
-  h.run_quit_flow = nullptr;
-  h.run_restart_flow = nullptr;
-  h.restart_game = nullptr;
-  h.toggle_system_menu = nullptr;
-  h.run_save_load_command = nullptr;
-  SystemServices() = system_services_t{};
-  ToplevelServices() = toplevel_services_t{};
+  StopSystemScreens();
+  SystemWindowSlot().Use(nullptr);
   sorvane::core::set_host(nullptr);
 }

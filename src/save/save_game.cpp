@@ -183,6 +183,16 @@ int SaveGameData(int command, bool ask, bool force) {
   return 0;
 }
 
+int SaveCurrentGame(int command) {
+  if (CurrentSavePoint().header.marker != kSaveMarkerFilled) {
+    DebugPrintf("%s:%s: warning. No save point to save yet.", "saveload", "save_game");
+    return 4;
+  }
+  return SaveGameData(command, false, true);
+}
+
+std::string CurrentSaveTitle() { return HeaderText(CurrentSavePoint().header.title); }
+
 int LoadGameData(int command, bool show_error) {
   const int slot = LoadSlotOfCommand(command);
   if (slot < 0) return 4;

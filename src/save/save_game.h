@@ -8,6 +8,7 @@
 // plain name); 4 the command id has no slot; 5 cancelled.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "save/save_image.h"
@@ -28,6 +29,11 @@ int PushGameData(const char* title, const char* label, bool write, bool ask, boo
 // (or gives 5 without asking when `ask` is false) unless `force`. A failed write gives 2 and leaves
 // the slot's record as it was.
 int SaveGameData(int command, bool ask, bool force);
+// Saves the current save point to the slot of a save command id without asking (the caller has
+// asked the player): 4 while the scenario has reached no save point yet, otherwise as SaveGameData.
+int SaveCurrentGame(int command);
+// The title of the current save point.
+std::string CurrentSaveTitle();
 // Loads the slot of a load command id (40200 + slot): reads it, resets the game, restores the
 // script state and game data, the memory variables, and enters the saved script. Loading the
 // suspend slot moves its file to save311.dat, so it comes back at the next start.

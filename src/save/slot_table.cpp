@@ -112,3 +112,13 @@ int LoadSlotOfCommand(int command) {
   const int slot = command - kLoadCommandBase;
   return IsSaveSlot(slot) ? slot : -1;
 }
+
+bool SlotHoldsSave(int slot) {
+  const save_header_t& record = SlotRecord(slot);
+  return record.valid || record.damaged;
+}
+
+std::string SlotTitle(int slot) {
+  const save_header_t& record = SlotRecord(slot);
+  return record.valid ? HeaderText(record.header.title) : std::string(record.damaged ? kDamagedSaveTitle : "");
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "save/save_image.h"
 
@@ -47,6 +48,13 @@ void SelectLatestAutoSaveSlot();
 // since the load, else the one after the latest (109 wraps to 100), which becomes the latest.
 int NextAutoSaveSlot();
 
-// The slot of a command id, or -1.
+// The slot of a command id, or -1; the command ids of a slot.
 int SaveSlotOfCommand(int command);
 int LoadSlotOfCommand(int command);
+inline int SaveCommandOfSlot(int slot) { return kSaveCommandBase + slot; }
+inline int LoadCommandOfSlot(int slot) { return kLoadCommandBase + slot; }
+
+// The slot holds a save, a damaged one too: saving over either asks first.
+bool SlotHoldsSave(int slot);
+// The title a question names a slot by: its save's title, kDamagedSaveTitle, or "" when empty.
+std::string SlotTitle(int slot);

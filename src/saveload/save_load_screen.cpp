@@ -351,7 +351,7 @@ bool save_load_menu2_t::SwitchScreen(int kind) {
   return true;
 }
 
-void save_load_menu2_t::Play(const char* cue) const { CallService(SystemServices().play_se, cue); }
+void save_load_menu2_t::Play(const char* cue) const { PlaySystemSound(cue); }
 
 std::string save_load_menu2_t::SlotTitle(int slot) const { return HeaderText(SlotRecord(slot).header.title); }
 

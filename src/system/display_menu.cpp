@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kModeNames[] = {"ウィンドウ表示", "フルスクリーン", "デスクトップサイズのウィンドウ"};
 
-void play(const char* cue) { CallService(SystemServices().play_se, cue); }
+void play(const char* cue) { PlaySystemSound(cue); }
 
 }  // namespace
 

@@ -85,15 +85,13 @@ messagebox_t::messagebox_t(bool system_menu, const char* text, const char* capti
       ok_only_((style & 0xF) == kMessageBoxOk),
       silent_((style & kMessageBoxSilent) != 0) {
   for (const hot_key_t& k : kHotKeys) hot_keys_.push_back({k.id, k.code, 4});
-  system_services_t& s = SystemServices();
   menu2::CMenu2& m = menu();
-  if (s.use_system_dialog && s.use_system_dialog()) {
+  if (UseSystemDialog()) {
     fallback_ = true;
     m.Clear();
     m.SetActive(false);
-    result_ = s.system_dialog
-                  ? s.system_dialog(text ? text : "", caption ? std::string(caption) : GameText("お知らせ"), style)
-                  : kAnswerOk;
+    result_ =
+        SystemWindowSlot()->ShowDialog(text ? text : "", caption ? std::string(caption) : GameText("お知らせ"), style);
     PostMessage(MainWindow(), kMsgMessageBoxAnswer, 0, 0);
     return;
   }
@@ -193,11 +191,10 @@ void messagebox_t::OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell
 void messagebox_t::Finish(int result) {
   // The token held through the callback keeps the cores paused when the callback opens the next box.
   std::shared_ptr<caller_t> hold = token();
-  system_services_t& s = SystemServices();
   DIApplication::Instance().Refresh();
   DrainKeyMessages();
   DrainMouseMessages();
-  if (!silent_ && (result == kAnswerCancel || result == kAnswerNo)) CallService(s.play_se, "se002");
+  if (!silent_ && (result == kAnswerCancel || result == kAnswerNo)) PlaySystemSound("se002");
   DebugPrintf("Message box: answer %d", result);
   callback_t callback = callback_;
   Close(false);  // may destroy this box

@@ -5,8 +5,12 @@
 #include <string>
 #include <utility>
 
+#include "adv/engine/script_engine.h"
 #include "app/shell/application_identity.h"
 #include "app/shell/messages.h"
+#include "save/save_game.h"
+#include "save/save_paths.h"
+#include "save/slot_table.h"
 #include "system/message_box.h"
 #include "system/system_services.h"
 
@@ -18,12 +22,7 @@ constexpr int kLastPlayerSlot = 99;
 
 bool player_slot(int slot) { return slot >= 0 && slot <= kLastPlayerSlot; }
 
-template <class R, class F, class... A>
-R ask(const F& f, R fallback, A&&... a) {
-  return f ? f(std::forward<A>(a)...) : fallback;
-}
-
-void play(const char* cue) { CallService(SystemServices().play_se, cue); }
+void play(const char* cue) { PlaySystemSound(cue); }
 
 const std::string& title() { return GetApplicationTitle(); }
 
@@ -58,9 +57,7 @@ void finish_save(const pending_t& p, int answer) {
     play("se002");
     return;
   }
-  save_load_io_t& io = SaveLoadIo();
-  const int command = p.command != 0 ? p.command : ask(io.save_command_of, 0, p.slot);
-  const int r = ask(io.save_game, 4, command);
+  const int r = SaveCurrentGame(p.command != 0 ? p.command : SaveCommandOfSlot(p.slot));
   if (p.callback) p.callback(r);
   if (r == kSaveOk) {
     CallSystemVoice("post_save", "se001");
@@ -80,9 +77,7 @@ void finish_load(const pending_t& p, int answer) {
     play("se002");
     return;
   }
-  save_load_io_t& io = SaveLoadIo();
-  const int command = p.command != 0 ? p.command : ask(io.load_command_of, 0, p.slot);
-  const int r = ask(io.load_game, 4, command);
+  const int r = LoadGameData(p.command != 0 ? p.command : LoadCommandOfSlot(p.slot), false);
   if (r == kLoadOk || r == kLoadRestoreFailed) MarkGameReplaced();
   if (p.callback) p.callback(r);
   if (r == kLoadOk) {
@@ -100,11 +95,6 @@ void finish_load(const pending_t& p, int answer) {
 
 }  // namespace
 
-save_load_io_t& SaveLoadIo() {
-  static save_load_io_t io;
-  return io;
-}
-
 bool IsMessageBoxOpen() { return IsToplevelMenuOpen<messagebox_t>(); }
 bool IsQuitBoxOpen() { return IsToplevelMenuOpen<end_messagebox_t>(); }
 
@@ -117,15 +107,14 @@ bool AnySystemMenuFlagOpen() {
 void SaveAndNotify(int slot, int command, bool system_menu, int ask_mode, int notice, bool,
                    saveload_callback_t callback) {
   pending_t p{slot, command, system_menu, notice, std::move(callback)};
-  save_load_io_t& io = SaveLoadIo();
-  if (ask_mode >= 0 && player_slot(slot) && ask(io.slot_valid, false, slot)) {
+  if (ask_mode >= 0 && player_slot(slot) && SlotHoldsSave(slot)) {
     CallSystemVoice("pre_save", nullptr);
     play("se001");
-    const std::string current = ask(io.current_title, std::string());
-    const std::string old = ask(io.slot_title, std::string(), slot);
+    const std::string current = CurrentSaveTitle();
+    const std::string old = SlotTitle(slot);
     const std::string text =
         format(GameText("   『%s』を\r\n%03d『%s』に\r\n上書き保存します。よろしいですか？").c_str(), current.c_str(),
-               ask(io.slot_file_number, slot, slot), old.c_str());
+               SlotFileNumber(slot), old.c_str());
     push_box(system_menu, text, title().c_str(), kMessageBoxYesNo | kMessageBoxSilent,
              [p](int answer) { finish_save(p, answer); });
     return;
@@ -137,11 +126,10 @@ void SaveAndNotify(int slot, int command, bool system_menu, int ask_mode, int no
 void LoadAndNotify(int slot, int command, bool system_menu, int ask_mode, int notice, bool,
                    saveload_callback_t callback, bool) {
   pending_t p{slot, command, system_menu, notice, std::move(callback)};
-  save_load_io_t& io = SaveLoadIo();
   if (ask_mode >= 0 && player_slot(slot)) {
     CallSystemVoice("pre_load", nullptr);
     play("se001");
-    const std::string old = ask(io.slot_valid, false, slot) ? ask(io.slot_title, std::string(), slot) : std::string();
+    const std::string old = SlotTitle(slot);
     const std::string text = format(GameText("『%s』を\r\nロードします。よろしいですか？").c_str(), old.c_str());
     push_box(system_menu, text, title().c_str(), kMessageBoxYesNo | kMessageBoxSilent,
              [p](int answer) { finish_load(p, answer); });
@@ -152,12 +140,11 @@ void LoadAndNotify(int slot, int command, bool system_menu, int ask_mode, int no
 }
 
 bool RunSaveLoadCommand(int command, int ask_mode, int notice) {
-  save_load_io_t& io = SaveLoadIo();
-  if (const int slot = ask(io.save_slot_of, -1, command); slot >= 0) {
+  if (const int slot = SaveSlotOfCommand(command); slot >= 0) {
     SaveAndNotify(slot, command, false, ask_mode, notice, true, nullptr);
     return false;
   }
-  if (const int slot = ask(io.load_slot_of, -1, command); slot >= 0) {
+  if (const int slot = LoadSlotOfCommand(command); slot >= 0) {
     LoadAndNotify(slot, command, false, ask_mode, notice, true, nullptr, command != 0);
     return true;
   }
@@ -172,7 +159,7 @@ void RunRestartFlow() {
            [](int answer) {
              if (answer != kAnswerYes) return;
              MarkGameReplaced();
-             CallService(SystemServices().restart_game);
+             RestartGame();
              CallSystemVoice("post_restart", "se001");
            });
 }
@@ -185,11 +172,10 @@ void RunQuitFlow() {
 }
 
 void RunPostQuit(int answer) {
-  system_services_t& s = SystemServices();
   if (answer != kAnswerYes) return;
   if (CallSystemVoice("post_quit", "se001")) {
-    const double left = ask(s.voice_time_left, 0.0);
-    if (!ask(s.full_screen, false)) CallService(s.hide_window);
+    const double left = VoiceTimeLeft();
+    if (!FullScreen()) SystemWindowSlot()->Hide();
     PostMessage(MainWindow(), kMsgWait, static_cast<WPARAM>(left > 0 ? left * 1000.0 : 0.0), 1);
   }
   MarkGameReplaced();

@@ -1,31 +1,10 @@
 // The system flows: saving, loading, returning to the title and quitting, each asking the player
 // when needed with the game's message boxes, letting the script hook "system_voice" speak at fixed
-// events, doing the work and reporting the outcome. Save files are reached through save_load_io_t.
+// events, doing the work and reporting the outcome. The save files are asked and written through
+// src/save (slot_table.h, save_game.h); slots are 0 to 110.
 #pragma once
 
 #include <functional>
-#include <string>
-
-// What the flows need of the save files; the game fills it in. Slots are 0 to 110.
-struct save_load_io_t {
-  // The slot a window command saves to / loads from, or -1.
-  std::function<int(int command)> save_slot_of;
-  std::function<int(int command)> load_slot_of;
-  // The commands of a slot.
-  std::function<int(int slot)> save_command_of;
-  std::function<int(int slot)> load_command_of;
-  // The slot holds a save (a damaged one too: saving over it asks first).
-  std::function<bool(int slot)> slot_valid;
-  std::function<std::string(int slot)> slot_title;
-  std::function<int(int slot)> slot_file_number;
-  // The title of the current save point.
-  std::function<std::string()> current_title;
-  // Result codes: save 0 saved, 2 write failed, 4 no slot; load 0 loaded, 1 read failed, 3 restore failed, 4 no slot.
-  std::function<int(int command)> save_game;
-  std::function<int(int command)> load_game;
-};
-
-save_load_io_t& SaveLoadIo();
 
 // The result a flow hands its completion callback: the save or load result, or -1 when the player
 // answered no.

@@ -14,12 +14,7 @@
 
 namespace {
 
-void play(const char* cue) { CallService(SystemServices().play_se, cue); }
-
-bool full_screen() {
-  const auto& f = SystemServices().full_screen;
-  return f && f();
-}
+void play(const char* cue) { PlaySystemSound(cue); }
 
 void add_entry(menu2::CMenu2& m, const char* text, int id, bool enabled) {
   menu2::CMenu2Item item(0, GameText(text), enabled ? kSystemMenuEnabled : kSystemMenuDisabled, any::CAny());
@@ -35,7 +30,7 @@ save_screens_t& SaveScreens() {
   return s;
 }
 
-const char* ScreenModeEntryText() { return full_screen() ? "ウィンドウ表示にする" : "フルスクリーンにする"; }
+const char* ScreenModeEntryText() { return FullScreen() ? "ウィンドウ表示にする" : "フルスクリーンにする"; }
 
 bool IsSaveLoadMenuOpen() { return IsToplevelMenuOpen<save_load_menu_t>(); }
 

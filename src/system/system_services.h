@@ -1,36 +1,41 @@
-// What the system screens need of the rest of the program: sounds, the system dialog, the
-// scenario's voices and restart. The game fills it in; empty members do nothing. (The input, the
-// closing state, the movie and the title are asked of their libraries directly.)
+// What the system screens need beyond their own library. Sounds, the scenario's voices, the movie,
+// the closing state and the screen mode are asked of their libraries directly (the helpers below);
+// the program's window, which only the game reaches, through the SystemWindow slot.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <utility>
 
-struct system_services_t {
-  // Plays an interface sound cue ("se001" decide, "se002" cancel, "se003" refused).
-  std::function<void(const char* cue)> play_se;
-  // True while no in-game box can be shown (the program closing, a movie playing).
-  std::function<bool()> use_system_dialog;
+#include "core/not_built_notice.h"
+#include "core/service_slot.h"
+
+// The window the game runs in: a system dialog for a box that cannot be shown in the game, and
+// hiding the window while the farewell voice ends.
+class SystemWindow {
+ public:
+  virtual ~SystemWindow() = default;
   // Shows a system dialog and returns its answer.
-  std::function<int(const std::string& text, const std::string& caption, unsigned style)> system_dialog;
-  // Resets the game and runs the script "trial" at "restart".
-  std::function<void()> restart_game;
-  // Seconds left of the voice playing now (0 when none).
-  std::function<double()> voice_time_left;
-  // Clips the window away while the farewell voice ends (window mode only).
-  std::function<void()> hide_window;
-  // True in full-screen mode.
-  std::function<bool()> full_screen;
+  virtual int ShowDialog(const std::string& text, const std::string& caption, unsigned style) = 0;
+  virtual void Hide() = 0;
 };
 
-system_services_t& SystemServices();
+// Without a window a dialog answers OK and nothing hides.
+class NullSystemWindow : public SystemWindow {
+ public:
+  int ShowDialog(const std::string& text, const std::string& caption, unsigned style) override;
+  void Hide() override { notice.Note(); }
+  NotBuiltNotice notice{"system window"};
+};
 
-// Calls a member when it is set.
-template <class F, class... A>
-void CallService(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
-}
+ServiceSlot<SystemWindow, NullSystemWindow>& SystemWindowSlot();
+
+// Plays an interface sound cue ("se001" decide, "se002" cancel, "se003" refused).
+void PlaySystemSound(const char* cue);
+// True while no in-game box can be shown (the program closing, a movie playing).
+bool UseSystemDialog();
+// Seconds left of the voice playing now (0 when none).
+double VoiceTimeLeft();
+// True in full-screen mode.
+bool FullScreen();
 
 // The screens' own texts are written here in UTF-8; the toolkit shows the game's code page (CP932).
 std::string GameText(const char* utf8);

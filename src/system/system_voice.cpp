@@ -33,6 +33,6 @@ bool CallSystemVoice(const char* event, const char* sound) {
       lua_settop(L, entry);
     }
   }
-  if (sound) CallService(SystemServices().play_se, sound);
+  if (sound) PlaySystemSound(sound);
   return false;
 }

@@ -9,7 +9,7 @@ namespace {
 
 constexpr int kBack = 0;  // the way back carries no command
 
-void play(const char* cue) { CallService(SystemServices().play_se, cue); }
+void play(const char* cue) { PlaySystemSound(cue); }
 
 }  // namespace
 

@@ -251,7 +251,5 @@ void InstallTitleScreen() {
   FillScriptOperation("GetTitleMode", [&g] { return g.Mode(); });
   FillScriptOperation("GetTitlePage", [&g] { return g.CurrentPage(); });
   FillScriptOperation("InterruptSkip", [] { ReplayStatus().stop = 1; });
-  // The scenario's pictures mark what they show as seen.
-  SystemScreenHooks().set_me_flag = [&g](const char* name, bool save) { return g.SetMeFlag(name ? name : "", save); };
   InstallStaffRoll();
 }

@@ -21,11 +21,6 @@
 
 namespace {
 
-constexpr UINT kMouseMove = 0x0200;
-constexpr UINT kLeftDown = 0x0201;
-constexpr UINT kLeftUp = 0x0202;
-constexpr UINT kRightDown = 0x0204;
-constexpr UINT kRightUp = 0x0205;
 constexpr UINT kContextMenu = WM_USER;
 constexpr int kKeyApplications = 0x5D;
 constexpr double kFastForward = 10.0;
@@ -38,19 +33,19 @@ LPARAM PointParam(std::int32_t x, std::int32_t y) {
 class title_cursor_host_t : public title::CursorHost {
  public:
   bool Click() override {
-    PostMessage(MainWindow(), kLeftDown, 0, 0);
-    PostMessage(MainWindow(), kLeftUp, 0, 0);
+    PostMessage(MainWindow(), WM_LBUTTONDOWN, 0, 0);
+    PostMessage(MainWindow(), WM_LBUTTONUP, 0, 0);
     return true;
   }
   bool RightClick() override {
-    PostMessage(MainWindow(), kRightDown, 0, 0);
-    PostMessage(MainWindow(), kRightUp, 0, 0);
+    PostMessage(MainWindow(), WM_RBUTTONDOWN, 0, 0);
+    PostMessage(MainWindow(), WM_RBUTTONUP, 0, 0);
     return true;
   }
   bool MovePointer(std::int32_t x, std::int32_t y) override {
     CursorController::Instance().WarpPointer(x, y);
     TitleState().pointer = POINT{x, y};
-    PostMessage(MainWindow(), kMouseMove, 0, PointParam(x, y));
+    PostMessage(MainWindow(), WM_MOUSEMOVE, 0, PointParam(x, y));
     return true;
   }
 };
@@ -73,11 +68,11 @@ void PostTitleInput(title_state_t& s, double dt) {
   const POINT p = in.pointer;
   if (p.x != s.polled.x || p.y != s.polled.y) {
     s.polled = p;
-    PostMessage(MainWindow(), kMouseMove, 0, PointParam(p.x, p.y));
+    PostMessage(MainWindow(), WM_MOUSEMOVE, 0, PointParam(p.x, p.y));
   }
   const bool left = in.MouseButtonDown(0), right = in.MouseButtonDown(1);
-  if (left != s.left_down) PostMessage(MainWindow(), left ? kLeftDown : kLeftUp, 0, PointParam(p.x, p.y));
-  if (right != s.right_down) PostMessage(MainWindow(), right ? kRightDown : kRightUp, 0, PointParam(p.x, p.y));
+  if (left != s.left_down) PostMessage(MainWindow(), left ? WM_LBUTTONDOWN : WM_LBUTTONUP, 0, PointParam(p.x, p.y));
+  if (right != s.right_down) PostMessage(MainWindow(), right ? WM_RBUTTONDOWN : WM_RBUTTONUP, 0, PointParam(p.x, p.y));
   s.left_down = left;
   s.right_down = right;
   for (const key_map_t& k : kTitleKeys)
@@ -127,7 +122,7 @@ bool ItemMenuOpen() {
 
 }  // namespace
 
-void PlayTitleSound(const char* cue) { CallService(SystemServices().play_se, cue); }
+void PlayTitleSound(const char* cue) { PlaySystemSound(cue); }
 
 title_state_t& TitleState() {
   static title_state_t state;
@@ -233,7 +228,7 @@ int CTitleProcess::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lpara
       }
       return 1;
     }
-    case kMouseMove: {
+    case WM_MOUSEMOVE: {
       s.pointer = POINT{static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
                         static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam)))};
       NoteOutcome(view.MouseMove(s.pointer.x, s.pointer.y));
@@ -242,17 +237,17 @@ int CTitleProcess::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lpara
       SetCursorType(clickable ? 2 : 1);
       return 0;
     }
-    case kLeftDown:
+    case WM_LBUTTONDOWN:
       if (s.mouse_lock > 0) return 1;
       NoteOutcome(view.LeftDown(s.pointer.x, s.pointer.y));
       return 0;
-    case kLeftUp:
+    case WM_LBUTTONUP:
       NoteOutcome(view.LeftUp(s.pointer.x, s.pointer.y));
       return 0;
-    case kRightDown:
+    case WM_RBUTTONDOWN:
       NoteOutcome(view.RightDown(s.pointer.x, s.pointer.y));
       return 0;
-    case kRightUp:
+    case WM_RBUTTONUP:
       view.RightUp();
       return 0;
     case kContextMenu:

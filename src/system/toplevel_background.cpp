@@ -8,7 +8,6 @@
 #include "device/texture/d3d_texture.h"
 #include "menu2/appearance/draw_param.h"
 #include "menu2/scope/draw_state_scope.h"
-#include "system/toplevel_process.h"
 
 namespace {
 
@@ -32,7 +31,9 @@ void on_device_reset(int phase, BOOL, void*) {
   if (phase == 0) background().texture.reset();
 }
 
-bool capture() {
+}  // namespace
+
+bool CaptureToplevelBackground() {
   background_t& b = background();
   b.texture.reset();
   static bool listening = false;
@@ -66,7 +67,7 @@ bool capture() {
   return true;
 }
 
-void draw(double shift) {
+void DrawToplevelBackground(double shift) {
   background_t& b = background();
   IDirect3DDevice9* d = current_device();
   if (!d || !b.texture) return;
@@ -95,11 +96,9 @@ void draw(double shift) {
   d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 10, vertices, sizeof(menu2::SVertex));
 }
 
-}  // namespace
+void ReleaseToplevelBackground() { background().texture.reset(); }
 
-void InstallToplevelBackground() {
-  toplevel_services_t& s = ToplevelServices();
-  s.capture_background = capture;
-  s.draw_background = draw;
-  s.release_background = [] { background().texture.reset(); };
+void ClearToBlack() {
+  if (IDirect3DDevice9* d = current_device())
+    d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xff000000, 1.0f, 0);
 }

@@ -3,5 +3,10 @@
 // softly blurred image of the game.
 #pragma once
 
-// Fills the background members of ToplevelServices with the device's operations.
-void InstallToplevelBackground();
+// Copies the back buffer at half size; false when no copy could be made (no device).
+bool CaptureToplevelBackground();
+// Draws the copy five times, shifted by ±d pixels, at alpha 32 of 255.
+void DrawToplevelBackground(double d);
+void ReleaseToplevelBackground();
+// Clears the target to opaque black (nothing without a device).
+void ClearToBlack();

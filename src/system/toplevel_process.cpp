@@ -6,6 +6,8 @@
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
+#include "system/scene_hold.h"
+#include "system/toplevel_background.h"
 
 namespace {
 
@@ -14,17 +16,7 @@ std::weak_ptr<toplevel_t>& current_process() {
   return p;
 }
 
-template <class F, class... A>
-void call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
-}
-
 }  // namespace
-
-toplevel_services_t& ToplevelServices() {
-  static toplevel_services_t s;
-  return s;
-}
 
 toplevel_registration_t::toplevel_registration_t(std::weak_ptr<toplevel_t> process, std::uint32_t key)
     : process_(std::move(process)), key_(key) {}
@@ -35,15 +27,13 @@ toplevel_registration_t::~toplevel_registration_t() {
 }
 
 toplevel_t::toplevel_t() : CProcess(kName) {
-  toplevel_services_t& s = ToplevelServices();
-  has_background_ = s.capture_background && s.capture_background();
-  call(s.freeze_scene);
+  has_background_ = CaptureToplevelBackground();
+  HoldSceneStill();
 }
 
 toplevel_t::~toplevel_t() {
-  toplevel_services_t& s = ToplevelServices();
-  call(s.thaw_scene);
-  if (has_background_) call(s.release_background);
+  ReleaseScene();
+  if (has_background_) ReleaseToplevelBackground();
   DIApplication::Instance().Refresh();
 }
 
@@ -80,9 +70,8 @@ int toplevel_t::WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
 }
 
 int toplevel_t::Draw() {
-  toplevel_services_t& s = ToplevelServices();
-  call(s.clear_black);
-  if (has_background_) call(s.draw_background, 1.5 * 1.25 * ScreenScale);
+  ClearToBlack();
+  if (has_background_) DrawToplevelBackground(1.5 * 1.25 * ScreenScale);
   return 1;
 }
 

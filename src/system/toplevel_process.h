@@ -16,21 +16,6 @@ constexpr UINT kMsgToplevelTick = 1104;
 
 using toplevel_handler_t = std::function<bool(HWND, UINT, WPARAM, LPARAM)>;
 
-// What the process needs of the device and the scene; the game fills it in, empty members do nothing.
-struct toplevel_services_t {
-  // Copies the back buffer at half size; false when no copy could be made.
-  std::function<bool()> capture_background;
-  // Draws the copy five times, shifted by ±d pixels, at alpha 32 of 255 over a black screen.
-  std::function<void(double d)> draw_background;
-  std::function<void()> release_background;
-  std::function<void()> clear_black;
-  // Holds the scene still while the process lives and gives it back afterwards.
-  std::function<void()> freeze_scene;
-  std::function<void()> thaw_scene;
-};
-
-toplevel_services_t& ToplevelServices();
-
 class toplevel_t;
 
 // The handle of one registered handler; destroying it empties the handler's entry (the entry stays,

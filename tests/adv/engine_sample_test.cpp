@@ -15,6 +15,7 @@
 #include "app/files/file_roots.h"
 #include "app/shell/frame.h"
 #include "app/shell/process.h"
+#include "app/shell/shell_services.h"
 #include "core/log.h"
 #include "data/state/game_state.h"
 
@@ -57,7 +58,8 @@ class SampleGameTest : public ::testing::TestWithParam<bool> {
     while (CProcess* top = GetTopProcess()) delete top;
     ScriptErrorCount = 0;
     SetScriptFunctionRegistrar(nullptr);
-    shell::FrameServices().script_holds_frame = nullptr;
+    shell::FrameScenarioSlot().Use(nullptr);
+    ShellScenarioCommandsSlot().Use(nullptr);
     sorvane::RemoveLogListener(listener_);
     sorvane::archive::Archives().Clear();
     sorvane::files::SetFileRoots({});
@@ -77,7 +79,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   ASSERT_NE(At("_global: reload"), std::string::npos) << log_;
   ASSERT_NE(At("scenario: trial at top"), std::string::npos) << log_;
   EXPECT_LT(At("_global: reload"), At("scenario: trial at top"));
-  EXPECT_TRUE(shell::FrameServices().script_holds_frame());
+  EXPECT_TRUE(shell::FrameScenarioSlot()->ScriptHoldsFrame());
 
   // The title first: it hands over to its process (none here, so the next run goes on with the
   // choice 0, a new game). Then one page per run of the story: pages 1 and 2, 3 and 4 in the called

@@ -14,6 +14,7 @@
 #include "adv/layers/layer_list.h"
 #include "adv/layers/scenario_layers.h"
 #include "adv/layers/scenario_screen.h"
+#include "adv/process/scenario_services.h"
 #include "app/shell/screen_geometry.h"
 #include "core/random/xorshift.h"
 #include "device/d3d/d3d_application.h"
@@ -30,15 +31,15 @@ class LayersTest : public ::testing::Test {
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     ASSERT_EQ(app_.CreateDevice(d3d9::MakeNullBackend(), pp), D3D_OK);
     SetClientSize(kVirtualWidth, kVirtualHeight);
-    LayerHooks() = layer_hooks_t{};
-    LayerHooks().skipping = [this] { return skipping_; };
+    skip_.skipping = &skipping_;
+    ScenarioServices().skipAuto.Use(&skip_);
     AccumulatedActionTime() = 0.0;
   }
   void TearDown() override {
     RemoveLayers(nullptr);
     PendingLayerActions().clear();
     PeriodicCapture() = periodic_capture_t{};
-    LayerHooks() = layer_hooks_t{};
+    ScenarioServices().skipAuto.Use(nullptr);
     app_.ReleaseDevice();
   }
 
@@ -65,6 +66,10 @@ class LayersTest : public ::testing::Test {
 
   D3DApplication app_;
   bool skipping_ = false;
+  struct skip_t : NullSkipAuto {
+    bool IsSkipping() override { return *skipping; }
+    bool* skipping = nullptr;
+  } skip_;
 };
 
 TEST(LayerActionClock, EaseCurveAtAFewPoints) {

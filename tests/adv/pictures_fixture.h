@@ -44,7 +44,6 @@ class PicturesTest : public ::testing::Test {
     pp.BackBufferFormat = D3DFMT_X8R8G8B8;
     ASSERT_EQ(app_.CreateDevice(d3d9::MakeNullBackend(), pp), D3D_OK);
     SetClientSize(kVirtualWidth, kVirtualHeight);
-    LayerHooks() = layer_hooks_t{};
     AccumulatedActionTime() = 0.0;
     LastLayerName().clear();
     // The windows and their fade, which the face follows, as a fresh game has them.

@@ -19,6 +19,7 @@
 #include "app/files/file_roots.h"
 #include "app/shell/frame.h"
 #include "app/shell/process.h"
+#include "app/shell/shell_services.h"
 #include "core/log.h"
 
 namespace advtest {
@@ -42,7 +43,8 @@ class SampleGameTest : public ::testing::Test {
     while (CProcess* top = GetTopProcess()) delete top;
     ScriptErrorCount = 0;
     SetScriptFunctionRegistrar(nullptr);
-    shell::FrameServices().script_holds_frame = nullptr;
+    shell::FrameScenarioSlot().Use(nullptr);
+    ShellScenarioCommandsSlot().Use(nullptr);
     ClearDecisions();
     ResetReplayState();
     sorvane::RemoveLogListener(listener_);

@@ -31,6 +31,7 @@
 #include "app/settings/settings_store.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/shell_services.h"
 #include "app/shell/typed_word.h"
 #include "core/log.h"
 #include "data/state/game_state.h"
@@ -189,16 +190,24 @@ TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
   EXPECT_EQ(ModeCode(-5), 0x7F01);
   EXPECT_EQ(ModeCode(0), 0);
 
-  std::vector<std::string> runs;
   ResetQuitState();
-  ShellHooks().run_save_load_command = [&](int id, int mode, int) {
-    runs.push_back(std::to_string(id) + "/" + std::to_string(mode));
-  };
-  int last_used = -1;
-  SystemScreenHooks().last_used_slot = [&] { return last_used; };
-  SystemScreenHooks().select_latest_auto_slot = [&] { last_used = 107; };
-  std::vector<int> loads;
-  SystemScreenHooks().load_game_data = [&](int id, bool, int slot) { loads.push_back(id * 1000 + slot); };
+  struct commands_t : NullShellSystemCommands {
+    void RunSaveLoadCommand(int id, int mode, int) override {
+      runs.push_back(std::to_string(id) + "/" + std::to_string(mode));
+    }
+    std::vector<std::string> runs;
+  } commands;
+  ShellSystemCommandsSlot().Use(&commands);
+  std::vector<std::string>& runs = commands.runs;
+  struct screens_t : NullScenarioSystemScreens {
+    int LastUsedSlot() override { return last_used; }
+    void SelectLatestAutoSlot() override { last_used = 107; }
+    void LoadGameData(int id, bool, int slot) override { loads.push_back(id * 1000 + slot); }
+    int last_used = -1;
+    std::vector<int> loads;
+  } screens;
+  SystemScreensSlot().Use(&screens);
+  std::vector<int>& loads = screens.loads;
 
   CmdSaveGameFile(4, 1);
   CmdSaveGameFile(110, -3);
@@ -211,8 +220,8 @@ TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
   CmdLoadGameData(2, false);
   EXPECT_EQ(loads, (std::vector<int>{40307 * 1000 + 107, 40202 * 1000 + 2}));
 
-  ShellHooks().run_save_load_command = nullptr;
-  SystemScreenHooks() = system_screen_hooks_t{};
+  ShellSystemCommandsSlot().Use(nullptr);
+  SystemScreensSlot().Use(nullptr);
   ResetQuitState();
 }
 

@@ -71,14 +71,17 @@ TEST_F(SceneProcesses, CampEndsItselfWhenItsSceneIsOverUnlessKept) {
   EXPECT_EQ(process::start_camp([] { return std::make_shared<core_t>(); }), -1);
   bool keep = true;
   process::CurrentCamp()->stay = [&] { return keep; };
-  shell::FrameServices().script_holds_frame = [] { return true; };
+  struct holding_t : shell::NullFrameScenario {
+    bool ScriptHoldsFrame() override { return true; }
+  } holding;
+  shell::FrameScenarioSlot().Use(&holding);
   shell::DrawProcessStack();  // no live node, but the owner keeps it
   EXPECT_TRUE(IsTopProcess("Camp"));
   keep = false;
   shell::DrawProcessStack();
   EXPECT_EQ(FindProcess("Camp"), nullptr);
   EXPECT_EQ(process::CurrentCamp(), nullptr);
-  shell::FrameServices() = shell::frame_services_t{};
+  shell::FrameScenarioSlot().Use(nullptr);
 }
 
 TEST(TextInput, ANewRequestCancelsAnUnshownOneAndNoScreenCancelsIt) {

@@ -14,6 +14,7 @@
 #include "app/shell/options.h"
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/shell_services.h"
 #include "app/shell/typed_word.h"
 
 namespace {
@@ -36,13 +37,45 @@ struct TestProcess : CProcess {
   std::function<void()> on_update;
 };
 
+// A frame device and a scenario that write down what the frame asks of them.
+struct RecordingDevice : shell::NullFrameDevice {
+  std::vector<std::string>* order = nullptr;
+  int cleared = 0;
+  void PollInput() override { order->push_back("input"); }
+  bool BeginScene() override {
+    order->push_back("begin");
+    return true;
+  }
+  void ClearBlack() override {
+    ++cleared;
+    order->push_back("black");
+  }
+  void EndScene() override { order->push_back("end"); }
+  void Present() override { order->push_back("present"); }
+};
+
+struct HoldingScenario : shell::NullFrameScenario {
+  bool holds = false;
+  bool ScriptHoldsFrame() override { return holds; }
+};
+
 class ProcessStack : public ::testing::Test {
  protected:
-  void SetUp() override { trace.clear(); }
+  void SetUp() override {
+    trace.clear();
+    device_.order = &order_;
+    shell::FrameDeviceSlot().Use(&device_);
+    shell::FrameScenarioSlot().Use(&scenario_);
+  }
   void TearDown() override {
     while (GetTopProcess()) GetTopProcess()->Release();
     shell::FrameServices() = shell::frame_services_t{};
+    shell::FrameDeviceSlot().Use(nullptr);
+    shell::FrameScenarioSlot().Use(nullptr);
   }
+  std::vector<std::string> order_;
+  RecordingDevice device_;
+  HoldingScenario scenario_;
 };
 
 TEST_F(ProcessStack, SearchAndReorder) {
@@ -122,32 +155,20 @@ TEST_F(ProcessStack, AProcessWithAnotherOwnerStaysWhenItsStackReferenceGoesUnder
 
 TEST_F(ProcessStack, TopDrawsOnlyWhileTheScriptHoldsAFrame) {
   new TestProcess("Script");
-  int cleared = 0;
-  bool holds = false;
-  shell::FrameServices().clear_black = [&] { ++cleared; };
-  shell::FrameServices().script_holds_frame = [&] { return holds; };
   shell::DrawProcessStack();
-  holds = true;
+  scenario_.holds = true;
   shell::DrawProcessStack();
-  EXPECT_EQ(cleared, 1);
+  EXPECT_EQ(device_.cleared, 1);
   EXPECT_EQ(trace, (std::vector<std::string>{"Script:draw"}));
 }
 
 TEST_F(ProcessStack, FramesOverAnEmptyStackClearToBlackInOrder) {
-  std::vector<std::string> order;
+  std::vector<std::string>& order = order_;
   auto& s = shell::FrameServices();
-  s.poll_input = [&] { order.push_back("input"); };
   s.advance.add(shell::kAdvancePlanes, [&](double) { order.push_back("planes"); });
   s.advance.add(shell::kAdvanceSprites, [&](double) { order.push_back("sprites"); });
-  s.begin_scene = [&] {
-    order.push_back("begin");
-    return true;
-  };
-  s.clear_black = [&] { order.push_back("black"); };
   s.overlays.add(shell::kDrawCursor, [&] { order.push_back("cursor"); });
   s.overlays.add(shell::kDrawWidgets, [&] { order.push_back("widgets"); });
-  s.end_scene = [&] { order.push_back("end"); };
-  s.present = [&] { order.push_back("present"); };
   for (int i = 0; i < 100; ++i) shell::UpdateAndRenderFrame(1.0 / 60);
   ASSERT_EQ(order.size(), 900u);
   EXPECT_EQ(std::vector<std::string>(order.begin(), order.begin() + 9),
@@ -265,15 +286,19 @@ TEST(DialogBox, ADisguiseKeepsFramesStillAndTheBlackOneKeepsTheMarks) {
 }
 
 TEST(Messages, SaveLoadCommandsCarryTheirMode) {
-  std::vector<std::vector<int>> calls;
-  ShellHooks().run_save_load_command = [&](int id, int mode, int extra) { calls.push_back({id, mode, extra}); };
+  struct commands_t : NullShellSystemCommands {
+    void RunSaveLoadCommand(int id, int mode, int extra) override { calls.push_back({id, mode, extra}); }
+    std::vector<std::vector<int>> calls;
+  } commands;
+  ShellSystemCommandsSlot().Use(&commands);
+  std::vector<std::vector<int>>& calls = commands.calls;
   SendMessage(nullptr, WM_COMMAND, (0x7F00u << 16) | 40205u, 0);
   SendMessage(nullptr, WM_COMMAND, (0x7F01u << 16) | 40410u, 0);
   SendMessage(nullptr, WM_COMMAND, 40300u, 0);
   SendMessage(nullptr, WM_COMMAND, 41000u, 0);
   SendMessage(nullptr, WM_COMMAND, 40600u, 0);  // outside both ranges
   EXPECT_EQ(calls, (std::vector<std::vector<int>>{{40205, 1, 0}, {40410, -1, 0}, {40300, 0, 0}, {40200, 1, -1}}));
-  ShellHooks() = shell_hooks_t{};
+  ShellSystemCommandsSlot().Use(nullptr);
 }
 
 TEST(Messages, CloseEndsTheLoopThroughTheQuitMessage) {

@@ -11,6 +11,7 @@
 #include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
+#include "app/shell/shell_services.h"
 #include "disguise/disguise.h"
 #include "disguise/disguise_question.h"
 #include "disguise/disguise_shell.h"
@@ -39,7 +40,6 @@ class DisguiseTest : public apptest::TempRoots {
     s.set_window_title = [this](const std::string& t) { title = t; };
     s.notepad_available = [this] { return notepad; };
     s.ended = [this] { ++ended; };
-    ShellHooks() = shell_hooks_t{};
     InstallDisguiseShellHooks();
     ResetQuitState();
   }
@@ -48,7 +48,7 @@ class DisguiseTest : public apptest::TempRoots {
     NotificationAreaSlot().Use(nullptr);
     DropDisguiseQuestion();
     RemoveDisguiseShellHooks();
-    ShellHooks() = shell_hooks_t{};
+    ShellSystemCommandsSlot().Use(nullptr);
     DisguiseServices() = disguise_services_t{};
     ResetQuitState();
     settings().Set("WindowDisguiseType", 2);
@@ -181,16 +181,23 @@ TEST_F(DisguiseTest, AnsweringNoKeepsTheDisguiseAndTheQuestionKeysWork) {
 }
 
 TEST_F(DisguiseTest, WhileADisguiseExistsOnlyQuitAndTheDisguiseCommandsAreCarriedOut) {
-  std::vector<int> commands;
-  shell_hooks_t& h = ShellHooks();
-  h.run_save_load_command = [&](int id, int, int) { commands.push_back(id); };
-  h.toggle_system_menu = [&] {
-    commands.push_back(kCmdSystemMenu);
-    return true;
-  };
-  h.run_restart_flow = [&] { commands.push_back(kCmdReturnToTitle); };
-  int quit_flows = 0;
-  h.run_quit_flow = [&] { ++quit_flows; };
+  struct system_t : NullShellSystemCommands {
+    void RunSaveLoadCommand(int id, int, int) override { commands.push_back(id); }
+    bool ToggleSystemMenu() override {
+      commands.push_back(kCmdSystemMenu);
+      return true;
+    }
+    void RunRestartFlow() override { commands.push_back(kCmdReturnToTitle); }
+    bool RunQuitFlow() override {
+      ++quit_flows;
+      return true;
+    }
+    std::vector<int> commands;
+    int quit_flows = 0;
+  } system;
+  ShellSystemCommandsSlot().Use(&system);
+  std::vector<int>& commands = system.commands;
+  int& quit_flows = system.quit_flows;
   Types(1, 1);
   Command(kCmdDisguiseAlt);  // only while a disguise exists
   EXPECT_EQ(CurrentDisguise(), nullptr);

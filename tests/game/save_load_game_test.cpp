@@ -17,6 +17,7 @@
 #include "save/save_paths.h"
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
+#include "system/scenario_system_screens.h"
 #include "system/system_flows.h"
 #include "system/toplevel_menu.h"
 
@@ -31,8 +32,10 @@ class SaveLoadGameTest : public advtest::SampleGameTest {
     ResetSaveSlotList();
     CurrentSavePoint() = save_image_t{};
     InstallSaveWiring();
+    StartScenarioSystemScreens();
   }
   void TearDown() override {
+    StopScenarioSystemScreens();
     SetScenarioPort(nullptr);
     SampleGameTest::TearDown();
     ResetSaveSlotList();

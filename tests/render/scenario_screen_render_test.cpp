@@ -40,7 +40,6 @@ class ScenarioScreenRender : public texture_test::GlTextureEnv {
     ScreenWidth = ScreenHeight = kSize;
     GameRect = RECT{0, 0, kSize, kSize};
     ScenarioScreen() = scenario_screen_t{};
-    LayerHooks() = layer_hooks_t{};
     SetCurtainTimeSource(&CurtainForTest);
     curtain_remaining = 0.0;
     WritePicture("bmp/visual/white.png", kSize, kSize, [](int, int) { return Rgba{255, 255, 255, 255}; });

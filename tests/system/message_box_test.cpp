@@ -111,13 +111,19 @@ TEST_F(MessageBoxTest, SpacePressedOnOneRowAndReleasedOnAnotherDecidesNothing) {
   EXPECT_EQ(answers, (std::vector<int>{6}));
 }
 
+// While a movie plays a box goes to the window's system dialog.
 TEST_F(MessageBoxTest, ASystemDialogAnswersThroughMessage1110) {
-  SystemServices().use_system_dialog = [] { return true; };
-  std::string shown;
-  SystemServices().system_dialog = [&](const std::string& text, const std::string& caption, unsigned) {
-    shown = text + "|" + caption;
-    return 6;
-  };
+  struct window_t : SystemWindow {
+    int ShowDialog(const std::string& text, const std::string& caption, unsigned) override {
+      shown = text + "|" + caption;
+      return 6;
+    }
+    void Hide() override {}
+    std::string shown;
+  } window;
+  SystemWindowSlot().Use(&window);
+  recorded_.movie_playing = true;
+  std::string& shown = window.shown;
   auto box = std::make_shared<messagebox_t>(false, "quit?", nullptr, 4, [this](int a) { answers.push_back(a); });
   PushToplevelMenu(box);
   box.reset();

@@ -1,11 +1,13 @@
-// The fixture of the system screens' tests: the toolkit's null device, sounds recorded, the input
-// state driven key by key, and the frame's per-menu tick sent through the SystemMenu process.
+// The fixture of the system screens' tests: the toolkit's null device, sounds recorded (and a movie
+// that plays on demand) through the scenario's movie and sound service, the input state driven key
+// by key, and the frame's per-menu tick sent through the SystemMenu process.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "adv/process/scenario_services.h"
 #include "app/shell/messages.h"
 #include "device/input/di_application.h"
 #include "menu2/menu2_fixture.h"
@@ -14,19 +16,29 @@
 
 namespace system_test {
 
+class RecordedSounds : public MovieSoundService {
+ public:
+  bool MoviePlaying() override { return movie_playing; }
+  void StopMovie() override { movie_playing = false; }
+  bool WaitedSoundDone() override { return false; }
+  void PlaySound(const char* cue) override { cues.emplace_back(cue); }
+  std::vector<std::string> cues;
+  bool movie_playing = false;
+};
+
 class SystemEnv : public menu2_test::Menu2Env {
  protected:
   void SetUp() override {
     Menu2Env::SetUp();
     ResetQuitState();
-    SystemServices() = system_services_t{};
-    SystemServices().play_se = [this](const char* cue) { sounds.emplace_back(cue); };
+    ScenarioServices().movieSound.Use(&recorded_);
     ReleaseAll();
   }
   void TearDown() override {
     CloseAllToplevelMenus();
     ResetQuitState();
-    SystemServices() = system_services_t{};
+    ScenarioServices().movieSound.Use(nullptr);
+    SystemWindowSlot().Use(nullptr);
     ReleaseAll();
     Menu2Env::TearDown();
   }
@@ -56,7 +68,8 @@ class SystemEnv : public menu2_test::Menu2Env {
     return ToplevelMenus().empty() ? nullptr : ToplevelMenus().front()->process();
   }
 
-  std::vector<std::string> sounds;
+  RecordedSounds recorded_;
+  std::vector<std::string>& sounds = recorded_.cues;
 };
 
 }  // namespace system_test

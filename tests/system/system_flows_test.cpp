@@ -1,19 +1,28 @@
 // The system flows: the "system_voice" hook's truth rules over a real Lua state, quick save that
-// never asks, the overwrite question, one quit question only, the load failure's restart; and the
-// system menu's entries, F6 over a save screen and the toggle.
+// never asks, the overwrite question, one quit question only, the load failure's restart, over the
+// save files of a temporary user folder; and the system menu's entries, F6 over a save screen and
+// the toggle.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "adv/process/system_flags.h"
+#include "app/shell/screen_mode.h"
+#include "app/shell/shell_services.h"
+#include "save/save_file_ops.h"
+#include "save/save_game.h"
+#include "save/save_image_support.h"
+#include "save/save_test_support.h"
 #include "script/lua_state.h"
 #include "system/display_menu.h"
 #include "system/message_box.h"
 #include "system/system_flows.h"
 #include "system/system_menu.h"
+#include "system/system_screens_start.h"
 #include "system_fixture.h"
 
 namespace {
@@ -24,26 +33,32 @@ class FlowsTest : public system_test::SystemEnv {
     SystemEnv::SetUp();
     ASSERT_TRUE(lua_.Open());
     SetScriptEngineHost(&lua_);
-    SaveLoadIo() = save_load_io_t{};
-    SaveLoadIo().save_slot_of = [](int id) { return id >= 40400 && id <= 40499 ? id - 40400 : -1; };
-    SaveLoadIo().load_slot_of = [](int id) { return id >= 40200 && id <= 40310 ? id - 40200 : -1; };
-    SaveLoadIo().slot_valid = [this](int slot) { return slot < static_cast<int>(valid.size()) && valid[slot]; };
-    SaveLoadIo().slot_title = [](int slot) { return "slot" + std::to_string(slot); };
-    SaveLoadIo().current_title = [] { return std::string("now"); };
-    SaveLoadIo().save_game = [this](int id) {
-      saves.push_back(id);
-      return save_result;
-    };
-    SaveLoadIo().load_game = [this](int id) {
-      loads.push_back(id);
-      return load_result;
-    };
+    // The save files of the temporary user folder, the current save point titled "now".
+    std::filesystem::create_directories(base_ / "user" / "save");
+    ResetSaveSlotList();
+    SetSaveFileFault(nullptr);
+    SetScenarioPort(&scenario_);
+    CurrentSavePoint() = savetest::FilledSaveImage("now");
+    // The window commands reach the flows as in the game.
+    StartSystemScreens();
   }
   void TearDown() override {
+    StopSystemScreens();
+    ShellDisguiseSlot().Use(nullptr);
     SetScriptEngineHost(nullptr);
-    SaveLoadIo() = save_load_io_t{};
+    SetScenarioPort(nullptr);
+    SetSaveFileFault(nullptr);
+    CurrentSavePoint() = save_image_t{};
+    ResetSaveSlotList();
     SystemEnv::TearDown();
   }
+  // A save titled "slot<N>" in each slot.
+  static void PutSaves(std::initializer_list<int> slots) {
+    for (int slot : slots)
+      ASSERT_TRUE(WriteSaveImage(SlotFilePath(slot), savetest::FilledSaveImage("slot" + std::to_string(slot)), true));
+    RefreshSaveSlotList(true);
+  }
+  static std::string TitleOf(int slot) { return savetest::SlotFileTitle(slot); }
   void Run(const char* chunk) { ASSERT_TRUE(lua_.DoBuffer(chunk, std::strlen(chunk), "test")); }
   // The texts of the open boxes, newest first.
   static std::vector<std::string> Boxes() {
@@ -62,9 +77,7 @@ class FlowsTest : public system_test::SystemEnv {
   }
 
   LuaState lua_;
-  std::vector<bool> valid;
-  std::vector<int> saves, loads;
-  int save_result = 0, load_result = 0;
+  savetest::FakeScenario scenario_;
 };
 
 TEST_F(FlowsTest, SystemVoiceAnswersByTheTruthOfTheLastValueReturned) {
@@ -94,11 +107,13 @@ TEST_F(FlowsTest, SystemVoiceAnswersByTheTruthOfTheLastValueReturned) {
 }
 
 TEST_F(FlowsTest, QuickSaveNeverAsksAndShowsNoNotice) {
-  valid = {true};
+  PutSaves({0});
   Run("asked = 0 system_voice = { pre_save_no_ask = function() asked = asked + 1 return false end }");
   RunSaveLoadCommand(40400, -1, -1);
+  EXPECT_EQ(TitleOf(0), "now");
+  std::filesystem::remove(SlotFilePath(0));
   RunSaveLoadCommand(40400, -1, -1);
-  EXPECT_EQ(saves, (std::vector<int>{40400, 40400}));
+  EXPECT_EQ(TitleOf(0), "now");
   EXPECT_TRUE(ToplevelMenus().empty());
   EXPECT_EQ(sounds, (std::vector<std::string>{"se001", "se001"}));
   lua_getfield(lua_.state, LUA_GLOBALSINDEX, "asked");
@@ -107,40 +122,43 @@ TEST_F(FlowsTest, QuickSaveNeverAsksAndShowsNoNotice) {
 }
 
 TEST_F(FlowsTest, SavingOverAValidSlotAsksAndANoAnswerSavesNothing) {
-  valid = {false, false, true};
+  PutSaves({2});
   int result = 99;
   SaveAndNotify(2, 0, false, 0, 0, true, [&](int r) { result = r; });
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_NE(Boxes()[0].find(GameText("上書き保存します。よろしいですか？")), std::string::npos);
-  EXPECT_NE(Boxes()[0].find(GameText("002『slot2』に")), std::string::npos);
+  // The slot is named by its file number (slot 2 is save003.dat) and its save's title.
+  EXPECT_NE(Boxes()[0].find(GameText("003『slot2』に")), std::string::npos);
   Answer(kAnswerNo);
   EXPECT_EQ(result, -1);
-  EXPECT_TRUE(saves.empty());
+  EXPECT_EQ(TitleOf(2), "slot2");
   // An empty slot is saved at once, with the success notice.
-  SaveLoadIo().save_command_of = [](int slot) { return 40400 + slot; };
   SaveAndNotify(5, 0, false, 0, 0, true, [&](int r) { result = r; });
-  EXPECT_EQ(saves, (std::vector<int>{40405}));
+  EXPECT_EQ(TitleOf(5), "now");
   EXPECT_EQ(result, 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], GameText("ゲームデータを保存しました。/"));
 }
 
 TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissal) {
-  save_result = 2;
+  SetSaveFileFault([](const char* operation, const std::string&) { return std::strcmp(operation, "write") == 0; });
   RunSaveLoadCommand(40401, -1, -1);
+  EXPECT_EQ(TitleOf(1), "<none>");
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], GameText("ゲームデータの保存に失敗しました。/"));
   Answer(kAnswerOk);
-  load_result = 1;
+  // Slot 3 holds no save: its file cannot be read.
   EXPECT_TRUE(RunSaveLoadCommand(40203, -1, 0));
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], GameText("ゲームデータのロードに失敗しました。/"));
-  bool restarted = false;
-  ShellHooks().restart_game = [&] { restarted = true; };
+  struct restart_t : NullShellSystemCommands {
+    void RestartGame() override { restarted = true; }
+    bool restarted = false;
+  } restart;
+  ShellSystemCommandsSlot().Use(&restart);
   Answer(kAnswerOk);
   DispatchPendingMessages();
-  ShellHooks().restart_game = nullptr;
-  EXPECT_TRUE(restarted);
+  EXPECT_TRUE(restart.restarted);
   // A command without a slot is refused.
   sounds.clear();
   EXPECT_FALSE(RunSaveLoadCommand(41999, 0, 0));
@@ -148,7 +166,6 @@ TEST_F(FlowsTest, AFailedSaveAlwaysWarnsAndAFailedLoadRestartsOnDismissal) {
 }
 
 TEST_F(FlowsTest, ClosingTwiceShowsOneQuitQuestionAndNoReturnsToTheGame) {
-  ShellHooks().run_quit_flow = RunQuitFlow;
   SendMessage(MainWindow(), WM_CLOSE, 0, 0);
   SendMessage(MainWindow(), WM_CLOSE, 0, 0);
   EXPECT_EQ(ToplevelMenus().size(), 1u);
@@ -161,7 +178,6 @@ TEST_F(FlowsTest, ClosingTwiceShowsOneQuitQuestionAndNoReturnsToTheGame) {
   Answer(kAnswerYes);
   DispatchPendingMessages();
   EXPECT_TRUE(QuitRequested());
-  ShellHooks().run_quit_flow = nullptr;
 }
 
 // A farewell voice that speaks after "Yes": the program waits for the rest of that voice (the window
@@ -173,6 +189,26 @@ TEST_F(FlowsTest, TheQuitWaitsForTheFarewellVoiceToEnd) {
     std::vector<WPARAM> waits;
     int hidden;
   };
+  struct voice_t : NullVoices {
+    double VoiceTimeLeft() override { return 1.2504; }
+  } voice;
+  struct window_t : NullSystemWindow {
+    void Hide() override { ++hidden; }
+    int hidden = 0;
+  } window;
+  ScenarioServices().voices.Use(&voice);
+  SystemWindowSlot().Use(&window);
+  SetScreenModeSwitcher([](int) { return true; });
+  // The waits are seen, first of all messages, and kept from sleeping.
+  struct wait_watch_t : NullShellDisguise {
+    int Message(HWND, UINT message, WPARAM wparam, LPARAM lparam) override {
+      if (message != kMsgWait) return 1;
+      if (lparam == 1) waits.push_back(wparam);
+      return 0;
+    }
+    std::vector<WPARAM> waits;
+  } watch;
+  ShellDisguiseSlot().Use(&watch);
   const row_t rows[] = {
       {"system_voice = { post_quit = function() end }", false, {1250}, 1},
       {"system_voice = { post_quit = function() end }", true, {1250}, 0},
@@ -181,24 +217,18 @@ TEST_F(FlowsTest, TheQuitWaitsForTheFarewellVoiceToEnd) {
   for (const row_t& r : rows) {
     Run(r.hook);
     ResetQuitState();
-    int hidden = 0;
-    std::vector<WPARAM> waits;
-    SystemServices().voice_time_left = [] { return 1.2504; };
-    SystemServices().full_screen = [&r] { return r.full_screen; };
-    SystemServices().hide_window = [&hidden] { ++hidden; };
-    // The waits are seen and kept from sleeping.
-    ShellHooks().disguise_message = [&waits](HWND, UINT message, WPARAM wparam, LPARAM lparam) {
-      if (message != kMsgWait) return 1;
-      if (lparam == 1) waits.push_back(wparam);
-      return 0;
-    };
+    window.hidden = 0;
+    watch.waits.clear();
+    ASSERT_TRUE(ChangeScreenMode(r.full_screen ? 1 : 0));
     RunPostQuit(kAnswerYes);
     DispatchPendingMessages();
-    ShellHooks().disguise_message = nullptr;
     EXPECT_TRUE(QuitRequested()) << r.hook;
-    EXPECT_EQ(waits, r.waits) << r.hook;
-    EXPECT_EQ(hidden, r.hidden) << r.hook;
+    EXPECT_EQ(watch.waits, r.waits) << r.hook;
+    EXPECT_EQ(window.hidden, r.hidden) << r.hook;
   }
+  ChangeScreenMode(0);
+  SetScreenModeSwitcher(nullptr);
+  ScenarioServices().voices.Use(nullptr);
 }
 
 TEST_F(FlowsTest, SystemMenuEntriesFollowTheSystemFlags) {
@@ -219,11 +249,9 @@ TEST_F(FlowsTest, SystemMenuEntriesFollowTheSystemFlags) {
   EXPECT_EQ(sounds, (std::vector<std::string>{"se003"}));
   EXPECT_EQ(ToplevelMenus().size(), 1u);
   // "ゲーム終了" asks through WM_CLOSE, with the menu's flag on the question.
-  ShellHooks().run_quit_flow = RunQuitFlow;
   menu2::Cell quit{0, 5};
   ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &quit);
   DispatchPendingMessages();
-  ShellHooks().run_quit_flow = nullptr;
   ASSERT_EQ(ToplevelMenus().size(), 2u);
   EXPECT_TRUE(IsQuitBoxOpen());
   EXPECT_TRUE(ToplevelMenus().front()->system_menu());
@@ -243,8 +271,6 @@ class probe_screen_t : public save_load_menu_t {
 TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {
   SetSystemFlag(kSystemFlagSaveAllowed, true);
   SaveScreens().make_save_menu = [](bool flag, bool) { return std::make_shared<probe_screen_t>(flag); };
-  ShellHooks().toggle_system_menu = ToggleSystemMenu;
-  ShellHooks().play_se = [this](const char* cue) { sounds.emplace_back(cue); };
   SendMessage(MainWindow(), WM_COMMAND, kCmdSystemMenu, 0);
   menu2::Cell save{0, 0};
   ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &save);
@@ -257,8 +283,6 @@ TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {
   EXPECT_EQ(ToplevelMenus().size(), 2u);
   // A second save screen is not opened over the first.
   EXPECT_FALSE(OpenSaveMenu(true, false));
-  ShellHooks().toggle_system_menu = nullptr;
-  ShellHooks().play_se = nullptr;
   SaveScreens() = save_screens_t{};
 }
 
@@ -268,18 +292,15 @@ namespace {
 
 TEST_F(FlowsTest, TheSettingsEntryClosesEveryMenuAndOpensTheDisplayMenuWhichSwitchesTheMode) {
   std::vector<int> modes;
-  ShellHooks().display_settings = [&](int) {
-    OpenDisplayMenu(0, [&](int mode) {
-      modes.push_back(mode);
-      return true;
-    });
-  };
+  SetScreenModeSwitcher([&](int mode) {
+    modes.push_back(mode);
+    return true;
+  });
   ASSERT_TRUE(OpenSystemMenu());
   menu2::Cell settings{0, 3};
   ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &settings);
   EXPECT_TRUE(ToplevelMenus().empty());
   DispatchPendingMessages();
-  ShellHooks().display_settings = nullptr;
   ASSERT_EQ(ToplevelMenus().size(), 1u);
   toplevel_menu_t& menu = *ToplevelMenus().front();
   EXPECT_EQ(menu.menu().GetCursorItem()->userValue, 1);  // the current mode, window, under the cursor
@@ -291,6 +312,8 @@ TEST_F(FlowsTest, TheSettingsEntryClosesEveryMenuAndOpensTheDisplayMenuWhichSwit
   EXPECT_EQ(ToplevelMenus().size(), 1u);  // the menu stays for the next choice
   menu.OnDecide(menu.menu(), false, nullptr);
   EXPECT_TRUE(ToplevelMenus().empty());
+  ChangeScreenMode(0);
+  SetScreenModeSwitcher(nullptr);
 }
 
 }  // namespace

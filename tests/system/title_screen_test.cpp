@@ -14,6 +14,7 @@
 #include "app/files/path_table.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/process.h"
+#include "app/shell/shell_services.h"
 #include "core/log.h"
 #include "script/bindings/script_operations.h"
 #include "system/system_fixture.h"
@@ -296,8 +297,12 @@ TEST_F(TitleScreenTest, AStaffRollOfTheWrongSizeIsRefusedAndFadesOutOnItsOwn) {
 TEST_F(TitleScreenTest, TheContextMenuOffersTheSavedGamesAndPostsTheChosenLoadCommand) {
   ShowTwoButtons();
   TitleContextEntries() = [] { return std::vector<title_context_entry_t>{{"003 Platform", 40203}}; };
-  std::vector<int> commands;
-  ShellHooks().run_save_load_command = [&commands](int id, int, int) { commands.push_back(id); };
+  struct commands_t : NullShellSystemCommands {
+    void RunSaveLoadCommand(int id, int, int) override { commands.push_back(id); }
+    std::vector<int> commands;
+  } system;
+  ShellSystemCommandsSlot().Use(&system);
+  std::vector<int>& commands = system.commands;
 
   EXPECT_EQ(GetTopProcess()->WindowMessage(nullptr, WM_USER, 0, 0), 0);
   ASSERT_EQ(ToplevelMenus().size(), 1u);
@@ -310,7 +315,7 @@ TEST_F(TitleScreenTest, TheContextMenuOffersTheSavedGamesAndPostsTheChosenLoadCo
   EXPECT_EQ(commands, (std::vector<int>{40203}));
   EXPECT_EQ(sounds, (std::vector<std::string>{"se001"}));
 
-  ShellHooks().run_save_load_command = nullptr;
+  ShellSystemCommandsSlot().Use(nullptr);
   TitleContextEntries() = nullptr;
 }
 

@@ -18,14 +18,6 @@ void StartBacklog() {
     voices->noteBacklogVoice = [](const std::string& name) {
       if (BacklogScreen* b = CurrentBacklog()) b->store.AddVoice(name.c_str());
     };
-  system_flag_hooks_t& flags = SystemFlagHooks();
-  flags.backlog_open = [] { return ScenarioServices().backlog->IsOpen(); };
-  flags.close_backlog = [] { ScenarioServices().backlog->Close(); };
-  shell_hooks_t& shell = ShellHooks();
-  shell.can_open_backlog = [] { return ScenarioServices().backlog->CanOpen(); };
-  shell.open_backlog = [] {
-    if (BacklogScreen* b = CurrentBacklog()) b->Toggle();
-  };
 }
 
 void ResetBacklog() {

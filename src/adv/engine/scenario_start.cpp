@@ -2,7 +2,9 @@
 
 #include "adv/backlog/backlog_start.h"
 #include "adv/choice/choice_start.h"
+#include "adv/engine/scenario_frame.h"
 #include "adv/engine/scenario_operations.h"
+#include "adv/engine/scenario_shell_commands.h"
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
 #include "adv/frame/frame_start.h"
@@ -10,10 +12,12 @@
 #include "adv/links/link_commands.h"
 #include "adv/pictures/scenario_pictures.h"
 #include "adv/process/page_play_start.h"
+#include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/movie_sound_service.h"
 #include "adv/system/system_command_operations.h"
 #include "app/shell/frame.h"
+#include "device/movie/ds_movie9.h"
 #include "script/bindings/register_script_functions.h"
 
 bool StartScenario() {
@@ -25,11 +29,21 @@ bool StartScenario() {
   StartMessageFrame();
   StartChoices();
   StartSystemCommands();
+  StartScenarioShellCommands();
   StartLayers();
   StartPictures();
   StartLinks();
   StartScriptEngine();
-  InstallMovieFrame();
-  shell::FrameServices().script_holds_frame = [] { return ScriptFrameCount() > 0; };
+  StartScenarioFrame();
   return ExecScript(ScriptPath(kFirstScript).c_str(), "top") == 1;
+}
+
+void StopScenario() {
+  // A movie still playing goes first, while the device and the mixer it uses live.
+  StopMovie();
+  StopReadingModes();
+  StopScenarioShellCommands();
+  StopScenarioFrame();
+  ShutdownScriptEngine();
+  ReleaseScenarioScreen();
 }

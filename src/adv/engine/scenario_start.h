@@ -10,3 +10,7 @@ inline constexpr const char* kFirstScript = "trial";
 // process while the engine holds a frame, then executes "trial" at "top". True when that entry
 // succeeded.
 bool StartScenario();
+// The scenario's part of the program's end, while the device and the mixer still live: a movie
+// still playing stops, the last voices are written to the settings, the script engine shuts down,
+// the scenario's screen is released and the shell's window commands go back to the null object.
+void StopScenario();

@@ -284,8 +284,7 @@ ButtonConditions MessageFrame::Conditions() {
   c.scriptMenusClosed = sc.menus->ScriptMenusClosed();
   c.hasPages = sc.backlog->HasPages();
   c.systemMenuAvailable = !GetSystemFlag(kFlagClosing) && !sc.movieSound->MoviePlaying();
-  const auto& quick_slot_filled = SystemScreenHooks().quick_slot_filled;
-  c.quickSaveExists = quick_slot_filled && quick_slot_filled();
+  c.quickSaveExists = SystemScreensSlot()->QuickSlotFilled();
   return c;
 }
 
@@ -334,16 +333,14 @@ bool MessageFrame::RunButtonCommand(int button, bool on) {
       if (on) PostCommand(kCmdSystemMenu, "MENU asks for the system menu");
       break;
     case kSaveButton: {
-      const auto& open = SystemScreenHooks().open_save_menu;
-      ran = MenuOpened("SAVE", "save", open && open(false, false));
+      ran = MenuOpened("SAVE", "save", SystemScreensSlot()->OpenSaveMenu(false, false));
       break;
     }
     case kQSaveButton:
       PostCommand(kCmdQuickSave, "QSAVE asks for the quick save");
       break;
     case kLoadButton: {
-      const auto& open = SystemScreenHooks().open_load_menu;
-      ran = MenuOpened("LOAD", "load", open && open(false));
+      ran = MenuOpened("LOAD", "load", SystemScreensSlot()->OpenLoadMenu(false));
       break;
     }
     case kQLoadButton:

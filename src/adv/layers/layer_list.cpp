@@ -3,10 +3,15 @@
 #include <cmath>
 #include <iterator>
 
+#include "adv/layers/scenario_layers.h"
+#include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
 #include "adv/voice/character_voices.h"
 #include "app/files/path_table.h"
+#include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
+#include "device/input/di_application.h"
 
 namespace {
 
@@ -20,10 +25,7 @@ bool SameName(const std::string& a, const std::string& b) { return a.size() == b
 
 std::string NameOr(const char* name, const char* fallback) { return name && *name ? name : fallback; }
 
-bool Skipping() {
-  const auto& f = LayerHooks().skipping;
-  return f && f();
-}
+bool Skipping() { return ScenarioServices().skipAuto->IsSkipping(); }
 
 // A four-vertex strip of w × h pixels with texture coordinates up to (u1, v1), corners half a pixel
 // before the pixel centres.
@@ -93,11 +95,6 @@ LayerList& Layers() {
 periodic_capture_t& PeriodicCapture() {
   static periodic_capture_t capture;
   return capture;
-}
-
-layer_hooks_t& LayerHooks() {
-  static layer_hooks_t hooks;
-  return hooks;
 }
 
 LayerEntry* FindLayer(const std::string& prefix) {
@@ -282,8 +279,8 @@ void SortLayers() {
 }
 
 void UpdateLayers(double dt) {
-  const layer_hooks_t& hooks = LayerHooks();
-  if (hooks.wall_clock && hooks.wall_clock() && hooks.wall_clock_step) dt = hooks.wall_clock_step();
+  // System flag 21: the layers run on the wall clock.
+  if (GetSystemFlag(kFlagLayerWallClock)) dt = LayerWallClockStep();
   SortLayers();
   LayerList& list = Layers();
   for (auto it = list.begin(); it != list.end();) {
@@ -317,6 +314,11 @@ void SetPriorityOfObject(const CL2DModel* model, int priority) {
   if (LayerEntry* row = FindLayer(model->layer_name)) row->priority = priority;
 }
 
+// A linked sprite moved under the pointer: a mouse move is posted, so the link sees it.
 void RefreshLinkHover(const CSprite* sprite) {
-  if (LayerHooks().link_hover) LayerHooks().link_hover(*sprite);
+  if (!ScenarioServices().links->HasLink(sprite->layer_name)) return;
+  const POINT p = DIApplication::Instance().pointer;
+  PostMessage(
+      MainWindow(), WM_MOUSEMOVE, 0,
+      static_cast<LPARAM>((static_cast<std::uint32_t>(p.y & 0xFFFF) << 16) | static_cast<std::uint32_t>(p.x & 0xFFFF)));
 }

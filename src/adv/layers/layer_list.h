@@ -53,15 +53,6 @@ struct periodic_capture_t {
 };
 periodic_capture_t& PeriodicCapture();
 
-// What the layers take from the rest of the scenario; each hook may be empty.
-struct layer_hooks_t {
-  std::function<bool()> skipping;                  // skip mode is active
-  std::function<void(const CSprite&)> link_hover;  // a linked sprite moved: post a mouse move
-  std::function<bool()> wall_clock;                // system flag 21: the layers run on the wall clock
-  std::function<double()> wall_clock_step;         // seconds since the previous call
-};
-layer_hooks_t& LayerHooks();
-
 // The first row whose name begins with `prefix` (without case), or null.
 LayerEntry* FindLayer(const std::string& prefix);
 // The first row of that exact name (without case) holding an object of the kind, or null.

@@ -75,16 +75,15 @@ void StartLayers() {
   static ScenarioLayers layers;
   ScenarioServices().layers.Use(&layers);
   SetCurtainTimeSource(&CurtainFromPlay);
-  layer_hooks_t& hooks = LayerHooks();
-  hooks.skipping = [] { return ScenarioServices().skipAuto->IsSkipping(); };
-  hooks.wall_clock = [] { return GetSystemFlag(kFlagLayerWallClock); };
-  hooks.wall_clock_step = [] {
-    const double now = GetClockSeconds();
-    const double step = now - wall_clock_last;
-    wall_clock_last = now;
-    return step;
-  };
-  SystemFlagHooks().start_layer_wall_clock = [] { wall_clock_last = GetClockSeconds(); };
 }
+
+double LayerWallClockStep() {
+  const double now = GetClockSeconds();
+  const double step = now - wall_clock_last;
+  wall_clock_last = now;
+  return step;
+}
+
+void StartLayerWallClock() { wall_clock_last = GetClockSeconds(); }
 
 void FillLayerOperations() { FillLayerCommandOperations(); }

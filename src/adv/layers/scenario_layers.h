@@ -32,6 +32,10 @@ class ScenarioLayers : public LayerService {
 
 // Puts the layers in the scenario's slot and joins their hooks.
 void StartLayers();
+// System flag 21 turned on: the layers' wall clock takes the current reading.
+void StartLayerWallClock();
+// Seconds of the wall clock since its previous reading.
+double LayerWallClockStep();
 // The game reset's part: no layers, no pending actions, the clear colour black, the curtain open,
 // no periodic capture.
 void ResetLayers();

@@ -102,7 +102,6 @@ class LayerLinkLayers final : public LinkLayers {
 }  // namespace
 
 void StartLinks() {
-  StartLinkLayers();
   static LayerLinkLayers layers;
   SetLinkLayers(&layers);
 }

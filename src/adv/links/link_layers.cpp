@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr UINT kMouseMove = 0x0200;
-
 // The end calls waiting on sprites, one slot per sprite.
 std::map<const ISprite*, std::function<void()>>& EndCalls() {
   static std::map<const ISprite*, std::function<void()>> calls;
@@ -92,14 +90,4 @@ void ShowLinkHint(const std::string& link, bool focused) {
   // The pause is a fade to the alpha it already has.
   LayerActionList list{AlphaAction(2.0, 255), AlphaAction(1.0, 0)};
   hint->SetActions(list, 0);
-}
-
-void StartLinkLayers() {
-  LayerHooks().link_hover = [](const CSprite& sprite) {
-    if (!ScenarioServices().links->HasLink(sprite.layer_name)) return;
-    const POINT p = DIApplication::Instance().pointer;
-    PostMessage(MainWindow(), kMouseMove, 0,
-                static_cast<LPARAM>((static_cast<std::uint32_t>(p.y & 0xFFFF) << 16) |
-                                    static_cast<std::uint32_t>(p.x & 0xFFFF)));
-  };
 }

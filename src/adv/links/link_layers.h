@@ -34,6 +34,3 @@ void SetLinkShake(const std::string& layer, float amplitude);
 // The hint sprite "_" + link: focused hides it at once; otherwise it shows, waits 2 s and fades out
 // over 1 s.
 void ShowLinkHint(const std::string& link, bool focused);
-
-// Joins the layers to the links: a linked sprite that moves posts a pointer move (once).
-void StartLinkLayers();

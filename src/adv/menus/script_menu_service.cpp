@@ -9,10 +9,7 @@ bool ScriptMenuService::DisguiseActive() { return BlackScreenMarked(); }
 
 bool ScriptMenuService::ScriptMenusClosed() { return script_menus::AreAllClosed(); }
 
-bool ScriptMenuService::TopMenuOpen() {
-  const auto& open = SystemScreenHooks().toplevel_menu_open;
-  return open ? open() : screens.Answer(false);
-}
+bool ScriptMenuService::TopMenuOpen() { return SystemScreensSlot()->ToplevelMenuOpen(); }
 
 std::vector<std::string> ScriptMenuService::SelectItems() {
   std::vector<std::string> items;

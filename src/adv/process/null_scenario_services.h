@@ -30,6 +30,7 @@ class NullVoices : public VoiceService {
   void RequestVoiceStop() override { notice.Note(); }
   void UpdateSoundFades(double) override { notice.Note(); }
   void UpdateBackVoices(double) override { notice.Note(); }
+  double VoiceTimeLeft() override { return notice.Answer(0.0); }
   NotBuiltNotice notice{"voices"};
 };
 

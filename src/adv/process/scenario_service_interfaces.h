@@ -49,6 +49,8 @@ class VoiceService {
   virtual void RequestVoiceStop() = 0;
   virtual void UpdateSoundFades(double dt) = 0;
   virtual void UpdateBackVoices(double dt) = 0;
+  // Seconds left of the longest voice playing now (0 when none).
+  virtual double VoiceTimeLeft() = 0;
 };
 
 // The backlog and its speaker-name table.

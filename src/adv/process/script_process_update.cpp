@@ -21,23 +21,9 @@
 #include "app/shell/typed_word.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
+#include "platform/input/dik_codes.h"
 
 namespace {
-
-// DirectInput key codes read here.
-constexpr int kKeyEscape = 0x01;
-constexpr int kKeyBackspace = 0x0E;
-constexpr int kKeyEnter = 0x1C;
-constexpr int kKeySpace = 0x39;
-constexpr int kKeyNumpad2 = 0x50;
-constexpr int kKeyNumpadEnter = 0x9C;
-constexpr int kKeyUp = 0xC8;
-constexpr int kKeyLeft = 0xCB;
-constexpr int kKeyRight = 0xCD;
-constexpr int kKeyDown = 0xD0;
-constexpr int kKeyNumpad8 = 0x48;
-constexpr int kKeyNumpad4 = 0x4B;
-constexpr int kKeyNumpad6 = 0x4D;
 
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
 
@@ -83,329 +69,383 @@ bool IsCancelInput() {
   return p && p->cancelInput;
 }
 
-int ScriptProcessUpdate(CScriptProcess& self, double dt) {
-  scenario_services_t& sc = ScenarioServices();
-  ScenarioPlayState& play = ScenarioPlay();
-  DIApplication& in = DIApplication::Instance();
-  MessageTextState& text = MessageText();
-  std::uint32_t dt_ms = dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
-  const bool locked = GetSystemFlag(kFlagInterfaceLock);
-  bool consumed = false;
-  play.clock += dt;
+namespace {
 
-  // 1. Input and wheel locks.
-  if (play.advance.inputLockTime > 0.0) {
-    play.advance.inputLockTime -= dt;
-    consumed = true;
+std::uint32_t Milliseconds(double dt) {
+  return dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
+}
+
+// One update of a script process, step by step in the order the frame takes them. `consumed` is
+// set by each input the frame has used up, so the later inputs leave it alone.
+class script_update_t {
+ public:
+  script_update_t(CScriptProcess& self, double dt) : self_(self), dt_(dt), dt_ms_(Milliseconds(dt)) {}
+
+  void Run() {
+    play_.clock += dt_;
+    CountDownLocks();
+    FollowWheel();
+    sc_.layers->UpdateEffects(dt_);
+    // The page, while the game window is active.
+    if (sc_.inputConfig->WindowActive()) {
+      ToggleVariableViewer();
+      MakeEnterCursor();
+      UpdateCalledProcess();
+      sc_.layers->UpdatePictures(dt_);
+      PadKeysForLinks();
+      FollowSkipMode();
+      inside_ = sc_.inputConfig->WindowActive() && in_.pointer.x >= 0 && in_.pointer.y >= 0 &&
+                in_.pointer.x < ScreenWidth && in_.pointer.y < ScreenHeight;
+      zone_ = StickZone(in_);
+      PadLockAndBars();
+      CancelInput();
+      AdvanceInput();
+      RevealGlyphs();
+      HideInput();
+      WaitAndRunOn();
+    }
+    AlwaysUpdate();
+    NoteProcessOnTop();
+    RestartIfAsked();
   }
-  if (play.advance.wheelLockTime > 0.0) play.advance.wheelLockTime -= dt;
 
-  // 2. The wheel.
-  if (Setting("WheelEnable") != 0 && in.wheelStep >= 1) {
-    if (locked || consumed || sc.menus->TopMenuOpen())
-      play.advance.wheelCounter = in.wheelPosition;
+ private:
+  // The input and wheel locks count down; the input lock uses up the frame's input.
+  void CountDownLocks() {
+    if (play_.advance.inputLockTime > 0.0) {
+      play_.advance.inputLockTime -= dt_;
+      consumed_ = true;
+    }
+    if (play_.advance.wheelLockTime > 0.0) play_.advance.wheelLockTime -= dt_;
+  }
+
+  // The wheel's counter follows the wheel, or stands at its position while the wheel is not read.
+  void FollowWheel() {
+    if (Setting("WheelEnable") == 0 || in_.wheelStep < 1) return;
+    if (locked_ || consumed_ || sc_.menus->TopMenuOpen())
+      play_.advance.wheelCounter = in_.wheelPosition;
     else
-      play.advance.wheelCounter += in.wheelMove;
+      play_.advance.wheelCounter += in_.wheelMove;
   }
 
-  // 3. Effects.
-  sc.layers->UpdateEffects(dt);
+  // The variable viewer opens on its typed word in windowed mode; typed again it closes (it has no
+  // window of its own to close).
+  void ToggleVariableViewer() {
+    if (Setting("FullScreen") != 0) return;
+    const std::string word = VariableViewerWord();
+    if (word.empty() || !CheckTypedWord(word.c_str())) return;
+    if (TheVariableViewer().IsOpen())
+      TheVariableViewer().Close();
+    else
+      TheVariableViewer().Open();
+  }
 
-  // 4. The page, while the game window is active.
-  if (sc.inputConfig->WindowActive()) {
-    // The variable viewer opens on its typed word in windowed mode; typed again it closes (it has
-    // no window of its own to close).
-    if (Setting("FullScreen") == 0) {
-      const std::string word = VariableViewerWord();
-      if (!word.empty() && CheckTypedWord(word.c_str())) {
-        if (TheVariableViewer().IsOpen())
-          TheVariableViewer().Close();
-        else
-          TheVariableViewer().Open();
+  void MakeEnterCursor() {
+    if (text_.cursorSprite || text_.cursorSpriteMissing) return;
+    if (CurrentPage().markY == 0) sc_.windowFrame->LoadMessageFrame();
+    CreateEnterCursorSprite();
+  }
+
+  // A process the script called runs under the script process.
+  void UpdateCalledProcess() {
+    const auto& stack = ProcessStack();
+    for (auto it = stack.rbegin(); it != stack.rend() && (*it)->update_enabled; ++it) {
+      if ((*it)->name() != CScriptProcess::kName && (*it)->name() != "SystemMenu") {
+        CProcess* p = *it;
+        process_hold_t hold(p);
+        p->Update(dt_);
+        break;
       }
     }
-    if (!text.cursorSprite && !text.cursorSpriteMissing) {
-      if (CurrentPage().markY == 0) sc.windowFrame->LoadMessageFrame();
-      CreateEnterCursorSprite();
-    }
+  }
 
-    // A process the script called runs under the script process.
-    {
-      const auto& stack = ProcessStack();
-      for (auto it = stack.rbegin(); it != stack.rend() && (*it)->update_enabled; ++it) {
-        if ((*it)->name() != CScriptProcess::kName && (*it)->name() != "SystemMenu") {
-          CProcess* p = *it;
-          process_hold_t hold(p);
-          p->Update(dt);
-          break;
-        }
+  // Pad keys while links are out: they act as keys, repeating while held.
+  void PadKeysForLinks() {
+    if (!sc_.links->LinksExist()) return;
+    const LONG n = StickZone(in_);
+    int key = 0;
+    const int cancel_button = sc_.inputConfig->CancelPadButton();
+    if (in_.PadButtonTrigger(0) || in_.PadButtonTrigger(3))
+      key = 13;
+    else if (cancel_button >= 0 && in_.PadButtonTrigger(cancel_button))
+      key = 32;
+    else if (in_.stickY <= -n)
+      key = 38;
+    else if (in_.stickY >= n)
+      key = 40;
+    else if (in_.stickX <= -n)
+      key = 37;
+    else if (in_.stickX >= n)
+      key = 39;
+    if (key != play_.pad.repeatKey) {
+      if (key) ScriptProcessWindowMessage(self_, nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
+      play_.pad.repeatTime = in_.keyRepeatDelay;
+    } else if (key) {
+      play_.pad.repeatTime -= dt_;
+      if (play_.pad.repeatTime <= 0.0) {
+        ScriptProcessWindowMessage(self_, nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0x4001);
+        play_.pad.repeatTime = in_.keyRepeatInterval;
       }
     }
-    sc.layers->UpdatePictures(dt);
+    play_.pad.repeatKey = key;
+  }
 
-    // Pad keys while links are out: they act as keys, repeating while held.
-    if (sc.links->LinksExist()) {
-      const LONG n = StickZone(in);
-      int key = 0;
-      const int cancel_button = sc.inputConfig->CancelPadButton();
-      if (in.PadButtonTrigger(0) || in.PadButtonTrigger(3))
-        key = 13;
-      else if (cancel_button >= 0 && in.PadButtonTrigger(cancel_button))
-        key = 32;
-      else if (in.stickY <= -n)
-        key = 38;
-      else if (in.stickY >= n)
-        key = 40;
-      else if (in.stickX <= -n)
-        key = 37;
-      else if (in.stickX >= n)
-        key = 39;
-      if (key != play.pad.repeatKey) {
-        if (key) ScriptProcessWindowMessage(self, nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 1);
-        play.pad.repeatTime = in.keyRepeatDelay;
-      } else if (key) {
-        play.pad.repeatTime -= dt;
-        if (play.pad.repeatTime <= 0.0) {
-          ScriptProcessWindowMessage(self, nullptr, WM_KEYDOWN, static_cast<WPARAM>(key), 0x4001);
-          play.pad.repeatTime = in.keyRepeatInterval;
-        }
-      }
-      play.pad.repeatKey = key;
-    }
-
-    // Skip toggle and the skip state.
-    if (!consumed && !sc.menus->TopMenuOpen()) {
-      const int skip_button = sc.inputConfig->SkipPadButton();
-      if (skip_button >= 0 && in.PadButtonTrigger(skip_button)) {
-        sc.skipAuto->ToggleSkipMode();
-        consumed = true;
+  // The skip toggle of the pad and the skip state; skipping turns auto mode off and keeps the text
+  // from fading in.
+  void FollowSkipMode() {
+    if (!consumed_ && !sc_.menus->TopMenuOpen()) {
+      const int skip_button = sc_.inputConfig->SkipPadButton();
+      if (skip_button >= 0 && in_.PadButtonTrigger(skip_button)) {
+        sc_.skipAuto->ToggleSkipMode();
+        consumed_ = true;
       }
     }
-    if (sc.skipAuto->UpdateSkipping()) consumed = true;
-    if (!sc.skipAuto->IsSkipping()) {
-      text.fadeClock = std::max(0.0f, text.fadeClock - static_cast<float>(dt));
+    if (sc_.skipAuto->UpdateSkipping()) consumed_ = true;
+    if (!sc_.skipAuto->IsSkipping()) {
+      text_.fadeClock = std::max(0.0f, text_.fadeClock - static_cast<float>(dt_));
     } else {
-      text.fadeClock = 0.0f;
-      if (sc.skipAuto->IsAutoMode()) {
-        sc.skipAuto->AutoOff();
-        consumed = true;
+      text_.fadeClock = 0.0f;
+      if (sc_.skipAuto->IsAutoMode()) {
+        sc_.skipAuto->AutoOff();
+        consumed_ = true;
       }
     }
+  }
 
-    // The pointer.
-    const bool inside = sc.inputConfig->WindowActive() && in.pointer.x >= 0 && in.pointer.y >= 0 &&
-                        in.pointer.x < ScreenWidth && in.pointer.y < ScreenHeight;
-    const LONG zone = StickZone(in);
-
-    // Pad lock, button bar and backlog input.
-    if (play.pad.padLock) {
-      const bool held = in.KeyDown(kKeyUp) || in.KeyDown(kKeyDown) || in.KeyDown(kKeyLeft) || in.KeyDown(kKeyRight) ||
-                        in.KeyDown(kKeyNumpad8) || in.KeyDown(kKeyNumpad2) || in.KeyDown(kKeyNumpad4) ||
-                        in.KeyDown(kKeyNumpad6);
-      const bool pressed = Pressed(in, kKeyEnter) || Pressed(in, kKeyNumpadEnter) || Pressed(in, kKeyEscape) ||
-                           Pressed(in, kKeyBackspace) || CustomPressed(in, 4) || CustomPressed(in, 5) ||
-                           in.PadButtonTrigger(0) || in.PadButtonTrigger(1) || in.PadButtonTrigger(2) ||
-                           in.PadButtonTrigger(3);
-      const bool stick = std::labs(in.stickX) >= zone || std::labs(in.stickY) >= zone;
-      if (!held && !pressed && !stick) play.pad.padLock = 0;
+  // The pad lock holds until every key, button and the stick are let go; then the button bar and
+  // the backlog take their input (the backlog may change the step).
+  void PadLockAndBars() {
+    if (play_.pad.padLock) {
+      const bool held = in_.KeyDown(DIK_UP) || in_.KeyDown(DIK_DOWN) || in_.KeyDown(DIK_LEFT) ||
+                        in_.KeyDown(DIK_RIGHT) || in_.KeyDown(DIK_NUMPAD8) || in_.KeyDown(DIK_NUMPAD2) ||
+                        in_.KeyDown(DIK_NUMPAD4) || in_.KeyDown(DIK_NUMPAD6);
+      const bool pressed = Pressed(in_, DIK_RETURN) || Pressed(in_, DIK_NUMPADENTER) || Pressed(in_, DIK_ESCAPE) ||
+                           Pressed(in_, DIK_BACK) || CustomPressed(in_, 4) || CustomPressed(in_, 5) ||
+                           in_.PadButtonTrigger(0) || in_.PadButtonTrigger(1) || in_.PadButtonTrigger(2) ||
+                           in_.PadButtonTrigger(3);
+      const bool stick = std::labs(in_.stickX) >= zone_ || std::labs(in_.stickY) >= zone_;
+      if (!held && !pressed && !stick) play_.pad.padLock = 0;
     }
-    sc.windowFrame->SlideBar(dt);
-    if (!play.pad.padLock) {
-      if (sc.backlog->Input(&dt, consumed)) consumed = true;
-      dt_ms = dt > 0.0 ? std::max<std::uint32_t>(1, static_cast<std::uint32_t>(dt * 1000.0)) : 0;
-      if (sc.windowFrame->ButtonBarInput(dt, consumed)) consumed = true;
+    sc_.windowFrame->SlideBar(dt_);
+    if (!play_.pad.padLock) {
+      if (sc_.backlog->Input(&dt_, consumed_)) consumed_ = true;
+      dt_ms_ = Milliseconds(dt_);
+      if (sc_.windowFrame->ButtonBarInput(dt_, consumed_)) consumed_ = true;
     }
+  }
 
-    // Cancel.
-    if (!locked && play.page.pageWait && !self.cancelLabel.empty()) {
-      const bool cancel = (in.MouseButtonTrigger(1) && inside) || Pressed(in, kKeyEscape) ||
-                          Pressed(in, kKeyBackspace) || Pressed(in, kKeySpace) || CustomPressed(in, 5) ||
-                          in.PadButtonTrigger(1) || in.PadButtonTrigger(2);
-      if (cancel) {
-        if (CScriptProcess* top = TopScriptProcess()) top->cancelInput = 1;
-        sc.movieSound->PlaySound("se002");
-        play.page.pageWait = 0;
-        ResetWheelCounter();
-        in.Refresh();
-        consumed = true;
-      }
+  // Cancel of a page that waits with a cancel label.
+  void CancelInput() {
+    if (locked_ || !play_.page.pageWait || self_.cancelLabel.empty()) return;
+    const bool cancel = (in_.MouseButtonTrigger(1) && inside_) || Pressed(in_, DIK_ESCAPE) || Pressed(in_, DIK_BACK) ||
+                        Pressed(in_, DIK_SPACE) || CustomPressed(in_, 5) || in_.PadButtonTrigger(1) ||
+                        in_.PadButtonTrigger(2);
+    if (!cancel) return;
+    if (CScriptProcess* top = TopScriptProcess()) top->cancelInput = 1;
+    sc_.movieSound->PlaySound("se002");
+    play_.page.pageWait = 0;
+    ResetWheelCounter();
+    in_.Refresh();
+    consumed_ = true;
+  }
+
+  // The stick pushed down past its zone counts once, on its way in.
+  bool StickDownEdge() {
+    if (in_.stickY < zone_) {
+      play_.advance.stickDownArmed = 1;
+    } else if (play_.advance.stickDownArmed) {
+      play_.advance.stickDownArmed = 0;
+      return true;
     }
+    return false;
+  }
 
-    // Stick edge.
-    bool stick_down = false;
-    if (in.stickY < zone) {
-      play.advance.stickDownArmed = 1;
-    } else if (play.advance.stickDownArmed) {
-      play.advance.stickDownArmed = 0;
-      stick_down = true;
-    }
-
-    // Advance input.
-    const bool menus_free = !sc.menus->TopMenuOpen() && !sc.backlog->IsOpen();
+  // The player's advance: shows a hidden window, reveals the page at once or ends it.
+  void AdvanceInput() {
+    const bool stick_down = StickDownEdge();
+    const bool menus_free = !sc_.menus->TopMenuOpen() && !sc_.backlog->IsOpen();
     bool advance = false;
-    if (!locked && !consumed && menus_free) {
+    if (!locked_ && !consumed_ && menus_free) {
       const bool hidden = CurrentPage().state != kWindowShown;
-      advance = play.advance.IsFastAdvance(sc.inputConfig->WindowActive()) || stick_down || play.advance.advanceAgain ||
-                (in.MouseButtonTrigger(0) && inside) ||
-                (hidden && (Pressed(in, kKeyEscape) || Pressed(in, kKeyBackspace) || CustomPressed(in, 5))) ||
-                Pressed(in, kKeyEnter) || Pressed(in, kKeyNumpadEnter) || CustomPressed(in, 4) ||
-                Pressed(in, kKeyDown) || Pressed(in, kKeyNumpad2) || CustomPressed(in, 1) || in.PadButtonTrigger(0) ||
-                in.PadButtonTrigger(3);
+      advance = play_.advance.IsFastAdvance(sc_.inputConfig->WindowActive()) || stick_down ||
+                play_.advance.advanceAgain || (in_.MouseButtonTrigger(0) && inside_) ||
+                (hidden && (Pressed(in_, DIK_ESCAPE) || Pressed(in_, DIK_BACK) || CustomPressed(in_, 5))) ||
+                Pressed(in_, DIK_RETURN) || Pressed(in_, DIK_NUMPADENTER) || CustomPressed(in_, 4) ||
+                Pressed(in_, DIK_DOWN) || Pressed(in_, DIK_NUMPAD2) || CustomPressed(in_, 1) ||
+                in_.PadButtonTrigger(0) || in_.PadButtonTrigger(3);
     }
-    if (advance) {
-      sc.windowFrame->MoveCursorToBar();
-      play.advance.advanceAgain = 0;
-      if (play.page.pageWait) {
-        if (CurrentPage().state != kWindowShown) {
-          ShowMessageWindow(false);
-          SetEnterCursorVisible(true);
-        } else if (AllGlyphsRevealed()) {
-          EndPageByPlayer();
-        } else {
-          RevealAllGlyphsNow();
-          if (sc.skipAuto->FastAdvanceTest()) {
-            play.advance.advanceAgain = 1;
-          } else if (play.page.fixedWait > 0.0) {
-            play.page.waitTimeMs = (Setting("MsgAutoNoVoiceToSkip") != 0 && sc.skipAuto->IsAutoMode())
-                                       ? 0
-                                       : static_cast<std::uint32_t>(play.page.fixedWait * 1000.0);
-            play.page.fixedWait = 0.0;
-          }
+    if (!advance) return;
+    sc_.windowFrame->MoveCursorToBar();
+    play_.advance.advanceAgain = 0;
+    if (play_.page.pageWait) {
+      if (CurrentPage().state != kWindowShown) {
+        ShowMessageWindow(false);
+        SetEnterCursorVisible(true);
+      } else if (AllGlyphsRevealed()) {
+        EndPageByPlayer();
+      } else {
+        RevealAllGlyphsNow();
+        if (sc_.skipAuto->FastAdvanceTest()) {
+          play_.advance.advanceAgain = 1;
+        } else if (play_.page.fixedWait > 0.0) {
+          play_.page.waitTimeMs = (Setting("MsgAutoNoVoiceToSkip") != 0 && sc_.skipAuto->IsAutoMode())
+                                      ? 0
+                                      : static_cast<std::uint32_t>(play_.page.fixedWait * 1000.0);
+          play_.page.fixedWait = 0.0;
         }
       }
-      if (!(Setting("MsgSkipLowCancel") != 0 && sc.menus->BlockingMenuShown())) sc.skipAuto->SkipAutoOff();
-      ResetWheelCounter();
-      if (play.timedWait.flag != 0 && play.timedWait.end > 0.0) play.timedWait.Expire();
-      consumed = true;
     }
+    if (!(Setting("MsgSkipLowCancel") != 0 && sc_.menus->BlockingMenuShown())) sc_.skipAuto->SkipAutoOff();
+    ResetWheelCounter();
+    if (play_.timedWait.flag != 0 && play_.timedWait.end > 0.0) play_.timedWait.Expire();
+    consumed_ = true;
+  }
 
-    // The reveal clock.
-    text.elapsedTime += dt;
-    if (!AllGlyphsRevealed()) {
-      if (MessageBackend* backend = GetMessageBackend(); backend && backend->BeginTextTarget(CurrentPage())) {
-        RevealDueGlyphs();
-        backend->EndTextTarget();
-      } else if (!GetMessageBackend()) {
-        RevealDueGlyphs();
-      }
-      // The mark asks for a click: a page waits for one, a choice's question does not.
-      SetEnterCursorVisible(AllGlyphsRevealed() && play.page.pageWait);
+  // The reveal clock: the glyphs due by now appear; once all have, the enter cursor shows while the
+  // page waits (the mark asks for a click: a page waits for one, a choice's question does not).
+  void RevealGlyphs() {
+    text_.elapsedTime += dt_;
+    if (AllGlyphsRevealed()) return;
+    if (MessageBackend* backend = GetMessageBackend(); backend && backend->BeginTextTarget(CurrentPage())) {
+      RevealDueGlyphs();
+      backend->EndTextTarget();
+    } else if (!GetMessageBackend()) {
+      RevealDueGlyphs();
     }
+    SetEnterCursorVisible(AllGlyphsRevealed() && play_.page.pageWait);
+  }
 
-    // Window hide input.
-    if (!locked && !consumed && !sc.menus->TopMenuOpen() && !sc.movieSound->MoviePlaying() &&
-        (CurrentPage().lineCount > 0 || sc.backlog->IsOpen())) {
-      const int cancel_button = sc.inputConfig->CancelPadButton();
-      const bool hide = (in.MouseButtonTrigger(1) && inside) || Pressed(in, kKeySpace) || Pressed(in, kKeyEscape) ||
-                        CustomPressed(in, 5) || (cancel_button >= 0 && in.PadButtonTrigger(cancel_button));
-      if (hide) {
-        if (sc.backlog->IsOpen()) {
-          sc.backlog->Close();
-          sc.movieSound->PlaySound("se002");
-        } else if (play.page.pageWait) {
-          if (CurrentPage().state == kWindowShown) {
-            HideMessageWindow(false);
-            SetEnterCursorVisible(false);
-          } else {
-            ShowMessageWindow(false);
-            SetEnterCursorVisible(true);
-          }
-          if (Setting("VoiceSkip") != 0) sc.voices->StopVoices();
-        }
-        sc.skipAuto->SkipAutoOff();
+  // Hiding and showing the message window (or closing the backlog).
+  void HideInput() {
+    if (locked_ || consumed_ || sc_.menus->TopMenuOpen() || sc_.movieSound->MoviePlaying() ||
+        (CurrentPage().lineCount <= 0 && !sc_.backlog->IsOpen()))
+      return;
+    const int cancel_button = sc_.inputConfig->CancelPadButton();
+    const bool hide = (in_.MouseButtonTrigger(1) && inside_) || Pressed(in_, DIK_SPACE) || Pressed(in_, DIK_ESCAPE) ||
+                      CustomPressed(in_, 5) || (cancel_button >= 0 && in_.PadButtonTrigger(cancel_button));
+    if (!hide) return;
+    if (sc_.backlog->IsOpen()) {
+      sc_.backlog->Close();
+      sc_.movieSound->PlaySound("se002");
+    } else if (play_.page.pageWait) {
+      if (CurrentPage().state == kWindowShown) {
+        HideMessageWindow(false);
+        SetEnterCursorVisible(false);
+      } else {
+        ShowMessageWindow(false);
+        SetEnterCursorVisible(true);
       }
+      if (Setting("VoiceSkip") != 0) sc_.voices->StopVoices();
     }
+    sc_.skipAuto->SkipAutoOff();
+  }
 
-    // Waiting and running on.
-    play.curtainTime = sc.skipAuto->IsSkipping() ? 0.0 : std::max(0.0, play.curtainTime - dt);
-    if (GetSystemFlag(kFlagInterfaceLock) || GetSystemFlag(kFlagSkipOff4)) sc.skipAuto->SkipOff();
-    if (play.curtainTime <= 0.0 && play.advHoldCount == 0 && sc.menus->ScriptMenusClosed() &&
-        !sc.menus->TopMenuOpen() && !sc.backlog->IsOpen()) {
-      bool hold = false;
-      if (sc.movieSound->WaitedSoundDone()) {
-        play.page.waitTimeMs = 0;
-        play.timedWait.Expire();
-      }
-      if (sc.skipAuto->IsAutoMode() && play.page.waitTimeMs > 0) {
-        if (sc.voices->IsAnyVoicePlaying())
-          hold = true;
-        else
-          sc.voices->ReleaseAllVoiceSounds();
-      }
-      if (!hold) {
-        if (sc.skipAuto->IsSkipping()) {
-          play.page.waitTimeMs = 0;
-          play.timedWait.Expire();
-        } else {
-          if (play.page.waitTimeMs > dt_ms) {
-            play.page.waitTimeMs -= dt_ms;
-            hold = true;
-          } else if (play.page.waitTimeMs > 0) {
-            play.page.pageWait = 0;
-            play.page.waitTimeMs = 0;
-            PageRecord& done = GetSystemFlag(kFlagTwoWindows) ? OtherPage() : CurrentPage();
-            done.lineCount = -1;
-          }
-          if (!hold && play.timedWait.end > 0.0) {
-            if (play.clock < play.timedWait.end) {
-              hold = true;
-            } else {
-              play.timedWait.end = 0.0;
-              play.timedWait.flag = 0;
-            }
-          }
-        }
-      }
-      if (!hold) {
-        if (!play.page.pageWait) {
-          RunOn();
-        } else if (sc.skipAuto->IsAutoMode()) {
-          play.page.pageWait = 0;
-          play.page.waitTimeMs = Setting("MsgAutoInterval");
-          sc.skipAuto->StartAutoMark();
-        } else if (sc.skipAuto->IsSkipping()) {
-          if (sc.backlog->IsOpen()) {
-            sc.backlog->Close();
-          } else {
-            EndPageByPlayer();
-            RunOn();
-          }
-        }
+  // The page's waits count down (skipping ends them, a playing voice holds auto mode); when nothing
+  // holds, the script runs on, auto mode waits its interval, or skipping ends the page.
+  void WaitAndRunOn() {
+    play_.curtainTime = sc_.skipAuto->IsSkipping() ? 0.0 : std::max(0.0, play_.curtainTime - dt_);
+    if (GetSystemFlag(kFlagInterfaceLock) || GetSystemFlag(kFlagSkipOff4)) sc_.skipAuto->SkipOff();
+    if (play_.curtainTime > 0.0 || play_.advHoldCount != 0 || !sc_.menus->ScriptMenusClosed() ||
+        sc_.menus->TopMenuOpen() || sc_.backlog->IsOpen())
+      return;
+    if (PageWaitHolds()) return;
+    if (!play_.page.pageWait) {
+      RunOn();
+    } else if (sc_.skipAuto->IsAutoMode()) {
+      play_.page.pageWait = 0;
+      play_.page.waitTimeMs = Setting("MsgAutoInterval");
+      sc_.skipAuto->StartAutoMark();
+    } else if (sc_.skipAuto->IsSkipping()) {
+      if (sc_.backlog->IsOpen()) {
+        sc_.backlog->Close();
+      } else {
+        EndPageByPlayer();
+        RunOn();
       }
     }
   }
 
-  // 5. Always.
-  sc.layers->UpdateLayers(dt);
-  sc.saveRecords->UpdateSnapshotState();
-  if (D3DApplication* app = D3DApplication::Instance(); app && app->device) D3D_SetRenderTarget(nullptr);
-  sc.voices->UpdateSoundFades(dt);
-  sc.voices->UpdateBackVoices(dt);
-
-  // 6. Another process on top.
-  if (!IsTopProcess(CScriptProcess::kName) && !IsTopProcess("SystemMenu")) {
-    if (CProcess* top = GetTopProcess()) sc.layers->ClearScenarioScreen(top->name());
-    play.pad.padLock = 1;
+  // True while a wait still holds the page.
+  bool PageWaitHolds() {
+    if (sc_.movieSound->WaitedSoundDone()) {
+      play_.page.waitTimeMs = 0;
+      play_.timedWait.Expire();
+    }
+    if (sc_.skipAuto->IsAutoMode() && play_.page.waitTimeMs > 0) {
+      if (sc_.voices->IsAnyVoicePlaying()) return true;
+      sc_.voices->ReleaseAllVoiceSounds();
+    }
+    if (sc_.skipAuto->IsSkipping()) {
+      play_.page.waitTimeMs = 0;
+      play_.timedWait.Expire();
+      return false;
+    }
+    if (play_.page.waitTimeMs > dt_ms_) {
+      play_.page.waitTimeMs -= dt_ms_;
+      return true;
+    }
+    if (play_.page.waitTimeMs > 0) {
+      play_.page.pageWait = 0;
+      play_.page.waitTimeMs = 0;
+      PageRecord& done = GetSystemFlag(kFlagTwoWindows) ? OtherPage() : CurrentPage();
+      done.lineCount = -1;
+    }
+    if (play_.timedWait.end > 0.0) {
+      if (play_.clock < play_.timedWait.end) return true;
+      play_.timedWait.end = 0.0;
+      play_.timedWait.flag = 0;
+    }
+    return false;
   }
 
-  // 7. A restart asked for by the script.
-  if (play.restartRequested) {
-    play.restartRequested = 0;
+  // Whether the window is active or not: the layers, the snapshot, the render target and the voices.
+  void AlwaysUpdate() {
+    sc_.layers->UpdateLayers(dt_);
+    sc_.saveRecords->UpdateSnapshotState();
+    if (D3DApplication* app = D3DApplication::Instance(); app && app->device) D3D_SetRenderTarget(nullptr);
+    sc_.voices->UpdateSoundFades(dt_);
+    sc_.voices->UpdateBackVoices(dt_);
+  }
+
+  // Another process on top: the scenario's screen is cleared for it and the pad locks.
+  void NoteProcessOnTop() {
+    if (IsTopProcess(CScriptProcess::kName) || IsTopProcess("SystemMenu")) return;
+    if (CProcess* top = GetTopProcess()) sc_.layers->ClearScenarioScreen(top->name());
+    play_.pad.padLock = 1;
+  }
+
+  // A restart asked for by the script.
+  void RestartIfAsked() {
+    if (!play_.restartRequested) return;
+    play_.restartRequested = 0;
     const auto& restart = ScriptProcessRunner().restart_game;
     if (restart)
       restart();
     else
       RestartGame();
   }
+
+  CScriptProcess& self_;
+  scenario_services_t& sc_ = ScenarioServices();
+  ScenarioPlayState& play_ = ScenarioPlay();
+  DIApplication& in_ = DIApplication::Instance();
+  MessageTextState& text_ = MessageText();
+  double dt_;
+  std::uint32_t dt_ms_;
+  const bool locked_ = GetSystemFlag(kFlagInterfaceLock);
+  bool consumed_ = false;
+  bool inside_ = false;  // the pointer over the game's screen
+  LONG zone_ = 0;        // the stick's dead zone
+};
+
+}  // namespace
+
+int ScriptProcessUpdate(CScriptProcess& self, double dt) {
+  script_update_t(self, dt).Run();
   return 1;
 }
 
 namespace {
-
-constexpr UINT kMouseMove = 0x0200;
-constexpr UINT kLeftButtonDown = 0x0201;
-constexpr UINT kRightButtonDown = 0x0204;
-constexpr UINT kMouseWheel = 0x020A;
 
 // Stops the playing movie and gives the screen back.
 void SkipMovie() {
@@ -426,20 +466,20 @@ int ScriptProcessWindowMessage(CScriptProcess&, HWND, UINT message, WPARAM wpara
       if (sc.movieSound->MoviePlaying() && (wparam == 13 || wparam == 27 || wparam == 32)) SkipMovie();
       if (!locked) sc.links->LinkKey(static_cast<int>(wparam));
       return 0;
-    case kMouseMove:
+    case WM_MOUSEMOVE:
       sc.links->LinkHover(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lparam))),
                           static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lparam))));
       return 0;
-    case kLeftButtonDown:
+    case WM_LBUTTONDOWN:
       if (locked) return 0;
       if (sc.links->LinkChoiceOpen() && !sc.backlog->IsOpen()) sc.links->DecideFocusedLink();
       if (sc.movieSound->MoviePlaying()) SkipMovie();
       return 0;
-    case kRightButtonDown:
+    case WM_RBUTTONDOWN:
       if (sc.movieSound->MoviePlaying()) SkipMovie();
       if (!locked) sc.links->LinkKey(27);
       return 0;
-    case kMouseWheel:
+    case WM_MOUSEWHEEL:
       sc.links->LinkWheel(static_cast<short>(HIWORD(static_cast<std::uintptr_t>(wparam))));
       return 0;
     default:

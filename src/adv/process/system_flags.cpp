@@ -1,5 +1,7 @@
 #include "adv/process/system_flags.h"
 
+#include "adv/layers/scenario_layers.h"
+
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "app/settings/main_settings.h"
@@ -53,11 +55,6 @@ SystemFlagWords::SystemFlagWords() {
   word[kFlagReturnToTitle] = 1;
 }
 
-system_flag_hooks_t& SystemFlagHooks() {
-  static system_flag_hooks_t hooks;
-  return hooks;
-}
-
 std::int32_t SystemFlagValue(int number) {
   if (!InRange(number)) return 0;
   if (const char* setting = SettingOf(number))
@@ -93,7 +90,6 @@ bool CmdSetSystemFlag(int number, bool on) {
   if (!InRange(number)) return false;
   const bool was_on = GetSystemFlag(number);
   SystemFlagWords& w = Words();
-  const system_flag_hooks_t& hooks = SystemFlagHooks();
   switch (number) {
     case kFlagClosing:
     case kFlagSkipLowCancel:
@@ -112,7 +108,7 @@ bool CmdSetSystemFlag(int number, bool on) {
       w.word[kFlagSkipRequest] = 0;
       break;
     case kFlagBacklogForbidden:
-      if (was_on && hooks.backlog_open && hooks.backlog_open() && hooks.close_backlog) hooks.close_backlog();
+      if (was_on && ScenarioServices().backlog->IsOpen()) ScenarioServices().backlog->Close();
       break;
     case kFlagTwoWindows:
       if ((w.word[number] != 0) != on)
@@ -123,7 +119,8 @@ bool CmdSetSystemFlag(int number, bool on) {
         }
       break;
     case kFlagLayerWallClock:
-      if (on && hooks.start_layer_wall_clock) hooks.start_layer_wall_clock();
+      // The layers' clock takes the current reading.
+      if (on) StartLayerWallClock();
       break;
     default:
       break;

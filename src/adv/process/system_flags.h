@@ -47,15 +47,6 @@ struct SystemFlagWords {
   std::int32_t extraPass = 0;
 };
 
-// What setting a flag does outside the scenario's page machinery, filled by the parts that own it;
-// empty members do nothing.
-struct system_flag_hooks_t {
-  std::function<bool()> backlog_open;            // flag 5
-  std::function<void()> close_backlog;           // flag 5
-  std::function<void()> start_layer_wall_clock;  // flag 21: the layers' clock takes the current reading
-};
-system_flag_hooks_t& SystemFlagHooks();
-
 // The flag's value: the stored word, or the value it stands for; 0 outside 0..25.
 std::int32_t SystemFlagValue(int number);
 // The flag holds exactly 1 (flag 22: the strict wait ran out).

@@ -17,5 +17,5 @@ bool ScenarioSaveRecords::Replaying() { return ReplayStatus().replaying != 0; }
 void ScenarioSaveRecords::ClearDecisions() { ::ClearDecisions(); }
 
 void ScenarioSaveRecords::PushSavePoint(const std::string& label, const char* title, bool flag) {
-  if (SystemScreenHooks().push_game_data) SystemScreenHooks().push_game_data(label, title, flag);
+  SystemScreensSlot()->PushGameData(label, title, flag);
 }

@@ -78,5 +78,4 @@ void StartReadingModes() {
   sc.skipAuto.Use(&modes);
   sc.voices.Use(&voices);
   voices.table.Load();
-  JoinSkipAutoCommands();
 }

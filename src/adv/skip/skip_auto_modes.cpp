@@ -160,23 +160,3 @@ void SkipAutoModes::ModeWatcher() {
   ShowMode(mode != 0);
   shown_mode_ = mode;
 }
-
-namespace {
-SkipAutoModes* ScenarioModes() { return dynamic_cast<SkipAutoModes*>(&*ScenarioServices().skipAuto); }
-}  // namespace
-
-void JoinSkipAutoCommands() {
-  shell_hooks_t& h = ShellHooks();
-  h.can_skip = [] {
-    SkipAutoModes* m = ScenarioModes();
-    return m && m->CanSkip();
-  };
-  h.can_auto = [] {
-    SkipAutoModes* m = ScenarioModes();
-    return m && m->CanAuto();
-  };
-  h.toggle_skip = [] { ScenarioServices().skipAuto->ToggleSkipMode(); };
-  h.toggle_auto = [] {
-    if (SkipAutoModes* m = ScenarioModes()) m->ToggleAutoMode();
-  };
-}

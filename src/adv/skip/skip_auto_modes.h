@@ -47,6 +47,3 @@ class SkipAutoModes : public SkipAutoService {
   int shown_mode_ = 0;
   int begin_mode_ = 0;
 };
-
-// Joins the window-menu commands (availability and toggles) to the modes of the scenario in use.
-void JoinSkipAutoCommands();

@@ -46,9 +46,3 @@ void MovieFrame() {
   device->EndScene();
   device->Present(nullptr, nullptr, nullptr, nullptr);
 }
-
-void InstallMovieFrame() {
-  shell::frame_services_t& s = shell::FrameServices();
-  s.movie_playing = [] { return ScenarioMoviePlaying(); };
-  s.movie_frame = MovieFrame;
-}

@@ -17,5 +17,3 @@ class ScenarioMovieSound : public MovieSoundService {
 // (the window message of Enter, which the script process answers by stopping the movie), the
 // movie takes its due picture, and the picture is drawn and shown.
 void MovieFrame();
-// Hands the frame the movie test and MovieFrame.
-void InstallMovieFrame();

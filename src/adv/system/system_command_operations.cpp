@@ -26,6 +26,7 @@
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/screen_mode.h"
+#include "app/shell/shell_services.h"
 #include "device/input/di_application.h"
 #include "platform/input/dik_codes.h"
 #include "script/bindings/script_operations.h"
@@ -79,17 +80,10 @@ void FillScreenOperations() {
   FillScriptOperation("_SaveGameFile", [](I slot, I mode) { CmdSaveGameFile(slot, mode); });
   FillScriptOperation("_LoadGameFile", [](I slot, I mode) { CmdLoadGameFile(slot, mode); });
   FillScriptOperation("_LoadGameData", [](I slot, bool flag) { CmdLoadGameData(slot, flag); });
-  FillScriptOperation("_SaveMenu", [](bool force_switch) {
-    const auto& open = SystemScreenHooks().open_save_menu;
-    return open && open(true, force_switch);
-  });
-  FillScriptOperation("_LoadMenu", [] {
-    const auto& open = SystemScreenHooks().open_load_menu;
-    return open && open(true);
-  });
-  FillScriptOperation("_OpenConfig", [] {
-    if (ShellHooks().display_settings) ShellHooks().display_settings(kOpenDisplaySettings);
-  });
+  FillScriptOperation("_SaveMenu",
+                      [](bool force_switch) { return SystemScreensSlot()->OpenSaveMenu(true, force_switch); });
+  FillScriptOperation("_LoadMenu", [] { return SystemScreensSlot()->OpenLoadMenu(true); });
+  FillScriptOperation("_OpenConfig", [] { ShellSystemCommandsSlot()->DisplaySettings(kOpenDisplaySettings); });
   FillScriptOperation("_ChangeScreen", [] { ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1); });
   FillScriptOperation("_RecordLog", [](S line, S name, S voice, S face) { CmdRecordLog(line, name, voice, face); });
   FillScriptOperation("_DispDebugMsg", [](S text) { CmdDispDebugMsg(text); });
@@ -119,18 +113,6 @@ void StartSystemCommands() {
   engine.find_dir = LuaFindDir;
   engine.input_text = LuaInputText;
   engine.inputed_text = LuaInputedText;
-  shell::FrameServices().after_draw = [] {
-    // While a top-level menu lies over the page the picture is the menu's: the capture waits.
-    if (Snapshot().requested && !ScenarioServices().menus->TopMenuOpen()) CaptureSaveThumbnail();
-  };
-  ShellHooks().dump_save_state = DumpSaveState;
-  ShellHooks().shift_held = [] {
-    const DIApplication& input = DIApplication::Instance();
-    return input.KeyDown(DIK_LSHIFT) || input.KeyDown(DIK_RSHIFT);
-  };
   UseTextInputScreen();
   ShowVariableViewerOverlay();
-  system_flag_hooks_t& flags = SystemFlagHooks();
-  if (!flags.backlog_open) flags.backlog_open = [] { return ScenarioServices().backlog->IsOpen(); };
-  if (!flags.close_backlog) flags.close_backlog = [] { ScenarioServices().backlog->Close(); };
 }

@@ -14,12 +14,10 @@
 
 namespace {
 
-int Call(const std::function<int()>& f, int fallback) { return f ? f() : fallback; }
-
 int LastUsedSlot() {
-  const system_screen_hooks_t& h = SystemScreenHooks();
-  if (Call(h.last_used_slot, -1) < 0 && h.select_latest_auto_slot) h.select_latest_auto_slot();
-  return Call(h.last_used_slot, -1);
+  ScenarioSystemScreens& screens = *SystemScreensSlot();
+  if (screens.LastUsedSlot() < 0) screens.SelectLatestAutoSlot();
+  return screens.LastUsedSlot();
 }
 
 void PostSaveLoad(int command, int mode) {
@@ -30,9 +28,9 @@ void PostSaveLoad(int command, int mode) {
 
 }  // namespace
 
-system_screen_hooks_t& SystemScreenHooks() {
-  static system_screen_hooks_t hooks;
-  return hooks;
+ServiceSlot<ScenarioSystemScreens, NullScenarioSystemScreens>& SystemScreensSlot() {
+  static ServiceSlot<ScenarioSystemScreens, NullScenarioSystemScreens> slot;
+  return slot;
 }
 
 int SaveCommandId(int slot) { return slot >= 0 && slot <= kLastSlot ? 40400 + slot : 0; }
@@ -75,13 +73,13 @@ void CmdLoadGameData(int slot, bool flag) {
     PendingLoad() = pending_load_t{LoadCommandId(slot), flag, slot};
     return;
   }
-  if (SystemScreenHooks().load_game_data) SystemScreenHooks().load_game_data(LoadCommandId(slot), flag, slot);
+  SystemScreensSlot()->LoadGameData(LoadCommandId(slot), flag, slot);
 }
 
 bool RunPendingLoadGameData() {
   const std::optional<pending_load_t> load = std::exchange(PendingLoad(), std::nullopt);
   if (!load) return false;
-  if (SystemScreenHooks().load_game_data) SystemScreenHooks().load_game_data(load->command, load->flag, load->slot);
+  SystemScreensSlot()->LoadGameData(load->command, load->flag, load->slot);
   return true;
 }
 
@@ -91,7 +89,7 @@ void CmdSetMemory(const char* name) {
     const LuaScript* e = GetLuaScript();
     if (e && !e->frames.empty()) n = readtext::ScriptTableName(e->frames.back().path);
   }
-  if (SystemScreenHooks().set_me_flag) SystemScreenHooks().set_me_flag(n.c_str(), true);
+  SystemScreensSlot()->SetMeFlag(n.c_str(), true);
 }
 
 void CmdRecordLog(const char* line, const char* name, const char* voice, const char* face) {

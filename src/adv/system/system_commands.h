@@ -9,22 +9,48 @@
 #include <utility>
 #include <vector>
 
-// What these commands need of the save and title screens; empty members do nothing (or answer -1).
-struct system_screen_hooks_t {
-  std::function<int()> last_used_slot;            // -1 when none was used yet
-  std::function<void()> select_latest_auto_slot;  // the newest automatic slot becomes the last used
-  std::function<void(int command, bool flag, int slot)> load_game_data;
-  std::function<bool(const char* name, bool save)> set_me_flag;
-  std::function<bool()> quick_slot_filled;  // the quick slot (slot 0) holds a save
+#include "core/not_built_notice.h"
+#include "core/service_slot.h"
+
+// What the scenario asks of the system screens above it (the save files, the save and load screens,
+// the top-level menus and the title's gallery). The system screens put their object in the slot.
+class ScenarioSystemScreens {
+ public:
+  virtual ~ScenarioSystemScreens() = default;
+  // The slot last used, -1 when none was used yet.
+  virtual int LastUsedSlot() = 0;
+  // The newest automatic slot becomes the last used.
+  virtual void SelectLatestAutoSlot() = 0;
+  virtual void LoadGameData(int command, bool flag, int slot) = 0;
+  // The title's gallery marks a picture or a script as seen.
+  virtual bool SetMeFlag(const char* name, bool save) = 0;
+  // The quick slot (slot 0) holds a save.
+  virtual bool QuickSlotFilled() = 0;
   // A save point: the save image of the label, with its title (null: none) and flag.
-  std::function<void(const std::string& label, const char* title, bool flag)> push_game_data;
+  virtual void PushGameData(const std::string& label, const char* title, bool flag) = 0;
   // The save and load screens (from a script or not; the save screen's force switch): true when opened.
-  std::function<bool(bool from_script, bool force_switch)> open_save_menu;
-  std::function<bool(bool from_script)> open_load_menu;
-  // Whether a top-level menu (system menu, save or load screen, message box) is open.
-  std::function<bool()> toplevel_menu_open;
+  virtual bool OpenSaveMenu(bool from_script, bool force_switch) = 0;
+  virtual bool OpenLoadMenu(bool from_script) = 0;
+  // A top-level menu (system menu, save or load screen, message box) is open.
+  virtual bool ToplevelMenuOpen() = 0;
 };
-system_screen_hooks_t& SystemScreenHooks();
+
+// Without the system screens nothing is saved, loaded or opened, and no slot was used.
+class NullScenarioSystemScreens : public ScenarioSystemScreens {
+ public:
+  int LastUsedSlot() override { return notice.Answer(-1); }
+  void SelectLatestAutoSlot() override { notice.Note(); }
+  void LoadGameData(int, bool, int) override { notice.Note(); }
+  bool SetMeFlag(const char*, bool) override { return notice.Answer(false); }
+  bool QuickSlotFilled() override { return notice.Answer(false); }
+  void PushGameData(const std::string&, const char*, bool) override { notice.Note(); }
+  bool OpenSaveMenu(bool, bool) override { return notice.Answer(false); }
+  bool OpenLoadMenu(bool) override { return notice.Answer(false); }
+  bool ToplevelMenuOpen() override { return notice.Answer(false); }
+  NotBuiltNotice notice{"system screens"};
+};
+
+ServiceSlot<ScenarioSystemScreens, NullScenarioSystemScreens>& SystemScreensSlot();
 
 inline constexpr int kLastSlot = 110;
 inline constexpr std::uint16_t kPositiveModeCode = 0x7F00;

@@ -41,6 +41,7 @@ class ScenarioVoices : public VoiceService, public BackVoiceHost {
   void RequestVoiceStop() override { stopRequest = 1; }
   void UpdateSoundFades(double dt) override;
   void UpdateBackVoices(double dt) override;
+  double VoiceTimeLeft() override { return GetVoiceTime(nullptr); }
 
   // BackVoiceHost
   int VoiceLevel() override;

@@ -25,6 +25,21 @@ frame_services_t& FrameServices() {
   return services;
 }
 
+ServiceSlot<FrameDevice, NullFrameDevice>& FrameDeviceSlot() {
+  static ServiceSlot<FrameDevice, NullFrameDevice> slot;
+  return slot;
+}
+
+ServiceSlot<FrameScenario, NullFrameScenario>& FrameScenarioSlot() {
+  static ServiceSlot<FrameScenario, NullFrameScenario> slot;
+  return slot;
+}
+
+ServiceSlot<FrameTakeover, NullFrameTakeover>& FrameTakeoverSlot() {
+  static ServiceSlot<FrameTakeover, NullFrameTakeover> slot;
+  return slot;
+}
+
 namespace {
 
 int update_held(CProcess* p, double dt) {
@@ -60,35 +75,35 @@ void UpdateProcessStack(double dt) {
 }
 
 void DrawProcessStack() {
-  frame_services_t& s = FrameServices();
   CProcess* top = GetTopProcess();
-  bool holds = s.script_holds_frame && s.script_holds_frame();
-  if (top && top->draw_enabled && holds) {
+  if (top && top->draw_enabled && FrameScenarioSlot()->ScriptHoldsFrame()) {
     process_hold_t hold(top);
     top->Draw();
-  } else if (s.clear_black) {
-    s.clear_black();
+  } else {
+    FrameDeviceSlot()->ClearBlack();
   }
 }
 
 void UpdateAndRenderFrame(double dt) {
   frame_services_t& s = FrameServices();
-  if (s.disguise_frame && s.disguise_frame(dt)) return;
-  if (s.movie_playing && s.movie_playing()) {
-    if (s.movie_frame) s.movie_frame();
+  FrameDevice& device = *FrameDeviceSlot();
+  FrameScenario& scenario = *FrameScenarioSlot();
+  if (FrameTakeoverSlot()->RunFrame(dt)) return;
+  if (scenario.MoviePlaying()) {
+    scenario.MovieFrame();
     return;
   }
-  if (s.before_scene) s.before_scene();
-  if (s.device_ready && !s.device_ready()) return;
-  if (s.poll_input) s.poll_input();
+  s.frame_start.run();
+  if (!device.Ready()) return;
+  device.PollInput();
   s.advance.run(dt);
-  if (s.begin_scene && !s.begin_scene()) return;
+  if (!device.BeginScene()) return;
   UpdateProcessStack(dt);
   DrawProcessStack();
   s.overlays.run();
-  if (s.after_draw) s.after_draw();
-  if (s.end_scene) s.end_scene();
-  if (s.present) s.present();
+  scenario.AfterDraw();
+  device.EndScene();
+  device.Present();
 }
 
 void RegisterToplevelDraw(const void* object, std::function<void()> callback) {

@@ -6,6 +6,9 @@
 #include <functional>
 #include <map>
 
+#include "core/not_built_notice.h"
+#include "core/service_slot.h"
+
 namespace shell {
 
 constexpr double kMinFrameStep = 1.0 / 990.0;
@@ -69,24 +72,79 @@ enum overlay_order : int {
   kDrawCursor = 80,
 };
 
-// What a frame needs from the device and the other subsystems. Every member may be left empty.
+// The device a frame draws on and the input it polls (src/device).
+class FrameDevice {
+ public:
+  virtual ~FrameDevice() = default;
+  // False: the device is lost and this frame is skipped.
+  virtual bool Ready() = 0;
+  virtual void PollInput() = 0;
+  virtual bool BeginScene() = 0;
+  // Clears the target to opaque black.
+  virtual void ClearBlack() = 0;
+  virtual void EndScene() = 0;
+  virtual void Present() = 0;
+};
+
+// Without a device a frame runs its updates and draws nothing.
+class NullFrameDevice : public FrameDevice {
+ public:
+  bool Ready() override { return notice.Answer(true); }
+  void PollInput() override { notice.Note(); }
+  bool BeginScene() override { return notice.Answer(true); }
+  void ClearBlack() override { notice.Note(); }
+  void EndScene() override { notice.Note(); }
+  void Present() override { notice.Note(); }
+  NotBuiltNotice notice{"frame device"};
+};
+
+// The scenario's part of a frame (src/adv): whether the script engine holds a frame, the movie that
+// takes the whole frame, and the work after the drawing.
+class FrameScenario {
+ public:
+  virtual ~FrameScenario() = default;
+  // The script engine holds at least one frame (otherwise the screen is black).
+  virtual bool ScriptHoldsFrame() = 0;
+  // While a movie plays the frame only runs MovieFrame (which turns pad buttons into the skip key).
+  virtual bool MoviePlaying() = 0;
+  virtual void MovieFrame() = 0;
+  // After everything was drawn, e.g. capturing a save thumbnail.
+  virtual void AfterDraw() = 0;
+};
+
+class NullFrameScenario : public FrameScenario {
+ public:
+  bool ScriptHoldsFrame() override { return notice.Answer(false); }
+  bool MoviePlaying() override { return notice.Answer(false); }
+  void MovieFrame() override { notice.Note(); }
+  void AfterDraw() override { notice.Note(); }
+  NotBuiltNotice notice{"scenario frame"};
+};
+
+// A screen that runs the frame instead of the game while it is shown: the disguise screens (their
+// own input, drawing and present, which their DrawScreen may skip); the game stands still.
+class FrameTakeover {
+ public:
+  virtual ~FrameTakeover() = default;
+  // True when it ran this frame.
+  virtual bool RunFrame(double dt) = 0;
+};
+
+class NullFrameTakeover : public FrameTakeover {
+ public:
+  bool RunFrame(double) override { return notice.Answer(false); }
+  NotBuiltNotice notice{"disguise frame"};
+};
+
+ServiceSlot<FrameDevice, NullFrameDevice>& FrameDeviceSlot();
+ServiceSlot<FrameScenario, NullFrameScenario>& FrameScenarioSlot();
+ServiceSlot<FrameTakeover, NullFrameTakeover>& FrameTakeoverSlot();
+
+// The ordered slots where the subsystems take part in every frame.
 struct frame_services_t {
-  // While a disguise screen is shown it runs the frame instead (its own input, drawing and present,
-  // which its DrawScreen may skip) and the game stands still; true when it did.
-  std::function<bool(double dt)> disguise_frame;
-  std::function<bool()> movie_playing;  // while true the frame only runs movie_frame
-  std::function<void()> movie_frame;    // turns pad buttons into the skip key
-  std::function<void()> before_scene;   // e.g. clearing the balloons' per-frame mark
-  std::function<bool()> device_ready;   // false: the device is lost and this frame is skipped
-  std::function<void()> poll_input;
+  slot_list_t<std::function<void()>> frame_start;  // before the device is asked, e.g. the balloons' mark
   slot_list_t<std::function<void(double)>> advance;
-  std::function<bool()> begin_scene;
-  std::function<void()> clear_black;         // clears the target to opaque black
-  std::function<bool()> script_holds_frame;  // the script engine holds at least one frame
   slot_list_t<std::function<void()>> overlays;
-  std::function<void()> after_draw;  // e.g. capturing a save thumbnail
-  std::function<void()> end_scene;
-  std::function<void()> present;
 };
 
 frame_services_t& FrameServices();

@@ -6,6 +6,8 @@
 
 #include "app/shell/main_loop.h"
 #include "app/shell/process.h"
+#include "app/shell/screen_mode.h"
+#include "app/shell/shell_services.h"
 #include "app/shell/text_input.h"
 #include "app/shell/typed_word.h"
 
@@ -30,13 +32,6 @@ HWND main_window = nullptr;
 bool quitting = false;
 bool quit_requested = false;
 
-template <class F, class... A>
-void call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
-}
-
-bool ask(const std::function<bool()>& f) { return f && f(); }
-
 int process_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   CProcess* target = FindProcess("SystemMenu");
   if (!target) target = GetTopProcess();
@@ -46,59 +41,61 @@ int process_message(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void handle_command(WPARAM wparam) {
-  shell_hooks_t& h = ShellHooks();
+  ShellDisguise& disguise = *ShellDisguiseSlot();
+  ShellSystemCommands& system = *ShellSystemCommandsSlot();
+  ShellScenarioCommands& scenario = *ShellScenarioCommandsSlot();
   int id = LOWORD(wparam);
   int high = HIWORD(wparam);
-  if (ask(h.disguise_shown) && id != kCmdExit && id != kCmdDisguise && id != kCmdDisguiseAlt) return;
+  if (disguise.Shown() && id != kCmdExit && id != kCmdDisguise && id != kCmdDisguiseAlt) return;
   switch (id) {
     case kCmdQuickLoad:
-      call(h.run_save_load_command, kCmdLoadFirst, 1, -1);
+      system.RunSaveLoadCommand(kCmdLoadFirst, 1, -1);
       return;
     case kCmdQuickSave:
-      call(h.run_save_load_command, kCmdSaveFirst, -1, -1);
+      system.RunSaveLoadCommand(kCmdSaveFirst, -1, -1);
       return;
     case kCmdReturnToTitle:
-      call(h.run_restart_flow);
+      system.RunRestartFlow();
       return;
     case kCmdExit:
       PostMessage(main_window, WM_CLOSE, 0, 0);
       return;
     case kCmdToggleFullScreen:
-      call(h.toggle_full_screen);
+      ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1);
       return;
     case kCmdSkip:
-      if (ask(h.can_skip)) call(h.toggle_skip);
+      if (scenario.CanSkip()) scenario.ToggleSkip();
       return;
     case kCmdAuto:
-      if (ask(h.can_auto)) call(h.toggle_auto);
+      if (scenario.CanAuto()) scenario.ToggleAuto();
       return;
     case kCmdBacklog:
-      if (ask(h.can_open_backlog)) call(h.open_backlog);
+      if (scenario.CanOpenBacklog()) scenario.OpenBacklog();
       return;
     case kCmdSystemMenu:
-      call(h.play_se, ask(h.toggle_system_menu) ? "se001" : "se003");
+      system.PlaySound(system.ToggleSystemMenu() ? "se001" : "se003");
       return;
     case kCmdRestartGame:
-      call(h.restart_game);
+      system.RestartGame();
       return;
     case kCmdDisguise:
     case kCmdDisguiseAlt:
-      if (id == kCmdDisguiseAlt && !ask(h.disguise_shown)) return;
-      if (ask(h.disguise_enabled)) {
-        call(h.toggle_disguise);
-        if (!ask(h.disguise_shown)) FramesSuspended = false;
+      if (id == kCmdDisguiseAlt && !disguise.Shown()) return;
+      if (disguise.Enabled()) {
+        disguise.Toggle();
+        if (!disguise.Shown()) FramesSuspended = false;
       }
       return;
     default:
       break;
   }
   if (id >= kCmdDisplayFirst && id <= kCmdDisplayLast) {
-    call(h.display_settings, id);
+    system.DisplaySettings(id);
     return;
   }
   if ((id >= kCmdLoadFirst && id <= kCmdLoadLast) || (id >= kCmdSaveFirst && id <= kCmdSaveLast)) {
     int mode = high == 0x7F01 ? -1 : high == 0x7F00 ? 1 : 0;
-    call(h.run_save_load_command, id, mode, 0);
+    system.RunSaveLoadCommand(id, mode, 0);
   }
 }
 
@@ -114,9 +111,19 @@ void wait_message(WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
-shell_hooks_t& ShellHooks() {
-  static shell_hooks_t hooks;
-  return hooks;
+ServiceSlot<ShellDisguise, NullShellDisguise>& ShellDisguiseSlot() {
+  static ServiceSlot<ShellDisguise, NullShellDisguise> slot;
+  return slot;
+}
+
+ServiceSlot<ShellSystemCommands, NullShellSystemCommands>& ShellSystemCommandsSlot() {
+  static ServiceSlot<ShellSystemCommands, NullShellSystemCommands> slot;
+  return slot;
+}
+
+ServiceSlot<ShellScenarioCommands, NullShellScenarioCommands>& ShellScenarioCommandsSlot() {
+  static ServiceSlot<ShellScenarioCommands, NullShellScenarioCommands> slot;
+  return slot;
 }
 
 HWND MainWindow() { return main_window; }
@@ -164,8 +171,8 @@ void ResetQuitState() {
 }
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  shell_hooks_t& h = ShellHooks();
-  if (h.disguise_message && h.disguise_message(window, message, wparam, lparam) == 0) return 0;
+  ShellDisguise& disguise = *ShellDisguiseSlot();
+  if (disguise.Message(window, message, wparam, lparam) == 0) return 0;
   if (message != kMsgQuitNow && process_message(window, message, wparam, lparam) != 1) return 0;
 
   switch (message) {
@@ -180,19 +187,17 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       }
       return 0;
     case WM_KEYUP:
-      if (wparam == VK_SNAPSHOT && ask(h.shift_held)) call(h.dump_save_state);
+      if (wparam == VK_SNAPSHOT) ShellScenarioCommandsSlot()->PrintScreenReleased();
       return 0;
     case WM_COMMAND:
       handle_command(wparam);
       return 0;
     case WM_CLOSE:
-      if (ask(h.disguise_shown) && h.disguise_confirm_quit) {
-        if (h.disguise_confirm_quit() == 0) PostMessage(window, kMsgQuitNow, 0, 0);
+      if (disguise.Shown()) {
+        if (disguise.ConfirmQuit() == 0) PostMessage(window, kMsgQuitNow, 0, 0);
         return 0;
       }
-      if (h.run_quit_flow) {
-        h.run_quit_flow();
-      } else {
+      if (!ShellSystemCommandsSlot()->RunQuitFlow()) {
         quitting = true;
         PostMessage(window, kMsgQuitNow, 0, 0);
       }

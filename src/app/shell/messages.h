@@ -1,9 +1,8 @@
 // The message bus that stands in for the main window's messages. Messages keep their numbers: the
 // window messages the game handles, its private messages (1034 quit at once, 1036 wait, 1047 text
-// input, 0x416 settings changed) and the window-menu command ids.
+// input, 0x416 settings changed) and the window-menu command ids. The parts above the shell that
+// the handler reaches are in shell_services.h.
 #pragma once
-
-#include <functional>
 
 #include "platform/win_types.h"
 
@@ -15,6 +14,12 @@ constexpr UINT WM_KEYUP = 0x0101;
 constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_UNICHAR = 0x0109;  // wparam a whole Unicode character
 constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;  // wparam's high word the wheel's move, 120 a notch
 constexpr UINT WM_USER = 0x0400;
 
 constexpr UINT kMsgQuitNow = 1034;  // ends the program at once
@@ -49,32 +54,6 @@ enum : int {
   kCmdSaveFirst = 40400,
   kCmdSaveLast = 40510,
 };
-
-// What the shell's message handler calls in the subsystems above it. Empty members do nothing.
-// (The script menus take the pointer in their frame update, not from messages; the active core sees
-// the settings message through its process.)
-struct shell_hooks_t {
-  // The current disguise screen: 0 ends a message's handling.
-  std::function<int(HWND, UINT, WPARAM, LPARAM)> disguise_message;
-  std::function<bool()> disguise_shown;
-  std::function<int()> disguise_confirm_quit;  // 1 refuses, 0 quits at once
-  std::function<bool()> disguise_enabled;
-  std::function<void()> toggle_disguise;
-  std::function<void(int id, int mode, int extra)> run_save_load_command;
-  std::function<void()> run_restart_flow;
-  std::function<void()> run_quit_flow;
-  std::function<void()> restart_game;
-  std::function<void(int command)> display_settings;
-  std::function<void()> toggle_full_screen;
-  std::function<bool()> can_skip, can_auto, can_open_backlog;
-  std::function<void()> toggle_skip, toggle_auto, open_backlog;
-  std::function<bool()> toggle_system_menu;
-  std::function<void(const char* cue)> play_se;
-  std::function<void()> dump_save_state;
-  std::function<bool()> shift_held;
-};
-
-shell_hooks_t& ShellHooks();
 
 HWND MainWindow();
 void SetMainWindow(HWND window);

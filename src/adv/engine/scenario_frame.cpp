@@ -1,0 +1,29 @@
+#include "adv/engine/scenario_frame.h"
+
+#include "adv/engine/script_engine.h"
+#include "adv/process/scenario_state.h"
+#include "adv/sound/movie_sound_service.h"
+#include "adv/sound/scenario_movie.h"
+#include "adv/system/save_snapshot.h"
+#include "app/shell/frame.h"
+
+namespace {
+
+class scenario_frame_t final : public shell::FrameScenario {
+ public:
+  bool ScriptHoldsFrame() override { return ScriptFrameCount() > 0; }
+  bool MoviePlaying() override { return ScenarioMoviePlaying(); }
+  void MovieFrame() override { ::MovieFrame(); }
+  void AfterDraw() override {
+    if (Snapshot().requested && !ScenarioServices().menus->TopMenuOpen()) CaptureSaveThumbnail();
+  }
+};
+
+}  // namespace
+
+void StartScenarioFrame() {
+  static scenario_frame_t frame;
+  shell::FrameScenarioSlot().Use(&frame);
+}
+
+void StopScenarioFrame() { shell::FrameScenarioSlot().Use(nullptr); }
