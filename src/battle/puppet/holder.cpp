@@ -1,6 +1,7 @@
 #include "battle/puppet/holder.h"
 
 #include "battle/puppet/locater.h"
+#include "battle/puppet/sprite_figure.h"
 
 namespace sorvane::puppet {
 
@@ -8,8 +9,9 @@ std::unique_ptr<locater_t> playerless_t::locater(const std::shared_ptr<implement
   return nullptr;
 }
 
-std::unique_ptr<holder_t> null_figure_maker_t::make(int kind, const string_t&, int, int, bool) {
-  if (kind == 'S' || kind == 'A' || kind == 'M') notice.Note();
+std::unique_ptr<holder_t> null_figure_maker_t::make(int kind, const string_t& name, int form_flag, int, bool) {
+  if (kind == 'S') return std::make_unique<sprite_t>(name, form_flag);
+  if (kind == 'A' || kind == 'M') notice.Note();
   return std::make_unique<playerless_t>();
 }
 
