@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "device/d3d/d3d_application.h"
-#include "platform/d3d9/null_backend.h"
 #include "sprite_test_support.h"
 
 namespace sprite_test {
@@ -13,58 +12,8 @@ namespace {
 
 using namespace sprite_flag;
 
-// The first 32 bytes of a vertex: x, y, z, then rhw (screen vertices) or the normal (world ones).
-struct Vertex {
-  float x, y, z, rhw;
-  float more[4];
-};
-struct Drawn {
-  DWORD fvf;
-  UINT primitives;
-  std::vector<Vertex> vertices;
-};
-
-class Recorder final : public d3d9::NullBackend {
- public:
-  explicit Recorder(std::vector<Drawn>* out) : out_(out) {}
-  HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
-    Drawn d{state.fvf, call.primitive_count, {}};
-    for (UINT i = 0; i < call.vertex_count; ++i) {
-      Vertex v{};
-      std::memcpy(&v, call.vertices + static_cast<std::size_t>(i) * call.stride, std::min<UINT>(call.stride, sizeof v));
-      d.vertices.push_back(v);
-    }
-    out_->push_back(std::move(d));
-    return D3D_OK;
-  }
-
- private:
-  std::vector<Drawn>* out_;
-};
-
-// The eye at the origin looking down +z; far plane at 100.
-class SpriteDraw3DTest : public SpriteEnv {
+class SpriteDraw3DTest : public Sprite3DEnv {
  protected:
-  bool UseNullDevice() const override { return false; }
-  void SetUp() override {
-    SpriteEnv::SetUp();
-    D3DPRESENT_PARAMETERS pp{};
-    pp.BackBufferWidth = pp.BackBufferHeight = 64;
-    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
-    ASSERT_EQ(app_->CreateDevice(std::make_unique<Recorder>(&draws_), pp), D3D_OK);
-    D3D_SetViewMatrix({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
-    D3D_SetProjectionMatrix(1.0f, 1.0f, 1.0f, 100.0f);
-    D3DVIEWPORT9 viewport{0, 0, 64, 64, 0.0f, 1.0f};
-    D3D_SetViewport(viewport);
-    D3D_UpdateScreenMatrices();
-    ASSERT_EQ(app_->device->BeginScene(), D3D_OK);
-  }
-  void TearDown() override {
-    sprite_.reset();
-    app_->device->EndScene();
-    SpriteEnv::TearDown();
-  }
-
   // A sprite whose frame 1 holds the given parts (8 × 8 pixels of texture 0 unless set); the fixture
   // owns it until the next one.
   ISprite* Make(std::vector<SpritePart> parts, std::vector<int> texture_modes = {0}) {
@@ -74,7 +23,7 @@ class SpriteDraw3DTest : public SpriteEnv {
     src.parts = std::move(parts);
     src.patterns = {{"A", "p1"}};
     WriteSprite("three", src);
-    sprite_.reset();
+    sprite_.reset();  // the file is read again only once no sprite shares it
     sprite_.reset(ISprite::Create("three", 1));
     ISprite* s = sprite_.get();
     EXPECT_NE(s, nullptr);
@@ -100,7 +49,7 @@ class SpriteDraw3DTest : public SpriteEnv {
     return out.z / out.w;
   }
 
-  std::vector<Drawn> draws_;
+  void Release() override { sprite_.reset(); }
   std::unique_ptr<ISprite> sprite_;
 };
 
@@ -175,7 +124,7 @@ TEST_F(SpriteDraw3DTest, LaterPartsSitDeeperStepsNearerAndTheFlatQuadSizesByPers
   const float k1 = 2.0f * 0.15f;
   for (int index = 0; index < 2; ++index) {
     SCOPED_TRACE(index);
-    const Drawn& d = draws_[index];
+    const DrawnPrimitive& d = draws_[index];
     EXPECT_EQ(d.fvf, static_cast<DWORD>(D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1));
     ASSERT_EQ(d.vertices.size(), 4u);
     const float k2 = static_cast<float>(index) * -1.75f * 2.0f;
@@ -264,9 +213,9 @@ TEST_F(SpriteDraw3DTest, LitPartsLieAtTheAnchorDepthFacingTheEye) {
   s->y = -1.0f;
   s->Draw3D(0);
   ASSERT_EQ(draws_.size(), 2u);
-  for (const Drawn& d : draws_) {
+  for (const DrawnPrimitive& d : draws_) {
     EXPECT_EQ(d.fvf, static_cast<DWORD>(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1));
-    for (const Vertex& v : d.vertices) {
+    for (const DrawnVertex& v : d.vertices) {
       // World points on the plane through the anchor facing the eye down z, with no light on.
       EXPECT_NEAR(v.z, 10.0f, 1e-3);
       const float normal[3] = {v.rhw, v.more[0], v.more[1]};
