@@ -1,5 +1,6 @@
 #include "battle/puppet/holder.h"
 
+#include "battle/puppet/effect_figure.h"
 #include "battle/puppet/locater.h"
 #include "battle/puppet/sprite_figure.h"
 
@@ -15,9 +16,9 @@ std::unique_ptr<holder_t> null_figure_maker_t::make(int kind, const string_t& na
   return std::make_unique<playerless_t>();
 }
 
-std::unique_ptr<holder_t> null_figure_maker_t::make_effect(int, std::int32_t, std::uint32_t, std::uint32_t) {
-  notice.Note();
-  return std::make_unique<playerless_t>();
+std::unique_ptr<holder_t> null_figure_maker_t::make_effect(int effect_id, std::int32_t word, std::uint32_t param,
+                                                           std::uint32_t param2) {
+  return std::make_unique<effect_t>(effect_id, word, param, param2);
 }
 
 figure_maker_slot_t& figure_maker() {
