@@ -80,6 +80,10 @@ class ISprite {
   // Draws the current frame in 2D (choosing the blend per part when `set_blend`), records the
   // bounding rectangle and sets the drawn mark.
   void Draw(bool set_blend);
+  // Draws the parts of the current frame that belong to blend pass `pass` (0 to 4; 5: every part
+  // whose texture mode is below 5) inside the 3D scene at the world anchor offset + (x, y, z), and
+  // sets the drawn mark.
+  void Draw3D(int pass);
 
   // The global loops over the sprites of owner layer 0.
   static void AdvanceAll(double dt);

@@ -3,12 +3,16 @@
 // picture and a sound they can name.
 #pragma once
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "device/d3d/d3d_application.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound_test_support.h"
 #include "device/texture_test_support.h"
+#include "platform/d3d9/null_backend.h"
 #include "spr/sprite_writer.h"
 #include "sprite/sprite.h"
 
@@ -32,6 +36,45 @@ inline SpriteSource OnePartPerFrame(const std::string& magic, std::vector<int> f
   s.patterns = std::move(patterns);
   return s;
 }
+
+// The first 32 bytes of a vertex: x, y, z, then rhw (screen vertices) or the normal (world ones).
+struct DrawnVertex {
+  float x, y, z, rhw;
+  float more[4];
+};
+// One draw with the states the sprite draws set around it.
+struct DrawnPrimitive {
+  DWORD fvf;
+  UINT primitives;
+  std::vector<DrawnVertex> vertices;
+  DWORD alpha_ref, alpha_func, alpha_test, z_write, fog;
+};
+
+// The null backend, recording every draw.
+class DrawRecorder final : public d3d9::NullBackend {
+ public:
+  explicit DrawRecorder(std::vector<DrawnPrimitive>* out) : out_(out) {}
+  HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
+    DrawnPrimitive d{state.fvf,
+                     call.primitive_count,
+                     {},
+                     state.render[D3DRS_ALPHAREF],
+                     state.render[D3DRS_ALPHAFUNC],
+                     state.render[D3DRS_ALPHATESTENABLE],
+                     state.render[D3DRS_ZWRITEENABLE],
+                     state.render[D3DRS_FOGENABLE]};
+    for (UINT i = 0; i < call.vertex_count; ++i) {
+      DrawnVertex v{};
+      std::memcpy(&v, call.vertices + static_cast<std::size_t>(i) * call.stride, std::min<UINT>(call.stride, sizeof v));
+      d.vertices.push_back(v);
+    }
+    out_->push_back(std::move(d));
+    return D3D_OK;
+  }
+
+ private:
+  std::vector<DrawnPrimitive>* out_;
+};
 
 class SpriteEnv : public texture_test::TextureEnv {
  protected:
@@ -60,6 +103,35 @@ class SpriteEnv : public texture_test::TextureEnv {
   }
 
   DirectSound* sounds_ = nullptr;
+};
+
+// A recording device under a camera at the origin looking down +z (far plane 100, 64 × 64 pixels),
+// inside a scene. Sprites the test keeps in `sprite_` go before the checks of the tear-down.
+class Sprite3DEnv : public SpriteEnv {
+ protected:
+  bool UseNullDevice() const override { return false; }
+  void SetUp() override {
+    SpriteEnv::SetUp();
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = pp.BackBufferHeight = 64;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    ASSERT_EQ(app_->CreateDevice(std::make_unique<DrawRecorder>(&draws_), pp), D3D_OK);
+    D3D_SetViewMatrix({0, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    D3D_SetProjectionMatrix(1.0f, 1.0f, 1.0f, 100.0f);
+    D3DVIEWPORT9 viewport{0, 0, 64, 64, 0.0f, 1.0f};
+    D3D_SetViewport(viewport);
+    D3D_UpdateScreenMatrices();
+    ASSERT_EQ(app_->device->BeginScene(), D3D_OK);
+  }
+  void TearDown() override {
+    Release();
+    app_->device->EndScene();
+    SpriteEnv::TearDown();
+  }
+  // Lets go of what the test holds before the tear-down's checks.
+  virtual void Release() {}
+
+  std::vector<DrawnPrimitive> draws_;
 };
 
 }  // namespace sprite_test

@@ -1,6 +1,8 @@
 #include "battle/puppet/holder.h"
 
+#include "battle/puppet/effect_figure.h"
 #include "battle/puppet/locater.h"
+#include "battle/puppet/sprite_figure.h"
 
 namespace sorvane::puppet {
 
@@ -8,14 +10,15 @@ std::unique_ptr<locater_t> playerless_t::locater(const std::shared_ptr<implement
   return nullptr;
 }
 
-std::unique_ptr<holder_t> null_figure_maker_t::make(int kind, const string_t&, int, int, bool) {
-  if (kind == 'S' || kind == 'A' || kind == 'M') notice.Note();
+std::unique_ptr<holder_t> null_figure_maker_t::make(int kind, const string_t& name, int form_flag, int, bool) {
+  if (kind == 'S') return std::make_unique<sprite_t>(name, form_flag);
+  if (kind == 'A' || kind == 'M') notice.Note();
   return std::make_unique<playerless_t>();
 }
 
-std::unique_ptr<holder_t> null_figure_maker_t::make_effect(int, std::int32_t, std::uint32_t, std::uint32_t) {
-  notice.Note();
-  return std::make_unique<playerless_t>();
+std::unique_ptr<holder_t> null_figure_maker_t::make_effect(int effect_id, std::int32_t word, std::uint32_t param,
+                                                           std::uint32_t param2) {
+  return std::make_unique<effect_t>(effect_id, word, param, param2);
 }
 
 figure_maker_slot_t& figure_maker() {

@@ -110,8 +110,9 @@ class figure_maker_t {
                                                 std::uint32_t param2) = 0;
 };
 
-// Until the figure kinds are built every figure is one without a player; a kind the figures know
-// notes that they are not built.
+// The figures this program builds: sprite figures for 'S' and effect figures; the SpriteStudio
+// ('A') and model ('M') figures, whose players are not built, are figures without a player that
+// note so.
 class null_figure_maker_t final : public figure_maker_t {
  public:
   std::unique_ptr<holder_t> make(int kind, const string_t& name, int form_flag, int model_flag, bool model) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/puppet/ground_shadow.h"
 #include "battle/puppet/locater.h"
 #include "battle/puppet/puppet_document.h"
 #include "battle/services/field_context.h"
@@ -314,6 +315,17 @@ void implement_t::inner_step(double dt) {
   advance_run(dt);
   if (!dirty_ && !(run_ && run_->direct) && !requests_.empty() && requests_.front().expired()) reselect(false);
   figure_->advance(dt);
+}
+
+void implement_t::make_shadow(float radius, float strength, const D3DXVECTOR3& offset) {
+  if (!(radius > 0.0f) || !context_) {
+    shadow_.reset();
+    return;
+  }
+  std::vector<std::unique_ptr<locater_t>> anchors;
+  for (int index : entry_->shadow_anchors)
+    if (auto anchor = locater_by_index(index)) anchors.push_back(std::move(anchor));
+  shadow_ = std::make_shared<ground_shadow_t>(*context_, radius, offset, std::move(anchors), strength);
 }
 
 std::unique_ptr<locater_t> implement_t::locater_by_index(int index) {

@@ -103,6 +103,10 @@ class implement_t final : public advancer::node_t,
   std::unique_ptr<locater_t> locater_by_index(int index);
   // Gives the puppet its ground shadow.
   void attach_shadow(std::shared_ptr<shadow_t> shadow) { shadow_ = std::move(shadow); }
+  // A new round shadow under the puppet (hung under the entry's shadow anchors that the figure
+  // answers) when the radius is positive and the puppet has a field context; else no shadow.
+  void make_shadow(float radius, float strength, const D3DXVECTOR3& offset);
+  shadow_t* shadow() const { return shadow_.get(); }
 
   holder_t& figure() { return *figure_; }
   const puppet_entry_t& entry() const { return *entry_; }

@@ -1,0 +1,115 @@
+#include "battle/puppet/ground_shadow.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/files/path_table.h"
+#include "battle/puppet/locater.h"
+#include "battle/services/field_context.h"
+#include "device/mesh/d3dx_bounds.h"
+
+namespace sorvane::puppet {
+
+namespace {
+
+using core::ROUND_SHADOW::vertex_t;
+
+constexpr vertex_t kTemplate[4] = {
+    {-0.5f, 0, -0.5f, 0, 0, 0}, {0.5f, 0, -0.5f, 0, 1, 0}, {-0.5f, 0, 0.5f, 0, 0, 1}, {0.5f, 0, 0.5f, 0, 1, 1}};
+constexpr std::uint16_t kPattern[6] = {0, 2, 1, 3, 1, 2};
+constexpr int kShadowKind = 18;
+// Squares fainter than this add nothing.
+constexpr std::uint32_t kLeastAlpha = 9;
+
+std::shared_ptr<core::ROUND_SHADOW::shadow_t>& shared_batch() {
+  static std::shared_ptr<core::ROUND_SHADOW::shadow_t> batch;
+  return batch;
+}
+
+}  // namespace
+
+const std::shared_ptr<core::ROUND_SHADOW::shadow_t>& ground_shadow_t::batch() { return shared_batch(); }
+
+ground_shadow_t::ground_shadow_t(Interface::field_context_t& context, float radius, const D3DXVECTOR3& offset,
+                                 std::vector<std::unique_ptr<locater_t>> anchors, float strength)
+    : anchors_(std::move(anchors)),
+      strength_(strength),
+      offset_(offset),
+      has_offset_(offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f),
+      radius_(radius) {
+  std::copy(std::begin(kTemplate), std::end(kTemplate), vertices_);
+  std::shared_ptr<core::ROUND_SHADOW::shadow_t>& shared = shared_batch();
+  if (!shared) {
+    shared = std::make_shared<core::ROUND_SHADOW::shadow_t>(
+        MakeFilePath(NarrowPathTable(), kShadowKind, "%s", "battle\\shadow"));
+    context.shared_objects().push_back(shared);
+  }
+  batch_ = shared;
+}
+
+ground_shadow_t::~ground_shadow_t() = default;
+
+void ground_shadow_t::set_position(const D3DXVECTOR3& position, float scale_x) {
+  position_ = position;
+  scale_ = scale_x;
+}
+
+void ground_shadow_t::set_alpha(int draw_alpha) {
+  alpha_ = draw_alpha;
+  const int v = std::max(static_cast<int>(static_cast<float>(draw_alpha) * strength_factor_), 0);
+  layers_ = v / 255 + 1;
+  const std::uint32_t colour = static_cast<std::uint32_t>(v / layers_) << 24 | 0xFFFFFFu;
+  if (colour == colour_) return;
+  colour_ = colour;
+  for (vertex_t& vertex : vertices_) vertex.colour = colour;
+}
+
+void ground_shadow_t::place() {
+  D3DXVECTOR3 centre = position_;
+  anchor_positions_.clear();
+  for (const auto& anchor : anchors_) anchor_positions_.push_back(anchor->position());
+  if (anchor_positions_.size() == 1) {
+    centre = anchor_positions_[0];
+  } else if (anchor_positions_.size() == 2) {
+    centre = (anchor_positions_[0] + anchor_positions_[1]) * 0.5f;
+  } else if (anchor_positions_.size() >= 3) {
+    D3DXVECTOR3 sphere(0, 0, 0);
+    float radius = 0.0f;
+    if (SUCCEEDED(D3DXComputeBoundingSphere(anchor_positions_.data(), static_cast<DWORD>(anchor_positions_.size()),
+                                            sizeof(D3DXVECTOR3), &sphere, &radius)))
+      centre = sphere;
+  }
+  if (has_offset_) centre.x += offset_.x, centre.z += offset_.z;
+
+  const bool resized = scale_ != size_;
+  if (resized) {
+    size_ = scale_;
+    const float cube_root = static_cast<float>(std::pow(radius_ * size_, 0.3333333432674408));
+    strength_factor_ = std::min(cube_root, 1.5f) * strength_ / 100.0f;
+    set_alpha(alpha_);
+  }
+  if (resized || centre != centre_) {
+    centre_ = centre;
+    D3DXMATRIX scaling, translation;
+    D3DXMatrixScaling(&scaling, radius_ * size_, 0.0f, radius_ * size_);
+    D3DXMatrixTranslation(&translation, centre.x, 0.2f, centre.z);
+    const D3DXMATRIX world = scaling * translation;
+    for (int i = 0; i < 4; ++i) {
+      const D3DXVECTOR3 corner(kTemplate[i].x, kTemplate[i].y, kTemplate[i].z);
+      D3DXVECTOR3 out(0, 0, 0);
+      D3DXVec3TransformCoord(&out, &corner, &world);
+      vertices_[i].x = out.x;
+      vertices_[i].y = out.y + (has_offset_ ? offset_.y : 0.0f);
+      vertices_[i].z = out.z;
+    }
+  }
+
+  if ((colour_ >> 24) < kLeastAlpha || batch_->stamp() == stamp_) return;
+  stamp_ = batch_->stamp();
+  // The same square once per layer darkens the shadow beyond one alpha of 255.
+  std::vector<std::uint16_t> indices;
+  for (int layer = 0; layer < layers_; ++layer) indices.insert(indices.end(), std::begin(kPattern), std::end(kPattern));
+  batch_->append(vertices_, indices);
+}
+
+}  // namespace sorvane::puppet
