@@ -13,6 +13,7 @@
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
 #include "adv/menus/script_menu_frame.h"
+#include "adv/readtext/seen_records.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/system/system_commands.h"
@@ -447,6 +448,7 @@ int RunGame(int argc, char** argv) {
                 // A movie still playing goes first, while the device and the mixer it uses live.
                 StopMovie();
                 StopReadingModes();
+                SaveReadTextAtExit();
                 ShutdownScriptEngine();
                 ReleaseScenarioScreen();
               }});
