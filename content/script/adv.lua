@@ -101,7 +101,8 @@ function page(number, wait)
 end
 
 -- Opens a select menu with the options and waits until the player chose; "Result" and "Code"
--- then hold the choice.
+-- then hold the choice. Lines said just before it (no page() between) are its question: they stay
+-- in the message window while the options are open.
 function choose(number, cancel, cursor, ...)
   print(("choose %d"):format(number))
   local options = { ... }

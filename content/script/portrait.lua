@@ -18,7 +18,7 @@ scenario("portrait", {
     say("Ilse", "Oren! You kept the night train waiting for us?")
     _face("ilse")
     page(1)
-    say("Oren", "Tickets, please. The last train leaves when its last passenger boards.")
+    say("Oren", "Tickets, please.", "The last train leaves with its last passenger.")
     _SetSystemFlag(18, true)  -- his face sits at the right, mirrored
     _face("oren")
     _SetSystemFlag(18, false)

@@ -14,7 +14,7 @@ scenario("scenery", {
     _effect(2, 1.1, 0.55, 0, 0, 0, 0, "", 0, 0)
     _effect(2, 0.72, 0.55, 0, 0, 0, 0, "", 1.0, -2)
     _effect(0, 0, 0, 0, 0, 0, 0, "ILSE", 0, 0)
-    say("Ilse", "The last train is gone. Stay with me until the lamps go out.")
+    say("Ilse", "The last train is gone.", "Stay with me until the lamps go out.")
     page(1)
     print("scenery: dawn")
     _layer("dawn", "DAWN", 0, 0, 0, 0, 5, 40, 22.5)
@@ -23,7 +23,7 @@ scenario("scenery", {
     _effect(4, 1, 0, 0, 0, 0, 0, "", 2.0, 0)
     _effect(0, 0, 0, 0, 0, 0, 0, "DAWN", 0, 0)
     page(2, 2.5)  -- no text: the wipe plays on the open screen
-    say("Narrator", "Morning finds the platform, and the ticket still in her hand.")
+    say("Narrator", "Morning finds the platform,", "and the ticket still in her hand.")
     page(3)
   end,
 })

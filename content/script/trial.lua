@@ -24,7 +24,7 @@ scenario("trial", {
     _playvoice("_narr0001", false)
     say("Narrator",
         "The lamps of the old station come on, one by one.",
-        "Below the platforms, a train that never left is waiting.")
+        "Below the platforms, a forgotten train is waiting.")
     page(1)
     _playvoice("La0001", false)
     say("Ilse", "You came after all. I kept the [FF4040]last ticket[] for you.")
@@ -43,13 +43,13 @@ scenario("trial", {
 
   -- A choice that branches the story and rejoins it.
   crossroads = function()
-    say("Ilse", "The doors are open. Do we board, or wait for the next one?")
-    page(6)
+    -- The question stays in the window while the options are open: the choice ends its page.
+    say("Ilse", "The doors are open.", "Do we board, or wait for the next one?")
     choose(1, false, 0, "Board the train", "Wait on the platform")
     local result = GetVar("Result")
     if result == 0 then
       print("branch: board")
-      say("Narrator", "You step aboard. The carriage smells of rain and old paper.")
+      say("Narrator", "You step aboard.", "The carriage smells of rain and old paper.")
       page(7)
     else
       print("branch: wait")

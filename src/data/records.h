@@ -17,6 +17,7 @@ class unit_record_t : public record_view_t {
   std::int32_t family() const { return at<std::int32_t>(field_offset(fields, "family")); }
   std::int32_t kind() const { return at<std::int32_t>(field_offset(fields, "kind")); }
   std::int32_t class_bits() const { return at<std::int32_t>(field_offset(fields, "class_bits")); }
+  std::int32_t step_frames() const { return at<std::int32_t>(field_offset(fields, "step_frames")); }
   std::int32_t grow_id() const { return at<std::int32_t>(field_offset(fields, "grow")); }
   std::int32_t row() const { return at<std::int32_t>(field_offset(fields, "row")); }
   float stat(int index) const { return at<float>(field_offset(fields, "stat") + 4 * index); }

@@ -365,9 +365,17 @@ TEST_F(MessageFrameTest, TheRightKeyWalksTheBarAndWrapsAround) {
   EXPECT_TRUE(key(kRight));
   Poll();
   EXPECT_EQ(DIApplication::Instance().pointer.x, ButtonCentre(kSkipButton).x);  // wrapped around
+  // The button the keys reached shows its focus, frames after the key too; the one left does not.
+  frame.ButtonBarInput(1.0 / 30.0, false);
+  EXPECT_EQ(frame.states[kSkipButton], kButtonOver);
+  EXPECT_EQ(Button(kSkipButton)->pattern, "SKIP_OVER");
+  EXPECT_EQ(frame.states[kQLoadButton], kButtonNormal);
   EXPECT_TRUE(key(kLeft));
   Poll();
   EXPECT_EQ(DIApplication::Instance().pointer.x, ButtonCentre(kQLoadButton).x);
+  frame.ButtonBarInput(1.0 / 30.0, false);
+  EXPECT_EQ(frame.states[kQLoadButton], kButtonOver);
+  EXPECT_EQ(frame.states[kSkipButton], kButtonNormal);
 }
 
 }  // namespace

@@ -81,11 +81,11 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
 
   // The title first: it hands over to its process (none here, so the next run goes on with the
   // choice 0, a new game). Then one page per run of the story: pages 1 and 2, 3 and 4 in the called
-  // label, 5 back in the story, 6 in the called crossroads; then its choice (the second option is
-  // taken), the branch's page 8 and the rejoined page 9; then the three pages of the called scene of
-  // layers, the three of the scene of characters and the page of the called script of the
-  // belongings, and the page after the movie of the called cinema. The ending hands over to its staff roll, and the
-  // game comes back to the title.
+  // label, 5 back in the story; then the called crossroads asks its question with its choice open
+  // (the second option is taken), the branch's page 8 and the rejoined page 9; then the three pages of the called scene
+  // of layers, the three of the scene of characters and the page of the called script of the belongings, and the page
+  // after the movie of the called cinema. The ending hands over to its staff roll, and the game comes back to the
+  // title.
   struct Run {
     const char* frames;
     bool choose;
@@ -95,7 +95,6 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:story trial:platform", false},
                     {"trial:story trial:platform", false},
                     {"trial:story", false},
-                    {"trial:story trial:crossroads", false},
                     {"trial:story trial:crossroads", true},
                     {"trial:story trial:crossroads", false},
                     {"trial:story trial:crossroads", false},

@@ -8,8 +8,11 @@
 #include "battle/logic/unit_operations.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
+#include "battle/unit/rules_hooks.h"
 #include "battle/unit/unit_records.h"
 #include "battle_fixture.h"
+#include "stratum/stratum.h"
+#include "stratum/stratum_test_support.h"
 
 namespace {
 
@@ -368,6 +371,65 @@ TEST_F(LogicRecords, ChanceRecordDrawsAmongTheTableRowsOfTheRanges) {
   const chance_record_t none = make_chance_record(*plain);
   EXPECT_EQ(none.id, 0);
   EXPECT_EQ(none.stream.state(), plain->seeds.state());
+}
+
+TEST_F(LogicRecords, FillMemoryAddsTheNeighboursAndEveryRoomExitOnce) {
+  // Width 11; room 0 has the exits (4, 1) and (4, 3), room 1 the exit (8, 1).
+  sorvane::stratum::stratum_t floor;
+  ASSERT_TRUE(floor.make_layout(nullptr, nullptr, stratum_test::build_two_rooms));
+  const auto at = [](int x, int y) { return x + y * 11; };
+  struct case_t {
+    std::int32_t cell;
+    std::deque<std::int32_t> history_after;  // the history held {at(1, 1)} before
+  };
+  const case_t cases[] = {
+      // N, NE, E, SE, S, SW, W; the NW neighbour was there already.
+      {at(2, 2), {at(1, 1), at(2, 1), at(3, 1), at(3, 2), at(3, 3), at(2, 3), at(1, 3), at(1, 2)}},
+      {at(0, 0), {at(1, 1), at(1, 0), at(0, 1)}},  // only the neighbours inside the grid
+      {-1, {at(1, 1)}},
+  };
+  for (const case_t& c : cases) {
+    auto e = enemy(race_a);
+    ai_t& ai = ai_of(*e);
+    ai.history = {at(1, 1)};
+    ai.recent_exits = {at(8, 1)};
+    ai.goal_cell = 7;
+    fill_memory(ai, floor, c.cell);
+    EXPECT_EQ(ai.history, c.history_after) << c.cell;
+    EXPECT_EQ(ai.recent_exits, (std::deque<std::int32_t>{at(8, 1), at(4, 1), at(4, 3)})) << c.cell;
+    EXPECT_EQ(ai.goal_cell, -1);
+  }
+  ai_t& lost = ai_of(*enemy(race_a));
+  fill_memory(lost, sorvane::stratum::stratum_t{}, at(2, 2));  // no floor: no rooms
+  EXPECT_EQ(lost.history.size(), 8u);
+  EXPECT_TRUE(lost.recent_exits.empty());
+  sorvane::stratum::set_floor_size(0, 0);
+}
+
+TEST_F(LogicRecords, ConditionAdvanceWithoutTheRulesChangesNothing) {
+  auto e = enemy(race_a);
+  ASSERT_FALSE(sorvane::battle::unit::unit_rules_hooks().advance_conditions);
+  const auto plain = e->advance_conditions();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->changed);
+  EXPECT_TRUE(plain->ids.empty());
+  auto& hook = sorvane::battle::unit::unit_rules_hooks().advance_conditions;
+  const auto saved = hook;
+  hook = [](sorvane::battle::unit::unit_t&) {
+    auto result = std::make_unique<sorvane::battle::unit::advance_conditions_result_ex>();
+    result->changed = true;
+    result->markers = 0x8;
+    return std::unique_ptr<sorvane::battle::unit::advance_conditions_result_t>(std::move(result));
+  };
+  const auto extended = e->advance_conditions();
+  hook = saved;
+  const auto* ex = dynamic_cast<const sorvane::battle::unit::advance_conditions_result_ex*>(extended.get());
+  ASSERT_NE(ex, nullptr);
+  EXPECT_TRUE(ex->changed);
+  EXPECT_EQ(ex->markers, 0x8u);
+  EXPECT_FALSE(ex->globals_expired || ex->traps_expired);
+  EXPECT_EQ(ex->message_flag, 0);
+  EXPECT_TRUE(ex->traps_running.empty() && ex->traps_gone.empty());
 }
 
 TEST_F(LogicRecords, ReadersGiveTheDefaultPastTheEnd) {

@@ -119,6 +119,10 @@ TEST_F(PartyQueries, AheadAndBehindInThePartyOrder) {
   EXPECT_EQ(party_ahead_of(*battle, *valets[0], false, true), p);
   EXPECT_EQ(valets[0]->chain_ahead(), nullptr);  // the chain slot asks with the player's HP needed
   EXPECT_EQ(valets[2]->chain_ahead(), valets[0]);
+  EXPECT_EQ(valets[2]->chain_ahead_of(), valets[0]);
+  EXPECT_EQ(p->chain_ahead_of(), nullptr);
+  EXPECT_FALSE(valets[1]->is_alive());
+  EXPECT_TRUE(valets[2]->is_alive());
   EXPECT_EQ(party_slot_of(*battle, *p, 7), -1);
   EXPECT_EQ(party_slot_of(*battle, *add_enemy(), 7), 7);
   EXPECT_EQ(player(*battle), p);
@@ -172,6 +176,21 @@ TEST_F(PartyQueries, ExitTrapPrecedence) {
   battle->lowers = lower_index_t();
   add_trap(mark_race, 0, 0, static_cast<std::int32_t>(0x80000003u));
   EXPECT_EQ(find_exit_trap(*battle, {}).trap, nullptr);
+}
+
+TEST_F(PartyQueries, ExitTargetAsksWithNoResultYet) {
+  const exit_trap_t none = exit_target(*battle);
+  EXPECT_EQ(none.trap, nullptr);
+  EXPECT_EQ(none.kind, -1);
+  EXPECT_EQ(none.number, 0);
+  auto skip = add_trap(exit_race, 0, 1, static_cast<std::int32_t>(0x80000002u));
+  add_trap(exit_race, 1, 1, static_cast<std::int32_t>(0x80000001u));
+  const exit_trap_t found = exit_target(*battle);
+  EXPECT_EQ(found.trap, skip);
+  EXPECT_EQ(found.kind, 4);
+  EXPECT_EQ(static_cast<std::uint32_t>(found.number), 0x80000002u);
+  EXPECT_EQ(found.value, 0);
+  EXPECT_FALSE(found.flag);
 }
 
 TEST_F(PartyQueries, Record1015CellsAndAreas) {

@@ -9,6 +9,7 @@
 #include "battle_fixture.h"
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
+#include "data/state/player_records.h"
 #include "data/valets/valets.h"
 
 namespace {
@@ -153,6 +154,27 @@ TEST_F(RuleServices, ValetSlotClaimAndGauge) {
   slot.id = 5;
   slot.claim();  // only a blocked slot is claimed
   EXPECT_EQ(slot.id, 5);
+}
+
+TEST_F(RuleServices, TheConsolesResultCodeIsKeptForTheNextSave) {
+  vdl::writer_t loaded(vdl::writer_t::root_t::array);
+  loaded.put_int(4);
+  loaded.put_int(7);
+  loaded.put_uint(0x200);
+  loaded.put_tag(2);  // false
+  const auto bytes = loaded.close();
+  auto& item = sorvane::data::latest_result_item();
+  item.store_bytes(bytes.data(), bytes.data() + bytes.size());
+
+  sorvane::data::latest_result_t& record = refresh_latest_result();
+  EXPECT_EQ(record.result, 4);  // what was loaded
+  set_result_code_one(record);
+  EXPECT_EQ(sorvane::data::latest_result_code(), 1);
+  vdl::node_t saved;
+  ASSERT_TRUE(vdl::parse_blob(saved, item.blob_for_save()));
+  EXPECT_EQ(saved[0].value().get_int(0), 1);
+  EXPECT_EQ(saved[1].value().get_int(0), 7);
+  EXPECT_EQ(saved[2].value().get_uint(0), 0x200u);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // opens the load screen, and loading slot 3 brings back the page that was saved.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -80,6 +81,27 @@ TEST(SaveScreenRun, TheLoadScreenBringsBackTheSavedPage) {
   // The screens are gone: the page is black above the message window, which shows its text.
   EXPECT_GT(Black(shot, 0, 0, 1280, 500), 1280 * 500 * 9 / 10);
   EXPECT_GT(shot.LitIn(200, 560, 1000, 640), 300);
+}
+
+TEST(SaveScreenRun, ThePageTabsStandOutOfThePanelBehindThem) {
+  const e2e::game_run_t run = Play("tabs", 140, "100 key press 0x1C\n120 click 1087 540\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(run.home / "shot.bmp")) << run.output;
+  // Tabs of 82 pixels from x 330 over y 84 to 106; the label "2" ... "10" sits in the middle of
+  // each. Its brightest stroke stands out of the panel's dark stripes around it.
+  auto darkest_channel = [&](int x, int y) {
+    const std::uint8_t* c = shot.At(x, y);
+    return std::min({c[0], c[1], c[2]});
+  };
+  for (int tab = 1; tab < 10; ++tab) {
+    const int left = 330 + tab * 82 + 15;
+    int label = 0;
+    for (int y = 84; y < 106; ++y)
+      for (int x = left; x < left + 52; ++x) label = std::max(label, static_cast<int>(darkest_channel(x, y)));
+    const int stripes = darkest_channel(left, 86);
+    EXPECT_GE(label - stripes, 32) << "tab " << tab + 1;
+  }
 }
 
 }  // namespace

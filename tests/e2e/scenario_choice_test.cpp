@@ -1,6 +1,6 @@
-// The sample game's choice after its first pages: clicks take the story to the select menu; each
-// option, chosen once with the keys and once with the mouse, takes its own branch, and both branches
-// rejoin the story.
+// The sample game's choice after its first pages: clicks take the story to the select menu, which
+// opens over its question in the message window; each option, chosen once with the keys and once
+// with the mouse, takes its own branch, and both branches rejoin the story.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +10,10 @@
 
 namespace {
 
-// Clicks on the message window through pages 1 to 6; the select menu is open from frame 360 on.
+// Clicks on the message window through pages 1 to 5; the select menu is open from frame 300 on.
 std::string ToTheChoice() {
   std::string input;
-  for (int frame = 60; frame <= 360; frame += 60) input += std::to_string(frame) + " click 640 650\n";
+  for (int frame = 60; frame <= 300; frame += 60) input += std::to_string(frame) + " click 640 650\n";
   return input;
 }
 
@@ -24,16 +24,24 @@ e2e::game_run_t Play(const std::string& name, const std::string& input, int fram
   return e2e::play_sample("scenario_choice_" + name, frames, input);
 }
 
-TEST(ScenarioChoiceTest, TheSelectMenuShowsBothOptionsWithTheFirstUnderTheCursor) {
-  const e2e::game_run_t run = Play("shown", ToTheChoice(), 400);
+TEST(ScenarioChoiceTest, TheSelectMenuShowsBothOptionsOverTheQuestion) {
+  // F5 and the wheel, which open the backlog on a page, leave the open choice as it is.
+  const e2e::game_run_t run = Play("shown", ToTheChoice() + "340 key press 0x3F\n360 wheel 1\n", 400);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.log.find("choose 1"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("branch:"), std::string::npos);
+  EXPECT_EQ(run.log.find("Backlog: opened"), std::string::npos) << run.log;
   e2e::Picture shot;
   ASSERT_TRUE(shot.Read(run.home / "shot.bmp"));
   EXPECT_GT(shot.Lit(kRowTop, kRowTop + kRowHeight), 0);
   EXPECT_GT(shot.Lit(kRowTop + kRowHeight, kRowTop + 2 * kRowHeight), 0);
-  EXPECT_EQ(shot.Lit(0, 300), 0);  // nothing but the menu on the screen
+  EXPECT_EQ(shot.Lit(0, 300), 0);  // nothing above the menu
+  // The question stays in the message window under the menu: the speaker and both of its lines.
+  EXPECT_GT(shot.LitIn(200, 555, 400, 590), 100);  // "Ilse"
+  EXPECT_GT(shot.LitIn(250, 595, 800, 630), 300);  // "The doors are open."
+  EXPECT_GT(shot.LitIn(250, 635, 800, 670), 300);  // "Do we board, or wait for the next one?"
+  // No click is asked for: the options are the way on.
+  EXPECT_EQ(shot.LitIn(1020, 670, 1070, 710), 0);
 }
 
 TEST(ScenarioChoiceTest, EachOptionTakesItsBranchByKeysAndByMouse) {

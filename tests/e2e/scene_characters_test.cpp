@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "e2e/game_run.h"
 #include "support/golden.h"
@@ -14,7 +15,7 @@ namespace {
 TEST(SceneCharacters, AFaceBesideTheTextAndTwoStandingCharacters) {
   // The trial's pages, its choice (the first option), the branch and the rejoined page.
   std::ostringstream input;
-  for (int frame = 60; frame <= 360; frame += 60) input << frame << " click 640 650\n";
+  for (int frame = 60; frame <= 300; frame += 60) input << frame << " click 640 650\n";
   input << "400 key press 0x1C\n";
   for (int frame : {500, 560}) input << frame << " click 640 650\n";
   for (int frame : {620, 720, 735, 750}) input << frame << " click 640 650\n";  // the scene of layers
@@ -34,6 +35,9 @@ TEST(SceneCharacters, AFaceBesideTheTextAndTwoStandingCharacters) {
     return (picture.rgba[i] << 16) | (picture.rgba[i + 1] << 8) | picture.rgba[i + 2];
   };
   EXPECT_EQ(rgb(48, 660), 0xF8D8C0u);
+  // The face's frame runs round all of it, along the screen's edges at the corner too.
+  for (const auto& [x, y] : {std::pair{40, 592}, std::pair{0, 660}, std::pair{95, 660}, std::pair{40, 719}})
+    EXPECT_EQ(rgb(x, y), 0xC8A060u) << x << ", " << y;
   EXPECT_EQ(rgb(300, 300), 0x903040u);
   EXPECT_EQ(rgb(940, 300), 0x223058u);
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/scene_characters.png", {16, 0.01}));

@@ -3,12 +3,18 @@
 // the opening.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "adv/backlog/backlog_lines.h"
 #include "adv/backlog/backlog_screen.h"
 #include "adv/message/device_message_backend.h"
 #include "adv/message/message_backend.h"
+#include "adv/message/message_sizes.h"
+#include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "app/settings/main_settings.h"
@@ -100,6 +106,83 @@ TEST_F(BacklogRenderTest, PagesOverTheDimmedScreenWithTheSelectedRowInBlue) {
   EXPECT_GT(selected[2], 127 + 100);
   // Each row holds its page's name and line.
   for (int r = 0; r < 3; ++r) EXPECT_GT(Bright(s, 200, r * row, 1100, (r + 1) * row), 100) << "row " << r;
+}
+
+TEST_F(BacklogRenderTest, APageLongerThanItsRowKeepsOutOfTheNextRow) {
+  // The second page of four has six lines, twice what a row holds under its name.
+  const char* const pages[][6] = {
+      {"The lamps come on.", nullptr},
+      {"One.", "Two.", "Three.", "Four.", "Five.", "Six."},
+      {"Keep the ticket.", nullptr},
+      {"Let us go.", nullptr},
+  };
+  for (const auto& page : pages) {
+    for (const char* line : page)
+      if (line) screen_.AddPage("Ilse", line);
+    screen_.Commit();
+  }
+  ASSERT_TRUE(screen_.Open(false));
+  double dt = 0.25;
+  screen_.Input(&dt, false);
+  DrawOver(0xFF000000u);
+  const std::vector<std::uint8_t> s = Screen();
+  const int row = kHeight / 4;
+  // The long page fills its own row; the band above the third page's name stays dark.
+  EXPECT_GT(Bright(s, 200, row, 1100, 2 * row), 300);
+  EXPECT_EQ(Bright(s, 0, 2 * row, kWidth, 2 * row + 10), 0);
+  EXPECT_GT(Bright(s, 200, 2 * row, 1100, 3 * row), 100);
+}
+
+// The quoted lines the sample's scripts give say(): its English text (the Japanese lines are
+// written in long brackets and wrap as Japanese text does).
+std::vector<std::string> SampleSayLines() {
+  std::vector<std::string> lines;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(SORVANE_SOURCE_DIR) / "content" / "script")) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string script = text.str();
+    for (std::size_t at = script.find("say("); at != std::string::npos; at = script.find("say(", at + 1)) {
+      // The literals up to the call's closing parenthesis; the first is the speaker.
+      bool speaker = true;
+      int depth = 1;
+      for (std::size_t i = at + 4; i < script.size() && depth > 0; ++i) {
+        if (script[i] == '(') ++depth;
+        if (script[i] == ')') --depth;
+        if (script[i] != '"') continue;
+        const std::size_t close = script.find('"', i + 1);
+        if (close == std::string::npos) break;
+        if (!speaker) lines.push_back(script.substr(i + 1, close - i - 1));
+        speaker = false;
+        i = close;
+      }
+    }
+  }
+  return lines;
+}
+
+TEST_F(BacklogRenderTest, TheSampleStorysLinesFitTheColumnWhole) {
+  const int L = CurrentMessageSizes().L;
+  MessageFontSetting setting = ReadMessageFontSetting();
+  setting.desc.lfHeight = L;
+  const std::shared_ptr<MessageFont> font = backend_.MakeFont(setting.desc, setting.factor, setting.quality);
+  ASSERT_NE(font, nullptr);
+  const std::vector<std::string> lines = SampleSayLines();
+  ASSERT_GT(lines.size(), 10u);
+  for (const std::string& line : lines) {
+    // One line in the backlog's column, and within the page's limit of 29 full-width characters.
+    EXPECT_EQ(BacklogDisplayLines(line, *font, 28 * L).size(), 1u) << line;
+    std::string shown;  // colour tags take no room
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      const std::size_t close = line[i] == '[' ? line.find(']', i) : std::string::npos;
+      if (close != std::string::npos)
+        i = close;
+      else
+        shown += line[i];
+    }
+    EXPECT_LE(shown.size(), 58u) << line;
+  }
 }
 
 }  // namespace

@@ -16,41 +16,9 @@ namespace {
 
 using ROGUE::CRogueMap;
 
-// Two rooms joined by a five-cell corridor; room 1 has a second exit whose corridor ends blind.
-//   0123456789A
-// 0 ###########
-// 1 #111.....2#
-// 2 #111#####2#
-// 3 #111..#####
-// 4 ###########
-constexpr const char* kPicture[] = {
-    "###########", "#111.....2#", "#111#####2#", "#111..#####", "###########",
-};
-
-void build_picture(CRogueMap& map) {
-  stratum_test::put_picture(map, kPicture);
-  // One plan block per room; its port slots hold the room's exits.
-  map.width = 2;
-  map.height = 1;
-  map.cells.assign(2, CRogueMap::SGenCell{});
-  for (int i = 0; i < 2; ++i) {
-    map.cells[static_cast<std::size_t>(i)].kind = CRogueMap::kRoom;
-    map.cells[static_cast<std::size_t>(i)].room = i + 1;
-    for (int& side : map.cells[static_cast<std::size_t>(i)].side) side = CRogueMap::kWall;
-  }
-  map.cells[0].side[CRogueMap::E] = CRogueMap::kCorridor;
-  map.cells[0].port[CRogueMap::E] = {4, 1};
-  map.cells[0].side[CRogueMap::S] = CRogueMap::kCorridor;
-  map.cells[0].port[CRogueMap::S] = {4, 3};
-  map.cells[1].side[CRogueMap::W] = CRogueMap::kCorridor;
-  map.cells[1].port[CRogueMap::W] = {8, 1};
-  map.rooms = {{0, 0, 1, 1}, {1, 0, 1, 1}};
-  map.floor_rooms = {{1, 1, 3, 3}, {9, 1, 1, 2}};
-}
-
 class PictureFloorTest : public ::testing::Test {
  protected:
-  void SetUp() override { ASSERT_TRUE(floor.make_layout(nullptr, nullptr, build_picture)); }
+  void SetUp() override { ASSERT_TRUE(floor.make_layout(nullptr, nullptr, stratum_test::build_two_rooms)); }
   static grid_no at(int x, int y) { return x + y * 11; }
   stratum_t floor;
 };

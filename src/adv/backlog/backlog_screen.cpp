@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "adv/backlog/backlog_lines.h"
 #include "adv/engine/script_process.h"
 #include "adv/message/cp932_text.h"
 #include "adv/message/device_message_font.h"
@@ -81,36 +82,6 @@ void DrawShadowedText(D3DFont* font, float x, float y, std::string_view text, D3
   D3DFont::Draw(x, y, nullptr, 0, b, e, nullptr, font, font->flags & ~0x7u, (a << 24) | (colour & 0xFFFFFFu), 1.0f,
                 1.0f, nullptr);
   d->SetRenderState(D3DRS_ALPHAREF, old_ref);
-}
-
-// A stored line cut into display lines of the 28-character column: at its escaped line breaks and
-// wherever the next character would not fit.
-std::vector<std::string> DisplayLines(std::string_view line, const MessageFont& font, int width) {
-  std::vector<std::string> out;
-  std::string current;
-  while (!line.empty()) {
-    if (line.substr(0, 2) == "\\n" || line.front() == '\n') {
-      line.remove_prefix(line.front() == '\n' ? 1 : 2);
-      out.push_back(std::move(current));
-      current.clear();
-      continue;
-    }
-    std::size_t n = std::max<std::size_t>(1, adv_text::CharLength(line));
-    if (line.front() == '[') {  // a colour tag stays whole
-      const std::size_t close = adv_text::FindChar(line, ']');
-      if (close != std::string_view::npos) n = close + 1;
-    }
-    const std::string next = current + std::string(line.substr(0, n));
-    if (!current.empty() && font.TextWidth(next) > width) {
-      out.push_back(std::move(current));
-      current.assign(line.substr(0, n));
-    } else {
-      current = next;
-    }
-    line.remove_prefix(std::min(n, line.size()));
-  }
-  out.push_back(std::move(current));
-  return out;
 }
 
 void FillQuad(const RECT& r, D3DCOLOR colour, DWORD src, DWORD dest) {
@@ -594,9 +565,13 @@ void BacklogScreen::DrawRow(int row, int alpha) {
   const std::string_view space = adv_text::Indent();
   const int space_width = font->TextWidth(space);
   int y = y0 + static_cast<int>(4 * sz.s) + P;
+  // A row holds its page's name and three lines; a page longer than that shows what fits, so that
+  // no line reaches into the next page's row.
+  const int row_bottom = static_cast<int>(GameRect.top) + (row + 1) * RowHeight();
   for (const std::string& stored : entry.lines) {
     bool first = true;
-    for (const std::string& line : DisplayLines(PlainText(stored, true), *font, 28 * L)) {
+    for (const std::string& line : BacklogDisplayLines(PlainText(stored, true), *font, 28 * L)) {
+      if (y + height > row_bottom) return;
       int x = x0 - L;
       const std::string_view head = adv_text::FirstChar(line);
       const bool opener = !head.empty() && head != space && adv_text::CharInSet(head, adv_text::OpeningMarks());

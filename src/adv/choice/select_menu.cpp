@@ -7,6 +7,7 @@
 #include "adv/choice/decision_history.h"
 #include "adv/message/enter_cursor.h"
 #include "adv/message/message_sizes.h"
+#include "adv/message/page_text.h"
 #include "adv/message/window_state.h"
 #include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
@@ -153,6 +154,9 @@ int OnSelectMenuEvent(CMenu* menu, int event, int item, void*) {
 
 void CmdSelect(std::int32_t number, bool cancel, std::int32_t cursor, const char* const options[16]) {
   SelectMenuState& s = SelectMenus();
+  // The lines written before the choice are its question: they go into the window, which stays
+  // shown with them while the options are open (a replay lays them out as the page command does).
+  CheckPageTexts();
   ScenarioServices().saveRecords->RequestSaveSnapshot();
   if (Replaying()) {
     if (std::optional<Decision> d = Decisions().TakeNext())

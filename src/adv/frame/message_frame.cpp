@@ -257,7 +257,8 @@ int MessageFrame::HoverButtons(POINT at, bool moved, bool ignore_enabled) {
   int result = kNoButton;
   for (int b = 0; b < kButtonCount; ++b) {
     RECT r{};
-    const bool under = (moved || padCursor == 0) && (ignore_enabled || enabled[static_cast<std::size_t>(b)]) &&
+    // A pointer warped onto the bar by the keys or the pad is still the mouse's: it hovers too.
+    const bool under = (moved || padCursor != 2) && (ignore_enabled || enabled[static_cast<std::size_t>(b)]) &&
                        GetButtonRect(b, true, &r) && Inside(r, at);
     if (under) result = b;
     if (states[static_cast<std::size_t>(b)] != kButtonPressed) SetButtonState(b, under ? kButtonOver : kButtonNormal);
@@ -407,6 +408,7 @@ bool MessageFrame::ButtonBarInput(double dt, bool earlier) {
   scenario_services_t& sc = ScenarioServices();
   DIApplication& in = DIApplication::Instance();
   const POINT at = in.pointer;
+  POINT hover_at = at;  // where the pointer is after this frame's keys
   bool consumed = false;
   const bool moved = at.x != lastPointer_.x || at.y != lastPointer_.y;
   if (moved && lastPointer_.x >= 0) padCursor = 0;
@@ -458,7 +460,7 @@ bool MessageFrame::ButtonBarInput(double dt, bool earlier) {
       if (to != kNoButton) {
         const POINT c = Centre(rects[static_cast<std::size_t>(to)]);
         CursorController::Instance().WarpPointer(static_cast<int>(c.x), static_cast<int>(c.y));
-        lastPointer_ = c;
+        lastPointer_ = hover_at = c;
         padCursor = 1;
         consumed = true;
       }
@@ -466,7 +468,7 @@ bool MessageFrame::ButtonBarInput(double dt, bool earlier) {
   }
 
   // The mouse.
-  int over = HoverButtons(at, moved, true);
+  int over = HoverButtons(hover_at, moved, true);
   if (!consumed && !earlier && over != kNoButton) {
     if (in.MouseButtonTrigger(0)) {
       if (enabled[static_cast<std::size_t>(over)] && press.Press(over, true)) {

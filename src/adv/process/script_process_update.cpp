@@ -288,7 +288,8 @@ int ScriptProcessUpdate(CScriptProcess& self, double dt) {
       } else if (!GetMessageBackend()) {
         RevealDueGlyphs();
       }
-      SetEnterCursorVisible(AllGlyphsRevealed());
+      // The mark asks for a click: a page waits for one, a choice's question does not.
+      SetEnterCursorVisible(AllGlyphsRevealed() && play.page.pageWait);
     }
 
     // Window hide input.

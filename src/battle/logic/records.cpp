@@ -11,6 +11,7 @@
 #include "battle/unit/player_unit.h"
 #include "core/random/seed_source.h"
 #include "data/record_tables.h"
+#include "stratum/stratum.h"
 #include "vlib/vdl_value.h"
 
 namespace sorvane::battle::logic {
@@ -302,6 +303,27 @@ void remember(std::deque<std::int32_t>& queue, std::int32_t cell, std::size_t li
   queue.erase(std::remove(queue.begin(), queue.end(), cell), queue.end());
   queue.push_front(cell);
   if (queue.size() > limit) queue.resize(limit);
+}
+
+namespace {
+
+void append_missing(std::deque<std::int32_t>& queue, std::int32_t cell) {
+  if (std::find(queue.begin(), queue.end(), cell) == queue.end()) queue.push_back(cell);
+}
+
+}  // namespace
+
+void fill_memory(ai_t& ai, const stratum::stratum_t& floor, std::int32_t cell) {
+  const horizontal_t<int> at = stratum::from_grid_no(cell);
+  for (stratum::dir_no d = 0; d < 8 && at.x != unset_int; ++d) {
+    const horizontal_t<int> step = stratum::dir_offset(d);
+    const stratum::grid_no next = stratum::to_grid_no({at.x + step.x, at.y + step.y});
+    if (next != -1) append_missing(ai.history, next);
+  }
+  const int rooms = floor.has_floor() ? floor.implementation()->room_count : 0;
+  for (int room = 0; room < rooms; ++room)
+    for (const stratum::grid_no exit : floor.room_cells(room)) append_missing(ai.recent_exits, exit);
+  ai.goal_cell = -1;
 }
 
 chance_record_t make_chance_record(unit::unit_t& unit) {

@@ -24,6 +24,9 @@ class system_t;
 namespace sorvane::battle::unit {
 class unit_t;
 }
+namespace sorvane::stratum {
+class stratum_t;
+}
 
 namespace sorvane::battle::logic {
 
@@ -125,6 +128,11 @@ bool acted_of(unit::unit_t& unit);
 
 // Puts the cell at the front of a most-recent-first list of distinct cells of at most limit entries.
 void remember(std::deque<std::int32_t>& queue, std::int32_t cell, std::size_t limit);
+
+// Makes an AI unit lose its bearings: the grid neighbours of the cell (in direction order) and the
+// exit cells of every room of the floor (rooms in order) join its cell history and its remembered
+// exits, each where it is not there yet; its goal is dropped.
+void fill_memory(ai_t& ai, const stratum::stratum_t& floor, std::int32_t cell);
 
 // {a copy of the unit's stream; a unit record id drawn from its passive-84 ranges, 0 for none}.
 chance_record_t make_chance_record(unit::unit_t& unit);

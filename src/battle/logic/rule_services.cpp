@@ -58,4 +58,8 @@ std::shared_ptr<unit::unit_t> hug_first_unit(const unit::unit_t& unit) {
   return hug ? hug->first.lock() : nullptr;
 }
 
+data::latest_result_t& refresh_latest_result() { return data::latest_result_item().get_mutable(); }
+
+void set_result_code_one(data::latest_result_t& record) { record.result = 1; }
+
 }  // namespace sorvane::battle::logic

@@ -1,12 +1,14 @@
 // Small services many battle rules share: wrapping a value into a range, trimming names, a unit's
-// value in the party order, an enemy's room for counting up its money, rectangles, and the units
-// of a hug reached through their weak links.
+// value in the party order, an enemy's room for counting up its money, rectangles, the units of a
+// hug reached through their weak links, and the latest battle result as the developer console sets
+// it.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
 #include "core/basic_string.h"
+#include "data/state/player_records.h"
 #include "stratum/grid.h"
 
 namespace sorvane::battle::unit {
@@ -34,5 +36,10 @@ bool overlaps(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b);
 std::shared_ptr<unit::unit_t> hug_second_unit(const unit::unit_t& unit);
 // The first unit of the hug the unit takes part in; empty when the hug or that unit is gone.
 std::shared_ptr<unit::unit_t> hug_first_unit(const unit::unit_t& unit);
+
+// The latest battle result, taken for change: what is written into it is saved with the game.
+data::latest_result_t& refresh_latest_result();
+// Sets the result code (the record's first field) to 1.
+void set_result_code_one(data::latest_result_t& record);
 
 }  // namespace sorvane::battle::logic

@@ -249,4 +249,6 @@ exit_trap_t find_exit_trap(system_t& battle, const exit_trap_t& request) {
   return result;
 }
 
+exit_trap_t exit_target(system_t& battle) { return find_exit_trap(battle, {nullptr, -1, 0, 0, false}); }
+
 }  // namespace sorvane::battle

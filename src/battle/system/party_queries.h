@@ -83,5 +83,8 @@ struct exit_trap_t {
 // The exit trap over the floor objects of trap class 2 (0x80000003, 5 and 7 win at once, a later
 // 0x80000002 replaces an earlier one, 0x80000001 holds only without a 0x80000002 before it).
 exit_trap_t find_exit_trap(system_t& battle, const exit_trap_t& request);
+// The exit trap for a request of no result yet ({-1, 0, 0, false}): kind 4 and the trap's number
+// when the floor has one, else kind -1 and no trap.
+exit_trap_t exit_target(system_t& battle);
 
 }  // namespace sorvane::battle

@@ -16,6 +16,8 @@ class npc_unit_t : public unit_t {
   explicit npc_unit_t(const unit_make_t& make) : unit_t(make) {}
 
   bool is_active() const override { return !hidden_near_player(); }
+  // HP of at least 1.
+  bool is_alive() const { return hp() >= 1.0; }
   bool hidden_near_player() const override;
   std::vector<std::int32_t> history() const override;
 

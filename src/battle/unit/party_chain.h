@@ -24,6 +24,10 @@ class has_unit_chain_t {
   virtual std::shared_ptr<unit_t> chain_ahead() = 0;
   virtual std::shared_ptr<unit_t> chain_behind(bool alive_only) = 0;
   virtual chain_t chain_list() = 0;
+
+  // The member walking ahead (for a valet: the living member before it, else the player with HP of
+  // at least 1).
+  std::shared_ptr<unit_t> chain_ahead_of() { return chain_ahead(); }
 };
 
 }  // namespace sorvane::battle::unit

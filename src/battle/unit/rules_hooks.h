@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "battle/unit/advance_result.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"
 
@@ -27,7 +28,7 @@ using order_list_t = std::vector<std::shared_ptr<act::order_t>>;
 
 struct unit_rules_hooks_t {
   // Condition advance of a unit.
-  std::function<void(unit_t&)> advance_conditions;
+  std::function<std::unique_ptr<advance_conditions_result_t>(unit_t&)> advance_conditions;
   // The ids a valet or an enemy remembers.
   std::function<void(const unit_t&, std::vector<std::int32_t>&)> history;
   // Whether an enemy holds condition 0x24000019.

@@ -126,8 +126,9 @@ basic_attack_t unit_t::basic_attack() {
   return out;
 }
 
-void unit_t::advance_conditions() {
-  if (unit_rules_hooks().advance_conditions) unit_rules_hooks().advance_conditions(*this);
+std::unique_ptr<advance_conditions_result_t> unit_t::advance_conditions() {
+  if (unit_rules_hooks().advance_conditions) return unit_rules_hooks().advance_conditions(*this);
+  return std::make_unique<advance_conditions_result_t>();
 }
 
 stats4_t unit_t::apply_param_bonus() { return param_bonus(base_stats()); }

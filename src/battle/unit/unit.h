@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/unit/advance_result.h"
 #include "battle/unit/object.h"
 #include "core/random/xorshift.h"
 #include "data/items/passive_index.h"
@@ -138,11 +139,13 @@ class unit_t : public object_t {
   virtual bool set_hp_capped(double value, bool raise, double cap) = 0;
   virtual bool set_hp(double value, bool raise) = 0;
   virtual bool is_dying() const;
+  bool test_op28() const { return is_dying(); }
   virtual void basic_attack_of(basic_attack_t& out, std::int32_t& skill_id);
   basic_attack_t basic_attack();
   virtual bool player_flag() { return false; }
   virtual move_rate_t move_rate() = 0;
-  virtual void advance_conditions();
+  // Moves the conditions one turn on; the result tells what changed (nothing without the rules).
+  virtual std::unique_ptr<advance_conditions_result_t> advance_conditions();
   virtual stats4_t apply_param_bonus();
   virtual stats4_t param_bonus(const stats4_t& values) = 0;
   virtual void add_param_bonus(stats4_t& dst, const stats4_t& values) = 0;

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "device/mesh/d3dx_mesh.h"
+
 namespace mesh {
 namespace {
 
@@ -114,3 +116,30 @@ int ElementOffset(const D3DVERTEXELEMENT9* declaration, BYTE usage, BYTE index) 
 }
 
 }  // namespace mesh
+
+int GetVertexElementOffset(const D3DVERTEXELEMENT9* declaration, BYTE usage, BYTE index) {
+  return declaration ? mesh::ElementOffset(declaration, usage, index) : -1;
+}
+
+int GetMeshVertexElementOffset(const ID3DXMesh* mesh, BYTE usage, BYTE index) {
+  return mesh ? mesh::ElementOffset(mesh->Declaration().data(), usage, index) : -1;
+}
+
+int AddVertexElement(D3DVERTEXELEMENT9* declaration, const D3DVERTEXELEMENT9& element) {
+  if (!declaration) return -1;
+  const int n = d3d9::DeclLength(declaration);
+  if (n < 0) return -1;
+  const UINT size = d3d9::DeclVertexSize(declaration);
+  if (mesh::FindElement(declaration, element.Usage, element.UsageIndex)) return static_cast<int>(size);
+  if (n + 1 >= static_cast<int>(MAX_FVF_DECL_SIZE) || d3d9::DeclTypeSize(element.Type) == 0) return -1;
+  D3DVERTEXELEMENT9 added = element;
+  added.Stream = 0;
+  added.Offset = static_cast<WORD>(size);
+  declaration[n] = added;
+  declaration[n + 1] = D3DDECL_END();
+  return static_cast<int>(size + d3d9::DeclTypeSize(added.Type));
+}
+
+int AddVertexElement(D3DVERTEXELEMENT9* declaration, BYTE usage, BYTE index, BYTE type) {
+  return AddVertexElement(declaration, D3DVERTEXELEMENT9{0, 0, type, D3DDECLMETHOD_DEFAULT, usage, index});
+}

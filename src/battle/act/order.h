@@ -1,0 +1,27 @@
+// The presentation orders the rules engine fills for a turn: each order is held by shared pointer in
+// the turn's order list and played in list order afterwards. Units are named in orders by their
+// object id (`gameid::UNIT_ID`, 0 for none).
+#pragma once
+
+#include <cstdint>
+
+#include "core/virtual.h"
+
+namespace gameid {
+using UNIT_ID = std::int32_t;
+}  // namespace gameid
+
+namespace sorvane::battle::act {
+
+// The base of every order; orders are not copied.
+class order_t : private CNonCopyable {
+ public:
+  virtual ~order_t() = default;
+};
+
+class base_t : public order_t {};
+
+// The orders that occupy their unit for a whole action or move.
+class busiable_t : public base_t {};
+
+}  // namespace sorvane::battle::act

@@ -1,0 +1,112 @@
+// The records of the units an action involves, as the presentation of the action reads them: who
+// the unit is (id, record, side, muted, hidden near the player), the cells it held before and after,
+// what it may say, what happened to it, and for the acting unit its facing, chain place, passive-86
+// entries and, on request, its listed ids and passive-95 values. Filled by the rules engine from the
+// battle unit when the action is used.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "battle/act/order.h"
+#include "data/records.h"
+#include "stratum/grid.h"
+
+namespace sorvane::battle {
+class system_t;
+}
+namespace sorvane::battle::unit {
+class unit_t;
+}
+namespace sorvane::battle::logic {
+struct stat_change_t;
+}
+
+namespace sorvane::battle::act {
+
+namespace detail {
+
+class pre_unit_t {
+ public:
+  explicit pre_unit_t(const unit::unit_t& unit);
+  pre_unit_t(const pre_unit_t&) = default;
+  pre_unit_t& operator=(const pre_unit_t&) = default;
+  pre_unit_t(pre_unit_t&&) = default;
+  pre_unit_t& operator=(pre_unit_t&&) = default;
+  virtual ~pre_unit_t() = default;
+
+  gameid::UNIT_ID unit = 0;
+  std::int32_t record_id = 0;
+  data::unit_record_t record;  // may be null
+  std::uint32_t side = 0;      // the unit's type word: 0x1 the player, 0x2 a valet
+  bool muted = false;          // the unit held condition 0x24000005
+  bool hidden = false;         // the unit was hidden near the player
+};
+
+}  // namespace detail
+
+// The centre of the cells before, worked out on first use; every construction, copy and move
+// starts it afresh.
+struct centre_cache_t {
+  centre_cache_t() = default;
+  centre_cache_t(const centre_cache_t&) {}
+  centre_cache_t& operator=(const centre_cache_t&) {
+    x = 0.0f;
+    y = 0.0f;
+    computed = false;
+    return *this;
+  }
+  float x = 0.0f;
+  float y = 0.0f;
+  bool computed = false;
+};
+
+class pre_unit_t : public detail::pre_unit_t {
+ public:
+  explicit pre_unit_t(const unit::unit_t& unit);
+
+  stratum::cell_rect_t cells_before;
+  stratum::cell_rect_t cells_after;
+  std::vector<std::int32_t> speak_lines;
+  std::set<std::array<std::int32_t, 3>> speak_extra;
+  std::vector<std::int32_t> speak_candidates;
+  centre_cache_t centre_cache;
+};
+
+class unit_t : public pre_unit_t {
+ public:
+  explicit unit_t(const unit::unit_t& unit) : pre_unit_t(unit) {}
+
+  // 0: nothing happened to the unit's existence; 1: it went down; 0x80000000: taken off the field.
+  std::int32_t fate = 0;
+  std::int32_t reason = 0;
+  std::int32_t capture = 0;  // 1 or 2 when a capture took the unit
+  std::shared_ptr<logic::stat_change_t> hp_change;
+  double drained = 0.0;
+  std::map<gameid::UNIT_ID, std::pair<stratum::cell_rect_t, stratum::cell_rect_t>> moved_others;
+  bool struck = false;
+};
+
+// The acting unit of one action.
+class user_t : public unit_t {
+ public:
+  // refresh_conditions: when its low byte is set, the unit's listed ids and passive-95 values are
+  // taken as well.
+  user_t(unit::unit_t& unit, std::int32_t pause_after_turn, std::int32_t refresh_conditions);
+
+  system_t* system = nullptr;
+  std::int32_t direction = 0;
+  std::int32_t chain_key = 0;  // an AI unit's place in a chain of struck units, else 0
+  std::int32_t pause_after_turn = 0;
+  std::vector<data::passive_record_t> passives86;
+  std::int32_t refresh_conditions = 0;
+  std::vector<std::int32_t> condition_ids;
+  std::vector<std::pair<std::int32_t, float>> passive95_values;
+};
+
+}  // namespace sorvane::battle::act

@@ -1,0 +1,23 @@
+#include "effect/effect.h"
+
+#include "effect/effect_runtime.h"
+
+CEffect::CEffect(int layer_number, double start_time, int mode) : layer(layer_number), time(start_time) {
+  if (mode != 0) Register(mode);
+}
+
+CEffect::~CEffect() { Unregister(); }
+
+void CEffect::Register(int mode) {
+  if (flags & kRegistered) return;
+  const int given = sorvane::effect::effect_runtime()->register_effect(*this, mode);
+  if (given < 0) return;
+  slot = given;
+  flags |= kRegistered;
+}
+
+void CEffect::Unregister() {
+  if (!(flags & kRegistered)) return;
+  flags &= ~kRegistered;
+  sorvane::effect::effect_runtime()->release_effect(*this);
+}
