@@ -55,6 +55,18 @@ UnseenPage& LastUnseenPage() {
   return page;
 }
 
+// Whether the record's speaker name is still to be shown with its next line ("*" once it was).
+bool NameToShow(const PageRecord& record) { return !record.speakerName.empty() && record.speakerName[0] != '*'; }
+
+// One line of text (global words expanded) into the backlog and the save's snapshot; true when the
+// speaker's name goes with it.
+bool RecordPageText(const PageRecord& record, const std::string& text) {
+  const bool has_name = NameToShow(record);
+  ScenarioServices().backlog->AddPage(has_name ? record.speakerName : std::string(), text);
+  ScenarioServices().saveRecords->SnapshotText(text);
+  return has_name;
+}
+
 // Lays out one line of text (global words expanded) into the current window; see DrawPageText.
 bool LayOutPageText(const std::string& text, bool has_name) {
   PageRecord& record = CurrentPage();
@@ -116,10 +128,7 @@ bool LayOutPageText(const std::string& text, bool has_name) {
 bool DrawPageText(const std::string& source) {
   PageRecord& record = CurrentPage();
   const std::string text = ExpandGlobalWords(source);
-  const bool has_name = !record.speakerName.empty() && record.speakerName[0] != '*';
-  ScenarioServices().backlog->AddPage(has_name ? record.speakerName : std::string(), text);
-  ScenarioServices().saveRecords->SnapshotText(text);
-  return LayOutPageText(text, has_name);
+  return LayOutPageText(text, RecordPageText(record, text));
 }
 
 void CheckPageTexts() {
@@ -138,10 +147,7 @@ void CheckPageTexts() {
   unseen.texts.clear();
   for (const std::string& line : lines) {
     const std::string text = ExpandGlobalWords(line);
-    const bool has_name = !record.speakerName.empty() && record.speakerName[0] != '*';
-    ScenarioServices().backlog->AddPage(has_name ? record.speakerName : std::string(), text);
-    ScenarioServices().saveRecords->SnapshotText(text);
-    if (has_name) record.speakerName.assign(1, '*');
+    if (RecordPageText(record, text)) record.speakerName.assign(1, '*');
     unseen.texts.push_back(text);
   }
   if (!lines.empty()) record.lineCount = std::max(record.lineCount, 0) + 1;
@@ -155,8 +161,7 @@ void ShowLastUnseenPage() {
   record.lineCount = -1;
   record.speakerName = unseen.speaker;
   for (const std::string& text : unseen.texts) {
-    const bool has_name = !record.speakerName.empty() && record.speakerName[0] != '*';
-    LayOutPageText(text, has_name);
+    LayOutPageText(text, NameToShow(record));
   }
   record.speakerName.clear();
   unseen.texts.clear();
