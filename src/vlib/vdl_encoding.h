@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "core/little_endian.h"
+
 namespace vdl {
 
 enum tag_type : std::uint8_t {
@@ -37,6 +39,38 @@ inline constexpr std::uint8_t make_tag(std::uint8_t type, unsigned size_class) {
 inline constexpr std::size_t class_width(unsigned size_class) {
   constexpr std::size_t widths[8] = {0, 1, 2, 4, 8, 0, 0, 0};
   return widths[size_class & 7];
+}
+
+// The encoded size of the value starting at p (tag included), or 0 when it is not a well-formed
+// scalar inside [p, end). Containers are not scalars. Inline: the parser sizes every value with it.
+inline std::size_t scalar_size(const std::uint8_t* p, const std::uint8_t* end) {
+  if (p >= end) return 0;
+  const std::uint8_t tag = *p;
+  const unsigned cls = size_class_of(tag);
+  if (cls > max_size_class) return 0;
+  const std::size_t width = class_width(cls);
+  const std::size_t avail = static_cast<std::size_t>(end - p) - 1;
+  switch (tag_type_of(tag)) {
+    case tag_null:
+    case tag_false:
+    case tag_true:
+      return cls == 0 ? 1 : 0;
+    case tag_int:
+    case tag_uint:
+    case tag_string_ref:
+      return width <= avail ? 1 + width : 0;
+    case tag_real:
+      return (cls == 0 || width >= 4) && width <= avail ? 1 + width : 0;
+    case tag_string:
+    case tag_binary: {
+      if (width > avail) return 0;
+      const std::uint64_t length = sorvane::read_le_width(p + 1, width);
+      if (length > avail - width) return 0;
+      return 1 + width + static_cast<std::size_t>(length);
+    }
+    default:
+      return 0;
+  }
 }
 
 }  // namespace vdl

@@ -121,7 +121,14 @@ struct document_t {
 class parser_t {
  public:
   explicit parser_t(detail::document_t* document)
-      : document_(document), p_(document->bytes.data()), end_(document->bytes.data() + document->bytes.size()) {}
+      : document_(document),
+        p_(document->bytes.data()),
+        end_(document->bytes.data() + document->bytes.size()),
+        scratch_(thread_scratch()) {
+    // What a broken document left behind.
+    for (auto& list : scratch_.elements) list.clear();
+    for (auto& list : scratch_.members) list.clear();
+  }
 
   // On success root refers to the document and holds the first reference to it.
   bool parse_document(node_t& root) {
@@ -178,9 +185,7 @@ class parser_t {
     }
     const std::size_t size = scalar_size(tag_pos, end_);
     if (size == 0) return false;
-    if (type == tag_string_ref && !as_string(value_t(tag_pos, tag_pos + size, &document_->strings))) {
-      return false;  // index past the table
-    }
+    if (type == tag_string_ref && !ref_in_table(tag_pos)) return false;
     p_ = tag_pos + size;
     carry = 0;
     return true;
@@ -209,9 +214,9 @@ class parser_t {
     if (++depth_ > max_depth) return false;
     // Children are gathered in a scratch list per depth, then moved into one block of the
     // document. Growing these lists moves the inner vectors, so the child being filled stays put.
-    if (element_scratch_.size() <= static_cast<std::size_t>(depth_)) {
-      element_scratch_.resize(depth_ + 1);
-      member_scratch_.resize(depth_ + 1);
+    if (scratch_.elements.size() <= static_cast<std::size_t>(depth_)) {
+      scratch_.elements.resize(depth_ + 1);
+      scratch_.members.resize(depth_ + 1);
     }
     std::uint8_t carry = 0;
     const std::uint8_t* carry_pos = nullptr;
@@ -225,28 +230,48 @@ class parser_t {
         if (key_type != tag_string && key_type != tag_string_ref) return false;
         const std::size_t key_size = scalar_size(tag_pos, end_);
         if (key_size == 0) return false;
-        const auto name = as_string(value_t(tag_pos, tag_pos + key_size, &document_->strings));
-        if (!name) return false;
+        std::string_view name;
+        if (!text_at(tag_pos, key_size, name)) return false;
         p_ = tag_pos + key_size;
         // A member's value follows its name directly: no end marker may come between.
         if (p_ >= end_ || (*p_ & end_bit)) return false;
         tag_pos = p_++;
-        member_t& member = member_scratch_[depth_].emplace_back();
-        member.name = *name;
+        member_t& member = scratch_.members[depth_].emplace_back();
+        member.name = name;
         if (!parse_element(member.node, tag_pos, carry, carry_pos)) return false;
       } else {
-        node_t& element = element_scratch_[depth_].emplace_back();
+        node_t& element = scratch_.elements[depth_].emplace_back();
         if (!parse_element(element, tag_pos, carry, carry_pos)) return false;
       }
     }
     if (is_object) {
-      out.children_ = take_scratch(member_scratch_[depth_], document_->members, out.count_);
+      out.children_ = take_scratch(scratch_.members[depth_], document_->members, out.count_);
     } else {
-      out.children_ = take_scratch(element_scratch_[depth_], document_->elements, out.count_);
+      out.children_ = take_scratch(scratch_.elements[depth_], document_->elements, out.count_);
     }
     carry_out = carry;
     carry_pos_out = carry_pos;
     --depth_;
+    return true;
+  }
+
+  // Whether the string-table reference at tag_pos (a well-formed scalar) names an entry.
+  bool ref_in_table(const std::uint8_t* tag_pos) const {
+    const std::size_t width = class_width(size_class_of(*tag_pos));
+    return sorvane::read_le_width(tag_pos + 1, width) < document_->strings.size();
+  }
+
+  // The text of the string or string-table reference of `size` bytes (as scalar_size gave it) at
+  // tag_pos; false for a reference past the table.
+  bool text_at(const std::uint8_t* tag_pos, std::size_t size, std::string_view& out) const {
+    const std::size_t width = class_width(size_class_of(*tag_pos));
+    if (tag_type_of(*tag_pos) == tag_string) {
+      out = std::string_view(reinterpret_cast<const char*>(tag_pos + 1 + width), size - 1 - width);
+      return true;
+    }
+    const std::uint64_t index = sorvane::read_le_width(tag_pos + 1, width);
+    if (index >= document_->strings.size()) return false;
+    out = document_->strings[static_cast<std::size_t>(index)];
     return true;
   }
 
@@ -263,9 +288,19 @@ class parser_t {
   detail::document_t* document_;
   const std::uint8_t* p_;
   const std::uint8_t* end_;
+  // The scratch lists of a thread, kept from one parse to the next: once they have grown to a
+  // document's widest containers, parsing the next one moves no node to grow them.
+  struct scratch_t {
+    std::vector<std::vector<node_t>> elements;
+    std::vector<std::vector<member_t>> members;
+  };
+  static scratch_t& thread_scratch() {
+    thread_local scratch_t scratch;
+    return scratch;
+  }
+
   int depth_ = 0;
-  std::vector<std::vector<node_t>> element_scratch_;
-  std::vector<std::vector<member_t>> member_scratch_;
+  scratch_t& scratch_;
 };
 
 namespace {
@@ -318,8 +353,6 @@ node_t& node_t::operator=(node_t&& other) noexcept {
   }
   return *this;
 }
-
-node_t::~node_t() { release(); }
 
 void node_t::release() {
   if (owner_ && document_->references.fetch_sub(1, std::memory_order_acq_rel) == 1) delete document_;

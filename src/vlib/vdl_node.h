@@ -34,7 +34,9 @@ class node_t {
   node_t(node_t&& other) noexcept;
   node_t& operator=(const node_t& other);
   node_t& operator=(node_t&& other) noexcept;
-  ~node_t();
+  ~node_t() {
+    if (owner_) release();
+  }
 
   kind_t kind() const;
   bool is_scalar() const { return kind() == scalar; }

@@ -94,36 +94,6 @@ std::optional<std::uint64_t> truncate_real_unsigned(double r) {
 
 }  // namespace
 
-std::size_t scalar_size(const std::uint8_t* p, const std::uint8_t* end) {
-  if (p >= end) return 0;
-  const std::uint8_t tag = *p;
-  const unsigned cls = size_class_of(tag);
-  if (cls > max_size_class) return 0;
-  const std::size_t width = class_width(cls);
-  const std::size_t avail = static_cast<std::size_t>(end - p) - 1;
-  switch (tag_type_of(tag)) {
-    case tag_null:
-    case tag_false:
-    case tag_true:
-      return cls == 0 ? 1 : 0;
-    case tag_int:
-    case tag_uint:
-    case tag_string_ref:
-      return width <= avail ? 1 + width : 0;
-    case tag_real:
-      return (cls == 0 || width >= 4) && width <= avail ? 1 + width : 0;
-    case tag_string:
-    case tag_binary: {
-      if (width > avail) return 0;
-      const std::uint64_t length = sorvane::read_le_width(p + 1, width);
-      if (length > avail - width) return 0;
-      return 1 + width + static_cast<std::size_t>(length);
-    }
-    default:
-      return 0;
-  }
-}
-
 std::uint8_t value_t::type() const {
   if (begin_ == nullptr || end_ <= begin_) return 0;
   return tag_type_of(*begin_);

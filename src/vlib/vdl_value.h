@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/basic_string.h"
+#include "vlib/vdl_encoding.h"  // scalar_size
 
 namespace vdl {
 
@@ -75,9 +76,5 @@ std::optional<byte_range_t> as_binary(const value_t& value);      // tag 10 only
 
 // Reads a 64-bit unsigned number into target; false (target unchanged) when absent or not a number.
 bool read_uint64(std::uint64_t& target, const value_t& value);
-
-// The encoded size of the value starting at p (tag included), or 0 when it is not a well-formed
-// scalar inside [p, end). Containers are not scalars.
-std::size_t scalar_size(const std::uint8_t* p, const std::uint8_t* end);
 
 }  // namespace vdl

@@ -12,6 +12,7 @@
 #include "adv/process/system_flags.h"
 #include "adv/readtext/seen_records.h"
 #include "adv/readtext/seen_tables.h"
+#include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/settings/main_settings.h"
 
@@ -156,6 +157,7 @@ TEST_F(SeenRecordsTest, APageReadTwiceIsUnreadOnceAndWrittenOnce) {
   EXPECT_FALSE(GetSystemFlag(kFlagSkipRequest));  // unread text stops the skip
   EXPECT_EQ(ReadText().lastPage, 3);
   EXPECT_TRUE(SaveReadTextIfNeeded());
+  EXPECT_TRUE(WaitForBackgroundWrites());
   const Bytes first = File("save900.dat");
   EXPECT_EQ(first, Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x08}));
 
@@ -165,6 +167,7 @@ TEST_F(SeenRecordsTest, APageReadTwiceIsUnreadOnceAndWrittenOnce) {
   EXPECT_FALSE(MarkPageRead("TRIAL", 3));
   EXPECT_TRUE(GetSystemFlag(kFlagSkipRequest));
   EXPECT_FALSE(SaveReadTextIfNeeded());
+  EXPECT_TRUE(WaitForBackgroundWrites());
   EXPECT_FALSE(fs::exists(base_ / "user" / "save" / "save900.dat"));
 
   // With MsgSkipUnseen the skip is not stopped by unread text.

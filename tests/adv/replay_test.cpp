@@ -243,6 +243,13 @@ class ReplayTest : public advtest::EngineTest {
     lua_setglobal(GetLuaScript()->lua.state, name);
   }
   static MusicPlayer& Music() { return *DirectSound::Get()->Music(); }
+  // The text laid out into the windows since the draws were last cleared: drawn at once, or queued
+  // to be revealed glyph by glyph.
+  std::string LaidOut() const {
+    std::string out = backend.DrawnText();
+    for (const GlyphEntry& g : MessageText().glyphs) out += g.text;
+    return out;
+  }
 
   RecordingBackend backend;
   ScenarioSaveRecords records;
@@ -259,8 +266,14 @@ TEST_F(ReplayTest, ThreePagesReplayWithTheirDecisionAndMusic) {
   backlog.commits.clear();
 
   DirectSound::SetVolumeLimit(-300);
+  backend.draws.clear();
+  MessageText().glyphs.clear();
   Load(image);
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
+  // Only the saved page, the one the player sees, is laid out and drawn.
+  EXPECT_NE(LaidOut().find("three"), std::string::npos) << LaidOut();
+  EXPECT_EQ(LaidOut().find("one"), std::string::npos) << LaidOut();
+  EXPECT_EQ(LaidOut().find("two"), std::string::npos) << LaidOut();
   EXPECT_FALSE(ReplayStatus().replaying);
   EXPECT_EQ(GetVar("Result"), 2);  // from the history, not the player's 99
   EXPECT_EQ(GetVar("Code"), 20);
@@ -345,8 +358,13 @@ TEST_F(ReplayTest, AReplayEndsWhenTheScriptStopsEarly) {
   const std::size_t block = image.size() - 20;  // one decision: 12 + 8 bytes
   image[block + 4] = 40;
   backlog.lines.clear();
+  backend.draws.clear();
+  MessageText().glyphs.clear();
   Load(image);
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 4);
+  // The page it stopped on has its text laid out, though it lay before the target.
+  EXPECT_NE(LaidOut().find("four"), std::string::npos) << LaidOut();
+  EXPECT_EQ(LaidOut().find("three"), std::string::npos) << LaidOut();
   EXPECT_FALSE(ReplayStatus().replaying);
   EXPECT_TRUE(Logged("ReplayToSavedPage: the script stopped at page 4 of 40")) << log;
   EXPECT_EQ(backlog.lines.size(), 4u);
@@ -371,9 +389,13 @@ TEST_F(ReplayTest, AStopRequestEndsTheReplay) {
     return 0;
   });
   ASSERT_TRUE(LoadAdvPageState(std::span(block).subspan(block.size() - 12)));
+  backend.draws.clear();
+  MessageText().glyphs.clear();
   ASSERT_TRUE(ReplayToSavedPage());
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 2);
   EXPECT_FALSE(ReplayStatus().replaying);
+  EXPECT_NE(LaidOut().find("two"), std::string::npos) << LaidOut();
+  EXPECT_EQ(LaidOut().find("one"), std::string::npos) << LaidOut();
 }
 
 TEST_F(ReplayTest, TheSaveStateDumpShowsTheHeaderTheStacksAndTheScreen) {

@@ -81,6 +81,19 @@ TEST_F(SettingsFile, WritesBackOnlyChangedOrStoredValues) {
   EXPECT_EQ(ReadRegistryBool("main", "ScreenWidth"), 1280u);
 }
 
+TEST(MainSettingNames, MatchWithoutRegardToLetterCaseOnly) {
+  MainSettings values;
+  ASSERT_TRUE(values.Set("screenwidth", 1600));
+  for (const char* name : {"ScreenWidth", "SCREENWIDTH", "sCrEeNwIdTh"}) EXPECT_EQ(values.Get(name), 1600u) << name;
+  // Not a name of the table: a prefix, a longer name, another character, nothing.
+  for (const char* name : {"ScreenWidt", "ScreenWidthX", "Screen_idth", ""}) {
+    EXPECT_EQ(values.Get(name), 0u) << name;
+    EXPECT_FALSE(values.Set(name, 1)) << name;
+  }
+  EXPECT_EQ(values.Get("ScreenHeight"), MainSettingDefault("SCREENHEIGHT"));
+  EXPECT_NE(MainSettingDefault("ScreenHeight"), 0u);
+}
+
 TEST_F(SettingsFile, AMalformedFileReadsAsEmptyAndIsKept) {
   const std::string broken = "[main]\nScreenWidth=dword:1920\nthis line is not a setting\n";
   WriteBytes(file(), broken);

@@ -1,6 +1,12 @@
 // The sample's movie played by a script in the running game: the screenshot taken while it plays
-// shows the movie's picture; a game folder without the movie logs it and goes on to the page.
+// shows the movie's picture; a game folder without the movie, or a machine without FFmpeg, logs it
+// and goes on to the page.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+extern "C" {
+#include <libavutil/version.h>
+}
 
 #include <filesystem>
 #include <fstream>
@@ -55,6 +61,30 @@ TEST(MovieRunTest, AMissingMovieIsLoggedAndTheScriptGoesOn) {
   const fs::path home = e2e::fresh_home("movie_run_missing");
   const e2e::game_run_t run = PlayCinema(home, CinemaGame(home, false), 40);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("cinema: movie false"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("_playmovie: the movie opening cannot be played; the script goes on"), std::string::npos);
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(home / "shot.bmp"));
+  EXPECT_GT(shot.Lit(597, 597 + 30), 0);  // the page's text
+}
+
+// FFmpeg is opened only when the movie is: where its library cannot be opened (here an unusable
+// file found first on the library path), the movie fails as a missing one does.
+TEST(MovieRunTest, WithoutFfmpegTheMovieIsLoggedAndTheScriptGoesOn) {
+  const fs::path home = e2e::fresh_home("movie_run_no_ffmpeg");
+  const fs::path libraries = home / "libraries";
+  fs::create_directories(libraries);
+  std::ofstream(libraries / ("libavutil.so." + std::to_string(LIBAVUTIL_VERSION_MAJOR))) << "not a library";
+  const char* old = getenv("LD_LIBRARY_PATH");
+  const std::string kept = old ? old : "";
+  setenv("LD_LIBRARY_PATH", libraries.c_str(), 1);
+  const e2e::game_run_t run = PlayCinema(home, CinemaGame(home, true), 40);
+  if (old)
+    setenv("LD_LIBRARY_PATH", kept.c_str(), 1);
+  else
+    unsetenv("LD_LIBRARY_PATH");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("error: FFmpeg cannot be used: "), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("cinema: movie false"), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("_playmovie: the movie opening cannot be played; the script goes on"), std::string::npos);
   e2e::Picture shot;

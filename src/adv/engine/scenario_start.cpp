@@ -12,6 +12,7 @@
 #include "adv/links/link_commands.h"
 #include "adv/pictures/scenario_pictures.h"
 #include "adv/process/page_play_start.h"
+#include "adv/readtext/seen_records.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/movie_sound_service.h"
@@ -42,6 +43,8 @@ void StopScenario() {
   // A movie still playing goes first, while the device and the mixer it uses live.
   StopMovie();
   StopReadingModes();
+  // The pages read in the last frame reach the read-text table before the script engine goes.
+  SaveReadTextAtExit();
   StopScenarioShellCommands();
   StopScenarioFrame();
   ShutdownScriptEngine();

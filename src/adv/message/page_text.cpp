@@ -12,6 +12,8 @@
 #include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
+#include "adv/replay/replay_state.h"
 #include "app/settings/main_settings.h"
 #include "core/log.h"
 
@@ -32,22 +34,48 @@ MessageFontSetting DefaultFontSetting() {
   return s;
 }
 
-}  // namespace
+// A replayed page before the ones the replay ends on: the player never sees it. In two-window mode
+// the page before the last one stays on view in the other window.
+bool UnseenReplayedPage() {
+  const ReplayState& r = ReplayStatus();
+  if (!r.replaying) return false;
+  const std::int32_t seen_from = r.target - (GetSystemFlag(kFlagTwoWindows) ? 1 : 0);
+  return ScenarioPlay().page.pageCounter < seen_from;
+}
 
-bool DrawPageText(const std::string& source) {
+// The lines of the last unseen replayed page, kept so that a replay that ends before its target
+// can still show the page it stopped on.
+struct UnseenPage {
+  int record = 0;
+  std::string speaker;
+  std::vector<std::string> texts;  // global words expanded
+};
+UnseenPage& LastUnseenPage() {
+  static UnseenPage page;
+  return page;
+}
+
+// Whether the record's speaker name is still to be shown with its next line ("*" once it was).
+bool NameToShow(const PageRecord& record) { return !record.speakerName.empty() && record.speakerName[0] != '*'; }
+
+// One line of text (global words expanded) into the backlog and the save's snapshot; true when the
+// speaker's name goes with it.
+bool RecordPageText(const PageRecord& record, const std::string& text) {
+  const bool has_name = NameToShow(record);
+  ScenarioServices().backlog->AddPage(has_name ? record.speakerName : std::string(), text);
+  ScenarioServices().saveRecords->SnapshotText(text);
+  return has_name;
+}
+
+// Lays out one line of text (global words expanded) into the current window; see DrawPageText.
+bool LayOutPageText(const std::string& text, bool has_name) {
   PageRecord& record = CurrentPage();
   MessageTextState& m = MessageText();
   MessageBackend* backend = GetMessageBackend();
   scenario_services_t& services = ScenarioServices();
   const DWORD interval = sorvane::settings::MainSettingValues().Get("MsgAutoInterval");
-
-  const std::string text = ExpandGlobalWords(source);
-  const bool has_name = !record.speakerName.empty() && record.speakerName[0] != '*';
-  services.backlog->AddPage(has_name ? record.speakerName : std::string(), text);
-  services.saveRecords->SnapshotText(text);
   if (!backend) return true;
   if (record.nameTop == 0) services.windowFrame->LoadMessageFrame();
-
   const MessageFontSetting def = DefaultFontSetting();
   if (!record.font) record.font = backend->MakeFont(def.desc, def.factor, def.quality);
   std::shared_ptr<MessageFont> font = record.font;
@@ -95,9 +123,48 @@ bool DrawPageText(const std::string& source) {
   return ok;
 }
 
+}  // namespace
+
+bool DrawPageText(const std::string& source) {
+  PageRecord& record = CurrentPage();
+  const std::string text = ExpandGlobalWords(source);
+  return LayOutPageText(text, RecordPageText(record, text));
+}
+
 void CheckPageTexts() {
   PageRecord& record = CurrentPage();
   std::vector<std::string> lines = std::move(record.textLines);
   record.textLines.clear();
-  for (const std::string& line : lines) DrawPageText(line);
+  if (!UnseenReplayedPage()) {
+    for (const std::string& line : lines) DrawPageText(line);
+    return;
+  }
+  // Nothing of an unseen page is laid out or drawn: its text goes to the backlog and the save's
+  // snapshot, and the page counts as holding text.
+  UnseenPage& unseen = LastUnseenPage();
+  unseen.record = CurrentPageRecord;
+  unseen.speaker = record.speakerName;
+  unseen.texts.clear();
+  for (const std::string& line : lines) {
+    const std::string text = ExpandGlobalWords(line);
+    if (RecordPageText(record, text)) record.speakerName.assign(1, '*');
+    unseen.texts.push_back(text);
+  }
+  if (!lines.empty()) record.lineCount = std::max(record.lineCount, 0) + 1;
 }
+
+void ShowLastUnseenPage() {
+  UnseenPage& unseen = LastUnseenPage();
+  if (unseen.texts.empty()) return;
+  CurrentPageScope scope(unseen.record);
+  PageRecord& record = CurrentPage();
+  record.lineCount = -1;
+  record.speakerName = unseen.speaker;
+  for (const std::string& text : unseen.texts) {
+    LayOutPageText(text, NameToShow(record));
+  }
+  record.speakerName.clear();
+  unseen.texts.clear();
+}
+
+void ForgetLastUnseenPage() { LastUnseenPage().texts.clear(); }

@@ -71,14 +71,27 @@ bool MarkPageRead(const std::string& script_path, int page) {
   return unread;
 }
 
+namespace {
+
+// Handed to the background writer: the durable write (with its flush to the disk) stays off the
+// frame, and pages read faster than it writes are written together.
+bool HandOverReadText(ReadTextState& rt) {
+  if (!SaveFileInBackgroundW(ReadTextPath(), rt.table.Bytes())) return false;
+  rt.dirty = 0;
+  return true;
+}
+
+}  // namespace
+
 bool SaveReadTextIfNeeded() {
   ReadTextState& rt = ReadText();
   if (!rt.pageUnread) return false;
-  if (rt.dirty) {
-    if (!SaveReadText(ReadTextPath())) return false;
-    rt.dirty = 0;
-  }
-  return true;
+  return !rt.dirty || HandOverReadText(rt);
+}
+
+void SaveReadTextAtExit() {
+  ReadTextState& rt = ReadText();
+  if (rt.loaded && rt.dirty) HandOverReadText(rt);
 }
 
 bool LoadReadText(const std::string& path) { return ReadTableFile(path, &ReadText().table); }

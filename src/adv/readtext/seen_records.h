@@ -1,6 +1,7 @@
 // The read-text table and the choice history as the running game keeps them: read from their
 // files (save900.dat, save901.dat in the save folder) on first use, written through the atomic
-// write so that a crash leaves the old file or the whole new one. They outlive game resets.
+// write so that a crash leaves the old file or the whole new one. They outlive game resets. The
+// read-text table, written as pages are read, goes through the background writer.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +32,13 @@ ChoiceHistoryState& ChoiceHistory();
 // negative or too large page, or a table file that exists and cannot be read, gives false. An
 // unread page clears the skip request unless the settings skip unread text.
 bool MarkPageRead(const std::string& script_path, int page);
-// Run every frame: when the current page was unread and the table changed, writes the file; false
-// when the page was not unread or the write failed (the table then stays changed).
+// Run every frame: when the current page was unread and the table changed, hands the table to the
+// background writer (WaitForBackgroundWrites waits for the file); false when the page was not
+// unread or the file's path is refused (the table then stays changed).
 bool SaveReadTextIfNeeded();
+// At the end of the run: a table changed since it was last handed over (the page read in the last
+// frame) goes to the background writer too.
+void SaveReadTextAtExit();
 bool LoadReadText(const std::string& path);
 bool SaveReadText(const std::string& path);
 // Empties the table; no page unread, nothing changed, no last page.

@@ -5,6 +5,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
 #include "adv/layers/layer_action.h"
+#include "adv/message/page_text.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
@@ -111,6 +112,11 @@ bool ReplayToSavedPage() {
     }
   }
 
+  // A replay that stopped short of its target stands on a page it did not draw.
+  if (play.page.pageCounter < r.target)
+    ShowLastUnseenPage();
+  else
+    ForgetLastUnseenPage();
   r.replaying = 0;
   r.target = 0;
   const ReplayMusicState music = ReplayMusic();

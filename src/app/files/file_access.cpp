@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "app/archive/archive_set.h"
+#include "app/files/background_writer.h"
 #include "app/files/content_name.h"
 #include "app/files/loose_index.h"
 #include "core/log.h"
@@ -208,6 +209,24 @@ bool WriteFileAtomicW(const std::string& path, const sorvane::files::FileWriter&
   if (!target) return false;
   return sorvane::files::WriteFileAtomic(*target, writer, durable);
 }
+
+namespace {
+
+sorvane::files::BackgroundWriter& ProgramBackgroundWriter() {
+  static sorvane::files::BackgroundWriter writer;
+  return writer;
+}
+
+}  // namespace
+
+bool SaveFileInBackgroundW(const std::string& path, std::vector<std::uint8_t> bytes) {
+  auto target = WriteTarget(path);
+  if (!target) return false;
+  ProgramBackgroundWriter().Submit(std::move(*target), std::move(bytes));
+  return true;
+}
+
+bool WaitForBackgroundWrites() { return ProgramBackgroundWriter().Wait(); }
 
 bool SaveFileW(std::size_t count, bool durable, const std::string& path, const void* data) {
   return WriteFileAtomicW(

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/files/atomic_file.h"
 #include "app/files/file_buffer.h"
@@ -45,3 +46,9 @@ FileBuffer LoadFileObjectW(const std::string& path);
 bool SaveFileW(std::size_t count, bool durable, const std::string& path, const void* data);
 // The same with a writer that produces the bytes; the target is replaced only when it succeeds.
 bool WriteFileAtomicW(const std::string& path, const sorvane::files::FileWriter& writer, bool durable = true);
+// The same durable write done by the program's background writer (see background_writer.h): the
+// path is checked and resolved here, the bytes written later; false when the path is refused.
+bool SaveFileInBackgroundW(const std::string& path, std::vector<std::uint8_t> bytes);
+// Waits until the background writer has written everything handed to it; false when a write failed
+// since the last wait. The shell's stop runs it, so nothing handed over is lost at a normal exit.
+bool WaitForBackgroundWrites();

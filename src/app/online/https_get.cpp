@@ -1,10 +1,9 @@
 #include "app/online/https_get.h"
 
-#include <curl/curl.h>
-
 #include <memory>
-#include <mutex>
 #include <optional>
+
+#include "app/online/curl_library.h"
 
 namespace sorvane::online {
 
@@ -38,18 +37,18 @@ bool Abandoned(const HttpsRequest& request) {
 
 // Runs the transfer of `c` to its end on a multi handle, waiting in short slices so that an
 // abandoned request ends at once. Returns the transfer's code, or nullopt when abandoned.
-std::optional<CURLcode> Perform(CURL* c, const HttpsRequest& request) {
-  std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(), curl_multi_cleanup);
-  if (!multi || curl_multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
+std::optional<CURLcode> Perform(const curl_functions_t& f, CURL* c, const HttpsRequest& request) {
+  std::unique_ptr<CURLM, decltype(f.multi_cleanup)> multi(f.multi_init(), f.multi_cleanup);
+  if (!multi || f.multi_add_handle(multi.get(), c) != CURLM_OK) return CURLE_OUT_OF_MEMORY;
   std::optional<CURLcode> result;
   int running = 1;
   while (!Abandoned(request)) {
-    if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
+    if (f.multi_perform(multi.get(), &running) != CURLM_OK) {
       result = CURLE_RECV_ERROR;
       break;
     }
     int queued = 0;
-    if (CURLMsg* message = curl_multi_info_read(multi.get(), &queued); message && message->msg == CURLMSG_DONE) {
+    if (CURLMsg* message = f.multi_info_read(multi.get(), &queued); message && message->msg == CURLMSG_DONE) {
       result = message->data.result;
       break;
     }
@@ -57,15 +56,10 @@ std::optional<CURLcode> Perform(CURL* c, const HttpsRequest& request) {
       result = CURLE_OK;
       break;
     }
-    curl_multi_poll(multi.get(), nullptr, 0, kWaitSliceMs, nullptr);
+    f.multi_poll(multi.get(), nullptr, 0, kWaitSliceMs, nullptr);
   }
-  curl_multi_remove_handle(multi.get(), c);
+  f.multi_remove_handle(multi.get(), c);
   return result;
-}
-
-void InitCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
 }  // namespace
@@ -76,39 +70,44 @@ HttpsReply HttpsGet(const HttpsRequest& request) {
     reply.error = "the address is not an https address";
     return reply;
   }
-  InitCurlOnce();
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+  const curl_functions_t* api = CurlFunctions();
+  if (!api) {
+    reply.error = "libcurl cannot be opened";
+    return reply;
+  }
+  const curl_functions_t& f = *api;
+  std::unique_ptr<CURL, decltype(f.easy_cleanup)> curl(f.easy_init(), f.easy_cleanup);
   if (!curl) {
     reply.error = "libcurl could not make a request";
     return reply;
   }
   Sink sink{&reply.body, request.reply_limit};
   CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!request.ca_file.empty()) curl_easy_setopt(c, CURLOPT_CAINFO, request.ca_file.c_str());
-  curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, request.timeout_ms);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.timeout_ms);
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  f.easy_setopt(c, CURLOPT_URL, request.url.c_str());
+  f.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+  f.easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
+  f.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+  f.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!request.ca_file.empty()) f.easy_setopt(c, CURLOPT_CAINFO, request.ca_file.c_str());
+  f.easy_setopt(c, CURLOPT_TIMEOUT_MS, request.timeout_ms);
+  f.easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, request.timeout_ms);
+  f.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   // A proxy named by the environment serves the service; the loopback address never goes through it.
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Write);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-  const std::optional<CURLcode> performed = Perform(c, request);
+  f.easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  f.easy_setopt(c, CURLOPT_WRITEFUNCTION, Write);
+  f.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  const std::optional<CURLcode> performed = Perform(f, c, request);
   if (!performed) {
     reply.error = "abandoned: the program is quitting";
     reply.body.clear();
     return reply;
   }
   const CURLcode code = *performed;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
+  f.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
   reply.cut = sink.cut;
   if (code != CURLE_OK && !(code == CURLE_WRITE_ERROR && sink.cut)) {
     // libcurl's text for the code only: its detailed message may quote the address.
-    reply.error = curl_easy_strerror(code);
+    reply.error = f.easy_strerror(code);
     reply.body.clear();
     return reply;
   }

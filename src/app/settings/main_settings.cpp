@@ -1,7 +1,5 @@
 #include "app/settings/main_settings.h"
 
-#include "app/files/content_name.h"
-
 namespace sorvane::settings {
 namespace {
 
@@ -63,10 +61,20 @@ constexpr SettingDefault kDefaults[] = {
     {"LogSizeLimit", 16},         // MiB past which the log is set aside at start (0: never)
 };
 
+// Setting names are ASCII: compared letter by letter without regard to case, with nothing
+// allocated (the message layout reads settings for every glyph it lays out).
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if (x != y && ((x | 0x20) != (y | 0x20) || (x | 0x20) < 'a' || (x | 0x20) > 'z')) return false;
+  }
+  return true;
+}
+
 int IndexOf(std::string_view name) {
-  const std::string folded = files::FoldCase(name);
   for (std::size_t i = 0; i < std::size(kDefaults); ++i)
-    if (files::FoldCase(kDefaults[i].name) == folded) return static_cast<int>(i);
+    if (SameName(kDefaults[i].name, name)) return static_cast<int>(i);
   return -1;
 }
 

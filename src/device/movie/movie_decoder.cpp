@@ -1,15 +1,7 @@
 #include "device/movie/movie_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/imgutils.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
-
 #include "core/log.h"
+#include "device/movie/ffmpeg_library.h"
 
 namespace sorvane::movie {
 
@@ -18,25 +10,31 @@ namespace {
 // Packets in a row that fail to decode before the file counts as broken off.
 constexpr int kMaxDecodeErrors = 64;
 
+// FFmpeg's functions, once decoder_t::open found them (it makes no decoder without them).
+const ffmpeg_functions_t& F() {
+  std::string unused;
+  return *FfmpegFunctions(&unused);
+}
+
 std::string error_text(int code) {
   char text[AV_ERROR_MAX_STRING_SIZE] = {};
-  av_strerror(code, text, sizeof text);
+  F().av_strerror(code, text, sizeof text);
   return text;
 }
 
 struct codec_deleter_t {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+  void operator()(AVCodecContext* c) const { F().avcodec_free_context(&c); }
 };
 using codec_ptr = std::unique_ptr<AVCodecContext, codec_deleter_t>;
 
 codec_ptr open_codec(AVStream* stream) {
-  const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+  const AVCodec* codec = F().avcodec_find_decoder(stream->codecpar->codec_id);
   if (!codec) return nullptr;
-  codec_ptr context(avcodec_alloc_context3(codec));
-  if (!context || avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
+  codec_ptr context(F().avcodec_alloc_context3(codec));
+  if (!context || F().avcodec_parameters_to_context(context.get(), stream->codecpar) < 0) return nullptr;
   // The worker is one thread of its own; the decoder adds none.
   context->thread_count = 1;
-  if (avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
+  if (F().avcodec_open2(context.get(), codec, nullptr) < 0) return nullptr;
   return context;
 }
 
@@ -58,13 +56,13 @@ struct decoder_t::impl_t {
   int errors = 0;
 
   ~impl_t() {
-    sws_freeContext(scaler);
-    swr_free(&resampler);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
+    F().sws_freeContext(scaler);
+    F().swr_free(&resampler);
+    F().av_packet_free(&packet);
+    F().av_frame_free(&frame);
     video.reset();
     audio.reset();
-    avformat_close_input(&format);
+    F().avformat_close_input(&format);
   }
 
   double seconds(std::int64_t ts, int index) const {
@@ -75,8 +73,8 @@ struct decoder_t::impl_t {
   void emit_video(const video_sink_t& sink) {
     const int w = frame->width, h = frame->height;
     if (w <= 0 || h <= 0) return;
-    scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_RGBA,
-                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
+    scaler = F().sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_RGBA,
+                                      SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!scaler) return;
     video_frame_t out;
     out.width = w;
@@ -85,7 +83,7 @@ struct decoder_t::impl_t {
     out.rgba.resize(static_cast<std::size_t>(w) * h * 4);
     std::uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
     int pitches[4] = {w * 4, 0, 0, 0};
-    sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, pitches);
+    F().sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, pitches);
     sink(std::move(out));
   }
 
@@ -94,14 +92,14 @@ struct decoder_t::impl_t {
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     AVChannelLayout in_layout;
     if (audio->ch_layout.nb_channels > 0)
-      av_channel_layout_copy(&in_layout, &audio->ch_layout);
+      F().av_channel_layout_copy(&in_layout, &audio->ch_layout);
     else
-      av_channel_layout_default(&in_layout, 2);
-    const int made = swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &in_layout,
-                                         audio->sample_fmt, audio->sample_rate, 0, nullptr);
-    av_channel_layout_uninit(&in_layout);
-    if (made < 0 || swr_init(resampler) < 0) {
-      swr_free(&resampler);
+      F().av_channel_layout_default(&in_layout, 2);
+    const int made = F().swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, static_cast<int>(rate), &in_layout,
+                                             audio->sample_fmt, audio->sample_rate, 0, nullptr);
+    F().av_channel_layout_uninit(&in_layout);
+    if (made < 0 || F().swr_init(resampler) < 0) {
+      F().swr_free(&resampler);
       return false;
     }
     return true;
@@ -110,26 +108,26 @@ struct decoder_t::impl_t {
   void emit_audio(const audio_sink_t& sink, bool flush) {
     if (!ensure_resampler()) return;
     const int in_count = flush ? 0 : frame->nb_samples;
-    const int room = swr_get_out_samples(resampler, in_count);
+    const int room = F().swr_get_out_samples(resampler, in_count);
     if (room <= 0) return;
     samples.resize(static_cast<std::size_t>(room) * 2);
     std::uint8_t* out[1] = {reinterpret_cast<std::uint8_t*>(samples.data())};
-    const int got = swr_convert(resampler, out, room,
-                                flush ? nullptr : const_cast<const std::uint8_t**>(frame->extended_data), in_count);
+    const int got = F().swr_convert(resampler, out, room,
+                                    flush ? nullptr : const_cast<const std::uint8_t**>(frame->extended_data), in_count);
     if (got > 0) sink(samples.data(), static_cast<std::size_t>(got));
   }
 
   // Receives every frame the codec has ready; false on a decoding error.
   bool receive(AVCodecContext* codec, bool is_video, const video_sink_t& video_sink, const audio_sink_t& audio_sink) {
     for (;;) {
-      const int r = avcodec_receive_frame(codec, frame);
+      const int r = F().avcodec_receive_frame(codec, frame);
       if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
       if (r < 0) return false;
       if (is_video)
         emit_video(video_sink);
       else
         emit_audio(audio_sink, false);
-      av_frame_unref(frame);
+      F().av_frame_unref(frame);
     }
   }
 };
@@ -138,27 +136,27 @@ decoder_t::decoder_t(std::unique_ptr<impl_t> impl) : impl_(std::move(impl)) {}
 decoder_t::~decoder_t() = default;
 
 std::unique_ptr<decoder_t> decoder_t::open(const std::string& path, std::uint32_t audio_rate, std::string* error) {
-  // Problems are reported here, once and in the log; the libraries' own chatter stays quiet.
-  av_log_set_level(AV_LOG_QUIET);
+  // Without FFmpeg every movie fails to open, as a missing file does.
+  if (!FfmpegFunctions(error)) return nullptr;
   auto impl = std::make_unique<impl_t>();
   impl->path = path;
   impl->rate = audio_rate;
-  int r = avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr);
+  int r = F().avformat_open_input(&impl->format, path.c_str(), nullptr, nullptr);
   if (r < 0) {
     *error = error_text(r);
     return nullptr;
   }
-  r = avformat_find_stream_info(impl->format, nullptr);
+  r = F().avformat_find_stream_info(impl->format, nullptr);
   if (r < 0) {
     *error = error_text(r);
     return nullptr;
   }
-  impl->video_index = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  impl->video_index = F().av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
   if (impl->video_index >= 0) {
     impl->video = open_codec(impl->format->streams[impl->video_index]);
     if (!impl->video) impl->video_index = -1;
   }
-  impl->audio_index = av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+  impl->audio_index = F().av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
   if (impl->audio_index >= 0) {
     impl->audio = open_codec(impl->format->streams[impl->audio_index]);
     if (!impl->audio) impl->audio_index = -1;
@@ -167,8 +165,8 @@ std::unique_ptr<decoder_t> decoder_t::open(const std::string& path, std::uint32_
     *error = "no video stream that can be decoded";
     return nullptr;
   }
-  impl->packet = av_packet_alloc();
-  impl->frame = av_frame_alloc();
+  impl->packet = F().av_packet_alloc();
+  impl->frame = F().av_frame_alloc();
   if (!impl->packet || !impl->frame) {
     *error = "out of memory";
     return nullptr;
@@ -190,7 +188,7 @@ bool decoder_t::step(const video_sink_t& video, const audio_sink_t& audio) {
   impl_t& m = *impl_;
   if (m.done) return false;
   if (!m.draining) {
-    const int r = av_read_frame(m.format, m.packet);
+    const int r = F().av_read_frame(m.format, m.packet);
     if (r >= 0) {
       AVCodecContext* codec = nullptr;
       const bool is_video = m.packet->stream_index == m.video_index;
@@ -199,8 +197,8 @@ bool decoder_t::step(const video_sink_t& video, const audio_sink_t& audio) {
       else if (m.packet->stream_index == m.audio_index)
         codec = m.audio.get();
       bool ok = true;
-      if (codec) ok = avcodec_send_packet(codec, m.packet) >= 0 && m.receive(codec, is_video, video, audio);
-      av_packet_unref(m.packet);
+      if (codec) ok = F().avcodec_send_packet(codec, m.packet) >= 0 && m.receive(codec, is_video, video, audio);
+      F().av_packet_unref(m.packet);
       m.errors = ok ? 0 : m.errors + 1;
       if (m.errors >= kMaxDecodeErrors) {
         DebugPrintf("Movie %s: decoding failed %d times in a row; the movie ends here", m.path.c_str(), m.errors);
@@ -215,7 +213,7 @@ bool decoder_t::step(const video_sink_t& video, const audio_sink_t& audio) {
   // End of the file: what the decoders still hold, then what the resampler holds.
   for (auto [codec, is_video] : {std::pair{m.video.get(), true}, std::pair{m.audio.get(), false}}) {
     if (!codec) continue;
-    avcodec_send_packet(codec, nullptr);
+    F().avcodec_send_packet(codec, nullptr);
     m.receive(codec, is_video, video, audio);
   }
   if (m.resampler) m.emit_audio(audio, true);

@@ -116,7 +116,7 @@ bool GlBackend::Init(std::string* error) {
     if (error) *error = std::string("OpenGL function missing: ") + (missing ? missing : "?");
     return false;
   }
-  if (!programs_.Init(error)) return false;
+  if (!programs_.Init(KeyOf(block_), error)) return false;
   f_.GenBuffers(1, &ubo_);
   f_.BindBufferBase(GL_UNIFORM_BUFFER, kFixedFunctionBinding, ubo_);
 

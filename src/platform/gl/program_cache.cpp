@@ -13,20 +13,26 @@ ProgramCache::~ProgramCache() {
   if (general_) f_.DeleteProgram(general_);
 }
 
-bool ProgramCache::Init(std::string* error) {
-  general_ = BuildFixedFunctionProgram(f_, std::string(), error);
-  return general_ != 0;
-}
+bool ProgramCache::Init(const ProgramKey& first, std::string* error) { return ProgramFor(first, error) != 0; }
 
-GLuint ProgramCache::ProgramFor(const ProgramKey& key) {
+GLuint ProgramCache::ProgramFor(const ProgramKey& key, std::string* error) {
   const auto found = programs_.find(key);
   if (found != programs_.end()) return found->second;
-  std::string error;
-  GLuint program = BuildFixedFunctionProgram(f_, KeyDefines(key), &error);
+  std::string reason;
+  GLuint program = BuildFixedFunctionProgram(f_, KeyDefines(key), &reason);
   if (!program) {
     SDL_LogError(SDL_LOG_CATEGORY_RENDER,
-                 "a specialised fixed-function program does not build, the general one draws: %s", error.c_str());
+                 "a specialised fixed-function program does not build, the general one draws: %s", reason.c_str());
+    if (!general_tried_) {
+      general_tried_ = true;
+      std::string general_reason;
+      general_ = BuildFixedFunctionProgram(f_, std::string(), &general_reason);
+      if (!general_)
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "the general fixed-function program does not build either: %s",
+                     general_reason.c_str());
+    }
     program = general_;
+    if (!program && error) *error = reason;
   }
   programs_.emplace(key, program);
   return program;

@@ -1,6 +1,7 @@
-// The fixed-function programs of a backend: the general one, which reads everything from the
-// FixedFunction block, and one specialised program per ProgramKey, built on first use and kept.
-// A key whose program does not build falls back to the general program (and says so once).
+// The fixed-function programs of a backend: one specialised program per ProgramKey, built on first
+// use and kept, and the general one, which reads everything from the FixedFunction block. The
+// general program (the largest to compile) is built only when a specialised one does not build:
+// that key then falls back to it (and says so once).
 #pragma once
 
 #include <string>
@@ -18,15 +19,20 @@ class ProgramCache {
   ProgramCache(const ProgramCache&) = delete;
   ProgramCache& operator=(const ProgramCache&) = delete;
 
-  // Builds the general program; false with the reason when it does not build.
-  bool Init(std::string* error);
-  // The program for the key, built now if it is new.
-  GLuint ProgramFor(const ProgramKey& key);
+  // Builds the program of the first key (the device's starting state): the check that the driver
+  // builds these programs at all. False with the reason when neither it nor the general program
+  // builds.
+  bool Init(const ProgramKey& first, std::string* error);
+  // The program for the key, built now if it is new; 0 (kept, so said once) when neither it nor
+  // the general program builds.
+  GLuint ProgramFor(const ProgramKey& key, std::string* error = nullptr);
   std::size_t Size() const { return programs_.size(); }
+  bool GeneralBuilt() const { return general_ != 0; }
 
  private:
   Functions& f_;
   GLuint general_ = 0;
+  bool general_tried_ = false;
   std::unordered_map<ProgramKey, GLuint, ProgramKeyHash> programs_;
 };
 

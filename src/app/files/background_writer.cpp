@@ -1,0 +1,71 @@
+#include "app/files/background_writer.h"
+
+#include "app/files/atomic_file.h"
+#include "core/log.h"
+
+namespace sorvane::files {
+
+BackgroundWriter::~BackgroundWriter() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void BackgroundWriter::Submit(std::filesystem::path target, std::vector<std::uint8_t> bytes) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    bool replaced = false;
+    for (auto& entry : pending_) {
+      if (entry.first == target) {
+        entry.second = std::move(bytes);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) pending_.emplace_back(std::move(target), std::move(bytes));
+    if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+  }
+  wake_.notify_one();
+}
+
+bool BackgroundWriter::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  idle_.wait(lock, [this] { return pending_.empty() && !busy_; });
+  const bool ok = !failed_;
+  failed_ = false;
+  return ok;
+}
+
+std::uint64_t BackgroundWriter::written() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return written_;
+}
+
+void BackgroundWriter::Run() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+    if (pending_.empty()) break;  // stopping, and everything is written
+    auto job = std::move(pending_.front());
+    pending_.erase(pending_.begin());
+    busy_ = true;
+    lock.unlock();
+    const std::vector<std::uint8_t>& bytes = job.second;
+    const bool ok = WriteFileAtomic(
+        job.first, [&](FileSink& sink) { return sink.Write(bytes.data(), bytes.size()); }, true);
+    if (!ok) DebugPrintf("error: the file \"%s\" could not be written", job.first.c_str());
+    lock.lock();
+    busy_ = false;
+    if (ok)
+      ++written_;
+    else
+      failed_ = true;
+    if (pending_.empty()) idle_.notify_all();
+  }
+  idle_.notify_all();
+}
+
+}  // namespace sorvane::files

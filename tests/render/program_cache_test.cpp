@@ -1,0 +1,53 @@
+// The fixed-function programs on a real driver: programs specialised for their state build on
+// first use and are kept, and the general program (the costliest to compile) is never built while
+// every specialised one builds.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/gl/fixed_function_block.h"
+#include "platform/gl/gl_loader.h"
+#include "platform/gl/program_cache.h"
+#include "platform/gl/program_key.h"
+#include "render/gl_window.h"
+
+namespace {
+
+render_test::gl_window_t window;
+
+class ProgramCacheTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { window.open(64, 64); }
+  static void TearDownTestSuite() { window.close(); }
+};
+
+TEST_F(ProgramCacheTest, SpecialisedProgramsBuildWithoutTheGeneralOne) {
+  D3DApplication app;
+  IDirect3DDevice9* device = nullptr;
+  ASSERT_TRUE(window.attach_device(app, false, &device));
+  gl::Functions f;
+  const char* missing = nullptr;
+  ASSERT_TRUE(f.Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, &missing)) << missing;
+  {
+    gl::ProgramCache cache(f);
+    gl::FixedFunctionBlock start{};
+    std::string error;
+    ASSERT_TRUE(cache.Init(gl::KeyOf(start), &error)) << error;
+    EXPECT_EQ(cache.Size(), 1u);
+
+    // A textured stage modulated by the diffuse colour, then the same state again.
+    gl::FixedFunctionBlock textured{};
+    textured.color_op[0].v[0] = 4;  // modulate
+    textured.color_op[0].v[1] = 2;  // texture
+    textured.color_op[0].v[2] = 0;  // diffuse
+    textured.color_op[1].v[0] = 1;  // stage 1 off
+    textured.alpha_op[0] = textured.color_op[0];
+    const GLuint program = cache.ProgramFor(gl::KeyOf(textured));
+    EXPECT_NE(program, 0u);
+    EXPECT_EQ(cache.ProgramFor(gl::KeyOf(textured)), program);
+    EXPECT_EQ(cache.Size(), gl::KeyOf(textured) == gl::KeyOf(start) ? 1u : 2u);
+    EXPECT_FALSE(cache.GeneralBuilt());
+  }
+  app.ReleaseDevice();
+}
+
+}  // namespace
