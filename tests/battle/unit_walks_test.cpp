@@ -1,16 +1,22 @@
 // The walks over the battle's units: dead entries, nesting, and the questions asked through them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "battle/logic/orderings.h"
+#include "battle/logic/touched_units.h"
 #include "battle/unit/enemy_unit.h"
+#include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 
 namespace {
 
 using namespace sorvane::battle;
 using namespace sorvane::battle::unit;
+namespace act = sorvane::battle::act;
+namespace logic = sorvane::battle::logic;
 
 constexpr std::int32_t race = 0x01000200;
 
@@ -135,6 +141,90 @@ TEST_F(UnitWalks, AnUnsetAreaHasANanCentre) {
   ASSERT_EQ(centres.size(), 1u);
   EXPECT_TRUE(std::isnan(centres[0].x));
   EXPECT_TRUE(std::isnan(centres[0].y));
+}
+
+TEST_F(UnitWalks, TouchedUnitsGoToTheirHandlers) {
+  sorvane::stratum::set_floor_size(10, 10);
+  const auto e1 = unit(1, 1);
+  const auto e2 = unit(2, 1);
+  std::vector<std::string> calls;
+  const logic::touched_handlers_t handlers{
+      [&](act::order_list&, unit_t& npc, std::int32_t v) {
+        calls.push_back("npc " + std::to_string(npc.x) + " " + std::to_string(v));
+      },
+      [&](player_unit_t&, std::int32_t grid, std::int32_t v) {
+        calls.push_back("player " + std::to_string(grid) + " " + std::to_string(v));
+      },
+      [&](player_unit_t&, std::int32_t grid, move_rate_t, bool t) {
+        calls.push_back("follow " + std::to_string(grid) + " " + std::to_string(t));
+      }};
+  act::order_list list;
+  struct case_t {
+    bool with_player, player_touched, with_npcs, follow;
+    int result;
+    std::vector<std::string> calls;
+  };
+  const case_t cases[] = {
+      {false, false, false, true, 0, {}},
+      {false, false, true, true, 0, {"npc 1 10", "npc 2 20"}},  // npcs but no player on the floor
+      {true, false, true, false, -1, {"npc 1 10", "npc 2 20"}},
+      {true, false, true, true, 0, {"npc 1 10", "npc 2 20", "follow 34 1"}},
+      {true, true, true, true, 1, {"npc 1 10", "npc 2 20", "player 34 5"}},
+      {true, true, false, false, 1, {"player 34 5"}},
+  };
+  for (const case_t& k : cases) {
+    std::shared_ptr<player_unit_t> p;
+    if (k.with_player) {
+      unit_make_t m = battle_test::make_of(*battle, data_test::player_id, 0x1);
+      m.x = 4;
+      m.z = 3;
+      p = std::make_shared<player_unit_t>(m);
+      battle->insert_unit(p);
+    }
+    std::map<std::shared_ptr<unit_t>, std::int32_t> touched_units;
+    if (k.with_npcs) touched_units = {{e1, 10}, {e2, 20}};
+    if (k.player_touched) touched_units[p] = 5;
+    calls.clear();
+    bool touched = false;
+    EXPECT_EQ(logic::dispatch_touched_units(touched_units, list, touched, k.follow, handlers), k.result);
+    // The npcs go in map order (by handle); the player or follow handler comes after them.
+    if (!k.calls.empty() && k.calls.back().rfind("npc", 0) != 0) {
+      ASSERT_FALSE(calls.empty());
+      EXPECT_EQ(calls.back(), k.calls.back());
+    }
+    auto expected = k.calls;
+    std::sort(calls.begin(), calls.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(calls, expected);
+    EXPECT_EQ(touched, k.with_npcs);
+    if (p) battle->units.erase(p->id());
+  }
+  sorvane::stratum::set_floor_size(0, 0);
+}
+
+TEST(NearestUnits, TheFirstKInOrderAndEarlierUnitsWinTies) {
+  // Keys are distances from (0, 0) of the units' first cells.
+  const std::vector<int> xs{5, 1, 3, 1, 0, 2, 1};
+  std::vector<std::shared_ptr<unit_t>> units;
+  for (const int x : xs) {
+    unit_make_t m;
+    m.record = sorvane::data::unit_record_t();
+    m.x = x;
+    m.z = 0;
+    m.seeds = 1;
+    units.push_back(std::make_shared<enemy_unit_t>(m));
+  }
+  const auto originals = units;
+  logic::sort_nearest_units(units, {0.0f, 0.0f}, 3);
+  EXPECT_EQ(units[0], originals[4]);
+  EXPECT_EQ(units[1]->x, 1);
+  EXPECT_EQ(units[2]->x, 1);
+  // Of the three units at 1, the later one stayed out: a newcomer must be strictly nearer.
+  EXPECT_TRUE((units[1] == originals[1] && units[2] == originals[3]) ||
+              (units[1] == originals[3] && units[2] == originals[1]));
+  auto all = originals;
+  logic::sort_nearest_units(all, {0.0f, 0.0f}, 20);  // k beyond the list: a full order
+  for (std::size_t i = 0; i + 1 < all.size(); ++i) EXPECT_LE(all[i]->x, all[i + 1]->x);
 }
 
 }  // namespace
