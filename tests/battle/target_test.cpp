@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/logic/target.h"
+#include "battle/logic/visibility_flush.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
 
@@ -113,6 +114,17 @@ TEST_F(TargetRecords, AWarpMovesTheUnitForItsLifeAndBack) {
     warped.reset();
     EXPECT_TRUE(gone.expired());
   }  // the warped unit died: nothing to move back, no fault
+}
+
+TEST_F(TargetRecords, PassiveAuraOrderNamesTheUnitTwice) {
+  const auto u = unit(0x100);
+  sorvane::battle::act::order_list list;
+  push_passive119_aura(list, *u);
+  ASSERT_EQ(list.size(), 1u);
+  const auto& aura = static_cast<const sorvane::battle::act::change_aura_t&>(*list[0]);
+  EXPECT_EQ(aura.units, (sorvane::battle::act::unit_ids{u->id(), u->id()}));
+  EXPECT_EQ(aura.kind, 2);
+  EXPECT_EQ(aura.value, 1.0f);  // no passive 119: rate 1
 }
 
 }  // namespace
