@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/virtual.h"
 
@@ -17,6 +18,8 @@ namespace sorvane::battle::act {
 class order_t : private CNonCopyable {
  public:
   virtual ~order_t() = default;
+  // A line that names the order and what it keeps, for the records of the tests and the log.
+  virtual std::string describe() const { return "order"; }
 };
 
 class base_t : public order_t {};

@@ -69,6 +69,24 @@ void sort_units_by_distance(std::vector<unit_ptr>& units, horizontal_t<float> po
                    [&](const unit_ptr& a, const unit_ptr& b) { return key_less(key(a), key(b)); });
 }
 
+void sort_nearest_units(std::vector<unit_ptr>& units, horizontal_t<float> point, std::size_t k) {
+  k = std::min(k, units.size());
+  if (k == 0) return;
+  const auto key = [point](const unit_ptr& u) {
+    return u ? squared_distance(area_centre(u->area()), point) : std::numeric_limits<float>::quiet_NaN();
+  };
+  const auto less = [&key](const unit_ptr& a, const unit_ptr& b) { return key_less(key(a), key(b)); };
+  const auto heap_end = units.begin() + static_cast<std::ptrdiff_t>(k);
+  std::make_heap(units.begin(), heap_end, less);
+  for (auto it = heap_end; it != units.end(); ++it) {
+    if (!less(*it, units.front())) continue;
+    std::pop_heap(units.begin(), heap_end, less);
+    std::iter_swap(heap_end - 1, it);
+    std::push_heap(units.begin(), heap_end, less);
+  }
+  std::sort_heap(units.begin(), heap_end, less);
+}
+
 std::uint32_t unit_type_of(const unit::unit_t& unit) { return unit.type; }
 
 void sort_across_facing(std::vector<cell_t>& cells, int d) {

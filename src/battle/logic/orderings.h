@@ -41,6 +41,9 @@ void sort_cells_by_distance(std::vector<cell_t>& cells, horizontal_t<float> poin
 // Units by squared distance of their area centre from the point, nearest first; units without an
 // area (NaN) come after every other and keep their order among themselves.
 void sort_units_by_distance(std::vector<unit_ptr>& units, horizontal_t<float> point);
+// The k nearest units first, in order; a later unit displaces one only when strictly nearer than
+// the farthest kept, so among equal keys the earlier units stay. The rest are left in no order.
+void sort_nearest_units(std::vector<unit_ptr>& units, horizontal_t<float> point, std::size_t k);
 
 std::uint32_t unit_type_of(const unit::unit_t& unit);
 

@@ -109,6 +109,24 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool walk_party(const std::function<bool(unit::unit_t&)>& visitor);
   stratum::stratum_t& grid() { return *stratum; }
 
+  // The walks over `units` in id order; an entry without a live unit is dead. The outermost walk
+  // erases dead entries as it meets them; a walk inside another (units_depth > 0) skips them and
+  // leaves them, so the outer walk's position stays valid. any_unit stops at the first true.
+  void for_each_unit(const std::function<void(unit::unit_t&)>& visitor);
+  bool any_unit(const std::function<bool(unit::unit_t&)>& predicate);
+  // The area centres of the live units.
+  void collect_unit_centres(std::vector<horizontal_t<float>>& out);
+  // Whether a live unit's area meets the unit's area grown by margin cells on every side (the unit
+  // itself included).
+  bool any_unit_near_area(const unit::unit_t& unit, std::int32_t margin);
+  // The live units before the unit in id order whose first cell is the unit's first cell.
+  bool collect_units_on_cell_before(const unit::unit_t& unit, std::vector<std::shared_ptr<unit::unit_t>>& out);
+  bool any_other_unit_on_cell(const unit::unit_t& unit);
+  // Lowers each distance to the smallest squared first-cell distance of another live unit to A / B.
+  void nearest_to_two_units(const unit::unit_t& a, std::int32_t& distance_a, const unit::unit_t& b,
+                            std::int32_t& distance_b);
+  bool any_adjacent_unit(const unit::unit_t& unit, const std::function<bool(unit::unit_t&)>& test);
+
   // Members, in declaration order.
   data::difficulty_record_t difficulty;
   seed_words_t seeds{};
@@ -145,6 +163,7 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::set<std::int32_t> lyriki;
   std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
   std::int32_t units_revision = 0;
+  std::int32_t units_depth = 0;  // how many unit walks are running
   lower_index_t lowers;
   Xorshift::xorshift_t<64> ritem;
   Xorshift::xorshift_t<64> racq;

@@ -1,0 +1,92 @@
+// The record an effect keeps for each unit it affects: the unit, its maximum HP when the record was
+// made and its parameters; the hit memo that answers each target's hit question once per use; and
+// the warp state that moves a unit for the length of a computation and back.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "battle/unit/unit.h"
+
+namespace sorvane::battle::logic {
+
+class target_t {
+ public:
+  explicit target_t(std::shared_ptr<unit::unit_t> unit);
+  static std::unique_ptr<target_t> make_for(std::shared_ptr<unit::unit_t> unit);
+  static std::unique_ptr<target_t> make(const target_t& source) { return make_for(source.unit_); }
+
+  unit::unit_t& unit() const { return *unit_; }
+  const std::shared_ptr<unit::unit_t>& shared_unit() const { return unit_; }
+  bool is_down() const { return unit_->hp() < 1.0; }
+  double capped_hp() const { return unit_->hp_capped(max_hp_at_start_); }
+  double max_hp_at_start() const { return max_hp_at_start_; }
+  // Sets HP under the starting maximum; a change takes the unit's current maximum as the new one.
+  void set_hp(double value);
+
+  bool is_enemy = false;
+  std::int32_t side = 0;  // 2 boss, 1 enemy side, 0 other
+  unit::stats4_t params{};
+  unit::stats4_t params_total{};
+  unit::stats4_t params_bonus{};
+
+ private:
+  std::shared_ptr<unit::unit_t> unit_;
+  double max_hp_at_start_ = 0.0;
+};
+
+// The hit memo of an effect: a target's result, once known, answers every later question about it
+// during the same use. A precheck that decides is returned without being stored.
+class has_is_hit_t {
+ public:
+  template <class Precheck, class Compute>
+  std::int32_t hit_memo(const unit::unit_t& target, Precheck precheck, Compute compute) {
+    if (const std::optional<std::int32_t> decided = precheck()) return *decided;
+    const auto found = memo_.find(&target);
+    if (found != memo_.end()) return found->second;
+    const std::int32_t result = compute();
+    memo_.emplace(&target, result);
+    return result;
+  }
+  bool remembers(const unit::unit_t& target) const { return memo_.count(&target) != 0; }
+
+ private:
+  std::map<const unit::unit_t*, std::int32_t> memo_;
+};
+
+// A placement of a unit: its first cell and facing.
+struct placement_t {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::int32_t facing = 0;
+};
+
+// Moves a unit to the warp placement for the life of the record and back to the start afterwards
+// (when it is still alive).
+class warping_t {
+ public:
+  warping_t(const std::shared_ptr<unit::unit_t>& acting, const std::shared_ptr<unit::unit_t>& warped, placement_t start,
+            placement_t warp);
+  ~warping_t();
+  warping_t(const warping_t&) = delete;
+  warping_t& operator=(const warping_t&) = delete;
+
+  // Moves the unit back now and forgets it.
+  void restore_now();
+  std::shared_ptr<unit::unit_t> acting_unit() const { return acting_.lock(); }
+
+  placement_t start;
+  placement_t warp;
+  bool active = true;
+
+ private:
+  std::weak_ptr<unit::unit_t> acting_;
+  std::weak_ptr<unit::unit_t> warped_;
+};
+
+// Puts a live unit at a placement: its area starts at the cell and its facing becomes the one given.
+void move_to_placement(unit::unit_t& unit, const placement_t& placement);
+
+}  // namespace sorvane::battle::logic

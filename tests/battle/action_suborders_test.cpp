@@ -1,0 +1,141 @@
+// The sub-order list of an action's presentation: the makers append in call order, the timing
+// kinds and log-timing codes pick the moments, moved arguments leave the caller empty.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle/act/action.h"
+#include "battle/system/system.h"
+
+namespace {
+
+using namespace sorvane::battle::act;
+
+TEST(ActionSuborders, MakersAppendInCallOrderAndTheirPointersStay) {
+  sorvane::battle::action_serial() = 41;
+  action_t action;
+  show_log_t<0>* first = action.push_show_log0_copy("the first line");
+  sorvane::battle::action_serial() = 42;
+  action.push_sound_sc165(1.0f, false);
+  action.push_erase_actor(0x20000003);
+  action.push_show_loss(true);
+  action.push_update_valet3(true);
+  action.push_marker({0x20000002, 0x20000001}, false);
+  action.push_marker_blind(false);
+  action.push_footer(0x20000001, "Hero");
+  for (int i = 0; i < 40; ++i) action.push_show_log7_copy("filler " + std::to_string(i));  // the list grows
+  EXPECT_EQ(first, action.suborders().front().get());
+  EXPECT_EQ(first->text, "the first line");
+  EXPECT_EQ(first->serial, 41u);
+  EXPECT_EQ(static_cast<const show_log_t<7>&>(*action.suborders().back()).serial, 42u);
+  const std::string text = action.describe();
+  EXPECT_EQ(text.substr(0, text.find("show_log<7>")),
+            "show_log<0> the first line\n"
+            "sound sc165 1.000000 0\n"
+            "erase_actor 536870915\n"
+            "show_loss 1\n"
+            "update_valet none 0 0 unset 1\n"
+            "marker 536870913 536870914\n"
+            "marker_blind 0\n"
+            "footer 536870913 Hero\n");
+  EXPECT_EQ(action.suborders().size(), 48u);
+}
+
+TEST(ActionSuborders, PushOwnedOfNullAppendsNothing) {
+  action_t action;
+  action.push_show_alert(false);
+  EXPECT_EQ(action.push_owned(nullptr), nullptr);
+  EXPECT_EQ(action.suborders().size(), 1u);
+  auto own = std::make_unique<show_alert_so>(true);
+  suborder_t* raw = own.get();
+  EXPECT_EQ(action.push_owned(std::move(own)), raw);
+  EXPECT_EQ(action.suborders().back().get(), raw);
+}
+
+TEST(ActionSuborders, MovedArgumentsLeaveTheCallerEmptyAndCopiesKeepIt) {
+  action_t action;
+  std::string moved = "a line long enough to live outside the small-string buffer";
+  std::string copied = "short";
+  const auto* m = action.push_show_log8(std::move(moved));
+  const auto* c = action.push_show_log8_copy(copied);
+  EXPECT_TRUE(moved.empty());
+  EXPECT_EQ(m->text, "a line long enough to live outside the small-string buffer");
+  EXPECT_EQ(copied, "short");
+  EXPECT_EQ(c->text, "short");
+  std::string s = "x";
+  action.push_show_log3(std::move(s));
+  EXPECT_TRUE(s.empty());
+
+  auto held = std::make_shared<int>(5);
+  const std::weak_ptr<int> watch = held;
+  std::shared_ptr<void> handle = held;
+  held.reset();
+  action.push_discard_object3(std::move(handle));
+  EXPECT_EQ(handle, nullptr);
+  std::vector<std::shared_ptr<void>> handles{std::make_shared<int>(1), std::make_shared<int>(2)};
+  EXPECT_EQ(action.push_discard_objects4(std::move(handles))->handles.size(), 2u);
+  EXPECT_TRUE(handles.empty());
+  std::vector<sorvane::horizontal_t<int>> cells{{1, 2}, {3, 4}};
+  EXPECT_EQ(action.push_touch_ladar(std::move(cells))->cells.size(), 2u);
+  EXPECT_TRUE(cells.empty());
+  std::set<std::int32_t> marked{7};
+  action.push_marker(std::move(marked), true);
+  EXPECT_TRUE(marked.empty());
+
+  // The released object lives as long as the action's sub-order.
+  EXPECT_FALSE(watch.expired());
+  std::weak_ptr<int> made;
+  {
+    action_t kept;
+    keep_made_object(kept, [&made] {
+      auto object = std::make_shared<int>(9);
+      made = object;
+      return object;
+    });
+    EXPECT_FALSE(made.expired());
+  }
+  EXPECT_TRUE(made.expired());
+}
+
+TEST(ActionSuborders, TimingKindsAndLogTimingCodes) {
+  timing_record_t timing;
+  timing.moments = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+  EXPECT_EQ(timing_moment(timing, 0), 0.0);
+  EXPECT_EQ(timing_moment(timing, 1), 0.1);
+  EXPECT_EQ(timing_moment(timing, 7), 0.7);
+  EXPECT_EQ(timing_moment(timing, 8), 0.7 + 1.0 / 30.0);
+
+  struct case_t {
+    int code;
+    int kind;  // -1: no line
+  };
+  for (const case_t k : {case_t{-4, 0}, case_t{-3, 1}, case_t{-1, 3}, case_t{0, 4}, case_t{1, 5}, case_t{3, 7},
+                         case_t{4, 8}, case_t{5, -1}, case_t{6, 4}, case_t{7, 4}, case_t{-5, 4}, case_t{-100, 4}}) {
+    EXPECT_EQ(log_timing_kind(k.code).value_or(-1), k.kind) << k.code;
+    action_t action;
+    suborder_t* line = action.push_show_log_at(k.code, "line");
+    if (k.kind < 0) {
+      EXPECT_EQ(line, nullptr);
+      EXPECT_TRUE(action.suborders().empty());
+      continue;
+    }
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->moment(timing), timing_moment(timing, k.kind)) << k.code;
+    EXPECT_EQ(line->describe(), "show_log<" + std::to_string(k.kind) + "> line");
+  }
+
+  action_t action;
+  const double radar = action.push_touch_ladar({})->moment(timing);
+  EXPECT_LT(radar, 0.5);
+  EXPECT_EQ(std::nextafter(radar, 1.0), 0.5);
+  EXPECT_EQ(action.push_sound("se", 0.5f, true)->moment(timing), 0.4);  // flag set: kind 4
+  EXPECT_EQ(action.push_sound("se", 0.5f, false)->moment(timing), 0.3);
+  EXPECT_EQ(action.push_marker({}, true)->moment(timing), 0.3);
+  EXPECT_EQ(action.push_marker({}, false)->moment(timing), 0.4);
+  const auto* valet = action.push_update_valet2({}, 3, 4, false, 9);
+  EXPECT_EQ(valet->value_f, 9);
+  EXPECT_EQ(action.push_update_valet({}, 3, 4, false)->value_f, update_valet_so::unset);
+  EXPECT_EQ(valet->moment(timing), 0.7);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// Orders bound to units and the flushes of a step's visibility changes.
+#include <gtest/gtest.h>
+
+#include "battle/logic/visibility_flush.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using namespace sorvane::battle::act;
+using logic::flush_visibility_orders;
+using logic::marker_state_t;
+using logic::visibility_changes_t;
+
+constexpr gameid::UNIT_ID hero = 0x20000001;
+constexpr gameid::UNIT_ID foe = 0x20000002;
+
+TEST(RuleOrders, PairFormWithAndWithoutASecondUnit) {
+  const auto alone = new_log_t_for(hero, 0, "alone", 3);
+  EXPECT_EQ(alone->unit, hero);
+  EXPECT_TRUE(alone->units.empty());
+  EXPECT_EQ(alone->time, 3.0);
+  EXPECT_EQ(alone->word, 1);
+  const auto pair = new_log_t_for_at(hero, foe, "pair", 0.5);
+  EXPECT_EQ(pair->unit, 0);
+  EXPECT_EQ(pair->units, (unit_ids{hero, foe}));
+  EXPECT_EQ(pair->time, 0.5);
+
+  order_list list;
+  auto made = std::make_unique<log_t>(binding_t::free(), "free", 0.0);
+  append_order(list, made);
+  EXPECT_EQ(made, nullptr);
+  list.push_back(pair);
+  EXPECT_EQ(describe_orders(list), "log [0] free\nlog [0|536870913,536870914] pair\n");
+}
+
+TEST(RuleOrders, AnEmptyFlushAddsNothingAndEmptiesTheShownMarks) {
+  marker_state_t shown{3, {hero}};
+  visibility_changes_t changes(shown);
+  order_list list;
+  flush_visibility_orders(list, hero, false, 3, false, changes);
+  EXPECT_TRUE(list.empty());
+  EXPECT_EQ(shown.blind, 3);
+  EXPECT_TRUE(shown.marked.empty());
+}
+
+TEST(RuleOrders, FlushTurnsChangesIntoOrdersInStepOrder) {
+  marker_state_t shown;
+  visibility_changes_t changes(shown);
+  changes.hidden = {foe};
+  changes.discards = {std::make_shared<int>(1)};
+  changes.marked = {foe, hero};
+  order_list list;
+  flush_visibility_orders(list, hero, true, 1, false, changes);
+  EXPECT_EQ(describe_orders(list),
+            "hides [536870913] 536870914 v1\n"
+            "discard [536870913] 1 v1\n"
+            "marker_blind [536870913] first 1\n"
+            "marker [536870913] 536870913,536870914 v1\n");
+  EXPECT_TRUE(changes.hidden.empty());
+  EXPECT_TRUE(changes.discards.empty());
+  EXPECT_TRUE(changes.marked.empty());
+  EXPECT_EQ(shown.blind, 1);
+  EXPECT_EQ(shown.marked, (std::set<gameid::UNIT_ID>{hero, foe}));  // what was sent is remembered
+}
+
+TEST(RuleOrders, BlindValuesAndMarkedSetsGoOutOnlyWhenChanged) {
+  struct case_t {
+    std::int32_t stored, blind;
+    std::set<gameid::UNIT_ID> shown, marked;
+    bool force;
+    const char* orders;
+  };
+  const case_t cases[] = {
+      {2, 2, {}, {}, false, ""},                                          // blind unchanged
+      {2, 0, {}, {}, false, ""},                                          // to 0: stored, no order
+      {0, 2, {}, {}, false, "marker_blind [536870913] second 0\n"},       // flag byte: value = 1
+      {0, 0, {hero}, {hero}, false, ""},                                  // equal set: not sent
+      {0, 0, {hero}, {hero}, true, "marker [536870913] 536870913 v2\n"},  // unless forced
+      {0, 0, {hero}, {foe}, false, "marker [536870913] 536870914 v2\n"},  // same size, other unit
+      {0, 0, {hero}, {hero, foe}, false, "marker [536870913] 536870913,536870914 v2\n"},
+  };
+  for (const case_t& k : cases) {
+    marker_state_t shown{k.stored, k.shown};
+    visibility_changes_t changes(shown);
+    changes.marked = k.marked;
+    order_list list;
+    flush_visibility_orders(list, hero, false, k.blind, k.force, changes);
+    EXPECT_EQ(describe_orders(list), k.orders) << k.stored << " " << k.blind << " " << k.force;
+    EXPECT_EQ(shown.blind, k.blind);
+    EXPECT_EQ(shown.marked, k.marked);
+    // A second flush of the same set sends nothing: the sent set was stored.
+    changes.marked = k.marked;
+    order_list again;
+    flush_visibility_orders(again, hero, false, k.blind, false, changes);
+    EXPECT_TRUE(again.empty());
+  }
+}
+
+TEST(RuleOrders, UnblindFlushClearsTheBlindValueWithoutAnOrder) {
+  marker_state_t shown{2, {}};
+  visibility_changes_t changes(shown);
+  changes.hidden = {foe};
+  changes.discards = {std::make_shared<int>(1)};
+  order_list list;
+  logic::flush_visibility_orders_unblind(list, hero, false, changes);
+  EXPECT_EQ(describe_orders(list), "hides [536870913] 536870914 v0\ndiscard [536870913] 1 v2\n");
+  EXPECT_EQ(shown.blind, 0);
+}
+
+TEST(RuleOrders, ScopeOrderFormFollowsTheByte) {
+  order_list list;
+  auto target = std::make_shared<int>(4);
+  logic::push_scope_order(list, hero, 6, target, true);
+  logic::push_scope_order(list, hero, 6, target, false);
+  EXPECT_EQ(describe_orders(list), "scope [536870913] 6 1 v1\nscope [536870913] 6 0 v2\n");
+  EXPECT_EQ(static_cast<const scope_t&>(*list[0]).target.lock(), target);
+}
+
+}  // namespace
