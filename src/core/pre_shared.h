@@ -107,7 +107,11 @@ using _has_std_weak_this = decltype(_derives_std_weak_this(static_cast<T*>(nullp
 template <class T>
 class enable_pre_shared_from_this : public detail::_has_weak_this_t {
  public:
-  std::shared_ptr<T> shared_from_this() const {
+  // A handle may be taken while T's other bases are still being built (a base given the object's
+  // own handle in T's initialiser list). The cast below is then only the fixed offset of this base
+  // within T, which no T member is read through before T is built; the sanitizer's check of the
+  // dynamic type, which is not set yet at that point, is left out for it.
+  __attribute__((no_sanitize("vptr"))) std::shared_ptr<T> shared_from_this() const {
     std::shared_ptr<void> owner = detail::_has_weak_this_t::shared_from_this();
     if (!owner) {
       return {};

@@ -113,4 +113,21 @@ TEST(PreShared, StandardWeakSelfAssignedAfterConstruction) {
   EXPECT_EQ(made->shared_from_this().get(), made.get());
 }
 
+// A polymorphic base built after the pre-shared one, given the object's handle in the initialiser
+// list, before the object's own type is set (the sanitizer build checks the cast this takes).
+struct handle_keeper_t {
+  explicit handle_keeper_t(std::weak_ptr<void> self) : kept(std::move(self)) {}
+  virtual ~handle_keeper_t() = default;
+  std::weak_ptr<void> kept;
+};
+
+struct early_giver_t : enable_pre_shared_from_this<early_giver_t>, handle_keeper_t {
+  early_giver_t() : handle_keeper_t(weak_from_this()) {}
+};
+
+TEST(PreShared, HandleGivenToALaterBaseInTheInitialiserList) {
+  auto made = pre_shared::make_shared<early_giver_t>();
+  EXPECT_EQ(made->kept.lock().get(), static_cast<void*>(made.get()));
+}
+
 }  // namespace
