@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+
+#include "app/files/file_access.h"
 
 namespace {
 
@@ -87,6 +90,19 @@ void SetFlag(std::uint32_t& flags, std::uint32_t bit, bool on) { flags = on ? (f
 CXFileExtend::CXFileExtend() : CTextLoader("CXFileExtend") {}
 
 CXFileExtend::~CXFileExtend() = default;
+
+CXFileExtend* CXFileExtend::CreateForMesh(const char* mesh_path) {
+  if (!mesh_path) return nullptr;
+  std::string path = mesh_path;
+  const std::size_t slash = path.find_last_of("\\/");
+  const std::size_t dot = path.find_last_of('.');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) path.erase(dot);
+  path += ".txt";
+  if (!LocateFileW(path)) return nullptr;
+  auto* extension = new CXFileExtend;
+  extension->Load(path);
+  return extension;
+}
 
 bool CXFileExtend::Parse(const char* first) {
   for (const char* token = first; token; token = NextToken()) {

@@ -18,6 +18,10 @@ class CXFileExtend : public CTextLoader {
   CXFileExtend();
   ~CXFileExtend() override;
 
+  // The material extension beside a mesh (the mesh's path with the extension "txt"), read into a new
+  // extension; null when there is no such file. The caller deletes it.
+  static CXFileExtend* CreateForMesh(const char* mesh_path);
+
   bool Parse(const char* first) override;
   // Opens an entry of the kind with the defaults and takes the next token (whatever it is) as its name.
   bool BeginEntry(std::int32_t kind);

@@ -1,0 +1,35 @@
+// The preparation of a field mesh's materials: once for every subset record that CModel::Load sets
+// up for CFieldMap::LoadModel, it joins the subset to its entry of the material extension file,
+// decides how the subset is drawn (draw category, layer, flags, callbacks), loads the extra textures
+// the entry names, widens the vertex layout for the shaders, computes normals and tangents, and
+// gathers the field's water plane into the load record.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "field/model.h"
+
+class ID3DXMesh;
+
+// The set-up callback of the field map; `load_info` is the FieldLoadInfo of the load. Answers 0.
+int PrepareFieldMaterial(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* load_info);
+
+// Rebuilds the tangent frame of every vertex after the tangents were computed: binormal =
+// −(normal × tangent), the tangent turned about the normal by atan2(−normal.z, normal.x), then
+// tangent and binormal exchanged. E_FAIL without NORMAL, TANGENT and BINORMAL elements.
+HRESULT RebuildTangentFrame(ID3DXMesh* mesh);
+
+// The callbacks the preparation installs. Until the field's material drawing is built, each draw
+// callback draws the subset with its material and texture as CModel::Draw would (and answers 1),
+// and the transparency update leaves the subset as it is.
+void UpdateTransSubset(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* context,
+                       double step);
+int DrawTransSubset(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* context);
+int DrawFieldMaterial(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* context);
+int DrawFieldClipSubset(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* context);
+
+// The file names of `count` animation frames of a texture file name (no folder): the trailing digits
+// of the name count up from their value in their width; a name without digits gets 0, 1, ... after
+// it. Names are joined as text, so any character of the name stands as it is.
+std::vector<std::string> AnimationFrameNames(const std::string& file_name, int count);
