@@ -33,6 +33,8 @@ class player_unit_t;
 
 namespace sorvane::battle {
 
+class race_distributer_t;
+
 // The process-wide 64-bit action serial of the rules engine; a new battle sets it to 1.
 std::uint64_t& action_serial();
 
@@ -148,7 +150,7 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   Xorshift::xorshift_t<64> rtrap;
   Xorshift::xorshift_t<64> reloc;
   // The race picker, made on first use with both engines from the "renemy" derivation.
-  std::shared_ptr<void> race_picker;
+  std::shared_ptr<race_distributer_t> race_picker;
   std::shared_ptr<std::int32_t> token_a;
   std::shared_ptr<std::int32_t> token_b;
   bool entry_pending;

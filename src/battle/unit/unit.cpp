@@ -26,15 +26,10 @@ std::uint64_t unit_seed(const std::array<std::uint32_t, 4>& words, std::int32_t 
   return (std::uint64_t{high} << 32) | low;
 }
 
-namespace {
-
-// A record's size in cells; a record without one stands on one cell.
 int size_of(const data::unit_record_t& record) {
   const int size = record ? record.at<std::int32_t>(16) : 1;
   return size < 1 ? 1 : size;
 }
-
-}  // namespace
 
 unit_t::unit_t(const unit_make_t& make)
     : object_t(make.owner, make.id, make.record),

@@ -76,6 +76,9 @@ struct resources_t {
   std::int32_t dp = 0;
 };
 
+// A record's size in cells; a record without one stands on one cell.
+int size_of(const data::unit_record_t& record);
+
 // What a unit is made from: by the spawner, or from a saved record.
 struct unit_make_t {
   system_t* owner = nullptr;
