@@ -79,7 +79,8 @@ void SetAllColors(ID3DXMesh* mesh, D3DCOLOR color) {
   const float white[4] = {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
                           (color >> 24) / 255.0f};
   for (DWORD v = 0; v < mesh->GetNumVertices(); ++v)
-    mesh::WriteElement(mesh->VertexData() + v * mesh->GetNumBytesPerVertex() + e->Offset, e->Type, white);
+    mesh::WriteElement(mesh->VertexData() + static_cast<std::size_t>(v) * mesh->GetNumBytesPerVertex() + e->Offset,
+                       e->Type, white);
 }
 
 // The container's mesh becomes `clone` (which it adopts); skin weights take its layout and the
@@ -142,7 +143,8 @@ void SaveColors(ID3DXMesh* mesh, SFieldMaterialExtend* record) {
   record->saved_colors.assign(mesh->GetNumVertices(), 0xFFFFFFFFu);
   if (!e) return;
   for (DWORD v = 0; v < mesh->GetNumVertices(); ++v) {
-    const std::uint8_t* at = mesh->VertexData() + v * mesh->GetNumBytesPerVertex() + e->Offset;
+    const std::uint8_t* at =
+        mesh->VertexData() + static_cast<std::size_t>(v) * mesh->GetNumBytesPerVertex() + e->Offset;
     if (e->Type == D3DDECLTYPE_D3DCOLOR) {
       std::memcpy(&record->saved_colors[v], at, 4);
       continue;
@@ -160,7 +162,7 @@ void RepeatSecondLayer(ID3DXMesh* mesh, const SModelSubset& s, const SFieldMater
   if (!t0 || !t1) return;
   for (std::uint16_t v : s.indices) {
     if (v >= mesh->GetNumVertices()) continue;
-    std::uint8_t* vertex = mesh->VertexData() + v * mesh->GetNumBytesPerVertex();
+    std::uint8_t* vertex = mesh->VertexData() + static_cast<std::size_t>(v) * mesh->GetNumBytesPerVertex();
     float uv[4];
     mesh::ReadElement(vertex + t0->Offset, t0->Type, uv);
     uv[0] *= record.second_layer.values[0];
@@ -179,7 +181,9 @@ bool SubsetBox(ID3DXMesh* mesh, const SModelSubset& s, D3DXVECTOR3* lo, D3DXVECT
   for (std::uint16_t v : s.indices) {
     if (v >= mesh->GetNumVertices()) continue;
     D3DXVECTOR3 p;
-    std::memcpy(&p, static_cast<const std::uint8_t*>(data) + v * mesh->GetNumBytesPerVertex() + at, sizeof p);
+    std::memcpy(
+        &p, static_cast<const std::uint8_t*>(data) + static_cast<std::size_t>(v) * mesh->GetNumBytesPerVertex() + at,
+        sizeof p);
     lo->x = std::min(lo->x, p.x), lo->y = std::min(lo->y, p.y), lo->z = std::min(lo->z, p.z);
     hi->x = std::max(hi->x, p.x), hi->y = std::max(hi->y, p.y), hi->z = std::max(hi->z, p.z);
   }
@@ -208,7 +212,8 @@ void GatherWater(const D3DMesh& c, ID3DXMesh* mesh, const SModelSubset& s, Field
   for (std::uint16_t v : s.indices) {
     if (v >= mesh->GetNumVertices()) continue;
     float f[4];
-    mesh::ReadElement(mesh->VertexData() + v * mesh->GetNumBytesPerVertex() + n->Offset, n->Type, f);
+    mesh::ReadElement(mesh->VertexData() + static_cast<std::size_t>(v) * mesh->GetNumBytesPerVertex() + n->Offset,
+                      n->Type, f);
     if (f[1] > info->normal.y) info->normal = D3DXVECTOR3(f[0], f[1], f[2]);
   }
 }
@@ -322,7 +327,7 @@ HRESULT RebuildTangentFrame(ID3DXMesh* mesh) {
   const D3DVERTEXELEMENT9* b = mesh::FindElement(declaration, D3DDECLUSAGE_BINORMAL, 0);
   if (!n || !t || !b) return E_FAIL;
   for (DWORD v = 0; v < mesh->GetNumVertices(); ++v) {
-    std::uint8_t* vertex = mesh->VertexData() + v * mesh->GetNumBytesPerVertex();
+    std::uint8_t* vertex = mesh->VertexData() + static_cast<std::size_t>(v) * mesh->GetNumBytesPerVertex();
     float fn[4], ft[4];
     mesh::ReadElement(vertex + n->Offset, n->Type, fn);
     mesh::ReadElement(vertex + t->Offset, t->Type, ft);

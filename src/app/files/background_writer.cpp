@@ -3,6 +3,8 @@
 #include "app/files/atomic_file.h"
 #include "core/log.h"
 
+#include <algorithm>
+
 namespace sorvane::files {
 
 BackgroundWriter::~BackgroundWriter() {
@@ -17,15 +19,13 @@ BackgroundWriter::~BackgroundWriter() {
 void BackgroundWriter::Submit(std::filesystem::path target, std::vector<std::uint8_t> bytes) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    bool replaced = false;
-    for (auto& entry : pending_) {
-      if (entry.first == target) {
-        entry.second = std::move(bytes);
-        replaced = true;
-        break;
-      }
+    const auto same =
+        std::find_if(pending_.begin(), pending_.end(), [&](const auto& entry) { return entry.first == target; });
+    if (same != pending_.end()) {
+      same->second = std::move(bytes);
+    } else {
+      pending_.emplace_back(std::move(target), std::move(bytes));
     }
-    if (!replaced) pending_.emplace_back(std::move(target), std::move(bytes));
     if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
   }
   wake_.notify_one();

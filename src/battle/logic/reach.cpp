@@ -253,15 +253,12 @@ std::int32_t reach_radius(const std::vector<std::int32_t>& skills, const unit::u
     const std::int32_t range = skill.at<std::int32_t>(12);
     if (range == 0x220000f0 || (range >= 0x220000f5 && range <= 0x220000fa)) return whole_floor;
     if (range == 0x22ffffff) continue;
-    bool straight;
-    if ((b76 & 0x04u) != 0)
-      straight = false;
-    else if ((b76 & 0x08u) != 0)
-      straight = true;
-    else if ((b80 & 0x80u) != 0 || (unit.type & 0x01u) != 0)
-      straight = false;
-    else
-      straight = (unit.type & 0x0200u) == 0;
+    const bool straight = [&] {
+      if ((b76 & 0x04u) != 0) return false;
+      if ((b76 & 0x08u) != 0) return true;
+      if ((b80 & 0x80u) != 0 || (unit.type & 0x01u) != 0) return false;
+      return (unit.type & 0x0200u) == 0;
+    }();
     ranges.insert({range, straight});
   }
   std::int32_t r = bt_config_int(158, 3);

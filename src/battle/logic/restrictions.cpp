@@ -111,7 +111,9 @@ bool can_use_skill(unit::unit_t& unit, const data::skill_record_t& skill) {
   const system_t* battle = unit.owner();
   if (battle != nullptr && battle->difficulty && (battle->difficulty.at<std::uint8_t>(116) & 0x02u) != 0) return true;
   const std::int32_t mp = player_mp();
-  std::int32_t cost = static_cast<std::int8_t>(skill_byte(skill, 4));
+  // The cost byte is signed: 0x80 and above are negative costs.
+  const std::int32_t raw = skill_byte(skill, 4);
+  std::int32_t cost = raw < 0x80 ? raw : raw - 0x100;
   if (cost == 127) cost = mp > 1 ? mp : 1;
   return mp >= cost;
 }
