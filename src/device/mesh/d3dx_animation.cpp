@@ -34,30 +34,35 @@ void Segment(const std::vector<std::pair<double, T>>& keys, double tick, std::si
   *t = span > 0 ? static_cast<float>((tick - keys[*a].first) / span) : 0.0f;
 }
 
-D3DXVECTOR3 SampleVector(const std::vector<std::pair<double, D3DXVECTOR3>>& keys, double tick) {
+// The value at `tick` between the two keys around it, blended by `blend`(from, to, t).
+template <class T, class Blend>
+T SampleKeys(const std::vector<std::pair<double, T>>& keys, double tick, Blend blend) {
   std::size_t a, b;
   float t;
   Segment(keys, tick, &a, &b, &t);
-  D3DXVECTOR3 out;
-  return *D3DXVec3Lerp(&out, &keys[a].second, &keys[b].second, t);
+  return blend(keys[a].second, keys[b].second, t);
+}
+
+D3DXVECTOR3 SampleVector(const std::vector<std::pair<double, D3DXVECTOR3>>& keys, double tick) {
+  return SampleKeys(keys, tick, [](const D3DXVECTOR3& from, const D3DXVECTOR3& to, float t) {
+    D3DXVECTOR3 out;
+    return *D3DXVec3Lerp(&out, &from, &to, t);
+  });
 }
 
 D3DXQUATERNION SampleRotation(const std::vector<std::pair<double, D3DXQUATERNION>>& keys, double tick) {
-  std::size_t a, b;
-  float t;
-  Segment(keys, tick, &a, &b, &t);
-  D3DXQUATERNION out;
-  return *D3DXQuaternionSlerp(&out, &keys[a].second, &keys[b].second, t);
+  return SampleKeys(keys, tick, [](const D3DXQUATERNION& from, const D3DXQUATERNION& to, float t) {
+    D3DXQUATERNION out;
+    return *D3DXQuaternionSlerp(&out, &from, &to, t);
+  });
 }
 
 D3DXMATRIX SampleMatrix(const std::vector<std::pair<double, D3DXMATRIX>>& keys, double tick) {
-  std::size_t a, b;
-  float t;
-  Segment(keys, tick, &a, &b, &t);
-  D3DXMATRIX out;
-  for (int i = 0; i < 16; ++i)
-    out.m[i / 4][i % 4] = keys[a].second.m[i / 4][i % 4] * (1 - t) + keys[b].second.m[i / 4][i % 4] * t;
-  return out;
+  return SampleKeys(keys, tick, [](const D3DXMATRIX& from, const D3DXMATRIX& to, float t) {
+    D3DXMATRIX out;
+    for (int i = 0; i < 16; ++i) out.m[i / 4][i % 4] = from.m[i / 4][i % 4] * (1 - t) + to.m[i / 4][i % 4] * t;
+    return out;
+  });
 }
 
 }  // namespace
