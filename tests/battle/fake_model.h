@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/puppet/figure_model.h"
+#include "battle/puppet/field_model.h"
 
 namespace puppet_test {
 

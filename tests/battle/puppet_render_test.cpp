@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "device/d3d/d3d_application.h"
-#include "battle/puppet/figure_model.h"
 #include "puppet_fixture.h"
 #include "sprite/articulated.h"
 
@@ -297,8 +296,7 @@ TEST_F(PuppetRender, FiguresWithoutTheirPlayersAnswerNothing) {
     step(puppet, 0.1);
     puppet.body().prepare();
   }
-  // The players that are not built say so.
-  EXPECT_TRUE(sorvane::puppet::model_loader().null_object().notice.noted());
+  // The SpriteStudio player, not built, says so.
   EXPECT_TRUE(articulated::maker().null_object().notice.noted());
   sorvane::puppet::figure_maker().Use(&maker);
 }

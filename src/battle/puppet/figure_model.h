@@ -1,9 +1,8 @@
 // The X model a model figure shows, as the figure sees it: its animation sets by name with their
 // periods, one playing set with its clock and a cross-fade into the next, the stop-at-end track bit
 // and the end callback, the flag byte, the world matrix, the alpha of its meshes and its named
-// frames with their combined world matrices. Models come from a loader in a slot: until the battle
-// fills it with the field's models the slot's null loader loads nothing and notes so once, and every
-// model figure is empty.
+// frames with their combined world matrices. Models come from a loader in a slot (field_model.h),
+// which tests fill with a model of their own.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,6 @@
 #include <memory>
 #include <string>
 
-#include "core/service_slot.h"
 #include "platform/d3dx9_math.h"
 
 namespace sorvane::puppet {
@@ -63,16 +61,5 @@ class model_loader_t {
   // Loads the model file of `path` with the figure's load option; null on failure.
   virtual std::unique_ptr<figure_model_t> load(const std::string& path, int option) = 0;
 };
-
-class null_model_loader_t final : public model_loader_t {
- public:
-  std::unique_ptr<figure_model_t> load(const std::string&, int) override {
-    return notice.Answer(std::unique_ptr<figure_model_t>());
-  }
-  NotBuiltNotice notice{"loading X models for battle figures"};
-};
-
-using model_loader_slot_t = ServiceSlot<model_loader_t, null_model_loader_t>;
-model_loader_slot_t& model_loader();
 
 }  // namespace sorvane::puppet

@@ -7,6 +7,7 @@
 
 #include "app/files/path_table.h"
 #include "battle/puppet/clip_timing.h"
+#include "battle/puppet/field_model.h"
 #include "battle/puppet/model_locater.h"
 #include "core/numbers.h"
 
