@@ -75,9 +75,7 @@ class maker_t {
 
 class null_maker_t final : public maker_t {
  public:
-  std::shared_ptr<CArticulated> create(const char*) override {
-    return notice.Answer(std::shared_ptr<CArticulated>());
-  }
+  std::shared_ptr<CArticulated> create(const char*) override { return notice.Answer(std::shared_ptr<CArticulated>()); }
   NotBuiltNotice notice{"the SpriteStudio player"};
 };
 

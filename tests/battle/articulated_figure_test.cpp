@@ -135,9 +135,9 @@ TEST(ArticulatedFigure, PassesDrawTheirSteps) {
     DWORD alpha_ref;  // of the first draw
   };
   const Case cases[] = {
-      {1, 0, 200, false, {{1, 4}}, 247}, {1, 0, 255, false, {{1, 4}}, 128}, {1, 0, 255, true, {}, 0},
-      {1, 1, 255, true, {{1, 4}}, 128},  {1, 0, 0, false, {}, 0},           {2, 0, 255, false, {}, 0},
-      {3, 0, 255, false, {{3}}, 0},      {4, 0, 255, false, {}, 0},         {5, 0, 255, false, {{2}}, 0},
+      {1, 0, 200, false, {{1, 4}}, 247},     {1, 0, 255, false, {{1, 4}}, 128}, {1, 0, 255, true, {}, 0},
+      {1, 1, 255, true, {{1, 4}}, 128},      {1, 0, 0, false, {}, 0},           {2, 0, 255, false, {}, 0},
+      {3, 0, 255, false, {{3}}, 0},          {4, 0, 255, false, {}, 0},         {5, 0, 255, false, {{2}}, 0},
       {5, 0, 200, true, {{1, 4}, {2}}, 247},
   };
   for (const Case& c : cases) {

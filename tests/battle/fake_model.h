@@ -65,7 +65,9 @@ class fake_model_t final : public sorvane::puppet::figure_model_t {
   }
   int current_set() const override { return current_; }
   double current_time() const override { return time_; }
-  double current_period() const override { return current_ < 0 ? 0.0 : sets[static_cast<std::size_t>(current_)].period; }
+  double current_period() const override {
+    return current_ < 0 ? 0.0 : sets[static_cast<std::size_t>(current_)].period;
+  }
   void advance(double seconds) override {
     advances.push_back(seconds);
     if (current_ < 0) return;

@@ -45,9 +45,9 @@ TEST_F(LayerPasses, PrepareThenTheShadowBatchThenPassesOneToSeven) {
   log.clear();
 
   sorvane::puppet::draw_layer_passes(render_list, 2);
-  const std::vector<std::string> expected{"prepare", "shadows",        "pass 1 flags 2", "pass 2 flags 2",
-                                          "pass 3 flags 2", "pass 4 flags 2", "pass 5 flags 2", "pass 6 flags 2",
-                                          "pass 7 flags 2"};
+  const std::vector<std::string> expected{"prepare",        "shadows",        "pass 1 flags 2",
+                                          "pass 2 flags 2", "pass 3 flags 2", "pass 4 flags 2",
+                                          "pass 5 flags 2", "pass 6 flags 2", "pass 7 flags 2"};
   EXPECT_EQ(log, expected);
   EXPECT_EQ(drawn_indices, 12u);  // the puppet's square, twice at full alpha (two layers)
   EXPECT_TRUE(batch->indices().empty());

@@ -187,9 +187,9 @@ TEST_F(ModelLocater, FramesAreFoundByTheEndOfTheirNameAndForgottenWithThePuppet)
   EXPECT_TRUE(head->decompose(scale, rotation, translation));
   EXPECT_EQ(translation, D3DXVECTOR3(1, 2, 3));
   EXPECT_EQ(puppet->body().locater_by_index(1)->position(), D3DXVECTOR3(0, 5, 0));  // Headgear
-  EXPECT_EQ(puppet->body().locater_by_index(2), nullptr);   // no frame ends with "wing"
-  EXPECT_EQ(puppet->body().locater_by_index(3), nullptr);   // past the names
-  EXPECT_EQ(puppet->body().locater_by_index(-1), nullptr);  // before them
+  EXPECT_EQ(puppet->body().locater_by_index(2), nullptr);                           // no frame ends with "wing"
+  EXPECT_EQ(puppet->body().locater_by_index(3), nullptr);                           // past the names
+  EXPECT_EQ(puppet->body().locater_by_index(-1), nullptr);                          // before them
 
   puppet.reset();
   EXPECT_EQ(head->position(), D3DXVECTOR3(0, 0, 0));

@@ -24,8 +24,7 @@ double animation_length(const articulated::animation_t& animation) {
   return std::max(animation.frames / animation.fps, DBL_MIN);
 }
 
-articulated_t::articulated_t(const string_t& name, int name_form)
-    : name_form_(name_form), facing_(scene_camera_yaw()) {
+articulated_t::articulated_t(const string_t& name, int name_form) : name_form_(name_form), facing_(scene_camera_yaw()) {
   player_ = articulated::CArticulated::Create(name.c_str());
   if (player_) player_->drawing = false;
 }

@@ -21,7 +21,7 @@ std::unique_ptr<holder_t> default_figure_maker_t::make(int kind, const string_t&
 }
 
 std::unique_ptr<holder_t> default_figure_maker_t::make_effect(int effect_id, std::int32_t word, std::uint32_t param,
-                                                           std::uint32_t param2) {
+                                                              std::uint32_t param2) {
   return std::make_unique<effect_t>(effect_id, word, param, param2);
 }
 
