@@ -13,6 +13,7 @@
 #include "app/files/file_roots.h"
 #include "battle/puppet/layer_passes.h"
 #include "battle/puppet/puppet.h"
+#include "battle/puppet/sprite_figure.h"
 #include "battle/services/field_context.h"
 #include "core/core.h"
 #include "device/d3d/round_shadow_draw.h"
@@ -44,6 +45,10 @@ void FigureFrame(benchmark::State& state) {
       auto& puppet = *figures.emplace_back(std::make_unique<sorvane::puppet::puppet_t>(
           context, 'S', sorvane::string_t::from_cstr("unit\\ch001"), 2.5f, false, false));
       sorvane::puppet::implement_t& body = puppet.body();
+      if (!dynamic_cast<sorvane::puppet::sprite_t&>(body.figure()).player()) {
+        state.SkipWithError("the sample figure did not load");
+        return;
+      }
       // A 10 × 6 block of cells 5 units apart, every figure turned its own way.
       body.base_position = D3DXVECTOR3(static_cast<float>(i % 10) * 5 - 22.5f, 0, static_cast<float>(i / 10) * 5);
       body.angle = 0.0f;
