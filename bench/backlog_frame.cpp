@@ -94,7 +94,11 @@ void BM_BacklogScrolling(benchmark::State& state) {
       screen.Draw();
       device->EndScene();
       device->Present(nullptr, nullptr, nullptr, nullptr);
+      if (state.iterations() == 0) device->Backend().ResetStats();
     }
+    // Batches sent to GL a frame (each one buffer writes and a GL draw).
+    state.counters["submitted"] = benchmark::Counter(static_cast<double>(device->Backend().Stats().submitted),
+                                                     benchmark::Counter::kAvgIterations);
     screen.Reset();
   }
   app.ReleaseDevice();
