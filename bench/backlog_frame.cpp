@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,7 @@ void BM_BacklogScrolling(benchmark::State& state) {
     BacklogScreen screen;
     FillAndOpen(screen);
     int position = screen.view.end();
+    int frames = 0;
     for (auto _ : state) {
       position = position > 0 ? position - 1 : screen.view.end();
       screen.view.ScrollTo(position);
@@ -94,11 +96,12 @@ void BM_BacklogScrolling(benchmark::State& state) {
       screen.Draw();
       device->EndScene();
       device->Present(nullptr, nullptr, nullptr, nullptr);
-      if (state.iterations() == 0) device->Backend().ResetStats();
+      if (++frames == 1) device->Backend().ResetStats();  // counted from the second frame
     }
     // Batches sent to GL a frame (each one buffer writes and a GL draw).
-    state.counters["submitted"] = benchmark::Counter(static_cast<double>(device->Backend().Stats().submitted),
-                                                     benchmark::Counter::kAvgIterations);
+    const double counted = std::max(frames - 1, 1);
+    state.counters["draws"] = static_cast<double>(device->Backend().Stats().draws) / counted;
+    state.counters["submitted"] = static_cast<double>(device->Backend().Stats().submitted) / counted;
     screen.Reset();
   }
   app.ReleaseDevice();
