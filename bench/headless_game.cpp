@@ -135,7 +135,7 @@ void BM_SaveScreenFrame(benchmark::State& state, const char* backend) {
   // "new game" on the title, on to the first line, SAVE, save to the first slot.
   const std::string start = "2 click 640 360\n4 mouse move 0 0\n104 key press 0x1C\n";
   const fs::path save_input = home / "save.txt", page_input = home / "page.txt", screen_input = home / "screen.txt";
-  std::ofstream(save_input) << start << "124 click 1087 540\n150 key press 0x1C\n";
+  std::ofstream(save_input) << start << "124 click 1087 540\n170 key press 0x1C\n";
   std::ofstream(page_input) << start;
   std::ofstream(screen_input) << start << "124 click 1087 540\n";
   for (auto _ : state) {
@@ -144,15 +144,16 @@ void BM_SaveScreenFrame(benchmark::State& state, const char* backend) {
       break;
     }
     const fs::path saves = home / "data" / "QuenlowWorks" / "ombrel_11_trial" / "save";
-    if (!fs::exists(saves / "save000.dat") || !fs::exists(saves / "save000.bmp")) {
+    // Slot k is stored as save<k + 1>.
+    if (!fs::exists(saves / "save001.dat") || !fs::exists(saves / "save001.bmp")) {
       state.SkipWithError("the saving run saved nothing");
       break;
     }
     std::error_code ec;
-    for (int slot = 1; slot < 10; ++slot) {
-      const std::string n = "save00" + std::to_string(slot);
-      fs::copy_file(saves / "save000.dat", saves / (n + ".dat"), fs::copy_options::overwrite_existing, ec);
-      fs::copy_file(saves / "save000.bmp", saves / (n + ".bmp"), fs::copy_options::overwrite_existing, ec);
+    for (int file = 2; file <= 10; ++file) {
+      const std::string n = (file < 10 ? "save00" : "save0") + std::to_string(file);
+      fs::copy_file(saves / "save001.dat", saves / (n + ".dat"), fs::copy_options::overwrite_existing, ec);
+      fs::copy_file(saves / "save001.bmp", saves / (n + ".bmp"), fs::copy_options::overwrite_existing, ec);
     }
     const FrameCosts page = RunMeasured(backend, page_input, 350, 200, 120);
     const FrameCosts screen = RunMeasured(backend, screen_input, 350, 200, 120);
