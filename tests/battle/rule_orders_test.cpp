@@ -1,6 +1,7 @@
 // Orders bound to units and the flushes of a step's visibility changes.
 #include <gtest/gtest.h>
 
+#include "battle/act/unit_orders.h"
 #include "battle/logic/visibility_flush.h"
 
 namespace {
@@ -114,6 +115,28 @@ TEST(RuleOrders, ScopeOrderFormFollowsTheByte) {
   logic::push_scope_order(list, hero, 6, target, false);
   EXPECT_EQ(describe_orders(list), "scope [536870913] 6 1 v1\nscope [536870913] 6 0 v2\n");
   EXPECT_EQ(static_cast<const scope_t&>(*list[0]).target.lock(), target);
+}
+
+TEST(RuleOrders, UnitOrderMakersBindTheUnitAndTheCompanion) {
+  order_list list;
+  list.push_back(make_log_order_marked(hero, 0, "marked", 3));
+  list.push_back(make_change_dp_order(hero, foe, 5));
+  list.push_back(make_change_valet_turn_order(foe, 0, 0x01000002, 1, 2));
+  list.push_back(make_singly_order(hero, 0, {foe, {1, 2, 3, 4}}, 345, 0.1, true));
+  list.push_back(make_discard_order(hero, foe, std::make_shared<int>(1)));
+  list.push_back(make_dead_to_hide_order(foe));
+  list.push_back(make_dead_to_hide_order(foe, hero, true));
+  list.push_back(make_dead_to_hide_order(foe, 0, false));
+  EXPECT_EQ(describe_orders(list),
+            "log [536870913] marked\n"
+            "change_dp [0|536870913,536870914] 5\n"
+            "change_valet_turn [536870914] 16777218 1 2\n"
+            "singly [536870913] 345 536870914 (1,2,3,4) 0.1 late\n"
+            "discard [0|536870913,536870914] 1 v1\n"
+            "dead_to_hide [536870914]\n"
+            "dead_to_hide [0|536870914,536870913] flag\n"
+            "dead_to_hide [536870914]\n");
+  EXPECT_EQ(std::static_pointer_cast<log_t>(list[0])->highlight, 3);
 }
 
 }  // namespace

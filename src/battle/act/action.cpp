@@ -209,15 +209,15 @@ dash_actor_t* action_t::push_dash_actor(gameid::UNIT_ID unit, horizontal_t<int> 
   return push(std::make_unique<dash_actor_t>(unit, cell, direction, camera));
 }
 
-shows_so<3>* action_t::push_shows3(const std::vector<shows_so<3>::entry_t>& actors, bool a, bool b, std::int32_t c) {
+shows_so<3>* action_t::push_shows3(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c) {
   return push(std::make_unique<shows_so<3>>(actors, a, b, c));
 }
 
-hides_so<5>* action_t::push_hides5(const std::vector<hides_so<5>::entry_t>& actors, bool a) {
+hides_so<5>* action_t::push_hides5(const std::vector<actor_entry_t>& actors, bool a) {
   return push(std::make_unique<hides_so<5>>(actors, a, false, -1));
 }
 
-hides_so<7>* action_t::push_hides7(const std::vector<hides_so<7>::entry_t>& actors, bool a, bool b, std::int32_t c) {
+hides_so<7>* action_t::push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c) {
   return push(std::make_unique<hides_so<7>>(actors, a, b, c));
 }
 

@@ -150,9 +150,9 @@ class action_t : public busiable_t {
                                      std::int32_t effect);
   hide_actor_t* push_hide_actor(gameid::UNIT_ID unit) { return push(std::make_unique<hide_actor_t>(unit)); }
   dash_actor_t* push_dash_actor(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction, bool camera);
-  shows_so<3>* push_shows3(const std::vector<shows_so<3>::entry_t>& actors, bool a, bool b, std::int32_t c);
-  hides_so<5>* push_hides5(const std::vector<hides_so<5>::entry_t>& actors, bool a);
-  hides_so<7>* push_hides7(const std::vector<hides_so<7>::entry_t>& actors, bool a, bool b, std::int32_t c);
+  shows_so<3>* push_shows3(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
+  hides_so<5>* push_hides5(const std::vector<actor_entry_t>& actors, bool a);
+  hides_so<7>* push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
   modify_actor_s* push_modify_actor(gameid::UNIT_ID unit, const stratum::cell_rect_t& area, std::int32_t actor_id,
                                     float look_value, std::uint8_t look_flag, std::uint8_t look_flag2,
                                     std::int32_t look_param, modify_actor_s::footer_t footer);

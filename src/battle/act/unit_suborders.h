@@ -234,14 +234,17 @@ class drop_items_t final : public timed_suborder_t {
   std::shared_ptr<void> held;
 };
 
-// Shows (Show true) or hides the listed actors at timing kind Kind, each while its watch lives.
+// An actor to show or hide, while its watch lives.
+struct actor_entry_t {
+  gameid::UNIT_ID unit = 0;
+  std::weak_ptr<void> watch;
+};
+
+// Shows (Show true) or hides the listed actors at timing kind Kind.
 template <bool Show, int Kind>
 class show_hide_so final : public timed_suborder_t {
  public:
-  struct entry_t {
-    gameid::UNIT_ID unit = 0;
-    std::weak_ptr<void> watch;
-  };
+  using entry_t = actor_entry_t;
   show_hide_so(std::vector<entry_t> listed, bool a, bool b, std::int32_t c)
       : timed_suborder_t(Kind), entries(std::move(listed)), option_a(a), option_b(b), option_c(c) {}
   std::string describe() const override {
