@@ -28,7 +28,7 @@ class log_test_t : public battle_test_t {
     put("btText", vdlc::compile(R"(document {
       "1": { "16777217": "Ari", "16777218": "Kobold", "16777472": "Slime",
              "268435457": "Fire", "268435458": "Ice", "268435459": "Wind" }
-      "2": { "3": "<unit> rises.", "4": "<unit> falls.", "5": "<unit> learns <skill>.",
+      "2": { "1": "<unit> casts a spell.", "3": "<unit> rises.", "4": "<unit> falls.", "5": "<unit> learns <skill>.",
              "33": "<unit> gains <num> exp.", "229": "<unit> gave <num> exp.",
              "251": "<unit> gains <num> youriki.", "273": "<unit> drops <num> coins.",
              "283": "<unit> feels different." }
