@@ -102,9 +102,11 @@ TEST_F(ActionUse, AUseAnswersMovedPerformedOrNotAndPresentsTheMovedUnits) {
 }
 
 TEST_F(ActionUse, TheWeaponFliesOnEveryHitAtChanceOneAndDrawsOncePerCountBelow) {
+  constexpr std::int32_t sure = 0x01000101;  // knocks the weapon away on every hit
+  add_unit(data_test::unit(sure, 2));
   put_passives({passive(battle_test::slime, 1, 102).set<float>(32, 0.1f),
                 passive(battle_test::slime, 2, 102).set<float>(32, 0.1f),
-                passive(battle_test::slime, 3, 102).set<float>(32, 0.1f)});
+                passive(battle_test::slime, 3, 102).set<float>(32, 0.1f), passive(sure, 1, 102).set<float>(32, 1.0f)});
   const auto hero = armed_player();
   const auto foe = add_enemy();
   data_test::record_t row(84, 0x22000011);
@@ -131,8 +133,10 @@ TEST_F(ActionUse, TheWeaponFliesOnEveryHitAtChanceOneAndDrawsOncePerCountBelow) 
     EXPECT_EQ(stream, expected) << seed;
   }
 
-  put_passives({passive(battle_test::slime, 1, 102).set<float>(32, 1.0f)});
-  foe->invalidate();
+  auto certain = std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, sure, 0x100));
+  battle->insert_unit(certain);
+  targets[0] = target_t::make_for(certain);
+  targets[0]->hit = true;
   stream = 77;
   EXPECT_TRUE(flick_test(user, context, targets));
   EXPECT_EQ(stream, 77u);
