@@ -4,6 +4,7 @@
 // its sub-orders. A failed append leaves the list as it was.
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "battle/act/suborders.h"
+#include "battle/act/unit_records.h"
 
 namespace sorvane::battle::act {
 
@@ -69,6 +71,10 @@ class action_t : private CNonCopyable {
   footer_so* push_footer(gameid::UNIT_ID unit, const std::string& text);
   marker_blind_so* push_marker_blind(bool flag) { return push(std::make_unique<marker_blind_so>(flag)); }
   marker_so* push_marker(std::set<gameid::UNIT_ID>&& units, bool flag);
+
+  // The records of the units the use affects, in the order they were added; an added record keeps
+  // its place in memory.
+  std::deque<subject_t> targets;
 
  private:
   static std::uint64_t current_serial();
