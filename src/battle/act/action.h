@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -163,6 +164,10 @@ class action_t : public busiable_t {
                                            mark_pairs&& marks, bool late);
   add_valet_cockpit_t* push_add_valet_cockpit(std::int32_t valet, std::int32_t level, double hp, double max_hp,
                                               std::int32_t turn, std::int32_t turn_max);
+
+  // The records of the units the use affects, in the order they were added; an added record keeps
+  // its place in memory.
+  std::deque<subject_t> targets;
 
  private:
   static std::uint64_t current_serial();
