@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
 #include "battle/logic/context.h"
 #include "battle/logic/log_lines.h"
@@ -61,6 +62,36 @@ TEST_F(LogLines, PlayLinesAreBoundToTheOtherUnitAndTheCompanion) {
             "log [" + f + "] [80ffff]Ari[] gains 3 exp.\n" +                      //
                 "log [0|" + f + "," + h + "] [80ffff]Ari[] gains 4 youriki.\n" +  //
                 "log [0|" + f + "," + h + "] [ff8000]Slime[] drops 5 coins.\n");
+}
+
+TEST_F(LogLines, AKeptObjectsMessageNamesTheActingUnitAtKindFive) {
+  const auto foe = add_enemy();
+  sorvane::data::skill_record_t none;
+  const auto action = act::action_t::make(act::user_t(*foe, 0, 0), 0, 3, none, nullptr);
+  act::keep_made_object_with_message(
+      *action, [] { return std::make_shared<int>(1); }, 0);
+  act::keep_made_object_with_message(
+      *action, [] { return std::make_shared<int>(2); }, 1);
+  EXPECT_EQ(action->describe(),
+            "discard_object<4>\n"
+            "discard_object<4>\n"
+            "show_log<5> [ff8000]Slime[] casts a spell.\n");
+}
+
+TEST_F(LogLines, MirrorAndHideLikeDeadNameTheOtherUnitsRecord) {
+  const auto hero = add_player();
+  const auto foe = add_enemy();
+  foe->x = 2, foe->z = 5;
+  act::order_list list;
+  list.push_back(act::new_mirror_t({hero->id()}, *foe));
+  list.push_back(act::new_dead_to_hide_like_t(*hero, foe.get(), true, 3, true, false, 0.25));
+  list.push_back(act::new_dead_to_hide_like_t(*foe, nullptr, false, 0, false, true, 1.0));
+  const std::string h = std::to_string(hero->id());
+  const std::string f = std::to_string(foe->id());
+  EXPECT_EQ(act::describe_orders(list), "mirror [0|" + h + "] first " + f + " 16777472 (2,5,3,6)\n" +
+                                            "dead_to_hide_like [0|" + h + "," + f + "] second join 3 " + f +
+                                            " 16777472 1 0 0.25\n" + "dead_to_hide_like [" + f + "] " + f +
+                                            " 16777472 0 1 1\n");
 }
 
 TEST_F(LogLines, TimingCodesPickTheKindAndFiveShowsNothing) {

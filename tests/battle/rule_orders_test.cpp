@@ -1,6 +1,7 @@
 // Orders bound to units and the flushes of a step's visibility changes.
 #include <gtest/gtest.h>
 
+#include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
 #include "battle/logic/visibility_flush.h"
 
@@ -137,6 +138,47 @@ TEST(RuleOrders, UnitOrderMakersBindTheUnitAndTheCompanion) {
             "dead_to_hide [0|536870914,536870913] flag\n"
             "dead_to_hide [536870914]\n");
   EXPECT_EQ(std::static_pointer_cast<log_t>(list[0])->highlight, 3);
+}
+
+TEST(RuleOrders, RuleMadeOrdersTakeTheirBindingAndFlags) {
+  order_list list;
+  list.push_back(new_show_loss_t(hero, true));
+  list.push_back(new_show_alert_t(0, false));
+  list.push_back(new_upd_marker_t(hero, 6));
+  list.push_back(new_del_unit_actor_t(foe));
+  list.push_back(new_del_unit_actor_t_of(foe));
+  list.push_back(new_change_dp_t(4));
+  list.push_back(new_flash_unit_t(foe));
+  list.push_back(new_dead_anime_t(foe, 2, 0.5));
+  list.push_back(new_dead_anime_t(unit_ids{foe, hero}, 2, 0.5));
+  list.push_back(new_end_hug_t({hero, foe}, foe, {3, 4}, 6));
+  list.push_back(new_still_t(hero, 1));
+  list.push_back(new_turnend_t(true, false));
+  list.push_back(new_change_aura_t_for(hero, 0, {2, 1.5f}, true));
+  list.push_back(new_upd_marker_t_for(hero, foe, 1));
+  list.push_back(new_del_unit_actor_t_for(hero, 0, foe));
+  list.push_back(new_footer_t_for(hero, foe, foe, "Slime"));
+  list.push_back(new_actor_condition_t_for(foe, 0, {0x24000001}, {}));
+  list.push_back(new_on_enemy_t_for(foe, hero));
+  EXPECT_EQ(describe_orders(list),
+            "show_loss [536870913] second 1\n"
+            "show_alert [0] second 0\n"
+            "upd_marker [536870913] second 6\n"
+            "del_unit_actor [0] second 536870914\n"
+            "del_unit_actor [536870914] 536870914\n"
+            "change_dp [0] 4\n"
+            "flash_unit [0] 536870914\n"
+            "dead_anime [536870914] 2 0.5\n"
+            "dead_anime [0|536870914,536870913] 2 0.5\n"
+            "end_hug [0|536870913,536870914] 536870914 (3,4) 6\n"
+            "still 536870913 1\n"
+            "turnend 1 0\n"
+            "change_aura [536870913] 2 1.500000\n"
+            "upd_marker [0|536870913,536870914] second 1\n"
+            "del_unit_actor [536870913] 536870914\n"
+            "footer [0|536870913,536870914] 536870914 Slime\n"
+            "actor_condition [536870914] 536870914 603979777 marks\n"
+            "on_enemy [0|536870914,536870913]\n");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "battle/act/unit_orders.h"
 
+#include "battle/act/rule_orders.h"
 #include "battle/unit/unit.h"
 
 namespace sorvane::battle::act {
@@ -85,8 +86,7 @@ std::shared_ptr<singly_od> make_singly_order(gameid::UNIT_ID unit, gameid::UNIT_
 
 std::shared_ptr<actor_condition_t> make_actor_condition_order(gameid::UNIT_ID companion, const unit::unit_t& unit,
                                                               std::vector<std::int32_t> ids, mark_pairs values) {
-  return std::make_shared<actor_condition_t>(binding_t::pair(unit.id(), companion), unit.id(), std::move(ids),
-                                             std::move(values));
+  return new_actor_condition_t_for(unit.id(), companion, std::move(ids), std::move(values));
 }
 
 std::shared_ptr<discard_t> make_discard_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion,
