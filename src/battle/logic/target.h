@@ -26,6 +26,7 @@ class target_t {
   // Sets HP under the starting maximum; a change takes the unit's current maximum as the new one.
   void set_hp(double value);
 
+  bool hit = false;  // the use hit the unit
   bool is_enemy = false;
   std::int32_t side = 0;  // 2 boss, 1 enemy side, 0 other
   unit::stats4_t params{};
