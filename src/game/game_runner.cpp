@@ -49,7 +49,8 @@
 #include "device/sound/music_player.h"
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
-#include "game/disguise_wiring.h"
+#include "disguise/disguise_start.h"
+#include "game/sdl_disguise_window.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
 #include "game/save_screen_wiring.h"
@@ -452,12 +453,17 @@ int RunGame(int argc, char** argv) {
                 RemoveSystemScreens();
               }});
   // The disguise screens over everything (F1); at the end the memo they keep is written.
+  sdl_disguise_window_t disguise_window;
   stages.add({"disguise",
-              [] {
-                InstallDisguiseWiring();
+              [&] {
+                DisguiseWindowSlot().Use(&disguise_window);
+                StartDisguiseScreens();
                 return true;
               },
-              [] { RemoveDisguiseWiring(); }});
+              [] {
+                StopDisguiseScreens();
+                DisguiseWindowSlot().Use(nullptr);
+              }});
   // The questions of this start, on the game's own message boxes.
   stages.add({"start questions",
               [&] {

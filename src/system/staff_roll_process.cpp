@@ -6,7 +6,7 @@
 
 #include "adv/layers/layer_capture.h"
 #include "adv/message/enter_cursor.h"
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "app/files/path_table.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/process.h"

@@ -8,7 +8,7 @@
 #include "adv/layers/layer_capture.h"
 #include "adv/menus/script_menu.h"
 #include "adv/message/enter_cursor.h"
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "adv/process/scenario_services.h"
 #include "adv/replay/replay_state.h"
 #include "adv/system/system_commands.h"

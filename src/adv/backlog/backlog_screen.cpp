@@ -15,7 +15,7 @@
 #include "adv/message/message_text_state.h"
 #include "adv/message/speaker_name.h"
 #include "adv/message/window_state.h"
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/page/sprite_handle.h"
 #include "adv/process/scenario_state.h"

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 
 struct LogEntry {
   std::string name;

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 
 class MessageFont;
 

@@ -12,7 +12,7 @@
 #include "adv/menus/script_menu_service.h"
 #include "adv/message/global_words.h"
 #include "adv/message/message_sizes.h"
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "adv/process/scenario_services.h"
 #include "app/files/path_table.h"
 #include "app/shell/screen_geometry.h"

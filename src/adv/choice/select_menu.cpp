@@ -9,7 +9,7 @@
 #include "adv/message/message_sizes.h"
 #include "adv/message/page_text.h"
 #include "adv/message/window_state.h"
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"

@@ -11,7 +11,7 @@
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
 #include "adv/message/window_state.h"
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "app/shell/screen_geometry.h"

@@ -9,7 +9,7 @@
 #include "adv/message/message_layout.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"

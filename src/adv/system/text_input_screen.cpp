@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "core/codepage.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "adv/system/variable_viewer.h"
 #include "app/shell/frame.h"
 #include "app/shell/screen_geometry.h"

@@ -1,11 +1,11 @@
-#include "game/disguise_draw.h"
+#include "disguise/disguise_draw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "core/codepage.h"
