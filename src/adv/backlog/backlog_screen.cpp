@@ -15,7 +15,6 @@
 #include "adv/message/message_text_state.h"
 #include "adv/message/speaker_name.h"
 #include "adv/message/window_state.h"
-#include "device/font/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/page/sprite_handle.h"
 #include "adv/process/scenario_state.h"
@@ -31,6 +30,7 @@
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/d3d_font.h"
+#include "device/font/message_font_setting.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 
