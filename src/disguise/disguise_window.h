@@ -21,7 +21,7 @@ class DisguiseWindow {
   virtual void ShowSystemPointer(bool shown) = 0;
 };
 
-class NullDisguiseWindow final : public DisguiseWindow {
+class NullDisguiseWindow : public DisguiseWindow {
  public:
   std::string Title() override { return notice.Answer(std::string()); }
   void SetTitle(const std::string&) override { notice.Note(); }

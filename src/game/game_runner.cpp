@@ -52,7 +52,6 @@
 #include "disguise/disguise_start.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
-#include "game/save_screen_wiring.h"
 #include "game/save_wiring.h"
 #include "game/sdl_disguise_window.h"
 #include "game/start_checks.h"
@@ -65,6 +64,7 @@
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
 #include "save/slot_files.h"
+#include "saveload/save_load_screen.h"
 #include "script/lua_traceback.h"
 #include "script/script_watchdog.h"
 #include "sprite/sprite.h"
@@ -445,11 +445,11 @@ int RunGame(int argc, char** argv) {
   stages.add({"system screens",
               [&] {
                 InstallSystemScreens(game.options.headless);
-                InstallSaveScreenWiring();
+                StartSaveLoadScreens();
                 return true;
               },
               [] {
-                RemoveSaveScreenWiring();
+                StopSaveLoadScreens();
                 RemoveSystemScreens();
               }});
   // The disguise screens over everything (F1); at the end the memo they keep is written.
