@@ -30,6 +30,11 @@ class ClearRecorder : public d3d9::NullBackend {
   std::vector<clear_t> clears;
 };
 
+void ExpectNear(const D3DXMATRIX& actual, const D3DXMATRIX& expected) {
+  for (unsigned r = 0; r < 4; ++r)
+    for (unsigned c = 0; c < 4; ++c) EXPECT_NEAR(actual(r, c), expected(r, c), 1e-4) << r << "," << c;
+}
+
 class ShadowMapTest : public texture_test::TextureEnv {
  protected:
   bool UseNullDevice() const override { return false; }
@@ -44,7 +49,7 @@ class ShadowMapTest : public texture_test::TextureEnv {
     pp.EnableAutoDepthStencil = TRUE;
     pp.AutoDepthStencilFormat = D3DFMT_D24S8;
     ASSERT_EQ(app_->CreateDevice(std::move(backend), pp), D3D_OK);
-    WriteFile("shader/ShadowMap.fx", Bytes("program shadow_map\n"));
+    WriteFile("shader/ShadowMap.fx", Bytes("program shadowmap\n"));
     // A camera at (0, 10, −20) looking at the origin over a ground 40 wide, lit from above and aside.
     D3D_SetViewMatrix(D3DXVECTOR3(0, 10, -20), D3DXVECTOR3(0, 0, 0), D3DXVECTOR3(0, 1, 0));
     D3D_SetProjectionMatrix(D3DX_PI / 4, 320.0f / 180.0f, 1.0f, 100.0f);
@@ -100,6 +105,18 @@ TEST_F(ShadowMapTest, TargetsAreNamedAndSquare) {
   EXPECT_EQ(desc.Format, D3DFMT_R16F);
   EXPECT_EQ(desc.Usage & D3DUSAGE_RENDERTARGET, D3DUSAGE_RENDERTARGET);
   EXPECT_EQ(map_->texture->texture->GetLevelCount(), 1u);
+}
+
+TEST_F(ShadowMapTest, WithoutR16FTheMapIsR32FAndWithoutEitherTheRefusalIsReturned) {
+  recorder_->RefuseFormat(D3DFMT_R16F);
+  ASSERT_EQ(map_->CreateTargets(64, 64), D3D_OK);
+  D3DSURFACE_DESC desc{};
+  map_->texture->texture->GetLevelDesc(0, &desc);
+  EXPECT_EQ(desc.Format, D3DFMT_R32F);
+  D3DTexture* const kept = map_->texture.get();
+  recorder_->RefuseFormat(D3DFMT_R32F);
+  EXPECT_EQ(map_->CreateTargets(32, 32), D3DERR_NOTAVAILABLE);
+  EXPECT_EQ(map_->texture.get(), kept);  // nothing replaced
 }
 
 TEST_F(ShadowMapTest, PassesWithoutAShadowTextureFail) {
@@ -206,8 +223,48 @@ TEST_F(ShadowMapTest, CasterPassDrawsIntoTheMapAndFinishPutsTheStatesBack) {
   EXPECT_EQ(State(D3DRS_SRCBLEND), static_cast<DWORD>(D3DBLEND_ZERO));
   EXPECT_EQ(State(D3DRS_DESTBLEND), static_cast<DWORD>(D3DBLEND_SRCCOLOR));
   EXPECT_EQ(map_->view, app_->view);
+  // A receiver subset: its texture, the matrices from the world and how dark its shadow is.
+  D3DXMATRIX world;
+  D3DXMatrixTranslation(&world, 1, 2, 3);
+  device()->SetTransform(D3DTS_WORLD, &world);
+  D3DTexture* scene = nullptr;
+  ASSERT_EQ(CreateEmptyTexture(&scene, 8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
+  map_->strength = 0.5f;
+  map_->SetReceiverSubset(scene, 0.8f);
+  float f = 0;
+  D3DXMATRIX m;
+  D3DEffect* e = map_->effect.get();
+  e->GetFloat("LightAmbient", &f);
+  EXPECT_FLOAT_EQ(f, 0.6f);
+  e->GetFloat("Bias", &f);
+  EXPECT_EQ(f, 0.01f);
+  e->GetFloat("TexSize", &f);
+  EXPECT_EQ(f, 128.0f);
+  e->GetMatrix("mLVP", &m);
+  ExpectNear(m, world * map_->light_view * map_->light_projection);
+  e->GetMatrix("mWV", &m);
+  EXPECT_EQ(m, world * app_->view);
+  e->GetMatrix("mTex0", &m);
+  EXPECT_TRUE(D3DXMatrixIsIdentity(&m));
+  IDirect3DBaseTexture9* bound = nullptr;
+  e->GetTexture("SceneTex", &bound);
+  EXPECT_EQ(bound, scene->texture.get());
+  e->GetTexture("ShadowTex", &bound);
+  EXPECT_EQ(bound, map_->texture->texture.get());
+  // With a texture transform on stage 0, "mTex0" is that transform; "mWVP" when asked for.
+  D3DXMATRIX scroll;
+  D3DXMatrixTranslation(&scroll, 0.25f, 0.5f, 0);
+  device()->SetTransform(D3DTS_TEXTURE0, &scroll);
+  device()->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
+  map_->SetMatrices(true, false);
+  e->GetMatrix("mTex0", &m);
+  EXPECT_EQ(m, scroll);
+  e->GetMatrix("mWVP", &m);
+  ExpectNear(m, world * app_->view * app_->projection);
+  device()->SetTextureStageState(0, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
   map_->EndPass();
   map_->Finish();
+  scene->Release();
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(State(kShadowSavedStates[i]), before[i]) << i;
   EXPECT_EQ(D3DEffect::Current(), nullptr);
 }
