@@ -87,8 +87,8 @@ std::array<std::uint8_t, 832> MaterialLightBlock(IDirect3DDevice9* device, const
     device->GetLightEnable(static_cast<DWORD>(i), &enabled);
     DWORD type = static_cast<DWORD>(l.Type);
     if (enabled && static_cast<DWORD>(i) < light_limit) {
-      D3DXVECTOR3 direction(l.Direction.x, l.Direction.y, l.Direction.z), position(l.Position.x, l.Position.y,
-                                                                                   l.Position.z);
+      D3DXVECTOR3 direction(l.Direction.x, l.Direction.y, l.Direction.z),
+          position(l.Position.x, l.Position.y, l.Position.z);
       D3DXVec3TransformNormal(&direction, &direction, &inverse_world);
       D3DXVec3Normalize(&direction, &direction);
       D3DXVec3TransformCoord(&position, &position, &inverse_world);
@@ -168,7 +168,8 @@ HRESULT SetMaterialEffectParameters(FieldMaterialEffect* holder, D3DTexture* tex
   // 4. Lights in object space.
   D3DXMATRIX inverse_world;
   if (!D3DXMatrixInverse(&inverse_world, nullptr, &world)) D3DXMatrixIdentity(&inverse_world);
-  const std::array<std::uint8_t, 832> lights = MaterialLightBlock(device, inverse_world, app->max_active_lights, lighting);
+  const std::array<std::uint8_t, 832> lights =
+      MaterialLightBlock(device, inverse_world, app->max_active_lights, lighting);
   effect->SetValue("LightObj", lights.data(), static_cast<UINT>(lights.size()));
 
   // 5. Material.

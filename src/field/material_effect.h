@@ -9,17 +9,16 @@
 #include <cstdint>
 
 #include "device/effect/d3d_effect.h"
-#include "field/field_map.h"
 
 class D3DTexture;
 class D3DCubeTexture;
 
 // Techniques by index; any other index means 0.
 inline constexpr const char* kMaterialTechniques[] = {"DefaultMap", "DefaultMap2", "NormalMap", "ParallaxMap",
-                                                     "ReflectMap", "WaterMap",    "UnderMap",  "WaterUnderMap"};
+                                                      "ReflectMap", "WaterMap",    "UnderMap",  "WaterUnderMap"};
 
 // Held by the field render state.
-class FieldMaterialEffect : public field_resource_t {
+class FieldMaterialEffect {
  public:
   // Technique 2; the two words take the back buffer's width and height.
   FieldMaterialEffect();

@@ -171,7 +171,8 @@ void FieldShadowMap::EndPass() {
 
 void FieldShadowMap::Finish() {
   if (IDirect3DDevice9* device = sorvane::graphic::current_device())
-    for (std::size_t i = 0; i < kShadowSavedStates.size(); ++i) device->SetRenderState(kShadowSavedStates[i], saved_[i]);
+    for (std::size_t i = 0; i < kShadowSavedStates.size(); ++i)
+      device->SetRenderState(kShadowSavedStates[i], saved_[i]);
   fitted_ = false;
   if (effect) effect->End();
 }

@@ -15,7 +15,6 @@
 #include "device/d3d/d3d_surface.h"
 #include "device/effect/d3d_effect.h"
 #include "device/texture/d3d_texture.h"
-#include "field/field_map.h"
 #include "field/focus_body.h"
 #include "platform/d3dx9_math.h"
 
@@ -25,15 +24,14 @@ inline constexpr float kShadowClearDepth = 1.0f;
 
 // The render states SetUpLightView keeps and Finish puts back, in that order.
 inline constexpr std::array<D3DRENDERSTATETYPE, 11> kShadowSavedStates = {
-    D3DRS_FOGENABLE,        D3DRS_SPECULARENABLE, D3DRS_LIGHTING, D3DRS_DITHERENABLE,
-    D3DRS_ZENABLE,          D3DRS_ZWRITEENABLE,   D3DRS_ALPHATESTENABLE,
-    D3DRS_ALPHABLENDENABLE, D3DRS_SRCBLEND,       D3DRS_DESTBLEND,
-    D3DRS_CULLMODE};
+    D3DRS_FOGENABLE, D3DRS_SPECULARENABLE, D3DRS_LIGHTING,        D3DRS_DITHERENABLE,
+    D3DRS_ZENABLE,   D3DRS_ZWRITEENABLE,   D3DRS_ALPHATESTENABLE, D3DRS_ALPHABLENDENABLE,
+    D3DRS_SRCBLEND,  D3DRS_DESTBLEND,      D3DRS_CULLMODE};
 
-class FieldShadowMap : public field_resource_t {
+class FieldShadowMap {
  public:
   FieldShadowMap();
-  ~FieldShadowMap() override;
+  ~FieldShadowMap();
   FieldShadowMap(const FieldShadowMap&) = delete;
   FieldShadowMap& operator=(const FieldShadowMap&) = delete;
 

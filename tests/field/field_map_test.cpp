@@ -12,8 +12,10 @@
 #include "field/field_map.h"
 #include "field/field_material.h"
 #include "field/field_test_support.h"
+#include "field/material_effect.h"
 #include "field/model_test_support.h"
 #include "field/receiver_box.h"
+#include "field/shadow_map.h"
 
 namespace {
 
@@ -181,11 +183,16 @@ TEST_F(FieldMapTest, TheLastMapReleasesTheSharedTargetsAndTheFirstClearsTheState
   D3DTexture* target = nullptr;
   ASSERT_EQ(CreateEmptyTexture(&target, 16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
   state.textures[FieldRenderState::kReflect] = target;
+  state.shadow_map = std::make_unique<FieldShadowMap>();
+  ASSERT_EQ(state.shadow_map->CreateTargets(16, 16), D3D_OK);
+  state.effect_holder = std::make_unique<FieldMaterialEffect>();
   const std::size_t textures = TextureCount();
   ReleaseMaps();
   EXPECT_EQ(state.textures[FieldRenderState::kReflect], nullptr);
-  EXPECT_EQ(TextureCount(), textures - 1);
-  EXPECT_NE(state.flags, 0u);  // kept until the next first map
+  EXPECT_EQ(state.shadow_map, nullptr);
+  EXPECT_EQ(state.effect_holder, nullptr);
+  EXPECT_EQ(TextureCount(), textures - 2);  // the reflection and the shadow map
+  EXPECT_NE(state.flags, 0u);               // kept until the next first map
   maps_.push_back(new CFieldMap);
   EXPECT_EQ(state.flags, 0u);
   EXPECT_EQ(state.water_normal, D3DXVECTOR3(0, 0, 0));

@@ -146,8 +146,8 @@ TEST(MaterialFog, FactorsOfTheFogRange) {
   EXPECT_EQ(fog.z, 0.0f);
   EXPECT_EQ(fog.w, 0.0f);
   // An empty or tiny range counts as 10⁻⁶ with its sign: finite factors.
-  for (const auto& [start, end, sign] : {std::tuple{50.0f, 50.0f, 1.0f}, std::tuple{50.0f, 50.0000001f, 1.0f},
-                                         std::tuple{1e-7f, 0.0f, -1.0f}}) {
+  for (const auto& [start, end, sign] :
+       {std::tuple{50.0f, 50.0f, 1.0f}, std::tuple{50.0f, 50.0000001f, 1.0f}, std::tuple{1e-7f, 0.0f, -1.0f}}) {
     const D3DXVECTOR4 f = MaterialFogVector(start, end);
     EXPECT_TRUE(std::isfinite(f.x) && std::isfinite(f.y)) << start << " " << end;
     EXPECT_FLOAT_EQ(f.y, -sign * 1e6f) << start << " " << end;
@@ -204,10 +204,9 @@ TEST_F(MaterialEffectTest, AHolderStartsAtNormalMapWithTheBackBufferSize) {
 
 TEST_F(MaterialEffectTest, TechniquesByIndexAndAnyOtherIndexIsTheFirst) {
   ASSERT_EQ(LoadMaterialEffect(holder_.get(), "NormalMap"), D3D_OK);
-  const std::pair<int, const char*> cases[] = {{0, "DefaultMap"}, {1, "DefaultMap2"},   {2, "NormalMap"},
-                                               {3, "ParallaxMap"}, {4, "ReflectMap"},   {5, "WaterMap"},
-                                               {6, "UnderMap"},    {7, "WaterUnderMap"}, {9, "DefaultMap"},
-                                               {-1, "DefaultMap"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "DefaultMap"}, {1, "DefaultMap2"}, {2, "NormalMap"},     {3, "ParallaxMap"}, {4, "ReflectMap"},
+      {5, "WaterMap"},   {6, "UnderMap"},    {7, "WaterUnderMap"}, {9, "DefaultMap"},  {-1, "DefaultMap"}};
   for (const auto& [index, name] : cases) {
     ASSERT_EQ(BeginMaterialTechnique(holder_.get(), index), D3D_OK) << index;
     EXPECT_STREQ(Technique(), name) << index;
@@ -251,9 +250,9 @@ TEST_F(MaterialEffectTest, ParametersCarryTheDeviceStateAndTheMaps) {
   D3DTexture* normal = Texture();
   D3DTexture* reflection = Texture();
   ASSERT_EQ(BeginMaterialTechnique(holder_.get(), 4), D3D_OK);
-  ASSERT_EQ(SetMaterialEffectParameters(holder_.get(), texture, normal, reflection, nullptr, nullptr, 0.06f, 0.02f,
-                                        0.03f),
-            D3D_OK);
+  ASSERT_EQ(
+      SetMaterialEffectParameters(holder_.get(), texture, normal, reflection, nullptr, nullptr, 0.06f, 0.02f, 0.03f),
+      D3D_OK);
   D3DXMATRIX m;
   D3DXVECTOR4 v;
   float f = 0;

@@ -172,8 +172,8 @@ TEST_F(ShadowMapTest, ADegenerateFitSkipsThePasses) {
 TEST_F(ShadowMapTest, CasterPassDrawsIntoTheMapAndFinishPutsTheStatesBack) {
   ASSERT_EQ(map_->CreateTargets(128, 128), D3D_OK);
   // Eleven states that the passes change, set apart from what the passes want.
-  const std::array<DWORD, 11> before = {TRUE, TRUE, TRUE, TRUE, D3DZB_FALSE, FALSE, TRUE, FALSE,
-                                        D3DBLEND_ONE, D3DBLEND_ZERO, D3DCULL_CW};
+  const std::array<DWORD, 11> before = {TRUE, TRUE,  TRUE,         TRUE,          D3DZB_FALSE, FALSE,
+                                        TRUE, FALSE, D3DBLEND_ONE, D3DBLEND_ZERO, D3DCULL_CW};
   for (std::size_t i = 0; i < before.size(); ++i) device()->SetRenderState(kShadowSavedStates[i], before[i]);
   IDirect3DSurface9* back_buffer = nullptr;
   device()->GetRenderTarget(0, &back_buffer);
