@@ -21,10 +21,10 @@ std::vector<D3DEffect*>& Effects() {
   return *list;
 }
 
-// The effect lock: guards the record of the effect begun now.
+// The effect lock: guards the record of the effect begun now. Never destroyed, like the list.
 std::recursive_mutex& EffectLock() {
-  static std::recursive_mutex lock;
-  return lock;
+  static auto* lock = new std::recursive_mutex();
+  return *lock;
 }
 
 D3DEffect*& CurrentEffect() {
