@@ -15,18 +15,12 @@
 
 #include "menu2/appearance/frame_images.h"
 #include "menu2/grid/grid_menu.h"
+#include "saveload/outline_planes.h"
 #include "saveload/save_load_layout.h"
 #include "saveload/slot_rules.h"
 #include "system/system_menu.h"
 
 class D3DFont;
-
-// What the screens need of the game: a slot's thumbnail as a texture, with its point-sampling flag
-// and its comment text (false when the slot has none of its own).
-struct save_load_screen_services_t {
-  std::function<bool(int slot, menu2::texture_ptr* texture, bool* point, std::string* comment)> read_thumbnail;
-};
-save_load_screen_services_t& SaveLoadScreenServices();
 
 // What one cell shows, cached per slot until the next refresh.
 struct slot_record_t {
@@ -187,6 +181,7 @@ class save_load_menu2_t : public save_load_menu_t {
   int last_normal_page_;
   std::array<bool, 12> previous_keys_{};
   std::array<std::shared_ptr<D3DFont>, 5> line_fonts_;
+  mutable saveload::outline_planes_t outlines_;  // the slot texts' outlines, drawn once
   std::shared_ptr<D3DFont> prompt_font_;
   menu2::texture_ptr title_image_, new_image_, quick_image_, bin_image_, empty_image_;
   bool empty_image_tried_ = false;  // a missing image is looked for once
@@ -221,5 +216,7 @@ std::shared_ptr<load_menu_t> MakeLoadMenuAt(bool system_menu, bool force_switch,
                                             std::optional<menu2::Cell> cursor);
 // Closes an open save or load screen; false when none is open.
 bool CloseSaveLoadMenu();
-// The makers for the system menu and OpenSaveMenu/OpenLoadMenu.
-void InstallSaveLoadScreens();
+// The save and load screens' start: the makers for the system menu and OpenSaveMenu/OpenLoadMenu,
+// and the slots' thumbnail files for the save snapshot. Their stop closes an open screen first.
+void StartSaveLoadScreens();
+void StopSaveLoadScreens();

@@ -138,4 +138,67 @@ TEST(ActionSuborders, TimingKindsAndLogTimingCodes) {
   EXPECT_EQ(valet->moment(timing), 0.7);
 }
 
+TEST(ActionSuborders, UnitStepsPickTheirOwnMoments) {
+  timing_record_t timing;
+  timing.moments = {0.1, 0.2, 0.05, 0.4, 0.5, 0.6, 0.7};
+  action_t action;
+  const std::vector<actor_entry_t> listed{{0x20000002, {}}, {0x20000003, {}}};
+  const struct {
+    const suborder_t* suborder;
+    double at;
+  } cases[] = {
+      {action.push_show_dp(3), 0.7},
+      {action.push_show_valet_turn(5, 1, 2), 0.7},
+      {action.push_singly(345, 7, {1, 1, 2, 2}, 0.1, true), 0.8},
+      {action.push_singly_at(12, {7, {1, 1, 2, 2}}, 0.25), 0.3},
+      {action.push_actor_condition(7, {}, {}, false), 0.4},
+      {action.push_actor_condition(7, {}, {}, true), 0.6},
+      {action.push_begin_hug(7, 8, true), 0.05},
+      {action.push_hide_marker(7, {}), 0.0},  // kind 3 less 0.1, not below 0
+      {action.push_hides5(listed, true), 0.5},
+      {action.push_hides7(listed, true, true, 2), 0.7},
+      {action.push_shows3(listed, true, false, 0), 0.05},
+      {action.push_erase_actors2(7, nullptr, true, 0), 0.4},
+      {action.push_erase_actors({7, 8}), 0.05},
+      {action.push_dash_actor(7, {3, 4}, 2, false), 0.6},
+      {action.push_change_aura(7, {2, 1.5f}, true), 0.4},
+      {action.push_scope_so(7, {}, true), 0.4},
+      {action.push_add_valet_cockpit(5, 3, 10.0, 20.0, 1, 4), 0.4},
+      {action.push_end_hug(7, {1, 2}, 4), 0.05},
+      {action.push_update_marker(2), 0.05},
+      {action.push_ignite_actor(7, true, false), 0.05},
+      {action.push_hide_actor(7), 0.05},
+      {action.push_discard_object6(nullptr), 0.6},
+      {action.push_discard_object7(nullptr), 0.7},
+      {action.push_drop_items({}, nullptr), 0.4},
+  };
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(c.suborder->moment(timing), c.at) << c.suborder->describe();
+  EXPECT_EQ(action.suborders().size(), std::size(cases));
+  EXPECT_EQ(static_cast<const hides_so<5>&>(*action.suborders()[8]).option_c, -1);
+  EXPECT_EQ(listed.size(), 2u);  // read, not moved
+}
+
+TEST(ActionSuborders, GaugeStepsTakeTheUnitsSideAndTheConsumedValuesStartUnset) {
+  auto shown = new_show_consumed_t(action_t());
+  EXPECT_TRUE(std::isnan(shown->hp));
+  EXPECT_EQ(shown->mp, unset_value);
+  EXPECT_EQ(shown->describe(), "show_consumed 0 hp nan/nan mp unset/unset tp unset/unset dp unset");
+  timing_record_t timing;
+  timing.moments = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+  EXPECT_EQ(shown->moment(timing), 0.1);
+  action_t action;
+  show_consumed_t* raw = shown.get();
+  EXPECT_EQ(action.push_owned(std::move(shown)), raw);
+
+  std::string text = "moved";
+  auto line = new_show_log_t0(std::move(text));
+  EXPECT_TRUE(text.empty());
+  EXPECT_EQ(line->describe(), "show_log<0> moved");
+
+  auto held = std::make_shared<int>(3);
+  erase_actors_t* erased = action.push_erase_actors2(9, held, false, 41);
+  EXPECT_EQ(erased->held, held);  // copied
+  EXPECT_EQ(erased->describe(), "erase_actors 9 effect 41 held");
+}
+
 }  // namespace

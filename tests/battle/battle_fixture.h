@@ -2,6 +2,7 @@
 // a small btUnit and btPassive catalogue, and a battle made with recording services.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "battle/services/battle_services.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
+#include "battle/unit/valet_unit.h"
 #include "data/items_fixture.h"
+#include "data/valets/valets.h"
 
 namespace battle_test {
 
@@ -66,6 +69,26 @@ inline sorvane::battle::unit::unit_make_t make_of(sorvane::battle::system_t& bat
   m.record = sorvane::data::find_unit_record(race);
   m.type = type;
   return m;
+}
+
+// Valets a, b, c ... of the catalogue at party places 0, 1, 2 ..., each on the battle and in its
+// party; place_of may set each one's cell and facing.
+inline std::vector<std::shared_ptr<sorvane::battle::unit::valet_unit_t>> add_party_valets(
+    sorvane::battle::system_t& battle, int count,
+    const std::function<void(int, sorvane::battle::unit::unit_make_t&)>& place_of = {}) {
+  std::vector<std::shared_ptr<sorvane::battle::unit::valet_unit_t>> out;
+  for (int i = 0; i < count; ++i) {
+    const std::int32_t race = data_test::valet_a + i;
+    sorvane::data::valets_mutable()[race].id = race;
+    sorvane::battle::unit::unit_make_t m = make_of(battle, race, 0x2);
+    m.valet_place = i;
+    if (place_of) place_of(i, m);
+    auto valet = std::make_shared<sorvane::battle::unit::valet_unit_t>(m);
+    battle.insert_unit(valet);
+    battle.party[i] = valet;
+    out.push_back(valet);
+  }
+  return out;
 }
 
 class battle_test_t : public data_test::items_test_t {

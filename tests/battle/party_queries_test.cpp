@@ -39,18 +39,7 @@ class PartyQueries : public battle_test::battle_test_t {
   }
   // Valets a, b, c ... at places 0, 1, 2 ...
   std::vector<std::shared_ptr<valet_unit_t>> add_valets(int count) {
-    std::vector<std::shared_ptr<valet_unit_t>> out;
-    for (int i = 0; i < count; ++i) {
-      const std::int32_t race = data_test::valet_a + i;
-      sorvane::data::valets_mutable()[race].id = race;
-      unit_make_t m = battle_test::make_of(*battle, race, 0x2);
-      m.valet_place = i;
-      auto valet = std::make_shared<valet_unit_t>(m);
-      battle->insert_unit(valet);
-      battle->party[i] = valet;
-      out.push_back(valet);
-    }
-    return out;
+    return battle_test::add_party_valets(*battle, count);
   }
   std::shared_ptr<enemy_unit_t> add_enemy(std::uint32_t type = 0x100) {
     auto e = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, enemy_race, type));

@@ -8,6 +8,7 @@
 
 #include "device/d3d/d3d_application.h"
 #include "puppet_fixture.h"
+#include "sprite/articulated.h"
 
 namespace {
 
@@ -282,9 +283,9 @@ TEST_F(PuppetRender, TheFigureIsMadeWithTheEntrysFlags) {
   EXPECT_EQ(maker.made_kinds.back(), 'Q');
 }
 
-TEST_F(PuppetRender, UntilFiguresAreBuiltEveryFigureAnswersNothing) {
+TEST_F(PuppetRender, FiguresWithoutTheirPlayersAnswerNothing) {
   sorvane::puppet::figure_maker().Use(nullptr);
-  for (int kind : {'Q', 'S', 'M'}) {
+  for (int kind : {'Q', 'S', 'M', 'A'}) {
     SCOPED_TRACE(static_cast<char>(kind));
     puppet_t puppet(context, kind, text("F"), 1.0f, false, false);
     // Neither BASIC nor STAND can start: both requests are let go and nothing runs.
@@ -295,7 +296,8 @@ TEST_F(PuppetRender, UntilFiguresAreBuiltEveryFigureAnswersNothing) {
     step(puppet, 0.1);
     puppet.body().prepare();
   }
-  EXPECT_TRUE(sorvane::puppet::figure_maker().null_object().notice.noted());
+  // The SpriteStudio player, not built, says so.
+  EXPECT_TRUE(articulated::maker().null_object().notice.noted());
   sorvane::puppet::figure_maker().Use(&maker);
 }
 

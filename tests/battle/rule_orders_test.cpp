@@ -1,6 +1,8 @@
 // Orders bound to units and the flushes of a step's visibility changes.
 #include <gtest/gtest.h>
 
+#include "battle/act/rule_orders.h"
+#include "battle/act/unit_orders.h"
 #include "battle/logic/visibility_flush.h"
 
 namespace {
@@ -114,6 +116,69 @@ TEST(RuleOrders, ScopeOrderFormFollowsTheByte) {
   logic::push_scope_order(list, hero, 6, target, false);
   EXPECT_EQ(describe_orders(list), "scope [536870913] 6 1 v1\nscope [536870913] 6 0 v2\n");
   EXPECT_EQ(static_cast<const scope_t&>(*list[0]).target.lock(), target);
+}
+
+TEST(RuleOrders, UnitOrderMakersBindTheUnitAndTheCompanion) {
+  order_list list;
+  list.push_back(make_log_order_marked(hero, 0, "marked", 3));
+  list.push_back(make_change_dp_order(hero, foe, 5));
+  list.push_back(make_change_valet_turn_order(foe, 0, 0x01000002, 1, 2));
+  list.push_back(make_singly_order(hero, 0, {foe, {1, 2, 3, 4}}, 345, 0.1, true));
+  list.push_back(make_discard_order(hero, foe, std::make_shared<int>(1)));
+  list.push_back(make_dead_to_hide_order(foe));
+  list.push_back(make_dead_to_hide_order(foe, hero, true));
+  list.push_back(make_dead_to_hide_order(foe, 0, false));
+  EXPECT_EQ(describe_orders(list),
+            "log [536870913] marked\n"
+            "change_dp [0|536870913,536870914] 5\n"
+            "change_valet_turn [536870914] 16777218 1 2\n"
+            "singly [536870913] 345 536870914 (1,2,3,4) 0.1 late\n"
+            "discard [0|536870913,536870914] 1 v1\n"
+            "dead_to_hide [536870914]\n"
+            "dead_to_hide [0|536870914,536870913] flag\n"
+            "dead_to_hide [536870914]\n");
+  EXPECT_EQ(std::static_pointer_cast<log_t>(list[0])->highlight, 3);
+}
+
+TEST(RuleOrders, RuleMadeOrdersTakeTheirBindingAndFlags) {
+  order_list list;
+  list.push_back(new_show_loss_t(hero, true));
+  list.push_back(new_show_alert_t(0, false));
+  list.push_back(new_upd_marker_t(hero, 6));
+  list.push_back(new_del_unit_actor_t(foe));
+  list.push_back(new_del_unit_actor_t_of(foe));
+  list.push_back(new_change_dp_t(4));
+  list.push_back(new_flash_unit_t(foe));
+  list.push_back(new_dead_anime_t(foe, 2, 0.5));
+  list.push_back(new_dead_anime_t(unit_ids{foe, hero}, 2, 0.5));
+  list.push_back(new_end_hug_t({hero, foe}, foe, {3, 4}, 6));
+  list.push_back(new_still_t(hero, 1));
+  list.push_back(new_turnend_t(true, false));
+  list.push_back(new_change_aura_t_for(hero, 0, {2, 1.5f}, true));
+  list.push_back(new_upd_marker_t_for(hero, foe, 1));
+  list.push_back(new_del_unit_actor_t_for(hero, 0, foe));
+  list.push_back(new_footer_t_for(hero, foe, foe, "Slime"));
+  list.push_back(new_actor_condition_t_for(foe, 0, {0x24000001}, {}));
+  list.push_back(new_on_enemy_t_for(foe, hero));
+  EXPECT_EQ(describe_orders(list),
+            "show_loss [536870913] second 1\n"
+            "show_alert [0] second 0\n"
+            "upd_marker [536870913] second 6\n"
+            "del_unit_actor [0] second 536870914\n"
+            "del_unit_actor [536870914] 536870914\n"
+            "change_dp [0] 4\n"
+            "flash_unit [0] 536870914\n"
+            "dead_anime [536870914] 2 0.5\n"
+            "dead_anime [0|536870914,536870913] 2 0.5\n"
+            "end_hug [0|536870913,536870914] 536870914 (3,4) 6\n"
+            "still 536870913 1\n"
+            "turnend 1 0\n"
+            "change_aura [536870913] 2 1.500000\n"
+            "upd_marker [0|536870913,536870914] second 1\n"
+            "del_unit_actor [536870913] 536870914\n"
+            "footer [0|536870913,536870914] 536870914 Slime\n"
+            "actor_condition [536870914] 536870914 603979777 marks\n"
+            "on_enemy [0|536870914,536870913]\n");
 }
 
 }  // namespace

@@ -250,6 +250,8 @@ TEST_F(SpriteFigure, PassesDrawTheirModesAndPutTheStatesBack) {
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
     device->SetRenderState(D3DRS_FOGENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);  // as a pass of added light would
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
     figure.set_flag(c.overlay);
     figure.player()->blend = c.sprite_mode;
     draws_.clear();
@@ -262,8 +264,17 @@ TEST_F(SpriteFigure, PassesDrawTheirModesAndPutTheStatesBack) {
       if (c.draws[i].first == D3DCMP_GREATER || c.draws[i].first == D3DCMP_LESSEQUAL) {
         EXPECT_EQ(draws_[i].z_write, static_cast<DWORD>(c.draws[i].first == D3DCMP_GREATER));
       }
+      // An overlay in the blend pass draws under plain alpha blending.
+      if (c.overlay) {
+        EXPECT_EQ(draws_[i].src_blend, static_cast<DWORD>(D3DBLEND_SRCALPHA));
+        EXPECT_EQ(draws_[i].dest_blend, static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
+      }
     }
-    DWORD ref = 0, func = 0, test = 0, blend = 0, z = 0, fog = 0;
+    DWORD ref = 0, func = 0, test = 0, blend = 0, z = 0, fog = 0, src = 0, dest = 0;
+    device->GetRenderState(D3DRS_SRCBLEND, &src);
+    device->GetRenderState(D3DRS_DESTBLEND, &dest);
+    EXPECT_EQ(src, static_cast<DWORD>(D3DBLEND_ONE));
+    EXPECT_EQ(dest, static_cast<DWORD>(D3DBLEND_ONE));
     device->GetRenderState(D3DRS_ALPHAREF, &ref);
     device->GetRenderState(D3DRS_ALPHAFUNC, &func);
     device->GetRenderState(D3DRS_ALPHATESTENABLE, &test);

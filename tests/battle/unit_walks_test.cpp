@@ -6,10 +6,13 @@
 #include <cmath>
 
 #include "battle/logic/orderings.h"
+#include "battle/logic/range_table.h"
 #include "battle/logic/touched_units.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
+#include "floor_fixture.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -225,6 +228,42 @@ TEST(NearestUnits, TheFirstKInOrderAndEarlierUnitsWinTies) {
   auto all = originals;
   logic::sort_nearest_units(all, {0.0f, 0.0f}, 20);  // k beyond the list: a full order
   for (std::size_t i = 0; i + 1 < all.size(); ++i) EXPECT_LE(all[i]->x, all[i + 1]->x);
+}
+
+}  // namespace
+
+namespace {
+
+// The default basic attack (0x220000F1) reaches the eight cells around the unit.
+constexpr const char* kAroundRange = R"(document {
+  "570425585": { "1": [0, [-1,-1, 0,-1, 1,-1, -1,0, 1,0, -1,1, 0,1, 1,1]] }
+})";
+
+class OpponentInReach : public UnitWalks {
+ protected:
+  OpponentInReach() {
+    put("btRange", vdlc::compile(kAroundRange));
+    sorvane::data::reset_range_table();
+    battle_test::put_floor(*battle, {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
+  }
+  ~OpponentInReach() override { sorvane::data::reset_range_table(); }
+  std::shared_ptr<enemy_unit_t> typed(std::uint32_t type, int x, int z) {
+    auto u = unit(x, z);
+    u->type = type;
+    return u;
+  }
+};
+
+TEST_F(OpponentInReach, AnotherOpponentInTheAttackReach) {
+  const auto user = typed(0x1, 2, 2);
+  EXPECT_FALSE(battle->any_opponent_in_reach(*user));  // alone: itself does not count
+  typed(0x2, 3, 2);                                    // a friend next to it
+  typed(0x100, 5, 4);                                  // an opponent out of reach
+  EXPECT_FALSE(battle->any_opponent_in_reach(*user));
+  const auto foe = typed(0x100, 3, 3);
+  EXPECT_TRUE(battle->any_opponent_in_reach(*user));
+  battle->units[foe->id()] = nullptr;  // a dead entry never answers
+  EXPECT_FALSE(battle->any_opponent_in_reach(*user));
 }
 
 }  // namespace

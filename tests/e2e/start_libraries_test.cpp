@@ -49,7 +49,9 @@ TEST(StartLibraries, TheTitleRunsWithoutFfmpegOrLibcurl) {
         EXPECT_NE(library.rfind(late, 0), 0u) << library << " is loaded at the start";
     }
     // The GL driver's own libraries (Mesa's rasterizer brings LLVM and its company) come on top.
-    if (std::string(backend) == "null") EXPECT_LE(libraries.size(), 70u);
+    if (std::string(backend) == "null") {
+      EXPECT_LE(libraries.size(), 70u);
+    }
   }
 }
 

@@ -48,6 +48,7 @@ struct DrawnPrimitive {
   UINT primitives;
   std::vector<DrawnVertex> vertices;
   DWORD alpha_ref, alpha_func, alpha_test, z_write, fog;
+  DWORD src_blend, dest_blend;
 };
 
 // The null backend, recording every draw.
@@ -62,7 +63,9 @@ class DrawRecorder final : public d3d9::NullBackend {
                      state.render[D3DRS_ALPHAFUNC],
                      state.render[D3DRS_ALPHATESTENABLE],
                      state.render[D3DRS_ZWRITEENABLE],
-                     state.render[D3DRS_FOGENABLE]};
+                     state.render[D3DRS_FOGENABLE],
+                     state.render[D3DRS_SRCBLEND],
+                     state.render[D3DRS_DESTBLEND]};
     for (UINT i = 0; i < call.vertex_count; ++i) {
       DrawnVertex v{};
       std::memcpy(&v, call.vertices + static_cast<std::size_t>(i) * call.stride, std::min<UINT>(call.stride, sizeof v));

@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "battle/system/party_queries.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_message.h"
+#include "battle/unit/player_unit.h"
 
 namespace sorvane::battle::act {
 
@@ -42,6 +45,33 @@ std::optional<int> log_timing_kind(int code) {
 }
 
 std::uint64_t action_t::current_serial() { return action_serial(); }
+
+action_t::action_t(const user_t& user, std::int32_t warp, std::uint8_t flags, const data::skill_record_t& skill,
+                   const data::skill_record_t* shown)
+    : system(user.system),
+      serial(action_serial()),
+      flags(flags),
+      user(user),
+      warp_destination(warp),
+      focus_cells(user.cells_before) {
+  if (system != nullptr) {
+    if (const auto hero = player(*system)) player_cells = hero->area();
+  }
+  if (skill) std::copy_n(skill.data(), skill_bytes.size(), skill_bytes.begin());
+  if (shown != nullptr) shown_skill = *shown;
+  const std::uint8_t camera_bits = presented_skill().at<std::uint8_t>(82);
+  if ((camera_bits & 0x06u) != 0 && system != nullptr) {
+    if (const auto hero = player(*system); hero && hero->has_passive(29)) camera_framing = false;
+  }
+}
+
+std::shared_ptr<action_t> action_t::make(const user_t& user, std::int32_t warp, std::uint8_t flags,
+                                         const data::skill_record_t& skill, const data::skill_record_t* shown) {
+  auto action = std::make_shared<action_t>(user, warp, flags, skill, shown);
+  if ((action->skill().at<std::uint8_t>(77) & 0x10u) != 0 && action->system != nullptr)
+    action->system->current_action = action;
+  return action;
+}
 
 std::string action_t::describe() const {
   std::string text;
@@ -111,6 +141,126 @@ update_valet_so* action_t::push_update_valet3(bool flag) {
 
 touch_ladar_so* action_t::push_touch_ladar(std::vector<horizontal_t<int>>&& cells) {
   return push(std::make_unique<touch_ladar_so>(std::move(cells)));
+}
+
+show_valet_turn_t* action_t::push_show_valet_turn(std::int32_t valet, std::int32_t gauge, std::int32_t second) {
+  return push(std::make_unique<show_valet_turn_t>(valet, gauge, second));
+}
+
+show_levelup_t* action_t::push_show_levelup(const unit::unit_t& unit, std::int32_t level, double hp, double max_hp,
+                                            bool dying, bool first, const data::level_change_t& result) {
+  return push(std::make_unique<show_levelup_t>(unit.type, unit.id(), unit.area(), level, hp, max_hp, dying ? 1 : 0,
+                                               result.kind, first));
+}
+
+show_hp_t* action_t::push_show_hp(const unit::unit_t& unit, double hp, double max_hp, std::int32_t footer_kind,
+                                  bool at_start) {
+  return push(std::make_unique<show_hp_t>(unit.type, unit.id(), hp, max_hp, footer_kind, at_start));
+}
+
+singly_so* action_t::push_singly(std::int32_t effect, gameid::UNIT_ID unit, const stratum::cell_rect_t& area,
+                                 double delay, bool late) {
+  return push(std::make_unique<singly_so>(effect, singly_so::place_t{unit, area}, delay, late));
+}
+
+singly_so* action_t::push_singly_at(std::int32_t effect, const singly_so::place_t& place, double delay) {
+  return push(std::make_unique<singly_so>(effect, place, delay, false));
+}
+
+discard_object_t<6>* action_t::push_discard_object6(std::shared_ptr<void>&& handle) {
+  return push(std::make_unique<discard_object_t<6>>(std::move(handle)));
+}
+
+discard_object_t<7>* action_t::push_discard_object7(std::shared_ptr<void>&& handle) {
+  return push(std::make_unique<discard_object_t<7>>(std::move(handle)));
+}
+
+drop_items_t* action_t::push_drop_items(std::vector<drop_items_t::item_t>&& items, std::shared_ptr<void>&& held) {
+  return push(std::make_unique<drop_items_t>(std::move(items), std::move(held)));
+}
+
+begin_hug_so* action_t::push_begin_hug(gameid::UNIT_ID unit, gameid::UNIT_ID partner, bool flag) {
+  return push(std::make_unique<begin_hug_so>(unit, partner, flag));
+}
+
+end_hug_so* action_t::push_end_hug(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction) {
+  return push(std::make_unique<end_hug_so>(unit, cell, direction));
+}
+
+hide_marker_t* action_t::push_hide_marker(gameid::UNIT_ID unit, std::weak_ptr<void> marker) {
+  return push(std::make_unique<hide_marker_t>(unit, std::move(marker)));
+}
+
+ignite_actor_t* action_t::push_ignite_actor(gameid::UNIT_ID unit, bool lit, bool with_sound) {
+  return push(std::make_unique<ignite_actor_t>(unit, lit, with_sound));
+}
+
+erase_actors_t* action_t::push_erase_actors(std::vector<gameid::UNIT_ID>&& units) {
+  return push(std::make_unique<erase_actors_t>(std::move(units), nullptr, false, 0));
+}
+
+erase_actors_t* action_t::push_erase_actors2(gameid::UNIT_ID unit, const std::shared_ptr<void>& held, bool late,
+                                             std::int32_t effect) {
+  return push(std::make_unique<erase_actors_t>(std::vector<gameid::UNIT_ID>{unit}, held, late, effect));
+}
+
+dash_actor_t* action_t::push_dash_actor(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction,
+                                        bool camera) {
+  return push(std::make_unique<dash_actor_t>(unit, cell, direction, camera));
+}
+
+shows_so<3>* action_t::push_shows3(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c) {
+  return push(std::make_unique<shows_so<3>>(actors, a, b, c));
+}
+
+hides_so<5>* action_t::push_hides5(const std::vector<actor_entry_t>& actors, bool a) {
+  return push(std::make_unique<hides_so<5>>(actors, a, false, -1));
+}
+
+hides_so<7>* action_t::push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c) {
+  return push(std::make_unique<hides_so<7>>(actors, a, b, c));
+}
+
+modify_actor_s* action_t::push_modify_actor(gameid::UNIT_ID unit, const stratum::cell_rect_t& area,
+                                            std::int32_t actor_id, float look_value, std::uint8_t look_flag,
+                                            std::uint8_t look_flag2, std::int32_t look_param,
+                                            modify_actor_s::footer_t footer) {
+  return push(std::make_unique<modify_actor_s>(unit, area, actor_id, look_value, look_flag, look_flag2, look_param,
+                                               std::move(footer)));
+}
+
+change_aura_so* action_t::push_change_aura(gameid::UNIT_ID unit, std::pair<std::int32_t, float> aura, bool flag) {
+  return push(std::make_unique<change_aura_so>(unit, aura, flag));
+}
+
+scope_so* action_t::push_scope_so(std::int32_t value, const std::weak_ptr<void>& target, bool flag) {
+  return push(std::make_unique<scope_so>(value, target, flag));
+}
+
+actor_condition_so* action_t::push_actor_condition(gameid::UNIT_ID unit, std::vector<std::int32_t>&& conditions,
+                                                   mark_pairs&& marks, bool late) {
+  return push(std::make_unique<actor_condition_so>(unit, std::move(conditions), std::move(marks), late, false));
+}
+
+add_valet_cockpit_t* action_t::push_add_valet_cockpit(std::int32_t valet, std::int32_t level, double hp, double max_hp,
+                                                      std::int32_t turn, std::int32_t turn_max) {
+  return push(std::make_unique<add_valet_cockpit_t>(valet, level, hp, max_hp, turn, turn_max));
+}
+
+std::unique_ptr<show_consumed_t> new_show_consumed_t(const action_t& action) {
+  return std::make_unique<show_consumed_t>(action.user ? action.user->unit : 0);
+}
+
+std::unique_ptr<show_log_t<0>> new_show_log_t0(std::string&& text) {
+  return std::make_unique<show_log_t<0>>(std::exchange(text, {}), action_serial());
+}
+
+std::string acting_unit_message(const action_t& action, std::int32_t message) {
+  bt_message_t line(message);
+  if (action.user && action.system != nullptr) {
+    if (const auto unit = action.system->find_unit(action.user->unit)) line.fill_unit(*unit);
+  }
+  return line.to_string().str();
 }
 
 footer_so* action_t::push_footer(gameid::UNIT_ID unit, const std::string& text) {

@@ -1,9 +1,13 @@
-// The presentation of one use of an action: the ordered list of sub-orders the rules fill while the
-// use is carried out, played later inside the action's timeline. The makers append one sub-order
+// The presentation of one use of an action: who acted with which skill record, where the player
+// stood, the action serial it was made under, and the ordered list of sub-orders the rules fill while
+// the use is carried out, played later inside the action's timeline. The makers append one sub-order
 // each, in call order, and return it so that the caller may fill further fields; the action owns
 // its sub-orders. A failed append leaves the list as it was.
 #pragma once
 
+#include <array>
+#include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -12,6 +16,9 @@
 #include <vector>
 
 #include "battle/act/suborders.h"
+#include "battle/act/unit_records.h"
+#include "battle/act/unit_suborders.h"
+#include "data/levels.h"
 
 namespace sorvane::battle::act {
 
@@ -19,13 +26,55 @@ namespace sorvane::battle::act {
 // no line (nullopt), any other code kind 4.
 std::optional<int> log_timing_kind(int code);
 
-class action_t : private CNonCopyable {
+class action_t : public busiable_t {
  public:
   using suborder_list = std::vector<std::unique_ptr<suborder_t>>;
+  using skill_bytes_t = std::array<std::uint8_t, 84>;
+
+  // The basic attack's motion.
+  static constexpr std::int32_t basic_motion = 0x23000001;
+
+  // An action with no user: only its sub-order list is used.
+  action_t() = default;
+  // The action of the user's use: the battle and the player's area now (all unset without a player),
+  // the action serial now, a copy of the skill record (zeros for none) and the shown record, the
+  // flags byte (0x1 begins a sequence, 0x2 ends it, 0x4 follows an earlier use) and the user's area
+  // as the focus. The camera framing is off when the shown record asks for a camera (byte 82 bit
+  // 0x2 or 0x4) and the player has passive 29. warp: the warp destination id, 0 for none.
+  action_t(const user_t& user, std::int32_t warp, std::uint8_t flags, const data::skill_record_t& skill,
+           const data::skill_record_t* shown);
+  // Made as a shared object; an action whose skill record has bit 0x10 in byte 77 becomes the
+  // battle's current action.
+  static std::shared_ptr<action_t> make(const user_t& user, std::int32_t warp, std::uint8_t flags,
+                                        const data::skill_record_t& skill, const data::skill_record_t* shown);
+
+  // The skill record's copy, and the record shown (the shown one when set, else the copy).
+  data::skill_record_t skill() const { return data::skill_record_t(skill_bytes.data()); }
+  data::skill_record_t presented_skill() const { return shown_skill ? shown_skill : skill(); }
+
+  system_t* system = nullptr;
+  stratum::cell_rect_t player_cells{static_cast<int>(0x80000000u), static_cast<int>(0x80000000u),
+                                    static_cast<int>(0x80000000u), static_cast<int>(0x80000000u)};
+  std::uint64_t serial = 0;
+  skill_bytes_t skill_bytes{};
+  data::skill_record_t shown_skill;
+  std::uint8_t flags = 0;
+  std::optional<user_t> user;
+  std::vector<gameid::UNIT_ID> valets;
+  std::int32_t warp_destination = 0;
+  std::int32_t motion_id = basic_motion;
+  stratum::cell_rect_t focus_cells;
+  std::int32_t hit_max = 0;
+  std::map<gameid::UNIT_ID, stratum::cell_rect_t> cells;
+  bool evade_a = false;
+  bool evade_b = false;
+  bool camera_framing = true;
+  bool centred = false;
+  std::vector<horizontal_t<int>> area_cells;
 
   const suborder_list& suborders() const { return suborders_; }
   // The sub-orders described one a line, in list order.
-  std::string describe() const;
+  std::string describe() const override;
 
   // Appends a sub-order the caller made; null appends nothing.
   suborder_t* push_owned(std::unique_ptr<suborder_t> suborder);
@@ -36,6 +85,7 @@ class action_t : private CNonCopyable {
   show_log_t<Kind>* push_show_log(std::string text) {
     return push(std::make_unique<show_log_t<Kind>>(std::move(text), current_serial()));
   }
+  show_log_t<0>* push_show_log0(std::string&& text) { return push_show_log<0>(std::exchange(text, {})); }
   show_log_t<0>* push_show_log0_copy(const std::string& text) { return push_show_log<0>(text); }
   show_log_t<1>* push_show_log1_copy(const std::string& text) { return push_show_log<1>(text); }
   show_log_t<2>* push_show_log2_copy(const std::string& text) { return push_show_log<2>(text); }
@@ -70,6 +120,55 @@ class action_t : private CNonCopyable {
   marker_blind_so* push_marker_blind(bool flag) { return push(std::make_unique<marker_blind_so>(flag)); }
   marker_so* push_marker(std::set<gameid::UNIT_ID>&& units, bool flag);
 
+  // Gauges. dying gives the footer kind 1; the level change's kind is the level-up effect's count.
+  show_dp_t* push_show_dp(std::int32_t dp) { return push(std::make_unique<show_dp_t>(dp)); }
+  show_valet_turn_t* push_show_valet_turn(std::int32_t valet, std::int32_t gauge, std::int32_t second);
+  show_levelup_t* push_show_levelup(const unit::unit_t& unit, std::int32_t level, double hp, double max_hp, bool dying,
+                                    bool first, const data::level_change_t& result);
+  show_hp_t* push_show_hp(const unit::unit_t& unit, double hp, double max_hp, std::int32_t footer_kind, bool at_start);
+  // At kind 7.
+  show_hp_t* push_show_hp2(const unit::unit_t& unit, double hp, double max_hp, std::int32_t footer_kind) {
+    return push_show_hp(unit, hp, max_hp, footer_kind, false);
+  }
+  // A range effect on a unit, delay seconds after kind 7 (late) or kind 3.
+  singly_so* push_singly(std::int32_t effect, gameid::UNIT_ID unit, const stratum::cell_rect_t& area, double delay,
+                         bool late);
+  singly_so* push_singly_at(std::int32_t effect, const singly_so::place_t& place, double delay);
+
+  discard_object_t<6>* push_discard_object6(std::shared_ptr<void>&& handle);
+  discard_object_t<7>* push_discard_object7(std::shared_ptr<void>&& handle);
+  drop_items_t* push_drop_items(std::vector<drop_items_t::item_t>&& items, std::shared_ptr<void>&& held);
+
+  // Actors.
+  begin_hug_so* push_begin_hug(gameid::UNIT_ID unit, gameid::UNIT_ID partner, bool flag);
+  end_hug_so* push_end_hug(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction);
+  hide_marker_t* push_hide_marker(gameid::UNIT_ID unit, std::weak_ptr<void> marker);
+  update_marker_t* push_update_marker(std::int32_t mode) { return push(std::make_unique<update_marker_t>(mode)); }
+  ignite_actor_t* push_ignite_actor(gameid::UNIT_ID unit, bool lit, bool with_sound);
+  erase_actors_t* push_erase_actors(std::vector<gameid::UNIT_ID>&& units);
+  // One unit; the handle is copied; late: kind 4, else kind 3.
+  erase_actors_t* push_erase_actors2(gameid::UNIT_ID unit, const std::shared_ptr<void>& held, bool late,
+                                     std::int32_t effect);
+  hide_actor_t* push_hide_actor(gameid::UNIT_ID unit) { return push(std::make_unique<hide_actor_t>(unit)); }
+  dash_actor_t* push_dash_actor(gameid::UNIT_ID unit, horizontal_t<int> cell, std::int32_t direction, bool camera);
+  shows_so<3>* push_shows3(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
+  hides_so<5>* push_hides5(const std::vector<actor_entry_t>& actors, bool a);
+  hides_so<7>* push_hides7(const std::vector<actor_entry_t>& actors, bool a, bool b, std::int32_t c);
+  modify_actor_s* push_modify_actor(gameid::UNIT_ID unit, const stratum::cell_rect_t& area, std::int32_t actor_id,
+                                    float look_value, std::uint8_t look_flag, std::uint8_t look_flag2,
+                                    std::int32_t look_param, modify_actor_s::footer_t footer);
+  change_aura_so* push_change_aura(gameid::UNIT_ID unit, std::pair<std::int32_t, float> aura, bool flag);
+  scope_so* push_scope_so(std::int32_t value, const std::weak_ptr<void>& target, bool flag);
+  // late: kind 6, else kind 4.
+  actor_condition_so* push_actor_condition(gameid::UNIT_ID unit, std::vector<std::int32_t>&& conditions,
+                                           mark_pairs&& marks, bool late);
+  add_valet_cockpit_t* push_add_valet_cockpit(std::int32_t valet, std::int32_t level, double hp, double max_hp,
+                                              std::int32_t turn, std::int32_t turn_max);
+
+  // The records of the units the use affects, in the order they were added; an added record keeps
+  // its place in memory.
+  std::deque<subject_t> targets;
+
  private:
   static std::uint64_t current_serial();
   // Appends and returns the sub-order; when the append throws, the sub-order goes with the unique
@@ -84,11 +183,26 @@ class action_t : private CNonCopyable {
   suborder_list suborders_;
 };
 
+// The player's gauges after the use, every value unset: appended with push_owned once filled.
+std::unique_ptr<show_consumed_t> new_show_consumed_t(const action_t& action);
+// A log line at time 0 under the current action serial, the text moved in.
+std::unique_ptr<show_log_t<0>> new_show_log_t0(std::string&& text);
+
+// The battle message of the id with <unit> the action's user (an action without one leaves it).
+std::string acting_unit_message(const action_t& action, std::int32_t message);
+
 // Lets the maker make its shared object and keeps it alive until timing kind 4 of the presentation.
 template <class Maker>
 discard_object_t<4>* keep_made_object(action_t& action, Maker maker) {
   std::shared_ptr<void> made = maker();
   return action.push_discard_object4(std::move(made));
+}
+// The same; then, when message is not 0, that battle message naming the acting unit at kind 5.
+template <class Maker>
+discard_object_t<4>* keep_made_object_with_message(action_t& action, Maker maker, std::int32_t message) {
+  discard_object_t<4>* kept = keep_made_object(action, std::move(maker));
+  if (message != 0) action.push_show_log5(acting_unit_message(action, message));
+  return kept;
 }
 
 }  // namespace sorvane::battle::act

@@ -14,10 +14,14 @@ using UNIT_ID = std::int32_t;
 
 namespace sorvane::battle::act {
 
+class run_context_t;
+
 // The base of every order; orders are not copied.
 class order_t : private CNonCopyable {
  public:
   virtual ~order_t() = default;
+  // Plays the order in a run of orders (run_orders).
+  virtual void execute(run_context_t& context);
   // A line that names the order and what it keeps, for the records of the tests and the log.
   virtual std::string describe() const { return "order"; }
 };

@@ -47,13 +47,14 @@ class toppable_t : public base_t {
   std::int32_t word = 1;
 };
 
-// A battle-log line; the unit form carries its timing as a time.
+// A battle-log line; the unit form carries its timing as a time; a highlighted line its value.
 class log_t final : public toppable_t {
  public:
   log_t(binding_t bound, std::string line, double at) : toppable_t(std::move(bound)), text(std::move(line)), time(at) {}
   std::string describe() const override;
   std::string text;
   double time = 0.0;
+  std::int32_t highlight = 0;
 };
 
 // Hides the listed actors; variant picks the constructor form the presentation plays.

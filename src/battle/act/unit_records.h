@@ -92,6 +92,23 @@ class unit_t : public pre_unit_t {
   bool struck = false;
 };
 
+// The record of one target of the action. Its hit level: 0 missed, 1 passed over (the effects were
+// not applied), 2 hit, 3 hit with a further result.
+class subject_t : public unit_t {
+ public:
+  explicit subject_t(const unit::unit_t& unit) : unit_t(unit) {}
+
+  std::int32_t direction = -1;  // the direction the target was turned to, -1 while it was not
+  std::int32_t defended = 0;
+  std::int32_t hit = 0;
+  bool down = false;    // the target's HP fell below 1
+  bool lethal = false;  // a sure kill
+  // The party gauge changes shown on the target: MP, TP and DP.
+  std::shared_ptr<logic::stat_change_t> mp_change;
+  std::shared_ptr<logic::stat_change_t> tp_change;
+  std::shared_ptr<logic::stat_change_t> dp_change;
+};
+
 // The acting unit of one action.
 class user_t : public unit_t {
  public:

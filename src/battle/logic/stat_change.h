@@ -3,8 +3,10 @@
 // changes.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace sorvane::battle::logic {
 
@@ -17,5 +19,20 @@ struct stat_change_t {
   bool limited = false;
   std::int32_t kind = 0;  // the kind of the last change
 };
+
+// Records one change of a value in the slot: a first change makes the record; a later one keeps the
+// first value before, takes the new value, maximum and kind, and adds its delta to the sum.
+inline void add_stat_change(std::shared_ptr<stat_change_t>& change, double before, double after, std::int32_t kind,
+                            double maximum, double delta) {
+  if (!change) {
+    change = std::make_shared<stat_change_t>(stat_change_t{before, after, maximum, delta, false, kind});
+    return;
+  }
+  if (std::isnan(change->before)) change->before = before;
+  change->after = after;
+  change->maximum = maximum;
+  change->kind = kind;
+  change->delta += delta;
+}
 
 }  // namespace sorvane::battle::logic

@@ -26,6 +26,7 @@ class target_t {
   // Sets HP under the starting maximum; a change takes the unit's current maximum as the new one.
   void set_hp(double value);
 
+  bool hit = false;  // the use hit the unit
   bool is_enemy = false;
   std::int32_t side = 0;  // 2 boss, 1 enemy side, 0 other
   unit::stats4_t params{};
@@ -37,10 +38,15 @@ class target_t {
   double max_hp_at_start_ = 0.0;
 };
 
-// The hit memo of an effect: a target's result, once known, answers every later question about it
-// during the same use. A precheck that decides is returned without being stored.
+// The hit mix-in of the effect classes and its memo: a target's result, once known, answers every
+// later question about it during the same use. A precheck that decides is returned without being
+// stored.
 class has_is_hit_t {
  public:
+  virtual ~has_is_hit_t() = default;
+  // Whether the effect hits the target. A class whose hit roll is not built yet hits nobody.
+  virtual bool is_hit(target_t& /*target*/) { return false; }
+
   template <class Precheck, class Compute>
   std::int32_t hit_memo(const unit::unit_t& target, Precheck precheck, Compute compute) {
     if (const std::optional<std::int32_t> decided = precheck()) return *decided;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "core/basic_string.h"
-#include "core/not_built_notice.h"
 #include "core/render.h"
 #include "core/service_slot.h"
 #include "platform/d3dx9_math.h"
@@ -110,18 +109,17 @@ class figure_maker_t {
                                                 std::uint32_t param2) = 0;
 };
 
-// The figures this program builds: sprite figures for 'S' and effect figures; the SpriteStudio
-// ('A') and model ('M') figures, whose players are not built, are figures without a player that
-// note so.
-class null_figure_maker_t final : public figure_maker_t {
+// The figures of this program: sprite ('S'), SpriteStudio ('A') and model ('M') figures, effect
+// figures, and figures without a player for every other letter. (A player that is not built notes
+// so itself, and its figures stay empty.)
+class default_figure_maker_t final : public figure_maker_t {
  public:
   std::unique_ptr<holder_t> make(int kind, const string_t& name, int form_flag, int model_flag, bool model) override;
   std::unique_ptr<holder_t> make_effect(int effect_id, std::int32_t word, std::uint32_t param,
                                         std::uint32_t param2) override;
-  NotBuiltNotice notice{"making sprite, SpriteStudio, model and effect figures"};
 };
 
-using figure_maker_slot_t = ServiceSlot<figure_maker_t, null_figure_maker_t>;
+using figure_maker_slot_t = ServiceSlot<figure_maker_t, default_figure_maker_t>;
 figure_maker_slot_t& figure_maker();
 
 }  // namespace sorvane::puppet

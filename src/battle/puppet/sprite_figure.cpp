@@ -3,7 +3,9 @@
 #include <cfloat>
 #include <cmath>
 
+#include "battle/puppet/clip_timing.h"
 #include "battle/puppet/locater.h"
+#include "battle/puppet/overlay_blend.h"
 #include "core/random/xorshift.h"
 #include "device/d3d/d3d_application.h"
 #include "sprite/sprite.h"
@@ -14,8 +16,6 @@ namespace {
 
 constexpr std::uint32_t kLoopFlags = 0x418;  // upright, looping, running
 constexpr std::uint32_t kOnceFlags = 0x408;  // upright, running
-
-bool positive_finite(double v) { return v > 0.0 && std::isfinite(v); }
 
 }  // namespace
 
@@ -97,12 +97,8 @@ bool sprite_t::play(const string_t& clip, bool random) {
 bool sprite_t::play_from(const string_t& clip, double offset) {
   if (!sprite_) return false;
   const SpritePattern* pattern = choose(clip);
-  const double b = pattern_length(pattern);
-  double start_time = 0.0;
-  if (positive_finite(b)) start_time = offset < DBL_MAX ? std::fmod(offset, b) : b;
-  if (start_time < 0.0) start_time += b;
   sprite_->on_end = {};
-  const bool ok = start(pattern, kLoopFlags, start_time);
+  const bool ok = start(pattern, kLoopFlags, wrapped_offset(offset, pattern_length(pattern)));
   sprite_->flags &= ~sprite_flag::kPlaying;
   return ok;
 }
@@ -111,17 +107,7 @@ bool sprite_t::play_count(const string_t& clip, double offset, int count) {
   if (!sprite_) return false;
   const SpritePattern* pattern = choose(clip);
   const double b = pattern_length(pattern);
-  if (positive_finite(b)) {
-    if (offset < DBL_MAX) {
-      while (count > 0 && b <= offset) offset -= b, --count;
-    } else {
-      offset = b;
-      count = 0;
-    }
-  } else {
-    offset = 0.0;
-  }
-  if (count < 0) count = 0;
+  normalise_count(b, offset, count);
   bool ok = false;
   if (count > 0 && offset < b) {
     remaining_ = count;
@@ -243,7 +229,10 @@ void sprite_t::draw(const render::pass_context_t& context, int alpha, const rend
       draw_without_fog(3);
       break;
     case 5: {
-      if (overlay_) draw_alpha_tested(alpha);
+      if (overlay_) {
+        const graphic::blend_scope_t blend(overlay_blend());
+        draw_alpha_tested(alpha);
+      }
       if (puppet.has_lift()) {
         const lift_transform_t lift = puppet.lift_transform();
         const float saved[5] = {sprite_->x, sprite_->y, sprite_->z, sprite_->scale_x, sprite_->scale_y};

@@ -128,6 +128,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   void nearest_to_two_units(const unit::unit_t& a, std::int32_t& distance_a, const unit::unit_t& b,
                             std::int32_t& distance_b);
   bool any_adjacent_unit(const unit::unit_t& unit, const std::function<bool(unit::unit_t&)>& test);
+  // Whether another live unit is an opponent the unit may attack and stands in its attack reach.
+  bool any_opponent_in_reach(unit::unit_t& unit);
 
   // Members, in declaration order.
   data::difficulty_record_t difficulty;

@@ -3,6 +3,7 @@
 
 #include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
+#include "battle/logic/reach.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
 
@@ -88,6 +89,10 @@ bool system_t::any_adjacent_unit(const unit::unit_t& unit, const std::function<b
   const stratum::cell_rect_t area = unit.area();
   return any_unit(
       [&area, &test](unit::unit_t& other) { return logic::is_adjacent(other.area(), area) && test(other); });
+}
+
+bool system_t::any_opponent_in_reach(unit::unit_t& unit) {
+  return any_unit([&unit](unit::unit_t& other) { return &other != &unit && logic::can_attack(unit, other); });
 }
 
 }  // namespace sorvane::battle

@@ -1,0 +1,92 @@
+// The entry points through which one unit uses one action outside the AI: the start of a battle
+// step, an action use with its moved-units presentation, the weapon flick after a player's attack,
+// and the seed of an action's random stream. The action itself, the cell snapshot, the moved-units
+// presentation and the battle's item check and item command are reached through hooks; an empty
+// hook answers as if nothing happened (no action performed, no unit moved, no item allowed).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "battle/act/action.h"
+#include "battle/act/toppable.h"
+#include "battle/logic/context.h"
+#include "battle/logic/target.h"
+#include "stratum/grid.h"
+
+namespace sorvane::battle {
+class system_t;
+}
+namespace sorvane::battle::unit {
+class object_t;
+class unit_t;
+}  // namespace sorvane::battle::unit
+
+namespace sorvane::battle::logic {
+
+// Every unit's area by unit id, and the units whose area changed since with the area they had.
+using cell_snapshot_t = std::map<std::int32_t, stratum::cell_rect_t>;
+using moved_units_t = std::map<std::shared_ptr<unit::unit_t>, stratum::cell_rect_t>;
+
+// What an item of the belongings does when used: its object, records and the unit that uses it.
+struct item_command_t {
+  std::shared_ptr<unit::object_t> object;
+  const data::skill_record_t* skill = nullptr;
+  const data::skill_record_t* skill_b = nullptr;
+  std::shared_ptr<void> shared;
+  std::shared_ptr<unit::unit_t> unit;
+};
+
+// Option bits of an action use: 0x1 and 0x2 set by the uses here, 0x4 clear.
+inline constexpr std::uint32_t use_options = 0x3;
+
+struct action_use_hooks_t {
+  // (unit, turned, context, confusion record or null, option bits, extra, orders, the presentation
+  // action it made) -> non-zero when the action was performed.
+  std::function<int(unit::unit_t&, bool, context_t&, const void*, std::uint32_t, std::int32_t, act::order_list&,
+                    std::shared_ptr<act::action_t>&)>
+      perform_action;
+  std::function<cell_snapshot_t(system_t&)> take_snapshot;
+  std::function<moved_units_t(system_t&, const cell_snapshot_t&)> moved_units;
+  // The movement presentation into the action the use made, or into the orders when it made none.
+  std::function<void(act::action_t&, const moved_units_t&)> present_moved_log;
+  std::function<void(act::order_list&, const moved_units_t&)> present_moved_play;
+  // The battle's item check and item command of a belongings index.
+  std::function<bool(system_t&, std::size_t)> item_check;
+  std::function<std::optional<item_command_t>(system_t&, std::size_t)> item_command;
+};
+
+action_use_hooks_t& action_use_hooks();
+
+// Starts a battle step: the dungeon run's step counters rise, its per-step mark and ids are cleared,
+// and the unit's (when given) step ids are emptied.
+void begin_step(unit::unit_t* unit);
+
+// One action use: -1 when the unit's cell changed during it, else 1 when the action was performed
+// and 0 when not.
+int use_action(act::order_list& orders, unit::unit_t& unit, context_t& context, const void* confusion,
+               std::int32_t extra, bool turned);
+
+// Whether the player's weapon is knocked away by the hit targets' passive-102 entries.
+bool flick_test(const target_t& user, const context_t& context, const std::vector<std::unique_ptr<target_t>>& targets);
+// The weapon's item command carried out with the unit turned backwards, its facing restored after.
+void flick_weapon(act::order_list& orders, unit::unit_t& unit);
+
+// The seed of an action's random stream: 0 for id 0, the unit's own stream for 0x220000F6 and
+// 0x220000F7 (made from the unit's stream advanced by 4 when missing), else the fixed seed.
+std::uint64_t action_seed(std::int32_t id, unit::unit_t& unit);
+
+inline constexpr std::uint64_t fixed_action_seed = 0x0139408D'CBBF7A44ULL;
+
+// A random-stream holder over a source: the fixed seed with a source, 0 without.
+struct stream_holder_t {
+  explicit stream_holder_t(const void* from) : source(from), seed(from != nullptr ? fixed_action_seed : 0) {}
+  const void* source;
+  std::uint64_t seed;
+};
+
+}  // namespace sorvane::battle::logic

@@ -1,0 +1,53 @@
+#include "battle/logic/proximity_walks.h"
+
+#include <utility>
+
+#include "battle/act/action.h"
+#include "battle/logic/records.h"
+#include "battle/unit/npc_unit.h"
+
+namespace sorvane::battle::logic {
+namespace {
+
+// Visits the watched units of the list in order; a handler may add entries, which the walk reaches.
+template <class Visit>
+void walk_watched(Visit visit) {
+  auto& list = unit::proximity_watch_list();
+  for (std::size_t i = 0; i < list.size();) {
+    const std::shared_ptr<unit::unit_t> unit = list[i].lock();
+    if (!unit) {
+      list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    auto* npc = dynamic_cast<unit::npc_unit_t*>(unit.get());
+    if (npc != nullptr && npc->has_passive_91) visit(*npc);
+    ++i;
+  }
+}
+
+}  // namespace
+
+proximity_rules_t& proximity_rules() {
+  static proximity_rules_t rules;
+  return rules;
+}
+
+void refresh_proximity_hiding(act::order_list& orders) {
+  walk_watched([&orders](unit::npc_unit_t& npc) { npc.proximity_step(orders, true); });
+}
+
+void refresh_proximity_release(act::action_t& action) {
+  walk_watched([&action](unit::npc_unit_t& npc) {
+    npc.watch_proximity();
+    const proximity_rules_t& rules = proximity_rules();
+    const std::int32_t state = rules.state ? rules.state(npc, true) : 0;
+    if (state == 1) {
+      if (rules.first_handler) rules.first_handler(npc, action);
+    } else if (state == 2) {
+      if (npc.hide_node) action.push_discard_object3(std::exchange(npc.hide_node, nullptr));
+      ai_of(npc).hidden_near = false;
+    }
+  });
+}
+
+}  // namespace sorvane::battle::logic

@@ -1,0 +1,36 @@
+// The walks over the proximity-watch list (in list order; entries whose unit is gone are erased as
+// the walk meets them): each watched unit (one with passive 91) is registered, and its proximity
+// state, read with the force argument, hides it near the player (1) or shows it again after the
+// player left (2). Inside an action state 1 goes to the unit's first proximity handler and state 2
+// hands the unit's hide handle to the action and clears its hidden mark.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "battle/act/toppable.h"
+
+namespace sorvane::battle::act {
+class action_t;
+}
+namespace sorvane::battle::unit {
+class npc_unit_t;
+}
+
+namespace sorvane::battle::logic {
+
+// The proximity rules of the condition rules, as the walk inside an action reaches them: the state
+// of a watched unit (0 nothing, 1 near the player, 2 the player left) and the handler of state 1.
+// An empty state answers 0.
+struct proximity_rules_t {
+  std::function<std::int32_t(unit::npc_unit_t&, bool force)> state;
+  std::function<void(unit::npc_unit_t&, act::action_t&)> first_handler;
+};
+proximity_rules_t& proximity_rules();
+
+// Hides and shows the watched units with orders.
+void refresh_proximity_hiding(act::order_list& orders);
+// The same walk inside an action.
+void refresh_proximity_release(act::action_t& action);
+
+}  // namespace sorvane::battle::logic

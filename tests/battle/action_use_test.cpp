@@ -1,0 +1,257 @@
+// Action use outside the AI: the start of a step, the use with its moved units and its result, the
+// weapon flick and its test, the presentation action's construction and the action seed.
+#include <gtest/gtest.h>
+
+#include "battle/act/action.h"
+#include "battle/logic/action_use.h"
+#include "battle/logic/records.h"
+#include "data/items/passive_index.h"
+#include "data/state/containers.h"
+#include "data/state/dungeon.h"
+#include "data/state/game_variables.h"
+#include "data/state/player_records.h"
+#include "log_fixture.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using namespace sorvane::battle::logic;
+using data_test::passive;
+
+class ActionUse : public battle_test::log_test_t {
+ protected:
+  ~ActionUse() override { action_use_hooks() = saved_; }
+
+  // The player with HP, holding the item that bears its record id, the item check allowing it.
+  std::shared_ptr<unit::player_unit_t> armed_player() {
+    auto hero = add_player();
+    sorvane::data::status().get_mutable().hp = 30.0;
+    auto& items = sorvane::data::belongings().get_mutable().items;
+    items.push_back(data_test::items_test_t::make(data_test::potion));
+    items.push_back(sorvane::data::item_t(sorvane::data::find_unit_record(hero->record_id()), 2));
+    action_use_hooks().item_check = [](system_t&, std::size_t index) { return index == 1; };
+    return hero;
+  }
+
+  action_use_hooks_t saved_ = action_use_hooks();
+};
+
+TEST_F(ActionUse, ABattleStepRaisesTheRunsCountersAndEmptiesThePlayersStepIds) {
+  auto& run = sorvane::data::dung2();
+  run.last_action.count = 4;
+  run.step_counter = 9;
+  run.last_action.set = true;
+  run.kind_actions[0x01000100] = {};
+  const auto hero = add_player();
+  hero->step_ids = {1, 2};
+  begin_step(hero.get());
+  EXPECT_EQ(run.last_action.count, 5);
+  EXPECT_EQ(run.step_counter, 10);
+  EXPECT_FALSE(run.last_action.set);
+  EXPECT_TRUE(run.kind_actions.empty());
+  EXPECT_TRUE(hero->step_ids.empty());
+  begin_step(nullptr);
+  EXPECT_EQ(run.step_counter, 11);
+}
+
+TEST_F(ActionUse, AUseAnswersMovedPerformedOrNotAndPresentsTheMovedUnits) {
+  const auto foe = add_enemy();
+  std::vector<std::string> calls;
+  auto& hooks = action_use_hooks();
+  int answer = 0;
+  bool move_user = false;
+  bool make_action = false;
+  hooks.perform_action = [&](unit::unit_t& u, bool turned, context_t&, const void* confusion, std::uint32_t options,
+                             std::int32_t extra, act::order_list&, std::shared_ptr<act::action_t>& made) {
+    calls.push_back("perform " + std::to_string(turned) + " " + std::to_string(options) + " " + std::to_string(extra) +
+                    (confusion ? " confused" : ""));
+    if (move_user) ++u.x;
+    if (make_action) made = std::make_shared<act::action_t>();
+    return answer;
+  };
+  hooks.take_snapshot = [&](system_t&) {
+    calls.push_back("snapshot");
+    return cell_snapshot_t{{foe->id(), foe->area()}};
+  };
+  hooks.moved_units = [&](system_t&, const cell_snapshot_t& before) {
+    moved_units_t moved;
+    if (before.at(foe->id()).x0 != foe->x) moved.emplace(foe, before.at(foe->id()));
+    return moved;
+  };
+  hooks.present_moved_log = [&](act::action_t&, const moved_units_t& moved) {
+    calls.push_back("moved in action " + std::to_string(moved.size()));
+  };
+  hooks.present_moved_play = [&](act::order_list&, const moved_units_t& moved) {
+    calls.push_back("moved in orders " + std::to_string(moved.size()));
+  };
+
+  act::order_list orders;
+  context_t context(nullptr, nullptr, nullptr, {}, false);
+  action_serial() = 7;
+  EXPECT_EQ(use_action(orders, *foe, context, nullptr, 5, true), 0);
+  EXPECT_EQ(action_serial(), 8u);
+  answer = 3;
+  EXPECT_EQ(use_action(orders, *foe, context, &answer, 0, false), 1);
+  move_user = true;
+  EXPECT_EQ(use_action(orders, *foe, context, nullptr, 0, false), -1);
+  make_action = true;
+  EXPECT_EQ(use_action(orders, *foe, context, nullptr, 0, false), -1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"snapshot", "perform 1 3 5", "snapshot", "perform 0 3 0 confused",
+                                             "snapshot", "perform 0 3 0", "moved in orders 1", "snapshot",
+                                             "perform 0 3 0", "moved in action 1"}));
+}
+
+TEST_F(ActionUse, TheWeaponFliesOnEveryHitAtChanceOneAndDrawsOncePerCountBelow) {
+  constexpr std::int32_t sure = 0x01000101;  // knocks the weapon away on every hit
+  add_unit(data_test::unit(sure, 2));
+  put_passives({passive(battle_test::slime, 1, 102).set<float>(32, 0.1f),
+                passive(battle_test::slime, 2, 102).set<float>(32, 0.1f),
+                passive(battle_test::slime, 3, 102).set<float>(32, 0.1f), passive(sure, 1, 102).set<float>(32, 1.0f)});
+  const auto hero = armed_player();
+  const auto foe = add_enemy();
+  data_test::record_t row(84, 0x22000011);
+  row.set<std::uint8_t>(79, 0x2);
+  const sorvane::data::skill_record_t skill(row.bytes().data());
+  const context_t context(&skill, nullptr, nullptr, {}, false);
+  const target_t user(hero);
+  std::vector<std::unique_ptr<target_t>> targets;
+  targets.push_back(target_t::make_for(foe));
+
+  // Not hit: no draw.
+  std::uint32_t& stream = sorvane::data::dungeon().get_mutable().stream(1);
+  for (std::uint32_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+    stream = seed;
+    targets[0]->hit = false;
+    EXPECT_FALSE(flick_test(user, context, targets));
+    EXPECT_EQ(stream, seed);
+    targets[0]->hit = true;
+    // Up to three draws of 0.1; the test stops at the first that passes.
+    std::uint32_t expected = seed;
+    bool flies = false;
+    for (int n = 0; n < 3 && !flies; ++n) flies = sorvane::Xorshift::xorshift_t<32>::chance_in(expected, 0.1);
+    EXPECT_EQ(flick_test(user, context, targets), flies) << seed;
+    EXPECT_EQ(stream, expected) << seed;
+  }
+
+  auto certain = std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, sure, 0x100));
+  battle->insert_unit(certain);
+  targets[0] = target_t::make_for(certain);
+  targets[0]->hit = true;
+  stream = 77;
+  EXPECT_TRUE(flick_test(user, context, targets));
+  EXPECT_EQ(stream, 77u);
+}
+
+TEST_F(ActionUse, TheFlickTestStopsAtTheFirstFailedCondition) {
+  put_passives({passive(battle_test::slime, 1, 102).set<float>(32, 1.0f)});
+  const auto hero = armed_player();
+  const auto foe = add_enemy();
+  data_test::record_t row(84, 0x22000011), plain(84, 0x22000012);
+  row.set<std::uint8_t>(79, 0x2);
+  const sorvane::data::skill_record_t skill(row.bytes().data()), other(plain.bytes().data());
+  std::vector<std::unique_ptr<target_t>> targets;
+  targets.push_back(target_t::make_for(foe));
+  targets[0]->hit = true;
+  const target_t user(hero);
+  EXPECT_TRUE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));
+
+  EXPECT_FALSE(flick_test(user, context_t(&other, nullptr, nullptr, {}, false), targets));  // byte 79
+  const context_t plain_use = context_t::make_plain(&skill, 1, nullptr, true);
+  EXPECT_FALSE(flick_test(user, plain_use, targets));                                                // value_a
+  EXPECT_FALSE(flick_test(target_t(foe), context_t(&skill, nullptr, nullptr, {}, false), targets));  // not the player
+  action_use_hooks().item_check = [](system_t&, std::size_t) { return false; };
+  EXPECT_FALSE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));
+  action_use_hooks().item_check = nullptr;
+  EXPECT_FALSE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));
+  action_use_hooks().item_check = [](system_t&, std::size_t) { return true; };
+  sorvane::data::belongings().get_mutable().items.clear();
+  EXPECT_FALSE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));  // no weapon held
+}
+
+TEST_F(ActionUse, TheFlickTurnsTheUnitForTheItemCommandAndBack) {
+  const auto hero = armed_player();
+  hero->dir = 1;
+  std::vector<std::string> calls;
+  action_use_hooks().item_command = [&](system_t&, std::size_t index) -> std::optional<item_command_t> {
+    calls.push_back("command " + std::to_string(index) + " facing " + std::to_string(hero->dir));
+    if (calls.size() == 1) return std::nullopt;
+    return item_command_t{nullptr, nullptr, nullptr, nullptr, hero};
+  };
+  action_use_hooks().perform_action = [&](unit::unit_t& u, bool, context_t& context, const void*, std::uint32_t options,
+                                          std::int32_t, act::order_list&, std::shared_ptr<act::action_t>&) {
+    calls.push_back("perform facing " + std::to_string(u.dir) + " options " + std::to_string(options) + " target " +
+                    std::to_string(context.target));
+    return 1;
+  };
+  act::order_list orders;
+  flick_weapon(orders, *hero);
+  EXPECT_EQ(hero->dir, 1);
+  flick_weapon(orders, *hero);
+  EXPECT_EQ(hero->dir, 1);
+  EXPECT_EQ(calls, (std::vector<std::string>{"command 1 facing 5", "command 1 facing 5",
+                                             "perform facing 5 options 3 target -2147483648"}));
+}
+
+TEST_F(ActionUse, ThePresentationActionTakesThePlayersAreaTheSerialAndTheSkill) {
+  const auto foe = add_enemy();
+  foe->x = 3;
+  foe->z = 4;
+  data_test::record_t row(84, 0x22000011);
+  row.set<std::uint8_t>(82, 0x2).set<std::uint8_t>(77, 0x10);
+  const sorvane::data::skill_record_t skill(row.bytes().data());
+  action_serial() = 12;
+  const act::user_t user(*foe, 0, 0);
+  const act::action_t alone(user, 0, 3, skill, nullptr);
+  const auto unset = static_cast<int>(0x80000000u);
+  EXPECT_EQ(alone.player_cells.x0, unset);
+  EXPECT_EQ(alone.player_cells.y0, unset);
+  EXPECT_EQ(alone.player_cells.x1, unset);
+  EXPECT_EQ(alone.player_cells.y1, unset);
+  EXPECT_EQ(alone.serial, 12u);
+  EXPECT_EQ(alone.system, battle.get());
+  EXPECT_EQ(alone.skill().id(), 0x22000011);
+  EXPECT_NE(alone.skill().data(), skill.data());  // a copy
+  EXPECT_EQ(alone.focus_cells.x0, 3);
+  EXPECT_EQ(alone.focus_cells.y1, 5);
+  EXPECT_EQ(alone.flags, 3);
+  EXPECT_EQ(alone.motion_id, 0x23000001);
+  EXPECT_TRUE(alone.camera_framing);
+  EXPECT_EQ(battle->current_action, nullptr);
+
+  put_passives({passive(data_test::player_id, 1, 29)});
+  sorvane::data::reset_passive_index();
+  sorvane::data::set_int_var(0, data_test::player_id);
+  const auto hero = add_player();
+  hero->x = 6;
+  hero->z = 7;
+  const auto made = act::action_t::make(user, 0, 3, skill, nullptr);
+  EXPECT_EQ(made->player_cells.x0, 6);
+  EXPECT_EQ(made->player_cells.y1, 8);
+  EXPECT_FALSE(made->camera_framing);
+  EXPECT_EQ(battle->current_action, made);
+
+  data_test::record_t quiet(84, 0x22000012);
+  const sorvane::data::skill_record_t shown(quiet.bytes().data());
+  const act::action_t framed(user, 0, 1, skill, &shown);  // the shown record asks for no camera
+  EXPECT_TRUE(framed.camera_framing);
+  EXPECT_EQ(framed.presented_skill().id(), 0x22000012);
+}
+
+TEST_F(ActionUse, OwnStreamSeedsAdvanceAndOtherIdsAreFixed) {
+  const auto foe = add_enemy();
+  EXPECT_EQ(action_seed(0, *foe), 0u);
+  EXPECT_EQ(action_seed(0x22000001, *foe), 0x0139408DCBBF7A44u);
+  EXPECT_EQ(foe->log_record, nullptr);
+  EXPECT_EQ(ai_of(*foe).stream, nullptr);
+  stream64_t expected = foe->seeds;
+  expected.discard(4);
+  const std::uint64_t first = action_seed(0x220000F6, *foe);
+  EXPECT_EQ(first, expected.next() + 1);
+  const std::uint64_t second = action_seed(0x220000F7, *foe);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(second, expected.next() + 1);
+  EXPECT_EQ(stream_holder_t(foe.get()).seed, 0x0139408DCBBF7A44u);
+  EXPECT_EQ(stream_holder_t(nullptr).seed, 0u);
+}
+
+}  // namespace
