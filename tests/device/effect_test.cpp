@@ -165,8 +165,30 @@ TEST_F(EffectTest, TypedParametersSetByNameReadBackAndReachTheDevice) {
   effect->End();
   d->GetEffectProgram(&program);
   EXPECT_EQ(program, static_cast<DWORD>(kEffectProgramNone));
+  // Out of the pass the device keeps the values but no texture.
+  EXPECT_EQ(d->GetEffectValue("DecaleTex")->texture.get(), nullptr);
+  EXPECT_EQ(d->GetEffectValue("mWV")->bytes.size(), 64u);
   EXPECT_EQ(effect->SetTexture("DecaleTex", nullptr), D3D_OK);
   texture->Release();
+}
+
+TEST_F(EffectTest, ADeviceResetFindsTheEffectHoldingNoTexture) {
+  Write("ShadowMap.fx", "program shadowmap\n");
+  D3DEffectRef effect = LoadEffect("ShadowMap");
+  ASSERT_NE(effect, nullptr);
+  IDirect3DTexture9* map = nullptr;
+  ASSERT_EQ(app_->device->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &map), D3D_OK);
+  ASSERT_EQ(effect->SetTexture("ShadowTex", map), D3D_OK);
+  map->Release();  // the effect's reference is the last one
+  ASSERT_EQ(effect->SetTechnique(effect->GetTechniqueByName("RenderShadowScene")), D3D_OK);
+  ASSERT_EQ(effect->Begin(nullptr, 0), D3D_OK);
+  ASSERT_EQ(effect->BeginPass(1), D3D_OK);
+  EXPECT_EQ(app_->Reset(), D3D_OK);
+  EXPECT_FALSE(effect->begun());
+  IDirect3DBaseTexture9* held = map;
+  ASSERT_EQ(effect->GetTexture("ShadowTex", &held), D3D_OK);
+  EXPECT_EQ(held, nullptr);
+  EXPECT_EQ(app_->device->DefaultPoolObjects(), 0u);
 }
 
 TEST_F(EffectTest, TechniquesOfSeveralPassesRunOneProgramEachAndUnknownOnesFail) {

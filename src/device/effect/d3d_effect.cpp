@@ -21,10 +21,10 @@ std::vector<D3DEffect*>& Effects() {
   return *list;
 }
 
-// The effect lock: guards the record of the effect begun now.
+// The effect lock: guards the record of the effect begun now. Never destroyed, like the list.
 std::recursive_mutex& EffectLock() {
-  static std::recursive_mutex lock;
-  return lock;
+  static auto* lock = new std::recursive_mutex();
+  return *lock;
 }
 
 D3DEffect*& CurrentEffect() {
@@ -61,12 +61,23 @@ D3DEffect::D3DEffect(std::string name, const BuiltInEffect& program)
       std::memcpy(v.bytes.data(), &identity, sizeof identity);
     }
   Effects().push_back(this);
+  app_ = D3DApplication::Instance();
+  if (app_) app_->AddDeviceResetListener(&D3DEffect::OnDeviceReset, this);
 }
 
 D3DEffect::~D3DEffect() {
+  if (app_ && D3DApplication::Instance() == app_) app_->RemoveDeviceResetListener(&D3DEffect::OnDeviceReset, this);
   End();
   auto& list = Effects();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void D3DEffect::OnDeviceReset(int phase, BOOL, void* user) {
+  if (phase != 0) return;
+  // Textures of the default pool are remade around a reset: the effect lets go of the ones it holds.
+  auto* effect = static_cast<D3DEffect*>(user);
+  effect->End();
+  for (d3d9::EffectValue& v : effect->values_) v.texture.reset();
 }
 
 D3DEffect* D3DEffect::Current() {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "device/d3d/d3d_application.h"
 #include "device/effect/builtin_effects.h"
 #include "platform/counted_object.h"
 #include "platform/counted_ref.h"
@@ -37,7 +38,8 @@ class D3DEffect : public CountedObject<counted::CountOnOneThread> {
   // Each fails (D3DERR_INVALIDCALL) for a name the effect does not have or a parameter of another
   // type. Matrices are D3DX's, for row vectors; a texture may be 2D or cube (null: none), the
   // effect holding a reference; SetValue copies raw bytes, at most the parameter's size, into the
-  // start of any parameter but a texture.
+  // start of any parameter but a texture. Before a device reset the effect ends and lets go of its
+  // textures (those of the default pool are remade), as an effect does when its device is lost.
   HRESULT SetFloat(const char* parameter, float value);
   HRESULT SetBool(const char* parameter, BOOL value);
   HRESULT SetVector(const char* parameter, const D3DXVECTOR4* vector);
@@ -70,6 +72,7 @@ class D3DEffect : public CountedObject<counted::CountOnOneThread> {
   int Find(const char* parameter, d3d9::EffectValueType type) const;
   HRESULT Store(const char* parameter, d3d9::EffectValueType type, const void* data);
   HRESULT Load(const char* parameter, d3d9::EffectValueType type, void* data) const;
+  static void OnDeviceReset(int phase, BOOL ok, void* user);
   bool RunsEffectPrograms() const { return technique_ && technique_->first_program != kEffectProgramNone; }
 
   const BuiltInEffect& program_;
@@ -78,6 +81,7 @@ class D3DEffect : public CountedObject<counted::CountOnOneThread> {
   std::vector<d3d9::EffectValue> values_;  // by parameter index
   bool begun_ = false;
   bool in_pass_ = false;
+  D3DApplication* app_ = nullptr;  // whose resets the effect listens to
 };
 
 using D3DEffectRef = CountedRef<D3DEffect>;

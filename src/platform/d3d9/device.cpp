@@ -642,6 +642,9 @@ HRESULT IDirect3DDevice9::SetEffectProgram(DWORD program) {
   if (state_.effect_program == program) return D3D_OK;
   Changing(d3d9::kDirtyEffect);
   state_.effect_program = program;
+  // Without a program no texture value is read: none is held beyond the pass that set it.
+  if (program == kEffectProgramNone)
+    for (auto& [name, value] : state_.effect_values) value.texture.reset();
   return D3D_OK;
 }
 

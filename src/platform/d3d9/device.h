@@ -103,7 +103,8 @@ class IDirect3DDevice9 final : public IUnknownObject {
   HRESULT GetPixelProgramConstantF(UINT start, float* data, UINT count) const;
   // The effect program in place of both stages (kEffectProgramNone: the pipeline) and the values it
   // reads by name: what vertex and pixel shaders and their constants are to a device with compiled
-  // shaders. A value replaces whatever that name held; the values stay until the device is reset.
+  // shaders. A value replaces whatever that name held; the values stay until the device is reset,
+  // but setting no program lets go of the textures among them.
   HRESULT SetEffectProgram(DWORD program);
   HRESULT GetEffectProgram(DWORD* program) const;
   // Fails for a value whose bytes do not fit its type (a texture carries none, a block some).
