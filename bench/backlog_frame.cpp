@@ -1,12 +1,15 @@
 // One frame of the open backlog on the gl backend (headless, Mesa llvmpipe) at 1280 × 720 with
 // 5,000 pages in the history, four of them on view (a name and three lines each), presented.
 // "Straight" is the backlog as it draws: the dimmer and the four rows' shadowed text every frame.
+// "Scrolling" is the same with the view moved up a row every frame (new pages laid out each time).
+// The CPU column is the main thread's: Mesa's rasterizer threads fill the pixels besides.
 // "Plane" is what a frame costs once the rows stand in a text plane of the game rectangle's size:
 // that one textured quad and the highlight; redrawing the plane when the rows change costs about
 // one straight frame more.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -75,6 +78,35 @@ void BM_BacklogStraight(benchmark::State& state) {
   app.ReleaseDevice();
 }
 BENCHMARK(BM_BacklogStraight)->Unit(benchmark::kMillisecond);
+
+void BM_BacklogScrolling(benchmark::State& state) {
+  D3DApplication app;
+  IDirect3DDevice9* device = MakeDevice(app, state);
+  if (!device) return;
+  {
+    BacklogScreen screen;
+    FillAndOpen(screen);
+    int position = screen.view.end();
+    int frames = 0;
+    for (auto _ : state) {
+      position = position > 0 ? position - 1 : screen.view.end();
+      screen.view.ScrollTo(position);
+      device->BeginScene();
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203040u, 1.0f, 0);
+      screen.Draw();
+      device->EndScene();
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+      if (++frames == 1) device->Backend().ResetStats();  // counted from the second frame
+    }
+    // Batches sent to GL a frame (each one buffer writes and a GL draw).
+    const double counted = std::max(frames - 1, 1);
+    state.counters["draws"] = static_cast<double>(device->Backend().Stats().draws) / counted;
+    state.counters["submitted"] = static_cast<double>(device->Backend().Stats().submitted) / counted;
+    screen.Reset();
+  }
+  app.ReleaseDevice();
+}
+BENCHMARK(BM_BacklogScrolling)->Unit(benchmark::kMillisecond);
 
 void BM_BacklogPlane(benchmark::State& state) {
   D3DApplication app;

@@ -73,8 +73,6 @@ void FillMenuRect(float x, float y, float w, float h, int state, D3DCOLOR colour
   d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(menu2::SColorVertex));
 }
 
-D3DCOLOR ThirdAlpha(D3DCOLOR c) { return (((c >> 24) / 3) << 24) | (c & 0x00ffffff); }
-
 }  // namespace
 
 void save_load_menu2_t::DrawText(const D3DFont* font, const std::string& text, float x, float y, D3DCOLOR colour,
@@ -83,12 +81,7 @@ void save_load_menu2_t::DrawText(const D3DFont* font, const std::string& text, f
   auto* f = const_cast<D3DFont*>(font);
   const char* b = text.data();
   const char* e = b + text.size();
-  if (outline != 0) {
-    const D3DXVECTOR2 far[4] = {{-2, 0}, {2, 0}, {0, -2}, {0, 2}};
-    const D3DXVECTOR2 near[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {-1, 1}, {1, 1}, {1, -1}};
-    D3DFont::Draw(x, y, far, 4, b, e, nullptr, f, f->flags, ThirdAlpha(outline), 1, 1, nullptr);
-    D3DFont::Draw(x, y, near, 8, b, e, nullptr, f, f->flags, outline, 1, 1, nullptr);
-  }
+  if (outline != 0 && !outlines_.Draw(f, text, x, y, outline)) DrawOutlinePasses(f, text, x, y, outline);
   D3DFont::Draw(x, y, nullptr, 0, b, e, nullptr, f, f->flags, colour, 1, 1, nullptr);
 }
 

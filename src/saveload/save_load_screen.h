@@ -15,6 +15,7 @@
 
 #include "menu2/appearance/frame_images.h"
 #include "menu2/grid/grid_menu.h"
+#include "saveload/outline_planes.h"
 #include "saveload/save_load_layout.h"
 #include "saveload/slot_rules.h"
 #include "system/system_menu.h"
@@ -187,6 +188,7 @@ class save_load_menu2_t : public save_load_menu_t {
   int last_normal_page_;
   std::array<bool, 12> previous_keys_{};
   std::array<std::shared_ptr<D3DFont>, 5> line_fonts_;
+  mutable saveload::outline_planes_t outlines_;  // the slot texts' outlines, drawn once
   std::shared_ptr<D3DFont> prompt_font_;
   menu2::texture_ptr title_image_, new_image_, quick_image_, bin_image_, empty_image_;
   bool empty_image_tried_ = false;  // a missing image is looked for once

@@ -16,7 +16,11 @@ using sorvane::graphic::current_device;
 constexpr D3DCOLOR kLayerColour = 0x20FFFFFF;  // alpha 32 of 255
 
 struct background_t {
+  // The picture the menus stand over: composed once when it was taken, or (where the device could
+  // not draw into a texture) the half-size copy whose layers are drawn every frame.
   std::shared_ptr<D3DTexture> texture;
+  bool composed = false;
+  float shift = 0;
   int screen[2] = {0, 0};
 };
 
@@ -33,7 +37,72 @@ void on_device_reset(int phase, BOOL, void*) {
 
 }  // namespace
 
-bool CaptureToplevelBackground() {
+namespace {
+
+// Draws the half-size copy five times over the screen, shifted by ±shift pixels, faintly.
+void DrawLayers(IDirect3DDevice9* d, const D3DTexture& copy, int width, int height, float shift) {
+  const auto tw = static_cast<float>(copy.width), th = static_cast<float>(copy.height);
+  const float u = static_cast<float>(width / 2) / tw, v = static_cast<float>(height / 2) / th;
+  const float offsets[5][2] = {{0, 0}, {0, shift}, {0, -shift}, {shift, 0}, {-shift, 0}};
+  menu2::SVertex vertices[30];
+  for (int n = 0; n < 5; ++n) {
+    menu2::SVertex quad[4];
+    const float x = offsets[n][0], y = offsets[n][1];
+    menu2::SetQuad(quad, x, y, static_cast<float>(width) + x, static_cast<float>(height) + y, 0, 0, u, v);
+    const int order[6] = {0, 1, 2, 2, 3, 0};
+    for (int k = 0; k < 6; ++k) {
+      vertices[n * 6 + k] = quad[order[k]];
+      vertices[n * 6 + k].color = kLayerColour;
+    }
+  }
+  menu2::filter_pair_scope_t filters(D3DTEXF_LINEAR);
+  sorvane::graphic::render_state_scope_t lighting(D3DRS_LIGHTING, FALSE), z_write(D3DRS_ZWRITEENABLE, FALSE),
+      z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
+      dest_blend(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), blend(D3DRS_ALPHABLENDENABLE, TRUE),
+      alpha_test(D3DRS_ALPHATESTENABLE, FALSE), fog(D3DRS_FOGENABLE, FALSE), stencil(D3DRS_STENCILENABLE, FALSE);
+  menu2::fvf_scope_t fvf(menu2::kTexturedFvf);
+  menu2::texture_scope_t texture(const_cast<D3DTexture*>(&copy));
+  d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 10, vertices, sizeof(menu2::SVertex));
+}
+
+std::shared_ptr<D3DTexture> MakeTarget(int width, int height) {
+  D3DTexture* t = nullptr;
+  if (FAILED(CreateEmptyTexture(&t, static_cast<UINT>(width), static_cast<UINT>(height), 1, D3DUSAGE_RENDERTARGET,
+                                D3DFMT_UNKNOWN, D3DPOOL_DEFAULT)) ||
+      !t)
+    return nullptr;
+  SetD3DObjectName(t, "System menu BG");
+  std::shared_ptr<D3DTexture> texture(t, [](D3DTexture* x) { x->Release(); });
+  if (!texture->texture || !texture->texture->Level(0)) return nullptr;
+  return texture;
+}
+
+// The layers over black drawn once into a texture of the screen's size, which the menus' frames
+// then copy as they stand; null when the device cannot draw into such a texture.
+std::shared_ptr<D3DTexture> ComposeLayers(IDirect3DDevice9* d, const D3DTexture& copy, int width, int height,
+                                          float shift) {
+  std::shared_ptr<D3DTexture> composed = MakeTarget(width, height);
+  if (!composed) return nullptr;
+  IDirect3DSurface9* old_target = nullptr;
+  if (FAILED(d->GetRenderTarget(0, &old_target)) || !old_target) return nullptr;
+  const auto old_ref = CountedRef<IDirect3DSurface9>::Adopt(old_target);
+  D3DVIEWPORT9 old_viewport{};
+  d->GetViewport(&old_viewport);
+  bool made = SUCCEEDED(d->SetRenderTarget(0, composed->texture->Level(0)));
+  if (made) {
+    const D3DVIEWPORT9 whole{0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0.0f, 1.0f};
+    d->SetViewport(&whole);
+    d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xff000000, 1.0f, 0);
+    DrawLayers(d, copy, width, height, shift);
+  }
+  made = SUCCEEDED(d->SetRenderTarget(0, old_target)) && made;
+  d->SetViewport(&old_viewport);
+  return made ? composed : nullptr;
+}
+
+}  // namespace
+
+bool CaptureToplevelBackground(double shift) {
   background_t& b = background();
   b.texture.reset();
   static bool listening = false;
@@ -48,52 +117,45 @@ bool CaptureToplevelBackground() {
   const auto back_ref = CountedRef<IDirect3DSurface9>::Adopt(back);
   const int w = static_cast<int>(back->Desc().Width), h = static_cast<int>(back->Desc().Height);
   if (w < 2 || h < 2) return false;
-  D3DTexture* t = nullptr;
-  if (FAILED(CreateEmptyTexture(&t, static_cast<UINT>(w / 2), static_cast<UINT>(h / 2), 1, D3DUSAGE_RENDERTARGET,
-                                D3DFMT_UNKNOWN, D3DPOOL_DEFAULT)) ||
-      !t) {
+  std::shared_ptr<D3DTexture> copy = MakeTarget(w / 2, h / 2);
+  if (!copy) {
     DebugPrintf("System menu BG: the texture could not be made.");
     return false;
   }
-  SetD3DObjectName(t, "System menu BG");
-  std::shared_ptr<D3DTexture> texture(t, [](D3DTexture* x) { x->Release(); });
-  IDirect3DSurface9* surface = texture->texture ? texture->texture->Level(0) : nullptr;
-  if (!surface) return false;
   const RECT dest{0, 0, w / 2, h / 2};
-  if (FAILED(d->StretchRect(back, nullptr, surface, &dest, D3DTEXF_LINEAR))) return false;
-  b.texture = std::move(texture);
+  if (FAILED(d->StretchRect(back, nullptr, copy->texture->Level(0), &dest, D3DTEXF_LINEAR))) return false;
   b.screen[0] = w;
   b.screen[1] = h;
+  b.texture = ComposeLayers(d, *copy, w, h, static_cast<float>(shift));
+  b.composed = b.texture != nullptr;
+  if (!b.composed) {
+    b.texture = std::move(copy);
+    b.shift = static_cast<float>(shift);
+  }
   return true;
 }
 
-void DrawToplevelBackground(double shift) {
+void DrawToplevelBackground() {
   background_t& b = background();
   IDirect3DDevice9* d = current_device();
   if (!d || !b.texture) return;
-  const auto tw = static_cast<float>(b.texture->width), th = static_cast<float>(b.texture->height);
-  const float u = static_cast<float>(b.screen[0] / 2) / tw, v = static_cast<float>(b.screen[1] / 2) / th;
-  const auto sd = static_cast<float>(shift);
-  const float offsets[5][2] = {{0, 0}, {0, sd}, {0, -sd}, {sd, 0}, {-sd, 0}};
-  menu2::SVertex vertices[30];
-  for (int n = 0; n < 5; ++n) {
-    menu2::SVertex quad[4];
-    const float x = offsets[n][0], y = offsets[n][1];
-    menu2::SetQuad(quad, x, y, static_cast<float>(b.screen[0]) + x, static_cast<float>(b.screen[1]) + y, 0, 0, u, v);
-    const int order[6] = {0, 1, 2, 2, 3, 0};
-    for (int k = 0; k < 6; ++k) {
-      vertices[n * 6 + k] = quad[order[k]];
-      vertices[n * 6 + k].color = kLayerColour;
-    }
+  if (!b.composed) {
+    DrawLayers(d, *b.texture, b.screen[0], b.screen[1], b.shift);
+    return;
   }
-  menu2::filter_pair_scope_t filters(D3DTEXF_LINEAR);
+  // The composed picture, texel for texel and opaque.
+  const auto tw = static_cast<float>(b.texture->width), th = static_cast<float>(b.texture->height);
+  menu2::SVertex quad[4];
+  menu2::SetQuad(quad, -0.5f, -0.5f, static_cast<float>(b.screen[0]) - 0.5f, static_cast<float>(b.screen[1]) - 0.5f, 0,
+                 0, static_cast<float>(b.screen[0]) / tw, static_cast<float>(b.screen[1]) / th);
+  for (auto& vertex : quad) vertex.color = 0xFFFFFFFF;
+  menu2::filter_pair_scope_t filters(D3DTEXF_POINT);
   sorvane::graphic::render_state_scope_t lighting(D3DRS_LIGHTING, FALSE), z_write(D3DRS_ZWRITEENABLE, FALSE),
-      z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS), src(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA),
-      dest_blend(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA), blend(D3DRS_ALPHABLENDENABLE, TRUE),
+      z_func(D3DRS_ZFUNC, D3DCMP_ALWAYS), blend(D3DRS_ALPHABLENDENABLE, FALSE),
       alpha_test(D3DRS_ALPHATESTENABLE, FALSE), fog(D3DRS_FOGENABLE, FALSE), stencil(D3DRS_STENCILENABLE, FALSE);
   menu2::fvf_scope_t fvf(menu2::kTexturedFvf);
   menu2::texture_scope_t texture(b.texture.get());
-  d->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 10, vertices, sizeof(menu2::SVertex));
+  d->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, quad, sizeof(menu2::SVertex));
 }
 
 void ReleaseToplevelBackground() { background().texture.reset(); }

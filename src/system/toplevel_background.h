@@ -1,12 +1,14 @@
 // The picture behind the top-level menus: a half-size copy of the screen taken when the first menu
 // opens, drawn back five times faintly and slightly shifted, so the menus stand over a darkened and
-// softly blurred image of the game.
+// softly blurred image of the game. The five layers over black are drawn once, when the copy is
+// taken, into a texture of the screen's size; each frame then copies that one picture.
 #pragma once
 
-// Copies the back buffer at half size; false when no copy could be made (no device).
-bool CaptureToplevelBackground();
-// Draws the copy five times, shifted by ±d pixels, at alpha 32 of 255.
-void DrawToplevelBackground(double d);
+// Copies the back buffer at half size and composes its five layers, shifted by ±shift pixels, at
+// alpha 32 of 255 over black; false when no copy could be made (no device).
+bool CaptureToplevelBackground(double shift);
+// Draws the composed picture over the whole target.
+void DrawToplevelBackground();
 void ReleaseToplevelBackground();
 // Clears the target to opaque black (nothing without a device).
 void ClearToBlack();

@@ -27,7 +27,7 @@ toplevel_registration_t::~toplevel_registration_t() {
 }
 
 toplevel_t::toplevel_t() : CProcess(kName) {
-  has_background_ = CaptureToplevelBackground();
+  has_background_ = CaptureToplevelBackground(1.5 * 1.25 * ScreenScale);
   HoldSceneStill();
 }
 
@@ -71,7 +71,7 @@ int toplevel_t::WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM l
 
 int toplevel_t::Draw() {
   ClearToBlack();
-  if (has_background_) DrawToplevelBackground(1.5 * 1.25 * ScreenScale);
+  if (has_background_) DrawToplevelBackground();
   return 1;
 }
 

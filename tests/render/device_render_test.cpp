@@ -576,3 +576,32 @@ TEST_F(GlDeviceTest, TextureChangesBetweenQuadsStayInOneBatch) {
 }
 
 }  // namespace
+
+// Many submissions in one frame, each with its own shader inputs, pass through the streams more
+// than once: a stream that fills up starts a fresh store while earlier draws still wait to be
+// rasterized, and every draw keeps its own vertices and colour.
+TEST_F(GlDeviceTest, SubmissionsBeyondAStreamsStoreKeepTheirOwnData) {
+  dev_->SetRenderState(D3DRS_TEXTUREFACTOR, 0);
+  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+  dev_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+  dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+  dev_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+  dev_->Backend().ResetStats();
+  // 1,024 one-pixel quads on a 32 × 32 grid; quad k has red k % 256 and green k / 256 (x 64).
+  constexpr int kQuads = 1024;
+  for (int k = 0; k < kQuads; ++k) {
+    const auto colour =
+        0xFF000000u | (static_cast<D3DCOLOR>(k % 256) << 16) | (static_cast<D3DCOLOR>(k / 256 * 64) << 8);
+    dev_->SetRenderState(D3DRS_TEXTUREFACTOR, colour);  // new shader inputs: a submission each
+    const auto x = static_cast<float>(k % 32), y = static_cast<float>(k / 32);
+    Quad(x, y, x + 1, y + 1, 0xFFFFFFFFu);
+  }
+  Read();
+  EXPECT_GE(dev_->Backend().Stats().submitted, static_cast<std::uint64_t>(kQuads));
+  int wrong = 0;
+  for (int k = 0; k < kQuads; ++k) {
+    const Rgba c = At(static_cast<UINT>(k % 32), static_cast<UINT>(k / 32));
+    if (c.r != k % 256 || c.g != k / 256 * 64) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+}

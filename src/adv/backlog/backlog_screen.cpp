@@ -31,6 +31,7 @@
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/d3d_font.h"
+#include "device/font/font_renderer.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 
@@ -519,8 +520,16 @@ void BacklogScreen::Draw() {
   const int text_alpha = std::clamp(static_cast<int>(visibility * 255.0), 0, 255);
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  for (int row = 0; row < kBacklogRows; ++row)
-    if (view.page(row) >= 0) DrawRow(row, text_alpha);
+  {
+    // The rows' text runs share their states, so that they reach the GPU as one batch.
+    sorvane::font::TextDrawScope text(d);
+    DWORD old_ref = 0;
+    d->GetRenderState(D3DRS_ALPHAREF, &old_ref);
+    d->SetRenderState(D3DRS_ALPHAREF, 1);
+    for (int row = 0; row < kBacklogRows; ++row)
+      if (view.page(row) >= 0) DrawRow(row, text_alpha);
+    d->SetRenderState(D3DRS_ALPHAREF, old_ref);
+  }
   if (open_ && view.selected() >= 0) {
     const int top = static_cast<int>(GameRect.top) + view.selected() * RowHeight();
     d->SetTexture(0, nullptr);

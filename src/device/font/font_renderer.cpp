@@ -72,6 +72,10 @@ struct StageState {
   DWORD value;
 };
 
+// The stage-0 states text sets, in the order they are saved.
+constexpr D3DTEXTURESTAGESTATETYPE kTextStageStates[6] = {D3DTSS_COLOROP, D3DTSS_COLORARG1, D3DTSS_COLORARG2,
+                                                          D3DTSS_ALPHAOP, D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2};
+
 HRESULT DrawBatch(IDirect3DDevice9* device, IDirect3DTexture9* texture, const std::vector<TextVertex>& vertices) {
   if (vertices.empty()) return D3D_OK;
   device->SetTexture(0, texture);
@@ -86,9 +90,11 @@ HRESULT DrawTextQuads(IDirect3DDevice9* device, GlyphPages& pages, const D3DFont
   if (device == nullptr) return E_FAIL;
   if (quads.empty() || origin_count <= 0) return D3D_OK;
 
-  StageState saved[] = {{D3DTSS_COLOROP, 0}, {D3DTSS_COLORARG1, 0}, {D3DTSS_COLORARG2, 0},
-                        {D3DTSS_ALPHAOP, 0}, {D3DTSS_ALPHAARG1, 0}, {D3DTSS_ALPHAARG2, 0}};
-  for (StageState& state : saved) device->GetTextureStageState(0, state.type, &state.value);
+  StageState saved[6] = {};
+  for (int i = 0; i < 6; ++i) {
+    saved[i].type = kTextStageStates[i];
+    device->GetTextureStageState(0, saved[i].type, &saved[i].value);
+  }
   SetTextureTimesDiffuse(device);
   device->SetFVF(kTextVertexFvf);
 
@@ -124,6 +130,18 @@ HRESULT DrawTextQuads(IDirect3DDevice9* device, GlyphPages& pages, const D3DFont
   }
   for (const StageState& state : saved) device->SetTextureStageState(0, state.type, state.value);
   return result;
+}
+
+TextDrawScope::TextDrawScope(IDirect3DDevice9* device) : device_(device) {
+  if (device_ == nullptr) return;
+  for (int i = 0; i < 6; ++i) device_->GetTextureStageState(0, kTextStageStates[i], &saved_[i]);
+  SetTextureTimesDiffuse(device_);
+  device_->SetFVF(kTextVertexFvf);
+}
+
+TextDrawScope::~TextDrawScope() {
+  if (device_ == nullptr) return;
+  for (int i = 0; i < 6; ++i) device_->SetTextureStageState(0, kTextStageStates[i], saved_[i]);
 }
 
 }  // namespace sorvane::font

@@ -35,4 +35,19 @@ void AppendQuadVertices(const TextQuad& quad, float origin_x, float origin_y, fl
 HRESULT DrawTextQuads(IDirect3DDevice9* device, GlyphPages& pages, const D3DFont_UserIcon* icons,
                       const std::vector<TextQuad>& quads, const D3DXVECTOR2* origins, int origin_count, float z);
 
+// Sets texture stage 0 and the vertex format as text draws them for the scope's life and puts the
+// stage back after: text runs drawn inside change no state between them, so the device sends them
+// to the GPU together (one submission for a row or a page of text rather than several a run).
+class TextDrawScope {
+ public:
+  explicit TextDrawScope(IDirect3DDevice9* device);
+  ~TextDrawScope();
+  TextDrawScope(const TextDrawScope&) = delete;
+  TextDrawScope& operator=(const TextDrawScope&) = delete;
+
+ private:
+  IDirect3DDevice9* device_;
+  DWORD saved_[6] = {};
+};
+
 }  // namespace sorvane::font

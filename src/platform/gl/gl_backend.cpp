@@ -14,6 +14,7 @@
 #include "platform/gl/primitive_indices.h"
 #include "platform/gl/program_cache.h"
 #include "platform/gl/program_key.h"
+#include "platform/gl/stream_buffer.h"
 
 namespace gl {
 namespace {
@@ -62,8 +63,8 @@ class GlBackend final : public d3d9::DeviceBackend {
   void ApplySamplers(const DeviceState& state);
   // Sends the block when it changed and draws with the program its key chooses.
   void SendBlock();
-  void SetupAttributes(const VertexLayout& layout, UINT stride);
-  void Stream(GLuint buffer, GLenum target, const void* data, std::size_t size);
+  // Points the attributes at vertices written `base` bytes into the vertex stream.
+  void SetupAttributes(const VertexLayout& layout, UINT stride, std::size_t base);
   void BindScratch(GLenum target, GLuint texture);
   void Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
               std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count);
@@ -73,7 +74,13 @@ class GlBackend final : public d3d9::DeviceBackend {
   ContextHooks hooks_;
   ProgramCache programs_;
   GLuint program_ = 0;  // the program in use
-  GLuint vao_ = 0, vbo_ = 0, ibo_ = 0, ubo_ = 0, fbo_draw_ = 0, fbo_read_ = 0, fbo_blit_ = 0;
+  GLuint vao_ = 0, fbo_draw_ = 0, fbo_read_ = 0, fbo_blit_ = 0;
+  // Every submission's vertices, indices and shader inputs go through these streams.
+  StreamBuffer vertex_stream_{GL_ARRAY_BUFFER, std::size_t{4} << 20};
+  StreamBuffer index_stream_{GL_ELEMENT_ARRAY_BUFFER, std::size_t{1} << 20};
+  StreamBuffer block_stream_{GL_UNIFORM_BUFFER, std::size_t{512} << 10};
+  StreamBuffer unit_stream_{GL_ARRAY_BUFFER, std::size_t{256} << 10};
+  std::size_t block_align_ = 256;  // where a uniform block may start in its buffer
   GLuint samplers_[kShaderStages] = {};
   // The shader's inputs as the next draw needs them, and as last sent to GL.
   FixedFunctionBlock block_{};
@@ -100,7 +107,6 @@ class GlBackend final : public d3d9::DeviceBackend {
 
   // A batch carried across changes of stage 0's texture: each vertex names its texture's unit.
   bool CarryTextureChange(const DeviceState& state, const DrawCall& call, GLenum mode);
-  GLuint unit_vbo_ = 0;
   bool texture_change_deferred_ = false;
   bool unit_batch_ = false;
   GLuint batch_first_texture_ = 0;  // stage 0's texture when the batch began
@@ -117,18 +123,18 @@ bool GlBackend::Init(std::string* error) {
     return false;
   }
   if (!programs_.Init(KeyOf(block_), error)) return false;
-  f_.GenBuffers(1, &ubo_);
-  f_.BindBufferBase(GL_UNIFORM_BUFFER, kFixedFunctionBinding, ubo_);
+  GLint align = 0;
+  f_.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
+  if (align > 0) block_align_ = static_cast<std::size_t>(align);
+  block_stream_.Create(f_);
 
   f_.GenVertexArrays(1, &vao_);
   f_.BindVertexArray(vao_);
-  f_.GenBuffers(1, &vbo_);
-  f_.GenBuffers(1, &ibo_);
-  f_.GenBuffers(1, &unit_vbo_);
+  vertex_stream_.Create(f_);
+  index_stream_.Create(f_);
+  unit_stream_.Create(f_);
   f_.DisableVertexAttribArray(kAttrUnit);
   f_.VertexAttrib4f(kAttrUnit, 0, 0, 0, 1);
-  f_.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  f_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
   f_.GenFramebuffers(1, &fbo_draw_);
   f_.GenFramebuffers(1, &fbo_read_);
   f_.GenFramebuffers(1, &fbo_blit_);
@@ -151,10 +157,10 @@ bool GlBackend::Init(std::string* error) {
 GlBackend::~GlBackend() {
   if (!f_.DeleteProgram) return;
   f_.DeleteVertexArrays(1, &vao_);
-  f_.DeleteBuffers(1, &vbo_);
-  f_.DeleteBuffers(1, &ibo_);
-  f_.DeleteBuffers(1, &unit_vbo_);
-  f_.DeleteBuffers(1, &ubo_);
+  vertex_stream_.Destroy(f_);
+  index_stream_.Destroy(f_);
+  unit_stream_.Destroy(f_);
+  block_stream_.Destroy(f_);
   f_.DeleteFramebuffers(1, &fbo_draw_);
   f_.DeleteFramebuffers(1, &fbo_read_);
   f_.DeleteFramebuffers(1, &fbo_blit_);
@@ -439,16 +445,11 @@ void GlBackend::ApplySamplers(const DeviceState& s) {
 
 // Drawing.
 
-void GlBackend::Stream(GLuint buffer, GLenum target, const void* data, std::size_t size) {
-  // A fresh store for every submission: draws still reading the previous one keep it, so nothing
-  // waits and no driver copies a buffer in use (Mesa's llvmpipe would copy a whole ring buffer).
-  f_.BindBuffer(target, buffer);
-  f_.BufferData(target, static_cast<GLsizeiptr>(size), data, GL_STREAM_DRAW);
-}
-
 void GlBackend::SendBlock() {
   if (block_sent_ && std::memcmp(&block_, &sent_block_, sizeof block_) == 0) return;
-  Stream(ubo_, GL_UNIFORM_BUFFER, &block_, sizeof block_);
+  const std::size_t at = block_stream_.Write(f_, &block_, sizeof block_, block_align_);
+  f_.BindBufferRange(GL_UNIFORM_BUFFER, kFixedFunctionBinding, block_stream_.Name(), static_cast<GLintptr>(at),
+                     sizeof block_);
   sent_block_ = block_;
   block_sent_ = true;
   // The program specialised for the state that chooses code paths (built the first time it is seen).
@@ -459,7 +460,7 @@ void GlBackend::SendBlock() {
   }
 }
 
-void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride) {
+void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride, std::size_t base) {
   const GLsizei st = static_cast<GLsizei>(stride);
   // An element as GL reads it: floats as they are, colours as normalised BGRA bytes, the integer
   // types as numbers (the N types normalised).
@@ -495,7 +496,7 @@ void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride) {
     }
     f_.EnableVertexAttribArray(slot);
     f_.VertexAttribPointer(slot, size, type, norm, st,
-                           reinterpret_cast<const void*>(static_cast<std::size_t>(in.offset)));
+                           reinterpret_cast<const void*>(base + static_cast<std::size_t>(in.offset)));
   };
   attribute(kAttrPosition, l.position, 0, 0, 0, 1);
   attribute(kAttrNormal, l.normal, 0, 0, 0, 0);
@@ -508,10 +509,10 @@ void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride) {
 void GlBackend::Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
                        std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count) {
   SendBlock();
-  Stream(vbo_, GL_ARRAY_BUFFER, vertices, vertex_bytes);
-  Stream(ibo_, GL_ELEMENT_ARRAY_BUFFER, indices, index_count * 4);
-  SetupAttributes(layout, stride);
-  f_.DrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT, nullptr);
+  const std::size_t index_at = index_stream_.Write(f_, indices, index_count * 4);
+  const std::size_t vertex_at = vertex_stream_.Write(f_, vertices, vertex_bytes);
+  SetupAttributes(layout, stride, vertex_at);
+  f_.DrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(index_at));
   ++stats_.submitted;
 }
 
@@ -534,11 +535,10 @@ void GlBackend::Flush() {
       f_.BindTexture(GL_TEXTURE_2D, batch_units_[k]);
     }
     block_.unit_batch = 1;
-    f_.BindBuffer(GL_ARRAY_BUFFER, unit_vbo_);
-    f_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch_vertex_units_.size() * sizeof(float)),
-                  batch_vertex_units_.data(), GL_STREAM_DRAW);
+    const std::size_t at =
+        unit_stream_.Write(f_, batch_vertex_units_.data(), batch_vertex_units_.size() * sizeof(float));
     f_.EnableVertexAttribArray(kAttrUnit);
-    f_.VertexAttribPointer(kAttrUnit, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
+    f_.VertexAttribPointer(kAttrUnit, 1, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void*>(at));
   }
   Submit(batch_mode_, batch_layout_, batch_stride_, batch_vertices_.data(), batch_vertices_.size(),
          batch_indices_.data(), batch_indices_.size());

@@ -96,6 +96,7 @@ namespace gl {
   X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, GetActiveUniformBlockiv)   \
   X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)           \
   X(PFNGLBINDBUFFERBASEPROC, BindBufferBase)                     \
+  X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)                   \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                             \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                         \
   X(PFNGLFLUSHPROC, Flush)                                       \
