@@ -93,6 +93,20 @@ bool difficulty_spares_party(const unit::unit_t& target) {
 
 std::int32_t element_or_none(std::int32_t element) { return element == -2 ? -1 : element; }
 
+// The three percents of an attack row, signed bytes at 40 (critical), 41 (miss) and 42 (sure kill).
+struct percents_t {
+  int critical;
+  int miss;
+  int sure_kill;
+};
+int signed_byte(const effect_record_t& record, std::size_t at) {
+  const int byte = record.at<std::uint8_t>(at);
+  return byte >= 0x80 ? byte - 0x100 : byte;
+}
+percents_t percents_of(const effect_record_t& record) {
+  return {signed_byte(record, percents_at), signed_byte(record, percents_at + 1), signed_byte(record, percents_at + 2)};
+}
+
 }  // namespace
 
 bool passive_source_t::has(std::int32_t kind) const {
@@ -147,14 +161,12 @@ std::int32_t species_of(unit::unit_t& unit) {
 bool critical_check(const critical_inputs_t& in) {
   if (in.has_attack_record || in.has_source_record) return false;
   const effect_record_t& record = in.record;
-  const int critical = record.at<std::int8_t>(percents_at);
-  const int miss = record.at<std::int8_t>(percents_at + 1);
-  const int sure_kill = record.at<std::int8_t>(percents_at + 2);
+  const percents_t percents = percents_of(record);
   unit::unit_t& target = in.target->unit();
   const bool direct = is_direct_attack(record.at<std::uint8_t>(32), in.passives->unit().record());
   double p = 0.0;
-  if (critical != 0) {
-    p = percent_rate(critical, critical, miss, sure_kill);
+  if (percents.critical != 0) {
+    p = percent_rate(percents.critical, percents.critical, percents.miss, percents.sure_kill);
   } else if (direct) {
     const bool by_key = (enemy_flags(target) & 0x4) != 0 || ally_bit(target, 0x4);
     for (const counted_passive_t& e : in.passives->entries(21)) {
@@ -245,13 +257,12 @@ attack_value_t compute_attack_value(const attack_inputs_t& in) {
   bool lethal = false;
   const bool guarded = (enemy_flags(target_unit) & 0x6) != 0 || ally_bit(target_unit, 0x4) || has_source;
   if ((b33 & 0x08) == 0 && in.subject != nullptr && !guarded) {
-    const int critical = record.at<std::int8_t>(percents_at);
-    const int miss = record.at<std::int8_t>(percents_at + 1);
-    const int sure_kill = record.at<std::int8_t>(percents_at + 2);
+    const percents_t percents = percents_of(record);
     if ((b33 & 0x01) != 0 && species != 0 && species == param1) {
       lethal = true;
-    } else if (sure_kill != 0) {
-      lethal = stream_chance(dungeon_stream::sure_kill, percent_rate(sure_kill, critical, miss, sure_kill));
+    } else if (percents.sure_kill != 0) {
+      lethal = stream_chance(dungeon_stream::sure_kill,
+                             percent_rate(percents.sure_kill, percents.critical, percents.miss, percents.sure_kill));
     } else if ((b33 & 0x80) != 0) {
       lethal = stream_chance(dungeon_stream::sure_kill, bt_config_double(56, 0.0));
     } else if (direct) {
@@ -410,11 +421,10 @@ attack_value_t compute_attack_value(const attack_inputs_t& in) {
   if (raw < 0 || (b34 & 0x01) != 0 || difficulty_spares_party(target_unit)) r = surviving_value(in.target_hp, r);
 
   // 17. No damage; 18. species immunity.
-  if ((b32 & 0x20) != 0) {
-    r = 0.0;
-  } else if (r > 0.0 && direct && species != 0 && passives.has(67) &&
-             passives.any(67,
-                          [species](const data::passive_record_t& row) { return passive_key(row, 0) == species; })) {
+  const bool no_damage = (b32 & 0x20) != 0;
+  if (no_damage ||
+      (r > 0.0 && direct && species != 0 && passives.has(67) &&
+       passives.any(67, [species](const data::passive_record_t& row) { return passive_key(row, 0) == species; }))) {
     r = 0.0;
   }
   out.value = r;

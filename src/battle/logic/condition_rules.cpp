@@ -20,7 +20,8 @@ constexpr std::uint8_t special_side_row = 0x02;
 constexpr std::int32_t doubled_condition = 0x24000008;
 
 std::int32_t length_end(const data::condition_record_t& record, int row, int end) {
-  const std::int16_t value = record.at<std::int16_t>(lengths_at + 4 * static_cast<std::size_t>(row) + 2 * end);
+  const std::int16_t value =
+      record.at<std::int16_t>(lengths_at + 4 * static_cast<std::size_t>(row) + 2 * static_cast<std::size_t>(end));
   return value == unlimited_end ? unlimited_length : value;
 }
 
