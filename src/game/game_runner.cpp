@@ -256,6 +256,7 @@ struct game_t {
   }
 
   void stop_device() {
+    sorvane::graphic::uninstall_round_shadow_drawer();
     if (d3d) d3d->ReleaseDevice();
     d3d.reset();
   }
