@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "adv/process/scenario_state.h"
@@ -57,12 +58,17 @@ void BM_VoicePathOneSecond32VoicesAndMusic(benchmark::State& state) {
   voices.voiceLevelOverride = 10000;
   ScenarioServices().voices.Use(&voices);
   // Voices of a few seconds each, made from memory as a voice file would be.
-  voices.files.exists = [](const std::string&) { return true; };
-  voices.files.open = [ds](const std::string& path, float) {
-    const double hz = 200.0 + static_cast<double>(path.size() % 7) * 30.0;
-    return ds->CreateSound(tone(44100 * 3 + 997 * (path.size() % 5), 1, hz));
+  struct tone_files_t : VoiceFiles {
+    explicit tone_files_t(DirectSound* device) : ds(device) {}
+    std::string Path(const std::string& name) override { return "voice/" + name; }
+    bool Exists(const std::string&) override { return true; }
+    DSSound* Open(const std::string& path, float) override {
+      const double hz = 200.0 + static_cast<double>(path.size() % 7) * 30.0;
+      return ds->CreateSound(tone(44100 * 3 + 997 * (path.size() % 5), 1, hz));
+    }
+    DirectSound* ds;
   };
-  voices.files.path = [](const std::string& name) { return "voice/" + name; };
+  voices.files = std::make_unique<tone_files_t>(ds);
   for (int i = 0; i < 32; ++i) voices.PlayVoice(("_v" + std::to_string(i)).c_str(), false);
   for (const auto& v : voices.voiceList) v->Play(true);  // kept playing for the measurement
   auto music = std::make_shared<sorvane::audio::stream_buffer_t>(44100);

@@ -1,13 +1,14 @@
 // Fuzz target for the battle's saved records: any bytes are read as an enemy's "npc" document, whose
 // level record, written again, reads back the same; a document whose root is an object is also read
 // as the saved record of a unit and of a floor object, which either make nothing or make an object
-// that saves again.
+// that saves again, and as a floor-identity record, which written again reads back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "battle/system/floor_entry.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
@@ -51,5 +52,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lower->save(out);
     out.close();
   }
+  const sorvane::battle::stratum_source_t source = sorvane::battle::read_stratum_source(root);
+  vdl::writer_t source_out;
+  sorvane::battle::save_stratum_source(source_out, source);
+  vdl::node_t back;
+  if (!vdl::parse_blob(back, source_out.close())) std::abort();
+  const sorvane::battle::stratum_source_t reread = sorvane::battle::read_stratum_source(back);
+  if (reread.type != source.type || reread.ver != source.ver || reread.name != source.name ||
+      (source.type == 1 && reread.rank != source.rank) ||
+      (source.type == 2 && (reread.x != source.x || reread.z != source.z)))
+    std::abort();
   return 0;
 }

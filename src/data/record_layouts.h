@@ -109,11 +109,16 @@ inline constexpr field_def_t floor_fields[] = {
     {"id", 0, field_type::i32, "floor id"},
     {"level", 4, field_type::i32, "floor level (also the level of the appearance weights)"},
     {"maze", 8, field_type::i32, "maze id (top byte 0x25)"},
-    {"number", 12, field_type::u16, "floor number"},
-    {"terrain", 24, field_type::i32, "terrain"},
+    {"number", 12, field_type::u16, "floor number (bits 0 to 15 of the kind word)"},
+    {"kind_word", 12, field_type::i32, "kind word: byte 2 the floor kind; bit 25 fixed layout, 26 own kind, 29 own layout size"},
+    {"kind", 14, field_type::u8, "floor kind: 0 random, 1 side, 2 and 3 fixed size, 4 escape exit, 5 large fixed size"},
+    {"rank", 16, field_type::i32, "generated floors: the rank handed to the floor generator"},
+    {"size", 16, field_type::i16, "floors of their own layout size: x, then z", 2, 2},
+    {"name", 20, field_type::text, "file name of the floor's 3D field", 16, 1},
     {"weapon_refine", 36, field_type::i16, "weapon refinement range {low, high}", 2, 2},
     {"protector_refine", 40, field_type::i16, "protector refinement range {low, high}", 2, 2},
     {"enemy_level", 94, field_type::u8, "level range {low, high} of initial enemies", 2, 1},
+    {"races", 100, field_type::f32, "race weights of the sixteen columns (the 0x80000000 header row: the race ids)", 16, 4},
 };
 
 inline constexpr field_def_t master_fields[] = {

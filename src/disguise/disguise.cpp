@@ -5,8 +5,13 @@
 #include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
+#include "app/shell/screen_mode.h"
 #include "core/log.h"
+#include "device/sound/direct_sound.h"
+#include "device/sound/music_player.h"
+#include "disguise/disguise_frame.h"
 #include "disguise/disguise_question.h"
+#include "disguise/disguise_window.h"
 #include "disguise/memo.h"
 
 namespace {
@@ -22,14 +27,26 @@ std::unique_ptr<TDISGUISE>& current() {
 }
 TDISGUISE* under_construction = nullptr;
 
-template <class F, class... A>
-void call(const F& f, A&&... a) {
-  if (f) f(std::forward<A>(a)...);
+bool full_screen() { return CurrentScreenMode() == 1; }
+
+DisguiseWindow& window() { return *DisguiseWindowSlot(); }
+
+// The music cap (0 to 10000) of the sound device's music, 10000 without one.
+int music_cap() {
+  MusicPlayer* m = GetMusicWindow();
+  return m ? m->GetVolumeCap() : 10000;
 }
 
-bool full_screen() {
-  const disguise_services_t& s = DisguiseServices();
-  return s.full_screen && s.full_screen();
+// The music's own level stays as it is; only the cap over it changes.
+void cap_music(int cap) {
+  if (MusicPlayer* m = GetMusicWindow()) {
+    m->SetVolumeCap(cap);
+    m->ApplyVolume();
+  }
+}
+
+void pause_music(bool paused) {
+  if (MusicPlayer* m = GetMusicWindow()) m->SendMessage(WM_MUSIC_PAUSE, paused ? 1 : 0);
 }
 
 int disguise_type() {
@@ -46,8 +63,7 @@ std::unique_ptr<TDISGUISE> make_kind(int type) {
     return nullptr;
   }
   if (type == 2) {
-    const disguise_services_t& s = DisguiseServices();
-    if (!(s.notepad_available && s.notepad_available())) {
+    if (!DisguiseWindowSlot().built()) {
       DebugPrintf("Disguise: the notepad cannot be shown; the black screen is shown instead.");
       return nullptr;
     }
@@ -72,9 +88,9 @@ const char* kind_name(disguise_kind_t kind) {
 
 }  // namespace
 
-disguise_services_t& DisguiseServices() {
-  static disguise_services_t s;
-  return s;
+ServiceSlot<DisguiseWindow, NullDisguiseWindow>& DisguiseWindowSlot() {
+  static ServiceSlot<DisguiseWindow, NullDisguiseWindow> slot;
+  return slot;
 }
 
 ServiceSlot<NotificationArea, NullNotificationArea>& NotificationAreaSlot() {
@@ -89,31 +105,25 @@ TDISGUISE* DisguiseUnderConstruction() { return under_construction; }
 
 TDISGUISE::TDISGUISE(const char* caption) {
   under_construction = this;
-  const disguise_services_t& s = DisguiseServices();
-  if (s.volume_limit) saved_volume_limit_ = s.volume_limit();
-  if (s.music_cap) saved_music_cap_ = s.music_cap();
+  saved_volume_limit_ = DirectSound::GetVolumeLimit();
+  saved_music_cap_ = music_cap();
   if (caption) {
     has_caption_ = true;
     caption_ = caption;
-    if (s.window_title) {
-      saved_title_ = s.window_title().substr(0, 4096);
-      title_saved_ = true;
-    }
-    call(s.set_window_title, caption_);
+    saved_title_ = window().Title().substr(0, 4096);
+    title_saved_ = true;
+    window().SetTitle(caption_);
   }
-  call(s.set_volume_limit, -10000);
-  call(s.set_music_cap, 0);
-  call(s.apply_music_volume);
-  call(s.pause_music, true);
+  DirectSound::SetVolumeLimit(-10000);
+  cap_music(0);
+  pause_music(true);
 }
 
 TDISGUISE::~TDISGUISE() {
-  const disguise_services_t& s = DisguiseServices();
-  call(s.set_music_cap, saved_music_cap_);
-  call(s.apply_music_volume);
-  call(s.set_volume_limit, saved_volume_limit_);
-  call(s.pause_music, false);
-  if (title_saved_) call(s.set_window_title, saved_title_);
+  cap_music(saved_music_cap_);
+  DirectSound::SetVolumeLimit(saved_volume_limit_);
+  pause_music(false);
+  if (title_saved_) window().SetTitle(saved_title_);
   if (under_construction == this) under_construction = nullptr;
 }
 
@@ -125,7 +135,7 @@ bool TDISGUISE::ReleaseCurrent() {
   DropDisguiseQuestion();
   if (gone) DebugPrintf("Disguise: %s ends", kind_name(gone->kind()));
   gone.reset();
-  call(DisguiseServices().ended);
+  DisguiseFrameEnded();
   return true;
 }
 
@@ -150,7 +160,7 @@ int TDISGUISE::ConfirmQuit(const char* caption, int icon) {
 int TDISGUISE::FilterShowCommand(int show_command) { return show_command; }
 
 bool TDISGUISE::DrawScreen() {
-  call(DisguiseServices().draw, *this);
+  DrawDisguiseAsShown(*this);
   return true;
 }
 
@@ -161,14 +171,13 @@ int TDISGUISE::WindowMessage(HWND, UINT, WPARAM, LPARAM) { return 1; }
 TDISGUISE_BLACK::TDISGUISE_BLACK() : TDISGUISE("") {}
 
 TDISGUISE_HIDE::TDISGUISE_HIDE() : TDISGUISE(nullptr) {
-  const disguise_services_t& s = DisguiseServices();
   windowed_ = !full_screen();
-  call(s.hide_window, true);
+  window().Hide(true);
   tray_icon_added_ = NotificationAreaSlot()->AddIcon();
 }
 
 TDISGUISE_HIDE::~TDISGUISE_HIDE() {
-  if (window_hidden_) call(DisguiseServices().hide_window, false);
+  if (window_hidden_) window().Hide(false);
   RemoveIcon();
 }
 

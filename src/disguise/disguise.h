@@ -5,9 +5,10 @@
 // view. The kind is a setting per display mode ("WindowDisguiseType", "FullScreenDisguiseType":
 // 0 none, 1 black, 2 notepad, 3 task tray).
 //
-// At most one disguise exists. The game draws it and fills in the services below (window title,
-// sound, music, the notification area); what a service cannot do is left empty, and a kind that
-// needs it falls back to the black screen. The notification area is reached through its slot.
+// At most one disguise exists. It silences the sound device and pauses the music itself, draws itself
+// (disguise_draw.h) and runs the frame while it is shown (disguise_start.h). The game's window
+// (disguise_window.h) and the notification area are reached through their slots; a kind that needs
+// what is not there falls back to the black screen.
 #pragma once
 
 #include <functional>
@@ -17,31 +18,6 @@
 #include "core/service_slot.h"
 #include "disguise/memo_editor.h"
 #include "platform/win_types.h"
-
-struct disguise_services_t {
-  std::function<bool()> full_screen;
-  // The limit of every sound's volume in hundredths of a decibel (−10000 silent).
-  std::function<LONG()> volume_limit;
-  std::function<void(LONG)> set_volume_limit;
-  // The music volume cap (0 to 10000); the music volume is applied again after the cap changes.
-  std::function<int()> music_cap;
-  std::function<void(int)> set_music_cap;
-  std::function<void()> apply_music_volume;
-  std::function<void(bool paused)> pause_music;
-  std::function<std::string()> window_title;
-  std::function<void(const std::string&)> set_window_title;
-  // The notepad can be drawn; false makes the black screen instead.
-  std::function<bool()> notepad_available;
-  // Hides (true) or shows the main window.
-  std::function<void(bool hidden)> hide_window;
-  // Called when a disguise has ended: the input pressed meanwhile must not reach the game.
-  std::function<void()> ended;
-  std::function<std::string()> application_title;
-  // Draws the disguise over the frame (the black screen or the notepad).
-  std::function<void(const class TDISGUISE&)> draw;
-};
-
-disguise_services_t& DisguiseServices();
 
 // The notification area (task tray) of the platform, for the kind that hides the window behind an
 // icon there. Until the game puts one in place the kind is not made and the black screen stands in.

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/shell/application_identity.h"
 #include "core/codepage.h"
 #include "core/log.h"
 #include "disguise/disguise.h"
@@ -45,7 +46,7 @@ bool ShowDisguiseConfirm(const std::string& text, const std::string& caption, in
     const TDISGUISE* current = CurrentDisguise();
     if (current && current->caption()) q->caption = current->caption();
   }
-  if (q->caption.empty() && DisguiseServices().application_title) q->caption = DisguiseServices().application_title();
+  if (q->caption.empty()) q->caption = GetApplicationTitle();
   q->icon = icon != 0 ? icon : 237;
   q->done = std::move(done);
   open_question() = std::move(q);

@@ -5,6 +5,8 @@
 #include <algorithm>
 
 #include "field/field_material.h"
+#include "field/material_effect.h"
+#include "field/shadow_map.h"
 #include "field/xfile_extend.h"
 
 namespace {
@@ -37,6 +39,10 @@ void AddToField(const FieldLoadInfo& info) {
 }
 
 }  // namespace
+
+FieldRenderState::FieldRenderState() = default;
+FieldRenderState& FieldRenderState::operator=(FieldRenderState&&) noexcept = default;
+FieldRenderState::~FieldRenderState() = default;
 
 void FieldRenderState::ReleaseResources() {
   for (D3DTexture*& t : textures) {

@@ -29,12 +29,9 @@ inline constexpr std::uint32_t kShadowReceiver = 0x20000000;
 inline constexpr std::uint32_t kFirstLoad = kBackground | kSkyPlane | kGlare | kShadowCaster | kShadowReceiver;
 }  // namespace field_flag
 
-// A resource the field render state owns and destroys with the last map (the material effect holder,
-// the shadow map).
-class field_resource_t {
- public:
-  virtual ~field_resource_t() = default;
-};
+// The resources the field render state owns and destroys with the last map.
+class FieldMaterialEffect;
+class FieldShadowMap;
 
 class CFieldMap;
 // The draw hook: a stage code, the pass mask and the map; 0 stops the model drawing of that pass.
@@ -46,8 +43,8 @@ struct FieldRenderState {
 
   std::uint32_t flags = 0;
   std::array<D3DTexture*, kTextureSlots> textures{};  // each an owned reference
-  std::unique_ptr<field_resource_t> effect_holder;
-  std::unique_ptr<field_resource_t> shadow_map;
+  std::unique_ptr<FieldMaterialEffect> effect_holder;
+  std::unique_ptr<FieldShadowMap> shadow_map;
   std::uint32_t pass_mask = 0;
   FieldDrawHook hook = nullptr;
   void* hook_context = nullptr;
@@ -55,6 +52,10 @@ struct FieldRenderState {
   D3DXVECTOR3 water_point{0, 0, 0};
   D3DXVECTOR3 water_normal{0, 0, 0};
   D3DXPLANE water_plane{0, 0, 0, 0};
+
+  FieldRenderState();
+  FieldRenderState& operator=(FieldRenderState&&) noexcept;
+  ~FieldRenderState();
 
   // Drops the textures (each slot cleared), the shadow map and the effect holder.
   void ReleaseResources();

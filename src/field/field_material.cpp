@@ -171,26 +171,6 @@ void RepeatSecondLayer(ID3DXMesh* mesh, const SModelSubset& s, const SFieldMater
   }
 }
 
-// The box of the subset's vertices; false when the vertices cannot be read.
-bool SubsetBox(ID3DXMesh* mesh, const SModelSubset& s, D3DXVECTOR3* lo, D3DXVECTOR3* hi) {
-  void* data = nullptr;
-  if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data) return false;
-  const int at = std::max(0, GetMeshVertexElementOffset(mesh, D3DDECLUSAGE_POSITION, 0));
-  *lo = D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX);
-  *hi = D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-  for (std::uint16_t v : s.indices) {
-    if (v >= mesh->GetNumVertices()) continue;
-    D3DXVECTOR3 p;
-    std::memcpy(
-        &p, static_cast<const std::uint8_t*>(data) + static_cast<std::size_t>(v) * mesh->GetNumBytesPerVertex() + at,
-        sizeof p);
-    lo->x = std::min(lo->x, p.x), lo->y = std::min(lo->y, p.y), lo->z = std::min(lo->z, p.z);
-    hi->x = std::max(hi->x, p.x), hi->y = std::max(hi->y, p.y), hi->z = std::max(hi->z, p.z);
-  }
-  mesh->UnlockVertexBuffer();
-  return lo->x <= hi->x;
-}
-
 // Adds a water or mirror subset to the load record's water plane.
 void GatherWater(const D3DMesh& c, ID3DXMesh* mesh, const SModelSubset& s, FieldLoadInfo* info) {
   bool ranged = false;
@@ -219,6 +199,25 @@ void GatherWater(const D3DMesh& c, ID3DXMesh* mesh, const SModelSubset& s, Field
 }
 
 }  // namespace
+
+bool SubsetBox(ID3DXMesh* mesh, const SModelSubset& s, D3DXVECTOR3* lo, D3DXVECTOR3* hi) {
+  void* data = nullptr;
+  if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data) return false;
+  const int at = std::max(0, GetMeshVertexElementOffset(mesh, D3DDECLUSAGE_POSITION, 0));
+  *lo = D3DXVECTOR3(FLT_MAX, FLT_MAX, FLT_MAX);
+  *hi = D3DXVECTOR3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+  for (std::uint16_t v : s.indices) {
+    if (v >= mesh->GetNumVertices()) continue;
+    D3DXVECTOR3 p;
+    std::memcpy(
+        &p, static_cast<const std::uint8_t*>(data) + static_cast<std::size_t>(v) * mesh->GetNumBytesPerVertex() + at,
+        sizeof p);
+    lo->x = std::min(lo->x, p.x), lo->y = std::min(lo->y, p.y), lo->z = std::min(lo->z, p.z);
+    hi->x = std::max(hi->x, p.x), hi->y = std::max(hi->y, p.y), hi->z = std::max(hi->z, p.z);
+  }
+  mesh->UnlockVertexBuffer();
+  return lo->x <= hi->x;
+}
 
 std::vector<std::string> AnimationFrameNames(const std::string& file_name, int count) {
   const std::size_t dot = file_name.find_last_of('.');

@@ -20,6 +20,10 @@ int PrepareFieldMaterial(CModel* model, D3DXFRAME* frame, D3DMesh* container, SM
 // tangent and binormal exchanged. E_FAIL without NORMAL, TANGENT and BINORMAL elements.
 HRESULT RebuildTangentFrame(ID3DXMesh* mesh);
 
+// The box of the vertices of the subset's index list in the mesh's own coordinates; false when the
+// vertices cannot be read or the list names none.
+bool SubsetBox(ID3DXMesh* mesh, const SModelSubset& s, D3DXVECTOR3* lo, D3DXVECTOR3* hi);
+
 // The callbacks the preparation installs. Until the field's material drawing is built, each draw
 // callback draws the subset with its material and texture as CModel::Draw would (and answers 1),
 // and the transparency update leaves the subset as it is.

@@ -49,11 +49,11 @@
 #include "device/sound/music_player.h"
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
-#include "game/disguise_wiring.h"
+#include "disguise/disguise_start.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
-#include "game/save_screen_wiring.h"
 #include "game/save_wiring.h"
+#include "game/sdl_disguise_window.h"
 #include "game/start_checks.h"
 #include "game/start_questions.h"
 #include "game/system_screens.h"
@@ -64,6 +64,7 @@
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
 #include "save/slot_files.h"
+#include "saveload/save_load_screen.h"
 #include "script/lua_traceback.h"
 #include "script/script_watchdog.h"
 #include "sprite/sprite.h"
@@ -255,6 +256,7 @@ struct game_t {
   }
 
   void stop_device() {
+    sorvane::graphic::uninstall_round_shadow_drawer();
     if (d3d) d3d->ReleaseDevice();
     d3d.reset();
   }
@@ -444,20 +446,25 @@ int RunGame(int argc, char** argv) {
   stages.add({"system screens",
               [&] {
                 InstallSystemScreens(game.options.headless);
-                InstallSaveScreenWiring();
+                StartSaveLoadScreens();
                 return true;
               },
               [] {
-                RemoveSaveScreenWiring();
+                StopSaveLoadScreens();
                 RemoveSystemScreens();
               }});
   // The disguise screens over everything (F1); at the end the memo they keep is written.
+  sdl_disguise_window_t disguise_window;
   stages.add({"disguise",
-              [] {
-                InstallDisguiseWiring();
+              [&] {
+                DisguiseWindowSlot().Use(&disguise_window);
+                StartDisguiseScreens();
                 return true;
               },
-              [] { RemoveDisguiseWiring(); }});
+              [] {
+                StopDisguiseScreens();
+                DisguiseWindowSlot().Use(nullptr);
+              }});
   // The questions of this start, on the game's own message boxes.
   stages.add({"start questions",
               [&] {

@@ -15,7 +15,6 @@
 #include "adv/variables/script_variables.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
-#include "game/save_thumbnails.h"
 #include "save/save_game.h"
 #include "save/save_image.h"
 #include "save/save_paths.h"
@@ -95,12 +94,6 @@ game_scenario_port_t& Port() {
 
 void InstallSaveWiring() {
   SetScenarioPort(&Port());
-  snapshot_hooks_t& snapshot = SnapshotHooks();
-  snapshot.save_slot_thumbnail = [](int slot, D3DTexture* texture, bool small, const std::string& text) {
-    return SaveSlotThumbnail(texture, slot, small, text.c_str());
-  };
-  snapshot.delete_slot_thumbnail = [](int slot) { DeleteSlotThumbnail(slot); };
-  ScenarioResetHooks().load_system_save_data = [] { LoadSystemSaveData(); };
   // A name beginning with "*", or none, writes every listed memory variable.
   sorvane::script::FillScriptOperation("_RedefinitionMemoryVar", [](const char* name) {
     RedefinitionMemoryVar(name == nullptr || name[0] == '*' ? nullptr : name);

@@ -10,6 +10,7 @@
 #include "save/save_image.h"
 #include "save/slot_table.h"
 #include "saveload/save_load_screen.h"
+#include "saveload/save_thumbnails.h"
 #include "system/system_services.h"
 
 using namespace saveload;
@@ -42,11 +43,10 @@ void save_load_menu2_t::BuildSlotCell(slot_record_t& record, menu2::CMenu2& page
   if (valid) {
     if (reread) {
       std::string comment;
-      const auto& read = SaveLoadScreenServices().read_thumbnail;
-      menu2::texture_ptr texture;
+      D3DTexture* made = nullptr;
       bool point = false;
-      if (read && read(slot, &texture, &point, &comment) && texture) {
-        record.thumbnail = std::move(texture);
+      if (ReadSlotThumbnail(slot, &made, &point, &comment) == 0 && made) {
+        record.thumbnail = menu2::texture_ptr(made, [](D3DTexture* t) { t->Release(); });
         record.point = point;
       }
       record.lines[2].text = CutToWidth(comment, static_cast<float>(layout_.comment_width),

@@ -6,12 +6,15 @@
 #include <utility>
 
 #include "adv/process/system_flags.h"
+#include "adv/system/save_snapshot.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "menu2/font/make_font.h"
 #include "save/save_image.h"
 #include "save/save_paths.h"
 #include "save/slot_table.h"
+#include "save/thumbnail_file.h"
+#include "saveload/save_thumbnails.h"
 #include "system/message_box.h"
 #include "system/system_flows.h"
 #include "system/system_services.h"
@@ -43,11 +46,6 @@ menu2::CMenu2Item Label(const char* utf8, D3DCOLOR colour, int value, int flags 
 }
 
 }  // namespace
-
-save_load_screen_services_t& SaveLoadScreenServices() {
-  static save_load_screen_services_t s;
-  return s;
-}
 
 save_load_menu2_t::save_load_menu2_t(bool system_menu, int kind, bool force_switch, int initial_page,
                                      int last_normal_page)
@@ -445,10 +443,36 @@ bool CloseSaveLoadMenu() {
   return false;
 }
 
-void InstallSaveLoadScreens() {
-  save_screens_t& s = SaveScreens();
-  s.make_save_menu = [](bool system_menu, bool force_switch) -> std::shared_ptr<save_load_menu_t> {
-    return MakeSaveMenu(system_menu, force_switch);
-  };
-  s.make_load_menu = [](bool system_menu) -> std::shared_ptr<save_load_menu_t> { return MakeLoadMenu(system_menu); };
+namespace {
+
+class save_load_screen_maker_t final : public SaveLoadScreenMaker {
+ public:
+  std::shared_ptr<save_load_menu_t> MakeSaveMenu(bool system_menu, bool force_switch) override {
+    return ::MakeSaveMenu(system_menu, force_switch);
+  }
+  std::shared_ptr<save_load_menu_t> MakeLoadMenu(bool system_menu) override { return ::MakeLoadMenu(system_menu); }
+};
+
+// The snapshot's picture written as a slot's thumbnail file.
+class slot_thumbnail_files_t final : public SlotThumbnails {
+ public:
+  int Save(int slot, D3DTexture* texture, bool small, const std::string& text) override {
+    return SaveSlotThumbnail(texture, slot, small, text.c_str());
+  }
+  void Delete(int slot) override { DeleteSlotThumbnail(slot); }
+};
+
+}  // namespace
+
+void StartSaveLoadScreens() {
+  static save_load_screen_maker_t maker;
+  static slot_thumbnail_files_t thumbnails;
+  SaveLoadScreensSlot().Use(&maker);
+  SlotThumbnailsSlot().Use(&thumbnails);
+}
+
+void StopSaveLoadScreens() {
+  CloseSaveLoadMenu();
+  SlotThumbnailsSlot().Use(nullptr);
+  SaveLoadScreensSlot().Use(nullptr);
 }

@@ -22,13 +22,6 @@
 
 class D3DFont;
 
-// What the screens need of the game: a slot's thumbnail as a texture, with its point-sampling flag
-// and its comment text (false when the slot has none of its own).
-struct save_load_screen_services_t {
-  std::function<bool(int slot, menu2::texture_ptr* texture, bool* point, std::string* comment)> read_thumbnail;
-};
-save_load_screen_services_t& SaveLoadScreenServices();
-
 // What one cell shows, cached per slot until the next refresh.
 struct slot_record_t {
   struct line_t {
@@ -223,5 +216,7 @@ std::shared_ptr<load_menu_t> MakeLoadMenuAt(bool system_menu, bool force_switch,
                                             std::optional<menu2::Cell> cursor);
 // Closes an open save or load screen; false when none is open.
 bool CloseSaveLoadMenu();
-// The makers for the system menu and OpenSaveMenu/OpenLoadMenu.
-void InstallSaveLoadScreens();
+// The save and load screens' start: the makers for the system menu and OpenSaveMenu/OpenLoadMenu,
+// and the slots' thumbnail files for the save snapshot. Their stop closes an open screen first.
+void StartSaveLoadScreens();
+void StopSaveLoadScreens();

@@ -28,6 +28,8 @@ class scenario_system_screens_t final : public ScenarioSystemScreens {
   bool OpenLoadMenu(bool from_script) override { return ::OpenLoadMenu(from_script); }
   // The page holds its input while a menu lies over it.
   bool ToplevelMenuOpen() override { return !ToplevelMenus().empty(); }
+  void CloseToplevelMenus() override { CloseAllToplevelMenus(); }
+  void LoadSystemSaveData() override { ::LoadSystemSaveData(); }
 };
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include "adv/layers/layer_capture.h"
 #include "adv/message/enter_cursor.h"
-#include "adv/page/message_font_setting.h"
 #include "app/files/path_table.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/process.h"
@@ -14,6 +13,7 @@
 #include "core/log.h"
 #include "device/d3d/graphic_scopes.h"
 #include "device/font/d3d_font.h"
+#include "device/font/message_font_setting.h"
 #include "device/input/di_application.h"
 #include "device/sound/music_player.h"
 #include "device/texture/d3d_texture.h"

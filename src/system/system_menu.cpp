@@ -25,9 +25,9 @@ void add_entry(menu2::CMenu2& m, const char* text, int id, bool enabled) {
 
 }  // namespace
 
-save_screens_t& SaveScreens() {
-  static save_screens_t s;
-  return s;
+ServiceSlot<SaveLoadScreenMaker, NullSaveLoadScreenMaker>& SaveLoadScreensSlot() {
+  static ServiceSlot<SaveLoadScreenMaker, NullSaveLoadScreenMaker> slot;
+  return slot;
 }
 
 const char* ScreenModeEntryText() { return FullScreen() ? "ウィンドウ表示にする" : "フルスクリーンにする"; }
@@ -62,10 +62,9 @@ void system_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* 
   switch (id) {
     case kSystemMenuSave:
     case kSystemMenuLoad: {
-      save_screens_t& s = SaveScreens();
-      std::shared_ptr<save_load_menu_t> screen;
-      if (id == kSystemMenuSave && s.make_save_menu) screen = s.make_save_menu(true, false);
-      if (id == kSystemMenuLoad && s.make_load_menu) screen = s.make_load_menu(true);
+      SaveLoadScreenMaker& screens = *SaveLoadScreensSlot();
+      std::shared_ptr<save_load_menu_t> screen =
+          id == kSystemMenuSave ? screens.MakeSaveMenu(true, false) : screens.MakeLoadMenu(true);
       if (!screen) {
         play("se003");
         return;
@@ -180,16 +179,16 @@ bool ToggleSystemMenu() {
 }
 
 bool OpenSaveMenu(bool from_script, bool force_switch) {
-  if (IsSaveLoadMenuOpen() || !SaveScreens().make_save_menu) return false;
-  std::shared_ptr<save_load_menu_t> screen = SaveScreens().make_save_menu(!from_script, force_switch);
+  if (IsSaveLoadMenuOpen()) return false;
+  std::shared_ptr<save_load_menu_t> screen = SaveLoadScreensSlot()->MakeSaveMenu(!from_script, force_switch);
   if (!screen) return false;
   PushToplevelMenu(std::move(screen));
   return true;
 }
 
 bool OpenLoadMenu(bool from_script) {
-  if (IsSaveLoadMenuOpen() || !SaveScreens().make_load_menu) return false;
-  std::shared_ptr<save_load_menu_t> screen = SaveScreens().make_load_menu(!from_script);
+  if (IsSaveLoadMenuOpen()) return false;
+  std::shared_ptr<save_load_menu_t> screen = SaveLoadScreensSlot()->MakeLoadMenu(!from_script);
   if (!screen) return false;
   PushToplevelMenu(std::move(screen));
   return true;

@@ -3,9 +3,10 @@
 // the title, quitting and going back. The screens and boxes it opens carry its system-menu flag.
 #pragma once
 
-#include <functional>
 #include <memory>
 
+#include "core/not_built_notice.h"
+#include "core/service_slot.h"
 #include "system/toplevel_menu.h"
 
 // Base of the save and load screens, so that the menus can tell one is open.
@@ -14,13 +15,23 @@ class save_load_menu_t : public toplevel_menu_ex {
   using toplevel_menu_ex::toplevel_menu_ex;
 };
 
-// The makers of the save and load screens (system-menu flag, force switch); unset or returning null,
-// the entry is refused.
-struct save_screens_t {
-  std::function<std::shared_ptr<save_load_menu_t>(bool system_menu, bool force_switch)> make_save_menu;
-  std::function<std::shared_ptr<save_load_menu_t>(bool system_menu)> make_load_menu;
+// The makers of the save and load screens (src/saveload), which put their object in the slot
+// (system-menu flag, force switch); without them, or when they make none, the entry is refused.
+class SaveLoadScreenMaker {
+ public:
+  virtual ~SaveLoadScreenMaker() = default;
+  virtual std::shared_ptr<save_load_menu_t> MakeSaveMenu(bool system_menu, bool force_switch) = 0;
+  virtual std::shared_ptr<save_load_menu_t> MakeLoadMenu(bool system_menu) = 0;
 };
-save_screens_t& SaveScreens();
+
+class NullSaveLoadScreenMaker : public SaveLoadScreenMaker {
+ public:
+  std::shared_ptr<save_load_menu_t> MakeSaveMenu(bool, bool) override { return notice.Answer(nullptr); }
+  std::shared_ptr<save_load_menu_t> MakeLoadMenu(bool) override { return notice.Answer(nullptr); }
+  NotBuiltNotice notice{"save and load screens"};
+};
+
+ServiceSlot<SaveLoadScreenMaker, NullSaveLoadScreenMaker>& SaveLoadScreensSlot();
 
 // Item ids of the entries (0 for a disabled entry).
 enum : int {

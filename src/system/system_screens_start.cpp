@@ -33,12 +33,9 @@ class system_shell_commands_t final : public ShellSystemCommands {
 void StartSystemScreens() {
   static system_shell_commands_t commands;
   ShellSystemCommandsSlot().Use(&commands);
-  // A reset closes the menus before it lets go of the processes.
-  ScenarioResetHooks().close_toplevel_menus = CloseAllToplevelMenus;
 }
 
 void StopSystemScreens() {
   CloseAllToplevelMenus();
-  ScenarioResetHooks().close_toplevel_menus = nullptr;
   ShellSystemCommandsSlot().Use(nullptr);
 }

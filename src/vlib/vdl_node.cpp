@@ -118,141 +118,189 @@ struct document_t {
 
 // Reads a document into a tree. Every length is checked against the end of the bytes and the
 // nesting depth is bounded, so broken input fails cleanly instead of reading past the end.
+//
+// The reading is one loop over the bytes with an explicit stack of open containers. The children of
+// the open containers wait on one stack of plain records per list kind (a nested container's children
+// above its parent's); when a container ends, its children are built once into a block of the
+// document and the stack drops back to where they began.
 class parser_t {
  public:
   explicit parser_t(detail::document_t* document)
       : document_(document),
-        p_(document->bytes.data()),
+        begin_(document->bytes.data()),
         end_(document->bytes.data() + document->bytes.size()),
         scratch_(thread_scratch()) {
     // What a broken document left behind.
-    for (auto& list : scratch_.elements) list.clear();
-    for (auto& list : scratch_.members) list.clear();
+    scratch_.elements.clear();
+    scratch_.members.clear();
+    scratch_.open.clear();
   }
 
   // On success root refers to the document and holds the first reference to it.
   bool parse_document(node_t& root) {
-    if (!parse_string_table()) return false;
-    if (p_ >= end_) return false;
-    const std::uint8_t* tag_pos = p_++;
+    const std::uint8_t* p = begin_;
+    if (!parse_string_table(p)) return false;
+    if (p >= end_) return false;
+    const std::uint8_t* tag_pos = p++;
     if (*tag_pos & end_bit) return false;
-    std::uint8_t carry = 0;
-    const std::uint8_t* carry_pos = nullptr;
-    if (!parse_element(root, tag_pos, carry, carry_pos)) return false;
-    if (carry != 0) return false;
+    root.begin_ = tag_pos;
+    root.document_ = document_;
+    if (is_container(*tag_pos)) {
+      if (!parse_containers(p, tag_pos, root)) return false;
+    } else if (!parse_scalar(p, tag_pos)) {
+      return false;
+    }
     // Zero bytes after the root are padding (a loaded file carries four); anything else is not.
-    if (!std::all_of(p_, end_, [](std::uint8_t b) { return b == 0; })) return false;
+    if (!std::all_of(p, end_, [](std::uint8_t b) { return b == 0; })) return false;
     document_->references = 1;
     root.owner_ = true;
     return true;
   }
 
  private:
-  static constexpr int max_depth = 512;
+  static constexpr std::size_t max_depth = 512;
 
-  bool parse_string_table() {
-    if (p_ >= end_ || tag_type_of(*p_) != tag_string_table) return true;
-    const std::uint8_t tag = *p_++;
+  // A child waiting for its container to end: a node without its document, which the block gets.
+  struct raw_node_t {
+    const std::uint8_t* begin;
+    const void* children;
+    std::uint32_t count;
+  };
+  struct raw_member_t {
+    std::string_view name;
+    raw_node_t node;
+  };
+  // An open container: where its children begin on their stack and where its own node waits (on
+  // the stack of its parent's kind; the root is not on a stack).
+  struct open_t {
+    std::size_t first_child;
+    std::size_t self;
+    bool is_object;
+  };
+
+  static bool is_container(std::uint8_t tag) {
+    const std::uint8_t type = tag_type_of(tag);
+    return type == tag_array || type == tag_object;
+  }
+
+  bool parse_string_table(const std::uint8_t*& p) {
+    if (p >= end_ || tag_type_of(*p) != tag_string_table) return true;
+    const std::uint8_t tag = *p++;
     const unsigned cls = size_class_of(tag);
     if ((tag & end_bit) || cls > max_size_class) return false;
     const std::size_t width = class_width(cls);
-    if (static_cast<std::size_t>(end_ - p_) < width) return false;
-    const std::uint64_t count = sorvane::read_le_width(p_, width);
-    p_ += width;
+    if (static_cast<std::size_t>(end_ - p) < width) return false;
+    const std::uint64_t count = sorvane::read_le_width(p, width);
+    p += width;
     // Each entry takes at least one byte, which bounds the reservation for a forged count.
-    if (count > static_cast<std::uint64_t>(end_ - p_)) return false;
+    if (count > static_cast<std::uint64_t>(end_ - p)) return false;
     document_->strings.reserve(static_cast<std::size_t>(count));
     for (std::uint64_t i = 0; i < count; ++i) {
-      if (p_ >= end_ || *p_ != make_tag(tag_string, size_class_of(*p_))) return false;
-      const std::size_t size = scalar_size(p_, end_);
+      if (p >= end_ || *p != make_tag(tag_string, size_class_of(*p))) return false;
+      const std::size_t size = scalar_size(p, end_);
       if (size == 0) return false;
-      const std::size_t lw = class_width(size_class_of(*p_));
-      document_->strings.emplace_back(reinterpret_cast<const char*>(p_ + 1 + lw), size - 1 - lw);
-      p_ += size;
+      const std::size_t lw = class_width(size_class_of(*p));
+      document_->strings.emplace_back(reinterpret_cast<const char*>(p + 1 + lw), size - 1 - lw);
+      p += size;
     }
     return true;
   }
 
-  // Parses the value whose tag is at tag_pos (p_ already past that tag byte). A container leaves
-  // in carry the tag merged with its end marker (bit 7 cleared; 0 when the marker stood alone).
-  bool parse_element(node_t& out, const std::uint8_t* tag_pos, std::uint8_t& carry, const std::uint8_t*& carry_pos) {
-    const std::uint8_t type = tag_type_of(*tag_pos);
-    out.begin_ = tag_pos;
-    out.document_ = document_;
-    if (type == tag_array || type == tag_object) {
-      if (size_class_of(*tag_pos) != 0) return false;
-      return parse_container(out, type == tag_object, carry, carry_pos);
-    }
+  // Checks the scalar whose tag is at tag_pos and moves p past it.
+  bool parse_scalar(const std::uint8_t*& p, const std::uint8_t* tag_pos) const {
     const std::size_t size = scalar_size(tag_pos, end_);
     if (size == 0) return false;
-    if (type == tag_string_ref && !ref_in_table(tag_pos)) return false;
-    p_ = tag_pos + size;
-    carry = 0;
+    if (tag_type_of(*tag_pos) == tag_string_ref && !ref_in_table(tag_pos)) return false;
+    p = tag_pos + size;
     return true;
   }
 
-  // The next tag of the current container: the carried one, or the next byte. Returns false at the
-  // end of the bytes; sets ended when the byte ends the container.
-  bool next_tag(std::uint8_t& carry, const std::uint8_t*& carry_pos, const std::uint8_t*& tag_pos, bool& ended) {
-    ended = false;
-    if (carry != 0) {
-      tag_pos = carry_pos;
-      carry = 0;
-      return true;
-    }
-    if (p_ >= end_) return false;
-    tag_pos = p_++;
-    if (*tag_pos & end_bit) {
-      ended = true;
-      carry = *tag_pos & static_cast<std::uint8_t>(~end_bit);
-      carry_pos = tag_pos;
-    }
-    return true;
-  }
-
-  bool parse_container(node_t& out, bool is_object, std::uint8_t& carry_out, const std::uint8_t*& carry_pos_out) {
-    if (++depth_ > max_depth) return false;
-    // Children are gathered in a scratch list per depth, then moved into one block of the
-    // document. Growing these lists moves the inner vectors, so the child being filled stays put.
-    if (scratch_.elements.size() <= static_cast<std::size_t>(depth_)) {
-      scratch_.elements.resize(depth_ + 1);
-      scratch_.members.resize(depth_ + 1);
-    }
-    std::uint8_t carry = 0;
-    const std::uint8_t* carry_pos = nullptr;
-    const std::uint8_t* tag_pos = nullptr;
-    bool ended = false;
+  // Reads the root container (its tag at root_tag, p past it) and everything inside it. A tag byte
+  // with bit 7 ends the innermost open container; its low bits, when not zero, are the next tag of
+  // the container around it (carried).
+  bool parse_containers(const std::uint8_t*& p_out, const std::uint8_t* root_tag, node_t& root) {
+    const std::uint8_t* p = p_out;
+    if (size_class_of(*root_tag) != 0) return false;
+    std::vector<raw_node_t>& elements = scratch_.elements;
+    std::vector<raw_member_t>& members = scratch_.members;
+    std::vector<open_t>& open = scratch_.open;
+    open.push_back({0, 0, tag_type_of(*root_tag) == tag_object});
+    const std::uint8_t* carried = nullptr;  // the tag position of a carried tag
     for (;;) {
-      if (!next_tag(carry, carry_pos, tag_pos, ended)) return false;
-      if (ended) break;
-      if (is_object) {
+      open_t& current = open.back();
+      const std::uint8_t* tag_pos = nullptr;
+      if (carried != nullptr) {
+        tag_pos = carried;
+        carried = nullptr;
+      } else {
+        if (p >= end_) return false;
+        tag_pos = p++;
+        if (*tag_pos & end_bit) {
+          if ((*tag_pos & static_cast<std::uint8_t>(~end_bit)) != 0) carried = tag_pos;
+          const open_t ended = current;
+          open.pop_back();
+          if (open.empty()) {
+            if (carried != nullptr) return false;  // nothing may follow the root's end but padding
+            close(ended, root.children_, root.count_);
+            p_out = p;
+            return true;
+          }
+          raw_node_t* self = open.back().is_object ? &members[ended.self].node : &elements[ended.self];
+          close(ended, self->children, self->count);
+          continue;
+        }
+      }
+      std::size_t self = 0;
+      if (current.is_object) {
         const std::uint8_t key_type = tag_type_of(*tag_pos);
         if (key_type != tag_string && key_type != tag_string_ref) return false;
         const std::size_t key_size = scalar_size(tag_pos, end_);
         if (key_size == 0) return false;
         std::string_view name;
         if (!text_at(tag_pos, key_size, name)) return false;
-        p_ = tag_pos + key_size;
+        p = tag_pos + key_size;
         // A member's value follows its name directly: no end marker may come between.
-        if (p_ >= end_ || (*p_ & end_bit)) return false;
-        tag_pos = p_++;
-        member_t& member = scratch_.members[depth_].emplace_back();
-        member.name = name;
-        if (!parse_element(member.node, tag_pos, carry, carry_pos)) return false;
+        if (p >= end_ || (*p & end_bit)) return false;
+        tag_pos = p++;
+        self = members.size();
+        members.push_back({name, {tag_pos, nullptr, 0}});
       } else {
-        node_t& element = scratch_.elements[depth_].emplace_back();
-        if (!parse_element(element, tag_pos, carry, carry_pos)) return false;
+        self = elements.size();
+        elements.push_back({tag_pos, nullptr, 0});
+      }
+      if (is_container(*tag_pos)) {
+        if (size_class_of(*tag_pos) != 0 || open.size() >= max_depth) return false;
+        const bool is_object = tag_type_of(*tag_pos) == tag_object;
+        open.push_back({is_object ? members.size() : elements.size(), self, is_object});
+      } else if (!parse_scalar(p, tag_pos)) {
+        return false;
       }
     }
-    if (is_object) {
-      out.children_ = take_scratch(scratch_.members[depth_], document_->members, out.count_);
+  }
+
+  // Builds the children of an ended container into a block of the document.
+  void close(const open_t& ended, const void*& children, std::uint32_t& count) {
+    if (ended.is_object) {
+      children = take(scratch_.members, ended.first_child, document_->members, count);
     } else {
-      out.children_ = take_scratch(scratch_.elements[depth_], document_->elements, out.count_);
+      children = take(scratch_.elements, ended.first_child, document_->elements, count);
     }
-    carry_out = carry;
-    carry_pos_out = carry_pos;
-    --depth_;
-    return true;
+  }
+
+  node_t make_node(const raw_node_t& raw) const { return node_t(raw.begin, document_, raw.children, raw.count); }
+  member_t make_child(const raw_member_t& raw) const { return member_t{raw.name, make_node(raw.node)}; }
+  node_t make_child(const raw_node_t& raw) const { return make_node(raw); }
+
+  template <typename Raw, typename T>
+  T* take(std::vector<Raw>& stack, std::size_t first, detail::block_store_t<T>& store, std::uint32_t& count) const {
+    const std::size_t n = stack.size() - first;
+    count = static_cast<std::uint32_t>(n);
+    if (n == 0) return nullptr;
+    T* block = store.take(n);
+    const Raw* raw = stack.data() + first;
+    for (std::size_t i = 0; i < n; ++i) new (block + i) T(make_child(raw[i]));
+    stack.resize(first);
+    return block;
   }
 
   // Whether the string-table reference at tag_pos (a well-formed scalar) names an entry.
@@ -275,31 +323,21 @@ class parser_t {
     return true;
   }
 
-  template <typename T>
-  static const T* take_scratch(std::vector<T>& scratch, detail::block_store_t<T>& store, std::uint32_t& count) {
-    count = static_cast<std::uint32_t>(scratch.size());
-    if (scratch.empty()) return nullptr;
-    T* block = store.take(scratch.size());
-    std::uninitialized_move(scratch.begin(), scratch.end(), block);
-    scratch.clear();
-    return block;
-  }
-
   detail::document_t* document_;
-  const std::uint8_t* p_;
+  const std::uint8_t* begin_;
   const std::uint8_t* end_;
-  // The scratch lists of a thread, kept from one parse to the next: once they have grown to a
-  // document's widest containers, parsing the next one moves no node to grow them.
+  // The stacks of a thread, kept from one parse to the next: once they have grown to a document's
+  // widest and deepest containers, parsing the next one grows nothing.
   struct scratch_t {
-    std::vector<std::vector<node_t>> elements;
-    std::vector<std::vector<member_t>> members;
+    std::vector<raw_node_t> elements;
+    std::vector<raw_member_t> members;
+    std::vector<open_t> open;
   };
   static scratch_t& thread_scratch() {
     thread_local scratch_t scratch;
     return scratch;
   }
 
-  int depth_ = 0;
   scratch_t& scratch_;
 };
 

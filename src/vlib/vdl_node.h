@@ -63,6 +63,9 @@ class node_t {
 
  private:
   friend class parser_t;
+  // A node inside a document's tree (holding no reference to it).
+  node_t(const std::uint8_t* begin, detail::document_t* document, const void* children, std::uint32_t count)
+      : begin_(begin), document_(document), children_(children), count_(count) {}
   void release();
 
   const std::uint8_t* begin_ = nullptr;  // the value's tag byte

@@ -42,7 +42,7 @@ class BacklogScreenTest : public ScriptProcessFixture {
  protected:
   void SetUp() override {
     ScriptProcessFixture::SetUp();
-    ScriptProcessRunner().run_script = [] { return true; };
+    ScriptRunnerSlot().Use(&runner);
     ScenarioServices().backlog.Use(&screen);
     ScenarioServices().movieSound.Use(&sounds);
     ScenarioServices().menus.Use(&menus);
@@ -66,6 +66,7 @@ class BacklogScreenTest : public ScriptProcessFixture {
     Frame();
   }
 
+  fake_script_runner_t runner;
   BacklogScreen screen;
   RecordingSounds sounds;
   Menus menus;
@@ -172,11 +173,6 @@ TEST_F(BacklogScreenTest, KeysMoveTheSelectionAndTheWheelDownPastTheNewestPageCl
 
 TEST_F(BacklogScreenTest, AClosedBacklogLeavesTheWheelTowardsThePlayerAndTheDownKeyToThePage) {
   AddPages(3);
-  int runs = 0;
-  ScriptProcessRunner().run_script = [&runs] {
-    ++runs;
-    return true;
-  };
   ShowWaitingPage();
   Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
   Frame();

@@ -16,6 +16,16 @@
 
 namespace {
 
+// The backlog screen as the store sees it: the window's font, recording off, the window open.
+struct StoreContext : BacklogStore::Context {
+  MessageFontSetting WindowFont() override { return window; }
+  bool RecordingOff() override { return recording_off; }
+  bool WindowOpen() override { return open; }
+  MessageFontSetting window;
+  bool recording_off = false;
+  bool open = false;
+};
+
 constexpr const char* kFullWidthSpace = "\x81\x40";
 
 struct StoreCase {
@@ -40,13 +50,13 @@ TEST(BacklogStore, CommitKeepsPagesWithAVoiceOrALineThatIsNotBlank) {
   for (const StoreCase& c : cases) {
     SCOPED_TRACE(c.name);
     BacklogStore store;
-    bool open = false;
-    store.windowOpen = [&open] { return open; };
-    store.recordingOff = [&c] { return c.recording_off; };
+    StoreContext context;
+    store.context = &context;
+    context.recording_off = c.recording_off;
     store.SetName("Ilse");
     for (const std::string& line : c.lines) store.AddLine(line.c_str());
     for (const std::string& voice : c.voices) store.AddVoice(voice.c_str());
-    open = c.open;
+    context.open = c.open;
     store.Commit();
     ASSERT_EQ(store.entries().size(), c.kept ? 1u : 0u);
     if (c.kept) {
@@ -63,8 +73,10 @@ TEST(BacklogStore, CommitKeepsPagesWithAVoiceOrALineThatIsNotBlank) {
 
 TEST(BacklogStore, RecordingWhileTheWindowIsOpenIsDroppedAndACommitAddsOnlyOnce) {
   BacklogStore store;
-  bool open = true;
-  store.windowOpen = [&open] { return open; };
+  StoreContext context;
+  store.context = &context;
+  bool& open = context.open;
+  open = true;
   store.SetName("Ilse");
   store.SetFace("ilse_smile");
   store.AddLine("dropped");
@@ -82,9 +94,10 @@ TEST(BacklogStore, RecordingWhileTheWindowIsOpenIsDroppedAndACommitAddsOnlyOnce)
 
 TEST(BacklogStore, ARecordedEntryLeavesThePageBeingAssembledAsItWas) {
   BacklogStore store;
-  MessageFontSetting window;
+  StoreContext context;
+  store.context = &context;
+  MessageFontSetting& window = context.window;
   window.desc.lfHeight = 31;
-  store.windowFont = [&window] { return window; };
   store.SetName("Narrator");
   store.AddLine("half a page");
   store.Record("Take the left road.", "Ilse", "La0002", "ilse");
@@ -229,19 +242,26 @@ TEST(FontMatch, DescriptionsMatchOnSizeStyleAndFaceAndAZeroHeightIsTheWindowFont
 }
 
 TEST(FontCache, KeepsTheFourMostRecentlyUsedFontsAndFallsBackToTheWindowFont) {
+  // The clock, a 27-pixel "Gothic" window font, and a maker that cannot make "Broken".
+  struct context_t : FontCache::Context {
+    double Now() override { return now; }
+    std::shared_ptr<MessageFont> WindowFont() override { return window; }
+    MessageFontSetting WindowDesc() override { return Desc(27, "Gothic"); }
+    int ZeroHeight() override { return 27; }
+    std::shared_ptr<MessageFont> Make(const MessageFontSetting& d) override {
+      ++made;
+      if (std::strcmp(d.desc.lfFaceName, "Broken") == 0) return nullptr;
+      return std::make_shared<FixedFont>(d.desc.lfHeight);
+    }
+    double now = 0.0;
+    int made = 0;
+    std::shared_ptr<MessageFont> window = std::make_shared<FixedFont>(27);
+  } context;
   FontCache cache;
-  double now = 0.0;
-  int made = 0;
-  auto window = std::make_shared<FixedFont>(27);
-  cache.now = [&now] { return now; };
-  cache.windowFont = [window] { return window; };
-  cache.windowDesc = [] { return Desc(27, "Gothic"); };
-  cache.zeroHeight = [] { return 27; };
-  cache.make = [&made](const MessageFontSetting& d) -> std::shared_ptr<MessageFont> {
-    ++made;
-    if (std::strcmp(d.desc.lfFaceName, "Broken") == 0) return nullptr;
-    return std::make_shared<FixedFont>(d.desc.lfHeight);
-  };
+  cache.context = &context;
+  double& now = context.now;
+  const int& made = context.made;
+  const std::shared_ptr<MessageFont> window = context.window;
   // The window's own font needs no cache entry.
   cache.Cache(Desc(0, "Gothic"));
   EXPECT_EQ(made, 0);

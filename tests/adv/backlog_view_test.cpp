@@ -11,15 +11,18 @@
 
 namespace {
 
-struct View {
+struct View : BacklogView::Owner {
   BacklogView view;
   std::vector<std::string> sounds;
   int closes = 0;
   View(int count, bool from_start) {
-    view.sound = [this](const char* cue) { sounds.emplace_back(cue); };
-    view.close = [this] { ++closes; };
+    view.owner = this;
     view.Start(count, from_start);
   }
+  View(const View&) = delete;
+  View& operator=(const View&) = delete;
+  void Sound(const char* cue) override { sounds.emplace_back(cue); }
+  void Close() override { ++closes; }
 };
 
 enum Dir { Up, Down };

@@ -24,12 +24,10 @@ class ProcessUpdateTest : public ScriptProcessFixture {
  protected:
   void SetUp() override {
     ScriptProcessFixture::SetUp();
-    runs = 0;
-    ScriptProcessRunner().run_script = [this] {
-      ++runs;
+    runner.on_run = [this] {
       if (queue_page_on_run) ScenarioPlay().page.pageWait = 1;  // the script queues its next page
-      return true;
     };
+    ScriptRunnerSlot().Use(&runner);
   }
 
   // Frames until the script runs on: one second of steps (30, or 31 with rounding).
@@ -43,7 +41,8 @@ class ProcessUpdateTest : public ScriptProcessFixture {
     EXPECT_LE(frames, 31);
   }
 
-  int runs = 0;
+  fake_script_runner_t runner;
+  int& runs = runner.runs;
   bool queue_page_on_run = true;
 };
 

@@ -191,6 +191,18 @@ TEST_F(SeenRecordsTest, TheFileIsReadOnFirstUseAndADamagedOneMarksNothing) {
   EXPECT_EQ(File("save900.dat").size(), 15u);
 }
 
+TEST_F(SeenRecordsTest, ATableReadAgainWaitsForItsPendingWrite) {
+  EXPECT_TRUE(MarkPageRead("trial", 3));
+  EXPECT_TRUE(SaveReadTextIfNeeded());
+  // Read again at once (a restarted scenario): page 3 must be there, or writing page 4 loses it.
+  ReadText() = ReadTextState{};
+  EXPECT_FALSE(MarkPageRead("trial", 3));
+  EXPECT_TRUE(MarkPageRead("trial", 4));
+  EXPECT_TRUE(SaveReadTextIfNeeded());
+  EXPECT_TRUE(WaitForBackgroundWrites());
+  EXPECT_EQ(File("save900.dat"), Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x18}));
+}
+
 TEST_F(SeenRecordsTest, AChoiceTakenTwiceIsWrittenOnce) {
   EXPECT_TRUE(RecordChoice("script/trial.lua", 2, 7));
   const Bytes once = File("save901.dat");

@@ -2,12 +2,28 @@
 // input, and a page waiting for the player: the ground of the tests of the process's input.
 #pragma once
 
+#include <functional>
+
 #include "adv/engine/script_process.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "device/input/di_application.h"
 #include "input_test_support.h"
 #include "page_test_support.h"
+
+// The script engine as the process's update reaches it: running the script on counts, and may do
+// what the script would (`on_run`).
+struct fake_script_runner_t : ScriptRunner {
+  bool RunScript() override {
+    ++runs;
+    if (on_run) on_run();
+    return true;
+  }
+  void RestartGame() override { ++restarts; }
+  int runs = 0;
+  int restarts = 0;
+  std::function<void()> on_run;
+};
 
 class ScriptProcessFixture : public PageFixture {
  protected:
@@ -20,7 +36,7 @@ class ScriptProcessFixture : public PageFixture {
     ResetWheelCounter();
   }
   void TearDown() override {
-    ScriptProcessRunner() = script_process_runner_t{};
+    ScriptRunnerSlot().Use(nullptr);
     ResetInput();
     PageFixture::TearDown();
   }

@@ -15,6 +15,7 @@
 #include "device/input/di_application.h"
 #include "page_test_support.h"
 #include "platform/input/dik_codes.h"
+#include "script_process_fixture.h"
 
 namespace {
 
@@ -244,11 +245,9 @@ TEST_F(SkipAutoTest, TheAutoCountdownOfAPage) {
 
 TEST_F(SkipAutoTest, APlayingVoiceHoldsAnAutoPageUntilItEnds) {
   CScriptProcess process;
-  int runs = 0;
-  ScriptProcessRunner().run_script = [&] {
-    ++runs;
-    return true;
-  };
+  fake_script_runner_t runner;
+  ScriptRunnerSlot().Use(&runner);
+  const int& runs = runner.runs;
   SetSystemFlag(kFlagAutoMode, true);
   ScenarioPlay().page.pageWait = 1;
   CurrentPage().state = kWindowShown;
@@ -270,7 +269,7 @@ TEST_F(SkipAutoTest, APlayingVoiceHoldsAnAutoPageUntilItEnds) {
   EXPECT_GE(voices.releases, 1);
   EXPECT_GE(frames, 30);
   EXPECT_LE(frames, 31);
-  ScriptProcessRunner() = script_process_runner_t{};
+  ScriptRunnerSlot().Use(nullptr);
 }
 
 // A cursor sprite that records the patterns it is asked to play.

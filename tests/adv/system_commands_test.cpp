@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,13 +48,30 @@ class SnapshotTest : public ::testing::Test {
   void SetUp() override {
     ResetSystemFlags();
     Snapshot() = SaveSnapshot{};
-    SnapshotHooks() = snapshot_hooks_t{};
     ResetReplayState();
   }
   void TearDown() override {
     Snapshot() = SaveSnapshot{};
-    SnapshotHooks() = snapshot_hooks_t{};
+    SlotThumbnailsSlot().Use(nullptr);
     app_.reset();
+  }
+  // The slots' thumbnail files: what was saved (and deleted), and the answer to a save.
+  struct thumbnails_t : SlotThumbnails {
+    int Save(int slot, D3DTexture* t, bool small, const std::string& text) override {
+      if (on_save) on_save(t);
+      saved.push_back(std::to_string(slot) + ":" +
+                      (t ? std::to_string(t->width) + "x" + std::to_string(t->height) : "none") +
+                      (small ? ":small:" : ":large:") + text);
+      return 0;
+    }
+    void Delete(int slot) override { deleted.push_back(slot); }
+    std::vector<std::string> saved;
+    std::vector<int> deleted;
+    std::function<void(D3DTexture*)> on_save;
+  };
+  thumbnails_t& UseThumbnails() {
+    SlotThumbnailsSlot().Use(&thumbnails_);
+    return thumbnails_;
   }
   void MakeDevice() {
     app_ = std::make_unique<D3DApplication>();
@@ -65,6 +83,7 @@ class SnapshotTest : public ::testing::Test {
     SetClientSize(1280, 720);
   }
   std::unique_ptr<D3DApplication> app_;
+  thumbnails_t thumbnails_;
   ScenarioScope scenario;
 };
 
@@ -116,13 +135,7 @@ TEST_F(SnapshotTest, RestAsksForACaptureUnlessANewTextBeganOrSomethingMoves) {
 
 TEST_F(SnapshotTest, ThumbnailsComeInBothSizesAndQueuedSlotsGetThemAtRest) {
   MakeDevice();
-  std::vector<std::string> saved;
-  SnapshotHooks().save_slot_thumbnail = [&](int slot, D3DTexture* t, bool small, const std::string& text) {
-    saved.push_back(std::to_string(slot) + ":" +
-                    (t ? std::to_string(t->width) + "x" + std::to_string(t->height) : "none") +
-                    (small ? ":small:" : ":large:") + text);
-    return 0;
-  };
+  const std::vector<std::string>& saved = UseThumbnails().saved;
   AppendSnapshotText("first line");
   AppendSnapshotText(" and more");
   QueueSlotThumbnail(104);
@@ -142,6 +155,8 @@ TEST_F(SnapshotTest, ThumbnailsComeInBothSizesAndQueuedSlotsGetThemAtRest) {
   EXPECT_EQ(Snapshot().thumbnail->height, 18);
   EXPECT_TRUE(Snapshot().smallAtCapture);
   EXPECT_EQ(saved, (std::vector<std::string>{"104:32x18:small:next page"}));
+  // The old picture goes when the slot is queued, and again before the new one is written.
+  EXPECT_EQ(thumbnails_.deleted, (std::vector<int>{104, 104}));
   EXPECT_TRUE(SaveCurrentThumbnail(3));
   EXPECT_EQ(saved.back(), "3:32x18:small:next page");
 
@@ -162,18 +177,14 @@ TEST_F(SnapshotTest, ThumbnailsComeInBothSizesAndQueuedSlotsGetThemAtRest) {
 }
 
 TEST_F(SnapshotTest, WithoutADeviceTheSnapshotHasNoThumbnail) {
-  int saves = 0;
-  SnapshotHooks().save_slot_thumbnail = [&](int, D3DTexture* t, bool, const std::string&) {
-    EXPECT_EQ(t, nullptr);
-    ++saves;
-    return 0;
-  };
+  thumbnails_t& thumbnails = UseThumbnails();
+  thumbnails.on_save = [](D3DTexture* t) { EXPECT_EQ(t, nullptr); };
   Snapshot().requested = 1;
   CaptureSaveThumbnail();
   EXPECT_FALSE(Snapshot().requested);
   EXPECT_FALSE(Snapshot().thumbnail);
   EXPECT_TRUE(SaveCurrentThumbnail(1));
-  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(thumbnails.saved.size(), 1u);
 }
 
 TEST(SaveLoadCommands, SlotsBecomeWindowMenuCommandsWithTheModeInTheHighWord) {
@@ -448,11 +459,13 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
               "function initialized(keep) trace[#trace + 1] = 'initialized:' .. tostring(keep) end\n");
   ScenarioScope scope;
   std::vector<std::string> order;
-  scenario_reset_hooks_t& h = ScenarioResetHooks();
-  const scenario_reset_hooks_t saved = h;
-  h = scenario_reset_hooks_t{};
-  h.close_toplevel_menus = [&] { order.push_back(GetLuaScript() ? "menus+engine" : "menus"); };
-  h.load_system_save_data = [&] { order.push_back(GetLuaScript() ? "globals+engine" : "globals"); };
+  struct screens_t : NullScenarioSystemScreens {
+    void CloseToplevelMenus() override { order->push_back(GetLuaScript() ? "menus+engine" : "menus"); }
+    void LoadSystemSaveData() override { order->push_back(GetLuaScript() ? "globals+engine" : "globals"); }
+    std::vector<std::string>* order = nullptr;
+  } screens;
+  screens.order = &order;
+  SystemScreensSlot().Use(&screens);
   // The game data's reset seen by its last step (added once: the hooks live for the process).
   static std::vector<std::string>* data_reset_seen = nullptr;
   static const bool data_hook = (sorvane::data::add_reset_hook(sorvane::data::reset_step::drop_caches,
@@ -501,7 +514,7 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   EXPECT_EQ(order, (std::vector<std::string>{"globals+engine"}));
   EXPECT_EQ(Trace(), "initialized:true initialized:true initialized:false");
 
-  h = saved;
+  SystemScreensSlot().Use(nullptr);
   data_reset_seen = nullptr;
   ReadText() = ReadTextState{};
 }

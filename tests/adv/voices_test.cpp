@@ -189,7 +189,10 @@ TEST_F(VoicesTest, TheFirstVoiceAfterAPageReleasesTheVoicesBefore) {
 }
 
 TEST_F(VoicesTest, WhileSkippingAVoiceOpensOnlyWithItsAlwaysFlag) {
-  voices->files.exists = [](const std::string&) { return true; };
+  struct every_file_t : VoiceFiles {
+    bool Exists(const std::string&) override { return true; }
+  };
+  voices->files = std::make_unique<every_file_t>();
   SetSystemFlag(kFlagSkipping, true);
   EXPECT_TRUE(voices->CmdPlayvoice("Li0001", false));
   EXPECT_TRUE(voices->voiceList.empty());

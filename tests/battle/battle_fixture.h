@@ -16,12 +16,38 @@
 
 namespace battle_test {
 
+// A node the recording interface names, so that the queue it is pushed into can be told.
+class named_node_t final : public sorvane::driver::node_t {
+ public:
+  explicit named_node_t(std::string name) : name(std::move(name)) {}
+  std::string name;
+};
+
+// A queue or stopper that records "<label> <name of the pushed node>".
+class push_recorder_t final : public sorvane::driver::node_t {
+ public:
+  push_recorder_t(std::string label, std::shared_ptr<std::vector<std::string>> calls)
+      : label_(std::move(label)), calls_(std::move(calls)) {}
+  std::shared_ptr<sorvane::driver::node_t> push(std::shared_ptr<sorvane::driver::node_t> node) override {
+    const auto* named = dynamic_cast<const named_node_t*>(node.get());
+    calls_->push_back(label_ + " " + (named ? named->name : std::string("?")));
+    return sorvane::driver::node_t::push(std::move(node));
+  }
+
+ private:
+  std::string label_;
+  std::shared_ptr<std::vector<std::string>> calls_;
+};
+
 // Records what the battle asked of the interface and the actors.
 class recording_interface_t final : public sorvane::Interface::interface_t {
  public:
   using node_ptr = sorvane::Interface::node_ptr;
   node_ptr wait_time(double) override { return note("wait_time"); }
-  node_ptr join_primary() override { return note("join_primary"); }
+  node_ptr join_primary() override {
+    calls->push_back("join_primary");
+    return std::make_shared<push_recorder_t>("behind_join_primary", calls);
+  }
   node_ptr log(const std::string& text) override { return note("log " + text); }
   node_ptr play_se(const std::string& name, double) override { return note("play_se " + name); }
   node_ptr show_miasma(int, bool) override { return note("show_miasma"); }
@@ -40,6 +66,62 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     calls->push_back("collect_actors");
     out.push_back(std::make_shared<int>(7));
   }
+  std::shared_ptr<sorvane::driver::has_push_t> primary_driver() override {
+    return std::make_shared<push_recorder_t>("primary", calls);
+  }
+  std::shared_ptr<sorvane::driver::has_push_t> secondary_driver() override {
+    return std::make_shared<push_recorder_t>("secondary", calls);
+  }
+  node_ptr join_secondary() override {
+    calls->push_back("join_secondary");
+    return std::make_shared<push_recorder_t>("behind_join_secondary", calls);
+  }
+  // The actor node is named "actor <id>" and recorded only when a queue takes it.
+  node_ptr add_actor(const sorvane::Interface::unit_actor_description_t& d) override {
+    unit_actors.push_back(d);
+    return std::make_shared<named_node_t>("actor " + std::to_string(d.id));
+  }
+  node_ptr add_lower_actor(const sorvane::Interface::lower_actor_description_t& d) override {
+    lower_actors.push_back(d);
+    return std::make_shared<named_node_t>("actor " + std::to_string(d.id));
+  }
+  void lazy_map_entry(std::int32_t key) override { calls->push_back("lazy_map_entry " + std::to_string(key)); }
+  node_ptr hide_actor(std::int32_t id, std::weak_ptr<void>, int, double delay, int) override {
+    return note("hide_actor " + std::to_string(id) + " " + std::to_string(delay));
+  }
+  node_ptr show_actor(std::int32_t id, std::weak_ptr<void>, int, double, int) override {
+    return note("show_actor " + std::to_string(id));
+  }
+  node_ptr push_watcher(std::int32_t id, std::shared_ptr<void>) override {
+    return note("push_watcher " + std::to_string(id));
+  }
+  node_ptr wait_watch(std::weak_ptr<void>) override { return note("wait_watch"); }
+  node_ptr pc_portrait(std::int32_t record) override { return note("pc_portrait " + std::to_string(record)); }
+  node_ptr speak(std::int32_t record) override { return note("speak " + std::to_string(record)); }
+  node_ptr touch_actor(std::int32_t a, std::int32_t b) override {
+    return note("touch_actor " + std::to_string(a) + " " + std::to_string(b));
+  }
+  node_ptr end_hug(std::int32_t id) override { return note("end_hug " + std::to_string(id)); }
+  node_ptr refresh_valets(std::int32_t unit, std::int32_t valet, int) override {
+    return note("refresh_valets " + std::to_string(unit) + " " + std::to_string(valet));
+  }
+  node_ptr actor_condition(std::int32_t id, const std::vector<std::int32_t>&,
+                           const std::vector<std::pair<std::int32_t, float>>&) override {
+    return note("actor_condition " + std::to_string(id));
+  }
+  node_ptr change_aura(std::int32_t id, int kind, int) override {
+    return note("change_aura " + std::to_string(id) + " " + std::to_string(kind));
+  }
+  node_ptr footer_hp_set(std::int32_t id, const std::string&, int, double, double) override {
+    return note("footer_hp_set " + std::to_string(id));
+  }
+  node_ptr footer(std::int32_t id, const std::string&) override { return note("footer " + std::to_string(id)); }
+  node_ptr ignite_actor(std::int32_t id, bool visible, int) override {
+    return note("ignite_actor " + std::to_string(id) + " " + std::to_string(static_cast<int>(visible)));
+  }
+  node_ptr discard_objects(const std::vector<std::int32_t>&) override { return note("discard_objects"); }
+  std::vector<sorvane::Interface::unit_actor_description_t> unit_actors;
+  std::vector<sorvane::Interface::lower_actor_description_t> lower_actors;
   std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
 
  private:

@@ -10,6 +10,7 @@
 #include "battle/act/action.h"
 #include "battle/actions/effect_classes.h"
 #include "battle/actions/effect_values.h"
+#include "battle/logic/context.h"
 #include "battle/logic/stat_change.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/party_resources.h"
@@ -26,6 +27,7 @@ using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 
 constexpr std::int32_t race = 0x01000200;
+constexpr std::int32_t mirror_race = 0x01000201;  // passive 101
 
 // A btSkill row of a type, its other fields unset as the built-in rows have them.
 effect_row_t row_of(std::int32_t type) {
@@ -38,10 +40,12 @@ class EffectActions : public battle_test::battle_test_t {
  protected:
   EffectActions() {
     add_unit(data_test::unit(race, 2).set<float>(44, 50.0f).set<float>(48, 7.0f).set<float>(52, 5.0f));
+    add_unit(data_test::unit(mirror_race, 2).set<float>(44, 50.0f));
+    put_passives({data_test::passive(mirror_race, 1, 101)});
     sorvane::data::set_int_var(14, 40);  // the party's maximum MP
   }
-  std::shared_ptr<enemy_unit_t> enemy(std::uint32_t type = 0x100) {
-    auto u = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, race, type));
+  std::shared_ptr<enemy_unit_t> enemy(std::uint32_t type = 0x100, std::int32_t of = race) {
+    auto u = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, of, type));
     battle->insert_unit(u);
     return u;
   }
@@ -385,6 +389,32 @@ TEST_F(EffectActions, TheSubjectOfAUnitIsFoundOrAddedOnce) {
   ASSERT_EQ(order.targets.size(), 2u);
   EXPECT_EQ(order.targets[1].unit, b->id());
   EXPECT_EQ(second.direction, -1);
+}
+
+TEST_F(EffectActions, AReflectingTargetTurnsTheEffectBack) {
+  const auto user_unit = enemy(0x1, mirror_race);
+  const auto mirror = enemy(0x100, mirror_race);
+  const auto plain = enemy();
+  target_t user(user_unit);
+  target_t mirrored(mirror);
+  target_t other(plain);
+  effect_row_t bytes = row_of(2);
+  bytes[80] = 0x20;
+  effect_row_t main_bytes = row_of(1);
+  const sorvane::data::skill_record_t main(main_bytes.data());
+  context_t context(&main, nullptr, nullptr, {}, false);
+  const auto made = make_action(order, user, &context, effect_record_t(bytes.data()), {});
+  EXPECT_TRUE(made->reflected(mirrored));
+  EXPECT_FALSE(made->reflected(other));  // no passive 101
+  EXPECT_FALSE(made->reflected(user));   // the user itself
+  main_bytes[79] = 0x01;                 // the main record forbids it
+  EXPECT_FALSE(made->reflected(mirrored));
+  main_bytes[79] = 0x00;
+  bytes[80] = 0x10;  // the record does not reflect
+  EXPECT_FALSE(made->reflected(mirrored));
+  bytes[80] = 0x20;
+  const auto without_context = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});
+  EXPECT_TRUE(without_context->reflected(mirrored));
 }
 
 }  // namespace

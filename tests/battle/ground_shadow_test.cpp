@@ -117,5 +117,26 @@ TEST_F(GroundShadow, APuppetMakesItsShadowUnderItsAnchorsAndTheBatchIsSharedOnce
   EXPECT_EQ(puppet->body().shadow(), nullptr);
 }
 
+TEST_F(GroundShadow, AFieldThatGoesTakesItsBatchAndTheNextFieldGetsItsOwn) {
+  document(R"(document { S: { F: {} } })");
+  std::shared_ptr<void> first;
+  {
+    sorvane::Interface::field_context_t field(core, render_list);
+    auto puppet = std::make_unique<sorvane::puppet::puppet_t>(field, 'S', text("F"), 1.0f, false, false);
+    puppet->body().make_shadow(1.0f, 100, D3DXVECTOR3(0, 0, 0));
+    ASSERT_EQ(field.shared_objects().size(), 1u);
+    first = field.shared_objects()[0];
+  }
+  // The first field and its shadows are gone: only this test still holds the old batch.
+  EXPECT_NE(ground_shadow_t::batch(), nullptr);
+  first.reset();
+  EXPECT_EQ(ground_shadow_t::batch(), nullptr);
+  sorvane::Interface::field_context_t next(core, render_list);
+  auto puppet = std::make_unique<sorvane::puppet::puppet_t>(next, 'S', text("F"), 1.0f, false, false);
+  puppet->body().make_shadow(1.0f, 100, D3DXVECTOR3(0, 0, 0));
+  ASSERT_EQ(next.shared_objects().size(), 1u);
+  EXPECT_EQ(next.shared_objects()[0], std::static_pointer_cast<void>(ground_shadow_t::batch()));
+}
+
 }  // namespace
 }  // namespace puppet_test

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "battle/system/floor_entry.h"
+#include "battle/system/race_distributer.h"
 #include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
@@ -55,6 +57,25 @@ TEST_F(SampleBattleRows, TextsNameTheRowsAndFillTheMessages) {
   EXPECT_EQ(message.to_string().str(), "Ari steps on [40ff40]Spike trap[].");
   EXPECT_EQ(log().find("btText"), std::string::npos) << log();
   sorvane::battle::bt_text_reset();
+}
+
+TEST_F(SampleBattleRows, TheRandomFloorWeighsTheHeadersThreeRaces) {
+  const sorvane::data::floor_record_t floor = sorvane::data::find_floor_record(0x24000004);
+  ASSERT_TRUE(floor);
+  sorvane::battle::race_distributer_t picker({1, 2, 3, 4});
+  sorvane::battle::fill_race_entries(picker, floor);
+  ASSERT_EQ(picker.entries.size(), 3u);
+  const std::pair<double, std::int32_t> expected[] = {{2.0, 0x01000100}, {1.0, 0x01000102}, {5.0, 0x01000104}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(picker.entries[i].weight, expected[i].first);
+    EXPECT_EQ(picker.entries[i].value, expected[i].second);
+    EXPECT_TRUE(sorvane::data::find_unit_record(expected[i].second)) << i;
+  }
+  EXPECT_EQ(sorvane::battle::floor_file_name(floor), "cave\\Cave01");
+  EXPECT_EQ(floor.at<std::int32_t>(16), 4) << "rank";
+  EXPECT_EQ(sorvane::battle::floor_kind_of(sorvane::data::find_floor_record(0x24000005).at<std::int32_t>(12)), 2);
+  EXPECT_EQ(sorvane::battle::floor_kind_of(sorvane::data::find_floor_record(0x24000006).at<std::int32_t>(12)), 5);
+  EXPECT_EQ(log().find("error"), std::string::npos) << log();
 }
 
 }  // namespace

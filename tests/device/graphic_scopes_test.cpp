@@ -189,7 +189,7 @@ TEST_F(GraphicScopesTest, TheShadowBatchDrawsOneIndexedListAndLeavesTheStatesAsT
   d_->GetFVF(&fvf);
   EXPECT_EQ(fvf, 0x44u);
   EXPECT_EQ(Render(D3DRS_ZWRITEENABLE), static_cast<DWORD>(TRUE));
-  shadow_t::set_drawer({});
+  uninstall_round_shadow_drawer();
 }
 
 }  // namespace

@@ -11,10 +11,15 @@
 #include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
+#include "app/shell/screen_mode.h"
 #include "app/shell/shell_services.h"
+#include "device/sound/direct_sound.h"
+#include "device/sound/music_player.h"
+#include "device/sound_test_support.h"
 #include "disguise/disguise.h"
 #include "disguise/disguise_question.h"
 #include "disguise/disguise_shell.h"
+#include "disguise/disguise_window.h"
 #include "disguise/memo.h"
 
 namespace {
@@ -24,22 +29,34 @@ struct message_t {
   WPARAM wparam;
 };
 
+// The game's window: its title, whether it is hidden, and the system pointer shown over it.
+struct fake_window_t : DisguiseWindow {
+  std::string Title() override { return title; }
+  void SetTitle(const std::string& t) override { title = t; }
+  void Hide(bool h) override { hidden.push_back(h); }
+  void ShowSystemPointer(bool shown) override {
+    if (!shown) ++pointer_restored;
+  }
+  std::string title = "ombrel";
+  std::vector<bool> hidden;
+  int pointer_restored = 0;
+};
+
+// The disguise over the sound device without output: its volume limit and its music player, which
+// plays a second of a tone.
 class DisguiseTest : public apptest::TempRoots {
  protected:
   void SetUp() override {
     TempRoots::SetUp();
-    disguise_services_t& s = DisguiseServices();
-    s.full_screen = [this] { return full_screen; };
-    s.volume_limit = [this] { return limit; };
-    s.set_volume_limit = [this](LONG v) { limit = v; };
-    s.music_cap = [this] { return cap; };
-    s.set_music_cap = [this](int v) { cap = v; };
-    s.apply_music_volume = [this] { applied_cap.push_back(cap); };
-    s.pause_music = [this](bool p) { paused = p; };
-    s.window_title = [this] { return title; };
-    s.set_window_title = [this](const std::string& t) { title = t; };
-    s.notepad_available = [this] { return notepad; };
-    s.ended = [this] { ++ended; };
+    ASSERT_NE(DirectSound::Create(DirectSound::Output::kNone), nullptr);
+    music = GetMusicWindow();
+    ASSERT_NE(music, nullptr);
+    DirectSound::SetVolumeLimit(-300);
+    music->SetVolumeCap(8000);
+    music->SendMessage(WM_MUSIC_VOLUME, 7000);
+    const auto wave = sound_test::make_wave(sound_test::constant(44100, 1000));
+    ASSERT_TRUE(music->PlayFromMemory(std::make_shared<sound_test::bytes_t>(wave), "bgm01a", 0, 0));
+    DisguiseWindowSlot().Use(&window);
     InstallDisguiseShellHooks();
     ResetQuitState();
   }
@@ -49,7 +66,11 @@ class DisguiseTest : public apptest::TempRoots {
     DropDisguiseQuestion();
     RemoveDisguiseShellHooks();
     ShellSystemCommandsSlot().Use(nullptr);
-    DisguiseServices() = disguise_services_t{};
+    DisguiseWindowSlot().Use(nullptr);
+    FullScreen(false);
+    SetScreenModeSwitcher(nullptr);
+    DirectSound::SetVolumeLimit(0);
+    DirectSound::Destroy();
     ResetQuitState();
     settings().Set("WindowDisguiseType", 2);
     settings().Set("FullScreenDisguiseType", 2);
@@ -66,14 +87,21 @@ class DisguiseTest : public apptest::TempRoots {
     return std::nullopt;
   }
 
-  bool full_screen = false;
-  bool notepad = true;
-  LONG limit = -300;
-  int cap = 8000;
-  bool paused = false;
-  std::vector<int> applied_cap;
-  std::string title = "ombrel";
-  int ended = 0;
+  // Full screen (mode 1) or a window (mode 0), switched by nothing but the shell's own mode.
+  static void FullScreen(bool full) {
+    SetScreenModeSwitcher([](int) { return true; });
+    ASSERT_TRUE(ChangeScreenMode(full ? 1 : 0));
+  }
+  // The sound device and the music as the disguise leaves them.
+  void ExpectSoundGivenBack() const {
+    EXPECT_EQ(DirectSound::GetVolumeLimit(), -300);
+    EXPECT_EQ(music->GetVolumeCap(), 8000);
+    EXPECT_EQ(music->GetVolumeLevel(), 7000);  // the music's own level is never touched
+    EXPECT_FALSE(music->IsPaused());
+  }
+
+  fake_window_t window;
+  MusicPlayer* music = nullptr;
 };
 
 TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenStandsInForTheRest) {
@@ -98,8 +126,9 @@ TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenSt
   for (const row_t& r : rows) {
     SCOPED_TRACE(testing::Message() << r.full_screen << " " << r.window_type << " " << r.full_type << " " << r.notepad
                                     << " " << r.tray);
-    full_screen = r.full_screen;
-    notepad = r.notepad;
+    FullScreen(r.full_screen);
+    // The notepad is drawn in the game's window: without one the black screen stands in.
+    DisguiseWindowSlot().Use(r.notepad ? &window : nullptr);
     struct tray_t : NotificationArea {
       bool can = false;
       bool AddIcon() override { return can; }
@@ -108,7 +137,6 @@ TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenSt
     } tray;
     tray.can = r.tray;
     NotificationAreaSlot().Use(&tray);
-    DisguiseServices().hide_window = [](bool) {};
     Types(r.window_type, r.full_type);
     EXPECT_EQ(IsDisguiseEnabled(), r.kind.has_value());
     Command(kCmdDisguise);
@@ -119,49 +147,42 @@ TEST_F(DisguiseTest, TheSettingOfTheDisplayModeChoosesTheKindAndTheBlackScreenSt
     EXPECT_FALSE(BlackScreenMarked());
     NotificationAreaSlot().Use(nullptr);
     // Whatever was made and dropped on the way, everything is given back.
-    EXPECT_EQ(limit, -300);
-    EXPECT_EQ(cap, 8000);
-    EXPECT_FALSE(paused);
+    ExpectSoundGivenBack();
   }
   // With no notification area at all, the window is not even hidden for a moment.
-  int hides = 0;
+  DisguiseWindowSlot().Use(&window);
+  window.hidden.clear();
   NotificationAreaSlot().Use(nullptr);
-  DisguiseServices().hide_window = [&](bool) { ++hides; };
   Types(3, 3);
   Command(kCmdDisguise);
   EXPECT_EQ(Kind(), disguise_kind_t::kBlack);
-  EXPECT_EQ(hides, 0);
+  EXPECT_TRUE(window.hidden.empty());
 }
 
 TEST_F(DisguiseTest, SoundIsSilencedAndMusicPausedWhileItLastsAndBothComeBack) {
   Types(1, 1);
   ASSERT_TRUE(ToggleDisguise());
-  EXPECT_EQ(limit, -10000);
-  EXPECT_EQ(cap, 0);
-  EXPECT_TRUE(paused);
-  EXPECT_EQ(applied_cap, std::vector<int>{0});
-  EXPECT_EQ(title, "");  // the black screen's caption
+  EXPECT_EQ(DirectSound::GetVolumeLimit(), -10000);
+  EXPECT_EQ(music->GetVolumeCap(), 0);
+  EXPECT_TRUE(music->IsPaused());
+  EXPECT_EQ(window.title, "");  // the black screen's caption
 
-  limit = -10000;                  // what the device holds meanwhile
   EXPECT_FALSE(ToggleDisguise());  // in view: asks first
   ASSERT_NE(CurrentDisguiseQuestion(), nullptr);
   EXPECT_EQ(CurrentDisguiseQuestion()->text, kRestoreQuestion);
   EXPECT_EQ(CurrentDisguiseQuestion()->focus, kDisguiseNo);
   AnswerDisguiseQuestion(kDisguiseYes);
   EXPECT_EQ(CurrentDisguise(), nullptr);
-  EXPECT_EQ(limit, -300);
-  EXPECT_EQ(cap, 8000);
-  EXPECT_EQ(applied_cap, (std::vector<int>{0, 8000}));
-  EXPECT_FALSE(paused);
-  EXPECT_EQ(title, "ombrel");
-  EXPECT_EQ(ended, 1);
+  ExpectSoundGivenBack();
+  EXPECT_EQ(window.title, "ombrel");
+  EXPECT_EQ(window.pointer_restored, 1);
 }
 
 TEST_F(DisguiseTest, AnsweringNoKeepsTheDisguiseAndTheQuestionKeysWork) {
   Types(2, 2);
   Command(kCmdDisguise);
   ASSERT_EQ(Kind(), disguise_kind_t::kNotepadFullScreen);
-  EXPECT_EQ(title, kNotepadCaption);
+  EXPECT_EQ(window.title, kNotepadCaption);
   Command(kCmdDisguiseAlt);
   disguise_question_t* q = CurrentDisguiseQuestion();
   ASSERT_NE(q, nullptr);
@@ -177,7 +198,7 @@ TEST_F(DisguiseTest, AnsweringNoKeepsTheDisguiseAndTheQuestionKeysWork) {
   AnswerDisguiseQuestion(kDisguiseNo);
   EXPECT_EQ(Kind(), disguise_kind_t::kNotepadFullScreen);
   EXPECT_EQ(CurrentDisguiseQuestion(), nullptr);
-  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(window.pointer_restored, 0);
 }
 
 TEST_F(DisguiseTest, WhileADisguiseExistsOnlyQuitAndTheDisguiseCommandsAreCarriedOut) {
@@ -228,7 +249,7 @@ TEST_F(DisguiseTest, WhileADisguiseExistsOnlyQuitAndTheDisguiseCommandsAreCarrie
 }
 
 TEST_F(DisguiseTest, TheHiddenWindowComesBackFromTheTrayWithoutAQuestion) {
-  std::vector<bool> hidden;
+  std::vector<bool>& hidden = window.hidden;
   int removed = 0;
   int menu_choice = 0;
   struct tray_t : NotificationArea {
@@ -241,8 +262,6 @@ TEST_F(DisguiseTest, TheHiddenWindowComesBackFromTheTrayWithoutAQuestion) {
   tray.removed = &removed;
   tray.choice = &menu_choice;
   NotificationAreaSlot().Use(&tray);
-  disguise_services_t& s = DisguiseServices();
-  s.hide_window = [&](bool h) { hidden.push_back(h); };
   Types(3, 3);
   ASSERT_TRUE(ToggleDisguise());
   ASSERT_EQ(Kind(), disguise_kind_t::kHide);

@@ -12,7 +12,10 @@
 #include "field/field_map.h"
 #include "field/field_material.h"
 #include "field/field_test_support.h"
+#include "field/material_effect.h"
 #include "field/model_test_support.h"
+#include "field/receiver_box.h"
+#include "field/shadow_map.h"
 
 namespace {
 
@@ -180,14 +183,40 @@ TEST_F(FieldMapTest, TheLastMapReleasesTheSharedTargetsAndTheFirstClearsTheState
   D3DTexture* target = nullptr;
   ASSERT_EQ(CreateEmptyTexture(&target, 16, 16, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED), D3D_OK);
   state.textures[FieldRenderState::kReflect] = target;
+  state.shadow_map = std::make_unique<FieldShadowMap>();
+  ASSERT_EQ(state.shadow_map->CreateTargets(16, 16), D3D_OK);
+  state.effect_holder = std::make_unique<FieldMaterialEffect>();
   const std::size_t textures = TextureCount();
   ReleaseMaps();
   EXPECT_EQ(state.textures[FieldRenderState::kReflect], nullptr);
-  EXPECT_EQ(TextureCount(), textures - 1);
-  EXPECT_NE(state.flags, 0u);  // kept until the next first map
+  EXPECT_EQ(state.shadow_map, nullptr);
+  EXPECT_EQ(state.effect_holder, nullptr);
+  EXPECT_EQ(TextureCount(), textures - 2);  // the reflection and the shadow map
+  EXPECT_NE(state.flags, 0u);               // kept until the next first map
   maps_.push_back(new CFieldMap);
   EXPECT_EQ(state.flags, 0u);
   EXPECT_EQ(state.water_normal, D3DXVECTOR3(0, 0, 0));
+}
+
+TEST_F(FieldMapTest, ReceiverBoxHoldsTheOpaqueReceiversOnly) {
+  Preload(
+      "material w 1 1 1 1\n"
+      "plane p -1 -1 1 1 0 material w\n"    // copy: counts
+      "box r -3 -2 0 -2 5 1 material w\n"   // anti: counts
+      "plane q 10 10 12 12 9 material w\n"  // add: drawn blended, not counted
+      "plane s 0 20 1 21 -7 material w\n",  // no receiver
+      "mesh/receivers.x");
+  CModel* m =
+      LoadInNewMap("mesh/receivers.x", "@material r @blend anti\n@material q @blend add\n@material s @receiver 0");
+  ASSERT_NE(m, nullptr) << log_;
+  ShadowBox box;
+  SumReceiverBox(m, &box);
+  EXPECT_EQ(box.minimum, D3DXVECTOR3(-3, -2, -1));
+  EXPECT_EQ(box.maximum, D3DXVECTOR3(1, 5, 1));
+  // Summing again only widens what is there.
+  box.Widen(D3DXVECTOR3(4, 0, 0));
+  SumReceiverBox(m, &box);
+  EXPECT_EQ(box.maximum, D3DXVECTOR3(4, 5, 1));
 }
 
 TEST(AnimationFrameNames, CountFromTheTrailingDigitsInTheirWidth) {

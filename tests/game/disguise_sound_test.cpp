@@ -15,7 +15,7 @@
 #include "device/sound/music_player.h"
 #include "disguise/disguise.h"
 #include "disguise/disguise_question.h"
-#include "game/disguise_wiring.h"
+#include "disguise/disguise_start.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(DisguiseSound, SilencesAndPausesWhileShownAndGivesEverythingBack) {
 
   auto& settings = sorvane::settings::MainSettingValues();
   settings.Set("WindowDisguiseType", 1);
-  InstallDisguiseWiring();
+  StartDisguiseScreens();
   ASSERT_TRUE(ToggleDisguise());
   EXPECT_EQ(DirectSound::GetVolumeLimit(), -10000);
   EXPECT_EQ(music->GetVolumeCap(), 0);
@@ -62,7 +62,7 @@ TEST(DisguiseSound, SilencesAndPausesWhileShownAndGivesEverythingBack) {
   EXPECT_FALSE(music->IsPaused());
   EXPECT_GT(Loudest(*ds, *music), 0);
 
-  RemoveDisguiseWiring();
+  StopDisguiseScreens();
   settings.Set("WindowDisguiseType", 2);
   DirectSound::SetVolumeLimit(0);
   DirectSound::Destroy();

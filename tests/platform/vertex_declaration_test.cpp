@@ -48,6 +48,9 @@ TEST_F(DeclarationTest, SetGetAndAnFvfReplacesIt) {
   EXPECT_EQ(l.tex[5].offset, 12);
   EXPECT_EQ(l.tex_size[5], 2u);
   EXPECT_EQ(l.tex[0].offset, -1);
+  EXPECT_EQ(l.tangent.offset, 0);  // for the effect programs
+  EXPECT_EQ(l.tangent.type, D3DDECLTYPE_FLOAT3);
+  EXPECT_EQ(l.binormal.offset, -1);
   EXPECT_FALSE(l.pretransformed);
 
   // A draw with it goes out; an FVF set afterwards takes the declaration's place.

@@ -14,12 +14,12 @@
 #include "adv/message/device_message_backend.h"
 #include "adv/message/message_backend.h"
 #include "adv/message/message_sizes.h"
-#include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
+#include "device/font/message_font_setting.h"
 #include "render/gl_window.h"
 
 namespace {

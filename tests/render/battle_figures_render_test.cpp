@@ -99,7 +99,7 @@ TEST_F(BattleFiguresRenderTest, EightFacingsOfTheSampleFigureWithTheirShadows) {
     EXPECT_TRUE(
         golden::matches_golden(screen, "render/golden/battle_figures_facings.png", golden::tolerance_t{8, 0.01}));
   }
-  sorvane::core::ROUND_SHADOW::shadow_t::set_drawer(nullptr);
+  sorvane::graphic::uninstall_round_shadow_drawer();
 }
 
 }  // namespace

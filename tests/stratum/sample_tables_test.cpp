@@ -32,7 +32,7 @@ class SampleTablesTest : public ::testing::Test {
 };
 
 TEST_F(SampleTablesTest, FieldsAreFoundByName) {
-  EXPECT_EQ(data::field_rows().size(), 5u);
+  EXPECT_EQ(data::field_rows().size(), 6u);
   const data::field_record_t cave = data::find_field_record("CAVE\\cave01");
   EXPECT_EQ(cave.flags, 2);
   EXPECT_EQ(cave.value, 1.0);                                   // NaN: the default row's value
@@ -40,8 +40,8 @@ TEST_F(SampleTablesTest, FieldsAreFoundByName) {
 }
 
 TEST_F(SampleTablesTest, EveryLevelMakesConnectedFloors) {
-  ASSERT_EQ(data::room_rows().size(), 6u);
-  for (int level : {1, 2, 3, 7, 10, 50, 1000}) {
+  ASSERT_EQ(data::room_rows().size(), 7u);
+  for (int level : {1, 2, 3, 4, 7, 10, 50, 1000}) {
     for (std::uint32_t n = 0; n < 40; ++n) {
       SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(n));
       stratum_t floor;

@@ -270,7 +270,12 @@ class probe_screen_t : public save_load_menu_t {
 
 TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {
   SetSystemFlag(kSystemFlagSaveAllowed, true);
-  SaveScreens().make_save_menu = [](bool flag, bool) { return std::make_shared<probe_screen_t>(flag); };
+  struct maker_t : NullSaveLoadScreenMaker {
+    std::shared_ptr<save_load_menu_t> MakeSaveMenu(bool flag, bool) override {
+      return std::make_shared<probe_screen_t>(flag);
+    }
+  } maker;
+  SaveLoadScreensSlot().Use(&maker);
   SendMessage(MainWindow(), WM_COMMAND, kCmdSystemMenu, 0);
   menu2::Cell save{0, 0};
   ToplevelMenus().front()->OnDecide(ToplevelMenus().front()->menu(), true, &save);
@@ -283,7 +288,7 @@ TEST_F(FlowsTest, F6IsRefusedOverASaveScreenOpenedFromTheSystemMenu) {
   EXPECT_EQ(ToplevelMenus().size(), 2u);
   // A second save screen is not opened over the first.
   EXPECT_FALSE(OpenSaveMenu(true, false));
-  SaveScreens() = save_screens_t{};
+  SaveLoadScreensSlot().Use(nullptr);
 }
 
 }  // namespace

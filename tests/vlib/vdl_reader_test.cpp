@@ -187,4 +187,65 @@ TEST(VdlParse, BrokenInputGivesANonContainerNodeAndNoException) {
   }
 }
 
+// Containers nest up to 512 deep; children of every width land under their own parent, also when a
+// broken parse before left its work unfinished.
+TEST(VdlParse, NestingAndWideContainersKeepEachChildUnderItsParent) {
+  for (const std::size_t depth : {std::size_t{1}, std::size_t{512}, std::size_t{513}}) {
+    bytes_t nested(depth, 0x08);
+    nested.insert(nested.end(), depth, 0x80);
+    vdl::node_t node;
+    EXPECT_EQ(vdl::parse(node, nested.data(), nested.size()), depth <= 512) << "depth " << depth;
+    if (depth <= 512) {
+      const vdl::node_t* inner = &node;
+      for (std::size_t d = 1; d < depth; ++d) inner = &(*inner)[0];
+      EXPECT_TRUE(inner->is_array());
+      EXPECT_EQ(inner->size(), 0u);
+    }
+  }
+
+  vdl::writer_t w(vdl::writer_t::root_t::array);
+  for (int outer = 0; outer < 3; ++outer) {
+    auto o = w.begin_object();
+    o.put_string("before");
+    o.put_int(outer);
+    {
+      auto wide = o.begin_keyed_array("wide");
+      for (int i = 0; i < 5000 * (outer + 1); ++i) {
+        if (i % 1000 == 999) {
+          auto leaf = wide.begin_object();
+          leaf.put_string("at");
+          leaf.put_int(i);
+        } else {
+          wide.put_int(i);
+        }
+      }
+    }
+    o.put_string("after");
+    o.put_int(-outer);
+  }
+  const bytes_t doc = w.close();
+  const bytes_t broken(doc.begin(), doc.end() - 40);
+  vdl::node_t root;
+  EXPECT_FALSE(vdl::parse(root, broken.data(), broken.size()));
+  ASSERT_TRUE(vdl::parse(root, doc.data(), doc.size()));
+  ASSERT_EQ(root.size(), 3u);
+  for (int outer = 0; outer < 3; ++outer) {
+    const vdl::node_t& o = root[static_cast<std::size_t>(outer)];
+    ASSERT_EQ(o.size(), 3u);
+    EXPECT_EQ(o["before"].value().get_int(-1), outer);
+    EXPECT_EQ(o["after"].value().get_int(1), -outer);
+    const vdl::node_t& wide = o["wide"];
+    ASSERT_EQ(wide.size(), static_cast<std::size_t>(5000 * (outer + 1)));
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      const int expected = static_cast<int>(i);
+      if (i % 1000 == 999) {
+        ASSERT_TRUE(wide[i].is_object()) << i;
+        EXPECT_EQ(wide[i]["at"].value().get_int(-1), expected);
+      } else {
+        ASSERT_EQ(wide[i].value().get_int(-1), expected) << i;
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -15,7 +15,6 @@
 #include "adv/message/message_text_state.h"
 #include "adv/message/speaker_name.h"
 #include "adv/message/window_state.h"
-#include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/page/sprite_handle.h"
 #include "adv/process/scenario_state.h"
@@ -32,6 +31,7 @@
 #include "device/d3d/d3d_application.h"
 #include "device/font/d3d_font.h"
 #include "device/font/font_renderer.h"
+#include "device/font/message_font_setting.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 
@@ -113,23 +113,27 @@ BacklogControls LayOutBacklogControls(int w, int h, const RECT& game) {
   return c;
 }
 
+MessageFontSetting BacklogScreen::store_context_t::WindowFont() { return ::WindowDesc(); }
+bool BacklogScreen::store_context_t::RecordingOff() { return GetSystemFlag(kFlagBacklogRecordingOff); }
+
+double BacklogScreen::font_context_t::Now() { return ReadClock(); }
+std::shared_ptr<MessageFont> BacklogScreen::font_context_t::WindowFont() { return ::WindowFont(); }
+MessageFontSetting BacklogScreen::font_context_t::WindowDesc() { return ::WindowDesc(); }
+int BacklogScreen::font_context_t::ZeroHeight() {
+  const std::shared_ptr<MessageFont> f = ::WindowFont();
+  return f ? f->Height() : CurrentMessageSizes().L;
+}
+std::shared_ptr<MessageFont> BacklogScreen::font_context_t::Make(const MessageFontSetting& desc) {
+  MessageBackend* backend = GetMessageBackend();
+  return backend ? backend->MakeFont(desc.desc, desc.factor, desc.quality) : nullptr;
+}
+
+void BacklogScreen::view_owner_t::Sound(const char* cue) { PlaySe(cue); }
+
 BacklogScreen::BacklogScreen() {
-  store.windowFont = WindowDesc;
-  store.recordingOff = [] { return GetSystemFlag(kFlagBacklogRecordingOff); };
-  store.windowOpen = [this] { return open_; };
-  fonts.now = [] { return ReadClock(); };
-  fonts.windowFont = WindowFont;
-  fonts.windowDesc = WindowDesc;
-  fonts.zeroHeight = [] {
-    const std::shared_ptr<MessageFont> f = WindowFont();
-    return f ? f->Height() : CurrentMessageSizes().L;
-  };
-  fonts.make = [](const MessageFontSetting& d) -> std::shared_ptr<MessageFont> {
-    MessageBackend* backend = GetMessageBackend();
-    return backend ? backend->MakeFont(d.desc, d.factor, d.quality) : nullptr;
-  };
-  view.sound = PlaySe;
-  view.close = [this] { Close(); };
+  store.context = &storeContext_;
+  fonts.context = &fontContext_;
+  view.owner = &viewOwner_;
 }
 
 BacklogScreen::~BacklogScreen() = default;

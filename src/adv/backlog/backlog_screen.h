@@ -46,6 +46,8 @@ class BacklogScreen : public BacklogService {
  public:
   BacklogScreen();
   ~BacklogScreen() override;
+  BacklogScreen(const BacklogScreen&) = delete;
+  BacklogScreen& operator=(const BacklogScreen&) = delete;
 
   // BacklogService
   bool IsOpen() override { return open_; }
@@ -56,6 +58,7 @@ class BacklogScreen : public BacklogService {
   bool Input(double* dt, bool consumed) override;
   void Draw() override;
   void Commit() override { store.Commit(); }
+  void AddVoice(const std::string& name) override { store.AddVoice(name.c_str()); }
   void AddPage(const std::string& name, const std::string& text) override;
   void Record(const std::string& line, const std::string& name, const std::string& voice,
               const std::string& face) override {
@@ -84,6 +87,38 @@ class BacklogScreen : public BacklogService {
   BacklogView view;
 
  private:
+  // What the store, the font cache and the view ask of the screen.
+  class store_context_t final : public BacklogStore::Context {
+   public:
+    explicit store_context_t(const BacklogScreen& screen) : screen_(screen) {}
+    MessageFontSetting WindowFont() override;
+    bool RecordingOff() override;
+    bool WindowOpen() override { return screen_.open_; }
+
+   private:
+    const BacklogScreen& screen_;
+  };
+  class font_context_t final : public FontCache::Context {
+   public:
+    double Now() override;
+    std::shared_ptr<MessageFont> WindowFont() override;
+    MessageFontSetting WindowDesc() override;
+    int ZeroHeight() override;
+    std::shared_ptr<MessageFont> Make(const MessageFontSetting& desc) override;
+  };
+  class view_owner_t final : public BacklogView::Owner {
+   public:
+    explicit view_owner_t(BacklogScreen& screen) : screen_(screen) {}
+    void Sound(const char* cue) override;
+    void Close() override { screen_.Close(); }
+
+   private:
+    BacklogScreen& screen_;
+  };
+  store_context_t storeContext_{*this};
+  font_context_t fontContext_;
+  view_owner_t viewOwner_{*this};
+
   void FillFonts();
   bool Consider(double dt, bool consumed);
   int ChooseCommand(bool* mouse);

@@ -14,10 +14,6 @@ void StartBacklog() {
   // program end.
   static BacklogScreen* const backlog = new BacklogScreen();
   ScenarioServices().backlog.Use(backlog);
-  if (ScenarioVoices* voices = CurrentVoices())
-    voices->noteBacklogVoice = [](const std::string& name) {
-      if (BacklogScreen* b = CurrentBacklog()) b->store.AddVoice(name.c_str());
-    };
 }
 
 void ResetBacklog() {

@@ -48,7 +48,7 @@ void BacklogStore::AddLine(const char* line) {
 }
 
 void BacklogStore::Commit() {
-  const bool stopped = Open() || (recordingOff && recordingOff());
+  const bool stopped = Open() || (context && context->RecordingOff());
   if (!stopped) {
     bool content = !current_.voices.empty();
     for (const std::string& line : current_.lines) content = content || !IsBlankLine(line);

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 
 struct LogEntry {
   std::string name;
@@ -29,11 +29,17 @@ bool FontsMatch(const MessageFontSetting& a, const MessageFontSetting& b, int ze
 
 class BacklogStore {
  public:
-  // What the store asks of the scenario: the current message window's font description, whether
-  // recording is off (system flag 6) and whether the backlog window is open.
-  std::function<MessageFontSetting()> windowFont;
-  std::function<bool()> recordingOff;
-  std::function<bool()> windowOpen;
+  // What the store asks of the backlog screen that owns it: the current message window's font
+  // description, whether recording is off (system flag 6) and whether the backlog window is open.
+  class Context {
+   public:
+    virtual ~Context() = default;
+    virtual MessageFontSetting WindowFont() = 0;
+    virtual bool RecordingOff() = 0;
+    virtual bool WindowOpen() = 0;
+  };
+  // Without one: no window font, recording on, the window closed.
+  Context* context = nullptr;
 
   // Recording into the current entry; each does nothing while the window is open. Null texts
   // count as empty; a null font is the current window's.
@@ -58,8 +64,8 @@ class BacklogStore {
   const LogEntry& current() const { return current_; }
 
  private:
-  bool Open() const { return windowOpen && windowOpen(); }
-  MessageFontSetting WindowFont() const { return windowFont ? windowFont() : MessageFontSetting{}; }
+  bool Open() const { return context && context->WindowOpen(); }
+  MessageFontSetting WindowFont() const { return context ? context->WindowFont() : MessageFontSetting{}; }
 
   std::deque<LogEntry> entries_;
   LogEntry current_;

@@ -111,8 +111,8 @@ bool BacklogView::ScrollDown(int kind) {
   }
   if (selection_moved)
     Sound("se004");
-  else if (close)
-    close();
+  else if (owner)
+    owner->Close();
   return false;
 }
 

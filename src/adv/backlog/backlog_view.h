@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 
 constexpr int kBacklogRows = 4;
 
@@ -14,10 +13,16 @@ enum BacklogScroll : int { kScrollKey = 0, kScrollLine = 1, kScrollPage = 2, kSc
 
 class BacklogView {
  public:
-  // Sounds of the view ("se004" for a selection move) and the close that scrolling down past the
-  // newest page asks for.
-  std::function<void(const char* cue)> sound;
-  std::function<void()> close;
+  // What the view asks of the backlog screen that shows it: sounds ("se004" for a selection move)
+  // and the close that scrolling down past the newest page asks for.
+  class Owner {
+   public:
+    virtual ~Owner() = default;
+    virtual void Sound(const char* cue) = 0;
+    virtual void Close() = 0;
+  };
+  // Without one the view is silent and closes nothing.
+  Owner* owner = nullptr;
 
   // The view over `count` pages: from the first page with the selection on the first filled row,
   // or the last four pages with the selection on the bottom filled row.
@@ -48,7 +53,7 @@ class BacklogView {
   int FilledAbove(int row) const;
   int FilledBelow(int row) const;
   void Sound(const char* cue) const {
-    if (sound) sound(cue);
+    if (owner) owner->Sound(cue);
   }
 
   int count_ = 0;

@@ -10,13 +10,13 @@ std::shared_ptr<MessageFont> FontCache::Find(const MessageFontSetting& desc) {
     item.lastUse = Now();
     return item.font;
   }
-  if (windowDesc && windowFont && FontsMatch(windowDesc(), desc, ZeroHeight())) return windowFont();
+  if (context && FontsMatch(context->WindowDesc(), desc, ZeroHeight())) return context->WindowFont();
   return nullptr;
 }
 
 void FontCache::Cache(const MessageFontSetting& desc) {
-  if (Find(desc) || !make) return;
-  if (std::shared_ptr<MessageFont> font = make(desc)) items_.push_back(Item{desc, std::move(font), Now()});
+  if (Find(desc) || !context) return;
+  if (std::shared_ptr<MessageFont> font = context->Make(desc)) items_.push_back(Item{desc, std::move(font), Now()});
 }
 
 void FontCache::Trim() {

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 
 class MessageFont;
 
@@ -15,13 +15,20 @@ class FontCache {
  public:
   static constexpr std::size_t kKept = 4;
 
-  // What the cache asks of the scenario: the clock (seconds), the current message window's font
-  // and description, the height a zero height stands for, and the maker of a new font.
-  std::function<double()> now;
-  std::function<std::shared_ptr<MessageFont>()> windowFont;
-  std::function<MessageFontSetting()> windowDesc;
-  std::function<int()> zeroHeight;
-  std::function<std::shared_ptr<MessageFont>(const MessageFontSetting&)> make;
+  // What the cache asks of the backlog screen that owns it: the clock (seconds), the current
+  // message window's font and description, the height a zero height stands for, and the maker of a
+  // new font.
+  class Context {
+   public:
+    virtual ~Context() = default;
+    virtual double Now() = 0;
+    virtual std::shared_ptr<MessageFont> WindowFont() = 0;
+    virtual MessageFontSetting WindowDesc() = 0;
+    virtual int ZeroHeight() = 0;
+    virtual std::shared_ptr<MessageFont> Make(const MessageFontSetting& desc) = 0;
+  };
+  // Without one the clock stands at 0, there is no window font and no font is made.
+  Context* context = nullptr;
 
   // The first cached font of a matching description (its last use becomes now); else the window's
   // own font when it matches; else null.
@@ -40,7 +47,7 @@ class FontCache {
     std::shared_ptr<MessageFont> font;
     double lastUse = 0.0;
   };
-  double Now() const { return now ? now() : 0.0; }
-  int ZeroHeight() const { return zeroHeight ? zeroHeight() : 0; }
+  double Now() const { return context ? context->Now() : 0.0; }
+  int ZeroHeight() const { return context ? context->ZeroHeight() : 0; }
   std::vector<Item> items_;
 };

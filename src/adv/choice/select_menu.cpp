@@ -9,7 +9,6 @@
 #include "adv/message/message_sizes.h"
 #include "adv/message/page_text.h"
 #include "adv/message/window_state.h"
-#include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
@@ -18,6 +17,7 @@
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
+#include "device/font/message_font_setting.h"
 #include "device/input/di_application.h"
 
 namespace {

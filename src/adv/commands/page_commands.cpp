@@ -15,7 +15,6 @@
 #include "adv/message/message_text_state.h"
 #include "adv/message/page_text.h"
 #include "adv/message/window_state.h"
-#include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/page_wait.h"
 #include "adv/process/scenario_state.h"
@@ -26,6 +25,7 @@
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "device/font/font_description.h"
+#include "device/font/message_font_setting.h"
 
 namespace {
 

@@ -2,9 +2,11 @@
 
 #include <optional>
 
+#include "adv/engine/scenario_battle.h"
 #include "adv/engine/script_engine_hooks.h"
 #include "adv/engine/script_path.h"
 #include "adv/engine/script_process.h"
+#include "adv/process/scenario_play_state.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/content_name.h"
@@ -20,10 +22,6 @@ namespace {
 
 // init() runs only on the program's first start of the engine.
 bool g_initialised = false;
-
-void Call(const std::function<void()>& hook) {
-  if (hook) hook();
-}
 
 LuaScript* Engine() { return GetLuaScript(); }
 
@@ -155,7 +153,10 @@ bool RegisterScriptEngineFunctions() {
   };
   for (const auto& [name, function] : functions)
     if (function) lua_register(L, name, function);
-  if (hooks.bind_battle_lua) sorvane::lua::bind_once(L, "_sorvane::bind_to_global_for_lua", hooks.bind_battle_lua);
+  // The battle's functions only once it is built: the mark would keep them out of this state.
+  if (ScenarioBattleSlot().built())
+    sorvane::lua::bind_once(L, "_sorvane::bind_to_global_for_lua",
+                            [](lua_State* state) { ScenarioBattleSlot()->BindLua(state); });
   return true;
 }
 
@@ -275,7 +276,7 @@ bool RunScriptSteps() {
 
 int ExecScript(const char* path, const char* label) {
   StartScriptEngine();
-  Call(ScriptEngineHooks().reset_wheel_counter);
+  ResetWheelCounter();
   LuaScript* e = Engine();
   const std::optional<std::string> target = EntryPath(e, path);
   if (!target) return 0;
@@ -284,7 +285,7 @@ int ExecScript(const char* path, const char* label) {
 
 int CallScript(const char* path, const char* label) {
   StartScriptEngine();
-  Call(ScriptEngineHooks().reset_wheel_counter);
+  ResetWheelCounter();
   LuaScript* e = Engine();
   const std::optional<std::string> target = EntryPath(e, path);
   if (!target) return 0;

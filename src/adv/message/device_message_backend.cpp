@@ -11,12 +11,12 @@
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
 #include "adv/message/window_state.h"
-#include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "app/shell/screen_geometry.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/font_description.h"
+#include "device/font/message_font_setting.h"
 #include "device/font/text_layout.h"
 
 namespace {

@@ -9,13 +9,13 @@
 #include "adv/message/message_layout.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
-#include "adv/page/message_font_setting.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/replay_state.h"
 #include "app/settings/main_settings.h"
 #include "core/log.h"
+#include "device/font/message_font_setting.h"
 
 bool SameFontDesc(const LOGFONTA& a, const LOGFONTA& b) {
   return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfEscapement == b.lfEscapement &&

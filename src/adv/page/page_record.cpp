@@ -1,8 +1,8 @@
 #include "adv/page/page_record.h"
 
 #include "adv/message/message_font.h"
-#include "adv/page/message_font_setting.h"
 #include "app/shell/screen_geometry.h"
+#include "device/font/message_font_setting.h"
 
 std::int32_t CurrentPageRecord = 0;
 

@@ -49,6 +49,7 @@ class NullBacklog : public BacklogService {
     notice.Note();
   }
   SpeakerNameStyle SpeakerStyle(const std::string&) override { return notice.Answer(SpeakerNameStyle{}); }
+  void AddVoice(const std::string&) override { notice.Note(); }
   void Dump() override { notice.Note(); }
   NotBuiltNotice notice{"backlog"};
 };

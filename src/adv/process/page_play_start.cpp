@@ -1,6 +1,5 @@
 #include "adv/process/page_play_start.h"
 
-#include "adv/engine/script_engine_hooks.h"
 #include "adv/message/device_message_backend.h"
 #include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
@@ -12,7 +11,4 @@ void ResetPagePlay() {
   ResetScenarioPlayState();
 }
 
-void StartPagePlay() {
-  UseDeviceMessageBackend();
-  ScriptEngineHooks().reset_wheel_counter = ResetWheelCounter;
-}
+void StartPagePlay() { UseDeviceMessageBackend(); }

@@ -77,6 +77,8 @@ class BacklogService {
   virtual void Record(const std::string& line, const std::string& name, const std::string& voice,
                       const std::string& face) = 0;
   virtual SpeakerNameStyle SpeakerStyle(const std::string& name) = 0;
+  // A voice played on the page being prepared.
+  virtual void AddVoice(const std::string& name) = 0;
   // The history summary to the log (the save-state dump).
   virtual void Dump() = 0;
 };

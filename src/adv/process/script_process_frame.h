@@ -3,8 +3,7 @@
 // and the draw of the two message windows.
 #pragma once
 
-#include <functional>
-
+#include "core/service_slot.h"
 #include "platform/win_types.h"
 
 class CScriptProcess;
@@ -17,13 +16,22 @@ int ScriptProcessDraw(CScriptProcess& process);
 // choices. 0 when handled, 1 when not.
 int ScriptProcessWindowMessage(CScriptProcess& process, HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// What running the script on and restarting the game call (the script engine's RunScript and
-// RestartGame unless replaced).
-struct script_process_runner_t {
-  std::function<bool()> run_script;
-  std::function<void()> restart_game;
+// What running the script on and restarting the game call: the script engine's RunScript and
+// RestartGame, which a test replaces with its own.
+class ScriptRunner {
+ public:
+  virtual ~ScriptRunner() = default;
+  virtual bool RunScript() = 0;
+  virtual void RestartGame() = 0;
 };
-script_process_runner_t& ScriptProcessRunner();
+
+class EngineScriptRunner final : public ScriptRunner {
+ public:
+  bool RunScript() override;
+  void RestartGame() override;
+};
+
+ServiceSlot<ScriptRunner, EngineScriptRunner>& ScriptRunnerSlot();
 
 // The label of the topmost "Script" process, or null when it is empty or there is none.
 const char* GetCancelLabel();

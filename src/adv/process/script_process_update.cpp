@@ -38,17 +38,19 @@ LONG StickZone(const DIApplication& in) { return std::max<LONG>(1, 9 * in.deadZo
 bool RunOn() {
   ScenarioServices().saveRecords->SaveReadTextIfNeeded();
   if (TheVariableViewer().IsOpen()) TheVariableViewer().Refresh();
-  const auto& run = ScriptProcessRunner().run_script;
-  return run ? run() : RunScript();
+  return ScriptRunnerSlot()->RunScript();
 }
 
 CScriptProcess* TopScriptProcess() { return dynamic_cast<CScriptProcess*>(FindProcess(CScriptProcess::kName)); }
 
 }  // namespace
 
-script_process_runner_t& ScriptProcessRunner() {
-  static script_process_runner_t runner;
-  return runner;
+bool EngineScriptRunner::RunScript() { return ::RunScript(); }
+void EngineScriptRunner::RestartGame() { ::RestartGame(); }
+
+ServiceSlot<ScriptRunner, EngineScriptRunner>& ScriptRunnerSlot() {
+  static ServiceSlot<ScriptRunner, EngineScriptRunner> slot;
+  return slot;
 }
 
 const char* GetCancelLabel() {
@@ -418,11 +420,7 @@ class script_update_t {
   void RestartIfAsked() {
     if (!play_.restartRequested) return;
     play_.restartRequested = 0;
-    const auto& restart = ScriptProcessRunner().restart_game;
-    if (restart)
-      restart();
-    else
-      RestartGame();
+    ScriptRunnerSlot()->RestartGame();
   }
 
   CScriptProcess& self_;

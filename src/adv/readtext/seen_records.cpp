@@ -30,7 +30,12 @@ bool WriteTableFile(const std::string& path, const std::vector<std::uint8_t>& by
   return WriteFileAtomicW(path, [&](sorvane::files::FileSink& sink) { return sink.Write(bytes.data(), bytes.size()); });
 }
 
-bool FileExists(const std::string& path) { return LocateFileW(path) != 0; }
+// Whether a table file is there, once what was handed to the background writer is written: a table
+// not yet written would otherwise be missed or read in its older form, and the pages marked in it lost.
+bool FileExists(const std::string& path) {
+  WaitForBackgroundWrites();
+  return LocateFileW(path) != 0;
+}
 
 }  // namespace
 

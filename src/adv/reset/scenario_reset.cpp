@@ -23,6 +23,7 @@
 #include "adv/skip/reading_modes_start.h"
 #include "adv/sound/scenario_sounds.h"
 #include "adv/system/save_snapshot.h"
+#include "adv/system/system_commands.h"
 #include "adv/variables/script_variables.h"
 #include "app/shell/process.h"
 #include "data/state/game_state.h"
@@ -31,26 +32,16 @@
 
 namespace {
 
-void Call(const std::function<void()>& f) {
-  if (f) f();
-}
-
 void CollectGarbage() {
   if (LuaScript* e = GetLuaScript(); e && e->lua.state) lua_gc(e->lua.state, LUA_GCCOLLECT, 0);
 }
 
 }  // namespace
 
-scenario_reset_hooks_t& ScenarioResetHooks() {
-  static scenario_reset_hooks_t hooks;
-  return hooks;
-}
-
 void InitVar(bool keep_data, bool from_reset) {
-  const scenario_reset_hooks_t& h = ScenarioResetHooks();
   StartScriptEngine();
   ScriptVariables().clear();
-  Call(h.load_system_save_data);
+  SystemScreensSlot()->LoadSystemSaveData();
   CollectGarbage();
   if (keep_data && !from_reset) sorvane::data::reset_game_data();
   if (LuaScript* e = GetLuaScript()) {
@@ -96,7 +87,7 @@ const std::vector<game_reset_step_t>& GameResetSteps() {
       {"top-level menus",
        [] {
          ScenarioPlay().restartRequested = 0;
-         Call(ScenarioResetHooks().close_toplevel_menus);
+         SystemScreensSlot()->CloseToplevelMenus();
        }},
       {"script engine", ShutdownScriptEngine},
       {"scenario screen", [] { ResetScenarioScreen(true); }},

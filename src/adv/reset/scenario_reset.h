@@ -3,15 +3,10 @@
 // loading a game). Both keep the read-text table and the choice history.
 #pragma once
 
-#include <functional>
 #include <vector>
 
-// What the resets need of the parts around the scenario; empty members do nothing.
-struct scenario_reset_hooks_t {
-  std::function<void()> close_toplevel_menus;   // the save/load menu and the other top-level menus
-  std::function<void()> load_system_save_data;  // the global variables of the system save
-};
-scenario_reset_hooks_t& ScenarioResetHooks();
+// The system screens (SystemScreensSlot, system_commands.h) close their top-level menus and read the
+// system save's global variables again for the resets.
 
 // `_InitVar`: the script variables emptied and the global ones read again, the game data reset when
 // kept data is asked for outside a reset (the game reset releases them itself), then the script's

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "adv/engine/scenario_battle.h"
 #include "adv/process/scenario_services.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/replay_state.h"
@@ -72,9 +73,9 @@ SaveSnapshot& Snapshot() {
   return snapshot;
 }
 
-snapshot_hooks_t& SnapshotHooks() {
-  static snapshot_hooks_t hooks;
-  return hooks;
+ServiceSlot<SlotThumbnails, NullSlotThumbnails>& SlotThumbnailsSlot() {
+  static ServiceSlot<SlotThumbnails, NullSlotThumbnails> slot;
+  return slot;
 }
 
 void RequestSaveSnapshot() {
@@ -110,9 +111,8 @@ void CmdSnapshotForSave(bool force) {
 
 void UpdateSnapshotState() {
   SaveSnapshot& s = Snapshot();
-  const snapshot_hooks_t& hooks = SnapshotHooks();
   bool busy = ScenarioServices().layers->ActionsRunning();
-  if (!busy) busy = hooks.battle_busy && hooks.battle_busy();
+  if (!busy) busy = ScenarioBattleSlot()->Busy();
   s.stable = (!s.textRestart && !busy) ? 1 : 0;
   s.textRestart = 0;
   if (s.stable && (s.armed || !Held())) s.requested = 1;
@@ -126,13 +126,12 @@ void CaptureSaveThumbnail() {
   RenderSaveThumbnail(s);
   if (!s.stable) return;
   s.stable = 0;
-  const snapshot_hooks_t& hooks = SnapshotHooks();
+  SlotThumbnails& thumbnails = *SlotThumbnailsSlot();
   while (!s.slotQueue.empty()) {
     const std::int32_t slot = s.slotQueue.back();
     s.slotQueue.pop_back();
-    if (hooks.delete_slot_thumbnail) hooks.delete_slot_thumbnail(slot);
-    if (hooks.save_slot_thumbnail)
-      hooks.save_slot_thumbnail(slot, s.thumbnail.get(), s.smallAtCapture != 0, s.snapshotText);
+    thumbnails.Delete(slot);
+    thumbnails.Save(slot, s.thumbnail.get(), s.smallAtCapture != 0, s.snapshotText);
   }
 }
 
@@ -161,12 +160,10 @@ void ResetSaveSnapshot() {
 
 bool SaveCurrentThumbnail(int slot) {
   const SaveSnapshot& s = Snapshot();
-  const snapshot_hooks_t& hooks = SnapshotHooks();
-  return hooks.save_slot_thumbnail &&
-         hooks.save_slot_thumbnail(slot, s.thumbnail.get(), s.smallAtCapture != 0, s.snapshotText) == 0;
+  return SlotThumbnailsSlot()->Save(slot, s.thumbnail.get(), s.smallAtCapture != 0, s.snapshotText) == 0;
 }
 
 void QueueSlotThumbnail(int slot) {
-  if (SnapshotHooks().delete_slot_thumbnail) SnapshotHooks().delete_slot_thumbnail(slot);
+  SlotThumbnailsSlot()->Delete(slot);
   if (!ReplayStatus().replaying) Snapshot().slotQueue.push_back(slot);
 }

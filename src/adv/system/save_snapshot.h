@@ -6,10 +6,11 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "core/not_built_notice.h"
+#include "core/service_slot.h"
 #include "device/texture/d3d_texture.h"
 
 struct SaveSnapshot {
@@ -29,16 +30,25 @@ struct SaveSnapshot {
 
 SaveSnapshot& Snapshot();
 
-// What the snapshot asks of the parts around it; empty members count as idle, or fail. (The layers
-// answer through the scenario's layer service.)
-struct snapshot_hooks_t {
-  // A battle exists that is not both drawn and running.
-  std::function<bool()> battle_busy;
+// The slots' thumbnail files, which the save screens above the scenario keep. (The layers answer
+// through the scenario's layer service, a battle through its slot, scenario_battle.h.)
+class SlotThumbnails {
+ public:
+  virtual ~SlotThumbnails() = default;
   // Writes the slot's picture (0 on success, 2 on failure); deletes it for a null texture.
-  std::function<int(int slot, D3DTexture* texture, bool small, const std::string& text)> save_slot_thumbnail;
-  std::function<void(int slot)> delete_slot_thumbnail;
+  virtual int Save(int slot, D3DTexture* texture, bool small, const std::string& text) = 0;
+  virtual void Delete(int slot) = 0;
 };
-snapshot_hooks_t& SnapshotHooks();
+
+// Without the save screens no thumbnail is written.
+class NullSlotThumbnails : public SlotThumbnails {
+ public:
+  int Save(int, D3DTexture*, bool, const std::string&) override { return notice.Answer(2); }
+  void Delete(int) override { notice.Note(); }
+  NotBuiltNotice notice{"slot thumbnails"};
+};
+
+ServiceSlot<SlotThumbnails, NullSlotThumbnails>& SlotThumbnailsSlot();
 
 // The request rule: through when armed or the hold is clear; armed again only while the hold is clear.
 void RequestSaveSnapshot();

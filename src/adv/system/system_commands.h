@@ -33,6 +33,10 @@ class ScenarioSystemScreens {
   virtual bool OpenLoadMenu(bool from_script) = 0;
   // A top-level menu (system menu, save or load screen, message box) is open.
   virtual bool ToplevelMenuOpen() = 0;
+  // For the resets: the save and load screens and the other top-level menus closed, and the global
+  // variables of the system save read again.
+  virtual void CloseToplevelMenus() = 0;
+  virtual void LoadSystemSaveData() = 0;
 };
 
 // Without the system screens nothing is saved, loaded or opened, and no slot was used.
@@ -47,6 +51,8 @@ class NullScenarioSystemScreens : public ScenarioSystemScreens {
   bool OpenSaveMenu(bool, bool) override { return notice.Answer(false); }
   bool OpenLoadMenu(bool) override { return notice.Answer(false); }
   bool ToplevelMenuOpen() override { return notice.Answer(false); }
+  void CloseToplevelMenus() override { notice.Note(); }
+  void LoadSystemSaveData() override { notice.Note(); }
   NotBuiltNotice notice{"system screens"};
 };
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "adv/page/message_font_setting.h"
 #include "adv/system/variable_viewer.h"
 #include "app/shell/frame.h"
 #include "app/shell/screen_geometry.h"
 #include "device/font/d3d_font.h"
+#include "device/font/message_font_setting.h"
 #include "device/texture/d3d_texture.h"
 
 namespace {

@@ -24,16 +24,14 @@ DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().
 
 }  // namespace
 
-voice_files_t DefaultVoiceFiles() {
-  voice_files_t f;
-  f.path = [](const std::string& name) { return sorvane::sound::MakeCuePath(true, name); };
-  f.exists = [](const std::string& path) { return !path.empty() && LocateFile(path) != 0; };
-  f.open = [](const std::string& path, float gain) -> DSSound* {
-    DSSound* sound = nullptr;
-    DirectSound::CreateWaveBufferIfReady(path.c_str(), &sound, DSBCAPS_CTRLVOLUME, 0, gain);
-    return sound;
-  };
-  return f;
+std::string VoiceFiles::Path(const std::string& name) { return sorvane::sound::MakeCuePath(true, name); }
+
+bool VoiceFiles::Exists(const std::string& path) { return !path.empty() && LocateFile(path) != 0; }
+
+DSSound* VoiceFiles::Open(const std::string& path, float gain) {
+  DSSound* sound = nullptr;
+  DirectSound::CreateWaveBufferIfReady(path.c_str(), &sound, DSBCAPS_CTRLVOLUME, 0, gain);
+  return sound;
 }
 
 bool VoiceNameInFolder(const char* name) {
@@ -51,7 +49,7 @@ bool VoiceNameInFolder(const char* name) {
   return true;
 }
 
-ScenarioVoices::ScenarioVoices() : files(DefaultVoiceFiles()) {}
+ScenarioVoices::ScenarioVoices() = default;
 
 ScenarioVoices::~ScenarioVoices() {
   channels.clear();
@@ -99,12 +97,12 @@ HRESULT ScenarioVoices::OpenVoice(const char* name, bool remember, CountedRef<DS
     DebugPrintf("Voice \"%s\": the name leaves the voice folder; not played.", name);
     return E_FAIL;
   }
-  const std::string path = files.path ? files.path(name) : std::string();
+  const std::string path = files->Path(name);
   if (path.empty()) return E_FAIL;
-  if (ScenarioServices().skipAuto->IsSkipping() && !ignore_skipping_ && files.exists && files.exists(path)) return S_OK;
+  if (ScenarioServices().skipAuto->IsSkipping() && !ignore_skipping_ && files->Exists(path)) return S_OK;
   // A switch: on at exactly 1 (the stored default, 100, reads as off).
   const float gain = Setting("VoicePower") == 1 ? 2.0f : 1.0f;
-  DSSound* made = files.open ? files.open(path, gain) : nullptr;
+  DSSound* made = files->Open(path, gain);
   if (!made) return E_FAIL;
   *sound = CountedRef<DSSound>::Adopt(made);
   return S_OK;
@@ -201,7 +199,7 @@ void ScenarioVoices::StopBackVoiceSounds() {
 
 bool ScenarioVoices::CmdPlayvoice(const char* name, bool always) {
   scenario_services_t& sc = ScenarioServices();
-  if (!GetSystemFlag(kFlagBacklogRecordingOff) && noteBacklogVoice) noteBacklogVoice(name ? name : "");
+  if (!GetSystemFlag(kFlagBacklogRecordingOff)) ScenarioServices().backlog->AddVoice(name ? name : "");
   if (sc.saveRecords->Replaying()) return true;
   WakeBackVoices();
   ignore_skipping_ = always && sc.skipAuto->IsSkipping();

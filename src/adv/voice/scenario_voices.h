@@ -17,13 +17,14 @@
 #include "platform/counted_ref.h"
 
 // Where voice files come from: the path of a name, whether the file exists, and making a sound of
-// it with a gain. The defaults read through the program's files and the sound device.
-struct voice_files_t {
-  std::function<std::string(const std::string& name)> path;
-  std::function<bool(const std::string& path)> exists;
-  std::function<DSSound*(const std::string& path, float gain)> open;
+// it with a gain, through the program's files and the sound device (a test replaces what it needs).
+class VoiceFiles {
+ public:
+  virtual ~VoiceFiles() = default;
+  virtual std::string Path(const std::string& name);
+  virtual bool Exists(const std::string& path);
+  virtual DSSound* Open(const std::string& path, float gain);
 };
-voice_files_t DefaultVoiceFiles();
 
 // A voice name stays inside the voice folder: not absolute, no drive, no ".." part.
 bool VoiceNameInFolder(const char* name);
@@ -80,11 +81,9 @@ class ScenarioVoices : public VoiceService, public BackVoiceHost {
   std::uint8_t replayMark = 0;
   std::int32_t currentVoiceLevel = 0;
   std::map<std::int32_t, std::unique_ptr<BackVoiceChannel>> channels;
-  voice_files_t files;
+  std::unique_ptr<VoiceFiles> files = std::make_unique<VoiceFiles>();
   // Tests may pin the voice level (0..10000); negative: the sound device's voice level.
   int voiceLevelOverride = -1;
-  // Notes a played voice for the backlog's current entry (empty until the backlog takes it).
-  std::function<void(const std::string& name)> noteBacklogVoice;
 
  private:
   struct Fade {

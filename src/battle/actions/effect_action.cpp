@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/act/action.h"
+#include "battle/logic/context.h"
 #include "battle/unit/unit.h"
 
 namespace sorvane::battle::logic {
@@ -28,6 +29,13 @@ act::subject_t& action_t::subject_of(const unit::unit_t& unit) {
       std::find_if(targets.begin(), targets.end(), [&unit](const act::subject_t& s) { return s.unit == unit.id(); });
   if (found != targets.end()) return *found;
   return targets.emplace_back(unit);
+}
+
+bool action_t::reflected(const target_t& target) const {
+  if ((record.flags80() & 0x20) == 0) return false;
+  const data::skill_record_t* main = context != nullptr ? context->skill : nullptr;
+  if (main != nullptr && *main && (main->at<std::uint8_t>(79) & 0x01) != 0) return false;
+  return &target.unit() != &user->unit() && target.unit().has_passive(101);
 }
 
 }  // namespace sorvane::battle::logic

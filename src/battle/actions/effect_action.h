@@ -43,6 +43,9 @@ class action_t {
 
   // The record of the unit in the presentation, added at the end of its list when there is none.
   act::subject_t& subject_of(const unit::unit_t& unit);
+  // Whether the effect turns back onto the user: the target has passive 101, the record has bit 5 of
+  // flags80, the context's main record lacks bit 0 of flags79, and the target is not the user.
+  bool reflected(const target_t& target) const;
 
   system_t* system;  // of the acting unit
   act::action_t* order;

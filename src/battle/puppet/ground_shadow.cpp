@@ -21,14 +21,16 @@ constexpr int kShadowKind = 18;
 // Squares fainter than this add nothing.
 constexpr std::uint32_t kLeastAlpha = 9;
 
-std::shared_ptr<core::ROUND_SHADOW::shadow_t>& shared_batch() {
-  static std::shared_ptr<core::ROUND_SHADOW::shadow_t> batch;
+// Held by the field's shared drawing objects and by the shadows: a field that goes takes its batch
+// with it, and the first shadow of the next field makes a new one for that field's list.
+std::weak_ptr<core::ROUND_SHADOW::shadow_t>& shared_batch() {
+  static std::weak_ptr<core::ROUND_SHADOW::shadow_t> batch;
   return batch;
 }
 
 }  // namespace
 
-const std::shared_ptr<core::ROUND_SHADOW::shadow_t>& ground_shadow_t::batch() { return shared_batch(); }
+std::shared_ptr<core::ROUND_SHADOW::shadow_t> ground_shadow_t::batch() { return shared_batch().lock(); }
 
 ground_shadow_t::ground_shadow_t(Interface::field_context_t& context, float radius, const D3DXVECTOR3& offset,
                                  std::vector<std::unique_ptr<locater_t>> anchors, float strength)
@@ -38,13 +40,13 @@ ground_shadow_t::ground_shadow_t(Interface::field_context_t& context, float radi
       has_offset_(offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f),
       radius_(radius) {
   std::copy(std::begin(kTemplate), std::end(kTemplate), vertices_);
-  std::shared_ptr<core::ROUND_SHADOW::shadow_t>& shared = shared_batch();
-  if (!shared) {
-    shared = std::make_shared<core::ROUND_SHADOW::shadow_t>(
+  batch_ = shared_batch().lock();
+  if (!batch_) {
+    batch_ = std::make_shared<core::ROUND_SHADOW::shadow_t>(
         MakeFilePath(NarrowPathTable(), kShadowKind, "%s", "battle\\shadow"));
-    context.shared_objects().push_back(shared);
+    shared_batch() = batch_;
+    context.shared_objects().push_back(batch_);
   }
-  batch_ = shared;
 }
 
 ground_shadow_t::~ground_shadow_t() = default;

@@ -26,8 +26,8 @@ class ground_shadow_t final : public shadow_t {
   void set_alpha(int draw_alpha) override;
   void place() override;
 
-  // The process-wide batch, made with the first shadow.
-  static const std::shared_ptr<core::ROUND_SHADOW::shadow_t>& batch();
+  // The one batch of the current field, made with its first shadow (empty when no field holds one).
+  static std::shared_ptr<core::ROUND_SHADOW::shadow_t> batch();
 
   std::uint32_t colour() const { return colour_; }
   int layers() const { return layers_; }

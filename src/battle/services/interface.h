@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/services/actor_description.h"
 #include "core/driver.h"
 #include "core/has_3d.h"
 #include "core/has_adv.h"
@@ -48,6 +49,35 @@ class interface_t {
   virtual bool is_fading(std::int32_t object_id) = 0;
   // The actor resources a battle leaves behind, appended to out at the battle's teardown.
   virtual void collect_actors(std::vector<std::shared_ptr<void>>& out) = 0;
+
+  // The three queues: the primary driver, the secondary driver beside it, and the stopper of the
+  // secondary one (join_primary is the primary one's).
+  virtual std::shared_ptr<driver::has_push_t> primary_driver() = 0;
+  virtual std::shared_ptr<driver::has_push_t> secondary_driver() = 0;
+  virtual node_ptr join_secondary() = 0;
+  // A callback node that creates the actor when it is reached; null when no actor is made.
+  virtual node_ptr add_actor(const unit_actor_description_t& description) = 0;
+  virtual node_ptr add_lower_actor(const lower_actor_description_t& description) = 0;
+  // Prepares the resources behind a key (passive-41 values, actor ids).
+  virtual void lazy_map_entry(std::int32_t key) = 0;
+
+  // Actor orders of the hand-over.
+  virtual node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) = 0;
+  virtual node_ptr show_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) = 0;
+  virtual node_ptr push_watcher(std::int32_t id, std::shared_ptr<void> handle) = 0;
+  virtual node_ptr wait_watch(std::weak_ptr<void> handle) = 0;
+  virtual node_ptr pc_portrait(std::int32_t record_id) = 0;
+  virtual node_ptr speak(std::int32_t record_id) = 0;
+  virtual node_ptr touch_actor(std::int32_t first, std::int32_t second) = 0;
+  virtual node_ptr end_hug(std::int32_t id) = 0;
+  virtual node_ptr refresh_valets(std::int32_t unit_id, std::int32_t valet_id, int flag) = 0;
+  virtual node_ptr actor_condition(std::int32_t id, const std::vector<std::int32_t>& ids,
+                                   const std::vector<std::pair<std::int32_t, float>>& values) = 0;
+  virtual node_ptr change_aura(std::int32_t id, int kind, int flag) = 0;
+  virtual node_ptr footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) = 0;
+  virtual node_ptr footer(std::int32_t id, const std::string& name) = 0;
+  virtual node_ptr ignite_actor(std::int32_t id, bool visible, int flag) = 0;
+  virtual node_ptr discard_objects(const std::vector<std::int32_t>& ids) = 0;
 };
 
 // Makes the Interface of a new battle.

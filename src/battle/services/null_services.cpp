@@ -32,6 +32,38 @@ class null_interface_t final : public Interface::interface_t {
   bool is_fading(std::int32_t) override { return actors_.Answer(false); }
   void collect_actors(std::vector<std::shared_ptr<void>>&) override { actors_.Note(); }
 
+  // No queues: a node pushed behind an absent driver is not started.
+  std::shared_ptr<driver::has_push_t> primary_driver() override { return interface_.Answer(nullptr); }
+  std::shared_ptr<driver::has_push_t> secondary_driver() override { return interface_.Answer(nullptr); }
+  Interface::node_ptr join_secondary() override { return interface_node(); }
+  Interface::node_ptr add_actor(const Interface::unit_actor_description_t&) override {
+    return actors_.Answer(Interface::node_ptr());
+  }
+  Interface::node_ptr add_lower_actor(const Interface::lower_actor_description_t&) override {
+    return actors_.Answer(Interface::node_ptr());
+  }
+  void lazy_map_entry(std::int32_t) override { actors_.Note(); }
+  Interface::node_ptr hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) override { return actors_node(); }
+  Interface::node_ptr show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) override { return actors_node(); }
+  Interface::node_ptr push_watcher(std::int32_t, std::shared_ptr<void>) override { return actors_node(); }
+  Interface::node_ptr wait_watch(std::weak_ptr<void>) override { return actors_node(); }
+  Interface::node_ptr pc_portrait(std::int32_t) override { return interface_node(); }
+  Interface::node_ptr speak(std::int32_t) override { return actors_node(); }
+  Interface::node_ptr touch_actor(std::int32_t, std::int32_t) override { return actors_node(); }
+  Interface::node_ptr end_hug(std::int32_t) override { return actors_node(); }
+  Interface::node_ptr refresh_valets(std::int32_t, std::int32_t, int) override { return interface_node(); }
+  Interface::node_ptr actor_condition(std::int32_t, const std::vector<std::int32_t>&,
+                                      const std::vector<std::pair<std::int32_t, float>>&) override {
+    return actors_node();
+  }
+  Interface::node_ptr change_aura(std::int32_t, int, int) override { return actors_node(); }
+  Interface::node_ptr footer_hp_set(std::int32_t, const std::string&, int, double, double) override {
+    return actors_node();
+  }
+  Interface::node_ptr footer(std::int32_t, const std::string&) override { return actors_node(); }
+  Interface::node_ptr ignite_actor(std::int32_t, bool, int) override { return actors_node(); }
+  Interface::node_ptr discard_objects(const std::vector<std::int32_t>&) override { return actors_node(); }
+
  private:
   Interface::node_ptr interface_node() {
     interface_.Note();

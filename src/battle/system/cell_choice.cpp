@@ -55,13 +55,6 @@ std::vector<stratum::grid_no> base_cells(const stratum::implement_t& grid, bool 
   return out;
 }
 
-// The placement rule's view of the record: restricted when byte 70 has bit 1 or it is of kind 3 to 5.
-logic::placement_t placement_of(system_t& battle, const data::unit_record_t& record) {
-  const std::int32_t kind = record ? record.kind() : 0;
-  const bool restrict = record && ((record.at<std::uint8_t>(70) & 0x02) != 0 || (kind >= 3 && kind <= 5));
-  return {restrict, kind, unit::size_of(record), record ? record.id() : 0, &battle};
-}
-
 // How many units (record kind 1) or floor objects (kinds 3 to 11) stand in each room.
 std::vector<int> room_counts(system_t& battle, const stratum::stratum_t& floor, std::int32_t kind, int rooms) {
   std::vector<int> count(static_cast<std::size_t>(rooms), 0);
@@ -79,7 +72,18 @@ std::vector<int> room_counts(system_t& battle, const stratum::stratum_t& floor, 
   return count;
 }
 
+logic::placement_t placement_of(system_t& battle, const data::unit_record_t& record) {
+  return record_placement(battle, record, true);
+}
+
 }  // namespace
+
+logic::placement_t record_placement(system_t& battle, const data::unit_record_t& record, bool restrict_rule) {
+  const std::int32_t kind = record ? record.kind() : 0;
+  const bool restrict =
+      restrict_rule && record && ((record.at<std::uint8_t>(70) & 0x02) != 0 || (kind >= 3 && kind <= 5));
+  return {restrict, kind, unit::size_of(record), record ? record.id() : 0, &battle};
+}
 
 std::vector<stratum::grid_no> candidate_cells(system_t& battle, int radius, bool exclude_room, bool corridors,
                                               bool rooms, const stratum::cell_rect_t* exclusion) {

@@ -7,12 +7,17 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/logic/placement.h"
 #include "data/records.h"
 #include "stratum/grid.h"
 
 namespace sorvane::battle {
 
 class system_t;
+
+// The placement rule's view of a record; with `restrict_rule` restricted when the record's byte 70
+// has bit 1 or it is of kind 3 to 5.
+logic::placement_t record_placement(system_t& battle, const data::unit_record_t& record, bool restrict_rule);
 
 // The grid numbers acceptable for a new arrival, shuffled with a copy of rlocate (rlocate itself
 // steps once a call). Rooms flag: the cells of the room rectangles; else corridors flag: open

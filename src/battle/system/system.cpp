@@ -4,6 +4,7 @@
 #include "adv/variables/script_variables.h"
 #include "battle/logic/unit_operations.h"
 #include "battle/services/battle_services.h"
+#include "battle/system/floor_entry.h"
 #include "battle/system/object_ids.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/unit.h"

@@ -34,6 +34,7 @@ class player_unit_t;
 namespace sorvane::battle {
 
 class race_distributer_t;
+struct stratum_source_t;
 
 // The process-wide 64-bit action serial of the rules engine; a new battle sets it to 1.
 std::uint64_t& action_serial();
@@ -138,7 +139,7 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::unique_ptr<stratum::stratum_t> stratum;
   std::unique_ptr<std::int32_t> serial;
   std::unique_ptr<Interface::interface_t> interface;
-  std::unique_ptr<std::vector<std::uint8_t>> stratum_source;
+  std::unique_ptr<stratum_source_t> stratum_source;
   std::unique_ptr<std::map<std::int32_t, std::weak_ptr<unit::unit_t>>> unit_index;
   std::weak_ptr<unit::player_unit_t> player_cache;
   std::map<std::int32_t, std::weak_ptr<unit::unit_t>> party;

@@ -56,6 +56,11 @@ void D3DApplication::ReleaseDevice() {
   device = nullptr;
 }
 
+HRESULT D3DApplication::CheckDeviceFormat(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) const {
+  if (!device) return D3DERR_INVALIDCALL;
+  return device->Backend().SupportsFormat(usage, type, format) ? D3D_OK : D3DERR_NOTAVAILABLE;
+}
+
 void D3DApplication::ReadDeviceInfo() {
   present = device->PresentParameters();
   back_buffer_width = present.BackBufferWidth;

@@ -38,6 +38,11 @@ class D3DApplication {
   // Once a frame: a device that is lost and can be reset is reset. True when drawing may go on.
   bool CheckDevice();
 
+  // Whether the device can make a resource of the type in the format for the usage, with this
+  // adapter, device type and back-buffer format: D3D_OK, or D3DERR_NOTAVAILABLE (D3DERR_INVALIDCALL
+  // without a device).
+  HRESULT CheckDeviceFormat(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) const;
+
   void AddDeviceResetListener(DeviceResetCallback callback, void* user);
   // 1 when the pair was found (and removed), 0 otherwise.
   int RemoveDeviceResetListener(DeviceResetCallback callback, void* user);

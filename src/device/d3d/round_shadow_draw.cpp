@@ -13,10 +13,14 @@ namespace sorvane::graphic {
 
 namespace {
 
-// One picture per path, kept while the program draws shadows.
-const std::shared_ptr<file_texture_t>& shadow_texture(const std::string& path) {
+// One picture per path, kept while the drawer is installed: released with it, before the device goes.
+std::map<std::string, std::shared_ptr<file_texture_t>>& shadow_textures() {
   static std::map<std::string, std::shared_ptr<file_texture_t>> textures;
-  std::shared_ptr<file_texture_t>& texture = textures[path];
+  return textures;
+}
+
+const std::shared_ptr<file_texture_t>& shadow_texture(const std::string& path) {
+  std::shared_ptr<file_texture_t>& texture = shadow_textures()[path];
   if (!texture) texture = std::make_shared<file_texture_t>(path);
   return texture;
 }
@@ -43,5 +47,10 @@ void draw_round_shadow(const core::ROUND_SHADOW::shadow_t& batch) {
 }
 
 void install_round_shadow_drawer() { core::ROUND_SHADOW::shadow_t::set_drawer(draw_round_shadow); }
+
+void uninstall_round_shadow_drawer() {
+  core::ROUND_SHADOW::shadow_t::set_drawer(nullptr);
+  shadow_textures().clear();
+}
 
 }  // namespace sorvane::graphic

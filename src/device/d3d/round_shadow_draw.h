@@ -11,5 +11,7 @@ void draw_round_shadow(const core::ROUND_SHADOW::shadow_t& batch);
 
 // Installs draw_round_shadow as the batch's drawer.
 void install_round_shadow_drawer();
+// Takes the drawer away and releases the shadow pictures it loaded (before the device is released).
+void uninstall_round_shadow_drawer();
 
 }  // namespace sorvane::graphic

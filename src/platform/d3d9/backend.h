@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "platform/d3d9/device_state.h"
+#include "platform/d3d9/format.h"
 #include "platform/d3d9/resources.h"
 #include "platform/d3d9/vertex_layout.h"
 
@@ -65,6 +66,11 @@ class DeviceBackend {
   virtual ~DeviceBackend() = default;
   virtual const char* Name() const = 0;
 
+  // Whether a resource of the type may be made in the format for the usage (IDirect3D9's
+  // CheckDeviceFormat).
+  virtual bool SupportsFormat(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) const {
+    return FormatUsable(usage, type, format);
+  }
   // Storage for a texture's levels, a stand-alone surface (render target, depth-stencil, the back
   // buffer). False when it cannot be made.
   virtual bool CreateTexture(IDirect3DBaseTexture9& texture) = 0;

@@ -479,3 +479,17 @@ enum PixelProgram : DWORD {
   kPixelProgramTransition = 1,
   kPixelProgramCount
 };
+
+// The built-in effect programs that stand in for compiled vertex and pixel shader pairs: each
+// replaces both stages of the pipeline and reads its typed parameters by name (effect_values.h).
+enum EffectProgram : DWORD {
+  kEffectProgramNone = 0,  // the fixed-function pipeline (or a pixel program)
+  // The shadow map: casters write their light-space depth, receivers darken what is drawn.
+  kEffectProgramShadowCaster = 1,
+  kEffectProgramShadowReceiver = 2,
+  // The field's material techniques 0 to 7 (plain, plain with a second layer, normal, parallax,
+  // reflection, water, under-water, water seen from under it), in that order.
+  kEffectProgramMaterialFirst = 3,
+  kEffectProgramMaterialCount = 8,
+  kEffectProgramCount = kEffectProgramMaterialFirst + kEffectProgramMaterialCount
+};

@@ -96,6 +96,7 @@ void IDirect3DDevice9::ReleaseBindings() {
   state_.stream.reset();
   state_.indices.reset();
   state_.declaration.reset();
+  state_.effect_values.clear();
 }
 
 UINT IDirect3DDevice9::DefaultPoolObjects() const {
@@ -634,6 +635,42 @@ HRESULT IDirect3DDevice9::GetPixelProgramConstantF(UINT start, float* data, UINT
   for (std::size_t i = 0; i < count; ++i)
     std::copy(state_.pixel_constants[start + i].begin(), state_.pixel_constants[start + i].end(), data + 4 * i);
   return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetEffectProgram(DWORD program) {
+  if (program >= kEffectProgramCount) return D3DERR_INVALIDCALL;
+  if (state_.effect_program == program) return D3D_OK;
+  Changing(d3d9::kDirtyEffect);
+  state_.effect_program = program;
+  // Without a program no texture value is read: none is held beyond the pass that set it.
+  if (program == kEffectProgramNone)
+    for (auto& [name, value] : state_.effect_values) value.texture.reset();
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetEffectProgram(DWORD* program) const {
+  if (!program) return D3DERR_INVALIDCALL;
+  *program = state_.effect_program;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::SetEffectValue(const char* name, const d3d9::EffectValue& value) {
+  if (!name || !*name) return D3DERR_INVALIDCALL;
+  const UINT bytes = d3d9::EffectValueBytes(value.type);
+  if (value.type == d3d9::EffectValueType::kTexture ? !value.bytes.empty()
+                                                    : (bytes ? value.bytes.size() != bytes : value.bytes.empty()))
+    return D3DERR_INVALIDCALL;
+  const auto found = state_.effect_values.find(name);
+  if (found != state_.effect_values.end() && found->second == value) return D3D_OK;
+  Changing(d3d9::kDirtyEffect);
+  state_.effect_values.insert_or_assign(name, value);
+  return D3D_OK;
+}
+
+const d3d9::EffectValue* IDirect3DDevice9::GetEffectValue(const char* name) const {
+  if (!name) return nullptr;
+  const auto found = state_.effect_values.find(name);
+  return found == state_.effect_values.end() ? nullptr : &found->second;
 }
 
 HRESULT IDirect3DDevice9::SetTexture(DWORD stage, IDirect3DBaseTexture9* texture) {

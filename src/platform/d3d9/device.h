@@ -101,6 +101,16 @@ class IDirect3DDevice9 final : public IUnknownObject {
   HRESULT GetPixelProgram(DWORD* program) const;
   HRESULT SetPixelProgramConstantF(UINT start, const float* data, UINT count);
   HRESULT GetPixelProgramConstantF(UINT start, float* data, UINT count) const;
+  // The effect program in place of both stages (kEffectProgramNone: the pipeline) and the values it
+  // reads by name: what vertex and pixel shaders and their constants are to a device with compiled
+  // shaders. A value replaces whatever that name held; the values stay until the device is reset,
+  // but setting no program lets go of the textures among them.
+  HRESULT SetEffectProgram(DWORD program);
+  HRESULT GetEffectProgram(DWORD* program) const;
+  // Fails for a value whose bytes do not fit its type (a texture carries none, a block some).
+  HRESULT SetEffectValue(const char* name, const d3d9::EffectValue& value);
+  // The value of that name, or null when none was set.
+  const d3d9::EffectValue* GetEffectValue(const char* name) const;
   HRESULT SetTexture(DWORD stage, IDirect3DBaseTexture9* texture);
   HRESULT GetTexture(DWORD stage, IDirect3DBaseTexture9** texture) const;
   // The 2D texture of a stage (null when none or a cube texture is bound), with a reference.
@@ -126,6 +136,7 @@ class IDirect3DDevice9 final : public IUnknownObject {
                                  const void* indices, D3DFORMAT index_format, const void* vertices, UINT stride);
 
   d3d9::DeviceBackend& Backend() { return *backend_; }
+  const d3d9::DeviceBackend& Backend() const { return *backend_; }
   const d3d9::DeviceState& State() const { return state_; }
   // Objects of the default pool alive now, besides the device's own back and depth buffers.
   UINT DefaultPoolObjects() const;

@@ -172,6 +172,8 @@ void DeviceState::SetDefaults(bool auto_depth_stencil, UINT width, UINT height) 
   layout = VertexLayout{};
   pixel_program = kPixelProgramFixed;
   for (auto& c : pixel_constants) c = {0, 0, 0, 0};
+  effect_program = kEffectProgramNone;
+  effect_values.clear();
   dirty = kDirtyAll;
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/counted_ref.h"
 #include "platform/d3d9/d3d9_constants.h"
+#include "platform/d3d9/effect_values.h"
 #include "platform/d3d9/resources.h"
 #include "platform/d3d9/vertex_layout.h"
 
@@ -35,6 +36,7 @@ enum Dirty : std::uint32_t {
   kDirtyScissor = 1u << 10,
   kDirtyTargets = 1u << 11,  // render targets and the depth-stencil surface
   kDirtyClipPlanes = 1u << 12,
+  kDirtyEffect = 1u << 13,  // the effect program and its values
   kDirtyAll = 0xFFFFFFFFu,
 };
 
@@ -63,6 +65,8 @@ struct DeviceState {
   VertexLayout layout;                                  // of the FVF or the declaration, whichever was set last
   DWORD pixel_program = kPixelProgramFixed;             // kDirtyPixel, as the stages it replaces
   std::array<std::array<float, 4>, kMaxPixelProgramConstants> pixel_constants{};
+  DWORD effect_program = kEffectProgramNone;  // kDirtyEffect, replacing both stages while set
+  EffectValues effect_values;                 // kDirtyEffect
 
   // Bound objects, each held by one reference.
   std::array<CountedRef<IDirect3DBaseTexture9>, kMaxSamplers> textures{};

@@ -57,6 +57,13 @@ bool IsDepthFormat(D3DFORMAT format) {
   }
 }
 
+bool FormatUsable(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) {
+  if (FormatBytes(format) == 0) return false;
+  if (type != D3DRTYPE_SURFACE && type != D3DRTYPE_TEXTURE && type != D3DRTYPE_CUBETEXTURE) return false;
+  if (usage & D3DUSAGE_DEPTHSTENCIL) return IsDepthFormat(format) && !(usage & D3DUSAGE_RENDERTARGET);
+  return !IsDepthFormat(format);
+}
+
 UINT StencilBits(D3DFORMAT format) {
   switch (format) {
     case D3DFMT_D24S8:

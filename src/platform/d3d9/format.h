@@ -14,6 +14,10 @@ UINT FormatBytes(D3DFORMAT format);
 bool IsDepthFormat(D3DFORMAT format);
 // Stencil bits of a depth-stencil format (D24S8 8, D24X4S4 4, D15S1 1, others 0).
 UINT StencilBits(D3DFORMAT format);
+// Whether a resource of the type (surface, texture, cube texture) may be made in the format for the
+// usage (D3DUSAGE_RENDERTARGET, D3DUSAGE_DEPTHSTENCIL or neither): the format is one the device
+// knows, depth formats only for depth-stencil surfaces and nothing else for them.
+bool FormatUsable(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format);
 
 // Converts `width` texels of RGBA8 (bytes r, g, b, a) into the format's bytes, and back.
 void RowFromRGBA(D3DFORMAT format, const std::uint8_t* rgba, void* out, UINT width);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 
 #include "platform/d3d9/backend.h"
 
@@ -11,6 +12,11 @@ namespace d3d9 {
 class NullBackend : public DeviceBackend {
  public:
   const char* Name() const override { return "null"; }
+  // Refused formats stand for a device that lacks them (R16F render targets, say).
+  bool SupportsFormat(DWORD usage, D3DRESOURCETYPE type, D3DFORMAT format) const override {
+    return !refused_.contains(format) && DeviceBackend::SupportsFormat(usage, type, format);
+  }
+  void RefuseFormat(D3DFORMAT format) { refused_.insert(format); }
   bool CreateTexture(IDirect3DBaseTexture9&) override { return true; }
   void DestroyTexture(IDirect3DBaseTexture9&) override {}
   void UploadTexture(IDirect3DBaseTexture9&, UINT, UINT, const RECT&) override {}
@@ -26,6 +32,9 @@ class NullBackend : public DeviceBackend {
   // Nothing is drawn: every surface reads back as transparent black.
   HRESULT ReadSurface(IDirect3DSurface9& surface, std::uint8_t* rgba) override;
   HRESULT Present(IDirect3DSurface9&) override;
+
+ private:
+  std::set<D3DFORMAT> refused_;
 };
 
 std::unique_ptr<DeviceBackend> MakeNullBackend();

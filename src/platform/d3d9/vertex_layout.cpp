@@ -23,6 +23,12 @@ VertexLayout LayoutOfDeclaration(const D3DVERTEXELEMENT9* elements) {
       case D3DDECLUSAGE_NORMAL:
         if (e.UsageIndex == 0) take(l.normal, e);
         break;
+      case D3DDECLUSAGE_TANGENT:
+        if (e.UsageIndex == 0) take(l.tangent, e);
+        break;
+      case D3DDECLUSAGE_BINORMAL:
+        if (e.UsageIndex == 0) take(l.binormal, e);
+        break;
       case D3DDECLUSAGE_PSIZE:
         if (e.UsageIndex == 0) take(l.point_size, e);
         break;

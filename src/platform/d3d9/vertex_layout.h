@@ -1,7 +1,7 @@
 // Where a draw finds what the fixed-function pipeline reads in a vertex: position, normal, the two
 // colours, point size and texture-coordinate sets 0..7, each with its byte offset and element type,
-// wherever its declaration put it. Elements it does not read (blend weights, tangents) ride along
-// for the programs that do. Made from a declaration; an FVF converts to a declaration first.
+// wherever its declaration put it; and the tangent and binormal that only effect programs read.
+// Other elements (blend weights) ride along. Made from a declaration; an FVF converts to a declaration first.
 #pragma once
 
 #include "platform/d3d9/vertex_declaration.h"
@@ -19,6 +19,7 @@ struct VertexLayout {
   UINT stride = 0;  // bytes per vertex; 0 when the layout is not usable (no position)
   bool pretransformed = false;
   VertexInput position, normal, diffuse, specular, point_size;
+  VertexInput tangent, binormal;
   VertexInput tex[8];
   UINT tex_size[8] = {};  // components of each texture-coordinate set, 0 when absent
 

@@ -1,32 +1,15 @@
 #include "platform/gl/fixed_function_block.h"
 #include "platform/gl/fixed_function_shader.h"
+#include "platform/gl/shader_build.h"
 
 namespace gl {
 namespace {
-
-// Whether a shader compiled (or a program linked); if not, the driver's log goes into `error`.
-bool Built(Functions& f, GLuint object, bool program, std::string* error) {
-  GLint ok = 0;
-  (program ? f.GetProgramiv : f.GetShaderiv)(object, program ? GL_LINK_STATUS : GL_COMPILE_STATUS, &ok);
-  if (ok) return true;
-  char log[4096] = {};
-  (program ? f.GetProgramInfoLog : f.GetShaderInfoLog)(object, sizeof log, nullptr, log);
-  if (error) *error = std::string(program ? "shader does not link: " : "shader does not compile: ") + log;
-  return false;
-}
 
 GLuint Compile(Functions& f, GLenum type, const std::string& defines, const char* stage, std::string* error) {
   // The fragment stage carries the built-in effect programs it may run in place of the stages.
   const char* effects = type == GL_FRAGMENT_SHADER ? kEffectTransitionGlsl : "";
   const char* sources[] = {"#version 330 core\n", defines.c_str(), kFixedFunctionBlockGlsl, effects, stage};
-  GLuint shader = f.CreateShader(type);
-  f.ShaderSource(shader, 5, sources, nullptr);
-  f.CompileShader(shader);
-  if (!Built(f, shader, false, error)) {
-    f.DeleteShader(shader);
-    return 0;
-  }
-  return shader;
+  return CompileShader(f, type, sources, 5, error);
 }
 
 void SetSamplerUnits(Functions& f, GLuint program, const char* name, GLuint first, int count) {
@@ -45,20 +28,10 @@ GLuint BuildFixedFunctionProgram(Functions& f, const std::string& defines, std::
     f.DeleteShader(vs);
     return 0;
   }
-  GLuint program = f.CreateProgram();
-  f.AttachShader(program, vs);
-  f.AttachShader(program, fs);
   const char* names[] = {"a_position", "a_normal", "a_diffuse", "a_specular", "a_psize",
                          "a_tex0",     "a_tex1",   "a_tex2",    "a_tex3",     "a_unit"};
-  for (GLuint i = 0; i < 10; ++i) f.BindAttribLocation(program, i, names[i]);
-  f.BindFragDataLocation(program, 0, "frag_color");
-  f.LinkProgram(program);
-  f.DeleteShader(vs);
-  f.DeleteShader(fs);
-  if (!Built(f, program, true, error)) {
-    f.DeleteProgram(program);
-    return 0;
-  }
+  const GLuint program = LinkProgram(f, vs, fs, names, 10, error);
+  if (!program) return 0;
   const GLuint block = f.GetUniformBlockIndex(program, "FixedFunction");
   GLint size = 0;
   if (block != GL_INVALID_INDEX) f.GetActiveUniformBlockiv(program, block, GL_UNIFORM_BLOCK_DATA_SIZE, &size);

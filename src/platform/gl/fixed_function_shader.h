@@ -28,7 +28,11 @@ enum Attribute {
   kAttrSpecular,
   kAttrPointSize,
   kAttrTex0,
-  kAttrUnit = 9
+  kAttrUnit = 9,
+  // Read by the effect programs only.
+  kAttrTangent = 10,
+  kAttrBinormal = 11,
+  kAttrCount
 };
 
 // Texture units. Stage s samples its 2D texture on unit kStageUnit + s and its cube texture on

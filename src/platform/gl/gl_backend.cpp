@@ -7,6 +7,7 @@
 
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/format.h"
+#include "platform/gl/effect_programs.h"
 #include "platform/gl/fixed_function_block.h"
 #include "platform/gl/fixed_function_shader.h"
 #include "platform/gl/gl_loader.h"
@@ -34,7 +35,7 @@ GLenum FaceTarget(const IDirect3DBaseTexture9& t, UINT face) {
 
 class GlBackend final : public d3d9::DeviceBackend {
  public:
-  explicit GlBackend(const ContextHooks& hooks) : hooks_(hooks), programs_(f_) {}
+  explicit GlBackend(const ContextHooks& hooks) : hooks_(hooks), programs_(f_), effects_(f_) {}
   ~GlBackend() override;
   bool Init(std::string* error);
 
@@ -63,8 +64,10 @@ class GlBackend final : public d3d9::DeviceBackend {
   void ApplySamplers(const DeviceState& state);
   // Sends the block when it changed and draws with the program its key chooses.
   void SendBlock();
-  // Points the attributes at vertices written `base` bytes into the vertex stream.
-  void SetupAttributes(const VertexLayout& layout, UINT stride, std::size_t base);
+  // Points the attributes at vertices written `base` bytes into the vertex stream. The effect
+  // programs read texture sets 0 and 1, tangent and binormal; the fixed-function ones the sets each
+  // stage's coordinates come from.
+  void SetupAttributes(const VertexLayout& layout, UINT stride, std::size_t base, bool effect);
   void BindScratch(GLenum target, GLuint texture);
   void Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
               std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count);
@@ -73,7 +76,11 @@ class GlBackend final : public d3d9::DeviceBackend {
   Functions f_;
   ContextHooks hooks_;
   ProgramCache programs_;
-  GLuint program_ = 0;  // the program in use
+  EffectPrograms effects_;
+  GLuint program_ = 0;          // the program in use
+  GLuint block_program_ = 0;    // the fixed-function program of the block last sent
+  bool effect_active_ = false;  // draws go through the state's effect program
+  bool effect_ready_ = false;   // and it built
   GLuint vao_ = 0, fbo_draw_ = 0, fbo_read_ = 0, fbo_blit_ = 0;
   // Every submission's vertices, indices and shader inputs go through these streams.
   StreamBuffer vertex_stream_{GL_ARRAY_BUFFER, std::size_t{4} << 20};
@@ -405,6 +412,11 @@ void GlBackend::ApplyState(DeviceState& s, const VertexLayout& layout) {
   }
   if (d & d3d9::kDirtyTextures) ApplyTextures(s);
   if (d & d3d9::kDirtySamplers) ApplySamplers(s);
+  effect_active_ = s.effect_program != kEffectProgramNone;
+  if (effect_active_) {
+    effect_ready_ = effects_.Apply(s, layout, samplers_[0]);
+    program_ = 0;  // the effect's program is in use now
+  }
   s.dirty = 0;
 }
 
@@ -446,21 +458,22 @@ void GlBackend::ApplySamplers(const DeviceState& s) {
 // Drawing.
 
 void GlBackend::SendBlock() {
-  if (block_sent_ && std::memcmp(&block_, &sent_block_, sizeof block_) == 0) return;
-  const std::size_t at = block_stream_.Write(f_, &block_, sizeof block_, block_align_);
-  f_.BindBufferRange(GL_UNIFORM_BUFFER, kFixedFunctionBinding, block_stream_.Name(), static_cast<GLintptr>(at),
-                     sizeof block_);
-  sent_block_ = block_;
-  block_sent_ = true;
-  // The program specialised for the state that chooses code paths (built the first time it is seen).
-  const GLuint program = programs_.ProgramFor(KeyOf(block_));
-  if (program != program_) {
-    f_.UseProgram(program);
-    program_ = program;
+  if (!block_sent_ || std::memcmp(&block_, &sent_block_, sizeof block_) != 0) {
+    const std::size_t at = block_stream_.Write(f_, &block_, sizeof block_, block_align_);
+    f_.BindBufferRange(GL_UNIFORM_BUFFER, kFixedFunctionBinding, block_stream_.Name(), static_cast<GLintptr>(at),
+                       sizeof block_);
+    sent_block_ = block_;
+    block_sent_ = true;
+    // The program specialised for the state that chooses code paths (built the first time it is seen).
+    block_program_ = programs_.ProgramFor(KeyOf(block_));
+  }
+  if (block_program_ != program_) {
+    f_.UseProgram(block_program_);
+    program_ = block_program_;
   }
 }
 
-void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride, std::size_t base) {
+void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride, std::size_t base, bool effect) {
   const GLsizei st = static_cast<GLsizei>(stride);
   // An element as GL reads it: floats as they are, colours as normalised BGRA bytes, the integer
   // types as numbers (the N types normalised).
@@ -503,15 +516,27 @@ void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride, std::size_t 
   attribute(kAttrDiffuse, l.diffuse, 1, 1, 1, 1);
   attribute(kAttrSpecular, l.specular, 0, 0, 0, 0);
   attribute(kAttrPointSize, l.point_size, 1, 0, 0, 0);
+  if (effect) {
+    attribute(kAttrTex0, l.tex[0], 0, 0, 0, 1);
+    attribute(kAttrTex0 + 1, l.tex[1], 0, 0, 0, 1);
+    attribute(kAttrTangent, l.tangent, 1, 0, 0, 0);
+    attribute(kAttrBinormal, l.binormal, 0, 1, 0, 0);
+    return;
+  }
   for (int i = 0; i < kShaderStages; ++i) attribute(kAttrTex0 + i, l.tex[tex_sets_[i]], 0, 0, 0, 1);
+  attribute(kAttrTangent, VertexInput{}, 1, 0, 0, 0);
+  attribute(kAttrBinormal, VertexInput{}, 0, 1, 0, 0);
 }
 
 void GlBackend::Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
                        std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count) {
-  SendBlock();
+  if (!effect_active_)
+    SendBlock();
+  else if (!effect_ready_)
+    return;  // the effect program does not build: said once, nothing drawn
   const std::size_t index_at = index_stream_.Write(f_, indices, index_count * 4);
   const std::size_t vertex_at = vertex_stream_.Write(f_, vertices, vertex_bytes);
-  SetupAttributes(layout, stride, vertex_at);
+  SetupAttributes(layout, stride, vertex_at, effect_active_);
   f_.DrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(index_at));
   ++stats_.submitted;
 }
@@ -562,7 +587,7 @@ bool GlBackend::CarryTextureChange(const DeviceState& s, const DrawCall& call, G
       batch_vertices_.size() > (1u << 20) || !batch_first_texture_)
     return false;
   // Only stage 0 may sample, only its texture may have changed, and it must be a 2D texture.
-  if (s.stage[1][D3DTSS_COLOROP] != D3DTOP_DISABLE) return false;
+  if (s.stage[1][D3DTSS_COLOROP] != D3DTOP_DISABLE || s.effect_program != kEffectProgramNone) return false;
   for (int i = 1; i < kShaderStages; ++i)
     if (batch_other_textures_[i - 1] != s.textures[i]) return false;
   const IDirect3DBaseTexture9* t = s.textures[0];

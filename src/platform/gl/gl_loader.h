@@ -92,6 +92,13 @@ namespace gl {
   X(PFNGLUSEPROGRAMPROC, UseProgram)                             \
   X(PFNGLGETUNIFORMLOCATIONPROC, GetUniformLocation)             \
   X(PFNGLUNIFORM1IVPROC, Uniform1iv)                             \
+  X(PFNGLUNIFORM1IPROC, Uniform1i)                               \
+  X(PFNGLUNIFORM1FPROC, Uniform1f)                               \
+  X(PFNGLUNIFORM2FPROC, Uniform2f)                               \
+  X(PFNGLUNIFORM3FPROC, Uniform3f)                               \
+  X(PFNGLUNIFORM4FVPROC, Uniform4fv)                             \
+  X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv)                 \
+  X(PFNGLGETACTIVEUNIFORMPROC, GetActiveUniform)                 \
   X(PFNGLGETUNIFORMBLOCKINDEXPROC, GetUniformBlockIndex)         \
   X(PFNGLGETACTIVEUNIFORMBLOCKIVPROC, GetActiveUniformBlockiv)   \
   X(PFNGLUNIFORMBLOCKBINDINGPROC, UniformBlockBinding)           \

@@ -1,22 +1,16 @@
-#include "game/disguise_wiring.h"
-
-#include <SDL.h>
+#include "disguise/disguise_frame.h"
 
 #include <array>
 #include <optional>
 #include <vector>
 
-#include "app/shell/application_identity.h"
 #include "app/shell/frame.h"
 #include "app/shell/messages.h"
-#include "app/shell/screen_mode.h"
 #include "device/input/di_application.h"
-#include "device/sound/direct_sound.h"
-#include "device/sound/music_player.h"
 #include "disguise/disguise.h"
+#include "disguise/disguise_draw.h"
 #include "disguise/disguise_question.h"
-#include "disguise/disguise_shell.h"
-#include "game/disguise_draw.h"
+#include "disguise/disguise_window.h"
 #include "platform/input/dik_codes.h"
 
 namespace {
@@ -63,24 +57,12 @@ struct disguise_frame_t {
   int held_code = -1;    // the editing key repeating while held
   double held_for = 0.0;
   double next_repeat = 0.0;
-  int open_menu = -1;      // the notepad's open drop-down
-  int saved_pointer = -1;  // the system pointer's visibility before the disguise
+  int open_menu = -1;  // the notepad's open drop-down
 
   void reset() {
     seconds = 0.0;
     held_code = -1;
     open_menu = -1;
-  }
-
-  // The notepad shows the system's own pointer, as a window of the system would.
-  void show_pointer() {
-    if (saved_pointer >= 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return;
-    saved_pointer = SDL_ShowCursor(SDL_QUERY);
-    SDL_ShowCursor(SDL_ENABLE);
-  }
-  void restore_pointer() {
-    if (saved_pointer >= 0) SDL_ShowCursor(saved_pointer);
-    saved_pointer = -1;
   }
 
   // A click on the menu bar opens or closes a drop-down; a click on an entry carries out its
@@ -163,7 +145,8 @@ struct disguise_frame_t {
     shell::FrameDevice& device = *shell::FrameDeviceSlot();
     if (!device.Ready()) return true;
     DIApplication::Instance().Poll();
-    show_pointer();
+    // The notepad shows the system's own pointer, as a window of the system would.
+    DisguiseWindowSlot()->ShowSystemPointer(true);
     if (disguise_question_t* q = CurrentDisguiseQuestion()) {
       question_input(*q);
     } else if (auto* pad = dynamic_cast<TDISGUISE_NOTEPAD*>(d)) {
@@ -189,64 +172,15 @@ disguise_frame_t& disguise_frame() {
   return f;
 }
 
-// The disguise shown takes the whole frame.
-class disguise_takeover_t final : public shell::FrameTakeover {
- public:
-  bool RunFrame(double dt) override { return disguise_frame().run(dt); }
-};
-
-SDL_Window* game_window() { return SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GL_GetCurrentWindow() : nullptr; }
-
 }  // namespace
 
-void InstallDisguiseWiring() {
-  disguise_services_t& s = DisguiseServices();
-  s.full_screen = [] { return CurrentScreenMode() == 1; };
-  s.volume_limit = [] { return DirectSound::GetVolumeLimit(); };
-  s.set_volume_limit = [](LONG limit) { DirectSound::SetVolumeLimit(limit); };
-  s.music_cap = [] {
-    MusicPlayer* m = GetMusicWindow();
-    return m ? m->GetVolumeCap() : 10000;
-  };
-  s.set_music_cap = [](int cap) {
-    if (MusicPlayer* m = GetMusicWindow()) m->SetVolumeCap(cap);
-  };
-  // The music's own level stays as it is; only the cap and the limit over it change.
-  s.apply_music_volume = [] {
-    if (MusicPlayer* m = GetMusicWindow()) m->ApplyVolume();
-  };
-  s.pause_music = [](bool paused) {
-    if (MusicPlayer* m = GetMusicWindow()) m->SendMessage(WM_MUSIC_PAUSE, paused ? 1 : 0);
-  };
-  s.window_title = [] {
-    SDL_Window* w = game_window();
-    return std::string(w ? SDL_GetWindowTitle(w) : "");
-  };
-  s.set_window_title = [](const std::string& title) {
-    if (SDL_Window* w = game_window()) SDL_SetWindowTitle(w, title.c_str());
-  };
-  s.notepad_available = [] { return true; };
-  // SDL offers no notification-area icon, so the notification area's slot keeps its null object:
-  // the task-tray kind is never made and the black screen stands in for it. The window is hidden and shown as that kind
-  // asks, should a notification area be added.
-  s.hide_window = [](bool hidden) {
-    if (SDL_Window* w = game_window()) hidden ? SDL_HideWindow(w) : SDL_ShowWindow(w);
-  };
-  s.ended = [] {
-    disguise_frame().restore_pointer();
-    DIApplication::Instance().Refresh();
-  };
-  s.application_title = [] { return GetApplicationTitle(); };
-  s.draw = [](const TDISGUISE& d) { DrawDisguise(d, disguise_frame().seconds, disguise_frame().open_menu); };
-  static disguise_takeover_t takeover;
-  shell::FrameTakeoverSlot().Use(&takeover);
-  InstallDisguiseShellHooks();
+bool RunDisguiseFrame(double dt) { return disguise_frame().run(dt); }
+
+void DrawDisguiseAsShown(const TDISGUISE& disguise) {
+  DrawDisguise(disguise, disguise_frame().seconds, disguise_frame().open_menu);
 }
 
-void RemoveDisguiseWiring() {
-  EndDisguises();
-  RemoveDisguiseShellHooks();
-  shell::FrameTakeoverSlot().Use(nullptr);
-  ReleaseDisguiseFonts();
-  DisguiseServices() = disguise_services_t{};
+void DisguiseFrameEnded() {
+  DisguiseWindowSlot()->ShowSystemPointer(false);
+  DIApplication::Instance().Refresh();
 }

@@ -1,16 +1,16 @@
-#include "game/disguise_draw.h"
+#include "disguise/disguise_draw.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 
-#include "adv/page/message_font_setting.h"
 #include "app/shell/messages.h"
 #include "app/shell/screen_geometry.h"
 #include "core/codepage.h"
 #include "device/d3d/d3d_application.h"
 #include "device/font/d3d_font.h"
+#include "device/font/message_font_setting.h"
 #include "device/texture/d3d_texture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "adv/page/message_font_setting.h"
+#include "device/font/message_font_setting.h"
 
 #include <cstdint>
 #include <cstring>

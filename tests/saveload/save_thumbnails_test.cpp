@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "device/texture_test_support.h"
-#include "game/save_thumbnails.h"
 #include "save/save_paths.h"
+#include "saveload/save_thumbnails.h"
 
 namespace {
 

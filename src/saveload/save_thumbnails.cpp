@@ -1,4 +1,4 @@
-#include "game/save_thumbnails.h"
+#include "saveload/save_thumbnails.h"
 
 #include <vector>
 

@@ -1,0 +1,255 @@
+#include "battle/system/actor_entry.h"
+
+#include "battle/system/later_hooks.h"
+#include "battle/system/party_queries.h"
+#include "battle/system/system.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/player_unit.h"
+#include "battle/unit/unit.h"
+#include "battle/unit/valet_unit.h"
+#include "data/bt_config.h"
+#include "data/state/game_variables.h"
+#include "data/state/player_records.h"
+#include "stratum/implement.h"
+
+namespace sorvane::battle {
+namespace {
+
+using Interface::node_ptr;
+
+node_ptr chain(const node_ptr& node, node_ptr next) { return driver::push(node, std::move(next)); }
+
+std::uint8_t record_byte(const data::unit_record_t& record, std::size_t offset) {
+  return record ? record.at<std::uint8_t>(offset) : std::uint8_t{0};
+}
+
+std::int32_t appearance_of(const data::unit_record_t& record) {
+  if (!record) return 0;
+  const std::int32_t appearance = record.at<std::int32_t>(8);
+  return appearance == 0x21FFFFFF ? record.id() : appearance;
+}
+
+std::string field_name(system_t& battle) {
+  const stratum::implement_t* grid = battle.stratum ? battle.stratum->implementation() : nullptr;
+  return grid ? std::string(grid->field.name_view()) : std::string();
+}
+
+int rescue_kind(const data::unit_record_t& base) {
+  const std::int32_t size = base ? base.at<std::int32_t>(16) : 0;
+  switch (size) {
+    case 1:
+      return 9;
+    case 2:
+      return 10;
+    case 3:
+      return 11;
+    default:
+      return size >= 1 ? 11 : 9;
+  }
+}
+
+int unit_actor_kind(const unit::unit_t& unit) {
+  const std::uint32_t side = unit.type & 0xFFu;
+  const std::uint32_t kind = (unit.type >> 8) & 0xFFu;
+  if (side != 0) return static_cast<int>(12u | (side & 1u));
+  if (kind != 0) {
+    if ((kind & 2u) != 0) return rescue_kind(unit.base_record());
+    if ((kind & 4u) != 0) return 8;
+    return (record_byte(unit.record(), 70) & 0x02) != 0 ? 6 : 7;
+  }
+  return 0;
+}
+
+int lower_actor_kind(const data::unit_record_t& record) {
+  const std::int32_t kind = record ? record.kind() : 0;
+  if (kind >= 6 && kind <= 11) return 2;
+  if ((record_byte(record, 70) & 0x01) != 0) return 5;
+  switch (kind) {
+    case 3:
+      return 1;
+    case 4:
+      return 4;
+    case 5:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+bool is_trap(const unit::lower_t& lower) { return dynamic_cast<const unit::ltrap_t*>(&lower) != nullptr; }
+
+// The footer's flag: set for units of the enemy side.
+int footer_flag(const unit::unit_t& unit) { return ((unit.type >> 8) & 0xFFu) != 0 ? 1 : 0; }
+
+node_ptr condition_order(system_t& battle, const node_ptr& node, unit::unit_t& unit) {
+  return chain(node, battle.ui().actor_condition(unit.id(), unit.sorted_ids(), unit.passive95_values()));
+}
+
+// Pushes the actor node into the queue the entry picks and answers what the push answers.
+node_ptr enter(system_t& battle, node_ptr actor, bool has_parallel_choice, bool in_parallel) {
+  Interface::interface_t& ui = battle.ui();
+  if (setting_up(battle)) return driver::push(ui.primary_driver(), std::move(actor));
+  if (has_parallel_choice && in_parallel) return driver::push(ui.secondary_driver(), std::move(actor));
+  return driver::push(ui.join_primary(), std::move(actor));
+}
+
+actor_mode_t entry_mode(const system_t& battle) {
+  return setting_up(battle) ? actor_mode_t::setup : actor_mode_t::play;
+}
+
+}  // namespace
+
+setup_hooks_t& setup_hooks() {
+  static setup_hooks_t hooks;
+  return hooks;
+}
+
+Interface::unit_actor_description_t unit_actor_description(system_t& battle, unit::unit_t& unit) {
+  Interface::unit_actor_description_t d;
+  const data::unit_record_t record = unit.record();
+  d.id = unit.id();
+  d.appearance = appearance_of(record);
+  d.kind = unit_actor_kind(unit);
+  d.cell = {unit.x, unit.z};
+  d.facing = unit.dir;
+  d.size = unit::size_of(record);
+  d.field = field_name(battle);
+  if (d.kind == 8) d.effect = {5, unit.passive119_rate()};
+  const std::uint32_t side = unit.type & 0xFFu;
+  if ((((unit.type >> 8) & 0xFFu) & 4u) != 0 || (side & 4u) != 0)
+    d.scale = static_cast<float>(bt_config_double(side != 0 ? 93 : 94, 1.0));
+  d.bright = (record_byte(record, 70) & 0x08) != 0;
+  return d;
+}
+
+Interface::lower_actor_description_t lower_actor_description(system_t& battle, const unit::lower_t& lower) {
+  Interface::lower_actor_description_t d;
+  const data::unit_record_t record = lower.record();
+  d.id = lower.id();
+  d.appearance = appearance_of(record);
+  d.kind = lower_actor_kind(record);
+  d.cell = {lower.x, lower.z};
+  d.field = field_name(battle);
+  d.flag = (record_byte(record, 71) & 0x01) != 0;
+  return d;
+}
+
+node_ptr link_unit_actor(system_t& battle, node_ptr node, unit::unit_t& unit, actor_mode_t mode) {
+  Interface::interface_t& ui = battle.ui();
+  if (mode != actor_mode_t::play) {
+    if (const auto* valet = dynamic_cast<const unit::valet_unit_t*>(&unit)) {
+      node = chain(node, ui.change_valet_hp(unit.id(), unit.hp(), unit.max_hp(), 0));
+      node = chain(node, ui.refresh_valets(unit.id(), valet->valet_id, 0));
+    }
+  }
+  if (!unit.sorted_ids().empty() || !unit.passive95_values().empty()) node = condition_order(battle, node, unit);
+  if (mode == actor_mode_t::restore && unit.has_passive(79) &&
+      battle.lowers.any_match(unit.area(), [](const unit::lower_t& l) { return l.record_id() == 1014; })) {
+    node = chain(node, ui.change_aura(unit.id(), 2, 1));
+  }
+  node = chain(node, ui.footer_hp_set(unit.id(), unit.full_name(), footer_flag(unit), unit.hp(), unit.max_hp()));
+  if (mode == actor_mode_t::play && ((unit.type >> 8) & 0xFFu) != 0) node = visibility_pass(battle, node);
+  return node;
+}
+
+node_ptr link_lower_actor(system_t& battle, node_ptr node, const unit::lower_t& lower, actor_mode_t mode) {
+  Interface::interface_t& ui = battle.ui();
+  const bool keep_traps = battle.difficulty && (battle.difficulty.at<std::uint8_t>(116) & 0x01) != 0;
+  if (!keep_traps && is_trap(lower) && (record_byte(lower.record(), 71) & 0x01) != 0) {
+    const auto& trap = static_cast<const unit::ltrap_t&>(lower);
+    node = chain(node, ui.ignite_actor(lower.id(), !trap.ext, 1));
+  }
+  node = chain(node, ui.footer(lower.id(), lower.full_name()));
+  if (mode == actor_mode_t::play) node = visibility_pass(battle, node);
+  return node;
+}
+
+node_ptr visibility_pass(system_t& battle, node_ptr node) {
+  const std::shared_ptr<unit::player_unit_t> pc = player(battle);
+  if (!pc || !setup_hooks().hide_near_player) return node;
+  const unit::move_rate_t rate = pc->move_rate();
+  const int room = cell_record_at(battle.grid(), {pc->x, pc->z});
+  const hiding_result_t hidden = setup_hooks().hide_near_player(battle, rate.immobile ? -1 : room);
+  Interface::interface_t& ui = battle.ui();
+  for (const auto& unit : hidden.hidden) {
+    if (unit) node = chain(node, ui.hide_actor(unit->id(), unit->weak_unit(), 1, 0.0, -1));
+  }
+  if (!hidden.discard.empty()) node = chain(node, ui.discard_objects(hidden.discard));
+  if (!hidden.markers.empty()) node = chain(node, ui.marker(hidden.markers));
+  return node;
+}
+
+void reset_party_conditions(system_t& battle, const node_ptr& node) {
+  const std::shared_ptr<unit::player_unit_t> pc = player(battle);
+  if (!pc) return;
+  Interface::interface_t& ui = battle.ui();
+  const auto reset = [&](unit::unit_t& unit, const node_ptr& start, bool is_player) {
+    bool changed = false;
+    if (!unit.conditions().empty()) {
+      unit.passive_table().clear();
+      unit.invalidate();
+      changed = true;
+    }
+    if (is_player && data::get_variable(22) > 0) {
+      data::set_int_var(22, -1);
+      if (setup_hooks().side_trip_conditions && setup_hooks().side_trip_conditions(battle, unit)) changed = true;
+    }
+    if (changed) condition_order(battle, start ? start : ui.join_secondary(), unit);
+  };
+  reset(*pc, node, true);
+  battle.walk_party([&](unit::unit_t& valet) {
+    reset(valet, nullptr, false);
+    return false;
+  });
+  for (auto& [id, entry] : data::status().raw().valets) {
+    if (entry.get().conditions.empty()) continue;
+    data::status().mark_changed();
+    entry.get_mutable().conditions.clear();
+  }
+}
+
+node_ptr new_unit_actor(system_t& battle, unit::unit_t& unit, actor_mode_t mode) {
+  node_ptr node = battle.ui().add_actor(unit_actor_description(battle, unit));
+  if (!node) return battle.ui().wait_time(0.0);
+  link_unit_actor(battle, node, unit, mode);
+  return node;
+}
+
+node_ptr new_lower_actor(system_t& battle, const unit::lower_t& lower, actor_mode_t mode) {
+  node_ptr node = battle.ui().add_lower_actor(lower_actor_description(battle, lower));
+  if (!node) return battle.ui().wait_time(0.0);
+  link_lower_actor(battle, node, lower, mode);
+  return node;
+}
+
+bool setting_up(const system_t& battle) { return battle.token_a != nullptr; }
+
+node_ptr enter_unit_actor(system_t& battle, unit::unit_t& unit) {
+  return enter(battle, new_unit_actor(battle, unit, entry_mode(battle)), false, false);
+}
+
+node_ptr enter_spawned_actor(system_t& battle, unit::unit_t& unit, bool in_parallel) {
+  return enter(battle, new_unit_actor(battle, unit, entry_mode(battle)), true, in_parallel);
+}
+
+node_ptr enter_lower_actor(system_t& battle, const unit::lower_t& lower, bool in_parallel) {
+  return enter(battle, new_lower_actor(battle, lower, entry_mode(battle)), true, in_parallel);
+}
+
+node_ptr enter_item_actor(system_t& battle, const unit::litem_t& item) {
+  return enter(battle, new_lower_actor(battle, item, entry_mode(battle)), false, false);
+}
+
+node_ptr append_unit_actor(system_t* battle, const node_ptr& node, unit::unit_t& unit) {
+  if (battle == nullptr) return node;
+  driver::push(node, new_unit_actor(*battle, unit, actor_mode_t::play));
+  return node;
+}
+
+void relink_restored(const std::vector<restored_object_t>& list, const std::function<void(unit::object_t&)>& relink) {
+  for (const restored_object_t& entry : list) {
+    if (entry.state == 2 && entry.object) relink(*entry.object);
+  }
+}
+
+}  // namespace sorvane::battle

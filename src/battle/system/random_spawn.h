@@ -1,0 +1,44 @@
+// Enemies of no fixed race: one drawn from the floor's race weights for a periodic or summoned spawn
+// (behind the batch's spawn decision), one for the floor's initial set-up, and the batch that spawns
+// several with one decision, one shared candidate list and one special rate.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "battle/system/unit_spawn.h"
+#include "stratum/grid.h"
+
+namespace sorvane::battle {
+
+// A random spawn batch's decision: 0 undecided, 1 yes, -1 no; forced skips the cap test.
+struct spawn_decision_t {
+  int state = 0;
+  bool force = false;
+};
+
+struct enemy_request_t {
+  // Near this point when both coordinates are set.
+  horizontal_t<int> point{unset_int, unset_int};
+  int facing = 4;
+  spawn_decision_t* decision = nullptr;  // random spawns only
+  double special_rate = 0.0;
+  // The batch's candidate cells, made on first need.
+  std::unique_ptr<std::vector<stratum::grid_no>>* candidates = nullptr;
+  double balance = 0.75;
+  // What spawn_unit receives besides the record, cell, facing and special flag.
+  unit_request_t unit;
+};
+
+// One enemy of a drawn race near the point, else on a candidate cell, which the batch then stops
+// offering. Empty when the decision is no, no race or record, or no cell.
+std::shared_ptr<unit::unit_t> spawn_random_enemy(system_t& battle, enemy_request_t& request);
+// The same without a spawn decision, searching near the point with facing 4.
+std::shared_ptr<unit::unit_t> spawn_initial_enemy(system_t& battle, enemy_request_t& request);
+
+// Up to count enemies under one decision (forced or below the floor's cap), in creation order.
+std::vector<std::shared_ptr<unit::unit_t>> spawn_random_enemies(system_t& battle, horizontal_t<int> centre, int facing,
+                                                                int count, bool force, double special_rate);
+
+}  // namespace sorvane::battle

@@ -1,0 +1,33 @@
+// The game's window as the disguise screens use it: its title (a disguise puts its caption there and
+// gives the old one back), hiding it behind the notification area's icon, and the system's own
+// pointer, which the notepad shows as a window of the system would. Only the game reaches its window,
+// so it puts its object in the slot; until then the null object answers with an empty title, and
+// without a window to draw it in the notepad is not made (the black screen stands in).
+#pragma once
+
+#include <string>
+
+#include "core/not_built_notice.h"
+#include "core/service_slot.h"
+
+class DisguiseWindow {
+ public:
+  virtual ~DisguiseWindow() = default;
+  virtual std::string Title() = 0;
+  virtual void SetTitle(const std::string& title) = 0;
+  // Hides (true) or shows the window.
+  virtual void Hide(bool hidden) = 0;
+  // Shows the system's pointer over the window (true); false puts back what was there before.
+  virtual void ShowSystemPointer(bool shown) = 0;
+};
+
+class NullDisguiseWindow : public DisguiseWindow {
+ public:
+  std::string Title() override { return notice.Answer(std::string()); }
+  void SetTitle(const std::string&) override { notice.Note(); }
+  void Hide(bool) override { notice.Note(); }
+  void ShowSystemPointer(bool) override { notice.Note(); }
+  NotBuiltNotice notice{"disguise window"};
+};
+
+ServiceSlot<DisguiseWindow, NullDisguiseWindow>& DisguiseWindowSlot();

@@ -1,0 +1,18 @@
+// The game's window as the disguise screens use it (title, hiding, the system pointer), through SDL.
+#pragma once
+
+#include "disguise/disguise_window.h"
+
+class sdl_disguise_window_t final : public DisguiseWindow {
+ public:
+  std::string Title() override;
+  void SetTitle(const std::string& title) override;
+  // SDL offers no notification-area icon, so the notification area's slot keeps its null object:
+  // the task-tray kind is never made and the black screen stands in for it. The window is hidden
+  // and shown as that kind asks, should a notification area be added.
+  void Hide(bool hidden) override;
+  void ShowSystemPointer(bool shown) override;
+
+ private:
+  int saved_pointer_ = -1;  // the system pointer's visibility before it was shown
+};

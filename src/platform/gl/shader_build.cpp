@@ -1,0 +1,48 @@
+#include "platform/gl/shader_build.h"
+
+namespace gl {
+namespace {
+
+// Whether a shader compiled (or a program linked); if not, the driver's log goes into `error`.
+bool Built(Functions& f, GLuint object, bool program, std::string* error) {
+  GLint ok = 0;
+  (program ? f.GetProgramiv : f.GetShaderiv)(object, program ? GL_LINK_STATUS : GL_COMPILE_STATUS, &ok);
+  if (ok) return true;
+  char log[4096] = {};
+  (program ? f.GetProgramInfoLog : f.GetShaderInfoLog)(object, sizeof log, nullptr, log);
+  if (error) *error = std::string(program ? "shader does not link: " : "shader does not compile: ") + log;
+  return false;
+}
+
+}  // namespace
+
+GLuint CompileShader(Functions& f, GLenum type, const char* const* sources, int count, std::string* error) {
+  GLuint shader = f.CreateShader(type);
+  f.ShaderSource(shader, count, sources, nullptr);
+  f.CompileShader(shader);
+  if (!Built(f, shader, false, error)) {
+    f.DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkProgram(Functions& f, GLuint vertex, GLuint fragment, const char* const* attributes, int count,
+                   std::string* error) {
+  GLuint program = f.CreateProgram();
+  f.AttachShader(program, vertex);
+  f.AttachShader(program, fragment);
+  for (int i = 0; i < count; ++i)
+    if (attributes[i]) f.BindAttribLocation(program, static_cast<GLuint>(i), attributes[i]);
+  f.BindFragDataLocation(program, 0, "frag_color");
+  f.LinkProgram(program);
+  f.DeleteShader(vertex);
+  f.DeleteShader(fragment);
+  if (!Built(f, program, true, error)) {
+    f.DeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+}  // namespace gl

@@ -1,0 +1,18 @@
+// Compiling and linking GLSL with the driver's log as the reason when it fails: shared by the
+// fixed-function and the effect programs.
+#pragma once
+
+#include <string>
+
+#include "platform/gl/gl_loader.h"
+
+namespace gl {
+
+// A shader of the type from the sources in order; 0 with the driver's log in `error`.
+GLuint CompileShader(Functions& f, GLenum type, const char* const* sources, int count, std::string* error);
+// Links a program of the two shaders (deleted afterwards) with `attributes` bound to slots 0, 1, ...
+// (null names skipped) and "frag_color" as output 0; 0 with the driver's log in `error`.
+GLuint LinkProgram(Functions& f, GLuint vertex, GLuint fragment, const char* const* attributes, int count,
+                   std::string* error);
+
+}  // namespace gl

@@ -1,0 +1,157 @@
+// The hand-over of units and floor objects to the battle interface: actor descriptions, the link
+// orders after an actor's creation, the queue a new actor enters, and the relinking after a load.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "battle/system/actor_entry.h"
+#include "battle/system/unit_spawn.h"
+#include "battle/unit/enemy_unit.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/player_unit.h"
+#include "battle/unit/valet_unit.h"
+#include "battle_fixture.h"
+#include "floor_fixture.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using namespace sorvane::battle::unit;
+
+constexpr std::int32_t race = 0x01000200;
+constexpr std::int32_t shown_as_self = 0x01000201;  // appearance 0x21FFFFFF
+constexpr std::int32_t size2 = 0x01000202;
+constexpr std::int32_t size0 = 0x01000203;
+constexpr std::int32_t size5 = 0x01000204;
+constexpr std::int32_t flagged = 0x01000205;       // byte 70 bit 1
+constexpr std::int32_t burning_trap = 0x31000001;  // kind 3, byte 71 bit 0
+
+class ActorEntry : public battle_test::battle_test_t {
+ protected:
+  ActorEntry() {
+    add_unit(data_test::unit(race, 1).set<std::int32_t>(8, 0x22000005));
+    add_unit(data_test::unit(shown_as_self, 1).set<std::int32_t>(8, 0x21FFFFFF));
+    add_unit(data_test::unit(size2, 1).set<std::int32_t>(16, 2));
+    add_unit(data_test::unit(size0, 1).set<std::int32_t>(16, 0));
+    add_unit(data_test::unit(size5, 1).set<std::int32_t>(16, 5));
+    add_unit(data_test::unit(flagged, 1).set<std::uint8_t>(70, 0x02));
+    add_unit(data_test::unit(burning_trap, 3).set<std::uint8_t>(71, 0x01));
+    battle_test::put_floor(*battle, {{"##########", "#11111111#", "#11111111#", "#11111111#", "##########"}, {}});
+  }
+  std::shared_ptr<enemy_unit_t> enemy(std::int32_t of, std::uint32_t type) {
+    auto e = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, of, type));
+    battle->insert_unit(e);
+    return e;
+  }
+  std::vector<std::string>& calls() { return *maker.calls; }
+  bool called(const std::string& call) { return std::find(calls().begin(), calls().end(), call) != calls().end(); }
+  std::shared_ptr<system_t> battle = make();
+};
+
+TEST_F(ActorEntry, UnitActorKindsAndAppearances) {
+  struct case_t {
+    std::int32_t race;
+    std::uint32_t type;
+    int kind;
+  };
+  const case_t cases[] = {
+      {size2, 0x200, 10}, {size0, 0x200, 9}, {size5, 0x200, 11},  // rescue units by size
+      {size2, 0xE00, 10},                                         // rescue and special
+      {race, 0xC00, 8},   {race, 0x100, 7},  {flagged, 0x100, 6}, {race, 0x1, 13}, {race, 0x2, 12}, {race, 0, 0},
+  };
+  for (const case_t& c : cases) {
+    auto e = enemy(c.race, c.type);
+    const auto d = unit_actor_description(*battle, *e);
+    EXPECT_EQ(d.kind, c.kind) << std::hex << c.race << " type " << c.type;
+    EXPECT_EQ(d.effect.first, c.kind == 8 ? 5 : 0);
+    EXPECT_EQ(d.id, e->id());
+  }
+  EXPECT_EQ(unit_actor_description(*battle, *enemy(shown_as_self, 0x100)).appearance, shown_as_self);
+  EXPECT_EQ(unit_actor_description(*battle, *enemy(race, 0x100)).appearance, 0x22000005);
+}
+
+TEST_F(ActorEntry, FloorObjectKindsAndTheDifficultysKeptTraps) {
+  auto trap = std::make_shared<ltrap_t>(battle.get(), battle->next_object_id(),
+                                        sorvane::data::find_unit_record(burning_trap), 2, 2, 0);
+  EXPECT_EQ(lower_actor_description(*battle, *trap).kind, 1);
+  EXPECT_TRUE(lower_actor_description(*battle, *trap).flag);
+  link_lower_actor(*battle, sorvane::battle::ended_node(), *trap, actor_mode_t::setup);
+  EXPECT_TRUE(called("ignite_actor " + std::to_string(trap->id()) + " 0"));
+  EXPECT_TRUE(called("footer " + std::to_string(trap->id())));
+
+  std::array<std::uint8_t, 120> keep{};
+  keep[116] = 0x01;
+  battle->difficulty = sorvane::data::difficulty_record_t(keep.data());
+  calls().clear();
+  link_lower_actor(*battle, sorvane::battle::ended_node(), *trap, actor_mode_t::setup);
+  EXPECT_FALSE(called("ignite_actor " + std::to_string(trap->id()) + " 0")) << "difficulty bit 0 keeps traps";
+  EXPECT_TRUE(called("footer " + std::to_string(trap->id())));
+  battle->difficulty = {};
+}
+
+TEST_F(ActorEntry, SetUpActorsEnterThePrimaryDriverAndLaterOnesWaitOrRunBeside) {
+  const auto during = spawn_unit(*battle, sorvane::data::find_unit_record(race), {2, 2}, 4, {});
+  EXPECT_TRUE(called("primary actor " + std::to_string(during.object->id())));
+
+  battle->token_a.reset();  // the set-up ends
+  calls().clear();
+  const auto after = spawn_unit(*battle, sorvane::data::find_unit_record(race), {3, 2}, 4, {});
+  EXPECT_TRUE(called("behind_join_primary actor " + std::to_string(after.object->id())));
+
+  calls().clear();
+  unit_request_t watched;
+  watched.watch = {std::make_shared<int>(1), 0.5};
+  const auto beside = spawn_unit(*battle, sorvane::data::find_unit_record(race), {4, 2}, 4, watched);
+  const std::string id = std::to_string(beside.object->id());
+  const auto at = [&](const std::string& call) {
+    return std::find(calls().begin(), calls().end(), call) - calls().begin();
+  };
+  ASSERT_TRUE(called("secondary actor " + id));
+  ASSERT_TRUE(called("hide_actor " + id + " 0.500000"));
+  EXPECT_LT(at("hide_actor " + id + " 0.500000"), at("push_watcher " + id));
+
+  calls().clear();
+  spawn_unit(*battle, sorvane::data::find_unit_record(race), {5, 2}, 4, [] {
+    unit_request_t r;
+    r.no_actor = true;
+    return r;
+  }());
+  EXPECT_TRUE(calls().empty());
+}
+
+TEST_F(ActorEntry, ValetGaugesComeOnlyOutsidePlay) {
+  sorvane::data::valets_mutable()[data_test::valet_a].id = data_test::valet_a;
+  unit_make_t m = battle_test::make_of(*battle, data_test::valet_a, 2);
+  auto valet = std::make_shared<valet_unit_t>(m);
+  const std::string id = std::to_string(valet->id());
+  for (const actor_mode_t mode : {actor_mode_t::setup, actor_mode_t::restore, actor_mode_t::play}) {
+    calls().clear();
+    link_unit_actor(*battle, sorvane::battle::ended_node(), *valet, mode);
+    EXPECT_EQ(called("change_valet_hp"), mode != actor_mode_t::play) << static_cast<int>(mode);
+    EXPECT_EQ(called("refresh_valets " + id + " " + std::to_string(data_test::valet_a)), mode != actor_mode_t::play);
+    EXPECT_FALSE(called("actor_condition " + id)) << "no conditions, no passive 95";
+    EXPECT_TRUE(called("footer_hp_set " + id));
+  }
+}
+
+TEST_F(ActorEntry, ANodeAlwaysComesBack) {
+  auto e = enemy(race, 0x100);
+  EXPECT_TRUE(new_unit_actor(*battle, *e, actor_mode_t::play));
+}
+
+TEST(RestoreRelink, OnlyObjectsInStateTwoInListOrder) {
+  struct object_of_t final : public object_t {
+    explicit object_of_t(std::int32_t id) : object_t(nullptr, id, {}) {}
+    sorvane::stratum::cell_rect_t area() const override { return {0, 0, 1, 1}; }
+  };
+  const std::vector<restored_object_t> list = {{std::make_shared<object_of_t>(1), 1},
+                                               {std::make_shared<object_of_t>(2), 2},
+                                               {nullptr, 2},
+                                               {std::make_shared<object_of_t>(3), 2}};
+  std::vector<std::int32_t> relinked;
+  relink_restored(list, [&](object_t& o) { relinked.push_back(o.id()); });
+  EXPECT_EQ(relinked, (std::vector<std::int32_t>{2, 3}));
+}
+
+}  // namespace
