@@ -17,6 +17,13 @@ function(sorvane_library folder)
   target_link_libraries(${folder} PUBLIC ${links})
 endfunction()
 
+# sorvane_lighten_build(<target>): compiles a test or fuzz program's own units at -O1 in an optimised
+# build. They are most of the build's units, and -O1 makes them noticeably cheaper while the game
+# libraries they link (the code under test) stay at the build's own level.
+function(sorvane_lighten_build target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endfunction()
+
 # sorvane_test(<folder> LABEL <label> LIBS ...): one test executable per folder of tests/.
 function(sorvane_test folder)
   cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
@@ -29,6 +36,7 @@ function(sorvane_test folder)
   endif()
   string(REPLACE "/" "_" name "test_${folder}")
   add_executable(${name} ${sources})
+  sorvane_lighten_build(${name})
   set(links)
   foreach(dep IN LISTS ARG_LIBS)
     if(TARGET ${dep} OR dep MATCHES "::")
