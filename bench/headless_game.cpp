@@ -38,48 +38,6 @@ double Seconds(clockid_t clock) {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-void BM_HeadlessGameFrame(benchmark::State& state, const char* backend) {
-  const fs::path home = fs::temp_directory_path() / ("sorvane-bench-headless-game-" + std::string(backend));
-  fs::remove_all(home);
-  fs::create_directories(home);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-
-  for (auto _ : state) {
-    int frame = 0;
-    double cpu_start = 0, wall_start = 0, cpu_end = 0, wall_end = 0;
-    const int slot = shell::FrameServices().advance.add(1000, [&](double) {
-      ++frame;
-      if (frame == kWarmUpFrames) {
-        cpu_start = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-        wall_start = Seconds(CLOCK_MONOTONIC);
-      } else if (frame == kWarmUpFrames + kMeasuredFrames) {
-        cpu_end = Seconds(CLOCK_PROCESS_CPUTIME_ID);
-        wall_end = Seconds(CLOCK_MONOTONIC);
-      }
-    });
-    std::vector<std::string> args = {
-        "ombrel", "--headless",   "--backend", backend,    "--game",
-        g_game,   "--fixed-step", "0.0333333", "--frames", std::to_string(kWarmUpFrames + kMeasuredFrames + 1)};
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    const int code = RunGame(static_cast<int>(args.size()), argv.data());
-    shell::FrameServices().advance.remove(slot);
-    if (code != 0 || cpu_end == 0) {
-      state.SkipWithError("the game did not run its frames");
-      break;
-    }
-    state.SetIterationTime((wall_end - wall_start) / kMeasuredFrames);
-    state.counters["cpu_ms_per_frame"] = (cpu_end - cpu_start) * 1000.0 / kMeasuredFrames;
-    state.counters["wall_ms_per_frame"] = (wall_end - wall_start) * 1000.0 / kMeasuredFrames;
-  }
-  fs::remove_all(home);
-}
-
 // A fresh user folder under the temporary folder, the environment pointing there.
 fs::path FreshHome(const std::string& name) {
   const fs::path home = fs::temp_directory_path() / ("sorvane-bench-headless-game-" + name);
@@ -98,9 +56,9 @@ struct FrameCosts {
   double cpu_ms = 0, wall_ms = 0;
 };
 
-// Runs the game on `backend` with the input file (frames as the game counts them, from the title),
-// measuring frames [from, from + count).
-FrameCosts RunMeasured(const char* backend, const fs::path& input, int frames, int from, int count) {
+// Runs the game on `backend` at the fixed `step` with the input file (none when empty), for `frames`
+// frames as the game counts them from the title, measuring frames [from, from + count).
+FrameCosts RunMeasured(const char* backend, const fs::path& input, const char* step, int frames, int from, int count) {
   FrameCosts costs;
   int frame = 0;
   double cpu_start = 0, wall_start = 0, cpu_end = 0, wall_end = 0;
@@ -114,9 +72,12 @@ FrameCosts RunMeasured(const char* backend, const fs::path& input, int frames, i
       wall_end = Seconds(CLOCK_MONOTONIC);
     }
   });
-  std::vector<std::string> args = {"ombrel",  "--headless",   "--backend", backend,    "--game",
-                                   g_game,    "--fixed-step", "0.05",      "--frames", std::to_string(frames),
-                                   "--input", input.string()};
+  std::vector<std::string> args = {"ombrel", "--headless",   "--backend", backend,    "--game",
+                                   g_game,   "--fixed-step", step,        "--frames", std::to_string(frames)};
+  if (!input.empty()) {
+    args.emplace_back("--input");
+    args.push_back(input.string());
+  }
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
@@ -130,6 +91,22 @@ FrameCosts RunMeasured(const char* backend, const fs::path& input, int frames, i
   return costs;
 }
 
+void BM_HeadlessGameFrame(benchmark::State& state, const char* backend) {
+  const fs::path home = FreshHome(backend);
+  for (auto _ : state) {
+    const FrameCosts costs =
+        RunMeasured(backend, {}, "0.0333333", kWarmUpFrames + kMeasuredFrames + 1, kWarmUpFrames, kMeasuredFrames);
+    if (!costs.ran) {
+      state.SkipWithError("the game did not run its frames");
+      break;
+    }
+    state.SetIterationTime(costs.wall_ms / 1000.0);
+    state.counters["cpu_ms_per_frame"] = costs.cpu_ms;
+    state.counters["wall_ms_per_frame"] = costs.wall_ms;
+  }
+  fs::remove_all(home);
+}
+
 void BM_SaveScreenFrame(benchmark::State& state, const char* backend) {
   const fs::path home = FreshHome(std::string("save-screen-") + backend);
   // "new game" on the title, on to the first line, SAVE, save to the first slot.
@@ -139,7 +116,7 @@ void BM_SaveScreenFrame(benchmark::State& state, const char* backend) {
   std::ofstream(page_input) << start;
   std::ofstream(screen_input) << start << "124 click 1087 540\n";
   for (auto _ : state) {
-    if (!RunMeasured(backend, save_input, 200, 1, 1).ran) {
+    if (!RunMeasured(backend, save_input, "0.05", 200, 1, 1).ran) {
       state.SkipWithError("the saving run failed");
       break;
     }
@@ -155,8 +132,8 @@ void BM_SaveScreenFrame(benchmark::State& state, const char* backend) {
       fs::copy_file(saves / "save001.dat", saves / (n + ".dat"), fs::copy_options::overwrite_existing, ec);
       fs::copy_file(saves / "save001.bmp", saves / (n + ".bmp"), fs::copy_options::overwrite_existing, ec);
     }
-    const FrameCosts page = RunMeasured(backend, page_input, 350, 200, 120);
-    const FrameCosts screen = RunMeasured(backend, screen_input, 350, 200, 120);
+    const FrameCosts page = RunMeasured(backend, page_input, "0.05", 350, 200, 120);
+    const FrameCosts screen = RunMeasured(backend, screen_input, "0.05", 350, 200, 120);
     if (!page.ran || !screen.ran) {
       state.SkipWithError("the game did not run its frames");
       break;
