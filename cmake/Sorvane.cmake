@@ -24,6 +24,14 @@ function(sorvane_lighten_build target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
 endfunction()
 
+# sorvane_unity_build(<target>): compiles a test program's files a few to a unit. Each test file is
+# small next to the standard and GoogleTest headers it includes, so joining them pays those headers
+# once per batch rather than once per file. A file with its own compile definitions or options is
+# compiled alone (CMake leaves it out of the batches).
+function(sorvane_unity_build target)
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+endfunction()
+
 # sorvane_test(<folder> LABEL <label> LIBS ...): one test executable per folder of tests/.
 function(sorvane_test folder)
   cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
@@ -37,6 +45,7 @@ function(sorvane_test folder)
   string(REPLACE "/" "_" name "test_${folder}")
   add_executable(${name} ${sources})
   sorvane_lighten_build(${name})
+  sorvane_unity_build(${name})
   set(links)
   foreach(dep IN LISTS ARG_LIBS)
     if(TARGET ${dep} OR dep MATCHES "::")

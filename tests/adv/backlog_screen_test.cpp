@@ -25,12 +25,12 @@ using sorvane::platform::InputEventKind;
 
 constexpr int kEscape = 0x01, kEnter = 0x1C, kUp = 0xC8;
 
-struct Menus : NullMenus {
+struct BacklogMenus : NullMenus {
   bool ScriptMenusClosed() override { return !script_menu; }
   bool TopMenuOpen() override { return top_menu; }
   bool script_menu = false, top_menu = false;
 };
-struct Modes : NullSkipAuto {
+struct BacklogModes : NullSkipAuto {
   bool IsSkipping() override { return skipping; }
   bool IsAutoMode() override { return automatic; }
   void AutoOff() override { automatic = false; }
@@ -69,8 +69,8 @@ class BacklogScreenTest : public ScriptProcessFixture {
   fake_script_runner_t runner;
   BacklogScreen screen;
   RecordingSounds sounds;
-  Menus menus;
-  Modes modes;
+  BacklogMenus menus;
+  BacklogModes modes;
 };
 
 TEST_F(BacklogScreenTest, OpensOnlyOverTheScenarioWithPagesAndNothingForbidding) {

@@ -184,7 +184,7 @@ struct FakeSprite : MessageSprite {
   RECT drawn{0, 0, 0, 0};
 };
 
-struct Modes : NullSkipAuto {
+struct ButtonBarModes : NullSkipAuto {
   bool IsSkipping() override { return skipping; }
   bool IsAutoMode() override { return false; }
   void ToggleSkipMode() override { skipping = !skipping; }
@@ -230,7 +230,7 @@ class MessageFrameTest : public PageFixture {
 
   CScriptProcess process;
   MessageFrame frame;
-  Modes modes;
+  ButtonBarModes modes;
   RecordingSounds sounds;
   std::shared_ptr<FakeSprite::Shared> shared;
   bool missing = false;

@@ -23,7 +23,7 @@ const std::string kMahou = "\x96\x82\x96\x40";              // 魔法
 const std::string kMahouRuby = "\x83\x7d\x83\x7a\x83\x45";  // マホウ
 const std::string kNoHon = "\x82\xcc\x96\x7b";              // の本 (本 ends in 0x7B, "{")
 const std::string kZo = "\x83\x5d";                         // ゾ
-const std::string kIndent = "\x81\x40";
+const std::string kLineIndent = "\x81\x40";
 
 class MessageTextFaultsTest : public PageFixture {
  protected:
@@ -68,7 +68,7 @@ TEST_F(MessageTextFaultsTest, RubyReadingWithMaIsDrawnWhole) {
   EXPECT_EQ(backend.draws[0].text, "\x83\x7d");
   EXPECT_EQ(backend.draws[1].text, "\x83\x7a");
   EXPECT_EQ(backend.draws[2].text, "\x83\x45");
-  EXPECT_EQ(backend.draws[3].text, kIndent + kMahou + kNoHon);
+  EXPECT_EQ(backend.draws[3].text, kLineIndent + kMahou + kNoHon);
   EXPECT_EQ(CurrentPage().lineCount, 1);
 }
 

@@ -18,7 +18,7 @@ namespace {
 using sorvane::platform::InputEvent;
 using sorvane::platform::InputEventKind;
 
-constexpr int kEscape = 0x01;
+constexpr int kEscapeKey = 0x01;
 
 class ProcessUpdateTest : public ScriptProcessFixture {
  protected:
@@ -70,13 +70,13 @@ TEST_F(ProcessUpdateTest, AClickOnAHiddenWindowShowsItWithoutEndingThePage) {
   // Escape on a hidden window shows it too.
   CurrentPage().state = kWindowToShowAgain;
   Feed(InputEventKind::MouseButtonUp, 0);
-  Feed(InputEventKind::KeyDown, kEscape);
+  Feed(InputEventKind::KeyDown, kEscapeKey);
   Frame();
   EXPECT_EQ(CurrentPage().state, kWindowShown);
   EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
 
   // The next click on the shown window ends the page.
-  Feed(InputEventKind::KeyUp, kEscape);
+  Feed(InputEventKind::KeyUp, kEscapeKey);
   Feed(InputEventKind::MouseButtonDown, 0);
   Frame();
   EXPECT_EQ(runs, 1);
@@ -148,15 +148,15 @@ TEST_F(ProcessUpdateTest, HoldsKeepTheScriptFromRunningOn) {
 TEST_F(ProcessUpdateTest, CancelEndsTheWaitOnlyWithACancelLabel) {
   ShowWaitingPage();
   CurrentPage().lineCount = 0;  // nothing drawn: Escape does not hide the window either
-  Feed(InputEventKind::KeyDown, kEscape);
+  Feed(InputEventKind::KeyDown, kEscapeKey);
   Frame();
   EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
   EXPECT_EQ(process.cancelInput, 0);
 
   SetCancelLabelOfTop("cancel");
-  Feed(InputEventKind::KeyUp, kEscape);
+  Feed(InputEventKind::KeyUp, kEscapeKey);
   Frame();
-  Feed(InputEventKind::KeyDown, kEscape);
+  Feed(InputEventKind::KeyDown, kEscapeKey);
   Frame();
   EXPECT_EQ(process.cancelInput, 1);
   EXPECT_TRUE(IsCancelInput());

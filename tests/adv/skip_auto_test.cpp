@@ -23,7 +23,7 @@ struct ReadRecords : NullSaveRecords {
   bool PageUnread() override { return unread; }
   bool unread = false;
 };
-struct Menus : NullMenus {
+struct SkipAutoMenus : NullMenus {
   bool ScriptMenusClosed() override { return !script_menu_open; }
   bool script_menu_open = false;
 };
@@ -64,17 +64,17 @@ class SkipAutoTest : public PageFixture {
 
   SkipAutoModes modes;
   ReadRecords records;
-  Menus menus;
+  SkipAutoMenus menus;
   Backlog backlog;
   Voices voices;
 };
 
 // The mode words a case starts from and ends with.
-struct Modes {
+struct ModeFlags {
   int autoMode = 0, request = 0, skipping = 0;
-  bool operator==(const Modes&) const = default;
+  bool operator==(const ModeFlags&) const = default;
 };
-std::ostream& operator<<(std::ostream& o, const Modes& m) {
+std::ostream& operator<<(std::ostream& o, const ModeFlags& m) {
   return o << "{auto " << m.autoMode << ", request " << m.request << ", skipping " << m.skipping << "}";
 }
 
@@ -83,9 +83,9 @@ enum class Event { ToggleSkip, ToggleAuto, Frame, FrameAfterCtrlRelease };
 TEST_F(SkipAutoTest, ModeTransitions) {
   struct Case {
     const char* name;
-    Modes from;
+    ModeFlags from;
     Event event;
-    Modes to;
+    ModeFlags to;
     // Conditions of the case.
     bool unread = false;
     int skip_unseen = 0;
@@ -168,7 +168,7 @@ TEST_F(SkipAutoTest, ModeTransitions) {
         modes.UpdateSkipping();
         break;
     }
-    const Modes now{SystemFlagValue(kFlagAutoMode), SystemFlagValue(kFlagSkipRequest), SystemFlagValue(kFlagSkipping)};
+    const ModeFlags now{SystemFlagValue(kFlagAutoMode), SystemFlagValue(kFlagSkipRequest), SystemFlagValue(kFlagSkipping)};
     EXPECT_EQ(now, c.to);
   }
 }

@@ -176,7 +176,7 @@ TEST_F(ProcessStack, FramesOverAnEmptyStackClearToBlackInOrder) {
                                       "present"}));
 }
 
-struct FakeClock : shell::frame_clock_t {
+struct FakeFrameClock : shell::frame_clock_t {
   std::vector<double> readings;
   std::size_t next = 0;
   int sleeps = 0;
@@ -197,7 +197,7 @@ TEST(FrameStep, MeasuredAndClamped) {
       {{1.0, 1.0009, 1.002}, 0.002, 2},  // measured again until the minimum has passed
   };
   for (const Case& c : cases) {
-    FakeClock clock;
+    FakeFrameClock clock;
     clock.readings = c.readings;
     double last = 1.0;
     EXPECT_NEAR(shell::measure_frame_step(clock, &last), c.expected, 1e-12);

@@ -19,7 +19,7 @@ namespace {
 using namespace sorvane::battle;
 using namespace sorvane::battle::unit;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t shown_as_self = 0x01000201;  // appearance 0x21FFFFFF
 constexpr std::int32_t size2 = 0x01000202;
 constexpr std::int32_t size0 = 0x01000203;

@@ -17,7 +17,7 @@ namespace {
 using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t nimble_race = 0x01000201;  // passive 105: 0.5 against class 0
 constexpr std::int32_t wary_race = 0x01000202;    // passive 36
 

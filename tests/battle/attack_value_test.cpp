@@ -25,7 +25,7 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t species = 0x28000007;
 
 // An attack row: fixed base `base`, scales 1, no element.

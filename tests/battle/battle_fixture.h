@@ -2,6 +2,7 @@
 // a small btUnit and btPassive catalogue, and a battle made with recording services.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,12 @@
 #include "data/valets/valets.h"
 
 namespace battle_test {
+
+// The race ids the tests' own btUnit tables give their units (what each record carries is up to the
+// test); one definition here, so that the test files can share a compile unit.
+inline constexpr std::int32_t race = 0x01000200;
+inline constexpr std::int32_t flagged_race = 0x01000201;
+inline constexpr std::int32_t race_a = 0x01000200, race_b = 0x01000201, race_c = 0x01000202;
 
 // A node the recording interface names, so that the queue it is pushed into can be told.
 class named_node_t final : public sorvane::driver::node_t {

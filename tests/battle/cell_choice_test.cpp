@@ -19,7 +19,7 @@ using namespace sorvane::battle::unit;
 using cell = sorvane::horizontal_t<int>;
 using sorvane::unset_int;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t sideways_race = 0x01000201;  // byte 73 bit 0: faces 3 or 5 only
 
 class CellChoice : public battle_test::battle_test_t {

@@ -26,7 +26,7 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t mirror_race = 0x01000201;  // passive 101
 
 // A btSkill row of a type, its other fields unset as the built-in rows have them.

@@ -28,7 +28,7 @@ std::int32_t word(int kind, std::uint32_t bits = 0, int number = 1) {
                                    static_cast<std::uint32_t>(number));
 }
 
-data_test::record_t floor_row(std::int32_t id, std::int32_t kind_word, std::int32_t level = 3) {
+data_test::record_t kind_floor_row(std::int32_t id, std::int32_t kind_word, std::int32_t level = 3) {
   return data_test::record_t(168, id).set<std::int32_t>(4, level).set<std::int32_t>(12, kind_word);
 }
 
@@ -64,7 +64,7 @@ TEST_F(FloorVariables, EnteringARecordWritesTheKindWordTheIdAndTheBaseLevel) {
       {word(2, bit25), 0, 2, true},   //
   };
   for (const case_t& c : cases) {
-    floors({floor_row(100, c.record_word, 12)});
+    floors({kind_floor_row(100, c.record_word, 12)});
     sorvane::data::floor_info().kind = c.mode;
     set_int_var(22, 5);
     EXPECT_TRUE(enter_floor_record(sorvane::data::find_floor_record(100)));
@@ -74,14 +74,14 @@ TEST_F(FloorVariables, EnteringARecordWritesTheKindWordTheIdAndTheBaseLevel) {
     EXPECT_EQ(get_variable(18), 12);
     EXPECT_EQ(get_variable(22), 0);
   }
-  floors({floor_row(101, word(1))});
+  floors({kind_floor_row(101, word(1))});
   set_int_var(22, 5);
   enter_floor_record(sorvane::data::find_floor_record(101));
   EXPECT_EQ(get_variable(22), 5) << "a side floor keeps the side-trip switch";
 }
 
 TEST_F(FloorVariables, NextFloorByKindAndFlags) {
-  floors({floor_row(100, word(0)), floor_row(120, word(0), 7), floor_row(130, word(5), 9)});
+  floors({kind_floor_row(100, word(0)), kind_floor_row(120, word(0), 7), kind_floor_row(130, word(5), 9)});
   // Escape: kind 4 keeping the rest of the word.
   set_int_var(7, 100);
   set_int_var(6, word(0, bit29, 3));
@@ -122,7 +122,7 @@ TEST_F(FloorVariables, NextFloorByKindAndFlags) {
 }
 
 TEST_F(FloorVariables, TheSecondFlagTakesASideTripOnASetSwitch) {
-  floors({floor_row(100, word(0)), floor_row(120, word(0))});
+  floors({kind_floor_row(100, word(0)), kind_floor_row(120, word(0))});
   set_int_var(7, 100);
   set_int_var(6, word(0));
   set_int_var(22, 1);
@@ -162,7 +162,7 @@ TEST_F(StratumLoad, FixedSizeKindsBuildTheirConfiguredSizes) {
       {word(0, bit29), 8, 5, 8, 5},  // kind 0 with its own layout size
   };
   for (const case_t& c : cases) {
-    data_test::record_t row = floor_row(100, 0);
+    data_test::record_t row = kind_floor_row(100, 0);
     row.set<std::int16_t>(16, c.x).set<std::int16_t>(18, c.z);
     EXPECT_TRUE(load(100, c.kind_word, row)) << std::hex << c.kind_word;
     ASSERT_TRUE(battle->stratum_source);
@@ -178,7 +178,7 @@ TEST_F(StratumLoad, FixedSizeKindsBuildTheirConfiguredSizes) {
 }
 
 TEST_F(StratumLoad, AnUnknownFloorFailsAfterUpdatingTheHolder) {
-  floors({floor_row(100, word(0))});
+  floors({kind_floor_row(100, word(0))});
   battle->race_picker = std::make_shared<race_distributer_t>(battle->seeds);
   battle->race_picker->entries.push_back({3.0, 7});
   set_int_var(7, 101);

@@ -30,9 +30,9 @@ using namespace sorvane::battle::unit;
 using cell = sorvane::horizontal_t<int>;
 using sorvane::unset_int;
 
-constexpr std::int32_t race_a = 0x01000200;
-constexpr std::int32_t race_b = 0x01000201;
-constexpr std::int32_t race_c = 0x01000202;
+using battle_test::race_a;
+using battle_test::race_b;
+using battle_test::race_c;
 constexpr std::int32_t floor_id = 0x24000001;
 
 data_test::record_t floor_row(std::int32_t id, std::vector<float> columns) {

@@ -23,9 +23,9 @@ using sorvane::battle::unit::enemy_unit_t;
 using sorvane::battle::unit::player_unit_t;
 using stream_t = sorvane::Xorshift::xorshift_t<64>;
 
-constexpr std::int32_t race_a = 0x01000200;
-constexpr std::int32_t race_b = 0x01000201;
-constexpr std::int32_t race_c = 0x01000202;
+using battle_test::race_a;
+using battle_test::race_b;
+using battle_test::race_c;
 
 stream_t advanced(stream_t s, int steps) {
   s.discard(static_cast<std::uint64_t>(steps));

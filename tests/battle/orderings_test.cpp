@@ -18,7 +18,7 @@ using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 using rect = sorvane::stratum::cell_rect_t;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr float degree = 3.14159265358979f / 180.0f;
 
 TEST(AreaDistances, ChebyshevAndManhattan) {

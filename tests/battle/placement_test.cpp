@@ -17,9 +17,9 @@ using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 using cell = sorvane::horizontal_t<int>;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t big_race = 0x01000201;
-constexpr float degree = 3.14159265358979f / 180.0f;
+constexpr float kDegree = 3.14159265358979f / 180.0f;
 
 class Placement : public battle_test::battle_test_t {
  protected:
@@ -117,9 +117,9 @@ TEST_F(Placement, BlockedMovesSlideTowardTheHeading) {
     int resolved;
   };
   const case_t cases[] = {
-      {0, 30.0f * degree, 2},   // north into the wall, heading east of north: east
-      {0, 0.5f * degree, -1},   // within the dead zone
-      {0, -30.0f * degree, 6},  // west of north: west
+      {0, 30.0f * kDegree, 2},   // north into the wall, heading east of north: east
+      {0, 0.5f * kDegree, -1},   // within the dead zone
+      {0, -30.0f * kDegree, 6},  // west of north: west
       {0, std::nanf(""), -1},   // no heading
       {2, 0.0f, 2},             // free steps are taken as they are
       {1, 0.0f, 2},             // north-east cuts the wall's corner; only east stands
@@ -129,7 +129,7 @@ TEST_F(Placement, BlockedMovesSlideTowardTheHeading) {
     EXPECT_EQ(resolve_move_dir(*walker, c.dir, c.heading), c.resolved) << c.dir << " " << c.heading;
   // A unit in the way is never slid around.
   enemy(3, 2);
-  EXPECT_EQ(resolve_move_dir(*walker, 2, 90.0f * degree), -1);
+  EXPECT_EQ(resolve_move_dir(*walker, 2, 90.0f * kDegree), -1);
 }
 
 TEST_F(Placement, AdjacencyOfCellsAndAreas) {

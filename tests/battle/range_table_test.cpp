@@ -21,7 +21,7 @@ using namespace sorvane::battle::logic;
 using cell = sorvane::horizontal_t<int>;
 using cells_t = std::vector<cell>;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 
 class RangeTable : public battle_test::battle_test_t {
  protected:

@@ -20,8 +20,8 @@ using namespace sorvane::battle::unit;
 using cell = sorvane::horizontal_t<int>;
 using record_t = data_test::record_t;
 
-constexpr std::int32_t race = 0x01000200;
-constexpr std::int32_t flagged_race = 0x01000201;  // record flag 2 (byte 70 bit 0x2)
+using battle_test::race;
+using battle_test::flagged_race;  // record flag 2 (byte 70 bit 0x2)
 constexpr std::int32_t keen_race = 0x01000202;     // byte 72 bit 0x8: a wider reach radius
 
 record_t skill(std::int32_t id) { return record_t(84, id); }

@@ -14,11 +14,11 @@ namespace {
 using sorvane::string_t;
 using sorvane::puppet::sprite_t;
 
-constexpr float kPi = 3.14159265f;
+constexpr float kSpriteHalfTurn = 3.14159265f;
 
-string_t text(const char* s) { return string_t::from_cstr(s); }
+string_t sprite_text(const char* s) { return string_t::from_cstr(s); }
 
-class no_lift_t final : public sorvane::puppet::render_param_t {
+class sprite_no_lift_t final : public sorvane::puppet::render_param_t {
  public:
   bool has_lift() const override { return false; }
   sorvane::puppet::lift_transform_t lift_transform() const override { return {}; }
@@ -32,7 +32,7 @@ class SpriteFigure : public sprite_test::Sprite3DEnv {
     SpriteSource src = sprite_test::OnePartPerFrame("SPA5", {1, 2}, {});
     for (const std::string& name : patterns) src.patterns.push_back({name, "s500p1,2"});
     WriteSprite("unit", src);
-    figure_ = std::make_unique<sprite_t>(text("unit"), name_form);
+    figure_ = std::make_unique<sprite_t>(sprite_text("unit"), name_form);
     EXPECT_NE(figure_->player(), nullptr);
     return *figure_;
   }
@@ -61,7 +61,7 @@ TEST_F(SpriteFigure, TheVariantsOfAClipSetItsMode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.patterns.front() + " mode " + std::to_string(c.mode));
     sprite_t& figure = Make(c.patterns, c.name_form);
-    EXPECT_EQ(figure.play(text("RUN"), false), c.shown != nullptr);
+    EXPECT_EQ(figure.play(sprite_text("RUN"), false), c.shown != nullptr);
     EXPECT_EQ(figure.facing().mode(), c.mode);
     if (c.shown) {
       EXPECT_EQ(figure.player()->pattern_name(), c.shown);
@@ -84,38 +84,38 @@ TEST_F(SpriteFigure, DirectionsPickAVariantAndTheMirror) {
   const Case cases[] = {
       {"five variants",
        {"RUN_0", "RUN_1", "RUN_2", "RUN_3", "RUN_4"},
-       {{kPi / 2, "RUN_2", true},
-        {3 * kPi / 2, "RUN_2", false},
-        {kPi, "RUN_0", false},
+       {{kSpriteHalfTurn / 2, "RUN_2", true},
+        {3 * kSpriteHalfTurn / 2, "RUN_2", false},
+        {kSpriteHalfTurn, "RUN_0", false},
         {0.0f, "RUN_4", false},
-        {kPi / 4, "RUN_3", true},
-        {5 * kPi / 4, "RUN_1", false}}},
+        {kSpriteHalfTurn / 4, "RUN_3", true},
+        {5 * kSpriteHalfTurn / 4, "RUN_1", false}}},
       {"two variants keep the side last shown",
        {"RUN_1", "RUN_3"},
-       {{3 * kPi / 2, "RUN_1", false},
-        {kPi, "RUN_1", false},
+       {{3 * kSpriteHalfTurn / 2, "RUN_1", false},
+        {kSpriteHalfTurn, "RUN_1", false},
         {0.0f, "RUN_3", false},
-        {kPi / 2, "RUN_1", true},
-        {kPi, "RUN_1", true},
+        {kSpriteHalfTurn / 2, "RUN_1", true},
+        {kSpriteHalfTurn, "RUN_1", true},
         {0.0f, "RUN_3", true}}},
       {"three variants",
        {"RUN_0", "RUN_2", "RUN_4"},
-       {{kPi, "RUN_0", false}, {kPi / 2, "RUN_2", true}, {3 * kPi / 2, "RUN_2", false}, {0.0f, "RUN_4", false}}},
+       {{kSpriteHalfTurn, "RUN_0", false}, {kSpriteHalfTurn / 2, "RUN_2", true}, {3 * kSpriteHalfTurn / 2, "RUN_2", false}, {0.0f, "RUN_4", false}}},
       {"one variant: the mirror turns on at 15° and off past 195°",
        {"RUN_0"},
        {{0.0f, "RUN_0", false},
         {0.2f, "RUN_0", false},
         {0.27f, "RUN_0", true},
-        {kPi * 1.05f, "RUN_0", true},
-        {kPi * 1.1f, "RUN_0", false},
-        {kPi * 0.95f, "RUN_0", false},
+        {kSpriteHalfTurn * 1.05f, "RUN_0", true},
+        {kSpriteHalfTurn * 1.1f, "RUN_0", false},
+        {kSpriteHalfTurn * 0.95f, "RUN_0", false},
         {-0.1f, "RUN_0", false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sprite_t& figure = Make(c.patterns);
     figure.angle_offset = 0.0f;
-    ASSERT_TRUE(figure.play(text("RUN"), false));
+    ASSERT_TRUE(figure.play(sprite_text("RUN"), false));
     for (const Step& s : c.steps) {
       SCOPED_TRACE(s.direction);
       figure.direction = s.direction;
@@ -128,8 +128,8 @@ TEST_F(SpriteFigure, DirectionsPickAVariantAndTheMirror) {
   // The preference inverts the mirror.
   sprite_t& figure = Make({"RUN_0", "RUN_1", "RUN_2", "RUN_3", "RUN_4"});
   figure.mirror_preferred = true;
-  figure.direction = kPi / 2;
-  ASSERT_TRUE(figure.play(text("RUN"), false));
+  figure.direction = kSpriteHalfTurn / 2;
+  ASSERT_TRUE(figure.play(sprite_text("RUN"), false));
   Apply(figure);
   EXPECT_TRUE(figure.mirror_found);
   EXPECT_FALSE(figure.mirror);
@@ -137,8 +137,8 @@ TEST_F(SpriteFigure, DirectionsPickAVariantAndTheMirror) {
 
 TEST_F(SpriteFigure, ATurnKeepsTheTimeAndTheCount) {
   sprite_t& figure = Make({"RUN_0", "RUN_1", "RUN_2", "RUN_3", "RUN_4"});
-  figure.direction = kPi;
-  ASSERT_TRUE(figure.play_count(text("RUN"), 0.0, 2));
+  figure.direction = kSpriteHalfTurn;
+  ASSERT_TRUE(figure.play_count(sprite_text("RUN"), 0.0, 2));
   figure.advance(0.7);
   EXPECT_EQ(figure.player()->frame(), 2);
   figure.direction = 0.0f;
@@ -168,7 +168,7 @@ TEST_F(SpriteFigure, CountedPlaysTakeWholeLoopsOffTheOffset) {
   sprite_t& figure = Make({"HIT"});
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.offset << " × " << c.count);
-    EXPECT_EQ(figure.play_count(text("HIT"), c.offset, c.count), c.playing);
+    EXPECT_EQ(figure.play_count(sprite_text("HIT"), c.offset, c.count), c.playing);
     EXPECT_EQ(figure.playing, c.playing);
     EXPECT_EQ(figure.player()->frame(), c.frame);
     if (!c.playing) continue;
@@ -182,7 +182,7 @@ TEST_F(SpriteFigure, CountedPlaysTakeWholeLoopsOffTheOffset) {
     EXPECT_EQ(figure.player()->frame(), frame);
   }
   // The player's own running flag is only set inside an advance.
-  ASSERT_TRUE(figure.play(text("HIT"), false));
+  ASSERT_TRUE(figure.play(sprite_text("HIT"), false));
   EXPECT_EQ(figure.player()->flags & sprite_flag::kPlaying, 0u);
   figure.advance(5.0);
   EXPECT_TRUE(figure.playing);  // a plain play loops
@@ -197,7 +197,7 @@ TEST_F(SpriteFigure, PlayFromWrapsTheOffsetAndRandomPhaseStaysInTheFirstThreeQua
   };
   for (const Case c : {Case{0.2, 1}, Case{1.7, 2}, Case{-0.2, 2}, Case{std::numeric_limits<double>::max(), 2}}) {
     SCOPED_TRACE(c.offset);
-    ASSERT_TRUE(figure.play_from(text("HIT"), c.offset));
+    ASSERT_TRUE(figure.play_from(sprite_text("HIT"), c.offset));
     EXPECT_EQ(figure.player()->frame(), c.frame);
   }
   for (double length : {0.0, -1.0, std::nan(""), std::numeric_limits<double>::infinity()})
@@ -214,10 +214,10 @@ TEST_F(SpriteFigure, PlayFromWrapsTheOffsetAndRandomPhaseStaysInTheFirstThreeQua
 
 TEST_F(SpriteFigure, PassesDrawTheirModesAndPutTheStatesBack) {
   sprite_t& figure = Make({"RUN"});
-  ASSERT_TRUE(figure.play(text("RUN"), false));
+  ASSERT_TRUE(figure.play(sprite_text("RUN"), false));
   Apply(figure);
   IDirect3DDevice9* device = app_->device;
-  const no_lift_t no_lift;
+  const sprite_no_lift_t no_lift;
   struct Case {
     int pass, alpha;
     bool overlay;
@@ -292,20 +292,20 @@ TEST_F(SpriteFigure, PassesDrawTheirModesAndPutTheStatesBack) {
 }
 
 TEST_F(SpriteFigure, AFigureWithoutItsFileAnswersNothing) {
-  sprite_t figure(text("missing"), 0);
+  sprite_t figure(sprite_text("missing"), 0);
   EXPECT_EQ(figure.player(), nullptr);
-  EXPECT_FALSE(figure.play(text("RUN"), true));
-  EXPECT_FALSE(figure.play_count(text("RUN"), 0.0, 2));
-  EXPECT_EQ(figure.directed_length(text("RUN")), 0.0);
+  EXPECT_FALSE(figure.play(sprite_text("RUN"), true));
+  EXPECT_FALSE(figure.play_count(sprite_text("RUN"), 0.0, 2));
+  EXPECT_EQ(figure.directed_length(sprite_text("RUN")), 0.0);
   figure.advance(1.0);
   Apply(figure);
   std::vector<std::shared_ptr<void>> players;
   figure.gather(players);
   EXPECT_TRUE(players.empty());
   sprite_t& found = Make({"RUN_2", "RUN_0"});
-  EXPECT_EQ(found.directed_length(text("RUN")), 1.0);  // the first found of 1, 2, 3, 4, 0
-  EXPECT_EQ(found.length(text("RUN")), 0.0);
-  EXPECT_EQ(found.locater(nullptr, text("head")), nullptr);
+  EXPECT_EQ(found.directed_length(sprite_text("RUN")), 1.0);  // the first found of 1, 2, 3, 4, 0
+  EXPECT_EQ(found.length(sprite_text("RUN")), 0.0);
+  EXPECT_EQ(found.locater(nullptr, sprite_text("head")), nullptr);
   found.gather(players);
   ASSERT_EQ(players.size(), 1u);
   EXPECT_NE(static_cast<ISprite*>(players[0].get())->serial(), found.player()->serial());

@@ -12,7 +12,7 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 
 class TargetRecords : public battle_test::battle_test_t {
  protected:

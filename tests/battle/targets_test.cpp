@@ -17,8 +17,8 @@ using namespace sorvane::battle::unit;
 using cell = sorvane::horizontal_t<int>;
 using record_t = data_test::record_t;
 
-constexpr std::int32_t race = 0x01000200;
-constexpr std::int32_t flagged_race = 0x01000201;
+using battle_test::race;
+using battle_test::flagged_race;
 
 // Ranges of the tests: 0x22000001 a single target three cells ahead, 0x22000002 five cells ahead to
 // the far end, 0x22000003 three cells ahead to the farthest cell, 0x22000004 the cells around; the
@@ -32,7 +32,7 @@ constexpr const char* kRanges = R"(document {
   "570425585": { "1": [0, [0,0]] }
 })";
 
-record_t skill(std::int32_t range, std::int32_t area, std::uint8_t byte80 = 0x20) {
+record_t ranged_skill(std::int32_t range, std::int32_t area, std::uint8_t byte80 = 0x20) {
   return record_t(84, 0x22000100)
       .set<std::int32_t>(12, range)
       .set<std::int32_t>(16, area)
@@ -83,31 +83,31 @@ class Targets : public battle_test::battle_test_t {
 cell top_left(const sorvane::stratum::cell_rect_t& r) { return {r.x0, r.y0}; }
 
 TEST_F(Targets, SingleTargetWithoutUnitsAimsAtTheFarthestCell) {
-  const targets_t t = collect(skill(0x22000001, 0));
+  const targets_t t = collect(ranged_skill(0x22000001, 0));
   EXPECT_TRUE(t.single);
   EXPECT_FALSE(t.undirected);
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{3, 2}));
   EXPECT_TRUE(t.entries[0].units.empty());
   // Without the use flag nothing is hit and nothing is aimed.
-  EXPECT_TRUE(collect(skill(0x22000001, 0), false).entries.empty());
+  EXPECT_TRUE(collect(ranged_skill(0x22000001, 0), false).entries.empty());
 }
 
 TEST_F(Targets, SingleTargetAimsAtTheNearestUnit) {
   const auto near = unit(0x100, {3, 3});
   const auto far = unit(0x100, {3, 2});
   // Previewed, every range cell with a unit on it is an entry, in range order.
-  targets_t t = collect(skill(0x22000001, 0));
+  targets_t t = collect(ranged_skill(0x22000001, 0));
   ASSERT_EQ(t.entries.size(), 2u);
   EXPECT_EQ(t.entries[0].units, (std::vector<unit_ptr>{far}));
   EXPECT_EQ(t.entries[1].units, (std::vector<unit_ptr>{near}));
   // Committed, the aim is fixed on the nearest unit.
-  t = collect(skill(0x22000001, 0), true, true);
+  t = collect(ranged_skill(0x22000001, 0), true, true);
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{3, 3}));
   EXPECT_EQ(t.entries[0].units, (std::vector<unit_ptr>{near}));
   // The unit at the aim: the aim is the nearest unit's cell and fixed there.
-  t = collect(skill(0x22000001, 0x220000f2));
+  t = collect(ranged_skill(0x22000001, 0x220000f2));
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{3, 3}));
   EXPECT_EQ(t.entries[0].units, (std::vector<unit_ptr>{near}));
@@ -115,7 +115,7 @@ TEST_F(Targets, SingleTargetAimsAtTheNearestUnit) {
 
 TEST_F(Targets, AlliesAreNoTargetsOfEnemySkills) {
   unit(0x2, {3, 4});
-  const targets_t t = collect(skill(0x22000001, 0));
+  const targets_t t = collect(ranged_skill(0x22000001, 0));
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_TRUE(t.entries[0].units.empty());
   EXPECT_EQ(top_left(t.entries[0].area), (cell{3, 2}));
@@ -123,13 +123,13 @@ TEST_F(Targets, AlliesAreNoTargetsOfEnemySkills) {
 
 TEST_F(Targets, WholeFloorButTheUser) {
   unit(0x100, {6, 1});
-  const targets_t t = collect(skill(0x220000f5, 0x220000f0));
+  const targets_t t = collect(ranged_skill(0x220000f5, 0x220000f0));
   EXPECT_TRUE(t.undirected);
   EXPECT_EQ(t.cells.size(), 7u * 6u - 1u - 1u);  // every walkable cell but the rock and the user's
   for (const cell& p : t.cells) EXPECT_FALSE(p.x == 3 && p.y == 5);
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(t.entries[0].units.size(), 1u);
-  const targets_t all = collect(skill(0x220000f0, 0x220000f0));
+  const targets_t all = collect(ranged_skill(0x220000f0, 0x220000f0));
   EXPECT_EQ(all.cells.size(), 7u * 6u - 1u);
 }
 
@@ -137,21 +137,21 @@ TEST_F(Targets, FarEndAndFarthestCell) {
   // Five cells ahead of (3, 6): cut at the rock (3, 2), so (3, 3) is the far end.
   user->x = 3;
   user->z = 6;
-  targets_t t = collect(skill(0x22000002, 0));
+  targets_t t = collect(ranged_skill(0x22000002, 0));
   EXPECT_TRUE(t.to_far_end);
   EXPECT_EQ(t.cells, (std::vector<cell>{{3, 3}}));
   user->x = 4;
-  t = collect(skill(0x22000002, 0));
+  t = collect(ranged_skill(0x22000002, 0));
   EXPECT_EQ(t.cells, (std::vector<cell>{{4, 1}}));
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{4, 1}));
-  t = collect(skill(0x22000003, 0));
+  t = collect(ranged_skill(0x22000003, 0));
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{4, 3}));
 }
 
 TEST_F(Targets, RandomCellsFollowTheSeed) {
-  const record_t random = skill(0x22000004, 0x220000f6);
+  const record_t random = ranged_skill(0x22000004, 0x220000f6);
   std::set<std::pair<int, int>> picked;
   for (const std::uint64_t seed : std::vector<std::uint64_t>{1, 2, 3, 4, 5, 6, standard_area_seed}) {
     const targets_t a = collect(random, true, false, {0x220000f6, 0, seed});
@@ -174,7 +174,7 @@ TEST_F(Targets, RandomCellsFollowTheSeed) {
 TEST_F(Targets, RandomUnitCellPrefersUnflaggedUnits) {
   const auto plain = unit(0x100, {2, 4});
   unit(0x100, {4, 4}, flagged_race);
-  const record_t random = skill(0x22000004, 0x220000f7, 0x30);
+  const record_t random = ranged_skill(0x22000004, 0x220000f7, 0x30);
   for (std::uint64_t seed : {1ull, 2ull, 3ull, 4ull, 5ull}) {
     const targets_t t = collect(random, true, false, {0x220000f7, 0, seed});
     ASSERT_EQ(t.entries.size(), 1u);
@@ -188,17 +188,17 @@ TEST_F(Targets, AreaEntriesPerCellWithUnits) {
   const auto a = unit(0x100, {2, 4});
   const auto b = unit(0x100, {4, 6});
   // The cross area around each cell of the ring: entries only where a unit stands on the cell.
-  targets_t t = collect(skill(0x22000004, 0x22000009), false);
+  targets_t t = collect(ranged_skill(0x22000004, 0x22000009), false);
   ASSERT_EQ(t.entries.size(), 2u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{2, 4}));
   EXPECT_EQ(top_left(t.entries[1].area), (cell{4, 6}));
   EXPECT_EQ(t.entries[0].cells.size(), 5u);
   // With the use flag every cell whose cross holds a unit counts.
-  t = collect(skill(0x22000004, 0x22000009), true);
+  t = collect(ranged_skill(0x22000004, 0x22000009), true);
   EXPECT_GT(t.entries.size(), 2u);
   // The unit at the aim: the aim is one of the four nearest cells, where nobody stands, so the
   // use goes into that empty cell.
-  t = collect(skill(0x22000004, 0x220000f2), true);
+  t = collect(ranged_skill(0x22000004, 0x220000f2), true);
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_TRUE(t.entries[0].units.empty());
   const cell aim = top_left(t.entries[0].area);
@@ -212,7 +212,7 @@ TEST_F(Targets, BlocksAroundTheParty) {
   unit(0x100, {6, 1});
   battle->party[0] = valet;
   // Skill of allies (filter 1) widened to anyone around the valets; byte 72 bit 0x2 spares the player.
-  record_t blocks = skill(0x220000f8, 0x220000f9, 0x10);
+  record_t blocks = ranged_skill(0x220000f8, 0x220000f9, 0x10);
   targets_t t = collect(blocks);
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(t.entries[0].cells.size(), 9u);
@@ -230,12 +230,12 @@ TEST_F(Targets, ConfusedUseGoesWhereTheUserFaces) {
   user = unit(0x1, {3, 5});
   unit(0x100, {2, 4});
   // Facing north, only the cell straight ahead lies in the facing: nobody stands there.
-  targets_t t = collect(skill(0x22000004, 0), true, true);
+  targets_t t = collect(ranged_skill(0x22000004, 0), true, true);
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{3, 4}));
   EXPECT_TRUE(t.entries[0].units.empty());
   // Not confused without the commit: the unit at (2, 4) is the one entry.
-  t = collect(skill(0x22000004, 0), true, false);
+  t = collect(ranged_skill(0x22000004, 0), true, false);
   ASSERT_EQ(t.entries.size(), 1u);
   EXPECT_EQ(top_left(t.entries[0].area), (cell{2, 4}));
 }
@@ -246,7 +246,7 @@ TEST_F(Targets, RangeKeyOfPassive106) {
                     .set<std::int32_t>(20, 0x22000003)
                     .set<std::int32_t>(24, 1)});
   const auto other = unit(0x1, {1, 1});
-  const record_t s = skill(0x22000001, 0);
+  const record_t s = ranged_skill(0x22000001, 0);
   const range_key_t key = range_key_of({}, sorvane::data::skill_record_t(s.bytes().data()), *other);
   EXPECT_EQ(key.id, 0x22000003);
   EXPECT_TRUE(key.fixed);
@@ -257,7 +257,7 @@ TEST_F(Targets, RangeKeyOfPassive106) {
 
 TEST_F(Targets, MovedResultsKeepTheirUnits) {
   unit(0x100, {3, 4});
-  targets_t t = collect(skill(0x22000001, 0));
+  targets_t t = collect(ranged_skill(0x22000001, 0));
   targets_t moved(std::move(t));
   ASSERT_EQ(moved.entries.size(), 1u);
   EXPECT_EQ(moved.entries[0].units.size(), 1u);

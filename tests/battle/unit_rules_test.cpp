@@ -21,9 +21,9 @@ using namespace sorvane::battle::unit;
 using data_test::passive;
 using data_test::record_t;
 
-constexpr std::int32_t race_a = 0x01000200;
-constexpr std::int32_t race_b = 0x01000201;
-constexpr std::int32_t race_c = 0x01000202;
+using battle_test::race_a;
+using battle_test::race_b;
+using battle_test::race_c;
 constexpr std::int32_t skill_s = 0x22000050;
 
 record_t master(std::int32_t race, const std::vector<std::int32_t>& skills) {

@@ -27,7 +27,7 @@ using namespace sorvane::battle::unit;
 using cell = sorvane::horizontal_t<int>;
 using sorvane::unset_int;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t turning_race = 0x01000201;  // byte 73 bit 1, kind 49 names record 300
 constexpr std::int32_t self_race = 0x01000202;     // byte 73 bit 1, kind 49 names itself
 constexpr std::int32_t loop_a = 0x01000203;        // names loop_b, which names loop_a

@@ -21,7 +21,7 @@ using namespace sorvane::battle::unit;
 namespace act = sorvane::battle::act;
 namespace logic = sorvane::battle::logic;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 
 class UnitWalks : public battle_test::battle_test_t {
  protected:

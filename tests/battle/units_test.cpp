@@ -18,18 +18,18 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::unit;
 using battle_test::battle_test_t;
 
-constexpr std::int32_t enemy_race = 0x01000100;
+constexpr std::int32_t spawned_race = 0x01000100;
 
 class BattleUnits : public battle_test_t {
  protected:
   BattleUnits() {
-    add_unit(data_test::unit(enemy_race, 2).set<float>(44, 50.0f));
+    add_unit(data_test::unit(spawned_race, 2).set<float>(44, 50.0f));
     add_unit(data_test::unit(123, 2));
   }
 
   unit_make_t make_of(std::int32_t race, std::uint32_t type) { return battle_test::make_of(*battle, race, type); }
   std::shared_ptr<enemy_unit_t> enemy(int level = 1) {
-    unit_make_t m = make_of(enemy_race, 0x100);
+    unit_make_t m = make_of(spawned_race, 0x100);
     m.start_level = level;
     auto e = std::make_shared<enemy_unit_t>(m);
     battle->insert_unit(e);
@@ -45,7 +45,7 @@ TEST_F(BattleUnits, IdsAndRevisions) {
   *fresh->serial = 16777216;
   EXPECT_EQ(fresh->next_object_id(), 0x20000000);
   fresh->units_revision = -1;
-  auto e = std::make_shared<enemy_unit_t>(make_of(enemy_race, 0x100));
+  auto e = std::make_shared<enemy_unit_t>(make_of(spawned_race, 0x100));
   EXPECT_TRUE(fresh->insert_unit(e));
   EXPECT_EQ(fresh->units_revision, 1);
   EXPECT_FALSE(fresh->insert_unit(e));

@@ -7,16 +7,16 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
 TEST(Orbit, OrbitPointTurnsPitchThenYaw) {
-  const D3DXVECTOR3 flat = sorvane::orbit_point(kPi / 2, 0.0f, 2.0f);
+  const D3DXVECTOR3 flat = sorvane::orbit_point(kHalfTurn / 2, 0.0f, 2.0f);
   EXPECT_NEAR(flat.x, 2.0f, 1e-6f);
   EXPECT_NEAR(flat.y, 0.0f, 1e-6f);
   EXPECT_NEAR(flat.z, 0.0f, 1e-6f);
   // Pitch turns +z toward -y about x, as Direct3D's rotation about x does; yaw then turns about y.
-  const D3DXVECTOR3 up = sorvane::orbit_point(kPi / 2, kPi / 6, 2.0f);
-  EXPECT_NEAR(up.x, 2.0f * std::cos(kPi / 6), 1e-6f);
+  const D3DXVECTOR3 up = sorvane::orbit_point(kHalfTurn / 2, kHalfTurn / 6, 2.0f);
+  EXPECT_NEAR(up.x, 2.0f * std::cos(kHalfTurn / 6), 1e-6f);
   EXPECT_NEAR(up.y, -1.0f, 1e-6f);
   EXPECT_NEAR(up.z, 0.0f, 1e-6f);
 }

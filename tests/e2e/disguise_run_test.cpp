@@ -13,7 +13,7 @@
 namespace {
 
 // `settings`: lines of the settings file's section "main" (none: the defaults).
-e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, const std::string& settings = "") {
+e2e::game_run_t PlayDisguise(const std::string& name, int frames, const std::string& input, const std::string& settings = "") {
   return e2e::play_sample(
       "disguise_" + name, frames, input,
       {.fixed_step = "0.05", .screenshot = "shot.png", .settings = settings.empty() ? "" : "[main]\n" + settings});
@@ -39,7 +39,7 @@ const char kTyping[] =
     "116 char 7\n";
 
 TEST(DisguiseRun, F1OverThePageShowsTheNotepadWithWhatIsTyped) {
-  const e2e::game_run_t run = Play("shown", 130, kTyping);
+  const e2e::game_run_t run = PlayDisguise("shown", 130, kTyping);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_NE(run.log.find("Disguise: notepad shown"), std::string::npos) << run.log;
   golden::image_t picture;
@@ -53,7 +53,7 @@ TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
   const std::string input = std::string(kTyping) +
                             "130 key press 0x3B\n"   // F1: the question
                             "140 key press 0x15\n";  // Y: yes
-  const e2e::game_run_t run = Play("back", 200, input);
+  const e2e::game_run_t run = PlayDisguise("back", 200, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   // "戻しますか？" in CP932, as the log writes it.
   // The notepad is given back before the run ended, not at its end.
@@ -63,7 +63,7 @@ TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
 
   // The game stood still for the 41 frames of the disguise: the page is the page of a run of 159
   // frames without it.
-  const e2e::game_run_t plain = Play("plain", 159, "");
+  const e2e::game_run_t plain = PlayDisguise("plain", 159, "");
   ASSERT_EQ(plain.exit_code, 0) << plain.output;
   golden::image_t back, page;
   ASSERT_TRUE(golden::read_png(run.home / "shot.png", &back));
@@ -76,7 +76,7 @@ TEST(DisguiseRun, NoKeepsTheNotepadAndTheGameStandsStill) {
                             "130 key press 0x3B\n"   // F1: the question
                             "140 key press 0x31\n"   // N: no
                             "150 key press 0x40\n";  // F6: refused while disguised
-  const e2e::game_run_t run = Play("no", 160, input);
+  const e2e::game_run_t run = PlayDisguise("no", 160, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_NE(run.log.find("Disguise: answer 7"), std::string::npos) << run.log;
   // Still shown at the end of the run: it ends with the program.
@@ -94,7 +94,7 @@ TEST(DisguiseRun, AClickPlacesTheCaretAndTheFileMenuQuitsAfterItsQuestion) {
       "110 click 40 11\n"              // "ファイル(F)"
       "115 click 60 38\n"              // "終了(X)"
       "125 key press 0x15\n";          // Y: yes
-  const e2e::game_run_t run = Play("quit", 300, input);
+  const e2e::game_run_t run = PlayDisguise("quit", 300, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   // "終了しますか？" in CP932.
   const std::size_t asked = run.log.find("Disguise: asks \"\x8F\x49\x97\xB9\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\"");
@@ -107,8 +107,8 @@ TEST(DisguiseRun, AClickPlacesTheCaretAndTheFileMenuQuitsAfterItsQuestion) {
 
 TEST(DisguiseRun, TheSettingChoosesTheBlackScreenOrNothing) {
   const std::string input = "100 key press 0x3B\n";  // F1
-  const e2e::game_run_t black = Play("black", 110, input, "WindowDisguiseType=dword:1\n");
-  const e2e::game_run_t none = Play("none", 110, input, "WindowDisguiseType=dword:0\n");
+  const e2e::game_run_t black = PlayDisguise("black", 110, input, "WindowDisguiseType=dword:1\n");
+  const e2e::game_run_t none = PlayDisguise("none", 110, input, "WindowDisguiseType=dword:0\n");
   ASSERT_EQ(black.exit_code, 0) << black.output << black.log;
   ASSERT_EQ(none.exit_code, 0) << none.output << none.log;
   EXPECT_NE(black.log.find("Disguise: black screen shown"), std::string::npos) << black.log;

@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The lower window's text rows at 1280 × 720, beside the enter cursor's mark.
-constexpr int kTextLeft = 150, kTextTop = 585, kTextRight = 1000, kTextBottom = 700;
+constexpr int kSavedTextLeft = 150, kSavedTextTop = 585, kSavedTextRight = 1000, kSavedTextBottom = 700;
 
 e2e::game_run_t Play(const fs::path& home, const std::string& name, int frames, const std::string& input) {
   return e2e::play_sample_in(home, frames, input, {.screenshot = name + ".bmp"});
@@ -28,14 +28,14 @@ TEST(QuickSaveRun, TheThirdPageComesBackFromTheQuickSlotAfterARestart) {
   ASSERT_TRUE(fs::exists(played.user_folder / "save" / "save001.dat")) << played.log;
   e2e::Picture third;
   ASSERT_TRUE(third.Read(home / "played.bmp"));
-  ASSERT_GT(third.Gold(kTextLeft, kTextTop, kTextRight, kTextBottom), 200);
+  ASSERT_GT(third.Gold(kSavedTextLeft, kSavedTextTop, kSavedTextRight, kSavedTextBottom), 200);
 
   // A fresh start is on the first page; F8 asks, Y loads, and the replay brings the third page.
   const e2e::game_run_t fresh = Play(home, "fresh", 60, "");
   ASSERT_EQ(fresh.exit_code, 0) << fresh.output;
   e2e::Picture first;
   ASSERT_TRUE(first.Read(home / "fresh.bmp"));
-  EXPECT_LT(first.Gold(kTextLeft, kTextTop, kTextRight, kTextBottom), 20);
+  EXPECT_LT(first.Gold(kSavedTextLeft, kSavedTextTop, kSavedTextRight, kSavedTextBottom), 20);
 
   const e2e::game_run_t loaded = Play(home, "loaded", 200, "30 key press 0x42\n50 key press 0x15\n");
   ASSERT_EQ(loaded.exit_code, 0) << loaded.output << loaded.log;
@@ -43,11 +43,11 @@ TEST(QuickSaveRun, TheThirdPageComesBackFromTheQuickSlotAfterARestart) {
   EXPECT_EQ(loaded.log.find("SCRIPT "), std::string::npos) << loaded.log;
   e2e::Picture again;
   ASSERT_TRUE(again.Read(home / "loaded.bmp"));
-  EXPECT_GT(again.Gold(kTextLeft, kTextTop, kTextRight, kTextBottom), 200);
+  EXPECT_GT(again.Gold(kSavedTextLeft, kSavedTextTop, kSavedTextRight, kSavedTextBottom), 200);
   // The same text in the same place as when it was saved.
   int differing = 0;
-  for (int y = kTextTop; y < kTextBottom; ++y)
-    for (int x = kTextLeft; x < kTextRight; ++x)
+  for (int y = kSavedTextTop; y < kSavedTextBottom; ++y)
+    for (int x = kSavedTextLeft; x < kSavedTextRight; ++x)
       for (int c = 0; c < 3; ++c)
         if (std::abs(third.At(x, y)[c] - again.At(x, y)[c]) > 24) ++differing;
   EXPECT_LT(differing, 200);

@@ -21,7 +21,7 @@ constexpr const char* kSaveToSlotThree =
     "140 key press 0xD0\n145 key press 0xD0\n150 key press 0xD0\n"  // down to slot 3 ("004")
     "160 key press 0x1C\n";                                         // save
 
-e2e::game_run_t Play(const std::string& name, int frames, const std::string& input) {
+e2e::game_run_t PlaySaveScreen(const std::string& name, int frames, const std::string& input) {
   return e2e::play_sample("save_screen_" + name, frames, input, {.fixed_step = "0.05"});
 }
 
@@ -37,7 +37,7 @@ int Black(const e2e::Picture& p, int left, int top, int right, int bottom) {
 }
 
 TEST(SaveScreenRun, SavesToSlotThreeAndItsCellShowsTheThumbnail) {
-  const e2e::game_run_t run = Play("save", 200, kSaveToSlotThree);
+  const e2e::game_run_t run = PlaySaveScreen("save", 200, kSaveToSlotThree);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   const std::size_t opened = run.log.find("Button bar: SAVE opens the save menu");
   const std::size_t saved = run.log.find("Save screen: saved to slot 3");
@@ -66,7 +66,7 @@ TEST(SaveScreenRun, TheLoadScreenBringsBackTheSavedPage) {
                             "250 key press 0xD0\n255 key press 0xD0\n260 key press 0xD0\n"  // slot 3
                             "270 key press 0x1C\n"                                          // load: asks
                             "290 key press 0x15\n";                                         // Y: yes
-  const e2e::game_run_t run = Play("load", 340, input);
+  const e2e::game_run_t run = PlaySaveScreen("load", 340, input);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   ASSERT_TRUE(e2e::logged_in_order(run.log, {"Save screen: saved to slot 3", "page 3",
                                              "Button bar: LOAD opens the load menu", "Load screen: loading slot 3"}));
@@ -84,7 +84,7 @@ TEST(SaveScreenRun, TheLoadScreenBringsBackTheSavedPage) {
 }
 
 TEST(SaveScreenRun, ThePageTabsStandOutOfThePanelBehindThem) {
-  const e2e::game_run_t run = Play("tabs", 140, "100 key press 0x1C\n120 click 1087 540\n");
+  const e2e::game_run_t run = PlaySaveScreen("tabs", 140, "100 key press 0x1C\n120 click 1087 540\n");
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   e2e::Picture shot;
   ASSERT_TRUE(shot.Read(run.home / "shot.bmp")) << run.output;

@@ -11,7 +11,7 @@
 namespace {
 
 // Clicks on the message window through pages 1 to 5; the select menu is open from frame 300 on.
-std::string ToTheChoice() {
+std::string ToTheChoiceMenu() {
   std::string input;
   for (int frame = 60; frame <= 300; frame += 60) input += std::to_string(frame) + " click 640 650\n";
   return input;
@@ -20,13 +20,13 @@ std::string ToTheChoice() {
 // The menu of two rows sits centred: rows 330 to 360 and 360 to 390 at 1280 × 720.
 constexpr int kRowTop = 330, kRowHeight = 30;
 
-e2e::game_run_t Play(const std::string& name, const std::string& input, int frames) {
+e2e::game_run_t PlayChoice(const std::string& name, const std::string& input, int frames) {
   return e2e::play_sample("scenario_choice_" + name, frames, input);
 }
 
 TEST(ScenarioChoiceTest, TheSelectMenuShowsBothOptionsOverTheQuestion) {
   // F5 and the wheel, which open the backlog on a page, leave the open choice as it is.
-  const e2e::game_run_t run = Play("shown", ToTheChoice() + "340 key press 0x3F\n360 wheel 1\n", 400);
+  const e2e::game_run_t run = PlayChoice("shown", ToTheChoiceMenu() + "340 key press 0x3F\n360 wheel 1\n", 400);
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_NE(run.log.find("choose 1"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("branch:"), std::string::npos);
@@ -60,8 +60,8 @@ TEST(ScenarioChoiceTest, EachOptionTakesItsBranchByKeysAndByMouse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     // After the choice, clicks end the branch's page; the story rejoins at page 9.
-    const std::string input = ToTheChoice() + c.input + "500 click 640 650\n560 click 640 650\n620 click 640 650\n";
-    const e2e::game_run_t run = Play(c.name, input, 680);
+    const std::string input = ToTheChoiceMenu() + c.input + "500 click 640 650\n560 click 640 650\n620 click 640 650\n";
+    const e2e::game_run_t run = PlayChoice(c.name, input, 680);
     ASSERT_EQ(run.exit_code, 0) << run.output;
     EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
     const std::size_t branch = run.log.find(c.branch);

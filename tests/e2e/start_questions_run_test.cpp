@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool mentions(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 // Each start's log alone: the log file keeps the earlier starts' lines.
 void ForgetLog(const fs::path& home) {
@@ -51,11 +51,11 @@ TEST(StartQuestionsRun, AStartAfterAKilledRunAsksAboutSafeMode) {
   // The question shows; the game waits under it.
   const e2e::game_run_t asked = Start(home, 60, "");
   ASSERT_EQ(asked.exit_code, 0) << asked.output << asked.log;
-  EXPECT_TRUE(contains(asked.log, "safe-mode question is asked")) << asked.log;
+  EXPECT_TRUE(mentions(asked.log, "safe-mode question is asked")) << asked.log;
   EXPECT_GT(LitInTheMiddle(home / "shot.bmp"), 500);
   // That run ended in order: the next start asks again only after another crash.
   const e2e::game_run_t plain = Start(home, 60, "");
-  EXPECT_FALSE(contains(plain.log, "safe-mode question")) << plain.log;
+  EXPECT_FALSE(mentions(plain.log, "safe-mode question")) << plain.log;
   EXPECT_LT(LitInTheMiddle(home / "shot.bmp"), 50);
 
   // After another killed run, "OK" (under the cursor at first: Space pressed and let go) lets the
@@ -64,7 +64,7 @@ TEST(StartQuestionsRun, AStartAfterAKilledRunAsksAboutSafeMode) {
   // The question comes before the title takes input: "new game" is pressed after it.
   const e2e::game_run_t went_on =
       Start(home, 150, "40 key press 0x39\n50 click 640 360\n52 mouse move 0 0\n", {.start_at_title = true});
-  EXPECT_TRUE(contains(went_on.log, "Start: the game goes on in safe mode.")) << went_on.log;
+  EXPECT_TRUE(mentions(went_on.log, "Start: the game goes on in safe mode.")) << went_on.log;
   e2e::Picture page;
   ASSERT_TRUE(page.Read(home / "shot.bmp"));
   EXPECT_LT(page.LitIn(240, 200, 1040, 520), 50);
@@ -74,9 +74,9 @@ TEST(StartQuestionsRun, AStartAfterAKilledRunAsksAboutSafeMode) {
   ASSERT_NO_FATAL_FAILURE(KilledRun(home));
   const e2e::game_run_t cancelled = Start(home, 300, "30 key press 0x01\n");
   EXPECT_EQ(cancelled.exit_code, 0) << cancelled.output;
-  EXPECT_TRUE(contains(cancelled.log, "the safe-mode question was cancelled")) << cancelled.log;
-  EXPECT_FALSE(contains(cancelled.log, "Frames: 300")) << cancelled.log;
-  EXPECT_TRUE(contains(e2e::read_file(e2e::settings_file(home)), "SafetyQuit=dword:0"));
+  EXPECT_TRUE(mentions(cancelled.log, "the safe-mode question was cancelled")) << cancelled.log;
+  EXPECT_FALSE(mentions(cancelled.log, "Frames: 300")) << cancelled.log;
+  EXPECT_TRUE(mentions(e2e::read_file(e2e::settings_file(home)), "SafetyQuit=dword:0"));
 }
 
 TEST(StartQuestionsRun, TheNetworkQuestionComesOnceWhenAServiceIsSet) {
@@ -86,11 +86,11 @@ TEST(StartQuestionsRun, TheNetworkQuestionComesOnceWhenAServiceIsSet) {
   std::ofstream(e2e::settings_file(home)) << "[online]\nServer=hex:68747470733a2f2f3132372e302e302e313a392f\n";
   const e2e::game_run_t asked = Start(home, 60, "30 key press 0x31\n");  // N: no
   ASSERT_EQ(asked.exit_code, 0) << asked.output << asked.log;
-  EXPECT_TRUE(contains(asked.log, "the network question is asked")) << asked.log;
-  EXPECT_TRUE(contains(asked.log, "Start: the network is not used.")) << asked.log;
-  EXPECT_TRUE(contains(e2e::read_file(e2e::settings_file(home)), "ConnectNetwork=dword:0"));
+  EXPECT_TRUE(mentions(asked.log, "the network question is asked")) << asked.log;
+  EXPECT_TRUE(mentions(asked.log, "Start: the network is not used.")) << asked.log;
+  EXPECT_TRUE(mentions(e2e::read_file(e2e::settings_file(home)), "ConnectNetwork=dword:0"));
   const e2e::game_run_t next = Start(home, 30, "");
-  EXPECT_FALSE(contains(next.log, "network question")) << next.log;
+  EXPECT_FALSE(mentions(next.log, "network question")) << next.log;
 }
 
 }  // namespace

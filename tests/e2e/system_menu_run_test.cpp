@@ -12,12 +12,12 @@
 
 namespace {
 
-e2e::game_run_t Play(const std::string& name, int frames, const std::string& input, const std::string& shot) {
+e2e::game_run_t PlaySystemMenu(const std::string& name, int frames, const std::string& input, const std::string& shot) {
   return e2e::play_sample("system_menu_" + name, frames, input, {.fixed_step = "0.05", .screenshot = shot});
 }
 
 TEST(SystemMenuRun, F6OpensTheMenuOverThePage) {
-  const e2e::game_run_t run = Play("open", 200, "100 key press 0x1C\n150 key press 0x40\n", "shot.png");
+  const e2e::game_run_t run = PlaySystemMenu("open", 200, "100 key press 0x1C\n150 key press 0x40\n", "shot.png");
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_NE(run.log.find("System menu: opened"), std::string::npos) << run.log;
   golden::image_t picture;
@@ -33,7 +33,7 @@ TEST(SystemMenuRun, TheQuitEntryAsksAndNoReturnsToTheGame) {
       "150 key press 0xD0\n160 key press 0x1C\n"  // decide: the quit question
       "180 key press 0x31\n"                      // N: no
       "200 key press 0x01\n";                     // Esc closes the menu
-  const e2e::game_run_t run = Play("quit_no", 240, input, "shot.bmp");
+  const e2e::game_run_t run = PlaySystemMenu("quit_no", 240, input, "shot.bmp");
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   ASSERT_TRUE(e2e::logged_in_order(run.log, {"System menu: opened", "Message box: answer 7", "System menu: closed"}));
   EXPECT_NE(run.log.find("Frames: 240"), std::string::npos) << run.log;  // the game ran on to the end
@@ -41,8 +41,8 @@ TEST(SystemMenuRun, TheQuitEntryAsksAndNoReturnsToTheGame) {
 
 TEST(SystemMenuRun, EscOnThePageStillHidesTheMessageWindow) {
   const std::string window_input = "100 key press 0x40\n130 key press 0x01\n";
-  const e2e::game_run_t shown = Play("esc_shown", 200, window_input, "shot.bmp");
-  const e2e::game_run_t hidden = Play("esc_hidden", 200, window_input + "160 key press 0x01\n", "shot.bmp");
+  const e2e::game_run_t shown = PlaySystemMenu("esc_shown", 200, window_input, "shot.bmp");
+  const e2e::game_run_t hidden = PlaySystemMenu("esc_hidden", 200, window_input + "160 key press 0x01\n", "shot.bmp");
   ASSERT_EQ(shown.exit_code, 0) << shown.output;
   ASSERT_EQ(hidden.exit_code, 0) << hidden.output;
   EXPECT_NE(shown.log.find("System menu: closed"), std::string::npos) << shown.log;
@@ -67,7 +67,7 @@ TEST(SystemMenuRun, TheDisplaySettingsSwitchToFullScreenAndBack) {
       "140 key press 0x1C\n"                                          // the display settings
       "160 key press 0xD0\n170 key press 0x1C\n"                      // full screen
       "190 key press 0xC8\n200 key press 0x1C\n";                     // window
-  const e2e::game_run_t run = Play("display", 230, input, "shot.bmp");
+  const e2e::game_run_t run = PlaySystemMenu("display", 230, input, "shot.bmp");
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   const std::size_t full = run.log.find("Display settings: mode 1 set");
   const std::size_t window = run.log.find("Display settings: mode 0 set");

@@ -11,11 +11,11 @@
 namespace {
 
 // The runs start at the title as the game does.
-const e2e::play_options_t kAtTheTitle = {.screenshot = "shot.png", .setup = {.start_at_title = true}};
+const e2e::play_options_t kTitleShot = {.screenshot = "shot.png", .setup = {.start_at_title = true}};
 
 TEST(TitleRun, TheTitleShowsItsButtons) {
   // Two seconds: the logo has faded in and the buttons have slid into place.
-  const e2e::game_run_t run = e2e::play_sample("title_shows", 60, "", kAtTheTitle);
+  const e2e::game_run_t run = e2e::play_sample("title_shows", 60, "", kTitleShot);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_NE(run.log.find("title: top"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("trial: story"), std::string::npos) << run.log;
@@ -29,7 +29,7 @@ TEST(TitleRun, NewGamePlaysTheStoryToTheStaffRollAndBackToTheTitle) {
   std::ostringstream input;
   input << "2 click 640 360\n4 mouse move 0 0\n10 key down 0x1D\n";
   for (int frame = 20; frame < 900; frame += 8) input << frame << " key press 0x1C\n";
-  const e2e::game_run_t run = e2e::play_sample("title_new_game", 1200, input.str(), kAtTheTitle);
+  const e2e::game_run_t run = e2e::play_sample("title_new_game", 1200, input.str(), kTitleShot);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
 
   std::size_t at = 0;

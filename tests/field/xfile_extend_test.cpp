@@ -15,12 +15,12 @@ using fieldtest::MaterialReader;
 namespace flag = material_flag;
 
 // The one entry of "@texture t" followed by `keywords`.
-struct Parsed {
+struct ParsedExtend {
   bool accepted;
   SXFileMaterialEntry entry;
   std::u16string line;
 };
-Parsed ParseEntry(const std::string& keywords) {
+ParsedExtend ParseEntry(const std::string& keywords) {
   MaterialReader reader;
   const bool accepted = reader.ParseText("@texture t " + keywords);
   EXPECT_EQ(reader.entries.size(), 1u) << keywords;
@@ -28,7 +28,7 @@ Parsed ParseEntry(const std::string& keywords) {
 }
 
 TEST(MaterialExtend, AnEntryStartsWithTheDefaults) {
-  const Parsed p = ParseEntry("");
+  const ParsedExtend p = ParseEntry("");
   ASSERT_TRUE(p.accepted);
   const SXFileMaterialEntry& e = p.entry;
   EXPECT_EQ(e.kind, kMaterialEntryTexture);
@@ -80,14 +80,14 @@ TEST(MaterialExtend, KeywordsSetTheFlagsOfTheLastEntry) {
       {"@light_disable", 0x103001},
   };
   for (const Case& c : cases) {
-    const Parsed p = ParseEntry(c.keywords);
+    const ParsedExtend p = ParseEntry(c.keywords);
     EXPECT_TRUE(p.accepted) << c.keywords;
     EXPECT_EQ(p.entry.flags, c.flags) << c.keywords << std::hex << " got 0x" << p.entry.flags;
   }
 }
 
 TEST(MaterialExtend, KeywordsStoreTheirArguments) {
-  Parsed p = ParseEntry("@trans");
+  ParsedExtend p = ParseEntry("@trans");
   EXPECT_FLOAT_EQ(p.entry.trans_strength, 4.0f);
   EXPECT_FLOAT_EQ(p.entry.trans_level, 0.4f);
   EXPECT_EQ(p.entry.trans_value, 0);
@@ -192,18 +192,18 @@ TEST(MaterialExtend, RefusedKeywordsPrintTheirMessageWithTheToken) {
       {"@unknown", u"拡張データの記述が間違ってます。@unknown"},
   };
   for (const Case& c : cases) {
-    const Parsed p = ParseEntry(c.keywords);
+    const ParsedExtend p = ParseEntry(c.keywords);
     EXPECT_FALSE(p.accepted) << c.keywords;
     EXPECT_EQ(p.line, u"CXFileExtend: error: file(*): line(1): " + c.message) << c.keywords;
   }
 }
 
 TEST(MaterialExtend, AFailureKeepsWhatWasSetBeforeIt) {
-  const Parsed trace = ParseEntry("@layer 3 @trace 1 1");
+  const ParsedExtend trace = ParseEntry("@layer 3 @trace 1 1");
   EXPECT_FALSE(trace.accepted);
   EXPECT_EQ(trace.entry.layer, 3);
   EXPECT_EQ(trace.entry.flags, 0x3001u | flag::kTrace1 | flag::kTrace2);
-  const Parsed bump = ParseEntry("@bump");
+  const ParsedExtend bump = ParseEntry("@bump");
   EXPECT_EQ(bump.entry.flags, 0x3081u);  // the flag comes before the arguments
 }
 

@@ -22,7 +22,7 @@ using menu2::CWidget;
 using menu2::CWidgets;
 using menu2::SInputEvent;
 
-class ManualClock : public sorvane::clock::ClockSource {
+class TreeClock : public sorvane::clock::ClockSource {
  public:
   double Seconds() override { return now; }
   double now = 0.0;
@@ -117,7 +117,7 @@ class WidgetTreeTest : public menu2_test::Menu2Env {
     return ids;
   }
 
-  ManualClock clock_;
+  TreeClock clock_;
   POINT pointer_{100, 100};
   std::function<bool(POINT*)> default_pointer_;
 };

@@ -25,12 +25,12 @@
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 112;
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr int kFiguresWidth = 320, kFiguresHeight = 112;
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
 
 class BattleFiguresRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kFiguresWidth, kFiguresHeight); }
   static void TearDownTestSuite() { gl_.close(); }
   void SetUp() override {
     char pattern[] = "/tmp/sorvane_figures_XXXXXX";
@@ -56,8 +56,8 @@ TEST_F(BattleFiguresRenderTest, EightFacingsOfTheSampleFigureWithTheirShadows) {
   {
     // Eye above and in front of a row of figures along x, looking down +z.
     D3D_SetViewMatrix({0, 3.0f, -10.0f}, {0, 0.9f, 0}, {0, 1, 0});
-    D3D_SetProjectionMatrix(0.5f, static_cast<float>(kWidth) / kHeight, 1.0f, 50.0f);
-    D3D_SetViewport(D3DVIEWPORT9{0, 0, kWidth, kHeight, 0.0f, 1.0f});
+    D3D_SetProjectionMatrix(0.5f, static_cast<float>(kFiguresWidth) / kFiguresHeight, 1.0f, 50.0f);
+    D3D_SetViewport(D3DVIEWPORT9{0, 0, kFiguresWidth, kFiguresHeight, 0.0f, 1.0f});
     D3D_UpdateScreenMatrices();
     dev->SetRenderState(D3DRS_ZENABLE, TRUE);
     dev->SetRenderState(D3DRS_LIGHTING, FALSE);
@@ -79,7 +79,7 @@ TEST_F(BattleFiguresRenderTest, EightFacingsOfTheSampleFigureWithTheirShadows) {
       ASSERT_NE(dynamic_cast<sorvane::puppet::sprite_t&>(body.figure()).player(), nullptr);
       body.base_position = D3DXVECTOR3(-5.25f + 1.5f * static_cast<float>(k), 0, 0);
       body.angle = 0.0f;                            // upright, held on the ground
-      body.figure().direction = k * kPi / 4 + kPi;  // the first faces the camera, then a turn of 45° each
+      body.figure().direction = k * kHalfTurn / 4 + kHalfTurn;  // the first faces the camera, then a turn of 45° each
       body.set_toward_eye(0.0f, std::numeric_limits<float>::quiet_NaN());  // standing where placed
       body.make_shadow(0.5f, 100, D3DXVECTOR3(0, 0, 0));
       sorvane::advancer::step_t step;
@@ -95,7 +95,7 @@ TEST_F(BattleFiguresRenderTest, EightFacingsOfTheSampleFigureWithTheirShadows) {
       dev->EndScene();
     }
 
-    golden::image_t screen{kWidth, kHeight, render_test::read_back_buffer(dev)};
+    golden::image_t screen{kFiguresWidth, kFiguresHeight, render_test::read_back_buffer(dev)};
     EXPECT_TRUE(
         golden::matches_golden(screen, "render/golden/battle_figures_facings.png", golden::tolerance_t{8, 0.01}));
   }

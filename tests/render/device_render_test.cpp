@@ -21,7 +21,7 @@ struct TVertex {
 };
 constexpr DWORD kTVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
-struct Rgba {
+struct RgbaPixel {
   int r, g, b, a;
 };
 
@@ -52,7 +52,7 @@ class GlDeviceTest : public ::testing::Test {
     width_ = bb->Desc().Width;
     if (!surface) bb->Release();
   }
-  Rgba At(UINT x, UINT y) const {
+  RgbaPixel At(UINT x, UINT y) const {
     const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 4];
     return {p[0], p[1], p[2], p[3]};
   }
@@ -72,13 +72,13 @@ class GlDeviceTest : public ::testing::Test {
     return t;
   }
   // Counts pixels equal to `c` (rgb) inside and outside a rectangle.
-  void ExpectOnlyInside(LONG l, LONG t, LONG r, LONG b, Rgba c) {
+  void ExpectOnlyInside(LONG l, LONG t, LONG r, LONG b, RgbaPixel c) {
     int wrong = 0;
     for (UINT y = 0; y < kSize; ++y)
       for (UINT x = 0; x < kSize; ++x) {
         const bool inside = static_cast<LONG>(x) >= l && static_cast<LONG>(x) < r && static_cast<LONG>(y) >= t &&
                             static_cast<LONG>(y) < b;
-        const Rgba p = At(x, y);
+        const RgbaPixel p = At(x, y);
         const bool is = p.r == c.r && p.g == c.g && p.b == c.b;
         if (inside != is) ++wrong;
       }
@@ -117,7 +117,7 @@ TEST_F(GlDeviceTest, HalfAlphaBlendOverBlack) {
   dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
   Quad(0, 0, 16, 16, D3DCOLOR_ARGB(0x80, 255, 255, 255));
   Read();
-  const Rgba p = At(8, 8);
+  const RgbaPixel p = At(8, 8);
   EXPECT_TRUE(p.r == 127 || p.r == 128) << p.r;
   EXPECT_EQ(p.r, p.g);
   EXPECT_EQ(p.r, p.b);
@@ -218,7 +218,7 @@ TEST_F(GlDeviceTest, Modulate2xOnStageZero) {
   dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE2X);
   Quad(0, 0, 4, 4, D3DCOLOR_ARGB(255, 255, 128, 255));
   Read();
-  const Rgba p = At(1, 1);
+  const RgbaPixel p = At(1, 1);
   EXPECT_EQ(p.r, 255);  // 2 * 128/255 saturates
   EXPECT_NEAR(p.g, 64, 2);
   EXPECT_NEAR(p.b, 64, 2);
@@ -271,7 +271,7 @@ TEST_F(GlDeviceTest, EachDrawFollowsItsOwnStagesAndTests) {
   Read();
   struct Case {
     UINT x;
-    Rgba expected;
+    RgbaPixel expected;
   };
   const Case cases[] = {{1, {128, 64, 32, 255}},
                         {5, {0, 0, 255, 255}},
@@ -279,7 +279,7 @@ TEST_F(GlDeviceTest, EachDrawFollowsItsOwnStagesAndTests) {
                         {13, {0, 0, 0, 255}},
                         {17, {128, 64, 32, 255}}};
   for (const Case& c : cases) {
-    const Rgba p = At(c.x, 1);
+    const RgbaPixel p = At(c.x, 1);
     EXPECT_NEAR(p.r, c.expected.r, 1) << "x " << c.x;
     EXPECT_NEAR(p.g, c.expected.g, 1) << "x " << c.x;
     EXPECT_NEAR(p.b, c.expected.b, 1) << "x " << c.x;
@@ -473,7 +473,7 @@ TEST_F(GlDeviceTest, ThreeStagesSelectBlendCurrentAlphaAndAdd) {
   dev_->SetRenderState(D3DRS_TEXTUREFACTOR, D3DCOLOR_ARGB(0, 0, 64, 0));
   Quad(0, 0, 4, 4, 0xFFFFFFFFu);
   Read();
-  const Rgba p = At(1, 1);
+  const RgbaPixel p = At(1, 1);
   EXPECT_NEAR(p.r, 191, 2);  // red * (1 - 64/255)
   EXPECT_NEAR(p.g, 64, 2);   // the texture factor added
   EXPECT_NEAR(p.b, 64, 2);   // blue * 64/255
@@ -600,7 +600,7 @@ TEST_F(GlDeviceTest, SubmissionsBeyondAStreamsStoreKeepTheirOwnData) {
   EXPECT_GE(dev_->Backend().Stats().submitted, static_cast<std::uint64_t>(kQuads));
   int wrong = 0;
   for (int k = 0; k < kQuads; ++k) {
-    const Rgba c = At(static_cast<UINT>(k % 32), static_cast<UINT>(k / 32));
+    const RgbaPixel c = At(static_cast<UINT>(k % 32), static_cast<UINT>(k / 32));
     if (c.r != k % 256 || c.g != k / 256 * 64) ++wrong;
   }
   EXPECT_EQ(wrong, 0);

@@ -20,17 +20,17 @@
 namespace sorvane::stratum {
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 270;
+constexpr int kFloorWidth = 480;
+constexpr int kFloorHeight = 270;
 
 class FloorRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kFloorWidth, kFloorHeight); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
     ASSERT_TRUE(gl_.attach_device(app_, true, &device_));
-    SetClientSize(kWidth, kHeight);  // the design area at 0.375
+    SetClientSize(kFloorWidth, kFloorHeight);  // the design area at 0.375
     data::reset_floor_tables();      // the built-in generator parameters
   }
   void TearDown() override {
@@ -83,7 +83,7 @@ TEST_F(FloorRenderTest, RadarAndBoxesOfAGoldenFloor) {
 
   // Seen from above: the floor's 335 x 300 world units over the left of the screen.
   const D3DXMATRIX top_down(0.004f, 0, 0, 0, 0, 0, 0, 0, 0, 0.00642f, 0, 0, -0.33f, 0, 0.5f, 1);
-  const D3DVIEWPORT9 viewport{0, 0, kWidth, kHeight, 0.0f, 1.0f};
+  const D3DVIEWPORT9 viewport{0, 0, kFloorWidth, kFloorHeight, 0.0f, 1.0f};
   graphic::shared_view().set(viewport, top_down);
 
   device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF202020u, 1.0f, 0);
@@ -112,11 +112,11 @@ TEST_F(FloorRenderTest, RadarAndBoxesOfAGoldenFloor) {
   EXPECT_EQ(outlines->visible.size(), 10u);
   const auto placement = floor.radar_placement();
   EXPECT_DOUBLE_EQ(placement.cell_size, 2.25);
-  EXPECT_DOUBLE_EQ(placement.x, kWidth - 67 * 2.25);
+  EXPECT_DOUBLE_EQ(placement.x, kFloorWidth - 67 * 2.25);
 
   const std::vector<std::uint8_t> screen = render_test::read_back_buffer(device_);
-  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/floor_radar_boxes.png",
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kFloorWidth * kFloorHeight * 4));
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kFloorWidth, kFloorHeight, screen}, "render/golden/floor_radar_boxes.png",
                                      golden::tolerance_t{12, 0.002}));
 
   // A device reset drops both textures and builds them again from the explored flags.

@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr UINT kWidth = 256;
-constexpr UINT kHeight = 64;
+constexpr UINT kFontWidth = 256;
+constexpr UINT kFontHeight = 64;
 
-struct Box {
+struct GlyphBox {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;  // lit pixels, right/bottom exclusive
   int count = 0;
   void Add(int x, int y) {
@@ -27,7 +27,7 @@ struct Box {
 
 class FontRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kFontWidth, kFontHeight); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
@@ -60,16 +60,16 @@ class FontRenderTest : public ::testing::Test {
     bb->Release();
   }
   // Lit pixels (any channel above 96) inside columns [x0, x1).
-  Box Lit(int x0 = 0, int x1 = kWidth) const {
-    Box box;
-    for (int y = 0; y < static_cast<int>(kHeight); ++y)
+  GlyphBox Lit(int x0 = 0, int x1 = kFontWidth) const {
+    GlyphBox box;
+    for (int y = 0; y < static_cast<int>(kFontHeight); ++y)
       for (int x = x0; x < x1; ++x) {
-        const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4];
+        const std::uint8_t* p = &pixels_[(static_cast<std::size_t>(y) * kFontWidth + x) * 4];
         if (p[0] > 96 || p[1] > 96 || p[2] > 96) box.Add(x, y);
       }
     return box;
   }
-  const std::uint8_t* At(int x, int y) const { return &pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4]; }
+  const std::uint8_t* At(int x, int y) const { return &pixels_[(static_cast<std::size_t>(y) * kFontWidth + x) * 4]; }
 
   static inline render_test::gl_window_t gl_;
   D3DApplication app_;
@@ -91,7 +91,7 @@ TEST_F(FontRenderTest, MixedLineLandsWhereMeasured) {
   EXPECT_FLOAT_EQ(size.x, ascii + kana_width + shared->Advance(U'1') + shared->Advance(U'2'));
 
   // Everything drawn lies in the measured box (a pixel of anti-aliasing allowed).
-  const Box all = Lit();
+  const GlyphBox all = Lit();
   ASSERT_GT(all.count, 100);
   EXPECT_GE(all.left, x - 1);
   EXPECT_LE(all.right, x + static_cast<int>(size.x) + 1);
@@ -103,7 +103,7 @@ TEST_F(FontRenderTest, MixedLineLandsWhereMeasured) {
 
   // The kana fill their own columns, from top to bottom of a full-width glyph.
   const int kana_left = x + static_cast<int>(ascii);
-  const Box kanas = Lit(kana_left, kana_left + static_cast<int>(kana_width));
+  const GlyphBox kanas = Lit(kana_left, kana_left + static_cast<int>(kana_width));
   EXPECT_GT(kanas.count, 60);
   EXPECT_GE(kanas.bottom - kanas.top, 16) << "kana glyphs are nearly as tall as the em";
   EXPECT_EQ(Lit(0, x - 1).count, 0);
@@ -115,8 +115,8 @@ TEST_F(FontRenderTest, ColourTagColoursTheGlyphs) {
   Read();
   const int advance = static_cast<int>(font_->Shared()->Advance(U'あ'));
   int red = 0, white = 0, other = 0;
-  for (int yy = 0; yy < static_cast<int>(kHeight); ++yy)
-    for (int xx = 0; xx < static_cast<int>(kWidth); ++xx) {
+  for (int yy = 0; yy < static_cast<int>(kFontHeight); ++yy)
+    for (int xx = 0; xx < static_cast<int>(kFontWidth); ++xx) {
       const std::uint8_t* q = At(xx, yy);
       if (q[0] < 200) continue;  // solid pixels only
       if (q[1] < 40 && q[2] < 40) {

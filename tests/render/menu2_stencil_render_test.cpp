@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kStencilSize = 64;
 
 class FillWidget : public menu2::CWidget {
  public:
@@ -27,7 +27,7 @@ class FillWidget : public menu2::CWidget {
 
 class Menu2StencilRender : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kSize, kSize); }
+  static void SetUpTestSuite() { gl_.open(kStencilSize, kStencilSize); }
   static void TearDownTestSuite() { gl_.close(); }
   void SetUp() override {
     app_ = std::make_unique<D3DApplication>();
@@ -48,8 +48,8 @@ class Menu2StencilRender : public ::testing::Test {
 
 TEST_F(Menu2StencilRender, GroupsBehindAreMaskedByTheGroupsInFront) {
   auto& root = menu2::CWidgets::Root();
-  auto back = std::make_shared<FillWidget>(RECT{0, 0, kSize, kSize}, 0xFFFF0000);
-  auto middle = std::make_shared<FillWidget>(RECT{0, 0, 32, kSize}, 0xFF00FF00);
+  auto back = std::make_shared<FillWidget>(RECT{0, 0, kStencilSize, kStencilSize}, 0xFFFF0000);
+  auto middle = std::make_shared<FillWidget>(RECT{0, 0, 32, kStencilSize}, 0xFF00FF00);
   root.BringToFront(middle.get());
   auto front = std::make_shared<FillWidget>(RECT{16, 16, 48, 48}, 0x800000FF);  // half-transparent blue
   root.BringToFront(front.get());
@@ -59,9 +59,9 @@ TEST_F(Menu2StencilRender, GroupsBehindAreMaskedByTheGroupsInFront) {
   ASSERT_EQ(root.stencil, 1);
   ASSERT_EQ(root.stencilMax, 255);
   const auto screen = render_test::read_back_buffer(dev_);
-  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kSize) * kSize * 4);
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kStencilSize) * kStencilSize * 4);
   auto at = [&](int x, int y) {
-    const std::uint8_t* p = &screen[(static_cast<std::size_t>(y) * kSize + x) * 4];
+    const std::uint8_t* p = &screen[(static_cast<std::size_t>(y) * kStencilSize + x) * 4];
     return std::vector<int>{p[0], p[1], p[2]};
   };
   struct Probe {

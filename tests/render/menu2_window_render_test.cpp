@@ -19,12 +19,12 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 200;
+constexpr int kWindowWidth = 320;
+constexpr int kWindowHeight = 200;
 
 class Menu2WindowRender : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kWindowWidth, kWindowHeight); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
@@ -40,7 +40,7 @@ class Menu2WindowRender : public ::testing::Test {
     saved_rect_ = GameRect;
     saved_text_ = GlobalTextSize;
     ScreenScale = 1.0;
-    GameRect = RECT{0, 0, kWidth, kHeight};
+    GameRect = RECT{0, 0, kWindowWidth, kWindowHeight};
     GlobalTextSize = 16;
     menu2::ForgetMainFrameData();
     app_ = std::make_unique<D3DApplication>();
@@ -66,14 +66,14 @@ class Menu2WindowRender : public ::testing::Test {
     menu2::draw_state_scope_t scope(false);
     const D3DCOLOR bands[] = {0xFFE0A040, 0xFF40A0E0, 0xFFE0E0E0, 0xFF60C060};
     for (int i = 0; i < 16; ++i) {
-      const RECT r{i * 20, 0, i * 20 + 10, kHeight};
+      const RECT r{i * 20, 0, i * 20 + 10, kWindowHeight};
       D3D_ColorFillRect(r, bands[i % 4]);
     }
   }
 
   std::vector<std::uint8_t> Screen() {
     std::vector<std::uint8_t> rgba = render_test::read_back_buffer(dev_);
-    EXPECT_EQ(rgba.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+    EXPECT_EQ(rgba.size(), static_cast<std::size_t>(kWindowWidth) * kWindowHeight * 4);
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     return rgba;
   }
@@ -112,10 +112,10 @@ TEST_F(Menu2WindowRender, FramedWindowWithBalloonMatchesTheStoredPicture) {
   const std::vector<std::uint8_t> screen = Screen();
   // Glyph edges move a little between font renderer versions: a channel may be off by 40 on 1% of
   // the pixels.
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/menu2_framed_window.png",
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWindowWidth, kWindowHeight, screen}, "render/golden/menu2_framed_window.png",
                                      golden::tolerance_t{40, 0.01}));
   // Probes: the frame's gold line, the blurred backdrop darkened inside the window, the balloon's white.
-  auto at = [&](int x, int y, int c) { return int(screen[(y * kWidth + x) * 4 + c]); };
+  auto at = [&](int x, int y, int c) { return int(screen[(y * kWindowWidth + x) * 4 + c]); };
   EXPECT_GT(at(40 - 8, 100, 0), 150);  // gold line 8 px left of the client area (red high)
   EXPECT_LT(at(40 - 8, 100, 2), 150);  // ... blue low
   EXPECT_GT(at(balloon->rect.left + 20, balloon->rect.top + 8, 1), 200);

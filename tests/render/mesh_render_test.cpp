@@ -12,11 +12,11 @@
 
 namespace {
 
-constexpr int kSize = 128;
+constexpr int kMeshSize = 128;
 
 class MeshRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kSize, kSize); }
+  static void SetUpTestSuite() { gl_.open(kMeshSize, kMeshSize); }
   static void TearDownTestSuite() { gl_.close(); }
   static inline render_test::gl_window_t gl_;
 };
@@ -90,7 +90,7 @@ TEST_F(MeshRenderTest, LitTexturedCubeBySubsets) {
     ASSERT_EQ(cube->DrawSubset(i), D3D_OK);
   }
 
-  golden::image_t screen{kSize, kSize, {}};
+  golden::image_t screen{kMeshSize, kMeshSize, {}};
   IDirect3DSurface9* bb = nullptr;
   dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
   ASSERT_EQ(dev->ReadPixelsRGBA(bb, &screen.rgba), D3D_OK);

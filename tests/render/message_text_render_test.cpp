@@ -23,13 +23,13 @@
 
 namespace {
 
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kScreenWidth = 1280;
+constexpr int kScreenHeight = 720;
 constexpr int kWindowTop = 520;  // the text half is the back buffer below it
 
 class MessageTextRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kScreenWidth, kScreenHeight); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
@@ -38,7 +38,7 @@ class MessageTextRenderTest : public ::testing::Test {
     device->SetRenderState(D3DRS_LIGHTING, FALSE);
     device->SetRenderState(D3DRS_ZENABLE, FALSE);
     saved_game_rect_ = GameRect;
-    GameRect = RECT{0, 0, kWidth, kHeight};
+    GameRect = RECT{0, 0, kScreenWidth, kScreenHeight};
 
     LOGFONTA desc{};
     desc.lfHeight = 24;
@@ -97,14 +97,14 @@ TEST_F(MessageTextRenderTest, RevealedWordsMatchTheWordDrawnStraightOntoTheScree
   const std::vector<std::uint8_t> reference = Screen();
   int lit = 0;
   for (int y = 0; y < word_height; ++y)
-    for (int x = 0; x < advance; ++x) lit += reference[((ref_y + y) * kWidth + ref_x + x) * 4] > 96;
+    for (int x = 0; x < advance; ++x) lit += reference[((ref_y + y) * kScreenWidth + ref_x + x) * 4] > 96;
   ASSERT_GT(lit, 40) << "the reference word is drawn";
 
   // Three lines of the word, each glyph drawn on its own at its pen position as the reveal does.
   ClearScreen();
   ASSERT_TRUE(backend_.BeginTextTarget(record()));
   const int x0 = 40;
-  const int copies = (kWidth - 2 * x0) / advance;
+  const int copies = (kScreenWidth - 2 * x0) / advance;
   std::vector<std::pair<int, int>> placed;  // text-target positions of each copy
   for (int line = 0; line < 3; ++line) {
     const int y = 12 + line * (line_height + 15);
@@ -136,8 +136,8 @@ TEST_F(MessageTextRenderTest, RevealedWordsMatchTheWordDrawnStraightOntoTheScree
     int wrong = 0;
     for (int y = 0; y < word_height; ++y)
       for (int x = 0; x < advance; ++x) {
-        const int got = screen[((sy + y) * kWidth + sx + x) * 4 + 1];
-        const int want = reference[((ref_y + y) * kWidth + ref_x + x) * 4 + 1];
+        const int got = screen[((sy + y) * kScreenWidth + sx + x) * 4 + 1];
+        const int want = reference[((ref_y + y) * kScreenWidth + ref_x + x) * 4 + 1];
         wrong += std::abs(got - want) > 8;
       }
     EXPECT_EQ(wrong, 0) << "the copy at text position (" << tx << ", " << ty << ")";

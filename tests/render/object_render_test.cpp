@@ -15,11 +15,11 @@
 
 namespace {
 
-constexpr int kSize = 128;
+constexpr int kObjectSize = 128;
 
 class ObjectRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kSize, kSize); }
+  static void SetUpTestSuite() { gl_.open(kObjectSize, kObjectSize); }
   static void TearDownTestSuite() { gl_.close(); }
   static inline render_test::gl_window_t gl_;
 };
@@ -59,7 +59,7 @@ TEST_F(ObjectRenderTest, WalkerAQuarterSecondIntoRun) {
   ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF203020u, 1.0f, 0), D3D_OK);
   ASSERT_EQ(walker->Render(), D3D_OK);
 
-  golden::image_t screen{kSize, kSize, {}};
+  golden::image_t screen{kObjectSize, kObjectSize, {}};
   IDirect3DSurface9* bb = nullptr;
   dev->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
   ASSERT_EQ(dev->ReadPixelsRGBA(bb, &screen.rgba), D3D_OK);

@@ -16,13 +16,13 @@
 
 namespace {
 
-constexpr UINT kWidth = 256;
-constexpr UINT kHeight = 96;
-constexpr int kBand = kHeight / 2;  // the passes draw in the upper band, the plane in the lower
+constexpr UINT kPlanesWidth = 256;
+constexpr UINT kPlanesHeight = 96;
+constexpr int kBand = kPlanesHeight / 2;  // the passes draw in the upper band, the plane in the lower
 
 class OutlinePlanesRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kPlanesWidth, kPlanesHeight); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
@@ -54,7 +54,7 @@ class OutlinePlanesRenderTest : public ::testing::Test {
     ASSERT_EQ(app_.device->ReadPixelsRGBA(bb, &pixels_), D3D_OK);
     bb->Release();
   }
-  const std::uint8_t* At(int x, int y) const { return &pixels_[(static_cast<std::size_t>(y) * kWidth + x) * 4]; }
+  const std::uint8_t* At(int x, int y) const { return &pixels_[(static_cast<std::size_t>(y) * kPlanesWidth + x) * 4]; }
 
   static inline render_test::gl_window_t gl_;
   D3DApplication app_;
@@ -77,7 +77,7 @@ TEST_F(OutlinePlanesRenderTest, APlaneGivesWhatThePassesGive) {
   Read();
   int outlined = 0, worst = 0;
   for (int y = 0; y < kBand; ++y)
-    for (int x = 0; x < static_cast<int>(kWidth); ++x) {
+    for (int x = 0; x < static_cast<int>(kPlanesWidth); ++x) {
       const std::uint8_t* passes = At(x, y);
       const std::uint8_t* plane = At(x, y + kBand);
       if (passes[0] != 0x50 || passes[1] != 0x80 || passes[2] != 0xB0) ++outlined;

@@ -9,14 +9,14 @@
 namespace texture_test {
 namespace {
 
-constexpr Rgba kRed{255, 0, 0, 255}, kBlack{0, 0, 0, 255};
-constexpr float kPi = 3.14159265f;
+constexpr Rgba kSpriteRed{255, 0, 0, 255}, kSpriteBlack{0, 0, 0, 255};
+constexpr float kSpriteHalfTurn = 3.14159265f;
 
 class SpriteRenderTest : public GlTextureEnv {
  protected:
   void SetUp() override {
     GlTextureEnv::SetUp();
-    WritePicture("sprite/red.png", 16, 4, [](int, int) { return kRed; });
+    WritePicture("sprite/red.png", 16, 4, [](int, int) { return kSpriteRed; });
     // Frame 1: a 16 × 4 bar whose top left sits at the sprite's position. Frame 2: the same bar
     // turned a quarter about its centre. Frame 3: the bar from the additive texture.
     SpriteSource s;
@@ -24,7 +24,7 @@ class SpriteRenderTest : public GlTextureEnv {
     SpritePart bar;
     bar.frame = 1, bar.right = 16, bar.bottom = 4;
     s.parts.push_back(bar);
-    bar.frame = 2, bar.rotation[2] = kPi / 2;
+    bar.frame = 2, bar.rotation[2] = kSpriteHalfTurn / 2;
     s.parts.push_back(bar);
     bar.frame = 3, bar.rotation[2] = 0.0f, bar.texture = 1;
     s.parts.push_back(bar);
@@ -54,30 +54,30 @@ class SpriteRenderTest : public GlTextureEnv {
 TEST_F(SpriteRenderTest, QuadAndRotatedStripsCoverTheirPixels) {
   Show("BAR");
   auto screen = Screen();
-  EXPECT_EQ(ScreenAt(screen, 24, 30), kRed);
-  EXPECT_EQ(ScreenAt(screen, 39, 33), kRed);
-  EXPECT_EQ(ScreenAt(screen, 40, 31), kBlack);
-  EXPECT_EQ(ScreenAt(screen, 30, 34), kBlack);
+  EXPECT_EQ(ScreenAt(screen, 24, 30), kSpriteRed);
+  EXPECT_EQ(ScreenAt(screen, 39, 33), kSpriteRed);
+  EXPECT_EQ(ScreenAt(screen, 40, 31), kSpriteBlack);
+  EXPECT_EQ(ScreenAt(screen, 30, 34), kSpriteBlack);
   EXPECT_EQ(sprite_->rect().left, 24);
   EXPECT_EQ(sprite_->rect().bottom, 34);
 
   // The part turned about its centre (32, 32): a 4 × 16 upright bar.
   Show("TURNED");
   screen = Screen();
-  EXPECT_EQ(ScreenAt(screen, 32, 25), kRed);
-  EXPECT_EQ(ScreenAt(screen, 32, 38), kRed);
-  EXPECT_EQ(ScreenAt(screen, 26, 32), kBlack);
-  EXPECT_EQ(ScreenAt(screen, 37, 32), kBlack);
+  EXPECT_EQ(ScreenAt(screen, 32, 25), kSpriteRed);
+  EXPECT_EQ(ScreenAt(screen, 32, 38), kSpriteRed);
+  EXPECT_EQ(ScreenAt(screen, 26, 32), kSpriteBlack);
+  EXPECT_EQ(ScreenAt(screen, 37, 32), kSpriteBlack);
   EXPECT_EQ(sprite_->rect().left, 24);  // the rectangle is taken before the turn
 
   // The whole sprite turned a quarter about its pivot (x, the bar's vertical centre 32).
-  sprite_->rotation = kPi / 2;
+  sprite_->rotation = kSpriteHalfTurn / 2;
   Show("BAR");
   sprite_->rotation = 0.0f;
   screen = Screen();
-  EXPECT_EQ(ScreenAt(screen, 24, 40), kRed);
-  EXPECT_EQ(ScreenAt(screen, 24, 34), kRed);
-  EXPECT_EQ(ScreenAt(screen, 35, 31), kBlack);
+  EXPECT_EQ(ScreenAt(screen, 24, 40), kSpriteRed);
+  EXPECT_EQ(ScreenAt(screen, 24, 34), kSpriteRed);
+  EXPECT_EQ(ScreenAt(screen, 35, 31), kSpriteBlack);
 }
 
 TEST_F(SpriteRenderTest, BlendModesFollowTheTextureAndTheSprite) {

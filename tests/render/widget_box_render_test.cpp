@@ -31,14 +31,14 @@
 
 namespace {
 
-constexpr int kWidth = 320;
-constexpr int kHeight = 160;
+constexpr int kBoxWidth = 320;
+constexpr int kBoxHeight = 160;
 
 using namespace sorvane::widget;
 
 class WidgetBoxRender : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kBoxWidth, kBoxHeight); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
@@ -109,12 +109,12 @@ TEST_F(WidgetBoxRender, BoxWithGaugeAndTextMatchesTheStoredPicture) {
   ASSERT_EQ(number->glyphs().size(), 5u);
 
   std::vector<std::uint8_t> screen = render_test::read_back_buffer(dev_);
-  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kBoxWidth) * kBoxHeight * 4);
   for (std::size_t i = 3; i < screen.size(); i += 4) screen[i] = 255;
   // Glyph edges of the text line move a little between font renderer versions.
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/widget_box.png",
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kBoxWidth, kBoxHeight, screen}, "render/golden/widget_box.png",
                                      golden::tolerance_t{40, 0.01}));
-  auto at = [&](int x, int y, int c) { return int(screen[(y * kWidth + x) * 4 + c]); };
+  auto at = [&](int x, int y, int c) { return int(screen[(y * kBoxWidth + x) * 4 + c]); };
   // The gauge shows 60% of its 192-pixel bar: green inside, the background just past the cut.
   EXPECT_GT(at(60 + 50, 90 + 12, 1), 150);
   EXPECT_LT(at(60 + 50, 90 + 12, 0), 100);
@@ -137,9 +137,9 @@ TEST_F(WidgetBoxRender, TwoColumnMenuMatchesTheStoredPicture) {
   EXPECT_EQ(menu->grid().size[1], 4 * 24.0f);  // the header row and three rows
 
   std::vector<std::uint8_t> screen = render_test::read_back_buffer(dev_);
-  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kBoxWidth) * kBoxHeight * 4);
   for (std::size_t i = 3; i < screen.size(); i += 4) screen[i] = 255;
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/widget_menu.png",
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kBoxWidth, kBoxHeight, screen}, "render/golden/widget_menu.png",
                                      golden::tolerance_t{40, 0.01}));
 }
 

@@ -17,12 +17,12 @@
 
 namespace {
 
-LuaState* g_host = nullptr;
+LuaState* g_watched_host = nullptr;
 
 // call_back(name): a native function that calls the global function `name` through the host, as
 // the engine's native functions call back into scripts.
 int CallBack(lua_State* L) {
-  lua_pushboolean(L, g_host->CallFunction(lua_tostring(L, 1)) ? 1 : 0);
+  lua_pushboolean(L, g_watched_host->CallFunction(lua_tostring(L, 1)) ? 1 : 0);
   return 1;
 }
 
@@ -32,7 +32,7 @@ class ScriptWatchdogTest : public LuaHostTest {
     LuaHostTest::SetUp();
     sorvane::script::SetScriptClock([this] { return seconds_ += 1.0; });
     sorvane::script::SetScriptTimeLimit(10);
-    g_host = &host;
+    g_watched_host = &host;
     lua_register(host.state, "call_back", CallBack);
     Define(
         "function spin()\n"
@@ -57,7 +57,7 @@ class ScriptWatchdogTest : public LuaHostTest {
     sorvane::ClearStopRequest();
     sorvane::script::SetScriptTimeLimit(0);
     sorvane::script::SetScriptClock(nullptr);
-    g_host = nullptr;
+    g_watched_host = nullptr;
     LuaHostTest::TearDown();
   }
   bool Logged(const std::string& text) const { return log.find(text) != std::string::npos; }

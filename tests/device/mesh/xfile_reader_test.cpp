@@ -8,7 +8,7 @@ namespace {
 
 using mesh_test::MeshTest;
 
-std::vector<std::uint8_t> Bytes(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
+std::vector<std::uint8_t> BytesOf(const std::string& s) { return std::vector<std::uint8_t>(s.begin(), s.end()); }
 
 TEST_F(MeshTest, CubeLoadsAlikeInEveryForm) {
   for (meshgen::XForm form :
@@ -122,8 +122,8 @@ TEST_F(MeshTest, BrokenFilesFailWithOneLogLine) {
     const char* reason;
   };
   const Case cases[] = {
-      {"no header", Bytes("xof"), "not an X file"},
-      {"unknown form", Bytes("xof 0303abc 0032"), "unknown format"},
+      {"no header", BytesOf("xof"), "not an X file"},
+      {"unknown form", BytesOf("xof 0303abc 0032"), "unknown format"},
       {"truncated text", mesh_test::Text(quad), "ends inside"},
       {"truncated binary", std::vector<std::uint8_t>(cube.begin(), cube.begin() + cube.size() / 2), "data"},
       {"truncated compressed", std::vector<std::uint8_t>(zipped.begin(), zipped.end() - 10), "compressed"},
