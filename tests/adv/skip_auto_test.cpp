@@ -168,7 +168,8 @@ TEST_F(SkipAutoTest, ModeTransitions) {
         modes.UpdateSkipping();
         break;
     }
-    const ModeFlags now{SystemFlagValue(kFlagAutoMode), SystemFlagValue(kFlagSkipRequest), SystemFlagValue(kFlagSkipping)};
+    const ModeFlags now{SystemFlagValue(kFlagAutoMode), SystemFlagValue(kFlagSkipRequest),
+                        SystemFlagValue(kFlagSkipping)};
     EXPECT_EQ(now, c.to);
   }
 }

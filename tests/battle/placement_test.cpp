@@ -120,9 +120,9 @@ TEST_F(Placement, BlockedMovesSlideTowardTheHeading) {
       {0, 30.0f * kDegree, 2},   // north into the wall, heading east of north: east
       {0, 0.5f * kDegree, -1},   // within the dead zone
       {0, -30.0f * kDegree, 6},  // west of north: west
-      {0, std::nanf(""), -1},   // no heading
-      {2, 0.0f, 2},             // free steps are taken as they are
-      {1, 0.0f, 2},             // north-east cuts the wall's corner; only east stands
+      {0, std::nanf(""), -1},    // no heading
+      {2, 0.0f, 2},              // free steps are taken as they are
+      {1, 0.0f, 2},              // north-east cuts the wall's corner; only east stands
       {9, 0.0f, -1},
   };
   for (const case_t& c : cases)

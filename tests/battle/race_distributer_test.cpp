@@ -16,8 +16,8 @@ namespace {
 using namespace sorvane::battle;
 using namespace sorvane::battle::unit;
 
-using battle_test::race;
 using battle_test::flagged_race;  // record flag 2
+using battle_test::race;
 constexpr std::int32_t plain_floor = 0x26000001;
 constexpr std::int32_t empty_floor = 0x26000002;
 
@@ -39,8 +39,8 @@ class RaceDistributer : public battle_test::battle_test_t {
     add_unit(data_test::unit(race, 1));
     add_unit(data_test::unit(flagged_race, 1).set<std::uint8_t>(70, 0x02));
     put_table("btFloor", 168,
-              {distributer_floor_row(race_header_id, {12.9f, 7.0f, 30.2f, 44.0f}), distributer_floor_row(plain_floor, {2.0f, 0.0f, 1.0f, 5.0f}),
-               distributer_floor_row(empty_floor, {})});
+              {distributer_floor_row(race_header_id, {12.9f, 7.0f, 30.2f, 44.0f}),
+               distributer_floor_row(plain_floor, {2.0f, 0.0f, 1.0f, 5.0f}), distributer_floor_row(empty_floor, {})});
     sorvane::data::reset_record_tables();
   }
   void enter(std::int32_t id) {

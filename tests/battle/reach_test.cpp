@@ -20,9 +20,9 @@ using namespace sorvane::battle::unit;
 using cell = sorvane::horizontal_t<int>;
 using record_t = data_test::record_t;
 
-using battle_test::race;
 using battle_test::flagged_race;  // record flag 2 (byte 70 bit 0x2)
-constexpr std::int32_t keen_race = 0x01000202;     // byte 72 bit 0x8: a wider reach radius
+using battle_test::race;
+constexpr std::int32_t keen_race = 0x01000202;  // byte 72 bit 0x8: a wider reach radius
 
 record_t skill(std::int32_t id) { return record_t(84, id); }
 

@@ -17,8 +17,8 @@ using namespace sorvane::battle::unit;
 using cell = sorvane::horizontal_t<int>;
 using record_t = data_test::record_t;
 
-using battle_test::race;
 using battle_test::flagged_race;
+using battle_test::race;
 
 // Ranges of the tests: 0x22000001 a single target three cells ahead, 0x22000002 five cells ahead to
 // the far end, 0x22000003 three cells ahead to the farthest cell, 0x22000004 the cells around; the

@@ -13,7 +13,8 @@
 namespace {
 
 // `settings`: lines of the settings file's section "main" (none: the defaults).
-e2e::game_run_t PlayDisguise(const std::string& name, int frames, const std::string& input, const std::string& settings = "") {
+e2e::game_run_t PlayDisguise(const std::string& name, int frames, const std::string& input,
+                             const std::string& settings = "") {
   return e2e::play_sample(
       "disguise_" + name, frames, input,
       {.fixed_step = "0.05", .screenshot = "shot.png", .settings = settings.empty() ? "" : "[main]\n" + settings});

@@ -78,7 +78,7 @@ TEST_F(BattleFiguresRenderTest, EightFacingsOfTheSampleFigureWithTheirShadows) {
       sorvane::puppet::implement_t& body = puppet.body();
       ASSERT_NE(dynamic_cast<sorvane::puppet::sprite_t&>(body.figure()).player(), nullptr);
       body.base_position = D3DXVECTOR3(-5.25f + 1.5f * static_cast<float>(k), 0, 0);
-      body.angle = 0.0f;                            // upright, held on the ground
+      body.angle = 0.0f;                                        // upright, held on the ground
       body.figure().direction = k * kHalfTurn / 4 + kHalfTurn;  // the first faces the camera, then a turn of 45° each
       body.set_toward_eye(0.0f, std::numeric_limits<float>::quiet_NaN());  // standing where placed
       body.make_shadow(0.5f, 100, D3DXVECTOR3(0, 0, 0));

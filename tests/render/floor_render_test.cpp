@@ -31,7 +31,7 @@ class FloorRenderTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(gl_.attach_device(app_, true, &device_));
     SetClientSize(kFloorWidth, kFloorHeight);  // the design area at 0.375
-    data::reset_floor_tables();      // the built-in generator parameters
+    data::reset_floor_tables();                // the built-in generator parameters
   }
   void TearDown() override {
     SetClientSize(kVirtualWidth, kVirtualHeight);
@@ -116,8 +116,8 @@ TEST_F(FloorRenderTest, RadarAndBoxesOfAGoldenFloor) {
 
   const std::vector<std::uint8_t> screen = render_test::read_back_buffer(device_);
   ASSERT_EQ(screen.size(), static_cast<std::size_t>(kFloorWidth * kFloorHeight * 4));
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kFloorWidth, kFloorHeight, screen}, "render/golden/floor_radar_boxes.png",
-                                     golden::tolerance_t{12, 0.002}));
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kFloorWidth, kFloorHeight, screen},
+                                     "render/golden/floor_radar_boxes.png", golden::tolerance_t{12, 0.002}));
 
   // A device reset drops both textures and builds them again from the explored flags.
   const auto mask_pixels = [&] {

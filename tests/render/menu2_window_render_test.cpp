@@ -112,8 +112,8 @@ TEST_F(Menu2WindowRender, FramedWindowWithBalloonMatchesTheStoredPicture) {
   const std::vector<std::uint8_t> screen = Screen();
   // Glyph edges move a little between font renderer versions: a channel may be off by 40 on 1% of
   // the pixels.
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWindowWidth, kWindowHeight, screen}, "render/golden/menu2_framed_window.png",
-                                     golden::tolerance_t{40, 0.01}));
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWindowWidth, kWindowHeight, screen},
+                                     "render/golden/menu2_framed_window.png", golden::tolerance_t{40, 0.01}));
   // Probes: the frame's gold line, the blurred backdrop darkened inside the window, the balloon's white.
   auto at = [&](int x, int y, int c) { return int(screen[(y * kWindowWidth + x) * 4 + c]); };
   EXPECT_GT(at(40 - 8, 100, 0), 150);  // gold line 8 px left of the client area (red high)

@@ -73,8 +73,8 @@ struct unit_placement_t {
 // (when it is still alive).
 class warping_t {
  public:
-  warping_t(const std::shared_ptr<unit::unit_t>& acting, const std::shared_ptr<unit::unit_t>& warped, unit_placement_t start,
-            unit_placement_t warp);
+  warping_t(const std::shared_ptr<unit::unit_t>& acting, const std::shared_ptr<unit::unit_t>& warped,
+            unit_placement_t start, unit_placement_t warp);
   ~warping_t();
   warping_t(const warping_t&) = delete;
   warping_t& operator=(const warping_t&) = delete;
