@@ -22,6 +22,15 @@ int GiveAlpha(D3DObject*, D3DXFRAME*, D3DMesh* container, void* value) {
 
 std::string SceneMeshPath(const char* path) { return path ? MakeFilePath(21, "%s", path) : std::string(); }
 
+CModel* LoadSceneMesh(CFieldMap& map, const char* path, bool with_extension, SFieldDefine* define,
+                      const D3DXMATRIX* matrix, bool unique) {
+  TextureReduceScope reduce("FieldReduce");
+  const std::string full = SceneMeshPath(path);
+  if (full.empty()) return nullptr;
+  std::unique_ptr<CXFileExtend> extension(with_extension ? CXFileExtend::CreateForMesh(full.c_str()) : nullptr);
+  return map.LoadModel(full.c_str(), extension.get(), define, matrix, unique);
+}
+
 CModelObj::CModelObj() : CObject("tolvenn::CModelObj") { body.kind = SObjectBody::kModel; }
 
 CModelObj::~CModelObj() = default;
@@ -31,15 +40,7 @@ void CModelObj::Unload() { map_.reset(); }
 bool CModelObj::Load(const char* path) {
   Unload();
   auto map = CountedRef<CFieldMap>::Adopt(new CFieldMap);
-  CModel* model = nullptr;
-  {
-    TextureReduceScope reduce("FieldReduce");
-    const std::string full = SceneMeshPath(path);
-    if (!full.empty()) {
-      std::unique_ptr<CXFileExtend> extension(CXFileExtend::CreateForMesh(full.c_str()));
-      model = map->LoadModel(full.c_str(), extension.get(), nullptr, nullptr, true);
-    }
-  }
+  CModel* model = LoadSceneMesh(*map, path, true, nullptr, nullptr, true);
   if (!model) return false;
   map_ = std::move(map);
   model->flags &= static_cast<std::uint8_t>(~kModelAdvanced);

@@ -38,6 +38,11 @@ class CModelObj : public CObject {
   std::string requested_motion_;
 };
 
+// Loads the mesh at `path` into `map` as a scene object loads it: under the "FieldReduce" divisor, from
+// SceneMeshPath, with the material extension beside it when asked. The model, or null.
+CModel* LoadSceneMesh(CFieldMap& map, const char* path, bool with_extension, SFieldDefine* define,
+                      const D3DXMATRIX* matrix, bool unique);
+
 // The path a scene object loads a mesh from: a relative name in the mesh folder with ".x" (an
 // absolute one as it is), confined to the game's folders; empty when refused.
 std::string SceneMeshPath(const char* path);
