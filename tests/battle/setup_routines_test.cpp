@@ -1,7 +1,10 @@
-// The set-up routines: candidate list filters, the draw of appearing units and the script call for
-// opened kotodama.
+// The set-up routines: candidate list filters, the draw of appearing units, the script call for
+// opened kotodama and the shared camera records made from their packed form.
 #include <gtest/gtest.h>
 
+#include <bit>
+
+#include "battle/system/camera_records.h"
 #include "battle/system/setup_routines.h"
 #include "battle_fixture.h"
 #include "data/record_tables.h"
@@ -67,6 +70,23 @@ TEST(OpenedKotodama, CallsTheGlobalOnceAndRestoresTheStack) {
   EXPECT_FALSE(call_opened_kotodama(L, 1).has_value());
   EXPECT_EQ(lua_gettop(L), top);
   lua_close(L);
+}
+
+// Two floats a word, the first in the low half.
+std::uint64_t pack(float low, float high) {
+  return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(low)) |
+         (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(high)) << 32);
+}
+
+TEST(CameraRecords, PackedWordsGiveFreshSharedRecords) {
+  const std::array<std::uint64_t, 3> camera_words = {pack(1.5f, -2.0f), pack(3.25f, 0.5f), pack(-0.75f, 80.0f)};
+  const auto camera = make_raw_camera(camera_words);
+  EXPECT_EQ(camera->values, (std::array<float, 6>{1.5f, -2.0f, 3.25f, 0.5f, -0.75f, 80.0f}));
+  EXPECT_EQ(camera.use_count(), 1);
+  EXPECT_NE(make_raw_camera(camera_words), camera) << "each call makes its own copy";
+
+  const auto perspective = make_field_persp({pack(0.2f, 1.75f), pack(1.0f, 2000.0f)});
+  EXPECT_EQ(perspective->values, (std::array<float, 4>{0.2f, 1.75f, 1.0f, 2000.0f}));
 }
 
 }  // namespace
