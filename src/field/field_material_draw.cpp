@@ -490,7 +490,12 @@ void UpdateTransSubset(CModel* /*model*/, D3DXFRAME* /*frame*/, D3DMesh* c, SMod
   const float before = ext->trans_alpha;
   const auto change = static_cast<float>(2 * step);
   ext->trans_alpha = hit ? std::max(ext->trans_level, before - change) : std::min(1.0f, before + change);
-  s->category = ext->trans_alpha != 1.0f ? kBlendAlpha : ext->draw_category;
+  const std::int32_t category = ext->trans_alpha != 1.0f ? kBlendAlpha : ext->draw_category;
+  if (category != s->category) {
+    s->category = category;
+    // The layers the walks visit follow the categories the subsets are in now.
+    CModel::UpdateSlotMaxima();
+  }
   // 5. The vertex colours carry it.
   if (ext->trans_alpha != before)
     SetSubsetVertexAlpha(
