@@ -466,7 +466,8 @@ void field_draw_t::Run(D3DTexture* target, field_state_keeper_t& kept) {
 }  // namespace
 
 std::uint32_t UnitToByte(float value) {
-  return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+  // Of a value clamped to 0..1, rounding half up is rounding half away from zero.
+  return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
 field_target_sizes_t FieldTargetSizes(UINT screen_width, UINT screen_height, int field_reduce, int reflect_level) {
