@@ -319,4 +319,36 @@ TEST_F(SceneObjectTest, AModelObjectIsScaledTurnedAboutItsPivotAndMoved) {
   EXPECT_EQ(std::memcmp(&m.model()->object->root_transform, &m.model()->world, sizeof(D3DXMATRIX)), 0);
 }
 
+TEST_F(SceneObjectTest, AModelObjectSwitchesToTheNamedSetOnceOrLooping) {
+  WriteMesh("hopper",
+            "ticks 30\nframe f 0 0 0\n  box b 0 0 0 1 1 1\nend\n"
+            "key SLIDE f position 0 0 0 0\nkey SLIDE f position 30 2 0 0\n"
+            "key HOP f position 0 0 0 0\nkey HOP f position 15 0 1 0\n");
+  ObjectHandle h = CreateObject(3, "hopper");
+  ASSERT_NE(h, nullptr);
+  auto& m = static_cast<CModelObj&>(*h);
+  D3DObject* o = m.model()->object;
+  ASSERT_NE(o->Controller(), nullptr);
+  EXPECT_DOUBLE_EQ(h->GetMotionLength("HOP"), 0.5);
+
+  h->SetMotion("HOP", false, 0.1);
+  EXPECT_EQ(m.motion_name(), "HOP");
+  EXPECT_NE(o->flags & kD3DObjectPlayOnce, 0u);
+  EXPECT_DOUBLE_EQ(o->AnimationPeriod(), 0.5);
+
+  h->SetMotion("SLIDE", true, 0.1);
+  EXPECT_EQ(m.motion_name(), "SLIDE");
+  EXPECT_EQ(o->flags & 0xF0000000u, 0u);
+  EXPECT_DOUBLE_EQ(o->AnimationPeriod(), 1.0);
+
+  // The same name again changes nothing; cleared, it is switched to again.
+  const int set = o->AnimationSet();
+  h->SetMotion("SLIDE", true, 0.0);
+  EXPECT_EQ(o->AnimationSet(), set);
+  h->ClearMotion();
+  EXPECT_EQ(m.motion_name(), "");
+  h->Update(0.0);
+  EXPECT_EQ(m.motion_name(), "SLIDE");
+}
+
 }  // namespace
