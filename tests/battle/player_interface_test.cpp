@@ -28,12 +28,12 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::unit;
 using calls_t = std::vector<std::string>;
 
-constexpr std::int32_t gauged = 0x01000006;  // a valet race whose record holds gauge size 0x405
+constexpr std::int32_t gauged_valet = 0x01000006;  // a valet race whose record holds gauge size 0x405
 
 class PlayerInterface : public battle_test::battle_test_t {
  protected:
   PlayerInterface() {
-    add_unit(data_test::unit(gauged, 1).set<std::int16_t>(38, 0x405));
+    add_unit(data_test::unit(gauged_valet, 1).set<std::int16_t>(38, 0x405));
     battle_test::put_floor(*battle, {{"#########", "#1111111#", "#1111111#", "#1111111#", "#########"}, {}});
     floor_bytes[164] = 23;  // the floor number the gauge shows
     battle->floor->record = sorvane::data::floor_record_t(floor_bytes.data());
@@ -96,18 +96,19 @@ TEST_F(PlayerInterface, GaugeMarkersArrivalCueAndTheDpOfAnEmptyParty) {
 
 TEST_F(PlayerInterface, PartyDisplayShowsEachListedValet) {
   using sorvane::data::valets_mutable;
-  for (const std::int32_t v : {data_test::valet_a, data_test::valet_b, gauged}) valets_mutable()[v].id = v;
+  for (const std::int32_t v : {data_test::valet_a, data_test::valet_b, gauged_valet}) valets_mutable()[v].id = v;
   valets_mutable()[data_test::valet_a].level.level = 4;
   valets_mutable()[data_test::valet_b].level.level = 6;
-  valets_mutable()[gauged].level.level = 9;
+  valets_mutable()[gauged_valet].level.level = 9;
   // valet_d is listed but not in the valet list; 0 is an empty place.
-  sorvane::data::party_item().get_mutable() = {data_test::valet_a, 0, data_test::valet_b, data_test::valet_d, gauged};
+  sorvane::data::party_item().get_mutable() = {data_test::valet_a, 0, data_test::valet_b, data_test::valet_d,
+                                               gauged_valet};
   place_player();
   const auto a = on_floor(data_test::valet_a, 3);
   a->set_hp(2.0, true);
   sorvane::data::set_valet_hp(data_test::valet_b, 0.5);  // fallen off the floor: shown as 0
   sorvane::data::dung2_t::valet_slot_t& slot = sorvane::data::current_valet_slot();
-  slot.id = gauged;  // the active valet: value 7, size -3
+  slot.id = gauged_valet;  // the active valet: value 7, size -3
   slot.packed = (7u << 10) | 0x3FDu;
   calls().clear();
 
@@ -119,7 +120,7 @@ TEST_F(PlayerInterface, PartyDisplayShowsEachListedValet) {
       "primary add_valet_cockpit " + std::to_string(data_test::valet_a),
       "refresh_valets " + unit_a + " " + std::to_string(data_test::valet_a),
       "add_valet_cockpit " + std::to_string(data_test::valet_b),
-      "add_valet_cockpit " + std::to_string(gauged),
+      "add_valet_cockpit " + std::to_string(gauged_valet),
       "change_dp 4 0",
       "update_valet 0",
   };
@@ -136,7 +137,7 @@ TEST_F(PlayerInterface, PartyDisplayShowsEachListedValet) {
   const shown_t want[] = {
       {data_test::valet_a, 4, 0, 0, 2.0, a->max_hp()},
       {data_test::valet_b, 6, 0, 0, 0.0, max_of(data_test::valet_b)},
-      {gauged, 9, 7, -3, max_of(gauged), max_of(gauged)},
+      {gauged_valet, 9, 7, -3, max_of(gauged_valet), max_of(gauged_valet)},
   };
   ASSERT_EQ(ui().valet_cockpits.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -150,18 +151,18 @@ TEST_F(PlayerInterface, PartyDisplayShowsEachListedValet) {
     EXPECT_EQ(got.hp, want[i].hp);
     EXPECT_EQ(got.hp_max, want[i].hp_max);
   }
-  EXPECT_EQ(slot.id, gauged) << "a valid active valet keeps the slot";
+  EXPECT_EQ(slot.id, gauged_valet) << "a valid active valet keeps the slot";
 }
 
 TEST_F(PlayerInterface, AnInactiveSlotNamesTheFirstValidValetWithItsRecordsGaugeSize) {
-  sorvane::data::valets_mutable()[gauged].id = gauged;
+  sorvane::data::valets_mutable()[gauged_valet].id = gauged_valet;
   sorvane::data::valets_mutable()[data_test::valet_b].id = data_test::valet_b;
-  sorvane::data::party_item().get_mutable() = {data_test::valet_b, gauged};
+  sorvane::data::party_item().get_mutable() = {data_test::valet_b, gauged_valet};
   on_floor(data_test::valet_b, 3);  // alive on the floor: not valid for the slot
   calls().clear();
   party_display(*battle, battle->ui().primary_driver(), true);
   ASSERT_EQ(ui().valet_cockpits.size(), 2u);
-  EXPECT_EQ(sorvane::data::current_valet_slot().id, gauged);
+  EXPECT_EQ(sorvane::data::current_valet_slot().id, gauged_valet);
   EXPECT_EQ(ui().valet_cockpits[0].turn_max, 0) << "valet_b's record holds no gauge size";
   EXPECT_EQ(ui().valet_cockpits[1].turn_max, 5) << "the slot's size: the low 10 bits of 0x405";
 }

@@ -24,7 +24,7 @@ class CameraObjectTest : public ::testing::Test {
   }
 };
 
-void ExpectNear(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float tolerance) {
+void ExpectNearEye(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float tolerance) {
   EXPECT_NEAR(a.x, b.x, tolerance);
   EXPECT_NEAR(a.y, b.y, tolerance);
   EXPECT_NEAR(a.z, b.z, tolerance);
@@ -37,7 +37,7 @@ TEST_F(CameraObjectTest, LookFromGivesDistanceYawAndPitchAndTheEyeComesBack) {
   EXPECT_FLOAT_EQ(*camera.GetDistance(), 10.0f);
   EXPECT_FLOAT_EQ(camera.GetYaw(), 0.0f);
   EXPECT_FLOAT_EQ(camera.GetAngles()->x, 0.0f);
-  ExpectNear(camera.GetEye(), D3DXVECTOR3(0, 0, -10), 1e-5f);
+  ExpectNearEye(camera.GetEye(), D3DXVECTOR3(0, 0, -10), 1e-5f);
 
   camera.SetLookAt(1, 2, 3);
   camera.SetAngles(0, 0, 0.7f);
@@ -46,7 +46,7 @@ TEST_F(CameraObjectTest, LookFromGivesDistanceYawAndPitchAndTheEyeComesBack) {
     SCOPED_TRACE(testing::Message() << p.x << ", " << p.y << ", " << p.z);
     camera.LookFrom(p);
     EXPECT_FLOAT_EQ(camera.GetAngles()->z, 0.0f);
-    ExpectNear(camera.GetEye(), p, 1e-4f);
+    ExpectNearEye(camera.GetEye(), p, 1e-4f);
   }
   camera.LookFrom(11, 12, 3);
   EXPECT_NEAR(camera.GetAngles()->x, kPi / 4, 1e-6f);  // 45° above

@@ -17,17 +17,17 @@ namespace {
 
 using namespace tolvenn;
 
-constexpr float kPi = std::numbers::pi_v<float>;
-float Radians(float degrees) { return degrees * kPi / 180.0f; }
-float Degrees(float radians) { return radians * 180.0f / kPi; }
+constexpr float kHalfTurn = std::numbers::pi_v<float>;
+float Radians(float degrees) { return degrees * kHalfTurn / 180.0f; }
+float Degrees(float radians) { return radians * 180.0f / kHalfTurn; }
 
 using SceneObjectTest = fieldtest::SceneTest;
 
 TEST(SceneObject, DirectionsAndYaw) {
   CObject o;
-  o.SetYaw(-kPi / 4);
+  o.SetYaw(-kHalfTurn / 4);
   EXPECT_EQ(o.GetDirection(), 7);
-  o.SetYaw(kPi / 2);
+  o.SetYaw(kHalfTurn / 2);
   EXPECT_EQ(o.GetDirection(), 2);
   o.SetYaw(Radians(-720 - 100));  // -100°: 260° is direction 6
   EXPECT_EQ(o.GetDirection(), 6);
@@ -36,11 +36,11 @@ TEST(SceneObject, DirectionsAndYaw) {
 
   o.SetAngles(0.25f, 0.0f, 0.5f);
   o.SetDirection(3);
-  EXPECT_FLOAT_EQ(o.GetYaw(), 3 * kPi / 4);
+  EXPECT_FLOAT_EQ(o.GetYaw(), 3 * kHalfTurn / 4);
   EXPECT_FLOAT_EQ(o.GetAngles()->x, 0.25f);  // pitch and roll stay
   EXPECT_FLOAT_EQ(o.GetAngles()->z, 0.5f);
   o.SetDirection(8);  // not a direction: the yaw stays
-  EXPECT_FLOAT_EQ(o.GetYaw(), 3 * kPi / 4);
+  EXPECT_FLOAT_EQ(o.GetYaw(), 3 * kHalfTurn / 4);
 
   o.SetYawPitchRoll(1, 2, 3);
   EXPECT_EQ(*o.GetAngles(), D3DXVECTOR3(2, 1, 3));
@@ -301,7 +301,7 @@ TEST_F(SceneObjectTest, AModelObjectIsScaledTurnedAboutItsPivotAndMoved) {
   auto& m = static_cast<CModelObj&>(*h);
   h->SetScale(2, 1, 1);
   h->SetPivot(D3DXVECTOR3(1, 0, 0));
-  h->SetYaw(kPi / 2);
+  h->SetYaw(kHalfTurn / 2);
   h->SetPosition(10, 0, 0);
   h->SetOffset(0, 0, 5);
   h->body.height_offset = 1;

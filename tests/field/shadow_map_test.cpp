@@ -14,7 +14,7 @@
 namespace {
 
 // The null device, remembering every clear with the target it went to.
-class ClearRecorder : public d3d9::NullBackend {
+class ShadowClearRecorder : public d3d9::NullBackend {
  public:
   struct clear_t {
     IDirect3DSurface9* target;
@@ -40,7 +40,7 @@ class ShadowMapTest : public texture_test::TextureEnv {
   bool UseNullDevice() const override { return false; }
   void SetUp() override {
     TextureEnv::SetUp();
-    auto backend = std::make_unique<ClearRecorder>();
+    auto backend = std::make_unique<ShadowClearRecorder>();
     recorder_ = backend.get();
     D3DPRESENT_PARAMETERS pp{};
     pp.BackBufferWidth = 320;
@@ -77,7 +77,7 @@ class ShadowMapTest : public texture_test::TextureEnv {
     return v;
   }
 
-  ClearRecorder* recorder_ = nullptr;
+  ShadowClearRecorder* recorder_ = nullptr;
   std::unique_ptr<FieldShadowMap> map_;
 };
 

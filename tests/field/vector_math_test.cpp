@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kPiF = 3.1415927f;
 
 void ExpectNear(const D3DXVECTOR3& got, const D3DXVECTOR3& want, const char* what, float tolerance = 1e-5f) {
   EXPECT_NEAR(got.x, want.x, tolerance) << what;
@@ -33,10 +33,10 @@ TEST(VectorMath, AxisAngleBetween) {
   };
   const Case cases[] = {
       {"itself", {0, 0, 1}, {0, 0, 1}, {1, 0, 0}, 0.0f, false},
-      {"opposite along x", {1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, kPi, false},
-      {"opposite along y: the second fallback", {0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, kPi, false},
-      {"a quarter turn", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kPi / 2, true},
-      {"more than a quarter turn", {1, 0, 0}, Unit(-1, 1, 0), {0, 0, 0.707107f}, 3 * kPi / 4, true},
+      {"opposite along x", {1, 0, 0}, {-1, 0, 0}, {0, 0, -1}, kPiF, false},
+      {"opposite along y: the second fallback", {0, 1, 0}, {0, -1, 0}, {-1, 0, 0}, kPiF, false},
+      {"a quarter turn", {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, kPiF / 2, true},
+      {"more than a quarter turn", {1, 0, 0}, Unit(-1, 1, 0), {0, 0, 0.707107f}, 3 * kPiF / 4, true},
   };
   for (const Case& c : cases) {
     D3DXVECTOR3 axis;
@@ -112,7 +112,7 @@ TEST(VectorMath, ClosestPointsOnLines) {
 TEST(VectorMath, Angles) {
   EXPECT_NEAR(angle_xz({0, 0, -1}), 4.712389f, 1e-6f);
   EXPECT_NEAR(angle_xz({1, 7, 0}), 0.0f, 1e-6f);
-  EXPECT_NEAR(angle_xz({-1, 0, 0}), kPi, 1e-6f);
+  EXPECT_NEAR(angle_xz({-1, 0, 0}), kPiF, 1e-6f);
   EXPECT_NEAR(angle_distance(0.1f, 6.2f), 0.183185f, 1e-5f);
   EXPECT_NEAR(angle_distance(6.2f, 0.1f), 0.183185f, 1e-5f);
   EXPECT_NEAR(angle_distance(1.0f, 2.5f), 1.5f, 1e-5f);
@@ -193,7 +193,7 @@ TEST_F(VectorMathDevice, ScreenToRayPicksThroughTheView) {
   D3DXMatrixIdentity(&app_.world);
   const D3DXVECTOR3 eye(0, 0, -10), at(0, 0, 0), up(0, 1, 0);
   D3DXMatrixLookAtLH(&app_.view, &eye, &at, &up);
-  D3DXMatrixPerspectiveFovLH(&app_.projection, kPi / 2, 320.0f / 180.0f, 1, 100);
+  D3DXMatrixPerspectiveFovLH(&app_.projection, kPiF / 2, 320.0f / 180.0f, 1, 100);
   D3DXVECTOR3 origin, direction;
   EXPECT_EQ(screen_to_ray(&origin, &direction, 160, 90, nullptr), 1);
   ExpectNear(origin, eye, "origin");

@@ -20,12 +20,12 @@ namespace {
 
 using namespace tolvenn;
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 270;
+constexpr int kSceneWidth = 480;
+constexpr int kSceneHeight = 270;
 
 class SceneRenderTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kSceneWidth, kSceneHeight); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
@@ -82,9 +82,9 @@ TEST_F(SceneRenderTest, Field01WithASpriteAndTheWalkerUnderTheCamera) {
   field->DrawField(nullptr, nullptr);
   device_->EndScene();
   const std::vector<std::uint8_t> screen = render_test::read_back_buffer(device_);
-  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/scene_field01.png",
-                                     golden::tolerance_t{12, 0.004}));
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kSceneWidth * kSceneHeight * 4));
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kSceneWidth, kSceneHeight, screen},
+                                     "render/golden/scene_field01.png", golden::tolerance_t{12, 0.004}));
 }
 
 }  // namespace
