@@ -11,6 +11,8 @@
 #include "battle/act/unit_suborders.h"
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/logic/target.h"
+#include "battle/logic/use_later_hooks.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/party_resources.h"
 #include "core/random/xorshift.h"
@@ -67,7 +69,8 @@ class PerformAction : public battle_test::log_test_t {
              "268435463": "Fire" }
       "2": { "151": "<unit> acts.", "152": "<unit> uses an item.", "153": "<unit> casts <skill>.",
              "154": "<unit> shows <skill>.", "202": "<unit> is hit quietly.", "228": "<unit> unleashes <skill>.",
-             "258": "<unit> dodges.", "259": "<unit> slips away.", "160": "<unit> throws <item>." }
+             "258": "<unit> dodges.", "259": "<unit> slips away.", "160": "<unit> throws <item>.",
+             "157": "<trap> comes to light." }
     })"));
     add_unit(data_test::unit(battle_test::slime, 2).set<float>(44, 40.0f));
     add_unit(data_test::unit(stout, 2).set<float>(44, 40.0f).set<std::uint8_t>(70, 0x2));
@@ -272,7 +275,7 @@ TEST_F(PerformAction, AFailedHitTestDoesNotUndoALaterHitButBlocksAPlainEffectAft
       {"sure hit", row(base, 30), std::nullopt, 2},
       {"tested miss then tested hit", row(base + 1, 4, 0x10), row(base + 1 + extra, 30, 0x10), 2},
       {"tested miss then plain effect", row(base + 2, 4, 0x10), row(base + 2 + extra, 3), 0},
-      {"plain effect then tested miss", row(base + 3, 3), row(base + 3 + extra, 4, 0x10), 2},
+      {"plain effect then tested miss", row(base + 3, 3), row(base + 3 + extra, 4, 0x10), 0},
       {"no effect object", row(base + 4, 99), std::nullopt, 0},
   };
   std::vector<row_t> rows;
@@ -459,6 +462,44 @@ TEST_F(PerformAction, OnlyThePlayersUseUsesUpTheHeldBelonging) {
   EXPECT_EQ(sorvane::data::belongings().get().items.front().count(), 2);
 }
 
+TEST_F(PerformAction, AFallenTargetIsSettledWithItsDefeatKind) {
+  use_rows({row_t{}});
+  use_later_hooks_t saved = use_later_hooks();
+  std::int32_t cause = 0;
+  use_later_hooks().target_reactions = [&cause](act::action_t&, act::subject_t& subject, target_t&) {
+    subject.down = true;
+    subject.reason = cause;
+    return std::shared_ptr<unit::unit_t>();
+  };
+  std::vector<int> kinds;
+  use_later_hooks().defeat_handling = [&kinds](act::action_t&, defeat_batch_t& batch, unit::unit_t&, int kind) {
+    kinds.push_back(kind);
+    EXPECT_EQ(batch.defeated.size(), 1u);
+    return kind == 4;
+  };
+  struct case_t {
+    std::int32_t cause;
+    bool linked;
+    int kind;
+    int result;
+  };
+  const case_t cases[] = {{static_cast<std::int32_t>(0x80000000u), false, 5, use_performed},
+                          {7, false, 0, use_performed},
+                          {7, true, 4, use_performed_special}};
+  for (const case_t& c : cases) {
+    auto victim = add_enemy();
+    cause = c.cause;
+    context.record_b = c.linked ? &main : nullptr;
+    context.flag_b = true;
+    kinds.clear();
+    EXPECT_EQ(use(*hero, {}, victim), c.result);
+    EXPECT_EQ(kinds, std::vector<int>{c.kind});
+    EXPECT_EQ(battle->find_unit(victim->id()), nullptr) << "off the field";
+    EXPECT_NE(made->describe().find("erase_actor " + std::to_string(victim->id())), std::string::npos);
+  }
+  use_later_hooks() = saved;
+}
+
 class ThrowLanding : public PerformAction {
  protected:
   ThrowLanding() {
@@ -497,6 +538,27 @@ TEST_F(ThrowLanding, AThrowThatReachesNobodyLandsOnAFreeCellNearTheAim) {
   const std::vector<std::string> lines = log_lines();
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines.front().find("throws"), std::string::npos);
+}
+
+TEST_F(ThrowLanding, ARadarUseRevealsTheHiddenTrapsOfItsArea) {
+  row_t radar;
+  radar.flags82 = 0x10;
+  use_rows({radar});
+  auto trap = std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(),
+                                              sorvane::data::find_unit_record(battle_test::slime), 2, 2, 0);
+  trap->ext = true;
+  battle->lowers.add(trap);
+  use(*hero);
+  EXPECT_FALSE(trap->ext);
+  const std::string described = made->describe();
+  EXPECT_NE(described.find("ignite_actor"), std::string::npos);
+  EXPECT_NE(described.find("touch_ladar"), std::string::npos);
+  EXPECT_EQ(log_lines().size(), 1u) << "text 157 for the trap";
+
+  // An enemy's use reveals nothing.
+  trap->ext = true;
+  use(*foe, {}, hero);
+  EXPECT_TRUE(trap->ext);
 }
 
 }  // namespace

@@ -105,15 +105,15 @@ const targets_t::entry_t* chosen_entry(const targets_t& found, const unit::unit_
   return best;
 }
 
-// Step 10: a plain attack prefers the units that overlap the area and are not spared by a kind-5
-// trap.
+// Step 10: a plain attack prefers, among the units that overlap the area, those a kind-5 trap
+// concerns: with the user on such a trap the units whose area is not the user's, else the units that
+// stand on one themselves.
 void keep_plain_attack_units(std::vector<unit_ptr>& units, unit::unit_t& user, const stratum::cell_rect_t& area,
                              bool user_on_trap) {
   std::vector<unit_ptr> preferred;
   for (const unit_ptr& unit : units) {
     if (!overlaps(unit->area(), area)) continue;
-    const bool spared = user_on_trap ? unit->area() == user.area() : stands_on_kind5_trap(*unit);
-    if (!spared) preferred.push_back(unit);
+    if (user_on_trap ? !(unit->area() == user.area()) : stands_on_kind5_trap(*unit)) preferred.push_back(unit);
   }
   if (!preferred.empty()) units = std::move(preferred);
 }
@@ -165,7 +165,9 @@ bool joint_attack(const std::vector<std::unique_ptr<action_t>>& objects) {
 
 bool admits(const action_t& object, const unit::unit_t& unit);
 
-// The walk of the hit gate over the objects that admit the target.
+// The walk of the hit gate over the objects that admit the target: the first sets the state to 2;
+// the first object that needs a hit test sets it back to 0, and a test that hits (or an object
+// without one) ends the walk at 2.
 std::int32_t hit_state(const std::vector<std::unique_ptr<action_t>>& objects, target_t& target) {
   std::int32_t state = 0;
   bool first = true;
@@ -176,10 +178,7 @@ std::int32_t hit_state(const std::vector<std::unique_ptr<action_t>>& objects, ta
       state = 2;
       first = false;
     }
-    if (!bit(object->record.flags81(), 4)) {
-      if (!tested) return 2;
-      continue;
-    }
+    if (!bit(object->record.flags81(), 4)) continue;
     if (!tested) {
       state = 0;
       tested = true;
