@@ -79,6 +79,15 @@ class EffTestScene : public fieldtest::SceneTest {
     DIApplication::Instance().Poll();
     CurrentEffectTest()->Update(dt);
   }
+  // A started test brought to the top, "Result" 0 and the pointer resting at (100, 100).
+  static bool EnterWithPointerAt100() {
+    if (!StartEffectTest("yard", "hero")) return false;
+    BringProcessToTop("EffTest");
+    SetVar("Result", 0);
+    Feed(InputEventKind::MouseMove, 0, 100, 100);
+    Frame();
+    return true;
+  }
   static int Count(const char* name) {
     int n = 0;
     for (CProcess* p : ProcessStack()) n += p->name() == name ? 1 : 0;
@@ -130,11 +139,7 @@ TEST_F(EffTestScene, CreatingTwiceLeavesOneTest) {
 }
 
 TEST_F(EffTestScene, ARightClickWithoutMovingReturnsToTheScript) {
-  ASSERT_TRUE(StartEffectTest("yard", "hero"));
-  BringProcessToTop("EffTest");
-  SetVar("Result", 0);
-  Feed(InputEventKind::MouseMove, 0, 100, 100);
-  Frame();
+  ASSERT_TRUE(EnterWithPointerAt100());
   Feed(InputEventKind::MouseButtonDown, 1, 100, 100);
   Frame();
   EXPECT_TRUE(IsTopProcess("EffTest"));
@@ -147,11 +152,7 @@ TEST_F(EffTestScene, ARightClickWithoutMovingReturnsToTheScript) {
 }
 
 TEST_F(EffTestScene, ADragOfThreePixelsOnlyTurnsTheCamera) {
-  ASSERT_TRUE(StartEffectTest("yard", "hero"));
-  BringProcessToTop("EffTest");
-  SetVar("Result", 0);
-  Feed(InputEventKind::MouseMove, 0, 100, 100);
-  Frame();
+  ASSERT_TRUE(EnterWithPointerAt100());
   const float yaw = FieldDefine().camera.values[3];
   Feed(InputEventKind::MouseButtonDown, 1, 100, 100);
   Frame();
