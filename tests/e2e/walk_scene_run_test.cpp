@@ -16,12 +16,8 @@ namespace fs = std::filesystem;
 // A copy of the sample game whose first script goes straight to the walk scene and says when it is
 // back.
 fs::path WalkGame(const fs::path& home) {
-  const fs::path game = home / "game";
-  fs::remove_all(game);
-  fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
-  std::ofstream(game / "script" / "trial.lua")
-      << "scenario(\"trial\", { top = function() call(\"walk\", \"top\") print(\"trial: after the walk\") end })\n";
-  return game;
+  return e2e::sample_game_with_trial(
+      home, "scenario(\"trial\", { top = function() call(\"walk\", \"top\") print(\"trial: after the walk\") end })\n");
 }
 
 e2e::game_run_t PlayWalk(const fs::path& home, int frames, const std::string& input) {
