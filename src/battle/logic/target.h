@@ -7,10 +7,29 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "battle/unit/unit.h"
+#include "data/records.h"
 
 namespace sorvane::battle::logic {
+
+// The dodge marks a target carries through a use.
+struct dodge_t {
+  bool first = false;      // passive 36 against a class-0 attack
+  bool second = false;     // the passive-105 roll
+  bool condition = false;  // the target has passive 36
+};
+
+// Units a hit asks the rules to bring onto the floor: the records to spawn, a count, the scale of
+// the new units and the passive row that asked.
+struct spawn_spec_t {
+  std::vector<data::unit_record_t> records;
+  std::int32_t count = 0;
+  double scale = 1.0;
+  data::passive_record_t source;
+};
 
 class target_t {
  public:
@@ -32,6 +51,16 @@ class target_t {
   unit::stats4_t params{};
   unit::stats4_t params_total{};
   unit::stats4_t params_bonus{};
+
+  // What the hits of a use leave on the target.
+  double total = 0.0;  // damage dealt to it during the use
+  dodge_t dodge;
+  bool passives_dirty = false;         // a hit removed one of its conditions
+  std::vector<std::string> log_lines;  // texts queued for it, flushed as log sub-orders
+  std::shared_ptr<bool> last_damage_line;
+  data::unit_record_t transform_record;      // passive 81: the record it turns into
+  std::shared_ptr<spawn_spec_t> split_spec;  // passive 49
+  std::shared_ptr<spawn_spec_t> call_spec;   // passive 48
 
  private:
   std::shared_ptr<unit::unit_t> unit_;
