@@ -11,11 +11,13 @@
 #include "battle/act/action.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
+#include "battle/logic/stat_change.h"
 #include "battle/logic/target.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "core/random/xorshift.h"
+#include "data/record_tables.h"
 
 namespace {
 
@@ -29,6 +31,11 @@ constexpr std::int32_t spared_race = 0x01000201;  // record byte 69 bit 6
 constexpr std::int32_t caller_race = 0x01000202;  // passive 48
 constexpr std::int32_t called_race = 0x01000203;
 constexpr std::int32_t interp_race = 0x01000204;  // passive 48 with value 0 above the threshold
+constexpr std::int32_t mirror_race = 0x01000205;  // passive 101
+constexpr std::int32_t leech_race = 0x01000206;   // passive 19: half the damage, always
+constexpr std::int32_t thorn_race = 0x01000207;   // passive 46: skill 0x10000046 strikes back
+constexpr std::int32_t thorn_skill = 0x10000046;
+constexpr std::int32_t shaken_condition = 0x24000019;
 
 // A plain attack row: fixed base, no defence, class bit 0.
 attack_row_t plain_row(float base) {
@@ -40,7 +47,7 @@ attack_row_t plain_row(float base) {
 class BasicAttack : public battle_test::battle_test_t {
  protected:
   BasicAttack() {
-    for (const std::int32_t id : {race, caller_race, called_race, interp_race})
+    for (const std::int32_t id : {race, caller_race, called_race, interp_race, mirror_race, leech_race, thorn_race})
       add_unit(data_test::unit(id, 2).set<float>(44, 50.0f));
     add_unit(data_test::unit(spared_race, 2).set<float>(44, 50.0f).set<std::uint8_t>(69, 0x40));
     put_passives({
@@ -57,7 +64,22 @@ class BasicAttack : public battle_test::battle_test_t {
             .set<float>(32, 6.0f)
             .set<float>(36, 0.0f)
             .set<float>(40, 1.0f),
+        data_test::passive(mirror_race, 1, 101),
+        // key0 0: every hit; key1 the percent of the damage; chance 1 for every kind of target
+        data_test::passive(leech_race, 1, 19)
+            .set<std::int32_t>(20, 50)
+            .set<float>(32, 1.0f)
+            .set<float>(36, 1.0f)
+            .set<float>(40, 1.0f),
+        data_test::passive(thorn_race, 1, 46).set<std::int32_t>(16, thorn_skill),
     });
+    // The retaliation skill: a shown fixed strike of 7.
+    attack_row_t thorn = plain_row(7.0f);
+    thorn.put<std::int32_t>(0, thorn_skill).put<std::uint32_t>(8, 0x30000001u);
+    data_test::record_t skill(84);
+    for (std::size_t i = 0; i < thorn.bytes.size(); ++i) skill.set<std::uint8_t>(i, thorn.bytes[i]);
+    put_table("btSkill", 84, {skill});
+    sorvane::data::reset_record_tables();
   }
   std::shared_ptr<enemy_unit_t> enemy(std::int32_t kind, int x, int z) {
     unit_make_t m = battle_test::make_of(*battle, kind, 0x100);
@@ -238,6 +260,85 @@ TEST_F(BasicAttack, AiCheckVetoesHeldCandidatesForValetsAndItemUsesInAHug) {
   player->hug = std::make_shared<hug_t>();
   EXPECT_EQ(attack_t::check_attack(*player, *foe, item_use.view()), check_result::veto);
   EXPECT_EQ(attack_t::check_attack(*player, *foe, plain.view()), check_result::use);
+}
+
+TEST_F(BasicAttack, TurnedBackDamageHitsTheAttackerThroughItsOwnSubject) {
+  auto attacker = enemy(race, 4, 5);
+  target_t striker(attacker);
+  attack_row_t row = plain_row(10.0f);
+  row.flag(80, 0x20);
+  attack_t attack(order, striker, nullptr, row.view(), effect_record_t());
+  target_t target(enemy(mirror_race, 5, 5));
+  act::subject_t& subject = attack.subject_of(target.unit());
+  subject.hit = 2;
+  target_list targets;
+  EXPECT_TRUE(attack.execute(subject, target, targets));
+  EXPECT_TRUE(subject.reflected);
+  EXPECT_EQ(target.unit().hp(), 50.0);
+  EXPECT_EQ(attacker->hp(), 40.0);
+  ASSERT_TRUE(attack.subject_of(*attacker).hp_change);
+  EXPECT_EQ(attack.subject_of(*attacker).hp_change->effective_delta(), -10);
+  EXPECT_EQ(striker.total, 10.0);
+}
+
+TEST_F(BasicAttack, DrainFeedsTheAttackerAfterOneStepOfTheDrainStream) {
+  auto leech = enemy(leech_race, 4, 5);
+  leech->set_hp(20.0, false);
+  target_t striker(leech);
+  attack_t attack(order, striker, nullptr, plain_row(9.0f).view(), effect_record_t());
+  target_t target(enemy(race, 5, 5));
+  stream_word(dungeon_stream::drain) = 0x777;
+  std::uint32_t expected = 0x777;
+  sorvane::Xorshift::xorshift_t<32>::step(expected);
+  act::subject_t& subject = attack.subject_of(target.unit());
+  subject.hit = 2;
+  target_list targets;
+  EXPECT_TRUE(attack.execute(subject, target, targets));
+  EXPECT_EQ(target.unit().hp(), 41.0);
+  EXPECT_EQ(leech->hp(), 24.0);  // floor(4.5)
+  EXPECT_EQ(stream_word(dungeon_stream::drain), expected);
+}
+
+TEST_F(BasicAttack, AHitShakesOffTheReleasedConditionAndMarksThePassivesForRebuilding) {
+  auto attack = attack_of(plain_row(10.0f));
+  target_t target(enemy(race, 5, 5));
+  sorvane::data::condition_entry_t shaken;
+  shaken.passive_id = shaken_condition;
+  target.unit().passive_table().emplace(0, shaken);
+  ASSERT_TRUE(target.unit().has_condition(shaken_condition));
+  EXPECT_TRUE(strike(*attack, target));
+  EXPECT_FALSE(target.unit().has_condition(shaken_condition));
+  EXPECT_TRUE(target.passives_dirty);
+}
+
+TEST_F(BasicAttack, RetaliationStrikesTheHitterAndShowsItsSkill) {
+  auto attacker = enemy(race, 4, 5);
+  target_t striker(attacker);
+  attack_t attack(order, striker, nullptr, plain_row(10.0f).view(), effect_record_t());
+  auto thorny = enemy(thorn_race, 5, 5);
+  target_t target(thorny);
+  act::subject_t& subject = attack.subject_of(*thorny);
+  subject.hit = 2;
+  target_list targets;
+  EXPECT_TRUE(attack.execute(subject, target, targets));
+  EXPECT_EQ(thorny->hp(), 40.0);
+  EXPECT_EQ(attacker->hp(), 43.0);
+  EXPECT_EQ(ai_of(*thorny).struck_by, attacker->type);
+  bool shown = false;
+  for (const auto& so : order.suborders()) {
+    if (const auto* singly = dynamic_cast<const act::singly_so*>(so.get()))
+      shown = singly->effect == 0x30000001 && singly->target.unit == attacker->id();
+  }
+  EXPECT_TRUE(shown);
+
+  // A skill with the no-retaliation bit draws none.
+  attack_row_t quiet = plain_row(10.0f);
+  quiet.flag(33, 0x02);
+  attack_t calm(order, striker, nullptr, quiet.view(), effect_record_t());
+  act::subject_t& again = calm.subject_of(*thorny);
+  EXPECT_TRUE(calm.execute(again, target, targets));
+  EXPECT_EQ(thorny->hp(), 30.0);
+  EXPECT_EQ(attacker->hp(), 43.0);
 }
 
 }  // namespace
