@@ -308,7 +308,7 @@ TEST_F(BasicAttack, AHitShakesOffTheReleasedConditionAndMarksThePassivesForRebui
   ASSERT_TRUE(target.unit().has_condition(shaken_condition));
   EXPECT_TRUE(strike(*attack, target));
   EXPECT_FALSE(target.unit().has_condition(shaken_condition));
-  EXPECT_TRUE(target.passives_dirty);
+  EXPECT_TRUE(target.rebuild_passives);
 }
 
 TEST_F(BasicAttack, RetaliationStrikesTheHitterAndShowsItsSkill) {

@@ -92,12 +92,12 @@ void attack_t::release_on_hit(unit::unit_t& damaged, target_t& damaged_record) {
       if (!damaged.has_condition(key.first)) continue;
       for (unsigned n = 0; n < count; ++n) {
         if (!stream_chance(stream, key.second)) continue;
-        if (remove_condition(damaged, key.first)) damaged_record.passives_dirty = true;
+        if (remove_condition(damaged, key.first)) damaged_record.rebuild_passives = true;
         break;
       }
     }
   }
-  if (remove_condition(damaged, released_on_hit_condition)) damaged_record.passives_dirty = true;
+  if (remove_condition(damaged, released_on_hit_condition)) damaged_record.rebuild_passives = true;
   // Passive 73 of the unit that holds the damaged one.
   std::shared_ptr<unit::hug_t> hug = damaged.hug ? damaged.hug : damaged.hugged.lock();
   const std::shared_ptr<unit::unit_t> hugger = hug ? hug->first.lock() : nullptr;

@@ -55,7 +55,7 @@ class target_t {
   // What the hits of a use leave on the target.
   double total = 0.0;  // damage dealt to it during the use
   dodge_t dodge;
-  bool passives_dirty = false;         // a hit removed one of its conditions
+  bool rebuild_passives = false;         // a hit removed one of its conditions
   std::vector<std::string> log_lines;  // texts queued for it, flushed as log sub-orders
   std::shared_ptr<bool> last_damage_line;
   data::unit_record_t transform_record;      // passive 81: the record it turns into
