@@ -78,6 +78,8 @@ class action_t : public busiable_t {
 
   // Appends a sub-order the caller made; null appends nothing.
   suborder_t* push_owned(std::unique_ptr<suborder_t> suborder);
+  // Puts a sub-order the caller made at the front of the list; null puts nothing.
+  suborder_t* push_front_owned(std::unique_ptr<suborder_t> suborder);
 
   // Log lines at the kind of their name, under the current action serial; the _copy forms leave the
   // caller's text as it was.

@@ -16,6 +16,7 @@ enum class dungeon_stream : int {
   side_second = 10,       // resist rolls of the other side kinds
   confusion = 12,         // the confusion chance of a use
   direction = 13,         // random turns
+  counter = 14,           // the counters of passive 90
   critical = 15,          // critical hits
   sure_kill = 16,         // sure kills of the attack value
   evasion = 18,           // the miss test of the basic attack

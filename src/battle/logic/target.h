@@ -51,11 +51,17 @@ class target_t {
   unit::stats4_t params{};
   unit::stats4_t params_total{};
   unit::stats4_t params_bonus{};
+  // Marks the effects of a use leave for the use's own steps on the target.
+  dodge_t dodge;
+  bool rebuild_passives = false;   // the unit's passive list is rebuilt after its step
+  bool condition_changed = false;  // a condition changed: its pending stat changes apply
+
+  // Whether the unit stands on a kind-5 trap (its area one cell that holds one), remembered for
+  // the position it was worked out at and worked out again once the unit has moved.
+  bool stands_on_trap5();
 
   // What the hits of a use leave on the target.
-  double total = 0.0;  // damage dealt to it during the use
-  dodge_t dodge;
-  bool rebuild_passives = false;         // a hit removed one of its conditions
+  double total = 0.0;                  // damage dealt to it during the use
   std::vector<std::string> log_lines;  // texts queued for it, flushed as log sub-orders
   std::shared_ptr<bool> last_damage_line;
   data::unit_record_t transform_record;      // passive 81: the record it turns into
@@ -65,6 +71,7 @@ class target_t {
  private:
   std::shared_ptr<unit::unit_t> unit_;
   double max_hp_at_start_ = 0.0;
+  std::optional<std::pair<stratum::cell_rect_t, bool>> trap5_;
 };
 
 // The hit mix-in of the effect classes and its memo: a target's result, once known, answers every
