@@ -26,7 +26,8 @@ using bytes_t = std::vector<std::uint8_t>;
 
 constexpr std::int32_t strike = 0x22000100;  // the plain attack (type 1); its damage row is 0x22800100
 
-// The btSkill table of the plain attack: its main row and its damage row of a fixed 12.
+// The btSkill table of the plain attack: its main row and its damage row of a fixed 5 (the sample
+// slime has 12 HP and survives it).
 bytes_t strike_table() {
   bytes_t main(84, 0);
   sorvane::write_le<std::int32_t>(main.data(), strike);
@@ -39,7 +40,7 @@ bytes_t strike_table() {
   sorvane::write_le<std::int32_t>(row.data() + 28, 2);
   row[32] = 0x10 | 0x01;  // fixed base, class bit 0
   sorvane::write_le<float>(row.data() + 52, 1.0f);
-  sorvane::write_le<float>(row.data() + 56, 12.0f);
+  sorvane::write_le<float>(row.data() + 56, 5.0f);
   sorvane::write_le<float>(row.data() + 60, 1.0f);
   sorvane::write_le<std::int32_t>(row.data() + 68, -1);
   // An FLD1 file: magic, total size, record size, record count, the records.
