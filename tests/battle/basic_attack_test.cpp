@@ -13,11 +13,13 @@
 #include "battle/logic/records.h"
 #include "battle/logic/stat_change.h"
 #include "battle/logic/target.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "core/random/xorshift.h"
 #include "data/record_tables.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -36,6 +38,8 @@ constexpr std::int32_t leech_race = 0x01000206;   // passive 19: half the damage
 constexpr std::int32_t thorn_race = 0x01000207;   // passive 46: skill 0x10000046 strikes back
 constexpr std::int32_t thorn_skill = 0x10000046;
 constexpr std::int32_t shaken_condition = 0x24000019;
+constexpr std::int32_t kin_race = 0x01000208;  // of species 0x28000007
+constexpr std::int32_t kin = 0x28000007;
 
 // A plain attack row: fixed base, no defence, class bit 0.
 attack_row_t plain_row(float base) {
@@ -49,6 +53,7 @@ class BasicAttack : public battle_test::battle_test_t {
   BasicAttack() {
     for (const std::int32_t id : {race, caller_race, called_race, interp_race, mirror_race, leech_race, thorn_race})
       add_unit(data_test::unit(id, 2).set<float>(44, 50.0f));
+    add_unit(data_test::unit(kin_race, 2).set<float>(44, 50.0f).set<std::int32_t>(28, kin));
     add_unit(data_test::unit(spared_race, 2).set<float>(44, 50.0f).set<std::uint8_t>(69, 0x40));
     put_passives({
         // key0 the called record, key3 the threshold 2; value 0 at the threshold, values 1 and 2 the rates
@@ -339,6 +344,25 @@ TEST_F(BasicAttack, RetaliationStrikesTheHitterAndShowsItsSkill) {
   EXPECT_TRUE(calm.execute(again, target, targets));
   EXPECT_EQ(thorny->hp(), 30.0);
   EXPECT_EQ(attacker->hp(), 43.0);
+}
+
+TEST_F(BasicAttack, SureKillLineComesBeforeTheDamageLine) {
+  bt_text_reset();
+  put("btText", vdlc::compile(R"(document {
+    "1": { "16777736": "Imp" }
+    "2": { "21": "A fatal blow!", "23": "<unit> takes <num> damage." }
+  })"));
+  attack_row_t row = plain_row(10.0f);
+  row.flag(33, 0x01).put<std::int32_t>(36, kin);  // a sure kill of the species
+  auto attack = attack_of(row);
+  target_t target(enemy(kin_race, 5, 4));
+  ASSERT_TRUE(strike(*attack, target));
+  EXPECT_LT(target.unit().hp(), 1.0);  // 99.99999999999999 against 50 HP
+  std::vector<std::string> lines;
+  for (const auto& so : order.suborders()) lines.push_back(so->describe());
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"show_log<4> A fatal blow!", "show_log<4> [ff8000]Imp[] takes 50 damage."}));
+  bt_text_reset();
 }
 
 }  // namespace

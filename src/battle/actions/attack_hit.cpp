@@ -95,16 +95,12 @@ bool attack_t::apply_hit(act::subject_t& subject, target_t& damaged, target_t& h
     const bool both_quiet =
         (record_byte(damaged_unit.record(), 70) & 0x02) != 0 && (record_byte(hitter_unit.record(), 70) & 0x02) != 0;
     if (!both_quiet) {
-      act::suborder_t* line = nullptr;
-      if (hit.lethal) {
-        line = order->push_show_log4_copy(bt_message_t(sure_kill_message).fill_unit(damaged_unit).to_string().str());
-      } else {
-        if (hit.critical)
-          order->push_show_log4_copy(bt_message_t(critical_message).fill_unit(damaged_unit).to_string().str());
-        line = order->push_show_log4_copy(damage_line(damaged_unit, shown));
+      if (hit.lethal || hit.critical) {
+        const std::int32_t first = hit.lethal ? sure_kill_message : critical_message;
+        order->push_show_log4_copy(bt_message_t(first).fill_unit(damaged_unit).to_string().str());
       }
       auto flag = std::make_shared<bool>(false);
-      static_cast<act::show_log_t<4>*>(line)->hidden = flag;
+      order->push_show_log4_copy(damage_line(damaged_unit, shown))->hidden = flag;
       if (damaged.last_damage_line) *damaged.last_damage_line = true;
       damaged.last_damage_line = std::move(flag);
     }
