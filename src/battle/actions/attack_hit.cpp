@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "battle/act/action.h"
@@ -43,7 +44,7 @@ double whole_percent(double hp, double maximum) { return std::trunc(hp * 100.0 /
 
 // Step 2: a unit whose record has bit 6 of byte 69 is spared at 1 HP by another unit's hit.
 // Answers false when the unit hit itself to death.
-bool spare(unit::unit_t& damaged, const unit::unit_t& hitter, double& new_hp) {
+bool spare(unit::unit_t& damaged, unit::unit_t& hitter, double& new_hp) {
   if ((record_byte(damaged.record(), 69) & 0x40) == 0 || !(new_hp < 1.0)) return true;
   if (&damaged == &hitter) return false;
   new_hp = 1.0;
@@ -53,8 +54,10 @@ bool spare(unit::unit_t& damaged, const unit::unit_t& hitter, double& new_hp) {
     battle->spared->push_back(damaged.id());
   }
   if (is_npc(damaged)) {
-    const std::int32_t rank =
-        is_npc(hitter) ? std::max(ai_of(const_cast<unit::unit_t&>(hitter)).chain_depth + 1, 1) : 1;
+    // The hitter's rank plus one, at least 1 (not beyond the largest int).
+    std::int32_t rank = 1;
+    const std::int32_t above = is_npc(hitter) ? ai_of(hitter).chain_depth : 0;
+    if (above >= 1) rank = above == std::numeric_limits<std::int32_t>::max() ? above : above + 1;
     std::int32_t& kept = ai_of(damaged).chain_depth;
     kept = kept != 0 ? std::min(kept, rank) : rank;
   }
