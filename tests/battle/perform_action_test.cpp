@@ -11,11 +11,14 @@
 #include "battle/act/unit_suborders.h"
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/party_resources.h"
 #include "core/random/xorshift.h"
 #include "data/items/passive_index.h"
 #include "data/state/containers.h"
+#include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
+#include "floor_fixture.h"
 #include "log_fixture.h"
 
 namespace {
@@ -64,7 +67,7 @@ class PerformAction : public battle_test::log_test_t {
              "268435463": "Fire" }
       "2": { "151": "<unit> acts.", "152": "<unit> uses an item.", "153": "<unit> casts <skill>.",
              "154": "<unit> shows <skill>.", "202": "<unit> is hit quietly.", "228": "<unit> unleashes <skill>.",
-             "258": "<unit> dodges.", "259": "<unit> slips away." }
+             "258": "<unit> dodges.", "259": "<unit> slips away.", "160": "<unit> throws <item>." }
     })"));
     add_unit(data_test::unit(battle_test::slime, 2).set<float>(44, 40.0f));
     add_unit(data_test::unit(stout, 2).set<float>(44, 40.0f).set<std::uint8_t>(70, 0x2));
@@ -382,6 +385,64 @@ TEST_F(PerformAction, ThePlayerPaysAfterTheEffectsUnlessTheFlagsWaiveIt) {
   EXPECT_EQ(player_raw_tp(), 19);
 }
 
+TEST_F(PerformAction, AValetsTpMayGoBelowZeroWithItsCautions) {
+  struct case_t {
+    std::int32_t before;
+    std::int8_t cost;
+    std::int32_t after;
+    bool caution;
+  };
+  const case_t cases[] = {{21, 2, 19, true}, {11, 1, 10, true}, {1, 1, 0, true}, {0, 2, -2, false}, {15, 2, 13, false}};
+  std::vector<row_t> rows;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    row_t row;
+    row.id = fire + static_cast<std::int32_t>(i);
+    row.tp_cost = cases[i].cost;
+    rows.push_back(row);
+  }
+  use_rows(rows);
+  auto valet = add_valet();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const case_t& c = cases[i];
+    select(fire + static_cast<std::int32_t>(i));
+    set_player_tp(c.before);
+    use(*valet);
+    EXPECT_EQ(player_raw_tp(), c.after) << c.before;
+    const auto* consumed = dynamic_cast<const act::show_consumed_t*>(made->suborders().back().get());
+    ASSERT_NE(consumed, nullptr) << c.before;
+    EXPECT_EQ(consumed->tp, c.after);
+    EXPECT_EQ(consumed->speech != nullptr, c.caution) << c.before;
+  }
+}
+
+TEST_F(PerformAction, AMarkingUseKeepsThePlayersCellAndFacing) {
+  row_t marking;
+  marking.flags80 = 0x20;
+  marking.flags77 = 0x08;
+  use_rows({marking});
+  hero->dir = 5;
+  use(*hero);
+  const auto& mark = sorvane::data::dung2().last_action;
+  EXPECT_TRUE(mark.set);
+  EXPECT_EQ(mark.cell, static_cast<std::uint32_t>(sorvane::stratum::to_grid_no({2, 2})));
+  EXPECT_EQ(mark.value, 5);
+}
+
+TEST_F(PerformAction, UsingAnUnknownBelongingMakesItKnownWithAFooter) {
+  use_rows({row_t{}});
+  auto& items = sorvane::data::belongings().get_mutable().items;
+  items.push_back(data_test::items_test_t::make(data_test::potion, 2));
+  items.back().set_identified(false);
+  context.object_id = data_test::potion;
+  context.value_c = 0;
+  use(*hero);
+  EXPECT_TRUE(sorvane::data::belongings().get().items.front().is_identified());
+  std::size_t footers = 0;
+  for (const auto& suborder : made->suborders())
+    if (suborder->describe().rfind("footer", 0) == 0) ++footers;
+  EXPECT_EQ(footers, 1u);
+}
+
 TEST_F(PerformAction, OnlyThePlayersUseUsesUpTheHeldBelonging) {
   use_rows({row_t{}});
   auto& items = sorvane::data::belongings().get_mutable().items;
@@ -396,6 +457,46 @@ TEST_F(PerformAction, OnlyThePlayersUseUsesUpTheHeldBelonging) {
   EXPECT_EQ(sorvane::data::belongings().get().items.front().count(), 3);
   use(*hero);
   EXPECT_EQ(sorvane::data::belongings().get().items.front().count(), 2);
+}
+
+class ThrowLanding : public PerformAction {
+ protected:
+  ThrowLanding() {
+    battle_test::put_floor(*battle, {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
+  }
+};
+
+TEST_F(ThrowLanding, AThrowThatReachesNobodyLandsOnAFreeCellNearTheAim) {
+  row_t toss;
+  toss.type = 1;
+  data_test::record_t record = toss.record().set<std::int32_t>(36, 160).set<float>(52, 0.5f).set<float>(56, 0.25f);
+  put_table("btSkill", 84, {record});
+  sorvane::data::reset_record_tables();
+  select(fire);
+  place_units();
+  auto stone = std::make_shared<unit::litem_t>(battle.get(), battle->next_object_id(),
+                                               data_test::items_test_t::make(data_test::potion), 4, 4);
+  battle->lowers.add(stone);
+  context.holder = stone;
+  context.object_id = data_test::potion;
+  use_request_t request;
+  request.flags = 0x1;
+  EXPECT_EQ(use(*hero, request), use_not_performed);
+  ASSERT_NE(made->throw_record, nullptr);
+  const act::throw_t& flight = *made->throw_record;
+  EXPECT_EQ(flight.vanish, 0);
+  EXPECT_EQ(flight.unit, stone->id());
+  EXPECT_FLOAT_EQ(flight.height, 0.5f);
+  EXPECT_FLOAT_EQ(flight.pace, 0.25f);
+  EXPECT_EQ(stone->x, flight.rest.x);
+  EXPECT_EQ(stone->z, flight.rest.y);
+  EXPECT_FALSE(stone->x == 2 && stone->z == 2) << "not under the thrower";
+  EXPECT_LE(std::abs(stone->x - 2), 1);
+  EXPECT_LE(std::abs(stone->z - 2), 1);
+  EXPECT_EQ(battle->lowers.lowers_at(sorvane::stratum::to_grid_no({stone->x, stone->z})).size(), 1u);
+  const std::vector<std::string> lines = log_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines.front().find("throws"), std::string::npos);
 }
 
 }  // namespace

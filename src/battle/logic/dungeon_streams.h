@@ -35,5 +35,8 @@ bool stream_chance(dungeon_stream stream, double p);
 void stream_step(dungeon_stream stream);
 // A uniform integer in [low, high] (either order) from the stream; equal bounds draw nothing.
 std::int32_t stream_uniform(dungeon_stream stream, std::int32_t low, std::int32_t high);
+// A random turn away from the current direction: 0 to 6 from the direction stream, 7 when the draw
+// is the current one, so that every other direction has the same chance.
+std::int32_t random_turn(std::int32_t current);
 
 }  // namespace sorvane::battle::logic

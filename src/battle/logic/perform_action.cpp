@@ -274,9 +274,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
   std::int32_t user_mode = request.user_mode;
   use.forced = request.forced;
   if (confusion.confused) {
-    std::int32_t dir = stream_uniform(dungeon_stream::direction, 0, 6);
-    if (dir == user.dir) dir = 7;
-    user.dir = dir;
+    user.dir = random_turn(user.dir);
     user_mode = (user_mode & ~0xFF) | 1;
     use.forced = true;
     aimed.reset();

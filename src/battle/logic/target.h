@@ -55,6 +55,10 @@ class target_t {
   dodge_t dodge;
   bool rebuild_passives = false;   // the unit's passive list is rebuilt after its step
   bool condition_changed = false;  // a condition changed: its pending stat changes apply
+  bool holding = false;            // the use put its hold (0x24000007) on a unit
+  // The lowest id of the counted conditions (kind flag 0x10) the use added, 0 for none, and how many.
+  std::int32_t counted_condition = 0;
+  std::int32_t counted = 0;
 
   // Whether the unit stands on a kind-5 trap (its area one cell that holds one), remembered for
   // the position it was worked out at and worked out again once the unit has moved.

@@ -2,8 +2,13 @@
 // report, hand-over and proximity.
 #include "battle/logic/use_aftermath.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "battle/logic/context.h"
 #include "battle/logic/floor_predicates.h"
+#include "battle/logic/orderings.h"
+#include "battle/logic/placement.h"
 #include "battle/logic/proximity_walks.h"
 #include "battle/logic/records.h"
 #include "battle/logic/targets.h"
@@ -15,6 +20,7 @@
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
+#include "data/items/item_names.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 
@@ -55,12 +61,96 @@ void radar_reveal(act::action_t& action, const use_state_t& use) {
   action.push_touch_ladar(std::move(cells));
 }
 
+std::string item_label(const data::item_t& item) { return data::item_name(item, false).str(); }
+
+// 2. The player's use of an object makes its item known (and, for a kind that is not equipment, the
+// whole kind, the floor's items of it too), each with a footer naming it.
+void identify(act::action_t& action, const context_t& context, const use_state_t& use) {
+  if (!use.is_player || context.object_id == 0) return;
+  if (action.targets.empty() && !(use.forced && use.main.type() != 1)) return;
+  data::item_t* item = nullptr;
+  gameid::UNIT_ID shown_on = use.user->id();
+  const std::shared_ptr<unit::object_t> holder = context.holder.lock();
+  if (auto* floor_item = dynamic_cast<unit::litem_t*>(holder.get()); floor_item != nullptr && object_alive(holder)) {
+    item = &floor_item->item;
+    shown_on = floor_item->id();
+  } else if (!holder) {
+    data::item_list_t& list = data::belongings().get_mutable();
+    if (const std::optional<std::size_t> entry = used_entry(list, context.value_c, context.object_id))
+      item = &list.items[*entry];
+  }
+  if (item == nullptr || item->is_identified()) return;
+  item->set_identified(true);
+  action.push_footer(shown_on, item_label(*item));
+  if (item->is_equipment() || use.user->owner() == nullptr) return;
+  data::identify_item_kind(item->id());
+  for (const auto& entry : use.user->owner()->lowers.entries()) {
+    auto* other = dynamic_cast<unit::litem_t*>(entry.lower.get());
+    if (other == nullptr || other->item.id() != context.object_id || other->item.is_identified()) continue;
+    other->item.set_identified(true);
+    action.push_footer(other->id(), item_label(other->item));
+  }
+}
+
 // 3. The throw line names the held object and the user.
 void throw_line(act::action_t& action, use_state_t& use) {
   if (object_alive(use.held) && use.throw_text != 0) {
     std::string text = bt_message_t(use.throw_text).fill_object(*use.held).fill_unit(*use.user).to_string().str();
     if (!text.empty()) action.push_show_log0(std::move(text));
   }
+}
+
+// 4. A thrown object that reached nobody lands near the aimed cell (or at the user's feet); one that
+// hit, or found no cell, vanishes. Either way the action keeps the flight.
+void land_thrown(act::action_t& action, const use_state_t& use) {
+  const auto object = std::dynamic_pointer_cast<unit::lower_t>(use.held);
+  if (use.main.type() != 1 || !object_alive(use.held) || !object) return;
+  system_t& battle = *object->owner();
+  const horizontal_t<float> centre = area_centre(action.focus_cells);
+  const horizontal_t<float> user_centre = area_centre(use.user_area);
+  const horizontal_t<int> aimed{static_cast<int>(std::floor(centre.x)), static_cast<int>(std::floor(centre.y))};
+  const horizontal_t<int> user_cell{use.user->x, use.user->z};
+  const bool missed = action.targets.empty() || use.eligible == 1;
+  const data::unit_record_t record = object->record();
+  const placement_t placement{false, record ? record.kind() : 0, 1, object->record_id(), &battle};
+  const auto placeable_here = [&](horizontal_t<int> cell) {
+    return object_rule_ok(battle, {cell.x, cell.y, cell.x + 1, cell.y + 1}, [&](const unit::lower_t& other) {
+      return &other != object.get() && blocks_placement(other, object->record_id());
+    });
+  };
+  std::optional<horizontal_t<int>> landing;
+  if (missed) {
+    if (aimed.x == object->x && aimed.y == object->z && placeable_here(aimed)) {
+      landing = aimed;
+    } else if (const free_cell_t near = free_cell_near(aimed, use.user->dir, placement, false, nullptr); near.found) {
+      landing = near.cell;
+    } else if (placeable_here(user_cell)) {
+      landing = user_cell;
+    }
+  }
+  auto flight = std::make_unique<act::throw_t>();
+  flight->unit = object->id();
+  flight->distance = std::hypot(centre.x - user_centre.x, centre.y - user_centre.y);
+  flight->from = user_cell;
+  flight->landing = landing ? *landing : aimed;
+  flight->rest = flight->landing;
+  flight->held = use.held;
+  flight->height = use.main.fparam(0);
+  flight->pace = use.main.fparam(1);
+  if (use.main.fparam(0) > 0.01f && use.main.param(0) > 0) {
+    const double reach =
+        std::max(std::abs(flight->landing.x - user_centre.x), std::abs(flight->landing.y - user_centre.y));
+    flight->ratio = std::min(reach / use.main.param(0), 1.0);
+  }
+  battle.lowers.remove(*object);
+  if (landing) {
+    object->x = landing->x;
+    object->z = landing->y;
+    battle.lowers.add(object);
+  } else {
+    flight->vanish = missed ? 2 : 1;
+  }
+  action.throw_record = std::move(flight);
 }
 
 std::shared_ptr<void> cautions(unit::unit_t& unit, int kind) {
@@ -159,7 +249,9 @@ int use_aftermath(act::order_list& orders, const std::shared_ptr<act::action_t>&
                   const use_request_t& request, use_state_t& use, int result) {
   act::action_t& action = *shared;
   radar_reveal(action, use);
+  identify(action, context, use);
   throw_line(action, use);
+  land_thrown(action, use);
   use.held.reset();
   if (!use.performed) return use_not_performed;
 

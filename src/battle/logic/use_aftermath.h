@@ -1,6 +1,6 @@
 // The last steps of an action use, after its effects: the radar reveal of the area, identifying the
-// used item, the throw line and the landing of a thrown object, the costs of the use (a valet's TP,
-// the player's MP, TP and DP), using up the held object, the dungeon's marked cell, the report, the
+// used item, the throw line and the landing of a thrown object (the flight kept by the action), the costs of the use (a
+// valet's TP, the player's MP, TP and DP), using up the held object, the dungeon's marked cell, the report, the
 // hand-over of the presentation action and the proximity pass.
 #pragma once
 
