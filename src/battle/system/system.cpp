@@ -5,6 +5,7 @@
 #include "battle/logic/unit_operations.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/floor_entry.h"
+#include "battle/system/item_show.h"
 #include "battle/system/object_ids.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/unit.h"
@@ -152,6 +153,7 @@ std::int32_t system_t::party_count_value() {
 std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   install_bt_text_lookup();  // item and object names of the game data read the battle's texts
   logic::install_rules_hooks();
+  install_item_show();
   return pre_shared::make_shared<system_t>(first_flag, second_flag);
 }
 
