@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "battle/logic/presentation_hooks.h"
 #include "battle/logic/records.h"
 #include "battle/system/reward_rolls.h"
 #include "battle/unit/enemy_unit.h"
@@ -240,6 +241,88 @@ TEST_F(DefeatSettlement, AFallenPlayerRecordsTheBattleResultOnce) {
   record_player_defeat(nullptr, *hero, 0, &trap);
   EXPECT_EQ(sorvane::data::latest_result().value, 0);
   EXPECT_EQ(sorvane::data::latest_result().flags, 0x44u);
+}
+
+TEST_F(DefeatSettlement, ThePlayFormHidesTheFallenUnitAfterItsOrders) {
+  struct case_t {
+    int reason;
+    bool twice;
+    const char* last;
+  } cases[] = {
+      {0, false, "dead_to_hide [ID]\n"}, {0, true, "dead_to_hide [0|ID,ID]\n"}, {5, false, "dead_to_hide [0|ID,ID]\n"}};
+  for (const case_t& c : cases) {
+    auto goblin_unit = fallen();
+    goblin_unit->add_carried_money(4);
+    act::order_list list;
+    settle_defeat_play(list, hero.get(), *goblin_unit, c.reason, c.twice);
+    std::string last = c.last;
+    for (std::size_t at; (at = last.find("ID")) != std::string::npos;)
+      last.replace(at, 2, std::to_string(goblin_unit->id()));
+    const std::string text = act::describe_orders(list);
+    ASSERT_GE(text.size(), last.size());
+    EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
+    // The money line is there only when the party is rewarded.
+    EXPECT_EQ(list.size(), c.reason == 0 ? 3u : 1u) << text;
+  }
+}
+
+TEST_F(DefeatSettlement, AnActionsOwnDefeatRewardsAndShowsTheCarriedItemsOnOneChain) {
+  auto goblin_unit = fallen();
+  goblin_unit->add_carried_money(12);
+  goblin_unit->carry_item(sorvane::data::item_t(sorvane::data::find_unit_record(herb), 2));
+  goblin_unit->carry_item(sorvane::data::item_t(sorvane::data::find_unit_record(herb), 2));
+  std::vector<double> shown;
+  const auto saved = presentation_hooks().chain_item_show;
+  presentation_hooks().chain_item_show = [&shown](const std::shared_ptr<void>& chain,
+                                                  const std::shared_ptr<unit::litem_t>&, double delay) {
+    EXPECT_TRUE(chain);
+    shown.push_back(delay);
+  };
+  act::action_t action;
+  reward_listeners_play(action, hero.get(), *goblin_unit, 2);
+  presentation_hooks().chain_item_show = saved;
+  EXPECT_TRUE(battle->reward_flag);
+  EXPECT_EQ(shown, (std::vector<double>{0.25, 0.25}));
+  EXPECT_EQ(goblin_unit->level_record().items.size(), 0u);
+  EXPECT_EQ(get_variable(sorvane::data::var::money), 12);
+  const std::string text = action.describe();
+  EXPECT_NE(text.find("discard_object<7>"), std::string::npos) << text;
+  EXPECT_EQ(text.find("discard_object<7>"), text.rfind("discard_object<7>")) << text;
+  // A unit of the objects' kind gives nothing.
+  data_test::record_t box = data_test::unit(0x01000420, 2);
+  box.set<std::uint8_t>(70, 0x2);
+  add_unit(box);
+  battle->reward_flag = false;
+  auto object = std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, 0x01000420, 0x100));
+  act::action_t second;
+  reward_listeners_play(second, hero.get(), *object, 2);
+  EXPECT_FALSE(battle->reward_flag);
+  EXPECT_TRUE(second.suborders().empty());
+}
+
+TEST_F(DefeatSettlement, KinOfTheFallenReceiveTheConditionsOfPassive125) {
+  constexpr std::int32_t kin = 0x01000430;
+  constexpr std::int32_t rage = 0x24000060;
+  add_unit(data_test::unit(kin, 2));
+  data_test::record_t row = data_test::passive(goblin, 1, 125);
+  row.set<std::int32_t>(16, kin).set<std::int32_t>(20, rage);
+  data_test::record_t missing = data_test::passive(goblin, 2, 125);
+  missing.set<std::int32_t>(16, kin).set<std::int32_t>(20, rage + 1);  // no btCondition row: skipped
+  put_passives({row, missing});
+  put_table("btCondition", 46, {data_test::record_t(46, rage)});
+  sorvane::data::reset_record_tables();
+  std::vector<std::int32_t> given;
+  settlement_hooks().apply_param_change = [&given](unit::unit_t& unit, const sorvane::data::conditioninf_t& record) {
+    given.push_back(record.id());
+    return unit.record_id() == kin;
+  };
+  for (int i = 0; i < 2; ++i)
+    battle->insert_unit(std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, kin, 0x100)));
+  auto goblin_unit = fallen();
+  kin_conditions(*goblin_unit, recorder());
+  settlement_hooks() = {};
+  EXPECT_EQ(given, (std::vector<std::int32_t>{rage, rage}));
+  EXPECT_EQ(said, (std::vector<std::string>{"conditions", "conditions"}));
 }
 
 }  // namespace

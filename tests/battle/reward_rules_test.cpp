@@ -8,11 +8,15 @@
 
 #include "battle/system/object_ids.h"
 #include "battle/system/reward_pile.h"
+#include "battle/system/reward_popups.h"
 #include "battle/system/reward_rolls.h"
+#include "battle/system/rot_items.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/player_unit.h"
 #include "data/floor_kinds.h"
+#include "data/state/containers.h"
 #include "data/state/game_variables.h"
 #include "floor_fixture.h"
 #include "vdlc/vdl_text.h"
@@ -181,6 +185,61 @@ TEST_F(RewardRules, TheLastOfAGroupIsSpecialOnce) {
   EXPECT_TRUE(last_of_group(*battle, *first));
   EXPECT_FALSE(last_of_group(*battle, *first));
   EXPECT_EQ(battle->lyriki.count(gnome / 10 * 10), 1u);
+}
+
+TEST_F(RewardRules, PopUpsShowOverThePlayerWithTheirLineAQuarterSecondLater) {
+  bt_text_reset();
+  const std::int32_t leaf = kotodama_id(gnome / 10 * 10, 1);
+  put("btText", vdlc::compile("document { \"1\": { \"" + std::to_string(leaf) +
+                              "\": \"Leaf\" } \"2\": { \"260\": \"The kotodama <str> opens.\", "
+                              "\"261\": \"A youkon.\", \"262\": \"<num> youkon.\" } }"));
+  popup_youkon(*battle, 2, true);  // no player: nothing
+  EXPECT_TRUE(maker.calls->empty());
+  battle->insert_unit(std::make_shared<unit::player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1)));
+  popup_kotodama(*battle, leaf, true);
+  popup_youkon(*battle, 1, true);
+  popup_youkon(*battle, 3, true);
+  popup_youkon(*battle, 3, false);
+  // The Interface here shows no pop-ups: the wait goes first on the secondary driver, the line behind it.
+  EXPECT_EQ(*maker.calls,
+            (std::vector<std::string>{"wait_time", "secondary ?", "log The kotodama Leaf opens.", "wait_time",
+                                      "secondary ?", "log A youkon.", "wait_time", "secondary ?", "log 3 youkon."}));
+  bt_text_reset();
+}
+
+TEST_F(RewardRules, RottingItemsTurnIntoTheirTargetAndTheOthersProgress) {
+  bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "2": { "263": "<item> has rotted." } })"));
+  // Passive 110 of the player: herbs rot into potions, 30 points a step up to 80.
+  data_test::record_t rot = data_test::passive(data_test::player_id, 1, 110);
+  rot.set<std::int32_t>(16, data_test::herb).set<std::int32_t>(20, data_test::potion);
+  rot.set<float>(32, 30.0f).set<float>(36, 80.0f);
+  put_passives({rot});
+  set_player(data_test::player_id);
+  EXPECT_FALSE(rot_items(*battle));  // no player unit
+  battle->insert_unit(std::make_shared<unit::player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1)));
+  sorvane::data::item_t ripe = items_test_t::make(data_test::herb, 2);
+  ripe.set_real_value(150.0f);  // past 100: rots for sure
+  sorvane::data::item_t fresh = items_test_t::make(data_test::herb);
+  sorvane::data::belongings().get_mutable().items = {ripe, fresh, ripe};
+  EXPECT_TRUE(rot_items(*battle));
+  const auto& items = sorvane::data::belongings().get().items;
+  EXPECT_EQ(items[0].id(), data_test::potion);
+  EXPECT_EQ(items[0].count(), 2);
+  EXPECT_EQ(items[0].real_value(), 0.0f);
+  EXPECT_EQ(items[1].id(), data_test::herb);
+  EXPECT_EQ(items[1].real_value(), 30.0f);
+  EXPECT_EQ(items[2].id(), data_test::potion);
+  // One sound for the call, one line per rotted item.
+  const auto count = [&](const std::string& call) {
+    return std::count_if(maker.calls->begin(), maker.calls->end(),
+                         [&](const std::string& c) { return c.find(call) != std::string::npos; });
+  };
+  EXPECT_EQ(count("play_se ef098"), 1);
+  EXPECT_EQ(count("has rotted."), 2);
+  // The next step: 60, then the maximum of 80.
+  EXPECT_FALSE(rot_items(*battle) && sorvane::data::belongings().get().items[1].id() != data_test::herb);
+  bt_text_reset();
 }
 
 }  // namespace
