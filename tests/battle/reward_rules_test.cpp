@@ -6,11 +6,13 @@
 
 #include <algorithm>
 
+#include "battle/system/item_show.h"
 #include "battle/system/object_ids.h"
 #include "battle/system/reward_pile.h"
 #include "battle/system/reward_popups.h"
 #include "battle/system/reward_rolls.h"
 #include "battle/system/rot_items.h"
+#include "battle/system/unit_spawn.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
@@ -240,6 +242,22 @@ TEST_F(RewardRules, RottingItemsTurnIntoTheirTargetAndTheOthersProgress) {
   // The next step: 60, then the maximum of 80.
   EXPECT_FALSE(rot_items(*battle) && sorvane::data::belongings().get().items[1].id() != data_test::herb);
   bt_text_reset();
+}
+
+TEST_F(RewardRules, ItemsShowOneAfterAnotherOnTheirChain) {
+  battle_test::put_floor(*battle, {{"#####", "#111#", "#111#", "#111#", "#####"}, {}});
+  const auto first = put_item(*battle, sorvane::data::find_unit_record(band), {1, 1},
+                              sorvane::data::item_t(sorvane::data::find_unit_record(band), 2), {}, false);
+  const auto second = put_item(*battle, sorvane::data::find_unit_record(mail), {2, 1},
+                               sorvane::data::item_t(sorvane::data::find_unit_record(mail), 2), {}, false);
+  maker.calls->clear();
+  const std::shared_ptr<void> chain = make_item_chain(battle->ui().secondary_driver());
+  chain_item_show(chain, first.object, 0.1);
+  chain_item_show(chain, second.object, 0.1);
+  chain_item_show(nullptr, first.object, 0.1);  // no chain: nothing
+  // Only the first actor enters the queue; the rest follow it on the chain.
+  EXPECT_EQ(*maker.calls, (std::vector<std::string>{"secondary actor " + std::to_string(first.object->id()),
+                                                    "wait_time", "wait_time"}));
 }
 
 }  // namespace
