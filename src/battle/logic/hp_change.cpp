@@ -144,7 +144,8 @@ void log_loss(hp_line_context_t& context, std::int32_t text, std::int32_t kind, 
   push_line(context, filled_line(text, 0, u, -v));
 }
 
-void natural_changes(unit::unit_t& u, act::order_list& orders, hp_change_t& record, std::uint32_t options) {
+void natural_changes(unit::unit_t& u, act::order_list& orders, hp_change_t& record, std::uint32_t options,
+                     const unit::unit_t* other) {
   sums_t gains;
   sums_t losses;
   const bool active = log_of(u).aura_state > 0;
@@ -239,7 +240,7 @@ void natural_changes(unit::unit_t& u, act::order_list& orders, hp_change_t& reco
   const std::int32_t second_a = dungeon.counter_b;
   const auto second_b = static_cast<std::int32_t>(dungeon.counter_b2);
 
-  hp_line_context_t context{u, orders, record};
+  hp_line_context_t context{u, orders, record, other};
   log_loss(context, 208, 4, 0, 0, l_2);
   log_gain(context, g_o, 26);
   log_gain(context, g_hp, 206);

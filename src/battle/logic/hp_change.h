@@ -47,11 +47,13 @@ struct hp_change_t {
 inline constexpr std::uint32_t natural_passives = 0x1;
 inline constexpr std::uint32_t natural_floor = 0x2;
 
-// What a line maker writes into: the unit, the orders and the change record.
+// What a line maker writes into: the unit, the orders and the change record; the lines are bound
+// to `other` when given (the unit a following valet's lines are shown with), else to the unit.
 struct hp_line_context_t {
   unit::unit_t& unit;
   act::order_list& orders;
   hp_change_t& record;
+  const unit::unit_t* other = nullptr;
 };
 
 // The side index of a unit's rates: 2 for bit 0x2 of the type's second byte, 1 for any other bit
@@ -67,7 +69,8 @@ void log_loss(hp_line_context_t& context, std::int32_t text, std::int32_t kind, 
               std::int32_t cause_second, double amount);
 
 // The natural changes of the unit for one turn (options: natural_passives, natural_floor).
-void natural_changes(unit::unit_t& unit, act::order_list& orders, hp_change_t& record, std::uint32_t options);
+void natural_changes(unit::unit_t& unit, act::order_list& orders, hp_change_t& record, std::uint32_t options,
+                     const unit::unit_t* other = nullptr);
 
 // Applies the record: true when the unit died (it is then out of the battle's units).
 bool apply_hp_change(act::order_list& orders, unit::unit_t& unit, hp_change_t& record);
