@@ -94,7 +94,7 @@ TEST_F(HpChange, LossFactorsOfPassive44ScaleOrTurnALoss) {
     log_of(*e).aura_state = 1;
     hp_change_t record;
     act::order_list orders;
-    natural_changes(*e, orders, record, 0xFF);
+    natural_changes(*e, orders, nullptr, record, nullptr, 0xFF);
     EXPECT_EQ(record.total, c.total) << c.factor;
     const std::string text = act::describe_orders(orders);
     EXPECT_EQ(text.find("loses") != std::string::npos, c.line != nullptr) << text;
@@ -117,7 +117,7 @@ TEST_F(HpChange, AnHpDrainBecomesAGainWithPassive124AndGoesWithPassive76) {
     give_condition(*e, param_hp);
     hp_change_t record;
     act::order_list orders;
-    natural_changes(*e, orders, record, natural_passives);
+    natural_changes(*e, orders, nullptr, record, nullptr, natural_rates);
     EXPECT_EQ(record.total, c.total) << c.kinds.size();
   }
 }
@@ -127,10 +127,10 @@ TEST_F(HpChange, RatesNeedAConditionOrTheStandingState) {
   const auto e = enemy();
   hp_change_t record;
   act::order_list orders;
-  natural_changes(*e, orders, record, natural_passives);
+  natural_changes(*e, orders, nullptr, record, nullptr, natural_rates);
   EXPECT_EQ(record.total, 0);
   give_condition(*e, poison);
-  natural_changes(*e, orders, record, natural_passives);
+  natural_changes(*e, orders, nullptr, record, nullptr, natural_rates);
   // A quarter of the maximum HP (40) regrows, and 3 drain: both show.
   EXPECT_EQ(record.deltas, (std::vector<std::int32_t>{10, -3}));
   EXPECT_EQ(record.kind, 2);
@@ -153,7 +153,7 @@ TEST_F(HpChange, TheFloorObjectHurtsWhoeverStandsOnItUnlessItsRecordSparesIt) {
     battle->insert_unit(e);
     hp_change_t record;
     act::order_list orders;
-    natural_changes(*e, orders, record, natural_floor);
+    natural_changes(*e, orders, nullptr, record, nullptr, natural_floor);
     EXPECT_EQ(record.total, hurt ? -6 : 0) << race;
     EXPECT_EQ(record.kind, hurt ? 4 : -1);
     // Without a camera the unit is not on screen: the line but no sound.
@@ -176,7 +176,7 @@ TEST_F(HpChange, TheEasySettingKeepsAPartyUnitAtOneHp) {
     record.total = -10;
     record.deltas = {-10};
     act::order_list orders;
-    const bool died = apply_hp_change(orders, *u, record);
+    const bool died = apply_hp_change(orders, *u, record, nullptr);
     EXPECT_EQ(died, u == e.get());
     EXPECT_EQ(u->hp() >= 1.0, u == player.get());
     if (u == player.get()) {
@@ -202,7 +202,7 @@ TEST_F(HpChange, PopUpsComeAQuarterSecondApartAndADeathHasItsLine) {
     record.delay = 0.5;
     record.delay2 = 0.05;
     act::order_list orders;
-    ASSERT_TRUE(apply_hp_change(orders, *e, record));
+    ASSERT_TRUE(apply_hp_change(orders, *e, record, nullptr));
     std::string expected_line = c.line;
     if (const auto at = expected_line.find("ID"); at != std::string::npos)
       expected_line.replace(at, 2, std::to_string(e->id()));

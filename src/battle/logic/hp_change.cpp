@@ -135,8 +135,7 @@ void log_loss(hp_line_context_t& context, std::int32_t text, std::int32_t kind, 
   }
   if (record.kind == -1) {
     record.kind = kind;
-    record.cause_first = cause_first;
-    record.cause_second = cause_second;
+    record.cause = {cause_first, cause_second};
   }
   const auto v = std::min<std::int32_t>(static_cast<std::int32_t>(std::nearbyint(amount)), -1);
   record.total += v;
@@ -144,13 +143,13 @@ void log_loss(hp_line_context_t& context, std::int32_t text, std::int32_t kind, 
   push_line(context, filled_line(text, 0, u, -v));
 }
 
-void natural_changes(unit::unit_t& u, act::order_list& orders, hp_change_t& record, std::uint32_t options,
-                     const unit::unit_t* other) {
+void natural_changes(unit::unit_t& u, act::order_list& orders, unit::unit_t* /*cause*/, hp_change_t& record,
+                     unit::unit_t* other, int options) {
   sums_t gains;
   sums_t losses;
   const bool active = log_of(u).aura_state > 0;
 
-  if ((options & natural_passives) != 0 && (!u.conditions().empty() || active)) {
+  if ((options & natural_rates) != 0 && (!u.conditions().empty() || active)) {
     const auto rows23 = u.find_passives(23);
     const auto rows22 = u.find_passives(22);
     const auto rows74 = u.find_passives(74);
@@ -252,7 +251,7 @@ void natural_changes(unit::unit_t& u, act::order_list& orders, hp_change_t& reco
   log_loss(context, 210, 4, 0, 0, l_4);
 }
 
-bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& record) {
+bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& record, unit::unit_t* /*cause*/) {
   const double max_hp = read_max_hp(u, record);
   const double h = u.hp_capped(max_hp);
   double next = h + record.total;
@@ -264,8 +263,9 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
   }
   if (record.total != 0) {
     u.set_hp_capped(next, true, max_hp);
-    orders.push_back(std::make_shared<act::change_hp_t>(u.id(), h, next, max_hp, record.total, u.is_dying(),
-                                                        record.delay, record.cause()));
+    orders.push_back(
+        std::make_shared<act::change_hp_t>(u.id(), h, next, max_hp, record.total, u.is_dying(), record.delay,
+                                           act::hp_cause_t{record.kind, record.cause.first, record.cause.second}));
   }
   double at = record.delay + record.delay2;
   for (const std::int32_t d : record.deltas) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "battle/act/hp_orders.h"
@@ -29,23 +30,22 @@ inline constexpr std::int32_t key_mirror = -2;
 inline constexpr std::int32_t key_standing = -3;
 inline constexpr std::int32_t key_floor = -4;
 
-// The HP changes of one unit in one upkeep.
+// The HP changes of one unit over one upkeep, collected before they are applied: the whole-HP sum,
+// the single changes shown one after another, the first kind of change (handed on as the cause of a
+// death) with its cause pair, and the delays of the lines and pop-ups.
 struct hp_change_t {
-  double max_hp = std::numeric_limits<double>::quiet_NaN();  // read on first need
+  double max_hp = std::numeric_limits<double>::quiet_NaN();  // NaN until read
   std::int32_t total = 0;
-  std::vector<std::int32_t> deltas;  // the single changes, popped up one after another
-  std::int32_t kind = -1;            // the first kind of change, handed on as a death's cause
-  std::int32_t cause_first = 0;
-  std::int32_t cause_second = 0;
+  std::vector<std::int32_t> deltas;
+  std::int32_t kind = -1;  // -1: none yet
+  std::pair<std::int32_t, std::int32_t> cause{0, 0};
   double delay = 0.0;
   double delay2 = 0.0;
-
-  act::hp_cause_t cause() const { return {kind, cause_first, cause_second}; }
 };
 
-// Option bits of natural_changes.
-inline constexpr std::uint32_t natural_passives = 0x1;
-inline constexpr std::uint32_t natural_floor = 0x2;
+// Options of the natural changes: the passive rates and the harmful floor objects.
+inline constexpr int natural_rates = 0x1;
+inline constexpr int natural_floor = 0x2;
 
 // What a line maker writes into: the unit, the orders and the change record; the lines are bound
 // to `other` when given (the unit a following valet's lines are shown with), else to the unit.
@@ -68,12 +68,13 @@ void log_gain(hp_line_context_t& context, double amount, std::int32_t text);
 void log_loss(hp_line_context_t& context, std::int32_t text, std::int32_t kind, std::int32_t cause_first,
               std::int32_t cause_second, double amount);
 
-// The natural changes of the unit for one turn (options: natural_passives, natural_floor).
-void natural_changes(unit::unit_t& unit, act::order_list& orders, hp_change_t& record, std::uint32_t options,
-                     const unit::unit_t* other = nullptr);
+// The natural changes of the unit for one turn (options: natural_rates, natural_floor); other, when
+// given, is the unit its lines are shown with. The cause is handed on by the callers and not read.
+void natural_changes(unit::unit_t& unit, act::order_list& orders, unit::unit_t* cause, hp_change_t& record,
+                     unit::unit_t* other, int options);
 
 // Applies the record: true when the unit died (it is then out of the battle's units).
-bool apply_hp_change(act::order_list& orders, unit::unit_t& unit, hp_change_t& record);
+bool apply_hp_change(act::order_list& orders, unit::unit_t& unit, hp_change_t& record, unit::unit_t* cause);
 
 // The consequences of a death that belong to the actions (the traps a fallen enemy laid): reached
 // through this slot, empty until those actions are built.
