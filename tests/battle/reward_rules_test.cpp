@@ -203,9 +203,9 @@ TEST_F(RewardRules, PopUpsShowOverThePlayerWithTheirLineAQuarterSecondLater) {
   popup_youkon(*battle, 3, true);
   popup_youkon(*battle, 3, false);
   // The Interface here shows no pop-ups: the wait goes first on the secondary driver, the line behind it.
-  EXPECT_EQ(*maker.calls,
-            (std::vector<std::string>{"wait_time", "secondary ?", "log The kotodama Leaf opens.", "wait_time",
-                                      "secondary ?", "log A youkon.", "wait_time", "secondary ?", "log 3 youkon."}));
+  EXPECT_EQ(*maker.calls, (std::vector<std::string>{"wait_time", "secondary wait_time", "log The kotodama Leaf opens.",
+                                                    "wait_time", "secondary wait_time", "log A youkon.", "wait_time",
+                                                    "secondary wait_time", "log 3 youkon."}));
   bt_text_reset();
 }
 
@@ -233,12 +233,14 @@ TEST_F(RewardRules, RottingItemsTurnIntoTheirTargetAndTheOthersProgress) {
   EXPECT_EQ(items[1].real_value(), 30.0f);
   EXPECT_EQ(items[2].id(), data_test::potion);
   // One sound for the call, one line per rotted item.
-  const auto count = [&](const std::string& call) {
-    return std::count_if(maker.calls->begin(), maker.calls->end(),
-                         [&](const std::string& c) { return c.find(call) != std::string::npos; });
+  // Calls that start with the word and hold the text (the queue's own records repeat them).
+  const auto count = [&](const std::string& word, const std::string& text) {
+    return std::count_if(maker.calls->begin(), maker.calls->end(), [&](const std::string& c) {
+      return c.rfind(word, 0) == 0 && c.find(text) != std::string::npos;
+    });
   };
-  EXPECT_EQ(count("play_se ef098"), 1);
-  EXPECT_EQ(count("has rotted."), 2);
+  EXPECT_EQ(count("play_se", "ef098"), 1);
+  EXPECT_EQ(count("log", "has rotted."), 2);
   // The next step: 60, then the maximum of 80.
   EXPECT_FALSE(rot_items(*battle) && sorvane::data::belongings().get().items[1].id() != data_test::herb);
   bt_text_reset();
