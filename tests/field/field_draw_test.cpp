@@ -132,9 +132,15 @@ TEST_F(FieldTargetsTest, TargetsOfTheirSizesOrNoneAsTheSettingsSay) {
     EXPECT_EQ(state.shadow_map ? static_cast<int>(state.shadow_map->texture->width) : 0, c.shadow_side) << what;
     EXPECT_EQ(kAll & ~state.flags, c.cleared) << what;
     EXPECT_EQ(TextureReduceDivisor, 1) << what;
-    if (D3DTexture* t = state.textures[slot::kReflect]) EXPECT_EQ(t->name, "REFLECT");
-    if (D3DTexture* t = state.textures[slot::kUnder]) EXPECT_EQ(t->name, "UNDER");
-    if (state.shadow_map) EXPECT_FLOAT_EQ(state.shadow_map->strength, 0.5f);
+    if (D3DTexture* t = state.textures[slot::kReflect]) {
+      EXPECT_EQ(t->name, "REFLECT");
+    }
+    if (D3DTexture* t = state.textures[slot::kUnder]) {
+      EXPECT_EQ(t->name, "UNDER");
+    }
+    if (state.shadow_map) {
+      EXPECT_FLOAT_EQ(state.shadow_map->strength, 0.5f);
+    }
     // A material effect whenever normal maps or shadows are on.
     EXPECT_EQ(state.effect_holder != nullptr, c.bump || c.shadow) << what;
   }

@@ -59,7 +59,9 @@ TEST_F(SampleFieldTest, Field01LoadsWithEveryFeatureAndDraws) {
           EXPECT_NE(c->textures[i], nullptr) << c->texture_names[i];
           ++*static_cast<int*>(count);
         }
-        if (s->flags & flag::kMulti) EXPECT_NE(c->material_slots[i], nullptr) << c->Name;
+        if (s->flags & flag::kMulti) {
+          EXPECT_NE(c->material_slots[i], nullptr) << c->Name;
+        }
         return 1;
       },
       &textured);

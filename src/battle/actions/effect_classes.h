@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "battle/actions/effect_action.h"
+#include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
 
@@ -19,6 +20,13 @@ class base_add_condition_t : public action_t {
  public:
   using action_t::action_t;
   virtual std::int32_t rate(target_t& /*target*/, std::int32_t /*condition*/) { return 0; }
+
+  // The condition rules with this effect's user: whether the condition can take hold on the target
+  // (the hold not while the target or the user is in a hold), whether it does, and its application.
+  bool can_take_hold(target_t& target, const condition_view_t& condition);
+  bool takes_hold(target_t& target, const condition_view_t& condition, bool rate_only);
+  bool add_condition(act::subject_t& subject, target_t& target, const condition_view_t& condition,
+                     const condition_use_t& use);
 };
 
 // The base of the effects that bring units onto the floor.

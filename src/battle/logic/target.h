@@ -12,6 +12,13 @@
 
 namespace sorvane::battle::logic {
 
+// The dodge marks a target carries through a use.
+struct dodge_t {
+  bool first = false;      // passive 36 against a class-0 attack
+  bool second = false;     // the passive-105 roll
+  bool condition = false;  // the target has passive 36
+};
+
 class target_t {
  public:
   explicit target_t(std::shared_ptr<unit::unit_t> unit);
@@ -32,10 +39,23 @@ class target_t {
   unit::stats4_t params{};
   unit::stats4_t params_total{};
   unit::stats4_t params_bonus{};
+  // Marks the effects of a use leave for the use's own steps on the target.
+  dodge_t dodge;
+  bool rebuild_passives = false;   // the unit's passive list is rebuilt after its step
+  bool condition_changed = false;  // a condition changed: its pending stat changes apply
+  bool holding = false;            // the use put its hold (0x24000007) on a unit
+  // The lowest id of the counted conditions (kind flag 0x10) the use added, 0 for none, and how many.
+  std::int32_t counted_condition = 0;
+  std::int32_t counted = 0;
+
+  // Whether the unit stands on a kind-5 trap (its area one cell that holds one), remembered for
+  // the position it was worked out at and worked out again once the unit has moved.
+  bool stands_on_trap5();
 
  private:
   std::shared_ptr<unit::unit_t> unit_;
   double max_hp_at_start_ = 0.0;
+  std::optional<std::pair<stratum::cell_rect_t, bool>> trap5_;
 };
 
 // The hit mix-in of the effect classes and its memo: a target's result, once known, answers every

@@ -219,6 +219,10 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::int32_t move_rate_value = 0;
   // Adds condition 0x2400001e to the player's listed ids.
   bool list_flag = false;
+  // The counters an action use called for: the countering units and, at the same places, the units
+  // they answer.
+  std::vector<std::weak_ptr<unit::unit_t>> counter_targets;
+  std::vector<std::weak_ptr<unit::unit_t>> counter_users;
 };
 
 // The battle object, made through the pre-shared maker.
