@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "battle/actions/attack.h"  // type 2
 #include "battle/actions/effect_action.h"
 #include "battle/logic/condition_apply.h"
 
@@ -52,15 +53,6 @@ struct valet_placement_t {
   std::int32_t facing = 0;  // 0 to 7
   std::int32_t x = 0;
   std::int32_t y = 0;
-};
-
-// Type 2. The attack: its damage, its hit roll and its step before the targets (which leaves the outcome alone).
-class attack_t final : public action_t, public has_is_hit_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-  bool affects_outcome() const override { return false; }
-
-  const std::uint8_t* params = record.params();  // from param0 on
 };
 
 // Type 3. Restores a gauge of the target.

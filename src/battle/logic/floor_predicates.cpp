@@ -13,6 +13,11 @@ constexpr std::int32_t free_group = 0x21000060;
 
 bool is_trap(const unit::lower_t& object) { return dynamic_cast<const unit::ltrap_t*>(&object) != nullptr; }
 
+bool ai_may_step_on(const unit::lower_t& object) {
+  const auto* trap = dynamic_cast<const unit::ltrap_t*>(&object);
+  return trap == nullptr || trap->ext;
+}
+
 bool is_kind5_trap(const unit::lower_t& object) {
   const data::unit_record_t record = object.record();
   return is_trap(object) && record && record.at<std::int32_t>(20) == 5;

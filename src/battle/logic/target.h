@@ -7,8 +7,11 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "battle/unit/unit.h"
+#include "data/records.h"
 
 namespace sorvane::battle::logic {
 
@@ -17,6 +20,15 @@ struct dodge_t {
   bool first = false;      // passive 36 against a class-0 attack
   bool second = false;     // the passive-105 roll
   bool condition = false;  // the target has passive 36
+};
+
+// Units a hit asks the rules to bring onto the floor: the records to spawn, a count, the scale of
+// the new units and the passive row that asked.
+struct spawn_spec_t {
+  std::vector<data::unit_record_t> records;
+  std::int32_t count = 0;
+  double scale = 1.0;
+  data::passive_record_t source;
 };
 
 class target_t {
@@ -51,6 +63,14 @@ class target_t {
   // Whether the unit stands on a kind-5 trap (its area one cell that holds one), remembered for
   // the position it was worked out at and worked out again once the unit has moved.
   bool stands_on_trap5();
+
+  // What the hits of a use leave on the target.
+  double total = 0.0;                  // damage dealt to it during the use
+  std::vector<std::string> log_lines;  // texts queued for it, flushed as log sub-orders
+  std::shared_ptr<bool> last_damage_line;
+  data::unit_record_t transform_record;      // passive 81: the record it turns into
+  std::shared_ptr<spawn_spec_t> split_spec;  // passive 49
+  std::shared_ptr<spawn_spec_t> call_spec;   // passive 48
 
  private:
   std::shared_ptr<unit::unit_t> unit_;

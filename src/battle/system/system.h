@@ -163,6 +163,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool entry_once;
   std::unique_ptr<std::vector<std::int32_t>> flagged_cells;
   std::unique_ptr<std::vector<std::int32_t>> lower1015_cells_cache;
+  // Ids of the units an attack spared at 1 HP, once per such hit; made on first use.
+  std::unique_ptr<std::vector<std::int32_t>> spared;
   std::int32_t danger_mark = 0;
   std::int32_t danger_step = 0;
   std::int32_t danger_level = -1;
