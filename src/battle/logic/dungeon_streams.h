@@ -9,11 +9,15 @@ namespace sorvane::battle::logic {
 
 // Stream numbers of the dungeon record (data::dungeon_value_t::stream).
 enum class dungeon_stream : int {
+  object_drop = 2,        // the random drop of a fallen object-like unit
   effect_rate_party = 4,  // condition and inflict rates of units whose enemy_flags is zero
   effect_rate_other = 5,  // the same rates for the others
   length = 6,             // condition lengths and the order of greed
+  youkon = 7,             // youkon drops of fallen units
+  race = 8,               // race tokens (youriki) of fallen units
   side_first = 9,         // resist rolls of side kind 0
   side_second = 10,       // resist rolls of the other side kinds
+  kotodama = 11,          // kotodama drops of fallen units
   confusion = 12,         // the confusion chance of a use
   direction = 13,         // random turns
   counter = 14,           // the counters of passive 90
