@@ -10,6 +10,7 @@
 namespace sorvane::battle::logic {
 
 inline std::int32_t& regrowth_mark(data::dungeon_value_t& run) { return run.counter_a; }
+inline std::int32_t regrowth_mark(const data::dungeon_value_t& run) { return run.counter_a; }
 inline std::uint32_t& pending_word(data::dungeon_value_t& run) { return run.counter_a2; }
 
 }  // namespace sorvane::battle::logic
