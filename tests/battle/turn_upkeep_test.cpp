@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/logic/hp_change.h"
+#include "battle/logic/later_rules.h"
 #include "battle/logic/party_upkeep.h"
 #include "battle/logic/records.h"
 #include "battle/unit/party_resources.h"
@@ -149,6 +150,33 @@ TEST_F(TurnUpkeep, ValetGaugeGrowsToItsLimit) {
   slot.set_gauge(509);
   for (int turn = 0; turn < 4; ++turn) begin_player_turn(*battle);
   EXPECT_EQ(slot.gauge_value(), 511);
+}
+
+TEST_F(TurnUpkeep, TenPlayerTurnsWithTheDefaults) {
+  const auto pc = add_player();
+  set_player_tp(1);
+  pc->set_hp(10.0, false);
+  std::int32_t applied = 0;
+  later_rules().hp_change = [&applied](act::order_list&, unit_t& unit, hp_change_t& change, unit_t*) {
+    applied += change.total;
+    unit.set_hp(unit.hp() + change.total, false);
+    return false;
+  };
+  const double m = pc->max_hp();
+  for (int turn = 0; turn < 10; ++turn) begin_player_turn(*battle);
+  later_rules().hp_change = nullptr;
+  // The first upkeep of a unit placed on the floor neither eats nor regenerates: nine turns of
+  // consumption (20 each) leave the meter short of 200, and nine turns of regeneration (9950 units
+  // of 1/10000 HP for each 100 HP of maximum at level 1) come out as whole HP.
+  EXPECT_EQ(player_raw_tp(), 1);
+  EXPECT_EQ(battle->general_b, 180);
+  const auto per_turn = static_cast<std::int32_t>(0.5 * 199.0 * m);
+  EXPECT_EQ(applied, 9 * per_turn / 10000);
+  EXPECT_EQ(pc->general, 9 * per_turn % 10000);
+  EXPECT_EQ(player_raw_dp(), std::min(9, pc->party_count_value()));
+  act::order_list orders = begin_player_turn(*battle);
+  EXPECT_EQ(player_raw_tp(), 0);
+  EXPECT_TRUE(has_order(orders, "speak"));
 }
 
 }  // namespace

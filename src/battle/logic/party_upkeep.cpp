@@ -71,11 +71,11 @@ std::int32_t consumption_rate(system_t& battle, unit::player_unit_t& player) {
   }
   apply(player);
   if (battle.difficulty) {
-    const std::int32_t least = battle.difficulty.at<std::int32_t>(4);
+    const std::int32_t least = battle.difficulty.tp_least();
     // The difficulty's bonus consumption is on while the general record's flag is set.
     if (battle.general.flag != 0)
       r = std::max(least, static_cast<std::int32_t>(std::trunc(r * (bt_config_double(86, 0.0) + 1.0))));
-    const float factor = battle.difficulty.at<float>(8);
+    const float factor = battle.difficulty.tp_factor();
     if (factor != 0.0f) r = std::max(least, static_cast<std::int32_t>(std::trunc(r * (factor + 1.0))));
   }
   return r;
