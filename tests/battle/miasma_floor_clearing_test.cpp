@@ -115,8 +115,8 @@ class FloorClearing : public battle_test::battle_test_t {
     return u;
   }
   std::shared_ptr<ltrap_t> trap(std::int32_t kind, int x) {
-    auto t = std::make_shared<ltrap_t>(battle.get(), battle->next_object_id(), sorvane::data::find_unit_record(kind),
-                                       x, 2, 0);
+    auto t = std::make_shared<ltrap_t>(battle.get(), battle->next_object_id(), sorvane::data::find_unit_record(kind), x,
+                                       2, 0);
     battle->lowers.add(t);
     return t;
   }
@@ -151,8 +151,8 @@ TEST_F(FloorClearing, BossesGoLastWithReasonZero) {
     settled.emplace_back(defeated.id(), reason);
   };
   const act::order_list list = clear_floor(*battle);
-  EXPECT_EQ(settled, (std::vector<std::pair<std::int32_t, std::int32_t>>{
-                         {first->id(), 5}, {second->id(), 5}, {boss->id(), 0}}));
+  EXPECT_EQ(settled,
+            (std::vector<std::pair<std::int32_t, std::int32_t>>{{first->id(), 5}, {second->id(), 5}, {boss->id(), 0}}));
   ASSERT_EQ(battle->units.size(), 1u);  // the player stays
   EXPECT_EQ(battle->units.begin()->second, pc);
   EXPECT_EQ(list.size(), 3u);  // a death motion each

@@ -13,8 +13,8 @@ std::string change_hp_t::describe() const {
 std::string modify_actor_t::describe() const {
   return "modify_actor " + describe_binding() + " " + std::to_string(target) + " " + rect_text(area) + " actor " +
          std::to_string(actor_id) + " scale " + number_text(scale) + (special ? " special" : "") +
-         (disguise_only ? " disguise" : "") + " marker " + std::to_string(marker) + " footer \"" + footer.text +
-         "\" " + number_text(footer.hp) + "/" + number_text(footer.max_hp) + " " + std::to_string(footer.dying);
+         (disguise_only ? " disguise" : "") + " marker " + std::to_string(marker) + " footer \"" + footer.text + "\" " +
+         number_text(footer.hp) + "/" + number_text(footer.max_hp) + " " + std::to_string(footer.dying);
 }
 
 std::string change_tp_t::describe() const {

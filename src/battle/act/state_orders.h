@@ -28,8 +28,8 @@ struct footer_value_t {
 // The HP bar of a unit moved from one value to another.
 class change_hp_t final : public toppable_t {
  public:
-  change_hp_t(binding_t bound, double from, double to, double maximum, std::int32_t change, bool is_dying,
-              double wait, gameid::UNIT_ID cause_id)
+  change_hp_t(binding_t bound, double from, double to, double maximum, std::int32_t change, bool is_dying, double wait,
+              gameid::UNIT_ID cause_id)
       : toppable_t(std::move(bound)),
         before(from),
         after(to),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
@@ -28,6 +29,24 @@ constexpr std::int32_t guard_object = 1014;
 constexpr std::int32_t no_display_id = 0x21ffffff;
 constexpr std::int32_t aura_look = 5;
 constexpr std::int32_t aura_standing = 2;
+
+// The line written when a condition ends; conditions not listed have none.
+struct end_text_t {
+  std::int32_t condition;
+  std::int32_t message;
+  std::int32_t variant_message = 0;  // with the variant flag, when not 0
+  CL_TIMING timing = 0;
+  bool flagged = false;
+};
+constexpr end_text_t end_texts[] = {
+    {0x24000001, 40},  {0x24000002, 43},  {0x24000003, 46},       {0x24000004, 49, 0, 0, true},
+    {0x24000005, 52},  {0x24000006, 55},  {0x24000007, 199, 200}, {0x24000008, 58},
+    {0x24000009, 58},  {0x2400000a, 66},  {0x2400000b, 66},       {0x2400000c, 69},
+    {0x2400000d, 69},  {0x2400000e, 72},  {0x2400000f, 72},       {0x24000010, 81},
+    {0x24000011, 92},  {0x24000012, 193}, {0x24000015, 63, 0, 2}, {0x24000017, 66},
+    {0x2400001a, 221}, {0x2400001b, 84},  {0x2400001f, 242},      {0x24000021, 245},
+    {0x24000022, 95},  {0x24000023, 281},
+};
 
 bool contains(const std::vector<std::int32_t>& ids, std::int32_t id) {
   return std::binary_search(ids.begin(), ids.end(), id);
@@ -167,36 +186,12 @@ std::string state_change_text(const unit::unit_t& unit, std::int32_t condition, 
                               bool& flag) {
   timing = 0;
   flag = false;
-  std::int32_t message = 0;
-  switch (condition) {
-    case 0x24000001: message = 40; break;
-    case 0x24000002: message = 43; break;
-    case 0x24000003: message = 46; break;
-    case 0x24000004: message = 49; flag = true; break;
-    case 0x24000005: message = 52; break;
-    case 0x24000006: message = 55; break;
-    case 0x24000007: message = variant ? 200 : 199; break;
-    case 0x24000008:
-    case 0x24000009: message = 58; break;
-    case 0x2400000a:
-    case 0x2400000b:
-    case 0x24000017: message = 66; break;
-    case 0x2400000c:
-    case 0x2400000d: message = 69; break;
-    case 0x2400000e:
-    case 0x2400000f: message = 72; break;
-    case 0x24000010: message = 81; break;
-    case 0x24000011: message = 92; break;
-    case 0x24000012: message = 193; break;
-    case 0x24000015: message = 63; timing = 2; break;
-    case 0x2400001a: message = 221; break;
-    case 0x2400001b: message = 84; break;
-    case 0x2400001f: message = 242; break;
-    case 0x24000021: message = 245; break;
-    case 0x24000022: message = 95; break;
-    case 0x24000023: message = 281; break;
-    default: return {};
-  }
+  const auto row = std::find_if(std::begin(end_texts), std::end(end_texts),
+                                [condition](const end_text_t& text) { return text.condition == condition; });
+  if (row == std::end(end_texts)) return {};
+  timing = row->timing;
+  flag = row->flagged;
+  const std::int32_t message = variant && row->variant_message != 0 ? row->variant_message : row->message;
   return bt_message_t(message).fill_unit(unit).to_string().str();
 }
 
@@ -265,8 +260,8 @@ void apply_stat_changes_play(act::order_list& list, unit::unit_t& unit, const st
   listeners.actor_update = [&](std::int32_t record_id, float scale, bool special, bool disguise_only,
                                std::int32_t marker, const act::footer_value_t& footer) {
     const act::binding_t bound = act::binding_t::pair(unit.id(), second);
-    list.push_back(std::make_shared<act::change_hp_t>(bound, unit.hp(), unit.hp(), unit.max_hp(), 0,
-                                                      unit.is_dying(), 0.0, 0));
+    list.push_back(
+        std::make_shared<act::change_hp_t>(bound, unit.hp(), unit.hp(), unit.max_hp(), 0, unit.is_dying(), 0.0, 0));
     list.push_back(std::make_shared<act::modify_actor_t>(bound, unit.id(), unit.area(), record_id, scale, special,
                                                          disguise_only, marker, footer));
     list.push_back(act::new_change_aura_t_for(unit.id(), second, {aura_look, unit.passive119_rate()}, true));

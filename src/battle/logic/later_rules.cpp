@@ -35,8 +35,8 @@ bool later_rules_t::is_disguise_seen(unit::unit_t& enemy, int room) {
   return sight_notice.Answer(true);
 }
 
-void later_rules_t::player_moved_play(act::order_list& orders, unit::unit_t& player, std::int32_t to,
-                                      std::int32_t from, bool entering, bool force) {
+void later_rules_t::player_moved_play(act::order_list& orders, unit::unit_t& player, std::int32_t to, std::int32_t from,
+                                      bool entering, bool force) {
   if (player_moved) return player_moved(orders, player, to, from, entering, force);
   moved_notice.Note();
 }

@@ -95,8 +95,8 @@ void merge_deviltry(std::vector<std::int32_t>& ids) {
   for (const merge_row_t& row : merge_rows) {
     const bool has_part = std::find(ids.begin(), ids.end(), row.part_a) != ids.end() ||
                           std::find(ids.begin(), ids.end(), row.part_b) != ids.end();
-    const bool only_parts = std::all_of(ids.begin(), ids.end(),
-                                        [&row](std::int32_t id) { return id == row.part_a || id == row.part_b; });
+    const bool only_parts =
+        std::all_of(ids.begin(), ids.end(), [&row](std::int32_t id) { return id == row.part_a || id == row.part_b; });
     if (!has_part || !only_parts) continue;
     std::erase_if(ids, [&row](std::int32_t id) { return id == row.part_a || id == row.part_b; });
     ids.push_back(row.combined);
@@ -248,9 +248,9 @@ void regrow_traps(unit::unit_t& unit, act::order_list& orders, const unit::unit_
   if (!any) interval = 1;
   if (add > 0 && next != 0) {
     std::shared_ptr<void> placed = later_rules().place_traps(*battle, add);
-    orders.push_back(std::make_shared<act::discard_t>(
-        cause != nullptr ? act::binding_t::of(cause->id()) : act::binding_t::free(),
-        std::vector<std::shared_ptr<void>>{std::move(placed)}, 0));
+    orders.push_back(
+        std::make_shared<act::discard_t>(cause != nullptr ? act::binding_t::of(cause->id()) : act::binding_t::free(),
+                                         std::vector<std::shared_ptr<void>>{std::move(placed)}, 0));
   }
   const std::int32_t mark = std::max(interval, 1) + battle->danger;
   data::dungeon_value_t& changed = data::dungeon().get_mutable();

@@ -67,9 +67,8 @@ void show_after_leave(unit::npc_unit_t& unit, act::order_list& list, bool show, 
     list.push_back(std::make_shared<act::discard_t>(act::binding_t::of(unit.id()),
                                                     std::vector<std::shared_ptr<void>>{std::move(token)}, 0));
   } else {
-    list.push_back(std::make_shared<act::discard_t>(act::binding_t::of(unit.id()),
-                                                    std::vector<std::shared_ptr<void>>{std::move(token)},
-                                                    discard ? 1 : 0));
+    list.push_back(std::make_shared<act::discard_t>(
+        act::binding_t::of(unit.id()), std::vector<std::shared_ptr<void>>{std::move(token)}, discard ? 1 : 0));
   }
 }
 

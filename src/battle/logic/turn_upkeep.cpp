@@ -196,8 +196,8 @@ bool try_disguise(unit::unit_t& enemy, act::order_list& orders, unit::unit_t* ca
   if (const std::shared_ptr<unit::player_unit_t> pc = player(*battle)) {
     if (is_adjacent(enemy.area(), pc->area()) && reveal(enemy, orders, cause)) return false;
   }
-  const bool seen_by_party = battle->walk_party(
-      [&enemy](unit::unit_t& member) { return is_adjacent(enemy.area(), member.area()); });
+  const bool seen_by_party =
+      battle->walk_party([&enemy](unit::unit_t& member) { return is_adjacent(enemy.area(), member.area()); });
   if (seen_by_party && reveal(enemy, orders, cause)) return false;
   return true;
 }
