@@ -32,14 +32,10 @@ class ConditionAdvance : public battle_test::battle_test_t {
     set_player(data_test::player_id);
   }
   std::shared_ptr<enemy_unit_t> enemy(std::int32_t kind) {
-    auto u = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, kind, 0x100));
-    battle->insert_unit(u);
-    return u;
+    return battle_test::add_unit_of<enemy_unit_t>(*battle, kind, 0x100);
   }
   std::shared_ptr<player_unit_t> add_player() {
-    auto p = std::make_shared<player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
-    battle->insert_unit(p);
-    return p;
+    return battle_test::add_unit_of<player_unit_t>(*battle, data_test::player_id, 0x1);
   }
   std::shared_ptr<ltrap_t> trap(int x, std::int32_t count) {
     auto t = std::make_shared<ltrap_t>(battle.get(), battle->next_object_id(),

@@ -40,17 +40,7 @@ class ConditionChanges : public battle_test::battle_test_t {
   ~ConditionChanges() override { bt_text_reset(); }
 
   std::shared_ptr<enemy_unit_t> enemy(std::int32_t kind, std::uint32_t type = 0x100) {
-    auto u = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, kind, type));
-    battle->insert_unit(u);
-    return u;
-  }
-  std::shared_ptr<player_unit_t> add_player(int x, int z) {
-    auto m = battle_test::make_of(*battle, data_test::player_id, 0x1);
-    m.x = x;
-    m.z = z;
-    auto p = std::make_shared<player_unit_t>(m);
-    battle->insert_unit(p);
-    return p;
+    return battle_test::add_unit_of<enemy_unit_t>(*battle, kind, type);
   }
 
   std::shared_ptr<system_t> battle = make();
@@ -167,13 +157,15 @@ TEST_F(ConditionChanges, ProximityStateByDistance) {
   } cases[] = {{10, 2}, {11, 1}, {12, 1}, {14, 1}, {15, 2}};
   for (const auto& c : cases) {
     battle->units.clear();
-    auto m = battle_test::make_of(*battle, race, 0x100);
-    m.x = 10;
-    m.z = 10;
-    auto e = std::make_shared<enemy_unit_t>(m);
-    battle->insert_unit(e);
+    const auto e = battle_test::add_unit_of<enemy_unit_t>(*battle, race, 0x100, [](unit_make_t& m) {
+      m.x = 10;
+      m.z = 10;
+    });
     e->has_passive_91 = true;
-    add_player(c.player_x, 10);
+    battle_test::add_unit_of<player_unit_t>(*battle, data_test::player_id, 0x1, [&c](unit_make_t& m) {
+      m.x = c.player_x;
+      m.z = 10;
+    });
     EXPECT_EQ(proximity_state(*e, false), c.expected) << c.player_x;
   }
   // Not watched: nothing.

@@ -110,9 +110,7 @@ class FloorClearing : public battle_test::battle_test_t {
   }
   ~FloorClearing() override { later_rules().settle_play = nullptr; }
   std::shared_ptr<enemy_unit_t> enemy(std::uint32_t type) {
-    auto u = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, race, type));
-    battle->insert_unit(u);
-    return u;
+    return battle_test::add_unit_of<enemy_unit_t>(*battle, race, type);
   }
   std::shared_ptr<ltrap_t> trap(std::int32_t kind, int x) {
     auto t = std::make_shared<ltrap_t>(battle.get(), battle->next_object_id(), sorvane::data::find_unit_record(kind), x,
@@ -140,8 +138,7 @@ TEST_F(FloorClearing, OnlyKind4TrapsAreTaken) {
 }
 
 TEST_F(FloorClearing, BossesGoLastWithReasonZero) {
-  auto pc = std::make_shared<player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
-  battle->insert_unit(pc);
+  const auto pc = battle_test::add_unit_of<player_unit_t>(*battle, data_test::player_id, 0x1);
   const auto boss = enemy(0x300);
   const auto first = enemy(0x100);
   const auto second = enemy(0x100);

@@ -24,9 +24,7 @@ class TurnUpkeep : public battle_test::battle_test_t {
  protected:
   TurnUpkeep() { set_player(data_test::player_id); }
   std::shared_ptr<player_unit_t> add_player() {
-    auto p = std::make_shared<player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
-    battle->insert_unit(p);
-    return p;
+    return battle_test::add_unit_of<player_unit_t>(*battle, data_test::player_id, 0x1);
   }
   static bool has_order(const act::order_list& list, const std::string& name) {
     for (const auto& order : list)
