@@ -1,13 +1,15 @@
 // Fuzz target for the battle's saved records: any bytes are read as an enemy's "npc" document, whose
 // level record, written again, reads back the same; a document whose root is an object is also read
 // as the saved record of a unit and of a floor object, which either make nothing or make an object
-// that saves again, and as a floor-identity record, which written again reads back the same.
+// that saves again, and as a floor-identity record, which written again reads back the same; so is
+// the object a battle document keeps under "stratum".
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
@@ -23,6 +25,20 @@ bool same_record(const sorvane::battle::unit::enemy_level_record_t& a,
          std::memcmp(&a.hp, &b.hp, sizeof a.hp) == 0 && a.items.size() == b.items.size() &&
          a.has_money == b.has_money && (!a.has_money || a.money == b.money) && a.override_id == b.override_id &&
          a.conditions.size() == b.conditions.size();
+}
+
+// A floor-identity record read from the object, written again, reads back the same.
+void check_stratum_source(const vdl::node_t& object) {
+  const sorvane::battle::stratum_source_t source = sorvane::battle::read_stratum_source(object);
+  vdl::writer_t source_out;
+  sorvane::battle::save_stratum_source(source_out, source);
+  vdl::node_t back;
+  if (!vdl::parse_blob(back, source_out.close())) std::abort();
+  const sorvane::battle::stratum_source_t reread = sorvane::battle::read_stratum_source(back);
+  if (reread.type != source.type || reread.ver != source.ver || reread.name != source.name ||
+      (source.type == 1 && reread.rank != source.rank) ||
+      (source.type == 2 && (reread.x != source.x || reread.z != source.z)))
+    std::abort();
 }
 
 }  // namespace
@@ -52,15 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lower->save(out);
     out.close();
   }
-  const sorvane::battle::stratum_source_t source = sorvane::battle::read_stratum_source(root);
-  vdl::writer_t source_out;
-  sorvane::battle::save_stratum_source(source_out, source);
-  vdl::node_t back;
-  if (!vdl::parse_blob(back, source_out.close())) std::abort();
-  const sorvane::battle::stratum_source_t reread = sorvane::battle::read_stratum_source(back);
-  if (reread.type != source.type || reread.ver != source.ver || reread.name != source.name ||
-      (source.type == 1 && reread.rank != source.rank) ||
-      (source.type == 2 && (reread.x != source.x || reread.z != source.z)))
-    std::abort();
+  check_stratum_source(root);
+  if (const vdl::node_t* stratum = sorvane::battle::find_stratum(root)) check_stratum_source(*stratum);
   return 0;
 }

@@ -46,6 +46,7 @@ struct FieldRenderState {
   std::unique_ptr<FieldMaterialEffect> effect_holder;
   std::unique_ptr<FieldShadowMap> shadow_map;
   std::uint32_t pass_mask = 0;
+  std::int64_t base_size = 0;  // the targets' base side at the last set-up
   FieldDrawHook hook = nullptr;
   void* hook_context = nullptr;
   D3DXVECTOR3 water_top{0, 0, 0};

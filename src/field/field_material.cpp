@@ -43,23 +43,13 @@ SXFileMaterialEntry MatchEntry(const CXFileExtend* extension, const D3DMesh& c, 
   return SXFileMaterialEntry{};
 }
 
-// The path of a file named `name` in the folder of the material's texture (the mesh's folder when the
-// material has none).
-std::string BesideTexture(const D3DObject& object, const D3DMesh& c, DWORD material, const std::string& name) {
-  std::string texture = object.path;
-  if (material < c.texture_names.size() && !c.texture_names[material].empty())
-    replace_file_name(texture, object.path, c.texture_names[material]);
-  std::string out;
-  return replace_file_name(out, texture, name);
-}
-
 void LoadFrames(const D3DObject& object, const D3DMesh& c, DWORD material, SFieldMaterialExtend* record) {
   if (record->anime_frames.empty() || material >= c.texture_names.size() || c.texture_names[material].empty()) return;
   const std::vector<std::string> names =
       AnimationFrameNames(FileNameOf(c.texture_names[material]), static_cast<int>(record->anime_frames.size()));
   for (std::size_t i = 0; i < names.size(); ++i) {
     D3DTexture* t = nullptr;
-    if (SUCCEEDED(LoadTexture(BesideTexture(object, c, material, names[i]).c_str(), &t)) && t)
+    if (SUCCEEDED(LoadTexture(FieldTexturePath(object, c, material, names[i]).c_str(), &t)) && t)
       record->anime_frames[i] = D3DTextureRef::Adopt(t);
   }
 }
@@ -200,6 +190,14 @@ void GatherWater(const D3DMesh& c, ID3DXMesh* mesh, const SModelSubset& s, Field
 
 }  // namespace
 
+std::string FieldTexturePath(const D3DObject& object, const D3DMesh& c, DWORD material, const std::string& name) {
+  std::string texture = object.path;
+  if (material < c.texture_names.size() && !c.texture_names[material].empty())
+    replace_file_name(texture, object.path, c.texture_names[material]);
+  std::string out;
+  return replace_file_name(out, texture, name);
+}
+
 bool SubsetBox(ID3DXMesh* mesh, const SModelSubset& s, D3DXVECTOR3* lo, D3DXVECTOR3* hi) {
   void* data = nullptr;
   if (FAILED(mesh->LockVertexBuffer(D3DLOCK_READONLY, &data)) || !data) return false;
@@ -285,7 +283,7 @@ int PrepareFieldMaterial(CModel* model, D3DXFRAME* /*frame*/, D3DMesh* c, SModel
     record_flags |= flag::kMulti;
     D3DTexture* t = nullptr;
     if (!entry.second_layer.name.empty() &&
-        SUCCEEDED(LoadTexture(BesideTexture(*object, *c, material, entry.second_layer.name).c_str(), &t)) && t) {
+        SUCCEEDED(LoadTexture(FieldTexturePath(*object, *c, material, entry.second_layer.name).c_str(), &t)) && t) {
       if (c->material_slots[material]) static_cast<D3DTexture*>(c->material_slots[material])->Release();
       c->material_slots[material] = t;
     }
@@ -296,7 +294,7 @@ int PrepareFieldMaterial(CModel* model, D3DXFRAME* /*frame*/, D3DMesh* c, SModel
     record_flags |= flag::kCubeMap;
     D3DCubeTexture* cube = nullptr;
     if (!entry.cube_map.name.empty() &&
-        SUCCEEDED(LoadCubeTexture(BesideTexture(*object, *c, material, entry.cube_map.name).c_str(), &cube)) && cube)
+        SUCCEEDED(LoadCubeTexture(FieldTexturePath(*object, *c, material, entry.cube_map.name).c_str(), &cube)) && cube)
       record->cube_map.value = CountedRef<D3DCubeTexture>::Adopt(cube);
   }
   LoadFrames(*object, *c, material, record.get());
@@ -344,21 +342,4 @@ HRESULT RebuildTangentFrame(ID3DXMesh* mesh) {
     mesh::WriteElement(vertex + b->Offset, b->Type, out_binormal);
   }
   return D3D_OK;
-}
-
-void UpdateTransSubset(CModel*, D3DXFRAME*, D3DMesh*, SModelSubset*, void*, double) {}
-
-int DrawTransSubset(CModel* model, D3DXFRAME*, D3DMesh* c, SModelSubset* s, void*) {
-  DrawModelSubset(model->object, c, *s);
-  return 1;
-}
-
-int DrawFieldMaterial(CModel* model, D3DXFRAME*, D3DMesh* c, SModelSubset* s, void*) {
-  DrawModelSubset(model->object, c, *s);
-  return 1;
-}
-
-int DrawFieldClipSubset(CModel* model, D3DXFRAME*, D3DMesh* c, SModelSubset* s, void*) {
-  DrawModelSubset(model->object, c, *s);
-  return 1;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "field/field_material_draw.h"
 #include "field/model.h"
 
 class ID3DXMesh;
@@ -24,14 +25,9 @@ HRESULT RebuildTangentFrame(ID3DXMesh* mesh);
 // vertices cannot be read or the list names none.
 bool SubsetBox(ID3DXMesh* mesh, const SModelSubset& s, D3DXVECTOR3* lo, D3DXVECTOR3* hi);
 
-// The callbacks the preparation installs. Until the field's material drawing is built, each draw
-// callback draws the subset with its material and texture as CModel::Draw would (and answers 1),
-// and the transparency update leaves the subset as it is.
-void UpdateTransSubset(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* context,
-                       double step);
-int DrawTransSubset(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* context);
-int DrawFieldMaterial(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* context);
-int DrawFieldClipSubset(CModel* model, D3DXFRAME* frame, D3DMesh* container, SModelSubset* subset, void* context);
+// The path of a file named `name` in the folder of the material's texture (the mesh's folder when the
+// material has none).
+std::string FieldTexturePath(const D3DObject& object, const D3DMesh& c, DWORD material, const std::string& name);
 
 // The file names of `count` animation frames of a texture file name (no folder): the trailing digits
 // of the name count up from their value in their width; a name without digits gets 0, 1, ... after

@@ -132,5 +132,7 @@ struct _SMaterialExtend {
 struct SFieldMaterialExtend : _SMaterialExtend, SCommonMaterialExtend {
   std::int32_t draw_category = 1;           // the subset's own, set by the material preparation
   std::vector<std::uint32_t> saved_colors;  // the vertex colours of a "@bump" subset (none at first)
+  // The normal map, loaded when first drawn; a slot of its own, apart from the second layer's.
+  D3DTextureRef normal_texture;
   std::int32_t reserved = 0;
 };

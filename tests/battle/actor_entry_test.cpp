@@ -135,6 +135,21 @@ TEST_F(ActorEntry, ValetGaugesComeOnlyOutsidePlay) {
   }
 }
 
+TEST_F(ActorEntry, AnActorRemadeForAnOrderComesInPlayModeBehindAStartNode) {
+  sorvane::data::valets_mutable()[data_test::valet_a].id = data_test::valet_a;
+  auto valet = std::make_shared<valet_unit_t>(battle_test::make_of(*battle, data_test::valet_a, 2));
+  const std::string id = std::to_string(valet->id());
+  auto& ui = dynamic_cast<battle_test::recording_interface_t&>(battle->ui());
+  const auto start = battle->make_unit_actor(ui, *valet);
+  ASSERT_TRUE(start);
+  EXPECT_EQ(calls().front(), "wait_time") << "the start node comes first";
+  ASSERT_EQ(ui.unit_actors.size(), 1u);
+  EXPECT_EQ(ui.unit_actors[0].id, valet->id());
+  EXPECT_EQ(ui.unit_actors[0].kind, 12);
+  EXPECT_TRUE(called("footer_hp_set " + id));
+  EXPECT_FALSE(called("change_valet_hp")) << "play mode: no valet gauge";
+}
+
 TEST_F(ActorEntry, ANodeAlwaysComesBack) {
   auto e = enemy(race, 0x100);
   EXPECT_TRUE(new_unit_actor(*battle, *e, actor_mode_t::play));

@@ -53,11 +53,30 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr show_miasma(int, bool) override { return note("show_miasma"); }
   node_ptr change_pc_hp(double, double, int) override { return note("change_pc_hp"); }
   node_ptr change_valet_hp(std::int32_t, double, double, int) override { return note("change_valet_hp"); }
-  node_ptr change_mp(int, int) override { return note("change_mp"); }
+  node_ptr change_mp(int filled, int total) override {
+    return note("change_mp " + std::to_string(filled) + " " + std::to_string(total));
+  }
   node_ptr change_tp(std::int32_t, int, int) override { return note("change_tp"); }
   node_ptr marker(const std::set<std::int32_t>&) override { return note("marker"); }
+  node_ptr mp_flash(int pip) override { return note("mp_flash " + std::to_string(pip)); }
+  node_ptr change_dp(int value, bool at_once) override {
+    return note("change_dp " + std::to_string(value) + " " + std::to_string(static_cast<int>(at_once)));
+  }
+  node_ptr set_marker_mode(std::int32_t mode) override { return note("set_marker_mode " + std::to_string(mode)); }
+  node_ptr add_pc_gauge(const sorvane::Interface::pc_gauge_t& g) override {
+    pc_gauges.push_back(g);
+    return note("add_pc_gauge");
+  }
+  node_ptr add_valet_cockpit(const sorvane::Interface::valet_cockpit_t& v) override {
+    valet_cockpits.push_back(v);
+    return note("add_valet_cockpit " + std::to_string(v.valet));
+  }
+  node_ptr update_valet(bool at_once) override {
+    return note("update_valet " + std::to_string(static_cast<int>(at_once)));
+  }
   node_ptr keep_actor(std::int32_t) override { return note("keep_actor"); }
   node_ptr erase_actor(std::int32_t) override { return note("erase_actor"); }
+  node_ptr update_marker() override { return note("update_marker"); }
   void collect_actor(std::int32_t id, std::shared_ptr<void>) override {
     calls->push_back("collect_actor " + std::to_string(id));
   }
@@ -122,12 +141,17 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr discard_objects(const std::vector<std::int32_t>&) override { return note("discard_objects"); }
   std::vector<sorvane::Interface::unit_actor_description_t> unit_actors;
   std::vector<sorvane::Interface::lower_actor_description_t> lower_actors;
+  std::vector<sorvane::Interface::pc_gauge_t> pc_gauges;
+  std::vector<sorvane::Interface::valet_cockpit_t> valet_cockpits;
   std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
 
  private:
+  // An ended node named for the call, so that a queue it is pushed into records it by name.
   node_ptr note(std::string call) {
-    calls->push_back(std::move(call));
-    return sorvane::battle::ended_node();
+    calls->push_back(call);
+    auto node = std::make_shared<named_node_t>(std::move(call));
+    node->end();
+    return node;
   }
 };
 

@@ -1,7 +1,10 @@
-// The set-up routines: candidate list filters, the draw of appearing units and the script call for
-// opened kotodama.
+// The set-up routines: candidate list filters, the draw of appearing units, the script call for
+// opened kotodama and the shared camera records made from their packed form.
 #include <gtest/gtest.h>
 
+#include <bit>
+
+#include "battle/system/camera_records.h"
 #include "battle/system/setup_routines.h"
 #include "battle_fixture.h"
 #include "data/record_tables.h"
@@ -31,6 +34,7 @@ class SetupRoutines : public battle_test::battle_test_t {
     for (const auto& e : list) out.push_back(e.record ? e.record.id() : e.object_id);
     return out;
   }
+  std::shared_ptr<system_t> battle = make();
 };
 
 TEST_F(SetupRoutines, ListFiltersKeepTheRestInOrder) {
@@ -53,6 +57,39 @@ TEST_F(SetupRoutines, ListFiltersKeepTheRestInOrder) {
   EXPECT_EQ(ids_of(flagged), (std::vector<std::int32_t>{0x31000004, 0x31000003}));
 }
 
+// An appearance record whose one weight segment runs from level x0 to x1, weights in hundredths.
+data_test::record_t appearing(std::int32_t id, std::int16_t x0, std::int16_t x1, std::int16_t y0, std::int16_t y1) {
+  data_test::record_t r(32, id);
+  r.set<std::int16_t>(4, 1).set<std::int16_t>(6, 99).set<std::int32_t>(8, 1);
+  r.set<std::int16_t>(16, x0).set<std::int16_t>(18, x1).set<std::int16_t>(20, y0).set<std::int16_t>(22, y1);
+  return r.set<std::int16_t>(24, 1).set<std::int16_t>(26, 0);  // the second segment covers no level
+}
+
+TEST_F(SetupRoutines, AppearingUnitsByClassAndWeightAtTheFloorsOrTheOverridesLevel) {
+  constexpr std::int32_t sure = 0x02000001, half = 0x03000001, plain = 0x01000200, none = 0x04000001;
+  constexpr std::int32_t unknown = 0x06000001, deep = 0x06000002;
+  for (const std::int32_t id : {sure, half, plain, none, deep}) add_unit(data_test::unit(id, 3));
+  put_table("btDropped", 32,
+            {appearing(plain, 0, 20, 100, 100), appearing(sure, 0, 20, 100, 100), appearing(half, 0, 20, 50, 50),
+             appearing(none, 0, 20, 0, 0), appearing(unknown, 0, 40, 100, 100), appearing(deep, 30, 40, 100, 100)});
+  sorvane::data::reset_record_tables();
+  battle->floor->base_level = 10;
+
+  // Only the record of weight 0.5 draws from ritem; class 1 and an id without a unit record never come.
+  auto stream = battle->ritem;
+  std::vector<std::int32_t> want = {sure};
+  if (stream.next_unit() < 0.5) want.push_back(half);
+  std::vector<std::int32_t> got;
+  for (const auto& record : draw_appearing_units(*battle, std::nullopt)) got.push_back(record.id());
+  EXPECT_EQ(got, want);
+  EXPECT_EQ(battle->ritem.state(), stream.state());
+
+  got.clear();
+  for (const auto& record : draw_appearing_units(*battle, 35)) got.push_back(record.id());
+  EXPECT_EQ(got, (std::vector<std::int32_t>{deep})) << "the override's level";
+  EXPECT_EQ(battle->ritem.state(), stream.state()) << "no weight between 0 and 1: no draw";
+}
+
 TEST(OpenedKotodama, CallsTheGlobalOnceAndRestoresTheStack) {
   lua_State* L = luaL_newstate();
   luaL_dostring(L, "calls = 0 function BTL_GetOpenedKotodama(n) calls = calls + 1 return n * 2 end");
@@ -67,6 +104,23 @@ TEST(OpenedKotodama, CallsTheGlobalOnceAndRestoresTheStack) {
   EXPECT_FALSE(call_opened_kotodama(L, 1).has_value());
   EXPECT_EQ(lua_gettop(L), top);
   lua_close(L);
+}
+
+// Two floats a word, the first in the low half.
+std::uint64_t pack(float low, float high) {
+  return static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(low)) |
+         (static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(high)) << 32);
+}
+
+TEST(CameraRecords, PackedWordsGiveFreshSharedRecords) {
+  const std::array<std::uint64_t, 3> camera_words = {pack(1.5f, -2.0f), pack(3.25f, 0.5f), pack(-0.75f, 80.0f)};
+  const auto camera = make_raw_camera(camera_words);
+  EXPECT_EQ(camera->values, (std::array<float, 6>{1.5f, -2.0f, 3.25f, 0.5f, -0.75f, 80.0f}));
+  EXPECT_EQ(camera.use_count(), 1);
+  EXPECT_NE(make_raw_camera(camera_words), camera) << "each call makes its own copy";
+
+  const auto perspective = make_field_persp({pack(0.2f, 1.75f), pack(1.0f, 2000.0f)});
+  EXPECT_EQ(perspective->values, (std::array<float, 4>{0.2f, 1.75f, 1.0f, 2000.0f}));
 }
 
 }  // namespace

@@ -23,6 +23,32 @@ namespace sorvane::Interface {
 
 using node_ptr = std::shared_ptr<driver::node_t>;
 
+// The player's gauge of the cockpit: the actor whose portrait it shows, the level, the current
+// values and the maxima of HP, MP pips and TP, and the floor number shown.
+struct pc_gauge_t {
+  struct values_t {
+    double hp = 0.0;
+    int mp = 0;
+    int tp = 0;
+  };
+  std::int32_t actor = 0;
+  int level = 0;
+  values_t values;
+  values_t maxima;
+  std::int32_t floor = 0;
+};
+
+// One valet's gauge of the cockpit (made, or updated when it exists).
+struct valet_cockpit_t {
+  std::int32_t valet = 0;
+  int level = 0;
+  int turn = 0;
+  int turn_max = 0;
+  bool at_once = false;
+  double hp = 0.0;
+  double hp_max = 0.0;
+};
+
 class interface_t {
  public:
   virtual ~interface_t() = default;
@@ -38,10 +64,21 @@ class interface_t {
   virtual node_ptr change_mp(int filled, int total) = 0;
   virtual node_ptr change_tp(std::int32_t unit_id, int value, int max) = 0;
   virtual node_ptr marker(const std::set<std::int32_t>& unit_ids) = 0;
+  virtual node_ptr mp_flash(int pip) = 0;
+  virtual node_ptr change_dp(int value, bool at_once) = 0;
+  // The markers' mode word (bit 0: reveal mode).
+  virtual node_ptr set_marker_mode(std::int32_t mode) = 0;
+
+  // Cockpit: the player's gauge, the valet gauges and their relocation.
+  virtual node_ptr add_pc_gauge(const pc_gauge_t& gauge) = 0;
+  virtual node_ptr add_valet_cockpit(const valet_cockpit_t& valet) = 0;
+  virtual node_ptr update_valet(bool at_once) = 0;
 
   // Battle actors and puppets.
   virtual node_ptr keep_actor(std::int32_t unit_id) = 0;
   virtual node_ptr erase_actor(std::int32_t unit_id) = 0;
+  // Refreshes the marker state of the floor's actors.
+  virtual node_ptr update_marker() = 0;
   // Appends the attachment to the list kept with the object's actor when that actor exists;
   // nothing for an empty attachment.
   virtual void collect_actor(std::int32_t object_id, std::shared_ptr<void> attachment) = 0;

@@ -25,9 +25,16 @@ class null_interface_t final : public Interface::interface_t {
   Interface::node_ptr change_mp(int, int) override { return interface_node(); }
   Interface::node_ptr change_tp(std::int32_t, int, int) override { return interface_node(); }
   Interface::node_ptr marker(const std::set<std::int32_t>&) override { return interface_node(); }
+  Interface::node_ptr mp_flash(int) override { return interface_node(); }
+  Interface::node_ptr change_dp(int, bool) override { return interface_node(); }
+  Interface::node_ptr set_marker_mode(std::int32_t) override { return interface_node(); }
+  Interface::node_ptr add_pc_gauge(const Interface::pc_gauge_t&) override { return interface_node(); }
+  Interface::node_ptr add_valet_cockpit(const Interface::valet_cockpit_t&) override { return interface_node(); }
+  Interface::node_ptr update_valet(bool) override { return interface_node(); }
 
   Interface::node_ptr keep_actor(std::int32_t) override { return actors_node(); }
   Interface::node_ptr erase_actor(std::int32_t) override { return actors_node(); }
+  Interface::node_ptr update_marker() override { return actors_node(); }
   void collect_actor(std::int32_t, std::shared_ptr<void>) override { actors_.Note(); }
   bool is_fading(std::int32_t) override { return actors_.Answer(false); }
   void collect_actors(std::vector<std::shared_ptr<void>>&) override { actors_.Note(); }

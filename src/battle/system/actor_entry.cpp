@@ -246,6 +246,10 @@ node_ptr append_unit_actor(system_t* battle, const node_ptr& node, unit::unit_t&
   return node;
 }
 
+node_ptr system_t::make_unit_actor(Interface::interface_t& ui, unit::unit_t& unit) {
+  return append_unit_actor(this, ui.wait_time(0.0), unit);
+}
+
 void relink_restored(const std::vector<restored_object_t>& list, const std::function<void(unit::object_t&)>& relink) {
   for (const restored_object_t& entry : list) {
     if (entry.state == 2 && entry.object) relink(*entry.object);

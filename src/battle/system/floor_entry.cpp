@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "battle/system/document_access.h"
 #include "battle/system/later_hooks.h"
 #include "battle/system/race_distributer.h"
 #include "battle/system/system.h"
@@ -122,8 +123,7 @@ void save_stratum_source(vdl::writer_t& object, const stratum_source_t& source) 
   object.put_int(source.type);
   object.put_string("ver");
   object.put_int(source.ver);
-  object.put_string("name");
-  object.put_string(source.name);
+  write_name(object, source.name);
   if (source.type == 1) {
     object.put_string("rank");
     object.put_int(source.rank);
@@ -137,14 +137,14 @@ void save_stratum_source(vdl::writer_t& object, const stratum_source_t& source) 
 
 stratum_source_t read_stratum_source(const vdl::node_t& object) {
   stratum_source_t source;
-  source.type = object["type"].value().get_int(0);
-  source.ver = object["ver"].value().get_int(0);
-  source.name = std::string(object["name"].value().get_string().view());
+  source.type = read_type(object, 0);
+  source.ver = read_int(object, "ver", 0);
+  source.name = read_name(object, {});
   if (source.type == 1) {
-    source.rank = object["rank"].value().get_int(0);
+    source.rank = read_int(object, "rank", 0);
   } else if (source.type == 2) {
-    source.x = static_cast<std::uint16_t>(object["x"].value().get_uint(0));
-    source.z = static_cast<std::uint16_t>(object["z"].value().get_uint(0));
+    source.x = static_cast<std::uint16_t>(read_int(object, "x", 0));
+    source.z = static_cast<std::uint16_t>(read_int(object, "z", 0));
   }
   return source;
 }

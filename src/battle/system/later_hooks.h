@@ -1,6 +1,6 @@
 // The steps of floor set-up whose bodies belong to later parts of the battle (the player's hiding
-// pass and the marker update of the rules engine, the floor-entry presentation of the script
-// commands): the battle calls them through these slots, which stay empty until those parts fill
+// pass and the marker update of the rules engine, the floor's model load and the side-trip
+// conditions): the battle calls them through these slots, which stay empty until those parts fill
 // them. An empty slot does nothing and hides nothing.
 #pragma once
 
@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "battle/system/seeds.h"
-#include "core/driver.h"
 #include "stratum/stratum.h"
 
 namespace sorvane::battle {
@@ -49,8 +48,6 @@ struct setup_hooks_t {
   // The side-trip conditions put on the player at floor entry (skill 0x1000055's kind-4 variants);
   // true when any applied.
   std::function<bool(system_t&, unit::unit_t&)> side_trip_conditions;
-  // The player's floor-entry presentation, chained behind the node; returns the last node.
-  std::function<std::shared_ptr<driver::node_t>(system_t&, std::shared_ptr<driver::node_t>)> entry_presentation;
 };
 
 setup_hooks_t& setup_hooks();

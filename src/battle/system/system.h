@@ -111,6 +111,9 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // leaves them, so the outer walk's position stays valid.
   bool walk_party(const std::function<bool(unit::unit_t&)>& visitor);
   stratum::stratum_t& grid() { return *stratum; }
+  // The actor of a unit for the orders that recreate actors: a start node of the interface with the
+  // unit's actor (in play mode) behind it.
+  Interface::node_ptr make_unit_actor(Interface::interface_t& ui, unit::unit_t& unit);
 
   // The walks over `units` in id order; an entry without a live unit is dead. The outermost walk
   // erases dead entries as it meets them; a walk inside another (units_depth > 0) skips them and

@@ -11,6 +11,7 @@
 #include "battle/system/later_hooks.h"
 #include "battle/system/party_order.h"
 #include "battle/system/party_queries.h"
+#include "battle/system/player_interface.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
@@ -230,7 +231,7 @@ party_placed_t place_party(system_t& battle, std::int32_t unit_id, horizontal_t<
   }
   if (battle.entry_pending) {
     battle.entry_pending = false;
-    if (setup_hooks().entry_presentation) setup_hooks().entry_presentation(battle, pc.node);
+    build_player_interface(battle, *pc.object);
   }
   return out;
 }

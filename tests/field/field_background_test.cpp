@@ -1,0 +1,138 @@
+// The shaped backgrounds: the fog factor of a vertex, the pipe and sphere quads following the camera,
+// and the landscape's horizon, reach and fog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "device/texture_test_support.h"
+#include "field/field_background.h"
+#include "field/field_define.h"
+
+namespace {
+
+TEST(FogFactorColourTest, FactorInTheAlphaByte) {
+  struct case_t {
+    DWORD mode;
+    float start, end, density, depth;
+    D3DCOLOR expected;
+  };
+  const case_t cases[] = {
+      {D3DFOG_LINEAR, 0, 100, 1, 25, 0xBF123456},   // 0.75 → 191
+      {D3DFOG_LINEAR, 0, 100, 1, 150, 0x00123456},  // beyond the end: wholly fogged
+      {D3DFOG_LINEAR, 0, 100, 1, -10, 0xFF123456},  // before the start: clear
+      {D3DFOG_EXP, 0, 0, 0.01f, 100, 0x5D123456},   // 1/e → 93
+      {D3DFOG_EXP2, 0, 0, 0.01f, 100, 0x5D123456},
+      {D3DFOG_EXP, 0, 0, 0.01f, 0, 0xFF123456},
+      // A range under 10⁻⁶ counts as 10⁻⁶ with its sign: no division by zero.
+      {D3DFOG_LINEAR, 50, 50, 1, 50, 0x00123456},
+      {D3DFOG_LINEAR, 50, 50, 1, 49, 0xFF123456},
+      {D3DFOG_LINEAR, 50, 50, 1, 51, 0x00123456},
+      {D3DFOG_NONE, 0, 100, 1, 25, 0x80123456},  // no fog: the colour as it is
+  };
+  for (const case_t& c : cases) {
+    field_fog_t fog{c.mode, c.start, c.end, c.density};
+    EXPECT_EQ(FogFactorColour(fog, c.depth, 0x80123456), c.expected) << c.mode << " " << c.depth;
+  }
+}
+
+class BackgroundTest : public texture_test::TextureEnv {
+ protected:
+  void SetUp() override {
+    TextureEnv::SetUp();
+    texture_ = new D3DTexture;
+    texture_->width = 256;
+    texture_->height = 128;
+    texture_->image_width = 192;
+    texture_->image_height = 96;
+    define_.background_scale_u = 2.0f;
+    define_.background_scale_v = 1.0f;
+    define_.perspective.values = {0.8f, 16.0f / 9.0f, 1.0f, 500.0f};
+    D3D_SetProjectionMatrix(0.8f, 16.0f / 9.0f, 1.0f, 500.0f);
+    app_->near_plane = 1.0f;
+    app_->far_plane = 500.0f;
+  }
+  void TearDown() override {
+    texture_->Release();
+    TextureEnv::TearDown();
+  }
+  static void Look(float yaw, float pitch = 0) {
+    const D3DXVECTOR3 eye(0, 10, 0);
+    const D3DXVECTOR3 at =
+        eye + D3DXVECTOR3(std::sin(yaw) * std::cos(pitch), -std::sin(pitch), std::cos(yaw) * std::cos(pitch));
+    D3D_SetViewMatrix(eye, at, D3DXVECTOR3(0, 1, 0));
+  }
+  D3DTexture* texture_ = nullptr;
+  SFieldDefine define_;
+  const RECT rect_{0, 0, 64, 64};
+};
+
+TEST_F(BackgroundTest, TheCameraTurningScrollsThePipeAFullTurnByOneImageWidth) {
+  const float su = 192.0f / 256.0f * 2.0f;
+  Look(0);
+  const auto ahead = BackgroundPipeQuad(rect_, *texture_, 0xFFFFFFFF, define_);
+  EXPECT_FLOAT_EQ(ahead[0].u, 0.0f);
+  EXPECT_NEAR(ahead[1].u, 0.8f / 6.2831853f * su, 1e-6);
+  EXPECT_EQ(ahead[0].v, 0.0f);
+  EXPECT_EQ(ahead[3].v, 1.0f);
+  EXPECT_FLOAT_EQ(ahead[0].x, -0.5f);
+  EXPECT_FLOAT_EQ(ahead[3].y, 63.5f);
+  for (float turn : {0.5f, 1.5f, -2.0f}) {
+    Look(turn);
+    EXPECT_NEAR(BackgroundPipeQuad(rect_, *texture_, 0xFFFFFFFF, define_)[0].u, turn / 6.2831853f * su, 1e-5) << turn;
+  }
+  // From just past −π round to just short of π: all but a hair of one image width.
+  Look(-3.1315f);
+  const float start = BackgroundPipeQuad(rect_, *texture_, 0xFFFFFFFF, define_)[0].u;
+  Look(3.1315f);
+  EXPECT_NEAR(BackgroundPipeQuad(rect_, *texture_, 0xFFFFFFFF, define_)[0].u - start, su * (1 - 0.02f / 6.2831853f),
+              1e-4);
+}
+
+TEST_F(BackgroundTest, TheSphereFollowsThePitch) {
+  const float sv = 96.0f / 128.0f;
+  const float h = sv * (16.0f / 9.0f) * (0.8f / 6.2831853f);
+  struct case_t {
+    float pitch, centre;
+  };
+  // Looking down (pitch > 0 in the camera's terms) moves the band toward the bottom of the image.
+  for (const case_t& c :
+       {case_t{0, 0.5f}, case_t{0.5f, (0.5f / 1.5707963f + 1) * 0.5f}, case_t{-0.5f, (1 - 0.5f / 1.5707963f) * 0.5f}}) {
+    Look(0, c.pitch);
+    const auto quad = BackgroundSphereQuad(rect_, *texture_, 0xFFFFFFFF, define_);
+    EXPECT_NEAR(quad[0].v, sv * c.centre - h, 1e-5) << c.pitch;
+    EXPECT_NEAR(quad[2].v, sv * c.centre + h, 1e-5) << c.pitch;
+  }
+}
+
+TEST_F(BackgroundTest, LandscapeEndsAtTheFogAndShowsNothingWhenLookingUp) {
+  define_.background_form = SFieldDefine::kFormLandscape;
+  define_.fog_enabled = 1;
+  define_.fog_end = 200;
+  const field_fog_t fog{D3DFOG_LINEAR, 0, 200, 1};
+  Look(0, 0.3f);
+  auto quad = BackgroundLandscapeQuad(rect_, *texture_, 0xFF808080, define_, fog);
+  ASSERT_TRUE(quad.has_value());
+  // The horizon below the top edge: the quad starts there, mostly fogged (its corners lie off the
+  // axis, nearer in depth than the fog's end); its bottom is near and clear.
+  EXPECT_GT((*quad)[0].y, 0.0f);
+  EXPECT_LE((*quad)[0].specular >> 24, 64u);
+  EXPECT_GE((*quad)[2].specular >> 24, 200u);
+  for (const auto& v : *quad) {
+    EXPECT_TRUE(std::isfinite(v.z) && std::isfinite(v.rhw) && std::isfinite(v.u) && std::isfinite(v.v));
+    EXPECT_EQ(v.diffuse, 0xFF808080u);
+  }
+  // Without fog it reaches the far plane and every vertex is finite.
+  define_.fog_enabled = 0;
+  quad = BackgroundLandscapeQuad(rect_, *texture_, 0xFF808080, define_, field_fog_t{});
+  ASSERT_TRUE(quad.has_value());
+  for (const auto& v : *quad) {
+    EXPECT_TRUE(std::isfinite(v.z) && std::isfinite(v.rhw) && std::isfinite(v.u) && std::isfinite(v.v));
+    EXPECT_EQ(v.specular, 0xFF000000u);
+  }
+  // Looking up, the horizon falls to the bottom of the viewport or below it: nothing is drawn.
+  Look(0, -0.5f);
+  EXPECT_FALSE(BackgroundLandscapeQuad(rect_, *texture_, 0xFF808080, define_, fog).has_value());
+  EXPECT_EQ(DrawBackgroundLandscape(rect_, texture_, 0xFF808080, define_), 0);
+}
+
+}  // namespace
