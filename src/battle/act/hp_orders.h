@@ -26,7 +26,10 @@ class change_hp_t final : public toppable_t {
  public:
   change_hp_t(gameid::UNIT_ID unit, double from, double to, double max, std::int32_t total, bool dying, double delay,
               hp_cause_t cause)
-      : toppable_t(binding_t::of(unit)),
+      : change_hp_t(binding_t::of(unit), from, to, max, total, dying, delay, cause) {}
+  change_hp_t(binding_t bound, double from, double to, double max, std::int32_t total, bool dying, double delay,
+              hp_cause_t cause)
+      : toppable_t(std::move(bound)),
         from(from),
         to(to),
         max(max),
@@ -57,7 +60,9 @@ class pop_hp_t final : public toppable_t {
 class speak_t final : public toppable_t {
  public:
   speak_t(gameid::UNIT_ID unit, std::vector<unit::list_entry_t> entries)
-      : toppable_t(binding_t::of(unit)), entries(std::move(entries)) {}
+      : speak_t(binding_t::of(unit), std::move(entries)) {}
+  speak_t(binding_t bound, std::vector<unit::list_entry_t> entries)
+      : toppable_t(std::move(bound)), entries(std::move(entries)) {}
   std::string describe() const override;
   std::vector<unit::list_entry_t> entries;
 };
