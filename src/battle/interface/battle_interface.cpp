@@ -1,5 +1,6 @@
 #include "battle/interface/battle_interface.h"
 
+#include "battle/interface/light.h"
 #include "battle/interface/waits.h"
 #include "core/core.h"
 #include "core/log.h"
@@ -30,6 +31,16 @@ node_ptr battle_interface_t::wait_watch(std::weak_ptr<void> handle) {
 }
 node_ptr battle_interface_t::join_primary() { return impl->primary->join_all_ex(); }
 node_ptr battle_interface_t::join_secondary() { return impl->secondary->join_all_ex(); }
+
+node_ptr battle_interface_t::shake(float amplitude, double duration) {
+  return callback([impl = impl, amplitude, duration] { impl->layer.camera().add_shake(amplitude, duration); });
+}
+node_ptr battle_interface_t::light(std::shared_ptr<void> owner, const D3DLIGHT9& light, double fade_in,
+                                   double fade_out) {
+  return callback([impl = impl, owner = std::move(owner), light, fade_in, fade_out] {
+    add_light(*impl, owner, light, fade_in, fade_out);
+  });
+}
 
 node_ptr battle_interface_t::log(const std::string&) { return display_node(); }
 node_ptr battle_interface_t::play_se(const std::string&, double) { return display_node(); }

@@ -73,6 +73,10 @@ class battle_interface_t final : public interface_t {
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
 
+  // The 3D scene: a shake of the view that runs down linearly; a light shown while its owner lives.
+  node_ptr shake(float amplitude, double duration);
+  node_ptr light(std::shared_ptr<void> owner, const D3DLIGHT9& light, double fade_in, double fade_out);
+
   // The only owning reference to the implementation, and the alias every operation uses.
   std::shared_ptr<implement_t> implement;
   implement_t* impl;
