@@ -456,6 +456,9 @@ void field_draw_t::Run(D3DTexture* target, field_state_keeper_t& kept) {
   D3D_SetViewport(D3DVIEWPORT9{static_cast<DWORD>(rect_.left), static_cast<DWORD>(rect_.top),
                                static_cast<DWORD>(rect_.right - rect_.left),
                                static_cast<DWORD>(rect_.bottom - rect_.top), 0.0f, 1.0f});
+  // The screen matrices follow this viewport: the reflection pass left them on its target's, and the
+  // sprites the hook draws in the scene are placed through them.
+  D3D_UpdateScreenMatrices();
   Background();
   state_.pass_mask = 0;
   if (map_) DrawFieldModel(map_);

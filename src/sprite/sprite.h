@@ -98,6 +98,8 @@ class ISprite {
   SpriteData* data() const { return data_; }
   int frame() const { return frame_; }
   const std::string& pattern_name() const { return pattern_name_; }
+  // Seconds played since the current pass of the pattern began.
+  double pass_time() const { return pass_time_; }
   const SpriteRect& rect() const { return rect_; }
   bool drawn() const { return drawn_ != 0; }
   int serial() const { return serial_; }

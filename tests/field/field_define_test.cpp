@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -201,6 +202,39 @@ TEST(FieldDefine, LightFogShadowAndGlare) {
   EXPECT_FLOAT_EQ(p.define.glare_length, 0.1f);
   EXPECT_EQ(p.define.glare_directions, 6);
   EXPECT_EQ(p.define.glare_steps, 3);
+}
+
+// The direction is the way the light shines, as the device takes it: (cos az · cos el, sin el,
+// sin az · cos el). A light above the ground (a sun) has a negative elevation and points down; a
+// positive one points up and lights the ground from below.
+TEST(FieldDefine, TheLightShinesAlongItsAzimuthAndElevation) {
+  struct case_t {
+    float azimuth, elevation;
+    float x, y, z;
+  };
+  const float c40 = std::cos(0.6981317f), s40 = std::sin(0.6981317f);
+  const case_t cases[] = {
+      {0, 0, 1, 0, 0},
+      {90, 0, 0, 0, 1},
+      {180, 0, -1, 0, 0},
+      {0, -90, 0, -1, 0},                                                     // straight down
+      {0, 90, 0, 1, 0},                                                       // straight up
+      {30, -40, 0.8660254f * c40, -s40, 0.5f * c40},                          // down, toward east-north-east
+      {240, -55, -0.5f * 0.5735764f, -0.8191520f, -0.8660254f * 0.5735764f},  // down, toward south-west
+      {-60, 70, 0.5f * 0.3420201f, 0.9396926f, -0.8660254f * 0.3420201f},     // up
+  };
+  for (const case_t& c : cases) {
+    char text[96];
+    std::snprintf(text, sizeof text, "@light 255 255 255 %g %g", c.azimuth, c.elevation);
+    char dir[96];
+    std::snprintf(dir, sizeof dir, "@light_dir %g %g", c.azimuth, c.elevation);
+    for (const char* line : {text, dir}) {
+      const D3DVECTOR d = ParseField(line).define.lights[0].Direction;
+      EXPECT_NEAR(d.x, c.x, 1e-5f) << line;
+      EXPECT_NEAR(d.y, c.y, 1e-5f) << line;
+      EXPECT_NEAR(d.z, c.z, 1e-5f) << line;
+    }
+  }
 }
 
 TEST(FieldDefine, TheTitleIsCheckedNotKept) {

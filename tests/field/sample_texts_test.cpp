@@ -1,4 +1,5 @@
-// The sample game's material and field definition texts are read whole.
+// The sample game's material and field definition texts are read whole; the sample fields' lights
+// shine down on them.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -37,6 +38,18 @@ TEST(SampleTexts, TheCourtyardDefinitionIsAccepted) {
   EXPECT_EQ(define.light_enabled[0], 1);
   EXPECT_EQ(define.fog_enabled, 1);
   EXPECT_GT(define.camera_max[3], define.camera_min[3]);
+}
+
+// Each sample field is lit from above: its light shines downward (a negative elevation).
+TEST(SampleTexts, TheSampleFieldsAreLitFromAbove) {
+  for (const char* path :
+       {"content/mesh/map/courtyard_env.txt", "content/mesh/map/cave/Cave01_env.txt", "content/mesh/field01_env.txt"}) {
+    SFieldDefine define;
+    fieldtest::FieldReader reader(&define);
+    EXPECT_TRUE(reader.ParseText(ReadSource(path))) << path;
+    EXPECT_EQ(define.light_enabled[0], 1) << path;
+    EXPECT_LT(define.lights[0].Direction.y, -0.5f) << path;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,10 @@
+#include "field/scene_field_define.h"
+
+namespace tolvenn {
+
+SFieldDefine& FieldDefine() {
+  static SFieldDefine define;
+  return define;
+}
+
+}  // namespace tolvenn
