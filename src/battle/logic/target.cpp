@@ -28,14 +28,14 @@ bool target_t::stands_on_trap5() {
   return trap5_->second;
 }
 
-void move_to_placement(unit::unit_t& unit, const placement_t& placement) {
+void move_to_placement(unit::unit_t& unit, const unit_placement_t& placement) {
   unit.x = placement.x;
   unit.z = placement.y;
   unit.dir = placement.facing;
 }
 
 warping_t::warping_t(const std::shared_ptr<unit::unit_t>& acting, const std::shared_ptr<unit::unit_t>& warped,
-                     placement_t start_placement, placement_t warp_placement)
+                     unit_placement_t start_placement, unit_placement_t warp_placement)
     : start(start_placement), warp(warp_placement), acting_(acting), warped_(warped) {
   if (warped) move_to_placement(*warped, warp);
 }

@@ -103,7 +103,7 @@ class has_is_hit_t {
 };
 
 // A placement of a unit: its first cell and facing.
-struct placement_t {
+struct unit_placement_t {
   std::int32_t x = 0;
   std::int32_t y = 0;
   std::int32_t facing = 0;
@@ -113,8 +113,8 @@ struct placement_t {
 // (when it is still alive).
 class warping_t {
  public:
-  warping_t(const std::shared_ptr<unit::unit_t>& acting, const std::shared_ptr<unit::unit_t>& warped, placement_t start,
-            placement_t warp);
+  warping_t(const std::shared_ptr<unit::unit_t>& acting, const std::shared_ptr<unit::unit_t>& warped,
+            unit_placement_t start, unit_placement_t warp);
   ~warping_t();
   warping_t(const warping_t&) = delete;
   warping_t& operator=(const warping_t&) = delete;
@@ -123,8 +123,8 @@ class warping_t {
   void restore_now();
   std::shared_ptr<unit::unit_t> acting_unit() const { return acting_.lock(); }
 
-  placement_t start;
-  placement_t warp;
+  unit_placement_t start;
+  unit_placement_t warp;
   bool active = true;
 
  private:
@@ -133,6 +133,6 @@ class warping_t {
 };
 
 // Puts a live unit at a placement: its area starts at the cell and its facing becomes the one given.
-void move_to_placement(unit::unit_t& unit, const placement_t& placement);
+void move_to_placement(unit::unit_t& unit, const unit_placement_t& placement);
 
 }  // namespace sorvane::battle::logic
