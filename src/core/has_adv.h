@@ -10,6 +10,8 @@ class has_adv_t {
   virtual ~has_adv_t() = default;
   // Starts the first queued script request that the script engine accepts; false when none did.
   virtual bool run_next_queued_script() = 0;
+  // Whether a script request waits in the scope's queue (a scope without a queue has none).
+  virtual bool has_queued_script() const { return false; }
 };
 
 inline bool run_next_queued_script(has_adv_t& scope) { return scope.run_next_queued_script(); }

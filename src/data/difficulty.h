@@ -14,6 +14,9 @@ class difficulty_record_t : public record_view_t {
   using record_view_t::record_view_t;
   static constexpr std::span<const field_def_t> fields = difficulty_fields;
 
+  std::int32_t tp_least() const { return at<std::int32_t>(field_offset(fields, "tp_least")); }
+  float tp_factor() const { return at<float>(field_offset(fields, "tp_factor")); }
+  std::uint8_t flags() const { return at<std::uint8_t>(field_offset(fields, "flags")); }
   std::int32_t normal_value() const { return at<std::int32_t>(field_offset(fields, "normal")); }
   std::int32_t kaerazu_value() const { return at<std::int32_t>(field_offset(fields, "kaerazu")); }
   std::int32_t kodoku_value() const { return at<std::int32_t>(field_offset(fields, "kodoku")); }

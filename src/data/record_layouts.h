@@ -136,6 +136,8 @@ inline constexpr field_def_t level_fields[] = {
 
 inline constexpr field_def_t difficulty_fields[] = {
     {"id", 0, field_type::i32, "difficulty key"},
+    {"tp_least", 4, field_type::i32, "the least food (TP) consumption rate per turn when the rate is scaled"},
+    {"tp_factor", 8, field_type::f32, "the food (TP) consumption rate grows by this fraction; 0 leaves it"},
     {"factor", 12, field_type::f32, "factors (1.0 in the built-in record)", 3, 4},
     {"step1_key", 24, field_type::i16, "first step list: key, 0 ends the list", 6, 4},
     {"step1_value", 26, field_type::i16, "first step list: value", 6, 4},
@@ -145,6 +147,7 @@ inline constexpr field_def_t difficulty_fields[] = {
     {"kaerazu", 76, field_type::i32, "value for the floor kind Kaerazu"},
     {"kodoku", 80, field_type::i32, "value for the floor kind Kodoku"},
     {"factor2", 88, field_type::f32, "factors (1.0 in the built-in record)", 3, 4},
+    {"flags", 116, field_type::u8, "bit 0 every marker bit and lasting trap actors; bit 1 skills cost no MP; bit 2 party HP stays at 1 or more"},
 };
 
 inline constexpr field_def_t deviltry_fields[] = {

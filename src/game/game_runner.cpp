@@ -50,6 +50,7 @@
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
 #include "disguise/disguise_start.h"
+#include "field/effect_test.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
 #include "game/save_wiring.h"
@@ -421,6 +422,7 @@ int RunGame(int argc, char** argv) {
   stages.add({"saves",
               [] {
                 InstallSaveWiring();
+                tolvenn::FillEffectTestOperations();
                 StartScenarioSystemScreens();
                 RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "attack_row.h"
 #include "battle/act/unit_records.h"
 #include "battle/actions/effect_values.h"
 #include "battle/logic/attack_numbers.h"
@@ -28,30 +29,7 @@ using namespace sorvane::battle::unit;
 using battle_test::race;
 constexpr std::int32_t species = 0x28000007;
 
-// An attack row: fixed base `base`, scales 1, no element.
-struct attack_row_t {
-  effect_row_t bytes{};
-
-  explicit attack_row_t(float base) {
-    put<std::int32_t>(0, 0x13000001);
-    put<std::int32_t>(28, 2);
-    bytes[32] = 0x10 | 0x01;  // fixed base, class bit 0
-    put<float>(52, 1.0f);
-    put<float>(56, base);
-    put<float>(60, 1.0f);
-    put<std::int32_t>(68, -1);
-  }
-  template <class T>
-  attack_row_t& put(std::size_t at, T value) {
-    std::memcpy(bytes.data() + at, &value, sizeof value);
-    return *this;
-  }
-  attack_row_t& flag(std::size_t byte, std::uint8_t bits) {
-    bytes[byte] |= bits;
-    return *this;
-  }
-  effect_record_t view() const { return effect_record_t(bytes.data()); }
-};
+using battle_test::attack_row_t;
 
 class AttackValue : public battle_test::battle_test_t {
  protected:

@@ -184,6 +184,17 @@ inline sorvane::battle::unit::unit_make_t make_of(sorvane::battle::system_t& bat
   return m;
 }
 
+// A unit of the class made for the race and type, inserted into the battle; place may set its make.
+template <class Unit>
+std::shared_ptr<Unit> add_unit_of(sorvane::battle::system_t& battle, std::int32_t race, std::uint32_t type,
+                                  const std::function<void(sorvane::battle::unit::unit_make_t&)>& place = {}) {
+  sorvane::battle::unit::unit_make_t m = make_of(battle, race, type);
+  if (place) place(m);
+  auto unit = std::make_shared<Unit>(m);
+  battle.insert_unit(unit);
+  return unit;
+}
+
 // Valets a, b, c ... of the catalogue at party places 0, 1, 2 ..., each on the battle and in its
 // party; place_of may set each one's cell and facing.
 inline std::vector<std::shared_ptr<sorvane::battle::unit::valet_unit_t>> add_party_valets(

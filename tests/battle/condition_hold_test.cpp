@@ -12,6 +12,7 @@
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
+#include "condition_row.h"
 #include "core/random/xorshift.h"
 
 namespace {
@@ -24,15 +25,7 @@ using battle_test::race;
 constexpr std::int32_t stout_race = 0x01000201;  // record byte 70 bit 1: no condition holds
 constexpr std::int32_t poison = 0x24000003;
 
-struct hold_row_t {
-  std::array<std::uint8_t, 46> bytes{};
-  explicit hold_row_t(std::int32_t id, std::uint8_t rules = 0, std::uint8_t kinds = 0) {
-    std::memcpy(bytes.data(), &id, 4);
-    bytes[42] = rules;
-    bytes[43] = kinds;
-  }
-  condition_view_t view() const { return {sorvane::data::condition_record_t(bytes.data())}; }
-};
+using battle_test::condition_row_t;
 
 class ConditionHold : public battle_test::battle_test_t {
  protected:

@@ -180,6 +180,7 @@ TEST_F(EffectActions, UnbuiltStagesAnswerAsTheBaseAndTheSureHitHits) {
   target_t target(target_unit);
   target_list targets{&target};
   for (const class_row_t& expected : class_table()) {
+    if (expected.type == 2) continue;  // the basic attack is built: basic_attack_test
     const effect_row_t bytes = row_of(expected.type);
     const std::unique_ptr<action_t> made = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});
     act::subject_t& subject = made->subject_of(*target_unit);

@@ -46,6 +46,16 @@ TEST_F(FloorPredicates, TrapsAndMarkers) {
   EXPECT_FALSE(is_object_1014(plain));
 }
 
+TEST_F(FloorPredicates, TheAiStepsOnEverythingButATrapThatShows) {
+  ltrap_t trap(battle.get(), 1, rec(pit), 0, 0, 0);
+  const lower_t mark(battle.get(), 2, rec(marker), 0, 0);
+  trap.ext = true;  // hidden
+  EXPECT_TRUE(ai_may_step_on(trap));
+  trap.ext = false;  // revealed by detection or its placement
+  EXPECT_FALSE(ai_may_step_on(trap));
+  EXPECT_TRUE(ai_may_step_on(mark));
+}
+
 TEST_F(FloorPredicates, AnItemDoesNotBlockItsOwnPlacement) {
   const litem_t potion(battle.get(), 5, items_test_t::make(data_test::potion), 0, 0);
   const lower_t mark(battle.get(), 6, rec(marker), 0, 0);

@@ -3,6 +3,8 @@
 // operations that read the records (enemy reseed, passive-28 counter, turn-log flag, exits).
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "battle/logic/readers.h"
 #include "battle/logic/records.h"
 #include "battle/logic/unit_operations.h"
@@ -408,13 +410,14 @@ TEST_F(LogicRecords, FillMemoryAddsTheNeighboursAndEveryRoomExitOnce) {
 
 TEST_F(LogicRecords, ConditionAdvanceWithoutTheRulesChangesNothing) {
   auto e = enemy(race_a);
-  ASSERT_FALSE(sorvane::battle::unit::unit_rules_hooks().advance_conditions);
+  // The battle fills the slot when it is made: empty it for the plain unit's answer.
+  auto& hook = sorvane::battle::unit::unit_rules_hooks().advance_conditions;
+  const auto installed = std::exchange(hook, nullptr);
   const auto plain = e->advance_conditions();
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(plain->changed);
   EXPECT_TRUE(plain->ids.empty());
-  auto& hook = sorvane::battle::unit::unit_rules_hooks().advance_conditions;
-  const auto saved = hook;
+  const auto saved = installed;
   hook = [](sorvane::battle::unit::unit_t&) {
     auto result = std::make_unique<sorvane::battle::unit::advance_conditions_result_ex>();
     result->changed = true;

@@ -114,6 +114,9 @@ TEST_F(ProximityWalks, ReleaseInsideAnAction) {
 }
 
 TEST_F(ProximityWalks, WithoutTheConditionRulesNothingHappens) {
+  // The battle fills the slots when it is made: empty them.
+  unit_rules_hooks().proximity_state = nullptr;
+  proximity_rules() = {};
   const auto u = listed(true);
   u->hide_node = std::make_shared<int>(1);
   act::action_t action;

@@ -7,9 +7,13 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <initializer_list>
+#include <vector>
 
 #include "core/random/xorshift.h"
+#include "data/data_fixture.h"
+#include "data/record_tables.h"
 
 using namespace sorvane::battle::logic;
 using sorvane::data::passive_index_t;
@@ -182,4 +186,73 @@ TEST(RulePredicates, TargetMaskClearsOnlyItsBits) {
   std::uint8_t with_bit1[2] = {0xFF, 0xFF};
   rows_t(25, {{{0xF33E}}}).walk(clear_target_mask(with_bit1, true));
   EXPECT_EQ(with_bit1[0], 0xC5);
+}
+
+TEST(RulePredicates, ExtraRangeCellsNeedTheWornSignsAndANewCell) {
+  using cell = sorvane::horizontal_t<int>;
+  // key0 to key2 the worn pattern, key3 the range record
+  const rows_t rows(59, {{{7, 0, 0, 100}}, {{-5, 0, 0, 200}}, {{0, 0, 0, 300}}});
+  const std::function<std::vector<cell>(std::int32_t)> cells_of = [](std::int32_t range) {
+    if (range == 100) return std::vector<cell>{{1, 1}};
+    if (range == 200) return std::vector<cell>{{2, 2}, {3, 3}};
+    return std::vector<cell>{{4, 4}};
+  };
+  struct case_t {
+    std::array<std::int32_t, 3> worn;
+    std::vector<cell> start;
+    bool stops;
+    std::vector<cell> expected;
+  };
+  const case_t cases[] = {
+      {{7, 0, 0}, {}, true, {{1, 1}}},                // the first row's cells become the list
+      {{5, 0, 0}, {{9, 9}}, true, {{9, 9}, {4, 4}}},  // 7 not worn, 5 excluded: the third row
+      {{6, 0, 0}, {{2, 2}}, true, {{2, 2}, {3, 3}}},  // merged, the held cell once
+      {{5, 0, 0}, {{4, 4}}, false, {{4, 4}}},         // nothing new: the walk goes on to its end
+  };
+  for (const case_t& c : cases) {
+    std::vector<cell> cells = c.start;
+    EXPECT_EQ(rows.walk(extra_range_cells(c.worn, cells_of, cells)), c.stops);
+    EXPECT_EQ(cells, c.expected);
+  }
+}
+
+TEST(RulePredicates, Key0InListStopsAtTheFirstListedId) {
+  const rows_t rows(118, {{{4}}, {{8}}});
+  EXPECT_TRUE(rows.walk(key0_in({8, 9})));
+  EXPECT_FALSE(rows.walk(key0_in({5})));
+}
+
+namespace {
+class ConditionPredicate : public data_test::data_test_t {
+ protected:
+  ConditionPredicate() {
+    put_table("btCondition", 46, {data_test::record_t(46, 0x24000003), data_test::record_t(46, 0x24000009)});
+    sorvane::data::reset_record_tables();
+  }
+};
+}  // namespace
+
+TEST_F(ConditionPredicate, TriesEveryNamedConditionAndMarksThePendingStateOnce) {
+  // key0 the condition (0x24000005 lies between two rows: no record), key1 the strength
+  const rows_t rows(120, {{{0x24000003, 4}}, {{0x24000005, 6}}, {{0x24000009, 8}}});
+  std::vector<std::pair<std::int32_t, std::int32_t>> tried;
+  bool take = false;
+  const auto add = [&tried, &take](const sorvane::data::condition_record_t& record, std::int32_t strength) {
+    tried.emplace_back(record.id(), strength);
+    return take;
+  };
+  bool added = false;
+  std::int32_t pending = 0;
+  EXPECT_FALSE(rows.walk(try_condition(add, added, &pending)));
+  EXPECT_EQ(tried, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0x24000003, 4}, {0x24000009, 8}}));
+  EXPECT_FALSE(added);
+  EXPECT_EQ(pending, 0);
+
+  take = true;
+  EXPECT_FALSE(rows.walk(try_condition(add, added, &pending)));
+  EXPECT_TRUE(added);
+  EXPECT_EQ(pending, 2);
+  pending = 1;  // a set state stays
+  EXPECT_FALSE(rows.walk(try_condition(add, added, &pending)));
+  EXPECT_EQ(pending, 1);
 }

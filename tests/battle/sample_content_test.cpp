@@ -11,6 +11,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
 #include "data/data_fixture.h"
+#include "data/difficulty.h"
 #include "data/record_tables.h"
 
 namespace {
@@ -76,6 +77,23 @@ TEST_F(SampleBattleRows, TheRandomFloorWeighsTheHeadersThreeRaces) {
   EXPECT_EQ(sorvane::battle::floor_kind_of(sorvane::data::find_floor_record(0x24000005).at<std::int32_t>(12)), 2);
   EXPECT_EQ(sorvane::battle::floor_kind_of(sorvane::data::find_floor_record(0x24000006).at<std::int32_t>(12)), 5);
   EXPECT_EQ(log().find("error"), std::string::npos) << log();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleBattleRows, TurnRuleMessagesAndFoodSettings) {
+  sorvane::battle::bt_text_reset();
+  EXPECT_EQ(sorvane::battle::bt_message_t(233).to_string().str(), "The miasma covers the floor.");
+  EXPECT_EQ(sorvane::battle::bt_message_t(182).fill_skill(0x22000003).to_string().str().rfind("[ff80ff]", 0), 0u);
+  const sorvane::data::difficulty_record_t easy = sorvane::data::find_difficulty_by_key(-1);
+  ASSERT_TRUE(easy);
+  EXPECT_EQ(easy.tp_least(), 10);
+  EXPECT_FLOAT_EQ(easy.tp_factor(), -0.25f);
+  EXPECT_FLOAT_EQ(sorvane::data::find_difficulty_by_key(0).tp_factor(), 0.0f);
+  EXPECT_EQ(log().find("btText"), std::string::npos) << log();
+  sorvane::battle::bt_text_reset();
 }
 
 }  // namespace

@@ -355,8 +355,9 @@ TEST_F(BattleUnits, MissingSubsystemsAreLoggedOnce) {
   sorvane::battle::battle_services().interfaces.Use(nullptr);
   for (int n = 0; n < 3; ++n) {
     auto plain = make();
-    plain->ui().log("x");
-    EXPECT_TRUE(plain->ui().wait_time(1.0)->finished());
+    // The battle's own interface: its commands act when a driver starts them; a wait really waits.
+    sorvane::driver::push(plain->ui().primary_driver(), plain->ui().log("x"));
+    EXPECT_FALSE(sorvane::driver::push(plain->ui().primary_driver(), plain->ui().wait_time(1.0))->finished());
     EXPECT_FALSE(plain->ui().is_fading(1));
     EXPECT_FALSE(sorvane::battle::battle_services().camp->open_camp());
   }
@@ -365,8 +366,9 @@ TEST_F(BattleUnits, MissingSubsystemsAreLoggedOnce) {
     for (std::size_t at = log().find(text); at != std::string::npos; at = log().find(text, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("battle interface is not built yet"), 1u);
-  EXPECT_EQ(count("battle actors and puppets is not built yet"), 1u);
+  EXPECT_EQ(count("battle interface is not built yet"), 0u);
+  EXPECT_EQ(count("battle display is not built yet"), 1u);
+  EXPECT_EQ(count("battle actors is not built yet"), 1u);
   EXPECT_EQ(count("camp is not built yet"), 1u);
   EXPECT_LE(count("battle 3D layer is not built yet"), 1u);
   EXPECT_LE(count("battle script scope is not built yet"), 1u);

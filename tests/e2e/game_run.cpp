@@ -25,6 +25,15 @@ std::filesystem::path fresh_home(const std::string& test_name) {
   return home;
 }
 
+std::filesystem::path sample_game_with_trial(const std::filesystem::path& home, const std::string& trial) {
+  const std::filesystem::path game = home / "game";
+  std::filesystem::remove_all(game);
+  std::filesystem::copy(std::filesystem::path(SORVANE_BINARY_DIR) / "game", game,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(game / "script" / "trial.lua") << trial;
+  return game;
+}
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;

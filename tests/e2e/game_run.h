@@ -24,6 +24,9 @@ struct game_run_t {
 // A fresh folder under the build tree for one test's runs.
 std::filesystem::path fresh_home(const std::string& test_name);
 
+// A copy of the sample game under home ("game") whose first script, script\trial.lua, is `trial`.
+std::filesystem::path sample_game_with_trial(const std::filesystem::path& home, const std::string& trial);
+
 // The sample game starts at its title screen. A run of the sample presses "new game" there (a click
 // on the button, then the pointer back to the corner) and sees the story from its start: the run's
 // input times and its --frames are moved on by the frames the title takes, so that an input file

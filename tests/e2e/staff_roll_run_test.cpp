@@ -15,10 +15,7 @@ namespace fs = std::filesystem;
 
 // A copy of the sample game whose first script plays the staff roll over its music and then quits.
 fs::path StaffRollGame(const fs::path& home) {
-  const fs::path game = home / "game";
-  fs::remove_all(game);
-  fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
-  std::ofstream(game / "script" / "trial.lua") << R"(scenario("trial", { top = function()
+  return e2e::sample_game_with_trial(home, R"(scenario("trial", { top = function()
   print("trial: staff roll")
   _playmusic(1, 0, 100)
   _BeginStaffroll("staff", true)
@@ -27,8 +24,7 @@ fs::path StaffRollGame(const fs::path& home) {
   print("trial: staff roll over")
   _QuitGame(true)
 end })
-)";
-  return game;
+)");
 }
 
 TEST(StaffRollRun, WithoutASoundDeviceTheRollEndsInRealTimeAndOnTheGameClock) {

@@ -84,6 +84,13 @@ suborder_t* action_t::push_owned(std::unique_ptr<suborder_t> suborder) {
   return push(std::move(suborder));
 }
 
+suborder_t* action_t::push_front_owned(std::unique_ptr<suborder_t> suborder) {
+  if (!suborder) return nullptr;
+  suborder_t* raw = suborder.get();
+  suborders_.insert(suborders_.begin(), std::move(suborder));
+  return raw;
+}
+
 suborder_t* action_t::push_show_log_at(int code, const std::string& text) {
   const std::optional<int> kind = log_timing_kind(code);
   if (!kind) return nullptr;

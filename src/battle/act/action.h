@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "battle/act/suborders.h"
+#include "battle/act/throw.h"
 #include "battle/act/unit_records.h"
 #include "battle/act/unit_suborders.h"
 #include "data/levels.h"
@@ -71,6 +72,7 @@ class action_t : public busiable_t {
   bool camera_framing = true;
   bool centred = false;
   std::vector<horizontal_t<int>> area_cells;
+  std::unique_ptr<throw_t> throw_record;  // the flight of a thrown object, null for none
 
   const suborder_list& suborders() const { return suborders_; }
   // The sub-orders described one a line, in list order.
@@ -78,6 +80,8 @@ class action_t : public busiable_t {
 
   // Appends a sub-order the caller made; null appends nothing.
   suborder_t* push_owned(std::unique_ptr<suborder_t> suborder);
+  // Puts a sub-order the caller made at the front of the list; null puts nothing.
+  suborder_t* push_front_owned(std::unique_ptr<suborder_t> suborder);
 
   // Log lines at the kind of their name, under the current action serial; the _copy forms leave the
   // caller's text as it was.

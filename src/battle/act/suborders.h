@@ -30,6 +30,8 @@ class show_log_t final : public timed_suborder_t {
   std::string text;
   std::uint64_t serial = 0;
   std::weak_ptr<unit::unit_t> unit;
+  // Shared with the rule that may still hide the line (true) or show it (false); none: shown.
+  std::shared_ptr<bool> hidden;
 };
 
 class show_loss_so final : public timed_suborder_t {

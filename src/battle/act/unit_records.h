@@ -101,8 +101,12 @@ class subject_t : public unit_t {
   std::int32_t direction = -1;  // the direction the target was turned to, -1 while it was not
   std::int32_t defended = 0;
   std::int32_t hit = 0;
-  bool down = false;    // the target's HP fell below 1
-  bool lethal = false;  // a sure kill
+  bool down = false;        // the target's HP fell below 1
+  bool lethal = false;      // a sure kill
+  bool reflected = false;   // the damage was turned back onto the acting unit
+  std::int32_t reward = 0;  // a reward value for a unit that left the field without a defeat
+  // Reaction cues of the unit, kept only when its record's byte 70 has bit 5.
+  std::vector<std::int32_t> cues;
   // The party gauge changes shown on the target: MP, TP and DP.
   std::shared_ptr<logic::stat_change_t> mp_change;
   std::shared_ptr<logic::stat_change_t> tp_change;

@@ -23,8 +23,10 @@ bool action_t::execute(act::subject_t& subject, target_t& target, target_list& /
   return compute(subject, target);
 }
 
-act::subject_t& action_t::subject_of(const unit::unit_t& unit) {
-  auto& targets = order->targets;
+act::subject_t& action_t::subject_of(const unit::unit_t& unit) { return subject_in(*order, unit); }
+
+act::subject_t& subject_in(act::action_t& order, const unit::unit_t& unit) {
+  auto& targets = order.targets;
   const auto found =
       std::find_if(targets.begin(), targets.end(), [&unit](const act::subject_t& s) { return s.unit == unit.id(); });
   if (found != targets.end()) return *found;

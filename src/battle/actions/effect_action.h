@@ -55,6 +55,9 @@ class action_t {
   effect_record_t attack_record;
 };
 
+// The record of the unit in the presentation, added at the end of its list when there is none.
+act::subject_t& subject_in(act::action_t& order, const unit::unit_t& unit);
+
 // The before mix-in: a step once before the per-target steps, which may change the target list.
 class has_global_before_compute_t {
  public:

@@ -9,7 +9,9 @@
 #include <map>
 #include <memory>
 
+#include "battle/actions/attack.h"  // type 2
 #include "battle/actions/effect_action.h"
+#include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
 
@@ -19,6 +21,13 @@ class base_add_condition_t : public action_t {
  public:
   using action_t::action_t;
   virtual std::int32_t rate(target_t& /*target*/, std::int32_t /*condition*/) { return 0; }
+
+  // The condition rules with this effect's user: whether the condition can take hold on the target
+  // (the hold not while the target or the user is in a hold), whether it does, and its application.
+  bool can_take_hold(target_t& target, const condition_view_t& condition);
+  bool takes_hold(target_t& target, const condition_view_t& condition, bool rate_only);
+  bool add_condition(act::subject_t& subject, target_t& target, const condition_view_t& condition,
+                     const condition_use_t& use);
 };
 
 // The base of the effects that bring units onto the floor.
@@ -44,15 +53,6 @@ struct valet_placement_t {
   std::int32_t facing = 0;  // 0 to 7
   std::int32_t x = 0;
   std::int32_t y = 0;
-};
-
-// Type 2. The attack: its damage, its hit roll and its step before the targets (which leaves the outcome alone).
-class attack_t final : public action_t, public has_is_hit_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-  bool affects_outcome() const override { return false; }
-
-  const std::uint8_t* params = record.params();  // from param0 on
 };
 
 // Type 3. Restores a gauge of the target.

@@ -1,5 +1,6 @@
 #include "battle/logic/action_use.h"
 
+#include "battle/logic/perform_action.h"
 #include "battle/logic/records.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
@@ -21,10 +22,27 @@ std::optional<std::size_t> weapon_index(const unit::unit_t& unit) {
   return std::nullopt;
 }
 
+// The use of the rules engine behind the hook slot: turned is the user flag of the presentation,
+// extra its user mode, the option bits the flags of the use.
+int perform_with_options(unit::unit_t& unit, bool turned, context_t& context, const void* confusion,
+                         std::uint32_t options, std::int32_t extra, act::order_list& orders,
+                         std::shared_ptr<act::action_t>& made) {
+  use_request_t request;
+  request.user_mode = extra;
+  request.confusion = static_cast<const confusion_t*>(confusion);
+  request.user_flag = turned ? 1 : 0;
+  request.flags = static_cast<std::uint8_t>(options);
+  return perform_action(orders, made, unit, context, request);
+}
+
 }  // namespace
 
 action_use_hooks_t& action_use_hooks() {
-  static action_use_hooks_t hooks;
+  static action_use_hooks_t hooks = [] {
+    action_use_hooks_t made;
+    made.perform_action = perform_with_options;
+    return made;
+  }();
   return hooks;
 }
 

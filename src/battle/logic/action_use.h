@@ -1,8 +1,9 @@
 // The entry points through which one unit uses one action outside the AI: the start of a battle
 // step, an action use with its moved-units presentation, the weapon flick after a player's attack,
-// and the seed of an action's random stream. The action itself, the cell snapshot, the moved-units
-// presentation and the battle's item check and item command are reached through hooks; an empty
-// hook answers as if nothing happened (no action performed, no unit moved, no item allowed).
+// and the seed of an action's random stream. The action itself (the rules engine's perform_action
+// unless a caller puts another in its slot), the cell snapshot, the moved-units presentation and the
+// battle's item check and item command are reached through hooks; an empty hook answers as if
+// nothing happened (no action performed, no unit moved, no item allowed).
 #pragma once
 
 #include <cstdint>

@@ -4,17 +4,9 @@
 #pragma once
 
 #include "battle/actions/effect_record.h"
+#include "battle/logic/target.h"
 
 namespace sorvane::battle::logic {
-
-class target_t;
-
-// The dodge marks a target carries through a use.
-struct dodge_t {
-  bool first = false;      // passive 36 against a class-0 attack
-  bool second = false;     // the passive-105 roll
-  bool condition = false;  // the target has passive 36
-};
 
 // Whether the attack misses the target; sets the marks the way it finds them.
 bool attack_misses(target_t& target, const effect_record_t& record, bool has_source_record, dodge_t& dodge);

@@ -1,6 +1,8 @@
 // Whether a condition takes hold, and the confusion roll.
 #include "battle/logic/condition_hold.h"
 
+#include <algorithm>
+
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/rule_predicates.h"
@@ -25,19 +27,18 @@ dungeon_stream side_stream(int kind) { return kind == 0 ? dungeon_stream::side_f
 
 }  // namespace
 
+bool wears_down(const data::item_t& item) {
+  const data::unit_record_t record = item.record();
+  return record && record.at<std::int32_t>(record_kind_at) == 7 && item.is_equipment() &&
+         item.wearer() == data::get_variable(data::var::active_player) && item.refinement() > -bt_config_int(9, 99);
+}
+
 bool can_take_hold(unit::unit_t& target, const condition_view_t& condition, bool hold_linked) {
   if (!condition.record || target.hp() < 1.0) return false;
   if (condition.id() == wear_down_condition) {
     if ((target.type & 0x1u) == 0) return false;
-    const std::int32_t wearer = data::get_variable(data::var::active_player);
-    const std::int32_t floor = -bt_config_int(9, 99);
-    for (const data::item_t& item : data::belongings().get().items) {
-      const data::unit_record_t record = item.record();
-      if (record && record.at<std::int32_t>(record_kind_at) == 7 && item.is_equipment() && item.wearer() == wearer &&
-          item.refinement() > floor)
-        return true;
-    }
-    return false;
+    const auto& items = data::belongings().get().items;
+    return std::any_of(items.begin(), items.end(), wears_down);
   }
   const data::unit_record_t record = target.record();
   if (record && (record.at<std::uint8_t>(70) & 0x2) != 0) return false;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "battle/logic/condition_rules.h"
+#include "data/state/item.h"
 
 namespace sorvane::battle::unit {
 class unit_t;
@@ -18,6 +19,10 @@ class context_t;
 inline constexpr std::int32_t wear_down_condition = 0x24000014;
 // The hold of one unit on another.
 inline constexpr std::int32_t hold_condition = 0x24000007;
+
+// Whether a belonging is a weapon the wear-down reaches: record kind 7, worn by the active player
+// and its value above minus btConfig int 9 (default 99).
+bool wears_down(const data::item_t& item);
 
 // Whether the condition can take hold on the target: never without a record or on a unit below 1 HP;
 // the wear-down only on the player wearing a weapon that can still wear down; never on a unit whose

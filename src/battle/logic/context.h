@@ -47,6 +47,8 @@ class context_t {
   std::weak_ptr<unit::object_t> holder;
   std::int32_t target = no_target;
   data::item_t item;
+  // The unit record of an attacker that is no unit (a trap), or null.
+  data::unit_record_t source_record;
   std::int32_t value_a = 0;
   const void* record_b = nullptr;
   bool flag_a = false;

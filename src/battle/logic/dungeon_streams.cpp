@@ -25,4 +25,9 @@ std::int32_t stream_uniform(dungeon_stream stream, std::int32_t low, std::int32_
   return word_stream::uniform_int_in(stream_word(stream), low, high);
 }
 
+std::int32_t random_turn(std::int32_t current) {
+  const std::int32_t drawn = stream_uniform(dungeon_stream::direction, 0, 6);
+  return drawn == current ? 7 : drawn;
+}
+
 }  // namespace sorvane::battle::logic

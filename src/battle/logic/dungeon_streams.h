@@ -9,13 +9,18 @@ namespace sorvane::battle::logic {
 
 // Stream numbers of the dungeon record (data::dungeon_value_t::stream).
 enum class dungeon_stream : int {
+  object_drop = 2,        // the random drop of a fallen object-like unit
   effect_rate_party = 4,  // condition and inflict rates of units whose enemy_flags is zero
   effect_rate_other = 5,  // the same rates for the others
   length = 6,             // condition lengths and the order of greed
+  youkon = 7,             // youkon drops of fallen units
+  race = 8,               // race tokens (youriki) of fallen units
   side_first = 9,         // resist rolls of side kind 0
   side_second = 10,       // resist rolls of the other side kinds
+  kotodama = 11,          // kotodama drops of fallen units
   confusion = 12,         // the confusion chance of a use
   direction = 13,         // random turns
+  counter = 14,           // the counters of passive 90
   critical = 15,          // critical hits
   sure_kill = 16,         // sure kills of the attack value
   evasion = 18,           // the miss test of the basic attack
@@ -34,5 +39,8 @@ bool stream_chance(dungeon_stream stream, double p);
 void stream_step(dungeon_stream stream);
 // A uniform integer in [low, high] (either order) from the stream; equal bounds draw nothing.
 std::int32_t stream_uniform(dungeon_stream stream, std::int32_t low, std::int32_t high);
+// A random turn away from the current direction: 0 to 6 from the direction stream, 7 when the draw
+// is the current one, so that every other direction has the same chance.
+std::int32_t random_turn(std::int32_t current);
 
 }  // namespace sorvane::battle::logic

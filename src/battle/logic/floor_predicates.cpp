@@ -1,7 +1,9 @@
 // The floor-object and belonging predicates of the battle rules.
 #include "battle/logic/floor_predicates.h"
 
+#include "battle/system/system.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/unit.h"
 
 namespace sorvane::battle::logic {
 
@@ -11,9 +13,20 @@ constexpr std::int32_t free_group = 0x21000060;
 
 bool is_trap(const unit::lower_t& object) { return dynamic_cast<const unit::ltrap_t*>(&object) != nullptr; }
 
+bool ai_may_step_on(const unit::lower_t& object) {
+  const auto* trap = dynamic_cast<const unit::ltrap_t*>(&object);
+  return trap == nullptr || trap->ext;
+}
+
 bool is_kind5_trap(const unit::lower_t& object) {
   const data::unit_record_t record = object.record();
   return is_trap(object) && record && record.at<std::int32_t>(20) == 5;
+}
+
+bool stands_on_kind5_trap(const unit::unit_t& unit) {
+  const stratum::cell_rect_t area = unit.area();
+  if (area.x1 - area.x0 != 1 || area.y1 - area.y0 != 1 || unit.owner() == nullptr) return false;
+  return unit.owner()->lowers.any_match(area, is_kind5_trap);
 }
 
 bool is_object_1014(const unit::lower_t& object) { return object.record_id() == 1014; }

@@ -9,14 +9,19 @@
 
 namespace sorvane::battle::unit {
 class lower_t;
-}
+class unit_t;
+}  // namespace sorvane::battle::unit
 
 namespace sorvane::battle::logic {
 
 // A trap whose object record holds 5 at byte 20.
 bool is_kind5_trap(const unit::lower_t& object);
+// Whether the unit stands on a kind-5 trap: its area is exactly one cell and that cell holds one.
+bool stands_on_kind5_trap(const unit::unit_t& unit);
 // Any trap.
 bool is_trap(const unit::lower_t& object);
+// The AI's move test: false only for a trap that shows (its hidden flag clear).
+bool ai_may_step_on(const unit::lower_t& object);
 // An object whose record id is 1014.
 bool is_object_1014(const unit::lower_t& object);
 // The placement test: every object counts except an item (record kind 6 to 11) whose record id is the given one.

@@ -1,6 +1,7 @@
-// The presentation steps the battle-log lines call whose bodies come with later rules: the effect
-// text of a condition record on a unit, and the battle's item presentation on a driver chain. An
-// empty slot answers as if there were nothing to say or show.
+// The presentation steps the battle-log lines call: the effect text of a condition record on a unit
+// (the condition rules' text unless a caller puts another in its slot), and the battle's item
+// presentation on a driver chain, whose body comes with later rules. An empty slot answers as if
+// there were nothing to say or show.
 #pragma once
 
 #include <cstdint>

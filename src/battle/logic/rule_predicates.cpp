@@ -5,6 +5,8 @@
 
 #include "battle/unit/unit.h"
 #include "core/random/xorshift.h"
+#include "data/record_tables.h"
+#include "data/stats/unit_stats.h"
 
 namespace sorvane::battle::logic {
 
@@ -172,6 +174,42 @@ data::passive_predicate_t counter_chance(const unit::unit_t& unit, double& sum) 
     if (key0 != 0 && !unit.has_condition(key0)) return false;
     sum += passive_value(row, 0);
     return false;
+  };
+}
+
+data::passive_predicate_t extra_range_cells(
+    const std::array<std::int32_t, 3>& worn,
+    const std::function<std::vector<horizontal_t<int>>(std::int32_t range)>& cells_of_range,
+    std::vector<horizontal_t<int>>& cells) {
+  return [worn, cells_of_range, &cells](const data::passive_record_t& row) {
+    if (!data::signs_match(worn, {passive_key(row, 0), passive_key(row, 1), passive_key(row, 2)})) return false;
+    bool added = false;
+    for (const horizontal_t<int>& cell : cells_of_range(passive_key(row, 3))) {
+      if (std::find(cells.begin(), cells.end(), cell) != cells.end()) continue;
+      cells.push_back(cell);
+      added = true;
+    }
+    return added;
+  };
+}
+
+data::passive_predicate_t try_condition(
+    const std::function<bool(const data::condition_record_t&, std::int32_t strength)>& add_condition, bool& added,
+    std::int32_t* pending) {
+  return [add_condition, &added, pending](const data::passive_record_t& row) {
+    const std::int32_t id = passive_key(row, 0);
+    const data::condition_record_t condition = data::find_condition_record(id);
+    if (!condition || condition.id() != id) return false;
+    if (!add_condition(condition, passive_key(row, 1))) return false;
+    added = true;
+    if (pending != nullptr && *pending == 0) *pending = 2;
+    return false;
+  };
+}
+
+data::passive_predicate_t key0_in(const std::vector<std::int32_t>& ids) {
+  return [ids](const data::passive_record_t& row) {
+    return std::find(ids.begin(), ids.end(), passive_key(row, 0)) != ids.end();
   };
 }
 

@@ -4,11 +4,15 @@
 // them as they were. Named by what the asking rule wants of the kind.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "battle/logic/attack_numbers.h"
 #include "data/items/passive_index.h"
 #include "data/records.h"
+#include "stratum/horizontal.h"
 
 namespace sorvane::battle::unit {
 class unit_t;
@@ -79,5 +83,21 @@ data::passive_predicate_t key1_with_condition(std::int32_t id, const unit::unit_
 // Kind 90, the counter chance: an entry counts unless (key1 != 0 and the unit has condition key1)
 // or (key0 != 0 and it lacks condition key0); a counting entry adds value 0; never stops.
 data::passive_predicate_t counter_chance(const unit::unit_t& unit, double& sum);
+
+// Kind 59: the signs of key0 to key2 match the worn triple (data::signs_match) and the range record
+// named by key3 adds at least one cell the list does not hold yet (the new cells are merged in);
+// stops.
+data::passive_predicate_t extra_range_cells(
+    const std::array<std::int32_t, 3>& worn,
+    const std::function<std::vector<horizontal_t<int>>(std::int32_t range)>& cells_of_range,
+    std::vector<horizontal_t<int>>& cells);
+// Kinds 114 and 120: key0 names a btCondition record (the first not below it, accepted when the ids
+// match), tried with strength key1; a success sets the flag and, with a pending state that is still
+// 0 (kind 120), makes it 2; never stops.
+data::passive_predicate_t try_condition(
+    const std::function<bool(const data::condition_record_t&, std::int32_t strength)>& add_condition, bool& added,
+    std::int32_t* pending);
+// Kind 118, the list form: key0 is one of the ids; stops.
+data::passive_predicate_t key0_in(const std::vector<std::int32_t>& ids);
 
 }  // namespace sorvane::battle::logic

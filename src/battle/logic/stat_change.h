@@ -3,10 +3,13 @@
 // changes.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <memory>
+
+#include "core/numbers.h"
 
 namespace sorvane::battle::logic {
 
@@ -18,6 +21,22 @@ struct stat_change_t {
   // The effective change is bounded by what the value can still take.
   bool limited = false;
   std::int32_t kind = 0;  // the kind of the last change
+
+  // The change as shown, each value first cut to an int: a loss never exceeds what was there, a
+  // gain never the room up to the maximum; a change that did not reach a bound is after - before.
+  std::int32_t effective_delta() const {
+    const std::int64_t b = to_int32_or_min(before);
+    const std::int64_t a = to_int32_or_min(after);
+    const std::int64_t m = to_int32_or_min(maximum);
+    const std::int64_t d = std::isnan(delta) ? 0 : to_int32_or_min(delta);
+    std::int64_t e = a - b;
+    if (d < 0) {
+      if (limited || a <= 0) e = std::max(-b, d);
+    } else if (d > 0) {
+      if (limited || a >= m) e = std::min(d, m - b);
+    }
+    return static_cast<std::int32_t>(e);
+  }
 };
 
 // Records one change of a value in the slot: a first change makes the record; a later one keeps the

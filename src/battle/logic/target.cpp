@@ -1,5 +1,7 @@
 #include "battle/logic/target.h"
 
+#include "battle/logic/floor_predicates.h"
+
 namespace sorvane::battle::logic {
 
 target_t::target_t(std::shared_ptr<unit::unit_t> unit) : unit_(std::move(unit)) {
@@ -18,6 +20,12 @@ std::unique_ptr<target_t> target_t::make_for(std::shared_ptr<unit::unit_t> unit)
 
 void target_t::set_hp(double value) {
   if (unit_->set_hp_capped(value, false, max_hp_at_start_)) max_hp_at_start_ = unit_->max_hp();
+}
+
+bool target_t::stands_on_trap5() {
+  const stratum::cell_rect_t area = unit_->area();
+  if (!trap5_ || !(trap5_->first == area)) trap5_.emplace(area, stands_on_kind5_trap(*unit_));
+  return trap5_->second;
 }
 
 void move_to_placement(unit::unit_t& unit, const unit_placement_t& placement) {

@@ -7,10 +7,29 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "battle/unit/unit.h"
+#include "data/records.h"
 
 namespace sorvane::battle::logic {
+
+// The dodge marks a target carries through a use.
+struct dodge_t {
+  bool first = false;      // passive 36 against a class-0 attack
+  bool second = false;     // the passive-105 roll
+  bool condition = false;  // the target has passive 36
+};
+
+// Units a hit asks the rules to bring onto the floor: the records to spawn, a count, the scale of
+// the new units and the passive row that asked.
+struct spawn_spec_t {
+  std::vector<data::unit_record_t> records;
+  std::int32_t count = 0;
+  double scale = 1.0;
+  data::passive_record_t source;
+};
 
 class target_t {
  public:
@@ -32,10 +51,31 @@ class target_t {
   unit::stats4_t params{};
   unit::stats4_t params_total{};
   unit::stats4_t params_bonus{};
+  // Marks the effects of a use leave for the use's own steps on the target.
+  dodge_t dodge;
+  bool rebuild_passives = false;   // the unit's passive list is rebuilt after its step
+  bool condition_changed = false;  // a condition changed: its pending stat changes apply
+  bool holding = false;            // the use put its hold (0x24000007) on a unit
+  // The lowest id of the counted conditions (kind flag 0x10) the use added, 0 for none, and how many.
+  std::int32_t counted_condition = 0;
+  std::int32_t counted = 0;
+
+  // Whether the unit stands on a kind-5 trap (its area one cell that holds one), remembered for
+  // the position it was worked out at and worked out again once the unit has moved.
+  bool stands_on_trap5();
+
+  // What the hits of a use leave on the target.
+  double total = 0.0;                  // damage dealt to it during the use
+  std::vector<std::string> log_lines;  // texts queued for it, flushed as log sub-orders
+  std::shared_ptr<bool> last_damage_line;
+  data::unit_record_t transform_record;      // passive 81: the record it turns into
+  std::shared_ptr<spawn_spec_t> split_spec;  // passive 49
+  std::shared_ptr<spawn_spec_t> call_spec;   // passive 48
 
  private:
   std::shared_ptr<unit::unit_t> unit_;
   double max_hp_at_start_ = 0.0;
+  std::optional<std::pair<stratum::cell_rect_t, bool>> trap5_;
 };
 
 // The hit mix-in of the effect classes and its memo: a target's result, once known, answers every

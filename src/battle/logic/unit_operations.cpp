@@ -1,6 +1,8 @@
 #include "battle/logic/unit_operations.h"
 
 #include "app/clock/clock.h"
+#include "battle/logic/condition_advance.h"
+#include "battle/logic/proximity_hiding.h"
 #include "battle/logic/records.h"
 #include "battle/services/interface.h"
 #include "battle/system/party_queries.h"
@@ -70,6 +72,8 @@ void install_rules_hooks() {
     return party_behind_of(battle, valet, true);
   };
   hooks.party_first = [](system_t& battle, bool alive_only) { return party_first(battle, alive_only); };
+  install_proximity_rules();
+  install_condition_advance();
 }
 
 }  // namespace sorvane::battle::logic

@@ -115,6 +115,15 @@ class interface_t {
   virtual node_ptr footer(std::int32_t id, const std::string& name) = 0;
   virtual node_ptr ignite_actor(std::int32_t id, bool visible, int flag) = 0;
   virtual node_ptr discard_objects(const std::vector<std::int32_t>& ids) = 0;
+
+  // The pop-ups over a unit: a kotodama (its encoded id) and the youkon gained. An Interface that
+  // shows no pop-ups answers no node.
+  virtual node_ptr pop_kotodama(std::int32_t /*unit_id*/, std::int32_t /*kotodama*/) { return nullptr; }
+  virtual node_ptr pop_youkon(std::int32_t /*unit_id*/, int /*amount*/) { return nullptr; }
+
+  // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
+  // into the visible screen rectangle. An Interface without a camera shows nothing there.
+  virtual bool on_screen(float /*x*/, float /*z*/) { return false; }
 };
 
 // Makes the Interface of a new battle.

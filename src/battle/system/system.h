@@ -163,6 +163,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool entry_once;
   std::unique_ptr<std::vector<std::int32_t>> flagged_cells;
   std::unique_ptr<std::vector<std::int32_t>> lower1015_cells_cache;
+  // Ids of the units an attack spared at 1 HP, once per such hit; made on first use.
+  std::unique_ptr<std::vector<std::int32_t>> spared;
   std::int32_t danger_mark = 0;
   std::int32_t danger_step = 0;
   std::int32_t danger_level = -1;
@@ -219,6 +221,10 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::int32_t move_rate_value = 0;
   // Adds condition 0x2400001e to the player's listed ids.
   bool list_flag = false;
+  // The counters an action use called for: the countering units and, at the same places, the units
+  // they answer.
+  std::vector<std::weak_ptr<unit::unit_t>> counter_targets;
+  std::vector<std::weak_ptr<unit::unit_t>> counter_users;
 };
 
 // The battle object, made through the pre-shared maker.

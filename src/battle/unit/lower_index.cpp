@@ -29,6 +29,18 @@ std::size_t lower_index_t::remove(const unit::lower_t& lower) {
   return before - entries_.size();
 }
 
+std::vector<lower_ptr> lower_index_t::take_where(const lower_predicate_t& predicate) {
+  refresh();
+  std::vector<lower_ptr> taken;
+  std::erase_if(entries_, [&](const entry_t& e) {
+    if (!predicate(*e.lower)) return false;
+    taken.push_back(e.lower);
+    return true;
+  });
+  if (!taken.empty()) touch();
+  return taken;
+}
+
 void lower_index_t::refresh() {
   if (sorted_revision_ == revision_) return;
   sorted_revision_ = revision_;

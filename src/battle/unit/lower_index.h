@@ -38,6 +38,9 @@ class lower_index_t {
   bool add(lower_ptr lower);
   // Removes every entry of the lower; the number removed.
   std::size_t remove(const unit::lower_t& lower);
+  // Removes the entries whose lower matches, in index order (the later entries move down), and
+  // bumps the revision when any went; the removed lowers in that order.
+  std::vector<lower_ptr> take_where(const lower_predicate_t& predicate);
   // The owner moved a lower: the next query re-keys.
   void touch() { revision_ = bump_revision(revision_); }
   // Re-keys and stable-sorts when the current revision differs from the sorted one.

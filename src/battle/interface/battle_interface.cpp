@@ -1,0 +1,111 @@
+#include "battle/interface/battle_interface.h"
+
+#include "battle/interface/light.h"
+#include "battle/interface/waits.h"
+#include "core/core.h"
+#include "core/log.h"
+
+namespace sorvane::Interface {
+
+battle_interface_t::battle_interface_t(core::core_t& core, core::has_3d_t& layer, core::has_adv_t& scripts,
+                                       stratum::stratum_t* floor, interface_notices_t& notices)
+    : implement(implement_t::create(core, layer, scripts, floor, this)), impl(implement.get()), notices_(notices) {}
+
+battle_interface_t::~battle_interface_t() = default;
+
+node_ptr battle_interface_t::callback(std::function<void()> function) {
+  return std::make_shared<callback_t>(impl, std::move(function));
+}
+
+node_ptr battle_interface_t::display_node() {
+  return callback([notice = &notices_.display] { notice->Note(); });
+}
+
+node_ptr battle_interface_t::actors_node() {
+  return callback([notice = &notices_.actors] { notice->Note(); });
+}
+
+node_ptr battle_interface_t::wait_time(double seconds) { return std::make_shared<wait_time_t>(impl, seconds); }
+node_ptr battle_interface_t::wait_watch(std::weak_ptr<void> handle) {
+  return std::make_shared<wait_watch_t>(impl, std::move(handle));
+}
+node_ptr battle_interface_t::join_primary() { return impl->primary->join_all_ex(); }
+node_ptr battle_interface_t::join_secondary() { return impl->secondary->join_all_ex(); }
+
+node_ptr battle_interface_t::shake(float amplitude, double duration) {
+  return callback([impl = impl, amplitude, duration] { impl->layer.camera().add_shake(amplitude, duration); });
+}
+node_ptr battle_interface_t::light(std::shared_ptr<void> owner, const D3DLIGHT9& light, double fade_in,
+                                   double fade_out) {
+  return callback([impl = impl, owner = std::move(owner), light, fade_in, fade_out] {
+    add_light(*impl, owner, light, fade_in, fade_out);
+  });
+}
+
+node_ptr battle_interface_t::log(const std::string&) { return display_node(); }
+node_ptr battle_interface_t::play_se(const std::string&, double) { return display_node(); }
+node_ptr battle_interface_t::show_miasma(int, bool) { return display_node(); }
+node_ptr battle_interface_t::change_pc_hp(double, double, int) { return display_node(); }
+node_ptr battle_interface_t::change_valet_hp(std::int32_t, double, double, int) { return display_node(); }
+node_ptr battle_interface_t::change_mp(int, int) { return display_node(); }
+node_ptr battle_interface_t::change_tp(std::int32_t, int, int) { return display_node(); }
+node_ptr battle_interface_t::marker(const std::set<std::int32_t>&) { return display_node(); }
+node_ptr battle_interface_t::mp_flash(int) { return display_node(); }
+node_ptr battle_interface_t::change_dp(int, bool) { return display_node(); }
+node_ptr battle_interface_t::set_marker_mode(std::int32_t mode) {
+  return callback([impl = impl, mode] { impl->marker_mask = mode; });
+}
+node_ptr battle_interface_t::add_pc_gauge(const pc_gauge_t&) { return display_node(); }
+node_ptr battle_interface_t::add_valet_cockpit(const valet_cockpit_t&) { return display_node(); }
+node_ptr battle_interface_t::update_valet(bool) { return display_node(); }
+node_ptr battle_interface_t::pc_portrait(std::int32_t) { return display_node(); }
+node_ptr battle_interface_t::refresh_valets(std::int32_t, std::int32_t, int) { return display_node(); }
+
+node_ptr battle_interface_t::keep_actor(std::int32_t unit_id) {
+  return callback([impl = impl, unit_id] { impl->scope_target = impl->find_actor(unit_id); });
+}
+node_ptr battle_interface_t::erase_actor(std::int32_t unit_id) {
+  return callback([impl = impl, unit_id] {
+    if (impl->actor_cache[0].id == unit_id) impl->actor_cache[0] = {};
+    if (impl->actor_cache[1].id == unit_id) impl->actor_cache[1] = {};
+    impl->actors.erase(unit_id);
+  });
+}
+node_ptr battle_interface_t::update_marker() { return actors_node(); }
+void battle_interface_t::collect_actor(std::int32_t, std::shared_ptr<void>) { notices_.actors.Note(); }
+bool battle_interface_t::is_fading(std::int32_t) { return notices_.actors.Answer(false); }
+void battle_interface_t::collect_actors(std::vector<std::shared_ptr<void>>&) { notices_.actors.Note(); }
+node_ptr battle_interface_t::add_actor(const unit_actor_description_t&) { return notices_.actors.Answer(node_ptr()); }
+node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t&) {
+  return notices_.actors.Answer(node_ptr());
+}
+void battle_interface_t::lazy_map_entry(std::int32_t) { notices_.actors.Note(); }
+node_ptr battle_interface_t::hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
+node_ptr battle_interface_t::show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
+node_ptr battle_interface_t::push_watcher(std::int32_t, std::shared_ptr<void>) { return actors_node(); }
+node_ptr battle_interface_t::speak(std::int32_t) { return actors_node(); }
+node_ptr battle_interface_t::touch_actor(std::int32_t, std::int32_t) { return actors_node(); }
+node_ptr battle_interface_t::end_hug(std::int32_t) { return actors_node(); }
+node_ptr battle_interface_t::actor_condition(std::int32_t, const std::vector<std::int32_t>&,
+                                             const std::vector<std::pair<std::int32_t, float>>&) {
+  return actors_node();
+}
+node_ptr battle_interface_t::change_aura(std::int32_t, int, int) { return actors_node(); }
+node_ptr battle_interface_t::footer_hp_set(std::int32_t, const std::string&, int, double, double) {
+  return actors_node();
+}
+node_ptr battle_interface_t::footer(std::int32_t, const std::string&) { return actors_node(); }
+node_ptr battle_interface_t::ignite_actor(std::int32_t, bool, int) { return actors_node(); }
+node_ptr battle_interface_t::discard_objects(const std::vector<std::int32_t>&) { return actors_node(); }
+
+std::unique_ptr<interface_t> battle_interface_maker_t::create(core::has_3d_t& layer_3d, core::has_adv_t& scope,
+                                                              stratum::stratum_t& grid) {
+  auto* core = dynamic_cast<core::core_t*>(&layer_3d);
+  if (!core) {
+    DebugPrintf("battle interface: the 3D layer is not a scene core; the null interface stands in");
+    return fallback.create(layer_3d, scope, grid);
+  }
+  return std::make_unique<battle_interface_t>(*core, layer_3d, scope, &grid, notices);
+}
+
+}  // namespace sorvane::Interface

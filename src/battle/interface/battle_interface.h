@@ -1,0 +1,103 @@
+// The battle's own interface: every operation builds a command of the implementation that acts
+// when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
+// operations wait for the head-up display and the actor operations for the battle actors, which
+// are not built yet: their commands note that once when they run and end at once.
+#pragma once
+
+#include <memory>
+
+#include "battle/interface/implement.h"
+#include "battle/services/interface.h"
+#include "battle/services/null_services.h"
+#include "core/not_built_notice.h"
+
+namespace sorvane::Interface {
+
+// The parts the interface reaches that are not built yet; one notice each serves every battle.
+struct interface_notices_t {
+  NotBuiltNotice display{"battle display"};
+  NotBuiltNotice actors{"battle actors"};
+};
+
+class battle_interface_t final : public interface_t {
+ public:
+  battle_interface_t(core::core_t& core, core::has_3d_t& layer, core::has_adv_t& scripts, stratum::stratum_t* floor,
+                     interface_notices_t& notices);
+  ~battle_interface_t() override;
+
+  node_ptr wait_time(double seconds) override;
+  node_ptr join_primary() override;
+  node_ptr log(const std::string& text) override;
+  node_ptr play_se(const std::string& name, double volume) override;
+  node_ptr show_miasma(int level, bool instant) override;
+  node_ptr change_pc_hp(double value, double max, int flag) override;
+  node_ptr change_valet_hp(std::int32_t valet_id, double value, double max, int flag) override;
+  node_ptr change_mp(int filled, int total) override;
+  node_ptr change_tp(std::int32_t unit_id, int value, int max) override;
+  node_ptr marker(const std::set<std::int32_t>& unit_ids) override;
+  node_ptr mp_flash(int pip) override;
+  node_ptr change_dp(int value, bool at_once) override;
+  node_ptr set_marker_mode(std::int32_t mode) override;
+  node_ptr add_pc_gauge(const pc_gauge_t& gauge) override;
+  node_ptr add_valet_cockpit(const valet_cockpit_t& valet) override;
+  node_ptr update_valet(bool at_once) override;
+
+  node_ptr keep_actor(std::int32_t unit_id) override;
+  node_ptr erase_actor(std::int32_t unit_id) override;
+  node_ptr update_marker() override;
+  void collect_actor(std::int32_t object_id, std::shared_ptr<void> attachment) override;
+  bool is_fading(std::int32_t object_id) override;
+  void collect_actors(std::vector<std::shared_ptr<void>>& out) override;
+
+  std::shared_ptr<driver::has_push_t> primary_driver() override { return impl->primary; }
+  std::shared_ptr<driver::has_push_t> secondary_driver() override { return impl->secondary; }
+  node_ptr join_secondary() override;
+  node_ptr add_actor(const unit_actor_description_t& description) override;
+  node_ptr add_lower_actor(const lower_actor_description_t& description) override;
+  void lazy_map_entry(std::int32_t key) override;
+
+  node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) override;
+  node_ptr show_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) override;
+  node_ptr push_watcher(std::int32_t id, std::shared_ptr<void> handle) override;
+  node_ptr wait_watch(std::weak_ptr<void> handle) override;
+  node_ptr pc_portrait(std::int32_t record_id) override;
+  node_ptr speak(std::int32_t record_id) override;
+  node_ptr touch_actor(std::int32_t first, std::int32_t second) override;
+  node_ptr end_hug(std::int32_t id) override;
+  node_ptr refresh_valets(std::int32_t unit_id, std::int32_t valet_id, int flag) override;
+  node_ptr actor_condition(std::int32_t id, const std::vector<std::int32_t>& ids,
+                           const std::vector<std::pair<std::int32_t, float>>& values) override;
+  node_ptr change_aura(std::int32_t id, int kind, int flag) override;
+  node_ptr footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) override;
+  node_ptr footer(std::int32_t id, const std::string& name) override;
+  node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
+  node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
+
+  // The 3D scene: a shake of the view that runs down linearly; a light shown while its owner lives.
+  node_ptr shake(float amplitude, double duration);
+  node_ptr light(std::shared_ptr<void> owner, const D3DLIGHT9& light, double fade_in, double fade_out);
+
+  // The only owning reference to the implementation, and the alias every operation uses.
+  std::shared_ptr<implement_t> implement;
+  implement_t* impl;
+
+ private:
+  node_ptr callback(std::function<void()> function);
+  // A command of a part not built yet: notes it once when it runs.
+  node_ptr display_node();
+  node_ptr actors_node();
+
+  interface_notices_t& notices_;
+};
+
+// Makes the battle's interface over the battle's core (the layer access is the core); a layer that
+// is not a core gets the null interface.
+class battle_interface_maker_t final : public interface_maker_t {
+ public:
+  std::unique_ptr<interface_t> create(core::has_3d_t& layer_3d, core::has_adv_t& scope,
+                                      stratum::stratum_t& grid) override;
+  interface_notices_t notices;
+  battle::null_interface_maker_t fallback;
+};
+
+}  // namespace sorvane::Interface

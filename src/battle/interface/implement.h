@@ -1,0 +1,113 @@
+// The per-battle implementation behind the battle interface: the two driver containers every
+// command runs in, the head-up display, the actors of the field with the residua of those that
+// went, the regard camera's record and the marker bookkeeping. It advances once per sub-step of the
+// battle core, after nearly every other advancer.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "battle/interface/actor.h"
+#include "core/advancer.h"
+#include "core/driver.h"
+
+namespace sorvane::core {
+class core_t;
+class has_3d_t;
+class has_adv_t;
+}  // namespace sorvane::core
+
+namespace sorvane::stratum {
+class stratum_t;
+}
+
+namespace sorvane::Interface {
+
+class cockpit_t;
+class interface_t;
+
+class implement_t final : public advancer::node_t {
+ public:
+  // Makes the implementation with its drivers (primary before secondary) and registers it.
+  static std::shared_ptr<implement_t> create(core::core_t& core, core::has_3d_t& layer, core::has_adv_t& scripts,
+                                             stratum::stratum_t* floor, interface_t* owner);
+  implement_t(core::core_t& core, core::has_3d_t& layer, core::has_adv_t& scripts, stratum::stratum_t* floor,
+              interface_t* owner);
+  implement_t(const implement_t&) = delete;
+  implement_t& operator=(const implement_t&) = delete;
+  ~implement_t() override;
+
+  // Per sub-step: the regard camera's follow step.
+  bool advance(const advancer::step_t& step) override;
+
+  // The actor of the unit through the two-entry cache (most recently used first); empty for id 0
+  // or an absent unit, which leaves the cache as it was.
+  std::shared_ptr<actor_t> find_actor(gameid::UNIT_ID id);
+  // Adds the actor (it becomes the cache's first entry) and counts the revision.
+  void add_actor(const std::shared_ptr<actor_t>& actor);
+  // The live actor's informer, else the unit's residuum, else null (also for id 0).
+  action_informer_t* find_informer(gameid::UNIT_ID id);
+  // One turn step of the residua: each ages by one; those older than 2 go.
+  void age_residua();
+
+  core::core_t& core;
+  core::has_3d_t& layer;
+  core::has_adv_t& scripts;
+  stratum::stratum_t* floor;
+  std::shared_ptr<driver::container_t> primary;
+  std::shared_ptr<driver::container_t> secondary;
+  // The head-up display; made by the cockpit's own issue, empty until then.
+  std::shared_ptr<cockpit_t> cockpit;
+  std::shared_ptr<residua_t> residua;
+  interface_t* owner;
+
+  // Marker bookkeeping of the marker operations.
+  std::set<gameid::UNIT_ID> marked;
+  std::uint32_t marked_built = 0;
+  std::vector<std::int32_t> marker_sources;
+  std::int32_t marker_pending = 0;
+  // The markers' mode word (bit 0: reveal mode).
+  std::int32_t marker_mask = 0;
+
+  std::map<gameid::UNIT_ID, std::shared_ptr<actor_t>> actors;
+  std::int32_t actors_revision = 0;
+  struct cache_entry_t {
+    gameid::UNIT_ID id = 0;
+    std::weak_ptr<actor_t> actor;
+  };
+  std::array<cache_entry_t, 2> actor_cache;
+
+  // The regard camera: the kept actor the scope overlay measures, whether the camera was on the
+  // regarded actor when measured (0 not yet, 1 on it, -1 not), the lead offset along the actor's
+  // latest move, the actor's position when it was last computed, the followed actor and the
+  // holds that keep the camera on it.
+  std::weak_ptr<actor_t> scope_target;
+  std::int32_t regard_mode = 0;
+  std::uint8_t leading = 0;
+  D3DXVECTOR3 lead{0.0f, 0.0f, 0.0f};
+  D3DXVECTOR3 last_position{0.0f, 0.0f, 0.0f};
+  std::weak_ptr<actor_t> regarded;
+  std::vector<std::weak_ptr<void>> regard_holds;
+
+  // Figures loaded in advance, by actor record id.
+  std::unique_ptr<std::map<std::int32_t, std::shared_ptr<void>>> preloads;
+  // The reveal mode last applied to the explored-area map.
+  std::uint8_t marker_shown = 0;
+  // Which camera components were last given: the three of the follow vector, the two of the
+  // perspective.
+  std::array<std::uint8_t, 3> camera_given{};
+  std::array<std::uint8_t, 2> perspective_given{};
+  // The in-use flags of the layer's eight light slots.
+  std::array<bool, 8> lights_in_use{};
+
+ private:
+  // The follow step of the regard camera; the regard camera of the battle actors fills it in, and
+  // until then no actor is regarded.
+  void follow_regard() {}
+};
+
+}  // namespace sorvane::Interface

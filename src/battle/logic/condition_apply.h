@@ -1,0 +1,67 @@
+// Putting a condition on a unit: the unit's entries of the condition with their length, the drawn
+// and adjusted length with the side effects of a new condition (cancelled conditions, the hold link
+// of 0x24000007), the full application of an effect with the wear-down of the player's weapons, its
+// log lines and the presentation of the change.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/logic/condition_rules.h"
+
+namespace sorvane::battle::act {
+class action_t;
+class subject_t;
+}  // namespace sorvane::battle::act
+namespace sorvane::battle::unit {
+class unit_t;
+}
+
+namespace sorvane::battle::logic {
+
+class target_t;
+
+// What putting a condition on a unit did.
+struct applied_condition_t {
+  bool added = false;                    // the unit did not hold the condition before
+  std::vector<std::int32_t> conditions;  // the unit's condition ids afterwards, sorted
+};
+
+// The unit operations: the condition's entries join the unit with the length (each source keeping
+// its strongest grant), and every entry of a condition leaves it.
+applied_condition_t add_condition_entries(unit::unit_t& unit, const condition_view_t& condition, std::int32_t length);
+bool remove_condition_entries(unit::unit_t& unit, std::int32_t id);
+
+// Applies the condition: the length drawn from the target's length row when it is drawn_length, the
+// bonuses and doubling, the entries; for a new condition the party's record of who held or put to
+// sleep, the cancelled conditions, the hold link of 0x24000007.
+applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t& condition, int variant,
+                                    std::int32_t length, std::int32_t bonus, unit::unit_t* user);
+
+// The battle text of a condition change of the unit: A and B say whether the condition is in the
+// two lists (sorted); empty without A or for a condition without text.
+std::string condition_text(const unit::unit_t& unit, std::int32_t condition_id, const std::vector<std::int32_t>& list_a,
+                           const std::vector<std::int32_t>& list_b);
+
+// The presentation of a change of the target's conditions: a new 0x24000006 turns it at random, the
+// condition's text is logged (with text), and the target's passives and stat changes are due.
+void present_condition_change(act::subject_t& subject, act::action_t& order, target_t& target,
+                              const condition_view_t& condition, const std::vector<std::int32_t>& previous, bool text);
+
+// What an effect hands to add_condition besides the condition.
+struct condition_use_t {
+  int variant = 0;
+  std::int32_t length = drawn_length;
+  std::int32_t bonus = 0;
+  std::string before;  // logged first when not empty
+  std::string after;   // logged when the condition was added
+};
+
+// The full application of an effect's condition on the target, presented on the subject. The
+// wear-down (0x24000014) adds no condition: on the player it wears down each worn weapon that can
+// still wear down, with text 101. Answers whether the condition was added (or a weapon worn down).
+bool add_condition(act::action_t& order, act::subject_t& subject, target_t& user, target_t& target,
+                   const condition_view_t& condition, const condition_use_t& use);
+
+}  // namespace sorvane::battle::logic

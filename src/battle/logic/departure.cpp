@@ -1,0 +1,53 @@
+#include "battle/logic/departure.h"
+
+#include "battle/logic/condition_changes.h"
+#include "battle/logic/proximity_hiding.h"
+#include "battle/logic/rule_services.h"
+#include "battle/unit/npc_unit.h"
+#include "data/items/passive_index.h"
+
+namespace sorvane::battle::logic {
+namespace {
+
+// Takes the hug condition off; the ids before and after, or nothing when the unit had none.
+bool take_hug_condition(unit::unit_t& unit, std::vector<std::int32_t>& before, std::vector<std::int32_t>& after) {
+  before = unit.condition_ids();
+  if (!unit.has_condition(condition_hug)) return false;
+  data::collect_passive(unit.passive_table(), condition_hug);
+  after = unit.condition_ids();
+  return true;
+}
+
+}  // namespace
+
+void release_hug_play(act::order_list& list, unit::unit_t& unit) {
+  std::vector<std::int32_t> before;
+  std::vector<std::int32_t> after;
+  if (take_hug_condition(unit, before, after)) apply_stat_changes_play(list, unit, before, after, {}, nullptr);
+}
+
+void release_hug_log(act::action_t& action, unit::unit_t& unit) {
+  std::vector<std::int32_t> before;
+  std::vector<std::int32_t> after;
+  if (take_hug_condition(unit, before, after)) apply_stat_changes(action, unit, before, after, {}, false, 0);
+}
+
+void depart_play(act::order_list& list, unit::unit_t& unit) {
+  if (const std::shared_ptr<unit::unit_t> first = hug_first_unit(unit)) release_hug_play(list, *first);
+  release_hug_play(list, unit);
+  if (auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit)) {
+    npc->has_passive_91 = false;
+    show_after_leave(*npc, list, true, false);
+  }
+}
+
+void depart_log(act::action_t& action, unit::unit_t& unit) {
+  if (const std::shared_ptr<unit::unit_t> first = hug_first_unit(unit)) release_hug_log(action, *first);
+  release_hug_log(action, unit);
+  if (auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit)) {
+    npc->has_passive_91 = false;
+    show_after_leave_log(*npc, action, true);
+  }
+}
+
+}  // namespace sorvane::battle::logic

@@ -1,0 +1,498 @@
+// One use of an action, up to the end of its effect stages; the aftermath follows in use_aftermath.
+#include "battle/logic/perform_action.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "battle/actions/effect_classes.h"
+#include "battle/logic/action_use.h"
+#include "battle/logic/context.h"
+#include "battle/logic/dungeon_streams.h"
+#include "battle/logic/floor_predicates.h"
+#include "battle/logic/orderings.h"
+#include "battle/logic/rule_predicates.h"
+#include "battle/logic/rule_services.h"
+#include "battle/logic/skill_variants.h"
+#include "battle/logic/targets.h"
+#include "battle/logic/use_aftermath.h"
+#include "battle/logic/use_later_hooks.h"
+#include "battle/system/party_queries.h"
+#include "battle/system/system.h"
+#include "battle/text/bt_message.h"
+#include "battle/text/bt_text.h"
+#include "battle/unit/player_unit.h"
+#include "data/state/dungeon.h"
+
+namespace sorvane::battle::logic {
+namespace {
+
+constexpr std::int32_t no_display_id = 0x23FFFFFF;
+constexpr std::int32_t unset_cause = static_cast<std::int32_t>(0x80000000u);
+constexpr std::int32_t own_stream_a = 0x220000F6;
+constexpr std::int32_t own_stream_b = 0x220000F7;
+constexpr std::int32_t always_kind4_id = 0x1000002B;
+
+constexpr int text_plain_used = 151;
+constexpr int text_item_used = 152;
+constexpr int text_skill_used = 153;
+constexpr int text_named_used = 154;
+constexpr int text_silent_used = 202;
+constexpr int text_special_used = 228;
+constexpr int text_not_reached = 239;
+constexpr int text_dodge_first = 258;
+constexpr int text_dodge_second = 259;
+
+bool bit(std::uint8_t byte, int n) { return (byte & (1u << n)) != 0; }
+std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
+std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
+
+std::string user_line(int text, const unit::unit_t& user) {
+  return bt_message_t(text).fill_unit(user).to_string().str();
+}
+std::string skill_line(int text, const unit::unit_t& user, std::int32_t skill) {
+  return bt_message_t(text).fill_unit(user).fill_skill(skill).to_string().str();
+}
+void log0(act::action_t& action, std::string text) {
+  if (!text.empty()) action.push_show_log0(std::move(text));
+}
+
+// Step 5: the "used" line; answers whether the use is silent.
+bool used_line(act::action_t& action, const unit::unit_t& user, const context_t& context, const effect_record_t& main,
+               const effect_record_t& effective) {
+  if (main.type() == 1) return false;
+  if (context.flag_a) {
+    log0(action, user_line(text_plain_used, user));
+    return false;
+  }
+  if (bit(effective.flags80(), 7)) {
+    log0(action, user_line(text_item_used, user));
+    return false;
+  }
+  if (bt_text(1, effective.id()).empty()) return false;
+  if (bit(effective.flags(83), 7)) return true;
+  if (bit(effective.flags(77), 4))
+    log0(action, skill_line(text_special_used, user, effective.id()));
+  else if (bit(effective.flags81(), 0))
+    log0(action, skill_line(text_skill_used, user, effective.id()));
+  else if (bit(effective.flags81(), 2))
+    log0(action, bt_message_t(text_named_used).fill_unit(user).fill_name(effective.id()).to_string().str());
+  return false;
+}
+
+// Step 9: the entry that gives the action area; null when there is none.
+const targets_t::entry_t* chosen_entry(const targets_t& found, const unit::unit_t* aimed,
+                                       const stratum::cell_rect_t& user_area) {
+  const auto& entries = found.entries;
+  if (entries.empty()) return nullptr;
+  if (entries.size() == 1 && entries.front().units.empty()) return &entries.front();
+  const targets_t::entry_t* best = nullptr;
+  if (aimed != nullptr) {
+    for (const auto& entry : entries) {
+      if (entry.units.empty() || !overlaps(entry.area, aimed->area())) continue;
+      if (best == nullptr || entry.units.size() > best->units.size()) best = &entry;
+    }
+  }
+  if (best != nullptr) return best;
+  const horizontal_t<float> centre = area_centre(user_area);
+  float nearest = std::numeric_limits<float>::infinity();
+  for (const auto& entry : entries) {
+    const float d = squared_distance(area_centre(entry.area), centre);
+    if (best == nullptr || d < nearest) {
+      best = &entry;
+      nearest = d;
+    }
+  }
+  return best;
+}
+
+// Step 10: a plain attack prefers, among the units that overlap the area, those a kind-5 trap
+// concerns: with the user on such a trap the units whose area is not the user's, else the units that
+// stand on one themselves.
+void keep_plain_attack_units(std::vector<unit_ptr>& units, unit::unit_t& user, const stratum::cell_rect_t& area,
+                             bool user_on_trap) {
+  std::vector<unit_ptr> preferred;
+  for (const unit_ptr& unit : units) {
+    if (!overlaps(unit->area(), area)) continue;
+    if (user_on_trap ? !(unit->area() == user.area()) : stands_on_kind5_trap(*unit)) preferred.push_back(unit);
+  }
+  if (!preferred.empty()) units = std::move(preferred);
+}
+
+std::int32_t required_condition(unit::unit_t& user, const effect_record_t& effective, std::int32_t mode) {
+  std::int32_t condition = 0;
+  if ((mode == 0 && user.has_passive(116)) || mode == 1) user.any_passive(116, id_of_key1(effective.id(), condition));
+  return condition;
+}
+
+// Step 15: the objects of the records and the use's own objects.
+std::vector<std::unique_ptr<action_t>> effect_objects(act::action_t& action, target_t& user_target, context_t& context,
+                                                      const effect_record_t& main,
+                                                      const std::vector<data::skill_record_t>& rows,
+                                                      const std::vector<std::unique_ptr<target_t>>& targets) {
+  unit::unit_t& user = user_target.unit();
+  const effect_record_t attack_record = main.type() == 1 ? main : effect_record_t();
+  std::vector<std::unique_ptr<action_t>> objects;
+  for (const data::skill_record_t& row : rows) {
+    if (auto made = make_action(action, user_target, &context, effect_record_t(row), attack_record))
+      objects.push_back(std::move(made));
+  }
+  const data::unit_record_t user_record = user.record();
+  const bool second_bit = user_record && (user_record.at<std::uint8_t>(72) & 0x40) != 0 && bit(main.flags80(), 7) &&
+                          !attack_record && context.record_b == nullptr;
+  const std::uint32_t inflict_bit = second_bit ? 0x2u : 0x1u;
+  const bool inflicts = std::any_of(rows.begin(), rows.end(), [&](const data::skill_record_t& row) {
+    const effect_record_t r(row);
+    return r.type() == 2 && (static_cast<std::uint32_t>(r.param(0)) & inflict_bit) != 0;
+  });
+  const auto add_builtin = [&](const effect_record_t& record) {
+    if (auto made = make_action(action, user_target, &context, record, attack_record))
+      objects.push_back(std::move(made));
+  };
+  if (inflicts) add_builtin(builtin_inflict_record());
+  const bool bad_condition = user.has_passive(114) || std::any_of(targets.begin(), targets.end(), [](const auto& t) {
+                               return t->unit().has_passive(114);
+                             });
+  if (bad_condition) add_builtin(builtin_bad_condition_record());
+  if (user.has_passive(120)) add_builtin(builtin_hug_record());
+  return objects;
+}
+
+bool joint_attack(const std::vector<std::unique_ptr<action_t>>& objects) {
+  return std::any_of(objects.begin(), objects.end(), [](const std::unique_ptr<action_t>& object) {
+    return object->record.type() == 2 && (object->record.at<std::uint8_t>(33) & 0x10) != 0;
+  });
+}
+
+bool admits(const action_t& object, const unit::unit_t& unit);
+
+// The walk of the hit gate over the objects that admit the target: the first sets the state to 2;
+// the first object that needs a hit test sets it back to 0, and a test that hits (or an object
+// without one) ends the walk at 2.
+std::int32_t hit_state(const std::vector<std::unique_ptr<action_t>>& objects, target_t& target) {
+  std::int32_t state = 0;
+  bool first = true;
+  bool tested = false;
+  for (const auto& object : objects) {
+    if (!admits(*object, target.unit())) continue;
+    if (first) {
+      state = 2;
+      first = false;
+    }
+    if (!bit(object->record.flags81(), 4)) continue;
+    if (!tested) {
+      state = 0;
+      tested = true;
+    }
+    auto* hit = dynamic_cast<has_is_hit_t*>(object.get());
+    if (hit == nullptr || hit->is_hit(target)) return 2;
+  }
+  return state;
+}
+
+// Whether the row's target-kind rule admits the unit (its ally and enemy flags).
+bool admits(const action_t& object, const unit::unit_t& unit) {
+  return data::condition_flags_match(object.record.target_kinds(), static_cast<std::uint8_t>(ally_flags(unit)),
+                                     static_cast<std::uint8_t>(enemy_flags(unit)));
+}
+
+// Step 18.9: the counter of passive 90.
+void counter_check(system_t* battle, unit::unit_t& user, unit::unit_t& target) {
+  double chance = 0.0;
+  target.any_passive(90, counter_chance(target, chance));
+  if (battle == nullptr || !stream_chance(dungeon_stream::counter, chance)) return;
+  battle->counter_targets.push_back(target.weak_unit());
+  battle->counter_users.push_back(user.weak_unit());
+}
+
+int defeat_kind(std::int32_t cause, const context_t& context, const unit::unit_t& user, const effect_record_t& main) {
+  if (cause == unset_cause) return 5;
+  const data::unit_record_t record = user.record();
+  if (context.record_b != nullptr || (record && (record.at<std::uint8_t>(69) & 0x40) != 0) ||
+      main.id() == always_kind4_id)
+    return 4;
+  return 0;
+}
+
+// Settles a unit as defeated: joins the batch, leaves the field, then its class's defeat handling.
+bool settle(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
+  batch.defeated.push_back(unit.shared_unit());
+  if ((enemy_flags(unit) & 0x2u) != 0) batch.aftermath = true;
+  if ((ally_flags(unit) & 0x2u) != 0) batch.valet_down = true;
+  action.push_erase_actor(unit.id());
+  if (system_t* battle = unit.owner(); battle != nullptr && battle->units_depth == 0) battle->units.erase(unit.id());
+  return run_defeat_handling(action, batch, unit, kind);
+}
+
+// Step 21: after a valet went down, the party's fallen members and the current valet slot are shown
+// again.
+void valet_updates(act::action_t& action, system_t& battle) {
+  const data::dung2_t::valet_slot_t& slot = data::dung2().valet_slot;
+  for (const auto& [place, member] : battle.party) {
+    const auto valet = member.lock();
+    if (!valet || valet->record_id() == slot.id || valet->hp() >= 1.0) continue;
+    const data::unit_record_t record = valet->record();
+    std::int32_t value = 1;
+    if (record && record.at<std::int32_t>(12) == 1) value = record.at<std::int16_t>(38);
+    action.push_update_valet(valet, std::max(value, 1), 0, false);
+  }
+  if (slot.has_valet()) {
+    std::shared_ptr<unit::unit_t> current;
+    for (const auto& [place, member] : battle.party) {
+      const auto valet = member.lock();
+      if (valet && valet->record_id() == slot.id) current = valet;
+    }
+    action.push_update_valet(current, slot.gauge_value(), slot.gauge_size(), false);
+  } else {
+    action.push_update_valet3(false);
+  }
+}
+
+}  // namespace
+
+int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out, unit::unit_t& user, context_t& context,
+                   const use_request_t& request) {
+  if (context.skill == nullptr || !*context.skill) return use_not_performed;
+  system_t* battle = user.owner();
+  use_state_t use;
+  // 1. Who acts.
+  use.user = &user;
+  use.is_player = battle != nullptr ? player(*battle).get() == &user : (user.type & 0x1u) != 0;
+  use.is_valet = !use.is_player && (ally_flags(user) & 0x2u) != 0;
+  use.user_area = user.area();
+  use.main = effect_record_t(*context.skill);
+  use.effective = effect_record_t(context.skill_b != nullptr && *context.skill_b ? *context.skill_b : *context.skill);
+  const auto* shown_row = static_cast<const data::skill_record_t*>(context.extra);
+  const effect_record_t shown(shown_row != nullptr && *shown_row ? *shown_row : use.effective);
+  const effect_record_t& main = use.main;
+  const effect_record_t& effective = use.effective;
+  std::shared_ptr<unit::unit_t> aimed;
+  if (battle != nullptr && context.target != context_t::no_target) aimed = battle->find_unit(context.target);
+
+  // 2. Confusion.
+  const confusion_t confusion = request.confusion != nullptr ? *request.confusion : roll_confusion(user, context);
+  std::int32_t user_mode = request.user_mode;
+  use.forced = request.forced;
+  if (confusion.confused) {
+    user.dir = random_turn(user.dir);
+    user_mode = (user_mode & ~0xFF) | 1;
+    use.forced = true;
+    aimed.reset();
+  }
+
+  // 3. The presentation action and its shown skill.
+  const act::user_t user_record(user, request.user_flag, user_mode);
+  auto action = act::action_t::make(user_record, 0, request.flags, effective, shown_row);
+  out = action;
+  std::int32_t shown_id = shown.shown_id();
+  if (user.has_passive(112)) user.any_passive(112, logic::shown_id(shown.id(), shown_id));
+  action->motion_id = shown_id;
+
+  // 4. A plain attack keeps its held object and the log text of its throw.
+  if (main.type() == 1) {
+    use.held = context.holder.lock();
+    use.throw_text = main.param(1);
+  }
+
+  // 5. The "used" line.
+  const bool silent = (request.flags & 0x1u) != 0 && used_line(*action, user, context, main, effective);
+
+  // 6. Targets.
+  range_key_t ids;
+  if (bit(main.flags80(), 7) && ally_flags(user) != 0 && user.player_flag()) {
+    unit::basic_attack_t attack;
+    std::int32_t stream = effective.stream_id();
+    user.basic_attack_of(attack, stream);
+    ids = key_of(attack);
+  }
+  const area_action_t seed{effective.stream_id(), 0, action_seed(effective.stream_id(), user)};
+  if (effective.stream_id() == own_stream_a || effective.stream_id() == own_stream_b) use.forced = true;
+  if (request.report != nullptr && request.report->object) use.forced = true;
+  targets_t found;
+  if (!request.explicit_target) {
+    collect_targets(found, effective, ids, bit(effective.flags80(), 6), user, user.dir, use.forced, confusion.checked,
+                    false, seed);
+  } else {
+    found.entries.push_back({user.area(), area_cells(user.area()), {request.explicit_target}});
+    action->centred = true;
+  }
+
+  // 7. A plain attack keeps only the units inside each entry's own rectangle.
+  if (main.type() == 1) {
+    for (auto& entry : found.entries) {
+      entry.units.erase(std::remove_if(entry.units.begin(), entry.units.end(),
+                                       [&](const unit_ptr& unit) { return !overlaps(unit->area(), entry.area); }),
+                        entry.units.end());
+    }
+  }
+
+  // 8. The effect rows; 9. the action area.
+  const std::vector<data::skill_record_t> rows = skill_variants(effective);
+  std::vector<unit_ptr> units;
+  if (const targets_t::entry_t* entry = chosen_entry(found, aimed.get(), use.user_area)) {
+    action->focus_cells = entry->area;
+    action->area_cells = entry->cells;
+    units = entry->units;
+    use.area_chosen = true;
+  } else {
+    action->focus_cells = use.user_area;
+    action->area_cells = area_cells(use.user_area);
+  }
+
+  // 10. Linked uses and plain attacks.
+  if (context.record_b != nullptr && !context.flag_b) units.clear();
+  const bool user_on_trap = stands_on_kind5_trap(user);
+  if (main.type() == 1) keep_plain_attack_units(units, user, action->focus_cells, user_on_trap);
+
+  // 11. A silent use names its first unit that may be named.
+  if (silent) {
+    const auto named = std::find_if(units.begin(), units.end(), [](const unit_ptr& unit) {
+      const data::unit_record_t record = unit->record();
+      return !record || (record.at<std::uint8_t>(70) & 0x2u) == 0;
+    });
+    if (named != units.end()) {
+      action->push_front_owned(act::new_show_log_t0(user_line(text_silent_used, **named)));
+    }
+  }
+
+  int result = use_performed;
+  defeat_batch_t batch;
+  batch.system = battle;
+  batch.record = effective;
+  if (!units.empty() || use.forced) {
+    // 14. The order of the targets.
+    sort_units_by_distance(units, area_centre(use.user_area));
+    if (bit(effective.flags79(), 5)) std::reverse(units.begin(), units.end());
+    std::vector<std::unique_ptr<target_t>> owned;
+    owned.reserve(units.size() + 10);
+    target_list targets;
+    targets.reserve(units.size() + 10);
+    for (const unit_ptr& unit : units) {
+      owned.push_back(target_t::make_for(unit));
+      targets.push_back(owned.back().get());
+    }
+    const auto user_target = target_t::make_for(user.shared_unit());
+
+    // 15. Effect objects.
+    std::vector<std::unique_ptr<action_t>> objects = effect_objects(*action, *user_target, context, main, rows, owned);
+    if (joint_attack(objects)) sort_valets_first(targets, [](const target_t* t) { return &t->unit(); });
+
+    // 16. Once before.
+    use.outcome = 0;
+    for (const auto& object : objects) {
+      auto* before = dynamic_cast<has_global_before_compute_t*>(object.get());
+      if (before == nullptr) continue;
+      if (before->affects_outcome()) {
+        if (use.outcome == 0) use.outcome = 1;
+        if (before->global_before_compute(targets)) use.outcome = 2;
+      } else {
+        before->global_before_compute(targets);
+      }
+    }
+
+    // 17. Preparation.
+    const std::int32_t condition = required_condition(user, effective, request.condition_mode);
+
+    // 18. Per target.
+    use.eligible = 1;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      target_t& target = *targets[i];
+      unit::unit_t& unit = target.unit();
+      const stratum::cell_rect_t area_before = unit.area();
+      const bool is_protected = user_on_trap ? !(unit.area() == user.area()) : target.stands_on_trap5();
+      act::subject_t& subject = subject_in(*action, unit);
+      if (is_protected || (condition != 0 && !unit.has_condition(condition))) {
+        subject.hit = 1;
+      } else {
+        use.eligible = 2;
+        subject.hit = objects.empty() ? 0 : hit_state(objects, target);
+        if (use.outcome == 0 && subject.hit >= 2) use.outcome = 2;
+      }
+      if (target.dodge.first)
+        action->push_show_log3(user_line(text_dodge_first, unit));
+      else if (target.dodge.second)
+        action->push_show_log3(user_line(text_dodge_second, unit));
+
+      bool stepped = false;
+      for (const auto& object : objects) {
+        if (!admits(*object, unit)) continue;
+        stepped = true;
+        if (object->execute(subject, target, targets) && subject.direction < 0 && &unit != &user &&
+            object->record.is_special_kind()) {
+          const horizontal_t<float> from = unit.cell_of();
+          const horizontal_t<float> to = user.cell_of();
+          unit.dir = stratum::dir_from_vector({to.x - from.x, to.y - from.y});
+          subject.direction = unit.dir;
+        }
+      }
+      if (subject.hit >= 3) use.outcome = 3;
+      if (subject.hit < 2 && bit(effective.flags(78), 1) && main.type() == 1) {
+        const std::string text =
+            bt_message_t(text_not_reached).fill_unit(unit).fill_skill(effective.id()).to_string().str();
+        if (!text.empty()) action->push_show_log4_copy(text);
+      }
+      if (stepped && bit(effective.flags79(), 3) && use.is_player) {
+        if (auto* hero = dynamic_cast<unit::player_unit_t*>(&user)) hero->step_ids.insert(unit.id());
+      }
+      const bool other_sides = (ally_flags(user) == 0) != (ally_flags(unit) == 0);
+      if (other_sides && !context.shared_b && context.record_b == nullptr && unit.area() == area_before &&
+          unit.has_passive(90))
+        counter_check(battle, user, unit);
+      if (target.condition_changed && !unit.has_condition(0x24000015)) {
+        run_apply_stat_changes(*action, target);
+        target.rebuild_passives = true;
+      }
+      if (auto replacement = run_target_reactions(*action, subject, target)) {
+        owned.push_back(target_t::make_for(std::move(replacement)));
+        targets[i] = owned.back().get();
+      }
+      target_t& current = *targets[i];
+      if (current.rebuild_passives) current.unit().invalidate();
+      if (user_target->rebuild_passives) user.invalidate();
+      if (subject.down) {
+        if (settle(*action, batch, current.unit(), defeat_kind(subject.reason, context, user, main)))
+          result = use_performed_special;
+      } else if (subject.reward > 0) {
+        if ((enemy_flags(current.unit()) & 0x2u) != 0) batch.aftermath = true;
+        if ((enemy_flags(current.unit()) & 0xFFu) != 0) run_reward_listeners(*action, current.unit(), subject.reward);
+      }
+    }
+
+    // 19. Once after.
+    for (const auto& object : objects) {
+      auto* after = dynamic_cast<has_global_after_compute_t*>(object.get());
+      if (after == nullptr) continue;
+      std::vector<bool> down_before;
+      down_before.reserve(action->targets.size());
+      for (const act::subject_t& subject : action->targets) down_before.push_back(subject.down);
+      after->global_after_compute(targets, use.eligible);
+      std::size_t n = 0;
+      for (act::subject_t& subject : action->targets) {
+        const bool was_down = n < down_before.size() && down_before[n];
+        ++n;
+        if (!subject.down || was_down || battle == nullptr) continue;
+        if (auto fallen = battle->find_unit(subject.unit))
+          if (settle(*action, batch, *fallen, defeat_kind(subject.reason, context, user, main)))
+            result = use_performed_special;
+      }
+    }
+
+    // 20. The user itself.
+    if (user_target->rebuild_passives) user.invalidate();
+    if (run_defeat_check(*action, batch, user)) result = use_performed_special;
+
+    // 21. Valets.
+    if (batch.valet_down && battle != nullptr) valet_updates(*action, *battle);
+
+    // 22. End of the stages.
+    if (context.hook) context.hook();
+    if (request.flick_out != nullptr) *request.flick_out = flick_test(*user_target, context, owned) ? 1 : 0;
+    if (batch.aftermath) run_death_aftermath(*action, batch);
+  }
+
+  // 23. Performed.
+  use.performed = use.forced || !action->targets.empty();
+  action->hit_max = use.outcome;
+  return use_aftermath(orders, action, context, request, use, result);
+}
+
+}  // namespace sorvane::battle::logic

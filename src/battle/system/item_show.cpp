@@ -1,0 +1,64 @@
+#include "battle/system/item_show.h"
+
+#include <utility>
+
+#include "battle/logic/presentation_hooks.h"
+#include "battle/system/actor_entry.h"
+#include "battle/system/system.h"
+#include "battle/unit/lower.h"
+#include "data/items/appended_values.h"
+
+namespace sorvane::battle {
+namespace {
+
+// The position the next presentation of the chain goes behind.
+struct item_chain_t {
+  std::shared_ptr<driver::has_push_t> last;
+};
+
+constexpr std::uint32_t cursed_bit = data::item_t::cursed_bit;
+
+}  // namespace
+
+std::shared_ptr<void> make_item_chain(std::shared_ptr<driver::has_push_t> start) {
+  return std::make_shared<item_chain_t>(item_chain_t{std::move(start)});
+}
+
+void chain_item_show(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>& item, double delay) {
+  if (!chain || !item || item->owner() == nullptr) return;
+  auto* position = static_cast<item_chain_t*>(chain.get());
+  if (!position->last) return;
+  system_t& battle = *item->owner();
+  Interface::interface_t& ui = battle.ui();
+  std::shared_ptr<driver::has_push_t> last = position->last;
+  if (Interface::node_ptr actor = ui.add_lower_actor(lower_actor_description(battle, *item))) last = last->push(actor);
+  if (Interface::node_ptr wait = ui.wait_time(delay)) last = last->push(wait);
+  position->last = std::move(last);
+}
+
+bool show_floor_item(system_t& battle, const std::shared_ptr<unit::litem_t>& item) {
+  if (!item) return false;
+  data::item_t& value = item->item;
+  if (value.is_equipment()) {
+    if (battle.floor && battle.floor->record) data::roll_equipment(value, battle.floor->record, battle.racq);
+    value.set_flags(value.flags() & ~cursed_bit);
+  } else {
+    const data::unit_record_t record = value.record();
+    if (record) value.set_owner(record.at<std::int32_t>(28));
+    value.decide_identified(battle.racq);
+  }
+  if (value.id() != 0)
+    value.set_flags((value.flags() & ~data::item_t::unidentified_state) | data::item_t::identified_state);
+  Interface::interface_t& ui = battle.ui();
+  std::shared_ptr<driver::has_push_t> driver = ui.secondary_driver();
+  if (Interface::node_ptr footer = ui.footer(item->id(), item->full_name()); footer && driver) driver->push(footer);
+  chain_item_show(make_item_chain(driver), item, 0.0);
+  return true;
+}
+
+void install_item_show() {
+  // A presentation put in place before (a test's recorder) stays.
+  if (!logic::presentation_hooks().chain_item_show) logic::presentation_hooks().chain_item_show = chain_item_show;
+}
+
+}  // namespace sorvane::battle

@@ -1,0 +1,564 @@
+// One use of an action: the confused turn, the shown skill, the "used" lines and the silent use, the
+// hit gate over the effect objects, counters, the costs and using up of the aftermath, and the
+// hand-over of the presentation action.
+#include "battle/logic/perform_action.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "battle/act/unit_suborders.h"
+#include "battle/logic/context.h"
+#include "battle/logic/dungeon_streams.h"
+#include "battle/logic/target.h"
+#include "battle/logic/use_later_hooks.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/party_resources.h"
+#include "core/random/xorshift.h"
+#include "data/items/passive_index.h"
+#include "data/state/containers.h"
+#include "data/state/dungeon.h"
+#include "data/state/game_variables.h"
+#include "floor_fixture.h"
+#include "log_fixture.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using namespace sorvane::battle::logic;
+
+constexpr std::int32_t fire = battle_test::skill_a;  // named "Fire" in the battle texts
+constexpr std::int32_t nameless = 0x10000009;
+constexpr std::int32_t stout = 0x01000101;  // record byte 70 bit 1: never named, no condition holds
+
+// A btSkill row: id, type, and the bytes the use reads.
+struct row_t {
+  std::int32_t id = fire;
+  std::int32_t type = 30;
+  std::uint8_t flags77 = 0, flags78 = 0, flags79 = 0, flags80 = 0, flags81 = 0, flags82 = 0, flags83 = 0;
+  std::uint8_t cost = 0;
+  std::int8_t tp_cost = 0;
+  std::int16_t dp_cost = 0;
+  std::uint32_t display_id = 0x23FFFFFF;
+
+  data_test::record_t record() const {
+    return data_test::record_t(84, id)
+        .set<std::uint8_t>(4, cost)
+        .set<std::int8_t>(5, tp_cost)
+        .set<std::int16_t>(6, dp_cost)
+        .set<std::uint32_t>(8, display_id)
+        .set<std::int32_t>(28, type)
+        .set<std::uint8_t>(77, flags77)
+        .set<std::uint8_t>(78, flags78)
+        .set<std::uint8_t>(79, flags79)
+        .set<std::uint8_t>(80, flags80)
+        .set<std::uint8_t>(81, flags81)
+        .set<std::uint8_t>(82, flags82)
+        .set<std::uint8_t>(83, flags83);
+  }
+};
+
+class PerformAction : public battle_test::log_test_t {
+ protected:
+  PerformAction() {
+    bt_text_reset();
+    put("btText", vdlc::compile(R"(document {
+      "1": { "16777217": "Ari", "16777472": "Slime", "16777473": "Golem", "268435457": "Fire", "268435458": "Fire",
+             "268435459": "Fire", "268435460": "Fire", "268435461": "Fire", "268435462": "Fire",
+             "268435463": "Fire" }
+      "2": { "151": "<unit> acts.", "152": "<unit> uses an item.", "153": "<unit> casts <skill>.",
+             "154": "<unit> shows <skill>.", "202": "<unit> is hit quietly.", "228": "<unit> unleashes <skill>.",
+             "258": "<unit> dodges.", "259": "<unit> slips away.", "160": "<unit> throws <item>.",
+             "157": "<trap> comes to light." }
+    })"));
+    add_unit(data_test::unit(battle_test::slime, 2).set<float>(44, 40.0f));
+    add_unit(data_test::unit(stout, 2).set<float>(44, 40.0f).set<std::uint8_t>(70, 0x2));
+    sorvane::data::status().get_mutable().hp = 30.0;
+    sorvane::data::set_int_var(0, data_test::player_id);
+  }
+
+  // The player and an enemy beside it, made again after the record tables were put (units keep
+  // views of their records).
+  void place_units() {
+    if (hero) battle->units.erase(hero->id());
+    if (foe) battle->units.erase(foe->id());
+    hero = add_player();
+    hero->x = 2;
+    hero->z = 2;
+    foe = add_enemy();
+    foe->x = 3;
+    foe->z = 2;
+  }
+
+  // The passive rows; every record table is put again, the skill table with the rows given.
+  void give_passives(const std::vector<data_test::record_t>& passives, const std::vector<row_t>& rows) {
+    put_passives(passives);
+    sorvane::data::reset_passive_index();
+    use_rows(rows);
+  }
+
+  // The rows as the skill table (by id, as the table is kept); the main row is the first one given.
+  // Putting a table makes every record table load again: the units are placed anew.
+  void use_rows(std::vector<row_t> rows) {
+    const std::int32_t first = rows.front().id;
+    std::stable_sort(rows.begin(), rows.end(), [](const row_t& a, const row_t& b) { return a.id < b.id; });
+    std::vector<data_test::record_t> records;
+    for (const row_t& row : rows) records.push_back(row.record());
+    put_table("btSkill", 84, records);
+    sorvane::data::reset_record_tables();
+    select(first);
+    place_units();
+  }
+  void select(std::int32_t id) { main = sorvane::data::find_skill_record_by_id(id); }
+
+  // One use on the explicit target (the enemy unless given).
+  int use(unit::unit_t& user, use_request_t request = {}, std::shared_ptr<unit::unit_t> target = nullptr) {
+    if (!target) target = foe;
+    if (!request.explicit_target) request.explicit_target = target;
+    orders.clear();
+    return perform_action(orders, made, user, context, request);
+  }
+
+  std::vector<std::string> log_lines() const {
+    std::vector<std::string> lines;
+    for (const auto& suborder : made->suborders()) {
+      const std::string line = suborder->describe();
+      if (line.rfind("show_log", 0) == 0) lines.push_back(line);
+    }
+    return lines;
+  }
+
+  std::shared_ptr<unit::player_unit_t> hero;
+  std::shared_ptr<unit::enemy_unit_t> foe;
+  sorvane::data::skill_record_t main;
+  context_t context = context_t::make_plain(&main, 0, nullptr, true);
+  act::order_list orders;
+  std::shared_ptr<act::action_t> made;
+};
+
+TEST_F(PerformAction, AConfusedUserNeverKeepsItsDirection) {
+  use_rows({row_t{}});
+  const confusion_t confused{true, true};
+  std::uint32_t& word = stream_word(dungeon_stream::direction);
+  for (const bool on_current : {true, false}) {
+    word = 0x1234567u;
+    std::uint32_t copy = word;
+    const std::int32_t drawn = sorvane::Xorshift::xorshift_t<32>::uniform_int_in(copy, 0, 6);
+    foe->dir = on_current ? drawn : (drawn + 1) % 7;
+    use_request_t request;
+    request.confusion = &confused;
+    use(*foe, request, hero);
+    EXPECT_EQ(foe->dir, on_current ? 7 : drawn);
+    EXPECT_EQ(word, copy) << "one draw on the direction stream";
+    EXPECT_EQ(made->user->refresh_conditions & 0xFF, 1);
+  }
+
+  // Without confusion nothing is drawn and the facing stays.
+  const confusion_t calm{true, false};
+  word = 0x1234567u;
+  foe->dir = 3;
+  use_request_t request;
+  request.confusion = &calm;
+  use(*foe, request, hero);
+  EXPECT_EQ(foe->dir, 3);
+  EXPECT_EQ(word, 0x1234567u);
+}
+
+TEST_F(PerformAction, TheShownSkillIsTheDisplayIdOrTheIdAndPassive112ReplacesIt) {
+  row_t shown;
+  shown.id = fire + 1;
+  shown.display_id = 0x23000005;
+  give_passives(
+      {data_test::passive(data_test::player_id, 1, 112).set<std::int32_t>(16, fire).set<std::int32_t>(20, 77)},
+      {row_t{}, shown});
+  select(shown.id);
+  use(*hero);
+  EXPECT_EQ(made->motion_id, 0x23000005);
+  use(*foe, {}, hero);
+  EXPECT_EQ(made->motion_id, 0x23000005);
+
+  // The player's passive-112 entry names the shown record's id.
+  select(fire);
+  use(*foe, {}, hero);
+  EXPECT_EQ(made->motion_id, fire);
+  use(*hero);
+  EXPECT_EQ(made->motion_id, 77);
+}
+
+TEST_F(PerformAction, TheUsedLineFollowsTheRecordsFlags) {
+  struct case_t {
+    const char* name;
+    row_t row;
+    bool plain_flag;
+    std::vector<std::string> lines;
+  };
+  row_t attack;
+  attack.type = 1;
+  row_t item;
+  item.id = fire + 1;
+  item.flags80 = 0x80;
+  row_t special;
+  special.id = fire + 2;
+  special.flags77 = 0x10;
+  row_t spell;
+  spell.id = fire + 3;
+  spell.flags81 = 0x01;
+  row_t shown;
+  shown.id = fire + 4;
+  shown.flags81 = 0x04;
+  row_t quiet_nameless;
+  quiet_nameless.id = nameless;
+  quiet_nameless.flags81 = 0x01;
+  const case_t cases[] = {
+      {"plain attack", attack, true, {}},
+      {"plain line", row_t{fire + 6}, true, {"show_log<0> [ff8000]Slime[] acts."}},
+      {"item", item, false, {"show_log<0> [ff8000]Slime[] uses an item."}},
+      {"special", special, false, {"show_log<0> [ff8000]Slime[] unleashes [ff80ff]Fire[]."}},
+      {"spell", spell, false, {"show_log<0> [ff8000]Slime[] casts [ff80ff]Fire[]."}},
+      {"named", shown, false, {"show_log<0> [ff8000]Slime[] shows [ff80ff]Fire[]."}},
+      {"no name in the texts", quiet_nameless, false, {}},
+      {"no flag", row_t{fire + 5}, false, {}},
+  };
+  std::vector<row_t> rows;
+  for (const case_t& c : cases) rows.push_back(c.row);
+  use_rows(rows);
+  for (const case_t& c : cases) {
+    select(c.row.id);
+    context.flag_a = c.plain_flag;
+    use_request_t request;
+    request.flags = 0x1;
+    use(*foe, request, hero);
+    EXPECT_EQ(log_lines(), c.lines) << c.name;
+  }
+  // Without bit 0 of the flags no line is written.
+  select(spell.id);
+  use(*foe, {}, hero);
+  EXPECT_TRUE(log_lines().empty());
+}
+
+TEST_F(PerformAction, ASilentUseNamesItsFirstNameableTargetFirstOrWritesNothing) {
+  row_t silent;
+  silent.flags83 = 0x80;
+  silent.flags81 = 0x01;
+  use_rows({silent});
+  use_request_t request;
+  request.flags = 0x1;
+  use(*hero, request);
+  ASSERT_FALSE(made->suborders().empty());
+  EXPECT_EQ(made->suborders().front()->describe(), "show_log<0> [ff8000]Slime[] is hit quietly.");
+
+  auto golem = std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, stout, 0x100));
+  battle->insert_unit(golem);
+  use(*hero, request, golem);
+  EXPECT_TRUE(log_lines().empty());
+}
+
+TEST_F(PerformAction, AFailedHitTestDoesNotUndoALaterHitButBlocksAPlainEffectAfterIt) {
+  // Each case's main row (an id of its own) with its additional row after it in table order.
+  struct case_t {
+    const char* name;
+    row_t main;
+    std::optional<row_t> extra;
+    std::int32_t hit;
+  };
+  const auto row = [](std::int32_t id, std::int32_t type, std::uint8_t flags81 = 0) {
+    row_t r;
+    r.id = id;
+    r.type = type;
+    r.flags81 = flags81;
+    return r;
+  };
+  constexpr std::int32_t base = 0x10000100;
+  constexpr std::int32_t extra = 0x800000;
+  const case_t cases[] = {
+      {"sure hit", row(base, 30), std::nullopt, 2},
+      {"tested miss then tested hit", row(base + 1, 4, 0x10), row(base + 1 + extra, 30, 0x10), 2},
+      {"tested miss then plain effect", row(base + 2, 4, 0x10), row(base + 2 + extra, 3), 0},
+      {"plain effect then tested miss", row(base + 3, 3), row(base + 3 + extra, 4, 0x10), 0},
+      {"no effect object", row(base + 4, 99), std::nullopt, 0},
+  };
+  std::vector<row_t> rows;
+  for (const case_t& c : cases) {
+    rows.push_back(c.main);
+    if (c.extra) rows.push_back(*c.extra);
+  }
+  use_rows(rows);
+  for (const case_t& c : cases) {
+    select(c.main.id);
+    use_request_t request;
+    request.forced = true;
+    ASSERT_EQ(use(*hero, request), use_performed) << c.name;
+    ASSERT_EQ(made->targets.size(), 1u) << c.name;
+    EXPECT_EQ(made->targets.front().hit, c.hit) << c.name;
+    EXPECT_EQ(made->hit_max, c.hit) << c.name;
+  }
+}
+
+TEST_F(PerformAction, TheRequiredConditionOfPassive116PassesOverTargetsWithoutIt) {
+  give_passives(
+      {data_test::passive(data_test::player_id, 1, 116).set<std::int32_t>(16, 0x24000003).set<std::int32_t>(20, fire)},
+      {row_t{}});
+  use(*hero);
+  ASSERT_EQ(made->targets.size(), 1u);
+  EXPECT_EQ(made->targets.front().hit, 1);
+  EXPECT_EQ(made->hit_max, 0);
+
+  // Another condition mode looks for no condition.
+  use_request_t request;
+  request.condition_mode = 2;
+  use(*hero, request);
+  EXPECT_EQ(made->targets.front().hit, 2);
+}
+
+TEST_F(PerformAction, ASureCounterOfPassive90IsListedAndAnUnsureOneDrawsOnTheCounterStream) {
+  give_passives({data_test::passive(battle_test::slime, 1, 90).set<float>(32, 1.0f)}, {row_t{}});
+  std::uint32_t& word = stream_word(dungeon_stream::counter);
+  word = 0x51u;
+  use(*hero);
+  ASSERT_EQ(battle->counter_targets.size(), 1u);
+  EXPECT_EQ(battle->counter_targets.front().lock(), foe);
+  EXPECT_EQ(battle->counter_users.front().lock(), hero);
+  EXPECT_EQ(word, 0x51u);
+
+  give_passives({data_test::passive(battle_test::slime, 1, 90).set<float>(32, 0.5f)}, {row_t{}});
+  std::uint32_t copy = word;
+  const bool counters = sorvane::Xorshift::xorshift_t<32>::chance_in(copy, 0.5);
+  use(*hero);
+  EXPECT_EQ(battle->counter_targets.size(), counters ? 2u : 1u);
+  EXPECT_EQ(word, copy);
+
+  // Units of one side never counter each other.
+  battle->counter_targets.clear();
+  battle->counter_users.clear();
+  auto other = add_enemy();
+  use(*other);
+  EXPECT_TRUE(battle->counter_targets.empty());
+}
+
+TEST_F(PerformAction, AUseReachingNothingIsNotPerformedUnlessForced) {
+  use_rows({row_t{fire, 30}});
+  context.record_b = &main;  // a linked use with companion byte 0 reaches no unit
+  context.flag_b = false;
+  EXPECT_EQ(use(*hero), use_not_performed);
+  EXPECT_TRUE(orders.empty());
+  ASSERT_TRUE(made);
+  EXPECT_TRUE(made->targets.empty());
+
+  use_request_t request;
+  request.forced = true;
+  EXPECT_EQ(use(*hero, request), use_performed);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders.front(), made);
+  EXPECT_TRUE(made->centred);
+}
+
+TEST_F(PerformAction, ThePlayerPaysAfterTheEffectsUnlessTheFlagsWaiveIt) {
+  row_t costly;
+  costly.cost = 127;
+  costly.tp_cost = 2;
+  row_t on_hit_only = costly;
+  on_hit_only.id = fire + 1;
+  on_hit_only.flags82 = 0x40;
+  on_hit_only.type = 99;
+  use_rows({costly, on_hit_only});
+  sorvane::data::set_int_var(14, 9);  // the party's MP limit
+  set_player_mp(7);
+  set_player_tp(21);
+  use(*hero);
+  EXPECT_EQ(player_mp(), 0);
+  EXPECT_EQ(player_raw_tp(), 19);
+  const auto* consumed = dynamic_cast<const act::show_consumed_t*>(made->suborders().back().get());
+  ASSERT_NE(consumed, nullptr);
+  EXPECT_EQ(consumed->mp, 0);
+  EXPECT_EQ(consumed->tp, 19);
+  EXPECT_NE(consumed->speech, nullptr) << "21 to 19 crosses 20: a caution";
+
+  set_player_mp(7);
+  use_request_t request;
+  request.flags = 0x5;
+  use(*hero, request);
+  EXPECT_EQ(player_mp(), 7);
+  EXPECT_EQ(player_raw_tp(), 19);
+
+  // A record that pays only on a hit pays nothing when it hits nobody.
+  select(on_hit_only.id);
+  use(*hero);
+  EXPECT_EQ(player_mp(), 7);
+  EXPECT_EQ(player_raw_tp(), 19);
+}
+
+TEST_F(PerformAction, AValetsTpMayGoBelowZeroWithItsCautions) {
+  struct case_t {
+    std::int32_t before;
+    std::int8_t cost;
+    std::int32_t after;
+    bool caution;
+  };
+  const case_t cases[] = {{21, 2, 19, true}, {11, 1, 10, true}, {1, 1, 0, true}, {0, 2, -2, false}, {15, 2, 13, false}};
+  std::vector<row_t> rows;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    row_t row;
+    row.id = fire + static_cast<std::int32_t>(i);
+    row.tp_cost = cases[i].cost;
+    rows.push_back(row);
+  }
+  use_rows(rows);
+  auto valet = add_valet();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const case_t& c = cases[i];
+    select(fire + static_cast<std::int32_t>(i));
+    set_player_tp(c.before);
+    use(*valet);
+    EXPECT_EQ(player_raw_tp(), c.after) << c.before;
+    const auto* consumed = dynamic_cast<const act::show_consumed_t*>(made->suborders().back().get());
+    ASSERT_NE(consumed, nullptr) << c.before;
+    EXPECT_EQ(consumed->tp, c.after);
+    EXPECT_EQ(consumed->speech != nullptr, c.caution) << c.before;
+  }
+}
+
+TEST_F(PerformAction, AMarkingUseKeepsThePlayersCellAndFacing) {
+  row_t marking;
+  marking.flags80 = 0x20;
+  marking.flags77 = 0x08;
+  use_rows({marking});
+  hero->dir = 5;
+  use(*hero);
+  const auto& mark = sorvane::data::dung2().last_action;
+  EXPECT_TRUE(mark.set);
+  EXPECT_EQ(mark.cell, static_cast<std::uint32_t>(sorvane::stratum::to_grid_no({2, 2})));
+  EXPECT_EQ(mark.value, 5);
+}
+
+TEST_F(PerformAction, UsingAnUnknownBelongingMakesItKnownWithAFooter) {
+  use_rows({row_t{}});
+  auto& items = sorvane::data::belongings().get_mutable().items;
+  items.push_back(data_test::items_test_t::make(data_test::potion, 2));
+  items.back().set_identified(false);
+  context.object_id = data_test::potion;
+  context.value_c = 0;
+  use(*hero);
+  EXPECT_TRUE(sorvane::data::belongings().get().items.front().is_identified());
+  std::size_t footers = 0;
+  for (const auto& suborder : made->suborders())
+    if (suborder->describe().rfind("footer", 0) == 0) ++footers;
+  EXPECT_EQ(footers, 1u);
+}
+
+TEST_F(PerformAction, OnlyThePlayersUseUsesUpTheHeldBelonging) {
+  use_rows({row_t{}});
+  auto& items = sorvane::data::belongings().get_mutable().items;
+  items.push_back(data_test::items_test_t::make(data_test::potion, 3));
+  context.object_id = data_test::potion;
+  context.value_c = 0;
+
+  auto valet = add_valet();
+  use(*valet);
+  EXPECT_EQ(sorvane::data::belongings().get().items.front().count(), 3);
+  use(*foe, {}, hero);
+  EXPECT_EQ(sorvane::data::belongings().get().items.front().count(), 3);
+  use(*hero);
+  EXPECT_EQ(sorvane::data::belongings().get().items.front().count(), 2);
+}
+
+TEST_F(PerformAction, AFallenTargetIsSettledWithItsDefeatKind) {
+  use_rows({row_t{}});
+  use_later_hooks_t saved = use_later_hooks();
+  std::int32_t cause = 0;
+  use_later_hooks().target_reactions = [&cause](act::action_t&, act::subject_t& subject, target_t&) {
+    subject.down = true;
+    subject.reason = cause;
+    return std::shared_ptr<unit::unit_t>();
+  };
+  std::vector<int> kinds;
+  use_later_hooks().defeat_handling = [&kinds](act::action_t&, defeat_batch_t& batch, unit::unit_t&, int kind) {
+    kinds.push_back(kind);
+    EXPECT_EQ(batch.defeated.size(), 1u);
+    return kind == 4;
+  };
+  struct case_t {
+    std::int32_t cause;
+    bool linked;
+    int kind;
+    int result;
+  };
+  const case_t cases[] = {{static_cast<std::int32_t>(0x80000000u), false, 5, use_performed},
+                          {7, false, 0, use_performed},
+                          {7, true, 4, use_performed_special}};
+  for (const case_t& c : cases) {
+    auto victim = add_enemy();
+    cause = c.cause;
+    context.record_b = c.linked ? &main : nullptr;
+    context.flag_b = true;
+    kinds.clear();
+    EXPECT_EQ(use(*hero, {}, victim), c.result);
+    EXPECT_EQ(kinds, std::vector<int>{c.kind});
+    EXPECT_EQ(battle->find_unit(victim->id()), nullptr) << "off the field";
+    EXPECT_NE(made->describe().find("erase_actor " + std::to_string(victim->id())), std::string::npos);
+  }
+  use_later_hooks() = saved;
+}
+
+class ThrowLanding : public PerformAction {
+ protected:
+  ThrowLanding() {
+    battle_test::put_floor(*battle, {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
+  }
+};
+
+TEST_F(ThrowLanding, AThrowThatReachesNobodyLandsOnAFreeCellNearTheAim) {
+  row_t toss;
+  toss.type = 1;
+  data_test::record_t record = toss.record().set<std::int32_t>(36, 160).set<float>(52, 0.5f).set<float>(56, 0.25f);
+  put_table("btSkill", 84, {record});
+  sorvane::data::reset_record_tables();
+  select(fire);
+  place_units();
+  auto stone = std::make_shared<unit::litem_t>(battle.get(), battle->next_object_id(),
+                                               data_test::items_test_t::make(data_test::potion), 4, 4);
+  battle->lowers.add(stone);
+  context.holder = stone;
+  context.object_id = data_test::potion;
+  use_request_t request;
+  request.flags = 0x1;
+  EXPECT_EQ(use(*hero, request), use_not_performed);
+  ASSERT_NE(made->throw_record, nullptr);
+  const act::throw_t& flight = *made->throw_record;
+  EXPECT_EQ(flight.vanish, 0);
+  EXPECT_EQ(flight.unit, stone->id());
+  EXPECT_FLOAT_EQ(flight.height, 0.5f);
+  EXPECT_FLOAT_EQ(flight.pace, 0.25f);
+  EXPECT_EQ(stone->x, flight.rest.x);
+  EXPECT_EQ(stone->z, flight.rest.y);
+  EXPECT_FALSE(stone->x == 2 && stone->z == 2) << "not under the thrower";
+  EXPECT_LE(std::abs(stone->x - 2), 1);
+  EXPECT_LE(std::abs(stone->z - 2), 1);
+  EXPECT_EQ(battle->lowers.lowers_at(sorvane::stratum::to_grid_no({stone->x, stone->z})).size(), 1u);
+  const std::vector<std::string> lines = log_lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NE(lines.front().find("throws"), std::string::npos);
+}
+
+TEST_F(ThrowLanding, ARadarUseRevealsTheHiddenTrapsOfItsArea) {
+  row_t radar;
+  radar.flags82 = 0x10;
+  use_rows({radar});
+  auto trap = std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(),
+                                              sorvane::data::find_unit_record(battle_test::slime), 2, 2, 0);
+  trap->ext = true;
+  battle->lowers.add(trap);
+  use(*hero);
+  EXPECT_FALSE(trap->ext);
+  const std::string described = made->describe();
+  EXPECT_NE(described.find("ignite_actor"), std::string::npos);
+  EXPECT_NE(described.find("touch_ladar"), std::string::npos);
+  EXPECT_EQ(log_lines().size(), 1u) << "text 157 for the trap";
+
+  // An enemy's use reveals nothing.
+  trap->ext = true;
+  use(*foe, {}, hero);
+  EXPECT_TRUE(trap->ext);
+}
+
+}  // namespace

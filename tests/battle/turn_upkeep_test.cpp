@@ -1,0 +1,180 @@
+// The turn upkeep: the party's food and its speech, regeneration and starvation into the
+// fractional-HP accumulator, DP within its cap, the merge of announced skills, the passive-28 skip
+// of the player's upkeep and the valet gauge.
+#include "battle/logic/turn_upkeep.h"
+
+#include <gtest/gtest.h>
+
+#include "battle/logic/hp_change.h"
+#include "battle/logic/later_rules.h"
+#include "battle/logic/party_upkeep.h"
+#include "battle/logic/records.h"
+#include "battle/unit/party_resources.h"
+#include "battle/unit/player_unit.h"
+#include "battle_fixture.h"
+#include "data/state/dungeon.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using namespace sorvane::battle::logic;
+using namespace sorvane::battle::unit;
+
+class TurnUpkeep : public battle_test::battle_test_t {
+ protected:
+  TurnUpkeep() { set_player(data_test::player_id); }
+  std::shared_ptr<player_unit_t> add_player() {
+    return battle_test::add_unit_of<player_unit_t>(*battle, data_test::player_id, 0x1);
+  }
+  static bool has_order(const act::order_list& list, const std::string& name) {
+    for (const auto& order : list)
+      if (order->describe().rfind(name, 0) == 0) return true;
+    return false;
+  }
+
+  std::shared_ptr<system_t> battle = make();
+};
+
+TEST_F(TurnUpkeep, FoodSpentWithItsSpeech) {
+  const auto pc = add_player();
+  const struct {
+    std::int32_t tp;
+    bool speaks;
+    const char* kind;
+  } cases[] = {{21, true, "33"}, {11, true, "33"}, {1, true, "34"}, {15, false, ""}};
+  for (const auto& c : cases) {
+    set_player_tp(c.tp);
+    battle->general_b = 190;  // one more turn's consumption (20) fills the meter
+    act::order_list orders;
+    hunger_step(*pc, orders);
+    EXPECT_EQ(player_raw_tp(), c.tp - 1) << c.tp;
+    EXPECT_EQ(battle->general_b, 0) << c.tp;
+    EXPECT_TRUE(has_order(orders, "change_tp")) << c.tp;
+    EXPECT_EQ(has_order(orders, "speak"), c.speaks) << c.tp;
+  }
+}
+
+TEST_F(TurnUpkeep, RegenerationAccumulatesAndWholeHpComesOut) {
+  const auto pc = add_player();
+  pc->general = 0;
+  regenerate(*pc, 100.0);
+  EXPECT_EQ(pc->general, 9950);  // 0.995 HP at level 1
+  hp_change_t first;
+  take_accumulated_hp(*pc, first, true);
+  EXPECT_EQ(first.total, 0);
+  regenerate(*pc, 100.0);
+  hp_change_t second;
+  take_accumulated_hp(*pc, second, true);
+  EXPECT_EQ(second.total, 1);  // the first whole HP on the second turn
+  EXPECT_EQ(pc->general, 9900);
+  EXPECT_TRUE(second.deltas.empty());
+  // A drain clears what was gained first, and a whole loss is a change of kind 3.
+  starve(*pc, 100.0, 3);
+  EXPECT_EQ(pc->general, -15000);
+  hp_change_t loss;
+  take_accumulated_hp(*pc, loss, true);
+  EXPECT_EQ(loss.total, -1);
+  EXPECT_EQ(loss.kind, 3);
+  EXPECT_EQ(loss.deltas, std::vector<std::int32_t>{-1});
+}
+
+TEST_F(TurnUpkeep, StarvingOnAMiasmaFloorDoesNotRegenerate) {
+  const auto pc = add_player();
+  battle->danger_flag = true;
+  set_player_tp(0);
+  pc->general = 0;
+  act::order_list orders;
+  hunger_step(*pc, orders);
+  const double m = pc->max_hp();
+  EXPECT_EQ(pc->general, static_cast<std::int32_t>(0.05 * m * -1000.0 * 3));
+  EXPECT_EQ(battle->general_b, 0);
+  // With food the floor still doubles starvation and regeneration stays off.
+  set_player_tp(1);
+  pc->general = 0;
+  hunger_step(*pc, orders);
+  EXPECT_EQ(pc->general, static_cast<std::int32_t>(0.05 * m * -1000.0 * 2));
+}
+
+TEST_F(TurnUpkeep, MergedSkillAnnouncements) {
+  const struct {
+    std::vector<std::int32_t> in;
+    std::vector<std::int32_t> out;
+  } cases[] = {
+      {{0x12010011}, {0x12010016}},
+      {{0x12010011, 0x12010014}, {0x12010016}},
+      {{0x12010011, 0x12010099}, {0x12010011, 0x12010099}},
+      {{0x12010013}, {0x12010019}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::int32_t> ids = c.in;
+    merge_deviltry(ids);
+    EXPECT_EQ(ids, c.out);
+  }
+}
+
+TEST_F(TurnUpkeep, DpNeverAboveItsCap) {
+  const auto pc = add_player();
+  const std::int32_t cap = pc->party_count_value();
+  set_player_dp(cap + 3);
+  act::order_list orders;
+  dp_step(*pc, orders);
+  EXPECT_EQ(player_raw_dp(), cap);
+  EXPECT_TRUE(has_order(orders, "change_dp"));
+  orders.clear();
+  dp_step(*pc, orders);
+  EXPECT_EQ(player_raw_dp(), cap);
+  EXPECT_TRUE(orders.empty());
+}
+
+TEST_F(TurnUpkeep, Passive28SkipsOneUpkeep) {
+  const auto pc = add_player();
+  log_of(*pc).passive28_count = -1;
+  // Without passive 28 in force the count stays and the upkeep is skipped.
+  begin_player_turn(*battle);
+  EXPECT_EQ(log_of(*pc).passive28_count, -1);
+  EXPECT_FALSE(log_of(*pc).had_turn);
+  log_of(*pc).passive28_count = 0;
+  begin_player_turn(*battle);
+  EXPECT_TRUE(log_of(*pc).had_turn);
+  EXPECT_TRUE(battle->first_a);
+  EXPECT_TRUE(battle->first_b);
+}
+
+TEST_F(TurnUpkeep, ValetGaugeGrowsToItsLimit) {
+  const auto pc = add_player();
+  sorvane::data::dung2_t::valet_slot_t& slot = sorvane::data::current_valet_slot();
+  slot.id = data_test::valet_a;
+  slot.set_gauge(509);
+  for (int turn = 0; turn < 4; ++turn) begin_player_turn(*battle);
+  EXPECT_EQ(slot.gauge_value(), 511);
+}
+
+TEST_F(TurnUpkeep, TenPlayerTurnsWithTheDefaults) {
+  const auto pc = add_player();
+  set_player_tp(1);
+  pc->set_hp(10.0, false);
+  std::int32_t applied = 0;
+  later_rules().hp_change = [&applied](act::order_list&, unit_t& unit, hp_change_t& change, unit_t*) {
+    applied += change.total;
+    unit.set_hp(unit.hp() + change.total, false);
+    return false;
+  };
+  const double m = pc->max_hp();
+  for (int turn = 0; turn < 10; ++turn) begin_player_turn(*battle);
+  later_rules().hp_change = nullptr;
+  // The first upkeep of a unit placed on the floor neither eats nor regenerates: nine turns of
+  // consumption (20 each) leave the meter short of 200, and nine turns of regeneration (9950 units
+  // of 1/10000 HP for each 100 HP of maximum at level 1) come out as whole HP.
+  EXPECT_EQ(player_raw_tp(), 1);
+  EXPECT_EQ(battle->general_b, 180);
+  const auto per_turn = static_cast<std::int32_t>(0.5 * 199.0 * m);
+  EXPECT_EQ(applied, 9 * per_turn / 10000);
+  EXPECT_EQ(pc->general, 9 * per_turn % 10000);
+  EXPECT_EQ(player_raw_dp(), std::min(9, pc->party_count_value()));
+  act::order_list orders = begin_player_turn(*battle);
+  EXPECT_EQ(player_raw_tp(), 0);
+  EXPECT_TRUE(has_order(orders, "speak"));
+}
+
+}  // namespace
