@@ -42,10 +42,10 @@ class ConditionHold : public battle_test::battle_test_t {
 };
 
 TEST_F(ConditionHold, WhoCanBeHeld) {
-  const hold_row_t plain(poison);
-  const hold_row_t no_valet(poison, 0x04);
-  const hold_row_t no_38(poison, 0x08);
-  const hold_row_t hold(hold_condition);
+  const condition_row_t plain(poison);
+  const condition_row_t no_valet(poison, 0x04);
+  const condition_row_t no_38(poison, 0x08);
+  const condition_row_t hold(hold_condition);
   const auto e = enemy();
   EXPECT_TRUE(can_take_hold(*e, plain.view(), false));
   EXPECT_TRUE(can_take_hold(*e, no_valet.view(), false));
@@ -59,7 +59,7 @@ TEST_F(ConditionHold, WhoCanBeHeld) {
   e->set_hp(0.0, false);
   EXPECT_FALSE(can_take_hold(*e, plain.view(), false));
   // The wear-down holds only on the player, and only with a weapon to wear.
-  EXPECT_FALSE(can_take_hold(*enemy(), hold_row_t(wear_down_condition).view(), false));
+  EXPECT_FALSE(can_take_hold(*enemy(), condition_row_t(wear_down_condition).view(), false));
 }
 
 TEST_F(ConditionHold, ResistanceAndTheFinalRollOnTheSideStream) {
@@ -72,14 +72,14 @@ TEST_F(ConditionHold, ResistanceAndTheFinalRollOnTheSideStream) {
 
   // Immune: a value of 1 ends the test before any draw.
   second = 0x2468ACE;
-  EXPECT_FALSE(takes_hold(*e, hold_row_t(0x24000004).view(), nullptr, false, 0));
+  EXPECT_FALSE(takes_hold(*e, condition_row_t(0x24000004).view(), nullptr, false, 0));
   EXPECT_EQ(second, 0x2468ACEu);
 
   // The rate decides before the roll, and the rate-only form asks nothing else.
-  EXPECT_TRUE(takes_hold(*e, hold_row_t(poison).view(), nullptr, false, 1));
-  EXPECT_FALSE(takes_hold(*e, hold_row_t(poison).view(), nullptr, false, -1));
-  EXPECT_TRUE(takes_hold(*e, hold_row_t(poison).view(), nullptr, true, 0));
-  EXPECT_FALSE(takes_hold(*e, hold_row_t(poison).view(), nullptr, true, -1));
+  EXPECT_TRUE(takes_hold(*e, condition_row_t(poison).view(), nullptr, false, 1));
+  EXPECT_FALSE(takes_hold(*e, condition_row_t(poison).view(), nullptr, false, -1));
+  EXPECT_TRUE(takes_hold(*e, condition_row_t(poison).view(), nullptr, true, 0));
+  EXPECT_FALSE(takes_hold(*e, condition_row_t(poison).view(), nullptr, true, -1));
   EXPECT_EQ(second, 0x2468ACEu);
 
   // A resistance of 0.5 (side kind 1): one draw on the second side word.
@@ -87,14 +87,14 @@ TEST_F(ConditionHold, ResistanceAndTheFinalRollOnTheSideStream) {
     second = start;
     std::uint32_t expected = start;
     const bool resisted = sorvane::Xorshift::xorshift_t<32>::chance_in(expected, 0.5);
-    EXPECT_EQ(takes_hold(*e, hold_row_t(poison).view(), nullptr, false, 0), !resisted);
+    EXPECT_EQ(takes_hold(*e, condition_row_t(poison).view(), nullptr, false, 0), !resisted);
     EXPECT_EQ(second, expected);
   }
   EXPECT_EQ(first, 5u);
 
   // No resistance: the roll of 0 draws nothing and the condition holds.
   second = 9;
-  EXPECT_TRUE(takes_hold(*e, hold_row_t(0x24000009).view(), nullptr, false, 0));
+  EXPECT_TRUE(takes_hold(*e, condition_row_t(0x24000009).view(), nullptr, false, 0));
   EXPECT_EQ(second, 9u);
 }
 
