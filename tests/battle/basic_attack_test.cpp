@@ -28,7 +28,7 @@ using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 using battle_test::attack_row_t;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t spared_race = 0x01000201;  // record byte 69 bit 6
 constexpr std::int32_t caller_race = 0x01000202;  // passive 48
 constexpr std::int32_t called_race = 0x01000203;

@@ -18,7 +18,7 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t slow_race = 0x01000201;  // passive 28 with value 0: every other turn lost
 constexpr std::int32_t trap_kind = 0x01000300;
 

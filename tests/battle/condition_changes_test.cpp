@@ -18,10 +18,10 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t large_race = 0x01000201;  // size 2
 constexpr std::int32_t one_hp_race = 0x01000202;
-constexpr std::int32_t poison = 0x24000003;
+constexpr std::int32_t changed_poison = 0x24000003;
 
 class ConditionChanges : public battle_test::battle_test_t {
  protected:
@@ -97,13 +97,13 @@ TEST_F(ConditionChanges, EndLinesWithoutARecordChange) {
   EXPECT_EQ(list[0]->describe().rfind("change_aura", 0), 0u);
   EXPECT_EQ(log_of(*e).aura_state, -1);
   list.clear();
-  apply_stat_changes_play(list, *e, {poison, 0x24000013}, {}, {}, nullptr);
+  apply_stat_changes_play(list, *e, {changed_poison, 0x24000013}, {}, {}, nullptr);
   EXPECT_EQ(e->record_id(), race);
   ASSERT_EQ(list.size(), 1u);  // 0x24000013 has no end line
   EXPECT_NE(list[0]->describe().find("is no longer poisoned."), std::string::npos);
   // A skipped id writes nothing.
   list.clear();
-  apply_stat_changes_play(list, *e, {poison}, {}, {poison}, nullptr);
+  apply_stat_changes_play(list, *e, {changed_poison}, {}, {changed_poison}, nullptr);
   EXPECT_TRUE(list.empty());
 }
 
@@ -114,7 +114,7 @@ TEST_F(ConditionChanges, EndTextTimingsAndFlags) {
     bool variant;
     CL_TIMING timing;
     bool flag;
-  } cases[] = {{poison, false, 0, false}, {0x24000004, false, 0, true}, {0x24000015, false, 2, false}};
+  } cases[] = {{changed_poison, false, 0, false}, {0x24000004, false, 0, true}, {0x24000015, false, 2, false}};
   for (const auto& c : cases) {
     CL_TIMING timing = -1;
     bool flag = !c.flag;

@@ -15,21 +15,21 @@ using namespace sorvane::battle::logic;
 namespace {
 
 // A btCondition row of 46 bytes.
-struct condition_row_t {
+struct rules_row_t {
   std::array<std::uint8_t, 46> bytes{};
 
-  explicit condition_row_t(std::int32_t id) { std::memcpy(bytes.data(), &id, 4); }
-  condition_row_t& range(int row, std::int16_t low, std::int16_t high) {
+  explicit rules_row_t(std::int32_t id) { std::memcpy(bytes.data(), &id, 4); }
+  rules_row_t& range(int row, std::int16_t low, std::int16_t high) {
     std::memcpy(bytes.data() + 16 + 4 * row, &low, 2);
     std::memcpy(bytes.data() + 18 + 4 * row, &high, 2);
     return *this;
   }
-  condition_row_t& bonuses(std::int8_t same, std::int8_t other) {
+  rules_row_t& bonuses(std::int8_t same, std::int8_t other) {
     bytes[40] = static_cast<std::uint8_t>(same);
     bytes[41] = static_cast<std::uint8_t>(other);
     return *this;
   }
-  condition_row_t& flags(std::uint8_t rule, std::uint8_t kind) {
+  rules_row_t& flags(std::uint8_t rule, std::uint8_t kind) {
     bytes[42] = rule;
     bytes[43] = kind;
     return *this;
@@ -40,8 +40,8 @@ struct condition_row_t {
 }  // namespace
 
 TEST(ConditionRules, LengthRowsFollowSideKindVariantAndSpecialFloors) {
-  condition_row_t plain(0x24000003);
-  condition_row_t special(0x24000003);
+  rules_row_t plain(0x24000003);
+  rules_row_t special(0x24000003);
   special.flags(0, 0x02);
   EXPECT_EQ(side_kind_of(0), 0);
   EXPECT_EQ(side_kind_of(0x1), 1);
@@ -53,7 +53,7 @@ TEST(ConditionRules, LengthRowsFollowSideKindVariantAndSpecialFloors) {
 }
 
 TEST(ConditionRules, AnEqualRangeDrawsNothingAndAWideOneDrawsOnce) {
-  condition_row_t row(0x24000003);
+  rules_row_t row(0x24000003);
   row.range(0, 3, 3).range(1, 2, 9).range(2, 0x7FFF, 0x7FFF);
   std::uint32_t& word = stream_word(dungeon_stream::length);
   word = 0xCAFEF00D;
@@ -69,17 +69,17 @@ TEST(ConditionRules, AnEqualRangeDrawsNothingAndAWideOneDrawsOnce) {
 }
 
 TEST(ConditionRules, BonusesFixedLengthsAndDoubling) {
-  condition_row_t row(0x24000003);
+  rules_row_t row(0x24000003);
   row.bonuses(2, -1);
-  condition_row_t fixed(0x24000003);
+  rules_row_t fixed(0x24000003);
   fixed.bonuses(2, -1).flags(0x20, 0);
-  condition_row_t sleep(0x24000008);
+  rules_row_t sleep(0x24000008);
   sleep.bonuses(1, 1);
-  condition_row_t fixed_sleep(0x24000008);
+  rules_row_t fixed_sleep(0x24000008);
   fixed_sleep.flags(0x20, 0);
 
   struct row_t {
-    const condition_row_t* condition;
+    const rules_row_t* condition;
     std::int32_t length;
     length_bonus_t bonus;
     std::int32_t expected;
@@ -100,9 +100,9 @@ TEST(ConditionRules, BonusesFixedLengthsAndDoubling) {
 }
 
 TEST(ConditionRules, AnUnlimitedLengthStaysUnlimited) {
-  condition_row_t row(0x24000003);
+  rules_row_t row(0x24000003);
   row.bonuses(3, 3);
-  condition_row_t sleep(0x24000008);
+  rules_row_t sleep(0x24000008);
   sleep.bonuses(3, 3);
   EXPECT_EQ(adjusted_length(row.view(), unlimited_length, {5, true, false}), unlimited_length);
   EXPECT_EQ(adjusted_length(row.view(), unlimited_length, {-5, false, false}), unlimited_length);

@@ -24,13 +24,13 @@ using namespace sorvane::battle::logic;
 using sorvane::data::get_variable;
 using sorvane::data::set_int_var;
 
-constexpr std::int32_t goblin = 0x01000400;  // experience scale 9: 10 at a level difference of 1
+constexpr std::int32_t settled_goblin = 0x01000400;  // experience scale 9: 10 at a level difference of 1
 constexpr std::int32_t herb = data_test::herb;
 
 class DefeatSettlement : public battle_test::battle_test_t {
  protected:
   DefeatSettlement() {
-    add_unit(data_test::unit(goblin, 2).set<float>(44, 30.0f).set<float>(60, 9.0f));
+    add_unit(data_test::unit(settled_goblin, 2).set<float>(44, 30.0f).set<float>(60, 9.0f));
     battle_test::put_floor(*battle,
                            {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
     hero = std::make_shared<unit::player_unit_t>(place(battle_test::make_of(*battle, data_test::player_id, 0x1), 1, 1));
@@ -59,9 +59,9 @@ class DefeatSettlement : public battle_test::battle_test_t {
     m.z = z;
     return m;
   }
-  // A goblin of the type at (x, z), already out of the battle's units as the settlement expects.
+  // A settled_goblin of the type at (x, z), already out of the battle's units as the settlement expects.
   std::shared_ptr<unit::enemy_unit_t> fallen(std::uint32_t type = 0x100, int x = 3, int z = 3) {
-    return std::make_shared<unit::enemy_unit_t>(place(battle_test::make_of(*battle, goblin, type), x, z));
+    return std::make_shared<unit::enemy_unit_t>(place(battle_test::make_of(*battle, settled_goblin, type), x, z));
   }
 
   // Listeners that write what they are told, one line each.
@@ -91,7 +91,7 @@ class DefeatSettlement : public battle_test::battle_test_t {
     return set;
   }
 
-  bool killed() { return sorvane::data::defeated_kinds().get().count(goblin) != 0; }
+  bool killed() { return sorvane::data::defeated_kinds().get().count(settled_goblin) != 0; }
 
   std::shared_ptr<system_t> battle = make();
   std::shared_ptr<unit::player_unit_t> hero;
@@ -304,9 +304,9 @@ TEST_F(DefeatSettlement, KinOfTheFallenReceiveTheConditionsOfPassive125) {
   constexpr std::int32_t kin = 0x01000430;
   constexpr std::int32_t rage = 0x24000060;
   add_unit(data_test::unit(kin, 2));
-  data_test::record_t row = data_test::passive(goblin, 1, 125);
+  data_test::record_t row = data_test::passive(settled_goblin, 1, 125);
   row.set<std::int32_t>(16, kin).set<std::int32_t>(20, rage);
-  data_test::record_t missing = data_test::passive(goblin, 2, 125);
+  data_test::record_t missing = data_test::passive(settled_goblin, 2, 125);
   missing.set<std::int32_t>(16, kin).set<std::int32_t>(20, rage + 1);  // no btCondition row: skipped
   put_passives({row, missing});
   put_table("btCondition", 46, {data_test::record_t(46, rage)});

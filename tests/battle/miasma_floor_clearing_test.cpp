@@ -20,7 +20,7 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using namespace sorvane::battle::unit;
 
-constexpr std::int32_t race = 0x01000200;
+using battle_test::race;
 constexpr std::int32_t trap_race = 0x01000300;   // kind 4
 constexpr std::int32_t other_trap = 0x01000301;  // kind 5
 
