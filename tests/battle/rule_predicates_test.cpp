@@ -230,7 +230,6 @@ class ConditionPredicate : public data_test::data_test_t {
     sorvane::data::reset_record_tables();
   }
 };
-}  // namespace
 
 TEST_F(ConditionPredicate, TriesEveryNamedConditionAndMarksThePendingStateOnce) {
   // key0 the condition (0x24000005 lies between two rows: no record), key1 the strength
@@ -256,3 +255,5 @@ TEST_F(ConditionPredicate, TriesEveryNamedConditionAndMarksThePendingStateOnce) 
   EXPECT_FALSE(rows.walk(try_condition(add, added, &pending)));
   EXPECT_EQ(pending, 1);
 }
+
+}  // namespace
