@@ -422,7 +422,6 @@ int RunGame(int argc, char** argv) {
   stages.add({"saves",
               [] {
                 InstallSaveWiring();
-                tolvenn::FillEffectTestOperations();
                 StartScenarioSystemScreens();
                 RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();
@@ -436,6 +435,13 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               [] { RemoveTitleWiring(); }});
+  // The 3D test scene's script functions, before the first script runs.
+  stages.add({"3D scene",
+              [] {
+                tolvenn::FillEffectTestOperations();
+                return true;
+              },
+              {}});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {

@@ -15,8 +15,6 @@
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
-#include "device/d3d/d3d_application.h"
-#include "device/object/object_workers.h"
 #include "device/texture/d3d_texture.h"
 #include "field/field_define.h"
 #include "field/field_map.h"
@@ -25,7 +23,7 @@
 #include "field/model.h"
 #include "field/xfile_extend.h"
 #include "meshgen/mesh_source.h"
-#include "render/gl_window.h"
+#include "render/sample_game_render_test.h"
 #include "stratum/floor_dump.h"
 #include "stratum/floor_tables.h"
 #include "stratum/stratum.h"
@@ -33,32 +31,14 @@
 
 namespace {
 
-constexpr int kFieldWidth = 480;
-constexpr int kFieldHeight = 270;
-
-class FieldRenderTest : public ::testing::Test {
+class FieldRenderTest : public render_test::sample_game_render_test_t {
  protected:
-  static void SetUpTestSuite() { gl_.open(kFieldWidth, kFieldHeight); }
-  static void TearDownTestSuite() { gl_.close(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(gl_.attach_device(app_, true, &device_));
-    sorvane::files::SetFileRoots(sorvane::files::DefaultFileRoots(std::string(SORVANE_BINARY_DIR) + "/game"));
-    SetObjectWorkersEnabled(false);
-  }
-  void TearDown() override {
-    SetObjectWorkersEnabled(true);
-    sorvane::files::SetFileRoots({});
-    app_.ReleaseDevice();
-    device_ = nullptr;
-  }
-
   // The camera, perspective, lights, ambient colour and fog of the definition, as a field's owner
   // hands them to the device before it draws.
   static void Apply(const SFieldDefine& define) {
     define.UpdateCamera();
     const auto& p = define.perspective;
-    D3D_SetProjectionMatrix(p.fov(), static_cast<float>(kFieldWidth) / kFieldHeight, p.near_plane(), p.far_plane());
+    D3D_SetProjectionMatrix(p.fov(), static_cast<float>(kWidth) / kHeight, p.near_plane(), p.far_plane());
     D3D_UpdateScreenMatrices();
     define.ApplyLights();
     define.ApplyAmbient();
@@ -69,14 +49,10 @@ class FieldRenderTest : public ::testing::Test {
     DrawField(nullptr, &define, nullptr, map);
     device_->EndScene();
     const std::vector<std::uint8_t> screen = render_test::read_back_buffer(device_);
-    ASSERT_EQ(screen.size(), static_cast<std::size_t>(kFieldWidth * kFieldHeight * 4));
-    EXPECT_TRUE(golden::matches_golden(golden::image_t{kFieldWidth, kFieldHeight, screen}, golden_name,
-                                       golden::tolerance_t{12, 0.004}));
+    ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+    EXPECT_TRUE(
+        golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, golden_name, golden::tolerance_t{12, 0.004}));
   }
-
-  static inline render_test::gl_window_t gl_;
-  D3DApplication app_;
-  IDirect3DDevice9* device_ = nullptr;
 };
 
 TEST_F(FieldRenderTest, Field01WithItsDefinition) {
@@ -181,11 +157,11 @@ class FieldShadowRenderTest : public FieldRenderTest {
     const D3DXVECTOR3 p(x, 0, z);
     D3DXVECTOR4 c;
     D3DXVec3Transform(&c, &p, &m);
-    const int sx = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kFieldWidth);
-    const int sy = static_cast<int>((-c.y / c.w * 0.5f + 0.5f) * kFieldHeight);
-    EXPECT_TRUE(sx >= 0 && sx < kFieldWidth && sy >= 0 && sy < kFieldHeight) << x << ", " << z;
-    if (sx < 0 || sx >= kFieldWidth || sy < 0 || sy >= kFieldHeight) return 0;
-    const std::uint8_t* px = &screen[(static_cast<std::size_t>(sy) * kFieldWidth + static_cast<std::size_t>(sx)) * 4];
+    const int sx = static_cast<int>((c.x / c.w * 0.5f + 0.5f) * kWidth);
+    const int sy = static_cast<int>((-c.y / c.w * 0.5f + 0.5f) * kHeight);
+    EXPECT_TRUE(sx >= 0 && sx < kWidth && sy >= 0 && sy < kHeight) << x << ", " << z;
+    if (sx < 0 || sx >= kWidth || sy < 0 || sy >= kHeight) return 0;
+    const std::uint8_t* px = &screen[(static_cast<std::size_t>(sy) * kWidth + static_cast<std::size_t>(sx)) * 4];
     return px[0] + px[1] + px[2];
   }
 
@@ -196,7 +172,7 @@ class FieldShadowRenderTest : public FieldRenderTest {
 TEST_F(FieldShadowRenderTest, TheBoxDarkensTheGroundWhereItsShadowFalls) {
   const std::vector<std::uint8_t> plain = Draw(false);
   const std::vector<std::uint8_t> shadowed = Draw(true);
-  ASSERT_EQ(plain.size(), static_cast<std::size_t>(kFieldWidth * kFieldHeight * 4));
+  ASSERT_EQ(plain.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
   ASSERT_EQ(shadowed.size(), plain.size());
   // In the shadow (south-west of the box), and in the light east of it and farther south.
   struct point_t {
@@ -209,8 +185,8 @@ TEST_F(FieldShadowRenderTest, TheBoxDarkensTheGroundWhereItsShadowFalls) {
   }
   for (const point_t p : {point_t{2.5f, -2.0f}, point_t{-1.0f, -5.0f}, point_t{0.0f, -4.0f}})
     EXPECT_NEAR(GroundAt(shadowed, p.x, p.z), GroundAt(plain, p.x, p.z), 6) << p.x << ", " << p.z;
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kFieldWidth, kFieldHeight, shadowed},
-                                     "render/golden/field_shadow_box.png", golden::tolerance_t{12, 0.004}));
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, shadowed}, "render/golden/field_shadow_box.png",
+                                     golden::tolerance_t{12, 0.004}));
 }
 
 }  // namespace

@@ -6,45 +6,24 @@
 
 #include <memory>
 
-#include "app/files/file_roots.h"
-#include "device/d3d/d3d_application.h"
-#include "device/object/object_workers.h"
 #include "field/camera_object.h"
 #include "field/field_object.h"
 #include "field/scene_field_define.h"
 #include "field/scene_object.h"
-#include "render/gl_window.h"
+#include "render/sample_game_render_test.h"
 #include "support/golden.h"
 
 namespace {
 
 using namespace tolvenn;
 
-constexpr int kSceneWidth = 480;
-constexpr int kSceneHeight = 270;
-
-class SceneRenderTest : public ::testing::Test {
+class SceneRenderTest : public render_test::sample_game_render_test_t {
  protected:
-  static void SetUpTestSuite() { gl_.open(kSceneWidth, kSceneHeight); }
-  static void TearDownTestSuite() { gl_.close(); }
-
-  void SetUp() override {
-    ASSERT_TRUE(gl_.attach_device(app_, true, &device_));
-    sorvane::files::SetFileRoots(sorvane::files::DefaultFileRoots(std::string(SORVANE_BINARY_DIR) + "/game"));
-    SetObjectWorkersEnabled(false);
-  }
   void TearDown() override {
     ObjectList().clear();
     FieldDefine() = SFieldDefine();
-    SetObjectWorkersEnabled(true);
-    sorvane::files::SetFileRoots({});
-    app_.ReleaseDevice();
-    device_ = nullptr;
+    sample_game_render_test_t::TearDown();
   }
-
-  static inline render_test::gl_window_t gl_;
-  D3DApplication app_;
-  IDirect3DDevice9* device_ = nullptr;
 };
 
 TEST_F(SceneRenderTest, Field01WithASpriteAndTheWalkerUnderTheCamera) {
@@ -82,9 +61,9 @@ TEST_F(SceneRenderTest, Field01WithASpriteAndTheWalkerUnderTheCamera) {
   field->DrawField(nullptr, nullptr);
   device_->EndScene();
   const std::vector<std::uint8_t> screen = render_test::read_back_buffer(device_);
-  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kSceneWidth * kSceneHeight * 4));
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kSceneWidth, kSceneHeight, screen},
-                                     "render/golden/scene_field01.png", golden::tolerance_t{12, 0.004}));
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth * kHeight * 4));
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/scene_field01.png",
+                                     golden::tolerance_t{12, 0.004}));
 }
 
 }  // namespace

@@ -50,9 +50,9 @@ struct later_rules_t {
                          bool entering, bool force);
   void npc_moved_play(act::order_list& orders, unit::unit_t& npc, std::int32_t from, bool view);
 
-  NotBuiltNotice traps_notice{"the trap placement (Battle XII)"};
-  NotBuiltNotice sight_notice{"the sight test of a disguise (Battle X)"};
-  NotBuiltNotice moved_notice{"the move steps of the player's view (Battle XI)"};
+  NotBuiltNotice traps_notice{"the trap placement"};
+  NotBuiltNotice sight_notice{"the sight test of a disguise"};
+  NotBuiltNotice moved_notice{"the move steps of the player's view"};
 };
 
 later_rules_t& later_rules();
