@@ -4,11 +4,14 @@
 
 #include "app/settings/main_settings.h"
 #include "battle/interface/camera_commands.h"
+#include "battle/interface/cockpit.h"
 #include "battle/interface/light.h"
 #include "battle/interface/waits.h"
 #include "battle/puppet/events.h"
+#include "battle/system/system.h"
 #include "core/core.h"
 #include "core/log.h"
+#include "stratum/stratum.h"
 
 namespace sorvane::Interface {
 
@@ -110,7 +113,29 @@ node_ptr battle_interface_t::range_effect_one(int, const stratum::cell_rect_t&, 
   return actors_node();
 }
 
-node_ptr battle_interface_t::log(const std::string&) { return display_node(); }
+node_ptr battle_interface_t::log(const std::string& text) {
+  return log_line(battle::action_serial(), basic_string_t<char>::create(text));
+}
+node_ptr battle_interface_t::log_line(std::uint64_t serial, const basic_string_t<char>& text) {
+  return show_log(serial, text, {}, nullptr);
+}
+node_ptr battle_interface_t::show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
+                                      std::shared_ptr<bool> cancel) {
+  // Until the cockpit's part makes the cockpit, the line notes once that the display is not built.
+  return callback(
+      [impl = impl, notice = &notices_.display, serial, text, watch = std::move(watch), cancel = std::move(cancel)] {
+        if (cancel && *cancel) return;
+        if (impl->cockpit)
+          impl->cockpit->log(serial, text, watch);
+        else
+          notice->Note();
+      });
+}
+node_ptr battle_interface_t::touch_radar(std::vector<stratum::grid_no> cells) {
+  return callback([impl = impl, cells = std::move(cells)] {
+    if (impl->floor) impl->floor->touch_cells(cells);
+  });
+}
 node_ptr battle_interface_t::show_miasma(int, bool) { return display_node(); }
 node_ptr battle_interface_t::change_pc_hp(double, double, int) { return display_node(); }
 node_ptr battle_interface_t::change_valet_hp(std::int32_t, double, double, int) { return display_node(); }

@@ -87,6 +87,14 @@ class battle_interface_t : public interface_t {
   node_ptr shake(float amplitude, double duration);
   node_ptr light(std::shared_ptr<void> owner, const D3DLIGHT9& light, double fade_in, double fade_out);
 
+  // A line of the battle log: at once, or unless the cancel flag (read when the node runs) holds
+  // true.
+  node_ptr log_line(std::uint64_t serial, const basic_string_t<char>& text);
+  node_ptr show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
+                    std::shared_ptr<bool> cancel);
+  // The floor's explored-area map marks the cells (-1 entries skipped) and redraws them on the radar.
+  node_ptr touch_radar(std::vector<stratum::grid_no> cells);
+
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of
   // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.
   node_ptr camera(float lag, const D3DXVECTOR3& point);
