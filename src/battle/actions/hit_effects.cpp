@@ -15,7 +15,6 @@
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
-#include "battle/logic/log_lines.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/unit/npc_unit.h"
