@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "battle/interface/actor_service.h"
 #include "battle/interface/implement.h"
 #include "battle/services/interface.h"
 #include "battle/services/null_services.h"
@@ -73,6 +74,22 @@ class battle_interface_t final : public interface_t {
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
 
+  node_ptr join_actor_primary(std::int32_t unit_id) override;
+  node_ptr join_actor_secondary(std::int32_t unit_id) override;
+  node_ptr join_actors_primary(const std::vector<std::int32_t>& unit_ids) override;
+  node_ptr join_actors_secondary(const std::vector<std::int32_t>& unit_ids) override;
+  node_ptr join_pair_primary(std::int32_t first, std::int32_t second) override;
+  node_ptr join_pair_secondary(std::int32_t first, std::int32_t second) override;
+  node_ptr join_unit_records_primary(std::int32_t user, std::int32_t previous,
+                                     const std::vector<std::int32_t>& unit_ids) override;
+  node_ptr join_unit_records_secondary(std::int32_t user, std::int32_t previous,
+                                       const std::vector<std::int32_t>& unit_ids) override;
+  node_ptr discard(std::shared_ptr<void> held) override;
+  node_ptr discard_shared(const std::shared_ptr<void>& held) override;
+  node_ptr end_regard() override;
+  node_ptr camera_point_default(const stratum::cell_rect_t& cells) override;
+  node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) override;
+
   // The 3D scene: a shake of the view that runs down linearly; a light shown while its owner lives.
   node_ptr shake(float amplitude, double duration);
   node_ptr light(std::shared_ptr<void> owner, const D3DLIGHT9& light, double fade_in, double fade_out);
@@ -85,7 +102,9 @@ class battle_interface_t final : public interface_t {
   node_ptr callback(std::function<void()> function);
   // A command of a part not built yet: notes it once when it runs.
   node_ptr display_node();
-  node_ptr actors_node();
+  // A command of the battle actors, handed to the actor service when it starts.
+  std::shared_ptr<actor_command_t> actor_node(std::string operation, std::string arguments,
+                                              std::vector<gameid::UNIT_ID> ids);
 
   interface_notices_t& notices_;
 };
