@@ -147,9 +147,7 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   }
   node_ptr discard_objects(const std::vector<std::int32_t>&) override { return note("discard_objects"); }
   node_ptr join_actor_primary(std::int32_t id) override { return join("join_actor_primary " + std::to_string(id)); }
-  node_ptr join_actor_secondary(std::int32_t id) override {
-    return join("join_actor_secondary " + std::to_string(id));
-  }
+  node_ptr join_actor_secondary(std::int32_t id) override { return join("join_actor_secondary " + std::to_string(id)); }
   node_ptr join_actors_primary(const std::vector<std::int32_t>& ids) override {
     return join("join_actors_primary " + ids_text(ids));
   }

@@ -14,6 +14,8 @@
 
 namespace {
 
+using battle_test::order_bench_t;
+using battle_test::probe_order_t;
 using sorvane::battle::act::binding_t;
 using sorvane::battle::act::order_t;
 using sorvane::battle::act::position_t;
@@ -23,8 +25,6 @@ using sorvane::battle::act::stage_t;
 using sorvane::battle::act::timing_suborder_t;
 using sorvane::battle::act::timing_t;
 using sorvane::battle::act::toppable_t;
-using battle_test::order_bench_t;
-using battle_test::probe_order_t;
 using lines_t = std::vector<std::string>;
 
 constexpr std::uint16_t none = 0;

@@ -32,8 +32,8 @@ struct order_bench_t {
     core.advancers().advance_all(s);
   }
   // A held footer command of the unit, started in the driver at once.
-  sorvane::Interface::node_ptr hold(const std::shared_ptr<sorvane::driver::container_t>& driver,
-                                    gameid::UNIT_ID unit, const std::string& name) {
+  sorvane::Interface::node_ptr hold(const std::shared_ptr<sorvane::driver::container_t>& driver, gameid::UNIT_ID unit,
+                                    const std::string& name) {
     return sorvane::driver::push_into(driver, ui.footer(unit, name));
   }
 

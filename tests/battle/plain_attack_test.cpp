@@ -10,10 +10,10 @@
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/range_table.h"
+#include "battle/services/battle_services.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
-#include "battle/services/battle_services.h"
 #include "battle_fixture.h"
 #include "core/random/xorshift.h"
 #include "data/record_tables.h"
@@ -181,10 +181,9 @@ TEST_F(PlainAttack, ItsOrdersRunOnTheBattlesInterfaceAfterTheUnitsCommandsBeside
   bench.step();
   battle_services().orders.Use(nullptr);
 
-  EXPECT_EQ(bench.actors.timeline,
-            (std::vector<std::string>{"0.00 secondary footer " + foe_id + " reeling",
-                                      "0.00 primary footer " + hero_id + " standing",
-                                      "0.30 primary footer " + hero_id + " acts"}));
+  EXPECT_EQ(bench.actors.timeline, (std::vector<std::string>{"0.00 secondary footer " + foe_id + " reeling",
+                                                             "0.00 primary footer " + hero_id + " standing",
+                                                             "0.30 primary footer " + hero_id + " acts"}));
   EXPECT_FALSE(bench.notices.actors.noted());
 }
 

@@ -32,9 +32,9 @@ void toppable_t::execute(run_context_t& run) {
       auto token = std::make_shared<int>(0);
       prior = driver::push(ui.secondary_driver(), ui.wait_watch(token));
       const bool primary = mode == 2;
-      const Interface::node_ptr join = units.empty()
-                                           ? (primary ? ui.join_actor_primary(unit) : ui.join_actor_secondary(unit))
-                                           : (primary ? ui.join_actors_primary(units) : ui.join_actors_secondary(units));
+      const Interface::node_ptr join =
+          units.empty() ? (primary ? ui.join_actor_primary(unit) : ui.join_actor_secondary(unit))
+                        : (primary ? ui.join_actors_primary(units) : ui.join_actors_secondary(units));
       driver::push(join, ui.discard(std::move(token)));
     } else if (unit != 0) {
       prior = ui.join_actor_primary(unit);

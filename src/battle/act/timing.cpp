@@ -14,15 +14,24 @@ timing_t::timing_t(double m0, double m1, double m2, double m3, double m4)
 
 double timing_t::time_of(int kind) const {
   switch (kind) {
-    case 1: return kind1_time;
-    case 2: return kind2_time;
-    case 3: return kind3_time;
-    case 4: return kind4_time;
-    case 5: return kind5_time;
-    case 6: return kind6_time;
-    case 7: return kind7_time;
-    case 8: return kind7_time + 1.0 / 30.0;
-    default: return 0.0;
+    case 1:
+      return kind1_time;
+    case 2:
+      return kind2_time;
+    case 3:
+      return kind3_time;
+    case 4:
+      return kind4_time;
+    case 5:
+      return kind5_time;
+    case 6:
+      return kind6_time;
+    case 7:
+      return kind7_time;
+    case 8:
+      return kind7_time + 1.0 / 30.0;
+    default:
+      return 0.0;
   }
 }
 

@@ -105,8 +105,7 @@ class discard_t final : public toppable_t {
 
 class marker_blind_t final : public toppable_t {
  public:
-  marker_blind_t(binding_t bound, bool blind, bool chain)
-      : toppable_t(std::move(bound), chain), flag(blind) {
+  marker_blind_t(binding_t bound, bool blind, bool chain) : toppable_t(std::move(bound), chain), flag(blind) {
     if (!chain) flags = waited;
   }
   std::string describe() const override;

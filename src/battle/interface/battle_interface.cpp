@@ -27,7 +27,7 @@ node_ptr battle_interface_t::display_node() {
 }
 
 std::shared_ptr<actor_command_t> battle_interface_t::actor_node(std::string operation, std::string arguments,
-                                                                 std::vector<gameid::UNIT_ID> ids) {
+                                                                std::vector<gameid::UNIT_ID> ids) {
   return std::make_shared<actor_command_t>(impl, *battle::battle_services().actors, std::move(operation),
                                            std::move(arguments), std::move(ids));
 }
@@ -131,8 +131,7 @@ node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<
 node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
   return actor_node("change_aura", arguments_text(id, kind, flag), {id});
 }
-node_ptr battle_interface_t::footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp,
-                                           double max) {
+node_ptr battle_interface_t::footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) {
   return actor_node("footer_hp_set", arguments_text(id, name, flag, hp, max), {id});
 }
 node_ptr battle_interface_t::footer(std::int32_t id, const std::string& name) {
@@ -178,14 +177,13 @@ node_ptr battle_interface_t::end_regard() {
 }
 // The centre of the cells at height 0, with the default follow lags.
 node_ptr battle_interface_t::camera_point_default(const stratum::cell_rect_t& cells) {
-  return callback([impl = impl, point = stratum::center_to_world(cells)] {
-    impl->layer.camera().set_camera_eye_keep(point);
-  });
+  return callback(
+      [impl = impl, point = stratum::center_to_world(cells)] { impl->layer.camera().set_camera_eye_keep(point); });
 }
 node_ptr battle_interface_t::warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) {
   if (!destination) return std::make_shared<driver::node_t>();
-  auto command = actor_node("warp", arguments_text(unit_id, destination->destination, destination->sequence),
-                            {unit_id});
+  auto command =
+      actor_node("warp", arguments_text(unit_id, destination->destination, destination->sequence), {unit_id});
   command->held = std::move(token);
   return command;
 }

@@ -1,7 +1,7 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
-// operations wait for the head-up display and the actor operations for the battle actors, which
-// are not built yet: their commands note that once when they run and end at once.
+// operations wait for the head-up display, which is not built yet (its commands note that once
+// when they run), and the actor operations hand their commands to the battle actors' service.
 #pragma once
 
 #include <memory>
