@@ -58,6 +58,13 @@ struct unit_area_t {
   stratum::cell_rect_t area;
 };
 
+// Where a warp sends its actor: the destination, and the number of consecutive warping actions
+// before this one (written by the action presentation, read by the warp commands).
+struct warp_t {
+  std::int32_t destination = 0;
+  std::int32_t sequence = 0;
+};
+
 class interface_t {
  public:
   virtual ~interface_t() = default;
@@ -124,6 +131,29 @@ class interface_t {
   virtual node_ptr footer(std::int32_t id, const std::string& name) = 0;
   virtual node_ptr ignite_actor(std::int32_t id, bool visible, int flag) = 0;
   virtual node_ptr discard_objects(const std::vector<std::int32_t>& ids) = 0;
+
+  // Joins, releases and the camera point of an order run. A join is a stopper in its driver that
+  // ends once every command of the named actors queued there so far has ended (an id of 0 names no
+  // actor); the unit-record joins name the user, the previous unit and the listed units.
+  virtual node_ptr join_actor_primary(std::int32_t unit_id) = 0;
+  virtual node_ptr join_actor_secondary(std::int32_t unit_id) = 0;
+  virtual node_ptr join_actors_primary(const std::vector<std::int32_t>& unit_ids) = 0;
+  virtual node_ptr join_actors_secondary(const std::vector<std::int32_t>& unit_ids) = 0;
+  virtual node_ptr join_pair_primary(std::int32_t first, std::int32_t second) = 0;
+  virtual node_ptr join_pair_secondary(std::int32_t first, std::int32_t second) = 0;
+  virtual node_ptr join_unit_records_primary(std::int32_t user, std::int32_t previous,
+                                             const std::vector<std::int32_t>& unit_ids) = 0;
+  virtual node_ptr join_unit_records_secondary(std::int32_t user, std::int32_t previous,
+                                               const std::vector<std::int32_t>& unit_ids) = 0;
+  // Release the held reference when run (discard takes the caller's, discard_shared a copy).
+  virtual node_ptr discard(std::shared_ptr<void> held) = 0;
+  virtual node_ptr discard_shared(const std::shared_ptr<void>& held) = 0;
+  // The camera stops following its actor; the camera moves onto the centre of the cells.
+  virtual node_ptr end_regard() = 0;
+  virtual node_ptr camera_point_default(const stratum::cell_rect_t& cells) = 0;
+  // With a destination, the actor warps there and keeps the token; it returns once the token's
+  // last reference is gone. Without one, an empty node.
+  virtual node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) = 0;
 
   // The pop-ups over a unit: a kotodama (its encoded id) and the youkon gained. An Interface that
   // shows no pop-ups answers no node.
