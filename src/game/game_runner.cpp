@@ -16,6 +16,7 @@
 #include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/system/system_commands.h"
+#include "effect/effect_services.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -403,6 +404,13 @@ int RunGame(int argc, char** argv) {
   stages.add({"sound", [&] { return game.start_sound(); }, [] { DirectSound::Destroy(); }});
   stages.add({"device", [&] { return game.start_device(); }, [&] { game.stop_device(); }});
   stages.add({"input", [&] { return game.start_input(); }, [&] { game.pump.reset(); }});
+  // The effect runtime, before the scenes that hold effects (which go first at the end).
+  stages.add({"effects",
+              [] {
+                StartEffects();
+                return true;
+              },
+              StopEffects});
   // The scenes left on the process stack at the end are released, top first.
   stages.add({"processes", [] { return true; },
               [] {
