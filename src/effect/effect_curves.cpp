@@ -70,8 +70,7 @@ bool tween_float(void* out, const void* base, double t, double duration, ease_cu
   return true;
 }
 
-bool tween_float_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a,
-                        const void*) {
+bool tween_float_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a, const void*) {
   out_as<float>(out) = in_as<float>(base) + curve(t) * in_as<float>(a);
   return true;
 }
@@ -117,8 +116,7 @@ bool tween_vec4(void* out, const void* base, double t, double duration, ease_cur
   return true;
 }
 
-bool tween_vec3_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a,
-                       const void*) {
+bool tween_vec3_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a, const void*) {
   out_as<D3DXVECTOR3>(out) = in_as<D3DXVECTOR3>(base) + in_as<D3DXVECTOR3>(a) * curve(t);
   return true;
 }
@@ -155,14 +153,13 @@ bool tween_rect(void* out, const void* base, double t, double duration, ease_cur
   return true;
 }
 
-bool tween_vec4_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a,
-                       const void*) {
+bool tween_vec4_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a, const void*) {
   offset_n<4, quad_value_t>(out, base, a, curve(t));
   return true;
 }
 
-bool tween_vec3_two_hops(void* out, const void* base, double t, double duration, ease_curve_t curve,
-                         const void* a, const void*) {
+bool tween_vec3_two_hops(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
+                         const void*) {
   const D3DXVECTOR3& b0 = in_as<D3DXVECTOR3>(base);
   const D3DXVECTOR3& a0 = in_as<D3DXVECTOR3>(a);
   const float e = progress_eased(curve, t, duration);
@@ -183,8 +180,7 @@ bool tween_vec3_two_hops(void* out, const void* base, double t, double duration,
   return true;
 }
 
-bool tween_vec3_hop(void* out, const void* base, double t, double duration, ease_curve_t, const void* a,
-                    const void*) {
+bool tween_vec3_hop(void* out, const void* base, double t, double duration, ease_curve_t, const void* a, const void*) {
   const D3DXVECTOR3& b0 = in_as<D3DXVECTOR3>(base);
   const D3DXVECTOR3& a0 = in_as<D3DXVECTOR3>(a);
   const double p = t / duration;
@@ -201,8 +197,8 @@ ease_curve_t curve_slot_number(int value) {
   return reinterpret_cast<ease_curve_t>(static_cast<std::intptr_t>(value));  // NOLINT(performance-no-int-to-ptr)
 }
 
-bool tween_vec3_three_phase(void* out, const void* base, double t, double duration, ease_curve_t curve,
-                            const void* a, const void* b) {
+bool tween_vec3_three_phase(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
+                            const void* b) {
   const auto c = static_cast<int>(reinterpret_cast<std::intptr_t>(curve));
   const D3DXVECTOR3& b0 = in_as<D3DXVECTOR3>(base);
   const D3DXVECTOR3& a0 = in_as<D3DXVECTOR3>(a);
@@ -254,8 +250,9 @@ bool tween_vec3_orbit(void* out, const void* base, double t, double duration, ea
   const float elevation = from.y + r * (to.y - from.y);
   const float radius = from.z + r * (to.z - from.z);
   const float across = radius * std::cos(elevation);
-  out_as<D3DXVECTOR3>(out) = in_as<D3DXVECTOR3>(base) +
-                             D3DXVECTOR3(across * std::cos(azimuth), radius * std::sin(elevation), across * std::sin(azimuth));
+  out_as<D3DXVECTOR3>(out) =
+      in_as<D3DXVECTOR3>(base) +
+      D3DXVECTOR3(across * std::cos(azimuth), radius * std::sin(elevation), across * std::sin(azimuth));
   return true;
 }
 

@@ -44,8 +44,8 @@ bool tween_vec2(void* out, const void* base, double t, double duration, ease_cur
 bool tween_vec3(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
                 const void* b);
 // vec3, rate: base + A·e + B·e²/2 (A a velocity, B an acceleration).
-bool tween_vec3_ballistic(void* out, const void* base, double t, double duration, ease_curve_t curve,
-                          const void* a, const void* b);
+bool tween_vec3_ballistic(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
+                          const void* b);
 bool tween_vec4(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
                 const void* b);
 // vec3, rate: base + A·ease(t).
@@ -60,18 +60,18 @@ bool tween_rect(void* out, const void* base, double t, double duration, ease_cur
 bool tween_vec4_offset(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
                        const void* b);
 // vec3: two hops along (A.x, A.z), the first 70 % of the way at height A.y, the second at half that.
-bool tween_vec3_two_hops(void* out, const void* base, double t, double duration, ease_curve_t curve,
-                         const void* a, const void* b);
+bool tween_vec3_two_hops(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
+                         const void* b);
 // vec3: one hop to (A.x, base.y, A.z) peaking at A.y; the curve is not used.
 bool tween_vec3_hop(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
                     const void* b);
 // vec3 in three phases (base to A, A to B, B) with a sideways wobble; the curve slot holds the
 // wobble's phase offset in hundredths of a second.
-bool tween_vec3_three_phase(void* out, const void* base, double t, double duration, ease_curve_t curve,
-                            const void* a, const void* b);
+bool tween_vec3_three_phase(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
+                            const void* b);
 // pair: a pulse between base and A by abs(sin) of an angle that turns in the middle phase.
-bool tween_float_three_phase(void* out, const void* base, double t, double duration, ease_curve_t curve,
-                             const void* a, const void* b);
+bool tween_float_three_phase(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
+                             const void* b);
 // vec3: base + a point on a sphere whose azimuth, elevation and radius go from A to B.
 bool tween_vec3_orbit(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
                       const void* b);

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kCueBlock = 0.05;       // seconds a started cue blocks itself
+constexpr double kCueBlock = 0.05;        // seconds a started cue blocks itself
 constexpr DWORD kEffectSoundFlags = 192;  // volume and pan control
 
 // Cue name (compared as bytes) to the seconds its block still runs.

@@ -13,11 +13,11 @@ class D3DTexture;
 
 // The fog part, also captured by the field renderer on its own copy.
 struct effect_fog_t {
-  bool enabled = false;               // every fog state below was read
-  std::uint32_t mode_state = 0;       // the render state the mode came from (FOGVERTEXMODE or FOGTABLEMODE)
-  std::uint32_t mode = 0;             // 0 none, 1 EXP, 2 EXP2, 3 LINEAR
-  float start_or_density = 0.0f;      // FOGDENSITY (modes 1, 2) or FOGSTART (mode 3)
-  float end = 0.0f;                   // FOGEND (mode 3)
+  bool enabled = false;           // every fog state below was read
+  std::uint32_t mode_state = 0;   // the render state the mode came from (FOGVERTEXMODE or FOGTABLEMODE)
+  std::uint32_t mode = 0;         // 0 none, 1 EXP, 2 EXP2, 3 LINEAR
+  float start_or_density = 0.0f;  // FOGDENSITY (modes 1, 2) or FOGSTART (mode 3)
+  float end = 0.0f;               // FOGEND (mode 3)
   D3DCOLOR colour = 0;
 };
 

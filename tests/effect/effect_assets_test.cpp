@@ -149,8 +149,8 @@ TEST(EffectTextureFormat, ByBackBufferAndPictureFormat) {
       {0, 40, 21},  {0, 41, 21},  {0, 22, 22},                               // any other
   };
   for (const row_t& r : rows)
-    EXPECT_EQ(static_cast<int>(effect_texture_format_for(static_cast<D3DFORMAT>(r.back_buffer),
-                                                         static_cast<D3DFORMAT>(r.image))),
+    EXPECT_EQ(static_cast<int>(
+                  effect_texture_format_for(static_cast<D3DFORMAT>(r.back_buffer), static_cast<D3DFORMAT>(r.image))),
               r.result)
         << r.back_buffer << " " << r.image;
 }
@@ -162,8 +162,8 @@ TEST_F(EffectAssets, TheFormatOfAPictureFileFromItsHeader) {
   EXPECT_EQ(GetEffectTextureFormat("bmp\\effect\\opaque.jpg"), D3DFMT_X8R8G8B8);
   EXPECT_EQ(GetEffectTextureFormat("bmp\\effect\\none.png"), D3DFMT_UNKNOWN);
   // A palette PNG header on a 32-bit back buffer loads as A8R8G8B8.
-  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                   0,    0,   0,   8,   0,    0,    0,    8,    8, 3};
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I',
+                                   'H',  'D', 'R', 0,   0,    0,    8,    0,    0, 0, 8, 8,  3};
   EXPECT_EQ(probe_image_format(png.data(), png.size()), D3DFMT_P8);
   WriteFile("bmp/effect/palette.png", png);
   EXPECT_EQ(GetEffectTextureFormat("bmp\\effect\\palette.png"), D3DFMT_A8R8G8B8);

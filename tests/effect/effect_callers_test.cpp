@@ -45,7 +45,8 @@ TEST_F(EffectCallers, TheGameResetClearsEveryEffect) {
   Make(5, 1);
   Make(16, 1);
   const auto& steps = GameResetSteps();
-  const auto step = std::find_if(steps.begin(), steps.end(), [](const auto& s) { return std::string(s.name) == "effects"; });
+  const auto step =
+      std::find_if(steps.begin(), steps.end(), [](const auto& s) { return std::string(s.name) == "effects"; });
   ASSERT_NE(step, steps.end());
   step->run();
   EXPECT_TRUE(sorvane::effect::registry().table.empty());

@@ -20,8 +20,8 @@ TEST(EffectTracks, AttackAndReleaseRiseHoldAndFall) {
     double t;
     float alpha;
   };
-  for (const row_t& r : {row_t{0.0, 0.0f}, {0.05, 0.5f}, {0.1, 1.0f}, {0.4, 1.0f}, {0.69, 1.0f}, {0.85, 0.5f},
-                         {1.0, 0.0f}})
+  for (const row_t& r :
+       {row_t{0.0, 0.0f}, {0.05, 0.5f}, {0.1, 1.0f}, {0.4, 1.0f}, {0.69, 1.0f}, {0.85, 0.5f}, {1.0, 0.0f}})
     EXPECT_NEAR(curves_attack_release(r.t), r.alpha, 1e-6) << r.t;
 }
 
@@ -100,10 +100,18 @@ TEST(EffectCurves, TheFamilyAtOneHalfAndTheRandomDrop) {
     double value;
   };
   const double h = 0.5;
-  for (const row_t& r : {row_t{ease_linear, h}, {ease_sin_quarter, std::sin(h * 1.5707963705062866)},
-                         {ease_sin_half, 1.0}, {ease_abs_sin2, 0.0}, {ease_abs_sin3, 1.0}, {ease_abs_sin4, 0.0},
-                         {ease_sqrt, std::sqrt(h)}, {ease_sqrt2, std::pow(h, 0.25)}, {ease_sqrt3, std::pow(h, 0.125)},
-                         {ease_sqrt4, std::pow(h, 0.0625)}, {ease_square, 0.25}, {ease_cube, 0.125}})
+  for (const row_t& r : {row_t{ease_linear, h},
+                         {ease_sin_quarter, std::sin(h * 1.5707963705062866)},
+                         {ease_sin_half, 1.0},
+                         {ease_abs_sin2, 0.0},
+                         {ease_abs_sin3, 1.0},
+                         {ease_abs_sin4, 0.0},
+                         {ease_sqrt, std::sqrt(h)},
+                         {ease_sqrt2, std::pow(h, 0.25)},
+                         {ease_sqrt3, std::pow(h, 0.125)},
+                         {ease_sqrt4, std::pow(h, 0.0625)},
+                         {ease_square, 0.25},
+                         {ease_cube, 0.125}})
     EXPECT_NEAR(r.curve(h), r.value, 1e-6);
   sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4);
   int zeros = 0;

@@ -154,10 +154,10 @@ TEST_F(EffectViewEnv, TheCameraAnimationRunsThroughTheUpdateAndIsResetByClearing
   EffectCamera& camera = effect_camera();
   camera.add_user();
   EffectCameraKey first, second;
-  first.values[12] = 10.0f;   // distance
-  first.values[7] = 1.0f;     // up y
+  first.values[12] = 10.0f;  // distance
+  first.values[7] = 1.0f;    // up y
   second = first;
-  second.values[0] = 4.0f;    // look-at x
+  second.values[0] = 4.0f;  // look-at x
   camera.keys = {first, second};
   camera.times = {0.0, 1.0};
   camera.enable = 1;
