@@ -7,6 +7,7 @@
 
 #include "battle/act/action.h"
 #include "battle/actions/valet_regroup.h"
+#include "battle/logic/placement.h"
 #include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
 #include "battle/unit/enemy_unit.h"
@@ -23,16 +24,14 @@ using namespace sorvane::battle::logic;
 using regroup_cell = sorvane::horizontal_t<int>;
 
 using battle_test::race;
-constexpr std::int32_t regroup_two_cells = 0x22000101;   // the two cells diagonally behind a leader
-constexpr std::int32_t regroup_no_cells = 0x22000102;    // a group the table lacks
-constexpr std::int32_t regroup_wall_cells = 0x22000103;  // two cells in the rock
+constexpr std::int32_t regroup_two_cells = 0x22000101;  // the two cells diagonally behind a leader
+constexpr std::int32_t regroup_no_cells = 0x22000102;   // a group the table lacks
 
 class ValetRegroup : public battle_test::battle_test_t {
  protected:
   ValetRegroup() {
     put("btRange", vdlc::compile(R"(document {
-      "570425601": { "1": [0, [-1,1], [1,1]] }
-      "570425603": { "1": [0, [0,-9], [1,-9]] }
+      "570425601": { "1": [0, [-1,1, 1,1]] }
     })"));
     sorvane::data::reset_range_table();
     add_unit(data_test::unit(race, 2));
@@ -48,7 +47,8 @@ class ValetRegroup : public battle_test::battle_test_t {
                                          "#11111111#",
                                          "#11111111#",
                                          "##########",
-                                     }});
+                                     },
+                                     {}});
     hero = std::make_shared<unit::player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
     hero->x = 4;
     hero->z = 4;
