@@ -53,13 +53,9 @@ std::shared_ptr<void> chain_of(const std::shared_ptr<driver::has_push_t>& node, 
   return node ? make_item_chain(node) : nullptr;
 }
 
-// The swept unit settled like a defeat of the use: it joins the use's defeats, leaves the unit map
-// and goes to the defeat handling of its class.
+// The swept unit settled like a defeat of the use: an unset reason is a departure.
 void settle_swept(defeat_batch_t& batch, act::action_t& action, std::int32_t reason, unit::unit_t& defeated) {
-  batch.defeated.push_back(defeated.shared_unit());
-  if (system_t* battle = defeated.owner(); battle != nullptr && battle->units_depth == 0)
-    battle->units.erase(defeated.id());
-  run_defeat_handling(action, batch, defeated, reason == unset_fate ? 5 : 0);
+  settle_defeated(action, batch, defeated, reason == unset_fate ? 5 : 0);
 }
 
 void sweep_after_use(act::action_t& action, defeat_batch_t& batch) {
