@@ -26,24 +26,60 @@ using battle_test::race;
 // The class each type makes.
 const std::map<int, std::type_index>& effect_type_classes() {
   static const std::map<int, std::type_index> table{
-      {2, typeid(attack_t)},          {3, typeid(repair_t)},        {4, typeid(condition_t)},
-      {5, typeid(refresh_t)},         {6, typeid(balloon_t)},       {7, typeid(warp_t)},
-      {8, typeid(level_t)},           {9, typeid(curse_t)},         {11, typeid(capture_t)},
-      {13, typeid(call_t)},           {14, typeid(refine_t)},       {15, typeid(append_t)},
-      {16, typeid(detector_t)},       {17, typeid(retreat_t)},      {18, typeid(cremation_t)},
-      {19, typeid(remove_t)},         {20, typeid(dash_t)},         {21, typeid(knockback_t)},
-      {22, typeid(combine_t)},        {23, typeid(oust_t)},         {24, typeid(mutant_t)},
-      {25, typeid(rev_log_t)},        {26, typeid(down_mtg_t)},     {27, typeid(forget_map_t)},
-      {28, typeid(inflict_t)},        {29, typeid(forget_item_t)},  {30, typeid(hit_t)},
-      {31, typeid(alert_t)},          {32, typeid(drop_items_t)},   {34, typeid(sacrifice_t)},
-      {35, typeid(add_zone_t)},       {36, typeid(appraise_t)},     {37, typeid(steal_t)},
-      {38, typeid(req_step_t)},       {41, typeid(e_summon_t)},     {42, typeid(absorb_t)},
-      {47, typeid(greed_t)},          {49, typeid(swap_t)},         {51, typeid(walk_t)},
-      {52, typeid(dealert_t)},        {53, typeid(recall_t)},       {54, typeid(restorative_t)},
-      {55, typeid(repos_valet_t)},    {56, typeid(loss_t)},         {58, typeid(add_tp_t)},
-      {59, typeid(add_trap_t)},       {61, typeid(copy_conditions_t)}, {62, typeid(take_t)},
-      {63, typeid(add_trap_fr_t)},    {65, typeid(usage_rate_t)},   {66, typeid(add_trap_ex_t)},
-      {67, typeid(jamming_t)},        {68, typeid(drop_equip_t)},   {69, typeid(message_t)},
+      {2, typeid(attack_t)},
+      {3, typeid(repair_t)},
+      {4, typeid(condition_t)},
+      {5, typeid(refresh_t)},
+      {6, typeid(balloon_t)},
+      {7, typeid(warp_t)},
+      {8, typeid(level_t)},
+      {9, typeid(curse_t)},
+      {11, typeid(capture_t)},
+      {13, typeid(call_t)},
+      {14, typeid(refine_t)},
+      {15, typeid(append_t)},
+      {16, typeid(detector_t)},
+      {17, typeid(retreat_t)},
+      {18, typeid(cremation_t)},
+      {19, typeid(remove_t)},
+      {20, typeid(dash_t)},
+      {21, typeid(knockback_t)},
+      {22, typeid(combine_t)},
+      {23, typeid(oust_t)},
+      {24, typeid(mutant_t)},
+      {25, typeid(rev_log_t)},
+      {26, typeid(down_mtg_t)},
+      {27, typeid(forget_map_t)},
+      {28, typeid(inflict_t)},
+      {29, typeid(forget_item_t)},
+      {30, typeid(hit_t)},
+      {31, typeid(alert_t)},
+      {32, typeid(drop_items_t)},
+      {34, typeid(sacrifice_t)},
+      {35, typeid(add_zone_t)},
+      {36, typeid(appraise_t)},
+      {37, typeid(steal_t)},
+      {38, typeid(req_step_t)},
+      {41, typeid(e_summon_t)},
+      {42, typeid(absorb_t)},
+      {47, typeid(greed_t)},
+      {49, typeid(swap_t)},
+      {51, typeid(walk_t)},
+      {52, typeid(dealert_t)},
+      {53, typeid(recall_t)},
+      {54, typeid(restorative_t)},
+      {55, typeid(repos_valet_t)},
+      {56, typeid(loss_t)},
+      {58, typeid(add_tp_t)},
+      {59, typeid(add_trap_t)},
+      {61, typeid(copy_conditions_t)},
+      {62, typeid(take_t)},
+      {63, typeid(add_trap_fr_t)},
+      {65, typeid(usage_rate_t)},
+      {66, typeid(add_trap_ex_t)},
+      {67, typeid(jamming_t)},
+      {68, typeid(drop_equip_t)},
+      {69, typeid(message_t)},
       {70, typeid(unequip_t)},
   };
   return table;
@@ -54,7 +90,8 @@ class EffectTypes : public battle_test::battle_test_t {
   EffectTypes() {
     add_unit(data_test::unit(race, 2).set<float>(44, 50.0f));
     sorvane::data::set_int_var(0, data_test::player_id);
-    battle_test::put_floor(*battle, {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
+    battle_test::put_floor(*battle,
+                           {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
     hero = std::make_shared<unit::player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
     hero->x = 3;
     hero->z = 3;
@@ -110,7 +147,8 @@ TEST_F(EffectTypes, EveryTypeMakesItsClassAndItsStagesRun) {
         made->execute(subject, *target, targets);
       }
       if (auto* after = dynamic_cast<has_global_after_compute_t*>(made.get())) after->global_after_compute(targets, 2);
-    }) << "type " << type;
+    }) << "type "
+       << type;
     for (const auto& [id, unit] : battle->units) {
       if (unit) {
         EXPECT_FALSE(std::isnan(unit->hp())) << "type " << type;

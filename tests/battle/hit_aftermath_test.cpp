@@ -25,7 +25,7 @@ namespace {
 using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 
-using battle_test::race;                       // size 1
+using battle_test::race;                              // size 1
 constexpr std::int32_t aftermath_big = 0x01000201;    // size 2
 constexpr std::int32_t aftermath_huge = 0x01000202;   // size 3
 constexpr std::int32_t aftermath_trap = 0x01000300;   // a floor object of the counted kind 4
@@ -49,7 +49,7 @@ class HitAftermath : public battle_test::battle_test_t {
   ~HitAftermath() override { bt_text_reset(); }
 
   void room(std::vector<std::string> rows = {"##########", "#11111111#", "#11111111#", "#11111111#", "#11111111#",
-                                              "#11111111#", "#11111111#", "#11111111#", "#11111111#", "##########"}) {
+                                             "#11111111#", "#11111111#", "#11111111#", "#11111111#", "##########"}) {
     battle_test::put_floor(*battle, {std::move(rows), {}});
   }
   std::shared_ptr<unit::enemy_unit_t> enemy(std::int32_t of, int x, int z, std::uint32_t type = 0x100) {

@@ -244,8 +244,8 @@ TEST_F(SmallEffectsMessage, TwoRecentEventsFillItemThenItem2AndAreConsumed) {
   note(data_test::herb, hero->id() + 1);  // handed to someone else: stays
   set_clock(2.0);
   EXPECT_TRUE(say());
-  EXPECT_EQ(lines(), std::vector<std::string>{
-                         "show_log<5> [80ffff]Ari[] holds [ffff40]{00}Potion[] and [ffff40]{00}Herb[]."});
+  EXPECT_EQ(lines(),
+            std::vector<std::string>{"show_log<5> [80ffff]Ari[] holds [ffff40]{00}Potion[] and [ffff40]{00}Herb[]."});
   ASSERT_EQ(recent_item_events().size(), 1u);
   EXPECT_EQ(recent_item_events().front().who, hero->id() + 1);
 }

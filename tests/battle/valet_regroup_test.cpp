@@ -59,11 +59,12 @@ class ValetRegroup : public battle_test::battle_test_t {
 
   // Valets at party places 0.. on the cells given.
   std::vector<std::shared_ptr<unit::valet_unit_t>> valets(const std::vector<regroup_cell>& cells) {
-    return battle_test::add_party_valets(*battle, static_cast<int>(cells.size()), [&cells](int i, unit::unit_make_t& m) {
-      m.x = cells[static_cast<std::size_t>(i)].x;
-      m.z = cells[static_cast<std::size_t>(i)].y;
-      m.dir = 4;
-    });
+    return battle_test::add_party_valets(*battle, static_cast<int>(cells.size()),
+                                         [&cells](int i, unit::unit_make_t& m) {
+                                           m.x = cells[static_cast<std::size_t>(i)].x;
+                                           m.z = cells[static_cast<std::size_t>(i)].y;
+                                           m.dir = 4;
+                                         });
   }
   void block(regroup_cell at) {
     auto m = battle_test::make_of(*battle, race, 0x100);

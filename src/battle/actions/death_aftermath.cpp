@@ -4,9 +4,9 @@
 
 #include "battle/act/action.h"
 #include "battle/act/aftermath_suborders.h"
-#include "battle/actions/effect_action.h"
 #include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
+#include "battle/actions/effect_action.h"
 #include "battle/actions/hit_reactions.h"
 #include "battle/logic/defeat_settlement.h"
 #include "battle/logic/settlement_listeners.h"
@@ -118,9 +118,8 @@ void boss_sweep_orders(act::order_list& list, unit::unit_t& boss, std::uint64_t 
   remove_kind4_lowers_orders(*battle, list);
   settlement_listeners_t drops;
   drops.item = [&list](const unit::unit_t& source, std::shared_ptr<unit::litem_t> item,
-                       std::shared_ptr<driver::has_push_t> node, std::shared_ptr<void>&& chain) {
-    show_swept_item(list, source, item, node, std::move(chain));
-  };
+                       std::shared_ptr<driver::has_push_t> node,
+                       std::shared_ptr<void>&& chain) { show_swept_item(list, source, item, node, std::move(chain)); };
   for (const std::shared_ptr<unit::unit_t>& swept : swept_units(*battle)) {
     battle->units.erase(swept->id());
     list.push_back(act::new_dead_to_hide_like_t(*swept, killer != nullptr ? killer : swept.get(), true,

@@ -89,7 +89,8 @@ class reaction_frame_t {
     reaction_placed_units().push_back(made.weak_unit());
   }
   void show_conditions(unit::unit_t& made) {
-    if (!made.conditions().empty()) action_.push_actor_condition(made.id(), made.sorted_ids(), made.passive95_values(), false);
+    if (!made.conditions().empty())
+      action_.push_actor_condition(made.id(), made.sorted_ids(), made.passive95_values(), false);
   }
 
   // The target leaves: its subject defeated with an unset cause, its actor erased.

@@ -108,8 +108,7 @@ bool sacrifice_t::compute(act::subject_t& subject, target_t& target) {
   order->push_show_log4(bt_message_t(sacrifice_message).fill_unit(unit).fill_num(1).to_string().str());
 
   const data::unit_record_t shown = subject.record;
-  if (shown && (shown.at<std::uint8_t>(70) & 0x20) != 0 && (order->flags & 0x1u) != 0 &&
-      (record.flags(77) & 0x20) == 0)
+  if (shown && (shown.at<std::uint8_t>(70) & 0x20) != 0 && (order->flags & 0x1u) != 0 && (record.flags(77) & 0x20) == 0)
     subject.cues.push_back(attack_cue);
 
   if (is_player(system, unit)) {

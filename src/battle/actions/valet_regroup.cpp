@@ -24,8 +24,8 @@ namespace {
 
 using cell = horizontal_t<int>;
 
-constexpr std::array<cell, 8> direction_vectors{
-    cell{0, -1}, cell{1, -1}, cell{1, 0}, cell{1, 1}, cell{0, 1}, cell{-1, 1}, cell{-1, 0}, cell{-1, -1}};
+constexpr std::array<cell, 8> direction_vectors{cell{0, -1}, cell{1, -1}, cell{1, 0},  cell{1, 1},
+                                                cell{0, 1},  cell{-1, 1}, cell{-1, 0}, cell{-1, -1}};
 // Straight on, then alternately one step anticlockwise and clockwise, the reverse last.
 constexpr std::array<int, 8> line_rotation{0, 7, 1, 6, 2, 5, 3, 4};
 constexpr std::array<int, 8> fill_rotation{0, 6, 2, 5, 3, 7, 1, 4};
