@@ -10,13 +10,17 @@
 #include "battle/actions/death_aftermath.h"
 #include "battle/actions/effect_action.h"
 #include "battle/actions/hit_reactions.h"
+#include "battle/logic/context.h"
+#include "battle/logic/perform_action.h"
 #include "battle/logic/target.h"
 #include "battle/logic/use_later_hooks.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/player_unit.h"
 #include "core/little_endian.h"
+#include "data/record_tables.h"
 #include "floor_fixture.h"
 #include "vdlc/vdl_text.h"
 
@@ -316,6 +320,75 @@ TEST_F(HitAftermathSweep, TheStandAloneFormRemovesTheUnitsItself) {
 TEST_F(HitAftermath, TheUseSlotsAreFilled) {
   EXPECT_TRUE(static_cast<bool>(use_later_hooks().target_reactions));
   EXPECT_TRUE(static_cast<bool>(use_later_hooks().death_aftermath));
+}
+
+// Through a whole use: the reaction replaces the target, the old unit is the one settled (as a
+// departure), the new one stays; and the use in which the last boss falls sweeps the rest.
+class HitAftermathUse : public HitAftermath {
+ protected:
+  HitAftermathUse() {
+    put_table("btSkill", 84, {data_test::record_t(84, aftermath_skill).set<std::int32_t>(28, 30)});
+    sorvane::data::reset_record_tables();
+    main = sorvane::data::find_skill_record_by_id(aftermath_skill);
+    sorvane::data::set_int_var(0, data_test::player_id);
+    hero = std::make_shared<unit::player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
+    hero->x = 2;
+    hero->z = 2;
+    battle->insert_unit(hero);
+    saved = use_later_hooks();
+    use_later_hooks().defeat_handling = [this](act::action_t&, defeat_batch_t&, unit::unit_t& u, int kind) {
+      settled.emplace_back(u.id(), kind);
+      return false;
+    };
+  }
+  ~HitAftermathUse() override { use_later_hooks() = saved; }
+  int use(const std::shared_ptr<unit::unit_t>& target) {
+    use_request_t request;
+    request.explicit_target = target;
+    return perform_action(orders, made, *hero, context, request);
+  }
+
+  static constexpr std::int32_t aftermath_skill = 0x10000060;
+  sorvane::data::skill_record_t main;
+  context_t context = context_t::make_plain(&main, 0, nullptr, true);
+  act::order_list orders;
+  std::shared_ptr<act::action_t> made;
+  std::shared_ptr<unit::player_unit_t> hero;
+  use_later_hooks_t saved;
+  std::vector<std::pair<std::int32_t, int>> settled;
+};
+
+TEST_F(HitAftermathUse, AReplacedTargetIsTheUnitSettled) {
+  const auto t = enemy(race, 5, 5);
+  use_later_hooks().target_reactions = [](act::action_t& action, act::subject_t& subject, target_t& target) {
+    target.transform_record = sorvane::data::find_unit_record(aftermath_big);
+    return run_hit_reactions(action, subject, target);
+  };
+  EXPECT_EQ(use(t), use_performed);
+  ASSERT_EQ(settled.size(), 1u);
+  EXPECT_EQ(settled[0], std::make_pair(t->id(), 5)) << "a departure of the old unit";
+  EXPECT_EQ(battle->find_unit(t->id()), nullptr);
+  const auto made_units = made_of(aftermath_big);
+  ASSERT_EQ(made_units.size(), 1u);
+  EXPECT_GE(made_units[0]->hp(), 1.0) << "the new unit stays";
+}
+
+TEST_F(HitAftermathUse, TheUseInWhichTheLastBossFallsSweepsTheRest) {
+  const auto boss = enemy(race, 5, 5, 0x300);
+  const auto minion = enemy(race, 7, 7);
+  use_later_hooks().target_reactions = [](act::action_t&, act::subject_t& subject, target_t&) {
+    subject.down = true;
+    subject.reason = 3;
+    return std::shared_ptr<unit::unit_t>();
+  };
+  use(boss);
+  const std::vector<std::pair<std::int32_t, int>> expected{{boss->id(), 0}, {minion->id(), 0}};
+  EXPECT_EQ(settled, expected);
+  EXPECT_EQ(battle->find_unit(minion->id()), nullptr);
+  bool hidden = false;
+  for (const auto& suborder : made->suborders())
+    if (suborder->describe().rfind("dead_to_hide_like " + std::to_string(minion->id()), 0) == 0) hidden = true;
+  EXPECT_TRUE(hidden);
 }
 
 }  // namespace

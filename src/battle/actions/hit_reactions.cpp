@@ -86,7 +86,10 @@ class reaction_frame_t {
 
   void add_subject(unit::unit_t& made) {
     subject_in(action_, made).hit = subject_.hit;
-    reaction_placed_units().push_back(made.weak_unit());
+    // Until the rules take the list up, units already gone leave it, so it does not grow for the run.
+    auto& placed = reaction_placed_units();
+    std::erase_if(placed, [](const std::weak_ptr<unit::unit_t>& u) { return u.expired(); });
+    placed.push_back(made.weak_unit());
   }
   void show_conditions(unit::unit_t& made) {
     if (!made.conditions().empty())
