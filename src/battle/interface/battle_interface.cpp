@@ -1,9 +1,17 @@
 #include "battle/interface/battle_interface.h"
 
+#include <cmath>
+
+#include "app/settings/main_settings.h"
+#include "battle/interface/camera_commands.h"
+#include "battle/interface/cockpit.h"
 #include "battle/interface/light.h"
 #include "battle/interface/waits.h"
+#include "battle/puppet/events.h"
+#include "battle/system/system.h"
 #include "core/core.h"
 #include "core/log.h"
+#include "stratum/stratum.h"
 
 namespace sorvane::Interface {
 
@@ -42,8 +50,92 @@ node_ptr battle_interface_t::light(std::shared_ptr<void> owner, const D3DLIGHT9&
   });
 }
 
-node_ptr battle_interface_t::log(const std::string&) { return display_node(); }
-node_ptr battle_interface_t::play_se(const std::string&, double) { return display_node(); }
+node_ptr battle_interface_t::camera(float lag, const D3DXVECTOR3& point) {
+  return callback([impl = impl, lag, point] { set_camera_focus(*impl, lag, point); });
+}
+node_ptr battle_interface_t::camera_cell(float lag, horizontal_t<int> cell, float height) {
+  return camera(lag, stratum::grid_to_world(cell, std::isnan(height) ? 0.0f : height));
+}
+node_ptr battle_interface_t::camera_default(float lag, horizontal_t<int> cell) { return camera_cell(lag, cell, NAN); }
+node_ptr battle_interface_t::camera_values(float lag, const stratum::cell_rect_t& cells, float height) {
+  return camera(lag, stratum::center_to_world(cells, height));
+}
+node_ptr battle_interface_t::camera_to(float height, horizontal_t<float> grid) {
+  return camera(NAN, stratum::grid_to_world_f(grid, std::isnan(height) ? 0.0f : height));
+}
+node_ptr battle_interface_t::camera_to_default(horizontal_t<float> grid) { return camera_to(NAN, grid); }
+node_ptr battle_interface_t::camera_to_value(horizontal_t<float> grid, float height) { return camera_to(height, grid); }
+node_ptr battle_interface_t::camera_point(float height, const stratum::cell_rect_t& cells) {
+  return camera_values(NAN, cells, height);
+}
+node_ptr battle_interface_t::camera_point_default(const stratum::cell_rect_t& cells) {
+  return camera_point(NAN, cells);
+}
+node_ptr battle_interface_t::camera_point_value(const stratum::cell_rect_t& cells, float height) {
+  return camera_point(height, cells);
+}
+node_ptr battle_interface_t::camera_move(float lag, const D3DXVECTOR3& vector) {
+  return callback([impl = impl, lag, vector] { set_camera_vector(*impl, lag, vector); });
+}
+node_ptr battle_interface_t::perspective(float first, float second, float lag) {
+  return callback([impl = impl, first, second, lag] { set_perspective(*impl, first, second, lag); });
+}
+
+node_ptr battle_interface_t::play_se(const std::string& name, double volume) {
+  return callback([name, volume] { puppet::play_cue(name, static_cast<float>(volume)); });
+}
+node_ptr battle_interface_t::play_se_text(const basic_string_t<char>& name, float volume) {
+  return callback([name, volume] { puppet::play_cue(name.str(), volume); });
+}
+
+node_ptr battle_interface_t::regard(std::int32_t unit_id) {
+  return callback([impl = impl, unit_id] { impl->regard(unit_id); });
+}
+node_ptr battle_interface_t::end_regard() {
+  return callback([impl = impl] { impl->regarded.reset(); });
+}
+node_ptr battle_interface_t::touch_nodes(std::weak_ptr<void> object) {
+  return callback([impl = impl, object = std::move(object)] {
+    if (settings::MainSettingValues().GetInt("BtlSkipEnable") == 0) impl->core.state().stack_push(object);
+  });
+}
+node_ptr battle_interface_t::post_record(const std::string& label, std::function<void()> start) {
+  return callback([impl = impl, label, start = std::move(start)] {
+    impl->scripts.script_requests().push_back({std::string(), label, start, nullptr});
+  });
+}
+node_ptr battle_interface_t::range_effect(int, const stratum::cell_rect_t&, const std::vector<std::int32_t>&,
+                                          const std::vector<stratum::cell_rect_t>&) {
+  return actors_node();
+}
+node_ptr battle_interface_t::range_effect_one(int, const stratum::cell_rect_t&, std::int32_t,
+                                              const stratum::cell_rect_t&) {
+  return actors_node();
+}
+
+node_ptr battle_interface_t::log(const std::string& text) {
+  return log_line(battle::action_serial(), basic_string_t<char>::create(text));
+}
+node_ptr battle_interface_t::log_line(std::uint64_t serial, const basic_string_t<char>& text) {
+  return show_log(serial, text, {}, nullptr);
+}
+node_ptr battle_interface_t::show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
+                                      std::shared_ptr<bool> cancel) {
+  // Until the cockpit's part makes the cockpit, the line notes once that the display is not built.
+  return callback(
+      [impl = impl, notice = &notices_.display, serial, text, watch = std::move(watch), cancel = std::move(cancel)] {
+        if (cancel && *cancel) return;
+        if (impl->cockpit)
+          impl->cockpit->log(serial, text, watch);
+        else
+          notice->Note();
+      });
+}
+node_ptr battle_interface_t::touch_radar(std::vector<stratum::grid_no> cells) {
+  return callback([impl = impl, cells = std::move(cells)] {
+    if (impl->floor) impl->floor->touch_cells(cells);
+  });
+}
 node_ptr battle_interface_t::show_miasma(int, bool) { return display_node(); }
 node_ptr battle_interface_t::change_pc_hp(double, double, int) { return display_node(); }
 node_ptr battle_interface_t::change_valet_hp(std::int32_t, double, double, int) { return display_node(); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/driver.h"
 #include "core/has_3d.h"
 #include "core/has_adv.h"
+#include "stratum/grid.h"
 
 namespace sorvane::stratum {
 class stratum_t;
@@ -47,6 +49,13 @@ struct valet_cockpit_t {
   bool at_once = false;
   double hp = 0.0;
   double hp_max = 0.0;
+};
+
+// A unit with a cell rectangle: the entries the orders hand the range effects. The rectangle
+// serves as an effect's parameter block (where it comes from) and as its range (where it lands).
+struct unit_area_t {
+  std::int32_t unit = 0;
+  stratum::cell_rect_t area;
 };
 
 class interface_t {
@@ -120,6 +129,36 @@ class interface_t {
   // shows no pop-ups answers no node.
   virtual node_ptr pop_kotodama(std::int32_t /*unit_id*/, std::int32_t /*kotodama*/) { return nullptr; }
   virtual node_ptr pop_youkon(std::int32_t /*unit_id*/, int /*amount*/) { return nullptr; }
+
+  // A request to run a label of the battle's own script, queued in the script scope when the node
+  // runs; `start` is called just before the label starts. An Interface without scripts answers no
+  // node.
+  virtual node_ptr post_record(const std::string& /*label*/, std::function<void()> /*start*/) { return nullptr; }
+
+  // The range effects of a kind from the source rectangle onto each unit's rectangle (the units may
+  // be 0), and onto one unit. An Interface without effects answers no node.
+  virtual node_ptr range_effect(int /*kind*/, const stratum::cell_rect_t& /*source*/,
+                                const std::vector<std::int32_t>& /*units*/,
+                                const std::vector<stratum::cell_rect_t>& /*targets*/) {
+    return nullptr;
+  }
+  virtual node_ptr range_effect_one(int /*kind*/, const stratum::cell_rect_t& /*source*/, std::int32_t /*unit*/,
+                                    const stratum::cell_rect_t& /*target*/) {
+    return nullptr;
+  }
+  // The orders' forms of the range effects. From a source entry's rectangle onto a target entry
+  // (a hit on a target, a modified unit, a singly effect):
+  node_ptr range_effect_hit(int kind, const unit_area_t& source, const unit_area_t& target);
+  node_ptr range_effect_modify(int kind, const unit_area_t& source, const unit_area_t& target);
+  node_ptr range_effect_singly(int kind, const unit_area_t& source, const unit_area_t& target);
+  // From the source entry's rectangle onto every entry of the list.
+  node_ptr range_effect_list(int kind, const unit_area_t& source, const std::vector<unit_area_t>& targets);
+  // On one entry, its rectangle both source and target (an inline entry, an added unit, a record,
+  // and effect 45).
+  node_ptr range_effect_inline(int kind, const unit_area_t& entry);
+  node_ptr range_effect_add(int kind, const unit_area_t& entry);
+  node_ptr range_effect_record(int kind, const unit_area_t& entry);
+  node_ptr range_effect_45(const unit_area_t& entry);
 
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.
