@@ -83,6 +83,7 @@ inline constexpr field_def_t skill_fields[] = {
     {"row", 24, field_type::i32, "row index, written at load; skill lists sort by it"},
     {"kind", 28, field_type::i32, "skill kind"},
     {"param", 32, field_type::i32, "three parameters of the kind (kind 4: element 0 is a btCondition id)", 3, 4},
+    {"fparam", 52, field_type::f32, "real parameters of the kind", 4, 4},
     {"flags", 76, field_type::u8, "flag bytes read by the battle actions, the usability test and the AI", 8, 1},
 };
 

@@ -128,6 +128,7 @@ class user_t : public unit_t {
   std::int32_t refresh_conditions = 0;
   std::vector<std::int32_t> condition_ids;
   std::vector<std::pair<std::int32_t, float>> passive95_values;
+  std::int32_t small_gain = 0;  // a drain of the use gave less than one whole point
 };
 
 }  // namespace sorvane::battle::act

@@ -11,6 +11,8 @@
 
 #include "battle/actions/attack.h"  // type 2
 #include "battle/actions/effect_action.h"
+#include "battle/actions/small_effects.h"
+#include "battle/actions/valet_regroup.h"
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
@@ -46,13 +48,6 @@ class global_bad_t : public action_t, public has_global_before_compute_t {
 class add_trap_b_t : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
-};
-
-// A valet's new placement while the party regroups.
-struct valet_placement_t {
-  std::int32_t facing = 0;  // 0 to 7
-  std::int32_t x = 0;
-  std::int32_t y = 0;
 };
 
 // Type 3. Restores a gauge of the target.
@@ -161,12 +156,6 @@ class knockback_t final : public action_t, public has_global_after_compute_t {
   using action_t::action_t;
 };
 
-// Type 22. Combines the target with another unit.
-class combine_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 23. Drives the target off the floor.
 class oust_t final : public action_t, public has_is_hit_t {
  public:
@@ -175,12 +164,6 @@ class oust_t final : public action_t, public has_is_hit_t {
 
 // Type 24. A mutant's mark: no stage, nothing done during a use.
 class mutant_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 25. Makes the target lose its bearings.
-class rev_log_t final : public action_t {
  public:
   using action_t::action_t;
 };
@@ -236,12 +219,6 @@ class drop_items_t final : public action_t {
   using action_t::action_t;
 };
 
-// Type 34. Gives the user's HP away.
-class sacrifice_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 35. Lays a zone on the target's cells.
 class add_zone_t final : public action_t, public has_is_hit_t {
  public:
@@ -260,26 +237,12 @@ class steal_t final : public action_t, public has_is_hit_t {
   using action_t::action_t;
 };
 
-// Type 38. Asks the target for an extra step.
-class req_step_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 41. An enemy summons units around the player.
 class e_summon_t final : public base_call_t {
  public:
   using base_call_t::base_call_t;
 
   const std::uint8_t* params = record.params();  // from param0 on
-};
-
-// Type 42. Drains HP into the user.
-class absorb_t final : public action_t, public has_global_after_compute_t {
- public:
-  using action_t::action_t;
-
-  double absorbed = 0.0;
 };
 
 // Type 47. Takes a condition from the target.
@@ -316,15 +279,6 @@ class recall_t final : public action_t, public has_global_before_compute_t {
 class restorative_t final : public base_call_t, public has_global_before_compute_t {
  public:
   using base_call_t::base_call_t;
-};
-
-// Type 55. Regroups the valets around the user.
-class repos_valet_t final : public action_t, public has_global_before_compute_t, public has_global_after_compute_t {
- public:
-  using action_t::action_t;
-
-  // The new placement of each unit by id, filled by the step before the targets.
-  std::map<std::int32_t, valet_placement_t> placements;
 };
 
 // Type 56. Raises the floor's loss level.
@@ -383,12 +337,6 @@ class jamming_t final : public action_t, public has_global_before_compute_t {
 
 // Type 68. Makes the party drop equipment.
 class drop_equip_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 69. Writes a battle-log line.
-class message_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };

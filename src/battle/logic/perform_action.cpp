@@ -464,12 +464,13 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
       if (user_target->rebuild_passives) user.invalidate();
       // The first target met stands as the cause should the user fall in its own use.
       if (!batch.user_cause) batch.user_cause = current.shared_unit();
+      // The subject is the target's own: a replaced target is still the unit that is settled.
       if (subject.down) {
-        if (settle_defeated(*action, batch, current.unit(), defeat_kind(subject.reason, context, user, main)))
+        if (settle_defeated(*action, batch, unit, defeat_kind(subject.reason, context, user, main)))
           result = use_performed_special;
       } else if (subject.reward > 0) {
-        if ((enemy_flags(current.unit()) & 0x2u) != 0) batch.aftermath = true;
-        if ((enemy_flags(current.unit()) & 0xFFu) != 0) run_reward_listeners(*action, current.unit(), subject.reward);
+        if ((enemy_flags(unit) & 0x2u) != 0) batch.aftermath = true;
+        if ((enemy_flags(unit) & 0xFFu) != 0) run_reward_listeners(*action, unit, subject.reward);
       }
     }
 

@@ -76,6 +76,9 @@ class target_t {
   data::unit_record_t transform_record;      // passive 81: the record it turns into
   std::shared_ptr<spawn_spec_t> split_spec;  // passive 49
   std::shared_ptr<spawn_spec_t> call_spec;   // passive 48
+  bool stole_item = false;                   // the unit stole an item during the use
+  bool took_money = false;                   // the unit took money during the use
+  bool step_request = false;                 // the unit asks for an extra step after the use
 
  private:
   std::shared_ptr<unit::unit_t> unit_;

@@ -2,6 +2,7 @@
 
 #include "adv/data_commands/backup_resource.h"
 #include "adv/variables/script_variables.h"
+#include "battle/actions/death_aftermath.h"
 #include "battle/logic/defeat_rules.h"
 #include "battle/logic/unit_operations.h"
 #include "battle/services/battle_services.h"
@@ -156,6 +157,7 @@ std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   logic::install_rules_hooks();
   install_item_show();
   logic::install_defeat_rules();
+  logic::install_hit_aftermath();
   return pre_shared::make_shared<system_t>(first_flag, second_flag);
 }
 

@@ -1,0 +1,144 @@
+#include "battle/actions/death_aftermath.h"
+
+#include <deque>
+
+#include "battle/act/action.h"
+#include "battle/act/aftermath_suborders.h"
+#include "battle/act/rule_orders.h"
+#include "battle/act/unit_orders.h"
+#include "battle/actions/effect_action.h"
+#include "battle/actions/hit_reactions.h"
+#include "battle/logic/defeat_settlement.h"
+#include "battle/logic/settlement_listeners.h"
+#include "battle/logic/use_later_hooks.h"
+#include "battle/system/item_show.h"
+#include "battle/system/system.h"
+#include "battle/unit/enemy_unit.h"
+#include "battle/unit/lower.h"
+
+namespace sorvane::battle::logic {
+namespace {
+
+constexpr double item_show_delay = 0.1;
+constexpr std::int32_t unset_fate = static_cast<std::int32_t>(0x80000000u);
+constexpr std::int32_t counted_trap_kind = 4;
+
+std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
+
+// Every unit of the enemy side, in map order, taken before any leaves.
+std::vector<std::shared_ptr<unit::unit_t>> swept_units(const system_t& battle) {
+  std::vector<std::shared_ptr<unit::unit_t>> out;
+  for (const auto& [id, unit] : battle.units)
+    if (unit && enemy_flags(*unit) != 0) out.push_back(unit);
+  return out;
+}
+
+// The items an enemy still carries, oldest first, without the empty holders.
+std::deque<data::item_t> carried_items(const unit::unit_t& unit) {
+  std::deque<data::item_t> items;
+  if (const auto* enemy = dynamic_cast<const unit::enemy_unit_t*>(&unit)) {
+    for (const data::item_t& item : enemy->level_record().items)
+      if (!item.empty()) items.push_back(item);
+  }
+  return items;
+}
+
+void drop_carried(unit::unit_t& unit, const settlement_listeners_t& listeners) {
+  for (const data::item_t& item : carried_items(unit)) drop_item_near(unit, item, listeners);
+}
+
+// The chain of a dropped item: the one it came with, else one behind its placement node.
+std::shared_ptr<void> chain_of(const std::shared_ptr<driver::has_push_t>& node, std::shared_ptr<void>&& handle) {
+  if (handle) return std::move(handle);
+  return node ? make_item_chain(node) : nullptr;
+}
+
+// The swept unit settled like a defeat of the use: an unset reason is a departure.
+void settle_swept(defeat_batch_t& batch, act::action_t& action, std::int32_t reason, unit::unit_t& defeated) {
+  settle_defeated(action, batch, defeated, reason == unset_fate ? 5 : 0);
+}
+
+void sweep_after_use(act::action_t& action, defeat_batch_t& batch) {
+  system_t* battle = batch.system;
+  if (battle == nullptr) return;
+  std::shared_ptr<unit::unit_t> acting;
+  if (action.user) acting = battle->find_unit(action.user->unit);
+  boss_sweep_in_use(acting.get(), action,
+                    [&batch](act::action_t& on, act::subject_t&, std::int32_t, std::int32_t reason, unit::unit_t*,
+                             unit::unit_t& defeated, bool) { settle_swept(batch, on, reason, defeated); });
+}
+
+}  // namespace
+
+bool living_boss_remains(const system_t& battle) {
+  for (const auto& [id, unit] : battle.units)
+    if (unit && (enemy_flags(*unit) & 0x2u) != 0 && unit->hp() >= 1.0) return true;
+  return false;
+}
+
+std::vector<std::int32_t> remove_kind4_lowers(system_t& battle) {
+  std::vector<std::int32_t> ids;
+  const std::vector<lower_ptr> taken = battle.lowers.take_where([](const unit::lower_t& lower) {
+    const data::unit_record_t record = lower.record();
+    return record && record.kind() == counted_trap_kind;
+  });
+  ids.reserve(taken.size());
+  for (const lower_ptr& lower : taken) ids.push_back(lower->id());
+  return ids;
+}
+
+void remove_kind4_lowers_orders(system_t& battle, act::order_list& list) {
+  for (const std::int32_t id : remove_kind4_lowers(battle)) list.push_back(act::new_del_unit_actor_t_of(id));
+}
+
+void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_defeat_t& defeat) {
+  system_t* battle = action.system != nullptr ? action.system : acting != nullptr ? acting->owner() : nullptr;
+  if (battle == nullptr || living_boss_remains(*battle)) return;
+  std::vector<std::int32_t> traps = remove_kind4_lowers(*battle);
+  if (!traps.empty()) action.push_erase_actors(std::move(traps));
+  settlement_listeners_t drops;
+  drops.item = [&action](const unit::unit_t&, std::shared_ptr<unit::litem_t> item,
+                         std::shared_ptr<driver::has_push_t> node, std::shared_ptr<void>&& chain) {
+    std::shared_ptr<void> handle = chain_of(node, std::move(chain));
+    chain_item_show(handle, item, item_show_delay);
+    action.push_discard_object7(std::move(handle));
+  };
+  for (const std::shared_ptr<unit::unit_t>& swept : swept_units(*battle)) {
+    act::subject_t& subject = subject_in(action, *swept);
+    subject.fate = unset_fate;
+    action.push_owned(std::make_unique<act::dead_to_hide_like_so>(swept->id(), swept->record_id(), true, false));
+    if (defeat) defeat(action, subject, subject.fate, subject.reason, acting, *swept, false);
+    drop_carried(*swept, drops);
+  }
+}
+
+void boss_sweep_orders(act::order_list& list, unit::unit_t& boss, std::uint64_t /*serial*/, unit::unit_t* killer) {
+  system_t* battle = boss.owner();
+  if (battle == nullptr || living_boss_remains(*battle)) return;
+  remove_kind4_lowers_orders(*battle, list);
+  settlement_listeners_t drops;
+  drops.item = [&list](const unit::unit_t& source, std::shared_ptr<unit::litem_t> item,
+                       std::shared_ptr<driver::has_push_t> node,
+                       std::shared_ptr<void>&& chain) { show_swept_item(list, source, item, node, std::move(chain)); };
+  for (const std::shared_ptr<unit::unit_t>& swept : swept_units(*battle)) {
+    battle->units.erase(swept->id());
+    list.push_back(act::new_dead_to_hide_like_t(*swept, killer != nullptr ? killer : swept.get(), true,
+                                                killer != nullptr ? 2 : 1, true, false, 0.0));
+    drop_carried(*swept, drops);
+  }
+}
+
+void show_swept_item(act::order_list& list, const unit::unit_t& unit, const std::shared_ptr<unit::litem_t>& item,
+                     const std::shared_ptr<driver::has_push_t>& node, std::shared_ptr<void>&& handle) {
+  std::shared_ptr<void> chain = chain_of(node, std::move(handle));
+  chain_item_show(chain, item, item_show_delay);
+  list.push_back(act::make_discard_order(unit.id(), 0, std::move(chain)));
+}
+
+void install_hit_aftermath() {
+  use_later_hooks_t& hooks = use_later_hooks();
+  if (!hooks.target_reactions) hooks.target_reactions = run_hit_reactions;
+  if (!hooks.death_aftermath) hooks.death_aftermath = sweep_after_use;
+}
+
+}  // namespace sorvane::battle::logic

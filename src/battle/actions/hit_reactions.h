@@ -1,0 +1,36 @@
+// What becomes of a target after a hit when a passive of the damaged unit asked for a change of
+// shape: it turns into another unit (passive 81), gives way to the units it calls (passive 48) or
+// splits into smaller units (passive 49). Each step puts the new units around the target's cells
+// and, when at least one was made, takes the target off the field: its actor is erased and its
+// subject marked defeated with an unset cause, which the use settles as a departure.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+namespace sorvane::battle::act {
+class action_t;
+class subject_t;
+}  // namespace sorvane::battle::act
+namespace sorvane::battle::unit {
+class unit_t;
+}
+
+namespace sorvane::battle::logic {
+
+class target_t;
+
+// The units the reactions put on the floor during the current rules step, whose positions the
+// rules take up again afterwards.
+std::vector<std::weak_ptr<unit::unit_t>>& reaction_placed_units();
+
+// Each answers the first unit it made, or null when it made none (the target then stays).
+std::shared_ptr<unit::unit_t> apply_transform(target_t& target, act::action_t& action, act::subject_t& subject);
+std::shared_ptr<unit::unit_t> apply_call(act::subject_t& subject, act::action_t& action, target_t& target);
+std::shared_ptr<unit::unit_t> apply_split(act::subject_t& subject, act::action_t& action, target_t& target);
+
+// The reactions the target's record holds, in the order transformation, call, split; the first that
+// makes a unit replaces the target and ends the run.
+std::shared_ptr<unit::unit_t> run_hit_reactions(act::action_t& action, act::subject_t& subject, target_t& target);
+
+}  // namespace sorvane::battle::logic
