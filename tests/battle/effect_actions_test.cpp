@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <typeindex>
 #include <vector>
 
@@ -73,6 +74,13 @@ template <class T>
 class_row_t row(int type) {
   return {type, typeid(T), std::is_base_of_v<has_is_hit_t, T>, std::is_base_of_v<has_global_before_compute_t, T>,
           std::is_base_of_v<has_global_after_compute_t, T>};
+}
+
+// The types whose effects are built, each tested with its own effect: the basic attack, the condition
+// effects.
+const std::set<int>& built_effect_types() {
+  static const std::set<int> types{2, 4, 5, 6, 28, 47, 61};
+  return types;
 }
 
 const std::vector<class_row_t>& class_table() {
@@ -180,7 +188,7 @@ TEST_F(EffectActions, UnbuiltStagesAnswerAsTheBaseAndTheSureHitHits) {
   target_t target(target_unit);
   target_list targets{&target};
   for (const class_row_t& expected : class_table()) {
-    if (expected.type == 2) continue;  // the basic attack is built: basic_attack_test
+    if (built_effect_types().count(expected.type) != 0) continue;  // tested with their own effects
     const effect_row_t bytes = row_of(expected.type);
     const std::unique_ptr<action_t> made = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});
     act::subject_t& subject = made->subject_of(*target_unit);

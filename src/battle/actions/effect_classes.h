@@ -10,25 +10,11 @@
 #include <memory>
 
 #include "battle/actions/attack.h"  // type 2
+#include "battle/actions/condition_effects.h"
 #include "battle/actions/effect_action.h"
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
-
-// The base of the condition-adding classes: how a condition takes hold on a target (1 for certain,
-// 0 it takes hold, -1 it fails).
-class base_add_condition_t : public action_t {
- public:
-  using action_t::action_t;
-  virtual std::int32_t rate(target_t& /*target*/, std::int32_t /*condition*/) { return 0; }
-
-  // The condition rules with this effect's user: whether the condition can take hold on the target
-  // (the hold not while the target or the user is in a hold), whether it does, and its application.
-  bool can_take_hold(target_t& target, const condition_view_t& condition);
-  bool takes_hold(target_t& target, const condition_view_t& condition, bool rate_only);
-  bool add_condition(act::subject_t& subject, target_t& target, const condition_view_t& condition,
-                     const condition_use_t& use);
-};
 
 // The base of the effects that bring units onto the floor.
 class base_call_t : public action_t {
@@ -61,26 +47,6 @@ class repair_t final : public action_t {
   using action_t::action_t;
 
   const std::uint8_t* params = record.params();  // from param0 on
-};
-
-// Type 4. Puts the record's condition on the target.
-class condition_t final : public base_add_condition_t, public has_is_hit_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
-
-  const std::uint8_t* params = record.params();  // from param0 on
-};
-
-// Type 5. Cures conditions.
-class refresh_t final : public action_t, public has_global_after_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 6. Shows the condition icons of the target.
-class balloon_t final : public action_t {
- public:
-  using action_t::action_t;
 };
 
 // Type 7. Sends the target elsewhere on the floor.
@@ -199,17 +165,6 @@ class forget_map_t final : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
 };
 
-// Type 28. The conditions the attacker's passives add to its hits; its step before the targets leaves the outcome
-// alone.
-class inflict_t final : public base_add_condition_t, public has_global_before_compute_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
-  bool affects_outcome() const override { return false; }
-
-  // Bytes 16 to 43 of the passive row in use, filled before each use.
-  std::array<std::uint8_t, 28> passive_block{};
-};
-
 // Type 29. Forgets identified items.
 class forget_item_t final : public action_t {
  public:
@@ -282,12 +237,6 @@ class absorb_t final : public action_t, public has_global_after_compute_t {
   double absorbed = 0.0;
 };
 
-// Type 47. Takes a condition from the target.
-class greed_t final : public base_add_condition_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
-};
-
 // Type 49. Swaps places with the target.
 class swap_t final : public action_t {
  public:
@@ -345,12 +294,6 @@ class add_trap_t final : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
 };
 
-// Type 61. Copies the target's conditions.
-class copy_conditions_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 62. Takes money.
 class take_t final : public action_t, public has_is_hit_t {
  public:
@@ -397,17 +340,6 @@ class message_t final : public action_t, public has_global_before_compute_t {
 class unequip_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
-};
-
-// The two condition effects a use adds by itself with its built-in records (passives 114 and 120).
-class bad_condition_t final : public base_add_condition_t, public has_global_after_compute_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
-};
-
-class hug_condition_t final : public base_add_condition_t, public has_global_after_compute_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
 };
 
 // The object of the record's type, made with all six base members, or empty: types 0, 1 (a plain
