@@ -11,6 +11,7 @@
 
 #include "battle/actions/attack.h"  // type 2
 #include "battle/actions/condition_effects.h"
+#include "battle/actions/gauge_effects.h"
 #include "battle/actions/effect_action.h"
 #include "battle/logic/condition_apply.h"
 
@@ -39,14 +40,6 @@ struct valet_placement_t {
   std::int32_t facing = 0;  // 0 to 7
   std::int32_t x = 0;
   std::int32_t y = 0;
-};
-
-// Type 3. Restores a gauge of the target.
-class repair_t final : public action_t {
- public:
-  using action_t::action_t;
-
-  const std::uint8_t* params = record.params();  // from param0 on
 };
 
 // Type 7. Sends the target elsewhere on the floor.
@@ -149,14 +142,6 @@ class mutant_t final : public action_t {
 class rev_log_t final : public action_t {
  public:
   using action_t::action_t;
-};
-
-// Type 26. Lowers a gauge of the target.
-class down_mtg_t final : public action_t {
- public:
-  using action_t::action_t;
-
-  const std::uint8_t* params = record.params();  // from param0 on
 };
 
 // Type 27. Forgets the explored map.
@@ -280,12 +265,6 @@ class repos_valet_t final : public action_t, public has_global_before_compute_t,
 class loss_t final : public global_bad_t {
  public:
   using global_bad_t::global_bad_t;
-};
-
-// Type 58. Adds to the party TP.
-class add_tp_t final : public action_t, public has_global_after_compute_t {
- public:
-  using action_t::action_t;
 };
 
 // Type 59. Lays a trap.
