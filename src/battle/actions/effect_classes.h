@@ -12,6 +12,7 @@
 #include "battle/actions/attack.h"  // type 2
 #include "battle/actions/condition_effects.h"
 #include "battle/actions/gauge_effects.h"
+#include "battle/actions/warp_effects.h"
 #include "battle/actions/effect_action.h"
 #include "battle/logic/condition_apply.h"
 
@@ -40,12 +41,6 @@ struct valet_placement_t {
   std::int32_t facing = 0;  // 0 to 7
   std::int32_t x = 0;
   std::int32_t y = 0;
-};
-
-// Type 7. Sends the target elsewhere on the floor.
-class warp_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
 };
 
 // Type 8. Changes the target's level.
@@ -122,12 +117,6 @@ class knockback_t final : public action_t, public has_global_after_compute_t {
 
 // Type 22. Combines the target with another unit.
 class combine_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 23. Drives the target off the floor.
-class oust_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
 };
