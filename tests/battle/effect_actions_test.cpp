@@ -77,9 +77,9 @@ class_row_t row(int type) {
 }
 
 // The types whose effects are built, each tested with its own effect: the basic attack, the condition
-// and gauge effects, warp and oust.
+// and gauge effects, warp and oust, summons.
 const std::set<int>& built_effect_types() {
-  static const std::set<int> types{2, 3, 4, 5, 6, 7, 23, 26, 28, 47, 58, 61};
+  static const std::set<int> types{2, 3, 4, 5, 6, 7, 13, 23, 26, 28, 41, 47, 54, 58, 61};
   return types;
 }
 

@@ -12,17 +12,12 @@
 #include "battle/actions/attack.h"  // type 2
 #include "battle/actions/condition_effects.h"
 #include "battle/actions/gauge_effects.h"
+#include "battle/actions/summon_effects.h"
 #include "battle/actions/warp_effects.h"
 #include "battle/actions/effect_action.h"
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
-
-// The base of the effects that bring units onto the floor.
-class base_call_t : public action_t {
- public:
-  using action_t::action_t;
-};
 
 // The base of the effects that raise the floor's alert or loss, both steps before the targets.
 class global_bad_t : public action_t, public has_global_before_compute_t {
@@ -59,12 +54,6 @@ class curse_t final : public action_t, public has_is_hit_t {
 class capture_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
-};
-
-// Type 13. Calls enemies of the floor around a target.
-class call_t final : public base_call_t {
- public:
-  using base_call_t::base_call_t;
 };
 
 // Type 14. Raises the level of a piece of equipment.
@@ -195,14 +184,6 @@ class req_step_t final : public action_t {
   using action_t::action_t;
 };
 
-// Type 41. An enemy summons units around the player.
-class e_summon_t final : public base_call_t {
- public:
-  using base_call_t::base_call_t;
-
-  const std::uint8_t* params = record.params();  // from param0 on
-};
-
 // Type 42. Drains HP into the user.
 class absorb_t final : public action_t, public has_global_after_compute_t {
  public:
@@ -233,12 +214,6 @@ class dealert_t final : public action_t, public has_global_before_compute_t {
 class recall_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
-};
-
-// Type 54. Brings fallen valets back.
-class restorative_t final : public base_call_t, public has_global_before_compute_t {
- public:
-  using base_call_t::base_call_t;
 };
 
 // Type 55. Regroups the valets around the user.

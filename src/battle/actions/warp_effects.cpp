@@ -68,10 +68,11 @@ bool keep_farther(std::vector<horizontal_t<int>>& cells, const stratum::cell_rec
 
 bool same_cell(horizontal_t<int> a, horizontal_t<int> b) { return a.x == b.x && a.y == b.y; }
 
-// The placement of the target's own record and size.
+// The placement of the target's own record and size, under the unit rule (no other unit there).
 placement_t placement_of(system_t& battle, const unit::unit_t& unit) {
   placement_t placement = record_placement(battle, unit.record(), false);
   placement.size = unit.size;
+  placement.kind = 1;
   return placement;
 }
 
