@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -13,6 +14,8 @@
 #include "battle/act/action.h"
 #include "battle/logic/records.h"
 #include "battle/logic/target.h"
+#include "data/param_table.h"
+#include "data/record_tables.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
 
@@ -134,6 +137,34 @@ TEST_F(SummonEffects, TheAiSummonsOnlyBelowItsEnemyLimit) {
   EXPECT_EQ(check_e_summon(*caster, *hero, effect_record_t(row.data())), check_result::use);
   limit(1);
   EXPECT_EQ(check_e_summon(*caster, *hero, effect_record_t(row.data())), check_result::no_gain);
+}
+
+}  // namespace
+
+namespace {
+
+class SummonSampleContent : public battle_test::battle_test_t {};
+
+// The sample's summons read back: the two rows of the deliverable sources with their tables.
+TEST_F(SummonSampleContent, TheDeliverableSourcesAndTheirTables) {
+  use_sample_game_data();
+  const struct {
+    std::int32_t id;
+    std::int32_t source;
+    std::size_t lists;
+  } rows[] = {{0x22001108, -1, 2}, {0x22001109, -2, 3}};
+  for (const auto& r : rows) {
+    const effect_record_t row(sorvane::data::find_skill_record_by_id(r.id));
+    ASSERT_TRUE(row) << std::hex << r.id;
+    EXPECT_EQ(row.type(), 41);
+    EXPECT_EQ(row.param(0), r.source);
+    EXPECT_TRUE(std::isnan(row.fparam(1)));
+    EXPECT_EQ(sorvane::data::param_deliverable_count(sorvane::data::find_param(r.id & 0xFF7FFFFF)), r.lists);
+  }
+  // The condition row keeps its rates and leaves its unset lengths to be drawn.
+  const effect_record_t condition(sorvane::data::find_skill_record_by_id(0x22001101));
+  EXPECT_FLOAT_EQ(condition.fparam(0), 0.8f);
+  EXPECT_EQ(condition.param(1), static_cast<std::int32_t>(0x80000000u));
 }
 
 }  // namespace
