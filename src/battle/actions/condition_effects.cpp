@@ -206,6 +206,7 @@ bool condition_t::apply(act::subject_t& subject, target_t& affected, target_t& s
     kind = 2;
   // 3. The length with its spread.
   condition_use_t use;
+  use.list_mode = true;
   use.variant = record.param(4);
   use.length = spread_length(record.param(1 + kind), record.fparam(2));
   // 4. The source's passive-111 bonus for this record.
@@ -296,6 +297,7 @@ bool inflict_t::compute(act::subject_t& subject, target_t& target) {
       if (!takes_hold(target, cond, false)) continue;
       condition_use_t use;
       use.bonus = passive_key(entry.row, 1);
+      use.list_mode = true;
       if (add_condition(subject, target, cond, use)) {
         added = true;
         break;
@@ -334,6 +336,7 @@ bool greed_t::compute(act::subject_t& subject, target_t& target) {
   for (const condition_view_t& cond : candidates) {
     condition_use_t use;
     use.length = record.param(0);
+    use.list_mode = true;
     if (add_condition(subject, target, cond, use)) {
       target.rebuild_passives = true;
       return true;
@@ -431,6 +434,7 @@ void bad_condition_t::global_after_compute(target_list& targets, std::int32_t /*
       condition_use_t use;
       use.variant = passive_key(row, 1);
       use.before = line;
+      use.list_mode = true;
       if (add_condition(subject, *target, cond, use)) {
         added = true;
         line.clear();
@@ -450,6 +454,7 @@ void hug_condition_t::global_after_compute(target_list& /*targets*/, std::int32_
     if (!cond.record) continue;
     condition_use_t use;
     use.variant = passive_key(row, 1);
+    use.list_mode = true;
     if (add_condition(subject, *user, cond, use)) {
       added = true;
       if (subject.hit == 0) subject.hit = 2;
