@@ -269,7 +269,7 @@ void inflict_t::fill_block(const data::passive_record_t& row) {
 
 float inflict_t::block_value(int index) const {
   float value = 0.0f;
-  std::memcpy(&value, passive_block.data() + 16 + 4 * index, sizeof value);
+  std::memcpy(&value, passive_block.data() + 16 + 4 * static_cast<std::size_t>(index), sizeof value);
   return value;
 }
 

@@ -11,10 +11,10 @@
 
 #include "battle/actions/attack.h"  // type 2
 #include "battle/actions/condition_effects.h"
+#include "battle/actions/effect_action.h"
 #include "battle/actions/gauge_effects.h"
 #include "battle/actions/summon_effects.h"
 #include "battle/actions/warp_effects.h"
-#include "battle/actions/effect_action.h"
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
