@@ -133,7 +133,8 @@ bool e_summon_t::compute(act::subject_t& subject, target_t& target) {
     if (const data::unit_record_t found = exact_record(source))
       roster.assign(static_cast<std::size_t>(std::max(count, 0)), found);
   } else if (source == -1 || source == -2) {
-    const vdl::node_t& table = data::find_param(record.id() & 0xFF7FFFFF);
+    const vdl::node_t& table =
+        data::find_param(static_cast<std::int32_t>(static_cast<std::uint32_t>(record.id()) & 0xFF7FFFFFu));
     // An AI user draws from a copy of its record's stream and counts its summons; any other user (the
     // player) has no such record: it counts 0, stores nothing and draws from a copy of its own stream.
     auto* npc = dynamic_cast<unit::npc_unit_t*>(&summoner);
