@@ -76,6 +76,15 @@ class_row_t row(int type) {
           std::is_base_of_v<has_global_after_compute_t, T>};
 }
 
+// The types whose effects are built, each tested with its own effect: the basic attack, the condition
+// and gauge effects, warp and oust, summons.
+const std::set<int>& built_effect_types() {
+  // The basic attack (basic_attack_test), the condition, gauge, warp and summon effects, the regroup
+  // and the short effects (valet_regroup_test, small_effects_test).
+  static const std::set<int> types{2, 3, 4, 5, 6, 7, 13, 22, 23, 25, 26, 28, 34, 38, 41, 42, 47, 54, 55, 58, 61, 69};
+  return types;
+}
+
 const std::vector<class_row_t>& class_table() {
   static const std::vector<class_row_t> table{
       row<attack_t>(2),
@@ -181,9 +190,7 @@ TEST_F(EffectActions, UnbuiltStagesAnswerAsTheBaseAndTheSureHitHits) {
   target_t target(target_unit);
   target_list targets{&target};
   for (const class_row_t& expected : class_table()) {
-    if (expected.type == 2) continue;  // the basic attack is built: basic_attack_test
-    // The regroup and the short effects are built: valet_regroup_test, small_effects_test.
-    if (std::set<int>{22, 25, 34, 38, 42, 55, 69}.count(expected.type) != 0) continue;
+    if (built_effect_types().count(expected.type) != 0) continue;  // tested with their own effects
     const effect_row_t bytes = row_of(expected.type);
     const std::unique_ptr<action_t> made = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});
     act::subject_t& subject = made->subject_of(*target_unit);

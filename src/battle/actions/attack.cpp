@@ -7,13 +7,13 @@
 #include <limits>
 
 #include "battle/act/action.h"
+#include "battle/actions/condition_effects.h"
 #include "battle/logic/attack_miss.h"
 #include "battle/logic/context.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/npc_unit.h"
-#include "core/not_built_notice.h"
 #include "data/items/item_lists.h"
 #include "data/state/containers.h"
 #include "data/stats/unit_stats.h"
@@ -54,11 +54,7 @@ bool first_shown_effect(unit::unit_t& user, std::int32_t kind, shown_effect_t& o
 attack_hooks_t& attack_hooks() {
   static attack_hooks_t hooks = [] {
     attack_hooks_t h;
-    h.retaliation_condition = [](act::action_t&, target_t&, target_t&, const effect_record_t&, bool,
-                                 const std::function<void()>&) {
-      static NotBuiltNotice notice("battle condition effects");
-      return notice.Answer(false);
-    };
+    h.retaliation_condition = retaliation_condition;
     return h;
   }();
   return hooks;

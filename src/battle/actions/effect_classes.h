@@ -10,33 +10,16 @@
 #include <memory>
 
 #include "battle/actions/attack.h"  // type 2
+#include "battle/actions/condition_effects.h"
 #include "battle/actions/effect_action.h"
+#include "battle/actions/gauge_effects.h"
 #include "battle/actions/small_effects.h"
+#include "battle/actions/summon_effects.h"
 #include "battle/actions/valet_regroup.h"
+#include "battle/actions/warp_effects.h"
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
-
-// The base of the condition-adding classes: how a condition takes hold on a target (1 for certain,
-// 0 it takes hold, -1 it fails).
-class base_add_condition_t : public action_t {
- public:
-  using action_t::action_t;
-  virtual std::int32_t rate(target_t& /*target*/, std::int32_t /*condition*/) { return 0; }
-
-  // The condition rules with this effect's user: whether the condition can take hold on the target
-  // (the hold not while the target or the user is in a hold), whether it does, and its application.
-  bool can_take_hold(target_t& target, const condition_view_t& condition);
-  bool takes_hold(target_t& target, const condition_view_t& condition, bool rate_only);
-  bool add_condition(act::subject_t& subject, target_t& target, const condition_view_t& condition,
-                     const condition_use_t& use);
-};
-
-// The base of the effects that bring units onto the floor.
-class base_call_t : public action_t {
- public:
-  using action_t::action_t;
-};
 
 // The base of the effects that raise the floor's alert or loss, both steps before the targets.
 class global_bad_t : public action_t, public has_global_before_compute_t {
@@ -46,40 +29,6 @@ class global_bad_t : public action_t, public has_global_before_compute_t {
 
 // The base of the trap-laying effects with a step before the targets.
 class add_trap_b_t : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 3. Restores a gauge of the target.
-class repair_t final : public action_t {
- public:
-  using action_t::action_t;
-
-  const std::uint8_t* params = record.params();  // from param0 on
-};
-
-// Type 4. Puts the record's condition on the target.
-class condition_t final : public base_add_condition_t, public has_is_hit_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
-
-  const std::uint8_t* params = record.params();  // from param0 on
-};
-
-// Type 5. Cures conditions.
-class refresh_t final : public action_t, public has_global_after_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 6. Shows the condition icons of the target.
-class balloon_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 7. Sends the target elsewhere on the floor.
-class warp_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };
@@ -100,12 +49,6 @@ class curse_t final : public action_t, public has_is_hit_t {
 class capture_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
-};
-
-// Type 13. Calls enemies of the floor around a target.
-class call_t final : public base_call_t {
- public:
-  using base_call_t::base_call_t;
 };
 
 // Type 14. Raises the level of a piece of equipment.
@@ -156,41 +99,16 @@ class knockback_t final : public action_t, public has_global_after_compute_t {
   using action_t::action_t;
 };
 
-// Type 23. Drives the target off the floor.
-class oust_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 24. A mutant's mark: no stage, nothing done during a use.
 class mutant_t final : public action_t {
  public:
   using action_t::action_t;
 };
 
-// Type 26. Lowers a gauge of the target.
-class down_mtg_t final : public action_t {
- public:
-  using action_t::action_t;
-
-  const std::uint8_t* params = record.params();  // from param0 on
-};
-
 // Type 27. Forgets the explored map.
 class forget_map_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
-};
-
-// Type 28. The conditions the attacker's passives add to its hits; its step before the targets leaves the outcome
-// alone.
-class inflict_t final : public base_add_condition_t, public has_global_before_compute_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
-  bool affects_outcome() const override { return false; }
-
-  // Bytes 16 to 43 of the passive row in use, filled before each use.
-  std::array<std::uint8_t, 28> passive_block{};
 };
 
 // Type 29. Forgets identified items.
@@ -237,20 +155,6 @@ class steal_t final : public action_t, public has_is_hit_t {
   using action_t::action_t;
 };
 
-// Type 41. An enemy summons units around the player.
-class e_summon_t final : public base_call_t {
- public:
-  using base_call_t::base_call_t;
-
-  const std::uint8_t* params = record.params();  // from param0 on
-};
-
-// Type 47. Takes a condition from the target.
-class greed_t final : public base_add_condition_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
-};
-
 // Type 49. Swaps places with the target.
 class swap_t final : public action_t {
  public:
@@ -275,32 +179,14 @@ class recall_t final : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
 };
 
-// Type 54. Brings fallen valets back.
-class restorative_t final : public base_call_t, public has_global_before_compute_t {
- public:
-  using base_call_t::base_call_t;
-};
-
 // Type 56. Raises the floor's loss level.
 class loss_t final : public global_bad_t {
  public:
   using global_bad_t::global_bad_t;
 };
 
-// Type 58. Adds to the party TP.
-class add_tp_t final : public action_t, public has_global_after_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 59. Lays a trap.
 class add_trap_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 61. Copies the target's conditions.
-class copy_conditions_t final : public action_t {
  public:
   using action_t::action_t;
 };
@@ -345,17 +231,6 @@ class drop_equip_t final : public action_t, public has_global_before_compute_t {
 class unequip_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
-};
-
-// The two condition effects a use adds by itself with its built-in records (passives 114 and 120).
-class bad_condition_t final : public base_add_condition_t, public has_global_after_compute_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
-};
-
-class hug_condition_t final : public base_add_condition_t, public has_global_after_compute_t {
- public:
-  using base_add_condition_t::base_add_condition_t;
 };
 
 // The object of the record's type, made with all six base members, or empty: types 0, 1 (a plain

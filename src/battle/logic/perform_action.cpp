@@ -171,8 +171,13 @@ std::vector<std::unique_ptr<action_t>> effect_objects(act::action_t& action, tar
   const bool bad_condition = user.has_passive(114) || std::any_of(targets.begin(), targets.end(), [](const auto& t) {
                                return t->unit().has_passive(114);
                              });
-  if (bad_condition) add_builtin(builtin_bad_condition_record());
-  if (user.has_passive(120)) add_builtin(builtin_hug_record());
+  // The two built-in condition effects have no type the factory makes; they are made here.
+  if (bad_condition)
+    objects.push_back(std::make_unique<bad_condition_t>(action, user_target, &context, builtin_bad_condition_record(),
+                                                        attack_record));
+  if (user.has_passive(120))
+    objects.push_back(
+        std::make_unique<hug_condition_t>(action, user_target, &context, builtin_hug_record(), attack_record));
   return objects;
 }
 

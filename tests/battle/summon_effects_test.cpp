@@ -1,0 +1,170 @@
+// Summons: a roster of a missing record gives nothing, the rings at param4 0 are the neighbours of the
+// party, the level product kept within 1 to 99, a summons from the deliverable table by the player
+// (no summon count: count 0, nothing stored, a copy of its own stream), and the AI's enemy limit.
+#include "battle/actions/summon_effects.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "battle/act/action.h"
+#include "battle/logic/records.h"
+#include "battle/logic/target.h"
+#include "data/param_table.h"
+#include "data/record_tables.h"
+#include "floor_fixture.h"
+#include "log_fixture.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using namespace sorvane::battle::logic;
+using battle_test::race;
+
+constexpr std::int32_t sfx_skill = 0x10000401;  // 268436481: its deliverable table is in btParam
+
+effect_row_t sfx_row(std::int32_t source, std::int32_t level, std::int32_t count, std::int32_t ring, float factor) {
+  effect_row_t row{};
+  make_builtin_record(row, 41, false);
+  const std::int32_t values[] = {source, level, count, std::numeric_limits<std::int32_t>::max(), ring};
+  std::memcpy(row.data(), &sfx_skill, 4);
+  std::memcpy(row.data() + 32, values, sizeof values);
+  std::memcpy(row.data() + 52, &factor, 4);
+  return row;
+}
+
+class SummonEffects : public battle_test::log_test_t {
+ protected:
+  SummonEffects() {
+    add_unit(data_test::unit(race, 2).set<float>(44, 50.0f));
+    put("btParam", vdlc::compile(R"(document { "268436481": { "deliverable": [ { "1": 16777728 } ] } })"));
+    battle_test::put_floor(*battle, {{"############", "#1111111111#", "#1111111111#", "#1111111111#", "#1111111111#",
+                                      "#1111111111#", "#1111111111#", "############"},
+                                     {}});
+    sorvane::data::status().get_mutable().hp = 30.0;
+    hero = add_player();
+    hero->x = 5;
+    hero->z = 3;
+  }
+  std::shared_ptr<unit::enemy_unit_t> enemy_at(int x, int z) {
+    auto e = std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, race, 0x100));
+    e->x = x;
+    e->z = z;
+    battle->insert_unit(e);
+    return e;
+  }
+  // The summons of the user on the target; the units it made, in order.
+  std::vector<std::shared_ptr<unit::unit_t>> summon(const effect_row_t& row, unit::unit_t& by, unit::unit_t& on,
+                                                    bool* answer) {
+    const std::size_t before = battle->units.size();
+    auto user = target_t::make_for(by.shared_unit());
+    auto target = target_t::make_for(on.shared_unit());
+    e_summon_t effect(order, *user, nullptr, effect_record_t(row.data()), effect_record_t());
+    effect.system = battle.get();
+    act::subject_t& subject = effect.subject_of(on);
+    subject.hit = 2;
+    *answer = effect.compute(subject, *target);
+    std::vector<std::shared_ptr<unit::unit_t>> made;
+    for (const auto& [id, unit] : battle->units)
+      if (unit && unit.get() != &by && unit.get() != &on && unit != hero) made.push_back(unit);
+    EXPECT_EQ(battle->units.size(), before + made.size());
+    return made;
+  }
+  std::shared_ptr<unit::player_unit_t> hero;
+  act::action_t order;
+};
+
+TEST_F(SummonEffects, LevelsAreKeptWithin1To99) {
+  const struct {
+    double base, factor;
+    std::int32_t level;
+  } cases[] = {{150.0, 1.0, 99}, {-3.0, 1.0, 1},   {2.5, 1.0, 2}, {3.5, 1.0, 4},
+               {10.0, 0.5, 5},   {100.0, 1.0, 99}, {0.0, 1.0, 1}, {5.0, std::numeric_limits<double>::quiet_NaN(), 1}};
+  for (const auto& c : cases) EXPECT_EQ(summon_level(c.base, c.factor), c.level) << c.base << " x " << c.factor;
+}
+
+TEST_F(SummonEffects, AMissingRosterRecordSummonsNothing) {
+  const auto caster = enemy_at(8, 5);
+  bool answer = true;
+  EXPECT_TRUE(summon(sfx_row(0x01009999, 3, 2, 2, 1.0f), *caster, *hero, &answer).empty());
+  EXPECT_FALSE(answer);
+}
+
+TEST_F(SummonEffects, RingsAtParam4ZeroAreThePartysNeighbours) {
+  const auto caster = enemy_at(9, 6);
+  bool answer = false;
+  const auto made = summon(sfx_row(race, 3, 3, 0, 1.0f), *caster, *hero, &answer);
+  EXPECT_TRUE(answer);
+  ASSERT_EQ(made.size(), 3u);
+  for (const auto& unit : made) {
+    EXPECT_EQ(std::max(std::abs(unit->x - hero->x), std::abs(unit->z - hero->z)), 1);
+    // Each faces the player it stands beside.
+    EXPECT_EQ(unit->x + sorvane::stratum::dir_offset(unit->dir).x, hero->x);
+    EXPECT_EQ(unit->z + sorvane::stratum::dir_offset(unit->dir).y, hero->z);
+  }
+}
+
+TEST_F(SummonEffects, ThePlayersSummonsFromTheTableCountsNothingAndUsesACopyOfItsStream) {
+  const std::uint64_t seeds = hero->seeds.state();
+  bool answer = false;
+  const auto made = summon(sfx_row(-1, 2, 2, 2, 1.0f), *hero, *hero, &answer);
+  EXPECT_TRUE(answer);
+  ASSERT_EQ(made.size(), 2u);
+  for (const auto& unit : made) EXPECT_EQ(unit->record_id(), race);
+  EXPECT_EQ(hero->seeds.state(), seeds);
+  EXPECT_EQ(hero->ai_record, nullptr);
+}
+
+TEST_F(SummonEffects, AnEnemysSummonsFromTheTableCountsItself) {
+  const auto caster = enemy_at(9, 6);
+  bool answer = false;
+  summon(sfx_row(-2, 2, 1, 2, 1.0f), *caster, *hero, &answer);
+  EXPECT_TRUE(answer);
+  EXPECT_EQ(ai_of(*caster).summons_made, 1u);
+}
+
+TEST_F(SummonEffects, TheAiSummonsOnlyBelowItsEnemyLimit) {
+  const auto caster = enemy_at(9, 6);
+  enemy_at(8, 6);
+  effect_row_t row = sfx_row(race, 1, 1, 1, 1.0f);
+  const auto limit = [&row](std::int32_t n) { std::memcpy(row.data() + 44, &n, 4); };
+  EXPECT_EQ(check_e_summon(*caster, *hero, effect_record_t(row.data())), check_result::use);  // no limit
+  limit(2);
+  EXPECT_EQ(check_e_summon(*caster, *hero, effect_record_t(row.data())), check_result::use);
+  limit(1);
+  EXPECT_EQ(check_e_summon(*caster, *hero, effect_record_t(row.data())), check_result::no_gain);
+}
+
+}  // namespace
+
+namespace {
+
+class SummonSampleContent : public battle_test::battle_test_t {};
+
+// The sample's summons read back: the two rows of the deliverable sources with their tables.
+TEST_F(SummonSampleContent, TheDeliverableSourcesAndTheirTables) {
+  use_sample_game_data();
+  const struct {
+    std::int32_t id;
+    std::int32_t source;
+    std::size_t lists;
+  } rows[] = {{0x22001108, -1, 2}, {0x22001109, -2, 3}};
+  for (const auto& r : rows) {
+    const effect_record_t row(sorvane::data::find_skill_record_by_id(r.id));
+    ASSERT_TRUE(row) << std::hex << r.id;
+    EXPECT_EQ(row.type(), 41);
+    EXPECT_EQ(row.param(0), r.source);
+    EXPECT_TRUE(std::isnan(row.fparam(1)));
+    EXPECT_EQ(sorvane::data::param_deliverable_count(sorvane::data::find_param(r.id & 0xFF7FFFFF)), r.lists);
+  }
+  // The condition row keeps its rates and leaves its unset lengths to be drawn.
+  const effect_record_t condition(sorvane::data::find_skill_record_by_id(0x22001101));
+  EXPECT_FLOAT_EQ(condition.fparam(0), 0.8f);
+  EXPECT_EQ(condition.param(1), static_cast<std::int32_t>(0x80000000u));
+}
+
+}  // namespace
