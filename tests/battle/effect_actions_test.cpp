@@ -181,6 +181,10 @@ TEST_F(EffectActions, UnbuiltStagesAnswerAsTheBaseAndTheSureHitHits) {
   target_list targets{&target};
   for (const class_row_t& expected : class_table()) {
     if (expected.type == 2) continue;  // the basic attack is built: basic_attack_test
+    // Built: level_refine_effects_test.
+    if (expected.type == 8 || expected.type == 9 || expected.type == 14 || expected.type == 15 || expected.type == 18 ||
+        expected.type == 36 || expected.type == 53)
+      continue;
     const effect_row_t bytes = row_of(expected.type);
     const std::unique_ptr<action_t> made = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});
     act::subject_t& subject = made->subject_of(*target_unit);

@@ -9,8 +9,10 @@
 #include <map>
 #include <memory>
 
-#include "battle/actions/attack.h"  // type 2
+#include "battle/actions/attack.h"              // type 2
+#include "battle/actions/belongings_effects.h"  // types 14, 15, 18
 #include "battle/actions/effect_action.h"
+#include "battle/actions/level_effects.h"  // types 8, 9, 36, 53
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
@@ -89,18 +91,6 @@ class warp_t final : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
 };
 
-// Type 8. Changes the target's level.
-class level_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 9. Makes equipment stuck, or frees it.
-class curse_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 11. Turns a weakened enemy into a valet.
 class capture_t final : public action_t, public has_is_hit_t {
  public:
@@ -113,18 +103,6 @@ class call_t final : public base_call_t {
   using base_call_t::base_call_t;
 };
 
-// Type 14. Raises the level of a piece of equipment.
-class refine_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 15. Appends a value to a piece of equipment.
-class append_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 16. Switches detection on.
 class detector_t final : public action_t, public has_global_before_compute_t {
  public:
@@ -133,12 +111,6 @@ class detector_t final : public action_t, public has_global_before_compute_t {
 
 // Type 17. Leaves the dungeon.
 class retreat_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 18. Burns the remains on the floor.
-class cremation_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };
@@ -248,12 +220,6 @@ class add_zone_t final : public action_t, public has_is_hit_t {
   using action_t::action_t;
 };
 
-// Type 36. Identifies items.
-class appraise_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 37. Steals one item.
 class steal_t final : public action_t, public has_is_hit_t {
  public:
@@ -302,12 +268,6 @@ class walk_t final : public action_t, public has_global_before_compute_t {
 
 // Type 52. Calms the floor's alert.
 class dealert_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 53. Recalls the party.
-class recall_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };
