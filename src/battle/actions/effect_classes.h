@@ -9,10 +9,10 @@
 #include <map>
 #include <memory>
 
-#include "battle/actions/attack.h"              // type 2
-#include "battle/actions/belongings_effects.h"  // types 14, 15, 18
+#include "battle/actions/attack.h"  // type 2
+#include "battle/actions/belongings_effects.h"
 #include "battle/actions/effect_action.h"
-#include "battle/actions/level_effects.h"  // types 8, 9, 36, 53
+#include "battle/actions/level_effects.h"
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
