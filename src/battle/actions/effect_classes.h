@@ -13,6 +13,7 @@
 #include "battle/actions/belongings_effects.h"
 #include "battle/actions/effect_action.h"
 #include "battle/actions/level_effects.h"
+#include "battle/actions/theft_effects.h"
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {
@@ -87,12 +88,6 @@ class balloon_t final : public action_t {
 
 // Type 7. Sends the target elsewhere on the floor.
 class warp_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 11. Turns a weakened enemy into a valet.
-class capture_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
 };
@@ -220,12 +215,6 @@ class add_zone_t final : public action_t, public has_is_hit_t {
   using action_t::action_t;
 };
 
-// Type 37. Steals one item.
-class steal_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 38. Asks the target for an extra step.
 class req_step_t final : public action_t {
  public:
@@ -307,12 +296,6 @@ class add_trap_t final : public action_t, public has_global_before_compute_t {
 
 // Type 61. Copies the target's conditions.
 class copy_conditions_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 62. Takes money.
-class take_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
 };
