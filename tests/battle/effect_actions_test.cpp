@@ -182,8 +182,8 @@ TEST_F(EffectActions, UnbuiltStagesAnswerAsTheBaseAndTheSureHitHits) {
   target_list targets{&target};
   for (const class_row_t& expected : class_table()) {
     if (expected.type == 2) continue;  // the basic attack is built: basic_attack_test
-    // Built elsewhere: level_refine_effects_test, theft_effects_test.
-    static const std::set<int> built_elsewhere{8, 9, 11, 14, 15, 18, 36, 37, 53, 62};
+    // Built elsewhere: level_refine_effects_test, theft_effects_test, movement_effects_test.
+    static const std::set<int> built_elsewhere{8, 9, 11, 14, 15, 18, 20, 21, 36, 37, 49, 51, 53, 62};
     if (built_elsewhere.count(expected.type) != 0) continue;
     const effect_row_t bytes = row_of(expected.type);
     const std::unique_ptr<action_t> made = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});

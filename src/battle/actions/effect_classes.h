@@ -13,6 +13,7 @@
 #include "battle/actions/belongings_effects.h"
 #include "battle/actions/effect_action.h"
 #include "battle/actions/level_effects.h"
+#include "battle/actions/movement_effects.h"
 #include "battle/actions/theft_effects.h"
 #include "battle/logic/condition_apply.h"
 
@@ -112,18 +113,6 @@ class retreat_t final : public action_t, public has_global_before_compute_t {
 
 // Type 19. Removes units and floor objects.
 class remove_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 20. Rushes the user forward.
-class dash_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 21. Pushes the targets away.
-class knockback_t final : public action_t, public has_global_after_compute_t {
  public:
   using action_t::action_t;
 };
@@ -241,18 +230,6 @@ class absorb_t final : public action_t, public has_global_after_compute_t {
 class greed_t final : public base_add_condition_t {
  public:
   using base_add_condition_t::base_add_condition_t;
-};
-
-// Type 49. Swaps places with the target.
-class swap_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 51. Walks the user a number of cells.
-class walk_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
 };
 
 // Type 52. Calms the floor's alert.

@@ -31,6 +31,8 @@ struct spawn_spec_t {
   data::passive_record_t source;
 };
 
+struct walk_plan_t;
+
 class target_t {
  public:
   explicit target_t(std::shared_ptr<unit::unit_t> unit);
@@ -71,6 +73,8 @@ class target_t {
   data::unit_record_t transform_record;      // passive 81: the record it turns into
   std::shared_ptr<spawn_spec_t> split_spec;  // passive 49
   std::shared_ptr<spawn_spec_t> call_spec;   // passive 48
+  // The walk a use planned for the unit (the walk effect), replacing an earlier one.
+  std::shared_ptr<walk_plan_t> walk_plan;
 
  private:
   std::shared_ptr<unit::unit_t> unit_;
