@@ -257,6 +257,21 @@ TEST_F(MovementEffects, EveryHpAndTheUnitsMapComeBackAfterAPushEvenWhenItThrows)
   check();
 }
 
+TEST_F(MovementEffects, AValetVetoesAPushThatWouldMoveAnyoneAndLeavesEveryoneInPlace) {
+  const auto hero = put_player({0, 0}, 2);
+  const auto foe = put_unit(movement_foe, 0x100, {2, 2});
+  const auto valet = put_unit(movement_foe, 0x2, {1, 2});
+  valet->dir = 2;
+  const effect_row_t row = movement_row(21, 0, 1);
+  EXPECT_EQ(check_knockback(*valet, *foe, effect_record_t(row.data())), check_result::veto);
+  EXPECT_EQ(at(*foe), (cell{2, 2}));
+  EXPECT_EQ(check_knockback(*foe, *valet, effect_record_t(row.data())), check_result::use);  // not a valet
+  // Against the wall nothing would move.
+  const auto cornered = put_unit(movement_foe, 0x100, {4, 4});
+  const auto beside = put_unit(movement_foe, 0x2, {3, 4});
+  EXPECT_EQ(check_knockback(*beside, *cornered, effect_record_t(row.data())), check_result::use);
+}
+
 TEST_F(MovementEffects, ASwapWithALargeTargetTakesItsFarColumn) {
   const auto hero = put_player({0, 1}, 2);
   const auto big = put_unit(movement_big, 0x100, {1, 1});  // cells (1..2, 1..2)

@@ -15,6 +15,7 @@
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
+#include "battle/logic/unit_lift.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/npc_unit.h"
@@ -435,8 +436,8 @@ swap_cells_t swap_cells(unit::unit_t& user, unit::unit_t& target) {
   axis(user.z, t.y0, t.y1, out.user.y, out.target.y);
   system_t* battle = user.owner();
   if (battle == nullptr) return out;
-  const cell_t user_at = corner(user);
-  const cell_t target_at = corner(target);
+  const unit_place_t user_at = save_unit_place(user);
+  const unit_place_t target_at = save_unit_place(target);
   move_unit(user, {-100, -100});
   move_unit(target, {-100, -100});
   const auto placement_of = [battle](const unit::unit_t& unit) {
@@ -445,8 +446,8 @@ swap_cells_t swap_cells(unit::unit_t& user, unit::unit_t& target) {
   };
   out.placeable =
       can_place_at(placement_of(user), *battle, out.user) && can_place_at(placement_of(target), *battle, out.target);
-  move_unit(user, user_at);
-  move_unit(target, target_at);
+  restore_unit_place(user, user_at);
+  restore_unit_place(target, target_at);
   return out;
 }
 
@@ -497,13 +498,14 @@ bool swap_t::compute(act::subject_t& subject, target_t& target) {
 
 check_result check_knockback(unit::unit_t& user, unit::unit_t& target, const effect_record_t& record) {
   if ((ally_flags(user) & 0x2u) == 0 || target.owner() == nullptr) return check_result::use;
-  std::vector<std::pair<std::shared_ptr<unit::unit_t>, cell_t>> places;
+  // The push on a copy of the positions: every unit is put back afterwards.
+  std::vector<std::pair<std::shared_ptr<unit::unit_t>, unit_place_t>> places;
   for (const auto& [id, unit] : target.owner()->units)
-    if (unit) places.emplace_back(unit, corner(*unit));
+    if (unit) places.emplace_back(unit, save_unit_place(*unit));
   push_results_t results;
   bool moved = false;
   knockback_push(user, target, record, results, moved);
-  for (const auto& [unit, at] : places) move_unit(*unit, at);
+  for (const auto& [unit, place] : places) restore_unit_place(*unit, place);
   return results.moved.empty() ? check_result::use : check_result::veto;
 }
 
