@@ -82,7 +82,9 @@ inline constexpr field_def_t skill_fields[] = {
     {"action", 8, field_type::i32, "read by the battle actions (element 2: the reach preview's action id)", 4, 4},
     {"row", 24, field_type::i32, "row index, written at load; skill lists sort by it"},
     {"kind", 28, field_type::i32, "skill kind"},
-    {"param", 32, field_type::i32, "three parameters of the kind (kind 4: element 0 is a btCondition id)", 3, 4},
+    {"param", 32, field_type::i32, "parameters of the kind (kind 4: element 0 is a btCondition id); unset 0x80000000", 5, 4},
+    {"fparam", 52, field_type::f32, "real parameters of the kind; unset nan", 4, 4},
+    {"target_kinds", 72, field_type::u8, "the target-kind rule of the row"},
     {"flags", 76, field_type::u8, "flag bytes read by the battle actions, the usability test and the AI", 8, 1},
 };
 

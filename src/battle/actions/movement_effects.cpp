@@ -218,14 +218,8 @@ std::int32_t collision_damage(action_t& action, unit::unit_t& unit) {
   action.order->push_show_log6_copy(number_line(text_damage, unit, damage));
   target_t record(unit.shared_unit());
   present_value_change(-static_cast<double>(damage), before, subject, record);
-  // A collision shakes off what a hit shakes off.
-  static const effect_row_t release_row = [] {
-    effect_row_t row{};
-    make_builtin_record(row, 2, false);
-    return row;
-  }();
-  attack_t releaser(*action.order, *action.user, action.context, effect_record_t(release_row.data()), {});
-  releaser.release_on_hit(unit, record);
+  // A collision shakes off what a hit shakes off (a collision's lines at log-timing code 2).
+  attack_t::release_on_hit(*action.order, unit, record, 2, action.record.params());
   return damage;
 }
 
