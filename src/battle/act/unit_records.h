@@ -29,6 +29,8 @@ struct stat_change_t;
 
 namespace sorvane::battle::act {
 
+class pileup_t;
+
 namespace detail {
 
 class pre_unit_t {
@@ -111,6 +113,12 @@ class subject_t : public unit_t {
   std::shared_ptr<logic::stat_change_t> mp_change;
   std::shared_ptr<logic::stat_change_t> tp_change;
   std::shared_ptr<logic::stat_change_t> dp_change;
+  // A theft: an item or money changed hands.
+  bool stolen_item = false;
+  bool stolen_money = false;
+  // A knock-back: the units the target struck, first first, and the collision kinds of the unit.
+  std::shared_ptr<pileup_t> pileup;
+  std::vector<std::int32_t> collision_kinds;
 };
 
 // The acting unit of one action.

@@ -10,11 +10,15 @@
 #include <memory>
 
 #include "battle/actions/attack.h"  // type 2
+#include "battle/actions/belongings_effects.h"
 #include "battle/actions/condition_effects.h"
 #include "battle/actions/effect_action.h"
 #include "battle/actions/gauge_effects.h"
+#include "battle/actions/level_effects.h"
+#include "battle/actions/movement_effects.h"
 #include "battle/actions/small_effects.h"
 #include "battle/actions/summon_effects.h"
+#include "battle/actions/theft_effects.h"
 #include "battle/actions/valet_regroup.h"
 #include "battle/actions/warp_effects.h"
 #include "battle/logic/condition_apply.h"
@@ -33,36 +37,6 @@ class add_trap_b_t : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
 };
 
-// Type 8. Changes the target's level.
-class level_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 9. Makes equipment stuck, or frees it.
-class curse_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 11. Turns a weakened enemy into a valet.
-class capture_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 14. Raises the level of a piece of equipment.
-class refine_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 15. Appends a value to a piece of equipment.
-class append_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 16. Switches detection on.
 class detector_t final : public action_t, public has_global_before_compute_t {
  public:
@@ -75,26 +49,8 @@ class retreat_t final : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
 };
 
-// Type 18. Burns the remains on the floor.
-class cremation_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 19. Removes units and floor objects.
 class remove_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 20. Rushes the user forward.
-class dash_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 21. Pushes the targets away.
-class knockback_t final : public action_t, public has_global_after_compute_t {
  public:
   using action_t::action_t;
 };
@@ -143,38 +99,8 @@ class add_zone_t final : public action_t, public has_is_hit_t {
   using action_t::action_t;
 };
 
-// Type 36. Identifies items.
-class appraise_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 37. Steals one item.
-class steal_t final : public action_t, public has_is_hit_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 49. Swaps places with the target.
-class swap_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 51. Walks the user a number of cells.
-class walk_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 52. Calms the floor's alert.
 class dealert_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 53. Recalls the party.
-class recall_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };
@@ -187,12 +113,6 @@ class loss_t final : public global_bad_t {
 
 // Type 59. Lays a trap.
 class add_trap_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 62. Takes money.
-class take_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
 };

@@ -26,10 +26,10 @@ void release_hug_play(act::order_list& list, unit::unit_t& unit) {
   if (take_hug_condition(unit, before, after)) apply_stat_changes_play(list, unit, before, after, {}, nullptr);
 }
 
-void release_hug_log(act::action_t& action, unit::unit_t& unit) {
+void release_hug_log(act::action_t& action, unit::unit_t& unit, std::int32_t timing) {
   std::vector<std::int32_t> before;
   std::vector<std::int32_t> after;
-  if (take_hug_condition(unit, before, after)) apply_stat_changes(action, unit, before, after, {}, false, 0);
+  if (take_hug_condition(unit, before, after)) apply_stat_changes(action, unit, before, after, {}, false, timing);
 }
 
 void depart_play(act::order_list& list, unit::unit_t& unit) {

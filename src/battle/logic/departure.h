@@ -4,6 +4,8 @@
 // (sub-orders of the action being composed).
 #pragma once
 
+#include <cstdint>
+
 #include "battle/act/action.h"
 #include "battle/act/toppable.h"
 
@@ -13,9 +15,10 @@ class unit_t;
 
 namespace sorvane::battle::logic {
 
-// Condition 0x24000007 taken off the unit, the change presented.
+// Condition 0x24000007 taken off the unit, the change presented (the log form's lines at the
+// log-timing code, 0 for kind 4 and 5 for none).
 void release_hug_play(act::order_list& list, unit::unit_t& unit);
-void release_hug_log(act::action_t& action, unit::unit_t& unit);
+void release_hug_log(act::action_t& action, unit::unit_t& unit, std::int32_t timing = 0);
 
 void depart_play(act::order_list& list, unit::unit_t& unit);
 void depart_log(act::action_t& action, unit::unit_t& unit);

@@ -31,6 +31,8 @@ struct spawn_spec_t {
   data::passive_record_t source;
 };
 
+struct walk_plan_t;
+
 class target_t {
  public:
   explicit target_t(std::shared_ptr<unit::unit_t> unit);
@@ -79,6 +81,8 @@ class target_t {
   bool stole_item = false;                   // the unit stole an item during the use
   bool took_money = false;                   // the unit took money during the use
   bool step_request = false;                 // the unit asks for an extra step after the use
+  // The walk a use planned for the unit (the walk effect), replacing an earlier one.
+  std::shared_ptr<walk_plan_t> walk_plan;
 
  private:
   std::shared_ptr<unit::unit_t> unit_;
