@@ -10,6 +10,9 @@
 #include <memory>
 
 #include "battle/actions/attack.h"  // type 2
+#include "battle/actions/detection_effects.h"  // types 16, 17, 19, 67
+#include "battle/actions/floor_state_effects.h"  // types 27, 31, 52, 56
+#include "battle/actions/trap_effects.h"  // types 35, 59, 63, 66
 #include "battle/actions/effect_action.h"
 #include "battle/logic/condition_apply.h"
 
@@ -32,18 +35,6 @@ class base_add_condition_t : public action_t {
 
 // The base of the effects that bring units onto the floor.
 class base_call_t : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// The base of the effects that raise the floor's alert or loss, both steps before the targets.
-class global_bad_t : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// The base of the trap-laying effects with a step before the targets.
-class add_trap_b_t : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };
@@ -125,26 +116,8 @@ class append_t final : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
 };
 
-// Type 16. Switches detection on.
-class detector_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 17. Leaves the dungeon.
-class retreat_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 18. Burns the remains on the floor.
 class cremation_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 19. Removes units and floor objects.
-class remove_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };
@@ -193,12 +166,6 @@ class down_mtg_t final : public action_t {
   const std::uint8_t* params = record.params();  // from param0 on
 };
 
-// Type 27. Forgets the explored map.
-class forget_map_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 28. The conditions the attacker's passives add to its hits; its step before the targets leaves the outcome
 // alone.
 class inflict_t final : public base_add_condition_t, public has_global_before_compute_t {
@@ -224,12 +191,6 @@ class hit_t final : public action_t, public has_is_hit_t {
   bool is_hit(target_t& target) override;
 };
 
-// Type 31. Raises the floor's alert.
-class alert_t final : public global_bad_t {
- public:
-  using global_bad_t::global_bad_t;
-};
-
 // Type 32. Makes the target drop items.
 class drop_items_t final : public action_t {
  public:
@@ -238,12 +199,6 @@ class drop_items_t final : public action_t {
 
 // Type 34. Gives the user's HP away.
 class sacrifice_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 35. Lays a zone on the target's cells.
-class add_zone_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
 };
@@ -300,12 +255,6 @@ class walk_t final : public action_t, public has_global_before_compute_t {
   using action_t::action_t;
 };
 
-// Type 52. Calms the floor's alert.
-class dealert_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 53. Recalls the party.
 class recall_t final : public action_t, public has_global_before_compute_t {
  public:
@@ -327,20 +276,8 @@ class repos_valet_t final : public action_t, public has_global_before_compute_t,
   std::map<std::int32_t, valet_placement_t> placements;
 };
 
-// Type 56. Raises the floor's loss level.
-class loss_t final : public global_bad_t {
- public:
-  using global_bad_t::global_bad_t;
-};
-
 // Type 58. Adds to the party TP.
 class add_tp_t final : public action_t, public has_global_after_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 59. Lays a trap.
-class add_trap_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };
@@ -357,26 +294,8 @@ class take_t final : public action_t, public has_is_hit_t {
   using action_t::action_t;
 };
 
-// Type 63. Lays traps around the user.
-class add_trap_fr_t final : public add_trap_b_t {
- public:
-  using add_trap_b_t::add_trap_b_t;
-};
-
 // Type 65. The AI's usage-rate check of the data: no stage, nothing done during a use.
 class usage_rate_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 66. Lays a trap from the deliverable table.
-class add_trap_ex_t final : public add_trap_b_t {
- public:
-  using add_trap_b_t::add_trap_b_t;
-};
-
-// Type 67. Switches detection off.
-class jamming_t final : public action_t, public has_global_before_compute_t {
  public:
   using action_t::action_t;
 };
