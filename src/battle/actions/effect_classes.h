@@ -12,6 +12,7 @@
 #include "battle/actions/attack.h"  // type 2
 #include "battle/actions/detection_effects.h"  // types 16, 17, 19, 67
 #include "battle/actions/floor_state_effects.h"  // types 27, 31, 52, 56
+#include "battle/actions/item_loss_effects.h"  // types 29, 32, 68, 70
 #include "battle/actions/trap_effects.h"  // types 35, 59, 63, 66
 #include "battle/actions/effect_action.h"
 #include "battle/logic/condition_apply.h"
@@ -177,24 +178,12 @@ class inflict_t final : public base_add_condition_t, public has_global_before_co
   std::array<std::uint8_t, 28> passive_block{};
 };
 
-// Type 29. Forgets identified items.
-class forget_item_t final : public action_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 30. A sure hit: every target is hit and the effect always did something.
 class hit_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
   bool compute(act::subject_t& subject, target_t& target) override;
   bool is_hit(target_t& target) override;
-};
-
-// Type 32. Makes the target drop items.
-class drop_items_t final : public action_t {
- public:
-  using action_t::action_t;
 };
 
 // Type 34. Gives the user's HP away.
@@ -300,20 +289,8 @@ class usage_rate_t final : public action_t {
   using action_t::action_t;
 };
 
-// Type 68. Makes the party drop equipment.
-class drop_equip_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
 // Type 69. Writes a battle-log line.
 class message_t final : public action_t, public has_global_before_compute_t {
- public:
-  using action_t::action_t;
-};
-
-// Type 70. Takes the target's equipment off.
-class unequip_t final : public action_t, public has_is_hit_t {
  public:
   using action_t::action_t;
 };
