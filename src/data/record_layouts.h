@@ -82,7 +82,8 @@ inline constexpr field_def_t skill_fields[] = {
     {"action", 8, field_type::i32, "read by the battle actions (element 2: the reach preview's action id)", 4, 4},
     {"row", 24, field_type::i32, "row index, written at load; skill lists sort by it"},
     {"kind", 28, field_type::i32, "skill kind"},
-    {"param", 32, field_type::i32, "three parameters of the kind (kind 4: element 0 is a btCondition id)", 3, 4},
+    {"param", 32, field_type::i32, "parameters of the kind (kind 4: element 0 is a btCondition id)", 5, 4},
+    {"fparam", 52, field_type::f32, "real parameters of the kind (rates and shares)", 4, 4},
     {"flags", 76, field_type::u8, "flag bytes read by the battle actions, the usability test and the AI", 8, 1},
 };
 
@@ -206,7 +207,7 @@ inline constexpr field_def_t id_only_fields[] = {
 
 inline constexpr layout_def_t record_layouts[] = {
     {"btUnit", "unit_record_t", 76, unit_fields, "Several fields read differently for units and for items; both readings are listed."},
-    {"btSkill", "skill_record_t", 84, skill_fields, "Bytes 44 to 75 are read by the battle actions and the AI."},
+    {"btSkill", "skill_record_t", 84, skill_fields, "Bytes 44 to 75 are read by the battle actions and the AI; unset parameters are 0x80000000 and NaN."},
     {"btPassive", "passiveinf_t", 48, passive_fields, "Bytes 40 to 43 and 45 to 47 are not read by the game data."},
     {"btCondition", "conditioninf_t", 46, condition_fields, "Bytes 4 to 41 are read by the battle rules."},
     {"btFloor", "floor_record_t", 168, floor_fields, "Stop points at 80 and the other bytes are read by the battle system and the floor builder."},
