@@ -37,7 +37,8 @@ scenario("trial", {
     call("scenery", "top")  -- the scene of layers
     call("portrait", "top")  -- the scene of characters
     call("belongings", "top")
-    call("cinema", "top")  -- the movie, before the ending
+    call("cinema", "top")  -- the movie
+    call("walk", "top")  -- the 3D scene, before the ending
     jump("ending")
   end,
 

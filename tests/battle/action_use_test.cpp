@@ -4,6 +4,7 @@
 
 #include "battle/act/action.h"
 #include "battle/logic/action_use.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/records.h"
 #include "data/items/passive_index.h"
 #include "data/state/containers.h"
@@ -99,6 +100,43 @@ TEST_F(ActionUse, AUseAnswersMovedPerformedOrNotAndPresentsTheMovedUnits) {
   EXPECT_EQ(calls, (std::vector<std::string>{"snapshot", "perform 1 3 5", "snapshot", "perform 0 3 0 confused",
                                              "snapshot", "perform 0 3 0", "moved in orders 1", "snapshot",
                                              "perform 0 3 0", "moved in action 1"}));
+}
+
+TEST_F(ActionUse, TheDisplacedUnitsOfAUseJoinItsMovedUnitsAndTheListEmpties) {
+  const auto foe = add_enemy();
+  const auto other = add_enemy();
+  const auto hero = add_player();
+  foe->x = 2;
+  other->x = 5;
+  auto& hooks = action_use_hooks();
+  // The action turns the other enemy round in place (it is displaced) and moves the first one a cell,
+  // which displaces it too; a unit left displaced by an earlier step does not count.
+  hooks.perform_action = [&](unit::unit_t&, bool, context_t&, const void*, std::uint32_t, std::int32_t,
+                             act::order_list&, std::shared_ptr<act::action_t>&) {
+    ++foe->x;
+    displaced_units().push_back(other);
+    displaced_units().push_back(foe);
+    return 1;
+  };
+  hooks.take_snapshot = [&](system_t&) { return cell_snapshot_t{{foe->id(), foe->area()}}; };
+  hooks.moved_units = [&](system_t&, const cell_snapshot_t& before) {
+    return moved_units_t{{foe, before.at(foe->id())}};
+  };
+  moved_units_t presented;
+  hooks.present_moved_play = [&](act::order_list&, const moved_units_t& moved) { presented = moved; };
+
+  displaced_units().push_back(hero);
+  act::order_list orders;
+  context_t context(nullptr, nullptr, nullptr, {}, false);
+  use_action(orders, *hero, context, nullptr, 0, false);
+  ASSERT_EQ(presented.size(), 2u);
+  EXPECT_EQ(presented.at(foe).x0, 2) << "a moved unit keeps the area it came from";
+  EXPECT_EQ(presented.at(other), other->area()) << "a displaced unit stands where it is";
+  EXPECT_EQ(presented.count(hero), 0u);
+  EXPECT_TRUE(displaced_units().empty());
+
+  moved_units_t moved;
+  EXPECT_FALSE(take_displaced_units(moved)) << "nothing left to take";
 }
 
 TEST_F(ActionUse, TheWeaponFliesOnEveryHitAtChanceOneAndDrawsOncePerCountBelow) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 
 #include "attack_row.h"
 #include "battle/act/action.h"
@@ -13,6 +14,7 @@
 #include "battle/logic/records.h"
 #include "battle/logic/stat_change.h"
 #include "battle/logic/target.h"
+#include "battle/logic/use_later_hooks.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
@@ -314,6 +316,76 @@ TEST_F(BasicAttack, AHitShakesOffTheReleasedConditionAndMarksThePassivesForRebui
   EXPECT_TRUE(strike(*attack, target));
   EXPECT_FALSE(target.unit().has_condition(shaken_condition));
   EXPECT_TRUE(target.rebuild_passives);
+}
+
+// A unit that shakes off poison (0x24000003) whenever it is hit (passive 55 with chance 1), with the
+// end line of poison in the battle texts.
+class ReleaseOnHit : public BasicAttack {
+ protected:
+  static constexpr std::int32_t shaker_race = 0x01000209;
+  static constexpr std::int32_t poison = 0x24000003;
+  ReleaseOnHit() {
+    bt_text_reset();
+    put("btText", vdlc::compile(R"(document {
+      "1": { "16777737": "Shaker" }
+      "2": { "46": "<unit> is cured." }
+    })"));
+    add_unit(data_test::unit(shaker_race, 2).set<float>(44, 50.0f));
+    put_passives({data_test::passive(shaker_race, 1, 55)
+                      .set<std::int32_t>(16, poison)
+                      .set<float>(32, 1.0f)
+                      .set<float>(36, 1.0f)
+                      .set<float>(40, 1.0f)});
+    sorvane::data::reset_passive_index();
+    sorvane::data::reset_record_tables();
+  }
+  ~ReleaseOnHit() override { bt_text_reset(); }
+
+  // A shaker standing poisoned, its record made after the poison came.
+  std::unique_ptr<target_t> poisoned_shaker() {
+    auto shaker = enemy(shaker_race, 5, 5);
+    sorvane::data::condition_entry_t entry;
+    entry.passive_id = poison;
+    shaker->passive_table().emplace(0, entry);
+    return std::make_unique<target_t>(shaker);
+  }
+  // The lines of the order that end the poison.
+  static std::vector<std::string> cure_lines(const act::action_t& order) {
+    std::vector<std::string> lines;
+    std::istringstream all(order.describe());
+    for (std::string line; std::getline(all, line);)
+      if (line.find("is cured.") != std::string::npos) lines.push_back(line);
+    return lines;
+  }
+};
+
+TEST_F(ReleaseOnHit, AShakenOffConditionEndsAtTheTimingOfTheModeAndOnlyOnce) {
+  struct case_t {
+    int mode;
+    const char* line;
+  };
+  const case_t cases[] = {{0, "show_log<4> [ff8000]Shaker[] is cured."},   // an attack
+                          {2, "show_log<6> [ff8000]Shaker[] is cured."}};  // a collision
+  for (const case_t& c : cases) {
+    act::action_t hit_order;
+    const auto shaker = poisoned_shaker();
+    attack_t::release_on_hit(hit_order, shaker->unit(), *shaker, c.mode, nullptr);
+    EXPECT_FALSE(shaker->unit().has_condition(poison)) << c.mode;
+    EXPECT_TRUE(shaker->rebuild_passives) << c.mode;
+    EXPECT_EQ(cure_lines(hit_order), std::vector<std::string>{c.line});
+    // The use's own presentation of the target's changes does not show it again.
+    EXPECT_FALSE(shaker->stat_changes_pending()) << c.mode;
+    run_apply_stat_changes(hit_order, *shaker);
+    EXPECT_EQ(cure_lines(hit_order).size(), 1u) << c.mode;
+  }
+}
+
+TEST_F(ReleaseOnHit, AnAttacksHitShakesOffThroughItsOwnParams) {
+  auto attack = attack_of(plain_row(10.0f));
+  const auto shaker = poisoned_shaker();
+  EXPECT_TRUE(strike(*attack, *shaker));
+  EXPECT_FALSE(shaker->unit().has_condition(poison));
+  EXPECT_EQ(cure_lines(order).size(), 1u);
 }
 
 TEST_F(BasicAttack, RetaliationStrikesTheHitterAndShowsItsSkill) {

@@ -2,7 +2,9 @@
 // effects of a new condition, the wear-down of the player's weapons, the text of a change, the random
 // turn of 0x24000006, and the hold link that makes the held unit follow its holder.
 #include "battle/logic/condition_apply.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/hold_link.h"
+#include "battle/logic/records.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +210,109 @@ TEST_F(ConditionApply, TheWearDownWearsThePlayersWornWeaponsInstead) {
   EXPECT_FALSE(add_condition(order, other, *user_target, *foe_target, wear.view(), {}));
 }
 
+TEST_F(ConditionApply, AUnitWhoseSpinCameOrWentJoinsTheDisplacedUnits) {
+  struct case_t {
+    const char* name;
+    condition_row_t row;
+    bool spinning_before;
+    bool displaced;
+  };
+  const case_t cases[] = {
+      {"a new spin", condition_row_t(spin), false, true},
+      {"a spin held already", condition_row_t(spin), true, false},
+      {"a condition that cancels the spin", condition_row_t(poison).cancels(0, spin), true, true},
+      {"a condition that leaves it alone", condition_row_t(poison), true, false},
+      {"a condition on a unit without spin", condition_row_t(poison).cancels(0, spin), false, false},
+  };
+  for (const case_t& c : cases) {
+    remove_condition_entries(*foe, spin);
+    remove_condition_entries(*foe, poison);
+    if (c.spinning_before) apply_condition(*foe, condition_row_t(spin).view(), 0, 5, 0, hero.get());
+    displaced_units().clear();
+    apply_condition(*foe, c.row.view(), 0, 5, 0, hero.get());
+    const std::vector<std::shared_ptr<unit::unit_t>> expected =
+        c.displaced ? std::vector<std::shared_ptr<unit::unit_t>>{foe} : std::vector<std::shared_ptr<unit::unit_t>>{};
+    EXPECT_EQ(displaced_units(), expected) << c.name;
+  }
+  displaced_units().clear();
+}
+
+TEST_F(ConditionApply, ANewSlowOrSameSideBindTellsTheNpcsAi) {
+  const auto ally = add_enemy();
+  const auto valet = add_valet();
+  struct case_t {
+    const char* name;
+    std::int32_t condition;
+    unit::unit_t* user;
+    unit::unit_t* target;
+    std::int32_t count_after;  // passive-28 count of the target, 5 before
+    bool blocked;
+  };
+  const case_t cases[] = {
+      {"0x24000008 starts the passive-28 count afresh", slow, hero.get(), foe.get(), 0, false},
+      {"0x24000009 from the enemy side on an enemy", 0x24000009, ally.get(), foe.get(), 5, true},
+      {"0x24000009 from the player on an enemy", 0x24000009, hero.get(), foe.get(), 5, false},
+      {"0x24000009 from the player on a valet", 0x24000009, hero.get(), valet.get(), 5, false},
+      {"0x24000009 from a valet on a valet", 0x24000009, valet.get(), valet.get(), 5, true},
+      {"another condition", poison, ally.get(), foe.get(), 5, false},
+  };
+  act::action_t order;
+  for (const case_t& c : cases) {
+    auto user_target = target_t::make_for(c.user->shared_unit());
+    auto target = target_t::make_for(c.target->shared_unit());
+    act::subject_t& subject = order.targets.emplace_back(*c.target);
+    remove_condition_entries(*c.target, c.condition);
+    ai_t& ai = ai_of(*c.target);
+    ai.passive28_count = 5;
+    ai.cycle_blocked = false;
+    condition_use_t use;
+    use.length = 3;
+    EXPECT_TRUE(add_condition(order, subject, *user_target, *target, condition_row_t(c.condition).view(), use))
+        << c.name;
+    EXPECT_EQ(ai.passive28_count, c.count_after) << c.name;
+    EXPECT_EQ(ai.cycle_blocked, c.blocked) << c.name;
+    // Held already: nothing new for the AI.
+    ai.passive28_count = 5;
+    ai.cycle_blocked = false;
+    add_condition(order, subject, *user_target, *target, condition_row_t(c.condition).view(), use);
+    EXPECT_EQ(ai.passive28_count, 5) << c.name;
+    EXPECT_FALSE(ai.cycle_blocked) << c.name;
+  }
+  displaced_units().clear();
+}
+
+TEST_F(ConditionApply, TheListModeKeepsTheTextCodeAmongTheCuesOfAUnitThatSpeaks) {
+  const data_test::record_t speaks = data_test::unit(battle_test::slime, 2).set<std::uint8_t>(70, 0x20);
+  struct case_t {
+    const char* name;
+    bool list_mode;
+    bool speaking;
+    bool held_before;
+    std::vector<std::int32_t> cues;
+  };
+  const case_t cases[] = {
+      {"a new condition: the text after the base", true, true, false, {45}},
+      {"a condition held already: the base text", true, true, true, {44}},
+      {"without the list mode", false, true, false, {}},
+      {"a unit that does not speak", true, false, false, {}},
+  };
+  for (const case_t& c : cases) {
+    remove_condition_entries(*foe, poison);
+    if (c.held_before) apply_condition(*foe, condition_row_t(poison).view(), 0, 5, 0, hero.get());
+    act::action_t order;
+    auto user_target = target_t::make_for(hero);
+    auto target = target_t::make_for(foe);
+    act::subject_t& subject = order.targets.emplace_back(*foe);
+    subject.record = c.speaking ? sorvane::data::unit_record_t(speaks.bytes().data()) : sorvane::data::unit_record_t();
+    condition_use_t use;
+    use.length = 5;
+    use.list_mode = c.list_mode;
+    add_condition(order, subject, *user_target, *target, condition_row_t(poison).view(), use);
+    EXPECT_EQ(subject.cues, c.cues) << c.name;
+    EXPECT_NE(order.describe().find("poisoned."), std::string::npos) << c.name << ": the line all the same";
+  }
+}
+
 class HoldFollow : public ConditionApply {
  protected:
   HoldFollow() {
@@ -251,6 +356,30 @@ TEST_F(HoldFollow, TheHeldUnitKeepsItsPlaceBesideTheHolderOrTakesTheNearestFreeO
   EXPECT_FALSE(follow_hold(*hero, note));
   EXPECT_EQ(foe->x, x);
   EXPECT_EQ(foe->z, z);
+}
+
+TEST_F(HoldFollow, AHeldUnitThatFollowsInAnActionKeepsItsNewAreaAndIsDisplaced) {
+  hero->x = 2, hero->z = 2;
+  foe->x = 3, foe->z = 2;
+  apply_condition(*hero, condition_row_t(hold).view(), 0, 5, 0, foe.get());
+  displaced_units().clear();
+  act::action_t order;
+  act::subject_t& subject = order.targets.emplace_back(*foe);
+  EXPECT_FALSE(hug_follow(order, *hero)) << "in place: nothing moves";
+  EXPECT_TRUE(displaced_units().empty());
+
+  hero->z = 3;
+  EXPECT_TRUE(hug_follow(order, *hero));
+  EXPECT_EQ(subject.cells_after, foe->area());
+  EXPECT_EQ(displaced_units(), (std::vector<std::shared_ptr<unit::unit_t>>{foe}));
+
+  // A moved unit without a subject: the order keeps its area.
+  order.targets.clear();
+  hero->z = 4;
+  EXPECT_TRUE(hug_follow(order, *hero));
+  EXPECT_EQ(order.cells.at(foe->id()), foe->area());
+  EXPECT_EQ(displaced_units().size(), 2u);
+  displaced_units().clear();
 }
 
 }  // namespace

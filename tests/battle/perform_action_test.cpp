@@ -9,17 +9,21 @@
 #include <optional>
 
 #include "battle/act/unit_suborders.h"
+#include "battle/logic/condition_apply.h"
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/logic/records.h"
 #include "battle/logic/target.h"
 #include "battle/logic/use_later_hooks.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/npc_unit.h"
 #include "battle/unit/party_resources.h"
 #include "core/random/xorshift.h"
 #include "data/items/passive_index.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
+#include "data/state/player_records.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
 
@@ -498,6 +502,164 @@ TEST_F(PerformAction, AFallenTargetIsSettledWithItsDefeatKind) {
     EXPECT_NE(made->describe().find("erase_actor " + std::to_string(victim->id())), std::string::npos);
   }
   use_later_hooks() = saved;
+}
+
+TEST_F(PerformAction, AUserThatFallsInItsOwnUseHasTheFirstTargetItMetAsTheCause) {
+  use_rows({row_t{}});
+  use_later_hooks_t saved = use_later_hooks();
+  double hp_after = 0.0;
+  // The target answers the hit (a retaliation, damage turned back): the user's HP is set.
+  use_later_hooks().target_reactions = [&](act::action_t&, act::subject_t&, target_t& target) {
+    if (&target.unit() != hero.get()) hero->set_hp(hp_after, false);
+    return std::shared_ptr<unit::unit_t>();
+  };
+  struct case_t {
+    const char* name;
+    double hp_after;
+    bool fallen;
+  };
+  const case_t cases[] = {{"the user falls", 0.0, true}, {"the user stands", 3.0, false}};
+  for (const case_t& c : cases) {
+    sorvane::data::reset_latest_result();
+    place_units();
+    hp_after = c.hp_after;
+    use(*hero);
+    EXPECT_EQ(battle->find_unit(hero->id()) == nullptr, c.fallen) << c.name;
+    if (c.fallen) {
+      EXPECT_EQ(sorvane::data::latest_result().result, 3) << c.name;
+      EXPECT_EQ(sorvane::data::latest_result().value, foe->record_id()) << c.name << ": the enemy felled the player";
+      EXPECT_EQ(sorvane::data::latest_result().flags & 0xFFu, 0x04u) << c.name << ": an enemy, not the player itself";
+      EXPECT_NE(made->describe().find("erase_actor " + std::to_string(hero->id())), std::string::npos) << c.name;
+    } else {
+      EXPECT_EQ(sorvane::data::latest_result().result, -1) << c.name;
+    }
+  }
+  sorvane::data::reset_latest_result();
+  use_later_hooks() = saved;
+}
+
+TEST_F(PerformAction, AUserHiddenNearThePlayerLeavesItsCellsInTheMemoryOfTheNpcsItReaches) {
+  battle_test::put_floor(*battle, {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
+  struct case_t {
+    const char* name;
+    std::uint8_t flags80;
+    bool hidden;
+    std::deque<std::int32_t> before;
+    bool noticed;
+  };
+  const case_t cases[] = {
+      {"a showing use of a hidden user", 0x20, true, {}, true},
+      {"the memory keeps four cells, the newest first", 0x20, true, {11, 12, 13, 14}, true},
+      {"a use that does not show", 0x00, true, {}, false},
+      {"a user that is not hidden", 0x20, false, {}, false},
+  };
+  for (const case_t& c : cases) {
+    row_t row;
+    row.flags80 = c.flags80;
+    use_rows({row});
+    // Made after the tables, whose records it keeps views of.
+    auto valet = add_valet();
+    valet->x = 4;
+    valet->z = 2;
+    foe->has_passive_91 = c.hidden;
+    ai_of(*foe).hidden_near = c.hidden;
+    ai_t& memory = ai_of(*valet);
+    memory.scope_cells = c.before;
+    use(*foe, {}, valet);
+    std::deque<std::int32_t> expected = c.before;
+    if (c.noticed) {
+      expected.push_front(sorvane::stratum::to_grid_no({foe->x, foe->z}));
+      if (expected.size() > 4) expected.pop_back();
+    }
+    EXPECT_EQ(memory.scope_cells, expected) << c.name;
+  }
+}
+
+TEST_F(PerformAction, AnNpcUsersOwnProximityStepRunsAfterItsUse) {
+  use_rows({row_t{}});
+  struct case_t {
+    const char* name;
+    bool watched;
+    std::int32_t state_after;
+  };
+  const case_t cases[] = {{"a watched unit registers", true, 1}, {"an unwatched unit does not", false, -1}};
+  for (const case_t& c : cases) {
+    place_units();
+    foe->has_passive_91 = c.watched;
+    foe->watch_state = -1;
+    use(*foe, {}, hero);
+    EXPECT_EQ(foe->watch_state, c.state_after) << c.name;
+    const auto& watched = unit::proximity_watch_list();
+    const bool listed = std::any_of(watched.begin(), watched.end(),
+                                    [&](const std::weak_ptr<unit::unit_t>& entry) { return entry.lock() == foe; });
+    EXPECT_EQ(listed, c.watched) << c.name;
+  }
+}
+
+// The end lines of poison and of a hold in the battle texts.
+class UseStatChanges : public PerformAction {
+ protected:
+  static constexpr std::int32_t poison = 0x24000003;
+  static constexpr std::int32_t hold = 0x24000007;
+  UseStatChanges() {
+    bt_text_reset();
+    put("btText", vdlc::compile(R"(document {
+      "1": { "16777217": "Ari", "16777218": "Kobold", "16777472": "Slime", "268435457": "Fire" }
+      "2": { "46": "<unit> is cured.", "199": "<unit> is let go." }
+    })"));
+  }
+  static void give(unit::unit_t& unit, std::int32_t condition) {
+    sorvane::data::condition_entry_t entry;
+    entry.passive_id = condition;
+    unit.passive_table().emplace(0, entry);
+  }
+};
+
+TEST_F(UseStatChanges, ATargetsPendingChangesAreShownOnceFromWhatItHeldWhenTheUseBegan) {
+  act::action_t order;
+  place_units();
+  give(*foe, poison);
+  target_t target(foe);
+  struct step_t {
+    const char* name;
+    std::function<void()> change;
+    std::size_t lines;  // end lines after the step
+  };
+  const step_t steps[] = {
+      {"nothing changed", [] {}, 0},
+      {"the poison went", [&] { remove_condition_entries(*foe, poison); }, 1},
+      {"shown already", [] {}, 1},
+      {"a condition came: no end line", [&] { give(*foe, poison); }, 1},
+      {"and went again", [&] { remove_condition_entries(*foe, poison); }, 2},
+  };
+  for (const step_t& step : steps) {
+    step.change();
+    run_apply_stat_changes(order, target);
+    EXPECT_FALSE(target.stat_changes_pending()) << step.name;
+    const std::string all = order.describe();
+    std::size_t lines = 0;
+    for (std::size_t at = all.find("is cured."); at != std::string::npos; at = all.find("is cured.", at + 1)) ++lines;
+    EXPECT_EQ(lines, step.lines) << step.name;
+  }
+}
+
+TEST_F(UseStatChanges, AValetThatFallsInAnActionIsLetGoOfAndLeaves) {
+  use_rows({row_t{}});
+  auto valet = add_valet();
+  valet->x = 4;
+  valet->z = 2;
+  give(*valet, hold);
+  use_later_hooks_t saved = use_later_hooks();
+  use_later_hooks().target_reactions = [](act::action_t&, act::subject_t& subject, target_t&) {
+    subject.down = true;
+    subject.reason = 7;
+    return std::shared_ptr<unit::unit_t>();
+  };
+  use(*hero, {}, valet);
+  use_later_hooks() = saved;
+  EXPECT_EQ(battle->find_unit(valet->id()), nullptr);
+  EXPECT_FALSE(valet->has_condition(hold));
+  EXPECT_NE(made->describe().find("Kobold[] is let go."), std::string::npos);
 }
 
 class ThrowLanding : public PerformAction {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "adv/layers/layer_list.h"
 #include "adv/variables/script_variables.h"
 #include "app/shell/process.h"
 #include "core/log.h"
@@ -12,6 +13,7 @@
 #include "field/camera_object.h"
 #include "field/effect_test.h"
 #include "field/field_effects.h"
+#include "field/sprite_object.h"
 #include "platform/input/dik_codes.h"
 #include "scene_test_support.h"
 #include "script/bindings/script_operations.h"
@@ -201,6 +203,34 @@ TEST_F(EffTestScene, AnActionWithoutZPlaysOnceAndCtrlPlaysFourTimesAsFastUpToATw
   EXPECT_NEAR(Scene().action_timer(), length - 1.0 / 15.0 - 1.0 / 12.0, 1e-9);
 }
 
+TEST_F(EffTestScene, AnActionWithZLoopsUntilTheCharacterMoves) {
+  ASSERT_TRUE(StartEffectTest("yard", "hero"));
+  BringProcessToTop("EffTest");
+  auto hero = std::dynamic_pointer_cast<CSpriteObj>(FindObjectById(kEffTestPlayerId));
+  ASSERT_NE(hero, nullptr);
+  Feed(InputEventKind::KeyDown, DIK_LSHIFT);
+  Feed(InputEventKind::KeyDown, DIK_Z);
+  Feed(InputEventKind::KeyDown, DIK_1);
+  Frame();
+  Feed(InputEventKind::KeyUp, DIK_1);
+  Frame();
+  Feed(InputEventKind::KeyUp, DIK_Z);
+  Feed(InputEventKind::KeyUp, DIK_LSHIFT);
+  // A looped action sets no timer: it plays on, frame after frame, long past its length.
+  EXPECT_EQ(Scene().action_timer(), 0.0);
+  for (int i = 0; i < 180; ++i) Frame();
+  EXPECT_EQ(hero->motion_name().rfind("ATTACK0", 0), 0u) << hero->motion_name();
+  // The first step ends it: the character runs.
+  const D3DXVECTOR3 start = hero->position;
+  Feed(InputEventKind::KeyDown, DIK_RIGHT);
+  Frame();
+  EXPECT_EQ(hero->motion_name().rfind("RUN", 0), 0u) << hero->motion_name();
+  EXPECT_NE(hero->position.x, start.x);
+  Feed(InputEventKind::KeyUp, DIK_RIGHT);
+  Frame();
+  EXPECT_EQ(hero->motion_name().rfind("STAND", 0), 0u) << hero->motion_name();
+}
+
 TEST_F(EffTestScene, TheScriptFunctionsStartSteerAndReleaseTheTest) {
   FillEffectTestOperations();
   using sorvane::script::ArgValue;
@@ -219,6 +249,10 @@ TEST_F(EffTestScene, TheScriptFunctionsStartSteerAndReleaseTheTest) {
   ASSERT_TRUE(CallScriptOperation("EFFTEST_SetEnable", off, r));
   EXPECT_EQ(CurrentEffectTest()->update_enabled, 0);
   EXPECT_EQ(CurrentEffectTest()->draw_enabled, 0);
+  // The capture updates and draws the scene once and makes the picture layer "EffTest" of the screen.
+  ASSERT_TRUE(CallScriptOperation("EFFTEST_Capture", nullptr, r));
+  EXPECT_NE(FindPictureLayer("EffTest"), nullptr) << log_;
+  RemoveLayers("EffTest");
   ASSERT_TRUE(CallScriptOperation("EFFTEST_Begin", nullptr, r));
   EXPECT_TRUE(IsTopProcess("EffTest"));
   EXPECT_EQ(CurrentEffectTest()->update_enabled, 1);

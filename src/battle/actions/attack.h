@@ -41,8 +41,14 @@ class attack_t final : public action_t, public has_is_hit_t, public has_global_b
   bool execute(act::subject_t& subject, target_t& target, target_list& targets) override;
   bool apply_hit(act::subject_t& subject, target_t& damaged, target_t& hitter, const hit_facts_t& hit);
 
-  // The effects a hit triggers.
-  void release_on_hit(unit::unit_t& damaged, target_t& damaged_record);
+  // The conditions a hit shakes off: the damaged unit's passive-55 rolls (condition 0x24000002 kept
+  // when byte 34 of the effect block params, which starts at byte 32 of the row, has bit 4),
+  // condition 0x24000019, and the hold of a hugger with passive 73. Each removal is presented at
+  // once, mode being the log-timing code of its lines (0 from an attack, 2 from a collision); the
+  // damaged record's before-state drops the removed condition, so the use does not show it again.
+  static void release_on_hit(act::action_t& order, unit::unit_t& damaged, target_t& damaged_record, int mode,
+                             const std::uint8_t* params);
+  // The other effects a hit triggers.
   void drain_tp(act::subject_t& subject, target_t& damaged, const hit_facts_t& hit);
   void drain_hp(target_t& damaged, const hit_facts_t& hit);
   void retaliate(act::subject_t& subject, target_t& damaged, target_t& hitter, double damage);

@@ -127,7 +127,7 @@ bool attack_t::apply_hit(act::subject_t& subject, target_t& damaged, target_t& h
   }
 
   // 10 to 12. The effects the hit triggers.
-  release_on_hit(damaged_unit, damaged);
+  release_on_hit(*order, damaged_unit, damaged, 0, params);
   if ((record.at<std::uint8_t>(33) & 0x10) == 0) {
     drain_tp(subject, damaged, hit);
     if (!hit.reflected && (record.at<std::uint8_t>(32) & 0x01) != 0) retaliate(subject, damaged, hitter, hit.damage);

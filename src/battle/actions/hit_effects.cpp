@@ -6,16 +6,15 @@
 #include <cmath>
 #include <limits>
 #include <map>
-#include <optional>
 #include <utility>
 
 #include "battle/act/action.h"
 #include "battle/actions/attack.h"
 #include "battle/actions/attack_lines.h"
 #include "battle/actions/effect_values.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
-#include "battle/logic/log_lines.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/unit/npc_unit.h"
@@ -53,14 +52,24 @@ data::unit_record_t named_unit_record(std::int32_t id) {
   return found && found.id() == id ? found : data::unit_record_t();
 }
 
-// Removes every entry of the condition from the unit; the ids held before, or nothing.
-std::optional<std::vector<std::int32_t>> remove_condition(unit::unit_t& unit, std::int32_t id) {
-  if (!unit.has_condition(id)) return std::nullopt;
-  std::vector<std::int32_t> before = unit.condition_ids();
+// Removes every entry of the condition from the unit and presents the change with the log-timing
+// code; false when the unit did not hold it.
+bool remove_condition(act::action_t& order, unit::unit_t& unit, std::int32_t id, int timing) {
+  if (!unit.has_condition(id)) return false;
+  const std::vector<std::int32_t> before = unit.condition_ids();
   data::unit_conditions_t& map = unit.passive_table();
   for (auto it = map.begin(); it != map.end();) it = it->second.passive_id == id ? map.erase(it) : std::next(it);
   unit.invalidate();
-  return before;
+  apply_stat_changes(order, unit, before, unit.condition_ids(), {}, false, timing);
+  return true;
+}
+
+// A removal from a target of the use: presented now, so the target's pending changes leave it out.
+void release(act::action_t& order, target_t& record, std::int32_t id, int timing) {
+  if (!remove_condition(order, record.unit(), id, timing)) return;
+  auto& before = record.conditions_before;
+  before.erase(std::remove(before.begin(), before.end(), id), before.end());
+  record.rebuild_passives = true;
 }
 
 // HP under the stored maximum against it; 0 when the maximum is not positive.
@@ -76,12 +85,13 @@ std::shared_ptr<spawn_spec_t>& made(std::shared_ptr<spawn_spec_t>& spec) {
 
 }  // namespace
 
-void attack_t::release_on_hit(unit::unit_t& damaged, target_t& damaged_record) {
+void attack_t::release_on_hit(act::action_t& order, unit::unit_t& damaged, target_t& damaged_record, int mode,
+                              const std::uint8_t* params) {
   const int kind = side_kind(damaged);
   const dungeon_stream stream = release_stream(kind);
   // Passive 55: the chances by condition, their counts summed.
   if (!damaged.condition_ids().empty() && damaged.has_passive(55)) {
-    const bool keep_hug = (record.at<std::uint8_t>(34) & 0x10) != 0;
+    const bool keep_hug = params != nullptr && (params[2] & 0x10) != 0;
     std::map<std::pair<std::int32_t, double>, unsigned> chances;
     for (const counted_passive_t& e : passive_source_t(damaged).entries(55)) {
       const std::int32_t id = passive_key(e.row, 0);
@@ -92,12 +102,12 @@ void attack_t::release_on_hit(unit::unit_t& damaged, target_t& damaged_record) {
       if (!damaged.has_condition(key.first)) continue;
       for (unsigned n = 0; n < count; ++n) {
         if (!stream_chance(stream, key.second)) continue;
-        if (remove_condition(damaged, key.first)) damaged_record.rebuild_passives = true;
+        release(order, damaged_record, key.first, mode);
         break;
       }
     }
   }
-  if (remove_condition(damaged, released_on_hit_condition)) damaged_record.rebuild_passives = true;
+  release(order, damaged_record, released_on_hit_condition, mode);
   // Passive 73 of the unit that holds the damaged one.
   std::shared_ptr<unit::hug_t> hug = damaged.hug ? damaged.hug : damaged.hugged.lock();
   const std::shared_ptr<unit::unit_t> hugger = hug ? hug->first.lock() : nullptr;
@@ -105,8 +115,7 @@ void attack_t::release_on_hit(unit::unit_t& damaged, target_t& damaged_record) {
   for (const counted_passive_t& e : passive_source_t(*hugger).entries(73)) {
     for (unsigned n = 0; n < e.count; ++n) {
       if (!stream_chance(stream, passive_value(e.row, kind))) continue;
-      if (const auto before = remove_condition(*hugger, hold_condition))
-        condition_suborders(*order, *hugger, {}, *before, hugger->sorted_ids());
+      if (remove_condition(order, *hugger, hold_condition, mode)) apply_passive_list(2, order, *hugger);
       return;
     }
   }

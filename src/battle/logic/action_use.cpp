@@ -1,5 +1,6 @@
 #include "battle/logic/action_use.h"
 
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/perform_action.h"
 #include "battle/logic/records.h"
 #include "battle/system/system.h"
@@ -56,6 +57,17 @@ void begin_step(unit::unit_t* unit) {
   if (auto* player = dynamic_cast<unit::player_unit_t*>(unit)) player->step_ids.clear();
 }
 
+bool take_displaced_units(moved_units_t& moved) {
+  bool added = false;
+  for (std::shared_ptr<unit::unit_t>& unit : displaced_units()) {
+    if (!unit) continue;
+    const stratum::cell_rect_t area = unit->area();
+    added = moved.emplace(std::move(unit), area).second || added;
+  }
+  displaced_units().clear();
+  return added;
+}
+
 int use_action(act::order_list& orders, unit::unit_t& unit, context_t& context, const void* confusion,
                std::int32_t extra, bool turned) {
   ++action_serial();
@@ -65,12 +77,15 @@ int use_action(act::order_list& orders, unit::unit_t& unit, context_t& context, 
   system_t* battle = unit.owner();
   cell_snapshot_t snapshot;
   if (hooks.take_snapshot && battle != nullptr) snapshot = hooks.take_snapshot(*battle);
+  displaced_units().clear();
   std::shared_ptr<act::action_t> made;
   const int performed = hooks.perform_action
                             ? hooks.perform_action(unit, turned, context, confusion, use_options, extra, orders, made)
                             : 0;
-  if (hooks.moved_units && battle != nullptr) {
-    const moved_units_t moved = hooks.moved_units(*battle, snapshot);
+  if (battle != nullptr) {
+    moved_units_t moved;
+    if (hooks.moved_units) moved = hooks.moved_units(*battle, snapshot);
+    take_displaced_units(moved);
     if (!moved.empty()) {
       if (made && hooks.present_moved_log)
         hooks.present_moved_log(*made, moved);

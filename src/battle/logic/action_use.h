@@ -67,8 +67,14 @@ action_use_hooks_t& action_use_hooks();
 // and the unit's (when given) step ids are emptied.
 void begin_step(unit::unit_t* unit);
 
+// Moves the displaced units (whose view or place an action changed without a step of their own) into
+// the moved units with their present area, those already there keeping theirs, and empties the
+// list; true when one was added.
+bool take_displaced_units(moved_units_t& moved);
+
 // One action use: -1 when the unit's cell changed during it, else 1 when the action was performed
-// and 0 when not.
+// and 0 when not. The displaced list is emptied with the snapshot and taken into the moved units
+// after the action.
 int use_action(act::order_list& orders, unit::unit_t& unit, context_t& context, const void* confusion,
                std::int32_t extra, bool turned);
 

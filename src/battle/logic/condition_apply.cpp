@@ -6,11 +6,14 @@
 #include <memory>
 
 #include "battle/act/action.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/condition_hold.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/logic/records.h"
 #include "battle/logic/target.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
+#include "battle/unit/npc_unit.h"
 #include "battle/unit/unit.h"
 #include "data/items/item_names.h"
 #include "data/record_tables.h"
@@ -23,6 +26,7 @@ namespace {
 constexpr std::int32_t sleep_condition = 0x24000001;
 constexpr std::int32_t doubled_condition = 0x24000008;
 constexpr std::int32_t random_turn_condition = 0x24000006;
+constexpr std::int32_t same_side_condition = 0x24000009;
 constexpr std::int32_t removed_by_flag = 0x24000019;
 constexpr std::uint8_t loses_all_with_passive38 = 0x10;
 constexpr std::uint8_t removes_0x24000019 = 0x04;
@@ -84,6 +88,20 @@ void make_hold_link(unit::unit_t& target, unit::unit_t& user) {
   user.hugged = link;
 }
 
+// The side group of a unit: 0 the player, 1 a valet, 2 any other unit.
+int side_group(const unit::unit_t& unit) {
+  if ((ally_flags(unit) & 0x1u) != 0) return 0;
+  return (ally_flags(unit) & 0x2u) != 0 ? 1 : 2;
+}
+
+// What a new condition tells an NPC's AI: 0x24000008 starts its passive-28 count afresh, and
+// 0x24000009 put on it by a unit of its own side group keeps it from a second cycle this turn.
+void tell_ai(unit::unit_t& target, std::int32_t condition, const unit::unit_t& user) {
+  if (dynamic_cast<unit::npc_unit_t*>(&target) == nullptr) return;
+  if (condition == doubled_condition) ai_of(target).passive28_count = 0;
+  if (condition == same_side_condition && side_group(target) == side_group(user)) ai_of(target).cycle_blocked = true;
+}
+
 // The player's worn weapons that can still wear down lose one point each, with text 101.
 bool wear_down(act::action_t& order, unit::unit_t& target) {
   if ((ally_flags(target) & 0x1u) == 0) return false;
@@ -142,6 +160,7 @@ bool remove_condition_entries(unit::unit_t& unit, std::int32_t id) {
 applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t& condition, int variant,
                                     std::int32_t length, std::int32_t bonus, unit::unit_t* user) {
   const std::int32_t id = condition.id();
+  const bool turning_before = target.has_condition(random_turn_condition);
   if (length == drawn_length) {
     const int row = length_row(condition, side_kind_of(enemy_flags(target)), variant, special_floor(target));
     length = draw_condition_length(condition, row);
@@ -163,6 +182,8 @@ applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t
   if ((condition.rule_flags() & loses_all_with_passive38) != 0 && target.has_passive(38))
     remove_all_conditions_but(target, id);
   if ((condition.kind_flags() & removes_0x24000019) != 0) remove_condition_entries(target, removed_by_flag);
+  // A unit whose 0x24000006 came or went has its view refreshed after the action.
+  if (target.has_condition(random_turn_condition) != turning_before) displaced_units().push_back(target.shared_unit());
   if (id == hold_condition && user != nullptr) make_hold_link(target, *user);
   applied.conditions = target.condition_ids();
   return applied;
@@ -177,16 +198,23 @@ std::string condition_text(const unit::unit_t& unit, std::int32_t condition_id, 
 }
 
 void present_condition_change(act::subject_t& subject, act::action_t& order, target_t& target,
-                              const condition_view_t& condition, const std::vector<std::int32_t>& previous, bool text) {
+                              const condition_view_t& condition, const std::vector<std::int32_t>& previous, bool text,
+                              bool list_mode) {
   unit::unit_t& unit = target.unit();
   const std::vector<std::int32_t> current = unit.condition_ids();
   if (listed(current, random_turn_condition) && !listed(previous, random_turn_condition)) {
     unit.dir = random_turn(unit.dir);
     subject.direction = unit.dir;
   }
-  if (text && listed(current, condition.id())) {
-    std::string line = condition_text(unit, condition.id(), current, previous);
-    if (!line.empty()) order.push_show_log4(std::move(line));
+  if (listed(current, condition.id())) {
+    if (text) {
+      std::string line = condition_text(unit, condition.id(), current, previous);
+      if (!line.empty()) order.push_show_log4(std::move(line));
+    }
+    // A unit that speaks its reactions (record byte 70 bit 5) keeps the text's code among its cues.
+    const std::optional<int> code = condition_text_id(condition.id(), true, listed(previous, condition.id()));
+    if (list_mode && code && subject.record && (subject.record.at<std::uint8_t>(70) & 0x20u) != 0)
+      subject.cues.push_back(*code);
   }
   target.rebuild_passives = true;
   target.condition_changed = true;
@@ -199,6 +227,7 @@ bool add_condition(act::action_t& order, act::subject_t& subject, target_t& user
   const applied_condition_t applied =
       apply_condition(target.unit(), condition, use.variant, use.length, use.bonus, &user.unit());
   if (applied.added) {
+    tell_ai(target.unit(), condition.id(), user.unit());
     if (condition.id() == hold_condition) user.holding = true;
     if ((condition.kind_flags() & counted_on_target) != 0) {
       if (target.counted_condition == 0 || condition.id() < target.counted_condition)
@@ -210,7 +239,7 @@ bool add_condition(act::action_t& order, act::subject_t& subject, target_t& user
   if (applied.added && !use.after.empty()) order.push_show_log4_copy(use.after);
   if (applied.added && condition.id() == hold_condition)
     order.push_begin_hug(target.unit().id(), user.unit().id(), false);
-  present_condition_change(subject, order, target, condition, previous, true);
+  present_condition_change(subject, order, target, condition, previous, true, use.list_mode);
   return applied.added;
 }
 

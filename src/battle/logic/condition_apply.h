@@ -35,7 +35,8 @@ bool remove_condition_entries(unit::unit_t& unit, std::int32_t id);
 
 // Applies the condition: the length drawn from the target's length row when it is drawn_length, the
 // bonuses and doubling, the entries; for a new condition the party's record of who held or put to
-// sleep, the cancelled conditions, the hold link of 0x24000007.
+// sleep, the cancelled conditions, the hold link of 0x24000007. A target whose 0x24000006 came or
+// went joins the displaced units, whose view the turn refreshes after the action.
 applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t& condition, int variant,
                                     std::int32_t length, std::int32_t bonus, unit::unit_t* user);
 
@@ -45,22 +46,28 @@ std::string condition_text(const unit::unit_t& unit, std::int32_t condition_id, 
                            const std::vector<std::int32_t>& list_b);
 
 // The presentation of a change of the target's conditions: a new 0x24000006 turns it at random, the
-// condition's text is logged (with text), and the target's passives and stat changes are due.
+// condition's text is logged (with text), its text code joins the subject's cues (with list_mode,
+// when the unit's record lets it speak its reactions), and the target's passives and stat changes
+// are due.
 void present_condition_change(act::subject_t& subject, act::action_t& order, target_t& target,
-                              const condition_view_t& condition, const std::vector<std::int32_t>& previous, bool text);
+                              const condition_view_t& condition, const std::vector<std::int32_t>& previous, bool text,
+                              bool list_mode = false);
 
 // What an effect hands to add_condition besides the condition.
 struct condition_use_t {
   int variant = 0;
   std::int32_t length = drawn_length;
   std::int32_t bonus = 0;
-  std::string before;  // logged first when not empty
-  std::string after;   // logged when the condition was added
+  std::string before;      // logged first when not empty
+  std::string after;       // logged when the condition was added
+  bool list_mode = false;  // the text code of the change joins the subject's cues
 };
 
 // The full application of an effect's condition on the target, presented on the subject. The
 // wear-down (0x24000014) adds no condition: on the player it wears down each worn weapon that can
-// still wear down, with text 101. Answers whether the condition was added (or a weapon worn down).
+// still wear down, with text 101. A new 0x24000008 on an NPC resets its passive-28 count; a new
+// 0x24000009 from a unit of its own side group (player, valets, others) keeps it from a second cycle
+// this turn. Answers whether the condition was added (or a weapon worn down).
 bool add_condition(act::action_t& order, act::subject_t& subject, target_t& user, target_t& target,
                    const condition_view_t& condition, const condition_use_t& use);
 

@@ -1,7 +1,10 @@
 #include "battle/logic/defeat_rules.h"
 
 #include "battle/act/action.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/defeat_settlement.h"
+#include "battle/logic/departure.h"
+#include "battle/logic/target.h"
 #include "battle/logic/use_later_hooks.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
@@ -15,17 +18,37 @@ unit::unit_t* user_of(const act::action_t& action, system_t* battle) {
   return battle->find_unit(action.user->unit).get();
 }
 
-// A fallen unit of an action use: the battle result for the player, the settlement with the use's
-// record as cause for a unit outside the party. A valet's fall belongs to the condition rules.
+// A fallen unit of an action use: the battle result for the player, a valet's departure from the
+// floor (its hug released, the change presented), the settlement with the use's record as cause for
+// a unit outside the party.
 bool defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
-  unit::unit_t* killer = user_of(action, unit.owner());
+  unit::unit_t* killer = &unit == batch.user ? batch.user_cause.get() : user_of(action, unit.owner());
   if ((unit.type & 0x1u) != 0) {
     record_player_defeat(killer, unit, kind, nullptr);
+  } else if ((unit.type & 0x2u) != 0) {
+    depart_log(action, unit);
   } else if ((unit.type & 0xFFu) == 0) {
     const data::skill_record_t cause = batch.record;
     reward_listeners_log(action, killer, unit, cause ? &cause : nullptr, kind, nullptr);
   }
   return false;
+}
+
+// The acting unit fell in its own use (a retaliation, damage turned back): it is settled with the
+// first target it met as the cause, unless it already left the field.
+bool defeat_check(act::action_t& action, defeat_batch_t& batch, unit::unit_t& user) {
+  system_t* battle = user.owner();
+  if (user.hp() >= 1.0 || battle == nullptr || battle->find_unit(user.id()).get() != &user) return false;
+  return settle_defeated(action, batch, user, batch.user_kind);
+}
+
+// A target's conditions as they are now against those last presented: the changes go into the
+// action (end lines at the default timing), and what is presented becomes the new before-state.
+void present_stat_changes(act::action_t& action, target_t& target) {
+  unit::unit_t& unit = target.unit();
+  std::vector<std::int32_t> after = unit.condition_ids();
+  apply_stat_changes(action, unit, target.conditions_before, after, {}, false, 0);
+  target.conditions_before = std::move(after);
 }
 
 }  // namespace
@@ -34,6 +57,8 @@ void install_defeat_rules() {
   use_later_hooks_t& hooks = use_later_hooks();
   // Slots a test filled before stay as they are.
   if (!hooks.defeat_handling) hooks.defeat_handling = defeat_handling;
+  if (!hooks.defeat_check) hooks.defeat_check = defeat_check;
+  if (!hooks.apply_stat_changes) hooks.apply_stat_changes = present_stat_changes;
   if (!hooks.reward_listeners) {
     hooks.reward_listeners = [](act::action_t& action, unit::unit_t& unit, std::int32_t value) {
       reward_listeners_play(action, user_of(action, unit.owner()), unit, value);

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "battle/act/action.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/placement.h"
 #include "battle/unit/unit.h"
 
@@ -61,6 +62,7 @@ bool hug_follow(act::action_t& order, unit::unit_t& unit) {
       order.user->cells_after = now;
     else
       order.cells[held.id()] = now;
+    displaced_units().push_back(held.shared_unit());
   });
 }
 

@@ -10,6 +10,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/floor_predicates.h"
 #include "battle/logic/orderings.h"
+#include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/logic/rule_services.h"
 #include "battle/logic/skill_variants.h"
@@ -20,6 +21,7 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
+#include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
 #include "data/state/dungeon.h"
 
@@ -118,6 +120,23 @@ void keep_plain_attack_units(std::vector<unit_ptr>& units, unit::unit_t& user, c
   if (!preferred.empty()) units = std::move(preferred);
 }
 
+// Step 17: a use with flags80 bit 5 by a unit hidden near the player shows where it stands: the grid
+// numbers of its cells.
+std::vector<std::int32_t> noticed_cells(unit::unit_t& user, const effect_record_t& effective) {
+  std::vector<std::int32_t> cells;
+  if (!bit(effective.flags80(), 5) || !user.hidden_near_player()) return cells;
+  for (const horizontal_t<int>& cell : area_cells(user.area())) cells.push_back(stratum::to_grid_no(cell));
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  return cells;
+}
+
+// Step 18.10: an NPC target remembers the noticed cells among the cells of its targeting scope,
+// most recent first and at most four.
+void notice_cells(ai_t& ai, const std::vector<std::int32_t>& cells) {
+  for (const std::int32_t cell : cells) remember(ai.scope_cells, cell, 4);
+}
+
 std::int32_t required_condition(unit::unit_t& user, const effect_record_t& effective, std::int32_t mode) {
   std::int32_t condition = 0;
   if ((mode == 0 && user.has_passive(116)) || mode == 1) user.any_passive(116, id_of_key1(effective.id(), condition));
@@ -211,16 +230,6 @@ int defeat_kind(std::int32_t cause, const context_t& context, const unit::unit_t
       main.id() == always_kind4_id)
     return 4;
   return 0;
-}
-
-// Settles a unit as defeated: joins the batch, leaves the field, then its class's defeat handling.
-bool settle(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
-  batch.defeated.push_back(unit.shared_unit());
-  if ((enemy_flags(unit) & 0x2u) != 0) batch.aftermath = true;
-  if ((ally_flags(unit) & 0x2u) != 0) batch.valet_down = true;
-  action.push_erase_actor(unit.id());
-  if (system_t* battle = unit.owner(); battle != nullptr && battle->units_depth == 0) battle->units.erase(unit.id());
-  return run_defeat_handling(action, batch, unit, kind);
 }
 
 // Step 21: after a valet went down, the party's fallen members and the current valet slot are shown
@@ -358,6 +367,8 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
   defeat_batch_t batch;
   batch.system = battle;
   batch.record = effective;
+  batch.user = &user;
+  batch.user_kind = defeat_kind(0, context, user, main);
   if (!units.empty() || use.forced) {
     // 14. The order of the targets.
     sort_units_by_distance(units, area_centre(use.user_area));
@@ -389,7 +400,9 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
       }
     }
 
-    // 17. Preparation.
+    // 17. Preparation: the cells where a user hidden near the player showed itself, and the
+    // required condition.
+    const std::vector<std::int32_t> noticed = noticed_cells(user, effective);
     const std::int32_t condition = required_condition(user, effective, request.condition_mode);
 
     // 18. Per target.
@@ -437,7 +450,8 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
       if (other_sides && !context.shared_b && context.record_b == nullptr && unit.area() == area_before &&
           unit.has_passive(90))
         counter_check(battle, user, unit);
-      if (target.condition_changed && !unit.has_condition(0x24000015)) {
+      if (!noticed.empty() && dynamic_cast<unit::npc_unit_t*>(&unit) != nullptr) notice_cells(ai_of(unit), noticed);
+      if (target.condition_changed && target.stat_changes_pending() && !unit.has_condition(0x24000015)) {
         run_apply_stat_changes(*action, target);
         target.rebuild_passives = true;
       }
@@ -448,8 +462,10 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
       target_t& current = *targets[i];
       if (current.rebuild_passives) current.unit().invalidate();
       if (user_target->rebuild_passives) user.invalidate();
+      // The first target met stands as the cause should the user fall in its own use.
+      if (!batch.user_cause) batch.user_cause = current.shared_unit();
       if (subject.down) {
-        if (settle(*action, batch, current.unit(), defeat_kind(subject.reason, context, user, main)))
+        if (settle_defeated(*action, batch, current.unit(), defeat_kind(subject.reason, context, user, main)))
           result = use_performed_special;
       } else if (subject.reward > 0) {
         if ((enemy_flags(current.unit()) & 0x2u) != 0) batch.aftermath = true;
@@ -471,7 +487,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
         ++n;
         if (!subject.down || was_down || battle == nullptr) continue;
         if (auto fallen = battle->find_unit(subject.unit))
-          if (settle(*action, batch, *fallen, defeat_kind(subject.reason, context, user, main)))
+          if (settle_defeated(*action, batch, *fallen, defeat_kind(subject.reason, context, user, main)))
             result = use_performed_special;
       }
     }

@@ -12,6 +12,7 @@ target_t::target_t(std::shared_ptr<unit::unit_t> unit) : unit_(std::move(unit)) 
   const unit::stats4_t added = unit_->passive_param_additions(params);
   for (std::size_t i = 0; i < params.size(); ++i) params_total[i] = params[i] + added[i];
   params_bonus = unit_->param_bonus(params);
+  conditions_before = unit_->condition_ids();
 }
 
 std::unique_ptr<target_t> target_t::make_for(std::shared_ptr<unit::unit_t> unit) {

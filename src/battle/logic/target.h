@@ -55,7 +55,12 @@ class target_t {
   dodge_t dodge;
   bool rebuild_passives = false;   // the unit's passive list is rebuilt after its step
   bool condition_changed = false;  // a condition changed: its pending stat changes apply
-  bool holding = false;            // the use put its hold (0x24000007) on a unit
+  // The unit's condition ids (sorted) as the stat changes last presented them: taken when the
+  // record is made at the start of a use, so that the changes of the use are what differs from it.
+  std::vector<std::int32_t> conditions_before;
+  // Whether the unit's conditions differ from those last presented.
+  bool stat_changes_pending() const { return unit_->condition_ids() != conditions_before; }
+  bool holding = false;  // the use put its hold (0x24000007) on a unit
   // The lowest id of the counted conditions (kind flag 0x10) the use added, 0 for none, and how many.
   std::int32_t counted_condition = 0;
   std::int32_t counted = 0;

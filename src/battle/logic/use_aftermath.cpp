@@ -17,6 +17,7 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/npc_unit.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
@@ -267,9 +268,12 @@ int use_aftermath(act::order_list& orders, const std::shared_ptr<act::action_t>&
   orders.push_back(shared);
   if (context.shared_a && request.extra_orders != nullptr) request.extra_orders->push_back(context.shared_a);
 
-  // 12. Proximity.
-  if ((use.user->type & 0xFFu) != 0) {
-    if (!(use.user->area() == use.user_area)) refresh_proximity_hiding(orders);
+  // 12. Proximity: a party unit that moved runs the watch pass; otherwise an NPC user runs its own
+  // proximity step.
+  if ((use.user->type & 0xFFu) != 0 && !(use.user->area() == use.user_area)) {
+    refresh_proximity_hiding(orders);
+  } else if (auto* npc = dynamic_cast<unit::npc_unit_t*>(use.user)) {
+    npc->proximity_step(orders, false);
   }
   return result;
 }

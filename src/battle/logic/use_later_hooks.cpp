@@ -1,6 +1,9 @@
 // The slots of the later steps of an action use and their empty answers.
 #include "battle/logic/use_later_hooks.h"
 
+#include "battle/act/action.h"
+#include "battle/system/system.h"
+#include "battle/unit/unit.h"
 #include "core/not_built_notice.h"
 
 namespace sorvane::battle::logic {
@@ -17,6 +20,15 @@ NotBuiltNotice aftermath_notice{"death aftermath of an action use"};
 use_later_hooks_t& use_later_hooks() {
   static use_later_hooks_t hooks;
   return hooks;
+}
+
+bool settle_defeated(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
+  batch.defeated.push_back(unit.shared_unit());
+  if ((unit.type & 0x200u) != 0) batch.aftermath = true;
+  if ((unit.type & 0x2u) != 0) batch.valet_down = true;
+  action.push_erase_actor(unit.id());
+  if (system_t* battle = unit.owner(); battle != nullptr && battle->units_depth == 0) battle->units.erase(unit.id());
+  return run_defeat_handling(action, batch, unit, kind);
 }
 
 bool run_defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {

@@ -34,17 +34,28 @@ struct defeat_batch_t {
   bool valet_down = false;  // a valet went down
   system_t* system = nullptr;
   effect_record_t record;  // the effective record of the use
+  // The acting unit and the cause of its own defeat: the first target the use met, the unit that
+  // answered it (a retaliation, damage turned back); the defeat kind a settled cause gives (0 or 4).
+  unit::unit_t* user = nullptr;
+  std::shared_ptr<unit::unit_t> user_cause;
+  int user_kind = 0;
 };
+
+// Settles the unit as defeated in the use: it joins the batch (the aftermath and valet flags
+// follow its flags), leaves the field (its actor erased, out of the battle's units) and goes to the
+// defeat handling of its class; true for the special result.
+bool settle_defeated(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind);
 
 struct use_later_hooks_t {
   // The defeat handling of the unit's class (player, valet or enemy) with the defeat kind (0, 4 or
   // 5), after the use took the unit off the field; true for the special result of the settlement.
   std::function<bool(act::action_t&, defeat_batch_t&, unit::unit_t&, int kind)> defeat_handling;
-  // The defeat check of the acting unit after the stages; true for the special result.
+  // The defeat check of the acting unit after the stages (its fall settled with the batch's cause
+  // and kind); true for the special result.
   std::function<bool(act::action_t&, defeat_batch_t&, unit::unit_t&)> defeat_check;
   // The reward listeners of an enemy that left the field without a defeat, with its reward value.
   std::function<void(act::action_t&, unit::unit_t&, std::int32_t value)> reward_listeners;
-  // Applies the target's pending stat changes.
+  // Presents the target's pending stat changes: its conditions now against its before-state.
   std::function<void(act::action_t&, target_t&)> apply_stat_changes;
   // The target reactions recorded on the target (transformation by passive 81, the passive-48 and
   // passive-49 reactions), in that order; answers the unit that replaces the target, or null.
