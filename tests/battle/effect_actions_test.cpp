@@ -183,7 +183,8 @@ TEST_F(EffectActions, UnbuiltStagesAnswerAsTheBaseAndTheSureHitHits) {
   for (const class_row_t& expected : class_table()) {
     if (expected.type == 2) continue;  // the basic attack is built: basic_attack_test
     // The floor-wide and belongings effects are built: floor_effects_test, item_loss_effects_test.
-    if (std::set<int>{16, 17, 19, 27, 29, 31, 32, 35, 52, 56, 59, 63, 66, 67, 68, 70}.count(expected.type) != 0) continue;
+    if (std::set<int>{16, 17, 19, 27, 29, 31, 32, 35, 52, 56, 59, 63, 66, 67, 68, 70}.count(expected.type) != 0)
+      continue;
     const effect_row_t bytes = row_of(expected.type);
     const std::unique_ptr<action_t> made = make_action(order, user, nullptr, effect_record_t(bytes.data()), {});
     act::subject_t& subject = made->subject_of(*target_unit);

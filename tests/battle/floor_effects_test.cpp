@@ -82,11 +82,11 @@ class FloorFxTest : public battle_test::battle_test_t {
     });
   }
   std::shared_ptr<unit::player_unit_t> add_player(int x = 3, int z = 3) {
-    auto p = battle_test::add_unit_of<unit::player_unit_t>(*battle, data_test::player_id, 0x1,
-                                                           [&](unit::unit_make_t& m) {
-                                                             m.x = x;
-                                                             m.z = z;
-                                                           });
+    auto p =
+        battle_test::add_unit_of<unit::player_unit_t>(*battle, data_test::player_id, 0x1, [&](unit::unit_make_t& m) {
+          m.x = x;
+          m.z = z;
+        });
     battle->player_cache = p;
     return p;
   }
@@ -334,9 +334,9 @@ TEST_F(FloorFxTest, AlertRaisesTheLevelKeepsTheHigherOneAndTakesTheNewValues) {
   EXPECT_EQ(battle->general.alert->c, 9);
   auto own = effect(31, user, [](effect_row_t& row) { set_param(row, 2, 302); });
   EXPECT_TRUE(before(*own));
-  EXPECT_EQ(suborders(), (std::vector<std::string>{"show_alert 1", "show_log<4> Alert!", "show_alert 1",
-                                                   "show_log<4> Alert rises.", "show_alert 1",
-                                                   "show_log<4> Own alert line."}));
+  EXPECT_EQ(suborders(),
+            (std::vector<std::string>{"show_alert 1", "show_log<4> Alert!", "show_alert 1", "show_log<4> Alert rises.",
+                                      "show_alert 1", "show_log<4> Own alert line."}));
 }
 
 TEST_F(FloorFxTest, DealertOffAlertDoesNothingAndOnAlertEndsIt) {
@@ -390,8 +390,9 @@ TEST_F(FloorFxTest, ForgettingTheMapDropsDetectionsAndHidesFoundTrapsAgain) {
   EXPECT_EQ(battle->general.extra, 0);
   EXPECT_TRUE(found->ext);
   EXPECT_FALSE(trigger->ext);
-  EXPECT_EQ(suborders(), (std::vector<std::string>{"reset_marker 3 64", "ignite_actor " + std::to_string(found->id()) + " 0 0",
-                                                   "show_log<4> Forgot the map.", "show_log<4> The map is gone."}));
+  EXPECT_EQ(suborders(),
+            (std::vector<std::string>{"reset_marker 3 64", "ignite_actor " + std::to_string(found->id()) + " 0 0",
+                                      "show_log<4> Forgot the map.", "show_log<4> The map is gone."}));
 }
 
 TEST_F(FloorFxTest, ForgettingTheMapUnderABaseDetectionLogsOnlyTheFirstLine) {

@@ -50,11 +50,11 @@ class ItemLossTest : public battle_test::battle_test_t {
     for (int y = 1; y <= 20; ++y)
       for (int x = 1; x <= 20; ++x) picture.rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)] = '1';
     battle_test::put_floor(*battle, picture);
-    player = battle_test::add_unit_of<unit::player_unit_t>(*battle, data_test::player_id, 0x1,
-                                                           [](unit::unit_make_t& m) {
-                                                             m.x = 10;
-                                                             m.z = 10;
-                                                           });
+    player =
+        battle_test::add_unit_of<unit::player_unit_t>(*battle, data_test::player_id, 0x1, [](unit::unit_make_t& m) {
+          m.x = 10;
+          m.z = 10;
+        });
     battle->player_cache = player;
   }
   ~ItemLossTest() override { bt_text_reset(); }

@@ -8,15 +8,16 @@
 #include <string>
 #include <utility>
 
-#include "battle/act/suborder.h"
 #include "battle/act/order.h"
+#include "battle/act/suborder.h"
 
 namespace sorvane::battle::act {
 
 // Resets the markers of the named units and objects and shows the marker mode of the display handle.
 class reset_marker_t final : public timed_suborder_t {
  public:
-  reset_marker_t(std::set<gameid::UNIT_ID> ids, std::int32_t display) : timed_suborder_t(3), units(std::move(ids)), mode(display) {}
+  reset_marker_t(std::set<gameid::UNIT_ID> ids, std::int32_t display)
+      : timed_suborder_t(3), units(std::move(ids)), mode(display) {}
   std::string describe() const override {
     return "reset_marker " + std::to_string(units.size()) + " " + std::to_string(mode);
   }

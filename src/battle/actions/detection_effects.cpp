@@ -102,9 +102,8 @@ bool remove_t::global_before_compute(target_list& /*targets*/) {
   for (const auto& entry : system->lowers.entries())
     if (entry.lower && is_kind5_trap(*entry.lower)) shelters.push_back(entry.lower);
   const auto sheltered = [&shelters](const unit::lower_t& object) {
-    return std::any_of(shelters.begin(), shelters.end(), [&object](const auto& shelter) {
-      return shelter->x == object.x && shelter->z == object.z;
-    });
+    return std::any_of(shelters.begin(), shelters.end(),
+                       [&object](const auto& shelter) { return shelter->x == object.x && shelter->z == object.z; });
   };
   const std::vector<lower_ptr> removed = system->lowers.take_where([&](const unit::lower_t& object) {
     const data::unit_record_t kind_record = object.record();

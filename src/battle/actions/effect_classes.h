@@ -10,11 +10,11 @@
 #include <memory>
 
 #include "battle/actions/attack.h"  // type 2
-#include "battle/actions/detection_effects.h"  // types 16, 17, 19, 67
-#include "battle/actions/floor_state_effects.h"  // types 27, 31, 52, 56
-#include "battle/actions/item_loss_effects.h"  // types 29, 32, 68, 70
-#include "battle/actions/trap_effects.h"  // types 35, 59, 63, 66
+#include "battle/actions/detection_effects.h"
 #include "battle/actions/effect_action.h"
+#include "battle/actions/floor_state_effects.h"
+#include "battle/actions/item_loss_effects.h"
+#include "battle/actions/trap_effects.h"
 #include "battle/logic/condition_apply.h"
 
 namespace sorvane::battle::logic {

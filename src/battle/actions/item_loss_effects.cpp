@@ -180,8 +180,8 @@ bool drop_items_t::compute(act::subject_t& subject, target_t& target) {
 }
 
 bool drop_equip_t::global_before_compute(target_list& targets) {
-  const auto found =
-      std::find_if(targets.begin(), targets.end(), [](target_t* t) { return t != nullptr && is_the_player(t->unit()); });
+  const auto found = std::find_if(targets.begin(), targets.end(),
+                                  [](target_t* t) { return t != nullptr && is_the_player(t->unit()); });
   if (found == targets.end() || system == nullptr) return false;
   unit::unit_t& player = (*found)->unit();
   const std::int32_t wearer = player.base_record_id();

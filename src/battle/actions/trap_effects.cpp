@@ -131,7 +131,8 @@ bool add_trap_t::global_before_compute(target_list& /*targets*/) {
         if (counts[static_cast<std::size_t>(k - 1)] <= 0) continue;
         if (x < area.x0 - k || x >= area.x1 + k || y < area.y0 - k || y >= area.y1 + k) continue;
         const stratum::grid_no n = stratum::to_grid_no({x, y});
-        if (is_floor_cell(grid, n) && !system->lowers.any_at(n)) rings[static_cast<std::size_t>(k - 1)].push_back({x, y});
+        if (is_floor_cell(grid, n) && !system->lowers.any_at(n))
+          rings[static_cast<std::size_t>(k - 1)].push_back({x, y});
         break;
       }
     }
@@ -251,7 +252,8 @@ bool add_zone_t::compute(act::subject_t& subject, target_t& target) {
     }
   }
   system->lowers.any_match_once(area, [this](const unit::lower_t& object) {
-    order->push_show_log4_copy(bt_message_t(zone_blocked_message).fill_object(object).fill_col(u"[]").to_string().str());
+    order->push_show_log4_copy(
+        bt_message_t(zone_blocked_message).fill_object(object).fill_col(u"[]").to_string().str());
     return true;
   });
   return false;

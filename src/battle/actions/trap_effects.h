@@ -29,8 +29,8 @@ class add_trap_b_t : public action_t, public has_global_before_compute_t {
   // and comes shuffled with the generator.
   room_cells_t collect_room_cells(Xorshift::xorshift_t<64>& generator);
   // Puts the trap on the last cell of the list (ignited when asked) and takes that cell off it.
-  void place_one(std::vector<std::int32_t>& cells, const data::unit_record_t& trap,
-                 const std::shared_ptr<void>& handle, bool ignite);
+  void place_one(std::vector<std::int32_t>& cells, const data::unit_record_t& trap, const std::shared_ptr<void>& handle,
+                 bool ignite);
 };
 
 // Type 59. Lays traps in up to four rings around the user.
