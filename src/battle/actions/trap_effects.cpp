@@ -118,7 +118,9 @@ bool add_trap_t::global_before_compute(target_list& /*targets*/) {
   std::array<std::int32_t, ring_count> counts{};
   std::array<float, ring_count> rates{};
   for (int k = 0; k < ring_count; ++k) {
-    counts[static_cast<std::size_t>(k)] = record.at<std::int8_t>(36 + static_cast<std::size_t>(k));
+    // Signed bytes: 128 and above are negative counts.
+    const std::int32_t count = record.at<std::uint8_t>(36 + static_cast<std::size_t>(k));
+    counts[static_cast<std::size_t>(k)] = count >= 128 ? count - 256 : count;
     rates[static_cast<std::size_t>(k)] = record.fparam(k);
   }
 
