@@ -1,17 +1,43 @@
 // The script scope of a scene core (the battle's own script state on the script host). Opening
-// and closing the scope belongs to the script layer, which implements this interface.
+// and closing the scope belongs to the script layer, which implements this interface; the queue of
+// script requests is the scope's own, made when the first request is posted.
 #pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace sorvane::core {
 
+// A request to run a label of a script: the script (empty: the scope's own), the label, a function
+// called just before the label starts and one called when it has ended.
+struct script_request_t {
+  std::string script;
+  std::string label;
+  std::function<void()> start;
+  std::function<void()> end;
+};
+
 class has_adv_t {
  public:
+  has_adv_t() = default;
+  has_adv_t(const has_adv_t&) = delete;
+  has_adv_t& operator=(const has_adv_t&) = delete;
   // Ends the scope: end callback, release of bound objects, full garbage collection.
   virtual ~has_adv_t() = default;
   // Starts the first queued script request that the script engine accepts; false when none did.
   virtual bool run_next_queued_script() = 0;
-  // Whether a script request waits in the scope's queue (a scope without a queue has none).
-  virtual bool has_queued_script() const { return false; }
+  // Whether a script request waits in the scope's queue.
+  virtual bool has_queued_script() const { return requests_ && !requests_->empty(); }
+  // The queue of script requests, in the order they are to run; made on first use.
+  std::deque<script_request_t>& script_requests() {
+    if (!requests_) requests_ = std::make_unique<std::deque<script_request_t>>();
+    return *requests_;
+  }
+
+ private:
+  std::unique_ptr<std::deque<script_request_t>> requests_;
 };
 
 inline bool run_next_queued_script(has_adv_t& scope) { return scope.run_next_queued_script(); }

@@ -14,7 +14,9 @@ class CEffect {
   static constexpr std::uint32_t kUpdated = 2;     // updated at least once (only then drawn)
   static constexpr std::uint32_t kOwnerKept = 4;   // finished: unregistered, not deleted
 
-  // mode 0 leaves the effect unregistered until its owner registers it.
+  // The update mask is 2 when made during the update of a mask-2 effect, else 1; the sound volume is
+  // the effect-sound volume in force. mode 0 leaves the effect unregistered until its owner
+  // registers it.
   CEffect(int layer, double start_time, int mode = 0);
   CEffect(const CEffect&) = delete;
   CEffect& operator=(const CEffect&) = delete;

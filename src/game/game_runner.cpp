@@ -50,6 +50,7 @@
 #include "device/sound/sound_levels.h"
 #include "device/texture/user_icon_textures.h"
 #include "disguise/disguise_start.h"
+#include "effect/effect_services.h"
 #include "field/effect_test.h"
 #include "game/event_pump.h"
 #include "game/message_sprites.h"
@@ -403,6 +404,13 @@ int RunGame(int argc, char** argv) {
   stages.add({"sound", [&] { return game.start_sound(); }, [] { DirectSound::Destroy(); }});
   stages.add({"device", [&] { return game.start_device(); }, [&] { game.stop_device(); }});
   stages.add({"input", [&] { return game.start_input(); }, [&] { game.pump.reset(); }});
+  // The effect runtime, before the scenes that hold effects (which go first at the end).
+  stages.add({"effects",
+              [] {
+                StartEffects();
+                return true;
+              },
+              StopEffects});
   // The scenes left on the process stack at the end are released, top first.
   stages.add({"processes", [] { return true; },
               [] {

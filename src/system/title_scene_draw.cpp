@@ -7,6 +7,7 @@
 #include <map>
 #include <numbers>
 
+#include "adv/layers/screen_effects.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -23,6 +24,8 @@
 namespace {
 
 constexpr int kLayerCount = 16;
+// The effects are drawn before the buttons of this layer.
+constexpr int kEffectButtonLayer = 8;
 
 // The pictures of the title's buttons, by image name.
 std::map<std::string, D3DTextureRef>& Textures() {
@@ -101,6 +104,14 @@ void ShowTooltip(const title::TitleButton& b, const QuadRect& moved, double time
   if (!text || text->empty() || text->front() == '*') return;
   s.balloon =
       CBalloon::CreateText(title::TruncInt((moved.left + moved.right) / 2), title::TruncInt(moved.top), text->c_str());
+}
+
+// The effect pass before the buttons of layer 8: effect layer 5 (then 3) added onto the buttons below.
+void DrawTitleEffects(IDirect3DDevice9* d) {
+  ScreenEffects()->refresh();
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  ScreenEffects()->draw_layer(5, 0xFFFFFFFFu);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
 }
 
 }  // namespace
@@ -254,6 +265,7 @@ void DrawTitleScene() {
   };
   const int hovered = view.Hovered(), pressed = view.Pressed();
   for (int layer = 0; layer < kLayerCount; ++layer) {
+    if (layer == kEffectButtonLayer) DrawTitleEffects(d);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
       const title::TitleButton& b = buttons[i];
       if (b.layer != layer) continue;

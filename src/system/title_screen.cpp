@@ -7,6 +7,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine/script_path.h"
 #include "adv/layers/layer_capture.h"
+#include "adv/layers/screen_effects.h"
 #include "adv/menus/script_menu.h"
 #include "adv/process/scenario_services.h"
 #include "adv/variables/script_variables.h"
@@ -167,6 +168,9 @@ int CTitleProcess::Update(double dt) {
   if (!s.view) return 1;
   PostTitleInput(s, dt);
   s.view->Advance(dt);
+  // The title's effects advance with its animation; the view is refreshed again when they draw.
+  ScreenEffects()->advance(dt, 0xFFFFFFFFu);
+  ScreenEffects()->mark_view_stale();
 
   if (s.exit_requested) {
     Draw();

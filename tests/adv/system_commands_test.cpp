@@ -494,7 +494,7 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   for (const game_reset_step_t& step : GameResetSteps()) steps.push_back(step.name);
   EXPECT_EQ(steps,
             (std::vector<std::string>{"top-level menus", "script engine", "scenario screen",
-                                      "snapshot, backlog window and enter cursor", "processes", "game data",
+                                      "snapshot, backlog window and enter cursor", "processes", "effects", "game data",
                                       "script menus", "choices", "backlog", "reading modes", "page play", "layers",
                                       "movie, music, voices and sounds", "variables", "page records and replay"}));
   EXPECT_EQ(Trace(), "initialized:true");  // a new engine, with the data kept from a reset

@@ -146,6 +146,39 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return note("ignite_actor " + std::to_string(id) + " " + std::to_string(static_cast<int>(visible)));
   }
   node_ptr discard_objects(const std::vector<std::int32_t>&) override { return note("discard_objects"); }
+  node_ptr join_actor_primary(std::int32_t id) override { return join("join_actor_primary " + std::to_string(id)); }
+  node_ptr join_actor_secondary(std::int32_t id) override { return join("join_actor_secondary " + std::to_string(id)); }
+  node_ptr join_actors_primary(const std::vector<std::int32_t>& ids) override {
+    return join("join_actors_primary " + ids_text(ids));
+  }
+  node_ptr join_actors_secondary(const std::vector<std::int32_t>& ids) override {
+    return join("join_actors_secondary " + ids_text(ids));
+  }
+  node_ptr join_pair_primary(std::int32_t a, std::int32_t b) override {
+    return join("join_pair_primary " + std::to_string(a) + "," + std::to_string(b));
+  }
+  node_ptr join_pair_secondary(std::int32_t a, std::int32_t b) override {
+    return join("join_pair_secondary " + std::to_string(a) + "," + std::to_string(b));
+  }
+  node_ptr join_unit_records_primary(std::int32_t user, std::int32_t previous,
+                                     const std::vector<std::int32_t>& ids) override {
+    return join("join_unit_records_primary " + std::to_string(user) + " " + std::to_string(previous) + " " +
+                ids_text(ids));
+  }
+  node_ptr join_unit_records_secondary(std::int32_t user, std::int32_t previous,
+                                       const std::vector<std::int32_t>& ids) override {
+    return join("join_unit_records_secondary " + std::to_string(user) + " " + std::to_string(previous) + " " +
+                ids_text(ids));
+  }
+  node_ptr discard(std::shared_ptr<void>) override { return note("discard"); }
+  node_ptr discard_shared(const std::shared_ptr<void>&) override { return note("discard_shared"); }
+  node_ptr end_regard() override { return note("end_regard"); }
+  node_ptr camera_point_default(const sorvane::stratum::cell_rect_t& cells) override {
+    return note("camera_point_default " + std::to_string(cells.x0) + "," + std::to_string(cells.y0));
+  }
+  node_ptr warp(std::int32_t id, const sorvane::Interface::warp_t* destination, std::shared_ptr<int>) override {
+    return note("warp " + std::to_string(id) + " " + (destination ? std::to_string(destination->destination) : "none"));
+  }
   std::vector<sorvane::Interface::unit_actor_description_t> unit_actors;
   std::vector<sorvane::Interface::lower_actor_description_t> lower_actors;
   std::vector<sorvane::Interface::pc_gauge_t> pc_gauges;
@@ -153,6 +186,16 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
 
  private:
+  static std::string ids_text(const std::vector<std::int32_t>& ids) {
+    std::string text;
+    for (const std::int32_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+    return text;
+  }
+  // A join: recorded, and a queue that records what is pushed behind it.
+  node_ptr join(const std::string& call) {
+    calls->push_back(call);
+    return std::make_shared<push_recorder_t>("behind_" + call.substr(0, call.find(' ')), calls);
+  }
   // An ended node named for the call, so that a queue it is pushed into records it by name.
   node_ptr note(std::string call) {
     calls->push_back(call);

@@ -34,8 +34,6 @@ class test_layer_t final : public sorvane::core::has_3d_t {
 class test_scope_t final : public sorvane::core::has_adv_t {
  public:
   bool run_next_queued_script() override { return false; }
-  bool has_queued_script() const override { return queued > 0; }
-  int queued = 0;
 };
 
 // A command that records its name when started and stays running until ended.

@@ -39,11 +39,11 @@ TEST_F(interface_test_t, WaitsCountOnlyRunningTime) {
 }
 
 TEST_F(interface_test_t, WaitAdvEndsOnTheFirstFrontStepAfterTheQueueEmpties) {
-  scope.queued = 1;
+  scope.script_requests().push_back({});
   auto wait = driver::push_into(impl.primary, std::make_shared<Interface::wait_adv_t>(&impl));
   step();
   EXPECT_FALSE(wait->finished());
-  scope.queued = 0;
+  scope.script_requests().pop_front();
   step(0.1, false);
   EXPECT_FALSE(wait->finished());
   step();

@@ -1,6 +1,7 @@
-// A run of orders: every order executes in list order against one context over the Interface, empty
-// entries are skipped, and the run is finished also when an order throws. Without the presentation
-// the run plays nothing and logs once that it is missing.
+// A run of orders on the recording interface: every order executes in list order against one
+// context, empty entries are skipped, toppable orders ask for their joins before their step, and
+// the context is finished also when an order throws. Without the orders' presentations the steps
+// build nothing and that is noted once.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -15,25 +16,28 @@ namespace {
 using namespace sorvane::battle;
 using namespace sorvane::battle::act;
 
-// Records what the run asked of the presentation, one line per step.
+// Records the steps the run asked of the presentation and the context each step saw.
 class recording_presenter_t final : public order_presenter_t {
  public:
-  void execute(order_t& order, run_context_t& context) override {
-    lines.push_back(order.describe());
-    contexts.push_back(&context);
+  void execute(order_t& order, run_context_t&) override { lines.push_back("execute " + order.describe()); }
+  void step(toppable_t& order, position_t& result, const position_t& prior) override {
+    lines.push_back("step " + order.describe());
+    contexts.push_back(order.context);
+    result = prior;
   }
-  void finish(run_context_t& context) override {
-    lines.emplace_back("finish");
-    contexts.push_back(&context);
-  }
+  void execute(suborder_t&) override { lines.emplace_back("suborder"); }
   std::vector<std::string> lines;
   std::vector<const run_context_t*> contexts;
 };
 
-// An order that fails while it plays.
+// An order that leaves a camera point pending, then fails.
 class failing_order_t final : public order_t {
  public:
-  void execute(run_context_t&) override { throw std::runtime_error("broken order"); }
+  void execute(run_context_t& context) override {
+    context.camera_pending = true;
+    context.camera_point = {4, 5, 6, 7};
+    throw std::runtime_error("broken order");
+  }
 };
 
 class OrderRun : public ::testing::Test {
@@ -41,34 +45,43 @@ class OrderRun : public ::testing::Test {
   OrderRun() { battle_services().orders.Use(&presenter); }
   ~OrderRun() override { battle_services().orders.Use(nullptr); }
 
-  std::shared_ptr<order_t> log(const std::string& text) { return std::make_shared<log_t>(binding_t::of(7), text, 0.0); }
+  std::shared_ptr<toppable_t> log(const std::string& text) {
+    return std::make_shared<log_t>(binding_t::of(7), text, 0.0);
+  }
 
   recording_presenter_t presenter;
   battle_test::recording_interface_t ui;
 };
 
 TEST_F(OrderRun, OrdersPlayInListOrderInOneContext) {
-  const order_list orders{log("first"), nullptr, log("second")};
-  run_orders(ui, orders);
-  ASSERT_EQ(presenter.lines, (std::vector<std::string>{orders[0]->describe(), orders[2]->describe(), "finish"}));
-  ASSERT_EQ(presenter.contexts.size(), 3u);
+  const auto first = log("first"), second = log("second");
+  run_orders(ui, {first, nullptr, second});
+  EXPECT_EQ(presenter.lines, (std::vector<std::string>{"step " + first->describe(), "step " + second->describe()}));
+  ASSERT_EQ(presenter.contexts.size(), 2u);
+  EXPECT_NE(presenter.contexts[0], nullptr);
   EXPECT_EQ(presenter.contexts[0], presenter.contexts[1]);
-  EXPECT_EQ(presenter.contexts[1], presenter.contexts[2]);
-  EXPECT_TRUE(ui.calls->empty());  // the run itself asks the Interface nothing
+  EXPECT_EQ(first->context, nullptr);  // only while the step runs
+  // Each order of a unit without flags starts behind a join of the unit's primary commands.
+  EXPECT_EQ(*ui.calls, (std::vector<std::string>{"join_actor_primary 7", "join_actor_primary 7"}));
 }
 
-TEST_F(OrderRun, AnEmptyListIsStillFinished) {
+TEST_F(OrderRun, AnEmptyListIsFinishedAndAsksNothing) {
   run_orders(ui, {});
-  EXPECT_EQ(presenter.lines, (std::vector<std::string>{"finish"}));
+  EXPECT_TRUE(presenter.lines.empty());
+  EXPECT_TRUE(ui.calls->empty());
 }
 
 TEST_F(OrderRun, AFailingOrderEndsTheRunButTheRunIsFinished) {
   const order_list orders{log("first"), std::make_shared<failing_order_t>(), log("never")};
   EXPECT_THROW(run_orders(ui, orders), std::runtime_error);
-  EXPECT_EQ(presenter.lines, (std::vector<std::string>{orders[0]->describe(), "finish"}));
+  EXPECT_EQ(presenter.lines, (std::vector<std::string>{"step " + orders[0]->describe()}));
+  // The camera point the failing order left is still applied: behind a join of the primary driver
+  // the regard ends, then the camera moves.
+  EXPECT_EQ(*ui.calls, (std::vector<std::string>{"join_actor_primary 7", "join_primary", "camera_point_default 4,5",
+                                                 "end_regard", "behind_join_primary end_regard"}));
 }
 
-TEST(OrderRunWithoutPresentation, PlaysNothingAndNotesIt) {
+TEST(OrderRunWithoutPresentation, BuildsNothingAndNotesIt) {
   auto& slot = battle_services().orders;
   ASSERT_FALSE(slot.built());
   null_order_presenter_t missing;  // a fresh notice, so the test does not depend on earlier runs
@@ -78,7 +91,7 @@ TEST(OrderRunWithoutPresentation, PlaysNothingAndNotesIt) {
   EXPECT_FALSE(missing.notice.noted());  // nothing to play, nothing missed
   run_orders(ui, {std::make_shared<log_t>(binding_t::free(), "line", 0.0)});
   EXPECT_TRUE(missing.notice.noted());
-  EXPECT_TRUE(ui.calls->empty());
+  EXPECT_EQ(*ui.calls, (std::vector<std::string>{"join_primary"}));
   slot.Use(nullptr);
 }
 

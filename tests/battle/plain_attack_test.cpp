@@ -10,6 +10,7 @@
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/range_table.h"
+#include "battle/services/battle_services.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
@@ -19,6 +20,7 @@
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
+#include "order_run_fixture.h"
 #include "stratum/stratum.h"
 #include "vdlc/vdl_text.h"
 
@@ -138,6 +140,51 @@ TEST_F(PlainAttack, ThePlayersStrikeHitsTheEnemyAheadWithOneDamageLine) {
   const auto drain = static_cast<std::size_t>(dungeon_stream::drain) - 1;
   sorvane::Xorshift::xorshift_t<32>::step(expected[drain]);
   EXPECT_EQ(sorvane::data::dungeon().get().streams, expected);
+}
+
+// A stand-in for the action composer: it begins each action where the run's context says and
+// shows one footer command of the user there.
+class begin_only_composer_t final : public act::order_presenter_t {
+ public:
+  void execute(act::order_t& order, act::run_context_t& run) override {
+    auto* action = dynamic_cast<act::action_t*>(&order);
+    if (!action || !action->user) return;
+    std::vector<gameid::UNIT_ID> targets;
+    for (const act::subject_t& target : action->targets) targets.push_back(target.unit);
+    act::position_t start;
+    run.begin_action(start, action->user->unit, targets, 0, false);
+    sorvane::driver::push(start, run.interface->footer(action->user->unit, "acts"));
+  }
+  void step(act::toppable_t&, act::position_t& result, const act::position_t& prior) override { result = prior; }
+  void execute(act::suborder_t&) override {}
+};
+
+TEST_F(PlainAttack, ItsOrdersRunOnTheBattlesInterfaceAfterTheUnitsCommandsBeside) {
+  const sorvane::data::skill_record_t main = sorvane::data::find_skill_record_by_id(strike);
+  ASSERT_TRUE(main);
+  context_t context = context_t::make_plain(&main, 0, nullptr, false);
+  act::order_list orders;
+  ASSERT_EQ(use_action(orders, *hero, context, nullptr, 0, false), 1);
+
+  battle_test::order_bench_t bench;
+  begin_only_composer_t composer;
+  battle_services().orders.Use(&composer);
+  const std::string hero_id = std::to_string(hero->id()), foe_id = std::to_string(foe->id());
+  // The enemy still reels from an earlier hit beside the chains; the player's primary command does
+  // not hold a first action up, which waits for the units' secondary commands.
+  bench.hold(bench.impl.secondary, foe->id(), "reeling");
+  bench.hold(bench.impl.primary, hero->id(), "standing");
+  act::run_orders(bench.ui, orders);
+  bench.step();
+  bench.step();
+  bench.actors.release("footer " + foe_id + " reeling");
+  bench.step();
+  battle_services().orders.Use(nullptr);
+
+  EXPECT_EQ(bench.actors.timeline, (std::vector<std::string>{"0.00 secondary footer " + foe_id + " reeling",
+                                                             "0.00 primary footer " + hero_id + " standing",
+                                                             "0.30 primary footer " + hero_id + " acts"}));
+  EXPECT_FALSE(bench.notices.actors.noted());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "battle/interface/gauge_values.h"
+#include "battle/interface/key_texts.h"
+#include "battle/interface/pad_names.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/race_distributer.h"
 #include "battle/text/bt_message.h"
@@ -92,6 +95,21 @@ TEST_F(SampleBattleRows, TurnRuleMessagesAndFoodSettings) {
   EXPECT_EQ(easy.tp_least(), 10);
   EXPECT_FLOAT_EQ(easy.tp_factor(), -0.25f);
   EXPECT_FLOAT_EQ(sorvane::data::find_difficulty_by_key(0).tp_factor(), 0.0f);
+  EXPECT_EQ(log().find("btText"), std::string::npos) << log();
+  sorvane::battle::bt_text_reset();
+}
+
+TEST_F(SampleBattleRows, OperationGuideTextsAndHunger) {
+  sorvane::battle::bt_text_reset();
+  for (int id = 346; id <= 356; ++id)
+    for (int kind = 0; kind < 4; ++kind) EXPECT_FALSE(sorvane::battle::bt_text_at(0, id, kind).empty()) << id;
+  EXPECT_EQ(sorvane::Interface::layout_lines(0, 2, false, 348).str(), "Right click");
+  EXPECT_EQ(sorvane::Interface::layout_lines(1, 0, true, 356).str(), "Log");
+  EXPECT_EQ(sorvane::battle::bt_text(5, 1).str(), "Esc");
+  std::wstring line = L"Button 1";
+  sorvane::Interface::apply_pad_names(line, sorvane::Interface::build_pad_name_table());
+  EXPECT_EQ(line, L"Pad A");
+  EXPECT_FLOAT_EQ(sorvane::Interface::hunger_threshold(), 0.2f);
   EXPECT_EQ(log().find("btText"), std::string::npos) << log();
   sorvane::battle::bt_text_reset();
 }

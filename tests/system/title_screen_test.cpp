@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/layers/screen_effects.h"
 #include "adv/menus/script_menu.h"
 #include "adv/process/scenario_services.h"
 #include "adv/process/settings_input_config.h"
@@ -317,6 +318,71 @@ TEST_F(TitleScreenTest, TheContextMenuOffersTheSavedGamesAndPostsTheChosenLoadCo
 
   ShellSystemCommandsSlot().Use(nullptr);
   TitleContextEntries() = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The runtime's side of the title's effect calls: each call named, with the buttons drawn so far and
+// the destination blend at a draw.
+class title_effects_recorder_t final : public screen_effects_t {
+ public:
+  explicit title_effects_recorder_t(const std::vector<menu2_test::DrawRecord>* draws) : draws_(draws) {
+    ScreenEffects().Use(this);
+  }
+  ~title_effects_recorder_t() override { ScreenEffects().Use(nullptr); }
+  void advance(double dt, std::uint32_t mask) override {
+    calls.push_back("advance " + std::to_string(dt) + " " + std::to_string(mask));
+  }
+  void refresh() override { calls.push_back("refresh after " + std::to_string(draws_->size())); }
+  void draw_layer(int layer, std::uint32_t mask) override {
+    DWORD destination = 0;
+    D3DApplication::Instance()->device->GetRenderState(D3DRS_DESTBLEND, &destination);
+    calls.push_back("draw " + std::to_string(layer) + " " + std::to_string(mask) + " blend " +
+                    std::to_string(destination));
+  }
+  void mark_view_stale() override { calls.push_back("stale"); }
+  void clear_all() override { calls.push_back("clear"); }
+
+  std::vector<std::string> calls;
+
+ private:
+  const std::vector<menu2_test::DrawRecord>* draws_;
+};
+
+TEST_F(TitleScreenTest, TheEffectsAdvanceWithTheTitleAndDrawBeforeTheButtonsOfLayerEight) {
+  WritePicture("bmp/title/btn.png", 100, 40);
+  title_test::LayoutSpec low;
+  low.normal = "btn";
+  low.left = 1;
+  title_test::LayoutSpec high = low;
+  high.id = 2;
+  high.x = 300;
+  std::vector<std::uint8_t> bytes = title_test::LayoutBytes({low, high});
+  bytes[100] = 7;        // the first button's layer
+  bytes[252 + 100] = 8;  // the second's
+  WriteData("menu.dat", bytes);
+  Call("InitTitle");
+  Call("_AddTitleItem", {"menu", std::int32_t{-1}, ""});
+  Call("EndAddTitleItem");
+  Call("_ExecTitle");
+  ASSERT_TRUE(IsTopProcess("Title"));
+
+  title_effects_recorder_t effects(&draws_);
+  draws_.clear();
+  GetTopProcess()->Update(0.25);
+  const std::string blend_one = std::to_string(D3DBLEND_ONE);
+  const std::vector<std::string> expected = {"advance 0.250000 4294967295", "stale", "refresh after 1",
+                                             "draw 5 4294967295 blend " + blend_one};
+  // On top, the update draws nothing: the frame draws the title.
+  EXPECT_TRUE(draws_.empty());
+  GetTopProcess()->Draw();
+  EXPECT_EQ(effects.calls, expected);
+  EXPECT_EQ(draws_.size(), 2u);
+  DWORD destination = 0;
+  D3DApplication::Instance()->device->GetRenderState(D3DRS_DESTBLEND, &destination);
+  EXPECT_EQ(destination, static_cast<DWORD>(D3DBLEND_INVSRCALPHA));
 }
 
 }  // namespace

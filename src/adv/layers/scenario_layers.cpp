@@ -4,6 +4,7 @@
 #include "adv/layers/layer_commands.h"
 #include "adv/layers/layer_list.h"
 #include "adv/layers/scenario_screen.h"
+#include "adv/layers/screen_effects.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "app/clock/clock.h"
@@ -45,7 +46,8 @@ int ScenarioLayers::LayerWaitState(const std::string& layer) {
   return subject->actions.empty() ? 1 : 2;
 }
 
-void ScenarioLayers::UpdateEffects(double) { effects_.Note(); }
+// Only the scenario's own effects move while a script page is shown.
+void ScenarioLayers::UpdateEffects(double dt) { ScreenEffects()->advance(dt, kScenarioEffectMask); }
 void ScenarioLayers::UpdatePictures(double) { pictures_.Note(); }
 void ScenarioLayers::RemoveFace() { pictures_.Note(); }
 void ScenarioLayers::RemoveLayers() { ::RemoveLayers(nullptr); }

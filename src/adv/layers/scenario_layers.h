@@ -26,7 +26,6 @@ class ScenarioLayers : public LayerService {
   bool ActionsRunning() override;
 
  private:
-  NotBuiltNotice effects_{"scenario effects"};
   NotBuiltNotice pictures_{"character pictures"};
 };
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adv/layers/layer_list.h"
+#include "adv/layers/screen_effects.h"
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
@@ -269,8 +270,11 @@ void DrawScenarioScreen(double scale) {
   SetLayerStates(d);
   SortLayers();
   for (LayerEntry& row : Layers()) DrawRow(d, row);
+  ScreenEffects()->refresh();
   d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  // The scenario's own effects: layer 5 under MODULATE2X, then layer 3.
+  ScreenEffects()->draw_layer(5, kScenarioEffectMask);
   // The bars lie outside the game rectangle: the curtain needs the whole back buffer.
   d->SetViewport(&whole);
   DrawCurtain(d);

@@ -10,6 +10,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/layers/layer_action.h"
 #include "adv/layers/scenario_layers.h"
+#include "adv/layers/screen_effects.h"
 #include "adv/menus/script_menu.h"
 #include "adv/message/enter_cursor.h"
 #include "adv/message/message_text_state.h"
@@ -105,6 +106,7 @@ const std::vector<game_reset_step_t>& GameResetSteps() {
          const std::vector<CProcess*> processes = ProcessStack();
          for (auto it = processes.rbegin(); it != processes.rend(); ++it) (*it)->Release();
        }},
+      {"effects", [] { ScreenEffects()->clear_all(); }},
       {"game data", sorvane::data::reset_game_data},
       {"script menus", script_menus::DestroyAll},
       // The parts' start values: choices and links, the backlog's history, the system flags and

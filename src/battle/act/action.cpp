@@ -10,9 +10,11 @@
 namespace sorvane::battle::act {
 
 double timing_moment(const timing_record_t& timing, int kind) {
-  if (kind <= 0) return 0.0;
-  if (kind >= 8) return timing.moments[6] + 1.0 / 30.0;
-  return timing.moments[static_cast<std::size_t>(kind - 1)];
+  const auto& m = timing.moments;
+  timing_t resolved;
+  resolved.kind1_time = m[0], resolved.kind2_time = m[1], resolved.kind3_time = m[2], resolved.kind4_time = m[3];
+  resolved.kind5_time = m[4], resolved.kind6_time = m[5], resolved.kind7_time = m[6];
+  return resolved.time_of(kind);
 }
 
 double touch_ladar_so::moment(const timing_record_t& timing) const {

@@ -20,7 +20,8 @@ class run_context_t;
 class order_t : private CNonCopyable {
  public:
   virtual ~order_t() = default;
-  // Plays the order in a run of orders (run_orders).
+  // Builds the order's presentation in a run of orders (run_orders). Until the presentation of an
+  // order's class is built, it builds nothing and that is noted once.
   virtual void execute(run_context_t& context);
   // A line that names the order and what it keeps, for the records of the tests and the log.
   virtual std::string describe() const { return "order"; }

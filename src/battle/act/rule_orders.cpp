@@ -84,7 +84,7 @@ std::shared_ptr<upd_marker_t> new_upd_marker_t(gameid::UNIT_ID unit, std::int32_
 
 std::shared_ptr<del_unit_actor_t> new_del_unit_actor_t(gameid::UNIT_ID removed) {
   auto order = std::make_shared<del_unit_actor_t>(binding_t::free(), removed);
-  order->second_chain = true;
+  order->flags = toppable_t::waited;
   return order;
 }
 

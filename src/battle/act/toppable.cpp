@@ -13,9 +13,9 @@ std::string ids_text(const unit_ids& ids) {
 
 std::string toppable_t::describe_binding() const {
   std::string text = "[" + (units.empty() ? std::to_string(unit) : std::to_string(unit) + "|" + ids_text(units)) + "]";
-  if (first_chain) text += " first";
-  if (second_chain) text += " second";
-  if (join_mode != 0) text += " join " + std::to_string(join_mode);
+  if ((flags & chained) != 0) text += " first";
+  if ((flags & waited) != 0) text += " second";
+  if (mode != 0) text += " join " + std::to_string(mode);
   return text;
 }
 

@@ -1,6 +1,8 @@
 // The orders bound to units: played on top of the driver chains of the units they name. An order is
 // bound in the unit form (one id), the pair form (no single id, a list of the unit and a second
-// unit) or the free form (neither).
+// unit) or the free form (neither). A chained order continues each unit's chain of the run and
+// becomes its new end; a waited order waits in the secondary driver for the units' earlier
+// commands; any other order starts behind a join of its units' (or every) primary-driver command.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,11 @@
 #include <vector>
 
 #include "battle/act/order.h"
+#include "core/driver.h"
+
+namespace sorvane::Interface {
+class interface_t;
+}
 
 namespace sorvane::battle::act {
 
@@ -27,22 +34,41 @@ struct binding_t {
   static binding_t free() { return {}; }
 };
 
+// A place in the drivers behind which the next command is pushed: a command, or a driver itself.
+using position_t = std::shared_ptr<driver::has_push_t>;
+
 class toppable_t : public base_t {
  public:
+  static constexpr std::uint16_t chained = 0x0001;
+  static constexpr std::uint16_t waited = 0x0100;
+
   explicit toppable_t(binding_t bound) : unit(bound.unit), units(std::move(bound.units)) {}
-  toppable_t(binding_t bound, bool first) : toppable_t(std::move(bound)) { first_chain = first; }
-  toppable_t(binding_t bound, bool second, std::int32_t join) : toppable_t(std::move(bound)) {
-    second_chain = second;
-    join_mode = join;
+  toppable_t(binding_t bound, bool chain) : toppable_t(std::move(bound)) { flags = chain ? chained : 0; }
+  // mode 2: a waited order waits for the units' primary-driver commands, else their secondary ones.
+  toppable_t(binding_t bound, bool wait, std::int32_t join) : toppable_t(std::move(bound)) {
+    flags = wait ? waited : 0;
+    mode = join;
   }
-  // The binding and flags as text: "[unit|a,b] first second join".
+  // The binding and flags as text: "[unit|a,b] first second join" (first: chained, second: waited,
+  // join: the mode).
   std::string describe_binding() const;
+
+  // Finds where the order starts (the unit's chain, a wait for its units, or a join), lets `step`
+  // push the order's commands there and, for a chained order, records where the chains go on.
+  void execute(run_context_t& run) final;
+  // False when the order has nothing to show; it then pushes nothing.
+  virtual bool is_needed() { return true; }
+  // Pushes the order's commands behind `prior` and puts into `result` where the units' chains go
+  // on: its own last command, or `prior` when it runs beside the chain. Until the presentation of
+  // the order's class is built, it pushes nothing, runs beside the chain and that is noted once.
+  virtual void step(position_t& result, Interface::interface_t& ui, const position_t& prior);
 
   gameid::UNIT_ID unit = 0;
   unit_ids units;
-  bool first_chain = false;
-  bool second_chain = false;
-  std::int32_t join_mode = 0;
+  std::uint16_t flags = 0;
+  std::int32_t mode = 0;
+  // The run's context while `step` runs, else null.
+  run_context_t* context = nullptr;
   std::shared_ptr<void> node;
   std::int32_t word = 1;
 };
@@ -79,8 +105,8 @@ class discard_t final : public toppable_t {
 
 class marker_blind_t final : public toppable_t {
  public:
-  marker_blind_t(binding_t bound, bool blind, bool first_flag) : toppable_t(std::move(bound), first_flag), flag(blind) {
-    second_chain = !first_flag;
+  marker_blind_t(binding_t bound, bool blind, bool chain) : toppable_t(std::move(bound), chain), flag(blind) {
+    if (!chain) flags = waited;
   }
   std::string describe() const override;
   bool flag;

@@ -1,9 +1,21 @@
 #include "battle/interface/battle_interface.h"
 
+#include <cmath>
+#include <sstream>
+
+#include "app/settings/main_settings.h"
+#include "battle/interface/actor_joins.h"
+#include "battle/interface/camera_commands.h"
+#include "battle/interface/cockpit.h"
 #include "battle/interface/light.h"
 #include "battle/interface/waits.h"
+#include "battle/puppet/events.h"
+#include "battle/services/battle_services.h"
+#include "battle/system/system.h"
 #include "core/core.h"
 #include "core/log.h"
+#include "stratum/grid.h"
+#include "stratum/stratum.h"
 
 namespace sorvane::Interface {
 
@@ -21,9 +33,30 @@ node_ptr battle_interface_t::display_node() {
   return callback([notice = &notices_.display] { notice->Note(); });
 }
 
-node_ptr battle_interface_t::actors_node() {
-  return callback([notice = &notices_.actors] { notice->Note(); });
+std::shared_ptr<actor_command_t> battle_interface_t::actor_node(std::string operation, std::string arguments,
+                                                                std::vector<gameid::UNIT_ID> ids) {
+  return std::make_shared<actor_command_t>(impl, *battle::battle_services().actors, std::move(operation),
+                                           std::move(arguments), std::move(ids));
 }
+
+namespace {
+
+// The arguments of an actor command as text, separated by spaces.
+template <class... Args>
+std::string arguments_text(const Args&... args) {
+  std::ostringstream out;
+  const char* separator = "";
+  ((out << separator << args, separator = " "), ...);
+  return out.str();
+}
+
+std::string ids_text(const std::vector<std::int32_t>& ids) {
+  std::string text;
+  for (const std::int32_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+  return text;
+}
+
+}  // namespace
 
 node_ptr battle_interface_t::wait_time(double seconds) { return std::make_shared<wait_time_t>(impl, seconds); }
 node_ptr battle_interface_t::wait_watch(std::weak_ptr<void> handle) {
@@ -42,8 +75,92 @@ node_ptr battle_interface_t::light(std::shared_ptr<void> owner, const D3DLIGHT9&
   });
 }
 
-node_ptr battle_interface_t::log(const std::string&) { return display_node(); }
-node_ptr battle_interface_t::play_se(const std::string&, double) { return display_node(); }
+node_ptr battle_interface_t::camera(float lag, const D3DXVECTOR3& point) {
+  return callback([impl = impl, lag, point] { set_camera_focus(*impl, lag, point); });
+}
+node_ptr battle_interface_t::camera_cell(float lag, horizontal_t<int> cell, float height) {
+  return camera(lag, stratum::grid_to_world(cell, std::isnan(height) ? 0.0f : height));
+}
+node_ptr battle_interface_t::camera_default(float lag, horizontal_t<int> cell) { return camera_cell(lag, cell, NAN); }
+node_ptr battle_interface_t::camera_values(float lag, const stratum::cell_rect_t& cells, float height) {
+  return camera(lag, stratum::center_to_world(cells, height));
+}
+node_ptr battle_interface_t::camera_to(float height, horizontal_t<float> grid) {
+  return camera(NAN, stratum::grid_to_world_f(grid, std::isnan(height) ? 0.0f : height));
+}
+node_ptr battle_interface_t::camera_to_default(horizontal_t<float> grid) { return camera_to(NAN, grid); }
+node_ptr battle_interface_t::camera_to_value(horizontal_t<float> grid, float height) { return camera_to(height, grid); }
+node_ptr battle_interface_t::camera_point(float height, const stratum::cell_rect_t& cells) {
+  return camera_values(NAN, cells, height);
+}
+node_ptr battle_interface_t::camera_point_default(const stratum::cell_rect_t& cells) {
+  return camera_point(NAN, cells);
+}
+node_ptr battle_interface_t::camera_point_value(const stratum::cell_rect_t& cells, float height) {
+  return camera_point(height, cells);
+}
+node_ptr battle_interface_t::camera_move(float lag, const D3DXVECTOR3& vector) {
+  return callback([impl = impl, lag, vector] { set_camera_vector(*impl, lag, vector); });
+}
+node_ptr battle_interface_t::perspective(float first, float second, float lag) {
+  return callback([impl = impl, first, second, lag] { set_perspective(*impl, first, second, lag); });
+}
+
+node_ptr battle_interface_t::play_se(const std::string& name, double volume) {
+  return callback([name, volume] { puppet::play_cue(name, static_cast<float>(volume)); });
+}
+node_ptr battle_interface_t::play_se_text(const basic_string_t<char>& name, float volume) {
+  return callback([name, volume] { puppet::play_cue(name.str(), volume); });
+}
+
+node_ptr battle_interface_t::regard(std::int32_t unit_id) {
+  return callback([impl = impl, unit_id] { impl->regard(unit_id); });
+}
+node_ptr battle_interface_t::end_regard() {
+  return callback([impl = impl] { impl->regarded.reset(); });
+}
+node_ptr battle_interface_t::touch_nodes(std::weak_ptr<void> object) {
+  return callback([impl = impl, object = std::move(object)] {
+    if (settings::MainSettingValues().GetInt("BtlSkipEnable") == 0) impl->core.state().stack_push(object);
+  });
+}
+node_ptr battle_interface_t::post_record(const std::string& label, std::function<void()> start) {
+  return callback([impl = impl, label, start = std::move(start)] {
+    impl->scripts.script_requests().push_back({std::string(), label, start, nullptr});
+  });
+}
+node_ptr battle_interface_t::range_effect(int kind, const stratum::cell_rect_t&, const std::vector<std::int32_t>& units,
+                                          const std::vector<stratum::cell_rect_t>&) {
+  return actor_node("range_effect", arguments_text(kind, ids_text(units)), units);
+}
+node_ptr battle_interface_t::range_effect_one(int kind, const stratum::cell_rect_t&, std::int32_t unit,
+                                              const stratum::cell_rect_t&) {
+  return actor_node("range_effect_one", arguments_text(kind, unit), {unit});
+}
+
+node_ptr battle_interface_t::log(const std::string& text) {
+  return log_line(battle::action_serial(), basic_string_t<char>::create(text));
+}
+node_ptr battle_interface_t::log_line(std::uint64_t serial, const basic_string_t<char>& text) {
+  return show_log(serial, text, {}, nullptr);
+}
+node_ptr battle_interface_t::show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
+                                      std::shared_ptr<bool> cancel) {
+  // Until the cockpit's part makes the cockpit, the line notes once that the display is not built.
+  return callback(
+      [impl = impl, notice = &notices_.display, serial, text, watch = std::move(watch), cancel = std::move(cancel)] {
+        if (cancel && *cancel) return;
+        if (impl->cockpit)
+          impl->cockpit->log(serial, text, watch);
+        else
+          notice->Note();
+      });
+}
+node_ptr battle_interface_t::touch_radar(std::vector<stratum::grid_no> cells) {
+  return callback([impl = impl, cells = std::move(cells)] {
+    if (impl->floor) impl->floor->touch_cells(cells);
+  });
+}
 node_ptr battle_interface_t::show_miasma(int, bool) { return display_node(); }
 node_ptr battle_interface_t::change_pc_hp(double, double, int) { return display_node(); }
 node_ptr battle_interface_t::change_valet_hp(std::int32_t, double, double, int) { return display_node(); }
@@ -71,7 +188,7 @@ node_ptr battle_interface_t::erase_actor(std::int32_t unit_id) {
     impl->actors.erase(unit_id);
   });
 }
-node_ptr battle_interface_t::update_marker() { return actors_node(); }
+node_ptr battle_interface_t::update_marker() { return actor_node("update_marker", "", {}); }
 void battle_interface_t::collect_actor(std::int32_t, std::shared_ptr<void>) { notices_.actors.Note(); }
 bool battle_interface_t::is_fading(std::int32_t) { return notices_.actors.Answer(false); }
 void battle_interface_t::collect_actors(std::vector<std::shared_ptr<void>>&) { notices_.actors.Note(); }
@@ -80,23 +197,79 @@ node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t&) {
   return notices_.actors.Answer(node_ptr());
 }
 void battle_interface_t::lazy_map_entry(std::int32_t) { notices_.actors.Note(); }
-node_ptr battle_interface_t::hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
-node_ptr battle_interface_t::show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
-node_ptr battle_interface_t::push_watcher(std::int32_t, std::shared_ptr<void>) { return actors_node(); }
-node_ptr battle_interface_t::speak(std::int32_t) { return actors_node(); }
-node_ptr battle_interface_t::touch_actor(std::int32_t, std::int32_t) { return actors_node(); }
-node_ptr battle_interface_t::end_hug(std::int32_t) { return actors_node(); }
-node_ptr battle_interface_t::actor_condition(std::int32_t, const std::vector<std::int32_t>&,
-                                             const std::vector<std::pair<std::int32_t, float>>&) {
-  return actors_node();
+node_ptr battle_interface_t::hide_actor(std::int32_t id, std::weak_ptr<void>, int flag, double delay, int mode) {
+  return actor_node("hide_actor", arguments_text(id, flag, delay, mode), {id});
 }
-node_ptr battle_interface_t::change_aura(std::int32_t, int, int) { return actors_node(); }
-node_ptr battle_interface_t::footer_hp_set(std::int32_t, const std::string&, int, double, double) {
-  return actors_node();
+node_ptr battle_interface_t::show_actor(std::int32_t id, std::weak_ptr<void>, int flag, double delay, int mode) {
+  return actor_node("show_actor", arguments_text(id, flag, delay, mode), {id});
 }
-node_ptr battle_interface_t::footer(std::int32_t, const std::string&) { return actors_node(); }
-node_ptr battle_interface_t::ignite_actor(std::int32_t, bool, int) { return actors_node(); }
-node_ptr battle_interface_t::discard_objects(const std::vector<std::int32_t>&) { return actors_node(); }
+node_ptr battle_interface_t::push_watcher(std::int32_t id, std::shared_ptr<void> handle) {
+  auto command = actor_node("push_watcher", arguments_text(id), {id});
+  command->held = std::move(handle);
+  return command;
+}
+node_ptr battle_interface_t::speak(std::int32_t record_id) {
+  return actor_node("speak", arguments_text(record_id), {});
+}
+node_ptr battle_interface_t::touch_actor(std::int32_t first, std::int32_t second) {
+  return actor_node("touch_actor", arguments_text(first, second), {first, second});
+}
+node_ptr battle_interface_t::end_hug(std::int32_t id) { return actor_node("end_hug", arguments_text(id), {id}); }
+node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<std::int32_t>& ids,
+                                             const std::vector<std::pair<std::int32_t, float>>& values) {
+  return actor_node("actor_condition", arguments_text(id, ids_text(ids), values.size()), {id});
+}
+node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
+  return actor_node("change_aura", arguments_text(id, kind, flag), {id});
+}
+node_ptr battle_interface_t::footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) {
+  return actor_node("footer_hp_set", arguments_text(id, name, flag, hp, max), {id});
+}
+node_ptr battle_interface_t::footer(std::int32_t id, const std::string& name) {
+  return actor_node("footer", arguments_text(id, name), {id});
+}
+node_ptr battle_interface_t::ignite_actor(std::int32_t id, bool visible, int flag) {
+  return actor_node("ignite_actor", arguments_text(id, visible, flag), {id});
+}
+node_ptr battle_interface_t::discard_objects(const std::vector<std::int32_t>& ids) {
+  return actor_node("discard_objects", ids_text(ids), ids);
+}
+
+node_ptr battle_interface_t::join_actor_primary(std::int32_t unit_id) {
+  return Interface::join_actor_primary(*impl, unit_id);
+}
+node_ptr battle_interface_t::join_actor_secondary(std::int32_t unit_id) {
+  return Interface::join_actor_secondary(*impl, unit_id);
+}
+node_ptr battle_interface_t::join_actors_primary(const std::vector<std::int32_t>& unit_ids) {
+  return Interface::join_actors_primary(*impl, unit_ids);
+}
+node_ptr battle_interface_t::join_actors_secondary(const std::vector<std::int32_t>& unit_ids) {
+  return Interface::join_actors_secondary(*impl, unit_ids);
+}
+node_ptr battle_interface_t::join_pair_primary(std::int32_t first, std::int32_t second) {
+  return Interface::join_pair_primary(*impl, first, second);
+}
+node_ptr battle_interface_t::join_pair_secondary(std::int32_t first, std::int32_t second) {
+  return Interface::join_pair_secondary(*impl, first, second);
+}
+node_ptr battle_interface_t::join_unit_records_primary(std::int32_t user, std::int32_t previous,
+                                                       const std::vector<std::int32_t>& unit_ids) {
+  return join_unit_list_primary(*impl, user, previous, unit_ids);
+}
+node_ptr battle_interface_t::join_unit_records_secondary(std::int32_t user, std::int32_t previous,
+                                                         const std::vector<std::int32_t>& unit_ids) {
+  return join_unit_list_secondary(*impl, user, previous, unit_ids);
+}
+node_ptr battle_interface_t::discard(std::shared_ptr<void> held) { return make_discard(*impl, std::move(held)); }
+node_ptr battle_interface_t::discard_shared(const std::shared_ptr<void>& held) { return make_discard(*impl, held); }
+node_ptr battle_interface_t::warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) {
+  if (!destination) return std::make_shared<driver::node_t>();
+  auto command =
+      actor_node("warp", arguments_text(unit_id, destination->destination, destination->sequence), {unit_id});
+  command->held = std::move(token);
+  return command;
+}
 
 std::unique_ptr<interface_t> battle_interface_maker_t::create(core::has_3d_t& layer_3d, core::has_adv_t& scope,
                                                               stratum::stratum_t& grid) {

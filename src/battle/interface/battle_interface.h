@@ -1,15 +1,20 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
-// operations wait for the head-up display and the actor operations for the battle actors, which
-// are not built yet: their commands note that once when they run and end at once.
+// operations wait for the head-up display, which is not built yet (its commands note that once
+// when they run), and the actor operations hand their commands to the battle actors' service.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "battle/interface/actor_service.h"
 #include "battle/interface/implement.h"
 #include "battle/services/interface.h"
 #include "battle/services/null_services.h"
+#include "core/basic_string.h"
 #include "core/not_built_notice.h"
+#include "stratum/grid.h"
 
 namespace sorvane::Interface {
 
@@ -19,7 +24,7 @@ struct interface_notices_t {
   NotBuiltNotice actors{"battle actors"};
 };
 
-class battle_interface_t final : public interface_t {
+class battle_interface_t : public interface_t {
  public:
   battle_interface_t(core::core_t& core, core::has_3d_t& layer, core::has_adv_t& scripts, stratum::stratum_t* floor,
                      interface_notices_t& notices);
@@ -73,9 +78,60 @@ class battle_interface_t final : public interface_t {
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
 
+  node_ptr post_record(const std::string& label, std::function<void()> start) override;
+  node_ptr range_effect(int kind, const stratum::cell_rect_t& source, const std::vector<std::int32_t>& units,
+                        const std::vector<stratum::cell_rect_t>& targets) override;
+  node_ptr range_effect_one(int kind, const stratum::cell_rect_t& source, std::int32_t unit,
+                            const stratum::cell_rect_t& target) override;
+  node_ptr join_actor_primary(std::int32_t unit_id) override;
+  node_ptr join_actor_secondary(std::int32_t unit_id) override;
+  node_ptr join_actors_primary(const std::vector<std::int32_t>& unit_ids) override;
+  node_ptr join_actors_secondary(const std::vector<std::int32_t>& unit_ids) override;
+  node_ptr join_pair_primary(std::int32_t first, std::int32_t second) override;
+  node_ptr join_pair_secondary(std::int32_t first, std::int32_t second) override;
+  node_ptr join_unit_records_primary(std::int32_t user, std::int32_t previous,
+                                     const std::vector<std::int32_t>& unit_ids) override;
+  node_ptr join_unit_records_secondary(std::int32_t user, std::int32_t previous,
+                                       const std::vector<std::int32_t>& unit_ids) override;
+  node_ptr discard(std::shared_ptr<void> held) override;
+  node_ptr discard_shared(const std::shared_ptr<void>& held) override;
+  node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) override;
+
   // The 3D scene: a shake of the view that runs down linearly; a light shown while its owner lives.
   node_ptr shake(float amplitude, double duration);
   node_ptr light(std::shared_ptr<void> owner, const D3DLIGHT9& light, double fade_in, double fade_out);
+
+  // A line of the battle log: at once, or unless the cancel flag (read when the node runs) holds
+  // true.
+  node_ptr log_line(std::uint64_t serial, const basic_string_t<char>& text);
+  node_ptr show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
+                    std::shared_ptr<bool> cancel);
+  // The floor's explored-area map marks the cells (-1 entries skipped) and redraws them on the radar.
+  node_ptr touch_radar(std::vector<stratum::grid_no> cells);
+
+  // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of
+  // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.
+  node_ptr camera(float lag, const D3DXVECTOR3& point);
+  node_ptr camera_cell(float lag, horizontal_t<int> cell, float height);
+  node_ptr camera_default(float lag, horizontal_t<int> cell);
+  node_ptr camera_values(float lag, const stratum::cell_rect_t& cells, float height);
+  node_ptr camera_to(float height, horizontal_t<float> grid);
+  node_ptr camera_to_default(horizontal_t<float> grid);
+  node_ptr camera_to_value(horizontal_t<float> grid, float height);
+  node_ptr camera_point(float height, const stratum::cell_rect_t& cells);
+  node_ptr camera_point_default(const stratum::cell_rect_t& cells) override;
+  node_ptr camera_point_value(const stratum::cell_rect_t& cells, float height);
+  // The follow vector and the first two perspective values (NaN: not given).
+  node_ptr camera_move(float lag, const D3DXVECTOR3& vector);
+  node_ptr perspective(float first, float second, float lag);
+  // A sound cue named by a refcounted text (an empty name plays nothing).
+  node_ptr play_se_text(const basic_string_t<char>& name, float volume);
+  // The camera follows the unit's actor; end_regard stops following.
+  node_ptr regard(std::int32_t unit_id);
+  node_ptr end_regard() override;
+  // While the object lives, the skip key does not speed the battle up (unless skipping is allowed
+  // everywhere by the BtlSkipEnable setting, when this does nothing).
+  node_ptr touch_nodes(std::weak_ptr<void> object);
 
   // The only owning reference to the implementation, and the alias every operation uses.
   std::shared_ptr<implement_t> implement;
@@ -85,7 +141,9 @@ class battle_interface_t final : public interface_t {
   node_ptr callback(std::function<void()> function);
   // A command of a part not built yet: notes it once when it runs.
   node_ptr display_node();
-  node_ptr actors_node();
+  // A command of the battle actors, handed to the actor service when it starts.
+  std::shared_ptr<actor_command_t> actor_node(std::string operation, std::string arguments,
+                                              std::vector<gameid::UNIT_ID> ids);
 
   interface_notices_t& notices_;
 };

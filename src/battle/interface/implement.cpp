@@ -1,6 +1,7 @@
 #include "battle/interface/implement.h"
 
 #include "core/core.h"
+#include "core/has_3d.h"
 
 namespace sorvane::Interface {
 
@@ -76,6 +77,25 @@ void implement_t::age_residua() {
       entry = residua->erase(entry);
     else
       ++entry;
+  }
+}
+
+void implement_t::regard(gameid::UNIT_ID id) {
+  const std::shared_ptr<actor_t> actor = find_actor(id);
+  if (!actor) {
+    regarded.reset();
+    return;
+  }
+  if (actor != regarded.lock()) {
+    regarded = actor;
+    last_position = actor->informer.position;
+    lead = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
+    leading = 0;
+    regard_mode = 0;
+  }
+  if (regard_mode < 1) {
+    const D3DXVECTOR3 apart = actor->informer.position - layer.view_target();
+    regard_mode = D3DXVec3Length(&apart) < 0.001f ? 1 : -1;
   }
 }
 

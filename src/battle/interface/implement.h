@@ -53,6 +53,9 @@ class implement_t final : public advancer::node_t {
   action_informer_t* find_informer(gameid::UNIT_ID id);
   // One turn step of the residua: each ages by one; those older than 2 go.
   void age_residua();
+  // The camera follows the unit's actor from now on (the follow step does the following); a
+  // missing actor ends the regard.
+  void regard(gameid::UNIT_ID id);
 
   core::core_t& core;
   core::has_3d_t& layer;

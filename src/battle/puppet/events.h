@@ -53,7 +53,8 @@ class smoke_t final : public event_t {
 // null for a type other than 0, 1, 2.
 std::shared_ptr<const event_t> make_event(std::int32_t type, const vdl::node_t& array);
 
-// How sound events play their cue (the program's sound cache, unless a test listens instead).
+// How the battle plays its sound cues (puppet sound events and the interface's cues): through the
+// program's sound cache, unless a test listens instead.
 using cue_player_t = std::function<void(const std::string& cue, float volume)>;
 void set_cue_player(cue_player_t player);
 void play_cue(const std::string& cue, float volume);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "battle/act/order_run.h"
+#include "battle/interface/actor_service.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/services/null_services.h"
 #include "core/service_slot.h"
@@ -16,6 +17,7 @@ struct battle_services_t {
   ServiceSlot<camp::camp_service_t, null_camp_t> camp;
   ServiceSlot<scene_parts_maker_t, null_scene_parts_maker_t> scene_parts;
   ServiceSlot<act::order_presenter_t, act::null_order_presenter_t> orders;
+  ServiceSlot<Interface::actor_service_t, Interface::null_actor_service_t> actors;
 };
 
 battle_services_t& battle_services();

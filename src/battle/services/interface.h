@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -14,6 +15,7 @@
 #include "core/driver.h"
 #include "core/has_3d.h"
 #include "core/has_adv.h"
+#include "stratum/grid.h"
 
 namespace sorvane::stratum {
 class stratum_t;
@@ -47,6 +49,20 @@ struct valet_cockpit_t {
   bool at_once = false;
   double hp = 0.0;
   double hp_max = 0.0;
+};
+
+// A unit with a cell rectangle: the entries the orders hand the range effects. The rectangle
+// serves as an effect's parameter block (where it comes from) and as its range (where it lands).
+struct unit_area_t {
+  std::int32_t unit = 0;
+  stratum::cell_rect_t area;
+};
+
+// Where a warp sends its actor: the destination, and the number of consecutive warping actions
+// before this one (written by the action presentation, read by the warp commands).
+struct warp_t {
+  std::int32_t destination = 0;
+  std::int32_t sequence = 0;
 };
 
 class interface_t {
@@ -116,10 +132,63 @@ class interface_t {
   virtual node_ptr ignite_actor(std::int32_t id, bool visible, int flag) = 0;
   virtual node_ptr discard_objects(const std::vector<std::int32_t>& ids) = 0;
 
+  // Joins, releases and the camera point of an order run. A join is a stopper in its driver that
+  // ends once every command of the named actors queued there so far has ended (an id of 0 names no
+  // actor); the unit-record joins name the user, the previous unit and the listed units.
+  virtual node_ptr join_actor_primary(std::int32_t unit_id) = 0;
+  virtual node_ptr join_actor_secondary(std::int32_t unit_id) = 0;
+  virtual node_ptr join_actors_primary(const std::vector<std::int32_t>& unit_ids) = 0;
+  virtual node_ptr join_actors_secondary(const std::vector<std::int32_t>& unit_ids) = 0;
+  virtual node_ptr join_pair_primary(std::int32_t first, std::int32_t second) = 0;
+  virtual node_ptr join_pair_secondary(std::int32_t first, std::int32_t second) = 0;
+  virtual node_ptr join_unit_records_primary(std::int32_t user, std::int32_t previous,
+                                             const std::vector<std::int32_t>& unit_ids) = 0;
+  virtual node_ptr join_unit_records_secondary(std::int32_t user, std::int32_t previous,
+                                               const std::vector<std::int32_t>& unit_ids) = 0;
+  // Release the held reference when run (discard takes the caller's, discard_shared a copy).
+  virtual node_ptr discard(std::shared_ptr<void> held) = 0;
+  virtual node_ptr discard_shared(const std::shared_ptr<void>& held) = 0;
+  // The camera stops following its actor; the camera moves onto the centre of the cells.
+  virtual node_ptr end_regard() = 0;
+  virtual node_ptr camera_point_default(const stratum::cell_rect_t& cells) = 0;
+  // With a destination, the actor warps there and keeps the token; it returns once the token's
+  // last reference is gone. Without one, an empty node.
+  virtual node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) = 0;
+
   // The pop-ups over a unit: a kotodama (its encoded id) and the youkon gained. An Interface that
   // shows no pop-ups answers no node.
   virtual node_ptr pop_kotodama(std::int32_t /*unit_id*/, std::int32_t /*kotodama*/) { return nullptr; }
   virtual node_ptr pop_youkon(std::int32_t /*unit_id*/, int /*amount*/) { return nullptr; }
+
+  // A request to run a label of the battle's own script, queued in the script scope when the node
+  // runs; `start` is called just before the label starts. An Interface without scripts answers no
+  // node.
+  virtual node_ptr post_record(const std::string& /*label*/, std::function<void()> /*start*/) { return nullptr; }
+
+  // The range effects of a kind from the source rectangle onto each unit's rectangle (the units may
+  // be 0), and onto one unit. An Interface without effects answers no node.
+  virtual node_ptr range_effect(int /*kind*/, const stratum::cell_rect_t& /*source*/,
+                                const std::vector<std::int32_t>& /*units*/,
+                                const std::vector<stratum::cell_rect_t>& /*targets*/) {
+    return nullptr;
+  }
+  virtual node_ptr range_effect_one(int /*kind*/, const stratum::cell_rect_t& /*source*/, std::int32_t /*unit*/,
+                                    const stratum::cell_rect_t& /*target*/) {
+    return nullptr;
+  }
+  // The orders' forms of the range effects. From a source entry's rectangle onto a target entry
+  // (a hit on a target, a modified unit, a singly effect):
+  node_ptr range_effect_hit(int kind, const unit_area_t& source, const unit_area_t& target);
+  node_ptr range_effect_modify(int kind, const unit_area_t& source, const unit_area_t& target);
+  node_ptr range_effect_singly(int kind, const unit_area_t& source, const unit_area_t& target);
+  // From the source entry's rectangle onto every entry of the list.
+  node_ptr range_effect_list(int kind, const unit_area_t& source, const std::vector<unit_area_t>& targets);
+  // On one entry, its rectangle both source and target (an inline entry, an added unit, a record,
+  // and effect 45).
+  node_ptr range_effect_inline(int kind, const unit_area_t& entry);
+  node_ptr range_effect_add(int kind, const unit_area_t& entry);
+  node_ptr range_effect_record(int kind, const unit_area_t& entry);
+  node_ptr range_effect_45(const unit_area_t& entry);
 
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.

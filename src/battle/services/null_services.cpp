@@ -71,6 +71,28 @@ class null_interface_t final : public Interface::interface_t {
   Interface::node_ptr ignite_actor(std::int32_t, bool, int) override { return actors_node(); }
   Interface::node_ptr discard_objects(const std::vector<std::int32_t>&) override { return actors_node(); }
 
+  Interface::node_ptr join_actor_primary(std::int32_t) override { return interface_node(); }
+  Interface::node_ptr join_actor_secondary(std::int32_t) override { return interface_node(); }
+  Interface::node_ptr join_actors_primary(const std::vector<std::int32_t>&) override { return interface_node(); }
+  Interface::node_ptr join_actors_secondary(const std::vector<std::int32_t>&) override { return interface_node(); }
+  Interface::node_ptr join_pair_primary(std::int32_t, std::int32_t) override { return interface_node(); }
+  Interface::node_ptr join_pair_secondary(std::int32_t, std::int32_t) override { return interface_node(); }
+  Interface::node_ptr join_unit_records_primary(std::int32_t, std::int32_t, const std::vector<std::int32_t>&) override {
+    return interface_node();
+  }
+  Interface::node_ptr join_unit_records_secondary(std::int32_t, std::int32_t,
+                                                  const std::vector<std::int32_t>&) override {
+    return interface_node();
+  }
+  // Nothing runs here, so the reference goes at once.
+  Interface::node_ptr discard(std::shared_ptr<void>) override { return interface_node(); }
+  Interface::node_ptr discard_shared(const std::shared_ptr<void>&) override { return interface_node(); }
+  Interface::node_ptr end_regard() override { return interface_node(); }
+  Interface::node_ptr camera_point_default(const stratum::cell_rect_t&) override { return interface_node(); }
+  Interface::node_ptr warp(std::int32_t, const Interface::warp_t*, std::shared_ptr<int>) override {
+    return actors_node();
+  }
+
  private:
   Interface::node_ptr interface_node() {
     interface_.Note();

@@ -83,3 +83,25 @@ HRESULT D3DMesh::SetAlpha(int alpha) {
   }
   return D3D_OK;
 }
+
+HRESULT D3DMesh::SetAlphaByPosition(const std::function<float(const D3DXVECTOR3&)>& factor) {
+  // The colour element and the loaded colours, as SetAlpha makes them.
+  if (const HRESULT hr = SetAlpha(255); FAILED(hr)) return hr;
+  ID3DXMesh* mesh = Mesh();
+  const D3DVERTEXELEMENT9* color = mesh::FindElement(mesh->Declaration().data(), D3DDECLUSAGE_COLOR, 0);
+  const D3DVERTEXELEMENT9* position = mesh::FindElement(mesh->Declaration().data(), D3DDECLUSAGE_POSITION, 0);
+  if (!color || !position) return D3DERR_INVALIDCALL;
+  const DWORD stride = mesh->GetNumBytesPerVertex();
+  std::uint8_t* data = mesh->VertexData();
+  for (DWORD v = 0; v < mesh->GetNumVertices() && v < loaded_colors_.size(); ++v) {
+    std::uint8_t* vertex = data + static_cast<std::size_t>(v) * stride;
+    float p[4] = {0, 0, 0, 0};
+    mesh::ReadElement(vertex + position->Offset, position->Type, p);
+    float j = factor(D3DXVECTOR3(p[0], p[1], p[2]));
+    j = std::isnan(j) ? 0.0f : std::clamp(j, 0.0f, 1.0f);  // a flat box gives no gradient
+    const D3DCOLOR loaded = loaded_colors_[v];
+    const auto a = static_cast<DWORD>(std::clamp(static_cast<float>(loaded >> 24) * j, 0.0f, 255.0f));
+    WriteColor(vertex + color->Offset, color->Type, (a << 24) | (loaded & 0x00FFFFFFu));
+  }
+  return D3D_OK;
+}

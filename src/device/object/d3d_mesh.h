@@ -5,6 +5,7 @@
 // Containers are shared by every duplicate of an object.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,9 @@ struct D3DMesh : D3DXMESHCONTAINER {
   // clamped to 0..255). A mesh without colours is first cloned with a COLOR0 element whose colours
   // start white. Runs the queued skinning jobs and waits for the running ones, which read the mesh.
   HRESULT SetAlpha(int alpha);
+  // The same colour element and loaded colours, each vertex's alpha = loaded alpha × factor(its
+  // position) with the factor clamped to 0..1, truncated (a gradient over the mesh).
+  HRESULT SetAlphaByPosition(const std::function<float(const D3DXVECTOR3&)>& factor);
 
   ID3DXMesh* Mesh() const { return MeshData.pMesh; }
   ID3DXSkinInfo* Skin() const { return static_cast<ID3DXSkinInfo*>(pSkinInfo); }
