@@ -78,6 +78,9 @@ class stratum_t {
   void reveal_all();
   void clear_revealed();
   void forget_all();
+  // The player forgets what was explored: the map forgets every cell, the saved image is dropped and
+  // marked for encoding again, no room counts as explored last, and the open map is drawn again.
+  void forget_explored();
 
   // The floor's markers (floor_markers.h); empty handles without a floor.
   std::shared_ptr<implement_t::grid_line_t> grid_lines_drawer();

@@ -89,6 +89,15 @@ void stratum_t::forget_all() {
   if (impl_) impl_->map->ForgetAll();
 }
 
+void stratum_t::forget_explored() {
+  if (!impl_) return;
+  impl_->map->ForgetAll();
+  impl_->save_image.clear();
+  impl_->explored_changed = true;
+  impl_->explored_room = -1;
+  impl_->map->RedrawOpenMap();
+}
+
 bool stratum_t::load(scenery_field_t& field, const seed_t& seed, int variant_mode, std::string_view path) {
   return impl_ && load_scenery(*impl_, field, seed, variant_mode, path);
 }

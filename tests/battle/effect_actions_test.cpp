@@ -81,9 +81,11 @@ class_row_t row(int type) {
 const std::set<int>& built_effect_types() {
   // The basic attack (basic_attack_test), the condition, gauge, warp and summon effects, the regroup
   // and the short effects (valet_regroup_test, small_effects_test), the level, theft, belongings and
-  // movement effects (level_refine_effects_test, theft_effects_test, movement_effects_test).
-  static const std::set<int> types{2,  3,  4,  5,  6,  7,  8,  9,  11, 13, 14, 15, 18, 20, 21, 22, 23, 25,
-                                   26, 28, 34, 36, 37, 38, 41, 42, 47, 49, 51, 53, 54, 55, 58, 61, 62, 69};
+  // movement effects (level_refine_effects_test, theft_effects_test, movement_effects_test), the
+  // floor-wide and belongings effects (floor_effects_test, item_loss_effects_test).
+  static const std::set<int> types{2,  3,  4,  5,  6,  7,  8,  9,  11, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                   22, 23, 25, 26, 27, 28, 29, 31, 32, 34, 35, 36, 37, 38, 41, 42, 47, 49,
+                                   51, 52, 53, 54, 55, 56, 58, 59, 61, 62, 63, 66, 67, 68, 69, 70};
   return types;
 }
 

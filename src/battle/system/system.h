@@ -225,6 +225,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // they answer.
   std::vector<std::weak_ptr<unit::unit_t>> counter_targets;
   std::vector<std::weak_ptr<unit::unit_t>> counter_users;
+  // The tokens of the retreats under way, each alive until its use's presentation lets it go.
+  std::vector<std::weak_ptr<void>> retreat_tokens;
 };
 
 // The battle object, made through the pre-shared maker.
