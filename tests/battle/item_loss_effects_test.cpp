@@ -150,11 +150,13 @@ TEST_F(ItemLossTest, WornPiecesNeverDropAndACountStopsTheDrops) {
 }
 
 TEST_F(ItemLossTest, ForgettingHalfOfFiveRoundedUpAndEverythingOfTwo) {
+  // A count drawn between two negative bounds is negative too: half of the five are forgotten.
   struct case_t {
     int candidates;
     std::int32_t count;
+    std::int32_t high;
     int still_known;
-  } cases[] = {{5, -1, 2}, {5, 1, 4}, {5, 9, 0}, {2, 0, 0}, {2, -1, 0}};
+  } cases[] = {{5, -1, -1, 2}, {5, -3, -1, 2}, {5, 1, 1, 4}, {5, 9, 9, 0}, {2, 0, 0, 0}, {2, -1, -1, 0}};
   for (const case_t& c : cases) {
     items().items.clear();
     for (int i = 0; i < c.candidates; ++i) items().items.push_back(item_of(item_loss_scroll + i % 3));
@@ -163,7 +165,7 @@ TEST_F(ItemLossTest, ForgettingHalfOfFiveRoundedUpAndEverythingOfTwo) {
     target_t user(player);
     auto made = effect(29, user, [&c](effect_row_t& row) {
       set_param(row, 0, c.count);
-      set_param(row, 1, 0);
+      set_param(row, 1, c.high);
       set_param(row, 2, 0);  // the list keeps its order
     });
     EXPECT_TRUE(run_compute(*made));

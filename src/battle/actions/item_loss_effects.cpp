@@ -75,7 +75,9 @@ std::int32_t drawn_count(const effect_record_t& record) {
   const std::int32_t low = record.param(0);
   const std::int32_t high = record.param(1);
   if (low >= high) return low;
-  return static_cast<std::int32_t>(random_between(static_cast<std::uint32_t>(low), static_cast<std::uint32_t>(high)));
+  // The draw is over the signed range: a negative bound stays negative (half of the items).
+  const auto span = static_cast<std::uint32_t>(static_cast<std::int64_t>(high) - low);
+  return static_cast<std::int32_t>(static_cast<std::int64_t>(low) + random_between(0, span));
 }
 
 // Reaction cue 13 of a use that is not quiet, for a subject whose record enables cues.
