@@ -16,6 +16,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
@@ -38,8 +39,6 @@ constexpr int further_condition_more = 267;
 // The longest length a condition row or parameter names, kept as it stands.
 constexpr std::int32_t unlimited_param = 0x7FFF;
 
-std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 bool same_side(const unit::unit_t& a, const unit::unit_t& b) { return (ally_flags(a) == 0) == (ally_flags(b) == 0); }
 bool alive(const unit::unit_t& unit) { return unit.hp() >= 1.0; }
 // Record byte 70 bit 1: the unit is out of reach of conditions and most effects.

@@ -10,6 +10,7 @@
 #include "battle/actions/hit_reactions.h"
 #include "battle/logic/defeat_settlement.h"
 #include "battle/logic/settlement_listeners.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/logic/use_later_hooks.h"
 #include "battle/system/item_show.h"
 #include "battle/system/system.h"
@@ -22,8 +23,6 @@ namespace {
 constexpr double item_show_delay = 0.1;
 constexpr std::int32_t unset_fate = static_cast<std::int32_t>(0x80000000u);
 constexpr std::int32_t counted_trap_kind = 4;
-
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 
 // Every unit of the enemy side, in map order, taken before any leaves.
 std::vector<std::shared_ptr<unit::unit_t>> swept_units(const system_t& battle) {

@@ -8,6 +8,7 @@
 #include "battle/act/action.h"
 #include "battle/actions/floor_marks.h"
 #include "battle/logic/floor_predicates.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/lower.h"
@@ -125,7 +126,7 @@ bool remove_t::global_before_compute(target_list& /*targets*/) {
 bool remove_t::compute(act::subject_t& subject, target_t& target) {
   if (subject.hit < 2 || (record.param(0) & 0x02) == 0) return false;
   const unit::unit_t& unit = target.unit();
-  if (unit.hp() < 1.0 || unit_ally_bits(unit) != 0 || (unit_enemy_bits(unit) & 0x02) != 0) return false;
+  if (unit.hp() < 1.0 || ally_flags(unit) != 0 || (enemy_flags(unit) & 0x02) != 0) return false;
   subject.fate = removed_cause;
   order->push_hide_actor(unit.id());
   return true;

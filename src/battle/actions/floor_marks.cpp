@@ -13,8 +13,6 @@ constexpr int saved_detection_slot = 1;
 
 }  // namespace
 
-std::uint32_t unit_ally_bits(const unit::unit_t& unit) { return unit.type & 0xFFu; }
-std::uint32_t unit_enemy_bits(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 bool is_npc_unit(const unit::unit_t& unit) { return dynamic_cast<const unit::npc_unit_t*>(&unit) != nullptr; }
 
 void clear_saved_detection() { data::status().get_mutable().passive_cache[saved_detection_slot] = -1; }

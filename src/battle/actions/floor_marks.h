@@ -16,9 +16,6 @@ namespace sorvane::battle::logic {
 
 class context_t;
 
-// The low byte of the type word (bit 0 the player, bit 1 a valet) and the next (bit 1 boss).
-std::uint32_t unit_ally_bits(const unit::unit_t& unit);
-std::uint32_t unit_enemy_bits(const unit::unit_t& unit);
 // A computer-driven unit (an enemy or a companion).
 bool is_npc_unit(const unit::unit_t& unit);
 

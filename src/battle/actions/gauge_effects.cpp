@@ -13,6 +13,7 @@
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/logic/stat_change.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/party_queries.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/party_resources.h"
@@ -37,7 +38,6 @@ constexpr std::int32_t tp_low_cue = 33;
 constexpr std::int32_t tp_empty_cue = 34;
 constexpr std::int32_t healed_cue = 37;
 
-std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
 bool same_side(const unit::unit_t& a, const unit::unit_t& b) { return (ally_flags(a) == 0) == (ally_flags(b) == 0); }
 bool out_of_reach(const unit::unit_t& unit) {
   const data::unit_record_t record = unit.record();

@@ -17,6 +17,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
@@ -35,7 +36,6 @@ constexpr std::int32_t tp_low_cue = 33;
 
 bool is_npc(const unit::unit_t& unit) { return dynamic_cast<const unit::npc_unit_t*>(&unit) != nullptr; }
 bool alive(const unit::unit_t& unit) { return unit.hp() >= 1.0; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 
 // The unit's side kind: 2 boss, 1 other enemy, 0 otherwise.
 int side_kind(const unit::unit_t& unit) {

@@ -13,6 +13,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/text/bt_message.h"
@@ -57,7 +58,7 @@ std::string item_line(std::int32_t message, const data::item_t& item) {
 std::uint8_t record_byte(const data::unit_record_t& record, std::size_t at) {
   return record ? record.at<std::uint8_t>(at) : std::uint8_t{0};
 }
-bool is_the_player(const unit::unit_t& unit) { return (unit_ally_bits(unit) & 0x1) != 0; }
+bool is_the_player(const unit::unit_t& unit) { return (ally_flags(unit) & 0x1) != 0; }
 // A living player whose record lets items effects name it.
 bool affected_player(const unit::unit_t& unit) {
   return unit.hp() >= 1.0 && (record_byte(unit.record(), 70) & 0x02) == 0 && is_the_player(unit);
@@ -97,7 +98,7 @@ bool unequip_rate_hits(float rate, const unit::unit_t& user) {
   if (std::isnan(rate) || rate >= 1.0f) return true;
   if (rate <= 0.0f) return false;
   const dungeon_stream stream =
-      unit_enemy_bits(user) == 0 ? dungeon_stream::effect_rate_party : dungeon_stream::effect_rate_other;
+      enemy_flags(user) == 0 ? dungeon_stream::effect_rate_party : dungeon_stream::effect_rate_other;
   return stream_chance(stream, rate);
 }
 

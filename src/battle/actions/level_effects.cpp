@@ -7,9 +7,11 @@
 #include "battle/act/action.h"
 #include "battle/actions/belongings_lines.h"
 #include "battle/logic/departure.h"
+#include "battle/logic/dungeon_streams.h"
 #include "battle/logic/hold_link.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/rule_services.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
@@ -23,8 +25,6 @@
 namespace sorvane::battle::logic {
 namespace {
 
-constexpr int party_miss_stream = 4;  // the dungeon record's miss streams of the two sides
-constexpr int enemy_miss_stream = 5;
 constexpr int index_stream = 6;  // uniform indexes
 
 constexpr std::int32_t text_level_up = 3;
@@ -40,8 +40,6 @@ constexpr std::int32_t text_not_identified = 190;
 constexpr std::int32_t text_recalled = 225;
 constexpr std::int32_t text_not_recalled = 226;
 
-std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 bool is_player(const unit::unit_t& unit) { return (ally_flags(unit) & 0x1u) != 0; }
 
 // The unit's record leaves it out of the level, item and HP effects (byte 70 bit 1).
@@ -81,9 +79,9 @@ std::int32_t roll_effect_rate(const action_t& action, const target_t& target) {
   const double rate = action.record.fparam(0);
   if (std::isnan(rate) || rate >= 1.0) return 0;
   if (rate <= 0.0) return 1;
-  std::uint32_t& state = data::dungeon().get_mutable().stream(target.side == 0 ? party_miss_stream : enemy_miss_stream);
-  const double drawn = static_cast<double>(Xorshift::xorshift_t<32>::draw(state)) / 2147483648.0;
-  return rate > drawn ? 0 : 1;
+  return stream_chance(target.side == 0 ? dungeon_stream::effect_rate_party : dungeon_stream::effect_rate_other, rate)
+             ? 0
+             : 1;
 }
 
 bool target_rank_less(const target_t* a, const target_t* b) { return rank_of(a->unit()) < rank_of(b->unit()); }

@@ -16,6 +16,7 @@
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
 #include "battle/logic/unit_lift.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/npc_unit.h"
@@ -34,8 +35,6 @@ constexpr std::int32_t text_damage = 23;
 
 using cell_t = horizontal_t<int>;
 
-std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 bool is_player(const unit::unit_t& unit) { return (ally_flags(unit) & 0x1u) != 0; }
 bool record_bit(const unit::unit_t& unit, std::size_t offset, std::uint8_t bit) {
   const data::unit_record_t record = unit.record();

@@ -11,6 +11,7 @@
 #include "battle/logic/departure.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/enemy_unit.h"
@@ -53,8 +54,6 @@ constexpr std::int32_t text_escaped = 120;
 constexpr std::int32_t text_sent_home = 230;
 constexpr std::int32_t text_sent_home_on_floor = 269;
 
-std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 bool record_bit(const data::unit_record_t& record, std::size_t offset, std::uint8_t bit) {
   return record && (record.at<std::uint8_t>(offset) & bit) != 0;
 }

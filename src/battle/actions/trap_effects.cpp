@@ -8,6 +8,7 @@
 #include "battle/act/unit_records.h"
 #include "battle/actions/floor_marks.h"
 #include "battle/logic/records.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/system/unit_spawn.h"
@@ -197,7 +198,7 @@ bool add_trap_fr_t::global_before_compute(target_list& /*targets*/) {
 
 bool add_trap_ex_t::global_before_compute(target_list& /*targets*/) {
   unit::unit_t& unit = user->unit();
-  if ((unit_ally_bits(unit) & 0x1) != 0 || !is_npc_unit(unit) || system == nullptr) return false;
+  if ((ally_flags(unit) & 0x1) != 0 || !is_npc_unit(unit) || system == nullptr) return false;
   ai_t& ai = ai_of(unit);
   const std::uint32_t uses = ai.traps_laid;
   ai.traps_laid = uses + 1;

@@ -12,6 +12,7 @@
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
 #include "battle/logic/targets.h"
+#include "battle/logic/unit_lift.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
@@ -40,8 +41,7 @@ int manhattan(cell a, cell b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y)
 
 struct valet_entry_t {
   std::shared_ptr<unit::valet_unit_t> unit;
-  int saved_dir = 0;
-  cell saved{};
+  unit_place_t saved;
   bool pending = false;
   bool placed = false;
 
@@ -59,7 +59,7 @@ class regroup_t {
     for (const auto& [id, held] : battle.units) {
       auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(held);
       if (!valet || (valet->type & 0x2u) == 0 || !(valet->hp() >= 1.0)) continue;
-      valets_.push_back({valet, valet->dir, {valet->x, valet->z}, false});
+      valets_.push_back({valet, save_unit_place(*valet), false});
     }
   }
 
@@ -250,9 +250,7 @@ class regroup_t {
     if (recorded_ && !data::dungeon().get().valet_set) data::dungeon().get_mutable().valet_map = fresh_;
     for (valet_entry_t& e : valets_) {
       if (e.placed) out[e.unit->id()] = {e.unit->dir, e.unit->x, e.unit->z};
-      e.unit->x = e.saved.x;
-      e.unit->z = e.saved.y;
-      e.unit->dir = e.saved_dir;
+      restore_unit_place(*e.unit, e.saved);
     }
   }
 

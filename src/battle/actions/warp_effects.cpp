@@ -14,6 +14,7 @@
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
 #include "battle/logic/unit_lift.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/cell_choice.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
@@ -40,8 +41,6 @@ constexpr int warp_stream = 20;
 constexpr int far_threshold = 6;
 constexpr int near_threshold = 3;
 
-std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 bool alive(const unit::unit_t& unit) { return unit.hp() >= 1.0; }
 
 std::int32_t rank_of(const unit::unit_t& unit) {

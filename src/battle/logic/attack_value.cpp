@@ -10,6 +10,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/logic/target.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
@@ -30,7 +31,6 @@ constexpr std::size_t percents_at = 40;  // critical, miss, sure kill
 constexpr std::size_t source_bases_at = 44;
 
 bool ally_bit(const unit::unit_t& unit, std::uint32_t bit) { return (unit.type & bit) != 0; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 
 // Whether one of the unit's conditions has a btCondition row with the bit in the byte.
 bool has_condition_flag(const unit::unit_t& unit, std::size_t offset, std::uint8_t bit) {

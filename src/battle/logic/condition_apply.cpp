@@ -11,6 +11,7 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
 #include "battle/logic/target.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/npc_unit.h"
@@ -32,9 +33,6 @@ constexpr std::uint8_t loses_all_with_passive38 = 0x10;
 constexpr std::uint8_t removes_0x24000019 = 0x04;
 constexpr std::uint8_t counted_on_target = 0x10;
 constexpr int wear_down_text = 101;
-
-std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 
 bool listed(const std::vector<std::int32_t>& sorted, std::int32_t id) {
   const auto found = std::lower_bound(sorted.begin(), sorted.end(), id);

@@ -15,6 +15,7 @@
 #include "battle/logic/rule_services.h"
 #include "battle/logic/skill_variants.h"
 #include "battle/logic/targets.h"
+#include "battle/logic/unit_sides.h"
 #include "battle/logic/use_aftermath.h"
 #include "battle/logic/use_later_hooks.h"
 #include "battle/system/party_queries.h"
@@ -45,8 +46,6 @@ constexpr int text_dodge_first = 258;
 constexpr int text_dodge_second = 259;
 
 bool bit(std::uint8_t byte, int n) { return (byte & (1u << n)) != 0; }
-std::uint32_t ally_flags(const unit::unit_t& unit) { return unit.type & 0xFFu; }
-std::uint32_t enemy_flags(const unit::unit_t& unit) { return (unit.type >> 8) & 0xFFu; }
 
 std::string user_line(int text, const unit::unit_t& user) {
   return bt_message_t(text).fill_unit(user).to_string().str();
