@@ -96,20 +96,7 @@ std::int32_t spread_length(std::int32_t length, float spread) {
 bool has_source_record(const context_t* context) { return context != nullptr && context->source_record; }
 
 // Every curable condition of the unit leaves it.
-bool remove_curable(unit::unit_t& unit) {
-  data::unit_conditions_t& map = unit.passive_table();
-  bool removed = false;
-  for (auto it = map.begin(); it != map.end();) {
-    if (curable(it->second)) {
-      it = map.erase(it);
-      removed = true;
-    } else {
-      ++it;
-    }
-  }
-  if (removed) unit.invalidate();
-  return removed;
-}
+bool remove_curable(unit::unit_t& unit) { return remove_condition_entries_if(unit, curable); }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 #include <memory>
 
 #include "battle/act/action.h"
@@ -141,18 +142,14 @@ applied_condition_t add_condition_entries(unit::unit_t& unit, const condition_vi
 }
 
 bool remove_condition_entries(unit::unit_t& unit, std::int32_t id) {
-  data::unit_conditions_t& map = unit.passive_table();
-  bool removed = false;
-  for (auto it = map.begin(); it != map.end();) {
-    if (it->second.passive_id == id) {
-      it = map.erase(it);
-      removed = true;
-    } else {
-      ++it;
-    }
-  }
-  if (removed) unit.invalidate();
-  return removed;
+  return remove_condition_entries_if(unit,
+                                     [id](const data::condition_entry_t& entry) { return entry.passive_id == id; });
+}
+
+bool remove_condition_entries_if(unit::unit_t& unit, const std::function<bool(const data::condition_entry_t&)>& pick) {
+  const auto removed = std::erase_if(unit.passive_table(), [&pick](const auto& entry) { return pick(entry.second); });
+  if (removed != 0) unit.invalidate();
+  return removed != 0;
 }
 
 applied_condition_t apply_condition(unit::unit_t& target, const condition_view_t& condition, int variant,

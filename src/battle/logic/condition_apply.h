@@ -5,11 +5,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "battle/logic/condition_rules.h"
 
+namespace sorvane::data {
+struct condition_entry_t;
+}
 namespace sorvane::battle::act {
 class action_t;
 class subject_t;
@@ -32,6 +36,9 @@ struct applied_condition_t {
 // its strongest grant), and every entry of a condition leaves it.
 applied_condition_t add_condition_entries(unit::unit_t& unit, const condition_view_t& condition, std::int32_t length);
 bool remove_condition_entries(unit::unit_t& unit, std::int32_t id);
+// Every entry the predicate picks leaves the unit, whose derived values are then worked out again;
+// whether any left.
+bool remove_condition_entries_if(unit::unit_t& unit, const std::function<bool(const data::condition_entry_t&)>& pick);
 
 // Applies the condition: the length drawn from the target's length row when it is drawn_length, the
 // bonuses and doubling, the entries; for a new condition the party's record of who held or put to
