@@ -34,8 +34,8 @@ inline double fill(const sorvane::widget::image_gauge_t& gauge) {
 class cockpit_test_t : public data_test::data_test_t {
  protected:
   cockpit_test_t() {
-    put_table("btImage", 64, {image(1000, 20), image(1011, 40), image(1231, 4), image(1232, 100), image(1233, 4),
-                              image(1234, 100)});
+    put_table("btImage", 64,
+              {image(1000, 20), image(1011, 40), image(1231, 4), image(1232, 100), image(1233, 4), image(1234, 100)});
   }
   ~cockpit_test_t() override { impl.cockpit.reset(); }
 

@@ -185,8 +185,8 @@ TEST_F(cockpit_test_t, TheExclamationMarkLivesOneSecond) {
     std::shared_ptr<widget::image_box_t> found;
     core.draws().for_each([&](draw::node_t& node) {
       if (node.order().priority() == 0x7fff8004)
-        if (auto* box = dynamic_cast<widget::image_box_t*>(&node)) found = std::shared_ptr<widget::image_box_t>(
-                                                                       std::shared_ptr<void>(), box);
+        if (auto* box = dynamic_cast<widget::image_box_t*>(&node))
+          found = std::shared_ptr<widget::image_box_t>(std::shared_ptr<void>(), box);
     });
     return found;
   };

@@ -27,11 +27,8 @@ struct deviltry_row_t {
 
 TEST_F(cockpit_test_t, DeviltrySegmentsSplitAtTheThresholds) {
   const deviltry_row_t rows[] = {
-      {-1, 45, {1.0, 0.5, 0.0}, 45},
-      {100, 45, {1.0, 0.5, 0.0}, 45},
-      {0, 45, {1.0, 0.5, 0.0}, 0},
-      {200, 100, {1.0, 1.0, 1.0}, 50},
-      {100, 0, {0.0, 0.0, 0.0}, 0},
+      {-1, 45, {1.0, 0.5, 0.0}, 45},   {100, 45, {1.0, 0.5, 0.0}, 45}, {0, 45, {1.0, 0.5, 0.0}, 0},
+      {200, 100, {1.0, 1.0, 1.0}, 50}, {100, 0, {0.0, 0.0, 0.0}, 0},
   };
   for (const deviltry_row_t& row : rows) {
     if (row.percent_base >= 0) put_percent_base(row.percent_base);
@@ -122,8 +119,8 @@ TEST_F(cockpit_test_t, TheTurnBarFollowsItsMaximum) {
     std::int32_t max;
     float length;
   };
-  for (const row_t row : {row_t{0, 0.0f}, row_t{1, 0.0f}, row_t{3, 2.0f}, row_t{100, 50.0f}, row_t{200, 100.0f},
-                          row_t{999, 100.0f}}) {
+  for (const row_t row :
+       {row_t{0, 0.0f}, row_t{1, 0.0f}, row_t{3, 2.0f}, row_t{100, 50.0f}, row_t{200, 100.0f}, row_t{999, 100.0f}}) {
     EXPECT_TRUE(gauge->set_turn(0, row.max, true));
     ASSERT_EQ(gauge->turn_widgets.size(), 4u);
     const auto* right_cap = dynamic_cast<widget::image_box_t*>(gauge->turn_widgets[2].get());

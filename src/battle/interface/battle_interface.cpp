@@ -8,11 +8,11 @@
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/gauge_values.h"
+#include "battle/interface/light.h"
 #include "battle/interface/mp_drawer.h"
 #include "battle/interface/pc_drawer.h"
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/vl_drawer.h"
-#include "battle/interface/light.h"
 #include "battle/interface/waits.h"
 #include "battle/puppet/events.h"
 #include "battle/services/battle_services.h"
@@ -224,8 +224,9 @@ node_ptr battle_interface_t::pc_portrait(std::int32_t actor) {
   });
 }
 node_ptr battle_interface_t::refresh_valets(std::int32_t unit_id, std::int32_t valet_id, int flag) {
-  return cockpit_node(
-      [unit_id, valet_id, at_once = flag != 0](cockpit_t& cockpit) { cockpit.link_valet_unit(unit_id, valet_id, at_once); });
+  return cockpit_node([unit_id, valet_id, at_once = flag != 0](cockpit_t& cockpit) {
+    cockpit.link_valet_unit(unit_id, valet_id, at_once);
+  });
 }
 node_ptr battle_interface_t::pop_exclamation(horizontal_t<int> cell) {
   return cockpit_node([cell](cockpit_t& cockpit) { cockpit.pop_exclamation(cell); });

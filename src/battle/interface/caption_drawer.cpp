@@ -35,15 +35,15 @@ void caption_drawer_t::push(const basic_string_t<char>& text, const std::shared_
 
 void caption_drawer_t::show(const basic_string_t<char>& text, bool at_once) {
   if (!bands[0]) {
-    bands[0] = std::make_shared<widget::gradation_box_t>(widget::readable_rect_t{-250.0f, 0.0f, 0.0f, 37.0f},
-                                                         widget::dir_left, band_colour, band_fade_colour, 1.0,
-                                                         band_fade_length);
+    bands[0] =
+        std::make_shared<widget::gradation_box_t>(widget::readable_rect_t{-250.0f, 0.0f, 0.0f, 37.0f}, widget::dir_left,
+                                                  band_colour, band_fade_colour, 1.0, band_fade_length);
     group->add_child(bands[0]);
   }
   if (!bands[1]) {
-    bands[1] = std::make_shared<widget::gradation_box_t>(widget::readable_rect_t{0.0f, 0.0f, 250.0f, 37.0f},
-                                                         widget::dir_right, band_colour, band_fade_colour, 1.0,
-                                                         band_fade_length);
+    bands[1] =
+        std::make_shared<widget::gradation_box_t>(widget::readable_rect_t{0.0f, 0.0f, 250.0f, 37.0f}, widget::dir_right,
+                                                  band_colour, band_fade_colour, 1.0, band_fade_length);
     group->add_child(bands[1]);
   }
   if (!label) {

@@ -121,8 +121,8 @@ void cockpit_t::link_valet_unit(gameid::UNIT_ID unit, std::int32_t id, bool at_o
   const auto linked = valets_by_unit.find(unit);
   if (linked == valets_by_unit.end()) return;
   if (const std::shared_ptr<vl_drawer_t> gauge = linked->second.lock()) {
-    const auto own = std::find_if(valets.begin(), valets.end(),
-                                  [&](const auto& entry) { return entry.second.lock() == gauge; });
+    const auto own =
+        std::find_if(valets.begin(), valets.end(), [&](const auto& entry) { return entry.second.lock() == gauge; });
     if (own != valets.end()) {
       const std::int32_t valet = own->first;
       const data::dung2_t::valet_slot_t& slot = data::current_valet_slot();
@@ -166,7 +166,8 @@ vl_drawer_t* cockpit_t::find_valet_by_unit(gameid::UNIT_ID unit) {
 }
 
 void cockpit_t::relocate_valets(bool at_once) {
-  if (const std::shared_ptr<valet_relocater_t> pending = relocater.lock(); pending && pending->pending && pending->owned()) {
+  if (const std::shared_ptr<valet_relocater_t> pending = relocater.lock();
+      pending && pending->pending && pending->owned()) {
     if (at_once) pending->at_once = true;
     return;
   }

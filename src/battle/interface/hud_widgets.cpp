@@ -59,8 +59,8 @@ std::shared_ptr<widget::image_gauge_t> cut_gauge(data::image_record_t record, fl
                                                  const D3DXVECTOR2& position) {
   if (!record) return std::make_shared<widget::image_gauge_t>(record, widget::dir_right, position, 1.0f, 1.0);
   const auto bytes = cut_record(record, length);
-  return std::make_shared<widget::image_gauge_t>(data::image_record_t(bytes.data()), widget::dir_right, position,
-                                                 1.0f, 1.0);
+  return std::make_shared<widget::image_gauge_t>(data::image_record_t(bytes.data()), widget::dir_right, position, 1.0f,
+                                                 1.0);
 }
 
 void show_number(widget::image_text_t& text, std::int32_t value) {

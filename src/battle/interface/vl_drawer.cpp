@@ -22,8 +22,8 @@ constexpr float full_turns = 200.0f;
 
 }  // namespace
 
-vl_drawer_t::vl_drawer_t(core::core_t& core, std::int32_t valet_id, std::int32_t level, bool show, std::int32_t turn_value,
-                         std::int32_t turn_maximum, double hp_value, double hp_maximum)
+vl_drawer_t::vl_drawer_t(core::core_t& core, std::int32_t valet_id, std::int32_t level, bool show,
+                         std::int32_t turn_value, std::int32_t turn_maximum, double hp_value, double hp_maximum)
     : movable_widgets_drawer_t(core, {-300.0f, -100.0f}),
       base_hp_drawer_t(valet_gauge_layout.images, valet_gauge_layout),
       frame_group(hud_group(1.0)),
@@ -87,8 +87,7 @@ bool vl_drawer_t::set_turn(std::int32_t value, std::int32_t max, bool at_once) {
 void vl_drawer_t::rebuild_turn_bar() {
   const float w = std::min(record_width(turn_frame_record), record_width(turn_fill_record));
   float length = 0.0f;
-  if (w != 0.0f)
-    length = round_half_even(std::clamp(w * static_cast<float>(turn_max) / full_turns, 0.0f, w));
+  if (w != 0.0f) length = round_half_even(std::clamp(w * static_cast<float>(turn_max) / full_turns, 0.0f, w));
   const D3DXVECTOR2 at = images->turn_pos;
   auto frame_part = cut_image(turn_frame_record, length, at);
   auto left_cap = hud_image(turn_left_image, at, 1.0);

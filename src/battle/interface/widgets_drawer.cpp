@@ -15,7 +15,8 @@ double slide_axis(double from, double to, double dt) {
 
 }  // namespace
 
-widgets_drawer_t::widgets_drawer_t(core::core_t& core, std::int32_t draw_order) : draw::has_children_t(draw_order, 0.0f) {
+widgets_drawer_t::widgets_drawer_t(core::core_t& core, std::int32_t draw_order)
+    : draw::has_children_t(draw_order, 0.0f) {
   std::shared_ptr<widgets_drawer_t> self = shared_from_this();
   core.draws().push(std::shared_ptr<draw::node_t>(self, static_cast<draw::node_t*>(this)));
 }
