@@ -3,7 +3,11 @@
 #include <cmath>
 
 #include "battle/interface/dp_drawer.h"
+#include "battle/interface/mp_drawer.h"
+#include "battle/interface/pc_drawer.h"
+#include "battle/interface/portraits.h"
 #include "battle/interface/rolling_value.h"
+#include "battle/interface/status_drawers.h"
 #include "battle/interface/valet_relocater.h"
 #include "battle/interface/vl_drawer.h"
 #include "cockpit_fixture.h"
@@ -199,6 +203,77 @@ TEST_F(cockpit_test_t, TheExclamationMarkLivesOneSecond) {
   EXPECT_EQ(find_mark()->alpha, 1.0);
   run(0.75, 0.05);
   EXPECT_EQ(find_mark(), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace sorvane;
+using namespace sorvane::Interface;
+using cockpit_test::cockpit_test_t;
+
+TEST_F(cockpit_test_t, PortraitsComeFromTheActorRecord) {
+  data_test::record_t actor(96, 0x01000010);
+  actor.set<std::int32_t>(8, 16);
+  put_table("btActor", 96, {actor});
+  EXPECT_EQ(make_portrait(0x01000011, 1.0, {0.0f, 0.0f}), nullptr);
+  EXPECT_EQ(make_valet_portrait(0x01000011, true), nullptr);
+  const auto plain = make_portrait(0x01000010, 0.5, {4.0f, 6.0f});
+  ASSERT_NE(plain, nullptr);
+  EXPECT_NE(plain->texture()->path().find("ch016."), std::string::npos) << plain->texture()->path();
+  EXPECT_EQ(plain->alpha, 0.5);
+  EXPECT_EQ(plain->position, D3DXVECTOR2(4.0f, 6.0f));
+  // No "m" picture: the resting portrait is the plain one.
+  const auto resting = make_valet_portrait(0x01000010, true);
+  ASSERT_NE(resting, nullptr);
+  EXPECT_NE(resting->texture()->path().find("ch016."), std::string::npos) << resting->texture()->path();
+}
+
+TEST_F(cockpit_test_t, TheGaugeOperationsReachTheCockpitWhenTheirNodesRun) {
+  pc_gauge_t gauge;
+  gauge.values = {10.0, 1, 5};
+  gauge.maxima = {20.0, 3, 10};
+  const node_ptr add = ui.add_pc_gauge(gauge);
+  EXPECT_EQ(cockpit.pc, nullptr);
+  driver::push_into(impl.primary, add);
+  driver::push_into(impl.primary, ui.add_valet_cockpit({4, 2, 0, 10, true, 8.0, 16.0}));
+  driver::push_into(impl.primary, ui.refresh_valets(300, 4, 1));
+  driver::push_into(impl.primary, ui.update_valet(true));
+  ASSERT_NE(cockpit.pc, nullptr);
+  ASSERT_NE(cockpit.find_valet_by_unit(300), nullptr);
+  EXPECT_FALSE(cockpit.find_valet(4)->resting);
+  EXPECT_EQ(cockpit.find_valet(4)->translation(), D3DXVECTOR2(0.0f, 78.0f));
+
+  driver::push_into(impl.primary, ui.change_pc_hp(-4.0, 0.0, 1));
+  driver::push_into(impl.primary, ui.change_valet_hp(300, 99.0, 16.0, 0));
+  driver::push_into(impl.primary, ui.change_valet_hp(301, 1.0, 16.0, 0));
+  driver::push_into(impl.primary, ui.change_mp(3, 3));
+  driver::push_into(impl.primary, ui.change_tp(0, 10, 10));
+  driver::push_into(impl.primary, ui.change_dp(20, true));
+  step();
+  EXPECT_EQ(cockpit.pc->hp_max, 1);
+  EXPECT_EQ(cockpit.pc->hp.shown, 0.0);
+  EXPECT_EQ(cockpit.find_valet(4)->hp.target, 16);
+  EXPECT_EQ(cockpit.mp->pips.size(), 3u);
+  EXPECT_EQ(cockpit.tp->value.target, 100);
+  EXPECT_EQ(cockpit.dp_value, 20);
+}
+
+}  // namespace
+
+namespace {
+
+using cockpit_test::cockpit_test_t;
+
+TEST_F(cockpit_test_t, APendingRelocationOutlivingTheCockpitDoesNothing) {
+  cockpit.add_valet({5, 1, 0, 10, false, 4.0, 8.0});
+  const std::weak_ptr<sorvane::Interface::valet_relocater_t> pending = cockpit.relocater;
+  impl.cockpit.reset();
+  ASSERT_FALSE(pending.expired());
+  EXPECT_FALSE(pending.lock()->pending);
+  step();
+  EXPECT_TRUE(pending.expired());
 }
 
 }  // namespace

@@ -52,7 +52,10 @@ std::int32_t party_position(std::int32_t id) {
 
 cockpit_t::cockpit_t(implement_t& impl) : implement(&impl), core(&impl.core) { widget::frame_blur_switch() = true; }
 
-cockpit_t::~cockpit_t() = default;
+// A relocation still pending in the core must not reach a cockpit that is gone.
+cockpit_t::~cockpit_t() {
+  if (const std::shared_ptr<valet_relocater_t> pending = relocater.lock()) pending->pending = false;
+}
 
 std::shared_ptr<cockpit_t> make_cockpit(implement_t& impl) {
   auto cockpit = std::make_shared<cockpit_t>(impl);
