@@ -207,7 +207,7 @@ void cockpit_t::relocate(bool at_once) {
       data::deviltry_info(active, static_cast<int>(list.size()));
   std::shared_ptr<dp_drawer_t> gauge = dp.lock();
   if (!gauge || !gauge->owned()) {
-    // The loss overlay dims a gauge made while it shows; its own part hands its opacity over.
+    // Full HUD opacity: the loss overlay, which dims a gauge made while it shows, is not built yet.
     gauge = pre_shared::make_shared<dp_drawer_t>(*core, 1.0);
     dp = gauge;
     gauge->move_to(deviltry_place, at_once, false);
