@@ -197,3 +197,13 @@ TEST_F(battle_log_test_t, CancelPlaysItsCueAndClosesOnceWhileTheBattlesEndCloses
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(battle_log_test_t, TheSampleGamesTitleCountsTheLines) {
+  use_sample_game_data();
+  sorvane::battle::bt_text_reset();
+  EXPECT_EQ(sorvane::Interface::log_window_title(sorvane::battle::bt_text(0, 32).view(), 12), "Battle log (12 lines)");
+}
+
+}  // namespace

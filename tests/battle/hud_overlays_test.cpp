@@ -265,3 +265,20 @@ TEST_F(hud_overlays_test_t, TheMiasmaTakesItsLevelsOpacityAndTheLastLevelAboveTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(hud_overlays_test_t, TheSampleGameHasThreeMiasmaLevelsAndTheOverlayPictures) {
+  use_sample_game_data();
+  sorvane::battle::bt_config_t::instance().reset();
+  const int shown[] = {51, 102, 153, 153};
+  for (int level = 0; level < 4; ++level) {
+    cockpit.show_miasma(level, true);
+    EXPECT_EQ(cockpit.miasma.lock()->opacity.target, shown[level]) << level;
+  }
+  for (const std::int32_t id : {sorvane::Interface::alert_t::picture_id, sorvane::Interface::miasma_t::picture_id})
+    EXPECT_TRUE(sorvane::data::find_image_record(id)) << id;
+  EXPECT_EQ(log().find("error"), std::string::npos) << log();
+}
+
+}  // namespace
