@@ -10,6 +10,7 @@
 #include "battle/interface/sound_fader.h"
 #include "device/sound/direct_sound.h"
 #include "hud_fixture.h"
+#include "menu2/menu2_fixture.h"
 #include "widget/image/image_box.h"
 
 namespace {
@@ -102,6 +103,41 @@ TEST_F(hud_overlays_test_t, TheScopeColourIsSixtyHexAtFullOpacityAndTruncatedBel
     D3DCOLOR colour;
   } cases[] = {{1.0, 0x60000000}, {0.5, 0x30000000}, {0.999, 0x5F000000}, {0.0, 0}, {0.01, 0}, {2.0, 0xC0000000}};
   for (const auto& c : cases) EXPECT_EQ(scope_t::colour_at(c.opacity), c.colour) << c.opacity;
+}
+
+TEST_F(hud_overlays_test_t, TheScopeDrawsItsGridInOneCallWithItsColourAndRestoresTheDevice) {
+  std::vector<menu2_test::DrawRecord> draws;
+  D3DApplication app;
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = 1280;
+  pp.BackBufferHeight = 720;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  ASSERT_EQ(app.CreateDevice(std::make_unique<menu2_test::RecordingBackend>(&draws), pp), D3D_OK);
+  IDirect3DDevice9* device = app.device;
+  device->SetFVF(D3DFVF_XYZ);
+  auto watch = std::make_shared<int>(0);
+  cockpit.scope(0, watch, true);
+  draw::context_t context;
+  context.alpha = 0.5;
+  scope_now()->draw(context);
+  ASSERT_EQ(draws.size(), 1u);
+  const menu2_test::DrawRecord& drawn = draws.front();
+  EXPECT_EQ(drawn.type, D3DPT_TRIANGLELIST);
+  EXPECT_EQ(drawn.primitives, 18u);
+  EXPECT_EQ(drawn.fvf, 0x144u);
+  EXPECT_EQ(drawn.min_filter, static_cast<DWORD>(D3DTEXF_LINEAR));
+  EXPECT_EQ(drawn.colors, std::vector<DWORD>(16, 0x30000000));
+  EXPECT_EQ(drawn.positions[5], (std::pair<float, float>{559.5f, 229.5f}));
+  DWORD fvf = 0;
+  device->GetFVF(&fvf);
+  EXPECT_EQ(fvf, static_cast<DWORD>(D3DFVF_XYZ));
+  // Without a regarded actor the hole follows the kept one, which stands at the focus: the copy
+  // is made and the laid-out grid drawn.
+  EXPECT_TRUE(scope_now()->moved);
+  // An opacity whose alpha byte is 0 draws nothing.
+  context.alpha = 0.01;
+  scope_now()->draw(context);
+  EXPECT_EQ(draws.size(), 1u);
 }
 
 TEST_F(hud_overlays_test_t, TheLossIsShownAndHiddenAtOnceOnTheNextRunningSubStep) {
