@@ -183,15 +183,23 @@ bool CVertexMgr::Draw() {
   return held() > 0;
 }
 
+namespace {
+bool& layer_noticed() {
+  static bool noticed = false;
+  return noticed;
+}
+}  // namespace
+
+void reset_layer_notice() { layer_noticed() = false; }
+
 CBillboard* RegisterBillboard(CBillboard* billboard) {
   if (!billboard) return nullptr;
   if (billboard->flags & CBillboard::kRegistered) return billboard;
   const int layer = billboard->layer;
   if (layer < 0 || layer >= CVertexMgr::kLayers) {
     // The batcher table has layers 0 to 15 only.
-    static bool logged = false;
-    if (!logged) ErrorPrintf("RegisterBillboard: no batcher for layer %d; the billboard is dropped", layer);
-    logged = true;
+    if (!layer_noticed()) ErrorPrintf("RegisterBillboard: no batcher for layer %d; the billboard is dropped", layer);
+    layer_noticed() = true;
     delete billboard;
     return nullptr;
   }

@@ -50,5 +50,8 @@ class CVertexMgr final : public CEffect {
   D3DTexture* texture_ = nullptr;
 };
 
+// A billboard of a layer outside 0..15 is logged once; this forgets that it was (tests).
+void reset_layer_notice();
+
 // The batcher of each layer 0..15, or null.
 std::array<CVertexMgr*, CVertexMgr::kLayers>& vertex_managers();

@@ -329,6 +329,7 @@ TEST_F(BillboardEnv, AnOwnerKeptBillboardLeavesItsBatcherUndeleted) {
 }
 
 TEST_F(BillboardEnv, LayersOutsideTheTableDeleteTheBillboardAndLogOnce) {
+  reset_layer_notice();
   texture_test::LogRecorder log;
   for (int layer : {16, -1, 16}) {
     auto* b = new CBillboard(1.0, Desc(0, 0, 0.5f, 0.25f), layer);
