@@ -67,16 +67,20 @@ CBillboard::~CBillboard() {
   if (texture) texture->Release();
 }
 
+void BillboardTrack::Set(track_callback_t with, ease_curve_t shape, const float* from_a, int count,
+                         const float* from_b) {
+  *this = BillboardTrack{};
+  callback = with;
+  curve = shape;
+  for (int i = 0; i < count && i < 4; ++i) {
+    if (from_a) a[i] = from_a[i];
+    if (from_b) b[i] = from_b[i];
+  }
+}
+
 void CBillboard::SetTrack(BillboardTrackId which, track_callback_t callback, ease_curve_t curve, const float* a,
                           int count, const float* b) {
-  BillboardTrack& t = tracks[which];
-  t = BillboardTrack{};
-  t.callback = callback;
-  t.curve = curve;
-  for (int i = 0; i < count && i < 4; ++i) {
-    if (a) t.a[i] = a[i];
-    if (b) t.b[i] = b[i];
-  }
+  tracks[which].Set(callback, curve, a, count, b);
 }
 
 void CBillboard::SetTexture(D3DTexture* t) {
@@ -142,14 +146,18 @@ int CBillboard::WriteVertices(void* out) {
   D3DXVECTOR4 p;
   D3DXVec3Transform(&p, &current.position, &view.view_projection);
   if (p.z < 0.0f) return 0;
-  const D3DCOLOR diffuse = DrawnColour();
-  const D3DCOLOR specular = view.fog.enabled ? ComputeFogFactor(view.fog, p.w, 0) : 0;
   const float rhw = 1.0f / p.w;
-  const float sx = (p.x * rhw + view.x_offset) * view.half_width;
-  const float sy = (view.y_offset - p.y * rhw) * view.half_height;
-  const float sz = p.z * rhw;
-  const float hw = view.screen_scale * current.size.x * rhw;
-  const float hh = view.screen_scale * current.size.y * rhw;
+  screen_point_t at{(p.x * rhw + view.x_offset) * view.half_width, (view.y_offset - p.y * rhw) * view.half_height,
+                    p.z * rhw, rhw};
+  const D3DCOLOR specular = view.fog.enabled ? ComputeFogFactor(view.fog, p.w, 0) : 0;
+  WriteScreenCorners(static_cast<ScreenVertex*>(out), at, view.screen_scale * current.size.x * rhw,
+                     view.screen_scale * current.size.y * rhw, specular);
+  return 4;
+}
+
+void CBillboard::WriteScreenCorners(ScreenVertex* out, const screen_point_t& at, float hw, float hh,
+                                    D3DCOLOR specular) const {
+  const D3DCOLOR diffuse = DrawnColour();
   const float left = -(current.pivot.x + 1.0f) * hw, right = (1.0f - current.pivot.x) * hw;
   const float top = -(current.pivot.y + 1.0f) * hh, bottom = (1.0f - current.pivot.y) * hh;
   float su = 1.0f, sv = 1.0f;
@@ -160,17 +168,16 @@ int CBillboard::WriteVertices(void* out) {
                                {left, bottom, r.u0 * su, r.v1 * sv},
                                {right, bottom, r.u1 * su, r.v1 * sv}};
   const float c = std::cos(current.angle), s = std::sin(current.angle);
-  auto* v = static_cast<ScreenVertex*>(out);
   for (int i = 0; i < 4; ++i) {
     float dx = corners[i][0], dy = corners[i][1];
+    // Screen y grows downward.
     if (current.angle != 0.0f) {
       const float rx = dx * c - dy * s;
       dy = dx * s + dy * c;
       dx = rx;
     }
-    v[i] = ScreenVertex{sx + dx, sy + dy, sz, rhw, diffuse, specular, corners[i][2], corners[i][3]};
+    out[i] = ScreenVertex{at.x + dx, at.y + dy, at.z, at.rhw, diffuse, specular, corners[i][2], corners[i][3]};
   }
-  return 4;
 }
 
 void CBillboard::GetScreenRect(float* out) const {

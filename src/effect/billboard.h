@@ -35,7 +35,8 @@ void InitBillboardDesc(BillboardDesc* out, const D3DXVECTOR3& position, const D3
 bool track_constant_true(void* out, const void* base, double t, double duration, ease_curve_t curve, const void* a,
                          const void* b);
 
-// One animated value: {callback, easing curve, A, B}; A and B hold as many floats as the value.
+// One animated value of a billboard or an effect model: {callback, easing curve, A, B}; A and B hold
+// as many floats as the value.
 struct BillboardTrack {
   track_callback_t callback = track_constant_true;
   ease_curve_t curve = ease_linear;
@@ -43,6 +44,8 @@ struct BillboardTrack {
   float b[4] = {0, 0, 0, 0};
 
   bool set() const { return callback != track_constant_true; }
+  // Sets the track: A and B take `count` floats (the rest 0); B may be null.
+  void Set(track_callback_t with, ease_curve_t shape, const float* from_a, int count, const float* from_b);
 };
 
 // The tracks of a billboard, in the order they run; the overrun bit of track i is 2 << i.
@@ -130,6 +133,13 @@ class CBillboard {
   void TextureScale(float* su, float* sv) const;
   // The current colour as drawn (premultiplied on layer 6).
   D3DCOLOR DrawnColour() const;
+  // A screen position: pixels, depth and 1/w.
+  struct screen_point_t {
+    float x, y, z, rhw;
+  };
+  // The four corners of the current quad about the point, with pixel half-extents, turned by the
+  // current angle, in the order top-left, top-right, bottom-left, bottom-right.
+  void WriteScreenCorners(ScreenVertex* out, const screen_point_t& at, float hw, float hh, D3DCOLOR specular) const;
   // SetFVF, SetTexture and DrawPrimitiveUP of the vertices.
   bool DrawUserPrimitive(D3DPRIMITIVETYPE type, UINT primitives, const void* vertices) const;
 };

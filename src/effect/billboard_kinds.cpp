@@ -80,29 +80,9 @@ D3DXMATRIX turned_matrix(float angle, bool orient, const D3DXVECTOR3& axis, cons
 }  // namespace
 
 int C2DPlane::WriteVertices(void* out) {
-  const D3DCOLOR diffuse = DrawnColour();
   const D3DXVECTOR3& p = current.position;
-  const float hw = current.size.x, hh = current.size.y;
-  const float left = -(current.pivot.x + 1.0f) * hw, right = (1.0f - current.pivot.x) * hw;
-  const float top = -(current.pivot.y + 1.0f) * hh, bottom = (1.0f - current.pivot.y) * hh;
-  float su = 1.0f, sv = 1.0f;
-  TextureScale(&su, &sv);
-  const BillboardRect& r = current.rect;
-  const float corners[4][4] = {{left, top, r.u0 * su, r.v0 * sv},
-                               {right, top, r.u1 * su, r.v0 * sv},
-                               {left, bottom, r.u0 * su, r.v1 * sv},
-                               {right, bottom, r.u1 * su, r.v1 * sv}};
-  const float c = std::cos(current.angle), s = std::sin(current.angle);
-  auto* v = static_cast<ScreenVertex*>(out);
-  for (int i = 0; i < 4; ++i) {
-    float dx = corners[i][0], dy = corners[i][1];
-    if (current.angle != 0.0f) {
-      const float rx = dx * c - dy * s;
-      dy = dx * s + dy * c;
-      dx = rx;
-    }
-    v[i] = ScreenVertex{p.x + dx, p.y + dy, p.z, 1.0f, diffuse, 0, corners[i][2], corners[i][3]};
-  }
+  WriteScreenCorners(static_cast<ScreenVertex*>(out), screen_point_t{p.x, p.y, p.z, 1.0f}, current.size.x,
+                     current.size.y, 0);
   return 4;
 }
 

@@ -217,14 +217,7 @@ CEffectModel::~CEffectModel() {
 
 void CEffectModel::SetTrack(ModelTrackId which, track_callback_t callback, ease_curve_t curve, const float* a,
                             int count, const float* b) {
-  ModelTrack& t = tracks[which];
-  t = ModelTrack{};
-  t.callback = callback;
-  t.curve = curve;
-  for (int i = 0; i < count && i < 4; ++i) {
-    if (a) t.a[i] = a[i];
-    if (b) t.b[i] = b[i];
-  }
+  tracks[which].Set(callback, curve, a, count, b);
 }
 
 void CEffectModel::SetTexture(D3DTexture* t) {
@@ -236,7 +229,7 @@ void CEffectModel::SetTexture(D3DTexture* t) {
 bool CEffectModel::Update(double) {
   if (time >= life) return end_callback ? end_callback(this) : false;
   auto run = [this](ModelTrackId which, void* out, const void* from) {
-    const ModelTrack& t = tracks[which];
+    const BillboardTrack& t = tracks[which];
     t.callback(out, from, time, life, t.curve, t.a, t.b);
   };
   run(kModelPosition, &position, &base.position);

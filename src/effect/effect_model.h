@@ -145,16 +145,6 @@ struct EffectModelDesc {
   BillboardRect rect;
 };
 
-// One animated value of a model: {callback, curve, A, B}.
-struct ModelTrack {
-  track_callback_t callback = track_constant_true;
-  ease_curve_t curve = ease_linear;
-  float a[4] = {0, 0, 0, 0};
-  float b[4] = {0, 0, 0, 0};
-
-  bool set() const { return callback != track_constant_true; }
-};
-
 enum ModelTrackId : int {
   kModelPosition,     // 3 floats
   kModelScale,        // 3 floats
@@ -206,7 +196,7 @@ class CEffectModel : public CEffect {
   int address_mode = 1;  // wrap
   end_callback_t end_callback = nullptr;
   int end_value = 0;
-  ModelTrack tracks[kModelTracks];
+  BillboardTrack tracks[kModelTracks];
 };
 
 // Breaks the model into CTriangle billboards on the layer that fly apart from its centre, spin and

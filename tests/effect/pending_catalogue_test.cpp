@@ -39,7 +39,9 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
       EXPECT_EQ(CreateEffectFromCommand(c), nullptr) << id;
       // Nothing but the batchers of toolkit particles is in the registry.
       for (CEffect* e : sorvane::effect::registry().table)
-        if (e) EXPECT_NE(dynamic_cast<CVertexMgr*>(e), nullptr) << id;
+        if (e) {
+          EXPECT_NE(dynamic_cast<CVertexMgr*>(e), nullptr) << id;
+        }
       ClearAllEffects();
     }
   const std::string& text = log.text();
