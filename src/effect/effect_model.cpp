@@ -12,6 +12,7 @@
 #include "effect/effect_view.h"
 #include "effect/saturating_cast.h"
 #include "effect/state_guards.h"
+#include "effect/toolkit_support.h"
 #include "field/vector_math.h"
 
 namespace {
@@ -386,12 +387,7 @@ bool ShatterModelIntoTriangles(const char* texture_name, int layer, const D3DXMA
       triangle->corner_uv[c] = uv[corner[c]];
       triangle->corner_colours[c] = vertices[corner[c]].colour;
     }
-    if (!RegisterBillboard(triangle)) continue;
-    D3DTexture* t = nullptr;
-    if (LoadEffectTexture(&t, texture_name)) {
-      triangle->SetTexture(t);
-      t->Release();
-    }
+    sorvane::effect::toolkit::finish(triangle, texture_name);
   }
   model.UnlockIndices();
   model.UnlockVertices();
