@@ -343,7 +343,7 @@ TEST_F(BillboardEnv, LayersOutsideTheTableDeleteTheBillboardAndLogOnce) {
 TEST_F(BillboardEnv, AfterImagesRegisteredMidPassStayWhereTheyWereMade) {
   auto* a = new CBBAfter(1.0, Desc(0, 0, 0.5f, 0.25f), 5);
   a->interval = 0.1;
-  a->image_life = 0.3;
+  a->image_life = 0.6;
   const float to[3] = {1, 0, 0.5f};
   a->SetTrack(kTrackPosition, tween_vec3, ease_linear, to, 3);
   RegisterBillboard(a);
@@ -353,7 +353,7 @@ TEST_F(BillboardEnv, AfterImagesRegisteredMidPassStayWhereTheyWereMade) {
   Frame(0.1);  // crosses 0.1: one image
   ASSERT_EQ(vertex_managers()[5]->held(), 2u);
   CBillboard* image = vertex_managers()[5]->slots()[1];
-  EXPECT_DOUBLE_EQ(image->life, 0.3);
+  EXPECT_DOUBLE_EQ(image->life, 0.6);
   EXPECT_FLOAT_EQ(image->current.position.x, a->current.position.x);
   const float made_at = image->current.position.x;
   Frame(0.1);
