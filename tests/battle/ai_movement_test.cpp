@@ -4,6 +4,7 @@
 // directions, the track followed back, the exits of a room, the cell fled to).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/settings/main_settings.h"
 #include "battle/act/move.h"
 #include "battle/ai/ai_movement.h"
+#include "battle/ai/movement_rules.h"
 #include "battle/logic/area_distances.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
@@ -353,6 +355,45 @@ TEST_F(AiMovement, EvadingATargetTakesTheStepFarthestFromItAndTheParty) {
   EXPECT_EQ(walker->x, 5);
   EXPECT_EQ(ai_of(*walker).goal_cell, -1);
   EXPECT_FALSE(move_away_from_points(orders, *walker, 0, {}));
+}
+
+TEST_F(AiMovement, EqualChoicesFallInOrthogonalThenNearestOrder) {
+  std::vector<int> directions{7, 3, 2, 5, 0, 1, 6, 4};
+  std::sort(directions.begin(), directions.end(), direction_before);
+  EXPECT_EQ(directions, (std::vector<int>{0, 2, 4, 6, 1, 3, 5, 7}));
+  std::vector<cell> cells{{7, 7}, {6, 5}, {4, 6}, {5, 4}, {6, 6}};
+  std::sort(cells.begin(), cells.end(), [](cell a, cell b) { return cell_before({5, 5}, a, b); });
+  EXPECT_EQ(cells, (std::vector<cell>{{6, 5}, {5, 4}, {4, 6}, {6, 6}, {7, 7}}));
+}
+
+TEST_F(AiMovement, ATrailCellMustBeFloorOnTheGrid) {
+  const auto walker = enemy({3, 3});
+  enemy({4, 4});
+  struct case_t {
+    cell place;
+    bool ok;
+  };
+  for (const case_t& c : {case_t{{4, 4}, true}, case_t{{9, 3}, true}, case_t{{9, 2}, false}, case_t{{0, 0}, false}}) {
+    EXPECT_EQ(trail_cell_ok(*walker, sorvane::stratum::to_grid_no(c.place)), c.ok) << c.place.x << "," << c.place.y;
+  }
+  EXPECT_FALSE(trail_cell_ok(*walker, -1));
+  EXPECT_FALSE(trail_cell_ok(*walker, 14 * 8));
+}
+
+TEST_F(AiMovement, ThePushChainRunsAheadWhileTheCellsAreTaken) {
+  const auto walker = enemy({2, 3});
+  const auto first = enemy({3, 3});
+  const auto second = enemy({4, 3});
+  enemy({6, 3});  // behind a gap: not in the chain
+  enemy({3, 4});  // beside the line
+  const auto chain = push_chain(*walker, 2);
+  ASSERT_EQ(chain.size(), 2u);
+  EXPECT_EQ(chain[0], first);
+  EXPECT_EQ(chain[1], second);
+  EXPECT_TRUE(push_chain(*walker, 6).empty());
+  EXPECT_TRUE(push_chain(*walker, 8).empty());
+  const auto diagonal = push_chain(*walker, 3);
+  ASSERT_EQ(diagonal.size(), 1u);
 }
 
 }  // namespace
