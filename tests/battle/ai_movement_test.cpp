@@ -221,8 +221,10 @@ TEST_F(AiMovement, MoveOrdersCarryTheKindAndThePlayersRegard) {
     std::int32_t speed;
     bool regard;
   };
-  const case_t cases[] = {{walker.get(), 0, 0, 0, false}, {walker.get(), 1, 0, 1, false},
-                          {walker.get(), 2, 0, 1, false}, {player.get(), 1, 0, 0, true},
+  const case_t cases[] = {{walker.get(), 0, 0, 0, false},
+                          {walker.get(), 1, 0, 1, false},
+                          {walker.get(), 2, 0, 1, false},
+                          {player.get(), 1, 0, 0, true},
                           {player.get(), 0, 1, 2, true}};
   for (const case_t& c : cases) {
     battle->scene_word = c.scene_word;
@@ -245,9 +247,9 @@ TEST_F(AiMovement, ThePlayersStepStopsWhereSomethingComesIntoView) {
   };
   // The player steps east from (3, 3) to (4, 3): the band ahead is x 4..5, y 2..4.
   const case_t cases[] = {
-      {"item ahead", {5, 2}, 0, 0, true},         {"hidden trap ahead", {5, 4}, 0, 0, false},
-      {"visible trap ahead", {5, 4}, 0, 0, true}, {"item out of view", {6, 3}, 0, 0, false},
-      {"item underfoot", {4, 3}, 0, 0, true},     {"enemy beside", {5, 4}, 0, 0, true},
+      {"item ahead", {5, 2}, 0, 0, true},          {"hidden trap ahead", {5, 4}, 0, 0, false},
+      {"visible trap ahead", {5, 4}, 0, 0, true},  {"item out of view", {6, 3}, 0, 0, false},
+      {"item underfoot", {4, 3}, 0, 0, true},      {"enemy beside", {5, 4}, 0, 0, true},
       {"enemy out of reach", {6, 5}, 0, 0, false}, {"item, skipping off", {5, 2}, 1, 0, false},
       {"item, scene locked", {5, 2}, 0, 1, false},
   };
@@ -262,8 +264,8 @@ TEST_F(AiMovement, ThePlayersStepStopsWhereSomethingComesIntoView) {
     if (what.find("enemy") == 0) {
       enemy(c.place);
     } else if (what.find("trap") != std::string::npos) {
-      auto trap = std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(), sorvane::data::unit_record_t{},
-                                                   c.place.x, c.place.y, 0);
+      auto trap = std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(),
+                                                  sorvane::data::unit_record_t{}, c.place.x, c.place.y, 0);
       trap->ext = what.find("hidden") == 0;
       battle->lowers.add(trap);
     } else {

@@ -57,9 +57,11 @@ TEST_F(Warpable, CloseMeansWithinThreeCellsOnBothAxesAndFreeOfBindings) {
     bool close;
   };
   const case_t cases[] = {
-      {{13, 13}, 0, true},          {{14, 10}, 0, false},          {{10, 14}, 0, false}, {{7, 7}, 0, true},
-      {{14, 14}, 0, false},         {{12, 11}, 0x24000007, false}, {{10, 10}, 0x24000003, false},
-      {{11, 10}, 0x24000006, false}, {{11, 10}, 0x24000005, true},
+      {{13, 13}, 0, true},           {{14, 10}, 0, false},
+      {{10, 14}, 0, false},          {{7, 7}, 0, true},
+      {{14, 14}, 0, false},          {{12, 11}, 0x24000007, false},
+      {{10, 10}, 0x24000003, false}, {{11, 10}, 0x24000006, false},
+      {{11, 10}, 0x24000005, true},
   };
   for (const case_t& c : cases) {
     battle->units.clear();

@@ -41,7 +41,8 @@ std::vector<std::shared_ptr<unit::unit_t>> push_chain(unit::unit_t& unit, int di
     std::shared_ptr<unit::unit_t> blocker;
     battle.any_unit([&](unit::unit_t& other) {
       if (&other == &unit || !areas_overlap(other.area(), ahead)) return false;
-      const auto known = std::find_if(chain.begin(), chain.end(), [&other](const auto& u) { return u.get() == &other; });
+      const auto known =
+          std::find_if(chain.begin(), chain.end(), [&other](const auto& u) { return u.get() == &other; });
       if (known != chain.end()) return false;
       blocker = other.shared_unit();
       return true;
