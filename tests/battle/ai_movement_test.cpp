@@ -17,16 +17,19 @@
 #include "battle/logic/area_distances.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
+#include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "data/bt_config.h"
+#include "data/record_tables.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "floor_fixture.h"
 #include "stratum/stratum.h"
+#include "vdlc/vdl_text.h"
 #include "vlib/vdl_writer.h"
 
 namespace {
@@ -305,6 +308,41 @@ TEST_F(AiMovement, InACorridorTheChooserStepsOnlyAlongIt) {
   EXPECT_EQ(chase_step(orders, *walker, 0, false, false, true, -1, target->area(), reached), -1);
   EXPECT_EQ(chase_step(orders, *walker, 0, true, false, true, -1, target->area(), reached), 1);
   EXPECT_EQ(at(*walker), (cell{9, 3}));
+}
+
+TEST_F(AiMovement, APartyUnitWeighsThreatsBeforeTheShortestWalk) {
+  constexpr std::int32_t threat_race = 0x01000320;
+  constexpr std::int32_t threat_skill = 0x22000140;
+  add_unit(data_test::unit(threat_race, 2).set<float>(44, 30.0f));
+  put_passives({data_test::passive(threat_race, 1, 94).set<std::int32_t>(16, threat_skill)});
+  put("btRange", vdlc::compile(R"(document { "570425345": { "1": [0, [0,-1]] } })"));
+  sorvane::data::reset_range_table();
+  // A one-cell attack that may strike any unit (side filter 3).
+  put_table("btSkill", 84,
+            {data_test::record_t(84, threat_skill).set<std::int32_t>(12, 0x22000001).set<std::uint8_t>(80, 0x30)});
+  sorvane::data::reset_record_tables();
+  // From (3, 2) toward (3, 5): (2, 3), (3, 3) and (4, 3) bring it equally near, (3, 3) by the
+  // shortest walk; the threat at (3, 4) strikes the cell north of it, (3, 3).
+  for (const bool party : {false, true}) {
+    battle->units.clear();
+    battle->party.clear();
+    const auto threat = put_unit(threat_race, 0x100, {3, 4});
+    ASSERT_TRUE(threat->attack_override().record);
+    std::shared_ptr<unit::unit_t> walker;
+    if (party) {
+      walker = battle_test::add_party_valets(*battle, 1, [](int, unit::unit_make_t& m) {
+        m.x = 3;
+        m.z = 2;
+      })[0];
+    } else {
+      walker = enemy({3, 2});
+    }
+    bool reached = true;
+    EXPECT_EQ(chase_step(orders, *walker, 0, true, false, true, 0, one_cell_area({3, 5}), reached), 1);
+    EXPECT_EQ(at(*walker).y, 3);
+    EXPECT_EQ(at(*walker).x == 3, !party) << party;
+  }
+  sorvane::data::reset_range_table();
 }
 
 TEST_F(AiMovement, OutOfSightTheChaseFollowsTheRouteAndTheCorridor) {
