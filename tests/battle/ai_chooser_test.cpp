@@ -23,9 +23,11 @@ constexpr std::int32_t ach_line = 0x10000021;   // three cells ahead, area 0
 constexpr std::int32_t ach_other = 0x10000022;  // the same shape, another skill
 constexpr std::int32_t ach_foe = 0x01000120;
 
-// The ranges: 0x22000001 three cells ahead (straight and diagonal).
+// The ranges: 0x22000001 three cells ahead (straight and diagonal); the basic area (0x220000F1) is
+// the aimed cell.
 constexpr const char* ach_ranges = R"(document {
   "570425345": { "1": [256, [0,-1, 0,-2, 0,-3], [1,-1, 2,-2, 3,-3]] }
+  "570425585": { "1": [0, [0,0]] }
 })";
 
 // A skill that hits the units of its user's side (byte 80 side filter 1) as a plain hit (type 30).
