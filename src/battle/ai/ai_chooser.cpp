@@ -610,7 +610,10 @@ struct chooser_t {
     ai_t& ai = ai_of(unit);
     auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit);
     if (npc == nullptr || unit.owner() == nullptr) return 0;
-    // 1. Placement.
+    // 1. Placement: a record made for another unit is not ready; a fresh one watches this unit.
+    const std::shared_ptr<unit::unit_t> watched = placement.watched.lock();
+    if (watched && watched.get() != &unit) return 0;
+    if (!watched) placement.watched = unit.weak_unit();
     if (placement.has_locate() && !placement.locate()) return 0;
     confused = unit.has_passive(confusion_passive);
     const unit::move_rate_t rate = unit.move_rate();
@@ -682,10 +685,15 @@ struct chooser_t {
                               [faced](const unit::unit_t* t) { return t == faced; });
       }
       // Perform.
-      const bool turned = chosen.direction >= 0 && chosen.direction != unit.dir;
+      const int facing = unit.dir;
+      const bool turned = chosen.direction >= 0 && chosen.direction != facing;
       if (turned) unit.dir = chosen.direction;
       const int result = perform(c.record, turned, faced, c.item.flag, marked, nullptr);
-      if (result == 0) continue;
+      if (result == 0) {
+        // Nothing was done: the unit faces where it did before the turn.
+        if (turned) unit.dir = facing;
+        continue;
+      }
       const bool repeat_free =
           c.record.kind() == listing_kind || ((unit.type & 0x200u) == 0 && (byte_of(c.record, 80) & 0x20u) != 0);
       ai.last_skill = repeat_free ? 0 : c.record.id();
