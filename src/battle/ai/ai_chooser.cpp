@@ -33,7 +33,6 @@ constexpr std::int32_t repair_kind = 3;
 constexpr std::int32_t listing_kind = 40;
 constexpr std::int32_t chain_kind = 50;
 constexpr std::size_t area_id_at = 16;
-constexpr std::int32_t unset = static_cast<std::int32_t>(0x80000000u);
 // How many follow-ups one chain may run at most (a chain that names itself again ends).
 constexpr int chain_limit = 16;
 
@@ -48,7 +47,7 @@ bool is_party_unit(const unit::unit_t& unit) { return ally_flags(unit) != 0; }
 bool is_enemy_side(const unit::unit_t& unit) { return enemy_flags(unit) != 0; }
 bool is_valet(const unit::unit_t& unit) { return (unit.type & 0x2u) != 0; }
 bool is_player(const unit::unit_t& unit) { return (unit.type & 0x1u) != 0; }
-bool names_skill(std::int32_t id) { return id != 0 && id != unset; }
+bool names_skill(std::int32_t id) { return id != 0 && id != unset_param; }
 
 // One candidate: a skill entry of the list, its main record and whether a rule marked it.
 struct candidate_t {
