@@ -64,12 +64,11 @@ condition_target_t condition_target_of(const data::passive_record_t& entry) {
 
 spared_ids_t spared_ids_of(const data::passive_record_t& entry) {
   spared_ids_t out{key(entry, 3), {}};
-  for (int i = 0; i < 3; ++i) {
-    const std::int32_t id = key(entry, i);
-    out.ids[static_cast<std::size_t>(i)] = id == unset_param ? 0 : id;
-    const float real = value(entry, i);
-    out.ids[static_cast<std::size_t>(3 + i)] =
-        std::isfinite(real) && std::fabs(real) < 2147483648.0f ? static_cast<std::int32_t>(real) : 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::int32_t id = key(entry, static_cast<int>(i));
+    out.ids[i] = id == unset_param ? 0 : id;
+    const float real = value(entry, static_cast<int>(i));
+    out.ids[i + 3] = std::isfinite(real) && std::fabs(real) < 2147483648.0f ? static_cast<std::int32_t>(real) : 0;
   }
   return out;
 }
