@@ -70,12 +70,13 @@ class AiChooser : public battle_test::log_test_t {
   }
   ~AiChooser() override { sorvane::data::reset_range_table(); }
 
-  // The foe's skills, each at 100 %, and the rows of both test skills.
-  void skills(const std::vector<std::int32_t>& ids) {
+  // The foe's skills at their percentages (100 % unless given), and the rows of both test skills.
+  void skills(const std::vector<std::int32_t>& ids, const std::vector<float>& rates = {}) {
     data_test::record_t master(128, ach_foe);
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const int at = 8 + 12 * static_cast<int>(i);
-      master.set(at, ids[i]).set<std::int16_t>(at + 4, 1).set<std::int16_t>(at + 6, 99).set<float>(at + 8, 100.0f);
+      const float rate = i < rates.size() ? rates[i] : 100.0f;
+      master.set(at, ids[i]).set<std::int16_t>(at + 4, 1).set<std::int16_t>(at + 6, 99).set<float>(at + 8, rate);
     }
     put_table("btMaster", 128, {master});
     put_table("btSkill", 84, {ach_skill(ach_line), ach_skill(ach_other)});
@@ -246,6 +247,54 @@ TEST_F(AiChooser, AReplacementRuleSwapsTheSkillForAnother) {
   foe_at(3, 3);
   ASSERT_NE(attempt(), 0);
   EXPECT_EQ(ai_of(*user).last_skill, ach_other);
+}
+
+TEST_F(AiChooser, Passive103AddsWeightPerEntry) {
+  // A skill at 0 % is never tried; each count of a passive-103 entry adds its value0.
+  for (const float bonus : {0.0f, 1.0f}) {
+    put_passives({data_test::passive(ach_foe, 1, 103).set<std::int32_t>(16, ach_line).set<float>(32, bonus)});
+    skills({ach_line}, {0.0f});
+    respawn();
+    foe_at(3, 3);
+    EXPECT_EQ(attempt() != 0, bonus >= 1.0f) << bonus;
+  }
+}
+
+TEST_F(AiChooser, Passive118BringsASkillForwardOrDropsIt) {
+  struct case_t {
+    const char* name;
+    int side;  // foes besides the user
+    std::int16_t one, two;
+    float near;         // the distance factor (key2 unset: at every distance)
+    std::int32_t used;  // the skill used in every attempt
+  };
+  const case_t cases[] = {
+      {"a side of three: factor 1 times the distance factor 1", 2, 0, 0, 1.0f, ach_other},
+      {"a side of three with distance factor 0: the skill's first candidate drops", 2, 0, 0, 0.0f, ach_line},
+      {"a side of two reads the second value", 1, 0, 10000, 1.0f, ach_other},
+      {"a side of two whose second value is 0", 1, 10000, 0, 1.0f, ach_line},
+  };
+  for (const case_t& c : cases) {
+    put_passives({data_test::passive(ach_foe, 1, 118)
+                      .set<std::int32_t>(16, ach_other)
+                      .set<std::int16_t>(20, c.one)
+                      .set<std::int16_t>(22, c.two)
+                      .set<std::int32_t>(24, unset_param)
+                      .set<float>(32, c.near)});
+    skills({ach_line, ach_other});
+    respawn();
+    foe_at(3, 3);
+    if (c.side == 2) foe_at(1, 6);
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+      const std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL;
+      // A shuffled order (the low bits of the high word 1 or 3) undoes the move to the front.
+      if (c.used == ach_other && ((state >> 32) & 1u) != 0) continue;
+      ai_of(*user).streams[2] = stream64_t(state);
+      ai_of(*user).last_skill = 0;
+      ASSERT_NE(attempt(), 0) << c.name;
+      EXPECT_EQ(ai_of(*user).last_skill, c.used) << c.name << " " << seed;
+    }
+  }
 }
 
 }  // namespace
