@@ -1,0 +1,18 @@
+#include "battle/ai/ai_turn.h"
+
+#include "battle/system/system.h"
+#include "battle/unit/enemy_unit.h"
+#include "battle/unit/valet_unit.h"
+
+namespace sorvane::battle::logic {
+
+int run_ai_turn(act::order_list& orders, ai_step_context_t& context, unit::unit_t& unit, int mode,
+                const std::shared_ptr<unit::unit_t>& target, int budget, bool may_act, bool may_move) {
+  ++action_serial();
+  const ai_request_t request{orders, context, unit, mode, target, budget, may_act, may_move};
+  if (dynamic_cast<unit::enemy_unit_t*>(&unit) != nullptr) return enemy_ai(request);
+  if (dynamic_cast<unit::valet_unit_t*>(&unit) != nullptr) return valet_ai(request);
+  return 0;
+}
+
+}  // namespace sorvane::battle::logic
