@@ -30,6 +30,8 @@ struct step_entry_t {
   stratum::grid_no cell = -1;
 };
 step_entry_t make_step(horizontal_t<int> cell, int direction);
+// The area of the one cell.
+stratum::cell_rect_t one_cell_area(horizontal_t<int> cell);
 using step_list_t = std::vector<step_entry_t>;
 
 // The kinds of step_unit: 0 a plain step, 1 a step that always veers under passive 43 (and is shown
