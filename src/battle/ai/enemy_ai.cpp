@@ -48,8 +48,7 @@ enemy_turn_t::enemy_turn_t(const ai_request_t& request)
 
 int enemy_turn_t::try_action() {
   warpable_t placement;
-  return npc_try_action(unit_, request_.target.get(), request_.mode, placement, sight_.erratic, request_.orders,
-                        request_.context);
+  return try_ai_action(request_, placement, sight_.erratic);
 }
 
 int enemy_turn_t::run() {

@@ -296,8 +296,7 @@ int valet_turn_t::act(bool pending_scope, const order_position_t* bound, const u
       pending_scope ? push_target_scope() : push_target_scope_with(ai_.scope_cells);
   warpable_t placement;
   if (bound != nullptr && aim) bind(placement, valet_, *bound, aim);
-  const int result =
-      npc_try_action(valet_, request_.target.get(), request_.mode, placement, false, request_.orders, request_.context);
+  const int result = try_ai_action(request_, placement, false);
   if (result != 0) {
     const data::dung2_t& run = data::dung2();
     ai_.seen_order_a = static_cast<std::int32_t>(run.last_action.count);
