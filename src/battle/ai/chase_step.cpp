@@ -42,8 +42,7 @@ int stand_rule(const unit::unit_t& unit) { return (unit.type & 0x01u) != 0 ? 1 :
 bool attack_blocked_by(unit::unit_t& unit, const data::skill_record_t& skill, const stratum::cell_rect_t& blocked,
                        int direction) {
   return unit.owner()->any_unit([&](unit::unit_t& other) {
-    return &other != &unit && areas_overlap(other.area(), blocked) &&
-           can_hit_with_skill(unit, other, skill, direction);
+    return &other != &unit && areas_overlap(other.area(), blocked) && can_hit_with_skill(unit, other, skill, direction);
   });
 }
 
@@ -152,13 +151,15 @@ int chase_step(act::order_list& orders, unit::unit_t& unit, int mode, bool must_
   if (room != -1 && goal != -1 && floor_of(battle).room_of_cell(goal) != room) {
     const stratum::grid_no exit = route_exit(battle, own, goal);
     if (exit != -1 && exit != own) {
-      const int result = step_toward_area(orders, unit, mode, must_move, false, one_cell_area(stratum::from_grid_no(exit)));
+      const int result =
+          step_toward_area(orders, unit, mode, must_move, false, one_cell_area(stratum::from_grid_no(exit)));
       if (result != 0) return result;
     }
   }
   const stratum::grid_no next = own == -1 || goal == -1 ? -1 : corridor_next(battle, own, goal);
   if (next != -1) {
-    const int result = step_toward_area(orders, unit, mode, must_move, false, one_cell_area(stratum::from_grid_no(next)));
+    const int result =
+        step_toward_area(orders, unit, mode, must_move, false, one_cell_area(stratum::from_grid_no(next)));
     if (result != 0) return result;
   }
   if (no_path) return 0;
