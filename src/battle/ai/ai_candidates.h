@@ -33,7 +33,7 @@ using memo_map_t = std::map<std::size_t, check_memo_t>;
 // Whether the AI judges a row at all: flags82 bit 0x20 clear and flags81 bit 0x10 set.
 bool ai_judges(const effect_record_t& record);
 // The usefulness check of a row's effect type; empty for a type the AI does not judge.
-usefulness_check_t ai_check_of(const effect_record_t& record, unit::unit_t& acting);
+usefulness_check_t ai_check_of(const effect_record_t& record);
 
 // The type's check over the direction entries (or the one target); false for a row not judged.
 bool ai_effect_check(unit::unit_t& acting, std::vector<direction_entry_t>& entries, const effect_record_t& record,

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "battle/ai/ai_movement.h"
+#include "battle/ai/movement_rules.h"
 #include "battle/ai/unit_facts.h"
 #include "battle/ai/valet_choices.h"
 #include "battle/logic/area_distances.h"
@@ -244,7 +245,7 @@ int valet_turn_t::cluster_step() {
   if (best.empty()) return 0;
   ai_.streams[0].shuffle(best.begin(), best.end());
   const int facing = target_ ? target_->dir : 0;
-  sort_cluster_directions(best, facing);
+  std::stable_sort(best.begin(), best.end(), direction_before);
   if (facing % 2 == 0) std::reverse(best.begin(), best.end());
   step_unit(request_.orders, valet_, request_.mode, best.front(), false);
   return -1;
@@ -269,7 +270,7 @@ int valet_turn_t::search_trails() {
     const std::size_t count = std::min<std::size_t>(history.size(), 6);
     for (std::size_t i = 0; i < count; ++i) {
       const horizontal_t<int> cell = stratum::from_grid_no(history[i]);
-      if (!walkable_trail_cell(valet_, cell)) continue;
+      if (!trail_cell_ok(valet_, history[i])) continue;
       groups[chebyshev(cell, first_cell(valet_)) + chebyshev(cell, first_cell(*member))].push_back(cell);
     }
   }
@@ -327,7 +328,9 @@ int valet_turn_t::attack_position() {
     if (step_to_safest(std::move(candidates))) return -1;
   }
   ai_.streams[0].shuffle(kept.begin(), kept.end());
-  sort_attack_cells(kept, first_cell(valet_));
+  const horizontal_t<int> origin = first_cell(valet_);
+  std::stable_sort(kept.begin(), kept.end(),
+                   [origin](horizontal_t<int> a, horizontal_t<int> b) { return cell_before(origin, a, b); });
   for (const horizontal_t<int> cell : kept)
     if (step_toward_cell(request_.orders, valet_, request_.mode, false, false, cell)) return -1;
   return 0;
@@ -390,7 +393,7 @@ int valet_turn_t::follow_trail(unit::unit_t& followed, bool may_push) {
   const int kind = cell_touches_area(followed.area(), cell) && request_.mode == 1 ? 0 : request_.mode;
 
   if (may_push && !in_corridor() && find_unit_at_cell(*valet_.owner(), cell)) {
-    const std::vector<unit_ptr> chain = push_chain(valet_, cell);
+    const std::vector<unit_ptr> chain = push_chain(valet_, direction);
     if (!chain.empty()) {
       const unit::unit_t& head = *chain.back();
       const bool blocked = std::any_of(chain.begin(), chain.end(), [&](const unit_ptr& u) {
