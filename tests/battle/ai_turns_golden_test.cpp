@@ -11,8 +11,14 @@
 #include <sstream>
 
 #include "ai_fixture.h"
+#include "battle/act/action.h"
 #include "battle/act/move.h"
+#include "battle/ai/ai_movement.h"
+#include "battle/logic/placement.h"
+#include "battle/logic/range_table.h"
 #include "battle/logic/unit_operations.h"
+#include "battle/text/bt_text.h"
+#include "vdlc/vdl_text.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"
 
@@ -39,10 +45,31 @@ std::vector<std::string> four_rooms() {
   return rows;
 }
 
+constexpr std::int32_t golden_strike = 0x10000031;  // the cell ahead, a plain hit on the other side
+
 class AiTurnsGolden : public battle_test::ai_test_t {
  protected:
   AiTurnsGolden() {
     reseed_counter() = 0;
+    sorvane::battle::bt_text_reset();
+    put("btText", vdlc::compile(R"(document {
+      "1": { "16777217": "Ari", "16777218": "Kobold", "16777984": "Slime" }
+      "2": { "23": "<unit> takes <num> damage.", "4": "<unit> falls." }
+    })"));
+    put("btRange", vdlc::compile(R"(document {
+      "570425345": { "1": [0, [0,-1], [1,-1]] }
+      "570425585": { "1": [0, [0,0]] }
+    })"));
+    sorvane::data::reset_range_table();
+    data_test::record_t master(128, battle_test::ai_foe);
+    master.set(8, golden_strike).set<std::int16_t>(12, 1).set<std::int16_t>(14, 99).set<float>(16, 100.0f);
+    put_table("btMaster", 128, {master});
+    put_table("btSkill", 84,
+              {data_test::record_t(84, golden_strike)
+                   .set<std::int32_t>(12, 0x22000001)
+                   .set<std::int32_t>(28, 30)
+                   .set<std::uint8_t>(80, 0x20)});
+    sorvane::data::reset_record_tables();
     floor(four_rooms(), {{{9, 3}, {5, 6}}, {{20, 3}, {25, 6}}, {{9, 12}, {5, 10}}, {{20, 12}, {25, 10}}});
     player = put_player({4, 3});
     put_valets({{3, 3}, {2, 3}});
@@ -50,6 +77,18 @@ class AiTurnsGolden : public battle_test::ai_test_t {
                             {2, 11},  {7, 12},  {4, 15},  {9, 14},  {3, 13},  {6, 10}, {21, 11},
                             {25, 12}, {28, 15}, {23, 14}, {29, 10}, {26, 13}, {21, 15}};
     for (const cell at : enemies) put_enemy(at);
+  }
+
+  ~AiTurnsGolden() override {
+    sorvane::battle::bt_text_reset();
+    sorvane::data::reset_range_table();
+  }
+
+  // A step joins the unit's cell history and marks its turn.
+  static void noted_step(unit::unit_t& unit) {
+    log_t& record = log_of(unit);
+    record.turn_mark = true;
+    remember(record.history, sorvane::stratum::to_grid_no({unit.x, unit.z}), 8);
   }
 
   // n turns in rounds over the units in id order; each step the unit takes joins its cell history.
@@ -60,22 +99,29 @@ class AiTurnsGolden : public battle_test::ai_test_t {
       for (const auto& [id, u] : battle->units)
         if (u && (u->type & 0x1u) == 0 && u->hp() >= 1.0) round.push_back(u);
       for (const auto& u : round) log_of(*u).reset_turn();
+      log_of(*player).reset_turn();
+      // The player walks east along the upper corridor while it can, and its valets follow.
+      orders.clear();
+      if (step_ok(*player, 2, 0)) {
+        step_unit(orders, *player, 0, 2, false);
+        noted_step(*player);
+      }
       for (const auto& u : round) {
         if (n-- <= 0) break;
         const cell before{u->x, u->z};
         orders.clear();
         const int result = run_ai_turn(orders, context, *u, 0, player, 2, true, true);
-        if (u->x != before.x || u->z != before.y) {
-          log_t& record = log_of(*u);
-          record.turn_mark = true;
-          remember(record.history, sorvane::stratum::to_grid_no({u->x, u->z}), 8);
-        }
+        if (u->x != before.x || u->z != before.y) noted_step(*u);
         if (result < 0) ai_of(*u).moved = ai_of(*u).moved_again = true;
         std::ostringstream line;
         line << std::hex << u->id() << std::dec << " " << result << " " << u->x << "," << u->z << " " << u->dir;
-        for (const auto& order : orders)
+        for (const auto& order : orders) {
           if (const auto* move = dynamic_cast<const act::move_t*>(order.get()))
             line << " move " << move->cell.x << "," << move->cell.y << "/" << move->direction;
+          else if (dynamic_cast<const act::action_t*>(order.get()) != nullptr)
+            line << " action";
+        }
+        line << " hp " << player->hp() << " player " << player->x << "," << player->z;
         lines.push_back(line.str());
       }
     }
