@@ -17,16 +17,19 @@
 #include "battle/logic/area_distances.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
+#include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "data/bt_config.h"
+#include "data/record_tables.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "floor_fixture.h"
 #include "stratum/stratum.h"
+#include "vdlc/vdl_text.h"
 #include "vlib/vdl_writer.h"
 
 namespace {
@@ -39,18 +42,21 @@ constexpr std::int32_t walker_race = 0x01000300;
 constexpr int confusion = 26;
 constexpr int veering = 43;
 
-// Room 1 spans x 1..7, y 1..6; its exits are (7, 3) and (1, 1); a corridor runs east from (8, 3).
+// Room 1 spans x 1..7, y 1..6, with the exits (8, 3) east and (7, 7) south; a corridor runs east from
+// (8, 3) to room 2 (x 12..13, y 3..4, exit (11, 3)); the south one is a dead end.
 const battle_test::picture_t floor_picture{{
                                                "##############",
                                                "#1111111######",
                                                "#1111111######",
-                                               "#1111111......",
+                                               "#1111111....22",
+                                               "#1111111####22",
                                                "#1111111######",
                                                "#1111111######",
-                                               "#1111111######",
+                                               "#######.######",
+                                               "#######.######",
                                                "##############",
                                            },
-                                           {{{7, 3}, {1, 1}}}};
+                                           {{{8, 3}, {7, 7}}, {{11, 3}}}};
 
 class AiMovement : public battle_test::battle_test_t {
  protected:
@@ -292,48 +298,112 @@ TEST_F(AiMovement, TheRememberedEnemyStopsTheNextStepWhileItStaysNear) {
 }
 
 TEST_F(AiMovement, InACorridorTheChooserStepsOnlyAlongIt) {
-  const auto walker = enemy({10, 3});
-  const auto target = enemy({12, 3});
+  const auto walker = enemy({9, 3});
+  const auto target = enemy({11, 3});
   bool reached = true;
   EXPECT_EQ(chase_step(orders, *walker, 0, false, false, true, -1, target->area(), reached), 1);
   EXPECT_FALSE(reached);
-  EXPECT_EQ(at(*walker), (cell{11, 3}));
+  EXPECT_EQ(at(*walker), (cell{10, 3}));
   // Next to the target the unit stays; forced, it can only step back along the corridor.
   EXPECT_EQ(chase_step(orders, *walker, 0, false, false, true, -1, target->area(), reached), -1);
   EXPECT_EQ(chase_step(orders, *walker, 0, true, false, true, -1, target->area(), reached), 1);
-  EXPECT_EQ(at(*walker), (cell{10, 3}));
+  EXPECT_EQ(at(*walker), (cell{9, 3}));
+}
+
+TEST_F(AiMovement, APartyUnitWeighsThreatsBeforeTheShortestWalk) {
+  constexpr std::int32_t threat_race = 0x01000320;
+  constexpr std::int32_t threat_skill = 0x22000140;
+  add_unit(data_test::unit(threat_race, 2).set<float>(44, 30.0f));
+  put_passives({data_test::passive(threat_race, 1, 94).set<std::int32_t>(16, threat_skill)});
+  put("btRange", vdlc::compile(R"(document { "570425345": { "1": [0, [0,-1]] } })"));
+  sorvane::data::reset_range_table();
+  // A one-cell attack that may strike any unit (side filter 3).
+  put_table("btSkill", 84,
+            {data_test::record_t(84, threat_skill).set<std::int32_t>(12, 0x22000001).set<std::uint8_t>(80, 0x30)});
+  sorvane::data::reset_record_tables();
+  // From (3, 2) toward (3, 5): (2, 3), (3, 3) and (4, 3) bring it equally near, (3, 3) by the
+  // shortest walk; the threat at (3, 4) strikes the cell north of it, (3, 3).
+  for (const bool party : {false, true}) {
+    battle->units.clear();
+    battle->party.clear();
+    const auto threat = put_unit(threat_race, 0x100, {3, 4});
+    ASSERT_TRUE(threat->attack_override().record);
+    std::shared_ptr<unit::unit_t> walker;
+    if (party) {
+      walker = battle_test::add_party_valets(*battle, 1, [](int, unit::unit_make_t& m) {
+        m.x = 3;
+        m.z = 2;
+      })[0];
+    } else {
+      walker = enemy({3, 2});
+    }
+    bool reached = true;
+    EXPECT_EQ(chase_step(orders, *walker, 0, true, false, true, 0, one_cell_area({3, 5}), reached), 1);
+    EXPECT_EQ(at(*walker).y, 3);
+    EXPECT_EQ(at(*walker).x == 3, !party) << party;
+  }
+  sorvane::data::reset_range_table();
+}
+
+TEST_F(AiMovement, OutOfSightTheChaseFollowsTheRouteAndTheCorridor) {
+  struct case_t {
+    cell from;
+    cell target;
+    int room;
+    bool no_path;
+    int result;
+    cell to;
+  };
+  const case_t cases[] = {
+      {{3, 3}, {12, 3}, 0, true, 1, {4, 3}},   // toward the room's exit on the route to room 2
+      {{3, 3}, {12, 3}, 0, false, 1, {4, 3}},  // the same
+      {{10, 3}, {8, 3}, -1, true, 1, {9, 3}},  // back along the corridor
+      {{3, 3}, {6, 3}, 0, true, 0, {3, 3}},    // same room, no path wanted: no step
+      {{3, 3}, {6, 3}, 0, false, 1, {4, 3}},   // same room: the plain step toward it
+  };
+  for (const case_t& c : cases) {
+    battle->units.clear();
+    const auto walker = enemy(c.from);
+    bool reached = true;
+    EXPECT_EQ(chase_step(orders, *walker, 0, false, c.no_path, false, c.room, one_cell_area(c.target), reached),
+              c.result)
+        << c.from.x << "->" << c.target.x;
+    EXPECT_FALSE(reached);
+    EXPECT_EQ(at(*walker), c.to) << c.from.x << "->" << c.target.x;
+  }
 }
 
 TEST_F(AiMovement, FollowingItsHistoryAUnitGoesToTheCellItLeftLongestAgo) {
-  const auto walker = enemy({10, 3});
+  const auto walker = enemy({9, 3});
   EXPECT_EQ(follow_history(orders, *walker, 0), 0);
   // East was visited a moment ago, west long ago.
-  ai_of(*walker).history = {sorvane::stratum::to_grid_no({11, 3}), sorvane::stratum::to_grid_no({9, 3})};
+  ai_of(*walker).history = {sorvane::stratum::to_grid_no({10, 3}), sorvane::stratum::to_grid_no({8, 3})};
   EXPECT_EQ(follow_history(orders, *walker, 0), 1);
-  EXPECT_EQ(at(*walker), (cell{9, 3}));
+  EXPECT_EQ(at(*walker), (cell{8, 3}));
   // Cells never visited come before those in the history.
-  walker->x = 10;
-  ai_of(*walker).history = {sorvane::stratum::to_grid_no({9, 3})};
+  walker->x = 9;
+  ai_of(*walker).history = {sorvane::stratum::to_grid_no({8, 3})};
   EXPECT_EQ(follow_history(orders, *walker, 0), 1);
-  EXPECT_EQ(at(*walker), (cell{11, 3}));
+  EXPECT_EQ(at(*walker), (cell{10, 3}));
 }
 
 TEST_F(AiMovement, InARoomAUnitHeadsForTheExitItLeftLongestAgoAndKeepsItAsGoal) {
   const auto walker = enemy({4, 2});
-  const std::int32_t east = sorvane::stratum::to_grid_no({7, 3});
-  const std::int32_t corner = sorvane::stratum::to_grid_no({1, 1});
-  ai_of(*walker).recent_exits = {east, corner};  // the corner exit was left longer ago
+  const std::int32_t east = sorvane::stratum::to_grid_no({8, 3});
+  const std::int32_t south = sorvane::stratum::to_grid_no({7, 7});
+  ASSERT_EQ(battle->stratum->room_cells(0), (std::vector<std::int32_t>{east, south}));
+  ai_of(*walker).recent_exits = {east, south};  // the south exit was left longer ago
   EXPECT_TRUE(step_in_room(orders, *walker, 0, 0));
-  EXPECT_EQ(ai_of(*walker).goal_cell, corner);
-  EXPECT_EQ(at(*walker), (cell{3, 1}));
+  EXPECT_EQ(ai_of(*walker).goal_cell, south);
+  EXPECT_EQ(at(*walker), (cell{5, 3}));
   // The goal is kept over the next steps, whatever the remembered exits say.
-  ai_of(*walker).recent_exits = {corner, east};
+  ai_of(*walker).recent_exits = {south, east};
   EXPECT_TRUE(step_in_room(orders, *walker, 0, 0));
-  EXPECT_EQ(ai_of(*walker).goal_cell, corner);
-  EXPECT_EQ(at(*walker), (cell{2, 1}));
+  EXPECT_EQ(ai_of(*walker).goal_cell, south);
+  EXPECT_EQ(at(*walker), (cell{6, 4}));
   // A goal outside the room's exits is dropped; an exit never left wins.
   ai_of(*walker).goal_cell = sorvane::stratum::to_grid_no({4, 4});
-  ai_of(*walker).recent_exits = {corner};
+  ai_of(*walker).recent_exits = {south};
   EXPECT_TRUE(step_in_room(orders, *walker, 0, 0));
   EXPECT_EQ(ai_of(*walker).goal_cell, east);
 }
@@ -342,7 +412,7 @@ TEST_F(AiMovement, FleeingInARoomTheUnitRunsToTheExitOnItsOwnSide) {
   const auto walker = enemy({5, 3});
   const auto chaser = enemy({2, 2});
   EXPECT_TRUE(flee_in_room(orders, *walker, 0, 0, *chaser));
-  EXPECT_EQ(ai_of(*walker).goal_cell, sorvane::stratum::to_grid_no({7, 3}));
+  EXPECT_EQ(ai_of(*walker).goal_cell, sorvane::stratum::to_grid_no({8, 3}));
   EXPECT_EQ(at(*walker), (cell{6, 3}));
   // With the chaser nearer to every exit there is nowhere to flee.
   const auto cornered = enemy({1, 5});
@@ -379,7 +449,7 @@ TEST_F(AiMovement, ATrailCellMustBeFloorOnTheGrid) {
     EXPECT_EQ(trail_cell_ok(*walker, sorvane::stratum::to_grid_no(c.place)), c.ok) << c.place.x << "," << c.place.y;
   }
   EXPECT_FALSE(trail_cell_ok(*walker, -1));
-  EXPECT_FALSE(trail_cell_ok(*walker, 14 * 8));
+  EXPECT_FALSE(trail_cell_ok(*walker, 14 * 10));
 }
 
 TEST_F(AiMovement, ThePushChainRunsAheadWhileTheCellsAreTaken) {
