@@ -10,6 +10,7 @@
 #include "battle/actions/effect_record.h"
 #include "battle/ai/ai_candidates.h"
 #include "battle/logic/records.h"
+#include "battle/unit/lower.h"
 #include "data/param_table.h"
 #include "log_fixture.h"
 #include "vdlc/vdl_text.h"
@@ -23,6 +24,8 @@ constexpr std::int32_t akc_rated = 0x22000101;    // its btParam entry: "life" 0
 constexpr std::int32_t akc_friends = 0x22000102;  // "friendly-unit" [0, 0, 1.0]
 constexpr std::int32_t akc_same_r = 0x22000103;   // "friendly-unit" 0.3, "ignited-trap" 0.3
 constexpr std::int32_t akc_sturdy = battle_test::race_c;
+constexpr std::int32_t akc_ignitable = 0x01000310;   // a counted trap (kind 4) of an ignitable kind
+constexpr std::int32_t akc_plain_trap = 0x01000311;  // a hidden counted trap of another kind
 
 // A row the AI judges (flags81 bit 0x10), of the type and id, every side admitted.
 effect_row_t akc_row(std::int32_t type, std::int32_t id = 0x22000100) {
@@ -39,6 +42,8 @@ class AiChecks : public battle_test::log_test_t {
  protected:
   AiChecks() {
     add_unit(data_test::unit(akc_sturdy, 2).set<float>(44, 100.0f));
+    add_unit(data_test::unit(akc_ignitable, 4).set<std::uint8_t>(71, 0x05));
+    add_unit(data_test::unit(akc_plain_trap, 4).set<std::uint8_t>(71, 0x01));
     put("btParam", vdlc::compile(R"(document {
       "570425601": { "usage-rate": { life: 0.5 } }
       "570425602": { "usage-rate": { "friendly-unit": [0, 0, 1.0] } }
@@ -59,6 +64,12 @@ class AiChecks : public battle_test::log_test_t {
     ai_of(*user).gauge_stream = std::make_unique<stream64_t>(state);
     const effect_row_t row = akc_row(65, id);
     return check_usage_rate(*user, *hero, akc_view(row), 0);
+  }
+  unit::ltrap_t& trap(std::int32_t of, int x) {
+    auto made = std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(),
+                                                sorvane::data::find_unit_record(of), x, 1, 0);
+    battle->lowers.add(made);
+    return *made;
   }
   static double draw_of(std::uint64_t state) { return stream64_t(state).next_unit(); }
   // A state whose draw lies below / at or above the bound.
@@ -238,6 +249,67 @@ TEST_F(AiChecks, AlertAndLossNeedAnAdjacentUnitOfTheOtherSide) {
   user->x = 5;
   EXPECT_EQ(check_alert(*user, *hero, akc_view(row)), check_result::no_gain) << "not adjacent";
   EXPECT_EQ(check_loss(*user, *hero, akc_view(row)), check_result::no_gain);
+}
+
+TEST_F(AiChecks, LayingTrapsWaitsForHiddenOrIgnitedTraps) {
+  // Mode 0 while ignitable traps exist and all are hidden; any other mode while none exists or one
+  // is ignited.
+  effect_row_t mode0 = akc_row(59);
+  std::memset(mode0.data() + 32, 0, 4);
+  effect_row_t mode1 = mode0;
+  mode1[32] = 1;
+  const auto answers = [&] {
+    return std::make_pair(check_add_trap(*user, *hero, akc_view(mode0)), check_add_trap(*user, *hero, akc_view(mode1)));
+  };
+  EXPECT_EQ(answers(), std::make_pair(check_result::no_gain, check_result::use)) << "no trap";
+  trap(akc_plain_trap, 1);
+  EXPECT_EQ(answers(), std::make_pair(check_result::no_gain, check_result::use)) << "no ignitable trap";
+  unit::ltrap_t& first = trap(akc_ignitable, 2);
+  trap(akc_ignitable, 3);
+  ASSERT_TRUE(first.ext) << "an ignitable trap starts hidden";
+  EXPECT_EQ(answers(), std::make_pair(check_result::use, check_result::no_gain)) << "all hidden";
+  first.ext = false;
+  EXPECT_EQ(answers(), std::make_pair(check_result::no_gain, check_result::use)) << "one ignited";
+}
+
+TEST_F(AiChecks, TheTrapCountsIndexTheUsageRate) {
+  put("btParam", vdlc::compile(R"(document {
+    "570425601": { "usage-rate": { trap: [0, 0, 0.5], "ignited-trap": [0, 1.0] } }
+  })"));
+  sorvane::data::destroy_param_table();
+  const std::uint64_t high = state_drawing(false, 0.5);
+  const std::uint64_t low = state_drawing(true, 0.5);
+  // No trap: "trap" reads 0 and goes on; "ignited-trap" 0 refuses.
+  EXPECT_EQ(usage(akc_rated, low), check_result::veto);
+  // Two counted traps: 0.5 allows only when it does not exceed the draw (the rule as it stands).
+  trap(akc_plain_trap, 1);
+  unit::ltrap_t& ignitable = trap(akc_ignitable, 2);
+  EXPECT_EQ(usage(akc_rated, high), check_result::use);
+  EXPECT_EQ(usage(akc_rated, low), check_result::veto);
+  // One of them ignited: "ignited-trap" 1.0 allows.
+  ignitable.ext = false;
+  EXPECT_EQ(usage(akc_rated, low), check_result::use);
+}
+
+TEST_F(AiChecks, BelongingsChecksLookAtThePlayersItems) {
+  const effect_row_t row = akc_row(32);
+  auto& items = sorvane::data::belongings().get_mutable().items;
+  items.clear();
+  EXPECT_EQ(check_drop_items(*user, *hero, akc_view(row)), check_result::no_gain) << "nothing to drop";
+  items.push_back(data_test::items_test_t::worn(data_test::sword, hero->record_id()));
+  EXPECT_EQ(check_drop_items(*user, *hero, akc_view(row)), check_result::no_gain) << "a worn piece stays";
+  items.push_back(data_test::items_test_t::make(data_test::potion));
+  EXPECT_EQ(check_drop_items(*user, *hero, akc_view(row)), check_result::use);
+  EXPECT_EQ(check_drop_items(*user, *user, akc_view(row)), check_result::no_gain) << "only the player drops";
+
+  // Forgetting needs an identified item that can be forgotten (the potion is known by nature).
+  EXPECT_EQ(check_forget_item(*user, *hero, akc_view(row)), check_result::no_gain);
+  sorvane::data::item_t unknown = data_test::items_test_t::make(data_test::armour);
+  unknown.set_flags(unknown.flags() | sorvane::data::item_t::identified_state);
+  items.push_back(unknown);
+  EXPECT_EQ(check_forget_item(*user, *hero, akc_view(row)), check_result::use);
+  EXPECT_EQ(check_forget_item(*user, *user, akc_view(row)), check_result::no_gain);
+  items.clear();
 }
 
 }  // namespace

@@ -57,6 +57,12 @@ class AiChooser : public battle_test::log_test_t {
                                      {}});
     // clang-format on
     skills({ach_line, ach_other});
+    respawn();
+  }
+  // The player and the user made anew (units keep views of the record tables, which putting a table
+  // replaces).
+  void respawn() {
+    battle->units.clear();
     hero = add_player();
     hero->x = 6;
     hero->z = 6;
@@ -64,17 +70,16 @@ class AiChooser : public battle_test::log_test_t {
   }
   ~AiChooser() override { sorvane::data::reset_range_table(); }
 
-  // The foe's skills, each at 100 %, and their rows.
-  void skills(const std::vector<std::int32_t>& ids, std::int32_t area = 0) {
+  // The foe's skills at their percentages (100 % unless given), and the rows of both test skills.
+  void skills(const std::vector<std::int32_t>& ids, const std::vector<float>& rates = {}) {
     data_test::record_t master(128, ach_foe);
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const int at = 8 + 12 * static_cast<int>(i);
-      master.set(at, ids[i]).set<std::int16_t>(at + 4, 1).set<std::int16_t>(at + 6, 99).set<float>(at + 8, 100.0f);
+      const float rate = i < rates.size() ? rates[i] : 100.0f;
+      master.set(at, ids[i]).set<std::int16_t>(at + 4, 1).set<std::int16_t>(at + 6, 99).set<float>(at + 8, rate);
     }
     put_table("btMaster", 128, {master});
-    std::vector<data_test::record_t> rows;
-    for (const std::int32_t id : ids) rows.push_back(ach_skill(id, area));
-    put_table("btSkill", 84, rows);
+    put_table("btSkill", 84, {ach_skill(ach_line), ach_skill(ach_other)});
     sorvane::data::reset_record_tables();
   }
   std::shared_ptr<unit::enemy_unit_t> foe_at(int x, int z) {
@@ -195,6 +200,101 @@ TEST_F(AiChooser, TheAreasThatWeighTargetsKeepTheMostTargets) {
   ASSERT_EQ(options.size(), 2u);
   EXPECT_EQ(options[0].direction, 6);
   EXPECT_EQ(options[1].direction, 7);
+}
+
+TEST_F(AiChooser, TheFacedTargetIsTheBestForAreasAndDrawnOtherwise) {
+  unit::unit_t* far = foe_at(3, 1).get();
+  unit::unit_t* near = foe_at(2, 3).get();
+  const std::vector<unit::unit_t*> both{far, near};
+  ai_t& ai = ai_of(*user);
+  const sorvane::data::skill_record_t plain = sorvane::data::find_skill_record_by_id(ach_line);
+  // One target: that one, without a draw.
+  const std::uint64_t before = ai.streams[1].state();
+  EXPECT_EQ(pick_faced_target(*user, plain, {far}), far);
+  EXPECT_EQ(ai.streams[1].state(), before);
+  // A skill of area 0 used by an enemy: a uniform pick on AI stream 1.
+  stream64_t copy = ai.streams[1];
+  unit::unit_t* drawn = both[copy.next32() % 2];
+  EXPECT_EQ(pick_faced_target(*user, plain, both), drawn);
+  EXPECT_EQ(ai.streams[1].state(), copy.state());
+  // A skill of the area kind: the nearest unit that is not the user, without a draw.
+  const data_test::record_t area_row = ach_skill(ach_line, 0x22000009);
+  const sorvane::data::skill_record_t area(area_row.bytes().data());
+  EXPECT_EQ(pick_faced_target(*user, area, {user.get(), far, near}), near);
+  EXPECT_EQ(ai.streams[1].state(), copy.state());
+}
+
+TEST_F(AiChooser, TheFlag04TestKeepsOptionsThatAimAtATarget) {
+  unit::unit_t* north = foe_at(3, 2).get();
+  unit::unit_t* east = foe_at(5, 4).get();
+  EXPECT_TRUE(option_aims_at_target({0, {north}, {}, nullptr}, *user));
+  EXPECT_FALSE(option_aims_at_target({1, {north}, {}, nullptr}, *user)) << "north-east misses it";
+  EXPECT_TRUE(option_aims_at_target({2, {north, east}, {}, nullptr}, *user));
+  EXPECT_FALSE(option_aims_at_target({4, {user.get()}, {}, nullptr}, *user)) << "the user itself is no aim";
+}
+
+TEST_F(AiChooser, AReplacementRuleSwapsTheSkillForAnother) {
+  // Passive 123 of the foe's record: selector 0 (always) replaces ach_line with ach_other at 100 %.
+  put_passives({data_test::passive(ach_foe, 1, 123)
+                    .set<std::int32_t>(16, ach_line)
+                    .set<std::int32_t>(20, ach_other)
+                    .set<float>(32, 0.0f)
+                    .set<std::int16_t>(28, 1)
+                    .set<std::int16_t>(30, 99)
+                    .set<float>(36, 100.0f)});
+  skills({ach_line});
+  respawn();
+  foe_at(3, 3);
+  ASSERT_NE(attempt(), 0);
+  EXPECT_EQ(ai_of(*user).last_skill, ach_other);
+}
+
+TEST_F(AiChooser, Passive103AddsWeightPerEntry) {
+  // A skill at 0 % is never tried; each count of a passive-103 entry adds its value0.
+  for (const float bonus : {0.0f, 1.0f}) {
+    put_passives({data_test::passive(ach_foe, 1, 103).set<std::int32_t>(16, ach_line).set<float>(32, bonus)});
+    skills({ach_line}, {0.0f});
+    respawn();
+    foe_at(3, 3);
+    EXPECT_EQ(attempt() != 0, bonus >= 1.0f) << bonus;
+  }
+}
+
+TEST_F(AiChooser, Passive118BringsASkillForwardOrDropsIt) {
+  struct case_t {
+    const char* name;
+    int side;  // foes besides the user
+    std::int16_t one, two;
+    float near;         // the distance factor (key2 unset: at every distance)
+    std::int32_t used;  // the skill used in every attempt
+  };
+  const case_t cases[] = {
+      {"a side of three: factor 1 times the distance factor 1", 2, 0, 0, 1.0f, ach_other},
+      {"a side of three with distance factor 0: the skill's first candidate drops", 2, 0, 0, 0.0f, ach_line},
+      {"a side of two reads the second value", 1, 0, 10000, 1.0f, ach_other},
+      {"a side of two whose second value is 0", 1, 10000, 0, 1.0f, ach_line},
+  };
+  for (const case_t& c : cases) {
+    put_passives({data_test::passive(ach_foe, 1, 118)
+                      .set<std::int32_t>(16, ach_other)
+                      .set<std::int16_t>(20, c.one)
+                      .set<std::int16_t>(22, c.two)
+                      .set<std::int32_t>(24, unset_param)
+                      .set<float>(32, c.near)});
+    skills({ach_line, ach_other});
+    respawn();
+    foe_at(3, 3);
+    if (c.side == 2) foe_at(1, 6);
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+      const std::uint64_t state = seed * 0x9E3779B97F4A7C15ULL;
+      // A shuffled order (the low bits of the high word 1 or 3) undoes the move to the front.
+      if (c.used == ach_other && ((state >> 32) & 1u) != 0) continue;
+      ai_of(*user).streams[2] = stream64_t(state);
+      ai_of(*user).last_skill = 0;
+      ASSERT_NE(attempt(), 0) << c.name;
+      EXPECT_EQ(ai_of(*user).last_skill, c.used) << c.name << " " << seed;
+    }
+  }
 }
 
 }  // namespace

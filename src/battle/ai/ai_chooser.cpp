@@ -33,7 +33,6 @@ constexpr std::int32_t repair_kind = 3;
 constexpr std::int32_t listing_kind = 40;
 constexpr std::int32_t chain_kind = 50;
 constexpr std::size_t area_id_at = 16;
-constexpr std::int32_t unset = static_cast<std::int32_t>(0x80000000u);
 // How many follow-ups one chain may run at most (a chain that names itself again ends).
 constexpr int chain_limit = 16;
 
@@ -48,7 +47,7 @@ bool is_party_unit(const unit::unit_t& unit) { return ally_flags(unit) != 0; }
 bool is_enemy_side(const unit::unit_t& unit) { return enemy_flags(unit) != 0; }
 bool is_valet(const unit::unit_t& unit) { return (unit.type & 0x2u) != 0; }
 bool is_player(const unit::unit_t& unit) { return (unit.type & 0x1u) != 0; }
-bool names_skill(std::int32_t id) { return id != 0 && id != unset; }
+bool names_skill(std::int32_t id) { return id != 0 && id != unset_param; }
 
 // One candidate: a skill entry of the list, its main record and whether a rule marked it.
 struct candidate_t {
@@ -610,7 +609,10 @@ struct chooser_t {
     ai_t& ai = ai_of(unit);
     auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit);
     if (npc == nullptr || unit.owner() == nullptr) return 0;
-    // 1. Placement.
+    // 1. Placement: a record made for another unit is not ready; a fresh one watches this unit.
+    const std::shared_ptr<unit::unit_t> watched = placement.watched.lock();
+    if (watched && watched.get() != &unit) return 0;
+    if (!watched) placement.watched = unit.weak_unit();
     if (placement.has_locate() && !placement.locate()) return 0;
     confused = unit.has_passive(confusion_passive);
     const unit::move_rate_t rate = unit.move_rate();
@@ -682,10 +684,15 @@ struct chooser_t {
                               [faced](const unit::unit_t* t) { return t == faced; });
       }
       // Perform.
-      const bool turned = chosen.direction >= 0 && chosen.direction != unit.dir;
+      const int facing = unit.dir;
+      const bool turned = chosen.direction >= 0 && chosen.direction != facing;
       if (turned) unit.dir = chosen.direction;
       const int result = perform(c.record, turned, faced, c.item.flag, marked, nullptr);
-      if (result == 0) continue;
+      if (result == 0) {
+        // Nothing was done: the unit faces where it did before the turn.
+        if (turned) unit.dir = facing;
+        continue;
+      }
       const bool repeat_free =
           c.record.kind() == listing_kind || ((unit.type & 0x200u) == 0 && (byte_of(c.record, 80) & 0x20u) != 0);
       ai.last_skill = repeat_free ? 0 : c.record.id();

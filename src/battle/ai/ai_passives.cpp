@@ -3,10 +3,10 @@
 
 #include <cmath>
 
+#include "battle/actions/effect_record.h"
+
 namespace sorvane::battle::logic {
 namespace {
-
-constexpr std::int32_t unset = static_cast<std::int32_t>(0x80000000u);
 
 std::int32_t key(const data::passive_record_t& e, int i) {
   return e.at<std::int32_t>(16 + 4 * static_cast<std::size_t>(i));
@@ -29,16 +29,18 @@ hp_band_t hp_band_of(const data::passive_record_t& entry) { return {key(entry, 0
 
 condition_skill_t condition_skill_of(const data::passive_record_t& entry) {
   const std::int32_t flags = key(entry, 2);
-  return {key(entry, 0), key(entry, 1), (flags & 0x1) != 0 && flags != unset, (flags & 0x2) != 0 && flags != unset};
+  return {key(entry, 0), key(entry, 1), (flags & 0x1) != 0 && flags != unset_param,
+          (flags & 0x2) != 0 && flags != unset_param};
 }
 
 struck_skill_t struck_skill_of(const data::passive_record_t& entry) {
   const std::int32_t flags = key(entry, 1);
-  return {key(entry, 0), (flags & 0x1) != 0 && flags != unset, (flags & 0x2) != 0 && flags != unset, value(entry, 0)};
+  return {key(entry, 0), (flags & 0x1) != 0 && flags != unset_param, (flags & 0x2) != 0 && flags != unset_param,
+          value(entry, 0)};
 }
 
 double side_rule_t::distance_factor(int distance) const {
-  const float factor = near == unset || distance <= near ? near_factor : far_factor;
+  const float factor = near == unset_param || distance <= near ? near_factor : far_factor;
   return std::isnan(factor) ? 0.0 : factor;
 }
 
@@ -57,17 +59,16 @@ condition_factor_t condition_factor_of(const data::passive_record_t& entry) {
 
 condition_target_t condition_target_of(const data::passive_record_t& entry) {
   const std::int32_t present = key(entry, 2);
-  return {key(entry, 0), key(entry, 1), present != 0 && present != unset};
+  return {key(entry, 0), key(entry, 1), present != 0 && present != unset_param};
 }
 
 spared_ids_t spared_ids_of(const data::passive_record_t& entry) {
   spared_ids_t out{key(entry, 3), {}};
-  for (int i = 0; i < 3; ++i) {
-    const std::int32_t id = key(entry, i);
-    out.ids[static_cast<std::size_t>(i)] = id == unset ? 0 : id;
-    const float real = value(entry, i);
-    out.ids[static_cast<std::size_t>(3 + i)] =
-        std::isfinite(real) && std::fabs(real) < 2147483648.0f ? static_cast<std::int32_t>(real) : 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::int32_t id = key(entry, static_cast<int>(i));
+    out.ids[i] = id == unset_param ? 0 : id;
+    const float real = value(entry, static_cast<int>(i));
+    out.ids[i + 3] = std::isfinite(real) && std::fabs(real) < 2147483648.0f ? static_cast<std::int32_t>(real) : 0;
   }
   return out;
 }
