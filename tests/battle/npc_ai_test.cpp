@@ -90,6 +90,30 @@ TEST_F(NpcAi, AlertAfterSightIsLost) {
   EXPECT_EQ(ai_of(*enemy).alert, 0);
 }
 
+// Seeing its target in its own room sets the chase to 15, and the step the enemy then takes sets it
+// to 15 again; in a corridor the sight sets 1, the chase spends it, and the step taken while the
+// target stays in sight sets the step's 2.
+TEST_F(NpcAi, ChaseCounterInARoomAndInACorridor) {
+  struct case_t {
+    cell enemy, player;
+    std::int32_t chase;
+  };
+  const case_t cases[] = {
+      {{2, 2}, {4, 4}, 15},
+      {{7, 3}, {8, 3}, 2},
+  };
+  for (const case_t& c : cases) {
+    const auto player = put_player(c.player);
+    const auto enemy = put_enemy(c.enemy);
+    EXPECT_EQ(turn(*enemy, player, 0, 2), -1);
+    EXPECT_EQ(ai_of(*enemy).chase, c.chase) << c.enemy.x << "," << c.enemy.y;
+    EXPECT_EQ(ai_of(*enemy).alert, 2);
+    battle->units.erase(enemy->id());
+    battle->units.erase(player->id());
+    battle->player_cache.reset();
+  }
+}
+
 // A new count lies in [10, 30] with either sign (it has moved one toward 0 when the turn ends); a
 // record with flag 0x1 in byte 72 counts 1, which the same turn spends.
 TEST_F(NpcAi, WanderCounts) {
