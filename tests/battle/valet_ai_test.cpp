@@ -7,7 +7,9 @@
 
 #include "ai_fixture.h"
 #include "battle/ai/valet_ai.h"
+#include "battle/logic/range_table.h"
 #include "data/state/dungeon.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -110,6 +112,41 @@ TEST_F(ValetAi, StepToSafest) {
   EXPECT_TRUE(turn.step_to_safest({{-1, FLT_MAX, 2.0f, 2.0f}, {2, FLT_MAX, 3.0f, 2.0f}, {6, FLT_MAX, 1.0f, 1.0f}}));
   EXPECT_EQ(valets[0]->x, 1);
   EXPECT_EQ(orders.size(), 1u);
+}
+
+// Beside its leader, a valet with no enemy in reach steps to a cell next to the leader from which one
+// is; a valet that already reaches an enemy where it stands stays.
+TEST_F(ValetAi, AttackPositionOnlyWithoutAnEnemyInReach) {
+  put("btRange", vdlc::compile(R"(document { "570425585": { "1": [0, [0,-1], [1,-1]] } })"));
+  sorvane::data::reset_range_table();
+  floor({"#######",  //
+         "#11111#",  //
+         "#11111#",  //
+         "#11111#",  //
+         "#######"});
+  struct case_t {
+    cell enemy;
+    cell valet_after;
+  };
+  const case_t cases[] = {
+      {{3, 1}, {2, 1}},  // the only cell next to the player that reaches the enemy
+      {{5, 3}, {1, 2}},  // too far from every cell next to the player: nothing to step for
+      {{1, 1}, {1, 2}},  // already in reach: no attack position is looked for
+  };
+  for (const case_t& c : cases) {
+    const auto player = put_player({2, 2});
+    const auto valets = put_valets({{1, 2}});
+    const auto enemy = put_enemy(c.enemy);
+    turn(*valets[0], player, 0, 2);
+    EXPECT_EQ(valets[0]->x, c.valet_after.x) << c.enemy.x << "," << c.enemy.y;
+    EXPECT_EQ(valets[0]->z, c.valet_after.y) << c.enemy.x << "," << c.enemy.y;
+    for (const auto& u : {std::shared_ptr<unit::unit_t>(player), std::shared_ptr<unit::unit_t>(valets[0]),
+                          std::shared_ptr<unit::unit_t>(enemy)})
+      battle->units.erase(u->id());
+    battle->party.clear();
+    battle->player_cache.reset();
+  }
+  sorvane::data::reset_range_table();
 }
 
 // A valet beside the player acts on the party's order and takes its serials up; the same order does
