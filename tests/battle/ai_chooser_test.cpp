@@ -71,7 +71,8 @@ class AiChooser : public battle_test::log_test_t {
   ~AiChooser() override { sorvane::data::reset_range_table(); }
 
   // The foe's skills at their percentages (100 % unless given), and the rows of both test skills.
-  void skills(const std::vector<std::int32_t>& ids, const std::vector<float>& rates = {}) {
+  void skills(const std::vector<std::int32_t>& ids, const std::vector<float>& rates = {},
+              std::vector<data_test::record_t> rows = {ach_skill(ach_line), ach_skill(ach_other)}) {
     data_test::record_t master(128, ach_foe);
     for (std::size_t i = 0; i < ids.size(); ++i) {
       const int at = 8 + 12 * static_cast<int>(i);
@@ -79,7 +80,7 @@ class AiChooser : public battle_test::log_test_t {
       master.set(at, ids[i]).set<std::int16_t>(at + 4, 1).set<std::int16_t>(at + 6, 99).set<float>(at + 8, rate);
     }
     put_table("btMaster", 128, {master});
-    put_table("btSkill", 84, {ach_skill(ach_line), ach_skill(ach_other)});
+    put_table("btSkill", 84, rows);
     sorvane::data::reset_record_tables();
   }
   std::shared_ptr<unit::enemy_unit_t> foe_at(int x, int z) {
@@ -294,6 +295,23 @@ TEST_F(AiChooser, Passive118BringsASkillForwardOrDropsIt) {
       ASSERT_NE(attempt(), 0) << c.name;
       EXPECT_EQ(ai_of(*user).last_skill, c.used) << c.name << " " << seed;
     }
+  }
+}
+
+TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
+  // ach_line chains (byte 76 bit 0x2) to ach_other through its kind-50 row.
+  for (const bool chaining : {false, true}) {
+    const data_test::record_t follow_up = data_test::record_t(84, ach_line | 0x800000)
+                                              .set<std::int32_t>(28, 50)
+                                              .set<std::int32_t>(32, ach_other)
+                                              .set<std::int32_t>(36, unset_param);
+    skills({ach_line}, {},
+           {ach_skill(ach_line).set<std::uint8_t>(76, chaining ? 0x2 : 0x0), follow_up, ach_skill(ach_other)});
+    respawn();
+    foe_at(3, 3);
+    ASSERT_NE(attempt(), 0);
+    EXPECT_EQ(orders.size(), chaining ? 2u : 1u) << "one presentation action per use";
+    EXPECT_EQ(ai_of(*user).last_skill, ach_line) << "the chain's skills are no candidates";
   }
 }
 
