@@ -139,6 +139,20 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
        {"0.30 secondary change_pc_hp 17 40 0", "0.30 secondary footer_hp " + p + " 0 17 40",
         "0.30 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + p + " 0 2",
         "0.70 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + p + " 0 5"}},
+      {"a centred action shows at the acting unit's cells: before them with bit 0x40 of byte 79, else after",
+       [&](UnitPresent&, act::action_t& action, present_bench_t& b, act::stage_t& stage, const act::timing_t& timing) {
+         action.centred = true;
+         action.user->cells_after = {7, 7, 8, 8};
+         act::subject_t target(*enemy);
+         target.hp_change = change(30, 29, 40, -1);
+         target.present(b.ui, stage, timing, action);
+         action.skill_bytes[79] = 0x40;
+         target.present(b.ui, stage, timing, action);
+       },
+       0.5,
+       {"0.30 secondary footer_hp " + e + " 0 29 40", "0.30 secondary hp_effect_top 7 7 8 8 7 7 8 8 " + e + " 0 -1",
+        "0.30 secondary footer_hp " + e + " 0 29 40",
+        "0.30 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + e + " 0 -1"}},
       {"bit 0x04 of byte 79: the result at kind 1, a crash at the hit plus its pile-up's delay",
        [&](UnitPresent&, act::action_t& action, present_bench_t& b, act::stage_t& stage, const act::timing_t& timing) {
          action.skill_bytes[79] = 0x04;
