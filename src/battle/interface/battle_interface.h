@@ -1,7 +1,8 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
-// operations wait for the head-up display, which is not built yet (its commands note that once
-// when they run), and the actor operations hand their commands to the battle actors' service.
+// operations reach the head-up display (the cockpit; the overlays and markers not built yet note
+// that once when they run), and the actor operations hand their commands to the battle actors'
+// service.
 #pragma once
 
 #include <functional>
@@ -35,6 +36,11 @@ class battle_interface_t : public interface_t {
   node_ptr log(const std::string& text) override;
   node_ptr play_se(const std::string& name, double volume) override;
   node_ptr show_miasma(int level, bool instant) override;
+  std::weak_ptr<stable_log_t> open_stable_log(int mode, std::function<void()> on_close) override;
+  void flush_log(std::ostream& out) override;
+  node_ptr scope(int kind, std::weak_ptr<void> watch, bool at_once) override;
+  node_ptr show_alert(bool on) override;
+  node_ptr show_loss(bool show, bool at_once) override;
   node_ptr change_pc_hp(double value, double max, int flag) override;
   node_ptr change_valet_hp(std::int32_t valet_id, double value, double max, int flag) override;
   node_ptr change_mp(int filled, int total) override;
@@ -111,6 +117,8 @@ class battle_interface_t : public interface_t {
   node_ptr log_line(std::uint64_t serial, const basic_string_t<char>& text);
   node_ptr show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
                     std::shared_ptr<bool> cancel);
+  // The exclamation mark over a field cell (one second, with its sound).
+  node_ptr pop_exclamation(horizontal_t<int> cell);
   // The floor's explored-area map marks the cells (-1 entries skipped) and redraws them on the radar.
   node_ptr touch_radar(std::vector<stratum::grid_no> cells);
 
@@ -146,6 +154,8 @@ class battle_interface_t : public interface_t {
   node_ptr callback(std::function<void()> function);
   // A command of a part not built yet: notes it once when it runs.
   node_ptr display_node();
+  // A command of the head-up display: runs the function on the cockpit when there is one.
+  node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
   // A command of the battle actors, handed to the actor service when it starts.
   std::shared_ptr<actor_command_t> actor_node(std::string operation, std::string arguments,
                                               std::vector<gameid::UNIT_ID> ids);
