@@ -82,6 +82,11 @@ class battle_interface_t : public interface_t {
   node_ptr footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) override;
   node_ptr footer(std::int32_t id, const std::string& name) override;
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
+  node_ptr footer_hp(std::int32_t unit_id, int kind, double value, double max) override;
+  node_ptr hp_effect_top(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b, std::int32_t unit_id,
+                         bool special, double value) override;
+  node_ptr subject_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id) override;
+  node_ptr speak_subject(const speech_list_t& speech, const speech_extra_t& extra) override;
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
 
   node_ptr post_record(const std::string& label, std::function<void()> start) override;
