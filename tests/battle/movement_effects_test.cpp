@@ -207,8 +207,8 @@ TEST_F(MovementEffects, APushIntoAStandingEnemyHandsThePushOn) {
   subject.hit = 2;
   target_t target(a);
   EXPECT_TRUE(push.push_target(subject, target, {}));
-  ASSERT_NE(subject.pileup, nullptr);
-  EXPECT_EQ(subject.pileup->unit, b->id());
+  ASSERT_NE(subject.next, nullptr);
+  EXPECT_EQ(subject.next->unit, b->id());
   EXPECT_LT(a->hp(), 30.0);
   EXPECT_LT(b->hp(), 30.0);
   // Already in a chain: not pushed again.

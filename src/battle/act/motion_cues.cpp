@@ -6,6 +6,7 @@
 #include "battle/act/action.h"
 #include "battle/act/motion_parts.h"
 #include "battle/act/order_run.h"
+#include "battle/services/interface.h"
 #include "core/driver.h"
 
 namespace sorvane::battle::act {

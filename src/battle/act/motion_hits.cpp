@@ -1,7 +1,8 @@
-// The parts that show the hit on the units: hit marks, range effects on the user, the effects of
-// the effect table at their positions, and the valets' flash.
+// The parts that show the hit on the units: the figures' hit reactions, hit marks, range effects on
+// the user, the effects of the effect table at their positions, and the valets' flash.
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "battle/act/action.h"
 #include "battle/act/motion_parts.h"
@@ -45,7 +46,116 @@ std::vector<horizontal_t<float>> range_points(std::int32_t range, const action_t
   return points;
 }
 
+// The hit reactions of one presentation of the damage part: every reaction holds its figure in
+// "DAMAGE" while the hold token lives; hidden units reappear under the show token.
+class reactions_t {
+ public:
+  reactions_t(Interface::interface_t& ui, const action_t& action, std::shared_ptr<driver::node_t> from, double time,
+              const timing_t& timing)
+      : ui_(ui),
+        action_(action),
+        from_(std::move(from)),
+        time_(time),
+        timing_(timing),
+        wait_(std::max(timing.kind5_time - time, 0.5)),
+        latest_(wait_) {}
+
+  // The subject list: a record heading a pile-up chain reacts with its pile-ups, each shown 1/15 s
+  // after its crash delay; a unit downed anywhere in the chain falls.
+  void present_subjects() {
+    for (const subject_t* record : action_.subjects) {
+      if (!record->next) {
+        const bool crash_downs = record->crash && record->crash->fate == 1;
+        present(*record, from_, record->fate == 1 || crash_downs, !record->struck || record->crash != nullptr);
+        continue;
+      }
+      const std::set<gameid::UNIT_ID> downed = downed_in_chain(*record);
+      present(*record, from_, downed.count(record->unit) != 0, true);
+      for (const pileup_t* pileup = record->next.get(); pileup != nullptr; pileup = pileup->next.get()) {
+        const auto at = push(from_, ui_.wait_time(pileup->delay + 1.0 / 15.0));
+        present(*pileup, at, downed.count(pileup->unit) != 0, true);
+        latest_ = std::max(latest_, pileup->delay + wait_);
+      }
+    }
+  }
+
+  // Hidden targets reappear 0.25 s before kind 3.
+  void show_targets() {
+    for (const subject_t& target : action_.targets) show(target);
+  }
+
+  // The show token goes near the end of the hit; the hold token once the latest reaction is over.
+  void finish() {
+    if (show_) {
+      const double until = std::min(std::max(timing_.kind6_time - 0.25, timing_.kind5_time), wait_ - 0.075);
+      push(push(from_, ui_.wait_time(std::max(until, 0.0))), ui_.discard(std::move(show_)));
+    }
+    push(push(from_, ui_.wait_time(latest_)), ui_.discard(std::move(hold_)));
+  }
+
+ private:
+  static std::set<gameid::UNIT_ID> downed_in_chain(const subject_t& record) {
+    std::set<gameid::UNIT_ID> downed;
+    const auto note = [&downed](const crash_t* crash) {
+      if (crash != nullptr && crash->fate == 1) downed.insert(crash->unit);
+    };
+    if (record.fate == 1) downed.insert(record.unit);
+    note(record.crash.get());
+    for (const pileup_t* pileup = record.next.get(); pileup != nullptr; pileup = pileup->next.get()) {
+      note(pileup->crash.get());
+      note(pileup->second_crash.get());
+    }
+    return downed;
+  }
+
+  template <class Record>
+  void present(const Record& record, const std::shared_ptr<driver::node_t>& at, bool downed, bool react) {
+    const gameid::UNIT_ID unit = record.unit;
+    if (record.direction != -1) push(at, ui_.turn_actor(unit, record.direction, false, false));
+    if (downed || react) {
+      if (action_.user && unit == action_.user->unit)
+        push(push(push(at, ui_.passive_default(unit, wait_)), ui_.wait_time(wait_)), ui_.puppet_call(unit));
+      else
+        push(at, ui_.motion(unit, 7, hold_, nullptr));
+    }
+    if (downed) {
+      auto fallen = std::make_shared<int>(0);
+      push(push(at, ui_.motion(unit, 3, fallen, nullptr)), ui_.hold_object(unit, fallen));
+    }
+    show(record);
+  }
+
+  void show(const pre_unit_t& record) {
+    if (!record.hidden) return;
+    if (!show_) show_ = std::make_shared<int>(0);
+    const double before = std::max(timing_.kind3_time - time_ - 0.25, 0.0);
+    push(push(from_, ui_.wait_time(before)), ui_.show_actor(record.unit, show_, 1, 0.0, 0));
+  }
+
+  Interface::interface_t& ui_;
+  const action_t& action_;
+  std::shared_ptr<driver::node_t> from_;
+  double time_;
+  const timing_t& timing_;
+  double wait_;    // the hit wait: from the part's time to kind 5, at least 0.5 s
+  double latest_;  // when the latest reaction is over
+  std::shared_ptr<void> hold_ = std::make_shared<int>(0);
+  std::shared_ptr<void> show_;
+};
+
 }  // namespace
+
+damage_t::damage_t(part_args_t& args) : from_subjects(args.next_bool(true)) {}
+
+void damage_t::apply(const node_pair_t& at, run_context_t& context, action_t& action, double time,
+                     const timing_t& timing, bool) const {
+  reactions_t reactions(*context.interface, action, at.parallel, time, timing);
+  if (from_subjects)
+    reactions.present_subjects();
+  else
+    reactions.show_targets();
+  reactions.finish();
+}
 
 hitmark_t::hitmark_t(part_args_t& args) : kind(args.next_int(0)), on_user((args.flags & 0x200000) != 0) {}
 

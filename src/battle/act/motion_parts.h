@@ -13,6 +13,7 @@
 #include "battle/act/motion_table.h"
 #include "battle/act/timing.h"
 #include "core/basic_string.h"
+#include "stratum/horizontal.h"
 
 namespace sorvane::battle::act {
 

@@ -236,7 +236,8 @@ std::array<const part_map_t*, 3> motion_t::chosen(const action_t& action) const 
   bool moved = false;
   if (action.user) {
     const user_t& user = *action.user;
-    moved = user.cells_after.x0 != user.cells_before.x0 || user.cells_after.y0 != user.cells_before.y0;
+    moved = user.has_subject() || user.cells_after.x0 != user.cells_before.x0 ||
+            user.cells_after.y0 != user.cells_before.y0;
   }
   return {&parts, action.hit_max >= 2 ? &hit_parts : &miss_parts, moved ? &moved_parts : &stayed_parts};
 }

@@ -43,13 +43,6 @@ std::string actor_condition_t::describe() const {
 
 std::string dead_to_hide_t::describe() const { return "dead_to_hide " + describe_binding() + (flag ? " flag" : ""); }
 
-pileup_t::pileup_t(const unit::unit_t& unit, std::int32_t facing, const cell_rect_t& before, const cell_rect_t& after,
-                   std::int32_t speech_id)
-    : pre_unit_t(unit), direction(facing), speech(speech_id) {
-  cells_before = before;
-  cells_after = after;
-}
-
 std::shared_ptr<log_t> make_log_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::string text) {
   return std::make_shared<log_t>(binding_t::pair(unit, companion), std::move(text), 0.0);
 }
@@ -102,11 +95,6 @@ std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit) {
 
 std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit, gameid::UNIT_ID second, bool flag) {
   return std::make_shared<dead_to_hide_t>(unit, second, flag);
-}
-
-std::shared_ptr<pileup_t> make_pileup(const unit::unit_t& unit, std::int32_t facing, const cell_rect_t& before,
-                                      const cell_rect_t& after, std::int32_t speech_id) {
-  return std::make_shared<pileup_t>(unit, facing, before, after, speech_id);
 }
 
 }  // namespace sorvane::battle::act

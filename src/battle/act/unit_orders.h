@@ -1,7 +1,6 @@
 // The orders of the play flavour that show what happened to units on their own, after the orders
 // before them: DP and valet gauges, a level change, a range effect on a unit, condition icons, a dead
-// unit's actor hidden; the makers that bind them to a unit and, when given, a companion; and the
-// pile-up record of a unit knocked into another.
+// unit's actor hidden; and the makers that bind them to a unit and, when given, a companion.
 #pragma once
 
 #include <cstdint>
@@ -80,17 +79,6 @@ class dead_to_hide_t final : public toppable_t {
   bool flag = false;
 };
 
-// A unit knocked into another during a knock-back: where it stood and went, its facing, what it
-// may say, and the next record of the chain.
-class pileup_t final : public pre_unit_t {
- public:
-  pileup_t(const unit::unit_t& unit, std::int32_t facing, const cell_rect_t& before, const cell_rect_t& after,
-           std::int32_t speech_id);
-  std::int32_t direction;
-  std::int32_t speech;
-  std::shared_ptr<pileup_t> next;
-};
-
 // Makers of the play flavour: bound to {unit, companion} when a companion is given (non-zero), else
 // to the unit alone.
 std::shared_ptr<log_t> make_log_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::string text);
@@ -112,8 +100,4 @@ std::shared_ptr<discard_t> make_discard_order(gameid::UNIT_ID unit, gameid::UNIT
                                               std::shared_ptr<void> handle);
 std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit);
 std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit, gameid::UNIT_ID second, bool flag);
-// The record and its control block in one allocation.
-std::shared_ptr<pileup_t> make_pileup(const unit::unit_t& unit, std::int32_t facing, const cell_rect_t& before,
-                                      const cell_rect_t& after, std::int32_t speech_id);
-
 }  // namespace sorvane::battle::act

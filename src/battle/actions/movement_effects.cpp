@@ -87,7 +87,7 @@ bool held_back(action_t& action) {
 // Whether the unit is in the collision chain of some subject of the order.
 bool in_collision_chain(const act::action_t& order, const unit::unit_t& unit) {
   for (const act::subject_t& subject : order.targets)
-    for (const act::pileup_t* p = subject.pileup.get(); p != nullptr; p = p->next.get())
+    for (const act::pileup_t* p = subject.next.get(); p != nullptr; p = p->next.get())
       if (p->unit == unit.id()) return true;
   return false;
 }
@@ -382,7 +382,7 @@ bool knockback_t::push_target(act::subject_t& subject, target_t& target,
       const stratum::cell_rect_t before = first != results.moved.end() ? first->second : v->area();
       std::shared_ptr<act::pileup_t> pileup =
           act::make_pileup(*v, facing, before, v->area(), record_bit(*v, 70, 0x20) ? 12 : 0);
-      std::shared_ptr<act::pileup_t>* link = &subject.pileup;
+      std::shared_ptr<act::pileup_t>* link = &subject.next;
       while (*link) link = &(*link)->next;
       *link = std::move(pileup);
       order->push_show_log6_copy(unit_line(text_hit_unit, *v));

@@ -209,6 +209,21 @@ node_ptr battle_interface_t::footer_hp_set(std::int32_t id, const std::string& n
 node_ptr battle_interface_t::footer(std::int32_t id, const std::string& name) {
   return actor_node("footer", arguments_text(id, name), {id});
 }
+node_ptr battle_interface_t::footer_hp(std::int32_t unit_id, int kind, double value, double max) {
+  return actor_node("footer_hp", arguments_text(unit_id, kind, value, max), {unit_id});
+}
+node_ptr battle_interface_t::hp_effect_top(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b,
+                                           std::int32_t unit_id, bool special, double value) {
+  return actor_node("hp_effect_top", arguments_text(cells_text(a), cells_text(b), unit_id, special, value), {unit_id});
+}
+node_ptr battle_interface_t::subject_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id) {
+  return actor_node("subject_effect", arguments_text(cells_text(cells), unit_id), {unit_id});
+}
+node_ptr battle_interface_t::speak_subject(const speech_list_t& speech, const speech_extra_t& extra) {
+  std::string lines;
+  for (const auto& entry : speech) lines += (lines.empty() ? "" : ",") + arguments_text(entry[0], entry[1], entry[2]);
+  return actor_node("speak_subject", arguments_text(lines, extra.size()), {});
+}
 node_ptr battle_interface_t::ignite_actor(std::int32_t id, bool visible, int flag) {
   return actor_node("ignite_actor", arguments_text(id, visible, flag), {id});
 }

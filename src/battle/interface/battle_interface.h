@@ -76,6 +76,11 @@ class battle_interface_t : public interface_t {
   node_ptr footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) override;
   node_ptr footer(std::int32_t id, const std::string& name) override;
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
+  node_ptr footer_hp(std::int32_t unit_id, int kind, double value, double max) override;
+  node_ptr hp_effect_top(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b, std::int32_t unit_id,
+                         bool special, double value) override;
+  node_ptr subject_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id) override;
+  node_ptr speak_subject(const speech_list_t& speech, const speech_extra_t& extra) override;
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
 
   node_ptr post_record(const std::string& label, std::function<void()> start) override;
@@ -119,8 +124,7 @@ class battle_interface_t : public interface_t {
   node_ptr time_alpha_actor(std::int32_t unit, const std::array<double, 4>& values) override;
   node_ptr scale_actor(std::int32_t unit, float size, double seconds) override;
   node_ptr flash_unit(int kind, std::int32_t unit) override;
-  node_ptr speak(std::int32_t record_id, std::int32_t voice,
-                 const std::set<std::array<std::int32_t, 3>>& extra) override;
+  node_ptr speak(std::int32_t record_id, std::int32_t voice, const speech_extra_t& extra) override;
   node_ptr effect(std::int32_t effect_id, const stratum::cell_rect_t& source, int direction,
                   const std::vector<horizontal_t<float>>& positions, const std::vector<horizontal_t<float>>& subjects,
                   const std::vector<horizontal_t<int>>& area_cells) override;

@@ -8,8 +8,8 @@ std::string ids_text(const std::vector<std::int32_t>& ids) {
   return text;
 }
 
-std::string rect_text(const stratum::cell_rect_t& cells) {
-  return ids_text({cells.x0, cells.y0, cells.x1, cells.y1});
+std::string cells_text(const stratum::cell_rect_t& cells) {
+  return arguments_text(cells.x0, cells.y0, cells.x1, cells.y1);
 }
 
 std::string cell_text(horizontal_t<int> cell) { return ids_text({cell.x, cell.y}); }

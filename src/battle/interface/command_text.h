@@ -1,6 +1,6 @@
 // The arguments of an actor command as the text the command carries (what the actors' service and
 // the test doubles read): values separated by spaces, a list of ids joined by commas, a cell
-// rectangle "x0,y0,x1,y1", a cell "x,y" and a grid point "x:y".
+// rectangle "x0 y0 x1 y1", a cell "x,y" and a grid point "x:y".
 #pragma once
 
 #include <cstdint>
@@ -21,7 +21,7 @@ std::string arguments_text(const Args&... args) {
 }
 
 std::string ids_text(const std::vector<std::int32_t>& ids);
-std::string rect_text(const stratum::cell_rect_t& cells);
+std::string cells_text(const stratum::cell_rect_t& cells);
 std::string cell_text(horizontal_t<int> cell);
 std::string point_text(horizontal_t<float> point);
 std::string points_text(const std::vector<horizontal_t<float>>& points);

@@ -14,7 +14,7 @@ std::int32_t warp_destination(const std::shared_ptr<warp_t>& warp) { return warp
 node_ptr battle_interface_t::step(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,
                                   const std::shared_ptr<warp_t>& warp, float reach, const step_pace_t& pace) {
   return actor_node("step",
-                    arguments_text(unit, rect_text(cells), direction, pace.stride, warp_destination(warp), reach,
+                    arguments_text(unit, cells_text(cells), direction, pace.stride, warp_destination(warp), reach,
                                    pace.second_stride, pace.first_time, pace.duration, pace.second_time),
                     {unit});
 }
@@ -23,7 +23,7 @@ node_ptr battle_interface_t::step_back(std::int32_t unit, const stratum::cell_re
                                        const std::shared_ptr<warp_t>& warp, horizontal_t<float> aim,
                                        const step_pace_t& pace) {
   return actor_node("step_back",
-                    arguments_text(unit, rect_text(cells), direction, pace.stride, warp_destination(warp),
+                    arguments_text(unit, cells_text(cells), direction, pace.stride, warp_destination(warp),
                                    point_text(aim), pace.second_stride, pace.first_time, pace.duration,
                                    pace.second_time),
                     {unit});
@@ -37,7 +37,7 @@ node_ptr battle_interface_t::step_along(std::int32_t unit, horizontal_t<int> cel
 
 node_ptr battle_interface_t::move2(std::int32_t unit, const stratum::cell_rect_t& destination, int direction,
                                    std::uint8_t flag, double duration) {
-  return actor_node("move2", arguments_text(unit, rect_text(destination), direction, int{flag}, duration), {unit});
+  return actor_node("move2", arguments_text(unit, cells_text(destination), direction, int{flag}, duration), {unit});
 }
 
 node_ptr battle_interface_t::turn_actor(std::int32_t unit, int direction, bool a, bool b) {
@@ -46,7 +46,7 @@ node_ptr battle_interface_t::turn_actor(std::int32_t unit, int direction, bool a
 
 node_ptr battle_interface_t::recipro(std::int32_t unit, const stratum::cell_rect_t& cells, horizontal_t<float> aim,
                                      double first, double second, double third) {
-  return actor_node("recipro", arguments_text(unit, rect_text(cells), point_text(aim), first, second, third), {unit});
+  return actor_node("recipro", arguments_text(unit, cells_text(cells), point_text(aim), first, second, third), {unit});
 }
 
 node_ptr battle_interface_t::locate_actor(std::int32_t unit, horizontal_t<int> cell) {
@@ -94,8 +94,7 @@ node_ptr battle_interface_t::flash_unit(int kind, std::int32_t unit) {
   return actor_node("flash_unit", arguments_text(kind, unit), {unit});
 }
 
-node_ptr battle_interface_t::speak(std::int32_t record_id, std::int32_t voice,
-                                   const std::set<std::array<std::int32_t, 3>>& extra) {
+node_ptr battle_interface_t::speak(std::int32_t record_id, std::int32_t voice, const speech_extra_t& extra) {
   return actor_node("speak", arguments_text(record_id, voice, extra.size()), {});
 }
 
@@ -104,7 +103,7 @@ node_ptr battle_interface_t::effect(std::int32_t effect_id, const stratum::cell_
                                     const std::vector<horizontal_t<float>>& subjects,
                                     const std::vector<horizontal_t<int>>& area_cells) {
   return actor_node("effect",
-                    arguments_text(effect_id, rect_text(source), direction, points_text(positions),
+                    arguments_text(effect_id, cells_text(source), direction, points_text(positions),
                                    points_text(subjects), area_cells.size()),
                     {});
 }

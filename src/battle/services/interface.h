@@ -161,6 +161,23 @@ class interface_t {
   virtual node_ptr pop_kotodama(std::int32_t /*unit_id*/, std::int32_t /*kotodama*/) { return nullptr; }
   virtual node_ptr pop_youkon(std::int32_t /*unit_id*/, int /*amount*/) { return nullptr; }
 
+  // A speech list entry: the speaking unit kind's btUnit record id, a value, the line.
+  using speech_list_t = std::vector<std::array<std::int32_t, 3>>;
+  using speech_extra_t = std::set<std::array<std::int32_t, 3>>;
+  // The footer's HP gauge of a unit's figure (the footer kind, value and maximum); the HP number
+  // pop-up between two rectangles at the height of the figure's top (special: its second look);
+  // the no-effect mark over a rectangle; a unit's speech from a plain list. An Interface without
+  // figures answers no node.
+  virtual node_ptr footer_hp(std::int32_t /*unit_id*/, int /*kind*/, double /*value*/, double /*max*/) {
+    return nullptr;
+  }
+  virtual node_ptr hp_effect_top(const stratum::cell_rect_t& /*a*/, const stratum::cell_rect_t& /*b*/,
+                                 std::int32_t /*unit_id*/, bool /*special*/, double /*value*/) {
+    return nullptr;
+  }
+  virtual node_ptr subject_effect(const stratum::cell_rect_t& /*cells*/, std::int32_t /*unit_id*/) { return nullptr; }
+  virtual node_ptr speak_subject(const speech_list_t& /*speech*/, const speech_extra_t& /*extra*/) { return nullptr; }
+
   // A request to run a label of the battle's own script, queued in the script scope when the node
   // runs; `start` is called just before the label starts. An Interface without scripts answers no
   // node.
@@ -251,7 +268,7 @@ class interface_t {
   virtual node_ptr flash_unit(int /*kind*/, std::int32_t /*unit*/) { return nullptr; }
   // The line of the voice kind for the unit kind's record id (the extra entries handed on).
   virtual node_ptr speak(std::int32_t /*record_id*/, std::int32_t /*voice*/,
-                         const std::set<std::array<std::int32_t, 3>>& /*extra*/) {
+                         const speech_extra_t& /*extra*/) {
     return nullptr;
   }
   // The effect of the effect table entry from the source cells in the direction at the effect
