@@ -175,8 +175,10 @@ void read_motion_table(motion_table_t& table, const std::vector<std::uint8_t>& f
   }
 }
 
+void install_motion_reset() { data::add_reset_hook(data::reset_step::drop_caches, drop_motions); }
+
 const motion_table_t& load_motions() {
-  static const bool hooked = (data::add_reset_hook(data::reset_step::drop_caches, drop_motions), true);
+  static const bool hooked = (install_motion_reset(), true);
   static_cast<void>(hooked);
   std::unique_ptr<motion_table_t>& cache = motion_cache();
   if (cache) return *cache;

@@ -122,6 +122,8 @@ void read_motion_table(motion_table_t& table, const std::vector<std::uint8_t>& f
 // reset (which drops it); a missing file gives an empty table, kept until the next reset.
 const motion_table_t& load_motions();
 void drop_motions();
+// Lets the game data's reset drop the table; the first load does this once.
+void install_motion_reset();
 
 // The motion (id, variant); for a variant that has none, or variant 0, the generic (id, 0); null
 // when neither exists.
