@@ -92,7 +92,7 @@ class motion_test_t : public battle_test_t {
 
   // A unit of the kind and side word on the battle, standing at (x, y) facing dir.
   std::shared_ptr<sorvane::battle::unit::enemy_unit_t> unit_at(int x, int y, std::int32_t kind = small_kind,
-                                                                std::uint32_t side = 0x100, int dir = 4) {
+                                                               std::uint32_t side = 0x100, int dir = 4) {
     return add_unit_of<sorvane::battle::unit::enemy_unit_t>(*battle, kind, side,
                                                             [&](sorvane::battle::unit::unit_make_t& m) {
                                                               m.x = x;

@@ -155,7 +155,7 @@ TEST_F(MotionParts, AStepHoldsUntilItsBaseTimeAtMostUntilKindSeven) {
   };
   const case_t cases[] = {
       {"[1]", 0.5},                                           // 0.3 + 0.1 + 0.25 beyond kind 7
-      {"[1, 0, null, 0.1, null, 0.05]", 0.45},               // hit offset + kind 3 + 0.05
+      {"[1, 0, null, 0.1, null, 0.05]", 0.45},                // hit offset + kind 3 + 0.05
       {"[1, 0, null, 0.1, null, -0.05, 2]", 0.35},            // kind 4 - 0.05
       {"[1, 0, null, 0.1, null, 0.0, 3]", 0.45},              // kind 5
       {"[1, 0, null, 0.1, null, -0.1, 0]", 0.4},              // kind 7 - 0.1
@@ -194,18 +194,18 @@ TEST_F(MotionParts, ScalingsGrowAndShrinkWithinTheirSeconds) {
   target(hit, 2);
   target(missed, 0);
   play_entry("[0x100, 0.1], [0x200015, 1.5, 1.0, -0.25, -0.5]", 1.0);
-  EXPECT_EQ(calls(), (std::vector<std::string>{"scale_actor " + id(user) + " 1.5 0.25",
-                                               "scale_actor " + id(user) + " 1 0.5"}));
+  EXPECT_EQ(calls(),
+            (std::vector<std::string>{"scale_actor " + id(user) + " 1.5 0.25", "scale_actor " + id(user) + " 1 0.5"}));
   EXPECT_NEAR(time_of("scale_actor " + id(user) + " 1.5"), 0.1, 0.025);
   EXPECT_NEAR(time_of("scale_actor " + id(user) + " 1 "), 0.6, 0.025);
   // Without unit bits, the user and every target; the fades likewise, with their four values.
   play_entry("[21, 2, 0.4, 0.1, 0.2], [18, 1, 2, 3, 4], [0x410012, 5]", 1.0);
-  EXPECT_EQ(heads(), (std::vector<std::string>{"scale_actor " + id(user), "scale_actor " + id(hit),
-                                               "scale_actor " + id(missed), "time_alpha_actor " + id(user),
-                                               "time_alpha_actor " + id(hit), "time_alpha_actor " + id(missed),
-                                               "time_alpha_actor " + id(hit), "time_alpha_actor " + id(missed),
-                                               "scale_actor " + id(user), "scale_actor " + id(hit),
-                                               "scale_actor " + id(missed)}));
+  EXPECT_EQ(heads(),
+            (std::vector<std::string>{"scale_actor " + id(user), "scale_actor " + id(hit), "scale_actor " + id(missed),
+                                      "time_alpha_actor " + id(user), "time_alpha_actor " + id(hit),
+                                      "time_alpha_actor " + id(missed), "time_alpha_actor " + id(hit),
+                                      "time_alpha_actor " + id(missed), "scale_actor " + id(user),
+                                      "scale_actor " + id(hit), "scale_actor " + id(missed)}));
   EXPECT_EQ(calls()[3], "time_alpha_actor " + id(user) + " 1 2 3 4");
 }
 
@@ -241,9 +241,9 @@ TEST_F(MotionParts, TheUsersWalkDelaysEverythingAfterIt) {
     // The player's unit is followed by the camera while it walks until kind 4 + 0.05.
     const std::string cells = sorvane::Interface::cells_text(c.after);
     const auto centre = sorvane::stratum::center_of(c.after);
-    EXPECT_EQ(calls(), (std::vector<std::string>{
-                           "regard " + id(user), "move2 " + id(user) + " " + cells + " -1 1 0.45",
-                           "end_regard", "camera_to_default " + sorvane::Interface::point_text(centre)}));
+    EXPECT_EQ(calls(),
+              (std::vector<std::string>{"regard " + id(user), "move2 " + id(user) + " " + cells + " -1 1 0.45",
+                                        "end_regard", "camera_to_default " + sorvane::Interface::point_text(centre)}));
   }
 }
 
@@ -528,10 +528,9 @@ TEST_F(MotionParts, CameraMovesAndFlashesBesideTheFigures) {
   target(player, 0);
   play_entry("[22], [19], [9, 0.3, 0.2], [20, 0, 1, 2, 3, 0.5], [20, 1, 1, 2, 3, null, -1]", 0.1);
   const std::string u = id(user);
-  EXPECT_EQ(calls(), (std::vector<std::string>{"recipro " + u + " 3 3 4 4 3.5:3 1 2 3",
-                                               "recipro " + u + " 3 3 4 4 8.5:0.5 1 2 3", "end_regard",
-                                               "camera_point 6 3 7 4", "flash_unit 11 7", "flash_unit 11 8",
-                                               "shake 0.3 0.2"}));
+  EXPECT_EQ(calls(), (std::vector<std::string>{
+                         "recipro " + u + " 3 3 4 4 3.5:3 1 2 3", "recipro " + u + " 3 3 4 4 8.5:0.5 1 2 3",
+                         "end_regard", "camera_point 6 3 7 4", "flash_unit 11 7", "flash_unit 11 8", "shake 0.3 0.2"}));
   // During a throw the user's moves are left to the throw.
   actors.timeline.clear();
   play(motion("[\"a\", [20], [1], [14]]"), 0.1, true);

@@ -76,7 +76,9 @@ TEST_F(MotionTable, AKeyBeyondThirtyTwoBitsIsSkippedAndLogged) {
 
 TEST_F(MotionTable, NamesUpperCaseTheirAsciiLettersOnly) {
   table("document { \"1\": { \"0\": [\"attack\\x82\\x61b\"], \"2\": [12], \"3\": [[1]] } }");
-  EXPECT_EQ(act::find_motion(1, 0)->name.str(), "ATTACK\x82\x61" "B");
+  EXPECT_EQ(act::find_motion(1, 0)->name.str(),
+            "ATTACK\x82\x61"
+            "B");
   EXPECT_EQ(act::find_motion(1, 2)->name.str(), "12");
   EXPECT_TRUE(act::find_motion(1, 3)->name.empty());
 }
@@ -87,8 +89,8 @@ TEST_F(MotionTable, LookupFallsBackToTheGenericVariant) {
     std::int32_t id, variant;
     const char* name;  // null: none found
   };
-  const case_t cases[] = {{1, 7, "OWN"},  {1, 8, "GENERIC"},     {1, 0, "GENERIC"},
-                          {2, 7, "ONLY-OWN"}, {2, 0, nullptr}, {2, 8, nullptr}, {3, 0, nullptr}};
+  const case_t cases[] = {{1, 7, "OWN"},   {1, 8, "GENERIC"}, {1, 0, "GENERIC"}, {2, 7, "ONLY-OWN"},
+                          {2, 0, nullptr}, {2, 8, nullptr},   {3, 0, nullptr}};
   for (const case_t& c : cases) {
     const act::motion_t* found = act::find_motion(c.id, c.variant);
     if (c.name == nullptr)
@@ -157,12 +159,13 @@ TEST_F(MotionTable, PartTimesResolveOnTheTimingRecord) {
   };
   // Two bits: the second's time plus the offset's distance from it scaled by the first's time.
   const case_t cases[] = {
-      {0x100, 0.3, 0.3},  {0x200, 0.3, 0.5}, {0x400, 0.1, 0.5},  {0x800, -0.1, 0.9}, {0x1000, 0.0, 1.5},
-      {0x0, 0.25, 2.25},  {0x600, 0.9, 0.5}, {0x600, 0.4, 0.4},  {0x1800, 0.5, 0.5}, {0x1100, 2.0, 1.5},
+      {0x100, 0.3, 0.3},  {0x200, 0.3, 0.5},  {0x400, 0.1, 0.5},  {0x800, -0.1, 0.9}, {0x1000, 0.0, 1.5},
+      {0x0, 0.25, 2.25},  {0x600, 0.9, 0.5},  {0x600, 0.4, 0.4},  {0x1800, 0.5, 0.5}, {0x1100, 2.0, 1.5},
       {0x1400, 0.5, 1.1}, {0x1C00, 0.5, 0.8}, {0x2000, 0.1, 2.1},
   };
   for (const case_t& c : cases)
-    EXPECT_DOUBLE_EQ(act::resolve_motion_time(t, c.bits, c.offset), c.expected) << std::hex << c.bits << " " << c.offset;
+    EXPECT_DOUBLE_EQ(act::resolve_motion_time(t, c.bits, c.offset), c.expected)
+        << std::hex << c.bits << " " << c.offset;
 }
 
 TEST_F(MotionTable, TheEndStretchesTheTimingRecord) {
@@ -205,7 +208,7 @@ TEST_F(MotionTable, PassesWalkTheListsByBitsThenTimeThenDocumentOrder) {
   const case_t cases[] = {
       {"[0x100, 2.0], [5, 1], [0x200, 0.1], [5, 2]", 0.3},  // bits before time
       {"[0x200, 0.1], [5, 1], [0x100, 2.0], [5, 2]", 0.3},
-      {"[0x100, 0.5], [5, 1], [0x100, 0.25], [5, 2]", 0.5},  // then time
+      {"[0x100, 0.5], [5, 1], [0x100, 0.25], [5, 2]", 0.5},                       // then time
       {"[0x100, 0.5], [5, 1], [0x100, 0.7], [5, 2], [0x100, 0.5], [5, 3]", 0.7},  // 3 joins 1
   };
   for (const case_t& c : cases) {

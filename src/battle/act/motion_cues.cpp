@@ -31,12 +31,11 @@ double span_of(double value, double seconds) { return value < 0.0 ? seconds * st
 se_t::se_t(part_args_t& args)
     : name(args.next_text()), volume(args.next_float(1.0f)), check_strong(args.next_bool(false)) {}
 
-void se_t::apply(const node_pair_t& at, run_context_t& context, action_t& action, double, const timing_t&,
-                 bool) const {
+void se_t::apply(const node_pair_t& at, run_context_t& context, action_t& action, double, const timing_t&, bool) const {
   Interface::interface_t& ui = *context.interface;
-  const bool strong = check_strong && std::any_of(action.subjects.begin(), action.subjects.end(), [](const subject_t* s) {
-                        return s->hit == 3 || (s->defended & 0xFF) != 0;
-                      });
+  const bool strong =
+      check_strong && std::any_of(action.subjects.begin(), action.subjects.end(),
+                                  [](const subject_t* s) { return s->hit == 3 || (s->defended & 0xFF) != 0; });
   if (!strong) {
     push(at.parallel, ui.play_se(name.str(), volume));
     return;

@@ -242,8 +242,8 @@ void effect_t::apply(const node_pair_t& at, run_context_t& context, action_t& ac
   } else {
     points = range_points(positions, action, source);
   }
-  push(at.parallel, context.interface->effect(effect_id, user.cells_before, user.direction, points, subjects,
-                                              action.area_cells));
+  push(at.parallel,
+       context.interface->effect(effect_id, user.cells_before, user.direction, points, subjects, action.area_cells));
 }
 
 valets_flash_t::valets_flash_t(part_args_t&) {}

@@ -68,8 +68,8 @@ step_t::step_t(part_args_t& args)
 
 void step_t::prepare(run_context_t&, action_t&, double, timing_t& timing) const { timing.flag = true; }
 
-void step_t::apply(const node_pair_t& at, run_context_t& context, action_t& action, double time,
-                   const timing_t& timing, bool thrown) const {
+void step_t::apply(const node_pair_t& at, run_context_t& context, action_t& action, double time, const timing_t& timing,
+                   bool thrown) const {
   if (thrown || !action.user) return;
   const user_t& user = *action.user;
   Interface::interface_t& ui = *context.interface;
@@ -83,8 +83,8 @@ void step_t::apply(const node_pair_t& at, run_context_t& context, action_t& acti
   const pace_t pace{stride, second_stride, first_time, held_for(base, hold, time, timing), second_time};
   const std::shared_ptr<driver::node_t> from = at.main;
   if (units.on_user) {
-    const auto stepped = push(from, step_command(ui, user, user.direction, action.warp, std::nullopt, *this, pace,
-                                                 user.direction));
+    const auto stepped =
+        push(from, step_command(ui, user, user.direction, action.warp, std::nullopt, *this, pace, user.direction));
     push(stepped, ui.wait_time(0.1));
   }
   if (!units.on_missed && !units.on_hit) return;
@@ -117,8 +117,8 @@ void user_move_t::prepare(run_context_t&, action_t& action, double, timing_t& ti
   timing.kind2_time = timing.kind1_time;
   timing.delay = std::make_shared<timing_t::delay_t>(
       timing_t::delay_t{m, timing.kind7_time, basic_string_t<char>::from_cstr("READY")});
-  for (double* kind : {&timing.kind1_time, &timing.kind3_time, &timing.kind5_time, &timing.kind6_time,
-                       &timing.kind7_time})
+  for (double* kind :
+       {&timing.kind1_time, &timing.kind3_time, &timing.kind5_time, &timing.kind6_time, &timing.kind7_time})
     *kind += m;
 }
 
@@ -195,7 +195,8 @@ void warp_t::apply(const node_pair_t& at, run_context_t& context, action_t& acti
       node = push(node, ui.end_regard());
       node = push(node, ui.camera_default(0.0f, corner_of(record->cells_after)));
     }
-    for (const auto& [other, places] : record->moved_others) push(node, ui.locate_actor(other, corner_of(places.second)));
+    for (const auto& [other, places] : record->moved_others)
+      push(node, ui.locate_actor(other, corner_of(places.second)));
     node = push(node, ui.locate_actor(unit, corner_of(record->cells_after)));
     node = push(node, ui.subside(unit, 1.0));
     node = push(node, ui.wait_time(0.05));

@@ -39,8 +39,8 @@ node_ptr result_node(stage_t& stage, const timing_t& timing, double shift) {
 // Gauges, footer and the HP pop-up from the base node, the drain (extra) 0.4 s after the pop-up
 // with the ordinary look; the pop-up, when shown, is the new end of the chain.
 node_ptr present_hp(Interface::interface_t& ui, const node_ptr& base, gameid::UNIT_ID unit, std::uint32_t side,
-                    const stratum::cell_rect_t& a, const stratum::cell_rect_t& b,
-                    const logic::stat_change_t* change, bool special, double extra) {
+                    const stratum::cell_rect_t& a, const stratum::cell_rect_t& b, const logic::stat_change_t* change,
+                    bool special, double extra) {
   node_ptr q = base;
   if (change != nullptr) {
     if ((side & 0x1) != 0)
@@ -72,7 +72,8 @@ void present_crash(Interface::interface_t& ui, const node_ptr& node, const crash
   const std::shared_ptr<pileup_t> pileup = crash.pileup.lock();
   double t = shift + (pileup ? pileup->delay : 0.0);
   stratum::cell_rect_t place = crash.cells_from;
-  if (!second) place = crash.cells_to == crash.cells_from ? cell_behind(crash.cells_to, crash.direction) : crash.cells_to;
+  if (!second)
+    place = crash.cells_to == crash.cells_from ? cell_behind(crash.cells_to, crash.direction) : crash.cells_to;
   if (crash.unit == target) t = std::max(t + own_crash_delay, first_frame);
   const node_ptr base = t > 0.0 ? driver::push(node, ui.wait_time(t)) : node;
   present_hp(ui, base, crash.unit, crash.side, place, crash.cells_to, &crash, true, 0.0);

@@ -48,8 +48,8 @@ detail::pre_unit_t::pre_unit_t(const unit::unit_t& unit)
 pre_unit_t::pre_unit_t(const unit::unit_t& unit)
     : detail::pre_unit_t(unit), cells_before(unit.area()), cells_after(cells_before) {}
 
-pre_unit_t::pre_unit_t(const unit::unit_t& unit, const stratum::cell_rect_t& before,
-                       const stratum::cell_rect_t& after, std::int32_t speech_id)
+pre_unit_t::pre_unit_t(const unit::unit_t& unit, const stratum::cell_rect_t& before, const stratum::cell_rect_t& after,
+                       std::int32_t speech_id)
     : detail::pre_unit_t(unit), cells_before(before), cells_after(after) {
   if (speech_id != 0) speak_lines.push_back(speech_id);
 }

@@ -22,11 +22,11 @@ node_ptr battle_interface_t::step(std::int32_t unit, const stratum::cell_rect_t&
 node_ptr battle_interface_t::step_back(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,
                                        const std::shared_ptr<warp_t>& warp, horizontal_t<float> aim,
                                        const step_pace_t& pace) {
-  return actor_node("step_back",
-                    arguments_text(unit, cells_text(cells), direction, pace.stride, warp_destination(warp),
-                                   point_text(aim), pace.second_stride, pace.first_time, pace.duration,
-                                   pace.second_time),
-                    {unit});
+  return actor_node(
+      "step_back",
+      arguments_text(unit, cells_text(cells), direction, pace.stride, warp_destination(warp), point_text(aim),
+                     pace.second_stride, pace.first_time, pace.duration, pace.second_time),
+      {unit});
 }
 
 node_ptr battle_interface_t::step_along(std::int32_t unit, horizontal_t<int> cell, int direction, float height,

@@ -267,8 +267,7 @@ class interface_t {
   // The flash effect of the kind on the unit.
   virtual node_ptr flash_unit(int /*kind*/, std::int32_t /*unit*/) { return nullptr; }
   // The line of the voice kind for the unit kind's record id (the extra entries handed on).
-  virtual node_ptr speak(std::int32_t /*record_id*/, std::int32_t /*voice*/,
-                         const speech_extra_t& /*extra*/) {
+  virtual node_ptr speak(std::int32_t /*record_id*/, std::int32_t /*voice*/, const speech_extra_t& /*extra*/) {
     return nullptr;
   }
   // The effect of the effect table entry from the source cells in the direction at the effect
