@@ -53,7 +53,6 @@
 #include "effect/effect_services.h"
 #include "field/effect_test.h"
 #include "game/event_pump.h"
-#include "game/message_sprites.h"
 #include "game/save_wiring.h"
 #include "game/sdl_disguise_window.h"
 #include "game/start_checks.h"
@@ -307,7 +306,6 @@ struct game_t {
     s.advance.add(shell::kAdvanceWidgets + 5, [glide](double dt) { UpdatePointerGlide(dt, glide); });
     s.overlays.add(shell::kDrawPlanes, [] { DrawPlanes(); });
     s.overlays.add(shell::kDrawSprites, [] { ISprite::DrawAll(); });
-    InstallMessageSprites();
     s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
     // The menu toolkit: the widget root once a frame, then its draw and the balloons after the scene.
     s.frame_start.add(0, [] { CBalloon::ClearDrawnFlags(); });

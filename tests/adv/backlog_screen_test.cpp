@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "adv/backlog/backlog_screen.h"
 #include "adv/engine/script_process.h"
+#include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "adv/voice/scenario_voices.h"
 #include "app/settings/settings_store.h"
@@ -193,15 +195,18 @@ class BacklogReplayTest : public BacklogScreenTest {
     BacklogScreenTest::SetUp();
     sorvane::settings::Settings() = sorvane::settings::SettingsStore();
     device.SetUp();
-    voices.emplace();
+    // The scenario's own voices part, as the backlog reaches it.
+    Scenario().parts.voices = std::make_unique<ScenarioVoices>();
+    voices = Scenario().parts.voices.get();
     voices->voiceLevelOverride = 10000;
-    ScenarioServices().voices.Use(&*voices);
+    ScenarioServices().voices.Use(voices);
     for (const char* name : {"La0001", "La0002"})
       device.files[std::string("voice\\") + name] = sound_test::make_wave(sound_test::constant(44100, 16000));
   }
   void TearDown() override {
     ScenarioServices().voices.Use(nullptr);
-    voices.reset();
+    Scenario().parts.voices.reset();
+    voices = nullptr;
     device.TearDown();
     sorvane::settings::Settings() = sorvane::settings::SettingsStore();
     BacklogScreenTest::TearDown();
@@ -212,7 +217,7 @@ class BacklogReplayTest : public BacklogScreenTest {
     using device_fixture::SetUp;
     using device_fixture::TearDown;
   } device;
-  std::optional<ScenarioVoices> voices;
+  ScenarioVoices* voices = nullptr;
 };
 
 TEST_F(BacklogReplayTest, EnterPlaysTheSelectedPagesVoicesAgain) {

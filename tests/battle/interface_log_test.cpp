@@ -10,6 +10,7 @@ using interface_test::interface_test_t;
 
 class log_cockpit_t final : public Interface::cockpit_t {
  public:
+  explicit log_cockpit_t(Interface::implement_t& impl) : cockpit_t(impl) {}
   void log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch) override {
     lines.push_back(std::to_string(serial) + " " + text.str() + (watch.expired() ? "" : " watched"));
   }
@@ -17,8 +18,9 @@ class log_cockpit_t final : public Interface::cockpit_t {
 };
 
 TEST_F(interface_test_t, ShowLogReadsItsCancelFlagWhenItRuns) {
+  impl.cockpit.reset();
   driver::push_into(impl.primary, ui.show_log(1, basic_string_t<char>::from_cstr("no cockpit"), {}, nullptr));
-  auto cockpit = std::make_shared<log_cockpit_t>();
+  auto cockpit = std::make_shared<log_cockpit_t>(impl);
   impl.cockpit = cockpit;
 
   auto watched = std::make_shared<int>(0);

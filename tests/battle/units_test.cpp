@@ -367,7 +367,8 @@ TEST_F(BattleUnits, MissingSubsystemsAreLoggedOnce) {
     return n;
   };
   EXPECT_EQ(count("battle interface is not built yet"), 0u);
-  EXPECT_EQ(count("battle display is not built yet"), 1u);
+  EXPECT_EQ(count("battle display is not built yet"), 0u);
+  EXPECT_LE(count("battle log is not built yet"), 1u);
   EXPECT_EQ(count("battle actors is not built yet"), 1u);
   EXPECT_EQ(count("camp is not built yet"), 1u);
   EXPECT_LE(count("battle 3D layer is not built yet"), 1u);

@@ -1,5 +1,7 @@
 #include "adv/backlog/backlog_start.h"
 
+#include <memory>
+
 #include "adv/backlog/backlog_screen.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
@@ -7,13 +9,12 @@
 #include "adv/voice/scenario_voices.h"
 #include "app/shell/messages.h"
 
-BacklogScreen* CurrentBacklog() { return dynamic_cast<BacklogScreen*>(&*ScenarioServices().backlog); }
+BacklogScreen* CurrentBacklog() { return Scenario().parts.backlog.get(); }
 
 void StartBacklog() {
-  // Never destroyed, like the page records: its voice marks must not outlive the sprite player at
-  // program end.
-  static BacklogScreen* const backlog = new BacklogScreen();
-  ScenarioServices().backlog.Use(backlog);
+  scenario_t& scenario = Scenario();
+  if (!scenario.parts.backlog) scenario.parts.backlog = std::make_unique<BacklogScreen>();
+  scenario.services.backlog.Use(scenario.parts.backlog.get());
 }
 
 void ResetBacklog() {

@@ -10,6 +10,7 @@
 #include "adv/frame/frame_start.h"
 #include "adv/layers/scenario_layers.h"
 #include "adv/links/link_commands.h"
+#include "adv/page/played_message_sprite.h"
 #include "adv/pictures/scenario_pictures.h"
 #include "adv/process/page_play_start.h"
 #include "adv/readtext/seen_records.h"
@@ -24,6 +25,7 @@
 bool StartScenario() {
   UseScriptFunctionSet();
   FillScenarioOperations();
+  StartMessageSprites();
   StartPagePlay();
   StartReadingModes();
   StartBacklog();
@@ -49,4 +51,5 @@ void StopScenario() {
   StopScenarioFrame();
   ShutdownScriptEngine();
   ReleaseScenarioScreen();
+  StopMessageSprites();
 }

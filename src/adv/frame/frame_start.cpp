@@ -1,13 +1,14 @@
 #include "adv/frame/frame_start.h"
 
+#include <memory>
+
 #include "adv/frame/message_frame.h"
 #include "adv/process/scenario_state.h"
 
-MessageFrame* CurrentMessageFrame() { return dynamic_cast<MessageFrame*>(&*ScenarioServices().windowFrame); }
+MessageFrame* CurrentMessageFrame() { return Scenario().parts.frame.get(); }
 
 void StartMessageFrame() {
-  // Never destroyed, like the page records: its button sprites must not outlive the sprite player
-  // at program end.
-  static MessageFrame* const frame = new MessageFrame();
-  ScenarioServices().windowFrame.Use(frame);
+  scenario_t& scenario = Scenario();
+  if (!scenario.parts.frame) scenario.parts.frame = std::make_unique<MessageFrame>();
+  scenario.services.windowFrame.Use(scenario.parts.frame.get());
 }

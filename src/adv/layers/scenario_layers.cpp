@@ -73,11 +73,8 @@ bool ScenarioLayers::ActionsRunning() {
   return false;
 }
 
-void StartLayers() {
-  static ScenarioLayers layers;
-  ScenarioServices().layers.Use(&layers);
-  SetCurtainTimeSource(&CurtainFromPlay);
-}
+// The layers service itself is the pictures' (StartPictures), which extends these layers.
+void StartLayers() { SetCurtainTimeSource(&CurtainFromPlay); }
 
 double LayerWallClockStep() {
   const double now = GetClockSeconds();

@@ -1,6 +1,7 @@
 #include "adv/pictures/scenario_pictures.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
@@ -9,6 +10,7 @@
 #include "adv/pictures/picture_commands.h"
 #include "adv/pictures/stand_pictures.h"
 #include "adv/process/scenario_services.h"
+#include "adv/process/scenario_state.h"
 #include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 #include "script/bindings/script_operations.h"
@@ -45,8 +47,9 @@ void ScenarioPictures::UpdatePictures(double dt) {
 void ScenarioPictures::RemoveFace() { CmdFace(nullptr); }
 
 void StartPictures() {
-  static ScenarioPictures pictures;
-  ScenarioServices().layers.Use(&pictures);
+  scenario_t& scenario = Scenario();
+  if (!scenario.parts.layers) scenario.parts.layers = std::make_unique<ScenarioPictures>();
+  scenario.services.layers.Use(scenario.parts.layers.get());
 }
 
 void FillPictureOperations() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "adv/choice/decision_history.h"
+#include "adv/process/scenario_parts.h"
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
 #include "adv/process/system_flags.h"
@@ -11,6 +12,7 @@
 struct scenario_t {
   ScenarioPlayState play;
   scenario_services_t services;
+  scenario_parts_t parts;
   SystemFlagWords flags;
   DecisionHistory decisions;
 };
@@ -18,7 +20,8 @@ struct scenario_t {
 // The scenario in use.
 scenario_t& Scenario();
 
-// Puts a fresh scenario in use for its lifetime and the previous one back at its end.
+// Puts a fresh scenario in use for its lifetime and the previous one back at its end; its parts go
+// while it is still the one in use.
 class ScenarioScope {
  public:
   ScenarioScope();

@@ -1,6 +1,7 @@
 #include "adv/skip/reading_modes_start.h"
 
 #include <cstdint>
+#include <memory>
 
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
@@ -12,8 +13,8 @@ using sorvane::script::FillScriptOperation;
 using S = const char*;
 using I = std::int32_t;
 
-ScenarioVoices* CurrentVoices() { return dynamic_cast<ScenarioVoices*>(&*ScenarioServices().voices); }
-SkipAutoModes* CurrentSkipAutoModes() { return dynamic_cast<SkipAutoModes*>(&*ScenarioServices().skipAuto); }
+ScenarioVoices* CurrentVoices() { return Scenario().parts.voices.get(); }
+SkipAutoModes* CurrentSkipAutoModes() { return Scenario().parts.skipAuto.get(); }
 
 void ResetReadingModes() {
   ResetGameSystemFlags();
@@ -72,10 +73,11 @@ void StopReadingModes() {
 }
 
 void StartReadingModes() {
-  static SkipAutoModes modes;
-  static ScenarioVoices voices;
-  scenario_services_t& sc = ScenarioServices();
-  sc.skipAuto.Use(&modes);
-  sc.voices.Use(&voices);
-  voices.table.Load();
+  scenario_t& scenario = Scenario();
+  scenario_parts_t& parts = scenario.parts;
+  if (!parts.skipAuto) parts.skipAuto = std::make_unique<SkipAutoModes>();
+  if (!parts.voices) parts.voices = std::make_unique<ScenarioVoices>();
+  scenario.services.skipAuto.Use(parts.skipAuto.get());
+  scenario.services.voices.Use(parts.voices.get());
+  parts.voices->table.Load();
 }

@@ -1,6 +1,7 @@
 #include "adv/system/system_command_operations.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "adv/engine/script_engine_hooks.h"
@@ -106,8 +107,9 @@ void FillSystemCommandOperations() {
 }
 
 void StartSystemCommands() {
-  static ScenarioSaveRecords records;
-  ScenarioServices().saveRecords.Use(&records);
+  scenario_t& scenario = Scenario();
+  if (!scenario.parts.saveRecords) scenario.parts.saveRecords = std::make_unique<ScenarioSaveRecords>();
+  scenario.services.saveRecords.Use(scenario.parts.saveRecords.get());
   script_engine_hooks_t& engine = ScriptEngineHooks();
   engine.find_file = LuaFindFile;
   engine.find_dir = LuaFindDir;

@@ -7,7 +7,12 @@
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/command_text.h"
+#include "battle/interface/gauge_values.h"
 #include "battle/interface/light.h"
+#include "battle/interface/mp_drawer.h"
+#include "battle/interface/pc_drawer.h"
+#include "battle/interface/status_drawers.h"
+#include "battle/interface/vl_drawer.h"
 #include "battle/interface/waits.h"
 #include "battle/puppet/events.h"
 #include "battle/services/battle_services.h"
@@ -31,6 +36,12 @@ node_ptr battle_interface_t::callback(std::function<void()> function) {
 
 node_ptr battle_interface_t::display_node() {
   return callback([notice = &notices_.display] { notice->Note(); });
+}
+
+node_ptr battle_interface_t::cockpit_node(std::function<void(cockpit_t&)> function) {
+  return callback([impl = impl, function = std::move(function)] {
+    if (impl->cockpit) function(*impl->cockpit);
+  });
 }
 
 std::shared_ptr<actor_command_t> battle_interface_t::actor_node(std::string operation, std::string arguments,
@@ -143,21 +154,64 @@ node_ptr battle_interface_t::touch_radar(std::vector<stratum::grid_no> cells) {
   });
 }
 node_ptr battle_interface_t::show_miasma(int, bool) { return display_node(); }
-node_ptr battle_interface_t::change_pc_hp(double, double, int) { return display_node(); }
-node_ptr battle_interface_t::change_valet_hp(std::int32_t, double, double, int) { return display_node(); }
-node_ptr battle_interface_t::change_mp(int, int) { return display_node(); }
-node_ptr battle_interface_t::change_tp(std::int32_t, int, int) { return display_node(); }
+node_ptr battle_interface_t::change_pc_hp(double value, double max, int flag) {
+  return cockpit_node([value, max, at_once = flag != 0](cockpit_t& cockpit) {
+    if (!cockpit.pc) return;
+    const hp_values_t hp = clamp_hp(value, max);
+    if (cockpit.pc->set_hp(hp.value, hp.maximum, at_once)) cockpit.pc->update_loss();
+  });
+}
+node_ptr battle_interface_t::change_valet_hp(std::int32_t unit_id, double value, double max, int) {
+  return cockpit_node([unit_id, value, max](cockpit_t& cockpit) {
+    if (vl_drawer_t* gauge = cockpit.find_valet_by_unit(unit_id)) gauge->change_hp(value, max, false);
+  });
+}
+node_ptr battle_interface_t::change_mp(int filled, int total) {
+  return cockpit_node([filled, total](cockpit_t& cockpit) {
+    if (cockpit.mp && cockpit.mp->set(filled, total)) cockpit.mp->rebuild();
+  });
+}
+node_ptr battle_interface_t::change_tp(std::int32_t, int value, int max) {
+  return cockpit_node([value, max](cockpit_t& cockpit) {
+    if (cockpit.tp && cockpit.tp->set(value, max)) cockpit.tp->update_loss();
+  });
+}
 node_ptr battle_interface_t::marker(const std::set<std::int32_t>&) { return display_node(); }
-node_ptr battle_interface_t::mp_flash(int) { return display_node(); }
-node_ptr battle_interface_t::change_dp(int, bool) { return display_node(); }
+node_ptr battle_interface_t::mp_flash(int pip) {
+  return cockpit_node([pip](cockpit_t& cockpit) {
+    if (cockpit.mp) cockpit.mp->mp_flash(pip, *cockpit.core);
+  });
+}
+node_ptr battle_interface_t::change_dp(int value, bool at_once) {
+  return cockpit_node([value, at_once](cockpit_t& cockpit) { cockpit.change_dp(value, at_once); });
+}
 node_ptr battle_interface_t::set_marker_mode(std::int32_t mode) {
   return callback([impl = impl, mode] { impl->marker_mask = mode; });
 }
-node_ptr battle_interface_t::add_pc_gauge(const pc_gauge_t&) { return display_node(); }
-node_ptr battle_interface_t::add_valet_cockpit(const valet_cockpit_t&) { return display_node(); }
-node_ptr battle_interface_t::update_valet(bool) { return display_node(); }
-node_ptr battle_interface_t::pc_portrait(std::int32_t) { return display_node(); }
-node_ptr battle_interface_t::refresh_valets(std::int32_t, std::int32_t, int) { return display_node(); }
+node_ptr battle_interface_t::add_pc_gauge(const pc_gauge_t& gauge) {
+  return cockpit_node([gauge](cockpit_t& cockpit) { cockpit.add_pc_gauge(gauge); });
+}
+node_ptr battle_interface_t::add_valet_cockpit(const valet_cockpit_t& valet) {
+  return cockpit_node([valet](cockpit_t& cockpit) { cockpit.add_valet(valet); });
+}
+node_ptr battle_interface_t::update_valet(bool at_once) {
+  return cockpit_node([at_once](cockpit_t& cockpit) { cockpit.flush_relocation(true, at_once); });
+}
+node_ptr battle_interface_t::pc_portrait(std::int32_t actor) {
+  return cockpit_node([actor](cockpit_t& cockpit) {
+    if (!cockpit.pc || cockpit.pc->actor == actor) return;
+    cockpit.pc->actor = actor;
+    cockpit.pc->refresh_portrait();
+  });
+}
+node_ptr battle_interface_t::refresh_valets(std::int32_t unit_id, std::int32_t valet_id, int flag) {
+  return cockpit_node([unit_id, valet_id, at_once = flag != 0](cockpit_t& cockpit) {
+    cockpit.link_valet_unit(unit_id, valet_id, at_once);
+  });
+}
+node_ptr battle_interface_t::pop_exclamation(horizontal_t<int> cell) {
+  return cockpit_node([cell](cockpit_t& cockpit) { cockpit.pop_exclamation(cell); });
+}
 
 node_ptr battle_interface_t::keep_actor(std::int32_t unit_id) {
   return callback([impl = impl, unit_id] { impl->scope_target = impl->find_actor(unit_id); });

@@ -1,7 +1,8 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
-// operations wait for the head-up display, which is not built yet (its commands note that once
-// when they run), and the actor operations hand their commands to the battle actors' service.
+// operations reach the head-up display (the cockpit; the overlays and markers not built yet note
+// that once when they run), and the actor operations hand their commands to the battle actors'
+// service.
 #pragma once
 
 #include <functional>
@@ -138,6 +139,8 @@ class battle_interface_t : public interface_t {
   node_ptr log_line(std::uint64_t serial, const basic_string_t<char>& text);
   node_ptr show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
                     std::shared_ptr<bool> cancel);
+  // The exclamation mark over a field cell (one second, with its sound).
+  node_ptr pop_exclamation(horizontal_t<int> cell);
   // The floor's explored-area map marks the cells (-1 entries skipped) and redraws them on the radar.
   node_ptr touch_radar(std::vector<stratum::grid_no> cells);
 
@@ -173,6 +176,8 @@ class battle_interface_t : public interface_t {
   node_ptr callback(std::function<void()> function);
   // A command of a part not built yet: notes it once when it runs.
   node_ptr display_node();
+  // A command of the head-up display: runs the function on the cockpit when there is one.
+  node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
   // A command of the battle actors, handed to the actor service when it starts.
   std::shared_ptr<actor_command_t> actor_node(std::string operation, std::string arguments,
                                               std::vector<gameid::UNIT_ID> ids);

@@ -1,5 +1,6 @@
 #include "battle/interface/implement.h"
 
+#include "battle/interface/cockpit.h"
 #include "core/core.h"
 #include "core/has_3d.h"
 
@@ -9,6 +10,7 @@ std::shared_ptr<implement_t> implement_t::create(core::core_t& core, core::has_3
                                                  stratum::stratum_t* floor, interface_t* owner) {
   auto impl = std::make_shared<implement_t>(core, layer, scripts, floor, owner);
   core.advancers().push_derived(impl);
+  impl->cockpit = make_cockpit(*impl);
   return impl;
 }
 

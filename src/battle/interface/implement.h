@@ -63,7 +63,7 @@ class implement_t final : public advancer::node_t {
   stratum::stratum_t* floor;
   std::shared_ptr<driver::container_t> primary;
   std::shared_ptr<driver::container_t> secondary;
-  // The head-up display; made by the cockpit's own issue, empty until then.
+  // The head-up display, made with the implementation.
   std::shared_ptr<cockpit_t> cockpit;
   std::shared_ptr<residua_t> residua;
   interface_t* owner;

@@ -47,6 +47,8 @@ class image_text_t : public draw::node_t,
   static std::vector<std::int32_t> number_codes(const number_t& number);
 
   const std::vector<glyph_t>& glyphs() const { return glyph_list_; }
+  // The number shown (0xFFFFFFFF before the first set_number).
+  std::uint32_t shown_number() const { return number_ ? number_->value : 0xFFFFFFFFu; }
   float total_advance() const { return total_; }
   float glyph_top() const { return top_; }
   float glyph_bottom() const { return bottom_; }

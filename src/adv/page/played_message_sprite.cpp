@@ -1,4 +1,4 @@
-#include "game/message_sprites.h"
+#include "adv/page/played_message_sprite.h"
 
 #include <algorithm>
 #include <cmath>
@@ -105,10 +105,12 @@ class PlayedMessageSprite : public MessageSprite, public ModePatternSprite {
 
 }  // namespace
 
-void InstallMessageSprites() {
+void StartMessageSprites() {
   MessageSpriteFactory() = [](const char* path) -> std::unique_ptr<MessageSprite> {
     ISprite* sprite = ISprite::Create(path, 1);
     if (!sprite) return nullptr;
     return std::make_unique<PlayedMessageSprite>(sprite);
   };
 }
+
+void StopMessageSprites() { MessageSpriteFactory() = nullptr; }

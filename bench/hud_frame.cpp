@@ -1,0 +1,101 @@
+// One frame of the battle's head-up display on the null backend: the player's gauge, MP pips, TP
+// and floor numbers, the caption band, the deviltry gauge and three valet gauges (two active, one
+// resting, one HP number rolling), advanced by one sub-step and then prepared and drawn from the
+// core's draw container. Target: median under 0.2 ms.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "app/files/file_roots.h"
+#include "battle/interface/battle_interface.h"
+#include "battle/interface/cockpit.h"
+#include "battle/interface/vl_drawer.h"
+#include "core/core.h"
+#include "menu2/scope/draw_state_scope.h"
+#include "null_device.h"
+#include "vlib/file_source.h"
+
+namespace {
+
+class layer_t final : public sorvane::core::has_3d_t {
+ public:
+  float camera_time() const override { return 0.5f; }
+  float default_light_distance() const override { return 10.0f; }
+  bool set_light(int, const D3DLIGHT9&) override { return true; }
+  void step_field(double) override {}
+  void load_model(std::function<void()> request) override {
+    if (request) request();
+  }
+};
+
+class scope_t final : public sorvane::core::has_adv_t {
+ public:
+  bool run_next_queued_script() override { return false; }
+};
+
+void HudFrame(benchmark::State& state) {
+  const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "sorvane_bench_hud";
+  sorvane::files::SetFileRoots({game, scratch / "user", scratch});
+  vdl::set_data_file_loader([game](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
+    std::ifstream in(game / "data" / (std::string(name) + ".dat"), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  });
+  D3DApplication app;
+  if (!bench::CreateNullDevice(app)) {
+    state.SkipWithError("no null device");
+    return;
+  }
+  {
+    sorvane::core::core_t core;
+    layer_t layer;
+    scope_t scope;
+    sorvane::Interface::interface_notices_t notices;
+    sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+    sorvane::Interface::cockpit_t& cockpit = *ui.impl->cockpit;
+    sorvane::Interface::pc_gauge_t gauge;
+    gauge.actor = 0x01000001;
+    gauge.level = 12;
+    gauge.values = {84.0, 3, 45};
+    gauge.maxima = {120.0, 5, 100};
+    gauge.floor = 3;
+    cockpit.add_pc_gauge(gauge);
+    cockpit.add_valet({0x01000010, 7, 0, 20, true, 30.0, 52.0});
+    cockpit.add_valet({0x01000011, 4, 6, 40, true, 20.0, 40.0});
+    cockpit.add_valet({0x01000012, 9, 3, 30, true, 60.0, 80.0});
+    cockpit.link_valet_unit(900, 0x01000010, true);
+    cockpit.link_valet_unit(901, 0x01000012, true);
+    cockpit.change_dp(45, true);
+
+    sorvane::advancer::step_t step;
+    step.dt = step.running_dt = 1.0 / 60;
+    step.running = step.front = true;
+    sorvane::draw::context_t context;
+    context.round_to_pixels = true;
+    int frame = 0;
+    for (auto _ : state) {
+      // A valet's HP keeps rolling between two values, so numbers are rewritten now and then.
+      if (frame++ % 60 == 0) {
+        if (sorvane::Interface::vl_drawer_t* valet = cockpit.find_valet(0x01000010))
+          valet->change_hp(frame % 120 == 1 ? 10.0 : 50.0, 52.0, false);
+      }
+      core.suicides().begin_step();
+      core.advancers().advance_all(step);
+      core.suicides().end_step();
+      core.suicides().release_removed();
+      menu2::draw_state_scope_t scope_2d(false);
+      core.draws().prepare_all(context);
+      core.draws().draw_all(context);
+    }
+  }
+  vdl::set_data_file_loader(nullptr);
+  app.ReleaseDevice();
+}
+BENCHMARK(HudFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

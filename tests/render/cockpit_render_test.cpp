@@ -1,0 +1,145 @@
+// The battle's head-up display drawn from the sample game's pictures on the gl backend: the
+// player's gauge, MP pips, TP and floor numbers, the deviltry gauge, an active and a resting valet,
+// compared with a stored picture within a tolerance (see support/golden.h).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "app/files/file_roots.h"
+#include "app/shell/screen_geometry.h"
+#include "battle/interface/battle_interface.h"
+#include "battle/interface/cockpit.h"
+#include "battle/interface/vl_drawer.h"
+#include "core/core.h"
+#include "data/record_tables.h"
+#include "device/d3d/d3d_application.h"
+#include "device/texture/image_cache.h"
+#include "device/texture/texture_settings.h"
+#include "menu2/scope/draw_state_scope.h"
+#include "render/gl_window.h"
+#include "support/golden.h"
+#include "vlib/file_source.h"
+#include "widget/image/image_table.h"
+
+namespace cockpit_render {
+
+using namespace sorvane;
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 160;
+constexpr std::int32_t kPlayer = 0x01000001;
+constexpr std::int32_t kValet = 0x01000010;
+constexpr std::int32_t kOtherValet = 0x01000011;
+
+class layer_t final : public core::has_3d_t {
+ public:
+  float camera_time() const override { return 0.5f; }
+  float default_light_distance() const override { return 10.0f; }
+  bool set_light(int, const D3DLIGHT9&) override { return true; }
+  void step_field(double) override {}
+  void load_model(std::function<void()> request) override {
+    if (request) request();
+  }
+};
+
+class scope_t final : public core::has_adv_t {
+ public:
+  bool run_next_queued_script() override { return false; }
+};
+
+class CockpitRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void TearDownTestSuite() { gl_.close(); }
+
+  void SetUp() override {
+    game_ = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
+    ASSERT_TRUE(std::filesystem::exists(game_ / "data" / "btImage.dat")) << "the sample game is not built";
+    user_ = std::filesystem::temp_directory_path() / "sorvane_cockpit_render";
+    std::filesystem::create_directories(user_);
+    files::SetFileRoots({game_, user_, user_});
+    vdl::set_data_file_loader([this](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
+      std::ifstream in(game_ / "data" / (std::string(name) + ".dat"), std::ios::binary);
+      if (!in) return std::nullopt;
+      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+    });
+    data::reset_record_tables();
+    data::full_reset_record_tables();
+    widget::unload_image_tables();
+    ClearImageCache();
+    TextureLoadDivisor = 1;
+    TextureMipLevels = 1;
+    app_ = std::make_unique<D3DApplication>();
+    IDirect3DDevice9* device = nullptr;
+    ASSERT_TRUE(gl_.attach_device(*app_, true, &device));
+    dev_ = device;
+  }
+  void TearDown() override {
+    app_.reset();
+    widget::unload_image_tables();
+    data::full_reset_record_tables();
+    vdl::set_data_file_loader(nullptr);
+    ClearImageCache();
+    files::SetFileRoots({});
+    std::filesystem::remove_all(user_);
+  }
+
+  void step(double dt) {
+    advancer::step_t s;
+    s.dt = s.running_dt = dt;
+    s.running = s.front = true;
+    core_.suicides().begin_step();
+    core_.advancers().advance_all(s);
+    core_.suicides().end_step();
+    core_.suicides().release_removed();
+  }
+
+  static inline render_test::gl_window_t gl_;
+  std::filesystem::path game_, user_;
+  std::unique_ptr<D3DApplication> app_;
+  IDirect3DDevice9* dev_ = nullptr;
+  core::core_t core_;
+  layer_t layer_;
+  scope_t scope_;
+  Interface::interface_notices_t notices_;
+};
+
+TEST_F(CockpitRender, ActiveAndRestingValetsMatchTheStoredPicture) {
+  Interface::battle_interface_t ui{core_, layer_, scope_, nullptr, notices_};
+  Interface::cockpit_t& cockpit = *ui.impl->cockpit;
+  Interface::pc_gauge_t gauge;
+  gauge.actor = kPlayer;
+  gauge.level = 12;
+  gauge.values = {84.0, 3, 45};
+  gauge.maxima = {120.0, 5, 100};
+  gauge.floor = 3;
+  cockpit.add_pc_gauge(gauge);
+  cockpit.add_valet({kValet, 7, 0, 20, true, 30.0, 52.0});
+  cockpit.add_valet({kOtherValet, 4, 6, 40, true, 0.0, 40.0});
+  cockpit.link_valet_unit(900, kValet, true);
+  step(1.0 / 60.0);
+  cockpit.change_dp(45, true);
+  for (int i = 0; i < 30; ++i) step(1.0 / 30.0);
+  ASSERT_NE(cockpit.find_valet(kValet), nullptr);
+  EXPECT_FALSE(cockpit.find_valet(kValet)->resting);
+  EXPECT_TRUE(cockpit.find_valet(kOtherValet)->resting);
+
+  draw::context_t context;
+  context.round_to_pixels = true;
+  dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF405060, 1.0f, 0);
+  {
+    menu2::draw_state_scope_t scope(false);
+    core_.draws().prepare_all(context);
+    core_.draws().draw_all(context);
+  }
+  std::vector<std::uint8_t> screen = render_test::read_back_buffer(dev_);
+  ASSERT_EQ(screen.size(), static_cast<std::size_t>(kWidth) * kHeight * 4);
+  for (std::size_t i = 3; i < screen.size(); i += 4) screen[i] = 255;
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/battle_cockpit.png",
+                                     golden::tolerance_t{24, 0.002}));
+}
+
+}  // namespace cockpit_render
