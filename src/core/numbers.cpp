@@ -35,6 +35,13 @@ double round_half_even_double(double x) noexcept { return round_even(x); }
 std::int32_t to_int32_or_min(float x) noexcept { return truncate_or_min(x); }
 std::int32_t to_int32_or_min(double x) noexcept { return truncate_or_min(x); }
 
+std::int32_t to_int32_clamped(double x) noexcept {
+  if (std::isnan(x)) return 0;
+  if (x <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+  if (x >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(x);
+}
+
 int clamp(int value, int low, int high) noexcept {
   if (value < low) return low;
   if (value > high) return high;

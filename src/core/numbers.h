@@ -16,6 +16,8 @@ double round_half_even_double(double x) noexcept;
 // range give 0x80000000.
 std::int32_t to_int32_or_min(float x) noexcept;
 std::int32_t to_int32_or_min(double x) noexcept;
+// Truncates toward zero into the int32 range: NaN gives 0, values beyond the range its nearest end.
+std::int32_t to_int32_clamped(double x) noexcept;
 // round_half_even followed by that conversion.
 inline std::int32_t round_half_even_int(float x) noexcept { return to_int32_or_min(round_half_even(x)); }
 inline std::int32_t round_half_even_int(double x) noexcept { return to_int32_or_min(round_half_even_double(x)); }

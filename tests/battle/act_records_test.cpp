@@ -3,7 +3,9 @@
 // facing, chain place, passive-86 entries and, on request, its listed ids and passive-95 values).
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "battle/act/move.h"
 #include "battle/act/unit_records.h"
@@ -157,6 +159,80 @@ TEST_F(ActRecords, TheChainKeyIsAnAiUnitsChainDepth) {
   battle->insert_unit(p);
   logic::ai_of(*p).chain_depth = 5;  // only an AI unit has a place in a chain
   EXPECT_EQ(act::user_t(*p, 0, 0).chain_key, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ActRecords, ATargetRecordCopiedOrMovedPointsAtItselfAndOwnsItsOwnCrashAndSpending) {
+  auto e = enemy(walker);
+  act::subject_t first(*e);
+  EXPECT_EQ(first.owner, &first);
+  EXPECT_EQ(first.direction, -1);
+  EXPECT_FALSE(first.has_subject());
+  first.crash = std::make_unique<act::crash_t>(*e);
+  first.crash->delta = -3;
+  first.next = act::make_pileup(*e, 3, e->area(), e->area(), 12);
+  act::add_mp(first, 5, 4, 5, -1);
+  first.centre_cache.computed = true;
+  EXPECT_TRUE(first.has_subject());
+
+  act::subject_t copy(first);
+  EXPECT_EQ(copy.owner, &copy);
+  ASSERT_NE(copy.crash, nullptr);
+  EXPECT_NE(copy.crash.get(), first.crash.get());
+  EXPECT_EQ(copy.crash->delta, -3);
+  EXPECT_EQ(copy.next, first.next);  // the chain is shared
+  ASSERT_NE(copy.consumed, nullptr);
+  EXPECT_NE(copy.consumed.get(), first.consumed.get());
+  EXPECT_FALSE(copy.centre_cache.computed);
+
+  std::vector<act::subject_t> moved_along;
+  moved_along.push_back(std::move(copy));
+  moved_along.emplace_back(*e);  // the vector grows: the first record moves
+  EXPECT_EQ(moved_along[0].owner, &moved_along[0]);
+  EXPECT_EQ(moved_along[1].owner, &moved_along[1]);
+  EXPECT_EQ(moved_along[0].crash->delta, -3);
+  EXPECT_EQ(copy.crash, nullptr);  // NOLINT(bugprone-use-after-move): a move leaves the source empty
+  EXPECT_EQ(copy.next, nullptr);   // NOLINT(bugprone-use-after-move)
+
+  act::subject_t assigned(*e);
+  assigned = first;
+  EXPECT_EQ(assigned.owner, &assigned);
+  EXPECT_EQ(assigned.consumed->mp_filled, 4);
+  // A pile-up says its speech id and belongs to itself.
+  EXPECT_EQ(first.next->speak_lines, (std::vector<std::int32_t>{12}));
+  EXPECT_EQ(first.next->owner, first.next.get());
+  EXPECT_EQ(first.next->direction, 3);
+  EXPECT_EQ(first.next->share, 1.0);
+}
+
+TEST_F(ActRecords, TheSettersKeepTheFirstValueAndAddTheDeltas) {
+  auto e = enemy(walker);
+  act::subject_t s(*e);
+  act::add_stat_change(s, 30, 25, 0, 40, -5);
+  act::add_stat_change(s, 25, 18, 1, 41, -7);
+  ASSERT_NE(s.hp_change, nullptr);
+  EXPECT_EQ(s.hp_change->before, 30);
+  EXPECT_EQ(s.hp_change->after, 18);
+  EXPECT_EQ(s.hp_change->maximum, 41);
+  EXPECT_EQ(s.hp_change->kind, 1);
+  EXPECT_EQ(s.hp_change->delta, -12);
+  EXPECT_FALSE(s.hp_change->limited);
+
+  EXPECT_EQ(s.consumed, nullptr);
+  act::add_tp(s, 90, 80, 100, -10);
+  const act::consumed_t& c = *s.consumed;
+  EXPECT_EQ(c.mp_first, act::consumed_t::unset);
+  EXPECT_EQ(c.mp_sum, 0);
+  EXPECT_EQ(c.dp_first, act::consumed_t::unset);
+  act::add_tp(s, 80, 70, 99, -10);
+  act::add_mp(s, 5, 4, 5, -1);
+  act::add_dp(s, 3, 2, 3, -1);
+  EXPECT_EQ((std::array{c.tp_first, c.tp_value, c.tp_max, c.tp_sum}), (std::array{90, 70, 99, -20}));
+  EXPECT_EQ((std::array{c.mp_first, c.mp_filled, c.mp_total, c.mp_sum}), (std::array{5, 4, 5, -1}));
+  EXPECT_EQ((std::array{c.dp_first, c.dp_value, c.dp_max, c.dp_sum}), (std::array{3, 2, 3, -1}));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include "app/clock/clock.h"
 #include "battle/logic/readers.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/npc_unit.h"
@@ -279,7 +280,7 @@ pc_t& pc_of(unit::unit_t& unit) {
 }
 
 log_t& log_record_of(unit::unit_t& unit) {
-  if (!unit.log_record) unit.log_record = std::make_shared<log_t>();
+  if (!unit.log_record) unit.log_record = make_log_record();
   return *unit.log_record;
 }
 

@@ -22,20 +22,23 @@ struct stat_change_t {
   bool limited = false;
   std::int32_t kind = 0;  // the kind of the last change
 
-  // The change as shown, each value first cut to an int: a loss never exceeds what was there, a
-  // gain never the room up to the maximum; a change that did not reach a bound is after - before.
+  // The change as shown, each value first cut toward zero to an int (NaN counting as 0, values
+  // beyond the int range held at its ends, sums taken in 64 bits): a loss never exceeds what was
+  // there, a gain never the room up to the maximum; a change that did not reach a bound is
+  // after - before.
   std::int32_t effective_delta() const {
-    const std::int64_t b = to_int32_or_min(before);
-    const std::int64_t a = to_int32_or_min(after);
-    const std::int64_t m = to_int32_or_min(maximum);
-    const std::int64_t d = std::isnan(delta) ? 0 : to_int32_or_min(delta);
+    const std::int64_t b = to_int32_clamped(before);
+    const std::int64_t a = to_int32_clamped(after);
+    const std::int64_t m = to_int32_clamped(maximum);
+    const std::int64_t d = to_int32_clamped(delta);
     std::int64_t e = a - b;
     if (d < 0) {
       if (limited || a <= 0) e = std::max(-b, d);
     } else if (d > 0) {
       if (limited || a >= m) e = std::min(d, m - b);
     }
-    return static_cast<std::int32_t>(e);
+    return static_cast<std::int32_t>(
+        std::clamp<std::int64_t>(e, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
   }
 };
 

@@ -1,0 +1,87 @@
+#include "battle/logic/unit_queries.h"
+
+#include <cstdlib>
+
+#include "battle/logic/placement.h"
+#include "battle/logic/records.h"
+#include "battle/unit/unit.h"
+#include "data/record_tables.h"
+
+namespace sorvane::battle::logic {
+
+namespace {
+
+bool alive(const unit::unit_t& unit) { return unit.hp() >= 1.0; }
+
+template <class Predicate>
+int count_units(const unit_map_t& units, Predicate predicate) {
+  return static_cast<int>(std::count_if(units.begin(), units.end(), [&](const auto& entry) {
+    return entry.second && alive(*entry.second) && predicate(*entry.second);
+  }));
+}
+
+bool in_area(const unit_ptr& unit, const stratum::cell_rect_t& area) {
+  return unit && areas_overlap(unit->area(), area);
+}
+
+}  // namespace
+
+std::vector<unit_ptr>::iterator keep_units_in_area(std::vector<unit_ptr>& units, const stratum::cell_rect_t& area) {
+  return std::remove_if(units.begin(), units.end(), [&](const unit_ptr& unit) { return !in_area(unit, area); });
+}
+
+std::vector<unit_ptr>::iterator find_unit_in_area(std::vector<unit_ptr>& units, const stratum::cell_rect_t& area) {
+  return std::find_if(units.begin(), units.end(), [&](const unit_ptr& unit) { return in_area(unit, area); });
+}
+
+unit_map_t::const_iterator find_object_in_area(const unit_map_t& units, const stratum::cell_rect_t& area) {
+  return std::find_if(units.begin(), units.end(), [&](const auto& entry) {
+    return entry.second && entry.second->record_flag_2() && in_area(entry.second, area);
+  });
+}
+
+int count_alive_player_side(const unit_map_t& units) {
+  return count_units(units, [](const unit::unit_t& u) { return (u.type & 0xFFu) != 0; });
+}
+
+int count_alive_other_sides(const unit_map_t& units) {
+  return count_units(units, [](const unit::unit_t& u) { return (u.type & 0xFF00u) != 0; });
+}
+
+int count_alive_opponents(const unit_map_t& units) {
+  return count_units(units, [](const unit::unit_t& u) { return (u.type & 0xFF00u) != 0 && !u.record_flag_2(); });
+}
+
+const key3_record_t* min_by_key3(const key3_record_t* first, const key3_record_t* last) {
+  return std::min_element(first, last, [](const key3_record_t& x, const key3_record_t& y) {
+    return std::tie(x.c, x.b, x.a) < std::tie(y.c, y.b, y.a);
+  });
+}
+
+std::int32_t unit_kind_size(const unit::unit_t& unit) {
+  const data::unit_record_t record = unit.record();
+  return record ? record.at<std::int32_t>(16) : 0;
+}
+
+bool ai_may_consider(const ai_skill_entry_t& entry) {
+  if (entry.id == nullptr) return false;
+  const data::skill_record_t record = data::find_skill_record(entry.id);
+  return record && (record.at<std::uint8_t>(80) & 0x20) != 0 && (record.at<std::uint8_t>(77) & 0x02) == 0;
+}
+
+std::vector<ai_skill_entry_t>::iterator keep_ai_skills(std::vector<ai_skill_entry_t>::iterator first,
+                                                       std::vector<ai_skill_entry_t>::iterator last) {
+  return std::remove_if(first, last, [](const ai_skill_entry_t& entry) { return !ai_may_consider(entry); });
+}
+
+int corner_distance(const stratum::cell_rect_t& rect, int x, int y) {
+  const std::array<std::array<int, 2>, 4> corners{
+      {{rect.x0, rect.y0}, {rect.x1 - 1, rect.y0}, {rect.x0, rect.y1 - 1}, {rect.x1 - 1, rect.y1 - 1}}};
+  int best = std::abs(x - corners[0][0]) + std::abs(y - corners[0][1]);
+  for (const auto& [cx, cy] : corners) best = std::min(best, std::abs(x - cx) + std::abs(y - cy));
+  return best;
+}
+
+std::shared_ptr<log_t> make_log_record() { return std::make_shared<log_t>(); }
+
+}  // namespace sorvane::battle::logic
