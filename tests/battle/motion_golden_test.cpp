@@ -5,13 +5,13 @@
 // tests/battle/goldens/basic_attack_motion.txt (SORVANE_UPDATE_GOLDENS=1 rewrites it).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
 #include "battle/act/motion_parts.h"
 #include "motion_fixture.h"
+#include "text_golden.h"
 
 namespace {
 
@@ -61,17 +61,7 @@ TEST_F(MotionGolden, TheBasicAttackOnAHitAndAKnockedTarget) {
   play_prepared(*motion, 2.0);
   for (const std::string& line : actors.timeline) out << line << "\n";
 
-  const std::string path = std::string(SORVANE_SOURCE_DIR) + "/tests/battle/goldens/basic_attack_motion.txt";
-  const char* update = std::getenv("SORVANE_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << out.str();
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << path << " is missing (SORVANE_UPDATE_GOLDENS=1 writes it)";
-  std::stringstream stored;
-  stored << in.rdbuf();
-  EXPECT_EQ(out.str(), stored.str());
+  battle_test::expect_text_golden("basic_attack_motion.txt", out.str());
 }
 
 }  // namespace
