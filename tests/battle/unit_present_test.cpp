@@ -13,9 +13,9 @@
 #include "battle/act/unit_records.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
+#include "gauge_recording_interface.h"
 #include "interface_fixture.h"
 #include "recording_actors.h"
-#include "gauge_recording_interface.h"
 
 namespace {
 
@@ -31,9 +31,7 @@ constexpr std::uint32_t player_side = 0x1, valet_side = 0x2, enemy_side = 0x100;
 // at the time of the step that started it, to the nearest 0.05 s (the parallel timeline begins a
 // step after the start, and a wait of running time may end a step past its time).
 struct present_bench_t {
-  present_bench_t() {
-    battle_services().actors.Use(&actors);
-  }
+  present_bench_t() { battle_services().actors.Use(&actors); }
   ~present_bench_t() { battle_services().actors.Use(nullptr); }
   present_bench_t(const present_bench_t&) = delete;
   present_bench_t& operator=(const present_bench_t&) = delete;
@@ -92,8 +90,7 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
   const auto player = unit_at(player_side, 1, 1);
   const auto enemy = unit_at(enemy_side, 4, 4);
   const auto valet = unit_at(valet_side, 2, 2);
-  const std::string p = std::to_string(player->id()), e = std::to_string(enemy->id()),
-                    v = std::to_string(valet->id());
+  const std::string p = std::to_string(player->id()), e = std::to_string(enemy->id()), v = std::to_string(valet->id());
   const auto drained_user = [&](double after, double delta) {
     return [&, after, delta](UnitPresent&, act::action_t& action, present_bench_t& b, act::stage_t& stage,
                              const act::timing_t& timing) {
@@ -151,8 +148,7 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
        },
        0.5,
        {"0.30 secondary footer_hp " + e + " 0 29 40", "0.30 secondary hp_effect_top 7 7 8 8 7 7 8 8 " + e + " 0 -1",
-        "0.30 secondary footer_hp " + e + " 0 29 40",
-        "0.30 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + e + " 0 -1"}},
+        "0.30 secondary footer_hp " + e + " 0 29 40", "0.30 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + e + " 0 -1"}},
       {"bit 0x04 of byte 79: the result at kind 1, a crash at the hit plus its pile-up's delay",
        [&](UnitPresent&, act::action_t& action, present_bench_t& b, act::stage_t& stage, const act::timing_t& timing) {
          action.skill_bytes[79] = 0x04;
@@ -172,8 +168,7 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
          target.present(b.ui, stage, timing, action);
        },
        0.6,
-       {"0.10 secondary footer_hp " + e + " 0 20 40",
-        "0.10 secondary hp_effect_top 4 4 5 5 4 4 5 5 " + e + " 0 -10",
+       {"0.10 secondary footer_hp " + e + " 0 20 40", "0.10 secondary hp_effect_top 4 4 5 5 4 4 5 5 " + e + " 0 -10",
         "0.50 secondary change_valet_hp " + v + " 27 40 0", "0.50 secondary footer_hp " + v + " 0 27 40",
         "0.50 secondary hp_effect_top 3 2 5 4 3 2 5 4 " + v + " 1 -3"}},
       {"a missed target of the other side: the mark at the hit, line 14 at kind 3",
@@ -240,8 +235,7 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
        },
        0.5,
        {"0.30 secondary change_valet_hp " + v + " 1 40 0", "0.30 secondary footer_hp " + v + " 0 1 40",
-        "0.30 secondary hp_effect_top 3 2 5 4 3 2 5 4 " + v + " 1 -29",
-        "0.35 secondary footer_hp " + e + " 0 28 40",
+        "0.30 secondary hp_effect_top 3 2 5 4 3 2 5 4 " + v + " 1 -29", "0.35 secondary footer_hp " + e + " 0 28 40",
         "0.35 secondary hp_effect_top 3 4 4 5 4 4 5 5 " + e + " 1 -2"}},
   };
   for (const present_case_t& c : cases) {

@@ -41,7 +41,7 @@ class UnitQueries : public battle_test::battle_test_t {
 
 TEST_F(UnitQueries, AreasKeepUnitsThatOverlapAndDropThoseThatOnlyBorder) {
   const cell_rect_t area{3, 3, 6, 6};
-  const auto touching = unit_at(plain_kind, 0x100, 5, 5);  // shares the cell (5, 5)
+  const auto touching = unit_at(plain_kind, 0x100, 5, 5);   // shares the cell (5, 5)
   const auto bordering = unit_at(plain_kind, 0x100, 6, 3);  // x0 equals the area's x1
   const auto inside = unit_at(plain_kind, 0x100, 4, 4);
   const auto neutral = unit_at(neutral_kind, 0x100, 3, 3);
@@ -113,8 +113,8 @@ TEST_F(UnitQueries, AnAiConsidersOnlySkillsOfByte80Bit0x20WithoutByte77Bit0x02) 
              data_test::record_t(84, 0x20000004).set<std::uint8_t>(80, 0x21)});
   sorvane::data::reset_record_tables();
   const std::int32_t ids[] = {0x20000001, 0x20000002, 0x20000003, 0x20000004, 0x20000009};
-  std::vector<logic::ai_skill_entry_t> entries{{&ids[0], 1}, {&ids[1], 2}, {nullptr, 3}, {&ids[2], 4},
-                                               {&ids[3], 5}, {&ids[4], 6}};
+  std::vector<logic::ai_skill_entry_t> entries{{&ids[0], 1}, {&ids[1], 2}, {nullptr, 3},
+                                               {&ids[2], 4}, {&ids[3], 5}, {&ids[4], 6}};
   const auto first = std::find_if_not(entries.begin(), entries.end(), logic::ai_may_consider);
   entries.erase(logic::keep_ai_skills(first, entries.end()), entries.end());
   std::vector<int> kept;

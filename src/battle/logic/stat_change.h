@@ -37,8 +37,8 @@ struct stat_change_t {
     } else if (d > 0) {
       if (limited || a >= m) e = std::min(d, m - b);
     }
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(e, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(e, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
   }
 };
 
