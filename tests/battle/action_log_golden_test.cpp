@@ -4,8 +4,6 @@
 // lines are compared with tests/battle/goldens/action_log.txt (SORVANE_UPDATE_GOLDENS=1 rewrites it).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 #include "battle/act/action.h"
@@ -14,6 +12,7 @@
 #include "battle/logic/settlement_listeners.h"
 #include "data/state/player_records.h"
 #include "log_fixture.h"
+#include "text_golden.h"
 
 namespace {
 
@@ -83,17 +82,7 @@ TEST_F(ActionLogGolden, ASpellThatDefeatsAndLevelsUp) {
   out << "orders\n";
   for (const auto& order : list) out << "  " << order->describe() << "\n";
 
-  const std::string path = std::string(SORVANE_SOURCE_DIR) + "/tests/battle/goldens/action_log.txt";
-  const char* update = std::getenv("SORVANE_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << out.str();
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << path << " is missing (SORVANE_UPDATE_GOLDENS=1 writes it)";
-  std::stringstream stored;
-  stored << in.rdbuf();
-  EXPECT_EQ(out.str(), stored.str());
+  battle_test::expect_text_golden("action_log.txt", out.str());
 }
 
 }  // namespace

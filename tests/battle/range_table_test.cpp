@@ -12,6 +12,7 @@
 #include "battle_fixture.h"
 #include "data/state/containers.h"
 #include "floor_fixture.h"
+#include "text_golden.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -276,17 +277,7 @@ TEST_F(RangeTable, SampleShapesMatchTheirGolden) {
       }
     }
   }
-  const std::string path = std::string(SORVANE_SOURCE_DIR) + "/tests/battle/goldens/range_cells.txt";
-  const char* update = std::getenv("SORVANE_UPDATE_GOLDENS");
-  if (update && std::string(update) == "1") {
-    std::ofstream(path, std::ios::binary) << out.str();
-    return;
-  }
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << path << " is missing (SORVANE_UPDATE_GOLDENS=1 writes it)";
-  std::stringstream stored;
-  stored << in.rdbuf();
-  EXPECT_EQ(out.str(), stored.str());
+  battle_test::expect_text_golden("range_cells.txt", out.str());
 }
 
 }  // namespace

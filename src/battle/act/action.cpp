@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "battle/services/interface.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
@@ -56,6 +57,7 @@ action_t::action_t(const user_t& user, std::int32_t warp, std::uint8_t flags, co
       user(user),
       warp_destination(warp),
       focus_cells(user.cells_before) {
+  if (warp != 0) this->warp = std::make_shared<Interface::warp_t>(Interface::warp_t{warp, 0});
   if (system != nullptr) {
     if (const auto hero = player(*system)) player_cells = hero->area();
   }

@@ -21,6 +21,10 @@
 #include "battle/act/unit_suborders.h"
 #include "data/levels.h"
 
+namespace sorvane::Interface {
+struct warp_t;
+}
+
 namespace sorvane::battle::act {
 
 // The timing kind of a signed log-timing code counted from kind 4: -4 to 4 give kinds 0 to 8, 5 shows
@@ -73,6 +77,8 @@ class action_t : public busiable_t {
   bool centred = false;
   std::vector<horizontal_t<int>> area_cells;
   std::unique_ptr<throw_t> throw_record;  // the flight of a thrown object, null for none
+  // The warp record of a use that warps its user, made with the action; empty for any other.
+  std::shared_ptr<Interface::warp_t> warp;
 
   const suborder_list& suborders() const { return suborders_; }
   // The sub-orders described one a line, in list order.
@@ -172,6 +178,8 @@ class action_t : public busiable_t {
   // The records of the units the use affects, in the order they were added; an added record keeps
   // its place in memory.
   std::deque<subject_t> targets;
+  // The targets that were hit (hit level 2 or more), in target order: the subject list.
+  std::vector<subject_t*> subjects;
 
  private:
   static std::uint64_t current_serial();

@@ -1,12 +1,12 @@
 #include "battle/interface/battle_interface.h"
 
 #include <cmath>
-#include <sstream>
 
 #include "app/settings/main_settings.h"
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/cockpit.h"
+#include "battle/interface/command_text.h"
 #include "battle/interface/gauge_values.h"
 #include "battle/interface/light.h"
 #include "battle/interface/mp_drawer.h"
@@ -49,29 +49,6 @@ std::shared_ptr<actor_command_t> battle_interface_t::actor_node(std::string oper
   return std::make_shared<actor_command_t>(impl, *battle::battle_services().actors, std::move(operation),
                                            std::move(arguments), std::move(ids));
 }
-
-namespace {
-
-// The arguments of an actor command as text, separated by spaces.
-template <class... Args>
-std::string arguments_text(const Args&... args) {
-  std::ostringstream out;
-  const char* separator = "";
-  ((out << separator << args, separator = " "), ...);
-  return out.str();
-}
-
-std::string cells_text(const stratum::cell_rect_t& cells) {
-  return arguments_text(cells.x0, cells.y0, cells.x1, cells.y1);
-}
-
-std::string ids_text(const std::vector<std::int32_t>& ids) {
-  std::string text;
-  for (const std::int32_t id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
-  return text;
-}
-
-}  // namespace
 
 node_ptr battle_interface_t::wait_time(double seconds) { return std::make_shared<wait_time_t>(impl, seconds); }
 node_ptr battle_interface_t::wait_watch(std::weak_ptr<void> handle) {

@@ -108,8 +108,35 @@ class battle_interface_t : public interface_t {
   node_ptr discard_shared(const std::shared_ptr<void>& held) override;
   node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) override;
 
+  // The commands of an action's timeline go to the battle actors' service.
+  node_ptr step(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,
+                const std::shared_ptr<warp_t>& warp, float reach, const step_pace_t& pace) override;
+  node_ptr step_back(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,
+                     const std::shared_ptr<warp_t>& warp, horizontal_t<float> aim, const step_pace_t& pace) override;
+  node_ptr step_along(std::int32_t unit, horizontal_t<int> cell, int direction, float height, float stride, double time,
+                      double end, double rest) override;
+  node_ptr move2(std::int32_t unit, const stratum::cell_rect_t& destination, int direction, std::uint8_t flag,
+                 double duration) override;
+  node_ptr turn_actor(std::int32_t unit, int direction, bool a, bool b) override;
+  node_ptr recipro(std::int32_t unit, const stratum::cell_rect_t& cells, horizontal_t<float> aim, double first,
+                   double second, double third) override;
+  node_ptr locate_actor(std::int32_t unit, horizontal_t<int> cell) override;
+  node_ptr launch(std::int32_t unit) override;
+  node_ptr subside(std::int32_t unit, double seconds) override;
+  node_ptr motion(std::int32_t unit, int number, std::weak_ptr<void> watched, std::shared_ptr<void> extra) override;
+  node_ptr hold_object(std::int32_t unit, std::shared_ptr<void> object) override;
+  node_ptr passive_default(std::int32_t unit, double seconds) override;
+  node_ptr puppet_call(std::int32_t unit) override;
+  node_ptr time_alpha_actor(std::int32_t unit, const std::array<double, 4>& values) override;
+  node_ptr scale_actor(std::int32_t unit, float size, double seconds) override;
+  node_ptr flash_unit(int kind, std::int32_t unit) override;
+  node_ptr speak(std::int32_t record_id, std::int32_t voice, const speech_extra_t& extra) override;
+  node_ptr effect(std::int32_t effect_id, const stratum::cell_rect_t& source, int direction,
+                  const std::vector<horizontal_t<float>>& positions, const std::vector<horizontal_t<float>>& subjects,
+                  const std::vector<horizontal_t<int>>& area_cells) override;
+
   // The 3D scene: a shake of the view that runs down linearly; a light shown while its owner lives.
-  node_ptr shake(float amplitude, double duration);
+  node_ptr shake(float amplitude, double duration) override;
   node_ptr light(std::shared_ptr<void> owner, const D3DLIGHT9& light, double fade_in, double fade_out);
 
   // A line of the battle log: at once, or unless the cancel flag (read when the node runs) holds
@@ -126,10 +153,10 @@ class battle_interface_t : public interface_t {
   // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.
   node_ptr camera(float lag, const D3DXVECTOR3& point);
   node_ptr camera_cell(float lag, horizontal_t<int> cell, float height);
-  node_ptr camera_default(float lag, horizontal_t<int> cell);
+  node_ptr camera_default(float lag, horizontal_t<int> cell) override;
   node_ptr camera_values(float lag, const stratum::cell_rect_t& cells, float height);
   node_ptr camera_to(float height, horizontal_t<float> grid);
-  node_ptr camera_to_default(horizontal_t<float> grid);
+  node_ptr camera_to_default(horizontal_t<float> grid) override;
   node_ptr camera_to_value(horizontal_t<float> grid, float height);
   node_ptr camera_point(float height, const stratum::cell_rect_t& cells);
   node_ptr camera_point_default(const stratum::cell_rect_t& cells) override;
@@ -140,7 +167,7 @@ class battle_interface_t : public interface_t {
   // A sound cue named by a refcounted text (an empty name plays nothing).
   node_ptr play_se_text(const basic_string_t<char>& name, float volume);
   // The camera follows the unit's actor; end_regard stops following.
-  node_ptr regard(std::int32_t unit_id);
+  node_ptr regard(std::int32_t unit_id) override;
   node_ptr end_regard() override;
   // While the object lives, the skip key does not speed the battle up (unless skipping is allowed
   // everywhere by the BtlSkipEnable setting, when this does nothing).

@@ -224,6 +224,89 @@ class interface_t {
   node_ptr range_effect_record(int kind, const unit_area_t& entry);
   node_ptr range_effect_45(const unit_area_t& entry);
 
+  // The commands of an action's timeline. An Interface without actors, effects or a camera answers
+  // no node for them (and zero times for an effect's timing).
+  //
+  // A step of a figure out of its cells in a direction and back: out by `stride` over `first_time`,
+  // held for `duration`, back by `second_stride` over `second_time` (NaN: the defaults of the
+  // figure). step reaches `reach` cells along the direction; step_back reaches the aim point.
+  struct step_pace_t {
+    float stride = 0.0f;
+    float second_stride = 0.0f;
+    double first_time = 0.0;
+    double duration = 0.0;
+    double second_time = 0.0;
+  };
+  virtual node_ptr step(std::int32_t /*unit*/, const stratum::cell_rect_t& /*cells*/, int /*direction*/,
+                        const std::shared_ptr<warp_t>& /*warp*/, float /*reach*/, const step_pace_t& /*pace*/) {
+    return nullptr;
+  }
+  virtual node_ptr step_back(std::int32_t /*unit*/, const stratum::cell_rect_t& /*cells*/, int /*direction*/,
+                             const std::shared_ptr<warp_t>& /*warp*/, horizontal_t<float> /*aim*/,
+                             const step_pace_t& /*pace*/) {
+    return nullptr;
+  }
+  // A step that carries the figure to a cell (a knocked unit that stops against another).
+  virtual node_ptr step_along(std::int32_t /*unit*/, horizontal_t<int> /*cell*/, int /*direction*/, float /*height*/,
+                              float /*stride*/, double /*time*/, double /*end*/, double /*rest*/) {
+    return nullptr;
+  }
+  // Slides the figure onto the cells over the duration, turned to the direction (-1: not turned).
+  virtual node_ptr move2(std::int32_t /*unit*/, const stratum::cell_rect_t& /*destination*/, int /*direction*/,
+                         std::uint8_t /*flag*/, double /*duration*/) {
+    return nullptr;
+  }
+  virtual node_ptr turn_actor(std::int32_t /*unit*/, int /*direction*/, bool /*a*/, bool /*b*/) { return nullptr; }
+  // Out toward the aim point and back (a NaN component keeps the figure's own).
+  virtual node_ptr recipro(std::int32_t /*unit*/, const stratum::cell_rect_t& /*cells*/, horizontal_t<float> /*aim*/,
+                           double /*first*/, double /*second*/, double /*third*/) {
+    return nullptr;
+  }
+  // Places the figure on the cell (0x80000000 keeps that axis); throws it up (a warp out); brings
+  // it down from its offset over the seconds (a warp in).
+  virtual node_ptr locate_actor(std::int32_t /*unit*/, horizontal_t<int> /*cell*/) { return nullptr; }
+  virtual node_ptr launch(std::int32_t /*unit*/) { return nullptr; }
+  virtual node_ptr subside(std::int32_t /*unit*/, double /*seconds*/) { return nullptr; }
+  // The figure plays the motion number (3 and 7: "DAMAGE") while the watched object lives; the held
+  // object stays with the figure until its next motion.
+  virtual node_ptr motion(std::int32_t /*unit*/, int /*number*/, std::weak_ptr<void> /*watched*/,
+                          std::shared_ptr<void> /*extra*/) {
+    return nullptr;
+  }
+  virtual node_ptr hold_object(std::int32_t /*unit*/, std::shared_ptr<void> /*object*/) { return nullptr; }
+  // The figure's passive pose for the seconds, and its reaction.
+  virtual node_ptr passive_default(std::int32_t /*unit*/, double /*seconds*/) { return nullptr; }
+  virtual node_ptr puppet_call(std::int32_t /*unit*/) { return nullptr; }
+  // The figure fades by the four values; scales to the size over the seconds.
+  virtual node_ptr time_alpha_actor(std::int32_t /*unit*/, const std::array<double, 4>& /*values*/) { return nullptr; }
+  virtual node_ptr scale_actor(std::int32_t /*unit*/, float /*size*/, double /*seconds*/) { return nullptr; }
+  // The flash effect of the kind on the unit.
+  virtual node_ptr flash_unit(int /*kind*/, std::int32_t /*unit*/) { return nullptr; }
+  // The line of the voice kind for the unit kind's record id (the extra entries handed on).
+  virtual node_ptr speak(std::int32_t /*record_id*/, std::int32_t /*voice*/, const speech_extra_t& /*extra*/) {
+    return nullptr;
+  }
+  // The effect of the effect table entry from the source cells in the direction at the effect
+  // positions, with the subject positions and the action's area cells.
+  virtual node_ptr effect(std::int32_t /*effect_id*/, const stratum::cell_rect_t& /*source*/, int /*direction*/,
+                          const std::vector<horizontal_t<float>>& /*positions*/,
+                          const std::vector<horizontal_t<float>>& /*subjects*/,
+                          const std::vector<horizontal_t<int>>& /*area_cells*/) {
+    return nullptr;
+  }
+  // The timing of an effect table entry from the source point: a duration and three times.
+  virtual std::array<double, 4> effect_record_timing(std::int32_t /*effect_id*/, const stratum::cell_rect_t& /*source*/,
+                                                     horizontal_t<float> /*point*/) {
+    return {};
+  }
+  // The view shakes by the amplitude, running down over the duration.
+  virtual node_ptr shake(float /*amplitude*/, double /*duration*/) { return nullptr; }
+  // The camera follows the unit's actor; moves onto a cell (lag NaN: the default lags), or onto a
+  // grid point with the default lags.
+  virtual node_ptr regard(std::int32_t /*unit_id*/) { return nullptr; }
+  virtual node_ptr camera_default(float /*lag*/, horizontal_t<int> /*cell*/) { return nullptr; }
+  virtual node_ptr camera_to_default(horizontal_t<float> /*grid*/) { return nullptr; }
+
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.
   virtual bool on_screen(float /*x*/, float /*z*/) { return false; }

@@ -1,0 +1,193 @@
+// A hand-stepped battle core for the tests of motions and their parts: the battle's interface over a
+// bare scene core, whose sound, shake, camera and release commands are logged like the actor
+// commands, so that the recording double of the actors holds the whole timeline of a motion as one
+// log; an action of a user unit and targets on a battle; the action's stage and run context; and
+// the motion's two passes played on them.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "battle/act/action.h"
+#include "battle/act/motion_parts.h"
+#include "battle/act/motion_table.h"
+#include "battle/act/order_run.h"
+#include "battle/act/stage.h"
+#include "battle/interface/command_text.h"
+#include "battle/services/battle_services.h"
+#include "battle/unit/enemy_unit.h"
+#include "battle_fixture.h"
+#include "interface_fixture.h"
+#include "recording_actors.h"
+#include "vdlc/vdl_text.h"
+#include "vlib/vdl_node.h"
+
+namespace battle_test {
+
+// The battle's interface with the commands of a motion that are not the actors' logged as theirs,
+// and the timing an effect entry answers.
+class timeline_interface_t final : public sorvane::Interface::battle_interface_t {
+ public:
+  using battle_interface_t::battle_interface_t;
+  using node_ptr = sorvane::Interface::node_ptr;
+
+  node_ptr play_se(const std::string& name, double volume) override {
+    return logged("play_se", sorvane::Interface::arguments_text(name, volume));
+  }
+  node_ptr shake(float amplitude, double duration) override {
+    return logged("shake", sorvane::Interface::arguments_text(amplitude, duration));
+  }
+  node_ptr regard(std::int32_t unit) override { return logged("regard", std::to_string(unit)); }
+  node_ptr end_regard() override { return logged("end_regard", ""); }
+  node_ptr camera_default(float lag, sorvane::horizontal_t<int> cell) override {
+    return logged("camera_default", sorvane::Interface::arguments_text(lag, sorvane::Interface::cell_text(cell)));
+  }
+  node_ptr camera_to_default(sorvane::horizontal_t<float> grid) override {
+    return logged("camera_to_default", sorvane::Interface::point_text(grid));
+  }
+  node_ptr camera_point_default(const sorvane::stratum::cell_rect_t& cells) override {
+    return logged("camera_point", sorvane::Interface::cells_text(cells));
+  }
+  node_ptr discard(std::shared_ptr<void> held) override {
+    auto command = logged("discard", "");
+    command->held = std::move(held);
+    return command;
+  }
+  std::array<double, 4> effect_record_timing(std::int32_t, const sorvane::stratum::cell_rect_t&,
+                                             sorvane::horizontal_t<float>) override {
+    return effect_times;
+  }
+
+  std::array<double, 4> effect_times{};
+
+ private:
+  std::shared_ptr<sorvane::Interface::actor_command_t> logged(std::string operation, std::string arguments) {
+    return std::make_shared<sorvane::Interface::actor_command_t>(impl, *sorvane::battle::battle_services().actors,
+                                                                 std::move(operation), std::move(arguments),
+                                                                 std::vector<gameid::UNIT_ID>{});
+  }
+};
+
+// Units of the tests' kinds: size 1 and size 2.
+inline constexpr std::int32_t small_kind = 0x01000200;
+inline constexpr std::int32_t large_kind = 0x01000201;
+
+class motion_test_t : public battle_test_t {
+ protected:
+  motion_test_t() {
+    add_unit(data_test::unit(small_kind, 2).set<std::int32_t>(16, 1));
+    add_unit(data_test::unit(large_kind, 2).set<std::int32_t>(16, 2));
+    sorvane::battle::battle_services().actors.Use(&actors);
+    sorvane::battle::act::drop_motions();
+  }
+  ~motion_test_t() override {
+    sorvane::battle::act::drop_motions();
+    sorvane::battle::battle_services().actors.Use(nullptr);
+  }
+
+  // A unit of the kind and side word on the battle, standing at (x, y) facing dir.
+  std::shared_ptr<sorvane::battle::unit::enemy_unit_t> unit_at(int x, int y, std::int32_t kind = small_kind,
+                                                               std::uint32_t side = 0x100, int dir = 4) {
+    return add_unit_of<sorvane::battle::unit::enemy_unit_t>(*battle, kind, side,
+                                                            [&](sorvane::battle::unit::unit_make_t& m) {
+                                                              m.x = x;
+                                                              m.z = y;
+                                                              m.dir = dir;
+                                                            });
+  }
+  // The action of a user unit (facing its unit's direction).
+  sorvane::battle::act::action_t& action_of(sorvane::battle::unit::unit_t& user) {
+    const sorvane::battle::act::user_t record(user, 0, 0);
+    action = std::make_unique<sorvane::battle::act::action_t>(record, 0, 0, sorvane::data::skill_record_t(), nullptr);
+    action->user->direction = user.dir;
+    return *action;
+  }
+  // A target record of the unit at the hit level; hit ones join the subject list.
+  sorvane::battle::act::subject_t& target(sorvane::battle::unit::unit_t& unit, std::int32_t hit) {
+    sorvane::battle::act::subject_t& record = action->targets.emplace_back(unit);
+    record.hit = hit;
+    if (hit >= 2) action->subjects.push_back(&record);
+    action->hit_max = std::max(action->hit_max, hit);
+    return record;
+  }
+
+  // A motion read from a one-motion table source "[name, entries...]" under (1, 0).
+  static sorvane::battle::act::motion_t motion(const std::string& array) {
+    sorvane::battle::act::motion_table_t table;
+    sorvane::battle::act::read_motion_table(table, vdlc::compile("document { \"1\": { \"0\": " + array + " } }"));
+    return table.at({1, 0});
+  }
+  // The part of one entry "[w, args...]".
+  static std::shared_ptr<sorvane::battle::act::part_t> part(const std::string& entry) {
+    const sorvane::battle::act::motion_t m = motion("[null, " + entry + "]");
+    for (const auto* list : {&m.parts, &m.hit_parts, &m.miss_parts, &m.moved_parts, &m.stayed_parts})
+      for (const auto& [bits, times] : *list)
+        for (const auto& [time, parts] : times)
+          if (!parts.empty()) return parts.front();
+    return nullptr;
+  }
+
+  // Prepares and plays the motion on a fresh stage from now on, then runs the drivers for the
+  // seconds in sub-steps of 0.01 s; the timeline log holds what started when.
+  void play(const sorvane::battle::act::motion_t& m, double seconds, bool thrown = false) {
+    m.prepare(context, *action, timing);
+    play_prepared(m, seconds, thrown);
+  }
+  void play_prepared(const sorvane::battle::act::motion_t& m, double seconds, bool thrown = false) {
+    started_at_ = step_count_ * 0.01;
+    auto start = std::make_shared<sorvane::driver::node_t>();
+    sorvane::driver::push_into(impl.primary, start);
+    start->end();
+    sorvane::battle::act::stage_t stage(impl, start);
+    m.play(stage, context, *action, timing, thrown);
+    run(seconds);
+  }
+  void run(double seconds) {
+    for (int i = 0, n = static_cast<int>(std::lround(seconds / 0.01)); i < n; ++i) {
+      actors.now = (step_count_ + 1) * 0.01;
+      ++step_count_;
+      sorvane::advancer::step_t s;
+      s.dt = s.running_dt = 0.01;
+      s.running = s.front = true;
+      core.advancers().advance_all(s);
+    }
+  }
+  // The log's lines without their times and drivers: "<operation> <arguments>".
+  std::vector<std::string> calls() const {
+    std::vector<std::string> out;
+    for (const std::string& line : actors.timeline) out.push_back(line.substr(line.find(' ', line.find(' ') + 1) + 1));
+    return out;
+  }
+  // The time after the last play's start at which the first command whose line starts with the call
+  // started; NaN for none.
+  double time_of(const std::string& call) const {
+    for (const std::string& line : actors.timeline) {
+      const std::string rest = line.substr(line.find(' ', line.find(' ') + 1) + 1);
+      if (rest.rfind(call, 0) == 0) return std::stod(line) - started_at_;
+    }
+    return NAN;
+  }
+
+  std::shared_ptr<sorvane::battle::system_t> battle = make();
+  sorvane::core::core_t core;
+  interface_test::test_layer_t layer;
+  interface_test::test_scope_t scope;
+  sorvane::Interface::interface_notices_t notices;
+  timeline_interface_t ui{core, layer, scope, nullptr, notices};
+  sorvane::Interface::implement_t& impl = *ui.impl;
+  recording_actors_t actors{impl};
+  sorvane::battle::act::run_context_t context{&ui};
+  std::unique_ptr<sorvane::battle::act::action_t> action;
+  sorvane::battle::act::timing_t timing;
+
+ private:
+  int step_count_ = 0;
+  double started_at_ = 0.0;
+};
+
+}  // namespace battle_test
