@@ -263,7 +263,7 @@ TEST_F(battle_actor_test_t, HugStartsOnceAndReturnsInAHop) {
   const auto carried = add(2, kRecord, {5, 3});
   carried->begin_hug(*carrier, false);
   step(0.2);
-  const auto hug = carried->hug.lock();
+  auto hug = carried->hug.lock();
   carried->begin_hug(*carrier, false);
   EXPECT_EQ(carried->hug.lock(), hug);
   EXPECT_DOUBLE_EQ(hug->elapsed, 0.2);
@@ -279,6 +279,7 @@ TEST_F(battle_actor_test_t, HugStartsOnceAndReturnsInAHop) {
   impl.figures.prepare_all();
   EXPECT_EQ(hug->state, actor_t::hug_t::done);
   step(0.01);
+  hug.reset();
   EXPECT_FALSE(carried->is_carried());
   EXPECT_EQ(carried->figure().body().base_position, carried->position());
   EXPECT_FLOAT_EQ(carried->figure().body().figure().direction, carried->facing);
