@@ -83,8 +83,8 @@ TEST(ActorRecord, NamesFillingTheirFieldsStayInsideThem) {
 }
 
 TEST(ActorMotionNames, NumbersNameTheirMotions) {
-  const std::pair<int, const char*> cases[] = {{0, ""},     {1, "STAND"}, {3, "DAMAGE"}, {7, "DAMAGE"},
-                                               {8, "RUN"},  {9, ""},      {-1, ""}};
+  const std::pair<int, const char*> cases[] = {{0, ""},    {1, "STAND"}, {3, "DAMAGE"}, {7, "DAMAGE"},
+                                               {8, "RUN"}, {9, ""},      {-1, ""}};
   for (const auto& [number, name] : cases) EXPECT_EQ(Interface::motion_name(number).str(), name) << number;
 }
 

@@ -5,10 +5,10 @@
 #include <limits>
 #include <optional>
 
+#include "actor_fixture.h"
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/parabola.h"
 #include "battle/interface/waits.h"
-#include "actor_fixture.h"
 #include "interface_fixture.h"
 
 namespace {

@@ -74,9 +74,9 @@ std::shared_ptr<actor_t> implement_t::add_actor(const std::shared_ptr<actor_init
   context.record = record;
   context.cell = placement->cell;
   context.world = stratum::grid_to_world(placement->cell);
-  context.facing = placement->direction > 7 ? std::numeric_limits<float>::quiet_NaN()
-                                            : static_cast<float>(placement->direction) * 2.0f *
-                                                  std::numbers::pi_v<float> * 0.125f;
+  context.facing = placement->direction > 7
+                       ? std::numeric_limits<float>::quiet_NaN()
+                       : static_cast<float>(placement->direction) * 2.0f * std::numbers::pi_v<float> * 0.125f;
   context.figure_flag = placement->figure_flag;
   std::shared_ptr<actor_t> actor = pre_shared::make_shared<actor_t>(*placement, context);
   insert_actor(actor);
