@@ -1,5 +1,6 @@
 #include "core/printf.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -107,6 +108,66 @@ std::string format(const char* format, ...) {
   std::string s = vformat(format, args);
   va_end(args);
   return s;
+}
+
+namespace {
+
+// A width or precision longer than this is not read as one: the "%" stands for itself.
+constexpr std::size_t kMostDigits = 2;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// The length of the integer conversion at the start of `text` (which begins with "%"), or 0 when
+// it is not one.
+std::size_t integer_conversion_length(std::string_view text) {
+  std::size_t i = 1;
+  while (i < text.size() && text[i] != '\0' && std::strchr("-+ 0#", text[i]) != nullptr) ++i;
+  auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && is_digit(text[i])) ++i;
+    return i - start;
+  };
+  if (digits() > kMostDigits) return 0;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    if (digits() > kMostDigits) return 0;
+  }
+  if (i < text.size() && text[i] != '\0' && std::strchr("diuxXo", text[i]) != nullptr) return i + 1;
+  return 0;
+}
+
+}  // namespace
+
+std::string format_one_integer(std::string_view text, std::int32_t number) {
+  std::string out;
+  bool filled = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%') {
+      out += text[i];
+      continue;
+    }
+    if (i + 1 < text.size() && text[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    const std::size_t length = filled ? 0 : integer_conversion_length(text.substr(i));
+    if (length == 0) {
+      out += '%';
+      continue;
+    }
+    // The conversion was checked above, so it is a safe format for one int.
+    const std::string conversion(text.substr(i, length));
+    char buffer[128];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    const int written = std::snprintf(buffer, sizeof buffer, conversion.c_str(), number);
+#pragma GCC diagnostic pop
+    if (written > 0) out.append(buffer, std::min(static_cast<std::size_t>(written), sizeof buffer - 1));
+    filled = true;
+    i += length - 1;
+  }
+  return out;
 }
 
 }  // namespace sorvane

@@ -4,7 +4,9 @@
 
 #include <cstdarg>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace sorvane {
 
@@ -20,5 +22,10 @@ std::size_t format_to(char* buf, std::size_t capacity, const char* format, ...);
 // Formats into an owned string of any length.
 std::string vformat(const char* format, va_list args);
 std::string format(const char* format, ...);
+
+// A data text with one number put in, the text never being used as a format itself: only its first
+// integer conversion (flags, a width and a precision of up to two digits each, then d, i, u, x, X
+// or o) is filled, written as printf writes it; "%%" gives "%" and every other "%" stands for itself.
+std::string format_one_integer(std::string_view text, std::int32_t number);
 
 }  // namespace sorvane

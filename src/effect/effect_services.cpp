@@ -1,12 +1,13 @@
 #include "effect/effect_services.h"
 
 #include "adv/layers/screen_effects.h"
-#include "core/not_built_notice.h"
+#include "effect/effect_dispatcher.h"
 #include "effect/effect_lights.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/effect_sound.h"
 #include "effect/effect_view.h"
+#include "effect/particle_toolkit.h"
 #include "field/field_effects.h"
 
 namespace {
@@ -19,34 +20,38 @@ HRESULT refresh_view_and_lights() {
   return sorvane::effect::restore_effect_lights();
 }
 
-// The battle's runtime: the registry, update, view and lights are built; the dispatcher and the
-// spawners come with the billboards and the catalogue.
+// The battle's runtime: the registry, update, view and lights, the dispatcher and the smoke puff are
+// built; the dust puffs, the smoke column and the orb rings belong to the catalogue and are pending
+// until it lands.
 class runtime_service_t final : public sorvane::effect::effect_runtime_t {
  public:
   int register_effect(CEffect& effect, int mode) override { return sorvane::effect::register_in_table(effect, mode); }
   void release_effect(CEffect& effect) override { sorvane::effect::release_from_table(effect); }
   bool registry_contains(const CEffect* effect) override { return sorvane::effect::table_contains(effect); }
-  CEffect* create_effect(const EffectCommand&) override { return dispatcher_.Answer<CEffect*>(nullptr); }
+  CEffect* create_effect(const EffectCommand& command) override {
+    return sorvane::effect::dispatch_effect_command(command);
+  }
   bool update_all(double dt) override { return sorvane::effect::update_all_effects(dt); }
   void update_view() override { UpdateEffectView(&effect_view()); }
   HRESULT restore_lights() override { return sorvane::effect::restore_effect_lights(); }
-  CBillboard* smoke_puff(const D3DXVECTOR3&, std::uint32_t, float, const D3DXVECTOR3*) override {
-    return spawners_.Answer<CBillboard*>(nullptr);
+  CBillboard* smoke_puff(const D3DXVECTOR3& position, std::uint32_t colour, float size,
+                         const D3DXVECTOR3* velocity) override {
+    return sorvane::effect::smoke_puff(position, colour, size, velocity);
   }
-  void dust_puffs(const D3DXVECTOR3&, float) override { spawners_.Note(); }
-  void smoke_at(const D3DXVECTOR3&, float) override { spawners_.Note(); }
+  void dust_puffs(const D3DXVECTOR3&, float) override { pending("SpawnDustPuffs"); }
+  void smoke_at(const D3DXVECTOR3&, float) override { pending("SpawnSmokeAt"); }
   CBillboard* orb(const D3DXVECTOR3&, float, std::uint32_t, std::uint32_t, int, double) override {
-    return spawners_.Answer<CBillboard*>(nullptr);
+    pending("SpawnOrbRing");
+    return nullptr;
   }
-  void orb_ring_red(const D3DXVECTOR3&, float, float) override { spawners_.Note(); }
-  void orb_ring_blue(const D3DXVECTOR3&, float, float) override { spawners_.Note(); }
-  void orb_ring_blue_double(const D3DXVECTOR3&, float, float) override { spawners_.Note(); }
-  void orb_ring_571(const D3DXVECTOR3&, float, float) override { spawners_.Note(); }
-  void orb_ring_colored(const D3DXVECTOR3&, int, float, float) override { spawners_.Note(); }
+  void orb_ring_red(const D3DXVECTOR3&, float, float) override { pending("SpawnOrbRingRed"); }
+  void orb_ring_blue(const D3DXVECTOR3&, float, float) override { pending("SpawnOrbRingBlue"); }
+  void orb_ring_blue_double(const D3DXVECTOR3&, float, float) override { pending("SpawnOrbRingBlueDouble"); }
+  void orb_ring_571(const D3DXVECTOR3&, float, float) override { pending("SpawnEffect571"); }
+  void orb_ring_colored(const D3DXVECTOR3&, int, float, float) override { pending("SpawnOrbRingColored"); }
 
  private:
-  NotBuiltNotice dispatcher_{"effect dispatcher"};
-  NotBuiltNotice spawners_{"smoke and orb-ring effects"};
+  static void pending(const char* name) { sorvane::effect::pending_effect(name); }
 };
 
 // The 3D field's view of the runtime.

@@ -23,7 +23,7 @@ using namespace sorvane::battle::unit;
 
 using battle_test::race;
 constexpr std::int32_t stout_race = 0x01000201;  // record byte 70 bit 1: no condition holds
-constexpr std::int32_t poison = 0x24000003;
+constexpr std::int32_t hold_poison = 0x24000003;
 
 using battle_test::condition_row_t;
 
@@ -42,9 +42,9 @@ class ConditionHold : public battle_test::battle_test_t {
 };
 
 TEST_F(ConditionHold, WhoCanBeHeld) {
-  const condition_row_t plain(poison);
-  const condition_row_t no_valet(poison, 0x04);
-  const condition_row_t no_38(poison, 0x08);
+  const condition_row_t plain(hold_poison);
+  const condition_row_t no_valet(hold_poison, 0x04);
+  const condition_row_t no_38(hold_poison, 0x08);
   const condition_row_t hold(hold_condition);
   const auto e = enemy();
   EXPECT_TRUE(can_take_hold(*e, plain.view(), false));
@@ -63,7 +63,7 @@ TEST_F(ConditionHold, WhoCanBeHeld) {
 }
 
 TEST_F(ConditionHold, ResistanceAndTheFinalRollOnTheSideStream) {
-  put_passives({data_test::passive(race, 1, 3).set<std::int32_t>(16, poison).set<float>(36, 0.5f),
+  put_passives({data_test::passive(race, 1, 3).set<std::int32_t>(16, hold_poison).set<float>(36, 0.5f),
                 data_test::passive(race, 2, 3).set<std::int32_t>(16, 0x24000004).set<float>(36, 1.0f)});
   const auto e = enemy();
   std::uint32_t& second = stream_word(dungeon_stream::side_second);
@@ -76,10 +76,10 @@ TEST_F(ConditionHold, ResistanceAndTheFinalRollOnTheSideStream) {
   EXPECT_EQ(second, 0x2468ACEu);
 
   // The rate decides before the roll, and the rate-only form asks nothing else.
-  EXPECT_TRUE(takes_hold(*e, condition_row_t(poison).view(), nullptr, false, 1));
-  EXPECT_FALSE(takes_hold(*e, condition_row_t(poison).view(), nullptr, false, -1));
-  EXPECT_TRUE(takes_hold(*e, condition_row_t(poison).view(), nullptr, true, 0));
-  EXPECT_FALSE(takes_hold(*e, condition_row_t(poison).view(), nullptr, true, -1));
+  EXPECT_TRUE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, 1));
+  EXPECT_FALSE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, -1));
+  EXPECT_TRUE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, true, 0));
+  EXPECT_FALSE(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, true, -1));
   EXPECT_EQ(second, 0x2468ACEu);
 
   // A resistance of 0.5 (side kind 1): one draw on the second side word.
@@ -87,7 +87,7 @@ TEST_F(ConditionHold, ResistanceAndTheFinalRollOnTheSideStream) {
     second = start;
     std::uint32_t expected = start;
     const bool resisted = sorvane::Xorshift::xorshift_t<32>::chance_in(expected, 0.5);
-    EXPECT_EQ(takes_hold(*e, condition_row_t(poison).view(), nullptr, false, 0), !resisted);
+    EXPECT_EQ(takes_hold(*e, condition_row_t(hold_poison).view(), nullptr, false, 0), !resisted);
     EXPECT_EQ(second, expected);
   }
   EXPECT_EQ(first, 5u);

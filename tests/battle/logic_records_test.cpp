@@ -13,6 +13,7 @@
 #include "battle/unit/rules_hooks.h"
 #include "battle/unit/unit_records.h"
 #include "battle_fixture.h"
+#include "data/state/dungeon.h"
 #include "stratum/stratum.h"
 #include "stratum/stratum_test_support.h"
 
@@ -66,6 +67,22 @@ TEST_F(LogicRecords, ANewAiRecordCopiesTheUnitStreamAdvancedByIndex) {
   for (int i = 0; i < 4; ++i) EXPECT_EQ(ai.streams[i].state(), advanced(e->seeds, i).state()) << i;
   EXPECT_EQ(&log_of(*e), static_cast<const log_t*>(&ai));
   EXPECT_EQ(e->pc_record, nullptr);
+}
+
+// A valet's new record sees the party order's serials less one, so that the standing order is new to
+// it; any other unit starts at 0.
+TEST_F(LogicRecords, ANewValetRecordSeesTheOrderSerialsLessOne) {
+  sorvane::data::delete_dung2();
+  EXPECT_EQ(ai_of(*enemy(race_a, 0x2)).seen_order_a, -1);
+  sorvane::data::dung2().last_action.count = 7;
+  sorvane::data::dung2().step_counter = 12;
+  const ai_t& valet = ai_of(*enemy(race_b, 0x2));
+  EXPECT_EQ(valet.seen_order_a, 6);
+  EXPECT_EQ(valet.seen_order_b, 11);
+  const ai_t& foe = ai_of(*enemy(race_c));
+  EXPECT_EQ(foe.seen_order_a, 0);
+  EXPECT_EQ(foe.seen_order_b, 0);
+  sorvane::data::delete_dung2();
 }
 
 TEST_F(LogicRecords, TheAiRecordRoundTripsWithTheClockAdvance) {

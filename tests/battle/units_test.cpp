@@ -357,6 +357,7 @@ TEST_F(BattleUnits, MissingSubsystemsAreLoggedOnce) {
     auto plain = make();
     // The battle's own interface: its commands act when a driver starts them; a wait really waits.
     sorvane::driver::push(plain->ui().primary_driver(), plain->ui().log("x"));
+    sorvane::driver::push(plain->ui().primary_driver(), plain->ui().change_mp(1, 2));
     EXPECT_FALSE(sorvane::driver::push(plain->ui().primary_driver(), plain->ui().wait_time(1.0))->finished());
     EXPECT_FALSE(plain->ui().is_fading(1));
     EXPECT_FALSE(sorvane::battle::battle_services().camp->open_camp());

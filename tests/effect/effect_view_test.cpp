@@ -7,6 +7,7 @@
 
 #include "effect/effect_camera.h"
 #include "effect/effect_fixture.h"
+#include "effect/effect_runtime.h"
 #include "effect/effect_view.h"
 #include "effect/state_guards.h"
 

@@ -160,22 +160,42 @@ node_ptr battle_interface_t::log_line(std::uint64_t serial, const basic_string_t
 }
 node_ptr battle_interface_t::show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
                                       std::shared_ptr<bool> cancel) {
-  // Until the cockpit's part makes the cockpit, the line notes once that the display is not built.
-  return callback(
-      [impl = impl, notice = &notices_.display, serial, text, watch = std::move(watch), cancel = std::move(cancel)] {
-        if (cancel && *cancel) return;
-        if (impl->cockpit)
-          impl->cockpit->log(serial, text, watch);
-        else
-          notice->Note();
-      });
+  return callback([impl = impl, serial, text, watch = std::move(watch), cancel = std::move(cancel)] {
+    if (cancel && *cancel) return;
+    if (impl->cockpit) impl->cockpit->log(serial, text, watch);
+  });
 }
 node_ptr battle_interface_t::touch_radar(std::vector<stratum::grid_no> cells) {
   return callback([impl = impl, cells = std::move(cells)] {
     if (impl->floor) impl->floor->touch_cells(cells);
   });
 }
-node_ptr battle_interface_t::show_miasma(int, bool) { return display_node(); }
+std::weak_ptr<stable_log_t> battle_interface_t::open_stable_log(int mode, std::function<void()> on_close) {
+  return impl->cockpit ? impl->cockpit->open_stable_log(mode, std::move(on_close)) : std::weak_ptr<stable_log_t>();
+}
+void battle_interface_t::flush_log(std::ostream& out) {
+  if (impl->cockpit) impl->cockpit->flush_log(out);
+}
+node_ptr battle_interface_t::scope(int kind, std::weak_ptr<void> watch, bool at_once) {
+  return callback([impl = impl, kind, watch = std::move(watch), at_once] {
+    if (impl->cockpit) impl->cockpit->scope(kind, watch, at_once);
+  });
+}
+node_ptr battle_interface_t::show_alert(bool on) {
+  return callback([impl = impl, on] {
+    if (impl->cockpit) impl->cockpit->show_alert(on);
+  });
+}
+node_ptr battle_interface_t::show_loss(bool show, bool at_once) {
+  return callback([impl = impl, show, at_once] {
+    if (impl->cockpit) impl->cockpit->show_loss(show, at_once);
+  });
+}
+node_ptr battle_interface_t::show_miasma(int level, bool at_once) {
+  return callback([impl = impl, level, at_once] {
+    if (impl->cockpit) impl->cockpit->show_miasma(level, at_once);
+  });
+}
 node_ptr battle_interface_t::change_pc_hp(double value, double max, int flag) {
   return cockpit_node([value, max, at_once = flag != 0](cockpit_t& cockpit) {
     if (!cockpit.pc) return;

@@ -36,6 +36,11 @@ class battle_interface_t : public interface_t {
   node_ptr log(const std::string& text) override;
   node_ptr play_se(const std::string& name, double volume) override;
   node_ptr show_miasma(int level, bool instant) override;
+  std::weak_ptr<stable_log_t> open_stable_log(int mode, std::function<void()> on_close) override;
+  void flush_log(std::ostream& out) override;
+  node_ptr scope(int kind, std::weak_ptr<void> watch, bool at_once) override;
+  node_ptr show_alert(bool on) override;
+  node_ptr show_loss(bool show, bool at_once) override;
   node_ptr change_pc_hp(double value, double max, int flag) override;
   node_ptr change_valet_hp(std::int32_t valet_id, double value, double max, int flag) override;
   node_ptr change_mp(int filled, int total) override;

@@ -227,4 +227,13 @@ void cockpit_t::change_dp(std::int32_t value, bool at_once) {
   if (gauge->value.set(v, at_once)) gauge->update_loss();
 }
 
+void cockpit_t::for_each_loss_gauge(const std::function<void(has_update_loss_t&)>& visit) {
+  if (pc) visit(*pc);
+  if (mp) visit(*mp);
+  if (tp) visit(*tp);
+  if (const std::shared_ptr<dp_drawer_t> gauge = dp.lock()) visit(*gauge);
+  for (const auto& [id, entry] : valets)
+    if (const std::shared_ptr<vl_drawer_t> gauge = entry.lock(); is_live(gauge.get())) visit(*gauge);
+}
+
 }  // namespace sorvane::Interface

@@ -1,13 +1,18 @@
 // The battle's head-up display: one per battle, owned by the interface's implementation. It owns
 // the status drawers of the player (HP, MP, TP), the floor number and the caption band, keeps the
 // valet gauges and the deviltry gauge that the battle core owns, relocates the valet gauges at
-// most once per sub-step, holds the battle log and references the transient overlays, and pops the
-// exclamation mark over a field cell.
+// most once per sub-step, keeps the battle log (the history of every line, the rising strip at the
+// bottom of the screen and the log window), holds weak references to the overlays over the field
+// (scope, loss, alert, miasma), and pops the exclamation mark over a field cell.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <iosfwd>
 #include <map>
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "battle/services/interface.h"
 #include "core/basic_string.h"
@@ -33,10 +38,19 @@ class floor_drawer_t;
 class caption_drawer_t;
 class valet_relocater_t;
 class radar_t;
+class dynamic_log_t;
+class stable_log_t;
 class scope_t;
-class alert_t;
 class loss_t;
+class alert_t;
 class miasma_t;
+class has_update_loss_t;
+
+// One line of the log history: the action serial it was logged under and its pooled text.
+struct log_entry_t {
+  std::uint64_t serial = 0;
+  basic_string_t<char> text;
+};
 
 class cockpit_t {
  public:
@@ -44,11 +58,19 @@ class cockpit_t {
   explicit cockpit_t(implement_t& impl);
   cockpit_t(const cockpit_t&) = delete;
   cockpit_t& operator=(const cockpit_t&) = delete;
-  virtual ~cockpit_t();
+  ~cockpit_t();
 
   // --- The battle log ---
-  // A line of the battle log, sorted by its action serial; the line may follow the watched object.
-  virtual void log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch);
+  // A line is kept in the history under its action serial and shown in the strip; a blank line is
+  // dropped unless the watched object lives (it then holds an empty row).
+  void log(std::uint64_t serial, const basic_string_t<char>& text, const std::weak_ptr<void>& watch);
+  // The log window over the history in serial order, opening on the oldest lines (mode > 0) or
+  // the newest; cancel closes it and calls on_close. Empty when nothing was logged.
+  std::weak_ptr<stable_log_t> open_stable_log(int mode, std::function<void()> on_close);
+  // The history as "serial: text\r\n" lines, without markup.
+  void flush_log(std::ostream& out);
+  // Sorts the history by serial (equal serials keep their order) when a line came since.
+  void sort_history();
 
   // --- The status drawers and the valet gauges ---
   // Builds the player's, MP, TP, floor and caption drawers anew.
@@ -75,13 +97,28 @@ class cockpit_t {
   // The exclamation mark over the cell for one second, with the sound "sc701".
   void pop_exclamation(const horizontal_t<int>& cell);
 
+  // --- The overlays ---
+  // The scope stays while any of its watches lives (a different kind replaces it); the loss takes
+  // the gauges away; the alert blinks with its siren until switched off; the miasma shows the
+  // opacity of its level.
+  void scope(int kind, const std::weak_ptr<void>& watch, bool at_once);
+  void show_loss(bool show, bool at_once);
+  void show_alert(bool on);
+  void show_miasma(int level, bool at_once);
+  // The gauges the loss fades: the player's, MP, TP and deviltry gauges and every live valet gauge.
+  void for_each_loss_gauge(const std::function<void(has_update_loss_t&)>& visit);
+
   std::weak_ptr<cockpit_t> weak_self;
   implement_t* implement;
   core::core_t* core;
 
-  // --- The battle log's members ---
+  // The battle log.
+  std::unordered_set<basic_string_t<char>> text_pool;
+  std::vector<log_entry_t> history;
+  bool history_unsorted = false;
+  std::weak_ptr<dynamic_log_t> dynamic_log;
 
-  // --- The drawers and the overlays ---
+  // The drawers.
   std::shared_ptr<radar_t> radar;
   std::shared_ptr<pc_drawer_t> pc;
   std::shared_ptr<mp_drawer_t> mp;
@@ -93,7 +130,9 @@ class cockpit_t {
   std::int32_t dp_value = 0;
   std::shared_ptr<floor_drawer_t> floor;
   std::shared_ptr<caption_drawer_t> caption;
-  std::weak_ptr<scope_t> scope;
+
+  // The overlays.
+  std::weak_ptr<scope_t> scope_overlay;
   std::weak_ptr<alert_t> alert;
   std::weak_ptr<loss_t> loss;
   std::weak_ptr<miasma_t> miasma;

@@ -1,5 +1,6 @@
 #include "battle/interface/implement.h"
 
+#include <algorithm>
 #include <limits>
 #include <numbers>
 
@@ -173,6 +174,16 @@ void implement_t::regard(gameid::UNIT_ID id) {
     const D3DXVECTOR3 apart = actor->position() - layer.view_target();
     regard_mode = D3DXVec3Length(&apart) < 0.001f ? 1 : -1;
   }
+}
+
+void implement_t::push_footer_hider(const std::weak_ptr<void>& token) {
+  while (!footer_hiders.empty() && footer_hiders.back().expired()) footer_hiders.pop_back();
+  footer_hiders.push_back(token);
+}
+
+bool implement_t::footers_hidden() const {
+  return std::any_of(footer_hiders.begin(), footer_hiders.end(),
+                     [](const std::weak_ptr<void>& token) { return !token.expired(); });
 }
 
 }  // namespace sorvane::Interface

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "battle/interface/update_loss.h"
 #include "core/advancer.h"
 #include "core/draw.h"
 #include "core/pre_shared.h"
@@ -62,16 +63,6 @@ class movable_widgets_drawer_t : public widgets_drawer_t, public advancer::node_
  private:
   std::unique_ptr<move_t> move_;
   D3DXVECTOR2 position_;
-};
-
-// A drawer whose value widgets follow the HUD opacity of the loss overlay.
-class has_update_loss_t {
- public:
-  virtual ~has_update_loss_t() = default;
-  // The opacity changed or the widgets were rebuilt: apply it again and redraw the numbers.
-  virtual void update_loss() = 0;
-
-  double loss_alpha = 1.0;
 };
 
 // The player's and the valets' HP drawers: their layout record.

@@ -11,6 +11,7 @@
 #include "battle/unit/player_unit.h"
 #include "core/random/seed_source.h"
 #include "data/record_tables.h"
+#include "data/state/dungeon.h"
 #include "stratum/stratum.h"
 #include "vlib/vdl_value.h"
 
@@ -257,6 +258,12 @@ std::shared_ptr<ai_t> load_ai(const vdl::node_t& array) {
 
 ai_t::ai_t(const unit::unit_t& unit) {
   for (int i = 0; i < 4; ++i) streams[i] = advanced(unit.seeds, static_cast<std::uint64_t>(i));
+  if ((unit.type & 0x2u) != 0) {
+    // One behind the party order's serials, so that the order standing when the valet comes counts as new.
+    const bool run = data::has_dung2();
+    seen_order_a = (run ? static_cast<std::int32_t>(data::dung2().last_action.count) : 0) - 1;
+    seen_order_b = (run ? data::dung2().step_counter : 0) - 1;
+  }
 }
 
 void ai_t::reset_turn() {
@@ -271,6 +278,15 @@ void ai_t::reset_turn() {
 ai_t& ai_of(unit::unit_t& unit) {
   if (!unit.ai_record) unit.ai_record = std::make_shared<ai_t>(unit);
   return *unit.ai_record;
+}
+
+stream64_t& gauge_stream_of(unit::unit_t& unit) {
+  ai_t& ai = ai_of(unit);
+  if (!ai.gauge_stream) {
+    ai.gauge_stream = std::make_unique<stream64_t>(unit.seeds);
+    ai.gauge_stream->discard(3);
+  }
+  return *ai.gauge_stream;
 }
 
 pc_t& pc_of(unit::unit_t& unit) {

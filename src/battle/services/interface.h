@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,6 +24,7 @@ class stratum_t;
 
 namespace sorvane::Interface {
 
+class stable_log_t;
 using node_ptr = std::shared_ptr<driver::node_t>;
 
 // The player's gauge of the cockpit: the actor whose portrait it shows, the level, the current
@@ -159,6 +161,20 @@ class interface_t {
   // shows no pop-ups answers no node.
   virtual node_ptr pop_kotodama(std::int32_t /*unit_id*/, std::int32_t /*kotodama*/) { return nullptr; }
   virtual node_ptr pop_youkon(std::int32_t /*unit_id*/, int /*amount*/) { return nullptr; }
+
+  // The log window over the battle log, opening on its oldest lines (mode > 0) or its newest;
+  // on_close runs when the player closes it. Empty when nothing was logged or the Interface shows
+  // no log.
+  virtual std::weak_ptr<stable_log_t> open_stable_log(int /*mode*/, std::function<void()> /*on_close*/) { return {}; }
+  // The battle log as the developer report writes it: "serial: text" lines without markup.
+  virtual void flush_log(std::ostream& /*out*/) {}
+
+  // The overlays over the field: the scope (a hole of kind 0 to 4 while the watched object lives),
+  // the alert with its siren, and the loss that takes the gauges away. An Interface without them
+  // answers no node.
+  virtual node_ptr scope(int /*kind*/, std::weak_ptr<void> /*watch*/, bool /*at_once*/) { return nullptr; }
+  virtual node_ptr show_alert(bool /*on*/) { return nullptr; }
+  virtual node_ptr show_loss(bool /*show*/, bool /*at_once*/) { return nullptr; }
 
   // A request to run a label of the battle's own script, queued in the script scope when the node
   // runs; `start` is called just before the label starts. An Interface without scripts answers no

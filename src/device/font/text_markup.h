@@ -34,6 +34,8 @@ class MarkupReader {
   MarkupReader(const char* begin, const char* end) : p_(begin), end_(end) {}
   // The next piece; false at the end of the run.
   bool Next(MarkupToken* token);
+  // Where the next piece starts: a character's bytes end here after Next.
+  const char* Position() const { return p_; }
 
  private:
   bool HexTag(char close, DWORD* value, std::size_t* length) const;

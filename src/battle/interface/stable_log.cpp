@@ -1,0 +1,63 @@
+#include "battle/interface/stable_log.h"
+
+#include <cmath>
+#include <limits>
+
+#include "battle/puppet/events.h"
+#include "battle/text/bt_text.h"
+#include "core/core.h"
+#include "core/printf.h"
+#include "widget/menu/menu.h"
+
+namespace sorvane::Interface {
+
+std::string log_window_title(std::string_view text, std::size_t count) {
+  const auto number = static_cast<std::int32_t>(std::min<std::size_t>(count, std::numeric_limits<std::int32_t>::max()));
+  return format_one_integer(text, number);
+}
+
+stable_log_t::stable_log_t(core::core_t& core, int mode, std::function<void()> on_close,
+                           const std::vector<log_entry_t>& history)
+    : on_close_(std::move(on_close)) {
+  using widget::menu::menu_t;
+  widget::menu::default_edge_color() = 0xFF000000;
+  constexpr float centre = std::numeric_limits<float>::quiet_NaN();
+  menu_ = std::make_shared<menu_t>(input_priority, font_size, false, D3DXVECTOR2{centre, centre}, width, visible_rows,
+                                   0, 0);
+  menu_->order().set_priority(draw_order);
+  menu_->order().set_sub_order(1.0f);
+
+  menu_->add_item(log_window_title(battle::bt_text(0, 32).view(), history.size()), any::CAny(), 0xFFFFFFFF);
+  for (const log_entry_t& entry : history) menu_->add_item(entry.text.view(), any::CAny(), 0xFFFFFFFF);
+  menu_->set_line_percent(line_percent);
+  menu_->pending_row() = mode > 0 ? 0 : -1;
+  menu_->set_cursor_appearance(nullptr);
+
+  // Up and down scroll by a row; everything else is the menu's.
+  menu_->on_input() = [](inputter::state_t&, widget::menu::grid_view_t& grid, menu2::Input_ID& id, bool&, bool&) {
+    if (id != menu2::kInputUp && id != menu2::kInputDown) return false;
+    const int rows = id == menu2::kInputUp ? -1 : 1;
+    id = static_cast<menu2::Input_ID>(-1);
+    return grid.menu.MoveRows(rows, true, false, false, true);
+  };
+  std::weak_ptr<stable_log_t> weak = shared_from_this();
+  menu_->on_cancel() = [weak](inputter::state_t&, menu2::CMenu2Item*, const any::CAny*, bool) {
+    puppet::play_cue("se002", 1.0f);
+    if (std::shared_ptr<stable_log_t> self = weak.lock()) self->suicide();
+  };
+
+  core.draws().push_derived(menu_);
+  core.inputters().push_derived(menu_);
+  core.suicides().adopt_derived(shared_from_this());
+}
+
+stable_log_t::~stable_log_t() {
+  on_close_ = nullptr;
+  menu_.reset();
+}
+
+void stable_log_t::on_suicide(bool by_teardown) {
+  if (on_close_ && !by_teardown) on_close_();
+}
+
+}  // namespace sorvane::Interface

@@ -1,0 +1,192 @@
+// The factories of the second part of the effect catalogue, as the effect dispatcher calls them, and the
+// classes it constructs directly (each through a New function that allocates and constructs it).
+// Each returns the effect it made, or null when nothing was made. Until the catalogue is built,
+// its pending definitions log "effect <id>: <name> is not built yet" once per id and make nothing.
+#pragma once
+
+#include <cstdint>
+
+#include "effect/effect.h"
+#include "effect/effect_command.h"
+#include "platform/d3dx9_math.h"
+
+CEffect* SpawnEffect1(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect7(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect8(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect26(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect45(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect60(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect61(const D3DXVECTOR3& position, float arg1);
+CEffect* SpawnEffect65(const D3DXVECTOR3& position, float arg1, float arg2);
+CEffect* SpawnEffect72(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
+CEffect* SpawnEffect81(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int arg3);
+CEffect* SpawnEffect82(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float arg3);
+CEffect* SpawnEffect90(const D3DXVECTOR3& position, float scale, int arg2, const D3DXVECTOR3& direction);
+CEffect* SpawnEffect106(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect129(const EffectCommand& command);
+CEffect* SpawnEffect130(const EffectCommand& command);
+CEffect* SpawnEffect131(const EffectCommand& command);
+CEffect* SpawnEffect132(const EffectCommand& command);
+CEffect* SpawnEffect133(const EffectCommand& command);
+CEffect* SpawnEffect134(const EffectCommand& command);
+CEffect* SpawnEffect135(const EffectCommand& command);
+CEffect* SpawnEffect136(const EffectCommand& command);
+CEffect* SpawnEffect137(const EffectCommand& command);
+CEffect* SpawnEffect138(const EffectCommand& command);
+CEffect* SpawnEffect141(const EffectCommand& command);
+CEffect* SpawnEffect144(const EffectCommand& command);
+CEffect* SpawnEffect151(const EffectCommand& command);
+CEffect* SpawnEffect155(const EffectCommand& command);
+CEffect* SpawnEffect156(const EffectCommand& command);
+CEffect* SpawnEffect157(const D3DXVECTOR3& position, std::uint32_t colour, float scale);
+CEffect* SpawnEffect159(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect175(const D3DXVECTOR3& position, float scale, float value);
+CEffect* SpawnEffect176(const D3DXVECTOR3& position, float scale, float value);
+CEffect* SpawnEffect178(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect179(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect180(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect181(const D3DXVECTOR3& position, float scale, int arg2);
+CEffect* SpawnEffect182(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect184(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect185(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect186(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect187(const D3DXVECTOR3& position, bool arg1, float scale);
+CEffect* SpawnEffect189(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect190(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect191(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect197(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect198(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect199(const D3DXVECTOR3& position, float scale, float value, float direction);
+CEffect* SpawnEffect200(const D3DXVECTOR3& position, float scale, float value, float direction);
+CEffect* SpawnEffect201(const D3DXVECTOR3& position, float scale, float value, float direction);
+CEffect* SpawnEffect202(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect205(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect206(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect208(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect209(const EffectCommand& command);
+CEffect* SpawnEffect210(const EffectCommand& command);
+CEffect* SpawnEffect213(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect214(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect215(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect220(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect221(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect222(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect223(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect224(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect228(const D3DXVECTOR3& position, int value, float scale, std::uint32_t value2);
+CEffect* SpawnEffect233(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect241(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect242(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect249(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool arg1, float scale, int arg3, int arg4, int arg5, int arg6,
+                        int arg7, int arg8);
+CEffect* SpawnEffect255(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
+                        float arg6, int arg7);
+CEffect* SpawnEffect315(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
+CEffect* SpawnEffect331(const EffectCommand& command);
+CEffect* SpawnEffect333(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect334(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect335(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect350(const EffectCommand& command);
+CEffect* SpawnEffect351(const EffectCommand& command);
+CEffect* SpawnEffect352(const EffectCommand& command);
+CEffect* SpawnEffect353(const EffectCommand& command);
+CEffect* SpawnEffect354(const EffectCommand& command);
+CEffect* SpawnEffect372(const EffectCommand& command);
+CEffect* SpawnEffect385(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect398(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect406(int value, int value2, float scale, int direction, int arg4);
+CEffect* SpawnEffect433(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect435(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect451(const D3DXVECTOR3& position, float scale, float value);
+CEffect* SpawnEffect452(const D3DXVECTOR3& position, float scale, float value);
+CEffect* SpawnEffect458(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect460(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect463(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect465(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect467(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect468(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect507(const D3DXVECTOR3& position);
+CEffect* SpawnEffect508(const D3DXVECTOR3& position);
+CEffect* SpawnEffect528(const D3DXVECTOR3& position);
+CEffect* SpawnEffect529(const D3DXVECTOR3& position);
+CEffect* SpawnEffect530(const D3DXVECTOR3& position);
+CEffect* SpawnEffect531(const D3DXVECTOR3& position);
+CEffect* SpawnEffect532(const D3DXVECTOR3& position);
+CEffect* SpawnEffect533(const D3DXVECTOR3& position);
+CEffect* SpawnEffect540(const D3DXVECTOR3& position);
+CEffect* SpawnEffect541(const D3DXVECTOR3& position, bool arg1, float scale, int arg3, float arg4);
+CEffect* SpawnEffect542(const D3DXVECTOR3& position);
+CEffect* SpawnEffect543(const D3DXVECTOR3& position);
+CEffect* SpawnEffect544(const D3DXVECTOR3& position);
+CEffect* SpawnEffect545(const D3DXVECTOR3& position, bool arg1, float scale);
+CEffect* SpawnEffect546(const D3DXVECTOR3& position, int arg1);
+CEffect* SpawnEffect547(const D3DXVECTOR3& position);
+CEffect* SpawnEffect548(const D3DXVECTOR3& position);
+CEffect* SpawnEffect549(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, float arg2);
+CEffect* SpawnEffect550(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect551(const D3DXVECTOR3& position, float direction);
+CEffect* SpawnEffect552(const D3DXVECTOR3& position, float direction);
+CEffect* SpawnEffect553(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect555();
+CEffect* SpawnEffect556();
+CEffect* SpawnEffect557(float value);
+CEffect* SpawnEffect565(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int arg3);
+CEffect* SpawnEffect573(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect574(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect575(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect576(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect577(const D3DXVECTOR3& position, float scale, float direction);
+CEffect* SpawnEffect578(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect580(const D3DXVECTOR3& position);
+CEffect* SpawnEffect587(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect588(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect598(const D3DXVECTOR3& position, int value, float scale);
+CEffect* SpawnEffect602(const D3DXVECTOR3& position, float scale, float value);
+CEffect* SpawnEffect603(const D3DXVECTOR3& position, float scale, float value);
+CEffect* SpawnEffect604(const D3DXVECTOR3& position, float scale, float value);
+CEffect* SpawnEffect612(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect613(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect636(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect637(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect638(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect639(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect644(const D3DXVECTOR3& position, int ivalue, float scale, float value);
+CEffect* SpawnEffect645(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction);
+CEffect* SpawnEffect646(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction);
+CEffect* SpawnEffect652(int value, float scale, int direction);
+CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale);
+CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, int arg3, float scale2,
+                        float arg5);
+CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, float delay);
+CEffect* SpawnEffect666(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect671(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect672(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect673(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect674(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect675(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect691(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect692(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect693(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect694(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnGustBurst(const D3DXVECTOR3& position, float scale, int arg2);
+CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
+                        float arg6, int arg7, int arg8, int arg9);
+CEffect* SpawnBallStream(const D3DXVECTOR3& position, std::uint32_t colour, float scale, int arg3);
+CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3);
+
+namespace efEffect {
+
+CEffect* NewCDownHitEx(float scale, const D3DXVECTOR3& position);
+CEffect* NewCFireStorm(float arg0, const D3DXVECTOR3& position);
+CEffect* NewCHealing(float scale, float value, const D3DXVECTOR3& position, float arg3, std::uint32_t colour, int arg5,
+                     int arg6);
+CEffect* NewCHoumeizan(float scale, const D3DXVECTOR3& position);
+CEffect* NewCLindelSkill7(float scale, const D3DXVECTOR3& position, int arg2, float arg3);
+CEffect* NewCMoveFire(float scale, const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t colour,
+                      float value);
+CEffect* NewCSwordSkill(float scale1, float scale2, const D3DXVECTOR3& position, float direction, int arg4);
+CEffect* NewCUpper(float scale, const D3DXVECTOR3& position, std::uint32_t colour, float arg3, bool arg4, int arg5);
+
+}  // namespace efEffect

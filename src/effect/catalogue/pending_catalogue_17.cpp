@@ -1,0 +1,188 @@
+// Catalogue 17 is not built yet: every factory and class of it logs once per id and makes nothing.
+#include "effect/catalogue/effect_catalogue_17.h"
+#include "effect/effect_dispatcher.h"
+
+CEffect* SpawnEffect12(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect12"); }
+CEffect* SpawnEffect18(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect18"); }
+CEffect* SpawnEffect57(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect57"); }
+CEffect* SpawnEffect58(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect58"); }
+CEffect* SpawnEffect69(const D3DXVECTOR3&, const D3DXVECTOR3&, float, bool, float) {
+  return sorvane::effect::pending_effect("SpawnEffect69");
+}
+CEffect* SpawnEffect70(const D3DXVECTOR3&, const D3DXVECTOR3&, float, bool, float) {
+  return sorvane::effect::pending_effect("SpawnEffect70");
+}
+CEffect* SpawnEffect71(const D3DXVECTOR3&, const D3DXVECTOR3&, float, bool, float) {
+  return sorvane::effect::pending_effect("SpawnEffect71");
+}
+CEffect* SpawnEffect74(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect74");
+}
+CEffect* SpawnEffect75(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect75");
+}
+CEffect* SpawnEffect76(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, int, float) {
+  return sorvane::effect::pending_effect("SpawnEffect76");
+}
+CEffect* SpawnEffect96(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect96"); }
+CEffect* SpawnEffect97(const EffectCommand&, std::uint32_t, int) {
+  return sorvane::effect::pending_effect("SpawnEffect97");
+}
+CEffect* SpawnEffect98(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect98"); }
+CEffect* SpawnEffect99(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect99"); }
+CEffect* SpawnEffect100(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect100"); }
+CEffect* SpawnEffect101(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect101"); }
+CEffect* SpawnEffect102(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect102"); }
+CEffect* SpawnEffect104(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect104"); }
+CEffect* SpawnEffect105(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect105"); }
+CEffect* SpawnEffect107(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect107"); }
+CEffect* SpawnEffect110(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect110"); }
+CEffect* SpawnEffect111(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect111"); }
+CEffect* SpawnEffect112(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect112"); }
+CEffect* SpawnEffect113(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect113"); }
+CEffect* SpawnEffect114(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect114"); }
+CEffect* SpawnEffect115(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect115"); }
+CEffect* SpawnEffect116(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect116"); }
+CEffect* SpawnEffect117(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect117"); }
+CEffect* SpawnEffect118(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect118"); }
+CEffect* SpawnEffect119(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect119"); }
+CEffect* SpawnEffect120(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect120"); }
+CEffect* SpawnEffect121(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect121"); }
+CEffect* SpawnEffect122(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect122"); }
+CEffect* SpawnEffect123(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect123"); }
+CEffect* SpawnEffect124(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect124"); }
+CEffect* SpawnEffect125(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect125"); }
+CEffect* SpawnEffect127(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect127"); }
+CEffect* SpawnEffect128(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect128"); }
+CEffect* SpawnEffect139(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect139"); }
+CEffect* SpawnEffect140(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect140"); }
+CEffect* SpawnEffect146(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect146"); }
+CEffect* SpawnEffect149(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect149"); }
+CEffect* SpawnEffect154(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect154"); }
+CEffect* SpawnEffect158(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect158"); }
+CEffect* SpawnEffect160(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect160"); }
+CEffect* SpawnEffect162(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect162"); }
+CEffect* SpawnEffect165(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect165"); }
+CEffect* SpawnEffect166(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect166"); }
+CEffect* SpawnEffect167(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect167"); }
+CEffect* SpawnEffect169(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect169"); }
+CEffect* SpawnEffect170(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect170"); }
+CEffect* SpawnEffect171(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect171"); }
+CEffect* SpawnEffect173(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect173"); }
+CEffect* SpawnEffect174(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect174"); }
+CEffect* SpawnEffect177(const D3DXVECTOR3&, std::uint32_t, float) {
+  return sorvane::effect::pending_effect("SpawnEffect177");
+}
+CEffect* SpawnEffect216(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect216");
+}
+CEffect* SpawnEffect217(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect217");
+}
+CEffect* SpawnEffect218(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect218");
+}
+CEffect* SpawnEffect219(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect219");
+}
+CEffect* SpawnEffect271(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect271");
+}
+CEffect* SpawnEffect272(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect272");
+}
+CEffect* SpawnEffect273(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect273");
+}
+CEffect* SpawnEffect281(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect281"); }
+CEffect* SpawnEffect290(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect290"); }
+CEffect* SpawnEffect291(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect291"); }
+CEffect* SpawnEffect292(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect292"); }
+CEffect* SpawnEffect293(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect293"); }
+CEffect* SpawnEffect295(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect295"); }
+CEffect* SpawnEffect296(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect296"); }
+CEffect* SpawnEffect297(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect297"); }
+CEffect* SpawnEffect298(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect298"); }
+CEffect* SpawnEffect299(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect299"); }
+CEffect* SpawnEffect300(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect300"); }
+CEffect* SpawnEffect301(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect301"); }
+CEffect* SpawnEffect302(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect302"); }
+CEffect* SpawnEffect318(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect318"); }
+CEffect* SpawnEffect319(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect319"); }
+CEffect* SpawnEffect336(const D3DXVECTOR3&, int, float, int) {
+  return sorvane::effect::pending_effect("SpawnEffect336");
+}
+CEffect* SpawnEffect338(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect338"); }
+CEffect* SpawnEffect341(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect341"); }
+CEffect* SpawnEffect342(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect342"); }
+CEffect* SpawnEffect343(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect343"); }
+CEffect* SpawnEffect348(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect348"); }
+CEffect* SpawnEffect349(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect349"); }
+CEffect* SpawnEffect373(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect373"); }
+CEffect* SpawnEffect407(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect407"); }
+CEffect* SpawnEffect462(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
+  return sorvane::effect::pending_effect("SpawnEffect462");
+}
+CEffect* SpawnEffect480(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect480"); }
+CEffect* SpawnEffect483(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect483"); }
+CEffect* SpawnEffect487(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect487"); }
+CEffect* SpawnEffect488(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect488"); }
+CEffect* SpawnEffect489(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect489"); }
+CEffect* SpawnEffect492(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect492"); }
+CEffect* SpawnEffect493(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect493"); }
+CEffect* SpawnEffect494(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect494"); }
+CEffect* SpawnEffect495(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect495"); }
+CEffect* SpawnEffect496(const D3DXVECTOR3&, std::uint32_t, float, float, std::uint32_t, int) {
+  return sorvane::effect::pending_effect("SpawnEffect496");
+}
+CEffect* SpawnEffect498(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect498"); }
+CEffect* SpawnEffect499(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect499"); }
+CEffect* SpawnEffect500(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect500"); }
+CEffect* SpawnEffect503(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect503"); }
+CEffect* SpawnEffect505(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect505"); }
+CEffect* SpawnEffect506(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect506"); }
+CEffect* SpawnEffect509(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect509"); }
+CEffect* SpawnEffect510(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect510"); }
+CEffect* SpawnEffect511(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect511"); }
+CEffect* SpawnEffect512(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect512"); }
+CEffect* SpawnEffect514(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect514"); }
+CEffect* SpawnEffect515(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect515"); }
+CEffect* SpawnEffect517(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect517"); }
+CEffect* SpawnEffect518(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect518"); }
+CEffect* SpawnEffect520(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect520"); }
+CEffect* SpawnEffect521(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect521"); }
+CEffect* SpawnEffect523(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect523"); }
+CEffect* SpawnEffect524(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect524"); }
+CEffect* SpawnEffect534(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect534"); }
+CEffect* SpawnEffect535(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect535"); }
+CEffect* SpawnEffect536(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect536"); }
+CEffect* SpawnEffect537(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect537"); }
+CEffect* SpawnEffect538(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect538"); }
+CEffect* SpawnEffect539(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect539"); }
+CEffect* SpawnEffect563(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect563"); }
+CEffect* SpawnEffect582(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect582"); }
+CEffect* SpawnEffect595(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect595"); }
+CEffect* SpawnEffect606(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect606"); }
+CEffect* SpawnEffect648(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect648"); }
+CEffect* SpawnEffect649(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect649"); }
+CEffect* SpawnEffect651(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect651"); }
+CEffect* SpawnEffect659(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect659"); }
+CEffect* SpawnEffect660(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect660"); }
+CEffect* SpawnEffect663(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect663"); }
+CEffect* SpawnEffect664(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect664"); }
+CEffect* SpawnEffect668(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect668"); }
+CEffect* SpawnEffect669(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect669"); }
+CEffect* SpawnEffect670(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect670"); }
+CEffect* SpawnEffect679(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect679"); }
+CEffect* SpawnEffect680(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect680"); }
+CEffect* SpawnEffect681(const D3DXVECTOR3&, int, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect681");
+}
+CEffect* SpawnLightningRun(const EffectCommand&, bool) { return sorvane::effect::pending_effect("SpawnLightningRun"); }
+
+CEffect* efEffect::NewCHeal(float, float, const D3DXVECTOR3&, std::uint32_t, int, int) {
+  return sorvane::effect::pending_effect("efEffect::CHeal");
+}
+CEffect* efEffect::NewCTornado(float, int, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("efEffect::CTornado");
+}

@@ -1,0 +1,281 @@
+// Catalogue 19 is not built yet: every factory and class of it logs once per id and makes nothing.
+#include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/effect_dispatcher.h"
+
+CEffect* SpawnEffect4(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect4"); }
+CEffect* SpawnEffect5(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect5"); }
+CEffect* SpawnEffect6(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect6"); }
+CEffect* SpawnEffect9(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect9"); }
+CEffect* SpawnEffect10(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect10"); }
+CEffect* SpawnEffect13(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect13"); }
+CEffect* SpawnEffect14(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect14"); }
+CEffect* SpawnEffect15(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect15"); }
+CEffect* SpawnEffect16(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect16"); }
+CEffect* SpawnEffect17(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect17"); }
+CEffect* SpawnEffect19(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect19");
+}
+CEffect* SpawnEffect20(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect20"); }
+CEffect* SpawnEffect22(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect22"); }
+CEffect* SpawnEffect23(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect23"); }
+CEffect* SpawnEffect24(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect24"); }
+CEffect* SpawnEffect27(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect27"); }
+CEffect* SpawnEffect28(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect28"); }
+CEffect* SpawnEffect29(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect29"); }
+CEffect* SpawnEffect30(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect30"); }
+CEffect* SpawnEffect31(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect31"); }
+CEffect* SpawnEffect32(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect32"); }
+CEffect* SpawnEffect34(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect34"); }
+CEffect* SpawnEffect35(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect35"); }
+CEffect* SpawnEffect36(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect36"); }
+CEffect* SpawnEffect37(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect37"); }
+CEffect* SpawnEffect39(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect39"); }
+CEffect* SpawnEffect40(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect40"); }
+CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
+CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
+  return sorvane::effect::pending_effect("SpawnEffect48");
+}
+CEffect* SpawnEffect49(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect49"); }
+CEffect* SpawnEffect50(const D3DXVECTOR3&, int, int) { return sorvane::effect::pending_effect("SpawnEffect50"); }
+CEffect* SpawnEffect51(const D3DXVECTOR3&, int, float, bool) {
+  return sorvane::effect::pending_effect("SpawnEffect51");
+}
+CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
+  return sorvane::effect::pending_effect("SpawnEffect53");
+}
+CEffect* SpawnEffect55(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect55"); }
+CEffect* SpawnEffect56(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect56"); }
+CEffect* SpawnEffect62(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect62"); }
+CEffect* SpawnEffect63(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, int, float) {
+  return sorvane::effect::pending_effect("SpawnEffect63");
+}
+CEffect* SpawnEffect64(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect64");
+}
+CEffect* SpawnEffect66(const D3DXVECTOR3&, int, int, int, float) {
+  return sorvane::effect::pending_effect("SpawnEffect66");
+}
+CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
+CEffect* SpawnEffect68(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect68");
+}
+CEffect* SpawnEffect73(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float, int) {
+  return sorvane::effect::pending_effect("SpawnEffect73");
+}
+CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
+CEffect* SpawnEffect78(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
+  return sorvane::effect::pending_effect("SpawnEffect78");
+}
+CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
+  return sorvane::effect::pending_effect("SpawnEffect79");
+}
+CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect80"); }
+CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
+CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
+CEffect* SpawnEffect88(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect88"); }
+CEffect* SpawnEffect89(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect89"); }
+CEffect* SpawnEffect93(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect93"); }
+CEffect* SpawnEffect94(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect94"); }
+CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
+CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
+CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
+CEffect* SpawnEffect211(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect211"); }
+CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
+CEffect* SpawnEffect229(const D3DXVECTOR3&, int, float, std::uint32_t) {
+  return sorvane::effect::pending_effect("SpawnEffect229");
+}
+CEffect* SpawnEffect230(const D3DXVECTOR3&, int, float, std::uint32_t) {
+  return sorvane::effect::pending_effect("SpawnEffect230");
+}
+CEffect* SpawnEffect234(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect234"); }
+CEffect* SpawnEffect235(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect235"); }
+CEffect* SpawnEffect236(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect236"); }
+CEffect* SpawnEffect264(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect264"); }
+CEffect* SpawnEffect279(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect279"); }
+CEffect* SpawnEffect280(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect280"); }
+CEffect* SpawnEffect282(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect282"); }
+CEffect* SpawnEffect283(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect283"); }
+CEffect* SpawnEffect284(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect284"); }
+CEffect* SpawnEffect285(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect285"); }
+CEffect* SpawnEffect286(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect286"); }
+CEffect* SpawnEffect287(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect287"); }
+CEffect* SpawnEffect288(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect288"); }
+CEffect* SpawnEffect289(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect289"); }
+CEffect* SpawnEffect320(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect320"); }
+CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t) {
+  return sorvane::effect::pending_effect("SpawnEffect330");
+}
+CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect345"); }
+CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
+CEffect* SpawnEffect347(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect347"); }
+CEffect* SpawnEffect363(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect363"); }
+CEffect* SpawnEffect364(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect364"); }
+CEffect* SpawnEffect365(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect365"); }
+CEffect* SpawnEffect387(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect387"); }
+CEffect* SpawnEffect388(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect388"); }
+CEffect* SpawnEffect390(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect390"); }
+CEffect* SpawnEffect391(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect391"); }
+CEffect* SpawnEffect393(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect393"); }
+CEffect* SpawnEffect394(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect394"); }
+CEffect* SpawnEffect395(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect395"); }
+CEffect* SpawnEffect396(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect396"); }
+CEffect* SpawnEffect397(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect397"); }
+CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
+  return sorvane::effect::pending_effect("SpawnEffect400");
+}
+CEffect* SpawnEffect401(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect401"); }
+CEffect* SpawnEffect404(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect404"); }
+CEffect* SpawnEffect405(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect405"); }
+CEffect* SpawnEffect409(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect409"); }
+CEffect* SpawnEffect410(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect410"); }
+CEffect* SpawnEffect411(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect411"); }
+CEffect* SpawnEffect412(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect412"); }
+CEffect* SpawnEffect413(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect413"); }
+CEffect* SpawnEffect414(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect414"); }
+CEffect* SpawnEffect415(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect415"); }
+CEffect* SpawnEffect421(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect421"); }
+CEffect* SpawnEffect423(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect423"); }
+CEffect* SpawnEffect424(const D3DXVECTOR3&, bool, float, int) {
+  return sorvane::effect::pending_effect("SpawnEffect424");
+}
+CEffect* SpawnEffect425(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect425"); }
+CEffect* SpawnEffect426(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect426"); }
+CEffect* SpawnEffect428(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect428"); }
+CEffect* SpawnEffect429(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect429"); }
+CEffect* SpawnEffect430(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect430"); }
+CEffect* SpawnEffect431(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect431"); }
+CEffect* SpawnEffect432(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect432"); }
+CEffect* SpawnEffect436(const D3DXVECTOR3&, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("SpawnEffect436");
+}
+CEffect* SpawnEffect437(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect437"); }
+CEffect* SpawnEffect438(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect438"); }
+CEffect* SpawnEffect439(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
+  return sorvane::effect::pending_effect("SpawnEffect439");
+}
+CEffect* SpawnEffect440(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
+  return sorvane::effect::pending_effect("SpawnEffect440");
+}
+CEffect* SpawnEffect441(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect441"); }
+CEffect* SpawnEffect442(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect442"); }
+CEffect* SpawnEffect443(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect443"); }
+CEffect* SpawnEffect444(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect444"); }
+CEffect* SpawnEffect445(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
+  return sorvane::effect::pending_effect("SpawnEffect445");
+}
+CEffect* SpawnEffect446(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect446"); }
+CEffect* SpawnEffect447(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
+  return sorvane::effect::pending_effect("SpawnEffect447");
+}
+CEffect* SpawnEffect448(const char*, const D3DXVECTOR3&, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("SpawnEffect448");
+}
+CEffect* SpawnEffect450(const D3DXVECTOR3&, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("SpawnEffect450");
+}
+CEffect* SpawnEffect454(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect454"); }
+CEffect* SpawnEffect455(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect455"); }
+CEffect* SpawnEffect456(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect456"); }
+CEffect* SpawnEffect457(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect457"); }
+CEffect* SpawnEffect459(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect459"); }
+CEffect* SpawnEffect461(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect461"); }
+CEffect* SpawnEffect464(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect464"); }
+CEffect* SpawnEffect466(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect466"); }
+CEffect* SpawnEffect469(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect469"); }
+CEffect* SpawnEffect470(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect470"); }
+CEffect* SpawnEffect471(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect471"); }
+CEffect* SpawnEffect472(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect472"); }
+CEffect* SpawnEffect473(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect473"); }
+CEffect* SpawnEffect474(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect474"); }
+CEffect* SpawnEffect475(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect475"); }
+CEffect* SpawnEffect476(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect476"); }
+CEffect* SpawnEffect477(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect477"); }
+CEffect* SpawnEffect478(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect478"); }
+CEffect* SpawnEffect479(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect479"); }
+CEffect* SpawnEffect491(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect491"); }
+CEffect* SpawnEffect554(const D3DXVECTOR3&, bool, float, float) {
+  return sorvane::effect::pending_effect("SpawnEffect554");
+}
+CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
+CEffect* SpawnEffect581(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect581"); }
+CEffect* SpawnEffect583(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect583"); }
+CEffect* SpawnEffect584(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect584"); }
+CEffect* SpawnEffect586(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect586"); }
+CEffect* SpawnEffect592(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect592"); }
+CEffect* SpawnEffect593(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect593"); }
+CEffect* SpawnEffect594(const D3DXVECTOR3&, int, float, int, int) {
+  return sorvane::effect::pending_effect("SpawnEffect594");
+}
+CEffect* SpawnEffect601(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect601"); }
+CEffect* SpawnEffect605(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect605"); }
+CEffect* SpawnEffect614(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect614"); }
+CEffect* SpawnEffect618(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect618"); }
+CEffect* SpawnEffect619(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect619"); }
+CEffect* SpawnEffect624(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect624"); }
+CEffect* SpawnEffect625(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect625"); }
+CEffect* SpawnEffect628(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect628"); }
+CEffect* SpawnEffect631(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect631"); }
+CEffect* SpawnEffect633(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect633"); }
+CEffect* SpawnEffect634(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect634"); }
+CEffect* SpawnEffect635(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect635"); }
+CEffect* SpawnEffect640(const D3DXVECTOR3&, int, float, bool) {
+  return sorvane::effect::pending_effect("SpawnEffect640");
+}
+CEffect* SpawnEffect641(const D3DXVECTOR3&, int, float, bool) {
+  return sorvane::effect::pending_effect("SpawnEffect641");
+}
+CEffect* SpawnEffect642(const D3DXVECTOR3&, int, float, bool) {
+  return sorvane::effect::pending_effect("SpawnEffect642");
+}
+CEffect* SpawnEffect643(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect643"); }
+CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
+  return sorvane::effect::pending_effect("SpawnEffect654");
+}
+CEffect* SpawnEffect658(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect658"); }
+CEffect* SpawnEffect662(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect662"); }
+CEffect* SpawnEffect665(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect665"); }
+CEffect* SpawnEffect667(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect667"); }
+CEffect* SpawnEffect676(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect676"); }
+CEffect* SpawnEffect677(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect677"); }
+CEffect* SpawnEffect678(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect678"); }
+CEffect* SpawnEffect682(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect682"); }
+CEffect* SpawnEffect683(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect683"); }
+CEffect* SpawnEffect684(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect684"); }
+CEffect* SpawnEffect685(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect685"); }
+CEffect* SpawnEffect687(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect687"); }
+CEffect* SpawnEffect688(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect688"); }
+CEffect* SpawnEffect690(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect690"); }
+
+CEffect* efEffect::NewCCureBadStatus(float, const D3DXVECTOR3&, std::uint32_t, int) {
+  return sorvane::effect::pending_effect("efEffect::CCureBadStatus");
+}
+CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("efEffect::CCurseRain");
+}
+CEffect* efEffect::NewCDowner(int, float, const D3DXVECTOR3&, std::uint32_t) {
+  return sorvane::effect::pending_effect("efEffect::CDowner");
+}
+CEffect* efEffect::NewCFlowerLight(float, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("efEffect::CFlowerLight");
+}
+CEffect* efEffect::NewCMorningShot(int, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("efEffect::CMorningShot");
+}
+CEffect* efEffect::NewCReppa(float, int, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("efEffect::CReppa");
+}
+CEffect* efEffect::NewCRevival(float, const D3DXVECTOR3&, int, float, int) {
+  return sorvane::effect::pending_effect("efEffect::CRevival");
+}
+CEffect* efEffect::NewCSakura(const D3DXVECTOR3&, float, float) {
+  return sorvane::effect::pending_effect("efEffect::CSakura");
+}
+CEffect* efEffect::NewCSetTrap(float, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("efEffect::CSetTrap");
+}
+CEffect* efEffect::NewCTempest(float, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("efEffect::CTempest");
+}
+CEffect* efEffect::NewCWorldEnd(float, const D3DXVECTOR3&, std::uint32_t, std::uint32_t) {
+  return sorvane::effect::pending_effect("efEffect::CWorldEnd");
+}

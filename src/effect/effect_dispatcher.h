@@ -1,0 +1,34 @@
+// The effect dispatcher: one switch over the effect id that runs the catalogue factories of the id
+// with the command's values and the id's constants (CreateEffectFromCommand reaches it through the
+// runtime), and the notice of a catalogue factory that is not built yet.
+#pragma once
+
+#include "effect/effect.h"
+#include "effect/effect_command.h"
+
+namespace sorvane::effect {
+
+// Runs the factories of the command's id: the created effect for the persistent ids, else null. Ids
+// outside 1..695 (and 106, 108, 109) play the smoke marker.
+CEffect* dispatch_effect_command(const EffectCommand& command);
+
+// The id being dispatched while it lives (0 outside the dispatcher).
+class dispatching_id_scope_t {
+ public:
+  explicit dispatching_id_scope_t(int id);
+  ~dispatching_id_scope_t();
+  dispatching_id_scope_t(const dispatching_id_scope_t&) = delete;
+  dispatching_id_scope_t& operator=(const dispatching_id_scope_t&) = delete;
+
+ private:
+  int saved_;
+};
+int dispatching_id();
+
+// What a catalogue factory that is not built yet does: logs "effect <id>: <name> is not built yet"
+// once per id (ids outside 1..695 share one line) and makes nothing. Always null.
+CEffect* pending_effect(const char* name);
+// Forgets which ids have logged (tests).
+void reset_pending_notices();
+
+}  // namespace sorvane::effect
