@@ -20,7 +20,7 @@ namespace sorvane::Interface {
 
 namespace {
 
-constexpr std::int32_t start_motion_track = 0x80007fff;
+constexpr auto start_motion_track = static_cast<std::int32_t>(0x80007fffu);
 constexpr std::int32_t hunger_track = 2;
 constexpr int hunger_motion = 2;
 constexpr float free_turn_base = 4.712389f;
