@@ -202,6 +202,26 @@ inline constexpr field_def_t remover_fields[] = {
     {"superseded_by", 4, field_type::i32, "the skill that supersedes it: a list holding both loses this one"},
 };
 
+inline constexpr field_def_t actor_fields[] = {
+    {"id", 0, field_type::i32, "record id; the table is sorted ascending by it"},
+    {"kind", 4, field_type::i32, "figure kind as a character code: 'E' effect, 'M' model, 'S' sprite, 'A' articulated; any other letter a figure without a player"},
+    {"number", 8, field_type::i32, "character number of the folder \"UNIT\\CH%03d\" (also the portrait picture); -1 with kind 'S' the item figure; kind 'E' the effect description"},
+    {"name", 12, field_type::text, "sub-folder of a model figure (read up to the field's end when it has no zero)", 24, 1},
+    {"start_motion", 36, field_type::text, "motion started on a new figure at once; empty for none", 12, 1},
+    {"side", 48, field_type::f32, "kind 'M': below 0 the folder \"OBJ\", else \"ENEMY\"; kind 'E': an effect parameter"},
+    {"effect_extra", 52, field_type::u32, "kind 'E': a further effect parameter"},
+    {"scale", 56, field_type::f32, "figure scale, times the placement's scale"},
+    {"shadow_size", 60, field_type::f32, "radius of the ground shadow; 0 or less: none"},
+    {"lift", 64, field_type::f32, "height of the figure above its position, times the placement's scale"},
+    {"depth", 68, field_type::f32, "depth offset of the figure (+z); the shadow is offset by -depth"},
+    {"eye_offset", 72, field_type::f32, "the figure's toward-eye base"},
+    {"width", 76, field_type::f32, "figure width at scale 1; NaN means 5"},
+    {"height", 80, field_type::f32, "figure height at scale 1; NaN means 5"},
+    {"offset_x", 84, field_type::f32, "screens outside the battle: figure offset x, pixels per unit of scale"},
+    {"offset_y", 88, field_type::f32, "screens outside the battle: figure offset y, pixels per unit of scale"},
+    {"flags", 92, field_type::u8, "0x01 aura 1 at birth; 0x02 run pre-roll; 0x04 floating (bobs outside the battle); 0x08 free turn; 0x10 object; 0x20 aura 3 at birth; 0x40 aura 4 at birth"},
+};
+
 inline constexpr field_def_t id_only_fields[] = {
     {"id", 0, field_type::i32, "record id"},
 };
@@ -221,7 +241,7 @@ inline constexpr layout_def_t record_layouts[] = {
     {"btShop", "shop_record_t", 20, id_only_fields, "Fields belong to the camp shop."},
     {"btExchange", "exchange_record_t", 20, id_only_fields, "Fields belong to the camp shop."},
     {"btGrow", "grow_record_t", 72, id_only_fields, "A float at 4 and two 32-byte growth blocks at 8 and 40, read by the stat rules."},
-    {"btActor", "actor_record_t", 96, id_only_fields, "Fields belong to the battle actors."},
+    {"btActor", "actor_record_t", 96, actor_fields, "Bytes 93 to 95 are not read."},
     {"btSingly", "singly_record_t", 32, id_only_fields, "Fields belong to the battle effects."},
     {"btEffect", "effect_record_t", 92, id_only_fields, "Fields belong to the battle effects."},
     {"btCapture", "capture_record_t", 24, id_only_fields, "Fields belong to the battle rules."},

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "actor_fixture.h"
 #include "app/settings/main_settings.h"
 #include "battle/interface/waits.h"
 #include "battle/puppet/events.h"
@@ -89,12 +90,10 @@ TEST_F(interface_test_t, CuesPlayWhenTheChainReachesThem) {
 
 TEST_F(interface_test_t, RegardSnapsOntoAnActorAtTheFocusAndEndsForAMissingOne) {
   layer.set_camera_eye_fill({5.0f, 0.0f, 5.0f}, 0.0f);
-  auto near = std::make_shared<Interface::actor_t>(1, impl.residua);
-  near->informer.position = {5.0f, 0.0f, 5.0005f};
-  auto far = std::make_shared<Interface::actor_t>(2, impl.residua);
-  far->informer.position = {9.0f, 0.0f, 5.0f};
-  impl.add_actor(near);
-  impl.add_actor(far);
+  auto near = actor_test::make_actor(impl, 1, {5.0f, 0.0f, 5.0005f});
+  auto far = actor_test::make_actor(impl, 2, {9.0f, 0.0f, 5.0f});
+  impl.insert_actor(near);
+  impl.insert_actor(far);
 
   driver::push_into(impl.primary, ui.regard(1));
   EXPECT_EQ(impl.regarded.lock(), near);
@@ -106,7 +105,7 @@ TEST_F(interface_test_t, RegardSnapsOntoAnActorAtTheFocusAndEndsForAMissingOne) 
   EXPECT_EQ(impl.regarded.lock(), far);
   EXPECT_EQ(impl.regard_mode, -1);
   EXPECT_EQ(impl.leading, 0);
-  EXPECT_EQ(impl.last_position, far->informer.position);
+  EXPECT_EQ(impl.last_position, far->position());
 
   driver::push_into(impl.primary, ui.end_regard());
   EXPECT_TRUE(impl.regarded.expired());

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "actor_fixture.h"
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/parabola.h"
 #include "battle/interface/waits.h"
@@ -85,11 +86,11 @@ TEST_F(interface_test_t, SubStepRunsPrimarySecondaryWaitDriveOrdinaryThenImpleme
 }
 
 TEST_F(interface_test_t, ActorCacheKeepsTheTwoLatestActors) {
-  auto one = std::make_shared<actor_t>(1, impl.residua);
-  auto two = std::make_shared<actor_t>(2, impl.residua);
-  auto three = std::make_shared<actor_t>(3, impl.residua);
-  impl.add_actor(one);
-  impl.add_actor(two);
+  auto one = actor_test::make_actor(impl, 1);
+  auto two = actor_test::make_actor(impl, 2);
+  auto three = actor_test::make_actor(impl, 3);
+  impl.insert_actor(one);
+  impl.insert_actor(two);
   impl.actors[3] = three;  // in the table, not in the cache
   EXPECT_EQ(impl.actors_revision, 2);
   EXPECT_EQ(impl.actor_cache[0].id, 2);
@@ -115,16 +116,15 @@ TEST_F(interface_test_t, ActorCacheKeepsTheTwoLatestActors) {
 }
 
 TEST_F(interface_test_t, ResiduumOutlivesItsActorForTwoSweeps) {
-  auto actor = std::make_shared<actor_t>(5, impl.residua);
-  actor->informer.position = D3DXVECTOR3(1.0f, 2.0f, 3.0f);
-  impl.add_actor(actor);
-  EXPECT_EQ(impl.find_informer(5), &actor->informer);
+  auto actor = actor_test::make_actor(impl, 5, D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+  impl.insert_actor(actor);
+  EXPECT_EQ(impl.find_informer(5), actor.get());
   EXPECT_EQ(impl.find_informer(0), nullptr);
 
   actor.reset();
   driver::push_into(impl.primary, ui.erase_actor(5));
   ASSERT_NE(impl.find_informer(5), nullptr);
-  EXPECT_FLOAT_EQ(impl.find_informer(5)->position.y, 2.0f);
+  EXPECT_FLOAT_EQ(impl.find_informer(5)->position().y, 2.0f);
   impl.age_residua();
   impl.age_residua();
   EXPECT_NE(impl.find_informer(5), nullptr);
@@ -140,7 +140,7 @@ TEST(interface_teardown_test, ActorsLeftOnTheFieldWriteTheirResidua) {
   std::shared_ptr<Interface::residua_t> residua;
   {
     Interface::battle_interface_t ui(core, layer, scope, nullptr, notices);
-    ui.impl->add_actor(std::make_shared<actor_t>(7, ui.impl->residua));
+    ui.impl->insert_actor(actor_test::make_actor(*ui.impl, 7));
     residua = ui.impl->residua;
   }
   EXPECT_EQ(residua->count(7), 1u);
@@ -163,8 +163,8 @@ TEST_F(interface_test_t, SustainedActorCommandEndsAtOnceWithoutItsActor) {
   EXPECT_TRUE(missing->finished());
   EXPECT_EQ(missing->begun, 0);
 
-  auto actor = std::make_shared<actor_t>(4, impl.residua);
-  impl.add_actor(actor);
+  auto actor = actor_test::make_actor(impl, 4);
+  impl.insert_actor(actor);
   auto held = std::make_shared<held_t>(&impl, 4);
   driver::push_into(impl.primary, held);
   EXPECT_FALSE(held->finished());

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "actor_fixture.h"
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/waits.h"
 #include "interface_fixture.h"
@@ -109,8 +110,8 @@ TEST_F(interface_test_t, OddHoldsEveryActorJoinOfItsDriverButNotTheDriversJoin) 
 }
 
 TEST_F(interface_test_t, ActorJoinWaitsForTheUnitsOwnCommandsOnly) {
-  auto actor = std::make_shared<Interface::actor_t>(3, impl.residua);
-  impl.add_actor(actor);
+  auto actor = actor_test::make_actor(impl, 3);
+  impl.insert_actor(actor);
   class hold_t final : public Interface::sustained_actor_command_t {
    public:
     using sustained_actor_command_t::sustained_actor_command_t;

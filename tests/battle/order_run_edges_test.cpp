@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "actor_fixture.h"
 #include "battle/act/order_run.h"
 #include "battle/act/stage.h"
 #include "battle/act/suborder.h"
@@ -216,7 +217,7 @@ TEST(OrderRunEdges, TheRunBuildsWhatEachEdgeAsks) {
       {"a pending camera point is applied after every primary command of the run: the regard ends, the camera moves",
        [](order_bench_t& b) {
          b.hold(b.impl.primary, 1, "p");
-         const auto regarded = std::make_shared<sorvane::Interface::actor_t>(5, b.impl.residua);
+         const auto regarded = actor_test::make_actor(b.impl, 5);
          b.impl.regarded = regarded;
          const D3DXVECTOR3 before = b.layer.camera().view_target();
          run_context_t run(&b.ui);

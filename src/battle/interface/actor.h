@@ -1,57 +1,143 @@
-// What the interface keeps of the actors of the field: the informer values an action presentation
-// reads of a unit's actor (record, position, base position, extent, height), the actor that carries
-// them, and the residuum an actor leaves behind when it goes, so that a presentation still finds
-// where a destroyed unit stood for a few turn steps.
+// A unit's actor on the battle field: the figure (puppet) made from its btActor record, standing on
+// its cell (the centre of its footprint), facing its direction, with its scale, alpha, fades, auras,
+// status icons, hunger overlay and marker. The interface keeps it in its actors map; commands hold
+// it only weakly. When it goes it leaves a residuum of its informer in the interface's map.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
+#include "battle/interface/actor_informer.h"
+#include "battle/interface/actor_init.h"
+#include "battle/interface/actor_parts.h"
+#include "battle/puppet/puppet.h"
+#include "core/pre_shared.h"
+#include "core/suicider.h"
 #include "platform/d3dx9_math.h"
 
-namespace gameid {
-using UNIT_ID = std::int32_t;
-}  // namespace gameid
+namespace sorvane::core {
+class core_t;
+}
 
 namespace sorvane::Interface {
 
-class action_informer_t {
- public:
-  virtual ~action_informer_t() = default;
-  std::int32_t record = 0;
-  D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
-  D3DXVECTOR3 base_position{0.0f, 0.0f, 0.0f};
-  float extent = 0.0f;
-  float height = 0.0f;
-};
+class implement_t;
 
-// A snapshot of a destroyed actor's informer, aged once per turn step.
-class residuum_t final : public action_informer_t {
+class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, public action_informer_t {
  public:
-  residuum_t() = default;
-  explicit residuum_t(const action_informer_t& values) : action_informer_t(values) {}
-  int age = 0;
-};
+  class hug_t;
+  using passive_ptr = std::shared_ptr<puppet::implement_t::passive_t>;
 
-using residua_t = std::map<gameid::UNIT_ID, residuum_t>;
+  static constexpr float cell_size = 5.0f;
+  static constexpr float fade_rate = 2.0f;
+  static constexpr float figure_angle = 0.01f;
 
-// A unit's actor on the field. The figure it carries belongs to the battle actors; the interface
-// needs its informer and its unit id, and the residuum it writes when it goes.
-class actor_t {
- public:
-  actor_t(gameid::UNIT_ID id, std::weak_ptr<residua_t> residua) : id_(id), residua_(std::move(residua)) {}
+  // Made through pre_shared::make_shared.
+  actor_t(const unit_actor_init_t& init, const placement_context_t& context);
   actor_t(const actor_t&) = delete;
   actor_t& operator=(const actor_t&) = delete;
-  // Writes the residuum under the unit id, if the map still exists.
-  virtual ~actor_t();
+  ~actor_t();
 
-  gameid::UNIT_ID id() const { return id_; }
-  action_informer_t informer;
+  // The figure of a record: an effect figure for kind 'E', else a figure of the record's kind in
+  // its folder. `a` 0 builds a model figure; `b` 0 leaves the figure unregistered.
+  static std::shared_ptr<puppet::puppet_t> build_figure(const data::actor_record_t& record, std::uint8_t a,
+                                                        std::uint8_t b, Interface::field_context_t& context,
+                                                        float scale);
+
+  // action_informer_t
+  data::actor_record_t record() const override { return record_; }
+  D3DXVECTOR3 position() const override { return position_; }
+  D3DXVECTOR3 base_position() const override { return base_position_; }
+  D3DXVECTOR2 extent() const override;
+  float eye_offset() const override;
+
+  void set_base_position(const D3DXVECTOR3& p);
+  void refresh_position();
+  bool is_carried() const;
+  void set_aura(core::core_t& core, aura_spec_t aura, bool on);
+  void apply_status(const std::vector<std::int32_t>& conditions, const std::vector<aura_spec_t>& auras);
+  void set_hungry(bool on);
+  void set_floating(core::core_t& core, bool on);
+  void change_record(float scale, std::int32_t record_id, std::int32_t marker_kind);
+  void scale(float size, double seconds);
+  void time_alpha(double alpha, double duration, double fade_in, double fade_out);
+  std::shared_ptr<float> add_scale_source(float factor);
+  void update_scale();
+  std::shared_ptr<double> alpha_source(double initial);
+  void ignite(bool on, bool at_once);
+
+  // Carrying (the carried actor's side): starts, ends or renews the relation with the carrier.
+  void begin_hug(actor_t& carrier, bool at_once);
+  void end_hug();
+  void rehug(actor_t& carrier);
+
+  puppet::puppet_t& figure() const { return *puppet; }
+  gameid::UNIT_ID id() const { return unit; }
+  D3DXVECTOR3 footprint_offset() const { return offset; }
+  float facing_angle() const { return facing; }
+  std::int32_t current_record_id() const { return record_id; }
+
+  std::shared_ptr<puppet::puppet_t> puppet;
+  std::uint8_t figure_flag;
+  double shadow_level;
+  std::weak_ptr<residua_t> residua;
+  D3DXVECTOR3 base_position_{0.0f, 0.0f, 0.0f};
+  D3DXVECTOR3 offset;
+  D3DXVECTOR3 position_;
+  float turn_offset = 0.0f;
+  float tilt = 0.0f;
+  float facing = 0.0f;
+  std::shared_ptr<suicider::node_t> fade_node;
+  std::shared_ptr<double> fade_value;
+  std::uint8_t can_fade_out;
+  passive_ptr hunger;
+  std::vector<std::shared_ptr<void>> held;
+  std::shared_ptr<conditions_t> conditions;
+  std::shared_ptr<footer_t> footer;
+  std::array<std::shared_ptr<aura_t>, 8> auras;
+  std::vector<std::shared_ptr<pulse_aura_t>> pulse_auras;
+  std::map<int, float> aura_values;
+  float aura_parameter;
+  std::shared_ptr<floating_t> floating;
+  std::int32_t record_id;
+  data::actor_record_t record_;
+  std::weak_ptr<hug_t> hug;
+  float base_scale;
+  float scale_parameter;
+  float scale_factor = 1.0f;
+  float scale_ratio = 1.0f;
+  std::vector<std::weak_ptr<float>> scale_sources;
+  implement_t* owner;
+  gameid::UNIT_ID unit;
+  std::int32_t size;
+  marker_t marker;
+  std::vector<std::shared_ptr<void>> start_motions;
+  std::vector<std::weak_ptr<void>> moves;
+  double busy = 0.0;
+  std::vector<std::shared_ptr<void>> hold_motions;
+  std::shared_ptr<fader_t> fader;
 
  private:
-  gameid::UNIT_ID id_;
-  std::weak_ptr<residua_t> residua_;
+  // The figure's first frame: its holder advanced by 0 s and the puppet's refresh.
+  static void first_frame(puppet::puppet_t& figure);
+  core::core_t& core() const;
 };
+
+// Where pulse and resident auras stand at an actor.
+struct aura_anchor_t {
+  std::weak_ptr<actor_t> actor;
+  float size_factor = 1.0f;
+  float eye_extra = 0.0f;
+
+  // 0 when the actor is gone; -1 when the figure's alpha is 0.25 or less; else 1 with the point
+  // and size. The figure's alpha is always written out.
+  int anchor_point(D3DXVECTOR3& point, float& size, float& alpha) const;
+};
+
+// The figure's width at its scale; 5 when the record's width is NaN or the actor is gone.
+float figure_width(const std::shared_ptr<actor_t>& actor);
 
 }  // namespace sorvane::Interface

@@ -50,6 +50,13 @@ std::shared_ptr<actor_command_t> battle_interface_t::actor_node(std::string oper
                                            std::move(arguments), std::move(ids));
 }
 
+namespace {
+
+// The shadow strength of the battle's figures: the field gives no other.
+constexpr double full_shadow = 1.0;
+
+}  // namespace
+
 node_ptr battle_interface_t::wait_time(double seconds) { return std::make_shared<wait_time_t>(impl, seconds); }
 node_ptr battle_interface_t::wait_watch(std::weak_ptr<void> handle) {
   return std::make_shared<wait_watch_t>(impl, std::move(handle));
@@ -237,21 +244,60 @@ node_ptr battle_interface_t::keep_actor(std::int32_t unit_id) {
   return callback([impl = impl, unit_id] { impl->scope_target = impl->find_actor(unit_id); });
 }
 node_ptr battle_interface_t::erase_actor(std::int32_t unit_id) {
-  return callback([impl = impl, unit_id] {
-    if (impl->actor_cache[0].id == unit_id) impl->actor_cache[0] = {};
-    if (impl->actor_cache[1].id == unit_id) impl->actor_cache[1] = {};
-    impl->actors.erase(unit_id);
-  });
+  return callback([impl = impl, unit_id] { impl->erase_actor(unit_id); });
 }
 node_ptr battle_interface_t::update_marker() { return actor_node("update_marker", "", {}); }
 void battle_interface_t::collect_actor(std::int32_t, std::shared_ptr<void>) { notices_.actors.Note(); }
 bool battle_interface_t::is_fading(std::int32_t) { return notices_.actors.Answer(false); }
-void battle_interface_t::collect_actors(std::vector<std::shared_ptr<void>>&) { notices_.actors.Note(); }
-node_ptr battle_interface_t::add_actor(const unit_actor_description_t&) { return notices_.actors.Answer(node_ptr()); }
+void battle_interface_t::collect_actors(std::vector<std::shared_ptr<void>>& out) { impl->gather_figures(out); }
+node_ptr battle_interface_t::add_actor(const unit_actor_description_t& d) {
+  auto init = std::make_shared<unit_actor_init_t>(d.id, d.appearance, d.kind, full_shadow, 1, d.cell);
+  init->size = d.size;
+  init->scale = d.scale;
+  init->direction = d.facing;
+  init->aura = {d.effect.first, d.effect.second};
+  return callback([impl = impl, init] { impl->add_actor(init); });
+}
+D3DXVECTOR2 battle_interface_t::actor_top(gameid::UNIT_ID unit) const {
+  const std::shared_ptr<actor_t> actor = impl->find_actor(unit);
+  if (!actor) return {0.0f, 0.0f};
+  const data::actor_record_t record = actor->record();
+  const D3DXVECTOR2 extent = actor->extent();
+  const float width = record.width();
+  const float height = record.height();
+  return {std::isnan(width) ? 5.0f : width * extent.x * actor->scale_ratio,
+          std::isnan(height) ? 5.0f : height * extent.y * actor->scale_ratio};
+}
+
+double battle_interface_t::motion_length(gameid::UNIT_ID unit, const string_t& motion) const {
+  const std::shared_ptr<actor_t> actor = impl->find_actor(unit);
+  return actor ? actor->figure().length(motion) : 0.0;
+}
+
+namespace {
+
+puppet::anime_inf_t motion_of(puppet::puppet_t* figure, const string_t& motion) {
+  if (!figure) return {};
+  const std::shared_ptr<puppet::anime_inf_t> found = figure->body().find_anime(motion, false);
+  return found ? *found : puppet::anime_inf_t{};
+}
+
+}  // namespace
+
+puppet::anime_inf_t battle_interface_t::motion_info(gameid::UNIT_ID unit, const string_t& motion) const {
+  const std::shared_ptr<actor_t> actor = impl->find_actor(unit);
+  return motion_of(actor ? actor->puppet.get() : nullptr, motion);
+}
+
+puppet::anime_inf_t battle_interface_t::motion_info_any(std::int32_t record_id, const string_t& motion) const {
+  const implement_t::hidden_figure_t hidden = impl->hidden_figure(record_id);
+  return motion_of(hidden.figure.get(), motion);
+}
+
 node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t&) {
   return notices_.actors.Answer(node_ptr());
 }
-void battle_interface_t::lazy_map_entry(std::int32_t) { notices_.actors.Note(); }
+void battle_interface_t::lazy_map_entry(std::int32_t key) { impl->preload_record(key); }
 node_ptr battle_interface_t::hide_actor(std::int32_t id, std::weak_ptr<void>, int flag, double delay, int mode) {
   return actor_node("hide_actor", arguments_text(id, flag, delay, mode), {id});
 }

@@ -64,6 +64,16 @@ class battle_interface_t : public interface_t {
   std::shared_ptr<driver::has_push_t> secondary_driver() override { return impl->secondary; }
   node_ptr join_secondary() override;
   node_ptr add_actor(const unit_actor_description_t& description) override;
+
+  // Queries of the presentation about figures. The width and height of the unit's figure at its
+  // scale (5 where the record gives NaN; zeros without an actor).
+  D3DXVECTOR2 actor_top(gameid::UNIT_ID unit) const;
+  // The length of a motion of the unit's figure; 0 without the actor or the motion.
+  double motion_length(gameid::UNIT_ID unit, const string_t& motion) const;
+  // The motion's information on the unit's figure, or on a hidden figure of a btActor record (also
+  // for units without an actor); an all-zero record when there is none.
+  puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
+  puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
   node_ptr add_lower_actor(const lower_actor_description_t& description) override;
   void lazy_map_entry(std::int32_t key) override;
 

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "battle/interface/actor.h"
+#include "battle/services/field_context.h"
 #include "core/advancer.h"
 #include "core/driver.h"
+#include "core/render.h"
 
 namespace sorvane::core {
 class core_t;
@@ -47,8 +49,27 @@ class implement_t final : public advancer::node_t {
   // The actor of the unit through the two-entry cache (most recently used first); empty for id 0
   // or an absent unit, which leaves the cache as it was.
   std::shared_ptr<actor_t> find_actor(gameid::UNIT_ID id);
-  // Adds the actor (it becomes the cache's first entry) and counts the revision.
-  void add_actor(const std::shared_ptr<actor_t>& actor);
+  // Makes the actor of a unit placement whose record is in btActor (else, or for unit 0, nothing):
+  // it replaces an actor of that unit, counts the revision and becomes the cache's first entry.
+  std::shared_ptr<actor_t> add_actor(const std::shared_ptr<actor_init_t>& init);
+  // Stores a made actor under its unit: the revision counts, and it becomes the cache's first entry.
+  void insert_actor(const std::shared_ptr<actor_t>& actor);
+  // The figure vanishes at once, the actor leaves the map and the cache, and the cockpit lets the
+  // unit go. Id 0 does nothing.
+  void erase_actor(gameid::UNIT_ID id);
+  // The actor's position, or NaNs without an actor.
+  D3DXVECTOR3 actor_position(gameid::UNIT_ID id);
+  void reset_busy();
+  // Appends every actor's figure parts.
+  void gather_figures(std::vector<std::shared_ptr<void>>& out);
+  // A figure of the record that is never seen: the smallest scale, far below the field, alpha 0.
+  struct hidden_figure_t {
+    std::shared_ptr<puppet::puppet_t> figure;
+    std::shared_ptr<double> alpha;
+  };
+  hidden_figure_t hidden_figure(std::int32_t record_id);
+  // The record's hidden figure, made once for the rest of the battle (its files stay loaded).
+  hidden_figure_t preload_record(std::int32_t record_id);
   // The live actor's informer, else the unit's residuum, else null (also for id 0).
   action_informer_t* find_informer(gameid::UNIT_ID id);
   // One turn step of the residua: each ages by one; those older than 2 go.
@@ -78,6 +99,10 @@ class implement_t final : public advancer::node_t {
   std::shared_ptr<cockpit_t> cockpit;
   std::shared_ptr<residua_t> residua;
   interface_t* owner;
+  // The actors' figures: the render list the layer's passes draw, and the field context they are
+  // made in.
+  render::container_t figures;
+  field_context_t field;
 
   // Marker bookkeeping of the marker operations.
   std::set<gameid::UNIT_ID> marked;
@@ -108,7 +133,7 @@ class implement_t final : public advancer::node_t {
   std::vector<std::weak_ptr<void>> regard_holds;
 
   // Figures loaded in advance, by actor record id.
-  std::unique_ptr<std::map<std::int32_t, std::shared_ptr<void>>> preloads;
+  std::unique_ptr<std::map<std::int32_t, hidden_figure_t>> preloads;
   // The reveal mode last applied to the explored-area map.
   std::uint8_t marker_shown = 0;
   // Which camera components were last given: the three of the follow vector, the two of the

@@ -8,6 +8,7 @@
 
 #include "app/files/file_access.h"
 #include "core/little_endian.h"
+#include "data/actor_record.h"
 #include "data/image_records.h"
 #include "data/record_tables.h"
 #include "widget/image/image_box.h"
@@ -20,7 +21,6 @@ constexpr std::size_t image_record_size = 64;
 constexpr std::size_t file_name_offset = 32;
 constexpr std::size_t file_name_size = 32;
 // The picture number of a btActor record.
-constexpr std::size_t actor_picture_offset = 8;
 
 using record_bytes_t = std::array<std::uint8_t, image_record_size>;
 
@@ -37,9 +37,9 @@ record_bytes_t file_record(const std::string& file) {
 
 // The picture number of the actor's btActor record; false without one.
 bool actor_picture(std::int32_t actor, std::int32_t& picture) {
-  const std::uint8_t* record = data::find_actor_record(actor);
-  if (!record || read_le<std::int32_t>(record) != actor) return false;
-  picture = read_le<std::int32_t>(record + actor_picture_offset);
+  const data::actor_record_t record = data::actor_record(actor);
+  if (!record) return false;
+  picture = record.number();
   return true;
 }
 
