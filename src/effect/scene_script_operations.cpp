@@ -1,0 +1,23 @@
+// The six scene script functions, filled when the effect runtime starts.
+#include "effect/scene_particles.h"
+#include "script/bindings/script_operations.h"
+
+void FillSceneScriptOperations() {
+  using sorvane::script::FillScriptOperation;
+  FillScriptOperation("_SceneRelease", [] { SceneRelease(); });
+  FillScriptOperation("_SceneExec", [](bool prewarm) { SceneExec(prewarm); });
+  FillScriptOperation("_SceneSetInfo",
+                      [](std::int32_t kind, double speed, double size, double rate, const char* texture) {
+                        SceneSetInfo(kind, static_cast<float>(speed), static_cast<float>(size), rate, texture);
+                      });
+  FillScriptOperation("_SceneSetArea", [](float width, float top, float bottom) {
+    scene_settings_t& s = scene_settings();
+    s.half_width = s.half_depth = width;
+    s.top = top;
+    s.bottom = bottom;
+  });
+  FillScriptOperation("_SceneSetCamera", [](double duration, double yaw, double pitch, double roll) {
+    SceneSetCamera(duration, static_cast<float>(yaw), static_cast<float>(pitch), static_cast<float>(roll));
+  });
+  FillScriptOperation("_SceneSetFov", [](float degrees) { scene_fov() = degrees * 0.017453292f; });
+}
