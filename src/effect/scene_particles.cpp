@@ -369,4 +369,13 @@ void SceneSetCamera(double duration, float yaw, float pitch, float roll) {
   c.elapsed = 0.0;
 }
 
+void scene_set_area(float width, float top, float bottom) {
+  scene_settings_t& s = scene_settings();
+  s.half_width = s.half_depth = width;
+  s.top = top;
+  s.bottom = bottom;
+}
+
+void scene_set_fov(float degrees) { scene_fov() = degrees * kDegree; }
+
 void SceneRelease() { delete CSceneMgr::Current(); }

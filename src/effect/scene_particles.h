@@ -88,6 +88,10 @@ void SceneSetInfo(int kind, float speed, float size, double rate, const char* te
 void SceneResetInfo();
 // Turns the camera to the angles (degrees) over the duration, from the previous target; at once for 0.
 void SceneSetCamera(double duration, float yaw, float pitch, float roll);
+// The emission box: half width = half depth = width, top and bottom.
+void scene_set_area(float width, float top, float bottom);
+// The field of view from degrees (0: 60°).
+void scene_set_fov(float degrees);
 // Deletes the manager when there is one.
 void SceneRelease();
 // Fills the six scene script functions.

@@ -10,14 +10,9 @@ void FillSceneScriptOperations() {
                       [](std::int32_t kind, double speed, double size, double rate, const char* texture) {
                         SceneSetInfo(kind, static_cast<float>(speed), static_cast<float>(size), rate, texture);
                       });
-  FillScriptOperation("_SceneSetArea", [](float width, float top, float bottom) {
-    scene_settings_t& s = scene_settings();
-    s.half_width = s.half_depth = width;
-    s.top = top;
-    s.bottom = bottom;
-  });
+  FillScriptOperation("_SceneSetArea", scene_set_area);
   FillScriptOperation("_SceneSetCamera", [](double duration, double yaw, double pitch, double roll) {
     SceneSetCamera(duration, static_cast<float>(yaw), static_cast<float>(pitch), static_cast<float>(roll));
   });
-  FillScriptOperation("_SceneSetFov", [](float degrees) { scene_fov() = degrees * 0.017453292f; });
+  FillScriptOperation("_SceneSetFov", scene_set_fov);
 }
