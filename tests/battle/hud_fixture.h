@@ -1,6 +1,7 @@
 // Fixture of the head-up display tests: the battle's interface over a hand-stepped core (as in the
-// interface tests) with its cockpit, and an in-memory data folder for the battle texts and the
-// battle configuration.
+// interface tests) with its cockpit, sub-steps run one at a time as the core runs them (removed
+// nodes released at the end of the step), and an in-memory data folder for the battle texts and
+// the battle configuration.
 #pragma once
 
 #include <map>
@@ -17,7 +18,11 @@ namespace hud_test {
 class hud_test_t : public data_test::data_test_t {
  protected:
   hud_test_t() { sorvane::battle::bt_text_reset(); }
-  ~hud_test_t() override { sorvane::battle::bt_text_reset(); }
+
+  ~hud_test_t() override {
+    impl.cockpit.reset();
+    sorvane::battle::bt_text_reset();
+  }
 
   // One running sub-step of the core (a paused one with running false).
   void step(double dt = 0.1, bool running = true) {
@@ -26,7 +31,10 @@ class hud_test_t : public data_test::data_test_t {
     s.running_dt = running ? dt : 0.0;
     s.running = running;
     s.front = running;
+    core.suicides().begin_step();
     core.advancers().advance_all(s);
+    core.suicides().end_step();
+    core.suicides().release_removed();
   }
   // Sub-steps of dt for the given seconds.
   void run(double seconds, double dt = 0.1) {

@@ -236,18 +236,14 @@ check_result check_repair(unit::unit_t& acting, unit::unit_t& candidate, const e
   }
   if (!(r <= bt_config_double(32, 0.9))) return check_result::no_gain;
   if ((kind == 10 && acting.has_passive(45)) || (kind == 23 && candidate.has_passive(45))) return check_result::no_gain;
-  ai_t& ai = ai_of(acting);
-  if (!ai.gauge_stream) {
-    ai.gauge_stream = std::make_unique<stream64_t>(acting.seeds);
-    ai.gauge_stream->discard(3);
-  }
+  stream64_t& stream = gauge_stream_of(acting);
   const double lo = bt_config_double(34, 0.0);
   const double hi = bt_config_double(35, 1.0);
   double p = lo;
   if (lo != hi)
     p = std::clamp(lo + (hi - lo) * std::pow(1.0 - r, bt_config_double(33, 1.5)), std::min(lo, hi), std::max(lo, hi));
   if (p >= 1.0) return check_result::use;
-  if (p > 0.0 && p > ai.gauge_stream->uniform_double(0.0, 1.0)) return check_result::use;
+  if (p > 0.0 && p > stream.uniform_double(0.0, 1.0)) return check_result::use;
   return check_result::no_gain;
 }
 

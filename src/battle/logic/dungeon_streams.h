@@ -13,6 +13,8 @@ enum class dungeon_stream : int {
   effect_rate_party = 4,  // condition and inflict rates of units whose enemy_flags is zero
   effect_rate_other = 5,  // the same rates for the others
   length = 6,             // condition lengths and the order of greed
+  move_first = 7,         // whether a step is confused or veers
+  move_second = 8,        // what a confused or veering step does
   youkon = 7,             // youkon drops of fallen units
   race = 8,               // race tokens (youriki) of fallen units
   side_first = 9,         // resist rolls of side kind 0

@@ -273,6 +273,15 @@ ai_t& ai_of(unit::unit_t& unit) {
   return *unit.ai_record;
 }
 
+stream64_t& gauge_stream_of(unit::unit_t& unit) {
+  ai_t& ai = ai_of(unit);
+  if (!ai.gauge_stream) {
+    ai.gauge_stream = std::make_unique<stream64_t>(unit.seeds);
+    ai.gauge_stream->discard(3);
+  }
+  return *ai.gauge_stream;
+}
+
 pc_t& pc_of(unit::unit_t& unit) {
   if (!unit.pc_record) unit.pc_record = std::make_shared<pc_t>();
   return *unit.pc_record;

@@ -120,6 +120,9 @@ class ai_t final : public log_t {
 // player, else the plain record.
 log_t& log_of(unit::unit_t& unit);
 ai_t& ai_of(unit::unit_t& unit);
+// The AI record's chance stream of the gauge and usage-rate checks: made on first use from the
+// unit's stream advanced by 3 steps.
+stream64_t& gauge_stream_of(unit::unit_t& unit);
 pc_t& pc_of(unit::unit_t& unit);
 log_t& log_record_of(unit::unit_t& unit);
 bool turn_mark_of(unit::unit_t& unit);

@@ -3,6 +3,7 @@
 #include "app/clock/clock.h"
 #include "battle/logic/condition_advance.h"
 #include "battle/logic/proximity_hiding.h"
+#include "battle/logic/reach.h"
 #include "battle/logic/records.h"
 #include "battle/services/interface.h"
 #include "battle/system/party_queries.h"
@@ -72,6 +73,9 @@ void install_rules_hooks() {
     return party_behind_of(battle, valet, true);
   };
   hooks.party_first = [](system_t& battle, bool alive_only) { return party_first(battle, alive_only); };
+  hooks.reach_radius = [](const unit::unit_t& unit, const std::vector<std::int32_t>& skills) {
+    return reach_radius(skills, unit);
+  };
   install_proximity_rules();
   install_condition_advance();
 }
