@@ -35,21 +35,23 @@ bool set_up(D3DApplication& app, benchmark::State& state) {
 static void BM_SceneParticlesFrame(benchmark::State& state) {
   D3DApplication app;
   if (!set_up(app, state)) return;
-  // Slow flakes at rate 1: 40 a second living about 100 s; the prewarm and a warm-up fill the pool.
-  SceneSetInfo(0, 0.25f, 1.0f, 1.0, nullptr);
+  // Slow flakes at rate 1: 20 a second living over 400 s; the prewarm and a warm-up fill the pool.
+  SceneSetInfo(0, 0.05f, 1.0f, 1.0, nullptr);
   SceneExec(true);
   CSceneMgr* m = CSceneMgr::Current();
   while (m->particles.size() < 2000) {
     m->time += 0.1;
     m->Update(0.1);
   }
-  SceneSetInfo(0, 0.25f, 1.0f, 0.0, nullptr);  // hold the pool at its size
+  SceneSetInfo(0, 0.05f, 1.0f, 0.0, nullptr);  // hold the pool at its size
   for (auto _ : state) {
     m->time += 1.0 / 60;
     m->Update(1.0 / 60);
     m->Draw();
   }
-  state.counters["particles"] = static_cast<double>(m->particles.size());
+  double alive = 0;
+  for (const CBillboard* p : m->particles) alive += p && (p->flags & CBillboard::kRegistered) ? 1 : 0;
+  state.counters["alive"] = alive;
   StopEffects();
 }
 BENCHMARK(BM_SceneParticlesFrame)->Repetitions(5)->ReportAggregatesOnly(true);
