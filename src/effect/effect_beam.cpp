@@ -28,7 +28,7 @@ void CEffectBeam::SetTexture(D3DTexture* t) {
   texture = t;
 }
 
-void CEffectBeam::NewestTextureV() {
+void CEffectBeam::newest_texture_v() {
   const D3DXVECTOR3 d = points[newest] - points[newest - 1];
   texture_v[newest] = texture_v[newest - 1] + D3DXVec3Length(&d) * (u1 - u0) / (2.0f * width);
 }
@@ -51,13 +51,13 @@ void CEffectBeam::AddPoint(const D3DXVECTOR3& p) {
   }
   ages[newest] = 0.0;
   points[newest] = p;
-  NewestTextureV();
+  newest_texture_v();
 }
 
 void CEffectBeam::SetHeadPoint(const D3DXVECTOR3& p) {
   if (newest < 0) return;
   points[newest] = p;
-  if (newest >= 1) NewestTextureV();
+  if (newest >= 1) newest_texture_v();
 }
 
 bool CEffectBeam::Update(double dt) {
@@ -84,7 +84,7 @@ bool CEffectBeam::Update(double dt) {
   return !(all_expired && heads.empty());
 }
 
-void CEffectBeam::DrawRibbon() {
+void CEffectBeam::draw_ribbon() {
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device) return;
   // A failure is logged by D3D_SetTexture itself.
@@ -127,7 +127,7 @@ void CEffectBeam::DrawRibbon() {
   z.Restore();
 }
 
-void CEffectBeam::DrawHeads() {
+void CEffectBeam::draw_heads() {
   D3DRenderStateGuard z;
   z.Set(D3DRS_ZENABLE, depth_test ? TRUE : FALSE);
   for (CBillboard* b : heads) {
@@ -146,7 +146,7 @@ void CEffectBeam::DrawHeads() {
 }
 
 bool CEffectBeam::Draw() {
-  if (newest >= 1) DrawRibbon();
-  if (newest >= 0) DrawHeads();
+  if (newest >= 1) draw_ribbon();
+  if (newest >= 0) draw_heads();
   return true;
 }

@@ -49,7 +49,7 @@ class CEffectBeam : public CEffect {
 
  private:
   // v of the newest point from the one before it: one repeat per 2 × width along the trail.
-  void NewestTextureV();
-  void DrawRibbon();
-  void DrawHeads();
+  void newest_texture_v();
+  void draw_ribbon();
+  void draw_heads();
 };

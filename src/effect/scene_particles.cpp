@@ -25,7 +25,7 @@ constexpr float kPiThird = 1.0471976f;
 constexpr float kPiSixth = 0.5235988f;
 constexpr float kTwoPi = 6.28318548f;
 constexpr double kPrewarmStep = 0.1;
-constexpr int kQuads = 256;
+constexpr std::size_t kQuads = 256;
 constexpr int kBatchVertices = 1024;
 
 CSceneMgr* g_current = nullptr;
@@ -154,7 +154,7 @@ void rebuild(CBillboard* p, const particle_plan_t& plan) {
 const std::array<std::uint16_t, 6 * kQuads>& quad_indices() {
   static const auto indices = [] {
     std::array<std::uint16_t, 6 * kQuads> out{};
-    for (int i = 0; i < kQuads; ++i) {
+    for (std::size_t i = 0; i < kQuads; ++i) {
       const auto base = static_cast<std::uint16_t>(4 * i);
       const std::uint16_t quad[6] = {base,
                                      static_cast<std::uint16_t>(base + 1),
@@ -162,7 +162,7 @@ const std::array<std::uint16_t, 6 * kQuads>& quad_indices() {
                                      static_cast<std::uint16_t>(base + 2),
                                      static_cast<std::uint16_t>(base + 1),
                                      static_cast<std::uint16_t>(base + 3)};
-      std::copy(std::begin(quad), std::end(quad), out.begin() + 6 * i);
+      std::copy(std::begin(quad), std::end(quad), out.begin() + static_cast<std::ptrdiff_t>(6 * i));
     }
     return out;
   }();
@@ -231,7 +231,7 @@ void CSceneMgr::Start(bool prewarm) {
   for (int i = 0; i < steps; ++i) Update(kPrewarmStep);
 }
 
-void CSceneMgr::Emit() {
+void CSceneMgr::emit() {
   ++emissions;
   const particle_plan_t plan = plan_particle(scene_settings(), D3DApplication::Instance()->look_at);
   auto dead = std::find_if(particles.begin(), particles.end(),
@@ -259,7 +259,7 @@ bool CSceneMgr::Update(double dt) {
   const bool moving = s.speed != 0.0f && !std::isnan(s.speed);
   if (moving && D3DApplication::Instance()) {
     const std::uint32_t n = std::min(CountEffectTicks(emission_interval(s.kind, s.rate), time, dt), kMaxSceneEmissions);
-    for (std::uint32_t i = 0; i < n; ++i) Emit();
+    for (std::uint32_t i = 0; i < n; ++i) emit();
   }
   for (CBillboard* p : particles) {
     if (!p || !(p->flags & CBillboard::kRegistered)) continue;
@@ -269,7 +269,7 @@ bool CSceneMgr::Update(double dt) {
   return true;
 }
 
-void CSceneMgr::DrawParticles() {
+void CSceneMgr::draw_particles() {
   D3DApplication* app = D3DApplication::Instance();
   static std::array<ScreenVertex, kBatchVertices> vertices;
   const auto& indices = quad_indices();
@@ -314,7 +314,7 @@ bool CSceneMgr::Draw() {
   app->device->SetFVF(kScreenVertexFvf);
   D3D_SetTexture(0, texture ? texture->texture.get() : nullptr);
 
-  DrawParticles();
+  draw_particles();
 
   app->world = world;
   app->view = view;

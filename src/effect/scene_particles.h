@@ -70,8 +70,8 @@ class CSceneMgr : public CEffect {
   std::uint64_t emissions = 0;  // particles emitted since construction
 
  private:
-  void Emit();
-  void DrawParticles();
+  void emit();
+  void draw_particles();
 };
 
 // The sway of flakes and embers: base + (A − base)·ease(t / life) + a·(cos φ·cos ωt, sin ωt,

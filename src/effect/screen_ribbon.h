@@ -36,7 +36,7 @@ class ribbon_strip_t {
   int draws() const { return draws_; }
 
  private:
-  std::array<ScreenVertex, 2 * kMaxPoints> vertices_{};
+  std::array<ScreenVertex, std::size_t{2} * kMaxPoints> vertices_{};
   int points_ = 0;
   int draws_ = 0;
 };
