@@ -14,9 +14,13 @@ scenario("scenery", {
     _effect(2, 1.1, 0.55, 0, 0, 0, 0, "", 0, 0)
     _effect(2, 0.72, 0.55, 0, 0, 0, 0, "", 1.0, -2)
     _effect(0, 0, 0, 0, 0, 0, 0, "ILSE", 0, 0)
+    -- Snow falls on the night; the dawn's page ends it.
+    _SceneSetInfo(0, 1, 1, 1, nil)
+    _SceneExec(true)
     say("Ilse", "The last train is gone.", "Stay with me until the lamps go out.")
     page(1)
     print("scenery: dawn")
+    _SceneRelease()
     _layer("dawn", "DAWN", 0, 0, 0, 0, 5, 40, 22.5)
     _trans("DAWN", "wipe", 0.2)
     _effect(4, 0, 0, 0, 0, 0, 0, "", 0, 0)

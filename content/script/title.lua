@@ -27,8 +27,12 @@ scenario("title", {
     LoadTitleFlagData(FLAG_FILE)
     SetTitleMode(0)
     buttons("title_main", "title_anim")
+    -- Fireflies over the title, already in the air; they go when the title does.
+    _SceneSetInfo(1, 1, 1, 1, nil)
+    _SceneExec(true)
     _ExecTitle()
     handed_over()
+    _SceneRelease()
     print(("title: chosen %d"):format(GetVar("Result")))
   end,
 

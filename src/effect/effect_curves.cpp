@@ -55,6 +55,20 @@ float ease_sqrt(double x) { return static_cast<float>(std::sqrt(x)); }
 float ease_sqrt2(double x) { return static_cast<float>(std::sqrt(std::sqrt(x))); }
 float ease_sqrt3(double x) { return static_cast<float>(std::sqrt(std::sqrt(std::sqrt(x)))); }
 float ease_sqrt4(double x) { return static_cast<float>(std::sqrt(std::sqrt(std::sqrt(std::sqrt(x))))); }
+float ease_sqrt_hold25(double x) { return x < 0.25 ? static_cast<float>(std::sqrt(4.0 * x)) : 1.0f; }
+float ease_sqrt_hold20(double x) { return x < 0.2 ? static_cast<float>(std::sqrt(x / 0.2)) : 1.0f; }
+float ease_sqrt_hold40(double x) { return x < 0.4 ? static_cast<float>(std::sqrt(x / 0.4)) : 1.0f; }
+float ease_abs_sin10(double x) { return static_cast<float>(std::fabs(std::sin(x * 31.415927410125732))); }
+float ease_ramp_50_85(double x) {
+  if (x < 0.5) return static_cast<float>(2.0 * x);
+  if (x < 0.85) return 1.0f;
+  return static_cast<float>((1.0 - x) / 0.15);
+}
+float ease_ramp_05_90(double x) {
+  if (x < 0.05) return static_cast<float>(x / 0.05);
+  if (x < 0.9) return 1.0f;
+  return static_cast<float>((1.0 - x) / 0.1);
+}
 float ease_square(double x) { return static_cast<float>(x * x); }
 float ease_cube(double x) { return static_cast<float>(x * x * x); }
 

@@ -27,6 +27,15 @@ float ease_sqrt3(double x);
 float ease_sqrt4(double x);
 float ease_square(double x);
 float ease_cube(double x);
+// Square-root rises that reach 1 at a quarter, a fifth or two fifths of the life and hold it.
+float ease_sqrt_hold25(double x);
+float ease_sqrt_hold20(double x);
+float ease_sqrt_hold40(double x);
+float ease_abs_sin10(double x);  // ten pulses over the life
+// Fast opening ramps that hold 1 and close at the end: 2x to 0.5, 1 to 0.85, then down; x/0.05 to
+// 0.05, 1 to 0.9, then down.
+float ease_ramp_50_85(double x);
+float ease_ramp_05_90(double x);
 // One step of the shared stream: 0 when its new word is odd, else x (a random flicker).
 float random_drop_curve(double x);
 

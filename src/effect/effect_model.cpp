@@ -365,7 +365,8 @@ bool ShatterModelIntoTriangles(const char* texture_name, int layer, const D3DXMA
   auto u = [] { return sorvane::Xorshift::shared_uniform_float(sorvane::Xorshift::shared_unit_range); };
   const UINT triples = model.index_count() / 3;
   for (UINT k = 0; k < triples; ++k) {
-    const std::uint16_t corner[3] = {indices[3 * k], indices[3 * k + 1], indices[3 * k + 2]};
+    const std::size_t at = std::size_t{3} * k;
+    const std::uint16_t corner[3] = {indices[at], indices[at + 1], indices[at + 2]};
     if (corner[0] >= count || corner[1] >= count || corner[2] >= count) continue;
     const D3DXVECTOR3 p = (positions[corner[0]] + positions[corner[1]] + positions[corner[2]]) * 0.33333334f;
     const float u_life = u(), u_az = u(), u_el = u(), u_speed = u(), u_spin = u();

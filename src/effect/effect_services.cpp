@@ -8,6 +8,7 @@
 #include "effect/effect_sound.h"
 #include "effect/effect_view.h"
 #include "effect/particle_toolkit.h"
+#include "effect/scene_particles.h"
 #include "field/field_effects.h"
 
 namespace {
@@ -105,6 +106,7 @@ void StartEffects() {
   sorvane::effect::effect_runtime().Use(&runtime_service());
   sorvane::field::field_effects().Use(&field_service());
   ScreenEffects().Use(&screen_service());
+  FillSceneScriptOperations();
 }
 
 void StopEffects() {

@@ -75,6 +75,21 @@ D3DCOLOR ComputeFogFactor(const effect_fog_t& fog, float depth, D3DCOLOR colour)
   return (static_cast<D3DCOLOR>(f * 255) << 24) | (colour & 0xFFFFFFu);
 }
 
+float current_screen_scale() {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app) return 0.0f;
+  const D3DXMATRIX& p = app->projection;
+  const float half_width = static_cast<float>(app->viewport.Width) * 0.5f;
+  if (p._34 != 0.0f) {
+    // The point (1, 1, 1/m34, 1) through the projection: x'/w' pixels per unit at depth 1.
+    const float x = p._11 + p._21 + p._31 / p._34 + p._41;
+    const float w = p._14 + p._24 + p._34 / p._34 + p._44;
+    return x / w * half_width;
+  }
+  // An orthographic or identity projection has no depth divide: its x scale is m11.
+  return p._11 * half_width;
+}
+
 void UpdateEffectCamera(EffectView* view) {
   D3DApplication* app = D3DApplication::Instance();
   if (!app) return;
@@ -87,17 +102,7 @@ void UpdateEffectCamera(EffectView* view) {
   const D3DXVECTOR3& up = app->up;
   const D3DXVECTOR3& dir = view->direction;
   view->side = D3DXVECTOR3(up.y * dir.z - up.z * dir.y, up.z * dir.x - up.x * dir.z, up.x * dir.y - up.y * dir.x);
-  const D3DXMATRIX& p = app->projection;
-  const float half_width = static_cast<float>(app->viewport.Width) * 0.5f;
-  if (p._34 != 0.0f) {
-    // The point (1, 1, 1/m34, 1) through the projection: x'/w' pixels per unit at depth 1.
-    const float x = p._11 + p._21 + p._31 / p._34 + p._41;
-    const float w = p._14 + p._24 + p._34 / p._34 + p._44;
-    view->screen_scale = x / w * half_width;
-  } else {
-    // An orthographic or identity projection has no depth divide: its x scale is m11.
-    view->screen_scale = p._11 * half_width;
-  }
+  view->screen_scale = current_screen_scale();
   view->view_projection = app->view * app->projection;
 }
 

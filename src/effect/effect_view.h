@@ -44,6 +44,8 @@ EffectView& effect_view();
 void UpdateEffectView(EffectView* view);
 // The device's fog states; a failed read leaves fog disabled.
 void CaptureEffectFog(effect_fog_t* fog);
+// The screen scale of the application's projection and viewport as they are now.
+float current_screen_scale();
 // The camera part from the application's eye, look-at, up, view and projection and viewport.
 void UpdateEffectCamera(EffectView* view);
 // The colour with the fog factor at clip-space depth w in its alpha byte; other modes keep the colour.

@@ -94,6 +94,23 @@ void SpawnSlashStreakPair(const D3DXVECTOR3& position, float size, float angle, 
 CBillboard* SpawnSmokeTrail(const D3DXVECTOR3& position, D3DCOLOR colour, float size, const D3DXVECTOR3* velocity,
                             double life);
 
+// --- wind swirls, target glows and arrow trail pieces
+
+// A flat swirl in the horizontal plane, growing and spinning at 0.5 to 1 radian per second either way.
+CPrimitive* SpawnWindSwirl(const D3DXVECTOR3& position, D3DCOLOR colour, float start_size, float end_size, double life,
+                           int layer);
+// A glow flying to the target, flickering at random as it brightens to the colour's alpha.
+CBillboard* SpawnGlowToTarget(const D3DXVECTOR3& start, const D3DXVECTOR3& target, D3DCOLOR colour, double life,
+                              float size);
+// A blinking cross flying to the target, leaving after-images.
+CBillboard* SpawnCrossSparkle(const D3DXVECTOR3& start, const D3DXVECTOR3& target, D3DCOLOR colour, double life,
+                              float size);
+// A streak of the arrow's trail flying outward and backward along the axis (a unit vector); the
+// colour as r, g, b, a in 0..1.
+CPrimitive* SpawnArrowStreak(const D3DXVECTOR3& position, const D3DXVECTOR3& axis, const float* rgba, float z, float s);
+// A ring of 20 segments around the axis, stretching backward along it.
+CEffectModel* SpawnArrowRing(const D3DXVECTOR3& position, const D3DXVECTOR3& axis, const float* rgba, float z);
+
 // An angle in degrees brought into [0, 360) and mirrored (360 minus it) when `side` is negative, in
 // radians.
 float MirroredAngle(float degrees, float side);

@@ -9,9 +9,9 @@
 template <class Int>
 Int saturating_cast(double value) {
   if (std::isnan(value)) return 0;
-  constexpr double lo = static_cast<double>(std::numeric_limits<Int>::min());
-  constexpr double hi = static_cast<double>(std::numeric_limits<Int>::max());
-  if (value <= lo) return std::numeric_limits<Int>::min();
-  if (value >= hi) return std::numeric_limits<Int>::max();
+  constexpr double kLow = static_cast<double>(std::numeric_limits<Int>::min());
+  constexpr double kHigh = static_cast<double>(std::numeric_limits<Int>::max());
+  if (value <= kLow) return std::numeric_limits<Int>::min();
+  if (value >= kHigh) return std::numeric_limits<Int>::max();
   return static_cast<Int>(value);
 }

@@ -35,6 +35,8 @@
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
 #include "core/log.h"
+#include "core/random/seed_source.h"
+#include "core/random/xorshift.h"
 #include "core/stop_request.h"
 #include "device/d3d/d3d_application.h"
 #include "device/d3d/frame_device.h"
@@ -334,6 +336,12 @@ int RunGame(int argc, char** argv) {
   if (game.options.help) {
     std::printf("%s", run_options_usage());
     return 0;
+  }
+  // A fixed step repeats a run exactly: the random draws (ambient particles, battle rolls) start from
+  // one fixed seed instead of the system's random device.
+  if (game.options.fixed_step > 0.0) {
+    sorvane::Xorshift::reseed_seed_source(1);
+    sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>();
   }
   // Before SDL starts, which would otherwise take these signals for itself.
   sorvane::InstallStopSignalHandlers();

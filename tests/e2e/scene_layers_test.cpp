@@ -1,7 +1,7 @@
 // The sample's scene of layers played headless at a fixed step: after the trial's pages the night
-// wall fills the screen, Ilse slides in, and a click starts the dawn wiping in through the rule
-// image. The screen in the middle of the wipe differs from its start and its end and matches its
-// golden picture.
+// wall fills the screen, Ilse slides in under falling snow, and a click starts the dawn wiping in
+// through the rule image, the snow released. The snowy night and the screen in the middle of the
+// wipe (no flake left) match their golden pictures; the wipe differs from its start and its end.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,8 +15,8 @@ namespace {
 
 // Clicks through the trial's pages to its choice (open from frame 360), takes the first option,
 // clicks through the branch and the rejoined page into the scene (from frame 560), ends the scene's
-// first page at frame 620, then plays `frames` in all.
-golden::image_t ShotAt(int frames) {
+// first page at frame 620, then plays `frames` in all (the dawn begun when `dawn`).
+golden::image_t ShotAt(int frames, bool dawn = true) {
   std::ostringstream input;
   for (int frame = 60; frame <= 360; frame += 60) input << frame << " click 640 650\n";
   input << "400 key press 0x1C\n";
@@ -26,7 +26,7 @@ golden::image_t ShotAt(int frames) {
       e2e::play_sample("scene_layers_" + std::to_string(frames), frames, input.str(), {.screenshot = "shot.png"});
   const std::filesystem::path shot = run.home / "shot.png";
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
-  EXPECT_NE(run.log.find("scenery: dawn"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("scenery: dawn") != std::string::npos, dawn) << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   golden::image_t picture;
   EXPECT_TRUE(golden::read_png(shot, &picture)) << run.output << run.log;
@@ -50,6 +50,12 @@ TEST(SceneLayers, TheDawnWipeIsHalfWayBetweenNightAndDay) {
   EXPECT_GT(from_end, 10.0);
   EXPECT_GT(MeanDifference(start, end), from_start);
   EXPECT_TRUE(golden::matches_golden(middle, "e2e/goldens/scene_dawn_wipe.png", {16, 0.01}));
+}
+
+TEST(SceneLayers, SnowFallsOnTheNightPage) {
+  const golden::image_t night = ShotAt(610, false);
+  ASSERT_EQ(night.width, 1280);
+  EXPECT_TRUE(golden::matches_golden(night, "e2e/goldens/scene_night_snow.png", {16, 0.01}));
 }
 
 }  // namespace

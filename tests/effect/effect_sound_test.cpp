@@ -9,6 +9,7 @@
 #include "device/sound/sound_levels.h"
 #include "device/sound_test_support.h"
 #include "effect/effect_fixture.h"
+#include "effect/effect_runtime.h"
 #include "effect/effect_sound.h"
 
 namespace {

@@ -304,4 +304,79 @@ TEST_F(ToolkitEnv, SparkBallsStretchAndShrinkOnLayerFive) {
   EXPECT_EQ(Held(5).size(), 2u);
 }
 
+TEST_F(ToolkitEnv, HoldRampAndPulseCurvesHaveTheirValues) {
+  const struct {
+    ease_curve_t curve;
+    double x;
+    float value;
+  } cases[] = {{ease_sqrt_hold25, 0.0625, 0.5f}, {ease_sqrt_hold25, 0.25, 1.0f}, {ease_sqrt_hold25, 0.9, 1.0f},
+               {ease_sqrt_hold20, 0.05, 0.5f},   {ease_sqrt_hold20, 0.2, 1.0f},  {ease_sqrt_hold20, 1.0, 1.0f},
+               {ease_sqrt_hold40, 0.1, 0.5f},    {ease_sqrt_hold40, 0.4, 1.0f},  {ease_sqrt_hold40, 0.7, 1.0f},
+               {ease_ramp_50_85, 0.25, 0.5f},    {ease_ramp_50_85, 0.6, 1.0f},   {ease_ramp_50_85, 0.925, 0.5f},
+               {ease_ramp_50_85, 1.0, 0.0f},     {ease_ramp_05_90, 0.025, 0.5f}, {ease_ramp_05_90, 0.5, 1.0f},
+               {ease_ramp_05_90, 0.95, 0.5f},    {ease_abs_sin10, 0.05, 1.0f},   {ease_abs_sin10, 0.15, 1.0f}};
+  for (const auto& c : cases) EXPECT_NEAR(c.curve(c.x), c.value, 1e-6f) << c.x;
+  // Hold curves are exactly 1 from their hold point on.
+  EXPECT_EQ(ease_sqrt_hold25(0.25), 1.0f);
+  EXPECT_EQ(ease_sqrt_hold20(0.2), 1.0f);
+  EXPECT_EQ(ease_sqrt_hold40(0.4), 1.0f);
+  for (int i = 0; i <= 10; ++i) EXPECT_NEAR(ease_abs_sin10(i * 0.1), 0.0f, 1e-6f) << i;
+}
+
+TEST_F(ToolkitEnv, GlowsAndSparklesOfAlphaZeroStayInvisibleAllTheirLife) {
+  CBillboard* glow = SpawnGlowToTarget(kAt, {0, 0, 0}, 0x00FFFFFFu, 1.0, 0.5f);
+  CBillboard* cross = SpawnCrossSparkle(kAt, {0, 0, 0}, 0x00FFFFFFu, 1.0, 0.5f);
+  ASSERT_NE(glow, nullptr);
+  ASSERT_NE(cross, nullptr);
+  EXPECT_FALSE(cross->depth_test);
+  EXPECT_TRUE(glow->depth_test);
+  for (double t = 0.0; t < 1.0; t += 0.05) {
+    glow->age = cross->age = t;
+    glow->Update(0.05);
+    cross->Update(0.05);
+    EXPECT_EQ(glow->current.colour >> 24, 0u) << t;
+    EXPECT_EQ(cross->current.colour >> 24, 0u) << t;
+  }
+  // With alpha, the sparkle blinks: full at 0.05 of its life.
+  CBillboard* lit = SpawnCrossSparkle(kAt, {0, 0, 0}, 0xC8FFFFFFu, 1.0, 0.5f);
+  lit->age = 0.05;
+  lit->Update(0.05);
+  EXPECT_NEAR(static_cast<double>(lit->current.colour >> 24), 200.0, 1.0);
+}
+
+TEST_F(ToolkitEnv, TwoWindSwirlsSpinIndependently) {
+  CPrimitive* a = SpawnWindSwirl(kAt, 0xFFFFFFFFu, 1.0f, 2.0f, 1.0, 5);
+  CPrimitive* b = SpawnWindSwirl(kAt, 0xFFFFFFFFu, 1.0f, 2.0f, 1.0, 5);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  EXPECT_NE(a->base.angle, b->base.angle);
+  EXPECT_NE(A(a, kTrackAngle, 0), A(b, kTrackAngle, 0));
+  for (CPrimitive* p : {a, b}) {
+    EXPECT_GE(std::fabs(A(p, kTrackAngle, 0)), 0.5f);
+    EXPECT_LE(std::fabs(A(p, kTrackAngle, 0)), 1.0f);
+    EXPECT_TRUE(p->orient);
+    EXPECT_FALSE(p->face);
+    EXPECT_EQ(p->tracks[kTrackSize].curve, ease_sqrt);
+  }
+}
+
+TEST_F(ToolkitEnv, ArrowStreaksFlyBackAlongTheAxisAndRingsHaveFortyTwoVertices) {
+  const float rgba[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+  CPrimitive* streak = SpawnArrowStreak({0, 0, 0}, {0, 1, 0}, rgba, 1.0f, 1.0f);
+  ASSERT_NE(streak, nullptr);
+  EXPECT_GE(streak->life, 0.14);
+  EXPECT_LT(streak->life, 0.21);
+  EXPECT_EQ((streak->base.colour >> 16) & 0xFF, 255u);
+  EXPECT_EQ((streak->base.colour >> 8) & 0xFF, 128u);
+  EXPECT_LT(A(streak, kTrackPosition, 1), -1.99f);  // backward along the axis
+  EXPECT_TRUE(streak->orient && streak->face);
+  CEffectModel* ring = SpawnArrowRing({0, 0, 0}, {0, 0, 1}, rgba, 2.0f);
+  ASSERT_NE(ring, nullptr);
+  EXPECT_EQ(ring->model.vertex_count(), 42u);
+  EXPECT_EQ(ring->inner_colour >> 24, 150u);
+  EXPECT_EQ(ring->outer_colour >> 24, 100u);
+  EXPECT_TRUE(ring->orient_to_axis);
+  EXPECT_DOUBLE_EQ(ring->life, 0.225);
+}
+
 }  // namespace

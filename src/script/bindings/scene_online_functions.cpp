@@ -11,15 +11,15 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    // The 3D scene's rows wait for the scene manager of the effect runtime.
-    {168, "_SceneRelease", "", R::None},
-    {169, "_SceneExec", "bool on", R::None},
+    // The 3D scene's rows: the effect runtime fills them when it starts.
+    {168, "_SceneRelease", "", R::None, kBuilt},
+    {169, "_SceneExec", "bool on", R::None, kBuilt},
     {170, "_SceneSetInfo",
      "int kind, number value, number size1, number size2, string texture",
-     R::None},
-    {171, "_SceneSetArea", "float a, float b, float c", R::None},
-    {172, "_SceneSetCamera", "number time, number angle1, number angle2, number angle3", R::None},
-    {173, "_SceneSetFov", "float degrees", R::None},
+     R::None, kBuilt},
+    {171, "_SceneSetArea", "float a, float b, float c", R::None, kBuilt},
+    {172, "_SceneSetCamera", "number time, number angle1, number angle2, number angle3", R::None, kBuilt},
+    {173, "_SceneSetFov", "float degrees", R::None, kBuilt},
     {174, "_BeginStaffroll", "string name, bool flag", R::Boolean, kBuilt},
     {175, "IsDebug", "", R::Boolean, AlwaysFalse},
     {176, "IsLeague", "", R::Boolean, AlwaysFalse},

@@ -1,0 +1,113 @@
+// Scene particle calls as scripts make them: any kind, speed, size, rate, area, camera and field of
+// view (NaN, infinities, huge values), the manager started, released and restarted, and frames of
+// any step updated and drawn on the null device. Nothing may crash, and no update may add more than
+// 1,024 particles.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "device/d3d/d3d_application.h"
+#include "effect/effect_registry.h"
+#include "effect/effect_runtime.h"
+#include "effect/effect_services.h"
+#include "effect/scene_particles.h"
+#include "platform/d3d9/null_backend.h"
+
+namespace {
+
+// Reads the next field of the input; missing bytes read as 0.
+class reader_t {
+ public:
+  reader_t(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  template <class T>
+  T next() {
+    T value{};
+    const std::size_t n = size_ - at_ < sizeof value ? size_ - at_ : sizeof value;
+    std::memcpy(&value, data_ + at_, n);
+    at_ += n;
+    return value;
+  }
+  bool done() const { return at_ >= size_; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+D3DApplication& application() {
+  static std::unique_ptr<D3DApplication> app = [] {
+    auto made = std::make_unique<D3DApplication>();
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = pp.BackBufferHeight = 64;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    made->CreateDevice(d3d9::MakeNullBackend(), pp);
+    made->viewport = D3DVIEWPORT9{0, 0, 64, 64, 0, 1};
+    StartEffects();
+    return made;
+  }();
+  return *app;
+}
+
+const char* texture_name(std::uint8_t pick) {
+  static const char* const kNames[] = {nullptr, "", "*", "*snow", "firefly", "no_such_picture", "..\\..\\x"};
+  return kNames[pick % (sizeof kNames / sizeof kNames[0])];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  application();
+  SceneResetInfo();
+  scene_camera() = scene_camera_t{};
+  scene_fov() = 0.0f;
+  reader_t in(data, size);
+  for (int call = 0; call < 24 && !in.done(); ++call) {
+    switch (in.next<std::uint8_t>() % 7) {
+      case 0:
+        SceneExec((in.next<std::uint8_t>() & 1) != 0);
+        break;
+      case 1: {
+        const int kind = in.next<std::int32_t>();
+        const float speed = in.next<float>(), particle_size = in.next<float>();
+        const double rate = in.next<double>();
+        SceneSetInfo(kind, speed, particle_size, rate, texture_name(in.next<std::uint8_t>()));
+        break;
+      }
+      case 2: {
+        const float width = in.next<float>(), top = in.next<float>();
+        scene_set_area(width, top, in.next<float>());
+        break;
+      }
+      case 3: {
+        const double duration = in.next<double>();
+        const float yaw = in.next<float>(), pitch = in.next<float>();
+        SceneSetCamera(duration, yaw, pitch, in.next<float>());
+        break;
+      }
+      case 4:
+        scene_set_fov(in.next<float>());
+        break;
+      case 5:
+        SceneRelease();
+        break;
+      default: {
+        const double dt = in.next<double>();
+        CSceneMgr* m = CSceneMgr::Current();
+        const std::uint64_t before = m ? m->emissions : 0;
+        {
+          sorvane::effect::run_mask_scope_t scope(sorvane::effect::kScenarioMask);
+          UpdateAllEffects(dt);
+        }
+        if (m && CSceneMgr::Current() == m && m->emissions - before > kMaxSceneEmissions) std::abort();
+        DrawEffectLayer(5, 0xFFFFFFFFu);
+        break;
+      }
+    }
+  }
+  ClearAllEffects();
+  if (CSceneMgr::Current() || !sorvane::effect::registry().table.empty()) std::abort();
+  return 0;
+}

@@ -1,0 +1,217 @@
+// Scene particles: emissions by kind, rate and speed, the prewarm, textures by name, the camera and
+// field of view, the singleton under the scenario's run mask, and the six script functions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "core/log.h"
+#include "core/random/xorshift.h"
+#include "effect/draw_recorder.h"
+#include "effect/effect_runtime.h"
+#include "effect/scene_particles.h"
+#include "script/bindings/register_script_functions.h"
+#include "script/lua_state.h"
+
+namespace {
+
+class SceneEnv : public effect_fixture::RecordingEffectEnv {
+ protected:
+  void SetUp() override {
+    RecordingEffectEnv::SetUp();
+    sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4);
+    SceneResetInfo();
+    scene_camera() = scene_camera_t{};
+    scene_fov() = 0.0f;
+  }
+  void TearDown() override {
+    SceneRelease();
+    SetScriptFunctionRegistrar(nullptr);
+    RecordingEffectEnv::TearDown();
+  }
+  // Runs a statement under pcall: "ok" or the error message.
+  std::string Lua(const std::string& statement) {
+    if (!host_.state) {
+      UseScriptFunctionSet();
+      EXPECT_TRUE(host_.Open());
+    }
+    const std::string chunk =
+        "local ok, e = pcall(function() " + statement + " end)\nlast_error = ok and 'ok' or tostring(e)";
+    EXPECT_TRUE(host_.DoBuffer(chunk.data(), chunk.size(), "=test"));
+    lua_getglobal(host_.state, "last_error");
+    std::string value = lua_tostring(host_.state, -1);
+    lua_pop(host_.state, 1);
+    return value;
+  }
+  static std::size_t Alive() {
+    std::size_t n = 0;
+    if (CSceneMgr* m = CSceneMgr::Current())
+      for (CBillboard* p : m->particles) n += p && (p->flags & CBillboard::kRegistered) ? 1 : 0;
+    return n;
+  }
+
+  LuaState host_;
+};
+
+TEST_F(SceneEnv, FirefliesStartWithFiftyStepsInTheAirAndTheirOwnPicture) {
+  ASSERT_EQ(Lua("_SceneSetInfo(1, 1, 1, 1, '') _SceneExec(true)"), "ok");
+  CSceneMgr* m = CSceneMgr::Current();
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->emissions, 50u);  // one a step: the manager's own time stays 0
+  EXPECT_EQ(m->time, 0.0);
+  EXPECT_EQ(scene_settings().texture, "firefly");
+  EXPECT_EQ(scene_settings().top, 20.0f);
+  EXPECT_EQ(scene_settings().bottom, -20.0f);
+  EXPECT_EQ(m->update_mask, sorvane::effect::kScenarioMask);
+  EXPECT_EQ(m->draw_mask, sorvane::effect::kScenarioMask);
+  EXPECT_EQ(m->layer, 5);
+  for (CBillboard* p : m->particles) {
+    EXPECT_EQ(p->tracks[kTrackPosition].callback, tween_vec3_ballistic);
+    EXPECT_EQ(p->tracks[kTrackAlpha].callback, tween_float_attack_release);
+    EXPECT_GE(p->base.colour >> 24, 160u);
+  }
+}
+
+TEST_F(SceneEnv, PrewarmCountsFollowTheKindAndAnOtherKindMakesNothing) {
+  const struct {
+    int kind;
+    std::size_t made;
+  } cases[] = {{0, 300}, {1, 50}, {2, 300}, {3, 200}, {5, 0}, {-1, 0}};
+  for (const auto& c : cases) {
+    SceneRelease();
+    SceneSetInfo(c.kind, 1.0f, 1.0f, 1.0, nullptr);
+    SceneExec(true);
+    ASSERT_NE(CSceneMgr::Current(), nullptr);
+    EXPECT_EQ(CSceneMgr::Current()->emissions, c.made) << c.kind;
+    CSceneMgr::Current()->Update(0.1);
+    if (c.made == 0) {
+      EXPECT_TRUE(CSceneMgr::Current()->particles.empty()) << c.kind;
+    }
+  }
+}
+
+TEST_F(SceneEnv, TexturesByName) {
+  const struct {
+    int kind;
+    const char* given;
+    const char* used;
+  } cases[] = {{0, "*snow", "ball_02"}, {1, nullptr, "firefly"}, {3, "", "ball_02"}, {0, "flake", "flake"}};
+  for (const auto& c : cases) {
+    SceneSetInfo(c.kind, 1.0f, 1.0f, 1.0, c.given);
+    EXPECT_EQ(scene_settings().texture, c.used);
+  }
+}
+
+TEST_F(SceneEnv, SpeedZeroNegativeOrNaNRatesEmitNothingAndAHugeRateAtMost1024AnUpdate) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float speed;
+    double rate;
+    std::size_t made;
+  } cases[] = {{0.0f, 1.0, 0}, {nan, 1.0, 0},           {1.0f, -1.0, 0},
+               {1.0f, 0.0, 0}, {1.0f, std::nan(""), 0}, {1.0f, 1e9, 1024}};
+  for (const auto& c : cases) {
+    SceneRelease();
+    SceneSetInfo(0, c.speed, 1.0f, c.rate, nullptr);
+    SceneExec(false);
+    CSceneMgr* m = CSceneMgr::Current();
+    m->time = 0.1;
+    m->Update(0.1);
+    EXPECT_EQ(m->emissions, c.made) << c.speed << " " << c.rate;
+  }
+}
+
+TEST_F(SceneEnv, DeadParticlesAreRebuiltInPlace) {
+  SceneSetInfo(3, 1.0f, 1.0f, 1.0, nullptr);  // rain lives (100 / v) · 0.01 ≤ 1.25 s
+  SceneExec(false);
+  CSceneMgr* m = CSceneMgr::Current();
+  for (int i = 1; i <= 40; ++i) {
+    m->time = 0.05 * i;
+    m->Update(0.05);
+  }
+  const std::size_t pool = m->particles.size();
+  EXPECT_LT(pool, 300u);  // 400 emitted over 2 s, the dead ones reused
+  EXPECT_LT(Alive(), pool + 1);
+}
+
+TEST_F(SceneEnv, TheCameraTurnsOverItsDurationOrJumps) {
+  SceneSetCamera(0.0, 10.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(scene_camera().from[0], 10.0f * 0.017453292f);
+  SceneSetCamera(2.0, 90.0f, 0.0f, 0.0f);
+  EXPECT_FLOAT_EQ(scene_camera().from[0], 10.0f * 0.017453292f);
+  EXPECT_FLOAT_EQ(scene_camera().to[0], 1.5707963f);
+  SceneSetInfo(4, 1.0f, 1.0f, 1.0, nullptr);
+  SceneExec(false);
+  CSceneMgr::Current()->Update(1.5);
+  EXPECT_DOUBLE_EQ(scene_camera().elapsed, 1.5);
+  CSceneMgr::Current()->Update(1.5);
+  EXPECT_DOUBLE_EQ(scene_camera().elapsed, 2.0);
+  ASSERT_EQ(Lua("_SceneSetCamera(0, 45, 0, 0)"), "ok");
+  EXPECT_FLOAT_EQ(scene_camera().from[0], scene_camera().to[0]);
+  EXPECT_EQ(scene_camera().elapsed, 0.0);
+}
+
+TEST_F(SceneEnv, FieldOfViewAndAreaFromScripts) {
+  ASSERT_EQ(Lua("_SceneSetFov(90)"), "ok");
+  EXPECT_FLOAT_EQ(scene_fov(), 1.5707963f);
+  ASSERT_EQ(Lua("_SceneSetFov(0)"), "ok");
+  EXPECT_EQ(scene_fov(), 0.0f);
+  ASSERT_EQ(Lua("_SceneSetArea(30, 10, -5)"), "ok");
+  EXPECT_EQ(scene_settings().half_width, 30.0f);
+  EXPECT_EQ(scene_settings().half_depth, 30.0f);
+  EXPECT_EQ(scene_settings().top, 10.0f);
+  EXPECT_EQ(scene_settings().bottom, -5.0f);
+  EXPECT_NE(Lua("_SceneSetInfo('x', 1, 1, 1, nil)").find("error in function '_SceneSetInfo'."), std::string::npos);
+  EXPECT_NE(Lua("_SceneExec(1)").find("error in function '_SceneExec'."), std::string::npos);
+  EXPECT_NE(Lua("_SceneSetArea(1, 2)").find("error in function '_SceneSetArea'."), std::string::npos);
+}
+
+TEST_F(SceneEnv, DrawingUsesItsOwnCameraAndPutsTheApplicationsBack) {
+  SceneSetInfo(0, 1.0f, 1.0f, 1.0, nullptr);
+  SceneExec(true);
+  CSceneMgr* m = CSceneMgr::Current();
+  const D3DXMATRIX view = app_->view, projection = app_->projection;
+  // Look straight down onto the flakes falling around the origin.
+  SceneSetCamera(0.0, 0.0f, 90.0f, 0.0f);
+  ASSERT_TRUE(m->Draw());
+  ASSERT_FALSE(draws.empty());
+  std::size_t vertices = 0;
+  for (const auto& d : draws) {
+    EXPECT_TRUE(d.indexed);
+    EXPECT_LE(d.vertex_count, 1024u);
+    EXPECT_EQ(d.fvf, kScreenVertexFvf);
+    vertices += d.vertex_count;
+  }
+  EXPECT_GT(vertices, 0u);
+  EXPECT_EQ(std::memcmp(&app_->view, &view, sizeof view), 0);
+  EXPECT_EQ(std::memcmp(&app_->projection, &projection, sizeof projection), 0);
+  // Not visible: nothing drawn.
+  draws.clear();
+  m->visible = false;
+  m->Draw();
+  EXPECT_TRUE(draws.empty());
+}
+
+TEST_F(SceneEnv, TheManagerIsOneAndMovesUnderTheScenariosRunMask) {
+  ASSERT_EQ(Lua("_SceneSetInfo(1, 1, 1, 1, nil) _SceneExec(false)"), "ok");
+  CSceneMgr* m = CSceneMgr::Current();
+  ASSERT_EQ(Lua("_SceneExec(false)"), "ok");
+  EXPECT_EQ(CSceneMgr::Current(), m);
+  auto* other = new effect_fixture::counting_effect_t(5, 0.0, 1);
+  UpdateAllEffects(0.0);  // the first update of each is a step of 0
+  {
+    sorvane::effect::run_mask_scope_t scope(sorvane::effect::kScenarioMask);
+    UpdateAllEffects(0.5);
+  }
+  EXPECT_DOUBLE_EQ(m->time, 0.5);
+  EXPECT_EQ(other->time, 0.0);
+  EXPECT_FALSE(m->particles.empty());
+  ASSERT_EQ(Lua("_SceneRelease()"), "ok");
+  EXPECT_EQ(CSceneMgr::Current(), nullptr);
+  ASSERT_EQ(Lua("_SceneRelease() _SceneExec(false)"), "ok");
+  EXPECT_NE(CSceneMgr::Current(), nullptr);
+  delete other;
+}
+
+}  // namespace
