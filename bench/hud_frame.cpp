@@ -1,12 +1,14 @@
 // One frame of the battle's head-up display on the null backend: the player's gauge, MP pips, TP
-// and floor numbers, the caption band, the deviltry gauge and three valet gauges (two active, one
-// resting, one HP number rolling), advanced by one sub-step and then prepared and drawn from the
-// core's draw container. Target: median under 0.2 ms.
+// and floor numbers, the caption band, the deviltry gauge, three valet gauges (two active, one
+// resting, one HP number rolling), five rising log lines (a new one every second) and the miasma,
+// advanced by one sub-step and then prepared and drawn from the core's draw container. Target:
+// median under 0.2 ms.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "app/files/file_roots.h"
 #include "battle/interface/battle_interface.h"
@@ -69,6 +71,14 @@ void HudFrame(benchmark::State& state) {
     cockpit.link_valet_unit(900, 0x01000010, true);
     cockpit.link_valet_unit(901, 0x01000012, true);
     cockpit.change_dp(45, true);
+    cockpit.show_miasma(1, true);
+    std::uint64_t serial = 0;
+    auto log_line = [&] {
+      ++serial;
+      cockpit.log(serial,
+                  sorvane::basic_string_t<char>::create("The wolf takes " + std::to_string(serial) + " damage."), {});
+    };
+    for (int i = 0; i < 5; ++i) log_line();
 
     sorvane::advancer::step_t step;
     step.dt = step.running_dt = 1.0 / 60;
@@ -78,6 +88,7 @@ void HudFrame(benchmark::State& state) {
     int frame = 0;
     for (auto _ : state) {
       // A valet's HP keeps rolling between two values, so numbers are rewritten now and then.
+      if (frame % 60 == 0) log_line();
       if (frame++ % 60 == 0) {
         if (sorvane::Interface::vl_drawer_t* valet = cockpit.find_valet(0x01000010))
           valet->change_hp(frame % 120 == 1 ? 10.0 : 50.0, 52.0, false);
