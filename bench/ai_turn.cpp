@@ -4,8 +4,6 @@
 // Target: a median under 100 us.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,17 +12,13 @@
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
 #include "data/record_tables.h"
+#include "sample_data.h"
 #include "vlib/file_source.h"
 
 namespace {
 
 void BM_EnemyTurn(benchmark::State& state) {
-  const std::string folder = std::string(SORVANE_BINARY_DIR) + "/game/data/";
-  vdl::set_data_file_loader([&folder](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-    std::ifstream in(folder + std::string(name) + ".dat", std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-  });
+  bench::UseSampleDataFiles();
   {
     const auto battle = sorvane::battle::make_battle(false, false);
     battle->stratum = std::make_unique<sorvane::stratum::stratum_t>();

@@ -3,8 +3,6 @@
 // 0.2 ms a collection.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "battle/logic/targets.h"
@@ -13,17 +11,13 @@
 #include "core/little_endian.h"
 #include "data/record_tables.h"
 #include "data/record_view.h"
+#include "sample_data.h"
 #include "vlib/file_source.h"
 
 namespace {
 
 void BM_CollectWholeFloor(benchmark::State& state) {
-  const std::string folder = std::string(SORVANE_BINARY_DIR) + "/game/data/";
-  vdl::set_data_file_loader([&folder](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-    std::ifstream in(folder + std::string(name) + ".dat", std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-  });
+  bench::UseSampleDataFiles();
   {
     const auto battle = sorvane::battle::make_battle(false, false);
     battle->stratum = std::make_unique<sorvane::stratum::stratum_t>();

@@ -3,24 +3,18 @@
 // files the content build wrote into <build>/game/data. Target: well under 5 ms for the lot.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "data/bt_config.h"
 #include "data/param_table.h"
 #include "data/record_tables.h"
+#include "sample_data.h"
 #include "vlib/file_source.h"
 
 namespace {
 
 void BM_LoadSampleTables(benchmark::State& state) {
-  const std::string folder = std::string(SORVANE_BINARY_DIR) + "/game/data/";
-  vdl::set_data_file_loader([&folder](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-    std::ifstream in(folder + std::string(name) + ".dat", std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-  });
+  bench::UseSampleDataFiles();
   std::size_t records = 0;
   for (auto _ : state) {
     sorvane::data::reset_record_tables();

@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "app/files/file_roots.h"
@@ -17,6 +15,7 @@
 #include "core/core.h"
 #include "menu2/scope/draw_state_scope.h"
 #include "null_device.h"
+#include "sample_data.h"
 #include "vlib/file_source.h"
 
 namespace {
@@ -41,11 +40,7 @@ void HudFrame(benchmark::State& state) {
   const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
   const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "sorvane_bench_hud";
   sorvane::files::SetFileRoots({game, scratch / "user", scratch});
-  vdl::set_data_file_loader([game](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-    std::ifstream in(game / "data" / (std::string(name) + ".dat"), std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-  });
+  bench::UseSampleDataFiles();
   D3DApplication app;
   if (!bench::CreateNullDevice(app)) {
     state.SkipWithError("no null device");
