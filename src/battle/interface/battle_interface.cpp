@@ -6,7 +6,9 @@
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/cockpit.h"
+#include "battle/interface/death.h"
 #include "battle/interface/command_text.h"
+#include "battle/interface/fader.h"
 #include "battle/interface/gauge_values.h"
 #include "battle/interface/light.h"
 #include "battle/interface/mp_drawer.h"
@@ -14,6 +16,7 @@
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle/interface/waits.h"
+#include "battle/interface/warp.h"
 #include "battle/puppet/events.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/system.h"
@@ -248,7 +251,10 @@ node_ptr battle_interface_t::erase_actor(std::int32_t unit_id) {
 }
 node_ptr battle_interface_t::update_marker() { return actor_node("update_marker", "", {}); }
 void battle_interface_t::collect_actor(std::int32_t, std::shared_ptr<void>) { notices_.actors.Note(); }
-bool battle_interface_t::is_fading(std::int32_t) { return notices_.actors.Answer(false); }
+bool battle_interface_t::is_fading(std::int32_t object_id) {
+  const std::shared_ptr<actor_t> actor = impl->find_actor(object_id);
+  return actor && actor->fader && actor->fader->hiding();
+}
 void battle_interface_t::collect_actors(std::vector<std::shared_ptr<void>>& out) { impl->gather_figures(out); }
 node_ptr battle_interface_t::add_actor(const unit_actor_description_t& d) {
   auto init = std::make_shared<unit_actor_init_t>(d.id, d.appearance, d.kind, full_shadow, 1, d.cell);
@@ -386,6 +392,11 @@ node_ptr battle_interface_t::warp(std::int32_t unit_id, const warp_t* destinatio
   command->held = std::move(token);
   return command;
 }
+node_ptr battle_interface_t::warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description,
+                                  const std::shared_ptr<void>& watched) {
+  return make_warp(*impl, unit_id, description, watched);
+}
+node_ptr battle_interface_t::dead(std::int32_t unit_id, bool at_once) { return make_dead(*impl, unit_id, at_once); }
 
 std::unique_ptr<interface_t> battle_interface_maker_t::create(core::has_3d_t& layer_3d, core::has_adv_t& scope,
                                                               stratum::stratum_t& grid) {
