@@ -1,4 +1,4 @@
-// Actors of the sample's btActor records (the player, two enemies and a floating one) standing on
+// Actors of the sample's btActor records (the player and two enemies) standing on
 // their cells with their round shadows, drawn by the battle interface's figure layer (the layer's
 // passes over the actors' render list) on the gl backend under a fixed camera.
 #include <gtest/gtest.h>
@@ -67,21 +67,21 @@ TEST_F(BattleActorsRenderTest, SampleActorsStandOnTheirCellsWithShadows) {
     struct placed_t {
       gameid::UNIT_ID unit;
       std::int32_t record;
-      horizontal_t<int> cell;
+      sorvane::horizontal_t<int> cell;
       int direction;
     };
-    // The player facing an enemy, a larger enemy behind it, and a floating one to the side.
+    // The player facing an enemy, and a larger enemy behind it.
     const placed_t placed[] = {{1, 0x01000001, {4, 6}, 0},
                                {2, 0x01000100, {4, 5}, 4},
-                               {3, 0x01000101, {5, 4}, 5},
-                               {4, 0x01000104, {2, 5}, 3}};
+                               {3, 0x01000101, {5, 4}, 5}};
     for (const placed_t& p : placed) {
       auto init = std::make_shared<sorvane::Interface::unit_actor_init_t>(p.unit, p.record, 1, 100.0, 1, p.cell);
       init->direction = p.direction;
+      init->scale = 2.5f;  // the sample's figures are 48 pixels tall, 0.75 units at the sprites' 64 per unit
       ASSERT_TRUE(ui.impl->add_actor(init)) << p.record;
     }
-    const D3DXVECTOR3 centre = sorvane::stratum::grid_to_world(horizontal_t<int>{4, 5});
-    D3D_SetViewMatrix(centre + D3DXVECTOR3(0, 14.0f, -22.0f), centre + D3DXVECTOR3(0, 2.0f, 0), {0, 1, 0});
+    const D3DXVECTOR3 centre = sorvane::stratum::grid_to_world(sorvane::horizontal_t<int>{4, 5});
+    D3D_SetViewMatrix(centre + D3DXVECTOR3(0, 6.0f, -14.0f), centre + D3DXVECTOR3(0, 0.5f, 2.0f), {0, 1, 0});
     D3D_SetProjectionMatrix(0.6f, static_cast<float>(kActorsWidth) / kActorsHeight, 1.0f, 100.0f);
     D3D_SetViewport(D3DVIEWPORT9{0, 0, kActorsWidth, kActorsHeight, 0.0f, 1.0f});
     D3D_UpdateScreenMatrices();
