@@ -60,7 +60,7 @@
 #include "game/start_checks.h"
 #include "game/start_questions.h"
 #include "game/system_screens.h"
-#include "game/title_wiring.h"
+#include "title/title_start.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
@@ -72,6 +72,7 @@
 #include "script/script_watchdog.h"
 #include "sprite/sprite.h"
 #include "system/scenario_system_screens.h"
+#include "title/title_start.h"
 
 namespace {
 
@@ -445,10 +446,10 @@ int RunGame(int argc, char** argv) {
   // The title screen and the staff roll: their script functions before the first script runs.
   stages.add({"title",
               [] {
-                InstallTitleWiring();
+                StartTitle();
                 return true;
               },
-              [] { RemoveTitleWiring(); }});
+              StopTitle});
   // The 3D test scene's script functions, before the first script runs.
   stages.add({"3D scene",
               [] {
