@@ -60,7 +60,6 @@
 #include "game/start_checks.h"
 #include "game/start_questions.h"
 #include "game/system_screens.h"
-#include "title/title_start.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"

@@ -20,8 +20,8 @@
 #include "script/bindings/script_operations.h"
 #include "system/system_fixture.h"
 #include "title/title_context_menu.h"
-#include "title/title_screen.h"
 #include "title/title_fixture.h"
+#include "title/title_screen.h"
 
 namespace {
 
