@@ -55,7 +55,6 @@
 #include "effect/effect_services.h"
 #include "field/effect_test.h"
 #include "game/event_pump.h"
-#include "game/save_wiring.h"
 #include "game/sdl_disguise_window.h"
 #include "game/start_checks.h"
 #include "game/start_questions.h"
@@ -70,6 +69,7 @@
 #include "script/lua_traceback.h"
 #include "script/script_watchdog.h"
 #include "sprite/sprite.h"
+#include "system/scenario_save_port.h"
 #include "system/scenario_system_screens.h"
 #include "title/title_start.h"
 
@@ -435,13 +435,16 @@ int RunGame(int argc, char** argv) {
   // back, before anything reads the save slots.
   stages.add({"saves",
               [] {
-                InstallSaveWiring();
+                StartScenarioSavePort();
                 StartScenarioSystemScreens();
                 RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();
                 return true;
               },
-              StopScenarioSystemScreens});
+              [] {
+                StopScenarioSystemScreens();
+                StopScenarioSavePort();
+              }});
   // The title screen and the staff roll: their script functions before the first script runs.
   stages.add({"title",
               [] {
