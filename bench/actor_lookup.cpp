@@ -32,7 +32,7 @@ void FindActorInCache(benchmark::State& state) {
     const std::int32_t records[2] = {0x01000001, 0x01000100};
     for (int i = 0; i < 2; ++i) {
       auto init = std::make_shared<sorvane::Interface::unit_actor_init_t>(units[i], records[i], 1, 1.0, 1,
-                                                                         sorvane::horizontal_t<int>{i * 2, 3});
+                                                                          sorvane::horizontal_t<int>{i * 2, 3});
       if (!impl.add_actor(init)) {
         state.SkipWithError("the sample's btActor records did not load");
         return;

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/files/file_roots.h"
-#include "battle_scene.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/vl_drawer.h"
+#include "battle_scene.h"
 #include "core/core.h"
 #include "menu2/scope/draw_state_scope.h"
 #include "null_device.h"

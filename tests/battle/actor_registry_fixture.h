@@ -36,8 +36,8 @@ class registry_test_t : public data_test::data_test_t {
               {actor_row(kRecord), actor_row(kOther), actor_row(kFreeTurn, 0x08), actor_row(kAuras, 0x20),
                actor_row(kNanWidth, 0, kNan)});
   }
-  std::shared_ptr<Interface::actor_t> add(gameid::UNIT_ID unit, std::int32_t record = kRecord, horizontal_t<int> cell = {0, 0},
-                               int direction = 4, int size = 1) {
+  std::shared_ptr<Interface::actor_t> add(gameid::UNIT_ID unit, std::int32_t record = kRecord,
+                                          horizontal_t<int> cell = {0, 0}, int direction = 4, int size = 1) {
     auto init = std::make_shared<Interface::unit_actor_init_t>(unit, record, 1, 1.0, 1, cell);
     init->direction = direction;
     init->size = size;

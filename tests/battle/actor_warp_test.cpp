@@ -32,7 +32,8 @@ data_test::record_t eyed_row(std::int32_t id, std::uint8_t flags) {
 class actor_warp_test_t : public actor_test::registry_test_t {
  protected:
   actor_warp_test_t() {
-    put_table("btActor", 96, {actor_test::actor_row(actor_test::kRecord), eyed_row(kEyed, 0), eyed_row(kEyedFree, 0x08)});
+    put_table("btActor", 96,
+              {actor_test::actor_row(actor_test::kRecord), eyed_row(kEyed, 0), eyed_row(kEyedFree, 0x08)});
   }
   static std::shared_ptr<warp_t> description(gameid::UNIT_ID unit, int departure, int arrival, bool arrive,
                                              horizontal_t<int> origin = {3, 3}, horizontal_t<int> to = {8, 2}) {
@@ -94,8 +95,8 @@ TEST_F(actor_warp_test_t, TheRouteDirectionsGiveTheFacing) {
   const float nan = std::nanf("");
   const float pi = std::numbers::pi_v<float>;
   const case_t cases[] = {
-      {kEyed, 0, 0.0f, true},           {kEyed, 2, pi / 2.0f, true},  {kEyed, 4, pi, true},
-      {kEyed, 7, -pi / 4.0f, true},     {kEyed, 8, nan, false},       {kEyed, -1, nan, false},
+      {kEyed, 0, 0.0f, true},           {kEyed, 2, pi / 2.0f, true}, {kEyed, 4, pi, true},
+      {kEyed, 7, -pi / 4.0f, true},     {kEyed, 8, nan, false},      {kEyed, -1, nan, false},
       {kEyedFree, 2, pi / 2.0f, false},
   };
   gameid::UNIT_ID unit = 1;

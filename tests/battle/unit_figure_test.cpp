@@ -20,10 +20,10 @@ namespace {
 
 using namespace sorvane;
 
-constexpr std::int32_t kStand = 0x02000001;  // ch001: STAND_1 and RUN_1
-constexpr std::int32_t kRun = 0x02000002;    // ch002: RUN_1 and BASIC_1
-constexpr std::int32_t kBasic = 0x02000003;  // ch003: BASIC_1 only, floating
-constexpr std::int32_t kModel = 0x02000004;  // an articulated record
+constexpr std::int32_t kStand = 0x02000001;   // ch001: STAND_1 and RUN_1
+constexpr std::int32_t kRun = 0x02000002;     // ch002: RUN_1 and BASIC_1
+constexpr std::int32_t kBasic = 0x02000003;   // ch003: BASIC_1 only, floating
+constexpr std::int32_t kModel = 0x02000004;   // an articulated record
 constexpr std::int32_t kNoFile = 0x02000005;  // ch009 has no file
 
 data_test::record_t sprite_row(std::int32_t id, std::int32_t kind, std::int32_t number, std::uint8_t flags = 0) {
@@ -37,9 +37,9 @@ class UnitFigure : public sprite_test::SpriteEnv {
  protected:
   void SetUp() override {
     SpriteEnv::SetUp();
-    const data_test::bytes_t table = data_test::fld_file(
-        96, {sprite_row(kStand, 'S', 1), sprite_row(kRun, 'S', 2), sprite_row(kBasic, 'S', 3, 0x04),
-             sprite_row(kModel, 'A', 1), sprite_row(kNoFile, 'S', 9)});
+    const data_test::bytes_t table =
+        data_test::fld_file(96, {sprite_row(kStand, 'S', 1), sprite_row(kRun, 'S', 2), sprite_row(kBasic, 'S', 3, 0x04),
+                                 sprite_row(kModel, 'A', 1), sprite_row(kNoFile, 'S', 9)});
     vdl::set_data_file_loader([table](std::string_view name) -> std::optional<data_test::bytes_t> {
       if (name == "btActor") return table;
       return std::nullopt;

@@ -71,9 +71,7 @@ TEST_F(BattleActorsRenderTest, SampleActorsStandOnTheirCellsWithShadows) {
       int direction;
     };
     // The player facing an enemy, and a larger enemy behind it.
-    const placed_t placed[] = {{1, 0x01000001, {4, 6}, 0},
-                               {2, 0x01000100, {4, 5}, 4},
-                               {3, 0x01000101, {5, 4}, 5}};
+    const placed_t placed[] = {{1, 0x01000001, {4, 6}, 0}, {2, 0x01000100, {4, 5}, 4}, {3, 0x01000101, {5, 4}, 5}};
     for (const placed_t& p : placed) {
       auto init = std::make_shared<sorvane::Interface::unit_actor_init_t>(p.unit, p.record, 1, 100.0, 1, p.cell);
       init->direction = p.direction;
@@ -107,7 +105,8 @@ TEST_F(BattleActorsRenderTest, SampleActorsStandOnTheirCellsWithShadows) {
       dev->EndScene();
     }
     golden::image_t screen{kActorsWidth, kActorsHeight, render_test::read_back_buffer(dev)};
-    EXPECT_TRUE(golden::matches_golden(screen, "render/golden/battle_actors_on_cells.png", golden::tolerance_t{8, 0.01}));
+    EXPECT_TRUE(
+        golden::matches_golden(screen, "render/golden/battle_actors_on_cells.png", golden::tolerance_t{8, 0.01}));
   }
   sorvane::graphic::uninstall_round_shadow_drawer();
 }

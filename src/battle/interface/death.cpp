@@ -15,7 +15,8 @@ constexpr double fade_rate = 2.0;
 
 class death_t final : public sustained_actor_command_t {
  public:
-  death_t(implement_t* impl, gameid::UNIT_ID unit, bool at_once) : sustained_actor_command_t(impl, unit), at_once_(at_once) {}
+  death_t(implement_t* impl, gameid::UNIT_ID unit, bool at_once)
+      : sustained_actor_command_t(impl, unit), at_once_(at_once) {}
 
   void begin(actor_t& actor) override {
     factor_ = actor.alpha_source(1.0);

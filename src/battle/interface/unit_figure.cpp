@@ -26,11 +26,7 @@ std::uint32_t with_alpha(std::uint32_t colour, std::uint32_t alpha) { return (co
 }  // namespace
 
 unit_sprite_t::unit_sprite_t(draw::priority_id priority, ISprite* sprite, float x, float y, float layout_scale)
-    : draw::node_t(priority),
-      sprite_(sprite),
-      base_x_(x),
-      base_y_(y),
-      layout_scale_(layout_scale) {}
+    : draw::node_t(priority), sprite_(sprite), base_x_(x), base_y_(y), layout_scale_(layout_scale) {}
 
 unit_sprite_t::~unit_sprite_t() { delete sprite_; }
 

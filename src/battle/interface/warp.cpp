@@ -51,9 +51,8 @@ warp_t::executor_t::executor_t(actor_t& actor, const warp_t& description)
       arrive_(description.arrive) {
   if (!route_) return;
   const int direction = route_->departure_direction;
-  const std::shared_ptr<puppet::puppet_t> copy =
-      step(actor, stratum::grid_to_world(route_->origin), direction,
-           direction == 4 ? toward_eye_south : toward_eye_other);
+  const std::shared_ptr<puppet::puppet_t> copy = step(actor, stratum::grid_to_world(route_->origin), direction,
+                                                      direction == 4 ? toward_eye_south : toward_eye_other);
   // A hidden actor leaves no visible copy behind, and shows while it warps.
   if (copy && actor.fader && actor.fader->hiding()) {
     std::shared_ptr<void> hold = copy->add_alpha(0.0);
@@ -93,7 +92,8 @@ std::shared_ptr<puppet::puppet_t> warp_t::executor_t::step(actor_t& actor, const
     previous->suicide();
   }
   implement_t& impl = *actor.owner;
-  std::shared_ptr<puppet::puppet_t> copy = actor_t::build_figure(actor.record(), actor.figure_flag, 1, impl.field, 1.0f);
+  std::shared_ptr<puppet::puppet_t> copy =
+      actor_t::build_figure(actor.record(), actor.figure_flag, 1, impl.field, 1.0f);
   if (copy) {
     puppet::implement_t& from = actor.figure().body();
     puppet::implement_t& to = copy->body();
@@ -123,7 +123,7 @@ std::shared_ptr<puppet::puppet_t> warp_t::executor_t::step(actor_t& actor, const
 }
 
 warp_t::executor_t::scale_down_t::scale_down_t(std::shared_ptr<puppet::puppet_t> copy, double duration, float from,
-                                                float to)
+                                               float to)
     : copy_(std::move(copy)),
       duration_(duration),
       from_(from),

@@ -69,8 +69,8 @@ class warp_t::executor_t::scale_down_t final : public suicider::node_t, public a
 
 // Grows the actor through a scale factor of its figure size; the factor goes with the node.
 class warp_t::executor_t::scale_up_t final : public suicider::node_t,
-                                              public suicider::has_on_suicide,
-                                              public advancer::node_t {
+                                             public suicider::has_on_suicide,
+                                             public advancer::node_t {
  public:
   scale_up_t(actor_t& actor, double duration, float from, float to);
   bool advance(const advancer::step_t& step) override;
