@@ -1,7 +1,8 @@
 // The parts an actor carries besides its figure: the auras by kind, the status icons, the footer,
-// the floating motion and the field marker record (the fader has its own file). The actor makes, replaces and drops
-// them; what each shows on the field is filled in by the actor parts' own components, and until then
-// each part is only kept (the marker record keeps its kind, cell and visibility state).
+// the floating motion and the field marker record (the fader has its own file). The actor makes,
+// replaces and drops them; what each shows on the field is filled in by the actor parts' own
+// components, and until then each part is only kept (the marker record keeps its kind, cell and
+// visibility state).
 #pragma once
 
 #include <cstdint>
