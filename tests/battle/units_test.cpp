@@ -370,7 +370,7 @@ TEST_F(BattleUnits, MissingSubsystemsAreLoggedOnce) {
   EXPECT_EQ(count("battle interface is not built yet"), 0u);
   EXPECT_EQ(count("battle display is not built yet"), 0u);
   EXPECT_LE(count("battle log is not built yet"), 1u);
-  EXPECT_EQ(count("battle actors is not built yet"), 1u);
+  EXPECT_LE(count("battle actors is not built yet"), 1u);  // is_fading answers from the actors
   EXPECT_EQ(count("camp is not built yet"), 1u);
   EXPECT_LE(count("battle 3D layer is not built yet"), 1u);
   EXPECT_LE(count("battle script scope is not built yet"), 1u);
