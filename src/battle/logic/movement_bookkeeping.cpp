@@ -5,6 +5,7 @@
 
 #include "battle/act/action.h"
 #include "battle/act/rule_orders.h"
+#include "battle/logic/floor_predicates.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/proximity_walks.h"
 #include "battle/logic/records.h"
@@ -20,7 +21,6 @@
 namespace sorvane::battle::logic {
 namespace {
 
-constexpr std::int32_t guard_object = 1014;
 constexpr std::int32_t aura_standing = 2;
 constexpr std::size_t history_limit = 8;
 constexpr std::size_t exit_limit = 5;
@@ -78,17 +78,14 @@ scope_callback_t play_scope(act::order_list& list) {
 }
 
 aura_callback_t log_aura(act::action_t& action, unit::unit_t& unit) {
-  return [&action, &unit](bool on) {
-    action.push_change_aura(unit.id(), {aura_standing, unit.passive119_rate()}, on);
-  };
+  return [&action, &unit](bool on) { action.push_change_aura(unit.id(), {aura_standing, unit.passive119_rate()}, on); };
 }
 
 }  // namespace
 
 bool stands_on_guard(unit::unit_t& unit) {
   if (unit.owner() == nullptr || !unit.has_passive(79)) return false;
-  return unit.owner()->lowers.any_match(unit.area(),
-                                        [](const unit::lower_t& lower) { return lower.record_id() == guard_object; });
+  return unit.owner()->lowers.any_match(unit.area(), is_object_1014);
 }
 
 void refresh_view(unit::unit_t& player, std::int32_t cell, const sight_t& sight, bool entering, bool force,
@@ -120,9 +117,8 @@ void refresh_view(unit::unit_t& player, std::int32_t cell, const sight_t& sight,
 void refresh_view_play(act::order_list& list, unit::unit_t& player, std::int32_t cell, const sight_t& sight,
                        bool entering, bool force) {
   const std::int32_t kind = blind_kind(sight);
-  refresh_view(player, cell, sight, entering, force, play_scope(list), [&](scoped_t&& record) {
-    flush_visibility_orders(list, player.id(), entering, kind, force, record);
-  });
+  refresh_view(player, cell, sight, entering, force, play_scope(list),
+               [&](scoped_t&& record) { flush_visibility_orders(list, player.id(), entering, kind, force, record); });
 }
 
 void refresh_view_log(act::action_t& action, unit::unit_t& player, std::int32_t cell, const sight_t& sight,

@@ -136,8 +136,7 @@ void view_near_object(scoped_t& record, unit::unit_t& reference, std::int32_t si
 }
 
 void view_near(scoped_t& record, system_t& battle, unit::unit_t& reference, std::int32_t sight) {
-  visit_view_objects(battle,
-                     [&](unit::object_t& object) { view_near_object(record, reference, sight, object); });
+  visit_view_objects(battle, [&](unit::object_t& object) { view_near_object(record, reference, sight, object); });
 }
 
 void flush_view(act::action_t& action, scoped_t& record, bool hide, std::int32_t blind_state, bool force) {
