@@ -220,6 +220,44 @@ TEST_F(PlayerView, AMoveInsideARoomExaminesNothingWithoutEnteringOrForce) {
   EXPECT_EQ(foe->attachment, nullptr);
 }
 
+TEST_F(PlayerView, AMovedUnitIsLookedAtByTheScopeOrWhenItCrossesThePlayersRoom) {
+  struct case_t {
+    horizontal_t<int> player, from, to;
+    bool scoped;        // the player holds a scope token of distance 2
+    bool looked_at;     // the consumer got a record
+    bool marked;        // the unit was seen
+    std::uint8_t kind;  // the record's mark kind
+  };
+  const case_t cases[] = {
+      {{5, 1}, {8, 3}, {6, 2}, true, true, true, 0},     // near the scope
+      {{5, 1}, {6, 2}, {8, 3}, true, true, false, 0},    // out of it
+      {{2, 1}, {4, 1}, {3, 1}, false, true, true, 1},    // entered the player's room
+      {{1, 1}, {3, 3}, {4, 3}, false, true, false, 1},   // left it, out of sight
+      {{2, 1}, {2, 3}, {3, 3}, false, false, false, 0},  // moved inside it
+      {{2, 1}, {3, 3}, {3, 3}, false, true, true, 1},    // stayed: looked at again
+      {{2, 1}, {7, 1}, {8, 1}, false, false, false, 0},  // inside another room
+      {{5, 1}, {7, 1}, {8, 1}, false, false, false, 0},  // the player in a corridor without a scope
+  };
+  for (const case_t& c : cases) {
+    const auto hero = put_player(c.player);
+    logic::pc_of(*hero).actor = c.scoped ? std::make_shared<std::uint32_t>(2) : nullptr;
+    const auto walker = put_enemy(c.to);
+    bool looked_at = false;
+    logic::note_npc_move(
+        *walker, at(c.to.x, c.to.y), at(c.from.x, c.from.y), true,
+        [&](scoped_t&& record) {
+          looked_at = true;
+          EXPECT_EQ(record.marks.count(walker->id()) != 0, c.marked) << c.to.x << "," << c.to.y;
+          EXPECT_EQ(record.mark_kind, c.kind);
+          EXPECT_EQ(record.marker, &logic::pc_of(*hero).marker);
+        },
+        [](bool) {});
+    EXPECT_EQ(looked_at, c.looked_at) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
+    battle->units.erase(hero->id());
+    battle->units.erase(walker->id());
+  }
+}
+
 TEST_F(PlayerView, StandingAuraFollowsPassive79OnAGuard) {
   struct case_t {
     bool guard_unit, on_guard;
