@@ -97,6 +97,12 @@ class cockpit_t {
   // The exclamation mark over the cell for one second, with the sound "sc701".
   void pop_exclamation(const horizontal_t<int>& cell);
 
+  // --- The radar ---
+  // The radar, made and registered on first use (off until a mode is applied).
+  std::shared_ptr<radar_t> make_radar();
+  // Makes the radar when needed and applies the mode (1 off, 2 small, 3 large, 0 as 2).
+  void set_radar(int mode);
+
   // --- The overlays ---
   // The scope stays while any of its watches lives (a different kind replaces it); the loss takes
   // the gauges away; the alert blinks with its siren until switched off; the miasma shows the
