@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -276,11 +277,21 @@ TEST_F(radar_test_t, RingsFadeGrowFollowTheirActorAndGoAfterOneSecond) {
   EXPECT_EQ(ring.x, std::floor(1107.5f - 5.25f) - 0.5f);
   EXPECT_EQ(radar().vertices[7].x, std::floor(1107.5f + 5.25f) - 0.5f);
 
+  // An actor without a position has no mark, and its ring stays where it was.
+  const D3DXVECTOR3 last = radar().rings.front().position;
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  actor->position_ = D3DXVECTOR3(nan, nan, nan);
+  step(0.1);
+  draw();
+  ASSERT_EQ(radar().vertices.size(), 4u);
+  EXPECT_EQ(radar().rings.front().position, last);
+  EXPECT_FALSE(std::isnan(radar().vertices[0].x));
+
   // The actor dies: the ring stays where it last was, and goes once its second is over.
   ui->impl->actors.clear();
   ++ui->impl->actors_revision;
   actor.reset();
-  step(0.25);
+  step(0.15);
   draw();
   ASSERT_EQ(radar().vertices.size(), 4u);
   step(0.25);

@@ -29,6 +29,9 @@ horizontal_t<int> floor_size(const stratum::stratum_t* floor) {
   return {floor->implementation()->width, floor->implementation()->height};
 }
 
+// An actor without a position reports NaNs.
+bool has_position(const D3DXVECTOR3& p) { return !std::isnan(p.x) && !std::isnan(p.y) && !std::isnan(p.z); }
+
 // The alpha byte of the colour times the factor, truncated and kept to 0..255.
 D3DCOLOR with_alpha(D3DCOLOR colour, double alpha) {
   const double a = std::trunc(alpha);
@@ -178,7 +181,7 @@ void radar_t::build(const placement_t& at) {
     const std::shared_ptr<actor_t> actor = weak.lock();
     if (!actor || !actor->marker.shown || !actor->marker.radar_free()) continue;
     const D3DXVECTOR3 position = actor->position();
-    if (std::isnan(position.x) || std::isnan(position.y) || std::isnan(position.z)) continue;
+    if (!has_position(position)) continue;
     const int kind = actor->marker.kind;
     if (kind <= 0 || kind >= kind_count) continue;
     const style_t& style = styles()[static_cast<std::size_t>(kind)];
@@ -198,7 +201,11 @@ void radar_t::build(const placement_t& at) {
       continue;
     }
     const double p = ring->elapsed;
-    if (const std::shared_ptr<actor_t> actor = ring->actor.lock()) ring->position = actor->position();
+    if (const std::shared_ptr<actor_t> actor = ring->actor.lock()) {
+      // An actor that lost its position leaves the ring where it was.
+      const D3DXVECTOR3 now = actor->position();
+      if (has_position(now)) ring->position = now;
+    }
     const D3DCOLOR colour = with_alpha(ring->style->colour, 192.0 - 160.0 * p * p);
     const auto h = static_cast<float>(0.5 * ring->style->scale * (1.1 + 3.4 * p) * cell_px);
     append_mark(ring->position, h, colour, ring_cell, at);
