@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "adv/layers/operation_guide_layer.h"
+#include "battle/interface/manual_draw.h"
 #include "core/not_built_notice.h"
 #include "data/state/game_state.h"
 #include "script/bindings/script_operations.h"
@@ -91,6 +92,9 @@ void set_operation_guide(bool on, float placement, double period) {
 }
 
 void install_operation_guides() {
+  operation_guide_maker() = [](float placement, double period) -> std::shared_ptr<operation_guide_t> {
+    return std::make_shared<guide_of_t<manual_draw_t>>(std::make_shared<manual_draw_t>(placement, period));
+  };
   script::FillScriptOperation("BTL_IsOperationGuide", [] { return is_operation_guide(); });
   script::FillScriptOperation("_BTL_SetOperationGuide", [](bool on, float placement, double period) {
     set_operation_guide(on, placement, period);
