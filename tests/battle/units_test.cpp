@@ -54,7 +54,7 @@ TEST_F(BattleUnits, IdsAndRevisions) {
 
 TEST_F(BattleUnits, TeardownHandsTheActorsOver) {
   battle.reset();
-  EXPECT_NE(std::find(maker.calls->begin(), maker.calls->end(), "collect_actors"), maker.calls->end());
+  EXPECT_NE(std::find(maker.calls->begin(), maker.calls->end(), "gather_figures"), maker.calls->end());
 }
 
 TEST_F(BattleUnits, CanDoAtTheEdgeOfLife) {
@@ -383,7 +383,7 @@ namespace {
 TEST_F(BattleUnits, AttachmentsReachTheInterface) {
   auto e = enemy();
   e->sync_actor();
-  const auto collected = "collect_actor " + std::to_string(e->id());
+  const auto collected = "attach_to_actor " + std::to_string(e->id());
   EXPECT_EQ(std::count(maker.calls->begin(), maker.calls->end(), collected), 0);
   e->attachment = std::make_shared<int>(1);
   e->sync_actor();

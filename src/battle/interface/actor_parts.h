@@ -98,6 +98,12 @@ class marker_t {
   void place(horizontal_t<int> at) { cell = at; }
   void ignite() { ignited = true; }
   void hide_while(const std::shared_ptr<void>& handle) { hiders.push_back(handle); }
+  // The radar leaves the unit out while a live reference is on this stack; expired references are
+  // popped from its top first.
+  void push_watcher(const std::weak_ptr<void>& watcher) {
+    while (!radar_watchers.empty() && radar_watchers.back().expired()) radar_watchers.pop_back();
+    radar_watchers.push_back(watcher);
+  }
   // Hidden while one of its handles lives.
   bool hidden() const {
     for (const auto& h : hiders)
@@ -110,6 +116,7 @@ class marker_t {
   horizontal_t<int> cell{0, 0};
   bool ignited = false;
   std::vector<std::weak_ptr<void>> hiders;
+  std::vector<std::weak_ptr<void>> radar_watchers;
 };
 
 }  // namespace sorvane::Interface
