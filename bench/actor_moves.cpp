@@ -1,6 +1,7 @@
 // One sub-step of the battle core with 60 actors on the floor, each running to a far cell with the
-// "RUN" motion (a run that ends is followed by the next one back): the runs look their actors up
-// through the interface's cache, ease them along and write their positions, and the figures step.
+// "RUN" motion (a run that ends is followed by the next one back) and fading out under a hide
+// request that lives through the run: the runs look their actors up through the interface's cache,
+// ease them along and write their positions, the faders and the figures step.
 // Target: median under 0.2 ms.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "battle/interface/actor.h"
 #include "battle/interface/actor_moves.h"
 #include "battle/interface/battle_interface.h"
+#include "battle/interface/fader.h"
 #include "core/core.h"
 #include "core/has_3d.h"
 #include "core/has_adv.h"
@@ -65,6 +67,7 @@ void RunningActorsStep(benchmark::State& state) {
       std::shared_ptr<driver::node_t> run;
     };
     std::vector<runner_t> runners;
+    auto hidden = std::make_shared<int>(0);
     for (int i = 0; i < 60; ++i) {
       const gameid::UNIT_ID id = 100 + i;
       const horizontal_t<int> from{i % 10, i / 10};
@@ -74,7 +77,9 @@ void RunningActorsStep(benchmark::State& state) {
       context.record = data::actor_record_t(bytes.data());
       context.world = stratum::grid_to_world(from);
       context.facing = 0.0f;
-      impl.insert_actor(pre_shared::make_shared<Interface::actor_t>(init, context));
+      auto actor = pre_shared::make_shared<Interface::actor_t>(init, context);
+      impl.insert_actor(actor);
+      actor->hide({hidden, 0, true, false, false});
       runners.push_back({id, from, {from.x + 30, from.y + 30}, nullptr});
     }
     advancer::step_t step;

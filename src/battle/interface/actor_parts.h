@@ -1,5 +1,5 @@
 // The parts an actor carries besides its figure: the auras by kind, the status icons, the footer,
-// the floating motion, the fader and the field marker record. The actor makes, replaces and drops
+// the floating motion and the field marker record (the fader has its own file). The actor makes, replaces and drops
 // them; what each shows on the field is filled in by the actor parts' own components, and until then
 // each part is only kept (the marker record keeps its kind, cell and visibility state).
 #pragma once
@@ -80,12 +80,6 @@ class conditions_t {
 class footer_t {
  public:
   virtual ~footer_t() = default;
-};
-
-// The show and hide fades of the figure.
-class fader_t {
- public:
-  virtual ~fader_t() = default;
 };
 
 // The unit's marker on the field: its kind (an object's record forces 3), its cell, whether the

@@ -6,6 +6,8 @@
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/cockpit.h"
+#include "battle/interface/death.h"
+#include "battle/interface/fader.h"
 #include "battle/interface/gauge_values.h"
 #include "battle/interface/light.h"
 #include "battle/interface/mp_drawer.h"
@@ -13,6 +15,7 @@
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle/interface/waits.h"
+#include "battle/interface/warp.h"
 #include "battle/puppet/events.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/system.h"
@@ -253,7 +256,10 @@ void battle_interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<v
   if (const std::shared_ptr<actor_t> actor = impl->find_actor(unit_id))
     actor->start_motions.push_back(std::move(attachment));
 }
-bool battle_interface_t::is_fading(std::int32_t) { return notices_.actors.Answer(false); }
+bool battle_interface_t::is_fading(std::int32_t object_id) {
+  const std::shared_ptr<actor_t> actor = impl->find_actor(object_id);
+  return actor && actor->fader && actor->fader->hiding();
+}
 void battle_interface_t::gather_figures(std::vector<std::shared_ptr<void>>& out) { impl->gather_figures(out); }
 node_ptr battle_interface_t::add_actor(const unit_actor_description_t& d) {
   auto init = std::make_shared<unit_actor_init_t>(d.id, d.appearance, d.kind, full_shadow, 1, d.cell);
@@ -380,6 +386,11 @@ node_ptr battle_interface_t::warp(std::int32_t, const warp_t* destination, std::
   if (!destination) return std::make_shared<driver::node_t>();
   return actors_node();
 }
+node_ptr battle_interface_t::warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description,
+                                  const std::shared_ptr<void>& watched) {
+  return make_warp(*impl, unit_id, description, watched);
+}
+node_ptr battle_interface_t::dead(std::int32_t unit_id, bool at_once) { return make_dead(*impl, unit_id, at_once); }
 
 std::unique_ptr<interface_t> battle_interface_maker_t::create(core::has_3d_t& layer_3d, core::has_adv_t& scope,
                                                               stratum::stratum_t& grid) {

@@ -117,6 +117,11 @@ class battle_interface_t : public interface_t {
   node_ptr discard(std::shared_ptr<void> held) override;
   node_ptr discard_shared(const std::shared_ptr<void>& held) override;
   node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) override;
+  // The unit warps along the description's route; an arrival follows once the watched object has
+  // gone (when the description asks for one). An empty description gives a node that ends at once.
+  node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description, const std::shared_ptr<void>& watched);
+  // The unit's figure fades out (at the next step with `at_once`) and its actor is removed.
+  node_ptr dead(std::int32_t unit_id, bool at_once);
 
   // The commands of an action's timeline go to the battle actors' service.
   node_ptr step(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,

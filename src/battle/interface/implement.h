@@ -14,6 +14,7 @@
 #include "battle/interface/actor.h"
 #include "battle/services/field_context.h"
 #include "core/advancer.h"
+#include "core/draw.h"
 #include "core/driver.h"
 #include "core/render.h"
 
@@ -95,6 +96,9 @@ class implement_t final : public advancer::node_t {
   core::has_3d_t& layer;
   core::has_adv_t& scripts;
   stratum::stratum_t* floor;
+  // Set when the teardown begins (declared before the drivers, which go first): what the drivers'
+  // nodes release then must not push anything on them.
+  bool closing = false;
   std::shared_ptr<driver::container_t> primary;
   std::shared_ptr<driver::container_t> secondary;
   // The head-up display, made with the implementation.
@@ -105,6 +109,8 @@ class implement_t final : public advancer::node_t {
   // made in.
   render::container_t figures;
   field_context_t field;
+  // The draw node of the core that draws the figures' render list.
+  std::shared_ptr<draw::node_t> figure_layer;
 
   // Marker bookkeeping of the marker operations.
   std::set<gameid::UNIT_ID> marked;

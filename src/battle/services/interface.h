@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,9 +24,14 @@ namespace sorvane::stratum {
 class stratum_t;
 }
 
+namespace sorvane::core {
+class core_t;
+}
+
 namespace sorvane::Interface {
 
 class stable_log_t;
+class puppet_t;
 using node_ptr = std::shared_ptr<driver::node_t>;
 
 // The player's gauge of the cockpit: the actor whose portrait it shows, the level, the current
@@ -61,16 +67,44 @@ struct unit_area_t {
   stratum::cell_rect_t area;
 };
 
+// The cells and facings of a warp: where the unit leaves (an origin coordinate of INT_MIN is unset)
+// facing the departure direction, and where it arrives facing the arrival direction (0 to 7).
+struct warp_route_t {
+  horizontal_t<int> destination{0, 0};
+  std::int32_t arrival_direction = 4;
+  horizontal_t<int> origin{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+  std::int32_t departure_direction = 4;
+};
+
+class actor_t;
+
 // Where a warp sends its actor: the destination, and the number of consecutive warping actions
-// before this one (written by the action presentation, read by the warp commands).
+// before this one (written by the action presentation, read by the warp commands); the unit that
+// warps with its route, and whether the warp's end brings the unit in (its arrival). One executor
+// (battle/interface/warp.h) per description carries the departure and the arrival.
 struct warp_t {
+  class executor_t;
+
+  // The description's executor for the actor: empty for an actor of another unit, the live one
+  // while it lives, else a new one (whose making is the departure).
+  std::shared_ptr<executor_t> executor_for(actor_t& actor);
+
   std::int32_t destination = 0;
   std::int32_t sequence = 0;
+  std::int32_t unit = 0;
+  std::shared_ptr<warp_route_t> route{};
+  std::weak_ptr<executor_t> executor{};
+  bool arrive = false;
 };
 
 class interface_t {
  public:
   virtual ~interface_t() = default;
+
+  // A unit's flat figure for the preparation screens (battle/interface/unit_figure.h): the race's
+  // sprite record at a layout position, `size` times its scale; empty without a sprite record.
+  static std::shared_ptr<puppet_t> load_puppet(core::core_t& core, std::int32_t race, const D3DXVECTOR2& position,
+                                               float size, std::int32_t priority, double alpha);
 
   // Battle interface: nodes.
   virtual node_ptr wait_time(double seconds) = 0;
