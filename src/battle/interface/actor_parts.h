@@ -93,6 +93,12 @@ class marker_t {
   void place(horizontal_t<int> at) { cell = at; }
   void ignite() { ignited = true; }
   void hide_while(const std::shared_ptr<void>& handle) { hiders.push_back(handle); }
+  // The radar leaves the unit out while a live reference is on this stack; expired references are
+  // popped from its top first.
+  void push_watcher(const std::weak_ptr<void>& watcher) {
+    while (!radar_holds.empty() && radar_holds.back().expired()) radar_holds.pop_back();
+    radar_holds.push_back(watcher);
+  }
   // Hidden while one of its handles lives.
   bool hidden() const {
     for (const auto& h : hiders)

@@ -118,6 +118,10 @@ void implement_t::reset_busy() {
     if (entry.second) entry.second->busy = 0.0;
 }
 
+void implement_t::set_hungry(gameid::UNIT_ID id, bool on) {
+  if (const std::shared_ptr<actor_t> actor = find_actor(id)) actor->set_hungry(on);
+}
+
 void implement_t::gather_figures(std::vector<std::shared_ptr<void>>& out) {
   out.reserve(out.size() + actors.size());
   for (auto& entry : actors)

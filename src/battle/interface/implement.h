@@ -62,6 +62,8 @@ class implement_t final : public advancer::node_t {
   // The actor's position, or NaNs without an actor.
   D3DXVECTOR3 actor_position(gameid::UNIT_ID id);
   void reset_busy();
+  // The actor's HUNGRY overlay motion on or off; nothing without the actor.
+  void set_hungry(gameid::UNIT_ID id, bool on);
   // Appends every actor's figure parts.
   void gather_figures(std::vector<std::shared_ptr<void>>& out);
   // A figure of the record that is never seen: the smallest scale, far below the field, alpha 0.
