@@ -51,6 +51,8 @@ void note_npc_move(unit::unit_t& unit, std::int32_t to, std::int32_t from, bool 
 void npc_moved_play(act::order_list& list, unit::unit_t& unit, std::int32_t from, bool view);
 void npc_moved_log(act::action_t& action, unit::unit_t& unit, std::int32_t from);
 
+// A unit with passive 79 standing on a guard object (floor object record 1014).
+bool stands_on_guard(unit::unit_t& unit);
 // The standing aura of a unit with passive 79 on a guard object; true when its state changed.
 bool standing_aura(unit::unit_t& unit, log_t& record, const aura_callback_t& aura);
 void standing_aura_order(act::order_list& list, unit::unit_t& unit, bool on, bool form);
