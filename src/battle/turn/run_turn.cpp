@@ -15,6 +15,7 @@
 #include "battle/logic/records.h"
 #include "battle/logic/restrictions.h"
 #include "battle/logic/turn_upkeep.h"
+#include "battle/logic/visibility_flush.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
@@ -88,6 +89,7 @@ class turn_run_t {
   void run_candidates(const phase_t& phase);
   ai_result_t ai_action(unit::unit_t& unit, int mode, int stage, bool first_try, bool normal);
   void refresh_player_view();
+  void refresh_view_listed(unit::unit_t& player);
   std::vector<std::shared_ptr<unit::unit_t>> units_of_side(int side);
 
   system_t& battle_;
@@ -137,7 +139,7 @@ void turn_run_t::run(const player_action_t& callable, act::order_list& out) {
   if (!npcs_skip_ && run_floor_events(battle_, orders_, current_actor_.get())) refresh_player_ = -1;
   if (refresh_player_ == -1) {
     if (const std::shared_ptr<unit::player_unit_t> pc = player(battle_)) {
-      refresh_view_play(orders_, *pc, unit_cell(*pc), sight_of(*pc), false, true);
+      refresh_view_listed(*pc);
       refresh_player_ = 0;
     }
   }
@@ -381,6 +383,20 @@ void turn_run_t::refresh_player_view() {
     refresh_view_log(*action_, *pc, unit_cell(*pc), sight_of(*pc), false, true);
   else
     refresh_view_play(orders_, *pc, unit_cell(*pc), sight_of(*pc), false, true);
+}
+
+// The view after a spawn: its orders name the unit whose turn brought the spawn (the player when
+// none did).
+void turn_run_t::refresh_view_listed(unit::unit_t& player) {
+  const sight_t sight = sight_of(player);
+  const std::int32_t blind = sight.erratic ? 1 : 2;
+  const gameid::UNIT_ID named = current_actor_ ? current_actor_->id() : player.id();
+  refresh_view(
+      player, unit_cell(player), sight, false, true,
+      [this](unit::unit_t& unit, std::int32_t distance, const std::shared_ptr<std::uint32_t>& token, bool entering) {
+        push_scope_order(orders_, unit.id(), distance, token, entering);
+      },
+      [this, named, blind](scoped_t&& record) { flush_visibility_orders(orders_, named, false, blind, true, record); });
 }
 
 }  // namespace
