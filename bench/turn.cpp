@@ -6,11 +6,8 @@
 
 #include <vector>
 
-#include "battle/system/system.h"
 #include "battle/turn/turn_entries.h"
-#include "battle/unit/enemy_unit.h"
-#include "battle/unit/player_unit.h"
-#include "data/record_tables.h"
+#include "chase_floor.h"
 #include "sample_data.h"
 #include "vlib/file_source.h"
 
@@ -19,24 +16,9 @@ namespace {
 void BM_MoveTurn(benchmark::State& state) {
   bench::UseSampleDataFiles();
   {
-    const auto battle = sorvane::battle::make_battle(false, false);
-    battle->stratum = std::make_unique<sorvane::stratum::stratum_t>();
-    battle->stratum->make_single_room_floor({56, 55}, nullptr, nullptr);
-    const auto make = [&battle](std::uint32_t type, int x, int z) {
-      sorvane::battle::unit::unit_make_t m;
-      m.owner = battle.get();
-      m.id = battle->next_object_id();
-      m.record = sorvane::data::find_unit_record(0x01000100);
-      m.type = type;
-      m.x = x;
-      m.z = z;
-      return m;
-    };
-    auto player = std::make_shared<sorvane::battle::unit::player_unit_t>(make(0x1u, 4, 4));
-    battle->insert_unit(player);
-    for (int i = 0; i < 20; ++i)
-      battle->insert_unit(
-          std::make_shared<sorvane::battle::unit::enemy_unit_t>(make(0x100u, 10 + (i % 5) * 9, 10 + (i / 5) * 10)));
+    const bench::chase_floor_t floor = bench::MakeChaseFloor();
+    sorvane::battle::system_t* battle = floor.battle.get();
+    auto& player = floor.player;
     struct place_t {
       sorvane::battle::unit::unit_t* unit;
       int x, z, dir;

@@ -35,14 +35,7 @@ using namespace sorvane::battle::logic;
 using sorvane::unset_int;
 
 constexpr std::int32_t floor_id = 0x24000001;
-constexpr std::int32_t strike = 0x10000031;  // the cell ahead, a plain hit on the other side
-
-data_test::record_t floor_row(std::int32_t id, std::vector<float> columns) {
-  data_test::record_t r(168, id);
-  r.set<std::int32_t>(4, 3).set<std::int32_t>(12, 1).set<std::int32_t>(16, 1);
-  for (std::size_t c = 0; c < columns.size(); ++c) r.set<float>(100 + 4 * c, columns[c]);
-  return r;
-}
+using battle_test::floor_row;
 
 // An order as a line; a move names its unit, cell and direction.
 std::string describe(const act::order_t* order) {
@@ -53,37 +46,13 @@ std::string describe(const act::order_t* order) {
   return order->describe();
 }
 
-class TurnsGolden : public battle_test::ai_test_t {
+class TurnsGolden : public battle_test::striking_foes_test_t {
  protected:
   TurnsGolden() {
-    reseed_counter() = 0;
-    bt_text_reset();
-    put("btText", vdlc::compile(R"(document {
-      "1": { "16777217": "Ari", "16777218": "Kobold", "16777984": "Slime" }
-      "2": { "23": "<unit> takes <num> damage.", "4": "<unit> falls." }
-    })"));
-    put("btRange", vdlc::compile(R"(document {
-      "570425345": { "1": [0, [0,-1], [1,-1]] }
-      "570425585": { "1": [0, [0,0]] }
-    })"));
-    sorvane::data::reset_range_table();
-    data_test::record_t master(128, battle_test::ai_foe);
-    master.set(8, strike).set<std::int16_t>(12, 1).set<std::int16_t>(14, 99).set<float>(16, 100.0f);
-    put_table("btMaster", 128, {master});
-    put_table("btSkill", 84,
-              {data_test::record_t(84, strike)
-                   .set<std::int32_t>(12, 0x22000001)
-                   .set<std::int32_t>(28, 30)
-                   .set<std::uint8_t>(80, 0x20)});
     put_table("btFloor", 168,
               {floor_row(race_header_id, {static_cast<float>(battle_test::ai_foe)}), floor_row(floor_id, {1.0f})});
     sorvane::data::reset_record_tables();
   }
-  ~TurnsGolden() override {
-    bt_text_reset();
-    sorvane::data::reset_range_table();
-  }
-
   // One battle from the fixed seeds: a line per command, then the orders of its turn one a line.
   std::string play() {
     reseed_counter() = 0;

@@ -230,12 +230,12 @@ class FloorEvents : public Turn {
     battle->floor->record = sorvane::data::find_floor_record(floor_id);
     battle->periodic = true;
   }
-  data_test::record_t row(std::int32_t id, std::vector<float> columns) {
-    data_test::record_t r(168, id);
-    r.set<std::int32_t>(4, 3).set<std::int32_t>(12, 1).set<std::int32_t>(16, 1);
-    r.set<std::int16_t>(96, interval).set<std::int8_t>(98, limit).set<std::int8_t>(99, limit);
-    for (std::size_t c = 0; c < columns.size(); ++c) r.set<float>(100 + 4 * c, columns[c]);
-    return r;
+  // The floor's row with the spawn interval and a fixed limit.
+  data_test::record_t row(std::int32_t id, const std::vector<float>& columns) const {
+    return battle_test::floor_row(id, columns)
+        .set<std::int16_t>(96, interval)
+        .set<std::int8_t>(98, limit)
+        .set<std::int8_t>(99, limit);
   }
   std::int16_t interval = 1;
   std::int8_t limit = 3;
