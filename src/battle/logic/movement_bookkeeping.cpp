@@ -5,6 +5,7 @@
 
 #include "battle/act/action.h"
 #include "battle/act/rule_orders.h"
+#include "battle/logic/floor_predicates.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/proximity_walks.h"
 #include "battle/logic/records.h"
@@ -20,7 +21,6 @@
 namespace sorvane::battle::logic {
 namespace {
 
-constexpr std::int32_t guard_object = 1014;
 constexpr std::int32_t aura_standing = 2;
 constexpr std::size_t history_limit = 8;
 constexpr std::size_t exit_limit = 5;
@@ -78,21 +78,19 @@ scope_callback_t play_scope(act::order_list& list) {
 }
 
 aura_callback_t log_aura(act::action_t& action, unit::unit_t& unit) {
-  return [&action, &unit](bool on) {
-    action.push_change_aura(unit.id(), {aura_standing, unit.passive119_rate()}, on);
-  };
+  return [&action, &unit](bool on) { action.push_change_aura(unit.id(), {aura_standing, unit.passive119_rate()}, on); };
 }
 
 }  // namespace
 
 bool stands_on_guard(unit::unit_t& unit) {
   if (unit.owner() == nullptr || !unit.has_passive(79)) return false;
-  return unit.owner()->lowers.any_match(unit.area(),
-                                        [](const unit::lower_t& lower) { return lower.record_id() == guard_object; });
+  return unit.owner()->lowers.any_match(unit.area(), is_object_1014);
 }
 
 void refresh_view(unit::unit_t& player, std::int32_t cell, const sight_t& sight, bool entering, bool force,
                   const scope_callback_t& scope, const view_consumer_t& consumer) {
+  if (player.owner() == nullptr) return;  // a unit outside a battle has no view
   system_t& battle = *player.owner();
   const int room = room_of(floor_of(battle), cell);
   pc_t& pc = pc_of(player);
@@ -120,9 +118,8 @@ void refresh_view(unit::unit_t& player, std::int32_t cell, const sight_t& sight,
 void refresh_view_play(act::order_list& list, unit::unit_t& player, std::int32_t cell, const sight_t& sight,
                        bool entering, bool force) {
   const std::int32_t kind = blind_kind(sight);
-  refresh_view(player, cell, sight, entering, force, play_scope(list), [&](scoped_t&& record) {
-    flush_visibility_orders(list, player.id(), entering, kind, force, record);
-  });
+  refresh_view(player, cell, sight, entering, force, play_scope(list),
+               [&](scoped_t&& record) { flush_visibility_orders(list, player.id(), entering, kind, force, record); });
 }
 
 void refresh_view_log(act::action_t& action, unit::unit_t& player, std::int32_t cell, const sight_t& sight,
@@ -138,6 +135,7 @@ void refresh_view_log(act::action_t& action, unit::unit_t& player, std::int32_t 
 
 void note_player_move(unit::unit_t& player, std::int32_t to, std::int32_t from, const sight_t& sight,
                       const aura_callback_t& aura) {
+  if (player.owner() == nullptr) return;
   system_t& battle = *player.owner();
   const stratum::stratum_t& floor = floor_of(battle);
   pc_t& pc = pc_of(player);
@@ -165,7 +163,7 @@ void player_moved_play(act::order_list& list, unit::unit_t& player, std::int32_t
 }
 
 void player_moved_log(act::action_t& action, unit::unit_t& player, std::int32_t to, std::int32_t from) {
-  if (to != from) mark_enemies_provoked(*player.owner());
+  if (to != from && player.owner() != nullptr) mark_enemies_provoked(*player.owner());
   const sight_t sight = sight_record(player);
   note_player_move(player, to, from, sight, log_aura(action, player));
   refresh_proximity_release(action);
@@ -174,6 +172,7 @@ void player_moved_log(act::action_t& action, unit::unit_t& player, std::int32_t 
 
 void note_npc_move(unit::unit_t& unit, std::int32_t to, std::int32_t from, bool view, const view_consumer_t& consumer,
                    const aura_callback_t& aura) {
+  if (unit.owner() == nullptr) return;
   system_t& battle = *unit.owner();
   const data::unit_record_t current = unit.record();
   if (current && (current.at<std::uint8_t>(70) & 0x02u) != 0) drop_flagged_unit_cells(battle);
@@ -220,7 +219,7 @@ void npc_moved_play(act::order_list& list, unit::unit_t& unit, std::int32_t from
 
 void npc_moved_log(act::action_t& action, unit::unit_t& unit, std::int32_t from) {
   const std::int32_t to = cell_of(unit);
-  if (to != from && (unit.type & 0xFFu) != 0) mark_enemies_provoked(*unit.owner());
+  if (to != from && (unit.type & 0xFFu) != 0 && unit.owner() != nullptr) mark_enemies_provoked(*unit.owner());
   note_npc_move(
       unit, to, from, false, [&action](scoped_t&& record) { flush_view(action, record, false, 0, false); },
       log_aura(action, unit));

@@ -23,7 +23,7 @@ bool exclamation_on() { return settings::MainSettingValues().GetInt("BtlExclamat
 // keep it out of the turns.
 const unit::unit_t* sighted_enemy(const unit::object_t& object) {
   const auto* unit = dynamic_cast<const unit::unit_t*>(&object);
-  if (unit == nullptr || (unit->type & 0xFF00u) == 0) return nullptr;
+  if (unit == nullptr || unit->owner() == nullptr || (unit->type & 0xFF00u) == 0) return nullptr;
   const data::unit_record_t record = unit->record();
   if (record && (record.at<std::uint8_t>(70) & 0x02u) != 0) return nullptr;
   return unit;
@@ -136,8 +136,7 @@ void view_near_object(scoped_t& record, unit::unit_t& reference, std::int32_t si
 }
 
 void view_near(scoped_t& record, system_t& battle, unit::unit_t& reference, std::int32_t sight) {
-  visit_view_objects(battle,
-                     [&](unit::object_t& object) { view_near_object(record, reference, sight, object); });
+  visit_view_objects(battle, [&](unit::object_t& object) { view_near_object(record, reference, sight, object); });
 }
 
 void flush_view(act::action_t& action, scoped_t& record, bool hide, std::int32_t blind_state, bool force) {
