@@ -34,7 +34,7 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using sorvane::unset_int;
 
-constexpr std::int32_t floor_id = 0x24000001;
+constexpr std::int32_t generated_floor_id = 0x24000001;
 using battle_test::floor_row;
 
 // An order as a line; a move names its unit, cell and direction.
@@ -50,7 +50,7 @@ class TurnsGolden : public battle_test::striking_foes_test_t {
  protected:
   TurnsGolden() {
     put_table("btFloor", 168,
-              {floor_row(race_header_id, {static_cast<float>(battle_test::ai_foe)}), floor_row(floor_id, {1.0f})});
+              {floor_row(race_header_id, {static_cast<float>(battle_test::ai_foe)}), floor_row(generated_floor_id, {1.0f})});
     sorvane::data::reset_record_tables();
   }
   // One battle from the fixed seeds: a line per command, then the orders of its turn one a line.
@@ -61,7 +61,7 @@ class TurnsGolden : public battle_test::striking_foes_test_t {
       sorvane::data::active_valets().get_mutable().insert(v);
     }
     sorvane::data::set_int_var(6, 1);
-    sorvane::data::set_int_var(7, floor_id);
+    sorvane::data::set_int_var(7, generated_floor_id);
     sorvane::data::set_int_var(18, 3);
     for (int v = 8; v <= 11; ++v) sorvane::data::set_int_var(v, 0x1234567 * v);
     sorvane::data::latest_result_item().get_mutable().result = -1;

@@ -32,7 +32,7 @@ using data_test::passive;
 
 constexpr std::int32_t fast_foe = 0x01000301;  // passive 27 in force: a second cycle
 constexpr std::int32_t slow_foe = 0x01000302;  // passive 27 at 3: acts every other turn's second cycle
-constexpr std::int32_t floor_id = 0x24000001;
+constexpr std::int32_t spawn_floor_id = 0x24000001;
 
 class Turn : public battle_test::ai_test_t {
  protected:
@@ -225,9 +225,9 @@ class FloorEvents : public Turn {
  protected:
   FloorEvents() {
     add_unit(data_test::unit(battle_test::race_a, 1));
-    put_table("btFloor", 168, {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(floor_id, {4.0f})});
+    put_table("btFloor", 168, {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
     sorvane::data::reset_record_tables();
-    battle->floor->record = sorvane::data::find_floor_record(floor_id);
+    battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
     battle->periodic = true;
   }
   // The floor's row with the spawn interval and a fixed limit.
@@ -266,9 +266,9 @@ TEST_F(FloorEvents, TheIntervalTakesTheAlertFactorAndAHalvedIntervalOf1CountsAs1
                           {-3, 0, true, 0}, {5, 0.5f, false, 2}, {1, 0.1f, false, 1}, {3, 0.1f, true, 1}};
   for (const case_t& c : cases) {
     interval = c.interval;
-    put_table("btFloor", 168, {row(floor_id, {4.0f})});
+    put_table("btFloor", 168, {row(spawn_floor_id, {4.0f})});
     sorvane::data::reset_record_tables();
-    battle->floor->record = sorvane::data::find_floor_record(floor_id);
+    battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
     battle->general.alert.reset();
     if (c.factor != 0.0f) battle->general.alert = std::make_unique<alert_record_t>(alert_record_t{5, c.factor, 0});
     EXPECT_EQ(spawn_interval(*battle, c.halved), c.expected) << c.interval << " " << c.factor << " " << c.halved;
@@ -280,9 +280,9 @@ TEST_F(FloorEvents, AFastPlayerWithAnIntervalOf1StillSpawnsEveryTurn) {
   sorvane::data::reset_record_tables();
   ASSERT_EQ(hero->check_passive_27_28(), 1);
   limit = 10;
-  put_table("btFloor", 168, {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(floor_id, {4.0f})});
+  put_table("btFloor", 168, {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
   sorvane::data::reset_record_tables();
-  battle->floor->record = sorvane::data::find_floor_record(floor_id);
+  battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
   for (int t = 0; t < 3; ++t) {
     run_turn_pass(out, *hero, false, false);
     EXPECT_EQ(spawned(), 1) << "turn " << t;
