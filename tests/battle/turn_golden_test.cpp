@@ -49,8 +49,9 @@ std::string describe(const act::order_t* order) {
 class TurnsGolden : public battle_test::striking_foes_test_t {
  protected:
   TurnsGolden() {
-    put_table("btFloor", 168,
-              {floor_row(race_header_id, {static_cast<float>(battle_test::ai_foe)}), floor_row(generated_floor_id, {1.0f})});
+    put_table(
+        "btFloor", 168,
+        {floor_row(race_header_id, {static_cast<float>(battle_test::ai_foe)}), floor_row(generated_floor_id, {1.0f})});
     sorvane::data::reset_record_tables();
   }
   // One battle from the fixed seeds: a line per command, then the orders of its turn one a line.

@@ -225,7 +225,8 @@ class FloorEvents : public Turn {
  protected:
   FloorEvents() {
     add_unit(data_test::unit(battle_test::race_a, 1));
-    put_table("btFloor", 168, {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
+    put_table("btFloor", 168,
+              {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
     sorvane::data::reset_record_tables();
     battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
     battle->periodic = true;
@@ -280,7 +281,8 @@ TEST_F(FloorEvents, AFastPlayerWithAnIntervalOf1StillSpawnsEveryTurn) {
   sorvane::data::reset_record_tables();
   ASSERT_EQ(hero->check_passive_27_28(), 1);
   limit = 10;
-  put_table("btFloor", 168, {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
+  put_table("btFloor", 168,
+            {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
   sorvane::data::reset_record_tables();
   battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
   for (int t = 0; t < 3; ++t) {
