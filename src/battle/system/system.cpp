@@ -10,6 +10,7 @@
 #include "battle/system/item_show.h"
 #include "battle/system/object_ids.h"
 #include "battle/text/bt_text.h"
+#include "battle/turn/turn_rules.h"
 #include "battle/unit/unit.h"
 #include "core/debugdraw.h"
 #include "data/deviltry.h"
@@ -158,6 +159,7 @@ std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   install_item_show();
   logic::install_defeat_rules();
   logic::install_hit_aftermath();
+  logic::install_turn_rules();
   return pre_shared::make_shared<system_t>(first_flag, second_flag);
 }
 
