@@ -46,8 +46,7 @@ death_flags_t death_flags(std::int32_t record_id) {
 }
 
 void defeat_function_t::operator()() const {
-  SetVar("BtlParam", record_id);
-  SetVar("BtlResult", result);
+  for (const auto& [name, value] : assignments()) SetVar(name, value);
 }
 
 position_t present_death(Interface::interface_t& ui, const position_t& p, gameid::UNIT_ID target,

@@ -7,9 +7,11 @@
 // composer also plays for every unit an action defeats, removes or captures.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "battle/act/toppable.h"
 
@@ -36,7 +38,11 @@ death_flags_t death_flags(std::int32_t record_id);
 // the script variables "BtlParam" (the dead kind's record id) and then "BtlResult".
 class defeat_function_t {
  public:
+  using assignment_t = std::pair<const char*, std::int32_t>;
+
   defeat_function_t(std::int32_t record, std::int32_t outcome) : record_id(record), result(outcome) {}
+  // The script variables the function sets, in the order it sets them.
+  std::array<assignment_t, 2> assignments() const { return {{{"BtlParam", record_id}, {"BtlResult", result}}}; }
   void operator()() const;
 
   std::int32_t record_id;
