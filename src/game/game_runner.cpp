@@ -34,6 +34,7 @@
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
+#include "battle/interface/operation_guides.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"
 #include "core/random/xorshift.h"
@@ -55,12 +56,10 @@
 #include "effect/effect_services.h"
 #include "field/effect_test.h"
 #include "game/event_pump.h"
-#include "game/save_wiring.h"
 #include "game/sdl_disguise_window.h"
 #include "game/start_checks.h"
 #include "game/start_questions.h"
 #include "game/system_screens.h"
-#include "game/title_wiring.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
@@ -71,7 +70,9 @@
 #include "script/lua_traceback.h"
 #include "script/script_watchdog.h"
 #include "sprite/sprite.h"
+#include "system/scenario_save_port.h"
 #include "system/scenario_system_screens.h"
+#include "title/title_start.h"
 
 namespace {
 
@@ -417,6 +418,13 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               StopEffects});
+  // The operation guides scripts open, drawn over the scenario screen; released before the device.
+  stages.add({"operation guides",
+              [] {
+                sorvane::Interface::install_operation_guides();
+                return true;
+              },
+              sorvane::Interface::remove_operation_guides});
   // The scenes left on the process stack at the end are released, top first.
   stages.add({"processes", [] { return true; },
               [] {
@@ -435,20 +443,23 @@ int RunGame(int argc, char** argv) {
   // back, before anything reads the save slots.
   stages.add({"saves",
               [] {
-                InstallSaveWiring();
+                StartScenarioSavePort();
                 StartScenarioSystemScreens();
                 RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();
                 return true;
               },
-              StopScenarioSystemScreens});
+              [] {
+                StopScenarioSystemScreens();
+                StopScenarioSavePort();
+              }});
   // The title screen and the staff roll: their script functions before the first script runs.
   stages.add({"title",
               [] {
-                InstallTitleWiring();
+                StartTitle();
                 return true;
               },
-              [] { RemoveTitleWiring(); }});
+              StopTitle});
   // The 3D test scene's script functions, before the first script runs.
   stages.add({"3D scene",
               [] {
