@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,39 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
     if (!destination) return std::make_shared<sorvane::driver::node_t>();
     return recorded("warp", arguments_text(unit_id, destination->destination, destination->sequence), {unit_id},
                     std::move(token));
+  }
+
+  // The actor operations of sub-orders and deaths.
+  node_ptr dead(std::int32_t unit, bool at_once) override {
+    return recorded("dead", arguments_text(unit, at_once), {unit});
+  }
+  node_ptr set_actor_height(std::int32_t unit, float height) override {
+    return recorded("set_actor_height", arguments_text(unit, height), {unit});
+  }
+  node_ptr begin_hug(std::int32_t first, std::int32_t second, bool at_once) override {
+    return recorded("begin_hug", arguments_text(first, second, at_once), {first, second});
+  }
+  node_ptr modify_actor(std::int32_t unit, std::int32_t record_id, float scale, bool flag,
+                        std::int32_t marker_kind) override {
+    return recorded("modify_actor", arguments_text(unit, record_id, scale, flag, marker_kind), {unit});
+  }
+  node_ptr erase_actors_effect(std::int32_t unit, int effect) override {
+    return recorded("erase_actors_effect", arguments_text(unit, effect), {unit});
+  }
+  node_ptr reset_marker(const std::set<std::int32_t>& unit_ids) override {
+    std::vector<std::int32_t> ids(unit_ids.begin(), unit_ids.end());
+    std::string text = ids_text(ids);
+    return recorded("reset_marker", std::move(text), std::move(ids));
+  }
+  node_ptr marker_blind(bool blind) override { return recorded("marker_blind", arguments_text(blind), {}); }
+  node_ptr hide_marker(std::int32_t unit, std::shared_ptr<void> object) override {
+    return recorded("hide_marker", arguments_text(unit), {unit}, std::move(object));
+  }
+  node_ptr levelup_effect(const cell_rect_t& area, std::int32_t unit, bool first, bool flag) override {
+    return recorded("levelup_effect", arguments_text(cells_text(area), unit, first, flag), {unit});
+  }
+  node_ptr speak_consumed(std::shared_ptr<void> speech, const speech_extra_t& extra) override {
+    return recorded("speak_consumed", arguments_text(extra.size()), {}, std::move(speech));
   }
 
   // The commands of an action's timeline.

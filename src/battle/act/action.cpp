@@ -10,37 +10,6 @@
 
 namespace sorvane::battle::act {
 
-double timing_moment(const timing_record_t& timing, int kind) {
-  const auto& m = timing.moments;
-  timing_t resolved;
-  resolved.kind1_time = m[0], resolved.kind2_time = m[1], resolved.kind3_time = m[2], resolved.kind4_time = m[3];
-  resolved.kind5_time = m[4], resolved.kind6_time = m[5], resolved.kind7_time = m[6];
-  return resolved.time_of(kind);
-}
-
-double touch_ladar_so::moment(const timing_record_t& timing) const {
-  return std::nextafter(timing_moment(timing, 5), 0.0);
-}
-
-std::string sound_so::describe() const {
-  return "sound " + name + " " + std::to_string(volume) + " " + std::to_string(flag);
-}
-
-std::string update_valet_so::describe() const {
-  std::string line = "update_valet ";
-  const auto who = valet.lock();
-  line += who ? "valet" : "none";
-  line += " " + std::to_string(value_a) + " " + std::to_string(value_b) + " ";
-  line += value_f == unset ? std::string("unset") : std::to_string(value_f);
-  return line + " " + std::to_string(flag);
-}
-
-std::string marker_so::describe() const {
-  std::string line = "marker";
-  for (const gameid::UNIT_ID id : units) line += " " + std::to_string(id);
-  return line + (flag ? " early" : "");
-}
-
 std::optional<int> log_timing_kind(int code) {
   if (code == 5) return std::nullopt;
   if (code < -4 || code > 5) return 4;
@@ -136,18 +105,28 @@ sound_so* action_t::push_sound(const std::string& name, float volume, bool flag)
   return push(std::make_unique<sound_so>(name, volume, flag));
 }
 
+namespace {
+
+// The valet id of a valet unit, 0 for none.
+std::int32_t valet_id(const std::weak_ptr<unit::unit_t>& valet) {
+  const auto unit = valet.lock();
+  return unit ? unit->record_id() : 0;
+}
+
+}  // namespace
+
 update_valet_so* action_t::push_update_valet(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
                                              bool flag) {
-  return push(std::make_unique<update_valet_so>(std::move(valet), a, b, update_valet_so::unset, flag));
+  return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, update_valet_so::unset, flag));
 }
 
 update_valet_so* action_t::push_update_valet2(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
                                               bool flag, std::int32_t f) {
-  return push(std::make_unique<update_valet_so>(std::move(valet), a, b, f, flag));
+  return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, f, flag));
 }
 
 update_valet_so* action_t::push_update_valet3(bool flag) {
-  return push(std::make_unique<update_valet_so>(std::weak_ptr<unit::unit_t>(), 0, 0, update_valet_so::unset, flag));
+  return push(std::make_unique<update_valet_so>(0, 0, 0, update_valet_so::unset, flag));
 }
 
 touch_ladar_so* action_t::push_touch_ladar(std::vector<horizontal_t<int>>&& cells) {
