@@ -123,6 +123,7 @@ node_ptr battle_interface_t::touch_nodes(std::weak_ptr<void> object) {
     if (settings::MainSettingValues().GetInt("BtlSkipEnable") == 0) impl->core.state().stack_push(object);
   });
 }
+node_ptr battle_interface_t::clear_radar_entry() { return display_node(); }
 node_ptr battle_interface_t::post_record(const std::string& label, std::function<void()> start) {
   return callback([impl = impl, label, start = std::move(start)] {
     impl->scripts.script_requests().push_back({std::string(), label, start, nullptr});

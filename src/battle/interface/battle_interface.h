@@ -67,13 +67,13 @@ class battle_interface_t : public interface_t {
 
   // Queries of the presentation about figures. The width and height of the unit's figure at its
   // scale (5 where the record gives NaN; zeros without an actor).
-  D3DXVECTOR2 actor_top(gameid::UNIT_ID unit) const;
+  virtual D3DXVECTOR2 actor_top(gameid::UNIT_ID unit) const;
   // The length of a motion of the unit's figure; 0 without the actor or the motion.
   double motion_length(std::int32_t unit, const string_t& motion) const override;
   // The motion's information on the unit's figure, or on a hidden figure of a btActor record (also
   // for units without an actor); an all-zero record when there is none.
-  puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
-  puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
+  virtual puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
+  virtual puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
   node_ptr add_lower_actor(const lower_actor_description_t& description) override;
   void lazy_map_entry(std::int32_t key) override;
 
@@ -159,6 +159,13 @@ class battle_interface_t : public interface_t {
   node_ptr effect(std::int32_t effect_id, const stratum::cell_rect_t& source, int direction,
                   const std::vector<horizontal_t<float>>& positions, const std::vector<horizontal_t<float>>& subjects,
                   const std::vector<horizontal_t<int>>& area_cells) override;
+  node_ptr passive(std::int32_t unit, const basic_string_t<char>& name, bool strong, std::shared_ptr<void> extra,
+                   double seconds) override;
+  // A wait of the interface's own that the unit's joins count as the unit's command.
+  node_ptr unit_wait(std::int32_t unit, const std::shared_ptr<void>& token) override;
+  node_ptr hiscale(std::int32_t unit, std::shared_ptr<void> token, float height, float scale) override;
+  node_ptr toss(std::int32_t unit, float height, double sink, double seconds, double ratio) override;
+  node_ptr fly(std::int32_t unit, horizontal_t<int> cell, double seconds) override;
 
   // The 3D scene: a shake of the view that runs down linearly; a light shown while its owner lives.
   node_ptr shake(float amplitude, double duration) override;
@@ -182,10 +189,10 @@ class battle_interface_t : public interface_t {
   node_ptr camera_values(float lag, const stratum::cell_rect_t& cells, float height);
   node_ptr camera_to(float height, horizontal_t<float> grid);
   node_ptr camera_to_default(horizontal_t<float> grid) override;
-  node_ptr camera_to_value(horizontal_t<float> grid, float height);
+  node_ptr camera_to_value(horizontal_t<float> grid, float height) override;
   node_ptr camera_point(float height, const stratum::cell_rect_t& cells);
   node_ptr camera_point_default(const stratum::cell_rect_t& cells) override;
-  node_ptr camera_point_value(const stratum::cell_rect_t& cells, float height);
+  node_ptr camera_point_value(const stratum::cell_rect_t& cells, float height) override;
   // The follow vector and the first two perspective values (NaN: not given).
   node_ptr camera_move(float lag, const D3DXVECTOR3& vector);
   node_ptr perspective(float first, float second, float lag);
@@ -196,7 +203,9 @@ class battle_interface_t : public interface_t {
   node_ptr end_regard() override;
   // While the object lives, the skip key does not speed the battle up (unless skipping is allowed
   // everywhere by the BtlSkipEnable setting, when this does nothing).
-  node_ptr touch_nodes(std::weak_ptr<void> object);
+  node_ptr touch_nodes(std::weak_ptr<void> object) override;
+  // The radar is not built yet: notes that once when it runs.
+  node_ptr clear_radar_entry() override;
 
   // The only owning reference to the implementation, and the alias every operation uses.
   std::shared_ptr<implement_t> implement;

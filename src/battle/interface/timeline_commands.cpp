@@ -3,6 +3,7 @@
 // it, carrying its arguments as text and the units it concerns.
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/command_text.h"
+#include "battle/interface/waits.h"
 
 namespace sorvane::Interface {
 namespace {
@@ -106,6 +107,31 @@ node_ptr battle_interface_t::effect(std::int32_t effect_id, const stratum::cell_
                     arguments_text(effect_id, cells_text(source), direction, points_text(positions),
                                    points_text(subjects), area_cells.size()),
                     {});
+}
+
+node_ptr battle_interface_t::passive(std::int32_t unit, const basic_string_t<char>& name, bool strong,
+                                     std::shared_ptr<void> extra, double seconds) {
+  auto command = actor_node("passive", arguments_text(unit, name.str(), strong, seconds), {unit});
+  command->held = std::move(extra);
+  return command;
+}
+
+node_ptr battle_interface_t::unit_wait(std::int32_t unit, const std::shared_ptr<void>& token) {
+  return std::make_shared<unit_wait_t>(impl, unit, token);
+}
+
+node_ptr battle_interface_t::hiscale(std::int32_t unit, std::shared_ptr<void> token, float height, float scale) {
+  auto command = actor_node("hiscale", arguments_text(unit, height, scale), {unit});
+  command->held = std::move(token);
+  return command;
+}
+
+node_ptr battle_interface_t::toss(std::int32_t unit, float height, double sink, double seconds, double ratio) {
+  return actor_node("toss", arguments_text(unit, height, sink, seconds, ratio), {unit});
+}
+
+node_ptr battle_interface_t::fly(std::int32_t unit, horizontal_t<int> cell, double seconds) {
+  return actor_node("fly", arguments_text(unit, cell_text(cell), seconds), {unit});
 }
 
 }  // namespace sorvane::Interface

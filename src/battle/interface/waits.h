@@ -39,6 +39,14 @@ class odd_t final : public wait_watch_t {
   using wait_watch_t::wait_watch_t;
 };
 
+// A wait_watch_t that the joins of its unit count as that unit's command: the unit's later
+// commands queue behind it until the watched token is gone.
+class unit_wait_t final : public wait_watch_t, public has_actor_t {
+ public:
+  unit_wait_t(implement_t* impl, gameid::UNIT_ID unit, std::weak_ptr<void> watched)
+      : wait_watch_t(impl, std::move(watched)), has_actor_t(unit) {}
+};
+
 // Ends on a front sub-step once the battle's script scope has no queued request.
 class wait_adv_t final : public sustained_command_t {
  public:

@@ -351,6 +351,34 @@ class interface_t {
   virtual node_ptr camera_default(float /*lag*/, horizontal_t<int> /*cell*/) { return nullptr; }
   virtual node_ptr camera_to_default(horizontal_t<float> /*grid*/) { return nullptr; }
 
+  // The commands of an action's whole presentation. The figure plays the named animation as its
+  // ongoing one for the seconds (strong: the hit was strong; extra: kept with the request). A wait
+  // of the unit's actor that lasts while the token lives, which the unit's later commands queue
+  // behind (the command watches the token, it does not keep it). The scale of a thrown figure
+  // along its arc while the token lives; the arc of that height over the seconds (sink: how far it
+  // sinks at the end); the flight to a cell over the seconds. An Interface without actors answers
+  // no node.
+  virtual node_ptr passive(std::int32_t /*unit*/, const basic_string_t<char>& /*name*/, bool /*strong*/,
+                           std::shared_ptr<void> /*extra*/, double /*seconds*/) {
+    return nullptr;
+  }
+  virtual node_ptr unit_wait(std::int32_t /*unit*/, const std::shared_ptr<void>& /*token*/) { return nullptr; }
+  virtual node_ptr hiscale(std::int32_t /*unit*/, std::shared_ptr<void> /*token*/, float /*height*/, float /*scale*/) {
+    return nullptr;
+  }
+  virtual node_ptr toss(std::int32_t /*unit*/, float /*height*/, double /*sink*/, double /*seconds*/,
+                        double /*ratio*/) {
+    return nullptr;
+  }
+  virtual node_ptr fly(std::int32_t /*unit*/, horizontal_t<int> /*cell*/, double /*seconds*/) { return nullptr; }
+  // The camera onto the centre of the cells, or onto a grid point, at a height (NaN: 0).
+  virtual node_ptr camera_point_value(const stratum::cell_rect_t& /*cells*/, float /*height*/) { return nullptr; }
+  virtual node_ptr camera_to_value(horizontal_t<float> /*grid*/, float /*height*/) { return nullptr; }
+  // The radar drops the entry the player's unit left when it was hit.
+  virtual node_ptr clear_radar_entry() { return nullptr; }
+  // While the object lives, holding the skip key does not speed the battle up.
+  virtual node_ptr touch_nodes(std::weak_ptr<void> /*object*/) { return nullptr; }
+
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.
   virtual bool on_screen(float /*x*/, float /*z*/) { return false; }
