@@ -55,12 +55,10 @@
 #include "effect/effect_services.h"
 #include "field/effect_test.h"
 #include "game/event_pump.h"
-#include "game/save_wiring.h"
 #include "game/sdl_disguise_window.h"
 #include "game/start_checks.h"
 #include "game/start_questions.h"
 #include "game/system_screens.h"
-#include "game/title_wiring.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
@@ -71,7 +69,9 @@
 #include "script/lua_traceback.h"
 #include "script/script_watchdog.h"
 #include "sprite/sprite.h"
+#include "system/scenario_save_port.h"
 #include "system/scenario_system_screens.h"
+#include "title/title_start.h"
 
 namespace {
 
@@ -435,20 +435,23 @@ int RunGame(int argc, char** argv) {
   // back, before anything reads the save slots.
   stages.add({"saves",
               [] {
-                InstallSaveWiring();
+                StartScenarioSavePort();
                 StartScenarioSystemScreens();
                 RemoveStaleSaveWorkFiles();
                 RestoreInterruptSave();
                 return true;
               },
-              StopScenarioSystemScreens});
+              [] {
+                StopScenarioSystemScreens();
+                StopScenarioSavePort();
+              }});
   // The title screen and the staff roll: their script functions before the first script runs.
   stages.add({"title",
               [] {
-                InstallTitleWiring();
+                StartTitle();
                 return true;
               },
-              [] { RemoveTitleWiring(); }});
+              StopTitle});
   // The 3D test scene's script functions, before the first script runs.
   stages.add({"3D scene",
               [] {

@@ -6,9 +6,7 @@
 #include "save/save_game.h"
 #include "save/slot_table.h"
 #include "system/system_menu.h"
-#include "system/title_screen.h"
 #include "system/toplevel_menu.h"
-#include "title/gallery.h"
 
 namespace {
 
@@ -17,7 +15,6 @@ class scenario_system_screens_t final : public ScenarioSystemScreens {
   int LastUsedSlot() override { return AutoSlotState().latest; }
   void SelectLatestAutoSlot() override { SelectLatestAutoSaveSlot(); }
   void LoadGameData(int command, bool flag, int) override { ::LoadGameData(command, flag); }
-  bool SetMeFlag(const char* name, bool save) override { return TitleGallery().SetMeFlag(name ? name : "", save); }
   bool QuickSlotFilled() override { return SlotRecord(0).valid; }
   // A script's save point always fills the header (an empty title keeps the previous one).
   void PushGameData(const std::string& label, const char* title, bool flag) override {

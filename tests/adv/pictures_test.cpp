@@ -516,7 +516,7 @@ namespace {
 // The pictures a layer or a patch shows are marked seen for the title's gallery, by the name the
 // script gave; a copy of a layer ("#...") and a colour layer show no picture of their own.
 TEST_F(PicturesTest, ThePicturesShownAreMarkedSeenByTheirNames) {
-  struct gallery_t : NullScenarioSystemScreens {
+  struct gallery_t : ScenarioGallery {
     bool SetMeFlag(const char* name, bool save) override {
       EXPECT_TRUE(save);
       seen.emplace_back(name);
@@ -524,7 +524,7 @@ TEST_F(PicturesTest, ThePicturesShownAreMarkedSeenByTheirNames) {
     }
     std::vector<std::string> seen;
   } gallery;
-  SystemScreensSlot().Use(&gallery);
+  GallerySlot().Use(&gallery);
   std::vector<std::string>& seen = gallery.seen;
   WritePicture("bmp/visual/room.png", 8, 8);
   WritePicture("bmp/visual/spot.png", 2, 2);
@@ -532,7 +532,7 @@ TEST_F(PicturesTest, ThePicturesShownAreMarkedSeenByTheirNames) {
   CmdLayer("#ROOM", "COPY", 0, 0, 0, 0, 0, -1, -1);
   CmdLayer("", "TINT", 255, 0, 0, 0, 0, -1, -1);
   CmdPatch("spot", "ROOM", 1, 1);
-  SystemScreensSlot().Use(nullptr);
+  GallerySlot().Use(nullptr);
   EXPECT_EQ(seen, (std::vector<std::string>{"room", "spot"}));
 }
 

@@ -41,16 +41,16 @@ TEST(RuleOrders, AnEmptyFlushAddsNothingAndEmptiesTheShownMarks) {
   order_list list;
   flush_visibility_orders(list, hero, false, 3, false, changes);
   EXPECT_TRUE(list.empty());
-  EXPECT_EQ(shown.blind, 3);
-  EXPECT_TRUE(shown.marked.empty());
+  EXPECT_EQ(shown.blind_state, 3);
+  EXPECT_TRUE(shown.marked_ids.empty());
 }
 
 TEST(RuleOrders, FlushTurnsChangesIntoOrdersInStepOrder) {
   marker_state_t shown;
   visibility_changes_t changes(shown);
-  changes.hidden = {foe};
-  changes.discards = {std::make_shared<int>(1)};
-  changes.marked = {foe, hero};
+  changes.hidden = {{foe, nullptr}};
+  changes.released = {std::make_shared<int>(1)};
+  changes.marks = {foe, hero};
   order_list list;
   flush_visibility_orders(list, hero, true, 1, false, changes);
   EXPECT_EQ(describe_orders(list),
@@ -59,16 +59,16 @@ TEST(RuleOrders, FlushTurnsChangesIntoOrdersInStepOrder) {
             "marker_blind [536870913] first 1\n"
             "marker [536870913] 536870913,536870914 v1\n");
   EXPECT_TRUE(changes.hidden.empty());
-  EXPECT_TRUE(changes.discards.empty());
-  EXPECT_TRUE(changes.marked.empty());
-  EXPECT_EQ(shown.blind, 1);
-  EXPECT_EQ(shown.marked, (std::set<gameid::UNIT_ID>{hero, foe}));  // what was sent is remembered
+  EXPECT_TRUE(changes.released.empty());
+  EXPECT_TRUE(changes.marks.empty());
+  EXPECT_EQ(shown.blind_state, 1);
+  EXPECT_EQ(shown.marked_ids, (std::set<std::int32_t>{hero, foe}));  // what was sent is remembered
 }
 
 TEST(RuleOrders, BlindValuesAndMarkedSetsGoOutOnlyWhenChanged) {
   struct case_t {
     std::int32_t stored, blind;
-    std::set<gameid::UNIT_ID> shown, marked;
+    std::set<std::int32_t> shown, marked;
     bool force;
     const char* orders;
   };
@@ -84,14 +84,14 @@ TEST(RuleOrders, BlindValuesAndMarkedSetsGoOutOnlyWhenChanged) {
   for (const case_t& k : cases) {
     marker_state_t shown{k.stored, k.shown};
     visibility_changes_t changes(shown);
-    changes.marked = k.marked;
+    changes.marks = k.marked;
     order_list list;
     flush_visibility_orders(list, hero, false, k.blind, k.force, changes);
     EXPECT_EQ(describe_orders(list), k.orders) << k.stored << " " << k.blind << " " << k.force;
-    EXPECT_EQ(shown.blind, k.blind);
-    EXPECT_EQ(shown.marked, k.marked);
+    EXPECT_EQ(shown.blind_state, k.blind);
+    EXPECT_EQ(shown.marked_ids, k.marked);
     // A second flush of the same set sends nothing: the sent set was stored.
-    changes.marked = k.marked;
+    changes.marks = k.marked;
     order_list again;
     flush_visibility_orders(again, hero, false, k.blind, false, changes);
     EXPECT_TRUE(again.empty());
@@ -101,12 +101,12 @@ TEST(RuleOrders, BlindValuesAndMarkedSetsGoOutOnlyWhenChanged) {
 TEST(RuleOrders, UnblindFlushClearsTheBlindValueWithoutAnOrder) {
   marker_state_t shown{2, {}};
   visibility_changes_t changes(shown);
-  changes.hidden = {foe};
-  changes.discards = {std::make_shared<int>(1)};
+  changes.hidden = {{foe, nullptr}};
+  changes.released = {std::make_shared<int>(1)};
   order_list list;
   logic::flush_visibility_orders_unblind(list, hero, false, changes);
   EXPECT_EQ(describe_orders(list), "hides [536870913] 536870914 v0\ndiscard [536870913] 1 v2\n");
-  EXPECT_EQ(shown.blind, 0);
+  EXPECT_EQ(shown.blind_state, 0);
 }
 
 TEST(RuleOrders, ScopeOrderFormFollowsTheByte) {

@@ -15,8 +15,8 @@
 #include "adv/sample_game_fixture.h"
 #include "adv/variables/script_variables.h"
 #include "data/state/game_variables.h"
-#include "game/save_wiring.h"
 #include "save/scenario_port.h"
+#include "system/scenario_save_port.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ class GameResetTest : public advtest::SampleGameTest {
  protected:
   void SetUp() override {
     SampleGameTest::SetUp();
-    InstallSaveWiring();
+    StartScenarioSavePort();
   }
   void TearDown() override {
     SetScenarioPort(nullptr);

@@ -12,11 +12,11 @@
 #include "adv/sample_game_fixture.h"
 #include "adv/system/system_commands.h"
 #include "adv/variables/script_variables.h"
-#include "game/save_wiring.h"
 #include "save/save_game.h"
 #include "save/save_paths.h"
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
+#include "system/scenario_save_port.h"
 #include "system/scenario_system_screens.h"
 #include "system/system_flows.h"
 #include "system/toplevel_menu.h"
@@ -31,7 +31,7 @@ class SaveLoadGameTest : public advtest::SampleGameTest {
     SampleGameTest::SetUp();
     ResetSaveSlotList();
     CurrentSavePoint() = save_image_t{};
-    InstallSaveWiring();
+    StartScenarioSavePort();
     StartScenarioSystemScreens();
   }
   void TearDown() override {

@@ -74,7 +74,7 @@ void CmdLayer(const char* picture, const char* layer, I a, I r, I g, I b, I prio
     } else {
       from = PicturePath("visual", source);
       // The picture shown is seen: the title's gallery opens it.
-      SystemScreensSlot()->SetMeFlag(source.c_str(), true);
+      GallerySlot()->SetMeFlag(source.c_str(), true);
     }
     LastLayerName() = name;
     if (from.empty()) return;

@@ -48,7 +48,7 @@ void CmdPatch(const char* picture, const char* layer, std::int32_t x, std::int32
   const std::string path = PicturePath("visual", Text(picture));
   if (path.empty()) return;
   // The picture patched in is seen: the title's gallery opens it.
-  SystemScreensSlot()->SetMeFlag(Text(picture).c_str(), true);
+  GallerySlot()->SetMeFlag(Text(picture).c_str(), true);
   // The marker says a patch is under way until it is done; one left behind tells the next start.
   const std::string marker = MakeFilePathW(0, "%s", kPatchMarkerFile);
   const std::int32_t one = 1;

@@ -33,6 +33,11 @@ ServiceSlot<ScenarioSystemScreens, NullScenarioSystemScreens>& SystemScreensSlot
   return slot;
 }
 
+ServiceSlot<ScenarioGallery, NullScenarioGallery>& GallerySlot() {
+  static ServiceSlot<ScenarioGallery, NullScenarioGallery> slot;
+  return slot;
+}
+
 int SaveCommandId(int slot) { return slot >= 0 && slot <= kLastSlot ? 40400 + slot : 0; }
 int LoadCommandId(int slot) { return slot >= 0 && slot <= kLastSlot ? 40200 + slot : 0; }
 
@@ -89,7 +94,7 @@ void CmdSetMemory(const char* name) {
     const LuaScript* e = GetLuaScript();
     if (e && !e->frames.empty()) n = readtext::ScriptTableName(e->frames.back().path);
   }
-  SystemScreensSlot()->SetMeFlag(n.c_str(), true);
+  GallerySlot()->SetMeFlag(n.c_str(), true);
 }
 
 void CmdRecordLog(const char* line, const char* name, const char* voice, const char* face) {

@@ -12,8 +12,8 @@
 #include "core/not_built_notice.h"
 #include "core/service_slot.h"
 
-// What the scenario asks of the system screens above it (the save files, the save and load screens,
-// the top-level menus and the title's gallery). The system screens put their object in the slot.
+// What the scenario asks of the system screens above it (the save files, the save and load screens
+// and the top-level menus). The system screens put their object in the slot.
 class ScenarioSystemScreens {
  public:
   virtual ~ScenarioSystemScreens() = default;
@@ -22,8 +22,6 @@ class ScenarioSystemScreens {
   // The newest automatic slot becomes the last used.
   virtual void SelectLatestAutoSlot() = 0;
   virtual void LoadGameData(int command, bool flag, int slot) = 0;
-  // The title's gallery marks a picture or a script as seen.
-  virtual bool SetMeFlag(const char* name, bool save) = 0;
   // The quick slot (slot 0) holds a save.
   virtual bool QuickSlotFilled() = 0;
   // A save point: the save image of the label, with its title (null: none) and flag.
@@ -45,7 +43,6 @@ class NullScenarioSystemScreens : public ScenarioSystemScreens {
   int LastUsedSlot() override { return notice.Answer(-1); }
   void SelectLatestAutoSlot() override { notice.Note(); }
   void LoadGameData(int, bool, int) override { notice.Note(); }
-  bool SetMeFlag(const char*, bool) override { return notice.Answer(false); }
   bool QuickSlotFilled() override { return notice.Answer(false); }
   void PushGameData(const std::string&, const char*, bool) override { notice.Note(); }
   bool OpenSaveMenu(bool, bool) override { return notice.Answer(false); }
@@ -57,6 +54,25 @@ class NullScenarioSystemScreens : public ScenarioSystemScreens {
 };
 
 ServiceSlot<ScenarioSystemScreens, NullScenarioSystemScreens>& SystemScreensSlot();
+
+// The title's gallery above the scenario: the pictures and scripts the story shows are marked seen
+// there. The title screen puts its gallery in the slot.
+class ScenarioGallery {
+ public:
+  virtual ~ScenarioGallery() = default;
+  // Marks the gallery item of a picture or script name as seen (and saves the marks when asked):
+  // true when an item has that name.
+  virtual bool SetMeFlag(const char* name, bool save) = 0;
+};
+
+// Without the title nothing is marked.
+class NullScenarioGallery : public ScenarioGallery {
+ public:
+  bool SetMeFlag(const char*, bool) override { return notice.Answer(false); }
+  NotBuiltNotice notice{"title gallery"};
+};
+
+ServiceSlot<ScenarioGallery, NullScenarioGallery>& GallerySlot();
 
 inline constexpr int kLastSlot = 110;
 inline constexpr std::uint16_t kPositiveModeCode = 0x7F00;

@@ -374,11 +374,9 @@ int valet_turn_t::follow_trail(unit::unit_t& followed, bool may_push) {
   const log_t& record = log_of(followed);
   if (!record.turn_mark || record.history.empty()) return 0;
   const stratum::grid_no present = stratum::to_grid_no(first_cell(followed));
-  stratum::grid_no excluded = -1;
-  if (!same_cell(followed, valet_))
-    excluded = present;
-  else if (record.history.size() >= 2 && record.history.front() == present)
-    excluded = present;
+  const bool apart = !same_cell(followed, valet_);
+  const stratum::grid_no excluded =
+      apart || (record.history.size() >= 2 && record.history.front() == present) ? present : -1;
   const auto taken = std::find_if(record.history.begin(), record.history.end(),
                                   [excluded](std::int32_t cell) { return excluded == -1 || cell != excluded; });
   if (taken == record.history.end()) return 0;

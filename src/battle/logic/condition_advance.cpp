@@ -3,7 +3,7 @@
 #include "battle/act/order_run.h"
 #include "battle/act/rule_orders.h"
 #include "battle/logic/dungeon_marks.h"
-#include "battle/logic/later_rules.h"
+#include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/records.h"
 #include "battle/system/later_hooks.h"
 #include "battle/system/system.h"
@@ -114,7 +114,7 @@ void update_markers(unit::unit_t& unit) {
   if (battle == nullptr) return;
   act::order_list list;
   const std::int32_t cell = cell_key(unit.x, unit.z);
-  later_rules().player_moved_play(list, unit, cell, cell, false, true);
+  player_moved_play(list, unit, cell, cell, false, true);
   auto* pc = dynamic_cast<unit::player_unit_t*>(&unit);
   const std::int32_t bits = pc != nullptr ? pc->passive16_mask() : 0;
   if (bits != battle->general.marker(3)) {

@@ -6,7 +6,7 @@
 
 #include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
-#include "battle/logic/later_rules.h"
+#include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/records.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
@@ -25,7 +25,6 @@ constexpr std::int32_t record_transformed = 0x122;
 constexpr std::int32_t record_transformed_small = 0x123;
 constexpr std::int32_t record_transformed_size2 = 0x124;
 constexpr std::int32_t record_transformed_large = 0x125;
-constexpr std::int32_t guard_object = 1014;
 constexpr std::int32_t no_display_id = 0x21ffffff;
 constexpr std::int32_t aura_look = 5;
 constexpr std::int32_t aura_standing = 2;
@@ -72,12 +71,6 @@ std::int32_t display_id(const data::unit_record_t& record) {
 float look_scale(const unit::unit_t& unit, bool disguised) {
   if (disguised || !special_type(unit)) return 1.0f;
   return (unit.type & 0xFFu) != 0 ? bt_config_float(93, 1.0f) : bt_config_float(94, 1.0f);
-}
-
-bool stands_on_guard(unit::unit_t& unit) {
-  if (unit.owner() == nullptr || !unit.has_passive(79)) return false;
-  return unit.owner()->lowers.any_match(unit.area(),
-                                        [](const unit::lower_t& lower) { return lower.record_id() == guard_object; });
 }
 
 // Steps 2 to 4: the new record, the HP rescale and the new look.
@@ -269,11 +262,11 @@ void apply_stat_changes_play(act::order_list& list, unit::unit_t& unit, const st
   listeners.view = [&](bool) {
     if (dynamic_cast<unit::player_unit_t*>(&unit) == nullptr) return;
     const std::int32_t cell = cell_key(unit.x, unit.z);
-    later_rules().player_moved_play(list, unit, cell, cell, false, true);
+    player_moved_play(list, unit, cell, cell, false, true);
   };
   listeners.hug = [&](unit::unit_t& partner, bool ended) {
     if (dynamic_cast<unit::npc_unit_t*>(&partner) != nullptr)
-      later_rules().npc_moved_play(list, partner, cell_key(partner.x, partner.z), true);
+      npc_moved_play(list, partner, cell_key(partner.x, partner.z), true);
     if (ended) {
       list.push_back(std::make_shared<act::end_hug_t>(act::binding_t::pair(partner.id(), second), partner.id(),
                                                       horizontal_t<int>{partner.x, partner.z}, partner.dir));

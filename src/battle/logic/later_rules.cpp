@@ -37,15 +37,4 @@ bool later_rules_t::is_disguise_seen(unit::unit_t& enemy, int room) {
   return sight_notice.Answer(true);
 }
 
-void later_rules_t::player_moved_play(act::order_list& orders, unit::unit_t& player, std::int32_t to, std::int32_t from,
-                                      bool entering, bool force) {
-  if (player_moved) return player_moved(orders, player, to, from, entering, force);
-  moved_notice.Note();
-}
-
-void later_rules_t::npc_moved_play(act::order_list& orders, unit::unit_t& npc, std::int32_t from, bool view) {
-  if (npc_moved) return npc_moved(orders, npc, from, view);
-  moved_notice.Note();
-}
-
 }  // namespace sorvane::battle::logic

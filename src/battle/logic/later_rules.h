@@ -1,9 +1,9 @@
 // The rules the upkeep and the condition changes call through slots: the natural changes and the HP
 // change of a unit and the defeat settlement (an empty slot runs the rules engine's own; tests put
-// recording ones in), and the trap placement of the battle, the sight test of a disguise and the move
-// steps of the player's view, whose bodies come with other parts of the rules engine: such an empty
-// slot logs once that its part is not built and answers as if nothing happened; the sight test
-// answers "seen", so that no enemy disguises itself in view while sight is not built.
+// recording ones in), and the trap placement of the battle and the sight test of a disguise, whose
+// bodies come with other parts of the rules engine: such an empty slot logs once that its part is
+// not built and answers as if nothing happened; the sight test answers "seen", so that no enemy
+// disguises itself in view while sight is not built.
 #pragma once
 
 #include <cstdint>
@@ -34,10 +34,6 @@ struct later_rules_t {
   std::function<std::shared_ptr<void>(system_t&, std::int32_t)> traps;
   // (enemy, room) -> whether the player or a member of the party sees the enemy.
   std::function<bool(unit::unit_t&, int)> disguise_seen;
-  // (orders, player, to, from, entering, force).
-  std::function<void(act::order_list&, unit::unit_t&, std::int32_t, std::int32_t, bool, bool)> player_moved;
-  // (orders, npc, from, view).
-  std::function<void(act::order_list&, unit::unit_t&, std::int32_t, bool)> npc_moved;
 
   void natural_changes(unit::unit_t& unit, act::order_list& orders, unit::unit_t* cause, hp_change_t& record,
                        unit::unit_t* other, int options);
@@ -46,13 +42,9 @@ struct later_rules_t {
                           bool flag);
   std::shared_ptr<void> place_traps(system_t& battle, std::int32_t count);
   bool is_disguise_seen(unit::unit_t& enemy, int room);
-  void player_moved_play(act::order_list& orders, unit::unit_t& player, std::int32_t to, std::int32_t from,
-                         bool entering, bool force);
-  void npc_moved_play(act::order_list& orders, unit::unit_t& npc, std::int32_t from, bool view);
 
   NotBuiltNotice traps_notice{"the trap placement"};
   NotBuiltNotice sight_notice{"the sight test of a disguise"};
-  NotBuiltNotice moved_notice{"the move steps of the player's view"};
 };
 
 later_rules_t& later_rules();

@@ -14,6 +14,7 @@
 #include <memory>
 #include <set>
 
+#include "battle/logic/view_record.h"
 #include "core/random/xorshift.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"
@@ -55,8 +56,7 @@ class pc_t final : public log_t {
  public:
   std::shared_ptr<void> actor;
   bool turn_log_flag = false;
-  std::int32_t blind_state = 0;
-  std::set<std::int32_t> marked_ids;
+  marker_state_t marker;
   std::int32_t last_exit = -1;
   std::unique_ptr<std::set<std::int32_t>> pending_seen_ids;
 };

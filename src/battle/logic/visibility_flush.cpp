@@ -13,50 +13,53 @@ void append(act::order_list& list, Args&&... args) {
   act::append_order(list, order);
 }
 
-// Steps 4 to 6: the marked set goes out when it differs from the shown one or when forced, and the
-// shown set then holds what was sent.
-void flush_marked(act::order_list& list, gameid::UNIT_ID unit, bool variant, bool force,
-                  visibility_changes_t& changes) {
-  if (changes.marked.empty()) {
-    changes.state.marked.clear();
-  } else {
-    if (force || changes.state.marked != changes.marked) changes.dirty = true;
-    if (changes.dirty) {
-      changes.dirty = false;
-      changes.state.marked = changes.marked;
-      append<act::marker_t>(list, binding_t::of(unit), changes.marked, variant ? 1 : 2);
-    }
+// The record's findings as orders bound to the unit; the forms are those of the flush that uses it.
+class order_pushers_t final : public view_pushers_t {
+ public:
+  struct forms_t {
+    int hides;
+    int discard;
+    bool blind_chained;
+    int marker;
+  };
+  order_pushers_t(act::order_list& list, gameid::UNIT_ID unit, const forms_t& forms)
+      : list_(list), unit_(unit), forms_(forms) {}
+
+  void hides(std::vector<hidden_entry_t>&& hidden) override {
+    act::unit_ids ids;
+    ids.reserve(hidden.size());
+    for (const hidden_entry_t& entry : hidden) ids.push_back(entry.id);
+    append<act::hides_t>(list_, binding_t::of(unit_), std::move(ids), forms_.hides);
   }
-  changes.marked.clear();
-}
+  void released(std::vector<std::shared_ptr<void>>&& handles) override {
+    append<act::discard_t>(list_, binding_t::of(unit_), std::move(handles), forms_.discard);
+  }
+  void blind(bool erratic) override {
+    append<act::marker_blind_t>(list_, binding_t::of(unit_), erratic, forms_.blind_chained);
+  }
+  void marks(const std::set<std::int32_t>& marked, std::uint8_t) override {
+    append<act::marker_t>(list_, binding_t::of(unit_), marked, forms_.marker);
+  }
+
+ private:
+  act::order_list& list_;
+  gameid::UNIT_ID unit_;
+  forms_t forms_;
+};
 
 }  // namespace
 
 void flush_visibility_orders(act::order_list& list, gameid::UNIT_ID unit, bool variant, std::int32_t blind, bool force,
                              visibility_changes_t& changes) {
-  if (!changes.hidden.empty()) {
-    append<act::hides_t>(list, binding_t::of(unit), std::exchange(changes.hidden, {}), variant ? 1 : 2);
-  }
-  if (!changes.discards.empty()) {
-    append<act::discard_t>(list, binding_t::of(unit), std::exchange(changes.discards, {}), 1);
-  }
-  if (blind != changes.state.blind) {
-    changes.state.blind = blind;
-    if (blind != 0) append<act::marker_blind_t>(list, binding_t::of(unit), blind == 1, variant);
-  }
-  flush_marked(list, unit, variant, force, changes);
+  order_pushers_t push(list, unit, {variant ? 1 : 2, 1, variant, variant ? 1 : 2});
+  flush_record(changes, push, blind, force, false);
 }
 
 void flush_visibility_orders_unblind(act::order_list& list, gameid::UNIT_ID unit, bool variant,
                                      visibility_changes_t& changes) {
-  if (!changes.hidden.empty()) {
-    append<act::hides_t>(list, binding_t::of(unit), std::exchange(changes.hidden, {}), variant ? 3 : 0);
-  }
-  if (!changes.discards.empty()) {
-    append<act::discard_t>(list, binding_t::of(unit), std::exchange(changes.discards, {}), variant ? 1 : 2);
-  }
-  changes.state.blind = 0;
-  flush_marked(list, unit, variant, false, changes);
+  // A blind state of 0 is stored without an order.
+  order_pushers_t push(list, unit, {variant ? 3 : 0, variant ? 1 : 2, variant, variant ? 1 : 2});
+  flush_record(changes, push, 0, false, false);
 }
 
 void push_passive119_aura(act::order_list& list, unit::unit_t& unit) {

@@ -1,37 +1,20 @@
 // The visibility changes one step of the rules gathers (actors to hide, objects to keep until the
 // step is shown, the units to show as marked) and the flushes that turn them into orders for a unit.
-// The battle keeps what its markers show; a flush sends the marked set only when it changed (or when
-// forced) and remembers what it sent.
+// The player's record keeps what the markers show; a flush sends the marked set only when it changed
+// (or when forced) and remembers what it sent.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <set>
-#include <vector>
 
 #include "battle/act/toppable.h"
+#include "battle/logic/view_record.h"
 
 namespace sorvane::battle::unit {
 class unit_t;
 }
 
 namespace sorvane::battle::logic {
-
-// What the markers show now.
-struct marker_state_t {
-  std::int32_t blind = 0;
-  std::set<gameid::UNIT_ID> marked;
-};
-
-struct visibility_changes_t {
-  explicit visibility_changes_t(marker_state_t& shown) : state(shown) {}
-  std::vector<std::shared_ptr<void>> discards;
-  std::set<gameid::UNIT_ID> marked;
-  bool marker_flag = false;
-  marker_state_t& state;
-  act::unit_ids hidden;
-  bool dirty = false;
-};
 
 void flush_visibility_orders(act::order_list& list, gameid::UNIT_ID unit, bool variant, std::int32_t blind, bool force,
                              visibility_changes_t& changes);

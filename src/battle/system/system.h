@@ -205,10 +205,12 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool kotodama_drops = true;
   bool youkon_drops = true;
   bool race_drops = true;
+  // The enemy sight sets of the player's view: enemies lost from view, the sight token the enemies
+  // newly found in one update share, and the enemies found.
   struct seen_t {
-    std::set<std::int32_t> first;
-    std::weak_ptr<void> link;
-    std::set<std::int32_t> second;
+    std::set<std::int32_t> lost;
+    std::weak_ptr<void> token;
+    std::set<std::int32_t> found;
   } seen;
   // The last action handed to the action listeners; the battle keeps it until the next one.
   std::shared_ptr<void> current_action;

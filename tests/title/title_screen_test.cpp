@@ -19,9 +19,9 @@
 #include "core/log.h"
 #include "script/bindings/script_operations.h"
 #include "system/system_fixture.h"
-#include "system/title_context_menu.h"
-#include "system/title_screen.h"
+#include "title/title_context_menu.h"
 #include "title/title_fixture.h"
+#include "title/title_screen.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The "Title" process: its update, its window messages and the pointer and keys that reach it.
-#include "system/title_screen.h"
+#include "title/title_screen.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,7 +18,7 @@
 #include "device/input/di_application.h"
 #include "menu2/balloon/balloon.h"
 #include "system/system_services.h"
-#include "system/title_context_menu.h"
+#include "title/title_context_menu.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "game/save_wiring.h"
+#include "system/scenario_save_port.h"
 
 #include <array>
 #include <memory>
@@ -92,10 +92,15 @@ game_scenario_port_t& Port() {
 
 }  // namespace
 
-void InstallSaveWiring() {
+void StartScenarioSavePort() {
   SetScenarioPort(&Port());
   // A name beginning with "*", or none, writes every listed memory variable.
   sorvane::script::FillScriptOperation("_RedefinitionMemoryVar", [](const char* name) {
     RedefinitionMemoryVar(name == nullptr || name[0] == '*' ? nullptr : name);
   });
+}
+
+void StopScenarioSavePort() {
+  SetScenarioPort(nullptr);
+  sorvane::script::ClearScriptOperation("_RedefinitionMemoryVar");
 }

@@ -1,13 +1,14 @@
-#include "game/title_wiring.h"
+#include "title/title_start.h"
 
 #include <string>
 #include <vector>
 
+#include "adv/system/system_commands.h"
 #include "save/save_image.h"
 #include "save/slot_table.h"
 #include "saveload/slot_rules.h"
-#include "system/title_context_menu.h"
-#include "system/title_screen.h"
+#include "title/title_context_menu.h"
+#include "title/title_screen.h"
 
 namespace {
 
@@ -26,14 +27,23 @@ std::vector<title_context_entry_t> LoadEntries() {
   return entries;
 }
 
+// The scenario's marks go to the title's one gallery.
+class scenario_gallery_t final : public ScenarioGallery {
+ public:
+  bool SetMeFlag(const char* name, bool save) override { return TitleGallery().SetMeFlag(name ? name : "", save); }
+};
+
 }  // namespace
 
-void InstallTitleWiring() {
+void StartTitle() {
+  static scenario_gallery_t gallery;
   InstallTitleScreen();
   TitleContextEntries() = LoadEntries;
+  GallerySlot().Use(&gallery);
 }
 
-void RemoveTitleWiring() {
+void StopTitle() {
+  GallerySlot().Use(nullptr);
   ReleaseTitleScreen();
   TitleContextEntries() = nullptr;
 }

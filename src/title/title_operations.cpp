@@ -21,7 +21,7 @@
 #include "device/input/di_application.h"
 #include "script/bindings/script_operations.h"
 #include "script/bindings/title_item_name.h"
-#include "system/title_screen.h"
+#include "title/title_screen.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "system/title_context_menu.h"
+#include "title/title_context_menu.h"
 
 #include <memory>
 

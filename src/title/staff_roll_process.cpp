@@ -18,8 +18,8 @@
 #include "device/sound/music_player.h"
 #include "device/texture/d3d_texture.h"
 #include "script/bindings/script_operations.h"
-#include "system/title_screen.h"
 #include "title/staff_roll.h"
+#include "title/title_screen.h"
 #include "title/whole_numbers.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "device/d3d/graphic_scopes.h"
 #include "device/texture/d3d_texture.h"
 #include "menu2/balloon/balloon.h"
-#include "system/title_screen.h"
 #include "title/title_records.h"
+#include "title/title_screen.h"
 #include "title/whole_numbers.h"
 
 namespace {
