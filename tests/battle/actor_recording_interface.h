@@ -119,6 +119,25 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
     return recorded("speak_consumed", arguments_text(extra.size()), {}, std::move(speech));
   }
 
+  // The actor operations of an action's whole presentation. The unit's wait lasts while the
+  // watched object lives (there are no figures to look up), counted as the unit's command.
+  node_ptr passive(std::int32_t unit, const std::string& motion, bool flag, std::shared_ptr<void> hold,
+                   double minimum) override {
+    return recorded("passive", arguments_text(unit, motion, flag, minimum), {unit}, std::move(hold));
+  }
+  node_ptr unit_wait(std::int32_t unit, std::weak_ptr<void> watched) override {
+    return std::make_shared<recorded_wait_t>(impl, unit, std::move(watched));
+  }
+  node_ptr hiscale(std::int32_t unit, std::weak_ptr<void>, float height, float factor) override {
+    return recorded("hiscale", arguments_text(unit, height, factor), {unit});
+  }
+  node_ptr toss(std::int32_t unit, float height, double word, double seconds, double ratio) override {
+    return recorded("toss", arguments_text(unit, height, word, seconds, ratio), {unit});
+  }
+  node_ptr fly(std::int32_t unit, horizontal_t<int> cell, double seconds) override {
+    return recorded("fly", arguments_text(unit, cell_text(cell), seconds), {unit});
+  }
+
   // The commands of an action's timeline.
   node_ptr step(std::int32_t unit, const cell_rect_t& cells, int direction,
                 const std::shared_ptr<sorvane::Interface::warp_t>& warp, float reach,

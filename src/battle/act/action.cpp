@@ -7,6 +7,7 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/player_unit.h"
+#include "core/numbers.h"
 
 namespace sorvane::battle::act {
 
@@ -20,12 +21,7 @@ std::uint64_t action_t::current_serial() { return action_serial(); }
 
 action_t::action_t(const user_t& user, std::int32_t warp, std::uint8_t flags, const data::skill_record_t& skill,
                    const data::skill_record_t* shown)
-    : system(user.system),
-      serial(action_serial()),
-      flags(flags),
-      user(user),
-      warp_destination(warp),
-      focus_cells(user.cells_before) {
+    : system(user.system), serial(action_serial()), flags(flags), user(user), focus_cells(user.cells_before) {
   if (warp != 0) this->warp = std::make_shared<Interface::warp_t>(Interface::warp_t{warp, 0});
   if (system != nullptr) {
     if (const auto hero = player(*system)) player_cells = hero->area();
@@ -42,8 +38,34 @@ std::shared_ptr<action_t> action_t::make(const user_t& user, std::int32_t warp, 
                                          const data::skill_record_t& skill, const data::skill_record_t* shown) {
   auto action = std::make_shared<action_t>(user, warp, flags, skill, shown);
   if ((action->skill().at<std::uint8_t>(77) & 0x10u) != 0 && action->system != nullptr)
-    action->system->current_action = action;
+    action->system->notify_action(action);
   return action;
+}
+
+void action_t::execute(run_context_t& context) { compose(context); }
+
+std::uint8_t set_sequence_flags(std::uint8_t flags, std::uint8_t ends, std::uint8_t follows) {
+  flags |= 0x1u;
+  if ((ends & 0x1u) != 0) flags |= 0x2u;
+  if ((follows & 0x1u) != 0) flags |= 0x4u;
+  return flags;
+}
+
+std::int32_t& warp_counter() {
+  static std::int32_t counter = 0;
+  return counter;
+}
+
+stratum::dir_no dir_from_world(const D3DXVECTOR3& v) {
+  constexpr float half_pi = 1.5707964f;
+  constexpr double turn = 2.0 * 3.14159265358979323846;
+  if (v.x == 0.0f && -v.z == 0.0f) return -1;
+  double angle = static_cast<double>(std::atan2(-v.z, v.x) + half_pi);
+  if (std::isnan(angle)) return -1;
+  angle = std::fmod(angle, turn);
+  if (angle < 0.0) angle += turn;
+  const double eighths = round_half_even_double(angle * 8.0 / turn);
+  return static_cast<stratum::dir_no>(static_cast<std::int64_t>(eighths) % 8);
 }
 
 std::string action_t::describe() const {

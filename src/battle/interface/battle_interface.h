@@ -69,13 +69,13 @@ class battle_interface_t : public interface_t {
 
   // Queries of the presentation about figures. The width and height of the unit's figure at its
   // scale (5 where the record gives NaN; zeros without an actor).
-  D3DXVECTOR2 actor_top(gameid::UNIT_ID unit) const;
+  virtual D3DXVECTOR2 actor_top(gameid::UNIT_ID unit) const;
   // The length of a motion of the unit's figure; 0 without the actor or the motion.
   double motion_length(std::int32_t unit, const string_t& motion) const override;
   // The motion's information on the unit's figure, or on a hidden figure of a btActor record (also
   // for units without an actor); an all-zero record when there is none.
-  puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
-  puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
+  virtual puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
+  virtual puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
   node_ptr add_lower_actor(const lower_actor_description_t& description) override;
   void preload_record(std::int32_t key) override;
 
@@ -198,7 +198,7 @@ class battle_interface_t : public interface_t {
   // battle keeps it without change on the screen. Empty without a cockpit.
   std::shared_ptr<radar_t> radar();
   // Kind 13 may send out its rings again.
-  node_ptr clear_radar_entry();
+  node_ptr clear_radar_entry() override;
 
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of
   // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.
@@ -208,10 +208,10 @@ class battle_interface_t : public interface_t {
   node_ptr camera_values(float lag, const stratum::cell_rect_t& cells, float height);
   node_ptr camera_to(float height, horizontal_t<float> grid);
   node_ptr camera_to_default(horizontal_t<float> grid) override;
-  node_ptr camera_to_value(horizontal_t<float> grid, float height);
+  node_ptr camera_to_value(horizontal_t<float> grid, float height) override;
   node_ptr camera_point(float height, const stratum::cell_rect_t& cells);
   node_ptr camera_point_default(const stratum::cell_rect_t& cells) override;
-  node_ptr camera_point_value(const stratum::cell_rect_t& cells, float height);
+  node_ptr camera_point_value(const stratum::cell_rect_t& cells, float height) override;
   // The follow vector and the first two perspective values (NaN: not given).
   node_ptr camera_move(float lag, const D3DXVECTOR3& vector);
   node_ptr perspective(float first, float second, float lag);
@@ -222,7 +222,7 @@ class battle_interface_t : public interface_t {
   node_ptr end_regard() override;
   // While the object lives, the skip key does not speed the battle up (unless skipping is allowed
   // everywhere by the BtlSkipEnable setting, when this does nothing).
-  node_ptr touch_nodes(std::weak_ptr<void> object);
+  node_ptr touch_nodes(std::weak_ptr<void> object) override;
 
   // The only owning reference to the implementation, and the alias every operation uses.
   std::shared_ptr<implement_t> implement;

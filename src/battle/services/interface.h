@@ -423,6 +423,15 @@ class interface_t {
   virtual node_ptr camera_default(float /*lag*/, horizontal_t<int> /*cell*/) { return nullptr; }
   virtual node_ptr camera_to_default(horizontal_t<float> /*grid*/) { return nullptr; }
 
+  // The commands of an action's whole presentation that are not the actors' own operations.
+  // The camera onto the centre of the cells, or onto a grid point, at a height (NaN: 0).
+  virtual node_ptr camera_point_value(const stratum::cell_rect_t& /*cells*/, float /*height*/) { return nullptr; }
+  virtual node_ptr camera_to_value(horizontal_t<float> /*grid*/, float /*height*/) { return nullptr; }
+  // The radar drops the entry the player's unit left when it was hit.
+  virtual node_ptr clear_radar_entry() { return nullptr; }
+  // While the object lives, holding the skip key does not speed the battle up.
+  virtual node_ptr touch_nodes(std::weak_ptr<void> /*object*/) { return nullptr; }
+
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.
   virtual bool on_screen(float /*x*/, float /*z*/) { return false; }
