@@ -68,9 +68,7 @@ class command_recording_interface_t final : public actor_recording_interface_t {
     return logged("camera_default", lag, cell_text(cell));
   }
   node_ptr erase_actor(std::int32_t unit) override { return logged("erase_actor", unit); }
-  node_ptr discard(std::shared_ptr<void> held) override {
-    return recorded("discard", "", {}, std::move(held));
-  }
+  node_ptr discard(std::shared_ptr<void> held) override { return recorded("discard", "", {}, std::move(held)); }
   node_ptr discard_list(std::vector<std::shared_ptr<void>> held) override {
     const std::size_t count = held.size();
     return recorded("discard_list", arguments_text(count), {},

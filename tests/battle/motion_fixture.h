@@ -64,8 +64,7 @@ class timeline_interface_t final : public actor_recording_interface_t {
   }
 
   node_ptr camera_point_value(const sorvane::stratum::cell_rect_t& cells, float height) override {
-    return logged("camera_point_value",
-                  arguments_text(cells_text(cells), height));
+    return logged("camera_point_value", arguments_text(cells_text(cells), height));
   }
   node_ptr camera_to_value(sorvane::horizontal_t<float> grid, float height) override {
     return logged("camera_to_value", arguments_text(point_text(grid), height));

@@ -60,8 +60,8 @@ void present_results(Interface::interface_t& ui, stage_t& stage, const timing_t&
     auto token = std::make_shared<int>(0);
     log_behind(ui, entry.late ? end_node : hit_node, action.serial,
                down_line(party_down_line, entry.record_id, colour_friend));
-    after_node =
-        push(push(after_node, ui.motion(entry.unit, dead_motion, token, nullptr)), ui.hold_with_actor(entry.unit, token));
+    after_node = push(push(after_node, ui.motion(entry.unit, dead_motion, token, nullptr)),
+                      ui.hold_with_actor(entry.unit, token));
   }
 
   for (const result_entry_t& entry : action.results) {
