@@ -16,6 +16,8 @@
 #include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/system/system_commands.h"
+#include "battle/commands/battle_commands.h"
+#include "battle/commands/battle_process.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -64,6 +66,7 @@
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
+#include "save/save_game.h"
 #include "save/slot_files.h"
 #include "saveload/save_load_screen.h"
 #include "script/lua_traceback.h"
@@ -459,6 +462,16 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               {}});
+  // The battle's script functions and its save point, before the first script runs.
+  stages.add({"battle",
+              [] {
+                sorvane::battle::save_point_hook() = [] {
+                  PushGameData(nullptr, nullptr, false, true, false, 0, nullptr);
+                };
+                sorvane::battle::fill_battle_script_operations();
+                return true;
+              },
+              [] { sorvane::battle::save_point_hook() = nullptr; }});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {
