@@ -16,7 +16,9 @@
 #include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/system/system_commands.h"
+#include "adv/engine/scenario_battle.h"
 #include "battle/commands/battle_commands.h"
+#include "battle/commands/battle_lua.h"
 #include "battle/commands/battle_process.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
@@ -462,16 +464,20 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               {}});
-  // The battle's script functions and its save point, before the first script runs.
+  // The battle's script functions, its Lua globals and its save point, before the first script runs.
   stages.add({"battle",
               [] {
                 sorvane::battle::save_point_hook() = [] {
                   PushGameData(nullptr, nullptr, false, true, false, 0, nullptr);
                 };
                 sorvane::battle::fill_battle_script_operations();
+                sorvane::battle::use_battle_for_scenario();
                 return true;
               },
-              [] { sorvane::battle::save_point_hook() = nullptr; }});
+              [] {
+                ScenarioBattleSlot().Use(nullptr);
+                sorvane::battle::save_point_hook() = nullptr;
+              }});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {
