@@ -10,9 +10,12 @@
 #include "app/shell/scene_processes.h"
 #include "battle/commands/battle_commands.h"
 #include "battle/commands/battle_process.h"
+#include "battle/commands/camera_moves.h"
 #include "battle/commands/unit_commands.h"
 #include "battle_fixture.h"
 #include "data/floor_kinds.h"
+#include "device/input/di_application.h"
+#include "platform/input/dik_codes.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_state.h"
@@ -208,6 +211,35 @@ TEST_F(BattleCommands, InitializeWithoutItsFlagIsAScriptError) {
   const std::string chunk = "_BTL_Initialize()";
   EXPECT_FALSE(host.DoBuffer(chunk.data(), chunk.size(), "=test"));
   EXPECT_EQ(sorvane::process::BattleProcess(), nullptr);
+}
+
+TEST_F(BattleCommands, ControlHeldMakesTheCameraMovesInstant) {
+  DIApplication& in = DIApplication::Instance();
+  EXPECT_FALSE(sorvane::battle::camera_skip_held());
+  for (const BYTE key : {DIK_LCONTROL, DIK_RCONTROL}) {
+    in.keyState[key] = DIApplication::kDown;
+    EXPECT_TRUE(sorvane::battle::camera_skip_held()) << static_cast<int>(key);
+    in.keyState[key] = 0;
+  }
+}
+
+TEST_F(BattleCommands, TheBossCameraNeedsALivingBoss) {
+  EXPECT_EQ(Eval("_BTL_LookBoss(1, 0, 0, 0)"), "false");  // no battle
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  EXPECT_EQ(Eval("_BTL_LookBoss(1, 0, 0, 0)"), "false");  // boss mode without bosses
+  EXPECT_EQ(Eval("_BTL_LookBoss(0, 3, 0, 0)"), "true");   // player mode: the point is given
+  EXPECT_EQ(Eval("_BTL_LookPlayer(2)"), "false");         // no player
+}
+
+TEST_F(BattleCommands, RunningWithoutAPlayerStillActivatesTheBattle) {
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  EXPECT_EQ(Eval("_BTL_Run()"), "true");
+  auto* body = sorvane::process::BattleProcess();
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->started);
+  EXPECT_EQ(body->active_state, 1);
+  EXPECT_EQ(sorvane::battle::running_battle()->token_a, nullptr);
+  EXPECT_EQ(sorvane::data::floor_info().flag, 0);  // no player: the progress flag stays
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "app/shell/scene_processes.h"
 #include "battle/commands/battle_process.h"
+#include "battle/commands/camera_moves.h"
 #include "battle/commands/floor_commands.h"
 #include "battle/commands/unit_commands.h"
 #include "battle/system/floor_entry.h"
@@ -130,11 +131,24 @@ void fill_run_operations() {
     if (!battle_process_exists()) return false;
     try {
       process::activate_battle();
+      if (system_t* battle = running_battle()) opening_sequence(*battle);
     } catch (const std::exception& e) {
       logstream() << "battle: the opening failed: " << e.what() << endl_crlf;
       return false;
     }
     return true;
+  });
+  FillScriptOperation("_BTL_LookPlayer", [](float seconds) {
+    system_t* battle = running_battle();
+    return battle != nullptr && look_at_player(*battle, seconds);
+  });
+  FillScriptOperation("_BTL_LookBoss", [](I mode, float x, float y, float z, float yaw, float pitch, float a,
+                                          float view, float level, float t) {
+    system_t* battle = running_battle();
+    if (battle == nullptr) return false;
+    // The angles come in degrees; NaN stays NaN.
+    constexpr float radians = 0.017453292f;
+    return look_at_bosses(*battle, mode, x, y, z, yaw * radians, pitch * radians, a, view * radians, level, t);
   });
   FillScriptOperation("_BTL_GetInputKeyText", [](I action, I device, bool flag, bool extra) {
     return input_key_text(action, device, flag, extra);

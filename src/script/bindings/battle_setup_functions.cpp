@@ -30,11 +30,11 @@ constexpr BindingRow kRows[] = {
     {382, "BTL_GetEnemyCount", "", R::Number, kBuilt},
     {377, "_BTL_PopupKotodama", "int id, int count, bool flag", R::None, kBuilt},
     {378, "_BTL_PopupYoukon", "int amount, bool flag", R::None, kBuilt},
-    {379, "_BTL_LookPlayer", "float time", R::Boolean},
+    {379, "_BTL_LookPlayer", "float time", R::Boolean, kBuilt},
     {380, "_BTL_LookBoss",
      "int id, float cam2, float cam3, float cam4, float cam5, float cam6, float cam7, "
      "float cam8, float cam9, float cam10",
-     R::Boolean},
+     R::Boolean, kBuilt},
     {383, "BTL_GetCurseRate", "", R::Number, AlwaysZero},
     {384, "BTL_SetCurseRate", "number rate", R::None, NoEffect},
     {385, "BTL_GetMutantRate", "", R::Number, AlwaysZero},
