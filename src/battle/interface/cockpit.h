@@ -103,6 +103,12 @@ class cockpit_t {
   // The operation guide as a click wait in the core: shown until dismissed, then on_done runs.
   std::weak_ptr<manual_t> manual(std::function<void()> on_done);
 
+  // --- The radar ---
+  // The radar, made and registered on first use (off until a mode is applied).
+  std::shared_ptr<radar_t> make_radar();
+  // Makes the radar when needed and applies the mode (1 off, 2 small, 3 large, 0 as 2).
+  void set_radar(int mode);
+
   // --- The overlays ---
   // The scope stays while any of its watches lives (a different kind replaces it); the loss takes
   // the gauges away; the alert blinks with its siren until switched off; the miasma shows the
