@@ -10,16 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "adv/engine/scenario_battle.h"
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
 #include "adv/menus/script_menu_frame.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/system/system_commands.h"
-#include "adv/engine/scenario_battle.h"
-#include "battle/commands/battle_commands.h"
-#include "battle/commands/battle_lua.h"
-#include "battle/commands/battle_process.h"
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
@@ -38,6 +35,9 @@
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
+#include "battle/commands/battle_commands.h"
+#include "battle/commands/battle_lua.h"
+#include "battle/commands/battle_process.h"
 #include "battle/interface/operation_guides.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"

@@ -20,7 +20,8 @@ using sorvane::script::Operation;
 // to 415)
 // and the player switch, boss, MP and rot functions (217 to 219, 221, 252, 253).
 bool FilledByTheBattle(int order) {
-  return (order >= 337 && order <= 415) || (order >= 217 && order <= 219) || order == 221 || order == 252 || order == 253;
+  return (order >= 337 && order <= 415) || (order >= 217 && order <= 219) || order == 221 || order == 252 ||
+         order == 253;
 }
 
 // The title screen's functions and the staff roll's are filled by the system screens,

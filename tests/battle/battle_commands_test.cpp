@@ -14,13 +14,13 @@
 #include "battle/commands/unit_commands.h"
 #include "battle_fixture.h"
 #include "data/floor_kinds.h"
-#include "device/input/di_application.h"
-#include "platform/input/dik_codes.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_state.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
+#include "device/input/di_application.h"
+#include "platform/input/dik_codes.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
 
@@ -69,11 +69,20 @@ class BattleCommands : public battle_test::battle_test_t {
 
 TEST_F(BattleCommands, WithoutABattleTheCommandsAnswerTheirNeutralValues) {
   const std::pair<const char*, const char*> cases[] = {
-      {"BTL_GetPlayerX()", "-2147483648"}, {"BTL_GetPlayerZ()", "-2147483648"}, {"BTL_GetPlayerDir()", "-1"},
-      {"BTL_GetEnemyCount()", "0"},        {"BTL_IsActive()", "false"},         {"BTL_IsVisible()", "false"},
-      {"_BTL_Run()", "false"},             {"BTL_HasRestore()", "false"},       {"_BTL_LoadStratum(false)", "false"},
-      {"_BTL_SetPlayer(1, 1, 4)", "false"}, {"BTL_IsBossAlive()", "false"},     {"_BTL_IsAccelHungry(0)", "false"},
-      {"_BTL_AddAnyUnit(1, 0, 0, 4, 0, 0, 0, 0)", "false"}, {"BTL_RotItems()", "false"},
+      {"BTL_GetPlayerX()", "-2147483648"},
+      {"BTL_GetPlayerZ()", "-2147483648"},
+      {"BTL_GetPlayerDir()", "-1"},
+      {"BTL_GetEnemyCount()", "0"},
+      {"BTL_IsActive()", "false"},
+      {"BTL_IsVisible()", "false"},
+      {"_BTL_Run()", "false"},
+      {"BTL_HasRestore()", "false"},
+      {"_BTL_LoadStratum(false)", "false"},
+      {"_BTL_SetPlayer(1, 1, 4)", "false"},
+      {"BTL_IsBossAlive()", "false"},
+      {"_BTL_IsAccelHungry(0)", "false"},
+      {"_BTL_AddAnyUnit(1, 0, 0, 4, 0, 0, 0, 0)", "false"},
+      {"BTL_RotItems()", "false"},
       {"_BTL_LoadRawStratum(1, 'floor', false)", "false"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(Eval(call), expected) << call;

@@ -64,9 +64,7 @@ class BattleLua : public battle_test::battle_test_t {
     return value;
   }
   // The array of a table-valued expression, joined with spaces.
-  std::string Array(const std::string& expression) {
-    return Eval("table.concat(" + expression + ", ' ')");
-  }
+  std::string Array(const std::string& expression) { return Eval("table.concat(" + expression + ", ' ')"); }
 
   LuaState host;
   recording_camp_t camp;
@@ -77,22 +75,18 @@ TEST_F(BattleLua, BindingTwiceRegistersOnce) {
   host.DoBuffer("BTL_GetParty = nil", 18, "=test");
   sorvane::battle::bind_battle_lua(host.state);
   EXPECT_EQ(Eval("tostring(BTL_GetParty)"), "nil");  // the mark keeps the second binding out
-  for (const char* name : {"BTL_GetZakoLevel", "_DAT_Camp", "BTL_GetValets", "BTL_GetBuildUpCost",
-                           "BTL_ResetDisableZako", "BTL_AddInitialStopSp", "BTL_TrySetValetYourikiRank",
-                           "BTL_TryAddValetYourikiRank"})
+  for (const char* name :
+       {"BTL_GetZakoLevel", "_DAT_Camp", "BTL_GetValets", "BTL_GetBuildUpCost", "BTL_ResetDisableZako",
+        "BTL_AddInitialStopSp", "BTL_TrySetValetYourikiRank", "BTL_TryAddValetYourikiRank"})
     EXPECT_EQ(Eval("type(" + std::string(name) + ")"), "function") << name;
 }
 
 TEST_F(BattleLua, TheCampOpensByKindWithItsGoods) {
   const std::pair<const char*, const char*> cases[] = {
-      {"_DAT_Camp(0)", "false"},
-      {"_DAT_Camp(8)", "false"},
-      {"_DAT_Camp(1)", "true"},
-      {"_DAT_Camp(2, {5, 'abc', '7', nil, 9})", "true"},
-      {"_DAT_Camp(2, 12)", "true"},
-      {"_DAT_Camp(2)", "true"},
-      {"_DAT_Camp(6, {3})", "true"},
-      {"_DAT_Camp(7)", "true"},
+      {"_DAT_Camp(0)", "false"},     {"_DAT_Camp(8)", "false"},
+      {"_DAT_Camp(1)", "true"},      {"_DAT_Camp(2, {5, 'abc', '7', nil, 9})", "true"},
+      {"_DAT_Camp(2, 12)", "true"},  {"_DAT_Camp(2)", "true"},
+      {"_DAT_Camp(6, {3})", "true"}, {"_DAT_Camp(7)", "true"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(Eval("tostring(" + std::string(call) + ")"), expected) << call;
   EXPECT_EQ(camp.calls, (std::vector<std::string>{"camp", "shop 5 7", "shop 12", "shop", "shop2 3", "barn"}));

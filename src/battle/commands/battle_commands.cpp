@@ -33,9 +33,8 @@ using script::FillScriptOperation;
 using I = std::int32_t;
 
 void fill_floor_operations() {
-  FillScriptOperation("_BTL_InitFloor", [](I floor, I maze, I argument, bool flag) {
-    return init_floor(floor, maze, argument, flag);
-  });
+  FillScriptOperation("_BTL_InitFloor",
+                      [](I floor, I maze, I argument, bool flag) { return init_floor(floor, maze, argument, flag); });
   FillScriptOperation("_BTL_GetStageID", [](I floor) { return stage_id(floor); });
   FillScriptOperation("_BTL_NextFloor", [](bool a, bool b, bool c, bool) { return next_floor(a, b, c); });
   FillScriptOperation("_BTL_GetFloorName", [](I floor) { return floor_name(floor); });

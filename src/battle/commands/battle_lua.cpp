@@ -117,14 +117,29 @@ int dat_camp(lua_State* state) {
   camp::camp_service_t& camp = *battle_services().camp;
   bool opened = false;
   switch (kind) {
-    case 1: opened = camp.open_camp(); break;
-    case 2: opened = camp.open_shop(goods); break;
-    case 3: opened = camp.open_refinery(); break;
-    case 4: opened = camp.open_storage(); break;
-    case 5: opened = camp.open_delivery(); break;
-    case 6: opened = camp.open_shop_mode2(goods); break;
-    case 7: opened = camp.open_barn(); break;
-    default: break;
+    case 1:
+      opened = camp.open_camp();
+      break;
+    case 2:
+      opened = camp.open_shop(goods);
+      break;
+    case 3:
+      opened = camp.open_refinery();
+      break;
+    case 4:
+      opened = camp.open_storage();
+      break;
+    case 5:
+      opened = camp.open_delivery();
+      break;
+    case 6:
+      opened = camp.open_shop_mode2(goods);
+      break;
+    case 7:
+      opened = camp.open_barn();
+      break;
+    default:
+      break;
   }
   lua_pushboolean(state, opened ? 1 : 0);
   return 1;

@@ -66,9 +66,8 @@ bool initialize(bool skip_entry, bool fresh) {
   release_process();
   data::battle_restore_blob().clear();
   const bool mp_rose = fresh && raise_mp_for_new_battle();
-  const int made = process::start_battle([skip_entry, mp_rose]() -> std::shared_ptr<core::core_t> {
-    return make_battle(skip_entry, mp_rose);
-  });
+  const int made = process::start_battle(
+      [skip_entry, mp_rose]() -> std::shared_ptr<core::core_t> { return make_battle(skip_entry, mp_rose); });
   return made == 1;
 }
 

@@ -47,9 +47,7 @@ void chain(std::shared_ptr<driver::has_push_t>& last, Interface::node_ptr node) 
   last = node;
 }
 
-float corner(int v) {
-  return v == unset_int || v == unset_int + 1 ? nan : static_cast<float>(v);
-}
+float corner(int v) { return v == unset_int || v == unset_int + 1 ? nan : static_cast<float>(v); }
 
 // The centre of the living bosses' corner cells (grid units, x and z); false without one.
 bool boss_centre(system_t& battle, float& cx, float& cz) {
@@ -68,8 +66,8 @@ bool boss_centre(system_t& battle, float& cx, float& cz) {
   if (points.empty()) return false;
   D3DXVECTOR3 centre{};
   float radius = 0.0f;
-  if (FAILED(D3DXComputeBoundingSphere(points.data(), static_cast<DWORD>(points.size()), sizeof(D3DXVECTOR3),
-                                       &centre, &radius)))
+  if (FAILED(D3DXComputeBoundingSphere(points.data(), static_cast<DWORD>(points.size()), sizeof(D3DXVECTOR3), &centre,
+                                       &radius)))
     return false;
   cx = centre.x;
   cz = centre.z;
@@ -109,8 +107,8 @@ bool look_at_player(system_t& battle, float seconds) {
   return false;
 }
 
-bool look_at_bosses(system_t& battle, int mode, float x, float y, float z, float yaw, float pitch, float a,
-                    float view, float level, float t) {
+bool look_at_bosses(system_t& battle, int mode, float x, float y, float z, float yaw, float pitch, float a, float view,
+                    float level, float t) {
   if (camera_skip_held()) t = 0.0f;
   D3DXVECTOR3 target{0.0f, 0.0f, 0.0f};
   if (mode != 0) {

@@ -13,8 +13,8 @@ bool camera_skip_held();
 bool look_at_player(system_t& battle, float seconds);
 // Turns the camera to the living bosses (mode non-zero) or the player's cell (mode 0), with the
 // camera angles, view angle and light level that are not NaN; false without a target.
-bool look_at_bosses(system_t& battle, int mode, float x, float y, float z, float yaw, float pitch, float a,
-                    float view, float level, float t);
+bool look_at_bosses(system_t& battle, int mode, float x, float y, float z, float yaw, float pitch, float a, float view,
+                    float level, float t);
 
 // Ends the set-up, starts the battle core's stepping and, with a player, shows the floor's name
 // for 3.0 s and hands the interface's idle wait the scene binding.

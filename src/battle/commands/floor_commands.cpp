@@ -64,9 +64,7 @@ const data::field_record_t* field_of(const data::floor_record_t& record) {
   return data::find_field(name);
 }
 
-std::string dungeon_name(const data::floor_record_t& record) {
-  return bt_text(1, record.maze_id()).str();
-}
+std::string dungeon_name(const data::floor_record_t& record) { return bt_text(1, record.maze_id()).str(); }
 
 }  // namespace
 
@@ -160,8 +158,7 @@ std::int32_t floor_terrain(std::int32_t floor) {
   if (!record) return 0;
   const auto dungeon = static_cast<std::uint32_t>(record.maze_id());
   if ((dungeon & 0x00F00000u) != 0) {
-    if (const data::field_record_t* field = field_of(record))
-      return static_cast<std::int32_t>(field->attributes);
+    if (const data::field_record_t* field = field_of(record)) return static_cast<std::int32_t>(field->attributes);
   }
   return record.maze_id();
 }
