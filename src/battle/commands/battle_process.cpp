@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/scene_processes.h"
+#include "battle/interface/operation_guides.h"
 #include "battle/system/system.h"
 #include "data/floor_kinds.h"
 #include "data/state/dungeon.h"
@@ -64,6 +65,7 @@ void drop_backuped_resource() {
 
 bool initialize(bool skip_entry, bool fresh) {
   release_process();
+  Interface::operation_guide_retime(0.0);
   data::battle_restore_blob().clear();
   const bool mp_rose = fresh && raise_mp_for_new_battle();
   const int made = process::start_battle(
@@ -73,6 +75,7 @@ bool initialize(bool skip_entry, bool fresh) {
 
 void release() {
   release_process();
+  Interface::operation_guide_retime(0.0);
   data::battle_restore_blob().clear();
   drop_backuped_resource();
   data::floor_info() = {};

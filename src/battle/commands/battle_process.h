@@ -19,12 +19,13 @@ bool battle_process_exists();
 // it. The game fills it in; until then nothing is rebuilt.
 std::function<void()>& save_point_hook();
 
-// Releases the current battle process, empties the restore buffer and, when fresh, lets the
-// party's MP rise by one below the MP limit; then starts a new "Battle" process whose battle is
-// made with entry pending unless skip_entry. True when the process was made.
+// Releases the current battle process, closes the operation guides at once, empties the restore
+// buffer and, when fresh, lets the party's MP rise by one below the MP limit; then starts a new
+// "Battle" process whose battle is made with entry pending unless skip_entry. True when the
+// process was made.
 bool initialize(bool skip_entry, bool fresh);
-// Drops the battle process, empties the restore buffer, drops the scripts' resource backup and
-// resets the floor-entry record.
+// Drops the battle process, closes the operation guides, empties the restore buffer, drops the
+// scripts' resource backup and resets the floor-entry record.
 void release();
 // The scripted set-up is over: the resource backup goes; with a battle the save point is rebuilt.
 void initialized();
