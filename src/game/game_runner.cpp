@@ -480,6 +480,7 @@ int RunGame(int argc, char** argv) {
                 };
                 sorvane::battle::fill_battle_script_operations();
                 sorvane::battle::use_battle_for_scenario();
+                sorvane::battle::install_battle_running();
                 return true;
               },
               [] {

@@ -33,6 +33,7 @@ class BattleCommands : public battle_test::battle_test_t {
  protected:
   void SetUp() override {
     sorvane::battle::fill_battle_script_operations();
+    sorvane::battle::install_battle_running();
     UseScriptFunctionSet();
     ASSERT_TRUE(host.Open());
     // Two dungeons: the plain one's floors 1 to 3 (the third a boss floor), one Kodoku floor.
@@ -111,22 +112,24 @@ TEST_F(BattleCommands, FloorFactsComeFromTheFloorRecords) {
 
 TEST_F(BattleCommands, TheFloorChoiceSetsTheMazeKindAndTheDropTable) {
   // Maze 0: an ordinary floor even in a maze dungeon.
-  EXPECT_EQ(Eval("_BTL_InitFloor(0x25100007, 0, 5, true)"), "0");  // no record has that dungeon's id
-  EXPECT_EQ(Eval("_BTL_InitFloor(0x24000010, 0, 5, true)"), std::to_string(kodoku));
+  EXPECT_EQ(Eval("_BTL_InitFloor(0x25100007, 0, 5, true)"), std::to_string(kodoku));
   EXPECT_EQ(sorvane::data::floor_info().kind, 0);
   EXPECT_EQ(sorvane::data::floor_info().rank, 0);
   EXPECT_EQ(sorvane::data::floor_info().argument, 5);
+  EXPECT_EQ(sorvane::data::floor_info().flag, 1);
   EXPECT_EQ(Eval("BTL_GetDropInfName()"), "droppedinf_normal_t");
-  // A non-zero maze: Kodoku is kind 3 at level 3.
-  EXPECT_EQ(Eval("_BTL_InitFloor(0x24000010, 1, 0, false)"), std::to_string(kodoku));
-  EXPECT_EQ(sorvane::data::floor_info().kind, 3);
-  EXPECT_EQ(sorvane::data::floor_info().rank, 3);
-  EXPECT_EQ(Eval("BTL_GetDropInfName()"), "droppedinf_kodoku_t");
-  EXPECT_EQ(sorvane::data::get_variable(7), 0x24000010);
-  // A floor without a record: 0 and the log line, the kind still recorded from the dungeon id.
-  EXPECT_EQ(Eval("_BTL_InitFloor(0x25100007, 1, 0, false)"), "0");
-  EXPECT_NE(log().find("floor not found. 25100007"), std::string::npos) << log();
-  EXPECT_EQ(Eval("BTL_GetDropInfName()"), "droppedinf_kodoku_t");
+  // A non-zero maze: Kodoku is kind 3 at level 3, by the floor id or by the dungeon id.
+  for (const char* call : {"_BTL_InitFloor(0x24000010, 1, 0, false)", "_BTL_InitFloor(0x25100007, 1, 0, false)"}) {
+    EXPECT_EQ(Eval(call), std::to_string(kodoku)) << call;
+    EXPECT_EQ(sorvane::data::floor_info().kind, 3) << call;
+    EXPECT_EQ(sorvane::data::floor_info().rank, 3) << call;
+    EXPECT_EQ(Eval("BTL_GetDropInfName()"), "droppedinf_kodoku_t") << call;
+    EXPECT_EQ(sorvane::data::get_variable(7), 0x24000010) << call;
+  }
+  // A floor without a record: 0 and the log line.
+  EXPECT_EQ(Eval("_BTL_InitFloor(0x24000099, 1, 0, false)"), "0");
+  EXPECT_NE(log().find("battle\\btSystem(5283): error: floor not found. 24000099"), std::string::npos) << log();
+  EXPECT_EQ(Eval("BTL_GetDropInfName()"), "droppedinf_normal_t");
 }
 
 TEST_F(BattleCommands, TheBattleProcessLivesFromInitializeToRelease) {
@@ -199,9 +202,9 @@ TEST_F(BattleCommands, ScriptCellsLeaveOutTheMarginAndKeepUnset) {
 }
 
 TEST_F(BattleCommands, KeyTextsOutsideTheGuideAreNil) {
-  EXPECT_EQ(Eval("_BTL_GetInputKeyText(5000, 2, false, false)"), "(nil)");
-  EXPECT_EQ(Eval("_BTL_GetInputKeyText(1999, 3, true, false)"), "(nil)");
-  EXPECT_EQ(Eval("_BTL_GetInputKeyText(3, 2, false, false)"), "(nil)");  // no key configuration yet
+  EXPECT_EQ(Eval("_BTL_GetInputKeyText(5000, 2, false, false)"), "nil");
+  EXPECT_EQ(Eval("_BTL_GetInputKeyText(1999, 3, true, false)"), "nil");
+  EXPECT_EQ(Eval("_BTL_GetInputKeyText(3, 2, false, false)"), "nil");  // no key configuration yet
 }
 
 TEST_F(BattleCommands, CollectingRescuesEmptiesTheDeliveryList) {
@@ -233,11 +236,15 @@ TEST_F(BattleCommands, ControlHeldMakesTheCameraMovesInstant) {
 }
 
 TEST_F(BattleCommands, TheBossCameraNeedsALivingBoss) {
-  EXPECT_EQ(Eval("_BTL_LookBoss(1, 0, 0, 0)"), "false");  // no battle
+  const std::string nan_tail = ", QuietNaN, QuietNaN, QuietNaN, QuietNaN, QuietNaN, QuietNaN)";
+  Eval("0");
+  const std::string define = "QuietNaN = 0/0";
+  ASSERT_TRUE(host.DoBuffer(define.data(), define.size(), "=test"));
+  EXPECT_EQ(Eval("_BTL_LookBoss(1, 0, 0, 0" + nan_tail), "false");  // no battle
   ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
-  EXPECT_EQ(Eval("_BTL_LookBoss(1, 0, 0, 0)"), "false");  // boss mode without bosses
-  EXPECT_EQ(Eval("_BTL_LookBoss(0, 3, 0, 0)"), "true");   // player mode: the point is given
-  EXPECT_EQ(Eval("_BTL_LookPlayer(2)"), "false");         // no player
+  EXPECT_EQ(Eval("_BTL_LookBoss(1, 0, 0, 0" + nan_tail), "false");  // boss mode without bosses
+  EXPECT_EQ(Eval("_BTL_LookBoss(0, 3, 0, 0" + nan_tail), "true");   // player mode: the point is given
+  EXPECT_EQ(Eval("_BTL_LookPlayer(2)"), "false");                   // no player
 }
 
 TEST_F(BattleCommands, RunningWithoutAPlayerStillActivatesTheBattle) {

@@ -6,6 +6,7 @@
 #include "battle/interface/operation_guides.h"
 #include "battle/system/system.h"
 #include "data/floor_kinds.h"
+#include "data/state/battle_side.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_state.h"
 #include "data/state/game_variables.h"
@@ -49,6 +50,10 @@ system_t* running_battle() {
 }
 
 bool battle_process_exists() { return process::BattleProcess() != nullptr; }
+
+void install_battle_running() {
+  data::set_battle_side({[] { return running_battle() != nullptr; }, {}});
+}
 
 std::function<void()>& save_point_hook() {
   static std::function<void()> hook;

@@ -15,6 +15,10 @@ system_t* running_battle();
 // Whether a "Battle" process exists.
 bool battle_process_exists();
 
+// Tells the game data whether a battle runs (a "Battle" process holding a battle); the battle's
+// own save is left to the battle state's writer.
+void install_battle_running();
+
 // What a new battle's set-up asks of the save files: rebuild the save image as the save menu writes
 // it. The game fills it in; until then nothing is rebuilt.
 std::function<void()>& save_point_hook();
