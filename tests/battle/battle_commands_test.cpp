@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "adv/data_commands/data_command_operations.h"
 #include "app/shell/process.h"
 #include "app/shell/scene_processes.h"
 #include "battle/commands/battle_commands.h"
@@ -32,6 +33,7 @@ constexpr std::int32_t plain_dungeon = 0x25000001;
 class BattleCommands : public battle_test::battle_test_t {
  protected:
   void SetUp() override {
+    FillDataCommandOperations();  // the latest result's commands
     sorvane::battle::fill_battle_script_operations();
     sorvane::battle::install_battle_running();
     UseScriptFunctionSet();
@@ -53,6 +55,10 @@ class BattleCommands : public battle_test::battle_test_t {
         .set<std::int32_t>(8, dungeon)
         .set<std::uint16_t>(12, static_cast<std::uint16_t>(number))
         .set<std::uint8_t>(14, static_cast<std::uint8_t>(kind));
+  }
+
+  void Run(const std::string& code) {
+    EXPECT_TRUE(host.DoBuffer(code.data(), code.size(), "=test")) << code << "\n" << log();
   }
 
   std::string Eval(const std::string& expression) {
@@ -139,17 +145,17 @@ TEST_F(BattleCommands, TheBattleProcessLivesFromInitializeToRelease) {
   ASSERT_NE(body, nullptr);
   EXPECT_NE(sorvane::battle::running_battle(), nullptr);
   EXPECT_EQ(Eval("BTL_IsActive()"), "false");
-  Eval("_BTL_SetActive(false, true)");  // suspended: still updating, not active
+  Run("_BTL_SetActive(false, true)");  // suspended: still updating, not active
   EXPECT_EQ(body->active_state, -1);
   EXPECT_TRUE(body->suspended());
   EXPECT_EQ(body->update_enabled, 1);
   EXPECT_EQ(Eval("BTL_IsActive()"), "false");
-  Eval("_BTL_SetActive(false, false)");
+  Run("_BTL_SetActive(false, false)");
   EXPECT_EQ(body->active_state, 0);
   EXPECT_EQ(body->update_enabled, 0);
-  Eval("_BTL_SetActive(true, false)");
+  Run("_BTL_SetActive(true, false)");
   EXPECT_EQ(Eval("BTL_IsActive()"), "true");
-  Eval("BTL_SetVisible(false)");
+  Run("BTL_SetVisible(false)");
   EXPECT_EQ(Eval("BTL_IsVisible()"), "false");
   // Without a player the battle has no cell to report.
   EXPECT_EQ(Eval("BTL_GetPlayerX()"), "-2147483648");
@@ -158,7 +164,7 @@ TEST_F(BattleCommands, TheBattleProcessLivesFromInitializeToRelease) {
   EXPECT_NE(sorvane::process::BattleProcess(), nullptr);
 
   sorvane::data::battle_restore_blob() = {1, 2, 3};
-  Eval("_BTL_Release()");
+  Run("_BTL_Release()");
   EXPECT_EQ(sorvane::process::BattleProcess(), nullptr);
   EXPECT_TRUE(sorvane::data::battle_restore_blob().empty());
   EXPECT_EQ(sorvane::data::floor_info().kind, 0);
@@ -183,7 +189,7 @@ TEST_F(BattleCommands, ANoResultReadsAsZeroOnlyWhileABattleRuns) {
   EXPECT_EQ(Eval("BTL_GetLatestResult()"), "-1");
   ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
   EXPECT_EQ(Eval("BTL_GetLatestResult()"), "0");
-  Eval("_BTL_Release()");
+  Run("_BTL_Release()");
   EXPECT_EQ(Eval("BTL_GetLatestResult()"), "-1");
 }
 
