@@ -105,7 +105,7 @@ system_t::~system_t() {
   // The figures and models go to the script, so that a following battle or scene can reuse them.
   std::vector<std::shared_ptr<void>> resources;
   layer().collect_models(resources);
-  interface->collect_actors(resources);
+  interface->gather_figures(resources);
   data::btl_backuped_resource_t::publish(std::move(resources));
   run = 0;
   data::battle_restore_blob().clear();
