@@ -9,8 +9,11 @@
 #include <utility>
 #include <vector>
 
+#include "core/random/xorshift.h"
 #include "data/records.h"
+#include "data/weighted_list.h"
 #include "data/state/containers.h"
+#include "script/lua_api.h"
 
 namespace sorvane::battle {
 
@@ -20,6 +23,10 @@ class system_t;
 // the nearest floor within the difficulty's shift (second or first 16-bit shift) in the same
 // thousand group. Null without a current floor record and without a shifted one.
 data::floor_record_t setup_record(system_t& battle, bool second);
+
+// The set-up's weighted draw: d = the stream's next 32-bit output / 2^32 x the list's total, walked
+// down the weights; the last entry when the walk runs out. An empty list gives 0 without a draw.
+std::int32_t draw_weighted(Xorshift::xorshift_t<64>& stream, const data::weighted_list_t& list);
 
 // The weight multiplier of stop 1014, computed once per battle (kept in `stop_multiplier`).
 double stop_multiplier(system_t& battle);
@@ -38,6 +45,10 @@ struct stop_sp_weight_t {
   std::int32_t id = 0;
   double weight = 0.0;
 };
+// Reads the script's stop-sp table {percentage, entry, ...} at the index: each entry a record id
+// (weight 1) or {id, weight = 1}; the weights of one id add up. An empty or unknown entry is logged
+// and skipped. Ids come in ascending order; percentage is 0 when absent.
+std::vector<stop_sp_weight_t> read_stop_sp_table(lua_State* state, int index, double& percentage);
 // Floor objects on up to percentage % of the free room cells, cycling through the records, each
 // repeated trunc(weight) times in ascending id order. An empty list places nothing.
 void add_initial_stop_sp(system_t& battle, double percentage, const std::vector<stop_sp_weight_t>& weights);
