@@ -41,7 +41,9 @@ class BattleState : public battle_test::battle_test_t {
                               const std::string& name = "f01") {
     vdl::writer_t out;
     members(out);
-    save_stratum_source(out, stratum_source_t{2, 1, 0, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z), name});
+    vdl::writer_t saved = begin_stratum(out);
+    save_stratum_source(saved, stratum_source_t{2, 1, 0, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z), name});
+    saved.close();
     return parse(out.close());
   }
 };
@@ -84,7 +86,7 @@ TEST_F(BattleState, ASavedBattleLoadsAndSavesTheSameDocument) {
   EXPECT_EQ(second->history->front(), loaded.id());
   EXPECT_EQ(second->lowers.size(), 1u);
   EXPECT_EQ(save(*second), bytes) << "the ids map onto the same new ids in a fresh battle";
-  EXPECT_EQ(log().find("error"), std::string::npos) << log();
+  EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
 }
 
 TEST_F(BattleState, MembersFallBackAndConvert) {
@@ -141,7 +143,10 @@ TEST_F(BattleState, TheFloorIsRebuiltFromItsSavedIdentityOrTheLoadFails) {
       {"a name outside the floor folder", [] { return document([](vdl::writer_t&) {}, 12, 8, "../x"); }},
       {"a type without a builder", [] {
          vdl::writer_t out;
-         save_stratum_source(out, stratum_source_t{7, 1, 0, 0, 0, "f01"});
+         {
+           vdl::writer_t saved = begin_stratum(out);
+           save_stratum_source(saved, stratum_source_t{7, 1, 0, 0, 0, "f01"});
+         }
          return parse(out.close());
        }},
   };

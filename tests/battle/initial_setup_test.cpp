@@ -221,8 +221,10 @@ TEST_F(InitialSetup, TheStreakChance) {
       EXPECT_EQ(roll.state, 0x123456789ABCDEFull) << c.chance;
       EXPECT_EQ(got, c.result) << c.chance;
     }
-    if (c.chance < 1.0) EXPECT_EQ(roll.counter, got == c.last ? c.streak + 1 : 1) << c.chance;
-    if (c.chance < 1.0) EXPECT_EQ(roll.flag, got) << c.chance;
+    if (c.chance < 1.0) {
+      EXPECT_EQ(roll.counter, got == c.last ? c.streak + 1 : 1) << c.chance;
+      EXPECT_EQ(roll.flag, got) << c.chance;
+    }
   }
 }
 

@@ -176,9 +176,7 @@ bool rebuild_grid(system_t& battle, const vdl::node_t& document) {
 bool on_grid(system_t& battle, const stratum::cell_rect_t& area) {
   const stratum::implement_t* floor = battle.grid().implementation();
   if (floor == nullptr) return false;
-  const ROGUE::CRogueMap* map = floor->map;
-  if (map == nullptr) return false;
-  return area.x0 >= 0 && area.y0 >= 0 && area.x1 <= map->floor_width && area.y1 <= map->floor_height;
+  return area.x0 >= 0 && area.y0 >= 0 && area.x1 <= floor->width && area.y1 <= floor->height;
 }
 
 }  // namespace
@@ -254,7 +252,10 @@ bool system_t::save(vdl::writer_t& object) {
     r.put_uint64(race_picker->engine.state());
     r.put_uint64(race_picker->check_engine.state());
   }
-  if (stratum_source) save_stratum_source(object, *stratum_source);
+  if (stratum_source) {
+    vdl::writer_t saved = begin_stratum(object);
+    save_stratum_source(saved, *stratum_source);
+  }
   object.put_string("marker");
   object.put_binary(marker_image(*this));
   {
