@@ -34,6 +34,7 @@
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
+#include "battle/interface/operation_guides.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"
 #include "core/random/xorshift.h"
@@ -417,6 +418,13 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               StopEffects});
+  // The operation guides scripts open, drawn over the scenario screen; released before the device.
+  stages.add({"operation guides",
+              [] {
+                sorvane::Interface::install_operation_guides();
+                return true;
+              },
+              sorvane::Interface::remove_operation_guides});
   // The scenes left on the process stack at the end are released, top first.
   stages.add({"processes", [] { return true; },
               [] {

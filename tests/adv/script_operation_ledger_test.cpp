@@ -17,13 +17,13 @@ using sorvane::script::BindingEntry;
 using sorvane::script::Operation;
 
 // The title screen's functions and the staff roll's are filled by the system screens,
-// `_RedefinitionMemoryVar` (15) by the save wiring, the scene's (168 to 173) by the effect runtime
-// and the effect test's (187 to 192) by the 3D field, above the scenario (the game's own ledger test
-// sees them filled).
+// `_RedefinitionMemoryVar` (15) by the save wiring, the scene's (168 to 173) by the effect runtime,
+// the effect test's (187 to 192) by the 3D field and the operation guide's (406, 407) by the battle
+// interface, above the scenario (the game's own ledger test sees them filled).
 bool FilledAboveTheScenario(const BindingEntry& entry) {
   const int order = entry.row->order;
-  return entry.row->operation == Operation::Built &&
-         ((order >= 139 && order <= 174) || order == 15 || (order >= 187 && order <= 192));
+  return entry.row->operation == Operation::Built && ((order >= 139 && order <= 174) || order == 15 ||
+                                                      (order >= 187 && order <= 192) || order == 406 || order == 407);
 }
 
 // The slot table is the process's: other tests of this program leave slots filled (starting the

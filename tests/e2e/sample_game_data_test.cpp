@@ -18,6 +18,8 @@ TEST(SampleGameData, TheBelongingsPageKeepsItsFinds) {
   ASSERT_EQ(run.exit_code, 0) << run.output;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_NE(run.log.find("belongings: visit 1, 2 items"), std::string::npos) << run.log;
+  // The page opens the operation guide (fading in) and closes it at once.
+  EXPECT_NE(run.log.find("belongings: guide open true"), std::string::npos) << run.log;
 }
 
 }  // namespace

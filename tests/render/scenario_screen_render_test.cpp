@@ -9,9 +9,11 @@
 #include "adv/layers/layer_capture.h"
 #include "adv/layers/layer_commands.h"
 #include "adv/layers/layer_list.h"
+#include "adv/layers/operation_guide_layer.h"
 #include "adv/layers/scenario_screen.h"
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
+#include "device/d3d/d3d_application.h"
 #include "render/texture_render_support.h"
 #include "spr/sprite_writer.h"
 
@@ -211,6 +213,34 @@ TEST_F(ScenarioScreenRender, TheCurtainDarkensTheBarsAsItCloses) {
     EXPECT_NEAR(ScreenAt(screen, 60, 30).r, c.bar, 1);
     EXPECT_EQ(ScreenAt(screen, 30, 30).r, 255);
   }
+}
+
+// The operation guides are drawn over the layers and under the curtain's bars.
+TEST_F(ScenarioScreenRender, TheOperationGuidesLieOverTheLayersAndUnderTheCurtain) {
+  class red_guides_t final : public OperationGuideLayer {
+   public:
+    void DrawOperationGuides() override {
+      ++draws;
+      // A guide sets its own blending.
+      IDirect3DDevice9* d = D3DApplication::Instance()->device;
+      d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+      d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+      D3D_ColorFillRect(RECT{0, 0, kSize, kSize}, 0xFFFF0000u);
+    }
+    int draws = 0;
+  } guides;
+  OperationGuideLayerSlot().Use(&guides);
+  WhiteScene backdrop;
+  GameRect = RECT{8, 0, 56, kSize};
+  curtain_remaining = 0.0;
+  ScenarioScreen().curtain_closing = true;  // closed: the bars are black
+  DrawScenarioScreen(1.0);
+  OperationGuideLayerSlot().Use(nullptr);
+  EXPECT_EQ(guides.draws, 1);
+  const auto screen = Screen();
+  EXPECT_EQ(ScreenAt(screen, 30, 30).r, 255);
+  EXPECT_EQ(ScreenAt(screen, 30, 30).g, 0);
+  EXPECT_EQ(ScreenAt(screen, 2, 30).r, 0);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "adv/layers/layer_list.h"
+#include "adv/layers/operation_guide_layer.h"
 #include "adv/layers/screen_effects.h"
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
@@ -275,6 +276,7 @@ void DrawScenarioScreen(double scale) {
   d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
   // The scenario's own effects: layer 5 under MODULATE2X, then layer 3.
   ScreenEffects()->draw_layer(5, kScenarioEffectMask);
+  OperationGuideLayerSlot()->DrawOperationGuides();
   // The bars lie outside the game rectangle: the curtain needs the whole back buffer.
   d->SetViewport(&whole);
   DrawCurtain(d);

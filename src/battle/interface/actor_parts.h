@@ -105,11 +105,22 @@ class marker_t {
     return false;
   }
 
+  // True when no radar hold lives (expired holds are dropped from the back first): only then may
+  // the radar draw the unit.
+  bool radar_free() {
+    while (!radar_holds.empty() && radar_holds.back().expired()) radar_holds.pop_back();
+    return radar_holds.empty();
+  }
+
   std::int32_t kind;
   gameid::UNIT_ID unit;
   horizontal_t<int> cell{0, 0};
   bool ignited = false;
   std::vector<std::weak_ptr<void>> hiders;
+  // Whether the marker is drawn (the markers' update sets it), and the handles that keep the unit
+  // off the radar while one lives.
+  std::uint8_t shown = 0;
+  std::vector<std::weak_ptr<void>> radar_holds;
 };
 
 }  // namespace sorvane::Interface

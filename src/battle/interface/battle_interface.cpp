@@ -11,6 +11,7 @@
 #include "battle/interface/light.h"
 #include "battle/interface/mp_drawer.h"
 #include "battle/interface/pc_drawer.h"
+#include "battle/interface/radar.h"
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle/interface/waits.h"
@@ -153,6 +154,17 @@ node_ptr battle_interface_t::show_log(std::uint64_t serial, const basic_string_t
 node_ptr battle_interface_t::touch_radar(std::vector<stratum::grid_no> cells) {
   return callback([impl = impl, cells = std::move(cells)] {
     if (impl->floor) impl->floor->touch_cells(cells);
+  });
+}
+std::shared_ptr<radar_t> battle_interface_t::radar() {
+  if (!impl->cockpit) return nullptr;
+  std::shared_ptr<radar_t> made = impl->cockpit->make_radar();
+  made->frozen = true;
+  return made;
+}
+node_ptr battle_interface_t::clear_radar_entry() {
+  return cockpit_node([](cockpit_t& cockpit) {
+    if (cockpit.radar) cockpit.radar->ring_counts[13] = 0;
   });
 }
 std::weak_ptr<stable_log_t> battle_interface_t::open_stable_log(int mode, std::function<void()> on_close) {

@@ -19,6 +19,8 @@
 
 namespace sorvane::Interface {
 
+class radar_t;
+
 // The parts the interface reaches that are not built yet; one notice each serves every battle.
 struct interface_notices_t {
   NotBuiltNotice display{"battle display"};
@@ -156,8 +158,19 @@ class battle_interface_t : public interface_t {
                     std::shared_ptr<bool> cancel);
   // The exclamation mark over a field cell (one second, with its sound).
   node_ptr pop_exclamation(horizontal_t<int> cell);
+  // The kotodama pop-up over a field cell: by its kind, or the unit's picture.
+  node_ptr pop_kotodama(std::uint32_t kind, horizontal_t<int> cell) override;
+  node_ptr pop_kotodama_unit(horizontal_t<int> cell) override;
+  // Not commands: the red direction arrow (empty when it cannot be built) and the operation guide.
+  std::shared_ptr<arrow_t> arrow(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float height) override;
+  std::weak_ptr<manual_t> manual(std::function<void()> on_done) override;
   // The floor's explored-area map marks the cells (-1 entries skipped) and redraws them on the radar.
   node_ptr touch_radar(std::vector<stratum::grid_no> cells);
+  // The radar, made when needed (keeping its mode, off when new) and frozen for good: the won
+  // battle keeps it without change on the screen. Empty without a cockpit.
+  std::shared_ptr<radar_t> radar();
+  // Kind 13 may send out its rings again.
+  node_ptr clear_radar_entry();
 
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of
   // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.

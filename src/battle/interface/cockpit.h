@@ -45,6 +45,7 @@ class loss_t;
 class alert_t;
 class miasma_t;
 class has_update_loss_t;
+class manual_t;
 
 // One line of the log history: the action serial it was logged under and its pooled text.
 struct log_entry_t {
@@ -96,6 +97,17 @@ class cockpit_t {
   void change_dp(std::int32_t value, bool at_once);
   // The exclamation mark over the cell for one second, with the sound "sc701".
   void pop_exclamation(const horizontal_t<int>& cell);
+  // The kotodama pop-up over the cell: the picture of the kind's bits 20 to 23, or the unit's.
+  void pop_kotodama(std::uint32_t kind, const horizontal_t<int>& cell);
+  void pop_kotodama_unit(const horizontal_t<int>& cell);
+  // The operation guide as a click wait in the core: shown until dismissed, then on_done runs.
+  std::weak_ptr<manual_t> manual(std::function<void()> on_done);
+
+  // --- The radar ---
+  // The radar, made and registered on first use (off until a mode is applied).
+  std::shared_ptr<radar_t> make_radar();
+  // Makes the radar when needed and applies the mode (1 off, 2 small, 3 large, 0 as 2).
+  void set_radar(int mode);
 
   // --- The overlays ---
   // The scope stays while any of its watches lives (a different kind replaces it); the loss takes

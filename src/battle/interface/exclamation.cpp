@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/shell/screen_geometry.h"
 #include "battle/interface/cockpit.h"
+#include "battle/interface/field_point.h"
 #include "battle/interface/implement.h"
 #include "battle/puppet/events.h"
 #include "core/camera_3d.h"
@@ -71,11 +71,8 @@ class pop_exclamation_t final : public suicider::node_t, public advancer::node_t
 
  private:
   void place(double t) {
-    const D3DXVECTOR3 device = impl_.layer.camera().project(stratum::grid_to_world(cell, 0.0f));
-    const double scale = ScreenScale > 0.0 ? ScreenScale : 1.0;
-    const auto x = static_cast<float>((device.x - static_cast<double>(GameRect.left)) / scale);
-    const auto y = static_cast<float>((device.y - static_cast<double>(GameRect.top)) / scale) - mark_lift;
-    mark->set_position({x, y});
+    const D3DXVECTOR2 at = layout_point(impl_.layer, stratum::grid_to_world(cell, 0.0f));
+    mark->set_position({at.x, at.y - mark_lift});
     mark->set_alpha(mark_opacity(t));
     mark->set_scale({base_scale, static_cast<float>(base_scale * mark_height_factor(t))});
   }

@@ -29,6 +29,7 @@ class stratum_t;
 
 namespace sorvane::Interface {
 
+class arrow_t;
 class cockpit_t;
 class interface_t;
 
@@ -88,6 +89,9 @@ class implement_t final : public advancer::node_t {
   // The camera follows the unit's actor from now on (the follow step does the following); a
   // missing actor ends the regard.
   void regard(gameid::UNIT_ID id);
+  // The battle's direction arrow in the layer's render list (held there weakly); empty when it
+  // cannot be built.
+  std::shared_ptr<arrow_t> make_arrow(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float height);
 
   core::core_t& core;
   core::has_3d_t& layer;

@@ -25,6 +25,8 @@ class stratum_t;
 
 namespace sorvane::Interface {
 
+class arrow_t;
+class manual_t;
 class stable_log_t;
 using node_ptr = std::shared_ptr<driver::node_t>;
 
@@ -158,10 +160,18 @@ class interface_t {
   // last reference is gone. Without one, an empty node.
   virtual node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) = 0;
 
-  // The pop-ups over a unit: a kotodama (its encoded id) and the youkon gained. An Interface that
-  // shows no pop-ups answers no node.
-  virtual node_ptr pop_kotodama(std::int32_t /*unit_id*/, std::int32_t /*kotodama*/) { return nullptr; }
-  virtual node_ptr pop_youkon(std::int32_t /*unit_id*/, int /*amount*/) { return nullptr; }
+  // The pop-ups over a field cell: a kotodama (its encoded id; bits 20 to 23 pick the picture) and
+  // the unit's (a youkon gained). An Interface that shows no pop-ups answers no node.
+  virtual node_ptr pop_kotodama(std::uint32_t /*kind*/, horizontal_t<int> /*cell*/) { return nullptr; }
+  virtual node_ptr pop_kotodama_unit(horizontal_t<int> /*cell*/) { return nullptr; }
+  // The direction arrow from one world point to another, arching `height` above the line: made at
+  // once, shown while the caller holds it. Empty when it cannot be made or the Interface draws none.
+  virtual std::shared_ptr<arrow_t> arrow(const D3DXVECTOR3& /*from*/, const D3DXVECTOR3& /*to*/, float /*height*/) {
+    return nullptr;
+  }
+  // The operation guide until the player dismisses it; on_done runs then. Empty when the Interface
+  // shows none.
+  virtual std::weak_ptr<manual_t> manual(std::function<void()> /*on_done*/) { return {}; }
 
   // A speech list entry: the speaking unit kind's btUnit record id, a value, the line.
   using speech_list_t = std::vector<std::array<std::int32_t, 3>>;

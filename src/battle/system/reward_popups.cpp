@@ -7,6 +7,7 @@
 #include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/player_unit.h"
+#include "stratum/grid.h"
 
 namespace sorvane::battle {
 namespace {
@@ -24,6 +25,9 @@ void chain_popup(system_t& battle, const Interface::node_ptr& popup, const std::
   if (Interface::node_ptr log = ui.log(line)) last->push(log);
 }
 
+// The cell the player stands on, where the pop-ups show.
+horizontal_t<int> hero_cell(const unit::unit_t& hero) { return stratum::to_int_pos(hero.cell_of()); }
+
 }  // namespace
 
 void popup_kotodama(system_t& battle, std::int32_t kotodama, bool flag) {
@@ -31,7 +35,7 @@ void popup_kotodama(system_t& battle, std::int32_t kotodama, bool flag) {
   if (!hero) return;
   std::string line;
   if (flag && kotodama != 0) line = bt_message_t(260).fill_str(bt_text(1, kotodama).view()).to_string().str();
-  chain_popup(battle, battle.ui().pop_kotodama(hero->id(), kotodama), line);
+  chain_popup(battle, battle.ui().pop_kotodama(static_cast<std::uint32_t>(kotodama), hero_cell(*hero)), line);
 }
 
 void popup_youkon(system_t& battle, int amount, bool flag) {
@@ -40,7 +44,7 @@ void popup_youkon(system_t& battle, int amount, bool flag) {
   std::string line;
   if (flag && amount > 0)
     line = (amount == 1 ? bt_message_t(261) : bt_message_t(262).fill_num(amount)).to_string().str();
-  chain_popup(battle, battle.ui().pop_youkon(hero->id(), amount), line);
+  chain_popup(battle, battle.ui().pop_kotodama_unit(hero_cell(*hero)), line);
 }
 
 }  // namespace sorvane::battle
