@@ -7,9 +7,9 @@
 #include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/system.h"
+#include "battle/system/unit_spawn.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
-#include "battle/system/unit_spawn.h"
 #include "battle_fixture.h"
 #include "data/record_tables.h"
 
@@ -42,7 +42,8 @@ class BattleState : public battle_test::battle_test_t {
     vdl::writer_t out;
     members(out);
     vdl::writer_t saved = begin_stratum(out);
-    save_stratum_source(saved, stratum_source_t{2, 1, 0, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z), name});
+    save_stratum_source(saved,
+                        stratum_source_t{2, 1, 0, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z), name});
     saved.close();
     return parse(out.close());
   }
@@ -141,7 +142,8 @@ TEST_F(BattleState, TheFloorIsRebuiltFromItsSavedIdentityOrTheLoadFails) {
   const case_t cases[] = {
       {"no stratum", [] { return parse(vdl::writer_t().close()); }},
       {"a name outside the floor folder", [] { return document([](vdl::writer_t&) {}, 12, 8, "../x"); }},
-      {"a type without a builder", [] {
+      {"a type without a builder",
+       [] {
          vdl::writer_t out;
          {
            vdl::writer_t saved = begin_stratum(out);

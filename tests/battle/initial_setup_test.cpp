@@ -138,7 +138,8 @@ TEST_F(InitialSetup, StopSpCyclesItsRecordsOverAShareOfTheFreeCells) {
 }
 
 TEST_F(InitialSetup, APlacementYieldsAtMostOneUniqueTrap) {
-  put_table("btDropped", 32, {appearing(trap_unique_a, 5000), appearing(trap_unique_b, 5000), appearing(trap_plain, 1)});
+  put_table("btDropped", 32,
+            {appearing(trap_unique_a, 5000), appearing(trap_unique_b, 5000), appearing(trap_plain, 1)});
   sorvane::data::reset_record_tables();
   battle->floor->kind = 0x0000'0063;  // floor 99: no fixed entries cover it
   floor_row(row());

@@ -169,7 +169,8 @@ bool rebuild_grid(system_t& battle, const vdl::node_t& document) {
     built = build_sized(battle, static_cast<std::int16_t>(source.x), static_cast<std::int16_t>(source.z), source.name,
                         source.ver, true);
   }
-  if (!built) ErrorPrintf("battle: the saved floor \"%s\" (type %d) could not be rebuilt", source.name.c_str(), source.type);
+  if (!built)
+    ErrorPrintf("battle: the saved floor \"%s\" (type %d) could not be rebuilt", source.name.c_str(), source.type);
   return built && battle.stratum->has_floor();
 }
 
@@ -230,7 +231,8 @@ bool system_t::save(vdl::writer_t& object) {
     for (const std::int32_t id : *history) h.put_int(id);
   }
   std::vector<std::uint8_t> radar;
-  if (stratum && stratum->has_floor() && stratum->implementation()->rogue) stratum->implementation()->rogue->Save(radar);
+  if (stratum && stratum->has_floor() && stratum->implementation()->rogue)
+    stratum->implementation()->rogue->Save(radar);
   object.put_string("radar");
   object.put_binary(radar);
   object.put_string("result");
@@ -295,8 +297,9 @@ bool system_t::load(const vdl::node_t& document) {
   const std::vector<std::int32_t> marked = marked_ids(data::find_blob_member(document, "marker"));
   const vdl::byte_range_t radar = data::find_blob_member(document, "radar");
   if (grid().implementation()->rogue)
-    grid().implementation()->rogue->Restore(
-        radar.begin != nullptr ? std::span<const std::uint8_t>(radar.begin, radar.size()) : std::span<const std::uint8_t>());
+    grid().implementation()->rogue->Restore(radar.begin != nullptr
+                                                ? std::span<const std::uint8_t>(radar.begin, radar.size())
+                                                : std::span<const std::uint8_t>());
 
   unit::id_map_t old_to_new;
   unit::id_map_t new_to_old;

@@ -163,8 +163,8 @@ std::int32_t draw_weighted(Xorshift::xorshift_t<64>& stream, const data::weighte
 data::floor_record_t setup_record(system_t& battle, bool second) {
   if (!battle.floor) return {};
   const data::floor_record_t& current = battle.floor->record;
-  const std::int32_t word =
-      current ? current.field_for_maze_kind(battle.difficulty) : (battle.difficulty ? battle.difficulty.normal_value() : 0);
+  const std::int32_t word = current ? current.field_for_maze_kind(battle.difficulty)
+                                    : (battle.difficulty ? battle.difficulty.normal_value() : 0);
   const auto bits = static_cast<std::uint32_t>(word);
   const std::int32_t shift = static_cast<std::int16_t>(second ? bits >> 16 : bits & 0xFFFFu);
   if (shift == 0) return current;
@@ -202,7 +202,8 @@ bool add_initial_enemy(system_t& battle, std::int32_t kind, std::int32_t count) 
     if (record) {
       count = count_in(battle.rtrap, signed_byte(record, 94), signed_byte(record, 95));
     } else {
-      const int rooms = battle.stratum && battle.stratum->has_floor() ? battle.stratum->implementation()->room_count : 0;
+      const int rooms =
+          battle.stratum && battle.stratum->has_floor() ? battle.stratum->implementation()->room_count : 0;
       count = std::max(rooms - 1, 1);
     }
   }
@@ -228,8 +229,8 @@ bool add_initial_enemy(system_t& battle, std::int32_t kind, std::int32_t count) 
   std::unique_ptr<std::vector<stratum::grid_no>> candidates;
   if (kind == 2) {
     const int radius = data::get_variable(22) != 0 ? 3 : 1;
-    candidates = std::make_unique<std::vector<stratum::grid_no>>(
-        candidate_cells(battle, radius, false, false, false, nullptr));
+    candidates =
+        std::make_unique<std::vector<stratum::grid_no>>(candidate_cells(battle, radius, false, false, false, nullptr));
   }
   const std::int32_t attempts = 5 - static_cast<std::int32_t>(count * -1.5);
   std::int32_t placed = 0;
@@ -250,7 +251,8 @@ bool add_initial_stop(system_t& battle) {
   const data::floor_record_t record = setup_record(battle, true);
   if (!record) return false;
   const int sign = data::floor_info().rank > 0 ? data::floor_info().argument : 0;
-  const bool in_rooms = place_stops(battle, {signed_byte(record, 80), signed_byte(record, 81)}, false, true, false, sign);
+  const bool in_rooms =
+      place_stops(battle, {signed_byte(record, 80), signed_byte(record, 81)}, false, true, false, sign);
   const bool in_corridors =
       place_stops(battle, {signed_byte(record, 82), signed_byte(record, 83)}, true, false, true, sign);
   return in_rooms || in_corridors;

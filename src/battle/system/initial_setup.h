@@ -11,8 +11,8 @@
 
 #include "core/random/xorshift.h"
 #include "data/records.h"
-#include "data/weighted_list.h"
 #include "data/state/containers.h"
+#include "data/weighted_list.h"
 #include "script/lua_api.h"
 
 namespace sorvane::battle {
