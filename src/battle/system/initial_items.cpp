@@ -151,8 +151,8 @@ bool add_initial_items(system_t& battle, bool maximum) {
   if (!record) return false;
   category_counts_t counts{};
   for (std::size_t c = 0; c <= category_count - 1; ++c) {
-    const std::int32_t low = record.at<std::int8_t>(44 + 2 * c);
-    const std::int32_t high = record.at<std::int8_t>(45 + 2 * c);
+    const std::int32_t low = signed_byte(record, 44 + 2 * c);
+    const std::int32_t high = signed_byte(record, 45 + 2 * c);
     const std::int32_t n = maximum ? std::max(low, high) : low < high ? battle.ritem.uniform_int(low, high) : low;
     counts[c] = std::max(n, 0);
   }

@@ -27,10 +27,6 @@ constexpr std::int32_t whole_floor_count = static_cast<std::int32_t>(0x80000000u
 constexpr std::int32_t disguise_condition = 0x24000019;
 constexpr std::int32_t stop_1014 = 1014;
 
-std::int8_t signed_byte(const data::floor_record_t& record, std::size_t offset) {
-  return record.at<std::int8_t>(offset);
-}
-
 data::unit_record_t exact_unit(std::int32_t id) {
   const data::unit_record_t record = data::find_unit_record(id);
   return record && record.id() == id ? record : data::unit_record_t{};
@@ -266,8 +262,8 @@ std::vector<stop_sp_weight_t> read_stop_sp_table(lua_State* state, int index, do
   lua_rawgeti(state, index, 1);
   percentage = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : 0.0;
   lua_pop(state, 1);
-  const auto length = static_cast<lua_Integer>(lua_objlen(state, index));
-  for (lua_Integer i = 2; i <= length; ++i) {
+  const auto length = static_cast<int>(lua_objlen(state, index));
+  for (int i = 2; i <= length; ++i) {
     lua_rawgeti(state, index, i);
     if (lua_type(state, -1) == LUA_TNUMBER) {
       const auto id = static_cast<std::int32_t>(lua_tointeger(state, -1));
@@ -280,9 +276,9 @@ std::vector<stop_sp_weight_t> read_stop_sp_table(lua_State* state, int index, do
       lua_pop(state, 2);
       weights[id] += weight;
     } else if (lua_istable(state, -1)) {
-      ErrorPrintf("battle\\btSystem(5825): error: BTL_AddInitialStopSp: empty x[%lld]", static_cast<long long>(i));
+      ErrorPrintf("battle\\btSystem(5825): error: BTL_AddInitialStopSp: empty x[%d]", i);
     } else {
-      ErrorPrintf("battle\\btSystem(5831): error: BTL_AddInitialStopSp: unknown x[%lld]", static_cast<long long>(i));
+      ErrorPrintf("battle\\btSystem(5831): error: BTL_AddInitialStopSp: unknown x[%d]", i);
     }
     lua_pop(state, 1);
   }

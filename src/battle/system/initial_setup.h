@@ -19,6 +19,12 @@ namespace sorvane::battle {
 
 class system_t;
 
+// A signed byte of a floor record (128 and above are negative), as the set-up counts are kept.
+inline std::int32_t signed_byte(const data::floor_record_t& record, std::size_t offset) {
+  const std::int32_t value = record.at<std::uint8_t>(offset);
+  return value >= 128 ? value - 256 : value;
+}
+
 // The floor record that supplies the set-up counts: the current floor's record, or the record of
 // the nearest floor within the difficulty's shift (second or first 16-bit shift) in the same
 // thousand group. Null without a current floor record and without a shifted one.
