@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "battle/ai/ai_turn.h"
-#include "battle/system/system.h"
-#include "battle/unit/enemy_unit.h"
-#include "battle/unit/player_unit.h"
-#include "data/record_tables.h"
+#include "chase_floor.h"
 #include "sample_data.h"
 #include "vlib/file_source.h"
 
@@ -20,28 +17,9 @@ namespace {
 void BM_EnemyTurn(benchmark::State& state) {
   bench::UseSampleDataFiles();
   {
-    const auto battle = sorvane::battle::make_battle(false, false);
-    battle->stratum = std::make_unique<sorvane::stratum::stratum_t>();
-    battle->stratum->make_single_room_floor({56, 55}, nullptr, nullptr);
-    const auto make = [&battle](std::uint32_t type, int x, int z) {
-      sorvane::battle::unit::unit_make_t m;
-      m.owner = battle.get();
-      m.id = battle->next_object_id();
-      m.record = sorvane::data::find_unit_record(0x01000100);
-      m.type = type;
-      m.x = x;
-      m.z = z;
-      return m;
-    };
-    auto player = std::make_shared<sorvane::battle::unit::player_unit_t>(make(0x1u, 4, 4));
-    battle->insert_unit(player);
-    std::vector<std::shared_ptr<sorvane::battle::unit::enemy_unit_t>> enemies;
-    for (int i = 0; i < 20; ++i) {
-      auto enemy =
-          std::make_shared<sorvane::battle::unit::enemy_unit_t>(make(0x100u, 10 + (i % 5) * 9, 10 + (i / 5) * 10));
-      battle->insert_unit(enemy);
-      enemies.push_back(enemy);
-    }
+    const bench::chase_floor_t floor = bench::MakeChaseFloor();
+    const auto& player = floor.player;
+    const auto& enemies = floor.enemies;
     sorvane::battle::act::order_list orders;
     sorvane::battle::logic::ai_step_context_t context;
     std::size_t next = 0;

@@ -12,6 +12,7 @@
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/vl_drawer.h"
+#include "battle_scene.h"
 #include "core/core.h"
 #include "menu2/scope/draw_state_scope.h"
 #include "null_device.h"
@@ -19,22 +20,6 @@
 #include "vlib/file_source.h"
 
 namespace {
-
-class layer_t final : public sorvane::core::has_3d_t {
- public:
-  float camera_time() const override { return 0.5f; }
-  float default_light_distance() const override { return 10.0f; }
-  bool set_light(int, const D3DLIGHT9&) override { return true; }
-  void step_field(double) override {}
-  void load_model(std::function<void()> request) override {
-    if (request) request();
-  }
-};
-
-class scope_t final : public sorvane::core::has_adv_t {
- public:
-  bool run_next_queued_script() override { return false; }
-};
 
 void HudFrame(benchmark::State& state) {
   const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
@@ -48,8 +33,8 @@ void HudFrame(benchmark::State& state) {
   }
   {
     sorvane::core::core_t core;
-    layer_t layer;
-    scope_t scope;
+    bench::layer_t layer;
+    bench::scope_t scope;
     sorvane::Interface::interface_notices_t notices;
     sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
     sorvane::Interface::cockpit_t& cockpit = *ui.impl->cockpit;

@@ -10,7 +10,10 @@
 
 #include "battle/ai/ai_turn.h"
 #include "battle/ai/warpable.h"
+#include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
+#include "battle/logic/unit_operations.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
@@ -19,6 +22,7 @@
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "floor_fixture.h"
+#include "vdlc/vdl_text.h"
 
 namespace battle_test {
 
@@ -88,6 +92,41 @@ class ai_test_t : public battle_test_t {
         attempts.push_back({keep_facing, sorvane::battle::logic::ai_of(unit).alert, !placement.unrestricted});
         return chooser_result;
       };
+};
+
+// The AI tests whose enemies strike: the foe's master record holds one skill that hits the cell ahead
+// (a plain hit on the other side), with the names and damage lines of the text table; the enemy
+// reseed counter starts at 0, so that runs from the same seeds agree.
+class striking_foes_test_t : public ai_test_t {
+ protected:
+  static constexpr std::int32_t strike = 0x10000031;
+
+  striking_foes_test_t() {
+    sorvane::battle::logic::reseed_counter() = 0;
+    sorvane::battle::bt_text_reset();
+    put("btText", vdlc::compile(R"(document {
+      "1": { "16777217": "Ari", "16777218": "Kobold", "16777984": "Slime" }
+      "2": { "23": "<unit> takes <num> damage.", "4": "<unit> falls." }
+    })"));
+    put("btRange", vdlc::compile(R"(document {
+      "570425345": { "1": [0, [0,-1], [1,-1]] }
+      "570425585": { "1": [0, [0,0]] }
+    })"));
+    sorvane::data::reset_range_table();
+    data_test::record_t master(128, ai_foe);
+    master.set(8, strike).set<std::int16_t>(12, 1).set<std::int16_t>(14, 99).set<float>(16, 100.0f);
+    put_table("btMaster", 128, {master});
+    put_table("btSkill", 84,
+              {data_test::record_t(84, strike)
+                   .set<std::int32_t>(12, 0x22000001)
+                   .set<std::int32_t>(28, 30)
+                   .set<std::uint8_t>(80, 0x20)});
+    sorvane::data::reset_record_tables();
+  }
+  ~striking_foes_test_t() override {
+    sorvane::battle::bt_text_reset();
+    sorvane::data::reset_range_table();
+  }
 };
 
 }  // namespace battle_test

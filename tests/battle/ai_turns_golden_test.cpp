@@ -45,31 +45,9 @@ std::vector<std::string> four_rooms() {
   return rows;
 }
 
-constexpr std::int32_t golden_strike = 0x10000031;  // the cell ahead, a plain hit on the other side
-
-class AiTurnsGolden : public battle_test::ai_test_t {
+class AiTurnsGolden : public battle_test::striking_foes_test_t {
  protected:
   AiTurnsGolden() {
-    reseed_counter() = 0;
-    sorvane::battle::bt_text_reset();
-    put("btText", vdlc::compile(R"(document {
-      "1": { "16777217": "Ari", "16777218": "Kobold", "16777984": "Slime" }
-      "2": { "23": "<unit> takes <num> damage.", "4": "<unit> falls." }
-    })"));
-    put("btRange", vdlc::compile(R"(document {
-      "570425345": { "1": [0, [0,-1], [1,-1]] }
-      "570425585": { "1": [0, [0,0]] }
-    })"));
-    sorvane::data::reset_range_table();
-    data_test::record_t master(128, battle_test::ai_foe);
-    master.set(8, golden_strike).set<std::int16_t>(12, 1).set<std::int16_t>(14, 99).set<float>(16, 100.0f);
-    put_table("btMaster", 128, {master});
-    put_table("btSkill", 84,
-              {data_test::record_t(84, golden_strike)
-                   .set<std::int32_t>(12, 0x22000001)
-                   .set<std::int32_t>(28, 30)
-                   .set<std::uint8_t>(80, 0x20)});
-    sorvane::data::reset_record_tables();
     floor(four_rooms(), {{{9, 3}, {5, 6}}, {{20, 3}, {25, 6}}, {{9, 12}, {5, 10}}, {{20, 12}, {25, 10}}});
     player = put_player({4, 3});
     put_valets({{3, 3}, {2, 3}});
@@ -77,11 +55,6 @@ class AiTurnsGolden : public battle_test::ai_test_t {
                             {2, 11},  {7, 12},  {4, 15},  {9, 14},  {3, 13},  {6, 10}, {21, 11},
                             {25, 12}, {28, 15}, {23, 14}, {29, 10}, {26, 13}, {21, 15}};
     for (const cell at : enemies) put_enemy(at);
-  }
-
-  ~AiTurnsGolden() override {
-    sorvane::battle::bt_text_reset();
-    sorvane::data::reset_range_table();
   }
 
   // A step joins the unit's cell history and marks its turn.

@@ -84,12 +84,12 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr keep_actor(std::int32_t) override { return note("keep_actor"); }
   node_ptr erase_actor(std::int32_t) override { return note("erase_actor"); }
   node_ptr update_marker() override { return note("update_marker"); }
-  void collect_actor(std::int32_t id, std::shared_ptr<void>) override {
-    calls->push_back("collect_actor " + std::to_string(id));
+  void attach_to_actor(std::int32_t id, std::shared_ptr<void>) override {
+    calls->push_back("attach_to_actor " + std::to_string(id));
   }
   bool is_fading(std::int32_t) override { return false; }
-  void collect_actors(std::vector<std::shared_ptr<void>>& out) override {
-    calls->push_back("collect_actors");
+  void gather_figures(std::vector<std::shared_ptr<void>>& out) override {
+    calls->push_back("gather_figures");
     out.push_back(std::make_shared<int>(7));
   }
   std::shared_ptr<sorvane::driver::has_push_t> primary_driver() override {
@@ -111,7 +111,7 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     lower_actors.push_back(d);
     return std::make_shared<named_node_t>("actor " + std::to_string(d.id));
   }
-  void lazy_map_entry(std::int32_t key) override { calls->push_back("lazy_map_entry " + std::to_string(key)); }
+  void preload_record(std::int32_t key) override { calls->push_back("preload_record " + std::to_string(key)); }
   node_ptr hide_actor(std::int32_t id, std::weak_ptr<void>, int, double delay, int) override {
     return note("hide_actor " + std::to_string(id) + " " + std::to_string(delay));
   }

@@ -76,4 +76,13 @@ inline void put_floor(sorvane::battle::system_t& battle, const picture_t& pictur
   battle.stratum->make_layout(nullptr, nullptr, [&](ROGUE::CRogueMap& map) { build_picture(map, picture); });
 }
 
+// A btFloor row: level 3, floor number 1, the given column values (the race weights, or the races
+// themselves in the header row) from offset 100.
+inline data_test::record_t floor_row(std::int32_t id, const std::vector<float>& columns) {
+  data_test::record_t r(168, id);
+  r.set<std::int32_t>(4, 3).set<std::int32_t>(12, 1).set<std::int32_t>(16, 1);
+  for (std::size_t c = 0; c < columns.size(); ++c) r.set<float>(100 + 4 * c, columns[c]);
+  return r;
+}
+
 }  // namespace battle_test

@@ -35,12 +35,7 @@ using battle_test::race_b;
 using battle_test::race_c;
 constexpr std::int32_t floor_id = 0x24000001;
 
-data_test::record_t floor_row(std::int32_t id, std::vector<float> columns) {
-  data_test::record_t r(168, id);
-  r.set<std::int32_t>(4, 3).set<std::int32_t>(12, 1).set<std::int32_t>(16, 1);
-  for (std::size_t c = 0; c < columns.size(); ++c) r.set<float>(100 + 4 * c, columns[c]);
-  return r;
-}
+using battle_test::floor_row;
 
 struct outcome_t {
   cell player;

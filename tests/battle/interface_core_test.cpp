@@ -151,7 +151,7 @@ TEST_F(interface_test_t, SustainedActorCommandEndsAtOnceWithoutItsActor) {
    public:
     using sustained_actor_command_t::sustained_actor_command_t;
     void begin(actor_t&) override { ++begun; }
-    void end(actor_t&) override { ++ended; }
+    void end(actor_t*) override { ++ended; }
     int begun = 0;
     int ended = 0;
 

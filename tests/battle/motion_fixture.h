@@ -13,17 +13,17 @@
 
 #include <gtest/gtest.h>
 
+#include "actor_recording_interface.h"
 #include "battle/act/action.h"
 #include "battle/act/motion_parts.h"
 #include "battle/act/motion_table.h"
 #include "battle/act/order_run.h"
 #include "battle/act/stage.h"
-#include "battle/interface/command_text.h"
 #include "battle/services/battle_services.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
+#include "command_text.h"
 #include "interface_fixture.h"
-#include "recording_actors.h"
 #include "vdlc/vdl_text.h"
 #include "vlib/vdl_node.h"
 
@@ -31,27 +31,27 @@ namespace battle_test {
 
 // The battle's interface with the commands of a motion that are not the actors' logged as theirs,
 // and the timing an effect entry answers.
-class timeline_interface_t final : public sorvane::Interface::battle_interface_t {
+class timeline_interface_t final : public actor_recording_interface_t {
  public:
-  using battle_interface_t::battle_interface_t;
+  using actor_recording_interface_t::actor_recording_interface_t;
   using node_ptr = sorvane::Interface::node_ptr;
 
   node_ptr play_se(const std::string& name, double volume) override {
-    return logged("play_se", sorvane::Interface::arguments_text(name, volume));
+    return logged("play_se", battle_test::arguments_text(name, volume));
   }
   node_ptr shake(float amplitude, double duration) override {
-    return logged("shake", sorvane::Interface::arguments_text(amplitude, duration));
+    return logged("shake", battle_test::arguments_text(amplitude, duration));
   }
   node_ptr regard(std::int32_t unit) override { return logged("regard", std::to_string(unit)); }
   node_ptr end_regard() override { return logged("end_regard", ""); }
   node_ptr camera_default(float lag, sorvane::horizontal_t<int> cell) override {
-    return logged("camera_default", sorvane::Interface::arguments_text(lag, sorvane::Interface::cell_text(cell)));
+    return logged("camera_default", battle_test::arguments_text(lag, battle_test::cell_text(cell)));
   }
   node_ptr camera_to_default(sorvane::horizontal_t<float> grid) override {
-    return logged("camera_to_default", sorvane::Interface::point_text(grid));
+    return logged("camera_to_default", battle_test::point_text(grid));
   }
   node_ptr camera_point_default(const sorvane::stratum::cell_rect_t& cells) override {
-    return logged("camera_point", sorvane::Interface::cells_text(cells));
+    return logged("camera_point", battle_test::cells_text(cells));
   }
   node_ptr discard(std::shared_ptr<void> held) override {
     auto command = logged("discard", "");
@@ -66,10 +66,8 @@ class timeline_interface_t final : public sorvane::Interface::battle_interface_t
   std::array<double, 4> effect_times{};
 
  private:
-  std::shared_ptr<sorvane::Interface::actor_command_t> logged(std::string operation, std::string arguments) {
-    return std::make_shared<sorvane::Interface::actor_command_t>(impl, *sorvane::battle::battle_services().actors,
-                                                                 std::move(operation), std::move(arguments),
-                                                                 std::vector<gameid::UNIT_ID>{});
+  std::shared_ptr<recorded_command_t> logged(std::string operation, std::string arguments) {
+    return recorded(std::move(operation), std::move(arguments), {});
   }
 };
 
@@ -82,13 +80,9 @@ class motion_test_t : public battle_test_t {
   motion_test_t() {
     add_unit(data_test::unit(small_kind, 2).set<std::int32_t>(16, 1));
     add_unit(data_test::unit(large_kind, 2).set<std::int32_t>(16, 2));
-    sorvane::battle::battle_services().actors.Use(&actors);
     sorvane::battle::act::drop_motions();
   }
-  ~motion_test_t() override {
-    sorvane::battle::act::drop_motions();
-    sorvane::battle::battle_services().actors.Use(nullptr);
-  }
+  ~motion_test_t() override { sorvane::battle::act::drop_motions(); }
 
   // A unit of the kind and side word on the battle, standing at (x, y) facing dir.
   std::shared_ptr<sorvane::battle::unit::enemy_unit_t> unit_at(int x, int y, std::int32_t kind = small_kind,

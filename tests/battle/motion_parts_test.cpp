@@ -239,11 +239,11 @@ TEST_F(MotionParts, TheUsersWalkDelaysEverythingAfterIt) {
       EXPECT_NEAR(timing.aux_time, c.shift, 1e-12);
     }
     // The player's unit is followed by the camera while it walks until kind 4 + 0.05.
-    const std::string cells = sorvane::Interface::cells_text(c.after);
+    const std::string cells = battle_test::cells_text(c.after);
     const auto centre = sorvane::stratum::center_of(c.after);
     EXPECT_EQ(calls(),
               (std::vector<std::string>{"regard " + id(user), "move2 " + id(user) + " " + cells + " -1 1 0.45",
-                                        "end_regard", "camera_to_default " + sorvane::Interface::point_text(centre)}));
+                                        "end_regard", "camera_to_default " + battle_test::point_text(centre)}));
   }
 }
 
@@ -339,7 +339,7 @@ TEST_F(MotionParts, HitReactionsHoldTheFiguresUntilTheLatestReaction) {
   const std::string u = id(user);
   // A command chained behind one that ends at once starts with it.
   EXPECT_EQ(calls(), (std::vector<std::string>{"turn_actor " + id(a) + " 3 0 0", "motion " + id(a) + " 7",
-                                               "motion " + id(a) + " 3", "hold_object " + id(a),
+                                               "motion " + id(a) + " 3", "hold_with_actor " + id(a),
                                                "passive_default " + u + " 0.8", "puppet_call " + u, "discard"}));
   EXPECT_NEAR(time_of("puppet_call"), 0.8, 0.025);
   EXPECT_NEAR(time_of("discard"), 0.8, 0.025);
@@ -355,7 +355,7 @@ TEST_F(MotionParts, HitReactionsHoldTheFiguresUntilTheLatestReaction) {
   play_entry("[2]", 1.0);
   EXPECT_EQ(calls(), (std::vector<std::string>{"motion " + id(a) + " 7", "turn_actor " + id(piled) + " 6 0 0",
                                                "motion " + id(piled) + " 7", "motion " + id(piled) + " 3",
-                                               "hold_object " + id(piled), "discard"}));
+                                               "hold_with_actor " + id(piled), "discard"}));
   EXPECT_NEAR(time_of("motion " + id(piled)), 0.2 + 1.0 / 15.0, 0.025);
   EXPECT_NEAR(time_of("discard"), 0.7, 0.025);
 }

@@ -1,5 +1,5 @@
 // A hand-stepped battle core for the order-run tests: the battle's interface over a bare scene core,
-// the recording double of the actors in the actor service's slot (holding "footer" commands), a
+// the recording double of the actors (holding "footer" commands), a
 // clock that advances with the sub-steps, and a probe order whose step pushes one footer command of
 // its unit, named, so that the timing log shows when each order's presentation starts.
 #pragma once
@@ -7,19 +7,16 @@
 #include <memory>
 #include <string>
 
+#include "actor_recording_interface.h"
 #include "battle/act/toppable.h"
 #include "battle/services/battle_services.h"
 #include "interface_fixture.h"
-#include "recording_actors.h"
 
 namespace battle_test {
 
 struct order_bench_t {
-  order_bench_t() {
-    sorvane::battle::battle_services().actors.Use(&actors);
-    actors.hold = {"footer"};
-  }
-  ~order_bench_t() { sorvane::battle::battle_services().actors.Use(nullptr); }
+  order_bench_t() { actors.hold = {"footer"}; }
+  ~order_bench_t() = default;
   order_bench_t(const order_bench_t&) = delete;
   order_bench_t& operator=(const order_bench_t&) = delete;
 
@@ -41,7 +38,7 @@ struct order_bench_t {
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
   sorvane::Interface::interface_notices_t notices;
-  sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+  actor_recording_interface_t ui{core, layer, scope, nullptr, notices};
   sorvane::Interface::implement_t& impl = *ui.impl;
   recording_actors_t actors{impl};
 };

@@ -1,8 +1,10 @@
-// The recording double of the battle actors, for tests on a hand-stepped battle core: every actor
-// command the interface's drivers start is logged as one line of a timing log, "<time> <driver>
+// The recording double of the battle actors, for tests on a hand-stepped battle core: the recording
+// interface (recording_interface.h) answers its actor operations with recorded commands, and every
+// one a driver starts is logged by the recorder in use as one line of a timing log, "<time> <driver>
 // <operation> <arguments>", the time in seconds of the double's clock (advanced with the core's
 // sub-steps), the driver "primary", "secondary" or "other". Commands of the operations named in
-// `hold` stay running, as sustained ones do, until the test releases them.
+// `hold` stay running, as sustained ones do, until the test releases them. Without a recorder in
+// use a recorded command ends at once.
 #pragma once
 
 #include <cstdio>
@@ -11,16 +13,48 @@
 #include <string>
 #include <vector>
 
-#include "battle/interface/actor_service.h"
+#include "battle/interface/commands.h"
 #include "battle/interface/implement.h"
 
 namespace battle_test {
 
-class recording_actors_t final : public sorvane::Interface::actor_service_t {
- public:
-  explicit recording_actors_t(sorvane::Interface::implement_t& impl) : impl_(&impl) {}
+class recording_actors_t;
 
-  bool start(sorvane::Interface::actor_command_t& command) override {
+// The recorder that recorded commands report to (null: none).
+inline recording_actors_t*& recorder_in_use() {
+  static recording_actors_t* recorder = nullptr;
+  return recorder;
+}
+
+// A recorded command; the actor joins count it as a command of each of its units.
+class recorded_command_t final : public sorvane::Interface::command_t, public sorvane::Interface::has_actors_t {
+ public:
+  recorded_command_t(sorvane::Interface::implement_t* impl, std::string operation, std::string arguments,
+                     std::vector<gameid::UNIT_ID> ids)
+      : command_t(impl),
+        has_actors_t(std::move(ids)),
+        operation(std::move(operation)),
+        arguments(std::move(arguments)) {}
+  void start() override;
+  // Whatever the command keeps alive until it ends (a warp's token).
+  void stop() override { held.reset(); }
+
+  std::string operation;
+  std::string arguments;
+  std::shared_ptr<void> held;
+};
+
+class recording_actors_t final {
+ public:
+  explicit recording_actors_t(sorvane::Interface::implement_t& impl) : impl_(&impl) { recorder_in_use() = this; }
+  ~recording_actors_t() {
+    if (recorder_in_use() == this) recorder_in_use() = nullptr;
+  }
+  recording_actors_t(const recording_actors_t&) = delete;
+  recording_actors_t& operator=(const recording_actors_t&) = delete;
+
+  // Logs the started command; true when it is held (ended later by `release`).
+  bool start(recorded_command_t& command) {
     char time[32];
     std::snprintf(time, sizeof time, "%.2f", now);
     std::string line = std::string(time) + " " + driver_of(command) + " " + command.operation;
@@ -28,13 +62,13 @@ class recording_actors_t final : public sorvane::Interface::actor_service_t {
     timeline.push_back(line);
     kept.push_back(command.held);
     if (hold.count(command.operation) == 0) return false;
-    held.push_back(std::static_pointer_cast<sorvane::Interface::actor_command_t>(command.shared_from_this()));
+    held.push_back(std::static_pointer_cast<recorded_command_t>(command.shared_from_this()));
     return true;
   }
 
   // Ends the held commands of the call ("<operation>" or "<operation> <arguments>"), oldest first.
   void release(const std::string& call) {
-    std::vector<std::shared_ptr<sorvane::Interface::actor_command_t>> ending;
+    std::vector<std::shared_ptr<recorded_command_t>> ending;
     std::erase_if(held, [&](const auto& command) {
       if (command->operation != call && command->operation + " " + command->arguments != call) return false;
       ending.push_back(command);
@@ -58,7 +92,12 @@ class recording_actors_t final : public sorvane::Interface::actor_service_t {
   }
 
   sorvane::Interface::implement_t* impl_;
-  std::vector<std::shared_ptr<sorvane::Interface::actor_command_t>> held;
+  std::vector<std::shared_ptr<recorded_command_t>> held;
 };
+
+inline void recorded_command_t::start() {
+  recording_actors_t* recorder = recorder_in_use();
+  if (!recorder || !recorder->start(*this)) end();
+}
 
 }  // namespace battle_test

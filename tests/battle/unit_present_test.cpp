@@ -31,8 +31,8 @@ constexpr std::uint32_t player_side = 0x1, valet_side = 0x2, enemy_side = 0x100;
 // at the time of the step that started it, to the nearest 0.05 s (the parallel timeline begins a
 // step after the start, and a wait of running time may end a step past its time).
 struct present_bench_t {
-  present_bench_t() { battle_services().actors.Use(&actors); }
-  ~present_bench_t() { battle_services().actors.Use(nullptr); }
+  present_bench_t() = default;
+  ~present_bench_t() = default;
   present_bench_t(const present_bench_t&) = delete;
   present_bench_t& operator=(const present_bench_t&) = delete;
 

@@ -1,27 +1,35 @@
 // The sample figure "unit\ch001" in eight facings, each standing on its round shadow, drawn through
 // the battle 3D layer's frame (nodes prepared, shadow batch, passes 1 to 7) on the gl backend under
-// a fixed camera: the five direction views and their mirrors, the shadows under the feet.
+// a fixed camera: the five direction views and their mirrors, the shadows under the feet; and the
+// sample's actors on their cells, drawn by the battle interface's figure layer.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <numbers>
 #include <vector>
 
 #include "app/files/file_roots.h"
+#include "battle/interface/battle_interface.h"
+#include "battle/interface_fixture.h"
 #include "battle/puppet/ground_shadow.h"
 #include "battle/puppet/layer_passes.h"
 #include "battle/puppet/puppet.h"
 #include "battle/puppet/sprite_figure.h"
 #include "battle/services/field_context.h"
 #include "core/core.h"
+#include "data/record_tables.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "device/texture/d3d_texture.h"
 #include "device/texture/image_cache.h"
 #include "render/gl_window.h"
 #include "sprite/sprite.h"
+#include "stratum/grid.h"
 #include "support/golden.h"
+#include "vlib/file_source.h"
 
 namespace {
 
@@ -44,6 +52,18 @@ class BattleFiguresRenderTest : public ::testing::Test {
     std::filesystem::remove_all(scratch_);
   }
 
+  // Depth, no lighting or culling, point sampling and the layer's blend for its passes.
+  static void SetLayerStates(IDirect3DDevice9* dev) {
+    dev->SetRenderState(D3DRS_ZENABLE, TRUE);
+    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
+    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  }
+
   static inline render_test::gl_window_t gl_;
   std::filesystem::path scratch_;
 };
@@ -59,14 +79,7 @@ TEST_F(BattleFiguresRenderTest, EightFacingsOfTheSampleFigureWithTheirShadows) {
     D3D_SetProjectionMatrix(0.5f, static_cast<float>(kFiguresWidth) / kFiguresHeight, 1.0f, 50.0f);
     D3D_SetViewport(D3DVIEWPORT9{0, 0, kFiguresWidth, kFiguresHeight, 0.0f, 1.0f});
     D3D_UpdateScreenMatrices();
-    dev->SetRenderState(D3DRS_ZENABLE, TRUE);
-    dev->SetRenderState(D3DRS_LIGHTING, FALSE);
-    dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-    dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    dev->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    dev->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);  // the layer's blend for its passes
-    dev->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetLayerStates(dev);
 
     sorvane::core::core_t core;
     sorvane::render::container_t nodes;
@@ -100,6 +113,69 @@ TEST_F(BattleFiguresRenderTest, EightFacingsOfTheSampleFigureWithTheirShadows) {
         golden::matches_golden(screen, "render/golden/battle_figures_facings.png", golden::tolerance_t{8, 0.01}));
   }
   sorvane::graphic::uninstall_round_shadow_drawer();
+}
+
+// Actors of the sample's btActor records (the player and two enemies) standing on their cells with
+// their round shadows, drawn by the battle interface's figure layer (the layer's passes over the
+// actors' render list).
+TEST_F(BattleFiguresRenderTest, SampleActorsStandOnTheirCellsWithShadows) {
+  const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
+  vdl::set_data_file_loader([game](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
+    std::ifstream in(game / "data" / (std::string(name) + ".dat"), std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+  });
+  sorvane::data::full_reset_record_tables();
+  D3DApplication app;
+  IDirect3DDevice9* dev = nullptr;
+  ASSERT_TRUE(gl_.attach_device(app, true, &dev));
+  sorvane::graphic::install_round_shadow_drawer();
+  {
+    sorvane::core::core_t core;
+    interface_test::test_layer_t layer;
+    interface_test::test_scope_t scope;
+    sorvane::Interface::interface_notices_t notices;
+    sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+    struct placed_t {
+      gameid::UNIT_ID unit;
+      std::int32_t record;
+      sorvane::horizontal_t<int> cell;
+      int direction;
+    };
+    // The player facing an enemy, and a larger enemy behind it.
+    const placed_t placed[] = {{1, 0x01000001, {4, 6}, 0}, {2, 0x01000100, {4, 5}, 4}, {3, 0x01000101, {5, 4}, 5}};
+    for (const placed_t& p : placed) {
+      auto init = std::make_shared<sorvane::Interface::unit_actor_init_t>(p.unit, p.record, 1, 100.0, 1, p.cell);
+      init->direction = p.direction;
+      init->scale = 2.5f;  // the sample's figures are 48 pixels tall, 0.75 units at the sprites' 64 per unit
+      ASSERT_TRUE(ui.impl->add_actor(init)) << p.record;
+    }
+    const D3DXVECTOR3 centre = sorvane::stratum::grid_to_world(sorvane::horizontal_t<int>{4, 5});
+    D3D_SetViewMatrix(centre + D3DXVECTOR3(0, 6.0f, -14.0f), centre + D3DXVECTOR3(0, 0.5f, 2.0f), {0, 1, 0});
+    D3D_SetProjectionMatrix(0.6f, static_cast<float>(kFiguresWidth) / kFiguresHeight, 1.0f, 100.0f);
+    D3D_SetViewport(D3DVIEWPORT9{0, 0, kFiguresWidth, kFiguresHeight, 0.0f, 1.0f});
+    D3D_UpdateScreenMatrices();
+    SetLayerStates(dev);
+
+    sorvane::advancer::step_t step;
+    step.dt = step.running_dt = 0.01;
+    step.running = step.front = true;
+    core.advancers().advance_all(step);
+    // Two frames: shadows join the batch from the first frame it moves on to after they were made.
+    sorvane::draw::context_t context;
+    for (int frame = 0; frame < 2; ++frame) {
+      ASSERT_EQ(dev->BeginScene(), D3D_OK);
+      ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF506070u, 1.0f, 0), D3D_OK);
+      ui.impl->figure_layer->draw(context);
+      dev->EndScene();
+    }
+    golden::image_t screen{kFiguresWidth, kFiguresHeight, render_test::read_back_buffer(dev)};
+    EXPECT_TRUE(
+        golden::matches_golden(screen, "render/golden/battle_actors_on_cells.png", golden::tolerance_t{8, 0.01}));
+  }
+  sorvane::graphic::uninstall_round_shadow_drawer();
+  sorvane::data::full_reset_record_tables();
+  vdl::set_data_file_loader(nullptr);
 }
 
 }  // namespace

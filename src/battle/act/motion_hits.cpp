@@ -120,7 +120,7 @@ class reactions_t {
     }
     if (downed) {
       auto fallen = std::make_shared<int>(0);
-      push(push(at, ui_.motion(unit, 3, fallen, nullptr)), ui_.hold_object(unit, fallen));
+      push(push(at, ui_.motion(unit, 3, fallen, nullptr)), ui_.hold_with_actor(unit, fallen));
     }
     show(record);
   }

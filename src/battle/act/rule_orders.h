@@ -124,6 +124,18 @@ class footer_t final : public toppable_t {
   std::string text;
 };
 
+// A unit that came onto the floor during the turn gets its actor; bound to the player when there is
+// one (it then waits for the player's chain), else free.
+class add_unit_actor_t final : public toppable_t {
+ public:
+  add_unit_actor_t(gameid::UNIT_ID player, gameid::UNIT_ID added)
+      : toppable_t(player != 0 ? binding_t::of(player) : binding_t::free()), target(added) {}
+  std::string describe() const override {
+    return "add_unit_actor " + describe_binding() + " " + std::to_string(target);
+  }
+  gameid::UNIT_ID target;
+};
+
 class on_enemy_t final : public toppable_t {
  public:
   explicit on_enemy_t(binding_t bound) : toppable_t(std::move(bound)) {}

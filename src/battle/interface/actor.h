@@ -13,6 +13,7 @@
 #include "battle/interface/actor_informer.h"
 #include "battle/interface/actor_init.h"
 #include "battle/interface/actor_parts.h"
+#include "battle/interface/fade_request.h"
 #include "battle/puppet/puppet.h"
 #include "core/pre_shared.h"
 #include "core/suicider.h"
@@ -29,6 +30,7 @@ class implement_t;
 class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, public action_informer_t {
  public:
   class hug_t;
+  class fader_t;
   using passive_ptr = std::shared_ptr<puppet::implement_t::passive_t>;
 
   static constexpr float cell_size = 5.0f;
@@ -68,6 +70,11 @@ class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, p
   void update_scale();
   std::shared_ptr<double> alpha_source(double initial);
   void ignite(bool on, bool at_once);
+
+  // Queues a request that shows (or hides) the figure while its watched object lives; an expired
+  // object queues nothing. The fader is made on the first request.
+  void show(const fade_request_t& request);
+  void hide(const fade_request_t& request);
 
   // Carrying (the carried actor's side): starts, ends or renews the relation with the carrier.
   void begin_hug(actor_t& carrier, bool at_once);

@@ -1,7 +1,8 @@
 // The parts an actor carries besides its figure: the auras by kind, the status icons, the footer,
-// the floating motion, the fader and the field marker record. The actor makes, replaces and drops
-// them; what each shows on the field is filled in by the actor parts' own components, and until then
-// each part is only kept (the marker record keeps its kind, cell and visibility state).
+// the floating motion and the field marker record (the fader has its own file). The actor makes,
+// replaces and drops them; what each shows on the field is filled in by the actor parts' own
+// components, and until then each part is only kept (the marker record keeps its kind, cell and
+// visibility state).
 #pragma once
 
 #include <cstdint>
@@ -82,12 +83,6 @@ class footer_t {
   virtual ~footer_t() = default;
 };
 
-// The show and hide fades of the figure.
-class fader_t {
- public:
-  virtual ~fader_t() = default;
-};
-
 // The unit's marker on the field: its kind (an object's record forces 3), its cell, whether the
 // actor was lit at once, and the handles while which it stays hidden.
 class marker_t {
@@ -98,6 +93,12 @@ class marker_t {
   void place(horizontal_t<int> at) { cell = at; }
   void ignite() { ignited = true; }
   void hide_while(const std::shared_ptr<void>& handle) { hiders.push_back(handle); }
+  // The radar leaves the unit out while a live reference is on this stack; expired references are
+  // popped from its top first.
+  void push_watcher(const std::weak_ptr<void>& watcher) {
+    while (!radar_holds.empty() && radar_holds.back().expired()) radar_holds.pop_back();
+    radar_holds.push_back(watcher);
+  }
   // Hidden while one of its handles lives.
   bool hidden() const {
     for (const auto& h : hiders)

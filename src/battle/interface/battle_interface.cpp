@@ -6,7 +6,8 @@
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/cockpit.h"
-#include "battle/interface/command_text.h"
+#include "battle/interface/death.h"
+#include "battle/interface/fader.h"
 #include "battle/interface/gauge_values.h"
 #include "battle/interface/light.h"
 #include "battle/interface/mp_drawer.h"
@@ -15,6 +16,7 @@
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle/interface/waits.h"
+#include "battle/interface/warp.h"
 #include "battle/puppet/events.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/system.h"
@@ -45,10 +47,12 @@ node_ptr battle_interface_t::cockpit_node(std::function<void(cockpit_t&)> functi
   });
 }
 
-std::shared_ptr<actor_command_t> battle_interface_t::actor_node(std::string operation, std::string arguments,
-                                                                std::vector<gameid::UNIT_ID> ids) {
-  return std::make_shared<actor_command_t>(impl, *battle::battle_services().actors, std::move(operation),
-                                           std::move(arguments), std::move(ids));
+node_ptr battle_interface_t::actor_callback(gameid::UNIT_ID unit, std::function<void(actor_t&)> function) {
+  return std::make_shared<actor_callback_t>(impl, unit, std::move(function));
+}
+
+node_ptr battle_interface_t::actors_node() {
+  return callback([notice = &notices_.actors] { notice->Note(); });
 }
 
 namespace {
@@ -129,13 +133,13 @@ node_ptr battle_interface_t::post_record(const std::string& label, std::function
     impl->scripts.script_requests().push_back({std::string(), label, start, nullptr});
   });
 }
-node_ptr battle_interface_t::range_effect(int kind, const stratum::cell_rect_t&, const std::vector<std::int32_t>& units,
+node_ptr battle_interface_t::range_effect(int, const stratum::cell_rect_t&, const std::vector<std::int32_t>&,
                                           const std::vector<stratum::cell_rect_t>&) {
-  return actor_node("range_effect", arguments_text(kind, ids_text(units)), units);
+  return actors_node();
 }
-node_ptr battle_interface_t::range_effect_one(int kind, const stratum::cell_rect_t&, std::int32_t unit,
+node_ptr battle_interface_t::range_effect_one(int, const stratum::cell_rect_t&, std::int32_t,
                                               const stratum::cell_rect_t&) {
-  return actor_node("range_effect_one", arguments_text(kind, unit), {unit});
+  return actors_node();
 }
 
 node_ptr battle_interface_t::log(const std::string& text) {
@@ -258,10 +262,17 @@ node_ptr battle_interface_t::keep_actor(std::int32_t unit_id) {
 node_ptr battle_interface_t::erase_actor(std::int32_t unit_id) {
   return callback([impl = impl, unit_id] { impl->erase_actor(unit_id); });
 }
-node_ptr battle_interface_t::update_marker() { return actor_node("update_marker", "", {}); }
-void battle_interface_t::collect_actor(std::int32_t, std::shared_ptr<void>) { notices_.actors.Note(); }
-bool battle_interface_t::is_fading(std::int32_t) { return notices_.actors.Answer(false); }
-void battle_interface_t::collect_actors(std::vector<std::shared_ptr<void>>& out) { impl->gather_figures(out); }
+node_ptr battle_interface_t::update_marker() { return actors_node(); }
+void battle_interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> attachment) {
+  if (!attachment) return;
+  if (const std::shared_ptr<actor_t> actor = impl->find_actor(unit_id))
+    actor->start_motions.push_back(std::move(attachment));
+}
+bool battle_interface_t::is_fading(std::int32_t object_id) {
+  const std::shared_ptr<actor_t> actor = impl->find_actor(object_id);
+  return actor && actor->fader && actor->fader->hiding();
+}
+void battle_interface_t::gather_figures(std::vector<std::shared_ptr<void>>& out) { impl->gather_figures(out); }
 node_ptr battle_interface_t::add_actor(const unit_actor_description_t& d) {
   auto init = std::make_shared<unit_actor_init_t>(d.id, d.appearance, d.kind, full_shadow, 1, d.cell);
   init->size = d.size;
@@ -309,59 +320,51 @@ puppet::anime_inf_t battle_interface_t::motion_info_any(std::int32_t record_id, 
 node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t&) {
   return notices_.actors.Answer(node_ptr());
 }
-void battle_interface_t::lazy_map_entry(std::int32_t key) { impl->preload_record(key); }
-node_ptr battle_interface_t::hide_actor(std::int32_t id, std::weak_ptr<void>, int flag, double delay, int mode) {
-  return actor_node("hide_actor", arguments_text(id, flag, delay, mode), {id});
-}
-node_ptr battle_interface_t::show_actor(std::int32_t id, std::weak_ptr<void>, int flag, double delay, int mode) {
-  return actor_node("show_actor", arguments_text(id, flag, delay, mode), {id});
-}
+void battle_interface_t::preload_record(std::int32_t key) { impl->preload_record(key); }
+node_ptr battle_interface_t::hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
+node_ptr battle_interface_t::show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
 node_ptr battle_interface_t::push_watcher(std::int32_t id, std::shared_ptr<void> handle) {
-  auto command = actor_node("push_watcher", arguments_text(id), {id});
-  command->held = std::move(handle);
-  return command;
+  return actor_callback(id, [watcher = std::weak_ptr<void>(handle)](actor_t& actor) {
+    if (!watcher.expired()) actor.marker.push_watcher(watcher);
+  });
 }
-node_ptr battle_interface_t::speak(std::int32_t record_id) {
-  return actor_node("speak", arguments_text(record_id), {});
+node_ptr battle_interface_t::speak(std::int32_t) { return actors_node(); }
+node_ptr battle_interface_t::begin_hug(std::int32_t first, std::int32_t second, bool at_once) {
+  return actor_callback(first, [impl = impl, second, at_once](actor_t& actor) {
+    if (const std::shared_ptr<actor_t> carrier = impl->find_actor(second)) actor.begin_hug(*carrier, at_once);
+  });
 }
 node_ptr battle_interface_t::touch_actor(std::int32_t first, std::int32_t second) {
-  return actor_node("touch_actor", arguments_text(first, second), {first, second});
+  return actor_callback(first, [impl = impl, second](actor_t& actor) {
+    if (const std::shared_ptr<actor_t> carrier = impl->find_actor(second)) actor.rehug(*carrier);
+  });
 }
-node_ptr battle_interface_t::end_hug(std::int32_t id) { return actor_node("end_hug", arguments_text(id), {id}); }
+node_ptr battle_interface_t::end_hug(std::int32_t id) {
+  return actor_callback(id, [](actor_t& actor) { actor.end_hug(); });
+}
 node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<std::int32_t>& ids,
                                              const std::vector<std::pair<std::int32_t, float>>& values) {
-  return actor_node("actor_condition", arguments_text(id, ids_text(ids), values.size()), {id});
+  std::vector<aura_spec_t> auras;
+  auras.reserve(values.size());
+  for (const auto& [kind, parameter] : values) auras.push_back({kind, parameter});
+  return actor_callback(id, [ids, auras = std::move(auras)](actor_t& actor) { actor.apply_status(ids, auras); });
 }
-node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
-  return actor_node("change_aura", arguments_text(id, kind, flag), {id});
+node_ptr battle_interface_t::change_aura(std::int32_t, int, int) { return actors_node(); }
+node_ptr battle_interface_t::footer_hp_set(std::int32_t, const std::string&, int, double, double) {
+  return actors_node();
 }
-node_ptr battle_interface_t::footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) {
-  return actor_node("footer_hp_set", arguments_text(id, name, flag, hp, max), {id});
+node_ptr battle_interface_t::footer(std::int32_t, const std::string&) { return actors_node(); }
+node_ptr battle_interface_t::footer_hp(std::int32_t, int, double, double) { return actors_node(); }
+node_ptr battle_interface_t::hp_effect_top(const stratum::cell_rect_t&, const stratum::cell_rect_t&, std::int32_t, bool,
+                                           double) {
+  return actors_node();
 }
-node_ptr battle_interface_t::footer(std::int32_t id, const std::string& name) {
-  return actor_node("footer", arguments_text(id, name), {id});
-}
-node_ptr battle_interface_t::footer_hp(std::int32_t unit_id, int kind, double value, double max) {
-  return actor_node("footer_hp", arguments_text(unit_id, kind, value, max), {unit_id});
-}
-node_ptr battle_interface_t::hp_effect_top(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b,
-                                           std::int32_t unit_id, bool special, double value) {
-  return actor_node("hp_effect_top", arguments_text(cells_text(a), cells_text(b), unit_id, special, value), {unit_id});
-}
-node_ptr battle_interface_t::subject_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id) {
-  return actor_node("subject_effect", arguments_text(cells_text(cells), unit_id), {unit_id});
-}
-node_ptr battle_interface_t::speak_subject(const speech_list_t& speech, const speech_extra_t& extra) {
-  std::string lines;
-  for (const auto& entry : speech) lines += (lines.empty() ? "" : ",") + arguments_text(entry[0], entry[1], entry[2]);
-  return actor_node("speak_subject", arguments_text(lines, extra.size()), {});
-}
+node_ptr battle_interface_t::subject_effect(const stratum::cell_rect_t&, std::int32_t) { return actors_node(); }
+node_ptr battle_interface_t::speak_subject(const speech_list_t&, const speech_extra_t&) { return actors_node(); }
 node_ptr battle_interface_t::ignite_actor(std::int32_t id, bool visible, int flag) {
-  return actor_node("ignite_actor", arguments_text(id, visible, flag), {id});
+  return actor_callback(id, [visible, at_once = flag != 0](actor_t& actor) { actor.ignite(visible, at_once); });
 }
-node_ptr battle_interface_t::discard_objects(const std::vector<std::int32_t>& ids) {
-  return actor_node("discard_objects", ids_text(ids), ids);
-}
+node_ptr battle_interface_t::discard_objects(const std::vector<std::int32_t>&) { return actors_node(); }
 
 node_ptr battle_interface_t::join_actor_primary(std::int32_t unit_id) {
   return Interface::join_actor_primary(*impl, unit_id);
@@ -391,13 +394,15 @@ node_ptr battle_interface_t::join_unit_records_secondary(std::int32_t user, std:
 }
 node_ptr battle_interface_t::discard(std::shared_ptr<void> held) { return make_discard(*impl, std::move(held)); }
 node_ptr battle_interface_t::discard_shared(const std::shared_ptr<void>& held) { return make_discard(*impl, held); }
-node_ptr battle_interface_t::warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) {
+node_ptr battle_interface_t::warp(std::int32_t, const warp_t* destination, std::shared_ptr<int>) {
   if (!destination) return std::make_shared<driver::node_t>();
-  auto command =
-      actor_node("warp", arguments_text(unit_id, destination->destination, destination->sequence), {unit_id});
-  command->held = std::move(token);
-  return command;
+  return actors_node();
 }
+node_ptr battle_interface_t::warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description,
+                                  const std::shared_ptr<void>& watched) {
+  return make_warp(*impl, unit_id, description, watched);
+}
+node_ptr battle_interface_t::dead(std::int32_t unit_id, bool at_once) { return make_dead(*impl, unit_id, at_once); }
 
 std::unique_ptr<interface_t> battle_interface_maker_t::create(core::has_3d_t& layer_3d, core::has_adv_t& scope,
                                                               stratum::stratum_t& grid) {

@@ -1,15 +1,15 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
 // operations reach the head-up display (the cockpit; the overlays and markers not built yet note
-// that once when they run), and the actor operations hand their commands to the battle actors'
-// service.
+// that once when they run), and the actor operations find their actor when they run (the footers,
+// voices, markers and effects at actors not built yet note that once).
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
-#include "battle/interface/actor_service.h"
+#include "battle/interface/commands.h"
 #include "battle/interface/implement.h"
 #include "battle/services/interface.h"
 #include "battle/services/null_services.h"
@@ -58,9 +58,9 @@ class battle_interface_t : public interface_t {
   node_ptr keep_actor(std::int32_t unit_id) override;
   node_ptr erase_actor(std::int32_t unit_id) override;
   node_ptr update_marker() override;
-  void collect_actor(std::int32_t object_id, std::shared_ptr<void> attachment) override;
+  void attach_to_actor(std::int32_t object_id, std::shared_ptr<void> attachment) override;
   bool is_fading(std::int32_t object_id) override;
-  void collect_actors(std::vector<std::shared_ptr<void>>& out) override;
+  void gather_figures(std::vector<std::shared_ptr<void>>& out) override;
 
   std::shared_ptr<driver::has_push_t> primary_driver() override { return impl->primary; }
   std::shared_ptr<driver::has_push_t> secondary_driver() override { return impl->secondary; }
@@ -77,7 +77,7 @@ class battle_interface_t : public interface_t {
   puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
   puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
   node_ptr add_lower_actor(const lower_actor_description_t& description) override;
-  void lazy_map_entry(std::int32_t key) override;
+  void preload_record(std::int32_t key) override;
 
   node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) override;
   node_ptr show_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) override;
@@ -119,6 +119,11 @@ class battle_interface_t : public interface_t {
   node_ptr discard(std::shared_ptr<void> held) override;
   node_ptr discard_shared(const std::shared_ptr<void>& held) override;
   node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) override;
+  // The unit warps along the description's route; an arrival follows once the watched object has
+  // gone (when the description asks for one). An empty description gives a node that ends at once.
+  node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description, const std::shared_ptr<void>& watched);
+  // The unit's figure fades out (at the next step with `at_once`) and its actor is removed.
+  node_ptr dead(std::int32_t unit_id, bool at_once);
 
   // The commands of an action's timeline go to the battle actors' service.
   node_ptr step(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,
@@ -134,9 +139,21 @@ class battle_interface_t : public interface_t {
                    double second, double third) override;
   node_ptr locate_actor(std::int32_t unit, horizontal_t<int> cell) override;
   node_ptr launch(std::int32_t unit) override;
-  node_ptr subside(std::int32_t unit, double seconds) override;
+  node_ptr subside(std::int32_t unit, double speed) override;
+  node_ptr set_actor_height(std::int32_t unit, float height) override;
+  node_ptr run(std::int32_t unit, horizontal_t<int> cell, double seconds_per_cell) override;
+  node_ptr fly(std::int32_t unit, horizontal_t<int> cell, double seconds) override;
+  node_ptr toss(std::int32_t unit, float height, double word, double seconds, double ratio) override;
+  node_ptr hiscale(std::int32_t unit, std::weak_ptr<void> watched, float height, float factor) override;
+  node_ptr drop(std::int32_t unit, double speed) override;
+  node_ptr unit_wait(std::int32_t unit, std::weak_ptr<void> watched) override;
+  node_ptr passive(std::int32_t unit, const std::string& motion, bool flag, std::shared_ptr<void> hold,
+                   double minimum) override;
+  node_ptr modify_actor(std::int32_t unit, std::int32_t record_id, float scale, bool flag,
+                        std::int32_t marker_kind) override;
+  node_ptr begin_hug(std::int32_t first, std::int32_t second, bool at_once) override;
   node_ptr motion(std::int32_t unit, int number, std::weak_ptr<void> watched, std::shared_ptr<void> extra) override;
-  node_ptr hold_object(std::int32_t unit, std::shared_ptr<void> object) override;
+  node_ptr hold_with_actor(std::int32_t unit, std::shared_ptr<void> object) override;
   node_ptr passive_default(std::int32_t unit, double seconds) override;
   node_ptr puppet_call(std::int32_t unit) override;
   node_ptr time_alpha_actor(std::int32_t unit, const std::array<double, 4>& values) override;
@@ -206,9 +223,11 @@ class battle_interface_t : public interface_t {
   node_ptr display_node();
   // A command of the head-up display: runs the function on the cockpit when there is one.
   node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
-  // A command of the battle actors, handed to the actor service when it starts.
-  std::shared_ptr<actor_command_t> actor_node(std::string operation, std::string arguments,
-                                              std::vector<gameid::UNIT_ID> ids);
+  // A command of the unit's actor: runs the function on it when the actor exists.
+  node_ptr actor_callback(gameid::UNIT_ID unit, std::function<void(actor_t&)> function);
+  // A command of a part of the actors not built yet (footers, voices, markers, effects at actors):
+  // notes it once when it runs.
+  node_ptr actors_node();
 
   interface_notices_t& notices_;
 };

@@ -44,13 +44,22 @@ void sustained_actor_command_t::start() {
     return;
   }
   actor_ = found;
+  started_ = true;
   register_roles();
   begin(*found);
 }
 
 void sustained_actor_command_t::stop() {
-  if (std::shared_ptr<actor_t> held = actor_.lock()) end(*held);
+  const std::shared_ptr<actor_t> held = started_ ? actor_.lock() : impl->find_actor(actor_id);
+  end(held.get());
   unregister_roles();
+}
+
+std::shared_ptr<actor_t> sustained_actor_command_t::stepping_actor(const advancer::step_t& step) {
+  if (!step.running) return nullptr;
+  std::shared_ptr<actor_t> held = actor_.lock();
+  if (!held) driver::node_t::end();
+  return held;
 }
 
 namespace {

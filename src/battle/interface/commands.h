@@ -111,6 +111,7 @@ class actor_callback_t final : public moment_actor_command_t {
 };
 
 // Holds its actor weakly from begin to end; ends at once when the actor is missing at the start.
+// `end` gets the kept actor, or a fresh lookup when the command never started (null when gone).
 class sustained_actor_command_t : public sustained_command_t, public has_actor_t {
  public:
   sustained_actor_command_t(implement_t* impl, gameid::UNIT_ID id) : sustained_command_t(impl), has_actor_t(id) {}
@@ -121,11 +122,17 @@ class sustained_actor_command_t : public sustained_command_t, public has_actor_t
   std::shared_ptr<actor_t> actor() const { return actor_.lock(); }
 
   virtual void begin(actor_t&) {}
-  virtual void end(actor_t&) {}
+  virtual void end(actor_t*) {}
   virtual void on_height(actor_t&, float) {}
+
+ protected:
+  // The kept actor on a running step; null (the command ended) when it has gone, and null without
+  // ending on a step that is not running.
+  std::shared_ptr<actor_t> stepping_actor(const advancer::step_t& step);
 
  private:
   std::weak_ptr<actor_t> actor_;
+  bool started_ = false;
 };
 
 // The predicates of the actor joins: a running command of the unit (or of one of the units), and

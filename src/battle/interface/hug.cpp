@@ -44,10 +44,7 @@ actor_t::hug_t::hug_t(core::core_t& core, actor_t& carrier, actor_t& carried, bo
   core.suicides().adopt_derived(self);
 }
 
-float actor_t::hug_t::hop_at(double e) const {
-  const float x = static_cast<float>(e) + hop.d;
-  return hop_height * (hop.a * x * x + hop.b * x + hop.c);
-}
+float actor_t::hug_t::hop_at(double e) const { return hop_height * hop.at(static_cast<float>(e)); }
 
 void actor_t::hug_t::release(bool at_once) {
   if (at_once) {

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "battle/interface/cockpit.h"
+#include "battle/interface/figure_layer.h"
 #include "core/core.h"
 #include "core/has_3d.h"
 #include "core/pre_shared.h"
@@ -17,6 +18,8 @@ std::shared_ptr<implement_t> implement_t::create(core::core_t& core, core::has_3
   auto impl = std::make_shared<implement_t>(core, layer, scripts, floor, owner);
   core.advancers().push_derived(impl);
   impl->cockpit = make_cockpit(*impl);
+  impl->figure_layer = std::make_shared<figure_layer_t>(impl->figures);
+  core.draws().push(impl->figure_layer);
   return impl;
 }
 
@@ -35,6 +38,7 @@ implement_t::implement_t(core::core_t& core, core::has_3d_t& layer, core::has_ad
 
 // The actors go before the residua, so that each still writes its residuum.
 implement_t::~implement_t() {
+  closing = true;
   preloads.reset();
   regarded.reset();
   scope_target.reset();
@@ -112,6 +116,10 @@ D3DXVECTOR3 implement_t::actor_position(gameid::UNIT_ID id) {
 void implement_t::reset_busy() {
   for (auto& entry : actors)
     if (entry.second) entry.second->busy = 0.0;
+}
+
+void implement_t::set_hungry(gameid::UNIT_ID id, bool on) {
+  if (const std::shared_ptr<actor_t> actor = find_actor(id)) actor->set_hungry(on);
 }
 
 void implement_t::gather_figures(std::vector<std::shared_ptr<void>>& out) {

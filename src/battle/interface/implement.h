@@ -14,6 +14,7 @@
 #include "battle/interface/actor.h"
 #include "battle/services/field_context.h"
 #include "core/advancer.h"
+#include "core/draw.h"
 #include "core/driver.h"
 #include "core/render.h"
 
@@ -61,6 +62,8 @@ class implement_t final : public advancer::node_t {
   // The actor's position, or NaNs without an actor.
   D3DXVECTOR3 actor_position(gameid::UNIT_ID id);
   void reset_busy();
+  // The actor's HUNGRY overlay motion on or off; nothing without the actor.
+  void set_hungry(gameid::UNIT_ID id, bool on);
   // Appends every actor's figure parts.
   void gather_figures(std::vector<std::shared_ptr<void>>& out);
   // A figure of the record that is never seen: the smallest scale, far below the field, alpha 0.
@@ -97,6 +100,9 @@ class implement_t final : public advancer::node_t {
   core::has_3d_t& layer;
   core::has_adv_t& scripts;
   stratum::stratum_t* floor;
+  // Set when the teardown begins (declared before the drivers, which go first): what the drivers'
+  // nodes release then must not push anything on them.
+  bool closing = false;
   std::shared_ptr<driver::container_t> primary;
   std::shared_ptr<driver::container_t> secondary;
   // The head-up display, made with the implementation.
@@ -107,6 +113,8 @@ class implement_t final : public advancer::node_t {
   // made in.
   render::container_t figures;
   field_context_t field;
+  // The draw node of the core that draws the figures' render list.
+  std::shared_ptr<draw::node_t> figure_layer;
 
   // Marker bookkeeping of the marker operations.
   std::set<gameid::UNIT_ID> marked;

@@ -11,6 +11,11 @@ struct parabola_t {
   float b = 0.0f;
   float c = 0.0f;
   float d = 0.0f;
+  // The height at x.
+  float at(float x) const {
+    const float u = x + d;
+    return a * u * u + b * u + c;
+  }
 };
 
 // No fit when the points give no single parabola (two equal x values make a zero pivot).

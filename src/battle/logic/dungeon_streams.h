@@ -10,6 +10,7 @@ namespace sorvane::battle::logic {
 // Stream numbers of the dungeon record (data::dungeon_value_t::stream).
 enum class dungeon_stream : int {
   object_drop = 2,        // the random drop of a fallen object-like unit
+  spawn_limit = 2,        // the periodic spawn's limit between the floor's two bounds
   effect_rate_party = 4,  // condition and inflict rates of units whose enemy_flags is zero
   effect_rate_other = 5,  // the same rates for the others
   length = 6,             // condition lengths and the order of greed

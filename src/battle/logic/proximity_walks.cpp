@@ -7,11 +7,8 @@
 #include "battle/unit/npc_unit.h"
 
 namespace sorvane::battle::logic {
-namespace {
 
-// Visits the watched units of the list in order; a handler may add entries, which the walk reaches.
-template <class Visit>
-void walk_watched(Visit visit) {
+void for_each_watched(const std::function<void(unit::npc_unit_t&)>& visit) {
   auto& list = unit::proximity_watch_list();
   for (std::size_t i = 0; i < list.size();) {
     const std::shared_ptr<unit::unit_t> unit = list[i].lock();
@@ -25,19 +22,17 @@ void walk_watched(Visit visit) {
   }
 }
 
-}  // namespace
-
 proximity_rules_t& proximity_rules() {
   static proximity_rules_t rules;
   return rules;
 }
 
 void refresh_proximity_hiding(act::order_list& orders) {
-  walk_watched([&orders](unit::npc_unit_t& npc) { npc.proximity_step(orders, true); });
+  for_each_watched([&orders](unit::npc_unit_t& npc) { npc.proximity_step(orders, true); });
 }
 
 void refresh_proximity_release(act::action_t& action) {
-  walk_watched([&action](unit::npc_unit_t& npc) {
+  for_each_watched([&action](unit::npc_unit_t& npc) {
     npc.watch_proximity();
     const proximity_rules_t& rules = proximity_rules();
     const std::int32_t state = rules.state ? rules.state(npc, true) : 0;

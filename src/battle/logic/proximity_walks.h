@@ -28,6 +28,10 @@ struct proximity_rules_t {
 };
 proximity_rules_t& proximity_rules();
 
+// Visits the watched units with the proximity-watch passive in list order, erasing the entries of
+// units that are gone; a visitor may add entries, which the walk reaches.
+void for_each_watched(const std::function<void(unit::npc_unit_t&)>& visit);
+
 // Hides and shows the watched units with orders.
 void refresh_proximity_hiding(act::order_list& orders);
 // The same walk inside an action.

@@ -181,6 +181,12 @@ void enemy_upkeep(unit::unit_t& enemy, act::order_list& orders, unit::unit_t* ca
   apply_change(enemy, orders, change, cause);
 }
 
+void floor_only_upkeep(unit::unit_t& unit, act::order_list& orders, unit::unit_t* cause) {
+  hp_change_t change;
+  later_rules().natural_changes(unit, orders, cause, change, nullptr, natural_floor);
+  apply_change(unit, orders, change, cause);
+}
+
 bool try_disguise(unit::unit_t& enemy, act::order_list& orders, unit::unit_t* cause) {
   system_t* battle = enemy.owner();
   if (battle == nullptr) return false;

@@ -25,6 +25,9 @@ void player_upkeep(unit::player_unit_t& player, act::order_list& orders, unit::u
 // follow_only: only the natural changes of a valet that follows (flag 0), else its whole upkeep.
 void valet_upkeep(unit::unit_t& valet, act::order_list& orders, unit::unit_t* cause, bool follow_only);
 void enemy_upkeep(unit::unit_t& enemy, act::order_list& orders, unit::unit_t* cause);
+// A valet or enemy slowed by passive 27 in a second cycle: only the harm of the floor object under it
+// (no passive rates), then the change applied.
+void floor_only_upkeep(unit::unit_t& unit, act::order_list& orders, unit::unit_t* cause);
 // An enemy with passive 84: true when the disguise takes its turn.
 bool try_disguise(unit::unit_t& enemy, act::order_list& orders, unit::unit_t* cause);
 

@@ -63,7 +63,7 @@ void install_rules_hooks() {
   hooks.passive28_counter = [](unit::unit_t& unit) { return passive28_counter(unit); };
   hooks.player_sync_actor = [](unit::unit_t& unit) {
     if (unit.owner() == nullptr) return;
-    unit.owner()->ui().collect_actor(unit.id(), pc_of(unit).actor);
+    unit.owner()->ui().attach_to_actor(unit.id(), pc_of(unit).actor);
   };
   hooks.enemy_reseed = [](unit::unit_t& unit) { reseed_enemy(unit); };
   hooks.save_logic = [](const unit::unit_t& unit, vdl::writer_t& record) { save_logic_records(record, unit); };

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -23,11 +24,16 @@ namespace sorvane::stratum {
 class stratum_t;
 }
 
+namespace sorvane::core {
+class core_t;
+}
+
 namespace sorvane::Interface {
 
 class arrow_t;
 class manual_t;
 class stable_log_t;
+class puppet_t;
 using node_ptr = std::shared_ptr<driver::node_t>;
 
 // The player's gauge of the cockpit: the actor whose portrait it shows, the level, the current
@@ -63,16 +69,44 @@ struct unit_area_t {
   stratum::cell_rect_t area;
 };
 
+// The cells and facings of a warp: where the unit leaves (an origin coordinate of INT_MIN is unset)
+// facing the departure direction, and where it arrives facing the arrival direction (0 to 7).
+struct warp_route_t {
+  horizontal_t<int> destination{0, 0};
+  std::int32_t arrival_direction = 4;
+  horizontal_t<int> origin{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+  std::int32_t departure_direction = 4;
+};
+
+class actor_t;
+
 // Where a warp sends its actor: the destination, and the number of consecutive warping actions
-// before this one (written by the action presentation, read by the warp commands).
+// before this one (written by the action presentation, read by the warp commands); the unit that
+// warps with its route, and whether the warp's end brings the unit in (its arrival). One executor
+// (battle/interface/warp.h) per description carries the departure and the arrival.
 struct warp_t {
+  class executor_t;
+
+  // The description's executor for the actor: empty for an actor of another unit, the live one
+  // while it lives, else a new one (whose making is the departure).
+  std::shared_ptr<executor_t> executor_for(actor_t& actor);
+
   std::int32_t destination = 0;
   std::int32_t sequence = 0;
+  std::int32_t unit = 0;
+  std::shared_ptr<warp_route_t> route{};
+  std::weak_ptr<executor_t> executor{};
+  bool arrive = false;
 };
 
 class interface_t {
  public:
   virtual ~interface_t() = default;
+
+  // A unit's flat figure for the preparation screens (battle/interface/unit_figure.h): the race's
+  // sprite record at a layout position, `size` times its scale; empty without a sprite record.
+  static std::shared_ptr<puppet_t> load_puppet(core::core_t& core, std::int32_t race, const D3DXVECTOR2& position,
+                                               float size, std::int32_t priority, double alpha);
 
   // Battle interface: nodes.
   virtual node_ptr wait_time(double seconds) = 0;
@@ -102,11 +136,11 @@ class interface_t {
   virtual node_ptr update_marker() = 0;
   // Appends the attachment to the list kept with the object's actor when that actor exists;
   // nothing for an empty attachment.
-  virtual void collect_actor(std::int32_t object_id, std::shared_ptr<void> attachment) = 0;
+  virtual void attach_to_actor(std::int32_t object_id, std::shared_ptr<void> attachment) = 0;
   // True while the object's actor is fading.
   virtual bool is_fading(std::int32_t object_id) = 0;
   // The actor resources a battle leaves behind, appended to out at the battle's teardown.
-  virtual void collect_actors(std::vector<std::shared_ptr<void>>& out) = 0;
+  virtual void gather_figures(std::vector<std::shared_ptr<void>>& out) = 0;
 
   // The three queues: the primary driver, the secondary driver beside it, and the stopper of the
   // secondary one (join_primary is the primary one's).
@@ -117,7 +151,7 @@ class interface_t {
   virtual node_ptr add_actor(const unit_actor_description_t& description) = 0;
   virtual node_ptr add_lower_actor(const lower_actor_description_t& description) = 0;
   // Prepares the resources behind a key (passive-41 values, actor ids).
-  virtual void lazy_map_entry(std::int32_t key) = 0;
+  virtual void preload_record(std::int32_t key) = 0;
 
   // Actor orders of the hand-over.
   virtual node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) = 0;
@@ -272,18 +306,53 @@ class interface_t {
                            double /*first*/, double /*second*/, double /*third*/) {
     return nullptr;
   }
-  // Places the figure on the cell (0x80000000 keeps that axis); throws it up (a warp out); brings
-  // it down from its offset over the seconds (a warp in).
+  // Places the figure on the cell (0x80000000 in either axis: nothing changes); throws it up (a
+  // warp out); lets it fall to the ground at the speed factor (a warp in uses 1.0).
   virtual node_ptr locate_actor(std::int32_t /*unit*/, horizontal_t<int> /*cell*/) { return nullptr; }
   virtual node_ptr launch(std::int32_t /*unit*/) { return nullptr; }
-  virtual node_ptr subside(std::int32_t /*unit*/, double /*seconds*/) { return nullptr; }
+  virtual node_ptr subside(std::int32_t /*unit*/, double /*speed*/) { return nullptr; }
+  // The figure's height above its cell (NaN changes nothing).
+  virtual node_ptr set_actor_height(std::int32_t /*unit*/, float /*height*/) { return nullptr; }
+  // Runs to the cell at the seconds per cell playing "RUN"; flies there over the seconds.
+  virtual node_ptr run(std::int32_t /*unit*/, horizontal_t<int> /*cell*/, double /*seconds_per_cell*/) {
+    return nullptr;
+  }
+  virtual node_ptr fly(std::int32_t /*unit*/, horizontal_t<int> /*cell*/, double /*seconds*/) { return nullptr; }
+  // A hop of the peak height over the seconds; the ratio is the share of the hop played (0.5 ends
+  // at the peak, 1 on the ground). The word (3.0 or 0.0) is not used.
+  virtual node_ptr toss(std::int32_t /*unit*/, float /*height*/, double /*word*/, double /*seconds*/,
+                        double /*ratio*/) {
+    return nullptr;
+  }
+  // While the watched object lives the figure scales with its height (factor at the reference
+  // height).
+  virtual node_ptr hiscale(std::int32_t /*unit*/, std::weak_ptr<void> /*watched*/, float /*height*/, float /*factor*/) {
+    return nullptr;
+  }
+  // The figure sinks below the ground at the speed factor.
+  virtual node_ptr drop(std::int32_t /*unit*/, double /*speed*/) { return nullptr; }
+  // A command of the unit that lasts while the watched object lives.
+  virtual node_ptr unit_wait(std::int32_t /*unit*/, std::weak_ptr<void> /*watched*/) { return nullptr; }
+  // The figure plays the named motion directly (at least the seconds); the hold replaces the
+  // figure's held motions.
+  virtual node_ptr passive(std::int32_t /*unit*/, const std::string& /*motion*/, bool /*flag*/,
+                           std::shared_ptr<void> /*hold*/, double /*minimum*/) {
+    return nullptr;
+  }
+  // The figure is rebuilt from another btActor record at the scale (the marker kind when not 0).
+  virtual node_ptr modify_actor(std::int32_t /*unit*/, std::int32_t /*record_id*/, float /*scale*/, bool /*flag*/,
+                                std::int32_t /*marker_kind*/) {
+    return nullptr;
+  }
+  // The first unit's figure is carried by the second's (nothing when it already is).
+  virtual node_ptr begin_hug(std::int32_t /*first*/, std::int32_t /*second*/, bool /*at_once*/) { return nullptr; }
   // The figure plays the motion number (3 and 7: "DAMAGE") while the watched object lives; the held
   // object stays with the figure until its next motion.
   virtual node_ptr motion(std::int32_t /*unit*/, int /*number*/, std::weak_ptr<void> /*watched*/,
                           std::shared_ptr<void> /*extra*/) {
     return nullptr;
   }
-  virtual node_ptr hold_object(std::int32_t /*unit*/, std::shared_ptr<void> /*object*/) { return nullptr; }
+  virtual node_ptr hold_with_actor(std::int32_t /*unit*/, std::shared_ptr<void> /*object*/) { return nullptr; }
   // The figure's passive pose for the seconds, and its reaction.
   virtual node_ptr passive_default(std::int32_t /*unit*/, double /*seconds*/) { return nullptr; }
   virtual node_ptr puppet_call(std::int32_t /*unit*/) { return nullptr; }

@@ -35,9 +35,9 @@ class null_interface_t final : public Interface::interface_t {
   Interface::node_ptr keep_actor(std::int32_t) override { return actors_node(); }
   Interface::node_ptr erase_actor(std::int32_t) override { return actors_node(); }
   Interface::node_ptr update_marker() override { return actors_node(); }
-  void collect_actor(std::int32_t, std::shared_ptr<void>) override { actors_.Note(); }
+  void attach_to_actor(std::int32_t, std::shared_ptr<void>) override { actors_.Note(); }
   bool is_fading(std::int32_t) override { return actors_.Answer(false); }
-  void collect_actors(std::vector<std::shared_ptr<void>>&) override { actors_.Note(); }
+  void gather_figures(std::vector<std::shared_ptr<void>>&) override { actors_.Note(); }
 
   // No queues: a node pushed behind an absent driver is not started.
   std::shared_ptr<driver::has_push_t> primary_driver() override { return interface_.Answer(nullptr); }
@@ -49,7 +49,7 @@ class null_interface_t final : public Interface::interface_t {
   Interface::node_ptr add_lower_actor(const Interface::lower_actor_description_t&) override {
     return actors_.Answer(Interface::node_ptr());
   }
-  void lazy_map_entry(std::int32_t) override { actors_.Note(); }
+  void preload_record(std::int32_t) override { actors_.Note(); }
   Interface::node_ptr hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) override { return actors_node(); }
   Interface::node_ptr show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) override { return actors_node(); }
   Interface::node_ptr push_watcher(std::int32_t, std::shared_ptr<void>) override { return actors_node(); }

@@ -10,6 +10,7 @@
 #include "battle/system/item_show.h"
 #include "battle/system/object_ids.h"
 #include "battle/text/bt_text.h"
+#include "battle/turn/turn_rules.h"
 #include "battle/unit/unit.h"
 #include "core/debugdraw.h"
 #include "data/deviltry.h"
@@ -105,7 +106,7 @@ system_t::~system_t() {
   // The figures and models go to the script, so that a following battle or scene can reuse them.
   std::vector<std::shared_ptr<void>> resources;
   layer().collect_models(resources);
-  interface->collect_actors(resources);
+  interface->gather_figures(resources);
   data::btl_backuped_resource_t::publish(std::move(resources));
   run = 0;
   data::battle_restore_blob().clear();
@@ -158,6 +159,7 @@ std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   install_item_show();
   logic::install_defeat_rules();
   logic::install_hit_aftermath();
+  logic::install_turn_rules();
   return pre_shared::make_shared<system_t>(first_flag, second_flag);
 }
 

@@ -107,7 +107,7 @@ spawned_t<unit::unit_t> spawn_unit_once(system_t& battle, const data::unit_recor
   if ((record.at<std::uint8_t>(70) & 0x02) != 0) battle.flagged_cells.reset();
   for (const data::passive_record_t& row : made->find_passives(41)) {
     for (int i = 0; i < 2; ++i)
-      if (row.param(i) != floor_base_level) battle.ui().lazy_map_entry(row.param(i));
+      if (row.param(i) != floor_base_level) battle.ui().preload_record(row.param(i));
   }
   if (request.no_actor) return {made, nullptr};
   const node_ptr first = enter_spawned_actor(battle, *made, request.watch.given());

@@ -1,0 +1,54 @@
+// One whole turn for a player's move on a 60 x 60 floor (a single room of 56 x 55 cells) with twenty
+// enemies of the sample game: the player's step with its view, the enemies' upkeep and their AI turns
+// (each sees the player across the room and chases it), the floor events and the turn end. Every unit
+// starts each turn from its first place. Target: a median under 2 ms.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "battle/turn/turn_entries.h"
+#include "chase_floor.h"
+#include "sample_data.h"
+#include "vlib/file_source.h"
+
+namespace {
+
+void BM_MoveTurn(benchmark::State& state) {
+  bench::UseSampleDataFiles();
+  {
+    const bench::chase_floor_t floor = bench::MakeChaseFloor();
+    sorvane::battle::system_t* battle = floor.battle.get();
+    auto& player = floor.player;
+    struct place_t {
+      sorvane::battle::unit::unit_t* unit;
+      int x, z, dir;
+    };
+    std::vector<place_t> places;
+    for (const auto& [id, unit] : battle->units) places.push_back({unit.get(), unit->x, unit->z, unit->dir});
+
+    sorvane::battle::act::order_list orders;
+    std::int64_t count = 0;
+    for (auto _ : state) {
+      state.PauseTiming();
+      for (const place_t& p : places) {
+        p.unit->x = p.x;
+        p.unit->z = p.z;
+        p.unit->dir = p.dir;
+      }
+      battle->first_a = battle->first_b = true;
+      orders.clear();
+      state.ResumeTiming();
+      sorvane::battle::logic::run_turn_move(orders, *player, false, 2);
+      state.PauseTiming();
+      count += static_cast<std::int64_t>(orders.size());
+      state.ResumeTiming();
+    }
+    state.counters["orders"] = benchmark::Counter(static_cast<double>(count), benchmark::Counter::kAvgIterations);
+  }
+  vdl::set_data_file_loader(nullptr);
+}
+BENCHMARK(BM_MoveTurn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

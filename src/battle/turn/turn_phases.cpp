@@ -1,0 +1,176 @@
+#include "battle/turn/turn_phases.h"
+
+#include <array>
+#include <limits>
+
+#include "battle/logic/placement.h"
+#include "battle/logic/reach.h"
+#include "battle/logic/records.h"
+#include "battle/system/system.h"
+#include "battle/unit/unit.h"
+
+namespace sorvane::battle::logic {
+namespace {
+
+constexpr std::array<phase_t, 11> normal_table{{{1, 0},
+                                                {2, 0},
+                                                {3, 0},
+                                                {second_cycle_check, 1},
+                                                {2, 1},
+                                                {3, 1},
+                                                {1, 2},
+                                                {2, 2},
+                                                {second_cycle_check, 3},
+                                                {1, 3},
+                                                {2, 3}}};
+constexpr std::array<phase_t, 11> catch_up_table = normal_table;
+constexpr std::array<phase_t, 1> follow_table{{{0, 0}}};
+
+std::uint8_t current_byte(const unit::unit_t& unit, std::size_t offset) {
+  const data::unit_record_t record = unit.record();
+  return record ? record.at<std::uint8_t>(offset) : 0;
+}
+
+std::int32_t ordering_class(const unit::unit_t& unit) {
+  const data::unit_record_t record = unit.record();
+  return record ? record.at<std::int32_t>(16) : 0;
+}
+
+std::int32_t squared_distance(const unit::unit_t& a, const unit::unit_t& b) {
+  const std::int32_t dx = a.x - b.x;
+  const std::int32_t dy = a.z - b.z;
+  return dx * dx + dy * dy;
+}
+
+bool same_cell(const unit::unit_t& a, const unit::unit_t& b) { return a.x == b.x && a.z == b.z; }
+
+// The expired-pointer rule of both comparators: 1 a first, -1 b first, 0 both live, 2 both gone.
+int expired_rule(const std::shared_ptr<unit::unit_t>& a, const std::shared_ptr<unit::unit_t>& b) {
+  if (a && b) return 0;
+  if (!a && !b) return 2;
+  return a ? 1 : -1;
+}
+
+}  // namespace
+
+std::span<const phase_t> normal_phases() { return normal_table; }
+std::span<const phase_t> catch_up_phases() { return catch_up_table; }
+std::span<const phase_t> follow_phases() { return follow_table; }
+std::span<const phase_t> no_phases() { return {}; }
+
+bool is_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units) {
+  if ((current_byte(unit, 70) & 0x2u) != 0) return false;
+  if ((unit.type & 0x1u) == 0) {
+    const ai_t& ai = ai_of(unit);
+    if (catch_up && (ai.acted || ai.moved)) return false;
+    if (ai.skip_turn && ((unit.type >> 8) & 0xFFu) != 0) return false;
+  }
+  if ((unit.type & 0x2u) == 0 && unit.passive28_counter() < 0) return false;
+  return acted_units.count(unit.id()) == 0;
+}
+
+bool valet_order_t::overlaps(const unit::unit_t& unit) const {
+  if (&unit != &actor_ && same_cell(unit, actor_)) return true;
+  for (const auto& [place, member] : battle_.party) {
+    const std::shared_ptr<unit::unit_t> other = member.lock();
+    if (other && other.get() != &unit && same_cell(*other, unit)) return true;
+  }
+  return false;
+}
+
+std::int64_t valet_order_t::rank(const unit::unit_t& unit) const {
+  if ((unit.type & 0x1u) != 0) return -1;
+  const auto slot = battle_.party_slot.find(unit.id());
+  if ((unit.type & 0xFFu) == 0 || slot == battle_.party_slot.end()) return std::numeric_limits<std::int32_t>::min();
+  return slot->second;
+}
+
+bool valet_order_t::operator()(const std::weak_ptr<unit::unit_t>& wa, const std::weak_ptr<unit::unit_t>& wb) const {
+  const std::shared_ptr<unit::unit_t> a = wa.lock();
+  const std::shared_ptr<unit::unit_t> b = wb.lock();
+  if (const int rule = expired_rule(a, b); rule != 0) return rule == 1;
+  if ((a->type & 0x2u) == 0 || (b->type & 0x2u) == 0) return false;
+  const bool over_a = overlaps(*a);
+  const bool over_b = overlaps(*b);
+  if (over_a != over_b) return over_a;
+  return rank(*a) < rank(*b);
+}
+
+enemy_order_t::enemy_order_t(system_t& battle, unit::unit_t& actor) : battle_(battle), actor_(actor) {
+  if (battle.stratum) actor_room_ = cell_record_at(*battle.stratum, {actor.x, actor.z});
+}
+
+int enemy_order_t::engagement(unit::unit_t& unit) {
+  const auto found = engagement_.find(unit.id());
+  if (found != engagement_.end()) return found->second;
+  bool engaged = can_attack(unit, actor_);
+  for (auto it = battle_.party.begin(); !engaged && it != battle_.party.end(); ++it) {
+    const std::shared_ptr<unit::unit_t> member = it->second.lock();
+    if (member && can_attack(unit, *member)) engaged = true;
+  }
+  const int value = engaged ? 1 : 0;
+  engagement_.emplace(unit.id(), value);
+  return value;
+}
+
+std::int32_t enemy_order_t::nearest_party(const unit::unit_t& unit) const {
+  std::int32_t nearest = std::numeric_limits<std::int32_t>::max();
+  for (const auto& [place, weak] : battle_.party) {
+    const std::shared_ptr<unit::unit_t> member = weak.lock();
+    if (member && member.get() != &unit) nearest = std::min(nearest, squared_distance(unit, *member));
+  }
+  return nearest;
+}
+
+bool enemy_order_t::operator()(const std::weak_ptr<unit::unit_t>& wa, const std::weak_ptr<unit::unit_t>& wb) {
+  const std::shared_ptr<unit::unit_t> a = wa.lock();
+  const std::shared_ptr<unit::unit_t> b = wb.lock();
+  if (const int rule = expired_rule(a, b); rule != 0) return rule == 1;
+  const std::uint32_t side_a = (a->type >> 8) & 0xFFu;
+  const std::uint32_t side_b = (b->type >> 8) & 0xFFu;
+  if (side_a != 0 && side_b != 0 && (side_a & 0x1u) != (side_b & 0x1u)) return (side_a & 0x1u) != 0;
+  const std::int32_t class_a = ordering_class(*a);
+  const std::int32_t class_b = ordering_class(*b);
+  if (class_a != class_b) return class_a < class_b;
+
+  if (is_adjacent(a->area(), b->area()) && battle_.stratum) {
+    const int room_a = cell_record_at(*battle_.stratum, {a->x, a->z});
+    const int room_b = cell_record_at(*battle_.stratum, {b->x, b->z});
+    if (actor_room_ != -1 && room_a == actor_room_ && room_b == actor_room_) {
+      const int value_a = engagement(*a);
+      const int value_b = engagement(*b);
+      if (value_a != 0 || value_b != 0) return value_a > value_b;
+    } else if (room_a == -1 && room_b == -1 && a->dir == b->dir && a->dir % 2 == 0 && a->dir >= 0 && a->dir < 8) {
+      switch (a->dir) {
+        case 0:
+          return a->z < b->z;
+        case 2:
+          return a->x > b->x;
+        case 4:
+          return a->z > b->z;
+        default:
+          return a->x < b->x;
+      }
+    }
+  }
+
+  if (class_a != 1) return false;
+  const std::int32_t to_actor_a = squared_distance(*a, actor_);
+  const std::int32_t to_actor_b = squared_distance(*b, actor_);
+  if (to_actor_a != to_actor_b) return to_actor_a < to_actor_b;
+  return nearest_party(*a) < nearest_party(*b);
+}
+
+void sort_candidates(candidate_list_t& candidates, int side, system_t& battle, unit::unit_t& actor) {
+  const auto insertion_sort = [&candidates](auto&& before) {
+    for (std::size_t i = 1; i < candidates.size(); ++i)
+      for (std::size_t j = i; j > 0 && before(candidates[j], candidates[j - 1]); --j)
+        std::swap(candidates[j], candidates[j - 1]);
+  };
+  if (valet_side(side))
+    insertion_sort(valet_order_t(battle, actor));
+  else
+    insertion_sort(enemy_order_t(battle, actor));
+}
+
+}  // namespace sorvane::battle::logic

@@ -1,0 +1,82 @@
+// The phases of a turn after the player's action: the fixed tables of (stage, side) pairs, which
+// units are candidates of a phase, and the orders in which the valets and the enemies of one phase
+// act. Sides 0 and 1 are the valets' first and second cycle, 2 and 3 the enemies'; stage 4 is the
+// check that opens a second cycle, stages 1 to 3 go to the AI as its step budget.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <span>
+#include <vector>
+
+namespace sorvane::battle {
+class system_t;
+}
+namespace sorvane::battle::unit {
+class unit_t;
+}
+
+namespace sorvane::battle::logic {
+
+struct phase_t {
+  int stage = 0;
+  int side = 0;
+  friend bool operator==(const phase_t&, const phase_t&) = default;
+};
+
+inline constexpr int second_cycle_check = 4;
+
+// An ordinary turn and a catch-up turn (two copies of one table), the valets' follow phase alone,
+// and none at all.
+std::span<const phase_t> normal_phases();
+std::span<const phase_t> catch_up_phases();
+std::span<const phase_t> follow_phases();
+std::span<const phase_t> no_phases();
+
+inline bool valet_side(int side) { return side == 0 || side == 1; }
+inline bool second_cycle(int side) { return side == 1 || side == 3; }
+
+// Whether a valet or enemy takes part in a phase: not a unit without turns (byte 70 bit 0x2), not an
+// AI unit that has had its turn in a catch-up pass or must skip it while hostile, not one whose
+// passive-28 counter is negative unless exempt (type bit 0x2), and not one that acted already.
+bool is_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units);
+
+using candidate_list_t = std::vector<std::weak_ptr<unit::unit_t>>;
+
+// The valets of a phase: units that overlap another first, then by party slot.
+class valet_order_t {
+ public:
+  valet_order_t(system_t& battle, const unit::unit_t& actor) : battle_(battle), actor_(actor) {}
+  bool operator()(const std::weak_ptr<unit::unit_t>& a, const std::weak_ptr<unit::unit_t>& b) const;
+
+ private:
+  bool overlaps(const unit::unit_t& unit) const;
+  std::int64_t rank(const unit::unit_t& unit) const;
+  system_t& battle_;
+  const unit::unit_t& actor_;
+};
+
+// The enemies of a phase: by side bit, ordering class, engagement or corridor position of adjacent
+// pairs, and for class 1 by distance to the actor and then to the party. It depends on where units
+// stand, so it is no strict weak ordering; the engagement values are cached for one sort.
+class enemy_order_t {
+ public:
+  enemy_order_t(system_t& battle, unit::unit_t& actor);
+  bool operator()(const std::weak_ptr<unit::unit_t>& a, const std::weak_ptr<unit::unit_t>& b);
+
+ private:
+  int engagement(unit::unit_t& unit);
+  std::int32_t nearest_party(const unit::unit_t& unit) const;
+  system_t& battle_;
+  unit::unit_t& actor_;
+  int actor_room_ = -1;
+  std::map<std::int32_t, int> engagement_;
+};
+
+// Sorts with the side's comparator by insertion, which stays inside the range whatever the
+// comparator answers; any order of equals is allowed.
+void sort_candidates(candidate_list_t& candidates, int side, system_t& battle, unit::unit_t& actor);
+
+}  // namespace sorvane::battle::logic

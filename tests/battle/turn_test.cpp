@@ -1,0 +1,389 @@
+// One whole turn around the player's command: which units the phases hand to the AI (with which mode
+// and stage), the follow phase alone under hold, second cycles only for passive 27, the stop when an
+// enemy puts the player onto a trap, the periodic spawn's interval and limit, the alert's end, the
+// move entry's directions, the pick-up orders and the double use's relabelled presentations.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "ai_fixture.h"
+#include "battle/act/action.h"
+#include "battle/act/move.h"
+#include "battle/act/rule_orders.h"
+#include "battle/logic/context.h"
+#include "battle/logic/records.h"
+#include "battle/system/race_distributer.h"
+#include "battle/text/bt_text.h"
+#include "battle/turn/floor_events.h"
+#include "battle/turn/turn_entries.h"
+#include "battle/turn/turn_hooks.h"
+#include "battle/turn/turn_phases.h"
+#include "battle/unit/lower.h"
+#include "data/record_tables.h"
+#include "data/state/player_records.h"
+#include "vdlc/vdl_text.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using namespace sorvane::battle::logic;
+using cell = sorvane::horizontal_t<int>;
+using data_test::passive;
+
+constexpr std::int32_t fast_foe = 0x01000301;  // passive 27 in force: a second cycle
+constexpr std::int32_t slow_foe = 0x01000302;  // passive 27 at 3: acts every other turn's second cycle
+constexpr std::int32_t spawn_floor_id = 0x24000001;
+
+class Turn : public battle_test::ai_test_t {
+ protected:
+  Turn() {
+    add_unit(data_test::unit(fast_foe, 2).set<float>(44, 30.0f));
+    add_unit(data_test::unit(slow_foe, 2).set<float>(44, 30.0f));
+    put_passives(
+        {passive(fast_foe, 1, 27).set<std::int32_t>(16, 0), passive(slow_foe, 1, 27).set<std::int32_t>(16, 3)});
+    sorvane::data::reset_record_tables();
+    fresh();
+    saved_ = turn_hooks();
+    // Every AI turn is noted as "<id> m<mode> s<stage> <first><normal>" and answers what the test set.
+    turn_hooks().ai_turn = [this](act::order_list& list, ai_step_context_t&, unit::unit_t& unit, int mode,
+                                  const std::shared_ptr<unit::unit_t>&, int stage, bool first, bool normal) {
+      std::ostringstream line;
+      line << name_of(unit) << " m" << mode << " s" << stage << " " << first << normal;
+      calls.push_back(line.str());
+      return answer ? answer(unit, list) : -1;
+    };
+    sorvane::data::latest_result_item().get_mutable().result = -1;
+  }
+  ~Turn() override { turn_hooks() = saved_; }
+
+  // A new battle on a floor of one room with the player at (2, 2).
+  void fresh() {
+    battle = make();
+    floor({"##########", "#11111111#", "#11111111#", "#11111111#", "#11111111#", "##########"});
+    hero = put_player({2, 2});
+    named.clear();
+  }
+
+  std::string name_of(const unit::unit_t& unit) const {
+    for (const auto& [name, u] : named)
+      if (u.get() == &unit) return name;
+    return "?";
+  }
+  std::shared_ptr<unit::unit_t> foe(const std::string& name, cell at, std::int32_t race = battle_test::ai_foe) {
+    auto made = put_enemy(at, race);
+    named.emplace_back(name, made);
+    return made;
+  }
+  std::shared_ptr<unit::unit_t> valet(const std::string& name, cell at) {
+    auto made = put_valets({at}).front();
+    named.emplace_back(name, made);
+    return made;
+  }
+  std::vector<std::string> describe(const act::order_list& list) const {
+    std::vector<std::string> out;
+    for (const auto& order : list) out.push_back(order ? order->describe() : "null");
+    return out;
+  }
+
+  std::shared_ptr<unit::player_unit_t> hero;
+  std::vector<std::pair<std::string, std::shared_ptr<unit::unit_t>>> named;
+  std::vector<std::string> calls;
+  std::function<int(unit::unit_t&, act::order_list&)> answer;
+  act::order_list out;
+  turn_hooks_t saved_;
+};
+
+TEST_F(Turn, PhasesHandTheValetsThenTheEnemiesToTheAiAndSecondCyclesOnlyWithPassive27) {
+  struct case_t {
+    const char* what;
+    std::int32_t foe_race;
+    int result;  // what every AI turn answers
+    std::vector<std::string> calls;
+  };
+  const case_t cases[] = {
+      // Without passive 27 the check phases open no second cycle: (2,1), (3,1) skipped, the loop ends
+      // at (4,3).
+      {"plain", battle_test::ai_foe, -1, {"v m0 s1 11", "a m0 s1 11", "b m0 s1 11"}},
+      {"plain acting", battle_test::ai_foe, 1, {"v m0 s1 11", "a m0 s1 11", "b m0 s1 11"}},
+      // A fast enemy acts at stage 1 with mode 1, and again in its second cycle with mode 2.
+      {"fast", fast_foe, 1, {"v m0 s1 11", "a m1 s1 11", "b m0 s1 11", "a m2 s1 11"}},
+      // A slow one (check -1) gets its second cycle only when it has not acted (a move is no action).
+      {"slow acting", slow_foe, 1, {"v m0 s1 11", "a m1 s1 11", "b m0 s1 11"}},
+      {"slow moving", slow_foe, -1, {"v m0 s1 11", "a m1 s1 11", "b m0 s1 11", "a m2 s1 11"}},
+  };
+  for (const case_t& c : cases) {
+    fresh();
+    valet("v", {3, 2});
+    foe("a", {6, 2}, c.foe_race);
+    foe("b", {6, 4});
+    calls.clear();
+    answer = [&c](unit::unit_t&, act::order_list&) { return c.result; };
+    const std::int32_t step = battle->step;
+    const std::int32_t turn = battle->turn;
+    run_turn_pass(out, *hero, false, false);
+    EXPECT_EQ(calls, c.calls) << c.what;
+    EXPECT_EQ(battle->step, step + 1) << c.what;
+    EXPECT_EQ(battle->turn, turn + 1) << c.what;
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.back()->describe(), "turnend 1 1") << c.what;
+  }
+}
+
+TEST_F(Turn, AUnitWhoseAiWaitsStaysACandidateThroughItsSidesStages) {
+  foe("a", {6, 2});
+  answer = [](unit::unit_t&, act::order_list&) { return 0; };
+  run_turn_pass(out, *hero, false, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a m0 s1 11", "a m0 s2 11"}));
+}
+
+TEST_F(Turn, HoldRunsOnlyTheValetsFollowPhaseAndHeldOrCaughtUpTurnsCountOneCounter) {
+  valet("v", {3, 2});
+  foe("a", {6, 2});
+  battle->periodic = true;
+  const std::int32_t step = battle->step;
+  const std::int32_t turn = battle->turn;
+  run_turn_pass(out, *hero, true, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"v m0 s0 11"})) << "enemies do not act";
+  EXPECT_EQ(battle->step, step + 1);
+  EXPECT_EQ(battle->turn, turn + 1);
+
+  calls.clear();
+  run_turn_pass(out, *hero, false, true);
+  EXPECT_EQ(battle->step, step + 1) << "a catch-up pass advances turn only";
+  EXPECT_EQ(battle->turn, turn + 2);
+  EXPECT_EQ(out.back()->describe(), "turnend 0 1");
+
+  // A pick-up that holds the turn: step advances, turn does not, and the enemies wait.
+  calls.clear();
+  turn_hooks().pick_up = [](unit::unit_t&) { return pick_up_result_t{{}, {}, true}; };
+  run_turn_move(out, *hero, false, 2);
+  EXPECT_EQ(battle->step, step + 2);
+  EXPECT_EQ(battle->turn, turn + 2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"v m0 s0 11"}));
+}
+
+TEST_F(Turn, AnEnemyPuttingThePlayerOnATrapStopsThePhasesAndTheTurnCounter) {
+  battle->lowers.add(
+      std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(), sorvane::data::unit_record_t{}, 5, 2, 0));
+  foe("a", {6, 2});
+  foe("b", {6, 4});
+  answer = [this](unit::unit_t& unit, act::order_list&) {
+    if (name_of(unit) == "a") hero->x = 5;
+    return 1;
+  };
+  const std::int32_t step = battle->step;
+  const std::int32_t turn = battle->turn;
+  run_turn_pass(out, *hero, false, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"a m0 s1 11"})) << "b does not act";
+  EXPECT_EQ(battle->step, step + 1);
+  EXPECT_EQ(battle->turn, turn);
+  EXPECT_EQ(out.back()->describe(), "turnend 1 0");
+}
+
+TEST_F(Turn, TheMoveEntryStepsForDirectionsUpTo8AndStillGivesAFullTurnAbove) {
+  foe("a", {7, 4});
+  struct case_t {
+    std::int32_t direction;
+    cell after;
+    bool move_order;
+  };
+  for (const case_t c : {case_t{2, {3, 2}, true}, case_t{8, {3, 2}, true}, case_t{9, {3, 2}, false}}) {
+    calls.clear();
+    const std::int32_t turn = battle->turn;
+    run_turn_move(out, *hero, false, c.direction);
+    EXPECT_EQ(cell(hero->x, hero->z), c.after) << c.direction;
+    bool moved = false;
+    for (const auto& order : out) moved = moved || dynamic_cast<const act::move_t*>(order.get()) != nullptr;
+    EXPECT_EQ(moved, c.move_order) << c.direction;
+    EXPECT_EQ(calls, (std::vector<std::string>{"a m0 s1 11"})) << c.direction;
+    EXPECT_EQ(battle->turn, turn + 1) << c.direction;
+  }
+}
+
+TEST_F(Turn, APickUpShowsEachTakenItemWithItsSoundAndLineAndEachLeftItemWithALine) {
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "2": { "15": "Picked up.", "143": "Left lying." } })"));
+  const auto taken =
+      std::make_shared<unit::lower_t>(battle.get(), battle->next_object_id(), sorvane::data::unit_record_t{}, 3, 2);
+  const auto left =
+      std::make_shared<unit::lower_t>(battle.get(), battle->next_object_id(), sorvane::data::unit_record_t{}, 3, 2);
+  turn_hooks().pick_up = [&](unit::unit_t&) { return pick_up_result_t{{taken}, {left}, false}; };
+  run_turn_move(out, *hero, false, 2);
+  std::vector<std::string> shown;
+  for (const std::string& line : describe(out))
+    if (line.rfind("del_unit_actor", 0) == 0 || line.rfind("se_speak", 0) == 0 || line.rfind("log", 0) == 0)
+      shown.push_back(line);
+  const std::string player = std::to_string(hero->id());
+  EXPECT_EQ(shown, (std::vector<std::string>{"del_unit_actor [0] second " + std::to_string(taken->id()),
+                                             "se_speak [" + player + "] sb050", "log [" + player + "] Picked up.",
+                                             "log [" + player + "] Left lying."}));
+  EXPECT_EQ(battle->player_cell, sorvane::stratum::to_grid_no({3, 2}));
+  sorvane::battle::bt_text_reset();
+}
+
+class FloorEvents : public Turn {
+ protected:
+  FloorEvents() {
+    add_unit(data_test::unit(battle_test::race_a, 1));
+    put_table("btFloor", 168,
+              {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
+    sorvane::data::reset_record_tables();
+    battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
+    battle->periodic = true;
+  }
+  // The floor's row with the spawn interval and a fixed limit.
+  data_test::record_t row(std::int32_t id, const std::vector<float>& columns) const {
+    return battle_test::floor_row(id, columns)
+        .set<std::int16_t>(96, interval)
+        .set<std::int8_t>(98, limit)
+        .set<std::int8_t>(99, limit);
+  }
+  std::int16_t interval = 1;
+  std::int8_t limit = 3;
+
+  int spawned() const {
+    int n = 0;
+    for (const auto& order : out) n += dynamic_cast<const act::add_unit_actor_t*>(order.get()) != nullptr ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(FloorEvents, ALimitOf3SpawnsWithThreeHostilesAndNotWithFour) {
+  for (int i = 0; i < 3; ++i) foe("f" + std::to_string(i), {4 + i, 4});
+  run_turn_pass(out, *hero, false, false);
+  EXPECT_EQ(spawned(), 1) << "a count of 3 does not exceed 3";
+  run_turn_pass(out, *hero, false, false);
+  EXPECT_EQ(spawned(), 0) << "four hostiles";
+}
+
+TEST_F(FloorEvents, TheIntervalTakesTheAlertFactorAndAHalvedIntervalOf1CountsAs1) {
+  struct case_t {
+    std::int16_t interval;
+    float factor;  // 0: no alert
+    bool halved;
+    int expected;
+  };
+  const case_t cases[] = {{1, 0, false, 1}, {1, 0, true, 1},     {4, 0, true, 2},     {0, 0, false, 0},
+                          {-3, 0, true, 0}, {5, 0.5f, false, 2}, {1, 0.1f, false, 1}, {3, 0.1f, true, 1}};
+  for (const case_t& c : cases) {
+    interval = c.interval;
+    put_table("btFloor", 168, {row(spawn_floor_id, {4.0f})});
+    sorvane::data::reset_record_tables();
+    battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
+    battle->general.alert.reset();
+    if (c.factor != 0.0f) battle->general.alert = std::make_unique<alert_record_t>(alert_record_t{5, c.factor, 0});
+    EXPECT_EQ(spawn_interval(*battle, c.halved), c.expected) << c.interval << " " << c.factor << " " << c.halved;
+  }
+}
+
+TEST_F(FloorEvents, AFastPlayerWithAnIntervalOf1StillSpawnsEveryTurn) {
+  put_passives({passive(data_test::player_id, 1, 27).set<std::int32_t>(16, 0)});
+  sorvane::data::reset_record_tables();
+  ASSERT_EQ(hero->check_passive_27_28(), 1);
+  limit = 10;
+  put_table("btFloor", 168,
+            {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
+  sorvane::data::reset_record_tables();
+  battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
+  for (int t = 0; t < 3; ++t) {
+    run_turn_pass(out, *hero, false, false);
+    EXPECT_EQ(spawned(), 1) << "turn " << t;
+  }
+}
+
+TEST_F(FloorEvents, TheAlertEndsWhenItsCountdownReaches0AndTheEnemiesForgetTheirTrail) {
+  battle->periodic = false;
+  const auto a = foe("a", {6, 2});
+  ai_of(*a).history = {12, 13};
+  battle->general.alert = std::make_unique<alert_record_t>(alert_record_t{2, 1.0f, 0});
+  run_turn_pass(out, *hero, false, false);
+  ASSERT_TRUE(battle->general.alert);
+  EXPECT_EQ(battle->general.alert->a, 1);
+  EXPECT_EQ(ai_of(*a).history.size(), 2u);
+  run_turn_pass(out, *hero, false, false);
+  EXPECT_FALSE(battle->general.alert);
+  EXPECT_TRUE(ai_of(*a).history.empty());
+  bool shown = false;
+  for (const std::string& line : describe(out)) shown = shown || line.rfind("show_alert", 0) == 0;
+  EXPECT_TRUE(shown);
+}
+
+// The double use: each use through the slot makes the orders the test asks for.
+class UseTwice : public Turn {
+ protected:
+  UseTwice() {
+    turn_hooks().perform = [this](act::order_list& list, std::shared_ptr<act::action_t>&, unit::unit_t& user,
+                                  context_t&, const use_request_t& request) {
+      flags.push_back(request.flags);
+      const int n = per_use.empty() ? 1 : per_use.front();
+      if (!per_use.empty()) per_use.erase(per_use.begin());
+      for (int i = 0; i < n; ++i) {
+        auto made = std::make_shared<act::action_t>();
+        made->user.emplace(user, 0, 0);
+        made->evade_a = made->evade_b = evaded;
+        list.push_back(made);
+      }
+      if (hurt_after_first) user.set_hp(0.0, false);
+      return n >= 0 ? use_performed : use_not_performed;
+    };
+  }
+  std::vector<std::int32_t> kinds() const {
+    std::vector<std::int32_t> out_kinds;
+    for (const auto& order : out)
+      if (const auto* made = dynamic_cast<const act::action_t*>(order.get())) out_kinds.push_back(made->motion_id);
+    return out_kinds;
+  }
+  std::vector<std::uint8_t> flags;
+  std::vector<int> per_use;
+  bool evaded = false;
+  bool hurt_after_first = false;
+};
+
+TEST_F(UseTwice, TheTwoHitsOfADoubleUseAreRelabelledOnlyWhenEachAddedOneAction) {
+  struct case_t {
+    const char* what;
+    std::vector<int> per_use;
+    bool evaded;
+    std::vector<std::int32_t> kinds;
+  };
+  const std::int32_t basic = act::action_t::basic_motion;
+  const case_t cases[] = {
+      {"one and one", {1, 1}, false, {double_first, double_second}},
+      {"both evaded", {1, 1}, true, {double_first_evaded, double_second}},
+      {"two first", {2, 1}, false, {basic, basic, basic}},
+      {"two second", {1, 2}, false, {double_first, basic, basic}},
+  };
+  context_t context(nullptr, nullptr, nullptr, {}, false);
+  for (const case_t& c : cases) {
+    per_use = c.per_use;
+    evaded = c.evaded;
+    flags.clear();
+    hero->set_hp(30.0, true);
+    run_turn(out, *hero, use_twice_action(*hero, context), false, false);
+    EXPECT_EQ(kinds(), c.kinds) << c.what;
+    EXPECT_EQ(flags, (std::vector<std::uint8_t>{0x5, 0x6})) << c.what;
+  }
+}
+
+TEST_F(UseTwice, NoSecondUseAfterAFailureAFallOrABattleResult) {
+  context_t context(nullptr, nullptr, nullptr, {}, false);
+  per_use = {-1};
+  run_turn(out, *hero, use_twice_action(*hero, context), false, false);
+  EXPECT_EQ(flags, (std::vector<std::uint8_t>{0x5})) << "failed";
+
+  flags.clear();
+  per_use = {1, 1};
+  hurt_after_first = true;
+  run_turn(out, *hero, use_twice_action(*hero, context), false, false);
+  EXPECT_EQ(flags, (std::vector<std::uint8_t>{0x5})) << "fell";
+
+  flags.clear();
+  per_use = {1, 1};
+  hurt_after_first = false;
+  hero->set_hp(30.0, true);
+  sorvane::data::latest_result_item().get_mutable().result = 2;
+  run_turn(out, *hero, use_twice_action(*hero, context), false, false);
+  EXPECT_EQ(flags, (std::vector<std::uint8_t>{0x5})) << "decided";
+}
+
+}  // namespace
