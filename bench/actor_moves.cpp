@@ -15,9 +15,9 @@
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/fader.h"
 #include "battle_scene.h"
-#include "core/core.h"
 #include "core/little_endian.h"
 #include "core/pre_shared.h"
+#include "core/scene/core.h"
 #include "stratum/grid.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "battle/interface_fixture.h"
 #include "battle/puppet/layer_passes.h"
 #include "battle/text/bt_text.h"
-#include "core/camera_3d.h"
+#include "core/scene/camera_3d.h"
 #include "device/d3d/d3d_application.h"
 #include "device/texture/image_cache.h"
 #include "render/gl_window.h"

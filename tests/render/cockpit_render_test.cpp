@@ -13,7 +13,7 @@
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/vl_drawer.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "data/record_tables.h"
 #include "device/d3d/d3d_application.h"
 #include "device/texture/image_cache.h"

@@ -18,7 +18,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
-#include "core/driver.h"
+#include "core/scene/driver.h"
 #include "data/floor_kinds.h"
 #include "data/state/game_variables.h"
 #include "device/input/di_application.h"
