@@ -10,7 +10,7 @@
 #include "app/files/file_roots.h"
 #include "battle/interface/battle_interface.h"
 #include "battle_scene.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "sample_data.h"
 #include "vlib/file_source.h"
 

@@ -14,32 +14,15 @@
 #include "battle/interface/actor_moves.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/fader.h"
-#include "core/core.h"
-#include "core/has_3d.h"
-#include "core/has_adv.h"
+#include "battle_scene.h"
 #include "core/little_endian.h"
 #include "core/pre_shared.h"
+#include "core/scene/core.h"
 #include "stratum/grid.h"
 
 namespace {
 
 using namespace sorvane;
-
-class bench_layer_t final : public core::has_3d_t {
- public:
-  float camera_time() const override { return 0.5f; }
-  float default_light_distance() const override { return 10.0f; }
-  bool set_light(int, const D3DLIGHT9&) override { return true; }
-  void step_field(double) override {}
-  void load_model(std::function<void()> request) override {
-    if (request) request();
-  }
-};
-
-class bench_scope_t final : public core::has_adv_t {
- public:
-  bool run_next_queued_script() override { return false; }
-};
 
 // A btActor record of a figure without a player, scale 1.
 std::array<std::uint8_t, data::actor_record_t::size> record_bytes() {
@@ -54,8 +37,8 @@ void RunningActorsStep(benchmark::State& state) {
   stratum::set_floor_size(40, 40);
   {
     core::core_t core;
-    bench_layer_t layer;
-    bench_scope_t scope;
+    bench::layer_t layer;
+    bench::scope_t scope;
     Interface::interface_notices_t notices;
     Interface::battle_interface_t ui(core, layer, scope, nullptr, notices);
     Interface::implement_t& impl = *ui.impl;

@@ -15,7 +15,7 @@
 #include "battle/puppet/puppet.h"
 #include "battle/puppet/sprite_figure.h"
 #include "battle/services/field_context.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "null_device.h"
 

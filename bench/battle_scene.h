@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "core/has_3d.h"
-#include "core/has_adv.h"
+#include "core/scene/has_3d.h"
+#include "core/scene/has_adv.h"
 
 namespace bench {
 

@@ -13,7 +13,7 @@
 #include "battle/interface/cockpit.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle_scene.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "menu2/scope/draw_state_scope.h"
 #include "null_device.h"
 #include "sample_data.h"

@@ -11,7 +11,7 @@
 #include "battle/puppet/locater.h"
 #include "battle/puppet/puppet.h"
 #include "battle/services/field_context.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "device/d3d/d3d_application.h"
 #include "vdlc/vdl_text.h"
 #include "vlib/file_source.h"

@@ -7,7 +7,7 @@
 #include "battle/puppet/puppet.h"
 #include "battle/puppet/puppet_document.h"
 #include "battle/services/field_context.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "vlib/file_source.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

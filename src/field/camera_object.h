@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "core/camera.h"
+#include "core/scene/camera.h"
 #include "field/scene_object.h"
 
 namespace tolvenn {

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "core/camera.h"
+#include "core/scene/camera.h"
 #include "platform/d3d9_types.h"
 #include "platform/d3dx9_math.h"
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "adv/engine/scenario_battle.h"
 #include "adv/engine/scenario_start.h"
 #include "adv/engine/script_engine.h"
 #include "adv/menus/script_menu_frame.h"
@@ -34,6 +35,9 @@
 #include "app/shell/screen_mode.h"
 #include "app/shell/startup.h"
 #include "app/shell/system_info.h"
+#include "battle/commands/battle_commands.h"
+#include "battle/commands/battle_lua.h"
+#include "battle/commands/battle_process.h"
 #include "battle/interface/operation_guides.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"
@@ -65,6 +69,7 @@
 #include "platform/d3d9/null_backend.h"
 #include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
+#include "save/save_game.h"
 #include "save/slot_files.h"
 #include "saveload/save_load_screen.h"
 #include "script/lua_traceback.h"
@@ -467,6 +472,21 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               {}});
+  // The battle's script functions, its Lua globals and its save point, before the first script runs.
+  stages.add({"battle",
+              [] {
+                sorvane::battle::save_point_hook() = [] {
+                  PushGameData(nullptr, nullptr, false, true, false, 0, nullptr);
+                };
+                sorvane::battle::fill_battle_script_operations();
+                sorvane::battle::use_battle_for_scenario();
+                sorvane::battle::install_battle_running();
+                return true;
+              },
+              [] {
+                ScenarioBattleSlot().Use(nullptr);
+                sorvane::battle::save_point_hook() = nullptr;
+              }});
   // A failing script is only logged: the program runs on with what it has.
   stages.add({"script",
               [] {

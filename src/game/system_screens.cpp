@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/shell/messages.h"
-#include "core/core_host.h"
+#include "core/scene/core_host.h"
 #include "system/core_link.h"
 #include "system/message_box.h"
 #include "system/system_screens_start.h"

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/advancer.h"
-#include "core/draw.h"
 #include "core/pre_shared.h"
+#include "core/scene/advancer.h"
+#include "core/scene/draw.h"
 #include "stratum/floor_device.h"
 #include "stratum/implement.h"
 

@@ -1,6 +1,6 @@
 #include "system/core_link.h"
 
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "system/core_hooks.h"
 
 void menu_core_host_t::add_system_menu_core_hook(sorvane::core::core_t& core) { AddSystemMenuCoreHook(&core); }

@@ -3,7 +3,7 @@
 // their resume delay when the last one closes.
 #pragma once
 
-#include "core/core_host.h"
+#include "core/scene/core_host.h"
 
 class menu_core_host_t : public sorvane::core::host_t {
  public:

@@ -16,14 +16,22 @@ namespace {
 using sorvane::script::BindingEntry;
 using sorvane::script::Operation;
 
+// The battle's own functions: the floors, the battle process, set-up, run, results and guides (337
+// to 415)
+// and the player switch, boss, MP and rot functions (217 to 219, 221, 252, 253).
+bool FilledByTheBattle(int order) {
+  return (order >= 337 && order <= 415) || (order >= 217 && order <= 219) || order == 221 || order == 252 ||
+         order == 253;
+}
+
 // The title screen's functions and the staff roll's are filled by the system screens,
 // `_RedefinitionMemoryVar` (15) by the save wiring, the scene's (168 to 173) by the effect runtime,
-// the effect test's (187 to 192) by the 3D field and the operation guide's (406, 407) by the battle
-// interface, above the scenario (the game's own ledger test sees them filled).
+// the effect test's (187 to 192) by the 3D field and the battle's (the operation guide's among
+// them) by the battle, above the scenario (the game's own ledger test sees them filled).
 bool FilledAboveTheScenario(const BindingEntry& entry) {
   const int order = entry.row->order;
-  return entry.row->operation == Operation::Built && ((order >= 139 && order <= 174) || order == 15 ||
-                                                      (order >= 187 && order <= 192) || order == 406 || order == 407);
+  return entry.row->operation == Operation::Built &&
+         ((order >= 139 && order <= 174) || order == 15 || (order >= 187 && order <= 192) || FilledByTheBattle(order));
 }
 
 // The slot table is the process's: other tests of this program leave slots filled (starting the

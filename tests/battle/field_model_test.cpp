@@ -11,7 +11,7 @@
 #include "battle/puppet/model_figure.h"
 #include "battle/puppet/puppet.h"
 #include "battle/services/field_context.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "device/texture_test_support.h"
 #include "field/field_map.h"
 

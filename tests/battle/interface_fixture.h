@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "battle/interface/battle_interface.h"
-#include "core/core.h"
-#include "core/has_3d.h"
-#include "core/has_adv.h"
+#include "core/scene/core.h"
+#include "core/scene/has_3d.h"
+#include "core/scene/has_adv.h"
 
 namespace interface_test {
 

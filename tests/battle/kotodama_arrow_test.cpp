@@ -10,7 +10,7 @@
 #include "battle/interface/field_point.h"
 #include "battle/interface/kotodama.h"
 #include "cockpit_fixture.h"
-#include "core/camera_3d.h"
+#include "core/scene/camera_3d.h"
 #include "widget/image/image_box.h"
 
 namespace kotodama_arrow_test {

@@ -16,7 +16,7 @@
 #include "battle/puppet/locater.h"
 #include "battle/puppet/puppet.h"
 #include "battle/services/field_context.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "data/data_fixture.h"
 #include "vdlc/vdl_text.h"
 

@@ -10,7 +10,7 @@
 #include "app/shell/screen_geometry.h"
 #include "battle/interface/unit_figure.h"
 #include "battle/services/interface.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "data/data_fixture.h"
 #include "data/record_tables.h"
 #include "sprite/sprite_test_support.h"

@@ -1,14 +1,14 @@
 // The camera maths of the 3D layer against values worked out by hand, the eased step, the records'
 // copy on write, the shakes and the shared view's change counter.
-#include "core/camera.h"
+#include "core/scene/camera.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
 
-#include "core/camera_3d.h"
-#include "core/has_3d.h"
+#include "core/scene/camera_3d.h"
+#include "core/scene/has_3d.h"
 #include "core/shared_view.h"
 
 namespace {

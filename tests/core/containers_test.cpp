@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/advancer.h"
-#include "core/inputter.h"
 #include "core/ptr_container.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/inputter.h"
+#include "core/scene/suicider.h"
 
 namespace {
 

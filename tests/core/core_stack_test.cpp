@@ -1,11 +1,11 @@
 // The core stack: the scene in front, expired cores dropped, and the shared pointer state.
-#include "core/core_stack.h"
+#include "core/scene/core_stack.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/core.h"
+#include "core/scene/core.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "core/general.h"
 #include "core/input.h"
 #include "core/key_source.h"
+#include "core/scene/general.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The debug overlay of a core: one per core, lines from live suppliers, shown and taking the keys
 // while the Applications key is held.
-#include "core/debugdraw.h"
+#include "core/scene/debugdraw.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "core/core.h"
 #include "core/input.h"
 #include "core/key_source.h"
+#include "core/scene/core.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-#include "core/draw.h"
-#include "core/render.h"
+#include "core/scene/draw.h"
+#include "core/scene/render.h"
 
 #include <gtest/gtest.h>
 

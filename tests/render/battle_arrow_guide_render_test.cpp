@@ -18,10 +18,11 @@
 #include "battle/interface_fixture.h"
 #include "battle/puppet/layer_passes.h"
 #include "battle/text/bt_text.h"
-#include "core/camera_3d.h"
+#include "core/scene/camera_3d.h"
 #include "device/d3d/d3d_application.h"
 #include "device/texture/image_cache.h"
 #include "render/gl_window.h"
+#include "render/sample_files.h"
 #include "support/golden.h"
 #include "vlib/file_source.h"
 
@@ -36,25 +37,10 @@ class ArrowGuideRender : public ::testing::Test {
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    game_ = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
-    ASSERT_TRUE(std::filesystem::exists(game_ / "data" / "btText.dat")) << "the sample game is not built";
-    user_ = std::filesystem::temp_directory_path() / "sorvane_arrow_guide_render";
-    std::filesystem::create_directories(user_);
-    sorvane::files::SetFileRoots({game_, user_, user_});
-    vdl::set_data_file_loader([this](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-      std::ifstream in(game_ / "data" / (std::string(name) + ".dat"), std::ios::binary);
-      if (!in) return std::nullopt;
-      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    });
+    ASSERT_TRUE(files_.open("sorvane_arrow_guide_render", "data/btText.dat")) << "the sample game is not built";
     sorvane::battle::bt_text_reset();
     ClearImageCache();
-    saved_scale_ = ScreenScale;
-    saved_rect_ = GameRect;
-    saved_size_ = {ScreenWidth, ScreenHeight};
-    ScreenScale = 1.0;
-    GameRect = RECT{0, 0, kWidth, kHeight};
-    ScreenWidth = kWidth;
-    ScreenHeight = kHeight;
+    geometry_.set(kWidth, kHeight, true);
     app_ = std::make_unique<D3DApplication>();
     IDirect3DDevice9* device = nullptr;
     ASSERT_TRUE(gl_.attach_device(*app_, true, &device));
@@ -63,14 +49,9 @@ class ArrowGuideRender : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     sorvane::battle::bt_text_reset();
-    vdl::set_data_file_loader(nullptr);
     ClearImageCache();
-    ScreenScale = saved_scale_;
-    GameRect = saved_rect_;
-    ScreenWidth = saved_size_.x;
-    ScreenHeight = saved_size_.y;
-    sorvane::files::SetFileRoots({});
-    std::filesystem::remove_all(user_);
+    geometry_.restore();
+    files_.close();
   }
 
   golden::image_t screen() {
@@ -80,12 +61,10 @@ class ArrowGuideRender : public ::testing::Test {
   }
 
   static inline render_test::gl_window_t gl_;
-  std::filesystem::path game_, user_;
+  render_test::sample_files_t files_;
   std::unique_ptr<D3DApplication> app_;
   IDirect3DDevice9* dev_ = nullptr;
-  double saved_scale_ = 1.0;
-  RECT saved_rect_{};
-  POINT saved_size_{};
+  render_test::screen_geometry_t geometry_;
 };
 
 struct floor_vertex_t {

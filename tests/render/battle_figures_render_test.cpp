@@ -20,7 +20,7 @@
 #include "battle/puppet/puppet.h"
 #include "battle/puppet/sprite_figure.h"
 #include "battle/services/field_context.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "data/record_tables.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "device/texture/d3d_texture.h"

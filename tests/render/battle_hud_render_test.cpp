@@ -21,6 +21,7 @@
 #include "device/texture/texture_settings.h"
 #include "menu2/scope/draw_state_scope.h"
 #include "render/gl_window.h"
+#include "render/sample_files.h"
 #include "support/golden.h"
 #include "vlib/file_source.h"
 #include "widget/image/image_table.h"
@@ -36,24 +37,12 @@ class BattleHudRender : public ::testing::Test {
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    game_ = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
-    ASSERT_TRUE(std::filesystem::exists(game_ / "bmp" / "battle" / "hole.png")) << "the sample game is not built";
-    user_ = std::filesystem::temp_directory_path() / "sorvane_battle_hud_render";
-    std::filesystem::create_directories(user_);
-    sorvane::files::SetFileRoots({game_, user_, user_});
-    vdl::set_data_file_loader([this](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-      std::ifstream in(game_ / "data" / (std::string(name) + ".dat"), std::ios::binary);
-      if (!in) return std::nullopt;
-      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    });
+    ASSERT_TRUE(files_.open("sorvane_battle_hud_render", "bmp/battle/hole.png")) << "the sample game is not built";
     sorvane::widget::unload_image_tables();
     ClearImageCache();
     TextureLoadDivisor = 1;
     TextureMipLevels = 1;
-    saved_scale_ = ScreenScale;
-    saved_rect_ = GameRect;
-    ScreenScale = 1.0;
-    GameRect = RECT{0, 0, kHudWidth, kHudHeight};
+    geometry_.set(kHudWidth, kHudHeight, false);
     app_ = std::make_unique<D3DApplication>();
     IDirect3DDevice9* device = nullptr;
     ASSERT_TRUE(gl_.attach_device(*app_, true, &device));
@@ -62,12 +51,9 @@ class BattleHudRender : public ::testing::Test {
   void TearDown() override {
     app_.reset();
     sorvane::widget::unload_image_tables();
-    vdl::set_data_file_loader(nullptr);
     ClearImageCache();
-    ScreenScale = saved_scale_;
-    GameRect = saved_rect_;
-    sorvane::files::SetFileRoots({});
-    std::filesystem::remove_all(user_);
+    geometry_.restore();
+    files_.close();
   }
 
   void step(double dt) {
@@ -80,11 +66,10 @@ class BattleHudRender : public ::testing::Test {
   }
 
   static inline render_test::gl_window_t gl_;
-  std::filesystem::path game_, user_;
+  render_test::sample_files_t files_;
   std::unique_ptr<D3DApplication> app_;
   IDirect3DDevice9* dev_ = nullptr;
-  double saved_scale_ = 1.0;
-  RECT saved_rect_{};
+  render_test::screen_geometry_t geometry_;
   sorvane::core::core_t core_;
   interface_test::test_layer_t layer_;
   interface_test::test_scope_t scripts_;

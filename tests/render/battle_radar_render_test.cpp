@@ -25,6 +25,7 @@
 #include "menu2/scope/draw_state_scope.h"
 #include "menu2/widget/widgets.h"
 #include "render/gl_window.h"
+#include "render/sample_files.h"
 #include "stratum/floor_dump.h"
 #include "stratum/floor_tables.h"
 #include "stratum/grid.h"
@@ -48,25 +49,13 @@ class BattleRadarRender : public ::testing::Test {
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    game_ = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
-    ASSERT_TRUE(std::filesystem::exists(game_ / "bmp" / "battle" / "radar.png")) << "the sample game is not built";
-    user_ = std::filesystem::temp_directory_path() / "sorvane_battle_radar_render";
-    std::filesystem::create_directories(user_);
-    files::SetFileRoots({game_, user_, user_});
-    vdl::set_data_file_loader([this](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-      std::ifstream in(game_ / "data" / (std::string(name) + ".dat"), std::ios::binary);
-      if (!in) return std::nullopt;
-      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    });
+    ASSERT_TRUE(files_.open("sorvane_battle_radar_render", "bmp/battle/radar.png")) << "the sample game is not built";
     battle::bt_text_reset();
     widget::unload_image_tables();
     ClearImageCache();
     TextureLoadDivisor = 1;
     TextureMipLevels = 1;
-    saved_scale_ = ScreenScale;
-    saved_rect_ = GameRect;
-    ScreenScale = 1.0;
-    GameRect = RECT{0, 0, kWidth, kHeight};
+    geometry_.set(kWidth, kHeight, false);
     data::reset_floor_tables();
     app_ = std::make_unique<D3DApplication>();
     IDirect3DDevice9* device = nullptr;
@@ -77,12 +66,9 @@ class BattleRadarRender : public ::testing::Test {
     app_.reset();
     battle::bt_text_reset();
     widget::unload_image_tables();
-    vdl::set_data_file_loader(nullptr);
     ClearImageCache();
-    ScreenScale = saved_scale_;
-    GameRect = saved_rect_;
-    files::SetFileRoots({});
-    std::filesystem::remove_all(user_);
+    geometry_.restore();
+    files_.close();
   }
 
   void step(double dt) {
@@ -109,11 +95,10 @@ class BattleRadarRender : public ::testing::Test {
   }
 
   static inline render_test::gl_window_t gl_;
-  std::filesystem::path game_, user_;
+  render_test::sample_files_t files_;
   std::unique_ptr<D3DApplication> app_;
   IDirect3DDevice9* dev_ = nullptr;
-  double saved_scale_ = 1.0;
-  RECT saved_rect_{};
+  render_test::screen_geometry_t geometry_;
   core::core_t core_;
   interface_test::test_layer_t layer_;
   interface_test::test_scope_t scripts_;

@@ -13,13 +13,14 @@
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/vl_drawer.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "data/record_tables.h"
 #include "device/d3d/d3d_application.h"
 #include "device/texture/image_cache.h"
 #include "device/texture/texture_settings.h"
 #include "menu2/scope/draw_state_scope.h"
 #include "render/gl_window.h"
+#include "render/sample_files.h"
 #include "support/golden.h"
 #include "vlib/file_source.h"
 #include "widget/image/image_table.h"
@@ -56,16 +57,7 @@ class CockpitRender : public ::testing::Test {
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    game_ = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
-    ASSERT_TRUE(std::filesystem::exists(game_ / "data" / "btImage.dat")) << "the sample game is not built";
-    user_ = std::filesystem::temp_directory_path() / "sorvane_cockpit_render";
-    std::filesystem::create_directories(user_);
-    files::SetFileRoots({game_, user_, user_});
-    vdl::set_data_file_loader([this](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
-      std::ifstream in(game_ / "data" / (std::string(name) + ".dat"), std::ios::binary);
-      if (!in) return std::nullopt;
-      return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
-    });
+    ASSERT_TRUE(files_.open("sorvane_cockpit_render", "data/btImage.dat")) << "the sample game is not built";
     data::reset_record_tables();
     data::full_reset_record_tables();
     widget::unload_image_tables();
@@ -81,10 +73,8 @@ class CockpitRender : public ::testing::Test {
     app_.reset();
     widget::unload_image_tables();
     data::full_reset_record_tables();
-    vdl::set_data_file_loader(nullptr);
     ClearImageCache();
-    files::SetFileRoots({});
-    std::filesystem::remove_all(user_);
+    files_.close();
   }
 
   void step(double dt) {
@@ -98,7 +88,7 @@ class CockpitRender : public ::testing::Test {
   }
 
   static inline render_test::gl_window_t gl_;
-  std::filesystem::path game_, user_;
+  render_test::sample_files_t files_;
   std::unique_ptr<D3DApplication> app_;
   IDirect3DDevice9* dev_ = nullptr;
   core::core_t core_;

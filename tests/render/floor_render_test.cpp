@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/screen_geometry.h"
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "core/shared_view.h"
 #include "device/d3d/d3d_application.h"
 #include "render/gl_window.h"

@@ -12,7 +12,7 @@
 
 #include "app/files/file_roots.h"
 #include "app/shell/screen_geometry.h"
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "device/d3d/d3d_application.h"
 #include "device/texture/image_cache.h"
 #include "device/texture/texture_settings.h"

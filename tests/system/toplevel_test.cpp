@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/shell/process.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "system/core_hooks.h"
 #include "system/core_link.h"
 #include "system_fixture.h"

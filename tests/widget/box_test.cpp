@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "app/shell/screen_geometry.h"
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "widget/base/scale_alpha.h"
 #include "widget/box/balloon_box.h"
 #include "widget/box/frame_box.h"

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "device/texture/user_icon_textures.h"
 #include "menu2/font/make_font.h"
 #include "widget/menu/menu_caption_draw.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "widget/image/image_box.h"
 #include "widget/image/image_table.h"
 #include "widget_fixture.h"

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "data/image_records.h"
 #include "widget/text/glyph_table.h"
 #include "widget/text/image_text.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "widget/menu/menu.h"
 #include "widget_fixture.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/shell/process.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::process {
 

@@ -14,7 +14,7 @@
 #include "battle/act/throw.h"
 #include "battle/act/timing.h"
 #include "battle/services/interface.h"
-#include "core/driver.h"
+#include "core/scene/driver.h"
 #include "core/random/xorshift.h"
 
 namespace sorvane::battle::act {

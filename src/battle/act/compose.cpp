@@ -17,7 +17,7 @@
 #include "battle/act/order_run.h"
 #include "battle/act/stage.h"
 #include "battle/interface/battle_interface.h"
-#include "core/driver.h"
+#include "core/scene/driver.h"
 #include "device/mesh/d3dx_bounds.h"
 
 namespace sorvane::battle::act {

@@ -9,7 +9,7 @@
 #include "battle/act/motion_parts.h"
 #include "battle/act/order_run.h"
 #include "battle/act/part_places.h"
-#include "core/driver.h"
+#include "core/scene/driver.h"
 
 namespace sorvane::battle::act {
 namespace {

@@ -7,7 +7,7 @@
 #include "battle/act/motion_parts.h"
 #include "battle/act/order_run.h"
 #include "battle/services/interface.h"
-#include "core/driver.h"
+#include "core/scene/driver.h"
 
 namespace sorvane::battle::act {
 namespace {

@@ -12,7 +12,7 @@
 #include "battle/services/interface.h"
 #include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
-#include "core/driver.h"
+#include "core/scene/driver.h"
 #include "data/bt_config.h"
 
 namespace sorvane::battle::act {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "battle/act/order.h"
-#include "core/driver.h"
+#include "core/scene/driver.h"
 
 namespace sorvane::Interface {
 class interface_t;

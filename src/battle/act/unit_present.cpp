@@ -10,7 +10,7 @@
 #include "battle/act/timing.h"
 #include "battle/act/unit_records.h"
 #include "battle/services/interface.h"
-#include "core/driver.h"
+#include "core/scene/driver.h"
 
 namespace sorvane::battle::act {
 

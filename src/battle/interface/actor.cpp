@@ -11,10 +11,10 @@
 #include "battle/interface/implement.h"
 #include "battle/interface/motion_names.h"
 #include "battle/puppet/puppet_names.h"
-#include "core/core.h"
-#include "core/has_3d.h"
 #include "core/orbit.h"
-#include "core/suicider.h"
+#include "core/scene/core.h"
+#include "core/scene/has_3d.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::Interface {
 

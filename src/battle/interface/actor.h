@@ -16,7 +16,7 @@
 #include "battle/interface/fade_request.h"
 #include "battle/puppet/puppet.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/suicider.h"
 #include "platform/d3dx9_math.h"
 
 namespace sorvane::core {

@@ -9,9 +9,9 @@
 #include "battle/interface/actor_moves.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/motion_names.h"
-#include "core/core.h"
-#include "core/general.h"
-#include "core/has_3d.h"
+#include "core/scene/core.h"
+#include "core/scene/general.h"
+#include "core/scene/has_3d.h"
 
 namespace sorvane::Interface {
 

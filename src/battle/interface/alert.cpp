@@ -1,7 +1,7 @@
 #include "battle/interface/alert.h"
 
 #include "battle/interface/cockpit.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "device/sound/sound_cache.h"
 #include "widget/image/image_box.h"
 

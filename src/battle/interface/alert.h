@@ -9,9 +9,9 @@
 #include <string>
 
 #include "battle/interface/sound_fader.h"
-#include "core/advancer.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::core {
 class core_t;

@@ -2,8 +2,8 @@
 
 #include "app/shell/screen_geometry.h"
 #include "battle/interface/implement.h"
-#include "core/camera_3d.h"
-#include "core/has_3d.h"
+#include "core/scene/camera_3d.h"
+#include "core/scene/has_3d.h"
 #include "device/d3d/graphic_scopes.h"
 #include "device/line/d3dx_line.h"
 #include "device/texture/texture_scope.h"

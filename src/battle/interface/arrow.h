@@ -10,7 +10,7 @@
 
 #include "battle/interface/arrow_shape.h"
 #include "battle/interface/device_lines.h"
-#include "core/render.h"
+#include "core/scene/render.h"
 
 namespace sorvane::core {
 class camera_3d_t;

@@ -20,8 +20,8 @@
 #include "battle/puppet/events.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/system.h"
-#include "core/core.h"
 #include "core/log.h"
+#include "core/scene/core.h"
 #include "stratum/grid.h"
 #include "stratum/stratum.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "battle/interface/implement.h"
-#include "core/has_3d.h"
+#include "core/scene/has_3d.h"
 
 namespace sorvane::Interface {
 namespace {

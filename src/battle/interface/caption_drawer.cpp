@@ -1,7 +1,7 @@
 #include "battle/interface/caption_drawer.h"
 
 #include "battle/interface/hud_widgets.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "widget/box/gradation_box.h"
 #include "widget/text/font_text.h"
 

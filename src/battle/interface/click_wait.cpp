@@ -5,8 +5,8 @@
 
 #include "battle/interface/cockpit.h"
 #include "battle/puppet/events.h"
-#include "core/core.h"
 #include "core/input.h"
+#include "core/scene/core.h"
 #include "device/input/di_application.h"
 
 namespace sorvane::Interface {

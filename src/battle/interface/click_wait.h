@@ -8,11 +8,11 @@
 #include <memory>
 
 #include "battle/interface/manual_draw.h"
-#include "core/advancer.h"
-#include "core/draw.h"
-#include "core/inputter.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/draw.h"
+#include "core/scene/inputter.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::core {
 class core_t;

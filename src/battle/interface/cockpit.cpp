@@ -13,7 +13,7 @@
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/valet_relocater.h"
 #include "battle/interface/vl_drawer.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "data/deviltry.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"

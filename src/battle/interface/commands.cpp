@@ -4,8 +4,8 @@
 
 #include "battle/interface/implement.h"
 #include "battle/interface/waits.h"
-#include "core/core.h"
-#include "core/draw.h"
+#include "core/scene/core.h"
+#include "core/scene/draw.h"
 
 namespace sorvane::Interface {
 

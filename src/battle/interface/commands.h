@@ -10,8 +10,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/advancer.h"
-#include "core/driver.h"
+#include "core/scene/advancer.h"
+#include "core/scene/driver.h"
 
 namespace gameid {
 using UNIT_ID = std::int32_t;

@@ -2,7 +2,7 @@
 
 #include "battle/interface/actor.h"
 #include "battle/interface/implement.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::Interface {
 

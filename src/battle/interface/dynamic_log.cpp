@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "widget/box/gradation_box.h"
 #include "widget/text/font_text.h"
 

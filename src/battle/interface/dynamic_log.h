@@ -8,11 +8,11 @@
 #include <deque>
 #include <memory>
 
-#include "core/advancer.h"
 #include "core/basic_string.h"
-#include "core/draw.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/draw.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::core {
 class core_t;

@@ -8,9 +8,9 @@
 #include "battle/interface/field_point.h"
 #include "battle/interface/implement.h"
 #include "battle/puppet/events.h"
-#include "core/camera_3d.h"
-#include "core/core.h"
-#include "core/has_3d.h"
+#include "core/scene/camera_3d.h"
+#include "core/scene/core.h"
+#include "core/scene/has_3d.h"
 #include "stratum/grid.h"
 #include "widget/image/image_box.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/interface/implement.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::Interface {
 

@@ -9,8 +9,8 @@
 
 #include "battle/interface/actor.h"
 #include "battle/interface/fade_request.h"
-#include "core/advancer.h"
 #include "core/pre_shared.h"
+#include "core/scene/advancer.h"
 
 namespace sorvane::Interface {
 

@@ -1,7 +1,7 @@
 #include "battle/interface/field_point.h"
 
 #include "app/shell/screen_geometry.h"
-#include "core/has_3d.h"
+#include "core/scene/has_3d.h"
 
 namespace sorvane::Interface {
 

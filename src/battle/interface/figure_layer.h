@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "core/draw.h"
-#include "core/render.h"
+#include "core/scene/draw.h"
+#include "core/scene/render.h"
 
 namespace sorvane::Interface {
 

@@ -7,8 +7,8 @@
 #include "battle/interface/actor_moves.h"
 #include "battle/interface/implement.h"
 #include "battle/interface/motion_names.h"
-#include "core/core.h"
-#include "core/general.h"
+#include "core/scene/core.h"
+#include "core/scene/general.h"
 #include "stratum/grid.h"
 
 namespace sorvane::Interface {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "data/image_records.h"
 #include "platform/d3dx9_math.h"
 #include "widget/image/image_box.h"

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "battle/interface/implement.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::Interface {
 

@@ -7,10 +7,10 @@
 
 #include "battle/interface/actor.h"
 #include "battle/interface/parabola.h"
-#include "core/advancer.h"
 #include "core/pre_shared.h"
-#include "core/render.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/render.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::Interface {
 

@@ -6,9 +6,9 @@
 
 #include "battle/interface/cockpit.h"
 #include "battle/interface/figure_layer.h"
-#include "core/core.h"
-#include "core/has_3d.h"
 #include "core/pre_shared.h"
+#include "core/scene/core.h"
+#include "core/scene/has_3d.h"
 #include "stratum/grid.h"
 
 namespace sorvane::Interface {

@@ -13,10 +13,10 @@
 
 #include "battle/interface/actor.h"
 #include "battle/services/field_context.h"
-#include "core/advancer.h"
-#include "core/draw.h"
-#include "core/driver.h"
-#include "core/render.h"
+#include "core/scene/advancer.h"
+#include "core/scene/draw.h"
+#include "core/scene/driver.h"
+#include "core/scene/render.h"
 
 namespace sorvane::core {
 class core_t;

@@ -6,7 +6,7 @@
 #include "battle/interface/cockpit.h"
 #include "battle/interface/field_point.h"
 #include "battle/interface/implement.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "stratum/grid.h"
 #include "widget/image/image_box.h"
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/advancer.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/suicider.h"
 #include "platform/d3dx9_math.h"
 #include "stratum/horizontal.h"
 

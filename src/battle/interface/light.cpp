@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "battle/interface/implement.h"
-#include "core/core.h"
-#include "core/has_3d.h"
-#include "core/suicider.h"
+#include "core/scene/core.h"
+#include "core/scene/has_3d.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::Interface {
 namespace {

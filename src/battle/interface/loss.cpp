@@ -6,7 +6,7 @@
 #include "battle/interface/cockpit.h"
 #include "battle/interface/implement.h"
 #include "battle/interface/update_loss.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::Interface {
 

@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "core/advancer.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::core {
 class core_t;

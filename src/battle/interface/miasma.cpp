@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "battle/interface/cockpit.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "data/bt_config.h"
 #include "widget/image/image_box.h"
 

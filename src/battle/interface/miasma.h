@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "battle/interface/rolling_value.h"
-#include "core/advancer.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::core {
 class core_t;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "battle/interface/hud_widgets.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::Interface {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "battle/puppet/events.h"
 #include "battle/text/bt_text.h"
-#include "core/core.h"
 #include "core/log.h"
 #include "core/numbers.h"
+#include "core/scene/core.h"
 #include "device/input/di_application.h"
 #include "widget/menu/menu.h"
 

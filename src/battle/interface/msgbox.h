@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::core {
 class core_t;

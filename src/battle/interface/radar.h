@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/advancer.h"
-#include "core/draw.h"
+#include "core/scene/advancer.h"
+#include "core/scene/draw.h"
 #include "platform/d3d9_types.h"
 #include "platform/d3dx9_math.h"
 

@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/advancer.h"
-#include "core/draw.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/draw.h"
+#include "core/scene/suicider.h"
 #include "platform/d3d9_types.h"
 
 namespace sorvane::core {

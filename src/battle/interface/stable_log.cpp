@@ -5,8 +5,8 @@
 
 #include "battle/puppet/events.h"
 #include "battle/text/bt_text.h"
-#include "core/core.h"
 #include "core/printf.h"
+#include "core/scene/core.h"
 #include "widget/menu/menu.h"
 
 namespace sorvane::Interface {

@@ -9,7 +9,7 @@
 
 #include "battle/interface/cockpit.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::core {
 class core_t;

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "battle/interface/hud_widgets.h"
-#include "core/core.h"
 #include "core/numbers.h"
+#include "core/scene/core.h"
 
 namespace sorvane::Interface {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "app/shell/screen_geometry.h"
 #include "battle/services/interface.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "data/actor_record.h"
 #include "sprite/sprite.h"
 

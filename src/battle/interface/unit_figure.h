@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/advancer.h"
-#include "core/draw.h"
+#include "core/scene/advancer.h"
+#include "core/scene/draw.h"
 #include "platform/d3dx9_math.h"
 
 class ISprite;

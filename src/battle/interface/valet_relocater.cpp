@@ -1,7 +1,7 @@
 #include "battle/interface/valet_relocater.h"
 
 #include "battle/interface/cockpit.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::Interface {
 

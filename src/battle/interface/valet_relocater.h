@@ -3,10 +3,10 @@
 // any request asked for it. A teardown of the core relocates nothing.
 #pragma once
 
-#include "core/advancer.h"
-#include "core/driver.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/driver.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::core {
 class core_t;

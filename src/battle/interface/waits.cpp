@@ -1,9 +1,9 @@
 #include "battle/interface/waits.h"
 
 #include "battle/interface/implement.h"
-#include "core/core.h"
-#include "core/has_adv.h"
-#include "core/suicider.h"
+#include "core/scene/core.h"
+#include "core/scene/has_adv.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::Interface {
 

@@ -6,7 +6,7 @@
 #include "battle/interface/implement.h"
 #include "battle/interface/waits.h"
 #include "battle/puppet/events.h"
-#include "core/core.h"
+#include "core/scene/core.h"
 #include "stratum/grid.h"
 
 namespace sorvane::Interface {

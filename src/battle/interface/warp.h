@@ -9,9 +9,9 @@
 
 #include "battle/interface/actor.h"
 #include "battle/services/interface.h"
-#include "core/advancer.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/suicider.h"
 
 namespace sorvane::Interface {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::Interface {
 namespace {

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "battle/interface/update_loss.h"
-#include "core/advancer.h"
-#include "core/draw.h"
 #include "core/pre_shared.h"
-#include "core/suicider.h"
+#include "core/scene/advancer.h"
+#include "core/scene/draw.h"
+#include "core/scene/suicider.h"
 #include "platform/d3dx9_math.h"
 
 namespace sorvane::core {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/basic_string.h"
-#include "core/render.h"
+#include "core/scene/render.h"
 #include "core/service_slot.h"
 #include "platform/d3dx9_math.h"
 

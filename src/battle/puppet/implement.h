@@ -16,8 +16,8 @@
 
 #include "battle/puppet/holder.h"
 #include "battle/puppet/puppet_table.h"
-#include "core/advancer.h"
-#include "core/render.h"
+#include "core/scene/advancer.h"
+#include "core/scene/render.h"
 #include "platform/d3dx9_math.h"
 
 namespace sorvane::core {

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "core/render.h"
+#include "core/scene/render.h"
 
 namespace sorvane::puppet {
 

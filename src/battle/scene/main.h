@@ -10,7 +10,7 @@
 #include <functional>
 
 #include "battle/act/toppable.h"
-#include "core/inputter.h"
+#include "core/scene/inputter.h"
 
 namespace sorvane::Interface {
 class interface_t;

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/core.h"
-#include "core/render.h"
+#include "core/scene/core.h"
+#include "core/scene/render.h"
 
 namespace sorvane::Interface {
 

@@ -16,9 +16,9 @@
 
 #include "battle/services/actor_description.h"
 #include "core/basic_string.h"
-#include "core/driver.h"
-#include "core/has_3d.h"
-#include "core/has_adv.h"
+#include "core/scene/driver.h"
+#include "core/scene/has_3d.h"
+#include "core/scene/has_adv.h"
 #include "stratum/grid.h"
 
 namespace sorvane::stratum {

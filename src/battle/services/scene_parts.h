@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/has_3d.h"
-#include "core/has_adv.h"
+#include "core/scene/has_3d.h"
+#include "core/scene/has_adv.h"
 
 namespace sorvane::battle {
 

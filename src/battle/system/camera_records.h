@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/camera.h"
+#include "core/scene/camera.h"
 
 namespace sorvane::battle {
 

@@ -156,7 +156,7 @@ std::string floor_file_name(const data::floor_record_t& record) {
   return text;
 }
 
-bool load_stratum(system_t& battle, bool pass_through) {
+void refresh_floor_holder(system_t& battle) {
   floor_holder_t& holder = *battle.floor;
   holder.kind = data::get_variable(floor_kind_variable);
   holder.id = data::get_variable(floor_id_variable);
@@ -166,6 +166,12 @@ bool load_stratum(system_t& battle, bool pass_through) {
   const data::floor_record_t& record = holder.record;
   battle.field_flag =
       record && holder.maze_kind == 0 && (data::find_field_record(floor_file_name(record)).flags & 0x02) != 0;
+}
+
+bool load_stratum(system_t& battle, bool pass_through) {
+  refresh_floor_holder(battle);
+  floor_holder_t& holder = *battle.floor;
+  const data::floor_record_t& record = holder.record;
   if (battle.race_picker) {
     battle.race_picker->entries.clear();
     battle.race_picker->prepare();

@@ -53,6 +53,9 @@ stratum_source_t read_stratum_source(const vdl::node_t& object);
 // The floor's file name (the text at byte 20 of its record).
 std::string floor_file_name(const data::floor_record_t& record);
 
+// Copies the current floor (game variables 6, 7 and 18 and its btFloor record) into the battle's
+// floor holder and sets field_flag.
+void refresh_floor_holder(system_t& battle);
 // Copies the current floor into the battle's floor holder and builds its grid; false without a
 // btFloor record or when the build fails.
 bool load_stratum(system_t& battle, bool pass_through);

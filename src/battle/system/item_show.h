@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/driver.h"
+#include "core/scene/driver.h"
 
 namespace sorvane::battle {
 

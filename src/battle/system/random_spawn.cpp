@@ -21,7 +21,8 @@ std::shared_ptr<unit::unit_t> place_enemy(system_t& battle, std::int32_t race, i
   const data::unit_record_t record = data::find_unit_record(race);
   if (race == 0 || !record || record.id() != race) return nullptr;
   unit_request_t spawn = request.unit;
-  spawn.special = request.special_rate > 0.0 && special_chance(request.special_rate);
+  spawn.special = request.special_filter ? request.special_filter(record)
+                                         : request.special_rate > 0.0 && special_chance(request.special_rate);
   const bool has_point = is_set(request.point);
   if (has_point) {
     const logic::free_cell_t found =

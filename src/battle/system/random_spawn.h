@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct enemy_request_t {
   // The batch's candidate cells, made on first need.
   std::unique_ptr<std::vector<stratum::grid_no>>* candidates = nullptr;
   double balance = 0.75;
+  // When set, decides the special flag of each record about to be placed (special_rate unused).
+  std::function<bool(const data::unit_record_t&)> special_filter;
   // What spawn_unit receives besides the record, cell, facing and special flag.
   unit_request_t unit;
 };

@@ -12,7 +12,7 @@
 #include "battle/text/bt_text.h"
 #include "battle/turn/turn_rules.h"
 #include "battle/unit/unit.h"
-#include "core/debugdraw.h"
+#include "core/scene/debugdraw.h"
 #include "data/deviltry.h"
 #include "data/floor_kinds.h"
 #include "data/items/passive_index.h"

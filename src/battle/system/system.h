@@ -19,11 +19,13 @@
 #include "battle/system/general_record.h"
 #include "battle/system/seeds.h"
 #include "battle/unit/lower_index.h"
-#include "core/core.h"
 #include "core/pre_shared.h"
+#include "core/scene/core.h"
 #include "data/difficulty.h"
 #include "data/records.h"
 #include "stratum/stratum.h"
+#include "vlib/vdl_node.h"
+#include "vlib/vdl_writer.h"
 
 namespace sorvane::battle::unit {
 class object_t;
@@ -138,6 +140,13 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool any_adjacent_unit(const unit::unit_t& unit, const std::function<bool(unit::unit_t&)>& test);
   // Whether another live unit is an opponent the unit may attack and stands in its attack reach.
   bool any_opponent_in_reach(unit::unit_t& unit);
+
+  // The battle state document: appends its 22 members to an open object writer (always true).
+  bool save(vdl::writer_t& object);
+  // Rebuilds the battle from a parsed battle state document, on a battle without units yet. False
+  // (with a logged error) when the floor grid cannot be rebuilt; a malformed member only falls back
+  // to its defaults.
+  bool load(const vdl::node_t& document);
 
   // Members, in declaration order.
   data::difficulty_record_t difficulty;

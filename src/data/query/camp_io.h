@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/basic_string.h"
-#include "core/inputter.h"
+#include "core/scene/inputter.h"
 #include "data/records.h"
 #include "data/state/containers.h"
 #include "data/state/item.h"

@@ -10,12 +10,12 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    {393, "BTL_IsVisible", "", R::Boolean},
-    {394, "BTL_SetVisible", "bool visible", R::None},
-    {395, "BTL_IsActive", "", R::Boolean},
-    {396, "_BTL_SetActive", "bool active, bool suspend", R::None},
-    {397, "_BTL_Run", "", R::Boolean},
-    {405, "_BTL_Release", "", R::None},
+    {393, "BTL_IsVisible", "", R::Boolean, kBuilt},
+    {394, "BTL_SetVisible", "bool visible", R::None, kBuilt},
+    {395, "BTL_IsActive", "", R::Boolean, kBuilt},
+    {396, "_BTL_SetActive", "bool active, bool suspend", R::None, kBuilt},
+    {397, "_BTL_Run", "", R::Boolean, kBuilt},
+    {405, "_BTL_Release", "", R::None, kBuilt},
     {404, "_BTL_ReserveWinEvent", "", R::Boolean},
     {398, "BTL_GetLatestResult", "", R::Number, kBuilt},
     {399, "BTL_GetLatestValue", "", R::Number, kBuilt},
@@ -25,14 +25,14 @@ constexpr BindingRow kRows[] = {
     {403, "BTL_SetLatestFlags", "unsigned flags", R::Boolean, kBuilt},
     {406, "BTL_IsOperationGuide", "", R::Boolean, kBuilt},
     {407, "_BTL_SetOperationGuide", "bool show, float a, number b", R::None, kBuilt},
-    {408, "_BTL_GetInputKeyText", "int action, int device, bool flag, bool extra", R::StringOrNil},
+    {408, "_BTL_GetInputKeyText", "int action, int device, bool flag, bool extra", R::StringOrNil, kBuilt},
     {409, "BTL_RequestRescue", "number n", R::Boolean, AlwaysFalse},
     {410, "BTL_GetRescueID", "", R::Number, AlwaysZero},
     {411, "BTL_RescueIDtoEnemyRace", "number id", R::Number, AlwaysZero},
     {412, "BTL_CanRescue", "", R::Number, AlwaysZero},
     {413, "BTL_SucceedRescue", "number n", R::Boolean, AlwaysFalse},
     {414, "BTL_IsSucceedRescue", "", R::Boolean, AlwaysFalse},
-    {415, "BTL_CollectRescue", "", R::Boolean},
+    {415, "BTL_CollectRescue", "", R::Boolean, kBuilt},
     {416, "RequestGameServer", "string name, string text", R::StringOrNil, EmptyText},
 };
 // clang-format on

@@ -34,10 +34,10 @@ constexpr BindingRow kRows[] = {
     {249, "BTL_GetPartyCount", "", R::Number, kBuilt},
     {250, "BTL_GetPartyLimit", "", R::Number, PartyLimit},
     {251, "BTL_HasPartyFreeSpace", "", R::Boolean, kBuilt},
-    // 252 and 253 wait for the battle system (the battle issue): the MP display and the rotting
-    // passives belong to the running battle.
-    {252, "BTL_OnChangeMP", "int amount", R::None},
-    {253, "BTL_RotItems", "", R::Boolean},
+    // 252 and 253 are filled by the battle: the MP display and the rotting passives belong to the
+    // running battle.
+    {252, "BTL_OnChangeMP", "int amount", R::None, kBuilt},
+    {253, "BTL_RotItems", "", R::Boolean, kBuilt},
 };
 // clang-format on
 

@@ -3,7 +3,7 @@
 // pose that frame-like widgets and menus re-lay themselves for.
 #pragma once
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "platform/d3dx9_math.h"
 
 namespace sorvane::widget {

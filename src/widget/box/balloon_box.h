@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/bokeh/bokeh.h"
 #include "widget/base/context_pose.h"

@@ -3,7 +3,7 @@
 // the vertex format XYZRHW | DIFFUSE and no texture, the device state put back afterwards.
 #pragma once
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "platform/d3dx9_math.h"
 #include "platform/win_types.h"
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "menu2/appearance/frame_appearance.h"
 #include "widget/base/context_pose.h"
 #include "widget/base/properties.h"

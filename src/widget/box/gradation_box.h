@@ -2,7 +2,7 @@
 // named by its direction; the band has a width (NaN: the whole box).
 #pragma once
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "widget/base/properties.h"
 
 namespace sorvane::widget {

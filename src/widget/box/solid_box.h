@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "widget/base/properties.h"
 
 namespace sorvane::widget {

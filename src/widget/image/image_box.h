@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "data/image_records.h"
 #include "device/texture/file_texture.h"
 #include "widget/base/properties.h"

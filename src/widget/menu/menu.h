@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/draw.h"
-#include "core/inputter.h"
+#include "core/scene/draw.h"
+#include "core/scene/inputter.h"
 #include "menu2/grid/grid_menu.h"
 #include "widget/base/context_pose.h"
 #include "widget/base/properties.h"

@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-#include "core/inputter.h"
+#include "core/scene/inputter.h"
 #include "menu2/widget/input_event.h"
 #include "widget/menu/menu_entries.h"
 #include "widget/menu/menu_input.h"

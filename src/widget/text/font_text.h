@@ -10,7 +10,7 @@
 #include <string>
 
 #include "core/basic_string.h"
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "device/font/d3d_font.h"
 #include "device/font/user_icon.h"
 #include "widget/base/properties.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 #include "widget/base/properties.h"
 #include "widget/image/image_box.h"
 #include "widget/text/glyph_table.h"

@@ -1,4 +1,4 @@
-#include "core/timers.h"
+#include "core/scene/timers.h"
 
 #include <utility>
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/advancer.h"
+#include "core/scene/advancer.h"
 
 namespace sorvane::driver {
 

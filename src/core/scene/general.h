@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/core.h"
+#include "core/scene/core.h"
 
 namespace sorvane::general {
 

@@ -1,4 +1,4 @@
-#include "core/driver.h"
+#include "core/scene/driver.h"
 
 #include <algorithm>
 #include <utility>

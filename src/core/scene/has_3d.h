@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/camera_3d.h"
+#include "core/scene/camera_3d.h"
 #include "platform/d3dx9_math.h"
 #include "platform/win_types.h"
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/camera.h"
+#include "core/scene/camera.h"
 
 namespace sorvane::core {
 

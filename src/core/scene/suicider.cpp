@@ -1,4 +1,4 @@
-#include "core/suicider.h"
+#include "core/scene/suicider.h"
 
 #include <algorithm>
 #include <utility>

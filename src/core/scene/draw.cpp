@@ -1,4 +1,4 @@
-#include "core/draw.h"
+#include "core/scene/draw.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
-#include "core/debugdraw.h"
+#include "core/scene/debugdraw.h"
 
 #include <algorithm>
 
-#include "core/core.h"
 #include "core/input.h"
+#include "core/scene/core.h"
 
 namespace sorvane::debugdraw {
 

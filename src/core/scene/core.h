@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/advancer.h"
-#include "core/core_host.h"
-#include "core/draw.h"
-#include "core/inputter.h"
-#include "core/suicider.h"
-#include "core/timers.h"
+#include "core/scene/advancer.h"
+#include "core/scene/core_host.h"
+#include "core/scene/draw.h"
+#include "core/scene/inputter.h"
+#include "core/scene/suicider.h"
+#include "core/scene/timers.h"
 
 namespace sorvane::debugdraw {
 class implement_t;

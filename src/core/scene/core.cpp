@@ -1,12 +1,12 @@
-#include "core/core.h"
+#include "core/scene/core.h"
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
 
-#include "core/core_stack.h"
-#include "core/debugdraw.h"
 #include "core/log.h"
+#include "core/scene/core_stack.h"
+#include "core/scene/debugdraw.h"
 
 namespace sorvane::core {
 

@@ -1,4 +1,4 @@
-#include "core/core_stack.h"
+#include "core/scene/core_stack.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "core/camera_3d.h"
+#include "core/scene/camera_3d.h"
 
 #include <algorithm>
 #include <cmath>

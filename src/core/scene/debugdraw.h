@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/draw.h"
+#include "core/scene/draw.h"
 
 namespace sorvane::core {
 class core_t;

@@ -1,0 +1,294 @@
+#include "battle/commands/battle_lua.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "adv/engine/scenario_battle.h"
+#include "app/shell/scene_processes.h"
+#include "battle/commands/battle_process.h"
+#include "battle/services/battle_services.h"
+#include "battle/system/cell_choice.h"
+#include "battle/system/system.h"
+#include "battle/system/unit_spawn.h"
+#include "battle/unit/unit.h"
+#include "core/log.h"
+#include "data/record_tables.h"
+#include "data/state/containers.h"
+#include "data/valets/valets.h"
+#include "data/valets/youkon.h"
+#include "script/bind_once.h"
+
+namespace sorvane::battle {
+
+namespace {
+
+// The most goods a camp shop is opened with.
+constexpr int max_goods = 999;
+
+std::int32_t opt_int(lua_State* state, int index, std::int32_t fallback) {
+  return static_cast<std::int32_t>(luaL_optinteger(state, index, fallback));
+}
+
+void push_int_array(lua_State* state, const std::vector<std::int32_t>& values) {
+  lua_createtable(state, static_cast<int>(values.size()), 0);
+  int key = 1;
+  for (const std::int32_t v : values) {
+    lua_pushnumber(state, v);
+    lua_rawseti(state, -2, key++);
+  }
+}
+
+int get_zako_level(lua_State* state) {
+  lua_settop(state, 0);
+  lua_pushnumber(state, 0);
+  lua_pushnumber(state, 0);
+  return 2;
+}
+
+int reset_disable_zako(lua_State* state) {
+  lua_settop(state, 0);
+  return 0;
+}
+
+int get_valets(lua_State* state) {
+  const std::int32_t id = opt_int(state, 1, 0);
+  lua_settop(state, 0);
+  std::vector<std::int32_t> ids;
+  const data::valet_table_t& valets = data::valets();
+  if (id == 0) {
+    for (const auto& entry : valets) ids.push_back(entry.first);
+  } else if (valets.count(id) != 0) {
+    ids.push_back(id);
+  }
+  push_int_array(state, ids);
+  return 1;
+}
+
+int get_party(lua_State* state) {
+  lua_settop(state, 0);
+  push_int_array(state, data::party());
+  return 1;
+}
+
+int get_build_up_cost(lua_State* state) {
+  const std::int32_t id = opt_int(state, 1, 0);
+  const bool flag = lua_toboolean(state, 2) != 0;
+  lua_settop(state, 0);
+  std::vector<std::int64_t> costs;
+  data::build_up_cost(costs, id, flag);
+  lua_createtable(state, costs.empty() ? 0 : static_cast<int>(costs.size() - 1), 0);
+  for (std::size_t i = 1; i < costs.size(); ++i) {
+    lua_pushnumber(state, static_cast<lua_Number>(costs[i]));
+    lua_rawseti(state, -2, static_cast<int>(i));
+  }
+  return 1;
+}
+
+// The goods of a shop: a table read from entry 1 up to the first nil (at most 999 entries, numbers
+// and numeric strings taken), or a single number.
+std::vector<std::int32_t> read_goods(lua_State* state) {
+  std::vector<std::int32_t> goods;
+  if (lua_istable(state, 2)) {
+    const int top = lua_gettop(state);
+    for (int i = 1; i <= max_goods; ++i) {
+      lua_pushinteger(state, i);
+      lua_gettable(state, 2);
+      if (lua_isnil(state, -1)) {
+        lua_settop(state, top);
+        break;
+      }
+      if (lua_isnumber(state, -1)) goods.push_back(static_cast<std::int32_t>(lua_tointeger(state, -1)));
+      lua_settop(state, top);
+    }
+  } else if (lua_type(state, 2) == LUA_TNUMBER) {
+    goods.push_back(static_cast<std::int32_t>(lua_tointeger(state, 2)));
+  }
+  return goods;
+}
+
+int dat_camp(lua_State* state) {
+  const std::int32_t kind = opt_int(state, 1, 0);
+  const std::vector<std::int32_t> goods = (kind == 2 || kind == 6) ? read_goods(state) : std::vector<std::int32_t>{};
+  lua_settop(state, 0);
+  camp::camp_service_t& camp = *battle_services().camp;
+  bool opened = false;
+  switch (kind) {
+    case 1:
+      opened = camp.open_camp();
+      break;
+    case 2:
+      opened = camp.open_shop(goods);
+      break;
+    case 3:
+      opened = camp.open_refinery();
+      break;
+    case 4:
+      opened = camp.open_storage();
+      break;
+    case 5:
+      opened = camp.open_delivery();
+      break;
+    case 6:
+      opened = camp.open_shop_mode2(goods);
+      break;
+    case 7:
+      opened = camp.open_barn();
+      break;
+    default:
+      break;
+  }
+  lua_pushboolean(state, opened ? 1 : 0);
+  return 1;
+}
+
+int push_rank_info(lua_State* state, const data::rank_info_t& info) {
+  lua_pushnumber(state, info.code);
+  lua_pushnumber(state, info.target);
+  lua_pushnumber(state, info.required);
+  lua_pushnumber(state, static_cast<lua_Number>(info.cost));
+  return 4;
+}
+
+int try_set_valet_youriki_rank(lua_State* state) {
+  const std::int32_t id = opt_int(state, 1, 0);
+  const std::int32_t rank = opt_int(state, 2, 0);
+  lua_settop(state, 0);
+  return push_rank_info(state, data::try_set_youriki_rank(id, rank));
+}
+
+int try_add_valet_youriki_rank(lua_State* state) {
+  const std::int32_t id = opt_int(state, 1, 0);
+  const std::int32_t delta = opt_int(state, 2, 1);
+  lua_settop(state, 0);
+  return push_rank_info(state, data::try_add_youriki_rank(id, delta));
+}
+
+void stop_sp_error(int line, const char* what, int index) {
+  logstream() << "battle\\btSystem(" << line << "): error: BTL_AddInitialStopSp: " << what << " x[" << index << "]"
+              << endl_crlf;
+}
+
+// The weight of each record id the table names (entries 2 on).
+std::map<std::int32_t, double> stop_sp_weights(lua_State* state) {
+  std::map<std::int32_t, double> weights;
+  const int length = static_cast<int>(lua_objlen(state, 1));
+  for (int i = 2; i <= length; ++i) {
+    lua_rawgeti(state, 1, i);
+    if (lua_type(state, -1) == LUA_TNUMBER) {
+      const auto id = static_cast<std::int32_t>(lua_tointeger(state, -1));
+      if (id != 0) weights[id] += 1.0;
+    } else if (lua_istable(state, -1)) {
+      if (lua_objlen(state, -1) == 0) {
+        stop_sp_error(5825, "empty", i);
+      } else {
+        lua_rawgeti(state, -1, 1);
+        lua_rawgeti(state, -2, 2);
+        const auto id = static_cast<std::int32_t>(lua_tointeger(state, -2));
+        const double weight = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : 1.0;
+        weights[id] += weight;
+        lua_pop(state, 2);
+      }
+    } else {
+      stop_sp_error(5831, "unknown", i);
+    }
+    lua_pop(state, 1);
+  }
+  return weights;
+}
+
+bool put_stop(system_t& battle, const data::unit_record_t& record, horizontal_t<int> cell, int facing) {
+  if (record.kind() == 1) return spawn_unit(battle, record, cell, facing, unit_request_t{}).object != nullptr;
+  return put_lower(battle, record, cell, 0, 0, watch_t{}, false) != nullptr;
+}
+
+int add_initial_stop_sp(lua_State* state) {
+  system_t* battle = running_battle();
+  if (battle == nullptr || !lua_istable(state, 1)) {
+    lua_settop(state, 0);
+    return 0;
+  }
+  lua_rawgeti(state, 1, 1);
+  const double percentage = lua_isnumber(state, -1) ? lua_tonumber(state, -1) : 0.0;
+  lua_pop(state, 1);
+  if (!(percentage > 0.0)) {
+    lua_settop(state, 0);
+    return 0;
+  }
+  std::vector<data::unit_record_t> list;
+  for (const auto& [id, weight] : stop_sp_weights(state)) {
+    const data::unit_record_t record = data::find_unit_record(id & 0xFFFFFF);
+    if (!record || weight < 1.0) continue;
+    const std::int32_t kind = record.kind();
+    if (kind != 1 && (kind < 3 || kind > 11)) continue;
+    list.insert(list.end(), static_cast<std::size_t>(weight), record);
+  }
+  lua_settop(state, 0);
+  // An empty list has nothing to place.
+  if (list.empty()) return 0;
+
+  std::vector<stratum::grid_no> candidates = candidate_cells(*battle, 1, false, false, true, nullptr);
+  std::erase_if(candidates, [&](stratum::grid_no n) {
+    const horizontal_t<int> p = stratum::from_grid_no(n);
+    return battle->any_unit([&](unit::unit_t& unit) {
+      const stratum::cell_rect_t a = unit.area();
+      return p.x >= a.x0 && p.x < a.x1 && p.y >= a.y0 && p.y < a.y1;
+    });
+  });
+  const auto size = static_cast<double>(candidates.size());
+  const int wanted = std::max(0, static_cast<int>(std::min(size, std::trunc(size * percentage / 100.0))));
+  int placed = 0;
+  for (int k = 0; k < 2 * wanted && placed < wanted && !candidates.empty(); ++k) {
+    const data::unit_record_t& record = list[static_cast<std::size_t>(k) % list.size()];
+    horizontal_t<int> cell{unset_int, unset_int};
+    int facing = -1;
+    if (!choose_cell(*battle, record, cell, facing, candidates, 0.0)) continue;
+    if (!put_stop(*battle, record, cell, facing)) continue;
+    ++placed;
+    std::erase(candidates, stratum::to_grid_no(cell));
+  }
+  return 0;
+}
+
+class battle_for_scenario_t final : public ScenarioBattle {
+ public:
+  void BindLua(lua_State* state) override { register_battle_lua(state); }
+  bool Busy() override {
+    const auto* body = process::BattleProcess();
+    return body != nullptr && !(body->draw_enabled != 0 && body->active_state == 1);
+  }
+};
+
+}  // namespace
+
+void register_battle_lua(lua_State* state) {
+  const std::pair<const char*, lua_CFunction> functions[] = {
+      {"BTL_GetZakoLevel", get_zako_level},
+      {"_DAT_Camp", dat_camp},
+      {"BTL_GetValets", get_valets},
+      {"BTL_GetParty", get_party},
+      {"BTL_GetBuildUpCost", get_build_up_cost},
+      {"BTL_ResetDisableZako", reset_disable_zako},
+      {"BTL_AddInitialStopSp", add_initial_stop_sp},
+      {"BTL_TrySetValetYourikiRank", try_set_valet_youriki_rank},
+      {"BTL_TryAddValetYourikiRank", try_add_valet_youriki_rank},
+  };
+  for (const auto& [name, function] : functions) {
+    lua_pushcclosure(state, function, 0);
+    lua_setglobal(state, name);
+  }
+}
+
+void bind_battle_lua(lua_State* state) {
+  lua::bind_once(state, "_sorvane::bind_to_global_for_lua", [](lua_State* s) { register_battle_lua(s); });
+}
+
+void use_battle_for_scenario() {
+  static battle_for_scenario_t battle;
+  ScenarioBattleSlot().Use(&battle);
+}
+
+}  // namespace sorvane::battle

@@ -1,0 +1,117 @@
+#include "battle/commands/battle_process.h"
+
+#include <algorithm>
+
+#include "app/shell/scene_processes.h"
+#include "battle/interface/operation_guides.h"
+#include "battle/system/system.h"
+#include "data/floor_kinds.h"
+#include "data/state/battle_side.h"
+#include "data/state/dungeon.h"
+#include "data/state/game_state.h"
+#include "data/state/game_variables.h"
+#include "data/state/player_records.h"
+#include "script/lua_state.h"
+
+namespace sorvane::battle {
+
+namespace {
+
+using process_body_t = process::stepping::detail::process_t::body_t;
+
+// Lets the party's MP rise by one below the MP limit (integer variable 14, at least 1); true when it
+// rose. The dungeon's two per-battle counters start again.
+bool raise_mp_for_new_battle() {
+  const std::int32_t limit = std::max<std::int32_t>(1, data::get_variable(data::var::max_mp));
+  data::status_t& status = data::status();
+  const std::int32_t old_mp = status.mp();
+  bool rose = false;
+  if (old_mp < limit) {
+    const std::int32_t new_mp = old_mp + 1;
+    status.get_mutable().mp = new_mp;
+    rose = old_mp < std::clamp(new_mp, 0, limit);
+  }
+  data::dungeon_value_t& dungeon = data::dungeon().get_mutable();
+  dungeon.counter_a = 0;
+  dungeon.counter_b = 0;
+  return rose;
+}
+
+void release_process() {
+  if (process_body_t* body = process::BattleProcess()) body->Release();
+}
+
+}  // namespace
+
+system_t* running_battle() {
+  process_body_t* body = process::BattleProcess();
+  if (body == nullptr) return nullptr;
+  return dynamic_cast<system_t*>(body->system.get());
+}
+
+bool battle_process_exists() { return process::BattleProcess() != nullptr; }
+
+void install_battle_running() {
+  data::set_battle_side({[] { return running_battle() != nullptr; }, {}});
+}
+
+std::function<void()>& save_point_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void drop_backuped_resource() {
+  LuaState* host = GetScriptEngineHost();
+  if (host == nullptr || host->state == nullptr) return;
+  lua_pushnil(host->state);
+  lua_setglobal(host->state, "btl_backuped_resource");
+  lua_gc(host->state, LUA_GCCOLLECT, 0);
+}
+
+bool initialize(bool skip_entry, bool fresh) {
+  release_process();
+  Interface::operation_guide_retime(0.0);
+  data::battle_restore_blob().clear();
+  const bool mp_rose = fresh && raise_mp_for_new_battle();
+  const int made = process::start_battle(
+      [skip_entry, mp_rose]() -> std::shared_ptr<core::core_t> { return make_battle(skip_entry, mp_rose); });
+  return made == 1;
+}
+
+void release() {
+  release_process();
+  Interface::operation_guide_retime(0.0);
+  data::battle_restore_blob().clear();
+  drop_backuped_resource();
+  data::floor_info() = {};
+}
+
+void initialized() {
+  drop_backuped_resource();
+  if (battle_process_exists() && save_point_hook()) save_point_hook()();
+}
+
+void set_active(bool active, bool suspend) {
+  process_body_t* body = process::BattleProcess();
+  if (body == nullptr) return;
+  const int state = active ? 1 : (suspend ? -1 : 0);
+  body->active_state = state;
+  body->second_mode = state == -1;
+  body->update_enabled = state != 0 ? 1 : 0;
+}
+
+bool is_active() {
+  const process_body_t* body = process::BattleProcess();
+  return body != nullptr && body->active_state == 1;
+}
+
+void set_visible(bool visible) {
+  if (process_body_t* body = process::BattleProcess()) body->draw_enabled = visible ? 1 : 0;
+}
+
+bool is_visible() {
+  const process_body_t* body = process::BattleProcess();
+  return body != nullptr && body->draw_enabled != 0;
+}
+
+}  // namespace sorvane::battle

@@ -1,0 +1,46 @@
+// The life of the battle process as the scenario scripts drive it: starting a new battle (with the
+// party's MP rising by one on a fresh start), ending it, its activity and visibility flags, the
+// end of the scripted set-up, and the battle of the running process.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+namespace sorvane::battle {
+
+class system_t;
+
+// The battle of the "Battle" process; null when no process or no battle exists.
+system_t* running_battle();
+// Whether a "Battle" process exists.
+bool battle_process_exists();
+
+// Tells the game data whether a battle runs (a "Battle" process holding a battle); the battle's
+// own save is left to the battle state's writer.
+void install_battle_running();
+
+// What a new battle's set-up asks of the save files: rebuild the save image as the save menu writes
+// it. The game fills it in; until then nothing is rebuilt.
+std::function<void()>& save_point_hook();
+
+// Releases the current battle process, closes the operation guides at once, empties the restore
+// buffer and, when fresh, lets the party's MP rise by one below the MP limit; then starts a new
+// "Battle" process whose battle is made with entry pending unless skip_entry. True when the
+// process was made.
+bool initialize(bool skip_entry, bool fresh);
+// Drops the battle process, closes the operation guides, empties the restore buffer, drops the
+// scripts' resource backup and resets the floor-entry record.
+void release();
+// The scripted set-up is over: the resource backup goes; with a battle the save point is rebuilt.
+void initialized();
+
+// The process's activity: 1 active, -1 active and suspended, 0 inactive.
+void set_active(bool active, bool suspend);
+bool is_active();
+void set_visible(bool visible);
+bool is_visible();
+
+// Sets the script global "btl_backuped_resource" to nil and runs a full garbage collection.
+void drop_backuped_resource();
+
+}  // namespace sorvane::battle

@@ -1,0 +1,267 @@
+// The battle's script functions through a real Lua state: the floor facts and the floor choice,
+// the battle process's life, the player's script cells, the kotodama code, the latest result with
+// and without a battle, and the key texts outside the guide.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "adv/data_commands/data_command_operations.h"
+#include "app/shell/process.h"
+#include "app/shell/scene_processes.h"
+#include "battle/commands/battle_commands.h"
+#include "battle/commands/battle_process.h"
+#include "battle/commands/camera_moves.h"
+#include "battle/commands/unit_commands.h"
+#include "battle_fixture.h"
+#include "data/floor_kinds.h"
+#include "data/record_tables.h"
+#include "data/state/containers.h"
+#include "data/state/game_state.h"
+#include "data/state/game_variables.h"
+#include "data/state/player_records.h"
+#include "device/input/di_application.h"
+#include "platform/input/dik_codes.h"
+#include "script/bindings/register_script_functions.h"
+#include "script/lua_state.h"
+
+namespace {
+
+constexpr std::int32_t kodoku = 0x25100007;
+constexpr std::int32_t plain_dungeon = 0x25000001;
+
+class BattleCommands : public battle_test::battle_test_t {
+ protected:
+  void SetUp() override {
+    FillDataCommandOperations();  // the latest result's commands
+    sorvane::battle::fill_battle_script_operations();
+    sorvane::battle::install_battle_running();
+    UseScriptFunctionSet();
+    ASSERT_TRUE(host.Open());
+    // Two dungeons: the plain one's floors 1 to 3 (the third a boss floor), one Kodoku floor.
+    put_table("btFloor", 168,
+              {floor_row(0x24000001, plain_dungeon, 1, 0, 4), floor_row(0x24000002, plain_dungeon, 2, 0, 5),
+               floor_row(0x24000003, plain_dungeon, 3, 3, 6), floor_row(0x24000010, kodoku, 1, 0, 9)});
+    sorvane::data::reset_record_tables();
+  }
+  void TearDown() override {
+    sorvane::battle::release();
+    SetScriptFunctionRegistrar(nullptr);
+  }
+
+  static data_test::record_t floor_row(std::int32_t id, std::int32_t dungeon, int number, int kind, int level) {
+    return data_test::record_t(168, id)
+        .set<std::int32_t>(4, level)
+        .set<std::int32_t>(8, dungeon)
+        .set<std::uint16_t>(12, static_cast<std::uint16_t>(number))
+        .set<std::uint8_t>(14, static_cast<std::uint8_t>(kind));
+  }
+
+  void Run(const std::string& code) {
+    EXPECT_TRUE(host.DoBuffer(code.data(), code.size(), "=test")) << code << "\n" << log();
+  }
+
+  std::string Eval(const std::string& expression) {
+    const std::string chunk = "last_value = tostring(" + expression + ")";
+    EXPECT_TRUE(host.DoBuffer(chunk.data(), chunk.size(), "=test")) << expression << "\n" << log();
+    lua_getglobal(host.state, "last_value");
+    const char* text = lua_tostring(host.state, -1);
+    std::string value = text ? text : "(nil)";
+    lua_pop(host.state, 1);
+    return value;
+  }
+
+  LuaState host;
+};
+
+TEST_F(BattleCommands, WithoutABattleTheCommandsAnswerTheirNeutralValues) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"BTL_GetPlayerX()", "-2147483648"},
+      {"BTL_GetPlayerZ()", "-2147483648"},
+      {"BTL_GetPlayerDir()", "-1"},
+      {"BTL_GetEnemyCount()", "0"},
+      {"BTL_IsActive()", "false"},
+      {"BTL_IsVisible()", "false"},
+      {"_BTL_Run()", "false"},
+      {"BTL_HasRestore()", "false"},
+      {"_BTL_LoadStratum(false)", "false"},
+      {"_BTL_SetPlayer(1, 1, 4)", "false"},
+      {"BTL_IsBossAlive()", "false"},
+      {"_BTL_IsAccelHungry(0)", "false"},
+      {"_BTL_AddAnyUnit(1, 0, 0, 4, 0, 0, 0, 0)", "false"},
+      {"BTL_RotItems()", "false"},
+      {"_BTL_LoadRawStratum(1, 'floor', false)", "false"},
+  };
+  for (const auto& [call, expected] : cases) EXPECT_EQ(Eval(call), expected) << call;
+  EXPECT_EQ(sorvane::process::BattleProcess(), nullptr);
+}
+
+TEST_F(BattleCommands, FloorFactsComeFromTheFloorRecords) {
+  const std::pair<const char*, std::string> cases[] = {
+      {"_BTL_GetFloorNo(0x24000002)", "2"},
+      {"_BTL_GetFloorNo(0x24000099)", std::to_string(0x24000099)},  // no record: the id itself
+      {"_BTL_GetFloorLevel(0x24000003)", "6"},
+      {"_BTL_GetFloorLevel(0x24000099)", "0"},
+      {"_BTL_GetStageID(0x24000002)", std::to_string(plain_dungeon)},
+      {"_BTL_GetStageID(0x25000001)", std::to_string(plain_dungeon)},
+      {"_BTL_GetStageID(0x24000099)", "0"},
+      {"BTL_FindEntryFloorSerial(0x24000003)", std::to_string(0x24000001)},
+      {"BTL_FindEntryFloorSerial(0x25000001)", std::to_string(0x24000001)},
+      {"BTL_FindEntryFloorSerial(0x24000099)", "0"},
+      {"BTL_FindBossFloorSerial(0x24000001)", std::to_string(0x24000003)},
+      {"BTL_FindBossFloorSerial(0x24000010)", "0"},  // the Kodoku dungeon has no boss floor
+      {"_BTL_GetTerrain(0x24000001)", std::to_string(plain_dungeon)},
+      {"_BTL_GetTerrain(0x24000099)", "0"},
+  };
+  for (const auto& [call, expected] : cases) EXPECT_EQ(Eval(call), expected) << call;
+}
+
+TEST_F(BattleCommands, TheFloorChoiceSetsTheMazeKindAndTheDropTable) {
+  // Maze 0: an ordinary floor even in a maze dungeon.
+  EXPECT_EQ(Eval("_BTL_InitFloor(0x25100007, 0, 5, true)"), std::to_string(kodoku));
+  EXPECT_EQ(sorvane::data::floor_info().kind, 0);
+  EXPECT_EQ(sorvane::data::floor_info().rank, 0);
+  EXPECT_EQ(sorvane::data::floor_info().argument, 5);
+  EXPECT_EQ(sorvane::data::floor_info().flag, 1);
+  EXPECT_EQ(Eval("BTL_GetDropInfName()"), "droppedinf_normal_t");
+  // A non-zero maze: Kodoku is kind 3 at level 3, by the floor id or by the dungeon id.
+  for (const char* call : {"_BTL_InitFloor(0x24000010, 1, 0, false)", "_BTL_InitFloor(0x25100007, 1, 0, false)"}) {
+    EXPECT_EQ(Eval(call), std::to_string(kodoku)) << call;
+    EXPECT_EQ(sorvane::data::floor_info().kind, 3) << call;
+    EXPECT_EQ(sorvane::data::floor_info().rank, 3) << call;
+    EXPECT_EQ(Eval("BTL_GetDropInfName()"), "droppedinf_kodoku_t") << call;
+    EXPECT_EQ(sorvane::data::get_variable(7), 0x24000010) << call;
+  }
+  // A floor without a record: 0 and the log line.
+  EXPECT_EQ(Eval("_BTL_InitFloor(0x24000099, 1, 0, false)"), "0");
+  EXPECT_NE(log().find("battle\\btSystem(5283): error: floor not found. 24000099"), std::string::npos) << log();
+  EXPECT_EQ(Eval("BTL_GetDropInfName()"), "droppedinf_normal_t");
+}
+
+TEST_F(BattleCommands, TheBattleProcessLivesFromInitializeToRelease) {
+  sorvane::data::floor_info() = {1, 2, 3, 1};
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  auto* body = sorvane::process::BattleProcess();
+  ASSERT_NE(body, nullptr);
+  EXPECT_NE(sorvane::battle::running_battle(), nullptr);
+  EXPECT_EQ(Eval("BTL_IsActive()"), "false");
+  Run("_BTL_SetActive(false, true)");  // suspended: still updating, not active
+  EXPECT_EQ(body->active_state, -1);
+  EXPECT_TRUE(body->suspended());
+  EXPECT_EQ(body->update_enabled, 1);
+  EXPECT_EQ(Eval("BTL_IsActive()"), "false");
+  Run("_BTL_SetActive(false, false)");
+  EXPECT_EQ(body->active_state, 0);
+  EXPECT_EQ(body->update_enabled, 0);
+  Run("_BTL_SetActive(true, false)");
+  EXPECT_EQ(Eval("BTL_IsActive()"), "true");
+  Run("BTL_SetVisible(false)");
+  EXPECT_EQ(Eval("BTL_IsVisible()"), "false");
+  // Without a player the battle has no cell to report.
+  EXPECT_EQ(Eval("BTL_GetPlayerX()"), "-2147483648");
+  // A second start replaces the first process.
+  ASSERT_EQ(Eval("_BTL_Initialize(false)"), "true");
+  EXPECT_NE(sorvane::process::BattleProcess(), nullptr);
+
+  sorvane::data::battle_restore_blob() = {1, 2, 3};
+  Run("_BTL_Release()");
+  EXPECT_EQ(sorvane::process::BattleProcess(), nullptr);
+  EXPECT_TRUE(sorvane::data::battle_restore_blob().empty());
+  EXPECT_EQ(sorvane::data::floor_info().kind, 0);
+  EXPECT_EQ(sorvane::data::floor_info().argument, 0);
+  EXPECT_EQ(sorvane::data::floor_info().flag, 0);
+}
+
+TEST_F(BattleCommands, AFreshBattleRaisesTheMpByOneBelowTheLimit) {
+  sorvane::data::set_int_var(14, 3);
+  sorvane::data::status().get_mutable().mp = 1;
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  EXPECT_EQ(sorvane::data::status().mp(), 2);
+  EXPECT_TRUE(sorvane::battle::running_battle()->entry_once);
+  sorvane::data::status().get_mutable().mp = 3;
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  EXPECT_EQ(sorvane::data::status().mp(), 3);
+  EXPECT_FALSE(sorvane::battle::running_battle()->entry_once);
+}
+
+TEST_F(BattleCommands, ANoResultReadsAsZeroOnlyWhileABattleRuns) {
+  EXPECT_EQ(Eval("BTL_SetLatestResult(0)"), "true");
+  EXPECT_EQ(Eval("BTL_GetLatestResult()"), "-1");
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  EXPECT_EQ(Eval("BTL_GetLatestResult()"), "0");
+  Run("_BTL_Release()");
+  EXPECT_EQ(Eval("BTL_GetLatestResult()"), "-1");
+}
+
+TEST_F(BattleCommands, TheKotodamaCodeRoundsTheIdAndPacksTheCount) {
+  EXPECT_EQ(sorvane::battle::kotodama_code(1234, 3), static_cast<std::int32_t>(0x8000000u | (3u << 20) | 1230u));
+  EXPECT_EQ(sorvane::battle::kotodama_code(0, 3), 0);
+  EXPECT_EQ(sorvane::battle::kotodama_code(0x1000005, 0), 0);  // both parts 0
+  EXPECT_EQ(sorvane::battle::kotodama_code(1234, 0x13), static_cast<std::int32_t>(0x8000000u | (3u << 20) | 1230u));
+}
+
+TEST_F(BattleCommands, ScriptCellsLeaveOutTheMarginAndKeepUnset) {
+  EXPECT_EQ(sorvane::battle::from_script_cell(3), 5);
+  EXPECT_EQ(sorvane::battle::to_script_cell(5), 3);
+  EXPECT_EQ(sorvane::battle::from_script_cell(sorvane::battle::unset_script_cell), sorvane::battle::unset_script_cell);
+  EXPECT_EQ(sorvane::battle::to_script_cell(sorvane::battle::unset_script_cell), sorvane::battle::unset_script_cell);
+}
+
+TEST_F(BattleCommands, KeyTextsOutsideTheGuideAreNil) {
+  EXPECT_EQ(Eval("_BTL_GetInputKeyText(5000, 2, false, false)"), "nil");
+  EXPECT_EQ(Eval("_BTL_GetInputKeyText(1999, 3, true, false)"), "nil");
+  EXPECT_EQ(Eval("_BTL_GetInputKeyText(3, 2, false, false)"), "nil");  // no key configuration yet
+}
+
+TEST_F(BattleCommands, CollectingRescuesEmptiesTheDeliveryList) {
+  sorvane::data::delivery().get_mutable().items.resize(2);
+  EXPECT_EQ(Eval("BTL_CollectRescue()"), "false");
+  EXPECT_TRUE(sorvane::data::delivery().peek().items.empty());
+}
+
+TEST_F(BattleCommands, ARawFloorNameMustStayInTheFloorFolder) {
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  EXPECT_EQ(Eval("_BTL_LoadRawStratum(1, '../../etc/passwd', false)"), "false");
+  EXPECT_NE(log().find("refused floor file name"), std::string::npos) << log();
+}
+
+TEST_F(BattleCommands, InitializeWithoutItsFlagIsAScriptError) {
+  const std::string chunk = "_BTL_Initialize()";
+  EXPECT_FALSE(host.DoBuffer(chunk.data(), chunk.size(), "=test"));
+  EXPECT_EQ(sorvane::process::BattleProcess(), nullptr);
+}
+
+TEST_F(BattleCommands, ControlHeldMakesTheCameraMovesInstant) {
+  DIApplication& in = DIApplication::Instance();
+  EXPECT_FALSE(sorvane::battle::camera_skip_held());
+  for (const BYTE key : {DIK_LCONTROL, DIK_RCONTROL}) {
+    in.keyState[key] = DIApplication::kDown;
+    EXPECT_TRUE(sorvane::battle::camera_skip_held()) << static_cast<int>(key);
+    in.keyState[key] = 0;
+  }
+}
+
+TEST_F(BattleCommands, TheBossCameraNeedsALivingBoss) {
+  const std::string nan_tail = ", QuietNaN, QuietNaN, QuietNaN, QuietNaN, QuietNaN, QuietNaN)";
+  Eval("0");
+  const std::string define = "QuietNaN = 0/0";
+  ASSERT_TRUE(host.DoBuffer(define.data(), define.size(), "=test"));
+  EXPECT_EQ(Eval("_BTL_LookBoss(1, 0, 0, 0" + nan_tail), "false");  // no battle
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  EXPECT_EQ(Eval("_BTL_LookBoss(1, 0, 0, 0" + nan_tail), "false");  // boss mode without bosses
+  EXPECT_EQ(Eval("_BTL_LookBoss(0, 3, 0, 0" + nan_tail), "true");   // player mode: the point is given
+  EXPECT_EQ(Eval("_BTL_LookPlayer(2)"), "false");                   // no player
+}
+
+TEST_F(BattleCommands, RunningWithoutAPlayerStillActivatesTheBattle) {
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  EXPECT_EQ(Eval("_BTL_Run()"), "true");
+  auto* body = sorvane::process::BattleProcess();
+  ASSERT_NE(body, nullptr);
+  EXPECT_TRUE(body->started);
+  EXPECT_EQ(body->active_state, 1);
+  EXPECT_EQ(sorvane::battle::running_battle()->token_a, nullptr);
+  EXPECT_EQ(sorvane::data::floor_info().flag, 0);  // no player: the progress flag stays
+}
+
+}  // namespace

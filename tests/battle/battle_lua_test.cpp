@@ -1,0 +1,132 @@
+// The battle's own script globals through a real Lua state: registered once per state, the camp
+// screens by kind with their goods, the saved valets and party, the youriki rank results in order,
+// and the special stops of a floor with malformed entries.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "battle/commands/battle_lua.h"
+#include "battle/commands/battle_process.h"
+#include "battle/services/battle_services.h"
+#include "battle/services/camp.h"
+#include "battle_fixture.h"
+#include "data/state/containers.h"
+#include "script/lua_state.h"
+
+namespace {
+
+class recording_camp_t final : public sorvane::camp::camp_service_t {
+ public:
+  bool open_camp() override { return note("camp"); }
+  bool open_storage() override { return note("storage"); }
+  bool open_delivery() override { return note("delivery"); }
+  bool open_refinery() override { return note("refinery"); }
+  bool open_barn() override { return note("barn"); }
+  bool open_shop(const std::vector<std::int32_t>& goods) override { return note("shop" + list(goods)); }
+  bool open_shop_mode2(const std::vector<std::int32_t>& goods) override { return note("shop2" + list(goods)); }
+  void notify_switch_player(std::int32_t) override {}
+
+  std::vector<std::string> calls;
+
+ private:
+  bool note(const std::string& call) {
+    calls.push_back(call);
+    return true;
+  }
+  static std::string list(const std::vector<std::int32_t>& goods) {
+    std::string out;
+    for (const std::int32_t id : goods) out += " " + std::to_string(id);
+    return out;
+  }
+};
+
+class BattleLua : public battle_test::battle_test_t {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.Open());
+    sorvane::battle::bind_battle_lua(host.state);
+    sorvane::battle::battle_services().camp.Use(&camp);
+  }
+  void TearDown() override {
+    sorvane::battle::battle_services().camp.Use(nullptr);
+    sorvane::battle::release();
+  }
+
+  std::string Eval(const std::string& expression) {
+    const std::string chunk = "last_value = " + expression;
+    EXPECT_TRUE(host.DoBuffer(chunk.data(), chunk.size(), "=test")) << expression << "\n" << log();
+    lua_getglobal(host.state, "last_value");
+    const char* text = lua_tostring(host.state, -1);
+    std::string value = text ? text : "(nil)";
+    lua_pop(host.state, 1);
+    return value;
+  }
+  // The array of a table-valued expression, joined with spaces.
+  std::string Array(const std::string& expression) { return Eval("table.concat(" + expression + ", ' ')"); }
+
+  LuaState host;
+  recording_camp_t camp;
+};
+
+TEST_F(BattleLua, BindingTwiceRegistersOnce) {
+  Eval("'x'");
+  host.DoBuffer("BTL_GetParty = nil", 18, "=test");
+  sorvane::battle::bind_battle_lua(host.state);
+  EXPECT_EQ(Eval("tostring(BTL_GetParty)"), "nil");  // the mark keeps the second binding out
+  for (const char* name :
+       {"BTL_GetZakoLevel", "_DAT_Camp", "BTL_GetValets", "BTL_GetBuildUpCost", "BTL_ResetDisableZako",
+        "BTL_AddInitialStopSp", "BTL_TrySetValetYourikiRank", "BTL_TryAddValetYourikiRank"})
+    EXPECT_EQ(Eval("type(" + std::string(name) + ")"), "function") << name;
+}
+
+TEST_F(BattleLua, TheCampOpensByKindWithItsGoods) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"_DAT_Camp(0)", "false"},     {"_DAT_Camp(8)", "false"},
+      {"_DAT_Camp(1)", "true"},      {"_DAT_Camp(2, {5, 'abc', '7', nil, 9})", "true"},
+      {"_DAT_Camp(2, 12)", "true"},  {"_DAT_Camp(2)", "true"},
+      {"_DAT_Camp(6, {3})", "true"}, {"_DAT_Camp(7)", "true"},
+  };
+  for (const auto& [call, expected] : cases) EXPECT_EQ(Eval("tostring(" + std::string(call) + ")"), expected) << call;
+  EXPECT_EQ(camp.calls, (std::vector<std::string>{"camp", "shop 5 7", "shop 12", "shop", "shop2 3", "barn"}));
+}
+
+TEST_F(BattleLua, AShopReadsAtMost999Goods) {
+  Eval("0");
+  const std::string fill = "goods = {} for i = 1, 1200 do goods[i] = i end";
+  ASSERT_TRUE(host.DoBuffer(fill.data(), fill.size(), "=test"));
+  Eval("_DAT_Camp(2, goods)");
+  ASSERT_EQ(camp.calls.size(), 1u);
+  EXPECT_NE(camp.calls[0].find(" 999"), std::string::npos);
+  EXPECT_EQ(camp.calls[0].find(" 1000"), std::string::npos);
+}
+
+TEST_F(BattleLua, ValetsAndPartyComeAsArrays) {
+  sorvane::data::valets_mutable()[7].id = 7;
+  sorvane::data::valets_mutable()[3].id = 3;
+  sorvane::data::party_item().get_mutable() = {7, 3};
+  EXPECT_EQ(Array("BTL_GetValets()"), "3 7");
+  EXPECT_EQ(Array("BTL_GetValets(0)"), "3 7");
+  EXPECT_EQ(Array("BTL_GetValets(7)"), "7");
+  EXPECT_EQ(Eval("tostring(#BTL_GetValets(99))"), "0");  // an empty table, not nil
+  EXPECT_EQ(Array("BTL_GetParty()"), "7 3");
+  EXPECT_EQ(Eval("tostring(#BTL_GetBuildUpCost(99, false))"), "0");
+  EXPECT_EQ(Eval("select('#', BTL_GetZakoLevel(1, 2))"), "2");
+  EXPECT_EQ(Eval("tostring(select(2, BTL_GetZakoLevel()))"), "0");
+  EXPECT_EQ(Eval("select('#', BTL_ResetDisableZako(1))"), "0");
+  EXPECT_EQ(Eval("select('#', BTL_TryAddValetYourikiRank(0))"), "4");
+  EXPECT_EQ(Eval("table.concat({BTL_TrySetValetYourikiRank(0)}, ' ')"), "0 0 0 0");
+}
+
+TEST_F(BattleLua, SpecialStopsWithEmptyOrUnknownEntriesPlaceNothing) {
+  ASSERT_TRUE(sorvane::battle::initialize(true, false));
+  Eval("BTL_AddInitialStopSp({50, {}, true})");
+  EXPECT_NE(log().find("battle\\btSystem(5825): error: BTL_AddInitialStopSp: empty x[2]"), std::string::npos) << log();
+  EXPECT_NE(log().find("battle\\btSystem(5831): error: BTL_AddInitialStopSp: unknown x[3]"), std::string::npos)
+      << log();
+  EXPECT_TRUE(sorvane::battle::running_battle()->units.empty());
+  EXPECT_EQ(sorvane::battle::running_battle()->lowers.size(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,177 @@
+// The battle state document: a saved battle loads into a fresh one and saves the same document
+// again; the members' defaults and conversions ("gacnd" pairs, general element 3, "hi" of zeros, a
+// short "alert", turn 1); the floor rebuilt from its saved identity, and a load that fails without
+// one; a unit off the rebuilt floor left out.
+#include <gtest/gtest.h>
+
+#include "battle/system/document_access.h"
+#include "battle/system/floor_entry.h"
+#include "battle/system/system.h"
+#include "battle/system/unit_spawn.h"
+#include "battle/unit/enemy_unit.h"
+#include "battle/unit/player_unit.h"
+#include "battle_fixture.h"
+#include "data/record_tables.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using battle_test::race;
+
+constexpr std::int32_t fixture_object = 0x31000001;
+
+class BattleState : public battle_test::battle_test_t {
+ protected:
+  BattleState() {
+    add_unit(data_test::unit(race, 1));
+    add_unit(data_test::unit(fixture_object, 0));
+  }
+  static std::vector<std::uint8_t> save(system_t& battle) {
+    vdl::writer_t out;
+    EXPECT_TRUE(battle.save(out));
+    return out.close();
+  }
+  static vdl::node_t parse(const std::vector<std::uint8_t>& bytes) {
+    vdl::node_t root;
+    EXPECT_TRUE(vdl::parse_blob(root, bytes));
+    return root;
+  }
+  // A document with the floor identity of a sized floor and the given members before it.
+  static vdl::node_t document(const std::function<void(vdl::writer_t&)>& members, int x = 12, int z = 8,
+                              const std::string& name = "f01") {
+    vdl::writer_t out;
+    members(out);
+    vdl::writer_t saved = begin_stratum(out);
+    save_stratum_source(saved,
+                        stratum_source_t{2, 1, 0, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z), name});
+    saved.close();
+    return parse(out.close());
+  }
+};
+
+TEST_F(BattleState, ASavedBattleLoadsAndSavesTheSameDocument) {
+  const auto first = make();
+  ASSERT_TRUE(build_sized(*first, 12, 8, "f01", 1, true));
+  first->seeds = {1, 2, 3, 4};
+  first->rtrap.set_state(0x1111222233334444ull);
+  first->ritem.set_state(0x5555);
+  first->turn = 3;
+  first->danger = 2;
+  first->general_c = 1;
+  first->general.gacnd = {{0x24000001, 0x10}, {0x24000002, 0x20}};
+  first->general.recombine();
+  first->lyki = {7, 9};
+  first->history = std::make_unique<std::deque<std::int32_t>>();
+  unit_request_t request;
+  const auto enemy = spawn_unit(*first, sorvane::data::find_unit_record(race), {3, 4}, 2, request).object;
+  ASSERT_TRUE(enemy);
+  enemy->set_hp(5.0, false);
+  first->history->push_back(enemy->id());
+  ASSERT_TRUE(put_lower(*first, sorvane::data::find_unit_record(fixture_object), {6, 5}, 0, 0, {}, false));
+  const std::vector<std::uint8_t> bytes = save(*first);
+
+  const auto second = make();
+  ASSERT_TRUE(second->load(parse(bytes)));
+  EXPECT_EQ(second->turn, 3);
+  EXPECT_FALSE(second->input_flag);
+  EXPECT_EQ(second->seeds, first->seeds);
+  EXPECT_EQ(second->rtrap.state(), first->rtrap.state());
+  EXPECT_EQ(second->ritem.state(), first->ritem.state());
+  EXPECT_EQ(second->general.combined(), first->general.combined());
+  ASSERT_EQ(second->units.size(), 1u);
+  const auto& loaded = *second->units.begin()->second;
+  EXPECT_EQ(loaded.x, 3);
+  EXPECT_EQ(loaded.z, 4);
+  EXPECT_EQ(loaded.hp(), 5.0);
+  ASSERT_TRUE(second->history);
+  EXPECT_EQ(second->history->front(), loaded.id());
+  EXPECT_EQ(second->lowers.size(), 1u);
+  EXPECT_EQ(save(*second), bytes) << "the ids map onto the same new ids in a fresh battle";
+  EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
+}
+
+TEST_F(BattleState, MembersFallBackAndConvert) {
+  const vdl::node_t doc = document([](vdl::writer_t& out) {
+    {
+      vdl::writer_t general = out.begin_keyed_array("general");
+      for (const std::int32_t v : {4, 0, 0, 5}) general.put_int(v);
+    }
+    {
+      vdl::writer_t gacnd = out.begin_keyed_array("gacnd");
+      {
+        vdl::writer_t ids = gacnd.begin_array();
+        for (const std::int32_t id : {0x24000001, 0x24000002, 0x24000003}) ids.put_int(id);
+      }
+      vdl::writer_t bits = gacnd.begin_array();
+      bits.put_uint(0x100);
+      bits.put_uint(0x200);
+    }
+    {
+      vdl::writer_t alert = out.begin_keyed_array("alert");
+      alert.put_int(2);
+    }
+    vdl::writer_t hi = out.begin_keyed_array("hi");
+    hi.put_int(0);
+    hi.put_int(0);
+  });
+  const auto battle = make();
+  ASSERT_TRUE(battle->load(doc));
+  EXPECT_EQ(battle->general_c, 1) << "element 3 saved as 5";
+  ASSERT_EQ(battle->general.gacnd.size(), 2u) << "3 ids and 2 words";
+  EXPECT_EQ(battle->general.combined() & 0x300, 0x300);
+  ASSERT_TRUE(battle->general.alert);
+  EXPECT_EQ(battle->general.alert->a, 2);
+  EXPECT_EQ(battle->general.alert->b, 1.0f);
+  EXPECT_EQ(battle->general.alert->c, 0);
+  EXPECT_FALSE(battle->history) << "a \"hi\" of zeros makes no queue";
+  EXPECT_TRUE(battle->input_flag) << "no \"turn\": turn 1";
+  EXPECT_EQ(battle->turn, 1);
+}
+
+TEST_F(BattleState, TheFloorIsRebuiltFromItsSavedIdentityOrTheLoadFails) {
+  // x = 12 and z = 65533 reach the sized builder as 12 and -3.
+  const auto sized = make();
+  sized->load(document([](vdl::writer_t&) {}, 12, 65533));
+  EXPECT_EQ(sized->floor->value_a, 12);
+  EXPECT_EQ(sized->floor->value_b, -3);
+
+  struct case_t {
+    const char* what;
+    std::function<vdl::node_t()> doc;
+  };
+  const case_t cases[] = {
+      {"no stratum", [] { return parse(vdl::writer_t().close()); }},
+      {"a name outside the floor folder", [] { return document([](vdl::writer_t&) {}, 12, 8, "../x"); }},
+      {"a type without a builder",
+       [] {
+         vdl::writer_t out;
+         {
+           vdl::writer_t saved = begin_stratum(out);
+           save_stratum_source(saved, stratum_source_t{7, 1, 0, 0, 0, "f01"});
+         }
+         return parse(out.close());
+       }},
+  };
+  for (const case_t& c : cases) {
+    const auto battle = make();
+    EXPECT_FALSE(battle->load(c.doc())) << c.what;
+    EXPECT_TRUE(battle->units.empty()) << c.what;
+  }
+  EXPECT_NE(log().find("error"), std::string::npos);
+}
+
+TEST_F(BattleState, AUnitOffTheRebuiltFloorIsLeftOut) {
+  const auto big = make();
+  ASSERT_TRUE(build_sized(*big, 20, 20, "f01", 1, true));
+  spawn_unit(*big, sorvane::data::find_unit_record(race), {15, 15}, 2, {});
+  spawn_unit(*big, sorvane::data::find_unit_record(race), {2, 2}, 2, {});
+  const auto small = make();
+  // The same battle saved with the identity of an 8 x 8 floor.
+  big->stratum_source->x = 8;
+  big->stratum_source->z = 8;
+  ASSERT_TRUE(small->load(parse(save(*big))));
+  EXPECT_EQ(small->units.size(), 1u);
+  EXPECT_NE(log().find("off the floor"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,240 @@
+// The floor's initial population: enemy counts and attempts, the stop-sp table and its cycling
+// placement, traps with at most one unique trap and the kind-4 exclusion, the category counts fitted
+// into the total, the streak chance and an empty item total.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "battle/system/initial_setup.h"
+#include "battle/system/race_distributer.h"
+#include "battle/unit/lower.h"
+#include "battle_fixture.h"
+#include "data/record_tables.h"
+#include "floor_fixture.h"
+#include "script/lua_api.h"
+
+namespace {
+
+using namespace sorvane::battle;
+using battle_test::race;
+
+constexpr std::int32_t missing_race = 0x01000777;
+constexpr std::int32_t stop_a = 0x00001001, stop_b = 0x00001002;
+constexpr std::int32_t trap_plain = 0x01000301, trap_unique_a = 0x01000302, trap_unique_b = 0x01000303;
+constexpr std::int32_t trap_pit = 0x01000304, trap_hole = 0x01000305;
+
+// An appearance record for a trap covering floors 1 to 99 with a constant weight in hundredths.
+data_test::record_t appearing(std::int32_t id, std::int16_t weight) {
+  data_test::record_t r(32, id);
+  r.set<std::int16_t>(4, 1).set<std::int16_t>(6, 99).set<std::int32_t>(8, 1);
+  r.set<std::int16_t>(16, 0).set<std::int16_t>(18, 50).set<std::int16_t>(20, weight).set<std::int16_t>(22, weight);
+  return r.set<std::int16_t>(24, 1).set<std::int16_t>(26, 0);
+}
+
+class InitialSetup : public battle_test::battle_test_t {
+ protected:
+  InitialSetup() {
+    add_unit(data_test::unit(race, 1));
+    add_unit(data_test::unit(stop_a, 5));
+    add_unit(data_test::unit(stop_b, 5));
+    add_unit(data_test::unit(trap_plain, 3));
+    add_unit(data_test::unit(trap_unique_a, 3).set<std::uint8_t>(71, 0x40));
+    add_unit(data_test::unit(trap_unique_b, 3).set<std::uint8_t>(71, 0x40));
+    add_unit(data_test::unit(trap_pit, 4).set<std::int32_t>(20, 3));
+    add_unit(data_test::unit(trap_hole, 4).set<std::int32_t>(20, 4));
+    battle_test::put_floor(*battle, {{"##############", "#111111111111#", "#111111111111#", "#111111111111#",
+                                      "#111111111111#", "##############"},
+                                     {}});
+    battle->floor->base_level = 10;
+    battle->floor->kind = 5;
+  }
+  // Makes a btFloor row the current floor record.
+  void floor_row(const data_test::record_t& row) {
+    put_table("btFloor", 168, {row});
+    sorvane::data::reset_record_tables();
+    battle->floor->record = sorvane::data::find_floor_record(row_id);
+    battle->floor->id = row_id;
+  }
+  static data_test::record_t row() { return data_test::record_t(168, row_id).set<std::int32_t>(4, 10); }
+  void picker(std::int32_t value) {
+    battle->race_picker = std::make_shared<race_distributer_t>(battle->seeds);
+    battle->race_picker->entries.push_back({1.0, value});
+    battle->race_picker->set_total(1.0);
+  }
+  std::vector<std::int32_t> lower_records() {
+    std::vector<std::pair<std::int32_t, std::int32_t>> by_id;
+    for (const auto& entry : battle->lowers.entries()) by_id.emplace_back(entry.lower->id(), entry.lower->record_id());
+    std::sort(by_id.begin(), by_id.end());
+    std::vector<std::int32_t> out;
+    for (const auto& [id, record] : by_id) out.push_back(record);
+    return out;
+  }
+  int enemies() const { return static_cast<int>(battle->units.size()); }
+
+  static constexpr std::int32_t row_id = 2005;
+  std::shared_ptr<system_t> battle = make();
+};
+
+TEST_F(InitialSetup, EnemyAttemptsAreFivePlusOneAndAHalfTimesTheCount) {
+  // No attempt can place an enemy of a race without a record: every attempt draws once.
+  picker(missing_race);
+  auto engine = battle->race_picker->engine;
+  EXPECT_FALSE(add_initial_enemy(*battle, 0, 4));
+  engine.discard(11);
+  EXPECT_EQ(battle->race_picker->engine.state(), engine.state()) << "5 + 6 attempts for 4";
+
+  // With a race that places, the fourth enemy ends the attempts.
+  picker(race);
+  engine = battle->race_picker->engine;
+  EXPECT_TRUE(add_initial_enemy(*battle, 0, 4));
+  EXPECT_EQ(enemies(), 4);
+  engine.discard(4);
+  EXPECT_EQ(battle->race_picker->engine.state(), engine.state());
+  EXPECT_FALSE(add_initial_enemy(*battle, 0, 0)) << "a count below 1";
+}
+
+TEST_F(InitialSetup, TheFloorRecordsEnemyRangeGivesTheCount) {
+  struct case_t {
+    std::int8_t low, high;
+  };
+  for (const case_t c : {case_t{3, 3}, case_t{2, 5}}) {
+    battle->units.clear();
+    floor_row(row().set<std::int8_t>(94, c.low).set<std::int8_t>(95, c.high));
+    picker(race);
+    auto trap_stream = battle->rtrap;
+    const std::int32_t expected = c.low < c.high ? trap_stream.uniform_int(c.low, c.high) : c.low;
+    EXPECT_TRUE(add_initial_enemy(*battle, 0, static_cast<std::int32_t>(0x80000000u)));
+    EXPECT_EQ(enemies(), expected) << int(c.low) << ".." << int(c.high);
+  }
+}
+
+TEST_F(InitialSetup, TheStopSpTableLogsBadEntriesAndSumsTheOthers) {
+  lua_State* L = luaL_newstate();
+  luaL_dostring(L, "t = {50, 4097, {}, {4098, 3}, 'x', {4097}}");
+  lua_getglobal(L, "t");
+  double percentage = 0.0;
+  const auto weights = read_stop_sp_table(L, -1, percentage);
+  lua_close(L);
+  EXPECT_EQ(percentage, 50.0);
+  ASSERT_EQ(weights.size(), 2u);
+  EXPECT_EQ(weights[0].id, stop_a);
+  EXPECT_EQ(weights[0].weight, 2.0);
+  EXPECT_EQ(weights[1].id, stop_b);
+  EXPECT_EQ(weights[1].weight, 3.0);
+  EXPECT_NE(log().find("battle\\btSystem(5825): error: BTL_AddInitialStopSp: empty x[3]"), std::string::npos);
+  EXPECT_NE(log().find("battle\\btSystem(5831): error: BTL_AddInitialStopSp: unknown x[5]"), std::string::npos);
+}
+
+TEST_F(InitialSetup, StopSpCyclesItsRecordsOverAShareOfTheFreeCells) {
+  battle_test::put_floor(*battle, {{"############", "#1111111111#", "############"}, {}});  // 10 room cells
+  add_initial_stop_sp(*battle, 50.0, {{stop_a, 1.0}, {stop_b, 3.0}});
+  EXPECT_EQ(lower_records(), (std::vector<std::int32_t>{stop_a, stop_b, stop_b, stop_b, stop_a}));
+
+  battle_test::put_floor(*battle, {{"############", "#1111111111#", "############"}, {}});
+  const std::size_t before = battle->lowers.size();
+  add_initial_stop_sp(*battle, 50.0, {});
+  add_initial_stop_sp(*battle, 50.0, {{stop_a, 0.5}});
+  EXPECT_EQ(battle->lowers.size(), before) << "an empty list places nothing";
+}
+
+TEST_F(InitialSetup, APlacementYieldsAtMostOneUniqueTrap) {
+  put_table("btDropped", 32,
+            {appearing(trap_unique_a, 5000), appearing(trap_unique_b, 5000), appearing(trap_plain, 1)});
+  sorvane::data::reset_record_tables();
+  battle->floor->kind = 0x0000'0063;  // floor 99: no fixed entries cover it
+  floor_row(row());
+  trap_placement_t placement;
+  placement.count = 6;
+  placement.fixed_entries = false;
+  EXPECT_TRUE(place_traps(*battle, placement));
+  const auto got = lower_records();
+  EXPECT_EQ(got.size(), 6u);
+  EXPECT_EQ(std::count_if(got.begin(), got.end(), [](std::int32_t id) { return id != trap_plain; }), 1);
+}
+
+TEST_F(InitialSetup, TheFlagKeepsKindFourSubKindsThreeAndFourAway) {
+  put_table("btDropped", 32, {appearing(trap_pit, 5000), appearing(trap_hole, 5000), appearing(trap_plain, 1)});
+  sorvane::data::reset_record_tables();
+  battle->floor->kind = 0x0000'0063;
+  trap_placement_t placement;
+  placement.count = 5;
+  placement.flag = true;
+  placement.fixed_entries = false;
+  EXPECT_TRUE(place_traps(*battle, placement));
+  EXPECT_EQ(lower_records(), std::vector<std::int32_t>(5, trap_plain));
+}
+
+TEST_F(InitialSetup, CategoryCountsAreFittedIntoTheTotal) {
+  // Total 5, categories 1 and 2 at 3 each, on floor 2 of a normal dungeon: one unit goes from one of
+  // them, drawn with the trap stream.
+  battle->floor->kind = 2;
+  category_counts_t counts{};
+  counts[0] = 5;
+  counts[1] = 3;
+  counts[2] = 3;
+  auto trap_stream = battle->rtrap;
+  const int drawn = trap_stream.uniform_below(2) == 0 ? 1 : 2;
+  fit_category_counts(*battle, counts);
+  EXPECT_EQ(counts[1] + counts[2], 5);
+  EXPECT_EQ(counts[static_cast<std::size_t>(drawn)], 2);
+  EXPECT_EQ(battle->rtrap.state(), trap_stream.state());
+
+  // A list of one entry still draws, so the fitting ends.
+  counts = {};
+  counts[0] = 1;
+  counts[3] = 4;
+  fit_category_counts(*battle, counts);
+  EXPECT_EQ(counts[3], 1);
+
+  // Other floors: a shuffled list and one draw a round until the sum fits.
+  battle->floor->kind = 0x10005;
+  counts = {};
+  counts[0] = 2;
+  counts[6] = 3;
+  counts[9] = 1;
+  fit_category_counts(*battle, counts);
+  EXPECT_EQ(counts[6] + counts[9], 2);
+}
+
+TEST_F(InitialSetup, TheStreakChance) {
+  struct case_t {
+    double chance;
+    bool last;
+    std::int32_t streak;
+    bool draws;
+    bool result;  // when it does not draw
+  };
+  const case_t cases[] = {
+      {1.0, false, 0, false, true},  // sure
+      {0.5, true, 3, false, false},  // the middle band gives the opposite of a long streak
+      {0.5, false, 3, false, true},  //
+      {0.1, true, 1, false, false},  // low bands refuse a second success
+      {0.9, false, 1, false, true},  // high bands refuse a second failure
+      {0.5, true, 2, true, false},   // a streak too short draws
+      {0.4, true, 5, true, false},   // the bands beside the middle always draw
+  };
+  for (const case_t& c : cases) {
+    sorvane::data::drop_seed_t roll{0x123456789ABCDEFull, c.last, c.streak};
+    const bool got = streak_chance(roll, c.chance);
+    if (c.draws) {
+      EXPECT_NE(roll.state, 0x123456789ABCDEFull) << c.chance;
+    } else {
+      EXPECT_EQ(roll.state, 0x123456789ABCDEFull) << c.chance;
+      EXPECT_EQ(got, c.result) << c.chance;
+    }
+    if (c.chance < 1.0) {
+      EXPECT_EQ(roll.counter, got == c.last ? c.streak + 1 : 1) << c.chance;
+      EXPECT_EQ(roll.flag, got) << c.chance;
+    }
+  }
+}
+
+TEST_F(InitialSetup, AnEmptyTotalPlacesNoItems) {
+  floor_row(row().set<std::int8_t>(46, 3).set<std::int8_t>(47, 3));  // category 1 alone: 3
+  EXPECT_FALSE(add_initial_items(*battle, false));
+  EXPECT_FALSE(add_initial_items(*battle, true));
+  EXPECT_EQ(battle->lowers.size(), 0u);
+  EXPECT_FALSE(add_initial_trap(*battle, false, false)) << "a trap range of 0 places nothing";
+}
+
+}  // namespace
