@@ -157,18 +157,18 @@ TEST_F(Results, TheFlightOfAThrownObject) {
        0.99f,
        0,
        {"set_actor_height " + id + " 3", "discard", "hiscale " + id + " 2 1.3125", "toss " + id + " 2 0 1.25 0.99",
-        "fly " + id + " 6,6 1.25", "locate_actor " + id + " 6,7"}},
+        "fly " + id + " 6,6 1.25", "discard", "locate_actor " + id + " 6,7"}},
       {2.0f,
        0.98,
        0,
        {"set_actor_height " + id + " 3", "discard", "hiscale " + id + " 2 1.3125", "toss " + id + " 2 0 1.25 0.98",
-        "fly " + id + " 6,6 1.25", "subside " + id + " 1", "locate_actor " + id + " 6,7"}},
+        "fly " + id + " 6,6 1.25", "discard", "subside " + id + " 1", "locate_actor " + id + " 6,7"}},
       // Gone after landing: erased (not an actor command), neither sunk nor placed.
       {2.0f,
        1.0,
        1,
        {"set_actor_height " + id + " 3", "discard", "hiscale " + id + " 2 1.3125", "toss " + id + " 2 3 1.25 1",
-        "fly " + id + " 6,6 1.25"}},
+        "fly " + id + " 6,6 1.25", "discard"}},
   };
   action_of(user);
   timing.aux_time = 1.25;
@@ -186,12 +186,16 @@ TEST_F(Results, TheFlightOfAThrownObject) {
     flight.held = held;
     std::weak_ptr<int> watch = held;
     held.reset();
+    ui.hiscale_watches.clear();
     act::present_throw(ui, stage(), timing, flight);
     flight.held.reset();
     EXPECT_FALSE(watch.expired());  // the discard nodes keep it
+    // The figure scales with its height for the whole flight: the scaling's token outlives the call.
+    for (const std::weak_ptr<void>& scaling : ui.hiscale_watches) EXPECT_FALSE(scaling.expired());
     run(0.2);
     EXPECT_EQ(calls(), row.calls) << row.height << " " << row.ratio << " " << row.vanish;
     EXPECT_TRUE(watch.expired());
+    for (const std::weak_ptr<void>& scaling : ui.hiscale_watches) EXPECT_TRUE(scaling.expired());
   }
 }
 

@@ -128,7 +128,8 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
   node_ptr unit_wait(std::int32_t unit, std::weak_ptr<void> watched) override {
     return std::make_shared<recorded_wait_t>(impl, unit, std::move(watched));
   }
-  node_ptr hiscale(std::int32_t unit, std::weak_ptr<void>, float height, float factor) override {
+  node_ptr hiscale(std::int32_t unit, std::weak_ptr<void> watched, float height, float factor) override {
+    hiscale_watches.push_back(std::move(watched));
     return recorded("hiscale", arguments_text(unit, height, factor), {unit});
   }
   node_ptr toss(std::int32_t unit, float height, double word, double seconds, double ratio) override {
@@ -210,6 +211,9 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
                                    points_text(subjects), area_cells.size()),
                     {});
   }
+
+  // The objects the scaling commands watch: a figure keeps growing with its height while one lives.
+  std::vector<std::weak_ptr<void>> hiscale_watches;
 
  protected:
   // A recorded command of the units, keeping the object until it ends.

@@ -136,14 +136,18 @@ float throw_scale(horizontal_t<int> from, horizontal_t<int> landing) {
 void present_throw(Interface::interface_t& ui, stage_t& stage, const timing_t& timing, const throw_t& flight) {
   node_ptr at = stage.parallel.wait_at(timing.kind2_time);
   at = push(push(at, ui.set_actor_height(flight.unit, thrown_offset)), ui.discard(flight.held));
+  // The figure grows with its height while this token lives: it is released when the flight ends.
+  std::shared_ptr<void> scaling;
   if (flight.height > no_arc) {
-    if (flight.from.x != flight.landing.x || flight.from.y != flight.landing.y)
-      push(at,
-           ui.hiscale(flight.unit, std::make_shared<int>(0), flight.height, throw_scale(flight.from, flight.landing)));
+    if (flight.from.x != flight.landing.x || flight.from.y != flight.landing.y) {
+      scaling = std::make_shared<int>(0);
+      push(at, ui.hiscale(flight.unit, scaling, flight.height, throw_scale(flight.from, flight.landing)));
+    }
     push(at,
          ui.toss(flight.unit, flight.height, flight.vanish != 0 ? vanish_sink : 0.0, timing.aux_time, flight.ratio));
   }
   at = push(at, ui.fly(flight.unit, flight.landing, timing.aux_time));
+  if (scaling) at = push(at, ui.discard(std::move(scaling)));
   if (flight.vanish != 0) {
     push(push(at, ui.erase_actor(flight.unit)), ui.discard_shared(flight.held));
     return;
