@@ -66,6 +66,7 @@ void fill_process_operations() {
   FillScriptOperation("_BTL_Initialize", [](bool skip_entry) { return initialize(skip_entry, true); });
   FillScriptOperation("BTL_Initialized", [] { initialized(); });
   FillScriptOperation("BTL_HasRestore", [] { return !data::battle_restore_blob().empty(); });
+  FillScriptOperation("BTL_RestoreData", [] { return restore_data(); });
   FillScriptOperation("_BTL_Release", [] { release(); });
   FillScriptOperation("_BTL_LoadStratum", [](bool flag) {
     system_t* battle = running_battle();
