@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +40,7 @@ class recording_effect_runtime_t final : public sorvane::effect::effect_runtime_
   }
   bool registry_contains(const CEffect* effect) override { return registered.count(effect) != 0; }
   CEffect* create_effect(const EffectCommand& command) override {
+    if (on_create) on_create(command);
     commands.push_back(command);
     calls.push_back({"create", command.position, command.scale, 0, command.id, 0});
     auto it = made.find(command.id);
@@ -77,6 +79,8 @@ class recording_effect_runtime_t final : public sorvane::effect::effect_runtime_
   std::vector<EffectCommand> commands;
   std::set<const CEffect*> registered;
   std::map<int, CEffect*> made;  // what create_effect answers for an id
+  // Called first by create_effect: a test that reads what the program-wide state was at creation.
+  std::function<void(const EffectCommand&)> on_create;
   int next_slot = 0;
 };
 
