@@ -210,8 +210,8 @@ TEST_F(effect_entries_test_t, ExtraTargetsSpawnMutedAndUpdatedOnceBeforeTheAudib
     int voice;
   };
   std::vector<seen_t> seen;
-  effects.on_create = [&](const EffectCommand& c) {
-    seen.push_back({c.position.x, se_volume_level, voice_volume_level});
+  effects.on_create = [&] {
+    seen.push_back({effects.commands.back().position.x, se_volume_level, voice_volume_level});
   };
   const auto x_of = [](float cell) { return stratum::grid_to_world_f({cell, 2.0f}).x; };
 
@@ -248,7 +248,7 @@ TEST_F(effect_entries_test_t, ExtraTargetsSpawnMutedAndUpdatedOnceBeforeTheAudib
   ASSERT_EQ(effects.calls.size(), 1u);
 
   // A throw inside the muted batch still puts the levels back.
-  effects.on_create = [](const EffectCommand&) { throw std::runtime_error("made nothing"); };
+  effects.on_create = [] { throw std::runtime_error("made nothing"); };
   const auto node = ui.effect(1, user, 0, targets, {}, {});
   EXPECT_THROW(reach(node), std::runtime_error);
   EXPECT_EQ(se_volume_level, 9000);

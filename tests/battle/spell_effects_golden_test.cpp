@@ -63,7 +63,8 @@ TEST_F(SpellEffectsGolden, TheSpellRunsItsEntryToEachHitTarget) {
   target(far, 2);
 
   std::ostringstream out;
-  effects.on_create = [&](const EffectCommand& c) {
+  effects.on_create = [&] {
+    const EffectCommand& c = effects.commands.back();
     char head[64];
     std::snprintf(head, sizeof head, "%.2f id %d level %d", actors.now, c.id, se_volume_level);
     out << head << " at " << vector_text(c.position) << " from " << vector_text(c.target) << " direction "

@@ -40,9 +40,9 @@ class recording_effect_runtime_t final : public sorvane::effect::effect_runtime_
   }
   bool registry_contains(const CEffect* effect) override { return registered.count(effect) != 0; }
   CEffect* create_effect(const EffectCommand& command) override {
-    if (on_create) on_create(command);
     commands.push_back(command);
     calls.push_back({"create", command.position, command.scale, 0, command.id, 0});
+    if (on_create) on_create();
     auto it = made.find(command.id);
     return it == made.end() ? nullptr : it->second;
   }
@@ -78,9 +78,8 @@ class recording_effect_runtime_t final : public sorvane::effect::effect_runtime_
   std::vector<effect_call_t> calls;
   std::vector<EffectCommand> commands;
   std::set<const CEffect*> registered;
-  std::map<int, CEffect*> made;  // what create_effect answers for an id
-  // Called first by create_effect: a test that reads what the program-wide state was at creation.
-  std::function<void(const EffectCommand&)> on_create;
+  std::map<int, CEffect*> made;     // what create_effect answers for an id
+  std::function<void()> on_create;  // runs at every creation, after it is recorded
   int next_slot = 0;
 };
 

@@ -5,12 +5,11 @@
 #include <limits>
 #include <numbers>
 
+#include "battle/interface/spawn_levels.h"
 #include "battle/interface/white_flash.h"
 #include "core/numbers.h"
 #include "core/orbit.h"
-#include "device/sound/sound_levels.h"
 #include "effect/effect_runtime.h"
-#include "effect/effect_view.h"
 
 namespace sorvane::Interface {
 
@@ -82,17 +81,6 @@ void spawn_one(const effect_spawn_t& spawn, EffectCommand command, const point_p
 
 }  // namespace
 
-sound_levels_scope_t::sound_levels_scope_t(int se_level, int voice_level)
-    : se_(se_volume_level), voice_(voice_volume_level) {
-  se_volume_level = se_level;
-  voice_volume_level = voice_level;
-}
-
-sound_levels_scope_t::~sound_levels_scope_t() {
-  se_volume_level = se_;
-  voice_volume_level = voice_;
-}
-
 float facing_angle_of(int dir) {
   const horizontal_t<int> step = stratum::dir_offset(dir);
   if (step.x == 0 && step.y == 0) return std::numeric_limits<float>::quiet_NaN();
@@ -128,12 +116,9 @@ void effect_spawn_t::operator()() const {
   const std::vector<point_pair_t> list = pairs();
   if (list.empty()) return;
   const auto muted_batch = [&](auto first, auto last) {
-    const sound_levels_scope_t muted(0, 0);
-    for (auto it = first; it != last; ++it) spawn_one(*this, command, *it, mirror);
-    UpdateEffectView();
-    RestoreEffectLights();
-    UpdateAllEffects(0.0);
-    effect_view().valid = 0;
+    spawn_at_levels(0, 0, [&] {
+      for (auto it = first; it != last; ++it) spawn_one(*this, command, *it, mirror);
+    });
   };
   if ((entry.flags_b & entry_t::reverse_order) != 0) {
     spawn_one(*this, command, list.back(), mirror);

@@ -20,20 +20,6 @@ namespace sorvane::Interface {
 // The point pairs a spawning node asks for when it runs.
 using point_pairs_t = std::function<std::vector<point_pair_t>()>;
 
-// Sets the sound-effect and voice levels while it lives and puts back the levels it found, also when
-// what runs meanwhile throws.
-class sound_levels_scope_t {
- public:
-  sound_levels_scope_t(int se_level, int voice_level);
-  ~sound_levels_scope_t();
-  sound_levels_scope_t(const sound_levels_scope_t&) = delete;
-  sound_levels_scope_t& operator=(const sound_levels_scope_t&) = delete;
-
- private:
-  int se_;
-  int voice_;
-};
-
 // A value as an effect command's word: an integer truncated toward zero (saturating, NaN as 0), or
 // the bits of a float.
 std::uint32_t effect_value_word(double value, bool as_integer);
