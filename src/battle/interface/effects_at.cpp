@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "battle/interface/battle_interface.h"
-#include "battle/interface/white_flash.h"
 #include "battle/interface/effect_spawn.h"
+#include "battle/interface/white_flash.h"
 #include "battle/puppet/events.h"
 #include "effect/effect_runtime.h"
 
