@@ -66,7 +66,7 @@ TEST_F(effects_at_test_t, PopUpsStandOverTheCellsAtTheFigureHeight) {
       {ui.hp_effect(b, 5, true, -3.0), 687, stratum::center_to_world(b, height)},
       {ui.hp_effect_between(a, a, 5, false, 2.0), 686, stratum::center_to_world(a, height)},
       {ui.hp_effect_between(a, b, 5, false, 2.0), 686, stratum::grid_to_world_f({5.0f, 3.0f}, height)},
-      {ui.levelup_effect(b, 5, 7, false), 683, stratum::center_to_world(b, height)},
+      {ui.levelup_effect(b, 5, true, false), 683, stratum::center_to_world(b, height)},
       {ui.effect_at({1.0f, 2.0f, 3.0f}), 682, {1.0f, 2.0f, 3.0f}},
       {ui.levelup_effect_at({1.0f, 2.0f, 3.0f}, 0, false), 683, {1.0f, 2.0f, 3.0f}},
   };
@@ -83,9 +83,9 @@ TEST_F(effects_at_test_t, PopUpsStandOverTheCellsAtTheFigureHeight) {
 }
 
 TEST_F(effects_at_test_t, TheLevelUpSoundsOnlyWhenAsked) {
-  reach(ui.levelup_effect({2, 2, 3, 3}, 5, 0, false));
+  reach(ui.levelup_effect({2, 2, 3, 3}, 5, false, false));
   EXPECT_TRUE(cues.empty());
-  reach(ui.levelup_effect({2, 2, 3, 3}, 5, 0, true));
+  reach(ui.levelup_effect({2, 2, 3, 3}, 5, false, true));
   ASSERT_EQ(cues.size(), 1u);
   EXPECT_EQ(cues[0].first, "se076");
   EXPECT_EQ(cues[0].second, 1.0f);

@@ -47,7 +47,7 @@ node_ptr battle_interface_t::levelup_effect_at(const D3DXVECTOR3& position, std:
   return callback([position, with_sound] { play_levelup(position, with_sound); });
 }
 
-node_ptr battle_interface_t::levelup_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id, int,
+node_ptr battle_interface_t::levelup_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id, bool,
                                             bool with_sound) {
   return callback([this, cells, unit_id, with_sound] {
     play_levelup(stratum::center_to_world(cells, actor_top(unit_id).y), with_sound);
