@@ -229,14 +229,6 @@ node_ptr battle_interface_t::modify_actor(std::int32_t unit, std::int32_t record
       unit, [record_id, scale, marker_kind](actor_t& actor) { actor.change_record(scale, record_id, marker_kind); });
 }
 
-node_ptr battle_interface_t::flash_unit(int, std::int32_t) { return actors_node(); }
-
 node_ptr battle_interface_t::speak(std::int32_t, std::int32_t, const speech_extra_t&) { return actors_node(); }
-
-node_ptr battle_interface_t::effect(std::int32_t, const stratum::cell_rect_t&, int,
-                                    const std::vector<horizontal_t<float>>&, const std::vector<horizontal_t<float>>&,
-                                    const std::vector<horizontal_t<int>>&) {
-  return actors_node();
-}
 
 }  // namespace sorvane::Interface

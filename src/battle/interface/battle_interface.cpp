@@ -355,11 +355,6 @@ node_ptr battle_interface_t::footer_hp_set(std::int32_t, const std::string&, int
 }
 node_ptr battle_interface_t::footer(std::int32_t, const std::string&) { return actors_node(); }
 node_ptr battle_interface_t::footer_hp(std::int32_t, int, double, double) { return actors_node(); }
-node_ptr battle_interface_t::hp_effect_top(const stratum::cell_rect_t&, const stratum::cell_rect_t&, std::int32_t, bool,
-                                           double) {
-  return actors_node();
-}
-node_ptr battle_interface_t::subject_effect(const stratum::cell_rect_t&, std::int32_t) { return actors_node(); }
 node_ptr battle_interface_t::speak_subject(const speech_list_t&, const speech_extra_t&) { return actors_node(); }
 node_ptr battle_interface_t::ignite_actor(std::int32_t id, bool visible, int flag) {
   return actor_callback(id, [visible, at_once = flag != 0](actor_t& actor) { actor.ignite(visible, at_once); });

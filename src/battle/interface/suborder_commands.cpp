@@ -29,10 +29,6 @@ node_ptr battle_interface_t::hide_marker(std::int32_t, std::shared_ptr<void> obj
   return callback([notice = &notices_.actors, object = std::move(object)] { notice->Note(); });
 }
 
-node_ptr battle_interface_t::levelup_effect(const stratum::cell_rect_t&, std::int32_t, bool, bool) {
-  return actors_node();
-}
-
 node_ptr battle_interface_t::speak_consumed(std::shared_ptr<void> speech, const speech_extra_t&) {
   return callback([notice = &notices_.actors, speech = std::move(speech)] { notice->Note(); });
 }
