@@ -4,6 +4,7 @@
 // pushes behind its start, and how long a still unit runs in place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "battle/act/move.h"
 #include "battle/act/order_run.h"
 #include "battle/act/rule_orders.h"
+#include "battle/act/standalone_action.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
 #include "present_bench.h"
@@ -167,6 +169,22 @@ TEST_F(MovePresent, TheTurnsEndForgetsThePlayersLastStepOnlyWhenItResets) {
   EXPECT_EQ(act::move_streak(), 0);
   b.run_for(0.1);
   EXPECT_TRUE(b.actors.timeline.empty());
+}
+
+TEST_F(MovePresent, AStandaloneActionShowsTheUnitsMotionOnItselfAndTellsWhereItEnds) {
+  const auto enemy = unit_of(plain_kind, enemy_side, 0);
+  battle_test::present_bench_t b;
+  act::position_t at;
+  act::present_standalone_action(at, b.ui, 0x23000001, *enemy);
+  ASSERT_TRUE(at);
+  // A marker command behind the end shows that the presentation's chain reaches it.
+  sorvane::driver::push(at, b.ui.erase_actor(0));
+  b.run_for(5.0);
+  const auto has = [&b](const std::string& line) {
+    return std::find(b.actors.timeline.begin(), b.actors.timeline.end(), line) != b.actors.timeline.end();
+  };
+  EXPECT_TRUE(has("0.00 primary passive " + std::to_string(enemy->id()) + " ATTACK0 1 0"));
+  EXPECT_TRUE(has("0.00 primary erase_actor 0"));
 }
 
 }  // namespace
