@@ -14,8 +14,8 @@
 #include "battle/act/throw.h"
 #include "battle/act/timing.h"
 #include "battle/services/interface.h"
-#include "core/scene/driver.h"
 #include "core/random/xorshift.h"
+#include "core/scene/driver.h"
 
 namespace sorvane::battle::act {
 namespace {
