@@ -170,6 +170,9 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
                  double duration) override {
     return recorded("move2", arguments_text(unit, cells_text(destination), direction, int{flag}, duration), {unit});
   }
+  node_ptr run(std::int32_t unit, horizontal_t<int> cell, double seconds_per_cell) override {
+    return recorded("run", arguments_text(unit, cell_text(cell), seconds_per_cell), {unit});
+  }
   node_ptr turn_actor(std::int32_t unit, int direction, bool a, bool b) override {
     return recorded("turn_actor", arguments_text(unit, direction, a, b), {unit});
   }
