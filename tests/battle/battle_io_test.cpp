@@ -7,17 +7,21 @@
 
 #include "battle/io/battle_io.h"
 #include "battle/scene/main.h"
+#include "battle/scene/scene_state.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/unit_spawn.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
+#include "data/floor_kinds.h"
 #include "data/items/item_lists.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/player_records.h"
 #include "floor_fixture.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -50,7 +54,10 @@ const std::vector<std::string> closet = {
 class BattleIo : public battle_test::battle_test_t {
  protected:
   BattleIo() {
-    add_unit(data_test::unit(scroll, 10).set<std::int32_t>(16, 0x21000063).set<std::uint8_t>(68, 0x80));
+    add_unit(data_test::unit(scroll, 10)
+                 .set<std::int32_t>(16, 0x21000063)
+                 .set<std::int32_t>(24, 10)
+                 .set<std::uint8_t>(68, 0x80));
     add_unit(data_test::unit(wide_scroll, 10).set<std::int32_t>(16, 0x21000063));
     add_unit(data_test::unit(marker_object, 3).set<std::uint8_t>(71, 0x08));
     add_unit(data_test::unit(trap_object, 3));
@@ -295,6 +302,96 @@ TEST_F(BattleIo, ASwapPutsTheBelongingWhereTheFloorItemLay) {
   ASSERT_EQ(objects.items.size(), 1u);
   EXPECT_EQ(objects.items[0].id(), data_test::potion);
   EXPECT_EQ(objects.items[0].count(), 2);
+}
+
+TEST_F(BattleIo, ThrowingOneOfAStackLeavesTheRestInTheBelongings) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(scroll, 3)});
+  io_t io(battle, scene);
+  io_t::prepared_action_t prepared;
+  ASSERT_TRUE(io.prepare_item_action(0, 0, prepared));
+  EXPECT_EQ(contents(belongings()), (std::vector<std::pair<std::int32_t, std::int32_t>>{{scroll, 2}}));
+  ASSERT_TRUE(prepared.thrown);
+  EXPECT_EQ(prepared.thrown->item.count(), 1);
+  EXPECT_EQ(prepared.item_skill.id(), 0x10000045);
+  EXPECT_EQ(prepared.action_skill.id(), 0x10000020);
+  const auto& calls = *maker.calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "hide_actor " + std::to_string(prepared.thrown->id()) + " 0.000000"),
+            calls.end())
+      << "the thrown piece waits hidden";
+
+  belongings() = list_of({data_test::items_test_t::make(data_test::potion, 3)});
+  EXPECT_FALSE(io.prepare_item_action(0, 0, prepared)) << "a potion cannot be carried by an item action";
+  EXPECT_FALSE(io.prepare_item_action(0, 3, prepared));
+  EXPECT_EQ(contents(belongings()), (std::vector<std::pair<std::int32_t, std::int32_t>>{{data_test::potion, 3}}));
+}
+
+TEST_F(BattleIo, APartyChangeOnAFlaggedFloorChangesNothingButStillTakesTheTurn) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  const auto valets = battle_test::add_party_valets(*battle, 2);
+  sorvane::data::party_item().get_mutable() = {data_test::valet_a, data_test::valet_b};
+  struct row_t {
+    int flag;
+    bool b_stays;
+  };
+  for (const row_t& row : {row_t{1, true}, row_t{0, false}}) {
+    SCOPED_TRACE(row.flag);
+    sorvane::data::floor_info().flag = row.flag;
+    sorvane::battle::state_dirty() = 0;
+    io_t io(battle, scene);
+    EXPECT_EQ(io.apply_party(nullptr, {data_test::valet_a, data_test::valet_b}, {data_test::valet_a}),
+              io_t::done_turn_taken);
+    EXPECT_EQ(sorvane::battle::state_dirty(), 1);
+    EXPECT_NE(battle->find_unit(valets[0]->id()), nullptr);
+    EXPECT_EQ(battle->find_unit(valets[1]->id()) != nullptr, row.b_stays);
+  }
+  EXPECT_EQ(valets[1]->hp(), valets[1]->max_hp()) << "a valet leaves with full HP";
+  sorvane::data::floor_info().flag = 0;
+}
+
+TEST_F(BattleIo, TheWholeSetSummonNeedsTheDungeonsSetToBeTheActiveValets) {
+  constexpr std::int32_t set_summon = 0x10000900;
+  constexpr std::int32_t other_summon = 0x10000901;
+  put_table("btSkill", 84,
+            {data_test::record_t(84, set_summon).set<std::int32_t>(28, 55).set<std::int32_t>(32, 0x220000FB),
+             data_test::record_t(84, other_summon).set<std::int32_t>(28, 55).set<std::int32_t>(32, 0x220000F0)});
+  sorvane::data::reset_record_tables();
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  struct row_t {
+    bool set;
+    std::vector<std::int32_t> chosen, active;
+    bool available;
+  };
+  const std::int32_t a = data_test::valet_a, b = data_test::valet_b, c = data_test::valet_c;
+  io_t io(battle, scene);
+  for (const row_t& row :
+       {row_t{true, {a, b}, {a, b}, true}, row_t{false, {a, b}, {a, b}, false}, row_t{true, {a, b}, {a}, false},
+        row_t{true, {a, c}, {a, b}, false}, row_t{true, {}, {}, true}}) {
+    auto& run = sorvane::data::dungeon().get_mutable();
+    run.valet_set = row.set;
+    run.valet_map.clear();
+    for (const std::int32_t id : row.chosen) run.valet_map[id] = {};
+    sorvane::data::active_valets().get_mutable() = {row.active.begin(), row.active.end()};
+    EXPECT_EQ(io.skill_available(sorvane::data::find_skill_record_by_id(set_summon)), row.available)
+        << row.set << " " << row.chosen.size() << " " << row.active.size();
+    EXPECT_TRUE(io.skill_available(sorvane::data::find_skill_record_by_id(other_summon)));
+  }
+  EXPECT_FALSE(io.skill_available({}));
+}
+
+TEST_F(BattleIo, TheDeviltryLabelFillsOnlyTheRequirement) {
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "0": { "180": "Lv%d %s 100%" } })"));
+  put_table("btDeviltry", 20, {data_test::record_t(20, 0x10000700).set<std::uint8_t>(6, 3)});
+  sorvane::data::reset_record_tables();
+  io_t io(battle, scene);
+  const std::int32_t id = 0x10000700, missing = 0x10000701;
+  const auto label = io.deviltry_text(&id);
+  ASSERT_FALSE(label.empty());
+  EXPECT_EQ(label.str(), "Lv3 %s 100%  ");
+  EXPECT_TRUE(io.deviltry_text(&missing).empty());
+  EXPECT_TRUE(io.deviltry_text(nullptr).empty());
+  sorvane::battle::bt_text_reset();
 }
 
 }  // namespace

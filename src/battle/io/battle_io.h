@@ -96,6 +96,8 @@ class io_t : public data::io_t {
   result_id pick_up(const data::item_t* floor_item, bool& out) override;
   result_id swap_item(const data::item_t* floor_item, bool& out, std::size_t index) override;
   result_id operate_trap(data::unit_record_t trap) override;
+  result_id apply_party(input_t* input, const std::vector<std::int32_t>& old_party,
+                        const std::vector<std::int32_t>& new_party) override;
 
   // The way every skill or item chosen in the camp becomes the player's action: an instant action is
   // used at once and its orders played; any other runs the player's whole action turn.
