@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/actions/valet_regroup.h"
 #include "battle/interface/arrow.h"
 #include "battle/io/battle_io.h"
 #include "battle/logic/placement.h"
@@ -25,6 +26,7 @@ constexpr D3DCOLOR target_colour = 0xFFFFFF00;
 constexpr float arrow_height = 3.75f;
 constexpr float arrow_start = 0.35f;
 constexpr int plain_attack_effect = 1;
+constexpr int regroup_effect = 55;
 
 // The drawers of one preview, drawn together and alive as long as the camp holds the preview.
 class preview_node_t final : public draw::node_t {
@@ -132,6 +134,16 @@ camp::io_t::preview_t io_t::reach_preview(const skill_t& skill, const skill_t* s
   cells_t orange;
   std::set_difference(reach.begin(), reach.end(), target_cells.begin(), target_cells.end(), std::back_inserter(orange),
                       [](horizontal_t<int> a, horizontal_t<int> c) { return a.y != c.y ? a.y < c.y : a.x < c.x; });
+
+  if (skill.at<std::int32_t>(28) == regroup_effect) {
+    // Where the valets would stand after regrouping.
+    logic::valet_placements_t placements;
+    logic::reposition_valets(placements, *pc, logic::effect_record_t(skill));
+    for (const auto& [id, place] : placements) {
+      orange.push_back({place.x, place.y});
+      target_cells.push_back({place.x, place.y});
+    }
+  }
 
   auto node = std::make_shared<preview_node_t>();
   stratum::stratum_t& grid = b.grid();
