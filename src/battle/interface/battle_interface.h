@@ -102,6 +102,7 @@ class battle_interface_t : public interface_t {
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
 
   node_ptr post_record(const std::string& label, std::function<void()> start) override;
+  bool presenting() override { return impl->primary->running_count() + impl->secondary->running_count() != 0; }
   node_ptr range_effect(int kind, const stratum::cell_rect_t& source, const std::vector<std::int32_t>& units,
                         const std::vector<stratum::cell_rect_t>& targets) override;
   node_ptr range_effect_one(int kind, const stratum::cell_rect_t& source, std::int32_t unit,

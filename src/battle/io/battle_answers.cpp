@@ -266,7 +266,9 @@ camp::io_t::result_id io_t::use_skill(skill_t skill, input_t* input) {
 void io_t::show_message(const text_t& text, std::function<void()> on_close) {
   const auto b = battle();
   if (!b) return;
-  Interface::notice(*b, text.empty() ? std::string_view{} : text.view(), std::move(on_close));
+  const auto box = Interface::notice(*b, text.empty() ? std::string_view{} : text.view(), std::move(on_close));
+  // The player acts only once the box has closed.
+  if (const auto main = scene()) main->modal_nodes.push_back(box);
 }
 
 void io_t::log_text(const text_t& text) {

@@ -155,8 +155,4 @@ class io_t : public data::io_t {
   bool scene_given_;  // made with a scene node: once it is gone the battle counts as gone too
 };
 
-// The scene node's trap step for a trap the player operates from the camp: true when it acted.
-// Empty until the scene node's trap handling fills it; operate_trap refuses meanwhile.
-std::function<bool(main_t&, unit::ltrap_t&, unit::unit_t&)>& trap_step();
-
 }  // namespace sorvane::battle

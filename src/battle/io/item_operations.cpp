@@ -10,6 +10,7 @@
 #include "battle/logic/context.h"
 #include "battle/logic/restrictions.h"
 #include "battle/logic/unit_operations.h"
+#include "battle/scene/log_batch.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
 #include "battle/system/item_show.h"
@@ -312,21 +313,25 @@ camp::io_t::result_id io_t::floor_item_action(std::int32_t item_id, std::int32_t
   return not_possible;
 }
 
-std::int32_t io_t::pick_up_floor_item(const data::item_t& floor_item, std::int32_t* equip_result, bool /*equip*/,
+std::int32_t io_t::pick_up_floor_item(const data::item_t& floor_item, std::int32_t* equip_result, bool equip,
                                       horizontal_t<int>* position, std::size_t* new_index) {
   const auto pc = player();
   const auto on_floor = pc ? find_floor_item(floor_item) : nullptr;
-  if (!on_floor) return not_possible;
+  const auto main = scene();
+  if (!on_floor || !main) return not_possible;
   if (position != nullptr) *position = {on_floor->x, on_floor->z};
-  data::item_list_t& list = data::belongings().get_mutable();
-  if (data::can_add(list, on_floor->item) != data::list_code::accepted) return not_possible;
-  const std::size_t index = data::add_item(list, on_floor->item);
-  if (new_index != nullptr) *new_index = index;
-  system_t& b = *pc->owner();
-  b.lowers.remove(*on_floor);
-  driver::push(b.ui().primary_driver(), b.ui().erase_actor(on_floor->id()));
+  Interface::interface_t& ui = pc->owner()->ui();
+  log_batch_t batch(&ui);
+  const lower_result_t picked = main->pick_up_item(*on_floor, false, batch);
+  const bool success = picked.picked >= 0;
+  if (new_index != nullptr) *new_index = success ? static_cast<std::size_t>(picked.picked) : data::npos;
+  // When equipping, the equip step tells the change instead of the pick-up.
+  if (equip && success) batch.clear();
+  if (auto shown = batch.show(nullptr)) main->modal_nodes.push_back(shown);
+  if (!success) return not_possible;
   if (equip_result != nullptr) {
-    *equip_result = data::equip(list, index, active_player(), true, [this] { return has_ability_107(); });
+    *equip_result = data::equip(data::belongings().get_mutable(), static_cast<std::size_t>(picked.picked),
+                                active_player(), true, [this] { return has_ability_107(); });
   }
   return done_close;
 }
@@ -392,13 +397,11 @@ camp::io_t::result_id io_t::operate_trap(data::unit_record_t trap) {
   const auto pc = player();
   const auto found = pc ? find_trap(trap) : nullptr;
   const auto main = scene();
-  if (!found || !main || !trap_step()) return not_possible;
-  return trap_step()(*main, *found, *pc) ? done_turn_taken : not_possible;
-}
-
-std::function<bool(main_t&, unit::ltrap_t&, unit::unit_t&)>& trap_step() {
-  static std::function<bool(main_t&, unit::ltrap_t&, unit::unit_t&)> step;
-  return step;
+  if (!found || !main) return not_possible;
+  log_batch_t batch(&pc->owner()->ui());
+  const lower_result_t result = main->trigger_trap(*found, false, batch);
+  if (auto shown = batch.show(nullptr)) main->modal_nodes.push_back(shown);
+  return result.node ? done_turn_taken : not_possible;
 }
 
 }  // namespace sorvane::battle
