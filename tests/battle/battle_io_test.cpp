@@ -394,4 +394,25 @@ TEST_F(BattleIo, TheDeviltryLabelFillsOnlyTheRequirement) {
   sorvane::battle::bt_text_reset();
 }
 
+TEST_F(BattleIo, EquippingACursedArmourWithoutTheWardLogsTheCurseAfterTheEquipLine) {
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "2": { "155": "Put on <item>.", "160": "<unit> is cursed!" } })"));
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(data_test::cursed_mail)});
+  io_t io(battle, scene);
+  maker.calls->clear();
+  EXPECT_EQ(io.equip(0, nullptr), io_t::done_turn_taken);
+  EXPECT_EQ(belongings().items[0].wearer(), data_test::player_id);
+  EXPECT_TRUE(belongings().items[0].is_cursed());
+  const auto& calls = *maker.calls;
+  const auto equip_line =
+      std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("log Put on", 0) == 0; });
+  const auto curse_line = std::find_if(calls.begin(), calls.end(),
+                                       [](const std::string& c) { return c.find("is cursed!") != std::string::npos; });
+  ASSERT_NE(equip_line, calls.end());
+  ASSERT_NE(curse_line, calls.end());
+  EXPECT_LT(equip_line - calls.begin(), curse_line - calls.begin());
+  sorvane::battle::bt_text_reset();
+}
+
 }  // namespace
