@@ -112,7 +112,7 @@ bool io_t::floor_flag() { return data::floor_info().flag != 0; }
 
 camp::io_t::hp_t io_t::hp() {
   const auto pc = player();
-  if (!pc) return {0.0, std::max(data::has_status() ? data::status().get().hp : 0.0, 0.0)};
+  if (!pc) return {0.0, data::io_t::hp().current};
   return {std::min(pc->hp(), pc->max_hp()), pc->max_hp()};
 }
 
