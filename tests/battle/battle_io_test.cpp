@@ -85,6 +85,9 @@ TEST_F(BattleIo, EachQueryObjectCountsAsOneAction) {
   { io_t io(battle, scene); }
   io_t io(battle, nullptr);
   EXPECT_EQ(sorvane::battle::action_serial(), before + 2);
+  const io_t over = io_t::over(*battle);
+  EXPECT_EQ(sorvane::battle::action_serial(), before + 3);
+  EXPECT_EQ(over.battle(), battle);
 }
 
 TEST_F(BattleIo, WithoutAPlayerHpAndMpAnswerZeroFirstAndTheSavedValueSecond) {

@@ -63,6 +63,10 @@ io_t::io_t(const std::shared_ptr<system_t>& system, const std::shared_ptr<main_t
   ++action_serial();
 }
 
+io_t io_t::over(system_t& battle) {
+  return io_t(battle.pre_shared::enable_pre_shared_from_this<system_t>::shared_from_this(), battle.main());
+}
+
 std::shared_ptr<system_t> io_t::battle() const {
   if (scene_given_ && main_.expired()) return nullptr;
   return system_.lock();

@@ -38,6 +38,9 @@ class io_t : public data::io_t {
  public:
   // Each one counts as one action: making it advances the battle's action serial.
   io_t(const std::shared_ptr<system_t>& system, const std::shared_ptr<main_t>& main);
+  // One over the battle and its scene node (when it has one), as the rules engine's item entries and
+  // the camp make it.
+  static io_t over(system_t& battle);
 
   bool in_battle() override { return true; }
   data::floor_objects_t floor_objects() override;
