@@ -23,7 +23,8 @@ namespace {
 constexpr std::int32_t monster_floor_type = 1;
 constexpr std::int32_t monster_floor_message = 6;
 
-// The turn's own pick-up: the items at the player's cell when it ends a move.
+}  // namespace
+
 logic::pick_up_result_t pick_up_for_turn(unit::unit_t& player) {
   logic::pick_up_result_t result;
   system_t* battle = player.owner();
@@ -35,14 +36,14 @@ logic::pick_up_result_t pick_up_for_turn(unit::unit_t& player) {
   return result;
 }
 
-}  // namespace
-
 std::uint8_t& state_dirty() {
   static std::uint8_t dirty = 0;
   return dirty;
 }
 
-main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.get()) {}
+main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.get()) {
+  if (const std::shared_ptr<unit::player_unit_t> pc = player(battle)) stepped_cell = stratum::to_grid_no({pc->x, pc->z});
+}
 
 main_t::~main_t() { detach_hold_providers(); }
 
@@ -52,7 +53,6 @@ std::shared_ptr<main_t> make_main(system_t& battle) {
   battle.suicides().adopt(std::shared_ptr<suicider::node_t>(node));
   battle.register_node(node);
   battle.scene_link = node;
-  logic::turn_hooks().pick_up = pick_up_for_turn;
   if (battle.floor && battle.floor->record && battle.floor->record.type() == monster_floor_type) {
     const std::string text = bt_message_t(monster_floor_message).to_string().str();
     if (!text.empty() && node->interface != nullptr) {

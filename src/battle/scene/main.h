@@ -31,7 +31,8 @@ class player_unit_t;
 }  // namespace sorvane::battle::unit
 namespace sorvane::battle::logic {
 class context_t;
-}
+struct pick_up_result_t;
+}  // namespace sorvane::battle::logic
 
 namespace sorvane::battle {
 
@@ -195,6 +196,8 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   // The player's cell when the step machine last looked (the turn stores its own copy for its
   // pick-up before the machine runs).
   stratum::grid_no stepped_cell = -1;
+  // The floor trap last handed to trigger_trap (0 none).
+  std::int32_t last_trap_id = 0;
   bool latch_set = false;
   byte_latch_t click_latch;
   byte_latch_t decide_latch;
@@ -245,5 +248,7 @@ struct cell_pick_up_t {
   std::vector<std::shared_ptr<unit::lower_t>> left;
 };
 cell_pick_up_t pick_up_at_cells(system_t& battle, horizontal_t<int> cell);
+// pick_up_at_cells at the player's cell as the turn's pick-up slot asks it (installed at start-up).
+logic::pick_up_result_t pick_up_for_turn(unit::unit_t& player);
 
 }  // namespace sorvane::battle

@@ -196,7 +196,10 @@ void main_t::step_lowers() {
     if (auto* item = dynamic_cast<unit::litem_t*>(lower.get())) {
       if (entry.stopped && !input::is_skip_held()) result = pick_up_item(*item, entry.stopped, batch);
     } else if (auto* trap = dynamic_cast<unit::ltrap_t*>(lower.get())) {
-      if (entry.stopped || kind == 4 || kind == 5) result = trigger_trap(*trap, entry.stopped, batch);
+      if (entry.stopped || kind == 4 || kind == 5) {
+        last_trap_id = trap->id();
+        result = trigger_trap(*trap, entry.stopped, batch);
+      }
     }
     auto behind = std::static_pointer_cast<driver::node_t>(result.node);
     if (auto wait = batch.show(behind)) system->state().keep_alive.push_back(wait);
