@@ -252,6 +252,14 @@ class interface_t {
   virtual node_ptr show_alert(bool /*on*/) { return nullptr; }
   virtual node_ptr show_loss(bool /*show*/, bool /*at_once*/) { return nullptr; }
 
+  // Whether a presentation chain still runs on the interface's drivers (the player waits for it).
+  virtual bool presenting() { return false; }
+  // The node that clears the actors' per-turn marks; the field display's refresh; dropping the
+  // actors of units that are gone. An Interface without a display does nothing.
+  virtual node_ptr clear_actor_marks() { return nullptr; }
+  virtual void refresh_field_display() {}
+  virtual void sweep_actors() {}
+
   // A request to run a label of the battle's own script, queued in the script scope when the node
   // runs; `start` is called just before the label starts. An Interface without scripts answers no
   // node.
