@@ -225,12 +225,6 @@ class interface_t {
   virtual node_ptr subject_effect(const stratum::cell_rect_t& /*cells*/, std::int32_t /*unit_id*/) { return nullptr; }
   virtual node_ptr speak_subject(const speech_list_t& /*speech*/, const speech_extra_t& /*extra*/) { return nullptr; }
 
-  // A line of the battle log tagged with an action serial, tied to a watched object, skipped when
-  // the cancel flag holds true as the node runs. An Interface that shows no log answers no node.
-  virtual node_ptr show_log(std::uint64_t /*serial*/, const basic_string_t<char>& /*text*/,
-                            std::weak_ptr<void> /*watch*/, std::shared_ptr<bool> /*cancel*/) {
-    return nullptr;
-  }
   // The log window over the battle log, opening on its oldest lines (mode > 0) or its newest;
   // on_close runs when the player closes it. Empty when nothing was logged or the Interface shows
   // no log.
