@@ -3,6 +3,7 @@
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "battle/keys/key_table.h"
+#include "battle/scene/key_table_walks.h"
 #include "battle/services/reserved_keys.h"
 #include "core/log.h"
 #include "vlib/vdl_node.h"
@@ -43,8 +44,9 @@ std::vector<std::uint8_t> key_settings_bytes(const KEYCFG& table) {
   vdl::writer_t out(vdl::writer_t::root_t::array);
   put_pair(out, direction_word_1, table.direction_word(1));
   put_pair(out, direction_word_2, table.direction_word(2));
-  for (std::size_t i = 0; i < KEYCFG::binding_count; ++i)
-    put_pair(out, KEYCFG::binding_ids[i], table.bindings()[i].key_word());
+  std::vector<battle::kind_value_t> pairs;
+  battle::write_pairs(table, pairs);
+  for (const auto& [id, word] : pairs) put_pair(out, id, word);
   return out.close();
 }
 
@@ -74,6 +76,7 @@ bool write_key_settings_file(const KEYCFG& table) {
 }
 
 void apply_key_pairs(KEYCFG& table, const key_pairs_t& pairs) {
+  std::map<int, std::uint32_t> words;
   for (const auto& [id, value] : pairs) {
     const auto word = static_cast<std::uint32_t>(value);
     if (id == direction_word_1 || id == direction_word_2) {
@@ -81,17 +84,15 @@ void apply_key_pairs(KEYCFG& table, const key_pairs_t& pairs) {
       table.set_direction_word(index, checked_direction_word(id, word, table.direction_word(index)));
       continue;
     }
+    if (table.find(id) == nullptr) continue;
     const int key = static_cast<int>(word & 0xFF);
-    bool named = false;
-    for (std::size_t i = 0; i < KEYCFG::binding_count; ++i) {
-      if (KEYCFG::binding_ids[i] != id) continue;
-      named = true;
-      if (battle::is_reserved_key(key)) continue;
-      table.bindings()[i].set_key_word(word & key_word_mask);
-    }
-    if (named && battle::is_reserved_key(key))
+    if (battle::is_reserved_key(key)) {
       ErrorPrintf("key settings: action %d refuses key %d; it keeps its default", id, key);
+      continue;
+    }
+    words.emplace(id, word & key_word_mask);
   }
+  battle::read_pairs(table, words);
 }
 
 }  // namespace sorvane::data

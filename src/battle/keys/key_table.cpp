@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "battle/keys/key_settings_file.h"
+#include "battle/scene/shared_factories.h"
 #include "battle/services/key_tests.h"
 #include "battle/services/reserved_keys.h"
 #include "battle/text/bt_text.h"
@@ -103,8 +104,7 @@ void KEYCFG::rebuild_overlaps() {
         if (binding_ids[t] == binding_ids[s]) continue;
         overlapable_t& target = bindings_[t];
         if (target.code(device) != code) continue;
-        auto entry = std::make_shared<overlapable_t::overlap_t>(
-            overlapable_t::overlap_t{static_cast<std::int16_t>(code), overlapable_t::idle});
+        auto entry = battle::make_overlap(static_cast<std::int16_t>(code));
         source.overlaps(device).push_back(entry);
         target.overlaps(device).push_back(std::move(entry));
       }
