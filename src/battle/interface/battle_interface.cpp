@@ -353,7 +353,12 @@ node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<
   for (const auto& [kind, parameter] : values) auras.push_back({kind, parameter});
   return actor_callback(id, [ids, auras = std::move(auras)](actor_t& actor) { actor.apply_status(ids, auras); });
 }
-node_ptr battle_interface_t::change_aura(std::int32_t, int, int) { return actors_node(); }
+node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
+  // The request names no parameter: the actor's current one serves.
+  return actor_callback(id, [impl = impl, kind, on = flag != 0](actor_t& actor) {
+    actor.set_aura(impl->core, {kind, actor.aura_parameter}, on);
+  });
+}
 node_ptr battle_interface_t::footer_hp_set(std::int32_t, const std::string&, int, double, double) {
   return actors_node();
 }
