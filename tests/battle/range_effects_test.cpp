@@ -190,6 +190,17 @@ TEST_F(range_effects_test_t, TheBombMarkFlashesInsteadOfAnEffect) {
   EXPECT_EQ(core.advancers().live_count(), advancers + 1);
 }
 
+TEST_F(range_effects_test_t, AnErasedActorVanishesInSmokeAtItsBase) {
+  const D3DXVECTOR3 at = add(7, actor_test::kRecord, {8, 4})->base_position();
+  run(ui.erase_actors_effect(7, 0));
+  ASSERT_EQ(runtime.calls.size(), 16u);
+  EXPECT_EQ(runtime.calls.front().position, D3DXVECTOR3(at.x, at.y, at.z - 3.3f));
+  EXPECT_EQ(runtime.calls.back().position, D3DXVECTOR3(at.x, at.y, at.z - 6.65f));
+  runtime.calls.clear();
+  run(ui.erase_actors_effect(8, 0));  // no actor: nothing
+  EXPECT_TRUE(runtime.calls.empty());
+}
+
 TEST(quad_int_differs_test, AnyOfTheFourValues) {
   const cell_rect_t a{1, 2, 3, 4};
   EXPECT_FALSE(quad_int_differs(a, cell_rect_t{1, 2, 3, 4}));

@@ -7,6 +7,7 @@
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/death.h"
+#include "battle/interface/erase_smoke.h"
 #include "battle/interface/fader.h"
 #include "battle/interface/gauge_values.h"
 #include "battle/interface/light.h"
@@ -352,6 +353,9 @@ node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<
   auras.reserve(values.size());
   for (const auto& [kind, parameter] : values) auras.push_back({kind, parameter});
   return actor_callback(id, [ids, auras = std::move(auras)](actor_t& actor) { actor.apply_status(ids, auras); });
+}
+node_ptr battle_interface_t::erase_actors_effect(std::int32_t id, int n) {
+  return actor_callback(id, [n](actor_t& actor) { erase_smoke(actor.base_position(), n); });
 }
 node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
   // The request names no parameter: the actor's current one serves.

@@ -124,6 +124,8 @@ class battle_interface_t : public interface_t {
   node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description, const std::shared_ptr<void>& watched);
   // The unit's figure fades out (at the next step with `at_once`) and its actor is removed.
   node_ptr dead(std::int32_t unit_id, bool at_once);
+  // The smoke in which the unit's figure vanishes as it is erased, at its base; n sets its size.
+  node_ptr erase_actors_effect(std::int32_t unit_id, int n);
 
   // The commands of an action's timeline go to the battle actors' service.
   node_ptr step(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,
