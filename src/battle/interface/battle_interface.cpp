@@ -7,7 +7,6 @@
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/death.h"
-#include "battle/interface/erase_smoke.h"
 #include "battle/interface/fader.h"
 #include "battle/interface/gauge_values.h"
 #include "battle/interface/light.h"
@@ -297,7 +296,7 @@ D3DXVECTOR2 battle_interface_t::actor_top(gameid::UNIT_ID unit) const {
           std::isnan(height) ? 5.0f : height * extent.y * actor->scale_ratio};
 }
 
-double battle_interface_t::motion_length(gameid::UNIT_ID unit, const string_t& motion) const {
+double battle_interface_t::motion_length(std::int32_t unit, const string_t& motion) const {
   const std::shared_ptr<actor_t> actor = impl->find_actor(unit);
   return actor ? actor->figure().length(motion) : 0.0;
 }
@@ -353,9 +352,6 @@ node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<
   auras.reserve(values.size());
   for (const auto& [kind, parameter] : values) auras.push_back({kind, parameter});
   return actor_callback(id, [ids, auras = std::move(auras)](actor_t& actor) { actor.apply_status(ids, auras); });
-}
-node_ptr battle_interface_t::erase_actors_effect(std::int32_t id, int n) {
-  return actor_callback(id, [n](actor_t& actor) { erase_smoke(actor.base_position(), n); });
 }
 node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
   // The request names no parameter: the actor's current one serves.
