@@ -1,8 +1,7 @@
-// The parts an actor carries besides its figure: the auras by kind, the status icons, the footer,
-// the floating motion and the field marker record (the fader has its own file). The actor makes,
-// replaces and drops them; what each shows on the field is filled in by the actor parts' own
-// components, and until then each part is only kept (the marker record keeps its kind, cell and
-// visibility state).
+// The parts an actor carries besides its figure: the status icons, the footer and the field marker
+// record (the auras, the hover and the fader have their own files). The actor makes, replaces and
+// drops them; what each shows on the field is filled in by the actor parts' own components, and
+// until then each part is only kept (the marker record keeps its kind, cell and visibility state).
 #pragma once
 
 #include <cstdint>
@@ -20,51 +19,7 @@ namespace sorvane::Interface {
 
 class actor_t;
 
-// An aura at an actor, made with the battle core and a handle of its actor.
-class aura_t {
- public:
-  aura_t(core::core_t& core, std::weak_ptr<actor_t> actor) : core(&core), actor(std::move(actor)) {}
-  aura_t(const aura_t&) = delete;
-  aura_t& operator=(const aura_t&) = delete;
-  virtual ~aura_t() = default;
-  core::core_t* core;
-  std::weak_ptr<actor_t> actor;
-};
-
-class smoke_aura_t final : public aura_t {
-  using aura_t::aura_t;
-};
-class watery_aura_t final : public aura_t {
-  using aura_t::aura_t;
-};
-class smoke2_aura_t final : public aura_t {
-  using aura_t::aura_t;
-};
-class twinkle_aura_t final : public aura_t {
-  using aura_t::aura_t;
-};
-class red_aura_t final : public aura_t {
-  using aura_t::aura_t;
-};
-template <int Effect, int Picture>
-class pulse2_aura_t final : public aura_t {
-  using aura_t::aura_t;
-};
-
-// A pulse aura attached to the figure; re-attached when the figure is rebuilt.
-class pulse_aura_t {
- public:
-  virtual ~pulse_aura_t() = default;
-  virtual void attach(const std::shared_ptr<actor_t>& actor) = 0;
-};
-
-// The floating motion of a figure whose record floats.
-class floating_t {
- public:
-  floating_t(core::core_t& core, std::weak_ptr<actor_t> actor) : core(&core), actor(std::move(actor)) {}
-  core::core_t* core;
-  std::weak_ptr<actor_t> actor;
-};
+class base_aura_t;
 
 // The status icons of the unit's conditions.
 class conditions_t {

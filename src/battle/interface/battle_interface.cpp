@@ -13,6 +13,7 @@
 #include "battle/interface/mp_drawer.h"
 #include "battle/interface/pc_drawer.h"
 #include "battle/interface/radar.h"
+#include "battle/interface/range_effects.h"
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle/interface/waits.h"
@@ -133,13 +134,16 @@ node_ptr battle_interface_t::post_record(const std::string& label, std::function
     impl->scripts.script_requests().push_back({std::string(), label, start, nullptr});
   });
 }
-node_ptr battle_interface_t::range_effect(int, const stratum::cell_rect_t&, const std::vector<std::int32_t>&,
-                                          const std::vector<stratum::cell_rect_t>&) {
-  return actors_node();
+node_ptr battle_interface_t::range_effect(int kind, const stratum::cell_rect_t& source,
+                                          const std::vector<std::int32_t>& units,
+                                          const std::vector<stratum::cell_rect_t>& targets) {
+  std::function<void()> spawn = build_range_effect(impl->core, kind, source, units, targets, informer_volume(*impl));
+  if (!spawn) return callback([] {});
+  return callback(std::move(spawn));
 }
-node_ptr battle_interface_t::range_effect_one(int, const stratum::cell_rect_t&, std::int32_t,
-                                              const stratum::cell_rect_t&) {
-  return actors_node();
+node_ptr battle_interface_t::range_effect_one(int kind, const stratum::cell_rect_t& source, std::int32_t unit,
+                                              const stratum::cell_rect_t& target) {
+  return range_effect(kind, source, {unit}, {target});
 }
 
 node_ptr battle_interface_t::log(const std::string& text) {
@@ -349,7 +353,12 @@ node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<
   for (const auto& [kind, parameter] : values) auras.push_back({kind, parameter});
   return actor_callback(id, [ids, auras = std::move(auras)](actor_t& actor) { actor.apply_status(ids, auras); });
 }
-node_ptr battle_interface_t::change_aura(std::int32_t, int, int) { return actors_node(); }
+node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
+  // The request names no parameter: the actor's current one serves.
+  return actor_callback(id, [impl = impl, kind, on = flag != 0](actor_t& actor) {
+    actor.set_aura(impl->core, {kind, actor.aura_parameter}, on);
+  });
+}
 node_ptr battle_interface_t::footer_hp_set(std::int32_t, const std::string&, int, double, double) {
   return actors_node();
 }

@@ -5,6 +5,7 @@
 
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
+#include "battle/interface/erase_smoke.h"
 #include "battle/interface/pc_drawer.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle/interface/waits.h"
@@ -17,9 +18,13 @@ node_ptr battle_interface_t::discard_list(std::vector<std::shared_ptr<void>> hel
   return make_discard_list(*impl, std::move(held));
 }
 
-// The removal effects, markers, level-up effects and speech at actors are parts of the actors not
-// built yet: their commands note that once (keeping what they were handed until they run).
-node_ptr battle_interface_t::erase_actors_effect(std::int32_t, int) { return actors_node(); }
+// An erased unit vanishes in smoke at its base, as large as the sub-order's integer.
+node_ptr battle_interface_t::erase_actors_effect(std::int32_t unit, int effect) {
+  return actor_callback(unit, [effect](actor_t& actor) { erase_smoke(actor.base_position(), effect); });
+}
+
+// The markers, level-up effects and speech at actors are parts of the actors not built yet: their
+// commands note that once (keeping what they were handed until they run).
 
 node_ptr battle_interface_t::reset_marker(const std::set<std::int32_t>&) { return actors_node(); }
 
