@@ -85,8 +85,8 @@ class ScenePlay : public battle_test::ai_test_t {
     return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
   }
   std::shared_ptr<unit::litem_t> put_item(sorvane::horizontal_t<int> at) {
-    auto item = std::make_shared<unit::litem_t>(battle.get(), battle->next_object_id(), data_test::items_test_t::make(data_test::herb, 1), at.x,
-                                                at.y);
+    auto item = std::make_shared<unit::litem_t>(battle.get(), battle->next_object_id(),
+                                                data_test::items_test_t::make(data_test::herb, 1), at.x, at.y);
     battle->lowers.add(item);
     return item;
   }

@@ -2,8 +2,8 @@
 // exits, the floor events that wait for a quiet moment, the game-data answers and the developer
 // console. Those parts are not built yet: each opens nothing and answers as if nothing happened.
 // The console still runs the escape test of an escapable battle.
-#include "battle/scene/main.h"
 #include "battle/scene/log_batch.h"
+#include "battle/scene/main.h"
 #include "battle/services/interface.h"
 #include "battle/system/system.h"
 #include "core/not_built_notice.h"

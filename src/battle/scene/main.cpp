@@ -42,7 +42,8 @@ std::uint8_t& state_dirty() {
 }
 
 main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.get()) {
-  if (const std::shared_ptr<unit::player_unit_t> pc = player(battle)) stepped_cell = stratum::to_grid_no({pc->x, pc->z});
+  if (const std::shared_ptr<unit::player_unit_t> pc = player(battle))
+    stepped_cell = stratum::to_grid_no({pc->x, pc->z});
 }
 
 main_t::~main_t() { detach_hold_providers(); }

@@ -205,7 +205,8 @@ command_t main_t::read_command(inputter::state_t& state) {
         return {command_still, record.direction};
       }
     }
-    if (!shift_held || diagonal(record.direction)) turn_request = std::make_unique<facing_t>(facing_t{record.direction, false});
+    if (!shift_held || diagonal(record.direction))
+      turn_request = std::make_unique<facing_t>(facing_t{record.direction, false});
   }
   if (click_latch.take() != 0 && (last_action == command_none || last_action == command_attack) && pc &&
       ((hover.active && !hover.on_player) || (tab_held && !hover.active)))

@@ -1,5 +1,7 @@
 // The battle scene node's readiness: when the player may act, the situation checks that follow
 // every change (the fallen question, the win event), the resume snapshot and the skip factor.
+#include "adv/process/scenario_play_state.h"
+#include "adv/process/system_flags.h"
 #include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "battle/commands/battle_process.h"
@@ -10,8 +12,6 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/one_string_format.h"
-#include "adv/process/scenario_play_state.h"
-#include "adv/process/system_flags.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 

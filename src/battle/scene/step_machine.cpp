@@ -102,7 +102,8 @@ void main_t::turn_player(const facing_t& facing) {
   if (!pc || pc->dir == facing.direction || facing.direction < 0 || facing.direction > 7) return;
   pc->dir = facing.direction;
   if (interface != nullptr)
-    driver::push(interface->join_actor_primary(pc->id()), interface->turn_actor(pc->id(), facing.direction, false, false));
+    driver::push(interface->join_actor_primary(pc->id()),
+                 interface->turn_actor(pc->id(), facing.direction, false, false));
   if (facing.from_pointer) hover.last_cell_x = static_cast<std::int32_t>(0x80000000u);
 }
 
@@ -167,10 +168,10 @@ void main_t::step_collect() {
   }
   trail.clear();
   if (found.empty()) return;
-  std::stable_sort(found.begin(), found.end(), [](const found_t& a, const found_t& b) { return a.distance > b.distance; });
-  std::stable_sort(found.begin(), found.end(), [](const found_t& a, const found_t& b) {
-    return object_kind(*a.lower) > object_kind(*b.lower);
-  });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const found_t& a, const found_t& b) { return a.distance > b.distance; });
+  std::stable_sort(found.begin(), found.end(),
+                   [](const found_t& a, const found_t& b) { return object_kind(*a.lower) > object_kind(*b.lower); });
   auto lowers = std::make_shared<lowers_t>();
   for (const found_t& f : found) lowers->entries.push_back({f.lower, f.stopped});
   pending_lowers = lowers->entries.empty() ? nullptr : lowers;
