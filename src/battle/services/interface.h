@@ -28,6 +28,10 @@ namespace sorvane::core {
 class core_t;
 }
 
+namespace vdl {
+class node_t;
+}
+
 namespace sorvane::Interface {
 
 class arrow_t;
@@ -385,6 +389,23 @@ class interface_t {
   virtual node_ptr regard(std::int32_t /*unit_id*/) { return nullptr; }
   virtual node_ptr camera_default(float /*lag*/, horizontal_t<int> /*cell*/) { return nullptr; }
   virtual node_ptr camera_to_default(horizontal_t<float> /*grid*/) { return nullptr; }
+
+  // The unit markers. reset_marker hides the markers of the set's units and forgets that they were
+  // seen (kind 13 counts as seen); hide_marker keeps the unit's marker hidden while the handle
+  // lives; marker_blind switches the program-wide blind switch (marked units then follow the
+  // display flags). update_marker_now refreshes the markers at once; refresh_field marks exactly
+  // the set's units, starts the seen set anew and refreshes. An Interface without markers answers
+  // no node and does nothing.
+  virtual node_ptr reset_marker(const std::set<std::int32_t>& /*unit_ids*/) { return nullptr; }
+  virtual node_ptr hide_marker(std::int32_t /*unit_id*/, std::weak_ptr<void> /*handle*/) { return nullptr; }
+  virtual node_ptr marker_blind(bool /*on*/) { return nullptr; }
+  virtual void update_marker_now() {}
+  virtual void refresh_field(const std::set<std::int32_t>& /*unit_ids*/) {}
+  // The seen markers as a battle save stores them under "marker", and their restoring from a saved
+  // battle document, answering the seen unit ids as they were saved. An Interface without markers
+  // saves no bytes and restores none.
+  virtual std::vector<std::uint8_t> marker_image() { return {}; }
+  virtual std::set<std::int32_t> load_markers(const vdl::node_t& /*document*/) { return {}; }
 
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.
