@@ -128,6 +128,7 @@ TEST_F(unit_markers_test_t, AMarkedUnitWithAHiderFollowsItsBitUntilTheHiderGoes)
 
   auto hider = std::make_shared<int>(0);
   reach(ui->hide_marker(5, hider));
+  EXPECT_EQ(hider.use_count(), 1) << "the command let the object go once it ran";
   EXPECT_EQ(actor->marker.shown, 0);
   impl().marker_mask = 0x20;
   ui->update_marker_now();
@@ -149,7 +150,7 @@ TEST_F(unit_markers_test_t, HidingWithAnExpiredHandleChangesNothing) {
   const auto actor = add(5, 2);
   reach(ui->marker({5}));
   std::weak_ptr<int> expired = std::make_shared<int>(0);
-  reach(ui->hide_marker(5, expired));
+  reach(ui->hide_marker(5, expired.lock()));
   EXPECT_TRUE(actor->marker.hiders.empty());
   EXPECT_EQ(actor->marker.shown, 1);
   reach(ui->hide_marker(99, std::make_shared<int>(0)));  // no actor: nothing

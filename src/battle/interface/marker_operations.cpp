@@ -25,9 +25,13 @@ node_ptr battle_interface_t::reset_marker(const std::set<std::int32_t>& unit_ids
   });
 }
 
-node_ptr battle_interface_t::hide_marker(std::int32_t unit_id, std::weak_ptr<void> handle) {
-  return actor_callback(unit_id, [impl = impl, handle = std::move(handle)](actor_t& actor) {
-    actor.marker.hide_with(*impl, handle.lock());
+// The command holds the object only until it runs: from then on the marker stays hidden while the
+// caller's own handles keep it alive.
+node_ptr battle_interface_t::hide_marker(std::int32_t unit_id, std::shared_ptr<void> object) {
+  auto held = std::make_shared<std::shared_ptr<void>>(std::move(object));
+  return actor_callback(unit_id, [impl = impl, held](actor_t& actor) {
+    actor.marker.hide_with(*impl, *held);
+    held->reset();
   });
 }
 
