@@ -213,7 +213,7 @@ actor_t::actor_t(const unit_actor_init_t& init, const placement_context_t& conte
   if (record_.has(data::actor_record_t::aura3_at_birth)) set_aura(core(), {3, aura_parameter}, true);
   if (record_.has(data::actor_record_t::aura4_at_birth)) set_aura(core(), {4, aura_parameter}, true);
   set_floating(core(), record_.has(data::actor_record_t::floating));
-  marker.place(init.cell);
+  marker.place(owner ? owner->floor : nullptr, init.cell);
 }
 
 actor_t::~actor_t() {
@@ -336,7 +336,7 @@ void actor_t::change_record(float new_scale, std::int32_t new_id, std::int32_t m
   for (std::size_t k = 0; k < auras.size(); ++k)
     set_aura(core(), {static_cast<std::int32_t>(k), aura_parameter}, occupied[k]);
   set_floating(core(), next.has(data::actor_record_t::floating));
-  if (marker_kind != 0) marker.kind = marker_kind;
+  if (marker_kind != 0) marker.set_kind(*owner, marker_kind);
 }
 
 void actor_t::scale(float size_to, double seconds) {
@@ -376,7 +376,7 @@ void actor_t::update_scale() {
 std::shared_ptr<double> actor_t::alpha_source(double initial) { return puppet->add_alpha(initial); }
 
 void actor_t::ignite(bool on, bool at_once) {
-  if (at_once) marker.ignite();
+  if (at_once) marker.on_ignite(*owner);
   if (on) {
     if (fade_value) {
       // A fade-out still running would hold the value down against the fade-in.
@@ -390,13 +390,13 @@ void actor_t::ignite(bool on, bool at_once) {
   if (can_fade_out == 0) return;
   if (at_once) {
     fade_value = alpha_source(0.0);
-    marker.hide_while(fade_value);
+    marker.hide_with(*owner, fade_value);
     return;
   }
   if (!fade_value) fade_value = alpha_source(1.0);
   if (fade_node) fade_node->suicide();
   fade_node = actor_node_t::start(core(), std::make_shared<fade_t>(fade_value, -fade_rate));
-  marker.hide_while(fade_value);
+  marker.hide_with(*owner, fade_value);
 }
 
 float figure_width(const std::shared_ptr<actor_t>& actor) {

@@ -58,10 +58,10 @@ void turn(implement_t& impl, actor_t& actor, unsigned direction, bool lean, bool
 }  // namespace
 
 node_ptr battle_interface_t::locate_actor(std::int32_t unit, horizontal_t<int> cell) {
-  return actor_callback(unit, [cell](actor_t& actor) {
+  return actor_callback(unit, [impl = impl, cell](actor_t& actor) {
     if (cell.x == INT_MIN || cell.y == INT_MIN) return;
     const D3DXVECTOR3 world = cell_point(cell);
-    actor.marker.place(cell);
+    actor.marker.place(impl->floor, cell);
     actor.set_base_position({world.x, actor.base_position().y, world.z});
   });
 }

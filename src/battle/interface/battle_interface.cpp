@@ -38,10 +38,6 @@ node_ptr battle_interface_t::callback(std::function<void()> function) {
   return std::make_shared<callback_t>(impl, std::move(function));
 }
 
-node_ptr battle_interface_t::display_node() {
-  return callback([notice = &notices_.display] { notice->Note(); });
-}
-
 node_ptr battle_interface_t::cockpit_node(std::function<void(cockpit_t&)> function) {
   return callback([impl = impl, function = std::move(function)] {
     if (impl->cockpit) function(*impl->cockpit);
@@ -223,7 +219,6 @@ node_ptr battle_interface_t::change_tp(std::int32_t, int value, int max) {
     if (cockpit.tp && cockpit.tp->set(value, max)) cockpit.tp->update_loss();
   });
 }
-node_ptr battle_interface_t::marker(const std::set<std::int32_t>&) { return display_node(); }
 node_ptr battle_interface_t::mp_flash(int pip) {
   return cockpit_node([pip](cockpit_t& cockpit) {
     if (cockpit.mp) cockpit.mp->mp_flash(pip, *cockpit.core);
@@ -261,12 +256,11 @@ node_ptr battle_interface_t::pop_exclamation(horizontal_t<int> cell) {
 }
 
 node_ptr battle_interface_t::keep_actor(std::int32_t unit_id) {
-  return callback([impl = impl, unit_id] { impl->scope_target = impl->find_actor(unit_id); });
+  return callback([impl = impl, unit_id] { impl->set_scope_target(unit_id); });
 }
 node_ptr battle_interface_t::erase_actor(std::int32_t unit_id) {
   return callback([impl = impl, unit_id] { impl->erase_actor(unit_id); });
 }
-node_ptr battle_interface_t::update_marker() { return actors_node(); }
 void battle_interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> attachment) {
   if (!attachment) return;
   if (const std::shared_ptr<actor_t> actor = impl->find_actor(unit_id))
@@ -327,11 +321,6 @@ node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t&) {
 void battle_interface_t::preload_record(std::int32_t key) { impl->preload_record(key); }
 node_ptr battle_interface_t::hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
 node_ptr battle_interface_t::show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
-node_ptr battle_interface_t::push_watcher(std::int32_t id, std::shared_ptr<void> handle) {
-  return actor_callback(id, [watcher = std::weak_ptr<void>(handle)](actor_t& actor) {
-    if (!watcher.expired()) actor.marker.push_watcher(watcher);
-  });
-}
 node_ptr battle_interface_t::speak(std::int32_t) { return actors_node(); }
 node_ptr battle_interface_t::begin_hug(std::int32_t first, std::int32_t second, bool at_once) {
   return actor_callback(first, [impl = impl, second, at_once](actor_t& actor) {

@@ -1,8 +1,7 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
-// operations reach the head-up display (the cockpit; the overlays and markers not built yet note
-// that once when they run), and the actor operations find their actor when they run (the footers,
-// voices and markers not built yet note that once).
+// operations reach the head-up display (the cockpit), and the actor operations find their actor
+// when they run (the footers and voices not built yet note that once).
 #pragma once
 
 #include <functional>
@@ -24,7 +23,6 @@ class radar_t;
 
 // The parts the interface reaches that are not built yet; one notice each serves every battle.
 struct interface_notices_t {
-  NotBuiltNotice display{"battle display"};
   NotBuiltNotice actors{"battle actors"};
 };
 
@@ -59,6 +57,11 @@ class battle_interface_t : public interface_t {
   node_ptr keep_actor(std::int32_t unit_id) override;
   node_ptr erase_actor(std::int32_t unit_id) override;
   node_ptr update_marker() override;
+  // The unit markers (marker_operations.cpp, with reset_marker, marker_blind and hide_marker).
+  void update_marker_now() override;
+  void refresh_field(const std::set<std::int32_t>& unit_ids) override;
+  std::vector<std::uint8_t> marker_image() override;
+  std::set<std::int32_t> load_markers(const vdl::node_t& document) override;
   void attach_to_actor(std::int32_t object_id, std::shared_ptr<void> attachment) override;
   bool is_fading(std::int32_t object_id) override;
   void gather_figures(std::vector<std::shared_ptr<void>>& out) override;
@@ -254,8 +257,6 @@ class battle_interface_t : public interface_t {
 
  private:
   node_ptr callback(std::function<void()> function);
-  // A command of a part not built yet: notes it once when it runs.
-  node_ptr display_node();
   // A command of the head-up display: runs the function on the cockpit when there is one.
   node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
   // A command of the unit's actor: runs the function on it when the actor exists.

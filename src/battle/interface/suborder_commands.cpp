@@ -1,6 +1,7 @@
 // The commands of an action's sub-orders and of the death orders that are not the actors' own
-// operations: the script queue's wait, the release of a list, the removal effects, markers,
-// level-up effect and consumed speech at actors, and the cockpit's level and valet-turn gauges.
+// operations: the script queue's wait, the release of a list, the removal effects, level-up effect
+// and consumed speech at actors, and the cockpit's level and valet-turn gauges (the markers' are in
+// marker_operations.cpp).
 #include <string>
 
 #include "battle/interface/battle_interface.h"
@@ -23,17 +24,8 @@ node_ptr battle_interface_t::erase_actors_effect(std::int32_t unit, int effect) 
   return actor_callback(unit, [effect](actor_t& actor) { erase_smoke(actor.base_position(), effect); });
 }
 
-// The markers, level-up effects and speech at actors are parts of the actors not built yet: their
-// commands note that once (keeping what they were handed until they run).
-
-node_ptr battle_interface_t::reset_marker(const std::set<std::int32_t>&) { return actors_node(); }
-
-node_ptr battle_interface_t::marker_blind(bool) { return actors_node(); }
-
-node_ptr battle_interface_t::hide_marker(std::int32_t, std::shared_ptr<void> object) {
-  return callback([notice = &notices_.actors, object = std::move(object)] { notice->Note(); });
-}
-
+// Speech at actors is a part of the actors not built yet: its command notes that once (keeping
+// what it was handed until it runs).
 node_ptr battle_interface_t::speak_consumed(std::shared_ptr<void> speech, const speech_extra_t&) {
   return callback([notice = &notices_.actors, speech = std::move(speech)] { notice->Note(); });
 }

@@ -29,6 +29,10 @@ namespace sorvane::core {
 class core_t;
 }
 
+namespace vdl {
+class node_t;
+}
+
 namespace sorvane::Interface {
 
 class arrow_t;
@@ -453,6 +457,16 @@ class interface_t {
   virtual node_ptr clear_radar_entry() { return nullptr; }
   // While the object lives, holding the skip key does not speed the battle up.
   virtual node_ptr touch_nodes(std::weak_ptr<void> /*object*/) { return nullptr; }
+
+  // The unit markers: update_marker_now refreshes them at once; refresh_field marks exactly the
+  // set's units, starts the seen set anew and refreshes. An Interface without markers does nothing.
+  virtual void update_marker_now() {}
+  virtual void refresh_field(const std::set<std::int32_t>& /*unit_ids*/) {}
+  // The seen markers as a battle save stores them under "marker", and their restoring from a saved
+  // battle document, answering the seen unit ids as they were saved. An Interface without markers
+  // saves no bytes and restores none.
+  virtual std::vector<std::uint8_t> marker_image() { return {}; }
+  virtual std::set<std::int32_t> load_markers(const vdl::node_t& /*document*/) { return {}; }
 
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.
