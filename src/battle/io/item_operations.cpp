@@ -321,7 +321,7 @@ std::int32_t io_t::pick_up_floor_item(const data::item_t& floor_item, std::int32
   if (!on_floor || !main) return not_possible;
   if (position != nullptr) *position = {on_floor->x, on_floor->z};
   Interface::interface_t& ui = pc->owner()->ui();
-  log_batch_t batch(&ui);
+  step_log_batch_t batch(&ui);
   const lower_result_t picked = main->pick_up_item(*on_floor, false, batch);
   const bool success = picked.picked >= 0;
   if (new_index != nullptr) *new_index = success ? static_cast<std::size_t>(picked.picked) : data::npos;
@@ -398,7 +398,7 @@ camp::io_t::result_id io_t::operate_trap(data::unit_record_t trap) {
   const auto found = pc ? find_trap(trap) : nullptr;
   const auto main = scene();
   if (!found || !main) return not_possible;
-  log_batch_t batch(&pc->owner()->ui());
+  step_log_batch_t batch(&pc->owner()->ui());
   const lower_result_t result = main->trigger_trap(*found, false, batch);
   if (auto shown = batch.show(nullptr)) main->modal_nodes.push_back(shown);
   return result.node ? done_turn_taken : not_possible;

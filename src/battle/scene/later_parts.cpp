@@ -28,7 +28,7 @@ std::weak_ptr<void> main_t::ask(const std::string&, const std::string&, std::fun
   return {};
 }
 
-lower_result_t main_t::trigger_trap(unit::ltrap_t&, bool, log_batch_t&) {
+lower_result_t main_t::trigger_trap(unit::ltrap_t&, bool, step_log_batch_t&) {
   events_notice().Note();
   return {};
 }

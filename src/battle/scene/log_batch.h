@@ -21,9 +21,9 @@ namespace sorvane::battle {
 
 inline constexpr double log_batch_wait = 0.5;
 
-class log_batch_t {
+class step_log_batch_t {
  public:
-  explicit log_batch_t(Interface::interface_t* ui);
+  explicit step_log_batch_t(Interface::interface_t* ui);
 
   // Every line of the battle message, filled with the object.
   void add(std::int32_t message, const unit::object_t& object);

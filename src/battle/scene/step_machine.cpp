@@ -189,7 +189,7 @@ void main_t::step_lowers() {
     const std::shared_ptr<unit::lower_t> lower = entry.lower.lock();
     if (!lower) return;
     if (lower->record() && (lower->record().flags71() & object_passes_flag) != 0) continue;
-    log_batch_t batch(interface);
+    step_log_batch_t batch(interface);
     const std::int32_t kind = object_kind(*lower);
     if (is_trap_kind(kind)) batch.add(kind == 4 ? kind_4_trap_message : trap_message, *lower);
     if (is_item_kind(kind)) batch.add(item_message, *lower);
@@ -251,7 +251,7 @@ bool main_t::player_repeat_flag() {
   return was;
 }
 
-lower_result_t main_t::pick_up_item(unit::litem_t& item, bool /*stopped*/, log_batch_t& batch) {
+lower_result_t main_t::pick_up_item(unit::litem_t& item, bool /*stopped*/, step_log_batch_t& batch) {
   lower_result_t result;
   const std::int32_t slot = take_into_belongings(item.item);
   if (slot < 0) return result;
