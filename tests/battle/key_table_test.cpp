@@ -219,6 +219,7 @@ TEST_F(key_table_test_t, KeyTextsNameTheBoundKeysAndButtons) {
     "5": { "0": "no key", "15": "Tab", "28": "Enter", "203": "Left" }
     "6": { "0": "Button 1", "3": "Button 4" }
   })"));
+  sorvane::battle::bt_text_reset();  // texts another test read stay cached otherwise
   const auto text = [&](int device, int id) {
     const KEYCFG::text_t t = table.key_text(device, id);
     return t.empty() ? std::string("<null>") : t.str();
