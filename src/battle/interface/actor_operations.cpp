@@ -9,6 +9,7 @@
 #include "battle/interface/actor_moves.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/motion_names.h"
+#include "battle/interface/voice.h"
 #include "core/scene/core.h"
 #include "core/scene/general.h"
 #include "core/scene/has_3d.h"
@@ -231,7 +232,11 @@ node_ptr battle_interface_t::modify_actor(std::int32_t unit, std::int32_t record
 
 node_ptr battle_interface_t::flash_unit(int, std::int32_t) { return actors_node(); }
 
-node_ptr battle_interface_t::speak(std::int32_t, std::int32_t, const speech_extra_t&) { return actors_node(); }
+node_ptr battle_interface_t::speak(std::int32_t record_id, std::int32_t voice, const speech_extra_t& extra) {
+  return callback([impl = impl, record_id, voice, follow_ups = follow_ups_of(extra)] {
+    speak_one(impl->core, sound::voice_t{record_id, 0, voice}, follow_ups);
+  });
+}
 
 node_ptr battle_interface_t::effect(std::int32_t, const stratum::cell_rect_t&, int,
                                     const std::vector<horizontal_t<float>>&, const std::vector<horizontal_t<float>>&,

@@ -1,5 +1,5 @@
-// The parts an actor carries besides its figure: the auras by kind, the status icons, the footer,
-// the floating motion and the field marker record (the fader has its own file). The actor makes,
+// The parts an actor carries besides its figure: the auras by kind, the floating motion and the
+// field marker record (the fader, the status icons and the footer have their own files). The actor makes,
 // replaces and drops them; what each shows on the field is filled in by the actor parts' own
 // components, and until then each part is only kept (the marker record keeps its kind, cell and
 // visibility state).
@@ -66,22 +66,9 @@ class floating_t {
   std::weak_ptr<actor_t> actor;
 };
 
-// The status icons of the unit's conditions.
-class conditions_t {
- public:
-  conditions_t(core::core_t& core, std::weak_ptr<actor_t> actor, std::vector<std::int32_t> list)
-      : core(&core), actor(std::move(actor)), list(std::move(list)) {}
-  void set(std::vector<std::int32_t> conditions) { list = std::move(conditions); }
-  core::core_t* core;
-  std::weak_ptr<actor_t> actor;
-  std::vector<std::int32_t> list;
-};
-
-// The footer of gauges under the figure.
-class footer_t {
- public:
-  virtual ~footer_t() = default;
-};
+// The status icons (conditions.h) and the footer (footer.h).
+class conditions_t;
+class footer_t;
 
 // The unit's marker on the field: its kind (an object's record forces 3), its cell, whether the
 // actor was lit at once, and the handles while which it stays hidden.

@@ -95,6 +95,9 @@ class battle_interface_t : public interface_t {
   node_ptr footer(std::int32_t id, const std::string& name) override;
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
   node_ptr footer_hp(std::int32_t unit_id, int kind, double value, double max) override;
+  // When it runs: pushes the handle on the gauge suppressors (kinds 12 and 13 hide their HP gauges
+  // while it lives).
+  node_ptr suppress_gauges(const std::shared_ptr<void>& suppressor);
   node_ptr hp_effect_top(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b, std::int32_t unit_id,
                          bool special, double value) override;
   node_ptr subject_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id) override;

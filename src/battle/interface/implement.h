@@ -78,12 +78,6 @@ class implement_t final : public advancer::node_t {
   action_informer_t* find_informer(gameid::UNIT_ID id);
   // One turn step of the residua: each ages by one; those older than 2 go.
   void age_residua();
-  // The footer-hiding stack: while any of its tokens lives the actors keep their footers hidden.
-  // Pushing drops the expired tokens from its top first.
-  void push_footer_hider(const std::weak_ptr<void>& token);
-  bool footers_hidden() const;
-  std::vector<std::weak_ptr<void>> footer_hiders;
-
   // What the scope overlay asks the regard camera: whether it follows no actor, and the kept
   // actor's offset on the screen from the camera's focus. The regard camera of the battle actors
   // answers them; until then they answer as with no actor: free, and no offset.
