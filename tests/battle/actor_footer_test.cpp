@@ -60,8 +60,8 @@ class footer_test_t : public actor_test::registry_test_t {
 
   std::shared_ptr<Interface::actor_t> unit(gameid::UNIT_ID id, std::int32_t marker_kind,
                                            std::int32_t record = actor_test::kRecord) {
-    auto init = std::make_shared<Interface::unit_actor_init_t>(id, record, marker_kind, 1.0, 1,
-                                                               horizontal_t<int>{0, 0});
+    auto init =
+        std::make_shared<Interface::unit_actor_init_t>(id, record, marker_kind, 1.0, 1, horizontal_t<int>{0, 0});
     return impl.add_actor(init);
   }
   // The input step and a frame's prepare of the footer.
@@ -70,9 +70,7 @@ class footer_test_t : public actor_test::registry_test_t {
     draw::context_t context;
     footer.prepare(context);
   }
-  static bool gauge_shown(const footer_t& footer) {
-    return footer.hp_drawer() && footer.hp_drawer()->gauge != nullptr;
-  }
+  static bool gauge_shown(const footer_t& footer) { return footer.hp_drawer() && footer.hp_drawer()->gauge != nullptr; }
   static std::string number(const footer_t& footer) {
     if (!footer.text_drawer()) return "(none)";
     return footer.text_drawer()->text.str();
@@ -85,9 +83,17 @@ TEST_F(footer_test_t, HpGivesAWholePercentAndTheValetsNumber) {
     std::int32_t percent;
     const char* number;
   } const cases[] = {
-      {0.5, 100.0, 0, ""},     {0.0, 0.0, 0, ""},     {1.0, 0.0, 100, "1"},       {150.0, 100.0, 100, "100"},
-      {33.9, 100.0, 33, "33"}, {1.5, 3.0, 50, "1"},   {NAN, 100.0, 0, ""},        {50.0, NAN, 100, "1"},
-      {2.0, 1e30, 0, "2"},     {-5.0, 10.0, 0, ""},   {1e300, 1e300, 100, "2147483647"},
+      {0.5, 100.0, 0, ""},
+      {0.0, 0.0, 0, ""},
+      {1.0, 0.0, 100, "1"},
+      {150.0, 100.0, 100, "100"},
+      {33.9, 100.0, 33, "33"},
+      {1.5, 3.0, 50, "1"},
+      {NAN, 100.0, 0, ""},
+      {50.0, NAN, 100, "1"},
+      {2.0, 1e30, 0, "2"},
+      {-5.0, 10.0, 0, ""},
+      {1e300, 1e300, 100, "2147483647"},
   };
   for (const case_t& c : cases) {
     const Interface::footer_hp_t shown = Interface::footer_hp_of(c.hp, c.max);
@@ -121,9 +127,9 @@ TEST_F(footer_test_t, FramesAndGaugesByKindAndVariant) {
   EXPECT_TRUE(footer.text_drawer()->small);
   std::vector<int> ranks;
   footer.children().for_each([&](draw::node_t& child) {
-    ranks.push_back(dynamic_cast<widget::image_gauge_t*>(&child)  ? 1
+    ranks.push_back(dynamic_cast<widget::image_gauge_t*>(&child) ? 1
                     : dynamic_cast<widget::image_box_t*>(&child) ? 0
-                                                                  : 2);
+                                                                 : 2);
   });
   EXPECT_EQ(ranks, (std::vector<int>{0, 1}));  // the number waits for the display switch
   // Without the variant the widgets are made anew in the plain pictures and colour.
@@ -220,8 +226,8 @@ TEST_F(footer_test_t, TheFooterStandsAtTheFeetAndHidesBehindTheCamera) {
   enemy->set_footer_hp(50.0, 100.0, 0);
   frame(*valet->footer);
   frame(*enemy->footer);
-  const D3DXVECTOR3 feet = camera().project({valet->figure().body().world_position().x, 0.05f,
-                                             valet->figure().body().world_position().z});
+  const D3DXVECTOR3 feet =
+      camera().project({valet->figure().body().world_position().x, 0.05f, valet->figure().body().world_position().z});
   ASSERT_GT(feet.z, 0.0f);
   ASSERT_LT(feet.z, 1.0f);
   EXPECT_EQ(valet->footer->order().priority(), footer_t::draw_order);

@@ -28,11 +28,11 @@
 
 namespace {
 
-constexpr int kWidth = 480, kHeight = 270;
+constexpr int kFooterWidth = 480, kFooterHeight = 270;
 
 class BattleFooterRender : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kFooterWidth, kFooterHeight); }
   static void TearDownTestSuite() { gl_.close(); }
   void SetUp() override {
     ASSERT_TRUE(files_.open("sorvane_battle_footer_render", "bmp/hud/footer_frame.png"))
@@ -42,7 +42,7 @@ class BattleFooterRender : public ::testing::Test {
     ClearImageCache();
     TextureLoadDivisor = 1;
     TextureMipLevels = 1;
-    geometry_.set(kWidth, kHeight, false);
+    geometry_.set(kFooterWidth, kFooterHeight, false);
   }
   void TearDown() override {
     sorvane::widget::unload_image_tables();
@@ -75,11 +75,11 @@ TEST_F(BattleFooterRender, FootersAndIconsOverAnEnemyAValetAndAnObject) {
       std::int32_t marker_kind;
       sorvane::horizontal_t<int> cell;
     };
-    const placed_t placed[] = {{1, 0x01000100, 1, {4, 5}}, {2, 0x01000010, 6, {3, 6}}, {3, 0x01000301, 3, {5, 6}}};
+    const placed_t placed[] = {{1, 0x01000100, 1, {4, 5}}, {2, 0x01000001, 8, {3, 6}}, {3, 0x01000301, 3, {5, 6}}};
     std::vector<std::shared_ptr<sorvane::Interface::actor_t>> actors;
     for (const placed_t& p : placed) {
-      auto init = std::make_shared<sorvane::Interface::unit_actor_init_t>(p.unit, p.record, p.marker_kind, 100.0, 1,
-                                                                         p.cell);
+      auto init =
+          std::make_shared<sorvane::Interface::unit_actor_init_t>(p.unit, p.record, p.marker_kind, 100.0, 1, p.cell);
       init->direction = 0;
       init->scale = 2.5f;
       actors.push_back(ui.impl->add_actor(init));
@@ -93,13 +93,12 @@ TEST_F(BattleFooterRender, FootersAndIconsOverAnEnemyAValetAndAnObject) {
 
     // The layer camera over the middle cell; the device draws the figures with the same view.
     sorvane::core::camera_3d_t& camera = layer.camera();
-    camera.set_viewport(D3DVIEWPORT9{0, 0, kWidth, kHeight, 0.0f, 1.0f});
+    camera.set_viewport(D3DVIEWPORT9{0, 0, kFooterWidth, kFooterHeight, 0.0f, 1.0f});
     camera.set_camera_eye_fill(sorvane::stratum::grid_to_world(sorvane::horizontal_t<int>{4, 5}), 0.0f);
     camera.step(0.0);
     const sorvane::graphic::_FLDPERS& perspective = camera.current_perspective();
     D3D_SetViewMatrix(camera.eye(), camera.current_camera().focus(), {0, 1, 0});
-    D3D_SetProjectionMatrix(perspective.fov(), perspective.aspect(), perspective.near_plane(),
-                            perspective.far_plane());
+    D3D_SetProjectionMatrix(perspective.fov(), perspective.aspect(), perspective.near_plane(), perspective.far_plane());
     D3D_SetViewport(camera.viewport());
     D3D_UpdateScreenMatrices();
 
@@ -135,8 +134,8 @@ TEST_F(BattleFooterRender, FootersAndIconsOverAnEnemyAValetAndAnObject) {
     std::vector<std::uint8_t> screen = render_test::read_back_buffer(dev);
     for (std::size_t i = 3; i < screen.size(); i += 4) screen[i] = 255;
     // Glyph edges of the valet's number and the object's name move a little between font renderers.
-    EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/battle_footers.png",
-                                       golden::tolerance_t{40, 0.01}));
+    EXPECT_TRUE(golden::matches_golden(golden::image_t{kFooterWidth, kFooterHeight, screen},
+                                       "render/golden/battle_footers.png", golden::tolerance_t{40, 0.01}));
   }
   sorvane::graphic::uninstall_round_shadow_drawer();
 }

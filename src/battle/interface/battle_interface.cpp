@@ -365,7 +365,8 @@ node_ptr battle_interface_t::footer_hp(std::int32_t unit_id, int kind, double va
   return actor_callback(unit_id, [kind, value, max](actor_t& actor) { actor.set_footer_hp(value, max, kind); });
 }
 node_ptr battle_interface_t::suppress_gauges(const std::shared_ptr<void>& suppressor) {
-  return callback([impl = impl, suppressor = std::weak_ptr<void>(suppressor)] { push_gauge_suppressor(*impl, suppressor); });
+  return callback(
+      [impl = impl, suppressor = std::weak_ptr<void>(suppressor)] { push_gauge_suppressor(*impl, suppressor); });
 }
 node_ptr battle_interface_t::hp_effect_top(const stratum::cell_rect_t&, const stratum::cell_rect_t&, std::int32_t, bool,
                                            double) {

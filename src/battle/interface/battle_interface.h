@@ -1,8 +1,8 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
 // operations reach the head-up display (the cockpit; the overlays and markers not built yet note
-// that once when they run), and the actor operations find their actor when they run (the footers,
-// voices, markers and effects at actors not built yet note that once).
+// that once when they run), and the actor operations find their actor when they run (the markers
+// and effects at actors not built yet note that once).
 #pragma once
 
 #include <functional>
@@ -228,7 +228,7 @@ class battle_interface_t : public interface_t {
   node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
   // A command of the unit's actor: runs the function on it when the actor exists.
   node_ptr actor_callback(gameid::UNIT_ID unit, std::function<void(actor_t&)> function);
-  // A command of a part of the actors not built yet (footers, voices, markers, effects at actors):
+  // A command of a part of the actors not built yet (markers, effects at actors):
   // notes it once when it runs.
   node_ptr actors_node();
 

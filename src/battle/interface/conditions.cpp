@@ -78,8 +78,7 @@ void conditions_t::place() {
   if (!owner) return;
   const puppet::implement_t& body = owner->figure().body();
   const float record_height = owner->record().height();
-  const float c =
-      std::isnan(record_height) ? default_height : owner->extent().y * record_height * owner->scale_ratio;
+  const float c = std::isnan(record_height) ? default_height : owner->extent().y * record_height * owner->scale_ratio;
   const auto n = static_cast<float>(owner->size);
   const D3DXVECTOR3 s = body.world_position();
   const core::camera_3d_t& camera = owner->owner->layer.camera();
