@@ -1,6 +1,9 @@
 -- battle: the sample's dungeon battle. It chooses the sample dungeon's random floor, starts the
 -- battle (or brings back the saved one), places the party and the floor's stops, traps and items,
--- and runs it; the battle holds the screen until it ends.
+-- and runs it; the battle holds the screen until it ends. The battle runs its other labels as
+-- events: "kill" when an enemy falls, "seize" when one is captured. Just before the label starts,
+-- "BtlParam" holds the fallen kind's btUnit id and "BtlResult" the outcome (kill: 1 for a changed,
+-- mutant enemy; seize: 1 for a capture that took).
 scenario("battle", {
   top = function()
     if BTL_HasRestore() then
@@ -37,5 +40,13 @@ scenario("battle", {
     coroutine.yield(nil)  -- the battle has the screen until it ends
     print("battle: result " .. tostring(BTL_GetLatestResult()))
     _BTL_Release()
+  end,
+
+  kill = function()
+    print(("battle: kill %d result %d"):format(GetVar("BtlParam"), GetVar("BtlResult")))
+  end,
+
+  seize = function()
+    print(("battle: seize %d result %d"):format(GetVar("BtlParam"), GetVar("BtlResult")))
   end,
 })

@@ -13,6 +13,7 @@
 #include "data/state/player_records.h"
 #include "log_fixture.h"
 #include "text_golden.h"
+#include "timing_of.h"
 
 namespace {
 
@@ -69,8 +70,7 @@ TEST_F(ActionLogGolden, ASpellThatDefeatsAndLevelsUp) {
   log_timing_callback(*action, 0)(-1, "The slime bursts.");
   settle(log_listeners(*action, nullptr), *hero, *foe, *valet, poison);
 
-  act::timing_record_t timing;
-  timing.moments = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+  const act::timing_t timing = battle_test::timing_of({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7});
   std::ostringstream out;
   out << "action of " << action->user->unit << " skill " << std::hex << action->skill().id() << std::dec << " serial "
       << action->serial << " flags " << int(action->flags) << "\n";

@@ -6,6 +6,7 @@
 
 #include "battle/act/action.h"
 #include "battle/system/system.h"
+#include "timing_of.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ TEST(ActionSuborders, MovedArgumentsLeaveTheCallerEmptyAndCopiesKeepIt) {
   action.push_discard_object3(std::move(handle));
   EXPECT_EQ(handle, nullptr);
   std::vector<std::shared_ptr<void>> handles{std::make_shared<int>(1), std::make_shared<int>(2)};
-  EXPECT_EQ(action.push_discard_objects4(std::move(handles))->handles.size(), 2u);
+  EXPECT_EQ(action.push_discard_objects4(std::move(handles))->objects.size(), 2u);
   EXPECT_TRUE(handles.empty());
   std::vector<sorvane::horizontal_t<int>> cells{{1, 2}, {3, 4}};
   EXPECT_EQ(action.push_touch_ladar(std::move(cells))->cells.size(), 2u);
@@ -98,12 +99,11 @@ TEST(ActionSuborders, MovedArgumentsLeaveTheCallerEmptyAndCopiesKeepIt) {
 }
 
 TEST(ActionSuborders, TimingKindsAndLogTimingCodes) {
-  timing_record_t timing;
-  timing.moments = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
-  EXPECT_EQ(timing_moment(timing, 0), 0.0);
-  EXPECT_EQ(timing_moment(timing, 1), 0.1);
-  EXPECT_EQ(timing_moment(timing, 7), 0.7);
-  EXPECT_EQ(timing_moment(timing, 8), 0.7 + 1.0 / 30.0);
+  const timing_t timing = battle_test::timing_of({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7});
+  EXPECT_EQ(timing.time_of(0), 0.0);
+  EXPECT_EQ(timing.time_of(1), 0.1);
+  EXPECT_EQ(timing.time_of(7), 0.7);
+  EXPECT_EQ(timing.time_of(8), 0.7 + 1.0 / 30.0);
 
   struct case_t {
     int code;
@@ -120,7 +120,7 @@ TEST(ActionSuborders, TimingKindsAndLogTimingCodes) {
       continue;
     }
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->moment(timing), timing_moment(timing, k.kind)) << k.code;
+    EXPECT_EQ(line->moment(timing), timing.time_of(k.kind)) << k.code;
     EXPECT_EQ(line->describe(), "show_log<" + std::to_string(k.kind) + "> line");
   }
 
@@ -133,14 +133,13 @@ TEST(ActionSuborders, TimingKindsAndLogTimingCodes) {
   EXPECT_EQ(action.push_marker({}, true)->moment(timing), 0.3);
   EXPECT_EQ(action.push_marker({}, false)->moment(timing), 0.4);
   const auto* valet = action.push_update_valet2({}, 3, 4, false, 9);
-  EXPECT_EQ(valet->value_f, 9);
-  EXPECT_EQ(action.push_update_valet({}, 3, 4, false)->value_f, update_valet_so::unset);
+  EXPECT_EQ(valet->shown_turn, 9);
+  EXPECT_EQ(action.push_update_valet({}, 3, 4, false)->shown_turn, update_valet_so::unset);
   EXPECT_EQ(valet->moment(timing), 0.7);
 }
 
 TEST(ActionSuborders, UnitStepsPickTheirOwnMoments) {
-  timing_record_t timing;
-  timing.moments = {0.1, 0.2, 0.05, 0.4, 0.5, 0.6, 0.7};
+  const timing_t timing = battle_test::timing_of({0.1, 0.2, 0.05, 0.4, 0.5, 0.6, 0.7});
   action_t action;
   const std::vector<actor_entry_t> listed{{0x20000002, {}}, {0x20000003, {}}};
   const struct {
@@ -183,8 +182,7 @@ TEST(ActionSuborders, GaugeStepsTakeTheUnitsSideAndTheConsumedValuesStartUnset) 
   EXPECT_TRUE(std::isnan(shown->hp));
   EXPECT_EQ(shown->mp, unset_value);
   EXPECT_EQ(shown->describe(), "show_consumed 0 hp nan/nan mp unset/unset tp unset/unset dp unset");
-  timing_record_t timing;
-  timing.moments = {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7};
+  const timing_t timing = battle_test::timing_of({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7});
   EXPECT_EQ(shown->moment(timing), 0.1);
   action_t action;
   show_consumed_t* raw = shown.get();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,59 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
                     std::move(token));
   }
 
+  // The actor operations of sub-orders and deaths.
+  node_ptr dead(std::int32_t unit, bool at_once) override {
+    return recorded("dead", arguments_text(unit, at_once), {unit});
+  }
+  node_ptr set_actor_height(std::int32_t unit, float height) override {
+    return recorded("set_actor_height", arguments_text(unit, height), {unit});
+  }
+  node_ptr begin_hug(std::int32_t first, std::int32_t second, bool at_once) override {
+    return recorded("begin_hug", arguments_text(first, second, at_once), {first, second});
+  }
+  node_ptr modify_actor(std::int32_t unit, std::int32_t record_id, float scale, bool flag,
+                        std::int32_t marker_kind) override {
+    return recorded("modify_actor", arguments_text(unit, record_id, scale, flag, marker_kind), {unit});
+  }
+  node_ptr erase_actors_effect(std::int32_t unit, int effect) override {
+    return recorded("erase_actors_effect", arguments_text(unit, effect), {unit});
+  }
+  node_ptr reset_marker(const std::set<std::int32_t>& unit_ids) override {
+    std::vector<std::int32_t> ids(unit_ids.begin(), unit_ids.end());
+    std::string text = ids_text(ids);
+    return recorded("reset_marker", std::move(text), std::move(ids));
+  }
+  node_ptr marker_blind(bool blind) override { return recorded("marker_blind", arguments_text(blind), {}); }
+  node_ptr hide_marker(std::int32_t unit, std::shared_ptr<void> object) override {
+    return recorded("hide_marker", arguments_text(unit), {unit}, std::move(object));
+  }
+  node_ptr levelup_effect(const cell_rect_t& area, std::int32_t unit, bool first, bool flag) override {
+    return recorded("levelup_effect", arguments_text(cells_text(area), unit, first, flag), {unit});
+  }
+  node_ptr speak_consumed(std::shared_ptr<void> speech, const speech_extra_t& extra) override {
+    return recorded("speak_consumed", arguments_text(extra.size()), {}, std::move(speech));
+  }
+
+  // The actor operations of an action's whole presentation. The unit's wait lasts while the
+  // watched object lives (there are no figures to look up), counted as the unit's command.
+  node_ptr passive(std::int32_t unit, const std::string& motion, bool flag, std::shared_ptr<void> hold,
+                   double minimum) override {
+    return recorded("passive", arguments_text(unit, motion, flag, minimum), {unit}, std::move(hold));
+  }
+  node_ptr unit_wait(std::int32_t unit, std::weak_ptr<void> watched) override {
+    return std::make_shared<recorded_wait_t>(impl, unit, std::move(watched));
+  }
+  node_ptr hiscale(std::int32_t unit, std::weak_ptr<void> watched, float height, float factor) override {
+    hiscale_watches.push_back(std::move(watched));
+    return recorded("hiscale", arguments_text(unit, height, factor), {unit});
+  }
+  node_ptr toss(std::int32_t unit, float height, double word, double seconds, double ratio) override {
+    return recorded("toss", arguments_text(unit, height, word, seconds, ratio), {unit});
+  }
+  node_ptr fly(std::int32_t unit, horizontal_t<int> cell, double seconds) override {
+    return recorded("fly", arguments_text(unit, cell_text(cell), seconds), {unit});
+  }
+
   // The commands of an action's timeline.
   node_ptr step(std::int32_t unit, const cell_rect_t& cells, int direction,
                 const std::shared_ptr<sorvane::Interface::warp_t>& warp, float reach,
@@ -157,6 +211,9 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
                                    points_text(subjects), area_cells.size()),
                     {});
   }
+
+  // The objects the scaling commands watch: a figure keeps growing with its height while one lives.
+  std::vector<std::weak_ptr<void>> hiscale_watches;
 
  protected:
   // A recorded command of the units, keeping the object until it ends.

@@ -213,10 +213,10 @@ TEST_F(BasicAttack, HitWritesOneDamageLineAndMarksTheEarlierOneShown) {
   ASSERT_EQ(order.suborders().size(), 1u);
   auto* first = dynamic_cast<act::show_log_t<4>*>(order.suborders()[0].get());
   ASSERT_NE(first, nullptr);
-  ASSERT_TRUE(first->hidden);
-  EXPECT_FALSE(*first->hidden);
+  ASSERT_TRUE(first->cancel);
+  EXPECT_FALSE(*first->cancel);
   ASSERT_TRUE(strike(*attack, target));
-  EXPECT_TRUE(*first->hidden);  // the newer line stands for both
+  EXPECT_TRUE(*first->cancel);  // the newer line stands for both
   EXPECT_EQ(target.unit().hp(), 30.0);
 }
 

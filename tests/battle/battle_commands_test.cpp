@@ -13,6 +13,7 @@
 #include "battle/commands/battle_process.h"
 #include "battle/commands/camera_moves.h"
 #include "battle/commands/unit_commands.h"
+#include "battle/system/system.h"
 #include "battle_fixture.h"
 #include "data/floor_kinds.h"
 #include "data/record_tables.h"
@@ -91,8 +92,21 @@ TEST_F(BattleCommands, WithoutABattleTheCommandsAnswerTheirNeutralValues) {
       {"_BTL_AddAnyUnit(1, 0, 0, 4, 0, 0, 0, 0)", "false"},
       {"BTL_RotItems()", "false"},
       {"_BTL_LoadRawStratum(1, 'floor', false)", "false"},
+      {"_BTL_AddInitialEnemy(0, 2)", "false"},
+      {"_BTL_AddInitialRescueEnemy(7)", "false"},
+      {"_BTL_AddSelectItem(1, 1)", "false"},
+      {"BTL_AddInitialStop()", "false"},
+      {"BTL_AddInitialTrap_(false)", "false"},
+      {"BTL_AddInitialItem()", "false"},
+      {"_BTL_ZakoKotodamaCanceller()", "false"},
+      {"BTL_ReserveMutant()", "false"},
+      {"BTL_GetRoomSizeX()", "0"},
+      {"BTL_GetRoomSizeZ()", "0"},
+      {"_Btl_GetOppositeDir(1, 1, 0)", "4"},
+      {"BTL_IsStayEnemy()", "false"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(Eval(call), expected) << call;
+  Run("BTL_PreLoad(1)");
   EXPECT_EQ(sorvane::process::BattleProcess(), nullptr);
 }
 
@@ -262,6 +276,22 @@ TEST_F(BattleCommands, RunningWithoutAPlayerStillActivatesTheBattle) {
   EXPECT_EQ(body->active_state, 1);
   EXPECT_EQ(sorvane::battle::running_battle()->token_a, nullptr);
   EXPECT_EQ(sorvane::data::floor_info().flag, 0);  // no player: the progress flag stays
+}
+
+TEST_F(BattleCommands, TheSetUpSwitchesAndCountsOfARunningBattle) {
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  sorvane::battle::system_t& battle = *sorvane::battle::running_battle();
+  for (const char* call : {"_BTL_ZakoKotodamaCanceller()", "_BTL_ZakoYoukonCanceller()", "_BTL_ZakoYourikiCanceller()",
+                           "BTL_ReserveZako()", "BTL_ReserveMutant()"})
+    EXPECT_EQ(Eval(call), "true") << call;
+  EXPECT_FALSE(battle.kotodama_drops);
+  EXPECT_FALSE(battle.youkon_drops);
+  EXPECT_FALSE(battle.race_drops);
+  EXPECT_TRUE(battle.periodic);
+  EXPECT_EQ(battle.general_c, 1);                          // handed on to the initial enemies as the mutant reservation
+  EXPECT_EQ(Eval("_BTL_AddInitialEnemy(0, 0)"), "false");  // no enemy is asked for
+  EXPECT_EQ(Eval("_Btl_GetOppositeDir(1, 1, 0)"), "4");    // no player yet
+  EXPECT_EQ(Eval("_BTL_AddSelectItem(1, 1)"), "false");    // nothing selected
 }
 
 }  // namespace

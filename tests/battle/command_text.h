@@ -15,7 +15,7 @@ namespace battle_test {
 template <class... Args>
 std::string arguments_text(const Args&... args) {
   std::ostringstream out;
-  const char* separator = "";
+  [[maybe_unused]] const char* separator = "";
   ((out << separator << args, separator = " "), ...);
   return out.str();
 }

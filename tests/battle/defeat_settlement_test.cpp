@@ -248,14 +248,16 @@ TEST_F(DefeatSettlement, ThePlayFormHidesTheFallenUnitAfterItsOrders) {
     int reason;
     bool twice;
     const char* last;
-  } cases[] = {
-      {0, false, "dead_to_hide [ID]\n"}, {0, true, "dead_to_hide [0|ID,ID]\n"}, {5, false, "dead_to_hide [0|ID,ID]\n"}};
+  } cases[] = {{0, false, "dead_to_hide [0] ID record REC\n"},
+               {0, true, "dead_to_hide [ID] second ID record REC\n"},
+               {5, false, "dead_to_hide [ID] second ID record REC\n"}};
   for (const case_t& c : cases) {
     auto goblin_unit = fallen();
     goblin_unit->add_carried_money(4);
     act::order_list list;
     settle_defeat_play(list, hero.get(), *goblin_unit, c.reason, c.twice);
     std::string last = c.last;
+    last.replace(last.find("REC"), 3, std::to_string(goblin_unit->record_id()));
     for (std::size_t at; (at = last.find("ID")) != std::string::npos;)
       last.replace(at, 2, std::to_string(goblin_unit->id()));
     const std::string text = act::describe_orders(list);

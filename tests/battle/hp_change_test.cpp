@@ -210,7 +210,7 @@ TEST_F(HpChange, PopUpsComeAQuarterSecondApartAndADeathHasItsLine) {
     const std::string text = act::describe_orders(orders);
     EXPECT_EQ(text.substr(text.find('\n') + 1), "pop_hp [" + id + "] -4 loss at 0.55\npop_hp [" + id +
                                                     "] 1 at 0.8\npop_hp [" + id + "] -4 loss at 1.05\n" +
-                                                    expected_line + "dead_anime [" + id + "] -1 0.5\n");
+                                                    expected_line + "dead_anime [" + id + "] " + id + " 0.5\n");
   }
 }
 

@@ -89,9 +89,9 @@ TEST_F(LogLines, MirrorAndHideLikeDeadNameTheOtherUnitsRecord) {
   const std::string h = std::to_string(hero->id());
   const std::string f = std::to_string(foe->id());
   EXPECT_EQ(act::describe_orders(list), "mirror [0|" + h + "] first " + f + " 16777472 (2,5,3,6)\n" +
-                                            "dead_to_hide_like [0|" + h + "," + f + "] second join 3 " + f +
-                                            " 16777472 1 0 0.25\n" + "dead_to_hide_like [" + f + "] " + f +
-                                            " 16777472 0 1 1\n");
+                                            "dead_to_hide_like [0|" + h + "," + f + "] second join 3 " + h + " " +
+                                            std::to_string(hero->record_id()) + " 1 0 0.25\n" + "dead_to_hide_like [" +
+                                            f + "] " + f + " 16777472 0 1 1\n");
 }
 
 TEST_F(LogLines, TimingCodesPickTheKindAndFiveShowsNothing) {

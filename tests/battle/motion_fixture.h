@@ -30,7 +30,7 @@
 namespace battle_test {
 
 // The battle's interface with the commands of a motion that are not the actors' logged as theirs,
-// and the timing an effect entry answers.
+// the timing an effect entry answers, and the figures' fixed animation times and tops.
 class timeline_interface_t final : public actor_recording_interface_t {
  public:
   using actor_recording_interface_t::actor_recording_interface_t;
@@ -63,7 +63,38 @@ class timeline_interface_t final : public actor_recording_interface_t {
     return effect_times;
   }
 
+  node_ptr camera_point_value(const sorvane::stratum::cell_rect_t& cells, float height) override {
+    return logged("camera_point_value", arguments_text(cells_text(cells), height));
+  }
+  node_ptr camera_to_value(sorvane::horizontal_t<float> grid, float height) override {
+    return logged("camera_to_value", arguments_text(point_text(grid), height));
+  }
+  node_ptr clear_radar_entry() override { return logged("clear_radar_entry", ""); }
+  node_ptr show_log(std::uint64_t serial, const sorvane::string_t& text, std::weak_ptr<void>,
+                    std::shared_ptr<bool>) override {
+    return logged("log", arguments_text(serial, text.str()));
+  }
+  node_ptr play_se_text(const sorvane::string_t& name, float volume) override {
+    return logged("play_se_text", arguments_text(name.str(), volume));
+  }
+  // The lines of a speech list the presentation shares ("record 0 line", joined by commas).
+  node_ptr speak_consumed(std::shared_ptr<void> speech, const speech_extra_t& extra) override {
+    std::string lines;
+    if (const auto* list = static_cast<const speech_list_t*>(speech.get()))
+      for (const auto& entry : *list)
+        lines += (lines.empty() ? "" : ",") + arguments_text(entry[0], entry[1], entry[2]);
+    auto command = logged("speak_consumed", arguments_text(lines, extra.size()));
+    command->held = std::move(speech);
+    return command;
+  }
+  // Every figure's animation has the same times; every figure the same size.
+  sorvane::puppet::anime_inf_t motion_info(gameid::UNIT_ID, const sorvane::string_t&) const override { return anime; }
+  sorvane::puppet::anime_inf_t motion_info_any(std::int32_t, const sorvane::string_t&) const override { return anime; }
+  D3DXVECTOR2 actor_top(gameid::UNIT_ID) const override { return top; }
+
   std::array<double, 4> effect_times{};
+  sorvane::puppet::anime_inf_t anime;
+  D3DXVECTOR2 top{0.0f, 0.0f};
 
  private:
   std::shared_ptr<recorded_command_t> logged(std::string operation, std::string arguments) {

@@ -142,23 +142,6 @@ TEST_F(PlainAttack, ThePlayersStrikeHitsTheEnemyAheadWithOneDamageLine) {
   EXPECT_EQ(sorvane::data::dungeon().get().streams, expected);
 }
 
-// A stand-in for the action composer: it begins each action where the run's context says and
-// shows one footer command of the user there.
-class begin_only_composer_t final : public act::order_presenter_t {
- public:
-  void execute(act::order_t& order, act::run_context_t& run) override {
-    auto* action = dynamic_cast<act::action_t*>(&order);
-    if (!action || !action->user) return;
-    std::vector<gameid::UNIT_ID> targets;
-    for (const act::subject_t& target : action->targets) targets.push_back(target.unit);
-    act::position_t start;
-    run.begin_action(start, action->user->unit, targets, 0, false);
-    sorvane::driver::push(start, run.interface->footer(action->user->unit, "acts"));
-  }
-  void step(act::toppable_t&, act::position_t& result, const act::position_t& prior) override { result = prior; }
-  void execute(act::suborder_t&) override {}
-};
-
 TEST_F(PlainAttack, ItsOrdersRunOnTheBattlesInterfaceAfterTheUnitsCommandsBeside) {
   const sorvane::data::skill_record_t main = sorvane::data::find_skill_record_by_id(strike);
   ASSERT_TRUE(main);
@@ -167,8 +150,6 @@ TEST_F(PlainAttack, ItsOrdersRunOnTheBattlesInterfaceAfterTheUnitsCommandsBeside
   ASSERT_EQ(use_action(orders, *hero, context, nullptr, 0, false), 1);
 
   battle_test::order_bench_t bench;
-  begin_only_composer_t composer;
-  battle_services().orders.Use(&composer);
   const std::string hero_id = std::to_string(hero->id()), foe_id = std::to_string(foe->id());
   // The enemy still reels from an earlier hit beside the chains; the player's primary command does
   // not hold a first action up, which waits for the units' secondary commands.
@@ -179,11 +160,13 @@ TEST_F(PlainAttack, ItsOrdersRunOnTheBattlesInterfaceAfterTheUnitsCommandsBeside
   bench.step();
   bench.actors.release("footer " + foe_id + " reeling");
   bench.step();
-  battle_services().orders.Use(nullptr);
 
+  // The composer begins the action there: the user's animation on the action's own chain, its turn
+  // beside it.
   EXPECT_EQ(bench.actors.timeline, (std::vector<std::string>{"0.00 secondary footer " + foe_id + " reeling",
                                                              "0.00 primary footer " + hero_id + " standing",
-                                                             "0.30 primary footer " + hero_id + " acts"}));
+                                                             "0.30 primary passive " + hero_id + " ATTACK0 1 0",
+                                                             "0.30 secondary turn_actor " + hero_id + " 0 0 0"}));
   EXPECT_FALSE(bench.notices.actors.noted());
 }
 

@@ -105,7 +105,7 @@ TEST_F(ProximityWalks, ReleaseInsideAnAction) {
   ASSERT_EQ(action.suborders().size(), 1u);
   const auto* held = dynamic_cast<const act::discard_object_t<3>*>(action.suborders()[0].get());
   ASSERT_NE(held, nullptr);
-  EXPECT_EQ(held->handle, token);
+  EXPECT_EQ(held->object, token);
   EXPECT_EQ(left->hide_node, nullptr);
   EXPECT_FALSE(ai_of(*left).hidden_near);
   EXPECT_FALSE(ai_of(*left_unhidden).hidden_near);  // state 2 clears the mark without a handle too

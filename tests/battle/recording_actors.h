@@ -15,6 +15,7 @@
 
 #include "battle/interface/commands.h"
 #include "battle/interface/implement.h"
+#include "battle/interface/waits.h"
 
 namespace battle_test {
 
@@ -42,6 +43,14 @@ class recorded_command_t final : public sorvane::Interface::command_t, public so
   std::string operation;
   std::string arguments;
   std::shared_ptr<void> held;
+};
+
+// A wait of a unit that lasts while the watched object lives; the actor joins count it as a
+// command of its unit. Not logged.
+class recorded_wait_t final : public sorvane::Interface::wait_watch_t, public sorvane::Interface::has_actors_t {
+ public:
+  recorded_wait_t(sorvane::Interface::implement_t* impl, gameid::UNIT_ID unit, std::weak_ptr<void> watched)
+      : wait_watch_t(impl, std::move(watched)), has_actors_t({unit}) {}
 };
 
 class recording_actors_t final {

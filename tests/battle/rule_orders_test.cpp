@@ -125,18 +125,12 @@ TEST(RuleOrders, UnitOrderMakersBindTheUnitAndTheCompanion) {
   list.push_back(make_change_valet_turn_order(foe, 0, 0x01000002, 1, 2));
   list.push_back(make_singly_order(hero, 0, {foe, {1, 2, 3, 4}}, 345, 0.1, true));
   list.push_back(make_discard_order(hero, foe, std::make_shared<int>(1)));
-  list.push_back(make_dead_to_hide_order(foe));
-  list.push_back(make_dead_to_hide_order(foe, hero, true));
-  list.push_back(make_dead_to_hide_order(foe, 0, false));
   EXPECT_EQ(describe_orders(list),
             "log [536870913] marked\n"
             "change_dp [0|536870913,536870914] 5\n"
             "change_valet_turn [536870914] 16777218 1 2\n"
             "singly [536870913] 345 536870914 (1,2,3,4) 0.1 late\n"
-            "discard [0|536870913,536870914] 1 v1\n"
-            "dead_to_hide [536870914]\n"
-            "dead_to_hide [0|536870914,536870913] flag\n"
-            "dead_to_hide [536870914]\n");
+            "discard [0|536870913,536870914] 1 v1\n");
   EXPECT_EQ(std::static_pointer_cast<log_t>(list[0])->highlight, 3);
 }
 
@@ -149,8 +143,8 @@ TEST(RuleOrders, RuleMadeOrdersTakeTheirBindingAndFlags) {
   list.push_back(new_del_unit_actor_t_of(foe));
   list.push_back(new_change_dp_t(4));
   list.push_back(new_flash_unit_t(foe));
-  list.push_back(new_dead_anime_t(foe, 2, 0.5));
-  list.push_back(new_dead_anime_t(unit_ids{foe, hero}, 2, 0.5));
+  list.push_back(new_dead_anime_t(foe, foe, 0.5));
+  list.push_back(new_dead_anime_t(unit_ids{foe, hero}, foe, 0.5));
   list.push_back(new_end_hug_t({hero, foe}, foe, {3, 4}, 6));
   list.push_back(new_still_t(hero, 1));
   list.push_back(new_turnend_t(true, false));
@@ -168,8 +162,8 @@ TEST(RuleOrders, RuleMadeOrdersTakeTheirBindingAndFlags) {
             "del_unit_actor [536870914] 536870914\n"
             "change_dp [0] 4\n"
             "flash_unit [0] 536870914\n"
-            "dead_anime [536870914] 2 0.5\n"
-            "dead_anime [0|536870914,536870913] 2 0.5\n"
+            "dead_anime [536870914] 536870914 0.5\n"
+            "dead_anime [0|536870914,536870913] 536870914 0.5\n"
             "end_hug [0|536870913,536870914] 536870914 (3,4) 6\n"
             "still 536870913 1\n"
             "turnend 1 0\n"

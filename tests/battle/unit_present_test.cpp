@@ -13,9 +13,7 @@
 #include "battle/act/unit_records.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
-#include "gauge_recording_interface.h"
-#include "interface_fixture.h"
-#include "recording_actors.h"
+#include "present_bench.h"
 
 namespace {
 
@@ -27,36 +25,7 @@ constexpr std::int32_t kind = 0x01000200;
 constexpr std::int32_t muted_condition = 0x24000005;
 constexpr std::uint32_t player_side = 0x1, valet_side = 0x2, enemy_side = 0x100;
 
-// The interface over a hand-stepped core, stepped 0.01 s at a time; the double logs each command
-// at the time of the step that started it, to the nearest 0.05 s (the parallel timeline begins a
-// step after the start, and a wait of running time may end a step past its time).
-struct present_bench_t {
-  present_bench_t() = default;
-  ~present_bench_t() = default;
-  present_bench_t(const present_bench_t&) = delete;
-  present_bench_t& operator=(const present_bench_t&) = delete;
-
-  void run_for(double seconds) {
-    const int count = static_cast<int>(seconds * 100.0 + 0.5);
-    for (int i = 0; i < count; ++i) {
-      ++steps;
-      actors.now = std::round(steps / 5.0) * 0.05;
-      sorvane::advancer::step_t s;
-      s.dt = s.running_dt = 0.01;
-      s.running = s.front = true;
-      core.advancers().advance_all(s);
-    }
-  }
-
-  sorvane::core::core_t core;
-  interface_test::test_layer_t layer;
-  interface_test::test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
-  battle_test::gauge_recording_interface_t ui{core, layer, scope, nullptr, notices};
-  sorvane::Interface::implement_t& impl = *ui.impl;
-  battle_test::recording_actors_t actors{impl};
-  int steps = 0;
-};
+using battle_test::present_bench_t;
 
 std::shared_ptr<logic::stat_change_t> change(double before, double after, double maximum, double delta) {
   return std::make_shared<logic::stat_change_t>(logic::stat_change_t{before, after, maximum, delta, false, 0});

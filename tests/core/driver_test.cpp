@@ -86,6 +86,28 @@ TEST_F(DriverTest, PushBehindAFinishedNodeStartsAtOnceUnlessItsContainerIsGone) 
   EXPECT_FALSE(late->finished());
 }
 
+TEST_F(DriverTest, PushBeforeStartsAFollowerAheadOfALaterOne) {
+  auto a = driver::push_into(drivers, wait("A", 1));
+  auto b = driver::push(a, wait("B", 1));
+  auto c = driver::push(a, wait("C", 1));
+  // Before a queued follower: started just ahead of it.
+  a->push_before(c, wait("before C", 1));
+  // Before a node that is not a follower: queued last, as push does.
+  a->push_before(wait("stranger", 1), wait("last", 1));
+  // An empty node becomes a dummy, queued like any other.
+  auto dummy = a->push_before(b, nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<driver::dummy_t>(dummy), nullptr);
+  drive();
+  EXPECT_EQ(log, (std::vector<std::string>{"A start", "A stop", "B start", "before C start", "C start", "last start"}));
+  EXPECT_FALSE(dummy->finished());
+  drive();
+  EXPECT_TRUE(dummy->finished());
+
+  // Behind a finished node it starts at once, as push does.
+  a->push_before(b, wait("late", 1));
+  EXPECT_EQ(log.back(), "late start");
+}
+
 TEST_F(DriverTest, JoinsOfAnEmptyContainerEndOnTheNextDrive) {
   auto other = driver::container_t::make(advancers, 0);
   auto all = drivers->join_all();

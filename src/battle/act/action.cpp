@@ -7,39 +7,9 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/player_unit.h"
+#include "core/numbers.h"
 
 namespace sorvane::battle::act {
-
-double timing_moment(const timing_record_t& timing, int kind) {
-  const auto& m = timing.moments;
-  timing_t resolved;
-  resolved.kind1_time = m[0], resolved.kind2_time = m[1], resolved.kind3_time = m[2], resolved.kind4_time = m[3];
-  resolved.kind5_time = m[4], resolved.kind6_time = m[5], resolved.kind7_time = m[6];
-  return resolved.time_of(kind);
-}
-
-double touch_ladar_so::moment(const timing_record_t& timing) const {
-  return std::nextafter(timing_moment(timing, 5), 0.0);
-}
-
-std::string sound_so::describe() const {
-  return "sound " + name + " " + std::to_string(volume) + " " + std::to_string(flag);
-}
-
-std::string update_valet_so::describe() const {
-  std::string line = "update_valet ";
-  const auto who = valet.lock();
-  line += who ? "valet" : "none";
-  line += " " + std::to_string(value_a) + " " + std::to_string(value_b) + " ";
-  line += value_f == unset ? std::string("unset") : std::to_string(value_f);
-  return line + " " + std::to_string(flag);
-}
-
-std::string marker_so::describe() const {
-  std::string line = "marker";
-  for (const gameid::UNIT_ID id : units) line += " " + std::to_string(id);
-  return line + (flag ? " early" : "");
-}
 
 std::optional<int> log_timing_kind(int code) {
   if (code == 5) return std::nullopt;
@@ -51,12 +21,7 @@ std::uint64_t action_t::current_serial() { return action_serial(); }
 
 action_t::action_t(const user_t& user, std::int32_t warp, std::uint8_t flags, const data::skill_record_t& skill,
                    const data::skill_record_t* shown)
-    : system(user.system),
-      serial(action_serial()),
-      flags(flags),
-      user(user),
-      warp_destination(warp),
-      focus_cells(user.cells_before) {
+    : system(user.system), serial(action_serial()), flags(flags), user(user), focus_cells(user.cells_before) {
   if (warp != 0) this->warp = std::make_shared<Interface::warp_t>(Interface::warp_t{warp, 0});
   if (system != nullptr) {
     if (const auto hero = player(*system)) player_cells = hero->area();
@@ -73,8 +38,34 @@ std::shared_ptr<action_t> action_t::make(const user_t& user, std::int32_t warp, 
                                          const data::skill_record_t& skill, const data::skill_record_t* shown) {
   auto action = std::make_shared<action_t>(user, warp, flags, skill, shown);
   if ((action->skill().at<std::uint8_t>(77) & 0x10u) != 0 && action->system != nullptr)
-    action->system->current_action = action;
+    action->system->notify_action(action);
   return action;
+}
+
+void action_t::execute(run_context_t& context) { compose(context); }
+
+std::uint8_t set_sequence_flags(std::uint8_t flags, std::uint8_t ends, std::uint8_t follows) {
+  flags |= 0x1u;
+  if ((ends & 0x1u) != 0) flags |= 0x2u;
+  if ((follows & 0x1u) != 0) flags |= 0x4u;
+  return flags;
+}
+
+std::int32_t& warp_counter() {
+  static std::int32_t counter = 0;
+  return counter;
+}
+
+stratum::dir_no dir_from_world(const D3DXVECTOR3& v) {
+  constexpr float half_pi = 1.5707964f;
+  constexpr double turn = 2.0 * 3.14159265358979323846;
+  if (v.x == 0.0f && -v.z == 0.0f) return -1;
+  double angle = static_cast<double>(std::atan2(-v.z, v.x) + half_pi);
+  if (std::isnan(angle)) return -1;
+  angle = std::fmod(angle, turn);
+  if (angle < 0.0) angle += turn;
+  const double eighths = round_half_even_double(angle * 8.0 / turn);
+  return static_cast<stratum::dir_no>(static_cast<std::int64_t>(eighths) % 8);
 }
 
 std::string action_t::describe() const {
@@ -136,18 +127,28 @@ sound_so* action_t::push_sound(const std::string& name, float volume, bool flag)
   return push(std::make_unique<sound_so>(name, volume, flag));
 }
 
+namespace {
+
+// The valet id of a valet unit, 0 for none.
+std::int32_t valet_id(const std::weak_ptr<unit::unit_t>& valet) {
+  const auto unit = valet.lock();
+  return unit ? unit->record_id() : 0;
+}
+
+}  // namespace
+
 update_valet_so* action_t::push_update_valet(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
                                              bool flag) {
-  return push(std::make_unique<update_valet_so>(std::move(valet), a, b, update_valet_so::unset, flag));
+  return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, update_valet_so::unset, flag));
 }
 
 update_valet_so* action_t::push_update_valet2(std::weak_ptr<unit::unit_t> valet, std::int32_t a, std::int32_t b,
                                               bool flag, std::int32_t f) {
-  return push(std::make_unique<update_valet_so>(std::move(valet), a, b, f, flag));
+  return push(std::make_unique<update_valet_so>(valet_id(valet), a, b, f, flag));
 }
 
 update_valet_so* action_t::push_update_valet3(bool flag) {
-  return push(std::make_unique<update_valet_so>(std::weak_ptr<unit::unit_t>(), 0, 0, update_valet_so::unset, flag));
+  return push(std::make_unique<update_valet_so>(0, 0, 0, update_valet_so::unset, flag));
 }
 
 touch_ladar_so* action_t::push_touch_ladar(std::vector<horizontal_t<int>>&& cells) {

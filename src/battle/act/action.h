@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/act/result_entry.h"
 #include "battle/act/suborders.h"
 #include "battle/act/throw.h"
 #include "battle/act/unit_records.h"
@@ -45,11 +46,11 @@ class action_t : public busiable_t {
   // the action serial now, a copy of the skill record (zeros for none) and the shown record, the
   // flags byte (0x1 begins a sequence, 0x2 ends it, 0x4 follows an earlier use) and the user's area
   // as the focus. The camera framing is off when the shown record asks for a camera (byte 82 bit
-  // 0x2 or 0x4) and the player has passive 29. warp: the warp destination id, 0 for none.
+  // 0x2 or 0x4) and the player has passive 29. warp: the warp destination id, 0 for none. An
+  // action whose skill record has bit 0x10 in byte 77 is handed to the battle's action listeners.
   action_t(const user_t& user, std::int32_t warp, std::uint8_t flags, const data::skill_record_t& skill,
            const data::skill_record_t* shown);
-  // Made as a shared object; an action whose skill record has bit 0x10 in byte 77 becomes the
-  // battle's current action.
+  // Made as a shared object, which the battle's action listeners receive.
   static std::shared_ptr<action_t> make(const user_t& user, std::int32_t warp, std::uint8_t flags,
                                         const data::skill_record_t& skill, const data::skill_record_t* shown);
 
@@ -57,6 +58,7 @@ class action_t : public busiable_t {
   data::skill_record_t skill() const { return data::skill_record_t(skill_bytes.data()); }
   data::skill_record_t presented_skill() const { return shown_skill ? shown_skill : skill(); }
 
+  // The fields in the order the presentation reads them.
   system_t* system = nullptr;
   stratum::cell_rect_t player_cells{static_cast<int>(0x80000000u), static_cast<int>(0x80000000u),
                                     static_cast<int>(0x80000000u), static_cast<int>(0x80000000u)};
@@ -65,20 +67,35 @@ class action_t : public busiable_t {
   data::skill_record_t shown_skill;
   std::uint8_t flags = 0;
   std::optional<user_t> user;
+  // The records of the units the use affects, in the order they were added; an added record keeps
+  // its place in memory.
+  std::deque<subject_t> targets;
+  // The targets that were hit (hit level 2 or more), in target order: the subject list. The
+  // composer fills it.
+  std::vector<subject_t*> subjects;
+  // The units that went down, were removed or were captured; the composer fills it.
+  std::vector<result_entry_t> results;
   std::vector<gameid::UNIT_ID> valets;
-  std::int32_t warp_destination = 0;
+  // Further units the action affected, by unit id.
+  std::map<gameid::UNIT_ID, unit_t> others;
+  // The warp record of a use that warps its user, made with the action; empty for any other.
+  std::shared_ptr<Interface::warp_t> warp;
   std::int32_t motion_id = basic_motion;
-  stratum::cell_rect_t focus_cells;
-  std::int32_t hit_max = 0;
-  std::map<gameid::UNIT_ID, stratum::cell_rect_t> cells;
-  bool evade_a = false;
+  stratum::cell_rect_t focus_cells;                       // where the second camera aims
+  std::unique_ptr<throw_t> throw_record;                  // the flight of a thrown object, null for none
+  std::int32_t hit_max = 0;                               // 0 none, 2 hit, 3 critical
+  std::map<gameid::UNIT_ID, stratum::cell_rect_t> cells;  // the units the action's range reached
+  bool evade_a = false;                                   // set for the rules engine only
   bool evade_b = false;
   bool camera_framing = true;
   bool centred = false;
   std::vector<horizontal_t<int>> area_cells;
-  std::unique_ptr<throw_t> throw_record;  // the flight of a thrown object, null for none
-  // The warp record of a use that warps its user, made with the action; empty for any other.
-  std::shared_ptr<Interface::warp_t> warp;
+
+  // Builds the whole presentation in the run: see compose.
+  void execute(run_context_t& context) override;
+  // Builds the presentation on the run's interface and returns the base node of the main timeline
+  // as it stands at the end; null when the run's interface is not the battle's own.
+  std::shared_ptr<driver::node_t> compose(run_context_t& context);
 
   const suborder_list& suborders() const { return suborders_; }
   // The sub-orders described one a line, in list order.
@@ -175,12 +192,6 @@ class action_t : public busiable_t {
   add_valet_cockpit_t* push_add_valet_cockpit(std::int32_t valet, std::int32_t level, double hp, double max_hp,
                                               std::int32_t turn, std::int32_t turn_max);
 
-  // The records of the units the use affects, in the order they were added; an added record keeps
-  // its place in memory.
-  std::deque<subject_t> targets;
-  // The targets that were hit (hit level 2 or more), in target order: the subject list.
-  std::vector<subject_t*> subjects;
-
  private:
   static std::uint64_t current_serial();
   // Appends and returns the sub-order; when the append throws, the sub-order goes with the unique
@@ -194,6 +205,17 @@ class action_t : public busiable_t {
 
   suborder_list suborders_;
 };
+
+// The flags byte of a use in a sequence: bit 0x1 set, bit 0x2 when ends (its bit 0), bit 0x4 when
+// follows (its bit 0); other bits kept.
+std::uint8_t set_sequence_flags(std::uint8_t flags, std::uint8_t ends, std::uint8_t follows);
+
+// The number of consecutive composed actions with a warp so far (0 after one without).
+std::int32_t& warp_counter();
+
+// The direction 0 to 7 nearest to the horizontal world vector (x, -z); -1 for a zero or NaN one.
+// Halves between two directions go to the even one.
+stratum::dir_no dir_from_world(const D3DXVECTOR3& v);
 
 // The player's gauges after the use, every value unset: appended with push_owned once filled.
 std::unique_ptr<show_consumed_t> new_show_consumed_t(const action_t& action);

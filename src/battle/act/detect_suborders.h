@@ -1,6 +1,6 @@
 // The sub-orders of the effects that make the player forget what was detected: the marker reset
 // that names every unit and object whose marker goes back to its plain state, and the refresh of
-// the detection display alone.
+// the detection display alone, which comes just before everything else of kind 3.
 #pragma once
 
 #include <cstdint>
@@ -13,23 +13,27 @@
 
 namespace sorvane::battle::act {
 
-// Resets the markers of the named units and objects and shows the marker mode of the display handle.
-class reset_marker_t final : public timed_suborder_t {
+// Resets the markers of the named units and objects at kind 3, with the marker mode first.
+class reset_marker_t final : public suborder_t {
  public:
-  reset_marker_t(std::set<gameid::UNIT_ID> ids, std::int32_t display)
-      : timed_suborder_t(3), units(std::move(ids)), mode(display) {}
+  reset_marker_t(std::set<gameid::UNIT_ID> ids, std::int32_t display) : mode(display), units(std::move(ids)) {}
   std::string describe() const override {
     return "reset_marker " + std::to_string(units.size()) + " " + std::to_string(mode);
   }
-  std::set<gameid::UNIT_ID> units;
+  double moment(const timing_t& timing) const override { return timing.kind3_time; }
+  void execute_at(Interface::interface_t& ui, const std::shared_ptr<driver::node_t>& at) override;
+  bool with_mode = true;
   std::int32_t mode;
+  std::set<gameid::UNIT_ID> units;
 };
 
-// Refreshes the detection display with the marker mode of the display handle.
-class update_detect_so final : public timed_suborder_t {
+// Sets the marker mode just before the commands of kind 3.
+class update_detect_so final : public suborder_t {
  public:
-  explicit update_detect_so(std::int32_t display) : timed_suborder_t(3), mode(display) {}
+  explicit update_detect_so(std::int32_t display) : mode(display) {}
   std::string describe() const override { return "update_detect " + std::to_string(mode); }
+  double moment(const timing_t& timing) const override { return just_before(timing.kind3_time); }
+  void execute_at(Interface::interface_t& ui, const std::shared_ptr<driver::node_t>& at) override;
   std::int32_t mode;
 };
 

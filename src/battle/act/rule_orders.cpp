@@ -27,10 +27,6 @@ std::string del_unit_actor_t::describe() const {
   return "del_unit_actor " + describe_binding() + " " + std::to_string(target);
 }
 
-std::string dead_anime_t::describe() const {
-  return "dead_anime " + describe_binding() + " " + std::to_string(value) + " " + number_text(delay);
-}
-
 std::string end_hug_t::describe() const {
   return "end_hug " + describe_binding() + " " + std::to_string(target) + " (" + std::to_string(cell.x) + "," +
          std::to_string(cell.y) + ") " + std::to_string(direction);
@@ -45,21 +41,6 @@ mirror_t::mirror_t(unit_ids ids, const unit::unit_t& copied)
 std::string mirror_t::describe() const {
   return "mirror " + describe_binding() + " " + std::to_string(target) + " " + std::to_string(record_word) + " " +
          rect_text(area);
-}
-
-dead_to_hide_like_t::dead_to_hide_like_t(binding_t bound, bool second_flag, std::int32_t join,
-                                         const unit::unit_t& second_unit, bool first_byte, bool second_byte,
-                                         double wait)
-    : toppable_t(std::move(bound), second_flag, join),
-      second(second_unit.id()),
-      record_word(act::record_word(second_unit)),
-      byte_a(first_byte),
-      byte_b(second_byte),
-      time(wait) {}
-
-std::string dead_to_hide_like_t::describe() const {
-  return "dead_to_hide_like " + describe_binding() + " " + std::to_string(second) + " " + std::to_string(record_word) +
-         " " + std::to_string(byte_a) + " " + std::to_string(byte_b) + " " + number_text(time);
 }
 
 std::string still_t::describe() const { return "still " + std::to_string(unit) + " " + std::to_string(value); }
@@ -100,12 +81,12 @@ std::shared_ptr<flash_unit_t> new_flash_unit_t(gameid::UNIT_ID flashed) {
   return std::make_shared<flash_unit_t>(flashed);
 }
 
-std::shared_ptr<dead_anime_t> new_dead_anime_t(gameid::UNIT_ID unit, std::int32_t value, double delay) {
-  return std::make_shared<dead_anime_t>(binding_t::of(unit), value, delay);
+std::shared_ptr<dead_anime_t> new_dead_anime_t(gameid::UNIT_ID unit, gameid::UNIT_ID target, double delay) {
+  return std::make_shared<dead_anime_t>(binding_t::of(unit), target, delay);
 }
 
-std::shared_ptr<dead_anime_t> new_dead_anime_t(unit_ids ids, std::int32_t value, double delay) {
-  return std::make_shared<dead_anime_t>(listed(std::move(ids)), value, delay);
+std::shared_ptr<dead_anime_t> new_dead_anime_t(unit_ids ids, gameid::UNIT_ID target, double delay) {
+  return std::make_shared<dead_anime_t>(listed(std::move(ids)), target, delay);
 }
 
 std::shared_ptr<end_hug_t> new_end_hug_t(unit_ids ids, gameid::UNIT_ID unit, horizontal_t<int> cell,
@@ -121,8 +102,7 @@ std::shared_ptr<dead_to_hide_like_t> new_dead_to_hide_like_t(const unit::unit_t&
                                                              bool second_flag, std::int32_t join, bool byte_a,
                                                              bool byte_b, double time) {
   const binding_t bound = second != nullptr ? listed({first.id(), second->id()}) : binding_t::of(first.id());
-  return std::make_shared<dead_to_hide_like_t>(bound, second_flag, join, second != nullptr ? *second : first, byte_a,
-                                               byte_b, time);
+  return std::make_shared<dead_to_hide_like_t>(bound, second_flag, join, first, byte_a, byte_b, time);
 }
 
 std::shared_ptr<still_t> new_still_t(gameid::UNIT_ID unit, std::int32_t value) {

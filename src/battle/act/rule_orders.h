@@ -54,16 +54,6 @@ class flash_unit_t final : public toppable_t {
   gameid::UNIT_ID target;
 };
 
-// The death motion of a unit, a wait, and its watchers cleared.
-class dead_anime_t final : public toppable_t {
- public:
-  dead_anime_t(binding_t bound, std::int32_t anime_value, double anime_delay)
-      : toppable_t(std::move(bound)), value(anime_value), delay(anime_delay) {}
-  std::string describe() const override;
-  std::int32_t value;
-  double delay;
-};
-
 class end_hug_t final : public toppable_t {
  public:
   end_hug_t(binding_t bound, gameid::UNIT_ID id, horizontal_t<int> at, std::int32_t facing)
@@ -82,18 +72,6 @@ class mirror_t final : public toppable_t {
   gameid::UNIT_ID target;
   std::int32_t record_word;
   stratum::cell_rect_t area;
-};
-
-// A unit hidden like a dead one, once its kind's record is looked up.
-class dead_to_hide_like_t final : public toppable_t {
- public:
-  dead_to_hide_like_t(binding_t bound, bool second_flag, std::int32_t join, const unit::unit_t& second_unit,
-                      bool first_byte, bool second_byte, double wait);
-  std::string describe() const override;
-  gameid::UNIT_ID second;
-  std::int32_t record_word;
-  bool byte_a, byte_b;
-  double time;
 };
 
 // A unit staying in place ("RUN2"); occupies the unit like a move.
@@ -153,12 +131,15 @@ std::shared_ptr<del_unit_actor_t> new_del_unit_actor_t_of(gameid::UNIT_ID remove
 // Free form, no flag.
 std::shared_ptr<change_dp_t> new_change_dp_t(std::int32_t dp);
 std::shared_ptr<flash_unit_t> new_flash_unit_t(gameid::UNIT_ID flashed);
-std::shared_ptr<dead_anime_t> new_dead_anime_t(gameid::UNIT_ID unit, std::int32_t value, double delay);
-std::shared_ptr<dead_anime_t> new_dead_anime_t(unit_ids ids, std::int32_t value, double delay);
+// The DEAD motion of the target, bound to the unit or to the listed units.
+std::shared_ptr<dead_anime_t> new_dead_anime_t(gameid::UNIT_ID unit, gameid::UNIT_ID target, double delay);
+std::shared_ptr<dead_anime_t> new_dead_anime_t(unit_ids ids, gameid::UNIT_ID target, double delay);
 std::shared_ptr<end_hug_t> new_end_hug_t(unit_ids ids, gameid::UNIT_ID unit, horizontal_t<int> cell,
                                          std::int32_t direction);
 std::shared_ptr<mirror_t> new_mirror_t(unit_ids ids, const unit::unit_t& copied);
-// The pair of the two units, or the unit form of the first when there is no second.
+// The first unit's actor ended like a dead one's; bound to the list of both units, or to the first
+// alone when there is no second (the one that caused it). second_flag: waited; join: the mode;
+// byte_b: quiet; time: the delay.
 std::shared_ptr<dead_to_hide_like_t> new_dead_to_hide_like_t(const unit::unit_t& first, const unit::unit_t* second,
                                                              bool second_flag, std::int32_t join, bool byte_a,
                                                              bool byte_b, double time);

@@ -83,6 +83,13 @@ class log_t final : public toppable_t {
   std::int32_t highlight = 0;
 };
 
+// The unit an order acts on, beside the units it is bound to.
+class has_target_t {
+ public:
+  explicit has_target_t(gameid::UNIT_ID id) : target(id) {}
+  gameid::UNIT_ID target;
+};
+
 // Hides the listed actors; variant picks the constructor form the presentation plays.
 class hides_t final : public toppable_t {
  public:

@@ -41,8 +41,6 @@ std::string actor_condition_t::describe() const {
   return line;
 }
 
-std::string dead_to_hide_t::describe() const { return "dead_to_hide " + describe_binding() + (flag ? " flag" : ""); }
-
 std::shared_ptr<log_t> make_log_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::string text) {
   return std::make_shared<log_t>(binding_t::pair(unit, companion), std::move(text), 0.0);
 }
@@ -89,11 +87,11 @@ std::shared_ptr<discard_t> make_discard_order(gameid::UNIT_ID unit, gameid::UNIT
   return std::make_shared<discard_t>(binding_t::pair(unit, companion), std::move(handles), 1);
 }
 
-std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit) {
+std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(const unit::unit_t& unit) {
   return std::make_shared<dead_to_hide_t>(unit);
 }
 
-std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit, gameid::UNIT_ID second, bool flag) {
+std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit, const unit::unit_t& second, bool flag) {
   return std::make_shared<dead_to_hide_t>(unit, second, flag);
 }
 

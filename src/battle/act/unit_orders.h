@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/act/death_orders.h"
 #include "battle/act/toppable.h"
 #include "battle/act/unit_records.h"
 #include "battle/act/unit_suborders.h"
@@ -68,17 +69,6 @@ class actor_condition_t final : public toppable_t {
   mark_pairs marks;
 };
 
-// A dead unit's actor hidden; the two-unit form also names the unit that caused it.
-class dead_to_hide_t final : public toppable_t {
- public:
-  explicit dead_to_hide_t(gameid::UNIT_ID id) : toppable_t(binding_t::of(id)) {}
-  dead_to_hide_t(gameid::UNIT_ID id, gameid::UNIT_ID second_unit, bool on)
-      : toppable_t(binding_t::pair(id, second_unit)), second(second_unit), flag(on) {}
-  std::string describe() const override;
-  gameid::UNIT_ID second = 0;
-  bool flag = false;
-};
-
 // Makers of the play flavour: bound to {unit, companion} when a companion is given (non-zero), else
 // to the unit alone.
 std::shared_ptr<log_t> make_log_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion, std::string text);
@@ -98,6 +88,8 @@ std::shared_ptr<actor_condition_t> make_actor_condition_order(gameid::UNIT_ID co
                                                               std::vector<std::int32_t> ids, mark_pairs values);
 std::shared_ptr<discard_t> make_discard_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion,
                                               std::shared_ptr<void> handle);
-std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit);
-std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit, gameid::UNIT_ID second, bool flag);
+// The whole death of the unit (free, no flags); of the second unit, bound to the unit and waited,
+// quiet when flag is set.
+std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(const unit::unit_t& unit);
+std::shared_ptr<dead_to_hide_t> make_dead_to_hide_order(gameid::UNIT_ID unit, const unit::unit_t& second, bool flag);
 }  // namespace sorvane::battle::act

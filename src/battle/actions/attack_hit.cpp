@@ -103,7 +103,7 @@ bool attack_t::apply_hit(act::subject_t& subject, target_t& damaged, target_t& h
         order->push_show_log4_copy(bt_message_t(first).fill_unit(damaged_unit).to_string().str());
       }
       auto flag = std::make_shared<bool>(false);
-      order->push_show_log4_copy(damage_line(damaged_unit, shown))->hidden = flag;
+      order->push_show_log4_copy(damage_line(damaged_unit, shown))->cancel = flag;
       if (damaged.last_damage_line) *damaged.last_damage_line = true;
       damaged.last_damage_line = std::move(flag);
     }

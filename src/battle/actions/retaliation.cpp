@@ -36,8 +36,8 @@ bool is_shown(const effect_record_t& skill) {
 // An announcement line, hidden until revealed.
 std::shared_ptr<bool> announce(act::action_t& order, std::int32_t message, const unit::unit_t& unit) {
   act::show_log_t<4>* line = order.push_show_log4_copy(bt_message_t(message).fill_unit(unit).to_string().str());
-  line->hidden = std::make_shared<bool>(true);
-  return line->hidden;
+  line->cancel = std::make_shared<bool>(true);
+  return line->cancel;
 }
 
 }  // namespace

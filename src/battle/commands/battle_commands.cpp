@@ -9,6 +9,7 @@
 #include "battle/commands/battle_process.h"
 #include "battle/commands/camera_moves.h"
 #include "battle/commands/floor_commands.h"
+#include "battle/commands/setup_commands.h"
 #include "battle/commands/unit_commands.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/party_queries.h"
@@ -164,6 +165,7 @@ void fill_battle_script_operations() {
   fill_floor_operations();
   fill_process_operations();
   fill_unit_operations();
+  fill_setup_operations();
   fill_run_operations();
 }
 

@@ -294,7 +294,7 @@ D3DXVECTOR2 battle_interface_t::actor_top(gameid::UNIT_ID unit) const {
           std::isnan(height) ? 5.0f : height * extent.y * actor->scale_ratio};
 }
 
-double battle_interface_t::motion_length(gameid::UNIT_ID unit, const string_t& motion) const {
+double battle_interface_t::motion_length(std::int32_t unit, const string_t& motion) const {
   const std::shared_ptr<actor_t> actor = impl->find_actor(unit);
   return actor ? actor->figure().length(motion) : 0.0;
 }

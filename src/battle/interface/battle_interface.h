@@ -69,13 +69,13 @@ class battle_interface_t : public interface_t {
 
   // Queries of the presentation about figures. The width and height of the unit's figure at its
   // scale (5 where the record gives NaN; zeros without an actor).
-  D3DXVECTOR2 actor_top(gameid::UNIT_ID unit) const;
+  virtual D3DXVECTOR2 actor_top(gameid::UNIT_ID unit) const;
   // The length of a motion of the unit's figure; 0 without the actor or the motion.
-  double motion_length(gameid::UNIT_ID unit, const string_t& motion) const;
+  double motion_length(std::int32_t unit, const string_t& motion) const override;
   // The motion's information on the unit's figure, or on a hidden figure of a btActor record (also
   // for units without an actor); an all-zero record when there is none.
-  puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
-  puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
+  virtual puppet::anime_inf_t motion_info(gameid::UNIT_ID unit, const string_t& motion) const;
+  virtual puppet::anime_inf_t motion_info_any(std::int32_t record_id, const string_t& motion) const;
   node_ptr add_lower_actor(const lower_actor_description_t& description) override;
   void preload_record(std::int32_t key) override;
 
@@ -105,6 +105,17 @@ class battle_interface_t : public interface_t {
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
 
   node_ptr post_record(const std::string& label, std::function<void()> start) override;
+  node_ptr wait_adv() override;
+  node_ptr discard_list(std::vector<std::shared_ptr<void>> held) override;
+  node_ptr erase_actors_effect(std::int32_t unit, int effect) override;
+  node_ptr reset_marker(const std::set<std::int32_t>& unit_ids) override;
+  node_ptr marker_blind(bool blind) override;
+  node_ptr hide_marker(std::int32_t unit, std::shared_ptr<void> object) override;
+  node_ptr change_pc_level(int level) override;
+  node_ptr change_valet_level(std::int32_t unit, int level) override;
+  node_ptr change_valet_turn(std::int32_t valet, int turn, int turn_max) override;
+  node_ptr levelup_effect(const stratum::cell_rect_t& area, std::int32_t unit, bool first, bool flag) override;
+  node_ptr speak_consumed(std::shared_ptr<void> speech, const speech_extra_t& extra) override;
   node_ptr range_effect(int kind, const stratum::cell_rect_t& source, const std::vector<std::int32_t>& units,
                         const std::vector<stratum::cell_rect_t>& targets) override;
   node_ptr range_effect_one(int kind, const stratum::cell_rect_t& source, std::int32_t unit,
@@ -126,7 +137,7 @@ class battle_interface_t : public interface_t {
   // gone (when the description asks for one). An empty description gives a node that ends at once.
   node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description, const std::shared_ptr<void>& watched);
   // The unit's figure fades out (at the next step with `at_once`) and its actor is removed.
-  node_ptr dead(std::int32_t unit_id, bool at_once);
+  node_ptr dead(std::int32_t unit_id, bool at_once) override;
 
   // The commands of an action's timeline go to the battle actors' service.
   node_ptr step(std::int32_t unit, const stratum::cell_rect_t& cells, int direction,
@@ -175,7 +186,7 @@ class battle_interface_t : public interface_t {
   // true.
   node_ptr log_line(std::uint64_t serial, const basic_string_t<char>& text);
   node_ptr show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
-                    std::shared_ptr<bool> cancel);
+                    std::shared_ptr<bool> cancel) override;
   // The exclamation mark over a field cell (one second, with its sound).
   node_ptr pop_exclamation(horizontal_t<int> cell);
   // The kotodama pop-up over a field cell: by its kind, or the unit's picture.
@@ -185,12 +196,12 @@ class battle_interface_t : public interface_t {
   std::shared_ptr<arrow_t> arrow(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float height) override;
   std::weak_ptr<manual_t> manual(std::function<void()> on_done) override;
   // The floor's explored-area map marks the cells (-1 entries skipped) and redraws them on the radar.
-  node_ptr touch_radar(std::vector<stratum::grid_no> cells);
+  node_ptr touch_radar(std::vector<stratum::grid_no> cells) override;
   // The radar, made when needed (keeping its mode, off when new) and frozen for good: the won
   // battle keeps it without change on the screen. Empty without a cockpit.
   std::shared_ptr<radar_t> radar();
   // Kind 13 may send out its rings again.
-  node_ptr clear_radar_entry();
+  node_ptr clear_radar_entry() override;
 
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of
   // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.
@@ -200,21 +211,21 @@ class battle_interface_t : public interface_t {
   node_ptr camera_values(float lag, const stratum::cell_rect_t& cells, float height);
   node_ptr camera_to(float height, horizontal_t<float> grid);
   node_ptr camera_to_default(horizontal_t<float> grid) override;
-  node_ptr camera_to_value(horizontal_t<float> grid, float height);
+  node_ptr camera_to_value(horizontal_t<float> grid, float height) override;
   node_ptr camera_point(float height, const stratum::cell_rect_t& cells);
   node_ptr camera_point_default(const stratum::cell_rect_t& cells) override;
-  node_ptr camera_point_value(const stratum::cell_rect_t& cells, float height);
+  node_ptr camera_point_value(const stratum::cell_rect_t& cells, float height) override;
   // The follow vector and the first two perspective values (NaN: not given).
   node_ptr camera_move(float lag, const D3DXVECTOR3& vector);
   node_ptr perspective(float first, float second, float lag);
   // A sound cue named by a refcounted text (an empty name plays nothing).
-  node_ptr play_se_text(const basic_string_t<char>& name, float volume);
+  node_ptr play_se_text(const basic_string_t<char>& name, float volume) override;
   // The camera follows the unit's actor; end_regard stops following.
   node_ptr regard(std::int32_t unit_id) override;
   node_ptr end_regard() override;
   // While the object lives, the skip key does not speed the battle up (unless skipping is allowed
   // everywhere by the BtlSkipEnable setting, when this does nothing).
-  node_ptr touch_nodes(std::weak_ptr<void> object);
+  node_ptr touch_nodes(std::weak_ptr<void> object) override;
 
   // The only owning reference to the implementation, and the alias every operation uses.
   std::shared_ptr<implement_t> implement;

@@ -54,7 +54,13 @@ std::shared_ptr<void> wait_drive(implement_t& impl, std::function<void()> functi
 
 std::shared_ptr<driver::node_t> timeline_t::wait_at(double time) {
   std::shared_ptr<driver::node_t>& node = cache[time];
-  if (!node) node = driver::push(base, std::make_shared<wait_time_t>(owner, time));
+  if (node) return node;
+  // Waits that end in the same sub-step end in the order they started: a wait queued before the
+  // base finished starts before the waits of later times, so a time just below another comes first.
+  auto wait = std::make_shared<wait_time_t>(owner, time);
+  const auto later = cache.upper_bound(time);
+  node = later != cache.end() && base ? base->push_before(later->second, std::move(wait))
+                                      : driver::push(base, std::move(wait));
   return node;
 }
 

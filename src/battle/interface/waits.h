@@ -56,7 +56,9 @@ std::shared_ptr<void> wait_drive(implement_t& impl, std::function<void()> functi
 class timeline_t {
  public:
   timeline_t(implement_t* owner, std::shared_ptr<driver::node_t> base) : owner(owner), base(std::move(base)) {}
-  // The wait node for the time (exact comparison), made behind `base` on first use.
+  // The wait node for the time (exact comparison), made behind `base` on first use. While `base`
+  // has not finished, the waits start in the order of their times, so that waits ending in one
+  // sub-step end in that order too.
   std::shared_ptr<driver::node_t> wait_at(double time);
 
   std::map<double, std::shared_ptr<driver::node_t>> cache;

@@ -350,9 +350,9 @@ void settle_defeat_play(act::order_list& list, unit::unit_t* killer, unit::unit_
                         bool hide_twice) {
   settle_defeat(killer, defeated, nullptr, reason, play_listeners(list, defeated, nullptr));
   if (hide_twice || reason == reason_departed)
-    list.push_back(act::make_dead_to_hide_order(defeated.id(), defeated.id(), false));
+    list.push_back(act::make_dead_to_hide_order(defeated.id(), defeated, false));
   else
-    list.push_back(act::make_dead_to_hide_order(defeated.id()));
+    list.push_back(act::make_dead_to_hide_order(defeated));
 }
 
 void reward_listeners_play(act::action_t& action, unit::unit_t* killer, unit::unit_t& defeated, int reason) {

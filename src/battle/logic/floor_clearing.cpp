@@ -23,7 +23,7 @@ bool defeat_next(system_t& battle, act::order_list& list, unit::unit_t* killer, 
     if (dynamic_cast<unit::enemy_unit_t*>(unit.get()) == nullptr) continue;
     const std::shared_ptr<unit::unit_t> defeated = unit;
     battle.units.erase(defeated->id());
-    list.push_back(act::new_dead_anime_t(defeated->id(), 0, 0.0));
+    list.push_back(act::new_dead_anime_t(defeated->id(), defeated->id(), 0.0));
     depart_play(list, *defeated);
     later_rules().settle_defeat_play(list, killer, *defeated, bosses ? boss_reason : cleared_reason, false);
     return true;

@@ -294,7 +294,7 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
                                                   bt_message_t(text).fill_unit(u).to_string().str(), 0.0));
   }
   if ((flags70 & 0x20) != 0) orders.push_back(std::make_shared<act::speak_t>(u.id(), u.list_for(16, 0)));
-  orders.push_back(act::new_dead_anime_t(u.id(), record.kind, record.delay));
+  orders.push_back(act::new_dead_anime_t(u.id(), u.id(), record.delay));
   if ((u.type & 0x200u) != 0 && hp_change_hooks().after_death_play) hp_change_hooks().after_death_play(orders, u);
   return true;
 }

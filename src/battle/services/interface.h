@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "battle/services/actor_description.h"
+#include "core/basic_string.h"
 #include "core/scene/driver.h"
 #include "core/scene/has_3d.h"
 #include "core/scene/has_adv.h"
@@ -243,6 +244,42 @@ class interface_t {
   // node.
   virtual node_ptr post_record(const std::string& /*label*/, std::function<void()> /*start*/) { return nullptr; }
 
+  // The commands of an action's sub-orders and of the death orders. An Interface without actors,
+  // scripts or a display answers no node for them (and a length of 0).
+  //
+  // The script queue's wait: ends once the battle's script request queue is empty.
+  virtual node_ptr wait_adv() { return nullptr; }
+  // Releases every held object when the chain reaches it.
+  virtual node_ptr discard_list(std::vector<std::shared_ptr<void>> /*held*/) { return nullptr; }
+  // The unit's figure fades out (at the next step with `at_once`: without its animation) and its
+  // actor is removed; the length of one of its figure's motions (0 without the actor or the motion).
+  virtual node_ptr dead(std::int32_t /*unit*/, bool /*at_once*/) { return nullptr; }
+  virtual double motion_length(std::int32_t /*unit*/, const string_t& /*motion*/) const { return 0.0; }
+  // The removal effect of the kind at the actor.
+  virtual node_ptr erase_actors_effect(std::int32_t /*unit*/, int /*effect*/) { return nullptr; }
+  // Markers: reset for the set, the program-wide blind state, hidden while the object lives.
+  virtual node_ptr reset_marker(const std::set<std::int32_t>& /*unit_ids*/) { return nullptr; }
+  virtual node_ptr marker_blind(bool /*blind*/) { return nullptr; }
+  virtual node_ptr hide_marker(std::int32_t /*unit*/, std::shared_ptr<void> /*object*/) { return nullptr; }
+  // The cockpit's level and valet-turn gauges, and the level-up effect at a unit.
+  virtual node_ptr change_pc_level(int /*level*/) { return nullptr; }
+  virtual node_ptr change_valet_level(std::int32_t /*unit*/, int /*level*/) { return nullptr; }
+  virtual node_ptr change_valet_turn(std::int32_t /*valet*/, int /*turn*/, int /*turn_max*/) { return nullptr; }
+  virtual node_ptr levelup_effect(const stratum::cell_rect_t& /*area*/, std::int32_t /*unit*/, bool /*first*/,
+                                  bool /*flag*/) {
+    return nullptr;
+  }
+  // A shared speech list, played as speak_subject plays a plain one.
+  virtual node_ptr speak_consumed(std::shared_ptr<void> /*speech*/, const speech_extra_t& /*extra*/) { return nullptr; }
+  // A battle-log line with the action serial (not written when the cancel flag holds true when the
+  // node runs); the radar's explored cells; a sound cue named by a refcounted text.
+  virtual node_ptr show_log(std::uint64_t /*serial*/, const string_t& /*text*/, std::weak_ptr<void> /*args*/,
+                            std::shared_ptr<bool> /*cancel*/) {
+    return nullptr;
+  }
+  virtual node_ptr touch_radar(std::vector<stratum::grid_no> /*cells*/) { return nullptr; }
+  virtual node_ptr play_se_text(const string_t& /*name*/, float /*volume*/) { return nullptr; }
+
   // The range effects of a kind from the source rectangle onto each unit's rectangle (the units may
   // be 0), and onto one unit. An Interface without effects answers no node.
   virtual node_ptr range_effect(int /*kind*/, const stratum::cell_rect_t& /*source*/,
@@ -385,6 +422,15 @@ class interface_t {
   virtual node_ptr regard(std::int32_t /*unit_id*/) { return nullptr; }
   virtual node_ptr camera_default(float /*lag*/, horizontal_t<int> /*cell*/) { return nullptr; }
   virtual node_ptr camera_to_default(horizontal_t<float> /*grid*/) { return nullptr; }
+
+  // The commands of an action's whole presentation that are not the actors' own operations.
+  // The camera onto the centre of the cells, or onto a grid point, at a height (NaN: 0).
+  virtual node_ptr camera_point_value(const stratum::cell_rect_t& /*cells*/, float /*height*/) { return nullptr; }
+  virtual node_ptr camera_to_value(horizontal_t<float> /*grid*/, float /*height*/) { return nullptr; }
+  // The radar drops the entry the player's unit left when it was hit.
+  virtual node_ptr clear_radar_entry() { return nullptr; }
+  // While the object lives, holding the skip key does not speed the battle up.
+  virtual node_ptr touch_nodes(std::weak_ptr<void> /*object*/) { return nullptr; }
 
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.

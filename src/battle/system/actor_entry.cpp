@@ -23,12 +23,6 @@ std::uint8_t record_byte(const data::unit_record_t& record, std::size_t offset) 
   return record ? record.at<std::uint8_t>(offset) : std::uint8_t{0};
 }
 
-std::int32_t appearance_of(const data::unit_record_t& record) {
-  if (!record) return 0;
-  const std::int32_t appearance = record.at<std::int32_t>(8);
-  return appearance == 0x21FFFFFF ? record.id() : appearance;
-}
-
 std::string field_name(system_t& battle) {
   const stratum::implement_t* grid = battle.stratum ? battle.stratum->implementation() : nullptr;
   return grid ? std::string(grid->field.name_view()) : std::string();
@@ -98,6 +92,12 @@ actor_mode_t entry_mode(const system_t& battle) {
 }
 
 }  // namespace
+
+std::int32_t appearance_of(const data::unit_record_t& record) {
+  if (!record) return 0;
+  const std::int32_t appearance = record.at<std::int32_t>(8);
+  return appearance == 0x21FFFFFF ? record.id() : appearance;
+}
 
 setup_hooks_t& setup_hooks() {
   static setup_hooks_t hooks;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "battle/services/interface.h"
+#include "data/records.h"
 
 namespace sorvane::battle {
 
@@ -21,6 +22,9 @@ class unit_t;
 class lower_t;
 class litem_t;
 }  // namespace unit
+
+// The actor a unit record shows: its actor word, or the record's own id when the word says "none".
+std::int32_t appearance_of(const data::unit_record_t& record);
 
 // How an actor comes: at set-up, at a restore, during play.
 enum class actor_mode_t : int { setup = 0, restore = 1, play = 2 };

@@ -24,6 +24,17 @@ std::shared_ptr<node_t> node_t::push(std::shared_ptr<node_t> node) {
   return node;
 }
 
+std::shared_ptr<node_t> node_t::push_before(const std::shared_ptr<node_t>& later, std::shared_ptr<node_t> node) {
+  if (finished_) {
+    return push(std::move(node));
+  }
+  if (!node) {
+    node = std::make_shared<dummy_t>();
+  }
+  followers_.insert(std::find(followers_.begin(), followers_.end(), later), node);
+  return node;
+}
+
 std::shared_ptr<node_t> node_t::join_if(const predicate_t& predicate) {
   if (std::shared_ptr<container_t> c = container_.lock()) {
     return c->join_if(predicate);

@@ -52,6 +52,9 @@ class node_t : public has_push_t, public std::enable_shared_from_this<node_t> {
   // Not finished: queued as a follower. Finished: pushed into the node's container at once (not
   // started when the container is gone).
   std::shared_ptr<node_t> push(std::shared_ptr<node_t> node) override;
+  // As push, but a node queued as a follower goes just before `later` when that is a follower
+  // too, so that it starts first.
+  std::shared_ptr<node_t> push_before(const std::shared_ptr<node_t>& later, std::shared_ptr<node_t> node);
 
   // Joins over the running nodes of the node's container (see container_t).
   virtual std::shared_ptr<node_t> join_if(const predicate_t& predicate);
