@@ -138,6 +138,22 @@ direction_keys_t main_direction_keys() {
   return entries.back().keys;
 }
 
+input_t::direction_t key_direction() {
+  const direction_keys_t keys = main_direction_keys();
+  const auto down = [](std::uint8_t code) { return code != 0 && is_key_down(code); };
+  const int dx = (down(keys[2]) ? 1 : 0) - (down(keys[0]) ? 1 : 0);
+  const int dy = (down(keys[3]) ? 1 : 0) - (down(keys[1]) ? 1 : 0);
+  // Indexed by (dy + 1) * 3 + (dx + 1).
+  static constexpr int directions[9] = {7, 0, 1, 6, -1, 2, 5, 4, 3};
+  input_t::direction_t record;
+  record.direction = directions[(dy + 1) * 3 + (dx + 1)];
+  if (record.direction >= 0) {
+    record.kind = 1;
+    record.angle = static_cast<float>(record.direction) * 0.785398163f;
+  }
+  return record;
+}
+
 direction_keys_t second_direction_keys() {
   const auto& entries = g_direction_lists[1];
   if (entries.empty()) {

@@ -107,6 +107,11 @@ struct input_t {
   };
 };
 
+// The direction record of the main direction keys held (0 up, 2 right, 4 down, 6 left, the odd
+// numbers between; kind 1, the angle in radians clockwise from up); direction -1 when none is held
+// or opposite keys cancel out.
+input_t::direction_t key_direction();
+
 // Clears the direction groups, hold providers, skip button and pointer hold (tests, shutdown).
 void reset_for_tests();
 

@@ -227,6 +227,39 @@ inline constexpr field_def_t voice_fields[] = {
     {"name", 4, field_type::text, "the voice's file in the voice folder, without its extension", 40},
 };
 
+inline constexpr field_def_t singly_fields[] = {
+    {"id", 0, field_type::i32, "entry key; the table is sorted ascending by it"},
+    {"effect", 4, field_type::i32, "effect id; 65536 the removal flash"},
+    {"height", 8, field_type::f32, "absolute height in world units; NaN: not given"},
+    {"scale", 12, field_type::f32, "absolute scale; NaN: not given"},
+    {"height_factor", 16, field_type::f32, "height as a factor of the target's height; NaN: not given; wins over height"},
+    {"scale_factor", 20, field_type::f32, "scale as a factor of the target's size; NaN: not given; wins over scale"},
+    {"eye_offset", 24, field_type::f32, "world units added to the figure's toward-eye offset of an aura"},
+    {"sound_flags", 28, field_type::u8, "0x01 spawn silently; 0x02 spawn at half volume"},
+};
+
+inline constexpr field_def_t effect_fields[] = {
+    {"id", 0, field_type::i32, "entry key; the table is sorted ascending by it"},
+    {"effect", 4, field_type::i32, "effect id; 65536 the removal flash"},
+    {"flags_a", 8, field_type::u8, "0x01 timing by distance; 0x02 swap the end points; 0x04 scale times the source width; 0x08 value from the travel time; 0x10 one effect at the source; 0x40 value an integer; 0x80 value2 an integer"},
+    {"flags_b", 9, field_type::u8, "0x01 facing turned by pi; 0x02 value the player's id; 0x04 value 0; 0x08 target placed from the source; 0x10 targets from the cells; 0x20 targets from the second list; 0x40 spawn in reverse; 0x80 value negated pointing left"},
+    {"flags_c", 10, field_type::u8, "0x01 value2 negated pointing left; 0x02 value the player's id"},
+    {"scale", 12, field_type::f32, "scale of the effect"},
+    {"y_offset", 16, field_type::f32, "world units added to the height of both end points"},
+    {"source_angle", 20, field_type::f32, "angle added to the direction for the source displacement"},
+    {"source_distance", 24, field_type::f32, "source displacement in cells; 0: none"},
+    {"source_height", 28, field_type::f32, "height of the source point in cells"},
+    {"target_angle", 36, field_type::f32, "angle added to the direction for the target displacement"},
+    {"target_distance", 40, field_type::f32, "target displacement in cells; 0: none"},
+    {"target_height", 44, field_type::f32, "height of the target point in cells"},
+    {"number", 52, field_type::f32, "the effect's value unless a flag chooses another"},
+    {"flag_value", 56, field_type::f32, "the effect's second value"},
+    {"travel", 60, field_type::f64, "travel time in seconds (per cell with flags_a 0x01)"},
+    {"time1", 68, field_type::f64, "first time mark, seconds"},
+    {"time2", 76, field_type::f64, "second time mark, seconds"},
+    {"time3", 84, field_type::f64, "third time mark, seconds"},
+};
+
 inline constexpr field_def_t id_only_fields[] = {
     {"id", 0, field_type::i32, "record id"},
 };
@@ -247,8 +280,8 @@ inline constexpr layout_def_t record_layouts[] = {
     {"btExchange", "exchange_record_t", 20, id_only_fields, "Fields belong to the camp shop."},
     {"btGrow", "grow_record_t", 72, id_only_fields, "A float at 4 and two 32-byte growth blocks at 8 and 40, read by the stat rules."},
     {"btActor", "actor_record_t", 96, actor_fields, "Bytes 93 to 95 are not read."},
-    {"btSingly", "singly_record_t", 32, id_only_fields, "Fields belong to the battle effects."},
-    {"btEffect", "effect_record_t", 92, id_only_fields, "Fields belong to the battle effects."},
+    {"btSingly", "singly_record_t", 32, singly_fields, "Bytes 29 to 31 are not read."},
+    {"btEffect", "effect_record_t", 92, effect_fields, "Byte 11, the floats at 32 and 48 and flags_a bit 0x20 are not read."},
     {"btCapture", "capture_record_t", 24, id_only_fields, "Fields belong to the battle rules."},
     {"btRemover", "remover_record_t", 8, remover_fields, ""},
     {"btField", "field_record_t", 32, id_only_fields, "Fields belong to the dungeon floors."},

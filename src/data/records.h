@@ -23,6 +23,8 @@ class unit_record_t : public record_view_t {
   float stat(int index) const { return at<float>(field_offset(fields, "stat") + 4 * index); }
   std::uint8_t flags68() const { return at<std::uint8_t>(field_offset(fields, "flags68")); }
   std::uint8_t flags69() const { return at<std::uint8_t>(field_offset(fields, "flags69")); }
+  std::uint8_t flags70() const { return at<std::uint8_t>(field_offset(fields, "flags70")); }
+  std::uint8_t flags71() const { return at<std::uint8_t>(field_offset(fields, "flags71")); }
   std::uint8_t flags72() const { return at<std::uint8_t>(field_offset(fields, "flags72")); }
 
   bool is_equipment() const { return kind() >= 7 && kind() <= 9; }
@@ -88,6 +90,8 @@ class floor_record_t : public record_view_t {
   std::int32_t level() const { return at<std::int32_t>(field_offset(fields, "level")); }
   std::int32_t maze_id() const { return at<std::int32_t>(field_offset(fields, "maze")); }
   std::uint16_t number() const { return at<std::uint16_t>(field_offset(fields, "number")); }
+  // The type word (the upper half of the kind word): 1 a monster floor, 3 a boss floor.
+  std::uint16_t type() const { return at<std::uint16_t>(field_offset(fields, "kind")); }
   // The floor kind of this floor's maze id.
   int maze_kind() const;
   // The difficulty record's value for this floor's kind (offset 72, 76 or 80), or 0 without a record.

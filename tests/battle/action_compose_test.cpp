@@ -110,7 +110,7 @@ TEST_F(Compose, ThePlayersBasicAttackWithoutAMotionEntry) {
   EXPECT_NEAR(time_of("turn_actor " + player_id + " 2 0 0"), 0.0, compose_tolerance);
   EXPECT_NEAR(time_of("passive " + player_id + " ATTACK0 1 1"), 0.0, compose_tolerance);
   // The result at the hit time (kind 4 = 0.5); the barrier ends at kind 7 of the main timeline.
-  EXPECT_NEAR(time_of("hp_effect_top 4 3 5 4 4 3 5 4 " + foe_id), 0.5, compose_tolerance);
+  EXPECT_NEAR(time_of("hp_effect_between 4 3 5 4 4 3 5 4 " + foe_id), 0.5, compose_tolerance);
   EXPECT_NEAR(barrier, 1.0, compose_tolerance);
   EXPECT_FALSE(context.camera_pending);
   EXPECT_EQ(composed.kind1_time, 0.1);

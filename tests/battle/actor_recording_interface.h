@@ -61,9 +61,13 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
   node_ptr footer_hp(std::int32_t unit_id, int kind, double value, double max) override {
     return recorded("footer_hp", arguments_text(unit_id, kind, value, max), {unit_id});
   }
-  node_ptr hp_effect_top(const cell_rect_t& a, const cell_rect_t& b, std::int32_t unit_id, bool special,
-                         double value) override {
-    return recorded("hp_effect_top", arguments_text(cells_text(a), cells_text(b), unit_id, special, value), {unit_id});
+  node_ptr hp_effect_between(const cell_rect_t& a, const cell_rect_t& b, std::int32_t unit_id, bool as_damage,
+                             double amount) override {
+    return recorded("hp_effect_between", arguments_text(cells_text(a), cells_text(b), unit_id, as_damage, amount),
+                    {unit_id});
+  }
+  node_ptr hp_effect(const cell_rect_t& cells, std::int32_t unit_id, bool as_damage, double amount) override {
+    return recorded("hp_effect", arguments_text(cells_text(cells), unit_id, as_damage, amount), {unit_id});
   }
   node_ptr subject_effect(const cell_rect_t& cells, std::int32_t unit_id) override {
     return recorded("subject_effect", arguments_text(cells_text(cells), unit_id), {unit_id});
@@ -165,6 +169,9 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
   node_ptr move2(std::int32_t unit, const cell_rect_t& destination, int direction, std::uint8_t flag,
                  double duration) override {
     return recorded("move2", arguments_text(unit, cells_text(destination), direction, int{flag}, duration), {unit});
+  }
+  node_ptr run(std::int32_t unit, horizontal_t<int> cell, double seconds_per_cell) override {
+    return recorded("run", arguments_text(unit, cell_text(cell), seconds_per_cell), {unit});
   }
   node_ptr turn_actor(std::int32_t unit, int direction, bool a, bool b) override {
     return recorded("turn_actor", arguments_text(unit, direction, a, b), {unit});

@@ -136,7 +136,8 @@ TEST_F(battle_actor_test_t, ScaleAndFadeRunOverTime) {
   ASSERT_TRUE(actor->fade_value);
   for (int i = 0; i < 4; ++i) step(0.125);
   EXPECT_DOUBLE_EQ(*actor->fade_value, 0.0);
-  EXPECT_TRUE(actor->marker.hidden());
+  ASSERT_FALSE(actor->marker.hiders.empty());
+  EXPECT_FALSE(actor->marker.hiders.back().expired()) << "the marker stays hidden while the fade lives";
   actor->ignite(true, true);
   EXPECT_FALSE(actor->fade_value);
   EXPECT_TRUE(alphas(*actor).empty());

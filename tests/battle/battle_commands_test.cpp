@@ -13,10 +13,12 @@
 #include "battle/commands/battle_process.h"
 #include "battle/commands/camera_moves.h"
 #include "battle/commands/unit_commands.h"
+#include "battle/system/floor_entry.h"
 #include "battle/system/system.h"
 #include "battle_fixture.h"
 #include "data/floor_kinds.h"
 #include "data/record_tables.h"
+#include "data/state/battle_side.h"
 #include "data/state/containers.h"
 #include "data/state/game_state.h"
 #include "data/state/game_variables.h"
@@ -85,6 +87,7 @@ TEST_F(BattleCommands, WithoutABattleTheCommandsAnswerTheirNeutralValues) {
       {"BTL_IsVisible()", "false"},
       {"_BTL_Run()", "false"},
       {"BTL_HasRestore()", "false"},
+      {"BTL_RestoreData()", "false"},
       {"_BTL_LoadStratum(false)", "false"},
       {"_BTL_SetPlayer(1, 1, 4)", "false"},
       {"BTL_IsBossAlive()", "false"},
@@ -292,6 +295,41 @@ TEST_F(BattleCommands, TheSetUpSwitchesAndCountsOfARunningBattle) {
   EXPECT_EQ(Eval("_BTL_AddInitialEnemy(0, 0)"), "false");  // no enemy is asked for
   EXPECT_EQ(Eval("_Btl_GetOppositeDir(1, 1, 0)"), "4");    // no player yet
   EXPECT_EQ(Eval("_BTL_AddSelectItem(1, 1)"), "false");    // nothing selected
+}
+
+TEST_F(BattleCommands, ASavedBattleComesBackAndABrokenOneLeavesNoBattle) {
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  sorvane::battle::system_t* saved = sorvane::battle::running_battle();
+  ASSERT_TRUE(sorvane::battle::build_sized(*saved, 12, 8, "f01", 1, true));
+  saved->turn = 3;
+  vdl::writer_t out;
+  ASSERT_TRUE(sorvane::data::save_battle(out));  // the game data's save reaches the running battle
+  const std::vector<std::uint8_t> bytes = out.close();
+  Run("_BTL_Release()");
+
+  std::vector<std::uint8_t> no_floor;
+  {
+    vdl::writer_t empty;
+    empty.put_string("turn");
+    empty.put_int(1);
+    no_floor = empty.close();
+  }
+  const std::vector<std::uint8_t> garbage{0xFF, 0x00, 0x13};
+  for (const std::vector<std::uint8_t>& broken : {garbage, no_floor}) {
+    sorvane::data::battle_restore_blob() = broken;
+    EXPECT_EQ(Eval("BTL_RestoreData()"), "false");
+    EXPECT_EQ(sorvane::process::BattleProcess(), nullptr);  // nothing half made is left running
+    EXPECT_TRUE(sorvane::data::battle_restore_blob().empty());
+  }
+
+  sorvane::data::battle_restore_blob() = bytes;
+  ASSERT_EQ(Eval("BTL_RestoreData()"), "true");
+  const sorvane::battle::system_t* restored = sorvane::battle::running_battle();
+  ASSERT_NE(restored, nullptr);
+  EXPECT_EQ(restored->turn, 3);
+  EXPECT_EQ(Eval("BTL_GetRoomSizeX()"), "12");
+  EXPECT_EQ(Eval("BTL_GetRoomSizeZ()"), "8");
+  EXPECT_TRUE(sorvane::data::battle_restore_blob().empty());
 }
 
 }  // namespace

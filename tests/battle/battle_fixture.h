@@ -56,6 +56,11 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return std::make_shared<push_recorder_t>("behind_join_primary", calls);
   }
   node_ptr log(const std::string& text) override { return note("log " + text); }
+  node_ptr post_record(const std::string& label, std::function<void()>) override {
+    return note("post_record " + label);
+  }
+  bool presenting() override { return presenting_now; }
+  bool presenting_now = false;
   node_ptr play_se(const std::string& name, double) override { return note("play_se " + name); }
   node_ptr show_miasma(int, bool) override { return note("show_miasma"); }
   node_ptr change_pc_hp(double, double, int) override { return note("change_pc_hp"); }

@@ -4,6 +4,9 @@
 // one; a unit off the rebuilt floor left out.
 #include <gtest/gtest.h>
 
+#include "battle/interface/battle_interface.h"
+#include "battle/interface/implement.h"
+#include "battle/services/battle_services.h"
 #include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/system.h"
@@ -88,6 +91,35 @@ TEST_F(BattleState, ASavedBattleLoadsAndSavesTheSameDocument) {
   EXPECT_EQ(second->lowers.size(), 1u);
   EXPECT_EQ(save(*second), bytes) << "the ids map onto the same new ids in a fresh battle";
   EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
+}
+
+// The battle's own interface keeps the seen markers: saved under "marker" as the ids they had, and
+// on load handed back for the battle's marked units under their new ids (a unit not restored is
+// dropped there, but stays in the interface's saved form until the set changes).
+TEST_F(BattleState, TheSeenMarkersGoThroughTheSaveAsTheMarkedUnits) {
+  sorvane::Interface::battle_interface_maker_t real;
+  sorvane::battle::battle_services().interfaces.Use(&real);
+  const auto first = make();
+  ASSERT_TRUE(build_sized(*first, 12, 8, "f01", 1, true));
+  unit_request_t request;
+  const auto enemy = spawn_unit(*first, sorvane::data::find_unit_record(race), {3, 4}, 2, request).object;
+  ASSERT_TRUE(enemy);
+  constexpr std::int32_t gone = 0x2000FFFF;
+  auto& face = dynamic_cast<sorvane::Interface::battle_interface_t&>(first->ui());
+  face.impl->seen_markers.insert(enemy->id());
+  face.impl->seen_markers.insert(gone);
+  const std::vector<std::uint8_t> bytes = save(*first);
+
+  const auto second = make();
+  ASSERT_TRUE(second->load(parse(bytes)));
+  ASSERT_EQ(second->units.size(), 1u);
+  ASSERT_TRUE(second->unit_index);
+  ASSERT_EQ(second->unit_index->size(), 1u);
+  EXPECT_EQ(second->unit_index->begin()->first, second->units.begin()->first);
+  auto& again = dynamic_cast<sorvane::Interface::battle_interface_t&>(second->ui());
+  EXPECT_EQ(again.impl->seen_markers.ids(), (std::set<std::int32_t>{enemy->id(), gone}));
+  EXPECT_EQ(save(*second), bytes);
+  sorvane::battle::battle_services().interfaces.Use(&maker);
 }
 
 TEST_F(BattleState, MembersFallBackAndConvert) {

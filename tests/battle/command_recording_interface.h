@@ -64,6 +64,8 @@ class command_recording_interface_t final : public actor_recording_interface_t {
   node_ptr show_alert(bool on) override { return logged("show_alert", on); }
   node_ptr show_loss(bool show, bool at_once) override { return logged("show_loss", show, at_once); }
   node_ptr end_regard() override { return logged("end_regard"); }
+  node_ptr regard(std::int32_t unit) override { return logged("regard", unit); }
+  node_ptr touch_nodes(std::weak_ptr<void>) override { return logged("touch_nodes"); }
   node_ptr camera_default(float lag, sorvane::horizontal_t<int> cell) override {
     return logged("camera_default", lag, cell_text(cell));
   }

@@ -58,9 +58,18 @@ class timeline_interface_t final : public actor_recording_interface_t {
     command->held = std::move(held);
     return command;
   }
-  std::array<double, 4> effect_record_timing(std::int32_t, const sorvane::stratum::cell_rect_t&,
-                                             sorvane::horizontal_t<float>) override {
+  sorvane::Interface::effect_timing_t effect_record_timing(std::int32_t key,
+                                                           const sorvane::stratum::cell_rect_t& source,
+                                                           sorvane::horizontal_t<float> point) override {
+    if (entry_effects) return battle_interface_t::effect_record_timing(key, source, point);
     return effect_times;
+  }
+  node_ptr effect(std::int32_t key, const sorvane::stratum::cell_rect_t& source, int dir,
+                  const std::vector<sorvane::horizontal_t<float>>& targets,
+                  const std::vector<sorvane::horizontal_t<float>>& alt_targets,
+                  const std::vector<sorvane::horizontal_t<int>>& cells) override {
+    if (entry_effects) return battle_interface_t::effect(key, source, dir, targets, alt_targets, cells);
+    return actor_recording_interface_t::effect(key, source, dir, targets, alt_targets, cells);
   }
 
   node_ptr camera_point_value(const sorvane::stratum::cell_rect_t& cells, float height) override {
@@ -92,7 +101,9 @@ class timeline_interface_t final : public actor_recording_interface_t {
   sorvane::puppet::anime_inf_t motion_info_any(std::int32_t, const sorvane::string_t&) const override { return anime; }
   D3DXVECTOR2 actor_top(gameid::UNIT_ID) const override { return top; }
 
-  std::array<double, 4> effect_times{};
+  sorvane::Interface::effect_timing_t effect_times{};
+  // The btEffect entries' own timing and effects in place of the logged ones.
+  bool entry_effects = false;
   sorvane::puppet::anime_inf_t anime;
   D3DXVECTOR2 top{0.0f, 0.0f};
 

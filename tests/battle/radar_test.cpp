@@ -11,44 +11,18 @@
 
 #include "app/shell/screen_geometry.h"
 #include "battle/actor_fixture.h"
+#include "battle/counting_radar_textures.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/radar.h"
 #include "battle/interface_fixture.h"
 #include "stratum/grid.h"
 #include "stratum/horizontal.h"
-#include "stratum/radar_textures.h"
 #include "stratum/stratum.h"
 
 namespace {
 
+using battle_test::counting_textures_t;
 using sorvane::Interface::radar_t;
-
-// Map textures that only count what the radar asks of them.
-class counting_textures_t final : public sorvane::stratum::radar_textures_t {
- public:
-  void attach(ROGUE::CRogueMap*) override {}
-  void release() override {}
-  bool create_radar(int, int, std::span<const std::uint32_t>) override { return true; }
-  bool create_open_map(int, int) override { return true; }
-  void name_and_backup(bool) override {}
-  bool has_radar() const override { return true; }
-  bool has_open_map() const override { return true; }
-  void fill_open_map(const RECT* rect, D3DCOLOR) override {
-    if (!rect) ++mask_clears;
-  }
-  void draw_radar(const sorvane::stratum::radar_rect_t& dest, D3DCOLOR colour) override {
-    ++draws;
-    last = dest;
-    tint = colour;
-  }
-  RECT client_rect() const override { return RECT{0, 0, 1280, 720}; }
-  double display_scale() const override { return 1.0; }
-
-  int mask_clears = 0;
-  int draws = 0;
-  sorvane::stratum::radar_rect_t last{};
-  D3DCOLOR tint = 0;
-};
 
 // The interface of a battle on a floor of width x height cells (a single room inside its rock).
 class radar_test_t : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "battle/unit/npc_unit.h"
 #include "data/data_fixture.h"
 #include "data/difficulty.h"
+#include "data/effect_records.h"
 #include "data/record_tables.h"
 
 namespace {
@@ -50,6 +51,21 @@ TEST_F(SampleBattleRows, CaptureRowsLoadSortedById) {
   ASSERT_EQ(table.count(), 2u);
   EXPECT_NE(table.find(0x01000100), nullptr);
   EXPECT_LT(table.find(0x01000100), table.find(0x01000101));
+}
+
+TEST_F(SampleBattleRows, EffectEntriesNameTheSpellTheRemovalFlashAndTheAuras) {
+  const auto spell = sorvane::data::find_effect_record(1);
+  ASSERT_TRUE(spell);
+  EXPECT_EQ(spell->effect, 504);
+  EXPECT_EQ(spell->travel, 0.1);
+  const auto removal = sorvane::data::find_effect_record(2);
+  ASSERT_TRUE(removal);
+  EXPECT_EQ(removal->effect, 65536);
+  EXPECT_GT(removal->number, 0.1f);  // the strong flash
+  for (const std::int32_t key : {11, 32, 35, 36, 37, 38, 39, 40, 41})
+    EXPECT_TRUE(sorvane::data::find_singly_record(key)) << key;
+  EXPECT_EQ(sorvane::data::find_singly_record(41)->effect, 65536);
+  EXPECT_EQ(log().find("error"), std::string::npos) << log();
 }
 
 TEST_F(SampleBattleRows, TextsNameTheRowsAndFillTheMessages) {

@@ -1,5 +1,5 @@
 // The battle scene's turn handlers: each records its kind of command, resets the streak, marks the
-// battle state dirty (orders or none), consumes the frame's input and runs the after-action step
+// battle state dirty (orders or none), starts the step machine over, consumes the frame's input
 // except for a pass (which makes the next advance count no time), and boosts the core; the timed
 // latches with their 0.3 s window; the proximity pass over the watch list.
 #include <gtest/gtest.h>
@@ -20,12 +20,10 @@ class SceneHandlers : public battle_test::ai_test_t {
   SceneHandlers() {
     floor({"########", "#111111#", "#111111#", "########"});
     hero = put_player({2, 1});
-    scene.after_action = [this](sorvane::inputter::state_t&) { ++after_actions; };
   }
 
   std::shared_ptr<unit::player_unit_t> hero;
   main_t scene{*battle};
-  int after_actions = 0;
 };
 
 TEST_F(SceneHandlers, EachHandlerRecordsItsCommandAndOnlyAPassLeavesTheInputUnconsumed) {
@@ -50,13 +48,13 @@ TEST_F(SceneHandlers, EachHandlerRecordsItsCommandAndOnlyAPassLeavesTheInputUnco
     scene.action_streak = 3;
     state_dirty() = 0;
     battle->state().zero_step = 0;
-    after_actions = 0;
+    scene.step_phase = 4;
     c.handle(scene, *hero, input);
     EXPECT_EQ(scene.last_action, c.last_action) << c.what;
     EXPECT_EQ(scene.action_streak, 0) << c.what;
     EXPECT_EQ(state_dirty(), 1) << c.what;
     EXPECT_EQ(input.fresh, c.consumed ? 0 : 1) << c.what;
-    EXPECT_EQ(after_actions, c.consumed ? 1 : 0) << c.what;
+    EXPECT_EQ(scene.step_phase, 0) << c.what << ": the step machine starts over";
     EXPECT_EQ(battle->state().zero_step, c.consumed ? 0 : 1) << c.what;
     EXPECT_TRUE(battle->boosting()) << c.what;
   }

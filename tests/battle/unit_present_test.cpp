@@ -80,7 +80,7 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
        },
        0.8,
        {"0.30 secondary change_pc_hp 18 40 0", "0.30 secondary footer_hp " + p + " 0 18 40",
-        "0.30 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + p + " 0 -12", "0.70 secondary footer " + p + " next"}},
+        "0.30 secondary hp_effect_between 1 1 2 2 1 1 2 2 " + p + " 0 -12", "0.70 secondary footer " + p + " next"}},
       {"a valet's loss updates the valet gauge, an enemy's only its footer",
        [&](UnitPresent&, act::action_t& action, present_bench_t& b, act::stage_t& stage, const act::timing_t& timing) {
          act::subject_t hurt(*valet);
@@ -92,19 +92,19 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
        },
        0.5,
        {"0.30 secondary change_valet_hp " + v + " 25 40 0", "0.30 secondary footer_hp " + v + " 0 25 40",
-        "0.30 secondary hp_effect_top 2 2 3 3 2 2 3 3 " + v + " 0 -5", "0.30 secondary footer_hp " + e + " 0 26 40",
-        "0.30 secondary hp_effect_top 4 4 5 5 4 4 5 5 " + e + " 0 -4"}},
+        "0.30 secondary hp_effect_between 2 2 3 3 2 2 3 3 " + v + " 0 -5", "0.30 secondary footer_hp " + e + " 0 26 40",
+        "0.30 secondary hp_effect_between 4 4 5 5 4 4 5 5 " + e + " 0 -4"}},
       {"a drain of 5 beside a gain of 5: only the drain, 0.4 s after the hit",
        drained_user(15, 5),
        0.8,
        {"0.30 secondary change_pc_hp 15 40 0", "0.30 secondary footer_hp " + p + " 0 15 40",
-        "0.70 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + p + " 0 5"}},
+        "0.70 secondary hp_effect_between 1 1 2 2 1 1 2 2 " + p + " 0 5"}},
       {"a drain of 5 beside a gain of 7: +2 at the hit, +5 0.4 s later",
        drained_user(17, 7),
        0.8,
        {"0.30 secondary change_pc_hp 17 40 0", "0.30 secondary footer_hp " + p + " 0 17 40",
-        "0.30 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + p + " 0 2",
-        "0.70 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + p + " 0 5"}},
+        "0.30 secondary hp_effect_between 1 1 2 2 1 1 2 2 " + p + " 0 2",
+        "0.70 secondary hp_effect_between 1 1 2 2 1 1 2 2 " + p + " 0 5"}},
       {"a centred action shows at the acting unit's cells: before them with bit 0x40 of byte 79, else after",
        [&](UnitPresent&, act::action_t& action, present_bench_t& b, act::stage_t& stage, const act::timing_t& timing) {
          action.centred = true;
@@ -116,8 +116,9 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
          target.present(b.ui, stage, timing, action);
        },
        0.5,
-       {"0.30 secondary footer_hp " + e + " 0 29 40", "0.30 secondary hp_effect_top 7 7 8 8 7 7 8 8 " + e + " 0 -1",
-        "0.30 secondary footer_hp " + e + " 0 29 40", "0.30 secondary hp_effect_top 1 1 2 2 1 1 2 2 " + e + " 0 -1"}},
+       {"0.30 secondary footer_hp " + e + " 0 29 40", "0.30 secondary hp_effect_between 7 7 8 8 7 7 8 8 " + e + " 0 -1",
+        "0.30 secondary footer_hp " + e + " 0 29 40",
+        "0.30 secondary hp_effect_between 1 1 2 2 1 1 2 2 " + e + " 0 -1"}},
       {"bit 0x04 of byte 79: the result at kind 1, a crash at the hit plus its pile-up's delay",
        [&](UnitPresent&, act::action_t& action, present_bench_t& b, act::stage_t& stage, const act::timing_t& timing) {
          action.skill_bytes[79] = 0x04;
@@ -137,9 +138,10 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
          target.present(b.ui, stage, timing, action);
        },
        0.6,
-       {"0.10 secondary footer_hp " + e + " 0 20 40", "0.10 secondary hp_effect_top 4 4 5 5 4 4 5 5 " + e + " 0 -10",
+       {"0.10 secondary footer_hp " + e + " 0 20 40",
+        "0.10 secondary hp_effect_between 4 4 5 5 4 4 5 5 " + e + " 0 -10",
         "0.50 secondary change_valet_hp " + v + " 27 40 0", "0.50 secondary footer_hp " + v + " 0 27 40",
-        "0.50 secondary hp_effect_top 3 2 5 4 3 2 5 4 " + v + " 1 -3"}},
+        "0.50 secondary hp_effect_between 3 2 5 4 3 2 5 4 " + v + " 1 -3"}},
       {"a missed target of the other side: the mark at the hit, line 14 at kind 3",
        [&](UnitPresent&, act::action_t& action, present_bench_t& b, act::stage_t& stage, const act::timing_t& timing) {
          act::subject_t target(*enemy);
@@ -204,8 +206,9 @@ TEST_F(UnitPresent, RecordsShowTheirResultsAtTheHitTime) {
        },
        0.5,
        {"0.30 secondary change_valet_hp " + v + " 1 40 0", "0.30 secondary footer_hp " + v + " 0 1 40",
-        "0.30 secondary hp_effect_top 3 2 5 4 3 2 5 4 " + v + " 1 -29", "0.35 secondary footer_hp " + e + " 0 28 40",
-        "0.35 secondary hp_effect_top 3 4 4 5 4 4 5 5 " + e + " 1 -2"}},
+        "0.30 secondary hp_effect_between 3 2 5 4 3 2 5 4 " + v + " 1 -29",
+        "0.35 secondary footer_hp " + e + " 0 28 40",
+        "0.35 secondary hp_effect_between 3 4 4 5 4 4 5 5 " + e + " 1 -2"}},
   };
   for (const present_case_t& c : cases) {
     SCOPED_TRACE(c.what);

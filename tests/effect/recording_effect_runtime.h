@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -41,6 +42,7 @@ class recording_effect_runtime_t final : public sorvane::effect::effect_runtime_
   CEffect* create_effect(const EffectCommand& command) override {
     commands.push_back(command);
     calls.push_back({"create", command.position, command.scale, 0, command.id, 0});
+    if (on_create) on_create();
     auto it = made.find(command.id);
     return it == made.end() ? nullptr : it->second;
   }
@@ -76,7 +78,8 @@ class recording_effect_runtime_t final : public sorvane::effect::effect_runtime_
   std::vector<effect_call_t> calls;
   std::vector<EffectCommand> commands;
   std::set<const CEffect*> registered;
-  std::map<int, CEffect*> made;  // what create_effect answers for an id
+  std::map<int, CEffect*> made;     // what create_effect answers for an id
+  std::function<void()> on_create;  // runs at every creation, after it is recorded
   int next_slot = 0;
 };
 

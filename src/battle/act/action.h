@@ -81,9 +81,11 @@ class action_t : public busiable_t {
   // The warp record of a use that warps its user, made with the action; empty for any other.
   std::shared_ptr<Interface::warp_t> warp;
   std::int32_t motion_id = basic_motion;
-  stratum::cell_rect_t focus_cells;                       // where the second camera aims
-  std::unique_ptr<throw_t> throw_record;                  // the flight of a thrown object, null for none
-  std::int32_t hit_max = 0;                               // 0 none, 2 hit, 3 critical
+  stratum::cell_rect_t focus_cells;       // where the second camera aims
+  std::unique_ptr<throw_t> throw_record;  // the flight of a thrown object, null for none
+  std::int32_t hit_max = 0;               // 0 none, 2 hit, 3 critical
+  // A target was hit or critically hit.
+  bool has_hit() const { return hit_max >= 2; }
   std::map<gameid::UNIT_ID, stratum::cell_rect_t> cells;  // the units the action's range reached
   bool evade_a = false;                                   // set for the rules engine only
   bool evade_b = false;

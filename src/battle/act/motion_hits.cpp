@@ -212,11 +212,11 @@ void effect_t::prepare(run_context_t& context, action_t& action, double time, ti
   if (!prepared || !action.user) return;
   const stratum::cell_rect_t& before = action.user->cells_before;
   const horizontal_t<float> source = stratum::center_of(from_start ? action.focus_cells : before);
-  const std::array<double, 4> e = context.interface->effect_record_timing(effect_id, before, source);
-  timing.kind3_time = time + e[1];
-  // Kind 5, from which the hit reactions wait, falls where the effect reaches its third time.
-  timing.kind5_time = time + e[2];
-  timing.kind6_time = std::max(timing.kind6_time, time + e[3]);
+  const Interface::effect_timing_t e = context.interface->effect_record_timing(effect_id, before, source);
+  timing.kind3_time = time + e.time1;
+  // Kind 5, from which the hit reactions wait, falls at the effect's second time mark.
+  timing.kind5_time = time + e.time2;
+  timing.kind6_time = std::max(timing.kind6_time, time + e.time3);
   timing.kind7_time = std::max(timing.kind7_time, timing.kind6_time);
 }
 

@@ -1,5 +1,6 @@
 #include "battle/act/rule_orders.h"
 
+#include "battle/act/move.h"
 #include "battle/unit/unit.h"
 
 namespace sorvane::battle::act {
@@ -43,9 +44,13 @@ std::string mirror_t::describe() const {
          rect_text(area);
 }
 
-std::string still_t::describe() const { return "still " + std::to_string(unit) + " " + std::to_string(value); }
+std::string still_t::describe() const { return "still " + std::to_string(unit) + " " + std::to_string(direction); }
 
-std::string turnend_t::describe() const { return "turnend " + std::to_string(first) + " " + std::to_string(clear); }
+void turnend_t::execute(run_context_t&) {
+  if (reset) move_streak() = 0;
+}
+
+std::string turnend_t::describe() const { return "turnend " + std::to_string(first) + " " + std::to_string(reset); }
 
 std::string footer_t::describe() const {
   return "footer " + describe_binding() + " " + std::to_string(target) + " " + text;
@@ -109,7 +114,7 @@ std::shared_ptr<still_t> new_still_t(gameid::UNIT_ID unit, std::int32_t value) {
   return std::make_shared<still_t>(unit, value);
 }
 
-std::shared_ptr<turnend_t> new_turnend_t(bool first, bool clear) { return std::make_shared<turnend_t>(first, clear); }
+std::shared_ptr<turnend_t> new_turnend_t(bool first, bool reset) { return std::make_shared<turnend_t>(first, reset); }
 
 std::shared_ptr<change_aura_t> new_change_aura_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second,
                                                      std::pair<std::int32_t, float> aura, bool flag) {

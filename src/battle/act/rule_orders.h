@@ -74,22 +74,28 @@ class mirror_t final : public toppable_t {
   stratum::cell_rect_t area;
 };
 
-// A unit staying in place ("RUN2"); occupies the unit like a move.
+// A unit staying in place for a turn; occupies the unit like a move. direction: the way it turns
+// first, -1 for none.
 class still_t final : public busiable_t {
  public:
-  still_t(gameid::UNIT_ID id, std::int32_t still_value) : unit(id), value(still_value) {}
+  still_t(gameid::UNIT_ID id, std::int32_t facing) : unit(id), direction(facing) {}
+  // Turns, then runs in place (motion "RUN") for half its "RUN2" motion, at least 0.375 s and never
+  // longer than that motion, while the primary driver stays busy a little over a quarter second.
+  void execute(run_context_t& context) override;
   std::string describe() const override;
   gameid::UNIT_ID unit;
-  std::int32_t value;
+  std::int32_t direction;
 };
 
-// The end of a turn; clear: the program-wide end-of-turn word is cleared.
+// The end of a turn; reset: the move streak of the move presentation is forgotten.
 class turnend_t final : public base_t {
  public:
-  turnend_t(bool first_byte, bool clear_byte) : first(first_byte), clear(clear_byte) {}
+  turnend_t(bool first_byte, bool reset_byte) : first(first_byte), reset(reset_byte) {}
+  // Pushes nothing.
+  void execute(run_context_t& context) override;
   std::string describe() const override;
   bool first;
-  bool clear;
+  bool reset;
 };
 
 // The footer text of a unit's actor.
@@ -144,7 +150,7 @@ std::shared_ptr<dead_to_hide_like_t> new_dead_to_hide_like_t(const unit::unit_t&
                                                              bool second_flag, std::int32_t join, bool byte_a,
                                                              bool byte_b, double time);
 std::shared_ptr<still_t> new_still_t(gameid::UNIT_ID unit, std::int32_t value);
-std::shared_ptr<turnend_t> new_turnend_t(bool first, bool clear);
+std::shared_ptr<turnend_t> new_turnend_t(bool first, bool reset);
 
 // Pair forms: {unit, second} when a second unit is given (non-zero), else the unit form.
 std::shared_ptr<change_aura_t> new_change_aura_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second,

@@ -53,9 +53,10 @@ node_ptr present_hp(Interface::interface_t& ui, const node_ptr& base, gameid::UN
       g -= extra;
       if (std::fabs(g) < 0.5) g = std::nan("");
     }
-    if (!std::isnan(g)) q = driver::push(q, ui.hp_effect_top(a, b, unit, special, g));
+    if (!std::isnan(g)) q = driver::push(q, ui.hp_effect_between(a, b, unit, special, g));
   }
-  if (extra > 0.0) driver::push(driver::push(q, ui.wait_time(result_wait)), ui.hp_effect_top(a, b, unit, false, extra));
+  if (extra > 0.0)
+    driver::push(driver::push(q, ui.wait_time(result_wait)), ui.hp_effect_between(a, b, unit, false, extra));
   return q;
 }
 

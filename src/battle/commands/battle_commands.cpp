@@ -11,12 +11,14 @@
 #include "battle/commands/floor_commands.h"
 #include "battle/commands/setup_commands.h"
 #include "battle/commands/unit_commands.h"
+#include "battle/scene/main.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/reward_pile.h"
 #include "battle/system/reward_popups.h"
 #include "battle/system/rot_items.h"
 #include "battle/system/system.h"
+#include "battle/turn/turn_hooks.h"
 #include "core/log.h"
 #include "core/scene/driver.h"
 #include "data/state/containers.h"
@@ -66,6 +68,7 @@ void fill_process_operations() {
   FillScriptOperation("_BTL_Initialize", [](bool skip_entry) { return initialize(skip_entry, true); });
   FillScriptOperation("BTL_Initialized", [] { initialized(); });
   FillScriptOperation("BTL_HasRestore", [] { return !data::battle_restore_blob().empty(); });
+  FillScriptOperation("BTL_RestoreData", [] { return restore_data(); });
   FillScriptOperation("_BTL_Release", [] { release(); });
   FillScriptOperation("_BTL_LoadStratum", [](bool flag) {
     system_t* battle = running_battle();
@@ -153,6 +156,12 @@ void fill_run_operations() {
   FillScriptOperation("_BTL_GetInputKeyText", [](I action, I device, bool flag, bool extra) {
     return input_key_text(action, device, flag, extra);
   });
+  FillScriptOperation("_BTL_ReserveWinEvent", [] {
+    system_t* battle = running_battle();
+    if (battle == nullptr) return false;
+    battle->reserved_win = 2;
+    return true;
+  });
   FillScriptOperation("BTL_CollectRescue", [] {
     data::delivery().clear();
     return !data::delivery().peek().items.empty();
@@ -162,6 +171,7 @@ void fill_run_operations() {
 }  // namespace
 
 void fill_battle_script_operations() {
+  logic::turn_hooks().pick_up = pick_up_for_turn;
   fill_floor_operations();
   fill_process_operations();
   fill_unit_operations();

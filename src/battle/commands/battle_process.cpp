@@ -1,10 +1,13 @@
 #include "battle/commands/battle_process.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "app/shell/scene_processes.h"
 #include "battle/interface/operation_guides.h"
 #include "battle/system/system.h"
+#include "core/log.h"
 #include "data/floor_kinds.h"
 #include "data/state/battle_side.h"
 #include "data/state/dungeon.h"
@@ -12,6 +15,7 @@
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "script/lua_state.h"
+#include "vlib/vdl_node.h"
 
 namespace sorvane::battle {
 
@@ -52,7 +56,11 @@ system_t* running_battle() {
 bool battle_process_exists() { return process::BattleProcess() != nullptr; }
 
 void install_battle_running() {
-  data::set_battle_side({[] { return running_battle() != nullptr; }, {}});
+  data::set_battle_side({[] { return running_battle() != nullptr; },
+                         [](vdl::writer_t& object) {
+                           system_t* battle = running_battle();
+                           return battle != nullptr && battle->save(object);
+                         }});
 }
 
 std::function<void()>& save_point_hook() {
@@ -76,6 +84,25 @@ bool initialize(bool skip_entry, bool fresh) {
   const int made = process::start_battle(
       [skip_entry, mp_rose]() -> std::shared_ptr<core::core_t> { return make_battle(skip_entry, mp_rose); });
   return made == 1;
+}
+
+bool restore_data() {
+  std::vector<std::uint8_t> bytes = std::move(data::battle_restore_blob());
+  data::battle_restore_blob().clear();
+  if (bytes.empty()) return false;
+  if (initialize(false, false)) {
+    vdl::node_t document;
+    system_t* battle = running_battle();
+    if (battle != nullptr && vdl::parse_blob(document, std::move(bytes)) && document.is_object()) {
+      // A battle whose floor cannot be rebuilt is not left half made: it goes, and the script hears
+      // that nothing came back.
+      if (battle->load(document)) return true;
+    } else {
+      logstream() << "battle\\btSystem: error: the saved battle is not a data-language object" << endl_crlf;
+    }
+  }
+  release();
+  return false;
 }
 
 void release() {

@@ -28,6 +28,10 @@ std::function<void()>& save_point_hook();
 // "Battle" process whose battle is made with entry pending unless skip_entry. True when the
 // process was made.
 bool initialize(bool skip_entry, bool fresh);
+// Brings back the battle the loaded save holds: takes the restore buffer (left empty), starts a
+// battle as a non-fresh initialize does and loads the saved state into it. False, with no battle
+// left running, when the buffer is empty, its bytes are no document or the floor cannot be rebuilt.
+bool restore_data();
 // Drops the battle process, closes the operation guides, empties the restore buffer, drops the
 // scripts' resource backup and resets the floor-entry record.
 void release();

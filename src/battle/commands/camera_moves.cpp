@@ -14,6 +14,7 @@
 #include "battle/interface/cockpit.h"
 #include "battle/interface/implement.h"
 #include "battle/interface/waits.h"
+#include "battle/scene/main.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
@@ -167,8 +168,11 @@ void opening_sequence(system_t& battle) {
   chain(last, ui->wait_time(caption_seconds));
   chain(last, ui->discard(std::move(caption)));
   if (battle.general.alert) chain(last, ui->show_alert(true));
-  // The scene node of the battle comes with the battle scene; until then the binding keeps none.
-  Interface::wait_drive(*ui->impl, [] {});
+  // The scene binding: once the opening has played, the battle gets its scene node (a new one when
+  // the stored reference is gone) while the player still exists.
+  Interface::wait_drive(*ui->impl, [battle = &battle] {
+    if (battle->scene_link.expired() && player(*battle)) make_main(*battle);
+  });
   data::floor_info().flag = 1;
 }
 

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "battle/interface/actor_turn.h"
+#include "battle/interface/auras.h"
 #include "battle/interface/conditions.h"
 #include "battle/interface/footer.h"
 #include "battle/interface/hug.h"
@@ -214,7 +215,7 @@ actor_t::actor_t(const unit_actor_init_t& init, const placement_context_t& conte
   if (record_.has(data::actor_record_t::aura3_at_birth)) set_aura(core(), {3, aura_parameter}, true);
   if (record_.has(data::actor_record_t::aura4_at_birth)) set_aura(core(), {4, aura_parameter}, true);
   set_floating(core(), record_.has(data::actor_record_t::floating));
-  marker.place(init.cell);
+  marker.place(owner ? owner->floor : nullptr, init.cell);
 }
 
 actor_t::~actor_t() {
@@ -228,7 +229,6 @@ actor_t::~actor_t() {
   hug.reset();
   floating.reset();
   aura_values.clear();
-  pulse_auras.clear();
   for (auto slot = auras.rbegin(); slot != auras.rend(); ++slot) slot->reset();
   footer.reset();
   conditions.reset();
@@ -260,36 +260,13 @@ void actor_t::refresh_position() {
 
 void actor_t::set_aura(core::core_t& core, aura_spec_t aura, bool on) {
   if (aura.kind < 0 || aura.kind >= static_cast<int>(auras.size())) return;
-  std::shared_ptr<aura_t>& slot = auras[static_cast<std::size_t>(aura.kind)];
+  std::shared_ptr<base_aura_t>& slot = auras[static_cast<std::size_t>(aura.kind)];
   if (!on || aura.kind == 0) {
     slot.reset();
     return;
   }
   aura_parameter = aura.parameter;
-  const std::weak_ptr<actor_t> self = std::static_pointer_cast<actor_t>(shared_from_this());
-  switch (aura.kind) {
-    case 1:
-      slot = std::make_shared<smoke_aura_t>(core, self);
-      break;
-    case 2:
-      slot = std::make_shared<watery_aura_t>(core, self);
-      break;
-    case 3:
-      slot = std::make_shared<smoke2_aura_t>(core, self);
-      break;
-    case 4:
-      slot = std::make_shared<twinkle_aura_t>(core, self);
-      break;
-    case 5:
-      slot = std::make_shared<red_aura_t>(core, self);
-      break;
-    case 6:
-      slot = std::make_shared<pulse2_aura_t<4, 39>>(core, self);
-      break;
-    default:
-      slot = std::make_shared<pulse2_aura_t<1, 40>>(core, self);
-      break;
-  }
+  slot = make_aura(core, aura.kind, std::static_pointer_cast<actor_t>(shared_from_this()), aura.parameter);
 }
 
 void actor_t::apply_status(const std::vector<std::int32_t>& list, const std::vector<aura_spec_t>& status_auras) {
@@ -330,7 +307,9 @@ void actor_t::set_floating(core::core_t& core, bool on) {
     floating.reset();
     return;
   }
-  if (!floating) floating = std::make_shared<floating_t>(core, std::static_pointer_cast<actor_t>(shared_from_this()));
+  if (floating) return;
+  floating = std::make_shared<floating_t>(std::static_pointer_cast<actor_t>(shared_from_this()));
+  core.advancers().push(std::shared_ptr<advancer::node_t>(floating));
 }
 
 void actor_t::change_record(float new_scale, std::int32_t new_id, std::int32_t marker_kind) {
@@ -359,10 +338,8 @@ void actor_t::change_record(float new_scale, std::int32_t new_id, std::int32_t m
   first_frame(*puppet);
   for (std::size_t k = 0; k < auras.size(); ++k)
     set_aura(core(), {static_cast<std::int32_t>(k), aura_parameter}, occupied[k]);
-  const std::shared_ptr<actor_t> self = std::static_pointer_cast<actor_t>(shared_from_this());
-  for (const auto& pulse : pulse_auras) pulse->attach(self);
   set_floating(core(), next.has(data::actor_record_t::floating));
-  if (marker_kind != 0) marker.kind = marker_kind;
+  if (marker_kind != 0) marker.set_kind(*owner, marker_kind);
 }
 
 void actor_t::scale(float size_to, double seconds) {
@@ -402,7 +379,7 @@ void actor_t::update_scale() {
 std::shared_ptr<double> actor_t::alpha_source(double initial) { return puppet->add_alpha(initial); }
 
 void actor_t::ignite(bool on, bool at_once) {
-  if (at_once) marker.ignite();
+  if (at_once) marker.on_ignite(*owner);
   if (on) {
     if (fade_value) {
       // A fade-out still running would hold the value down against the fade-in.
@@ -416,25 +393,13 @@ void actor_t::ignite(bool on, bool at_once) {
   if (can_fade_out == 0) return;
   if (at_once) {
     fade_value = alpha_source(0.0);
-    marker.hide_while(fade_value);
+    marker.hide_with(*owner, fade_value);
     return;
   }
   if (!fade_value) fade_value = alpha_source(1.0);
   if (fade_node) fade_node->suicide();
   fade_node = actor_node_t::start(core(), std::make_shared<fade_t>(fade_value, -fade_rate));
-  marker.hide_while(fade_value);
-}
-
-int aura_anchor_t::anchor_point(D3DXVECTOR3& point, float& size, float& alpha) const {
-  const std::shared_ptr<actor_t> live = actor.lock();
-  if (!live) return 0;
-  const puppet::implement_t& body = live->figure().body();
-  alpha = body.alpha();
-  if (alpha <= 0.25f) return -1;
-  point = body.world_position();
-  size = body.scale_x * size_factor / 1.75f;
-  graphic::bring_toward_eye(live->owner->layer.camera().eye(), point, size, live->eye_offset() + eye_extra);
-  return 1;
+  marker.hide_with(*owner, fade_value);
 }
 
 float figure_width(const std::shared_ptr<actor_t>& actor) {

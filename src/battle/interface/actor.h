@@ -32,6 +32,7 @@ class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, p
  public:
   class hug_t;
   class fader_t;
+  class floating_t;
   using passive_ptr = std::shared_ptr<puppet::implement_t::passive_t>;
 
   static constexpr float cell_size = 5.0f;
@@ -113,8 +114,7 @@ class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, p
   std::vector<std::shared_ptr<void>> held;
   std::shared_ptr<conditions_t> conditions;
   std::shared_ptr<footer_t> footer;
-  std::array<std::shared_ptr<aura_t>, 8> auras;
-  std::vector<std::shared_ptr<pulse_aura_t>> pulse_auras;
+  std::array<std::shared_ptr<base_aura_t>, 8> auras;
   std::map<int, float> aura_values;
   float aura_parameter;
   std::shared_ptr<floating_t> floating;
@@ -140,17 +140,6 @@ class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, p
   // The figure's first frame: its holder advanced by 0 s and the puppet's refresh.
   static void first_frame(puppet::puppet_t& figure);
   core::core_t& core() const;
-};
-
-// Where pulse and resident auras stand at an actor.
-struct aura_anchor_t {
-  std::weak_ptr<actor_t> actor;
-  float size_factor = 1.0f;
-  float eye_extra = 0.0f;
-
-  // 0 when the actor is gone; -1 when the figure's alpha is 0.25 or less; else 1 with the point
-  // and size. The figure's alpha is always written out.
-  int anchor_point(D3DXVECTOR3& point, float& size, float& alpha) const;
 };
 
 // The figure's width at its scale; 5 when the record's width is NaN or the actor is gone.

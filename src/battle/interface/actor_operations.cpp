@@ -59,10 +59,10 @@ void turn(implement_t& impl, actor_t& actor, unsigned direction, bool lean, bool
 }  // namespace
 
 node_ptr battle_interface_t::locate_actor(std::int32_t unit, horizontal_t<int> cell) {
-  return actor_callback(unit, [cell](actor_t& actor) {
+  return actor_callback(unit, [impl = impl, cell](actor_t& actor) {
     if (cell.x == INT_MIN || cell.y == INT_MIN) return;
     const D3DXVECTOR3 world = cell_point(cell);
-    actor.marker.place(cell);
+    actor.marker.place(impl->floor, cell);
     actor.set_base_position({world.x, actor.base_position().y, world.z});
   });
 }
@@ -230,18 +230,10 @@ node_ptr battle_interface_t::modify_actor(std::int32_t unit, std::int32_t record
       unit, [record_id, scale, marker_kind](actor_t& actor) { actor.change_record(scale, record_id, marker_kind); });
 }
 
-node_ptr battle_interface_t::flash_unit(int, std::int32_t) { return actors_node(); }
-
 node_ptr battle_interface_t::speak(std::int32_t record_id, std::int32_t voice, const speech_extra_t& extra) {
   return callback([impl = impl, record_id, voice, follow_ups = follow_ups_of(extra)] {
     speak_one(impl->core, sound::voice_t{record_id, 0, voice}, follow_ups);
   });
-}
-
-node_ptr battle_interface_t::effect(std::int32_t, const stratum::cell_rect_t&, int,
-                                    const std::vector<horizontal_t<float>>&, const std::vector<horizontal_t<float>>&,
-                                    const std::vector<horizontal_t<int>>&) {
-  return actors_node();
 }
 
 }  // namespace sorvane::Interface

@@ -14,6 +14,7 @@
 #include "battle/interface/mp_drawer.h"
 #include "battle/interface/pc_drawer.h"
 #include "battle/interface/radar.h"
+#include "battle/interface/range_effects.h"
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle/interface/voice.h"
@@ -37,10 +38,6 @@ battle_interface_t::~battle_interface_t() = default;
 
 node_ptr battle_interface_t::callback(std::function<void()> function) {
   return std::make_shared<callback_t>(impl, std::move(function));
-}
-
-node_ptr battle_interface_t::display_node() {
-  return callback([notice = &notices_.display] { notice->Note(); });
 }
 
 node_ptr battle_interface_t::cockpit_node(std::function<void(cockpit_t&)> function) {
@@ -135,13 +132,16 @@ node_ptr battle_interface_t::post_record(const std::string& label, std::function
     impl->scripts.script_requests().push_back({std::string(), label, start, nullptr});
   });
 }
-node_ptr battle_interface_t::range_effect(int, const stratum::cell_rect_t&, const std::vector<std::int32_t>&,
-                                          const std::vector<stratum::cell_rect_t>&) {
-  return actors_node();
+node_ptr battle_interface_t::range_effect(int kind, const stratum::cell_rect_t& source,
+                                          const std::vector<std::int32_t>& units,
+                                          const std::vector<stratum::cell_rect_t>& targets) {
+  std::function<void()> spawn = build_range_effect(impl->core, kind, source, units, targets, informer_volume(*impl));
+  if (!spawn) return callback([] {});
+  return callback(std::move(spawn));
 }
-node_ptr battle_interface_t::range_effect_one(int, const stratum::cell_rect_t&, std::int32_t,
-                                              const stratum::cell_rect_t&) {
-  return actors_node();
+node_ptr battle_interface_t::range_effect_one(int kind, const stratum::cell_rect_t& source, std::int32_t unit,
+                                              const stratum::cell_rect_t& target) {
+  return range_effect(kind, source, {unit}, {target});
 }
 
 node_ptr battle_interface_t::log(const std::string& text) {
@@ -221,7 +221,6 @@ node_ptr battle_interface_t::change_tp(std::int32_t, int value, int max) {
     if (cockpit.tp && cockpit.tp->set(value, max)) cockpit.tp->update_loss();
   });
 }
-node_ptr battle_interface_t::marker(const std::set<std::int32_t>&) { return display_node(); }
 node_ptr battle_interface_t::mp_flash(int pip) {
   return cockpit_node([pip](cockpit_t& cockpit) {
     if (cockpit.mp) cockpit.mp->mp_flash(pip, *cockpit.core);
@@ -259,12 +258,11 @@ node_ptr battle_interface_t::pop_exclamation(horizontal_t<int> cell) {
 }
 
 node_ptr battle_interface_t::keep_actor(std::int32_t unit_id) {
-  return callback([impl = impl, unit_id] { impl->scope_target = impl->find_actor(unit_id); });
+  return callback([impl = impl, unit_id] { impl->set_scope_target(unit_id); });
 }
 node_ptr battle_interface_t::erase_actor(std::int32_t unit_id) {
   return callback([impl = impl, unit_id] { impl->erase_actor(unit_id); });
 }
-node_ptr battle_interface_t::update_marker() { return actors_node(); }
 void battle_interface_t::attach_to_actor(std::int32_t unit_id, std::shared_ptr<void> attachment) {
   if (!attachment) return;
   if (const std::shared_ptr<actor_t> actor = impl->find_actor(unit_id))
@@ -325,11 +323,6 @@ node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t&) {
 void battle_interface_t::preload_record(std::int32_t key) { impl->preload_record(key); }
 node_ptr battle_interface_t::hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
 node_ptr battle_interface_t::show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
-node_ptr battle_interface_t::push_watcher(std::int32_t id, std::shared_ptr<void> handle) {
-  return actor_callback(id, [watcher = std::weak_ptr<void>(handle)](actor_t& actor) {
-    if (!watcher.expired()) actor.marker.push_watcher(watcher);
-  });
-}
 node_ptr battle_interface_t::speak(std::int32_t record_id) { return speak(record_id, 1, {}); }
 node_ptr battle_interface_t::begin_hug(std::int32_t first, std::int32_t second, bool at_once) {
   return actor_callback(first, [impl = impl, second, at_once](actor_t& actor) {
@@ -351,7 +344,12 @@ node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<
   for (const auto& [kind, parameter] : values) auras.push_back({kind, parameter});
   return actor_callback(id, [ids, auras = std::move(auras)](actor_t& actor) { actor.apply_status(ids, auras); });
 }
-node_ptr battle_interface_t::change_aura(std::int32_t, int, int) { return actors_node(); }
+node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
+  // The request names no parameter: the actor's current one serves.
+  return actor_callback(id, [impl = impl, kind, on = flag != 0](actor_t& actor) {
+    actor.set_aura(impl->core, {kind, actor.aura_parameter}, on);
+  });
+}
 node_ptr battle_interface_t::footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) {
   return actor_callback(id, [text = basic_string_t<char>::create(name), flag, hp, max](actor_t& actor) {
     actor.set_footer_hp_or_text(text, hp, max, flag);
@@ -368,11 +366,6 @@ node_ptr battle_interface_t::suppress_gauges(const std::shared_ptr<void>& suppre
   return callback(
       [impl = impl, suppressor = std::weak_ptr<void>(suppressor)] { push_gauge_suppressor(*impl, suppressor); });
 }
-node_ptr battle_interface_t::hp_effect_top(const stratum::cell_rect_t&, const stratum::cell_rect_t&, std::int32_t, bool,
-                                           double) {
-  return actors_node();
-}
-node_ptr battle_interface_t::subject_effect(const stratum::cell_rect_t&, std::int32_t) { return actors_node(); }
 node_ptr battle_interface_t::speak_subject(const speech_list_t& speech, const speech_extra_t& extra) {
   std::vector<sound::voice_t> voices;
   voices.reserve(speech.size());

@@ -1,8 +1,7 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
-// operations reach the head-up display (the cockpit; the overlays and markers not built yet note
-// that once when they run), and the actor operations find their actor when they run (the markers
-// and effects at actors not built yet note that once).
+// operations reach the head-up display (the cockpit), and the actor operations find their actor
+// when they run.
 #pragma once
 
 #include <functional>
@@ -15,6 +14,7 @@
 #include "battle/services/null_services.h"
 #include "core/basic_string.h"
 #include "core/not_built_notice.h"
+#include "data/effect_records.h"
 #include "stratum/grid.h"
 
 namespace sorvane::Interface {
@@ -23,7 +23,6 @@ class radar_t;
 
 // The parts the interface reaches that are not built yet; one notice each serves every battle.
 struct interface_notices_t {
-  NotBuiltNotice display{"battle display"};
   NotBuiltNotice actors{"battle actors"};
 };
 
@@ -58,6 +57,11 @@ class battle_interface_t : public interface_t {
   node_ptr keep_actor(std::int32_t unit_id) override;
   node_ptr erase_actor(std::int32_t unit_id) override;
   node_ptr update_marker() override;
+  // The unit markers (marker_operations.cpp, with reset_marker, marker_blind and hide_marker).
+  void update_marker_now() override;
+  void refresh_field(const std::set<std::int32_t>& unit_ids) override;
+  std::vector<std::uint8_t> marker_image() override;
+  std::set<std::int32_t> load_markers(const vdl::node_t& document) override;
   void attach_to_actor(std::int32_t object_id, std::shared_ptr<void> attachment) override;
   bool is_fading(std::int32_t object_id) override;
   void gather_figures(std::vector<std::shared_ptr<void>>& out) override;
@@ -98,9 +102,16 @@ class battle_interface_t : public interface_t {
   // When it runs: pushes the handle on the gauge suppressors (kinds 12 and 13 hide their HP gauges
   // while it lives).
   node_ptr suppress_gauges(const std::shared_ptr<void>& suppressor);
-  node_ptr hp_effect_top(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b, std::int32_t unit_id,
-                         bool special, double value) override;
+  // Effects at actors: the acting unit's mark (682), the level-up pop-up (683, with "se076" when
+  // asked) and the HP number pop-up (687 for a loss, 686 for a gain), at a point or over the centre
+  // of a rectangle at the unit's figure height.
+  node_ptr effect_at(const D3DXVECTOR3& position);
   node_ptr subject_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id) override;
+  node_ptr levelup_effect_at(const D3DXVECTOR3& position, std::uint32_t unused, bool with_sound);
+  node_ptr hp_effect_at(const D3DXVECTOR3& position, bool as_damage, double amount);
+  node_ptr hp_effect(const stratum::cell_rect_t& cells, std::int32_t unit_id, bool as_damage, double amount) override;
+  node_ptr hp_effect_between(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b, std::int32_t unit_id,
+                             bool as_damage, double amount) override;
   node_ptr speak_subject(const speech_list_t& speech, const speech_extra_t& extra) override;
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
 
@@ -116,6 +127,7 @@ class battle_interface_t : public interface_t {
   node_ptr change_valet_turn(std::int32_t valet, int turn, int turn_max) override;
   node_ptr levelup_effect(const stratum::cell_rect_t& area, std::int32_t unit, bool first, bool flag) override;
   node_ptr speak_consumed(std::shared_ptr<void> speech, const speech_extra_t& extra) override;
+  bool presenting() override { return impl->primary->running_count() + impl->secondary->running_count() != 0; }
   node_ptr range_effect(int kind, const stratum::cell_rect_t& source, const std::vector<std::int32_t>& units,
                         const std::vector<stratum::cell_rect_t>& targets) override;
   node_ptr range_effect_one(int kind, const stratum::cell_rect_t& source, std::int32_t unit,
@@ -172,11 +184,26 @@ class battle_interface_t : public interface_t {
   node_ptr puppet_call(std::int32_t unit) override;
   node_ptr time_alpha_actor(std::int32_t unit, const std::array<double, 4>& values) override;
   node_ptr scale_actor(std::int32_t unit, float size, double seconds) override;
-  node_ptr flash_unit(int kind, std::int32_t unit) override;
+  // The flash of the btSingly entry of the key at the unit's position.
+  node_ptr flash_unit(int key, std::int32_t unit) override;
   node_ptr speak(std::int32_t record_id, std::int32_t voice, const speech_extra_t& extra) override;
-  node_ptr effect(std::int32_t effect_id, const stratum::cell_rect_t& source, int direction,
-                  const std::vector<horizontal_t<float>>& positions, const std::vector<horizontal_t<float>>& subjects,
-                  const std::vector<horizontal_t<int>>& area_cells) override;
+  // The effects of the btEffect entry of the key from the source cells (the user facing `dir`) to
+  // the targets, the second targets or the cells: timed toward the nearest target, spawned when the
+  // node runs.
+  node_ptr effect(std::int32_t key, const stratum::cell_rect_t& source, int dir,
+                  const std::vector<horizontal_t<float>>& targets, const std::vector<horizontal_t<float>>& alt_targets,
+                  const std::vector<horizontal_t<int>>& cells) override;
+  effect_timing_t effect_record_timing(std::int32_t key, const stratum::cell_rect_t& source,
+                                       horizontal_t<float> target) override;
+  // The two building steps of effect: the entry's point pairs, then the spawning node over a copy of
+  // the entry (a node that does nothing without an entry or pairs).
+  node_ptr effect_record(std::int32_t key, const stratum::cell_rect_t& source, int dir,
+                         const std::vector<horizontal_t<float>>& targets,
+                         const std::vector<horizontal_t<float>>& alt_targets,
+                         const std::vector<horizontal_t<int>>& cells, const effect_timing_t& timing);
+  node_ptr effect_callback(const data::effect_record_t* entry, const stratum::cell_rect_t& source, int dir,
+                           std::function<std::vector<std::pair<D3DXVECTOR3, D3DXVECTOR3>>()> pairs,
+                           const effect_timing_t& timing);
 
   // The 3D scene: a shake of the view that runs down linearly; a light shown while its owner lives.
   node_ptr shake(float amplitude, double duration) override;
@@ -233,13 +260,11 @@ class battle_interface_t : public interface_t {
 
  private:
   node_ptr callback(std::function<void()> function);
-  // A command of a part not built yet: notes it once when it runs.
-  node_ptr display_node();
   // A command of the head-up display: runs the function on the cockpit when there is one.
   node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
   // A command of the unit's actor: runs the function on it when the actor exists.
   node_ptr actor_callback(gameid::UNIT_ID unit, std::function<void(actor_t&)> function);
-  // A command of a part of the actors not built yet (markers, effects at actors):
+  // A command of a part of the actors not built yet:
   // notes it once when it runs.
   node_ptr actors_node();
 

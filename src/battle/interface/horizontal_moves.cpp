@@ -39,7 +39,7 @@ void horizontal_move_t::begin(actor_t& actor) {
   token_ = std::make_shared<int>(0);
   while (!actor.moves.empty() && actor.moves.back().expired()) actor.moves.pop_back();
   actor.moves.push_back(token_);
-  actor.marker.place(cell_);
+  actor.marker.place(actor.owner ? actor.owner->floor : nullptr, cell_);
   start_ = actor.base_position();
   if (duration_ < 0.0) {
     const float dz = target_.z - start_.z;

@@ -165,23 +165,4 @@ void implement_t::age_residua() {
   }
 }
 
-void implement_t::regard(gameid::UNIT_ID id) {
-  const std::shared_ptr<actor_t> actor = find_actor(id);
-  if (!actor) {
-    regarded.reset();
-    return;
-  }
-  if (actor != regarded.lock()) {
-    regarded = actor;
-    last_position = actor->position();
-    lead = D3DXVECTOR3(0.0f, 0.0f, 0.0f);
-    leading = 0;
-    regard_mode = 0;
-  }
-  if (regard_mode < 1) {
-    const D3DXVECTOR3 apart = actor->position() - layer.view_target();
-    regard_mode = D3DXVec3Length(&apart) < 0.001f ? 1 : -1;
-  }
-}
-
 }  // namespace sorvane::Interface

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/interface/actor.h"
+#include "battle/interface/marker_seen.h"
 #include "battle/services/field_context.h"
 #include "core/scene/advancer.h"
 #include "core/scene/draw.h"
@@ -78,14 +79,23 @@ class implement_t final : public advancer::node_t {
   action_informer_t* find_informer(gameid::UNIT_ID id);
   // One turn step of the residua: each ages by one; those older than 2 go.
   void age_residua();
-  // What the scope overlay asks the regard camera: whether it follows no actor, and the kept
-  // actor's offset on the screen from the camera's focus. The regard camera of the battle actors
-  // answers them; until then they answer as with no actor: free, and no offset.
-  bool regard_free() const { return true; }
-  D3DXVECTOR2 scope_target_offset() const { return {0.0f, 0.0f}; }
+  // The regard camera (regard_camera.cpp). What the scope overlay asks of it each frame: whether
+  // the camera follows its actor freely (an actor is regarded and no hold lives), and the scope
+  // target's offset on the screen from the view target ((0, 0) without a target or on it).
+  bool regard_free();
+  D3DXVECTOR2 scope_target_offset() const;
   // The camera follows the unit's actor from now on (the follow step does the following); a
   // missing actor ends the regard.
   void regard(gameid::UNIT_ID id);
+  // The scope overlay centres its hole on the unit's actor; a missing actor changes nothing.
+  void set_scope_target(gameid::UNIT_ID id);
+
+  // The markers (marker_refresh.cpp). Every actor's marker decides again whether it shows, in id
+  // order; a changed reveal bit of the display flags reveals or clears the whole floor map.
+  void refresh_markers();
+  // The markers of the set's units count as marked, all others not; the seen set starts empty and
+  // is filled again by the markers shown; then the refresh.
+  void refresh_field(const std::set<gameid::UNIT_ID>& units);
   // The battle's direction arrow in the layer's render list (held there weakly); empty when it
   // cannot be built.
   std::shared_ptr<arrow_t> make_arrow(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float height);
@@ -110,12 +120,10 @@ class implement_t final : public advancer::node_t {
   // The draw node of the core that draws the figures' render list.
   std::shared_ptr<draw::node_t> figure_layer;
 
-  // Marker bookkeeping of the marker operations.
-  std::set<gameid::UNIT_ID> marked;
-  std::uint32_t marked_built = 0;
-  std::vector<std::int32_t> marker_sources;
-  std::int32_t marker_pending = 0;
-  // The markers' mode word (bit 0: reveal mode).
+  // The units whose markers were seen, with their saved form.
+  seen_markers_t seen_markers;
+  // The markers' display flags (bit 0: the whole floor map revealed; bits 1 to 6: unmarked markers
+  // shown by kind).
   std::int32_t marker_mask = 0;
 
   std::map<gameid::UNIT_ID, std::shared_ptr<actor_t>> actors;
@@ -140,7 +148,7 @@ class implement_t final : public advancer::node_t {
 
   // Figures loaded in advance, by actor record id.
   std::unique_ptr<std::map<std::int32_t, hidden_figure_t>> preloads;
-  // The reveal mode last applied to the explored-area map.
+  // The reveal bit of the display flags last applied to the floor map.
   std::uint8_t marker_shown = 0;
   // Which camera components were last given: the three of the follow vector, the two of the
   // perspective.
@@ -150,9 +158,8 @@ class implement_t final : public advancer::node_t {
   std::array<bool, 8> lights_in_use{};
 
  private:
-  // The follow step of the regard camera; the regard camera of the battle actors fills it in, and
-  // until then no actor is regarded.
-  void follow_regard() {}
+  // The follow step of the regard camera, once per sub-step while an actor is regarded.
+  void follow_regard();
 };
 
 }  // namespace sorvane::Interface

@@ -119,8 +119,8 @@ void scope_t::draw(draw::context_t& context) {
   const graphic::texture_scope_t bound(hole, 0);
 
   // While the camera follows the regarded actor the hole stays centred; otherwise it follows the
-  // kept actor's place on the screen.
-  const bool following = !impl->regard_free();
+  // scope target's place on the screen.
+  const bool following = impl->regard_free();
   if (following && !moved) {
     draw_array(vertices, colour);
     return;

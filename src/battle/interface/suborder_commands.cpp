@@ -1,10 +1,12 @@
 // The commands of an action's sub-orders and of the death orders that are not the actors' own
-// operations: the script queue's wait, the release of a list, the removal effects, markers,
-// level-up effect and consumed speech at actors, and the cockpit's level and valet-turn gauges.
+// operations: the script queue's wait, the release of a list, the removal effects, level-up effect
+// and consumed speech at actors, and the cockpit's level and valet-turn gauges (the markers' are in
+// marker_operations.cpp).
 #include <string>
 
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
+#include "battle/interface/erase_smoke.h"
 #include "battle/interface/pc_drawer.h"
 #include "battle/interface/vl_drawer.h"
 #include "battle/interface/waits.h"
@@ -17,22 +19,13 @@ node_ptr battle_interface_t::discard_list(std::vector<std::shared_ptr<void>> hel
   return make_discard_list(*impl, std::move(held));
 }
 
-// The removal effects, markers, level-up effects and speech at actors are parts of the actors not
-// built yet: their commands note that once (keeping what they were handed until they run).
-node_ptr battle_interface_t::erase_actors_effect(std::int32_t, int) { return actors_node(); }
-
-node_ptr battle_interface_t::reset_marker(const std::set<std::int32_t>&) { return actors_node(); }
-
-node_ptr battle_interface_t::marker_blind(bool) { return actors_node(); }
-
-node_ptr battle_interface_t::hide_marker(std::int32_t, std::shared_ptr<void> object) {
-  return callback([notice = &notices_.actors, object = std::move(object)] { notice->Note(); });
+// An erased unit vanishes in smoke at its base, as large as the sub-order's integer.
+node_ptr battle_interface_t::erase_actors_effect(std::int32_t unit, int effect) {
+  return actor_callback(unit, [effect](actor_t& actor) { erase_smoke(actor.base_position(), effect); });
 }
 
-node_ptr battle_interface_t::levelup_effect(const stratum::cell_rect_t&, std::int32_t, bool, bool) {
-  return actors_node();
-}
-
+// Speech at actors is a part of the actors not built yet: its command notes that once (keeping
+// what it was handed until it runs).
 node_ptr battle_interface_t::speak_consumed(std::shared_ptr<void> speech, const speech_extra_t&) {
   return callback([notice = &notices_.actors, speech = std::move(speech)] { notice->Note(); });
 }

@@ -1,11 +1,13 @@
 #include "battle/interface/warp.h"
 
 #include <cmath>
+#include <exception>
 
 #include "battle/interface/fader.h"
 #include "battle/interface/implement.h"
 #include "battle/interface/waits.h"
 #include "battle/puppet/events.h"
+#include "core/log.h"
 #include "core/scene/core.h"
 #include "stratum/grid.h"
 
@@ -70,12 +72,17 @@ warp_t::executor_t::~executor_t() {
   const std::shared_ptr<actor_t> actor = actor_.lock();
   // The interface's teardown releases executors too: then nothing may be pushed on its drivers.
   if (arrive_ && actor && route_ && !actor->owner->closing) {
-    const std::shared_ptr<puppet::puppet_t> copy =
-        step(*actor, stratum::grid_to_world(route_->destination), route_->arrival_direction, 0.0f);
-    if (copy && alpha_hold_) {
-      implement_t& impl = *actor->owner;
-      const auto wait = driver::push_into(impl.secondary, std::make_shared<wait_time_t>(&impl, copy_alpha_hold));
-      driver::push(wait, make_discard(impl, copy->add_alpha(1.0)));
+    try {
+      const std::shared_ptr<puppet::puppet_t> copy =
+          step(*actor, stratum::grid_to_world(route_->destination), route_->arrival_direction, 0.0f);
+      if (copy && alpha_hold_) {
+        implement_t& impl = *actor->owner;
+        const auto wait = driver::push_into(impl.secondary, std::make_shared<wait_time_t>(&impl, copy_alpha_hold));
+        driver::push(wait, make_discard(impl, copy->add_alpha(1.0)));
+      }
+    } catch (const std::exception& e) {
+      // An arrival that cannot be shown leaves the actor where the warp put it.
+      logstream() << "battle: the warp's arrival failed: " << e.what() << endl_crlf;
     }
   }
   alpha_hold_.reset();

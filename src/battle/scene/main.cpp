@@ -1,24 +1,79 @@
 #include "battle/scene/main.h"
 
+#include "app/clock/clock.h"
 #include "battle/act/order_run.h"
+#include "battle/interface/msgbox.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/proximity_hiding.h"
 #include "battle/logic/proximity_walks.h"
 #include "battle/scene/scene_state.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_message.h"
 #include "battle/turn/turn_entries.h"
+#include "battle/turn/turn_hooks.h"
+#include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
 
 namespace sorvane::battle {
+
+namespace {
+
+constexpr std::int32_t monster_floor_type = 1;
+constexpr std::int32_t monster_floor_message = 6;
+
+}  // namespace
+
+logic::pick_up_result_t pick_up_for_turn(unit::unit_t& player) {
+  logic::pick_up_result_t result;
+  system_t* battle = player.owner();
+  if (battle == nullptr) return result;
+  cell_pick_up_t picked = pick_up_at_cells(*battle, {player.x, player.z});
+  result.hold_turn = picked.stopped;
+  result.taken.assign(picked.picked.begin(), picked.picked.end());
+  result.left.assign(picked.left.begin(), picked.left.end());
+  return result;
+}
 
 std::uint8_t& state_dirty() {
   static std::uint8_t dirty = 0;
   return dirty;
 }
 
-main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.get()) {}
+main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.get()) {
+  if (const std::shared_ptr<unit::player_unit_t> pc = player(battle))
+    stepped_cell = stratum::to_grid_no({pc->x, pc->z});
+}
+
+main_t::~main_t() { detach_hold_providers(); }
+
+std::shared_ptr<main_t> make_main(system_t& battle) {
+  auto node = std::make_shared<main_t>(battle);
+  battle.inputters().push(std::shared_ptr<inputter::node_t>(node));
+  battle.suicides().adopt(std::shared_ptr<suicider::node_t>(node));
+  battle.register_node(node);
+  battle.scene_link = node;
+  if (battle.floor && battle.floor->record && battle.floor->record.type() == monster_floor_type) {
+    const std::string text = bt_message_t(monster_floor_message).to_string().str();
+    if (!text.empty() && node->interface != nullptr) {
+      driver::push(node->interface->secondary_driver(), node->interface->log(text));
+      std::weak_ptr<Interface::notice_msgbox_t> notice = Interface::notice(battle, text, [] {});
+      node->modal_nodes.push_back(notice);
+    }
+  }
+  return node;
+}
+
+std::shared_ptr<main_t> system_t::main() const { return std::static_pointer_cast<main_t>(scene_link.lock()); }
+
+bool system_t::has_player() { return !player_cache.expired() || player(*this) != nullptr; }
+
+bool system_t::main_idle() const {
+  const std::shared_ptr<main_t> node = main();
+  if (!node) return false;
+  return turn_extra_a == step && turn_extra_b == turn && !node->busy() && GetClockSeconds() > node->input_deadline;
+}
 
 void main_t::handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn) {
   {
@@ -31,12 +86,13 @@ void main_t::handle(std::int32_t kind, inputter::state_t& input, const std::func
   if (interface != nullptr) act::run_orders(*interface, orders);
   last_action = kind;
   action_streak = 0;
+  step_phase = 0;
   if (kind == command_pass) {
     system->state().zero_step = 1;
   } else {
     input.fresh = 0;
-    if (after_action) after_action(input);
   }
+  update_situation(input);
   core::stepping::core_t::boost_advance(*system, command_boost);
 }
 

@@ -1,30 +1,43 @@
-// The battle scene node: what of it turns the player's commands into turns. Each of the five event
-// handlers opens a battle step, asks the rules engine for the whole turn's orders, marks the battle
-// state dirty, plays the orders through the battle Interface, records the kind of command and asks
-// the battle core for a short advance boost. The node's frame input, command decision, idle routine
-// and key bindings come with the rest of the scene; its after-action step is reached through a slot
-// until then (empty: nothing more happens after the orders).
+// The battle scene node: the node through which the player plays a running battle. Once per core
+// sub-step it gets the input state, decides when the player may act (idle: nothing runs and the
+// step pair is acknowledged; ready: idle with a player unit), buffers presses made a little early,
+// reads the player's commands and turns each into a game turn through one of the five turn
+// handlers, runs the after-turn step machine (pick-ups, traps and exits at the cells the player
+// entered, the end-of-turn work, the moment the battle may be saved again), posts the win event
+// and asks the fallen question. When the battle has a result the node removes itself.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "battle/act/toppable.h"
+#include "battle/scene/timed_latch.h"
 #include "core/scene/inputter.h"
+#include "core/scene/suicider.h"
+#include "stratum/grid.h"
 
 namespace sorvane::Interface {
 class interface_t;
 }
 namespace sorvane::battle::unit {
 class unit_t;
-}
+class lower_t;
+class litem_t;
+class ltrap_t;
+class player_unit_t;
+}  // namespace sorvane::battle::unit
 namespace sorvane::battle::logic {
 class context_t;
-}
+struct pick_up_result_t;
+}  // namespace sorvane::battle::logic
 
 namespace sorvane::battle {
 
 class system_t;
+class step_log_batch_t;
 
 // Kinds of the last command taken.
 enum last_command_t : std::int32_t {
@@ -38,12 +51,74 @@ enum last_command_t : std::int32_t {
 
 // How long the core keeps advancing after a handled command.
 inline constexpr double command_boost = 0.1;
+// The fixed skills the three fixed-skill keys use.
+inline constexpr std::int32_t fixed_skill_1 = 0x10000050;
+inline constexpr std::int32_t fixed_skill_2 = 0x10000051;
+inline constexpr std::int32_t fixed_skill_3 = 0x10000052;
 
-class main_t {
+// A player command read from the input: kind 0 none, 1 move, 2 stay, 3 attack; direction -1 none.
+struct command_t {
+  std::int32_t kind = command_none;
+  std::int32_t direction = -1;
+};
+
+// A facing asked for: a direction (-1 none) and whether the pointer gave it.
+struct facing_t {
+  std::int32_t direction = -1;
+  bool from_pointer = false;
+};
+
+// A cell the player entered since the step machine last ran: stopped for the cell a move ends on.
+struct trail_entry_t {
+  stratum::grid_no cell = 0;
+  bool stopped = false;
+};
+
+// What handling one floor object after a move gave: its presentation node (may be empty), the slot
+// an item was picked into (-1 none), and whether the step machine starts over at phase 0.
+struct lower_result_t {
+  std::shared_ptr<void> node;
+  std::int32_t picked = -1;
+  bool cancelled = false;
+  bool restart = false;
+};
+
+class main_t : public suicider::node_t, public suicider::has_on_suicide, public inputter::node_t {
  public:
-  explicit main_t(system_t& battle);
+  // The floor objects still to be handled after a move, in handling order.
+  struct lowers_t {
+    struct entry_t {
+      std::weak_ptr<unit::lower_t> lower;
+      bool stopped = false;
+    };
+    std::vector<entry_t> entries;
+  };
+  // A pending relocation of units by a warp-like item use.
+  struct relocation_t {
+    std::int32_t remaining = 0;
+    horizontal_t<int> last_cell{};
+    std::vector<std::pair<std::int32_t, horizontal_t<int>>> targets;
+  };
+  // What the pointer rests on: only the parts the commands read (no pointer device is built yet).
+  struct hover_t {
+    bool active = false;
+    bool on_player = false;
+    bool stale = false;
+    std::int32_t last_cell_x = static_cast<std::int32_t>(0x80000000u);
+  };
 
-  // The handlers: (acting unit, its turn_log_flag as read just before, the frame's input, argument).
+  // A node that is not registered with the core (tests drive it directly); make_main registers one.
+  explicit main_t(system_t& battle);
+  ~main_t() override;
+
+  void on_suicide(bool) override {}
+  // Once per core sub-step: the input dispatch.
+  void input(inputter::state_t& state) override;
+
+  // The turn handlers: (acting unit, its turn_log_flag as read just before, the frame's input,
+  // argument). Each opens a battle step, runs the rules engine's orders, marks the snapshot pending,
+  // records the command, restarts the step machine, consumes the press (a pass instead makes the
+  // next advance count no time), updates the situation and boosts the core for 0.1 s.
   void on_move(unit::unit_t& unit, bool turn_flag, inputter::state_t& input, std::int32_t direction);
   void on_still(unit::unit_t& unit, bool turn_flag, inputter::state_t& input, std::int32_t direction);
   // The byte is passed on by the command executor (0) and not read by the attack.
@@ -55,15 +130,125 @@ class main_t {
   // Hides the watched units near the player and shows again those the player left, into the orders.
   void proximity_pass(act::order_list& orders, unit::unit_t& player);
 
+  // Readiness.
+  bool busy();
+  bool is_idle(const inputter::state_t& state);
+  bool step_pending();
+  bool waiting_for_player();
+  void refresh_readiness(const inputter::state_t& state);
+  void update_situation(const inputter::state_t& state);
+  void take_snapshot(bool handled);
+  void attach_hold_providers();
+  void detach_hold_providers();
+
+  // Player turns and the after-turn step machine.
+  bool run_command(inputter::state_t& state, const command_t& command);
+  void turn_player(const facing_t& facing);
+  bool use_fixed_skill(inputter::state_t& state, std::int32_t skill_id);
+  void step();
+  void finish_turn();
+  bool player_repeat_flag();
+  lower_result_t pick_up_item(unit::litem_t& item, bool stopped, step_log_batch_t& batch);
+
+  // Readers of the input dispatch.
+  command_t read_command(inputter::state_t& state);
+  facing_t read_facing(inputter::state_t& state);
+  bool read_menu(inputter::state_t& state, bool latch_mode);
+  std::int32_t read_log_scroll(inputter::state_t& state);
+  std::int32_t read_radar_step(inputter::state_t& state);
+  std::int32_t read_shortcut(inputter::state_t& state, bool latch_mode);
+  std::int32_t read_fixed_skill(inputter::state_t& state, bool latch_mode);
+
+  // What the screens, traps, floor events and the console over the battle do; they come with those
+  // parts, and until then open nothing and answer as nothing happened.
+  std::weak_ptr<void> ask(const std::string& question, const std::string& second, std::function<void()> then);
+  lower_result_t trigger_trap(unit::ltrap_t& trap, bool stopped, step_log_batch_t& batch);
+  bool run_youkon_events();
+  bool run_kotodama_events();
+  bool update_valet_gauge();
+  bool console(inputter::state_t& state);
+  void open_camp();
+  void open_shortcut_screen(std::int32_t slot);
+  void open_log_viewer(std::int32_t scroll);
+  void open_manual();
+  void step_radar_mode(std::int32_t step);
+
   system_t* system;
   Interface::interface_t* interface;
-  std::int32_t last_action = command_none;  // the scene's last command
+  std::vector<std::weak_ptr<void>> modal_nodes;  // screens and chains that must end before the player acts
+  std::int32_t wheel_mark = 0;
+  double command_time = 0.0;
+  std::unique_ptr<facing_t> turn_request;
+  bool idle = false;
+  bool ready = false;
+  bool reopen_log = false;
+  bool no_result = true;
+  bool first_ready = true;
+  std::int32_t last_action = command_none;  // the last command (last_command)
   std::int32_t action_streak = 0;
-  // The scene's after-action step with the frame's input.
-  std::function<void(inputter::state_t&)> after_action;
+  std::int32_t step_phase = 0;
+  std::shared_ptr<lowers_t> pending_lowers;
+  hover_t hover;
+  bool tab_held = false;
+  bool tab_repeat = false;
+  bool shift_held = false;
+  std::vector<trail_entry_t> trail;
+  // The player's cell when the step machine last looked (the turn stores its own copy for its
+  // pick-up before the machine runs).
+  stratum::grid_no stepped_cell = -1;
+  // The floor trap last handed to trigger_trap (0 none).
+  std::int32_t last_trap_id = 0;
+  bool latch_set = false;
+  byte_latch_t click_latch;
+  byte_latch_t decide_latch;
+  byte_latch_t menu_latch;
+  int_latch_t shortcut_latch;
+  int_latch_t fixed_skill_latch;
+  double input_deadline = 0.0;
+  std::int32_t hold_handles[3] = {0, 0, 0};
+  std::unique_ptr<relocation_t> relocation;
 
  private:
   void handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn);
+  void step_collect();
+  void step_lowers();
+  void latch_presses(inputter::state_t& state);
+  void run_relocation(inputter::state_t& state);
+  void run_steps(const inputter::state_t& state);
+  void read_and_run(inputter::state_t& state);
+  bool blocked();
+  bool escape_test(inputter::state_t& state);
+  // Key reads through the key table and the input device.
+  static bool logic_turn_flag(unit::unit_t& pc);
+  bool decide_pressed();
+  bool click_pressed();
+  bool left_button_held();
+  bool manual_pressed();
+  void refresh_key_bindings();
+  void refresh_target_bindings();
+  void read_held_keys();
+
+  bool pointer_inside = false;  // the pointer lies on the game's screen
 };
+
+// Whether the battle's process is on top of the process stack.
+bool battle_process_on_top(system_t& battle);
+
+// Makes the scene node of the battle, registers it with the battle's core (input each sub-step,
+// owned until it removes itself) and keeps it as the battle's scene node. On a monster floor the
+// floor's notice (battle message 6) is logged and shown first; the player acts after it closes.
+std::shared_ptr<main_t> make_main(system_t& battle);
+
+// The rules engine's own pick-up when the player ends a move on a cell: the items lying there go
+// into the belongings (all stay while the skip key is held, or when the bag refuses them); a floor
+// object there that holds the player stops the walk.
+struct cell_pick_up_t {
+  bool stopped = false;
+  std::vector<std::shared_ptr<unit::lower_t>> picked;
+  std::vector<std::shared_ptr<unit::lower_t>> left;
+};
+cell_pick_up_t pick_up_at_cells(system_t& battle, horizontal_t<int> cell);
+// pick_up_at_cells at the player's cell as the turn's pick-up slot asks it (installed at start-up).
+logic::pick_up_result_t pick_up_for_turn(unit::unit_t& player);
 
 }  // namespace sorvane::battle

@@ -29,6 +29,10 @@ namespace sorvane::core {
 class core_t;
 }
 
+namespace vdl {
+class node_t;
+}
+
 namespace sorvane::Interface {
 
 class arrow_t;
@@ -80,6 +84,15 @@ struct warp_route_t {
 };
 
 class actor_t;
+
+// The timing of a btEffect entry, seconds: the travel time and the three time marks that the
+// presentation schedules its own steps around.
+struct effect_timing_t {
+  double travel = 0.0;
+  double time1 = 0.0;
+  double time2 = 0.0;
+  double time3 = 0.0;
+};
 
 // Where a warp sends its actor: the destination, and the number of consecutive warping actions
 // before this one (written by the action presentation, read by the warp commands); the unit that
@@ -212,14 +225,18 @@ class interface_t {
   using speech_list_t = std::vector<std::array<std::int32_t, 3>>;
   using speech_extra_t = std::set<std::array<std::int32_t, 3>>;
   // The footer's HP gauge of a unit's figure (the footer kind, value and maximum); the HP number
-  // pop-up between two rectangles at the height of the figure's top (special: its second look);
-  // the no-effect mark over a rectangle; a unit's speech from a plain list. An Interface without
-  // figures answers no node.
+  // pop-up over a rectangle, and halfway between two rectangles, at the height of the unit's figure
+  // (as_damage: a zero amount shows as damage); the mark over the acting unit; a unit's speech from a
+  // plain list. An Interface without figures answers no node.
   virtual node_ptr footer_hp(std::int32_t /*unit_id*/, int /*kind*/, double /*value*/, double /*max*/) {
     return nullptr;
   }
-  virtual node_ptr hp_effect_top(const stratum::cell_rect_t& /*a*/, const stratum::cell_rect_t& /*b*/,
-                                 std::int32_t /*unit_id*/, bool /*special*/, double /*value*/) {
+  virtual node_ptr hp_effect(const stratum::cell_rect_t& /*cells*/, std::int32_t /*unit_id*/, bool /*as_damage*/,
+                             double /*amount*/) {
+    return nullptr;
+  }
+  virtual node_ptr hp_effect_between(const stratum::cell_rect_t& /*a*/, const stratum::cell_rect_t& /*b*/,
+                                     std::int32_t /*unit_id*/, bool /*as_damage*/, double /*amount*/) {
     return nullptr;
   }
   virtual node_ptr subject_effect(const stratum::cell_rect_t& /*cells*/, std::int32_t /*unit_id*/) { return nullptr; }
@@ -238,6 +255,14 @@ class interface_t {
   virtual node_ptr scope(int /*kind*/, std::weak_ptr<void> /*watch*/, bool /*at_once*/) { return nullptr; }
   virtual node_ptr show_alert(bool /*on*/) { return nullptr; }
   virtual node_ptr show_loss(bool /*show*/, bool /*at_once*/) { return nullptr; }
+
+  // Whether a presentation chain still runs on the interface's drivers (the player waits for it).
+  virtual bool presenting() { return false; }
+  // The node that clears the actors' per-turn marks; the field display's refresh; dropping the
+  // actors of units that are gone. An Interface without a display does nothing.
+  virtual node_ptr clear_actor_marks() { return nullptr; }
+  virtual void refresh_field_display() {}
+  virtual void sweep_actors() {}
 
   // A request to run a label of the battle's own script, queued in the script scope when the node
   // runs; `start` is called just before the label starts. An Interface without scripts answers no
@@ -261,7 +286,8 @@ class interface_t {
   virtual node_ptr reset_marker(const std::set<std::int32_t>& /*unit_ids*/) { return nullptr; }
   virtual node_ptr marker_blind(bool /*blind*/) { return nullptr; }
   virtual node_ptr hide_marker(std::int32_t /*unit*/, std::shared_ptr<void> /*object*/) { return nullptr; }
-  // The cockpit's level and valet-turn gauges, and the level-up effect at a unit.
+  // The cockpit's level and valet-turn gauges, and the level-up effect at a unit (with its sound
+  // when flag is set; first is not used).
   virtual node_ptr change_pc_level(int /*level*/) { return nullptr; }
   virtual node_ptr change_valet_level(std::int32_t /*unit*/, int /*level*/) { return nullptr; }
   virtual node_ptr change_valet_turn(std::int32_t /*valet*/, int /*turn*/, int /*turn_max*/) { return nullptr; }
@@ -396,8 +422,8 @@ class interface_t {
   // The figure fades by the four values; scales to the size over the seconds.
   virtual node_ptr time_alpha_actor(std::int32_t /*unit*/, const std::array<double, 4>& /*values*/) { return nullptr; }
   virtual node_ptr scale_actor(std::int32_t /*unit*/, float /*size*/, double /*seconds*/) { return nullptr; }
-  // The flash effect of the kind on the unit.
-  virtual node_ptr flash_unit(int /*kind*/, std::int32_t /*unit*/) { return nullptr; }
+  // The flash of the btSingly entry of the key on the unit.
+  virtual node_ptr flash_unit(int /*key*/, std::int32_t /*unit*/) { return nullptr; }
   // The line of the voice kind for the unit kind's record id (the extra entries handed on).
   virtual node_ptr speak(std::int32_t /*record_id*/, std::int32_t /*voice*/, const speech_extra_t& /*extra*/) {
     return nullptr;
@@ -410,9 +436,9 @@ class interface_t {
                           const std::vector<horizontal_t<int>>& /*area_cells*/) {
     return nullptr;
   }
-  // The timing of an effect table entry from the source point: a duration and three times.
-  virtual std::array<double, 4> effect_record_timing(std::int32_t /*effect_id*/, const stratum::cell_rect_t& /*source*/,
-                                                     horizontal_t<float> /*point*/) {
+  // The timing of an effect table entry from the source cells toward the target point.
+  virtual effect_timing_t effect_record_timing(std::int32_t /*effect_id*/, const stratum::cell_rect_t& /*source*/,
+                                               horizontal_t<float> /*point*/) {
     return {};
   }
   // The view shakes by the amplitude, running down over the duration.
@@ -431,6 +457,16 @@ class interface_t {
   virtual node_ptr clear_radar_entry() { return nullptr; }
   // While the object lives, holding the skip key does not speed the battle up.
   virtual node_ptr touch_nodes(std::weak_ptr<void> /*object*/) { return nullptr; }
+
+  // The unit markers: update_marker_now refreshes them at once; refresh_field marks exactly the
+  // set's units, starts the seen set anew and refreshes. An Interface without markers does nothing.
+  virtual void update_marker_now() {}
+  virtual void refresh_field(const std::set<std::int32_t>& /*unit_ids*/) {}
+  // The seen markers as a battle save stores them under "marker", and their restoring from a saved
+  // battle document, answering the seen unit ids as they were saved. An Interface without markers
+  // saves no bytes and restores none.
+  virtual std::vector<std::uint8_t> marker_image() { return {}; }
+  virtual std::set<std::int32_t> load_markers(const vdl::node_t& /*document*/) { return {}; }
 
   // Whether a point of the floor (a cell centre in grid units) projects through the battle camera
   // into the visible screen rectangle. An Interface without a camera shows nothing there.

@@ -44,27 +44,6 @@ bool bool_at(const vdl::node_t& array, std::size_t index, bool fallback) {
   return vdl::as_bool(array[index].value()).value_or(fallback);
 }
 
-// The marked unit ids, as the marker image keeps them: little-endian 32-bit ids in order.
-std::vector<std::uint8_t> marker_image(const system_t& battle) {
-  std::vector<std::uint8_t> bytes;
-  if (!battle.unit_index) return bytes;
-  for (const auto& entry : *battle.unit_index) {
-    const auto id = static_cast<std::uint32_t>(entry.first);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<std::uint8_t>(id >> shift));
-  }
-  return bytes;
-}
-std::vector<std::int32_t> marked_ids(const vdl::byte_range_t& bytes) {
-  std::vector<std::int32_t> ids;
-  if (bytes.begin == nullptr) return ids;
-  for (const std::uint8_t* p = bytes.begin; p + 4 <= bytes.end; p += 4) {
-    std::uint32_t id = 0;
-    for (int i = 3; i >= 0; --i) id = (id << 8) | p[i];
-    ids.push_back(static_cast<std::int32_t>(id));
-  }
-  return ids;
-}
-
 void write_id_array(vdl::writer_t& object, std::string_view key, const std::set<std::int32_t>& ids) {
   if (ids.empty()) return;
   vdl::writer_t array = object.begin_keyed_array(key);
@@ -259,7 +238,7 @@ bool system_t::save(vdl::writer_t& object) {
     save_stratum_source(saved, *stratum_source);
   }
   object.put_string("marker");
-  object.put_binary(marker_image(*this));
+  object.put_binary(interface ? interface->marker_image() : std::vector<std::uint8_t>());
   {
     vdl::writer_t list = object.begin_keyed_array("units");
     for (const auto& [id, unit] : units) {
@@ -294,7 +273,7 @@ bool system_t::load(const vdl::node_t& document) {
   refresh_floor_holder(*this);
   if (!rebuild_grid(*this, document)) return false;
 
-  const std::vector<std::int32_t> marked = marked_ids(data::find_blob_member(document, "marker"));
+  const std::set<std::int32_t> marked = interface ? interface->load_markers(document) : std::set<std::int32_t>();
   const vdl::byte_range_t radar = data::find_blob_member(document, "radar");
   if (grid().implementation()->rogue)
     grid().implementation()->rogue->Restore(radar.begin != nullptr

@@ -39,6 +39,7 @@ class action_t;
 
 namespace sorvane::battle {
 
+class main_t;
 class race_distributer_t;
 struct stratum_source_t;
 
@@ -94,9 +95,19 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   system_t(const system_t&) = delete;
   system_t& operator=(const system_t&) = delete;
 
-  // The frame-time factor: 1 while the battle scene forbids acceleration, else 5.
-  double factor() const override { return time_scale(); }
-  double time_scale() const { return acceleration_forbidden ? 1.0 : 5.0; }
+  // The frame-time factor while the skip key is held: 5 when the "BtlSkipEnable" setting is on;
+  // otherwise 1 while the scene node waits for the player (the fast-forward holder let go), else 5.
+  double factor() const override { return const_cast<system_t*>(this)->time_scale(); }
+  double time_scale();
+
+  // The battle scene node, empty when there is none; take_main moves the handle out.
+  std::shared_ptr<main_t> main() const;
+  std::shared_ptr<main_t> take_main() const { return main(); }
+  // The cached player is alive, or a player unit is found.
+  bool has_player();
+  // The scene node exists, has acknowledged the current step pair, is not busy and its input
+  // deadline has passed.
+  bool main_idle() const;
 
   // The next object id (the serial is post-incremented; the first object gets 0x20000001).
   std::int32_t next_object_id();
@@ -238,8 +249,16 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   double stop_multiplier = std::numeric_limits<double>::quiet_NaN();
   bool field_flag = false;
 
-  // Set by the battle scene while it forbids acceleration.
-  bool acceleration_forbidden = false;
+  // What the battle scene node reads and clears: presentation still pending (non-zero), waiting for
+  // the battle's process to come on top, the reserved-win counter of _BTL_ReserveWinEvent, an
+  // escapable battle, holds allowed, the floor-arrival voices due, and the fast-forward holder.
+  std::int32_t busy_word = 0;
+  bool wait_for_process = false;
+  std::int32_t reserved_win = 0;
+  bool escapable = false;
+  bool hold_allowed = true;
+  bool floor_arrival = false;
+  std::shared_ptr<void> fast_forward;
   // The battle scene's flag word (0 while there is no scene node): while it is non-zero the scene is
   // locked, the player's steps are shown as scene moves and confusion spares the player.
   std::int32_t scene_word = 0;

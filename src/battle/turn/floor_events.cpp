@@ -7,6 +7,7 @@
 #include "battle/act/unit_orders.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
+#include "battle/system/initial_setup.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/random_spawn.h"
 #include "battle/system/system.h"
@@ -37,8 +38,8 @@ int hostile_population(system_t& battle) {
 // The spawn limit of the floor: byte 98 when it is not below byte 99, else a draw between them; the
 // alert adds its bonus to a limit that is not negative. Negative: no spawn.
 int spawn_limit(system_t& battle, const data::floor_record_t& record) {
-  const int low = record.at<std::int8_t>(limit_low_offset);
-  const int high = record.at<std::int8_t>(limit_high_offset);
+  const int low = signed_byte(record, limit_low_offset);
+  const int high = signed_byte(record, limit_high_offset);
   int limit = low >= high ? low : stream_uniform(dungeon_stream::spawn_limit, low, high);
   if (const alert_record_t* alert = battle.general.alert.get()) {
     if (limit < 0) return -1;

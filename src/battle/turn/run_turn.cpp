@@ -169,10 +169,14 @@ void turn_run_t::player_action(const player_action_t& callable) {
 }
 
 void turn_run_t::pick_up(unit::unit_t& player) {
-  battle_.player_cell = unit_cell(player);
+  // The pick-up compares the cell with the one stored before; the cell is stored after it.
   const turn_hooks_t& hooks = turn_hooks();
-  if (!hooks.pick_up) return;
+  if (!hooks.pick_up) {
+    battle_.player_cell = unit_cell(player);
+    return;
+  }
   const pick_up_result_t result = hooks.pick_up(player);
+  battle_.player_cell = unit_cell(player);
   for (const auto& item : result.taken) {
     if (!item) continue;
     orders_.push_back(act::new_del_unit_actor_t(item->id()));

@@ -161,6 +161,7 @@ void core_t::build_input(inputter::state_t& input, double dt) {
   input.top = h.is_top(*this);
   input.accepting = input.top && !state_->hold_front_alive();
   input.cursor = h.cursor();
+  if (input.cursor.direction.direction < 0) input.cursor.direction = input::key_direction();
   const bool frozen = state_->input_hold_switch;
   input.step = frozen ? 0.0 : dt;
   bool fresh = !frozen && input.active && input.accepting && runs_now();

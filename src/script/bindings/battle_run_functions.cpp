@@ -16,7 +16,7 @@ constexpr BindingRow kRows[] = {
     {396, "_BTL_SetActive", "bool active, bool suspend", R::None, kBuilt},
     {397, "_BTL_Run", "", R::Boolean, kBuilt},
     {405, "_BTL_Release", "", R::None, kBuilt},
-    {404, "_BTL_ReserveWinEvent", "", R::Boolean},
+    {404, "_BTL_ReserveWinEvent", "", R::Boolean, kBuilt},
     {398, "BTL_GetLatestResult", "", R::Number, kBuilt},
     {399, "BTL_GetLatestValue", "", R::Number, kBuilt},
     {400, "BTL_GetLatestFlags", "", R::Number, kBuilt},

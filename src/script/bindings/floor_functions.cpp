@@ -24,7 +24,7 @@ constexpr BindingRow kRows[] = {
     {349, "_BTL_Initialize", "bool skipEntry", R::Boolean, kBuilt},
     {350, "BTL_Initialized", "", R::None, kBuilt},
     {351, "BTL_HasRestore", "", R::Boolean, kBuilt},
-    {352, "BTL_RestoreData", "", R::Boolean},
+    {352, "BTL_RestoreData", "", R::Boolean, kBuilt},
     {353, "_BTL_LoadStratum", "bool flag", R::Boolean, kBuilt},
     {354, "_BTL_LoadRawStratum", "int floor, string file, bool flag", R::Boolean, kBuilt},
     {355, "BTL_GetRoomSizeX", "", R::Number, kBuilt},

@@ -1,0 +1,79 @@
+// The party changed in the camp during a battle: valets that left the party leave the field (their
+// HP saved full), those that stay take their new places, and the summoning gauge's valet is chosen
+// again. The change takes the player's turn.
+#include <algorithm>
+
+#include "battle/io/battle_io.h"
+#include "battle/scene/scene_state.h"
+#include "battle/services/interface.h"
+#include "battle/system/active_valet.h"
+#include "battle/system/party_order.h"
+#include "battle/system/system.h"
+#include "battle/unit/valet_unit.h"
+#include "data/state/dungeon.h"
+
+namespace sorvane::battle {
+namespace {
+
+constexpr double leave_wait = 0.5;
+constexpr double settle_wait = 0.6;
+
+// One valet leaves the field: its actor goes, its HP is saved full and it leaves the unit map.
+Interface::node_ptr leave_field(system_t& b, unit::valet_unit_t& valet, Interface::node_ptr at) {
+  Interface::interface_t& ui = b.ui();
+  at = driver::push(at, ui.erase_actor(valet.id()));
+  at = driver::push(at, ui.wait_time(leave_wait));
+  at = driver::push(at, ui.hide_actor(valet.id(), {}, 0, 0.0, 0));
+  const double full = valet.max_hp();
+  valet.set_hp_capped(full, false, 0.0);
+  valet.sync_actor();
+  valet.set_hp_capped(full, false, full);
+  data::dungeon().get_mutable().valet_map.erase(valet.valet_id);
+  b.units.erase(valet.id());
+  return at;
+}
+
+}  // namespace
+
+camp::io_t::result_id io_t::apply_party(input_t* input, const std::vector<std::int32_t>& old_party,
+                                        const std::vector<std::int32_t>& new_party) {
+  const auto b = battle();
+  if (b && b->interface && !floor_flag()) {
+    Interface::interface_t& ui = b->ui();
+    Interface::node_ptr at = driver::push(ui.secondary_driver(), ui.wait_time(0.0));
+    std::vector<std::shared_ptr<unit::valet_unit_t>> valets;
+    for (const auto& [id, unit] : b->units) {
+      if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(unit)) valets.push_back(valet);
+    }
+    for (const auto& valet : valets) {
+      const auto place = std::find(new_party.begin(), new_party.end(), valet->valet_id);
+      if (place != new_party.end()) {
+        valet->valet = static_cast<std::int32_t>(place - new_party.begin());
+      } else {
+        at = leave_field(*b, *valet, at);
+      }
+    }
+    renumber_party(*b);
+    at = driver::push(at, ui.discard_objects({}));
+    at = driver::push(at, ui.wait_time(settle_wait));
+    const bool any_left = std::any_of(old_party.begin(), old_party.end(), [&new_party](std::int32_t id) {
+      return std::find(new_party.begin(), new_party.end(), id) == new_party.end();
+    });
+    if (any_left) at = driver::push(at, ui.update_valet(false));
+
+    // The gauge's valet is chosen afresh; when the choice keeps none, the slot is put back.
+    data::dung2_t::valet_slot_t& slot = data::dung2().valet_slot;
+    const data::dung2_t::valet_slot_t kept = slot;
+    if (slot.id != 0 && slot.id != data::dung2_t::valet_slot_t::blocked) slot.previous = slot.id;
+    slot.packed = (slot.packed & 0xC0000000u) | 0x3FF00000u;
+    slot.id = 0;
+    choose_active_valet(*b, false);
+    if (slot.id == 0) slot = kept;
+
+    if (input != nullptr) input->fresh = 0;
+  }
+  state_dirty() = 1;
+  return done_turn_taken;
+}
+
+}  // namespace sorvane::battle

@@ -1,0 +1,185 @@
+// The reach of a skill as the skill menus show it on the floor grid: the grid lines, the cells the
+// skill reaches without a target in orange, the cells of its targets in yellow, the direction over its
+// area, and for a plain attack skill the red arrow from the player along its facing.
+#include <algorithm>
+#include <cmath>
+
+#include "battle/actions/valet_regroup.h"
+#include "battle/interface/arrow.h"
+#include "battle/io/battle_io.h"
+#include "battle/logic/placement.h"
+#include "battle/logic/targets.h"
+#include "battle/services/interface.h"
+#include "battle/system/system.h"
+#include "battle/unit/player_unit.h"
+#include "core/scene/draw.h"
+#include "stratum/floor_markers.h"
+#include "stratum/grid.h"
+
+namespace sorvane::battle {
+namespace {
+
+using cells_t = std::vector<horizontal_t<int>>;
+
+constexpr D3DCOLOR reach_colour = 0xFFFF8000;
+constexpr D3DCOLOR target_colour = 0xFFFFFF00;
+constexpr float arrow_height = 3.75f;
+constexpr float arrow_start = 0.35f;
+constexpr int plain_attack_effect = 1;
+constexpr int regroup_effect = 55;
+
+// The drawers of one preview, drawn together and alive as long as the camp holds the preview.
+class preview_node_t final : public draw::node_t {
+ public:
+  void prepare(draw::context_t& context) override {
+    for (const auto& part : parts) part->prepare(context);
+  }
+  void draw(draw::context_t& context) override {
+    for (const auto& part : parts) part->draw(context);
+  }
+  std::vector<std::shared_ptr<draw::node_t>> parts;
+  std::shared_ptr<void> direction;  // the direction drawer's rays are among the parts
+  std::shared_ptr<void> arrow;
+};
+
+void sort_unique(cells_t& cells) {
+  const auto less = [](horizontal_t<int> a, horizontal_t<int> b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  std::sort(cells.begin(), cells.end(), less);
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+}
+
+void add_area(cells_t& out, const stratum::cell_rect_t& area) {
+  for (int z = area.y0; z < area.y1; ++z) {
+    for (int x = area.x0; x < area.x1; ++x) out.push_back({x, z});
+  }
+}
+
+bool is_whole_floor_area(const data::skill_record_t& skill) {
+  const std::int32_t range = skill.at<std::int32_t>(12);
+  const std::int32_t area = skill.at<std::int32_t>(16);
+  return (range == logic::whole_floor_id || range == logic::whole_floor_but_user_id) &&
+         (area == logic::whole_floor_id || area == logic::random_cell_id || area == logic::random_unit_cell_id);
+}
+
+stratum::cell_rect_t bounds_of(const cells_t& cells) {
+  stratum::cell_rect_t r{cells.front().x, cells.front().y, cells.front().x + 1, cells.front().y + 1};
+  for (const horizontal_t<int> c : cells) {
+    r.x0 = std::min(r.x0, c.x);
+    r.y0 = std::min(r.y0, c.y);
+    r.x1 = std::max(r.x1, c.x + 1);
+    r.y1 = std::max(r.y1, c.y + 1);
+  }
+  return r;
+}
+
+}  // namespace
+
+float arrow_length(int dir, float rate, std::int32_t range) {
+  const bool short_range = std::fabs(rate) < 1.0f;
+  const float l = static_cast<float>(range) - (short_range ? 0.9f : 0.15f);
+  switch (dir) {
+    case 0:
+      return short_range ? std::min(l, 4.0f) : l * 0.8f;
+    case 1:
+    case 7:
+      return short_range ? std::min(l, 4.0f) : l;
+    case 4:
+      return short_range ? std::min(l, 3.75f) : l * 1.2f;
+    case 3:
+    case 5:
+      return short_range ? std::min(l, 3.75f) : l;
+    default:
+      return l;
+  }
+}
+
+camp::io_t::preview_t io_t::reach_preview(const skill_t& skill, const skill_t* second, bool with_arrow) {
+  const auto pc = player();
+  if (!pc || !skill || !pc->owner()->stratum) return {};
+  system_t& b = *pc->owner();
+  logic::targets_t targets;
+  logic::collect_targets_seeded(targets, skill, *pc, pc->dir);
+
+  cells_t area;
+  if (is_whole_floor_area(skill)) {
+    for (const auto& entry : targets.entries) {
+      for (const auto& unit : entry.units) add_area(area, unit->area());
+    }
+    sort_unique(area);
+  }
+  if (targets.undirected && targets.entries.size() >= 2) {
+    const auto own = std::find_if(targets.entries.begin(), targets.entries.end(),
+                                  [&pc](const auto& e) { return e.area.x0 == pc->x && e.area.y0 == pc->z; });
+    if (own != targets.entries.end()) std::rotate(targets.entries.begin(), own, own + 1);
+  }
+
+  cells_t reach;
+  const bool placement = (skill.at<std::uint8_t>(79) & 0x10) != 0;
+  if (!placement && targets.entries.size() == 1 && !targets.entries.front().cells.empty()) {
+    reach = targets.entries.front().cells;
+    sort_unique(reach);
+    std::erase_if(reach, [&b](horizontal_t<int> c) { return !logic::cell_walkable(logic::floor_of(b), c); });
+  }
+
+  cells_t target_cells;
+  if ((skill.at<std::uint8_t>(78) & 0x20) == 0) {
+    for (const auto& entry : targets.entries) {
+      for (const auto& unit : entry.units) {
+        if (unit->hidden_near_player() || b.ui().is_fading(unit->id())) continue;
+        add_area(target_cells, unit->area());
+      }
+    }
+  }
+  sort_unique(target_cells);
+  cells_t orange;
+  std::set_difference(reach.begin(), reach.end(), target_cells.begin(), target_cells.end(), std::back_inserter(orange),
+                      [](horizontal_t<int> a, horizontal_t<int> c) { return a.y != c.y ? a.y < c.y : a.x < c.x; });
+
+  if (skill.at<std::int32_t>(28) == regroup_effect) {
+    // Where the valets would stand after regrouping.
+    logic::valet_placements_t placements;
+    logic::reposition_valets(placements, *pc, logic::effect_record_t(skill));
+    for (const auto& [id, place] : placements) {
+      orange.push_back({place.x, place.y});
+      target_cells.push_back({place.x, place.y});
+    }
+  }
+
+  auto node = std::make_shared<preview_node_t>();
+  stratum::stratum_t& grid = b.grid();
+  node->parts.push_back(grid.grid_lines_drawer());
+  node->parts.push_back(grid.cells_drawer(orange, reach_colour));
+  node->parts.push_back(grid.cells_drawer(target_cells, target_colour));
+  if (!area.empty()) {
+    auto direction = grid.direction_drawer(bounds_of(area), pc->dir);
+    if (direction) {
+      for (const auto& ray : direction->rays) node->parts.push_back(ray);
+    }
+    node->direction = direction;
+  }
+  std::erase(node->parts, nullptr);
+  preview_t preview{node, targets.undirected};
+  (void)second;
+
+  if (with_arrow && skill.at<std::int32_t>(28) == plain_attack_effect) {
+    const float rate = skill.at<float>(52);
+    const float length = arrow_length(pc->dir, rate, skill.at<std::int32_t>(32));
+    const horizontal_t<int> step = stratum::dir_offset(pc->dir);
+    const auto at = [&pc, step](float k) {
+      return stratum::grid_to_world_f({static_cast<float>(pc->x) + static_cast<float>(step.x) * k,
+                                       static_cast<float>(pc->z) + static_cast<float>(step.y) * k});
+    };
+    node->arrow = b.ui().arrow(at(arrow_start), at(length), arrow_height);
+    const std::int32_t kind = pc->record() ? pc->record().kind() : 0;
+    if (kind >= 3 && kind <= 5) preview.flag = true;
+  }
+  return preview;
+}
+
+camp::io_t::preview_t io_t::skill_targets(skill_t skill) { return reach_preview(skill, nullptr, false); }
+
+camp::io_t::preview_t io_t::skill_targets_with(skill_t skill, skill_t second) {
+  return reach_preview(skill, &second, true);
+}
+
+}  // namespace sorvane::battle

@@ -1,0 +1,23 @@
+// The battle-log lines of a message: one line per variant of the btText message (group 2), each
+// filled with a floor object, with a name, or left as it is, and kept when its text is not empty.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/basic_string.h"
+
+namespace sorvane::battle {
+
+namespace unit {
+class object_t;
+}
+
+using log_line_t = basic_string_t<char>;
+
+void collect_message_lines(std::vector<log_line_t>& lines, std::int32_t message, const unit::object_t& object);
+// name: an encoded name id (a record id, or a name the name filler decodes).
+void collect_message_lines(std::vector<log_line_t>& lines, std::int32_t message, std::int32_t name);
+void collect_message_lines(std::vector<log_line_t>& lines, std::int32_t message);
+
+}  // namespace sorvane::battle

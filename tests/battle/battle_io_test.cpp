@@ -1,0 +1,421 @@
+// The game-data query interface over a running battle: the answers without a player, the valet
+// gauge, the reach arrow's length, the weak hold on the battle and its scene node, and the item
+// operations (refused action codes, the item action skill, dropping and a failed swap).
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "battle/io/battle_io.h"
+#include "battle/scene/main.h"
+#include "battle/scene/scene_state.h"
+#include "battle/system/party_queries.h"
+#include "battle/system/unit_spawn.h"
+#include "battle/text/bt_text.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/player_unit.h"
+#include "battle_fixture.h"
+#include "data/floor_kinds.h"
+#include "data/items/item_lists.h"
+#include "data/record_tables.h"
+#include "data/state/containers.h"
+#include "data/state/dungeon.h"
+#include "data/state/player_records.h"
+#include "floor_fixture.h"
+#include "vdlc/vdl_text.h"
+
+namespace {
+
+using sorvane::battle::io_t;
+using sorvane::battle::main_t;
+using sorvane::battle::system_t;
+using sorvane::data::item_t;
+using cell = sorvane::horizontal_t<int>;
+
+constexpr std::int32_t thrown_item_skill = 0x10000030;
+constexpr std::int32_t unknown_item = 0x21000777;   // no btUnit record
+constexpr std::int32_t scroll = 0x21000045;         // kind 10, object 0x21000063, bit 6 set
+constexpr std::int32_t wide_scroll = 0x21012305;    // kind 10, object 0x21000063, bits above 15
+constexpr std::int32_t marker_object = 0x31000010;  // a floor object of kind 3 hidden from the list
+constexpr std::int32_t trap_object = 0x31000011;    // kind 3
+
+const std::vector<std::string> open_room = {
+    "#######",  //
+    "#11111#",  //
+    "#11111#",  //
+    "#11111#",  //
+    "#######",
+};
+const std::vector<std::string> closet = {
+    "###",  //
+    "#1#",  //
+    "###",
+};
+
+class BattleIo : public battle_test::battle_test_t {
+ protected:
+  BattleIo() {
+    add_unit(data_test::unit(scroll, 10)
+                 .set<std::int32_t>(16, 0x21000063)
+                 .set<std::int32_t>(24, 10)
+                 .set<std::uint8_t>(68, 0x80));
+    add_unit(data_test::unit(wide_scroll, 10).set<std::int32_t>(16, 0x21000063));
+    add_unit(data_test::unit(marker_object, 3).set<std::uint8_t>(71, 0x08));
+    add_unit(data_test::unit(trap_object, 3));
+    put_skills({thrown_item_skill, 0x10000045, 0x10002345, 0x1000002B, 0x10000020, 0x10000029, 0x1000002A});
+    set_player(data_test::player_id);
+  }
+  void put_skills(const std::vector<std::int32_t>& ids) {
+    std::vector<data_test::record_t> rows;
+    for (const std::int32_t id : ids) rows.push_back(data_test::record_t(84, id));
+    put_table("btSkill", 84, rows);
+    sorvane::data::reset_record_tables();
+  }
+  std::shared_ptr<sorvane::battle::unit::player_unit_t> enter(const std::vector<std::string>& rows, cell at) {
+    battle_test::put_floor(*battle, {rows, {}});
+    return sorvane::battle::spawn_player(*battle, data_test::player_id, at, 0, true).object;
+  }
+  static sorvane::data::item_list_t& belongings() { return sorvane::data::belongings().get_mutable(); }
+
+  std::shared_ptr<system_t> battle = make();
+  std::shared_ptr<main_t> scene = std::make_shared<main_t>(*battle);
+};
+
+TEST_F(BattleIo, EachQueryObjectCountsAsOneAction) {
+  const std::uint64_t before = sorvane::battle::action_serial();
+  { io_t io(battle, scene); }
+  io_t io(battle, nullptr);
+  EXPECT_EQ(sorvane::battle::action_serial(), before + 2);
+  const io_t over = io_t::over(*battle);
+  EXPECT_EQ(sorvane::battle::action_serial(), before + 3);
+  EXPECT_EQ(over.battle(), battle);
+}
+
+TEST_F(BattleIo, WithoutAPlayerHpAndMpAnswerZeroFirstAndTheSavedValueSecond) {
+  sorvane::data::status().get_mutable().hp = 12.5;
+  sorvane::data::status().get_mutable().mp = 3;
+  sorvane::data::set_int_var(sorvane::data::var::max_mp, 5);
+  io_t io(battle, scene);
+  EXPECT_EQ(io.hp().current, 0.0);
+  EXPECT_EQ(io.hp().maximum, 12.5);
+  EXPECT_EQ(io.mp().current, 0);
+  EXPECT_EQ(io.mp().limit, 3);
+  sorvane::data::status().get_mutable().hp = -4.0;
+  EXPECT_EQ(io.hp().maximum, 0.0) << "a negative saved HP reads as 0";
+  EXPECT_FALSE(io.has_ability_37());
+  EXPECT_TRUE(io.player_skills().empty());
+  EXPECT_EQ(io.cell_marker(), nullptr);
+  EXPECT_EQ(io.skill_targets(sorvane::data::find_skill_record_by_id(thrown_item_skill)).node, nullptr);
+}
+
+TEST_F(BattleIo, WithAPlayerHpIsTheUnitsHpLimitedByItsMaximum) {
+  const auto pc = enter(open_room, {2, 2});
+  ASSERT_TRUE(pc);
+  pc->set_hp(pc->max_hp() + 50.0, true);
+  io_t io(battle, scene);
+  EXPECT_EQ(io.hp().current, pc->max_hp());
+  EXPECT_EQ(io.hp().maximum, pc->max_hp());
+}
+
+TEST_F(BattleIo, TheValetGaugeOfTheCurrentValetComesFromThePackedWord) {
+  struct row_t {
+    std::uint32_t packed;
+    std::int32_t current, size;
+  };
+  io_t io(battle, scene);
+  sorvane::data::dung2().valet_slot.id = data_test::valet_a;
+  for (const row_t& row : {row_t{0x405, 1, 5}, row_t{0xBFF, 2, -1}, row_t{0x3FF00000u | 0x00C03, 3, 3}}) {
+    sorvane::data::dung2().valet_slot.packed = row.packed;
+    const auto gauge = io.valet_points(data_test::valet_a);
+    EXPECT_EQ(gauge.current, row.current) << std::hex << row.packed;
+    EXPECT_EQ(gauge.maximum, row.size) << std::hex << row.packed;
+  }
+  EXPECT_EQ(io.valet_points(0).maximum, 0);
+  EXPECT_EQ(io.valet_points(0x01777777).maximum, 0) << "no record";
+}
+
+TEST_F(BattleIo, AnotherValetsGaugeIsEmptyWhileItRestsOffTheField) {
+  constexpr std::int32_t resting = 0x01000020;
+  add_unit(data_test::unit(resting, 1).set<std::int16_t>(38, 7));
+  io_t io(battle, scene);
+  sorvane::data::set_valet_hp(resting, 10.0);
+  EXPECT_EQ(io.valet_points(resting).current, 0);
+  EXPECT_EQ(io.valet_points(resting).maximum, 7);
+  sorvane::data::set_valet_hp(resting, 0.0);
+  EXPECT_EQ(io.valet_points(resting).current, 7) << "a fallen valet shows the full gauge";
+}
+
+TEST_F(BattleIo, TheArrowsLengthFollowsTheFacing) {
+  struct row_t {
+    int dir;
+    float rate;
+    float length;
+  };
+  for (const row_t& row :
+       {row_t{0, 0.5f, 4.0f}, row_t{4, 0.5f, 3.75f}, row_t{2, 0.5f, 5.1f}, row_t{1, 0.5f, 4.0f}, row_t{3, -0.5f, 3.75f},
+        row_t{0, 2.0f, 5.85f * 0.8f}, row_t{4, 2.0f, 5.85f * 1.2f}, row_t{6, 2.0f, 5.85f}}) {
+    EXPECT_NEAR(sorvane::battle::arrow_length(row.dir, row.rate, 6), row.length, 1e-5f)
+        << "facing " << row.dir << " rate " << row.rate;
+  }
+}
+
+TEST_F(BattleIo, OnceTheBattleOrItsSceneNodeIsGoneItAnswersAsWithoutAPlayer) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(data_test::potion, 3)});
+  io_t io(battle, scene);
+  ASSERT_NE(io.player(), nullptr);
+  EXPECT_GT(io.hp().current, 0.0);
+
+  scene.reset();
+  EXPECT_EQ(io.player(), nullptr) << "the scene node is gone";
+  EXPECT_EQ(io.hp().current, 0.0);
+  EXPECT_EQ(io.hp().maximum, sorvane::data::status().get().hp) << "the saved HP";
+
+  io_t kept(battle, nullptr);
+  ASSERT_NE(kept.player(), nullptr) << "made without a scene node, the battle alone counts";
+  battle.reset();
+  EXPECT_EQ(kept.player(), nullptr);
+  EXPECT_TRUE(kept.field_valets().empty());
+  bool out = true;
+  EXPECT_EQ(kept.drop_item(0, out), io_t::not_possible);
+  EXPECT_EQ(kept.use_skill(sorvane::data::find_skill_record_by_id(thrown_item_skill), nullptr), io_t::not_possible);
+  EXPECT_TRUE(kept.menu_allowed());
+}
+
+TEST_F(BattleIo, FloorObjectsListItemsAndFoundTrapsAtThePlayersCell) {
+  const auto pc = enter(open_room, {2, 2});
+  ASSERT_TRUE(pc);
+  sorvane::battle::put_item(*battle, sorvane::data::find_unit_record(data_test::potion), {2, 2},
+                            data_test::items_test_t::make(data_test::potion, 2), {}, false);
+  sorvane::battle::put_lower(*battle, sorvane::data::find_unit_record(marker_object), {2, 2}, 0, 0, {}, false);
+  const auto trap =
+      sorvane::battle::put_lower(*battle, sorvane::data::find_unit_record(trap_object), {2, 2}, 0, 0, {}, false);
+  sorvane::battle::put_item(*battle, sorvane::data::find_unit_record(data_test::herb), {3, 2},
+                            data_test::items_test_t::make(data_test::herb), {}, false);
+  io_t io(battle, scene);
+  auto objects = io.floor_objects();
+  ASSERT_EQ(objects.items.size(), 1u);
+  EXPECT_EQ(objects.items[0].id(), data_test::potion);
+  ASSERT_EQ(objects.others.size(), 1u);
+  EXPECT_EQ(objects.others[0].id(), trap_object);
+  EXPECT_TRUE(io.has_trap(sorvane::data::find_unit_record(trap_object)));
+
+  dynamic_cast<sorvane::battle::unit::ltrap_t&>(*trap).ext = true;
+  EXPECT_TRUE(io.floor_objects().others.empty()) << "a hidden trap is not listed";
+}
+
+TEST_F(BattleIo, AnItemActionCodeOutsideMinusOneToTwoIsRefusedEverywhere) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(scroll, 1)});
+  sorvane::battle::put_item(*battle, sorvane::data::find_unit_record(scroll), {2, 2},
+                            data_test::items_test_t::make(scroll, 1), {}, false);
+  io_t io(battle, scene);
+  for (const int code : {3, -2, 100}) {
+    EXPECT_FALSE(io.can_item_skill(0, code)) << code;
+    EXPECT_FALSE(io.item_skill_allowed(0, code)) << code;
+    EXPECT_EQ(io.item_action(0, nullptr, code), io_t::not_possible) << code;
+    EXPECT_EQ(io.floor_item_action(scroll, 0, nullptr, code), io_t::not_possible) << code;
+  }
+  EXPECT_EQ(belongings().items.size(), 1u) << "nothing was thrown";
+  EXPECT_EQ(battle->lowers.size(), 1u);
+}
+
+TEST_F(BattleIo, TheItemActionSkillOfAnItem) {
+  struct row_t {
+    std::int32_t item;
+    std::int32_t skill;
+  };
+  for (const row_t& row : {row_t{scroll, 0x10000045}, row_t{wide_scroll, 0x10002345},
+                           row_t{unknown_item, thrown_item_skill}, row_t{data_test::potion, thrown_item_skill}}) {
+    const auto skill = io_t::item_action_skill(row.item);
+    ASSERT_TRUE(skill) << std::hex << row.item;
+    EXPECT_EQ(skill.id(), row.skill) << std::hex << row.item;
+  }
+  put_skills({0x10000020});
+  EXPECT_FALSE(io_t::item_action_skill(unknown_item)) << "without skill 0x10000030 there is none";
+}
+
+TEST_F(BattleIo, DroppingAStackPutsItWholeOnTheFloor) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(data_test::potion, 3)});
+  io_t io(battle, scene);
+  EXPECT_TRUE(io.can_drop_item(0));
+  bool out = true;
+  EXPECT_EQ(io.drop_item(0, out), io_t::done_close);
+  EXPECT_FALSE(out);
+  EXPECT_TRUE(belongings().items.empty());
+  ASSERT_EQ(battle->lowers.size(), 1u);
+  const auto* dropped = dynamic_cast<const sorvane::battle::unit::litem_t*>(battle->lowers.entries()[0].lower.get());
+  ASSERT_NE(dropped, nullptr);
+  EXPECT_EQ(dropped->item.count(), 3);
+}
+
+TEST_F(BattleIo, WithNoFreeCellNearThePlayerNothingIsDropped) {
+  ASSERT_TRUE(enter(closet, {1, 1}));
+  // The only floor cell already holds a floor object.
+  sorvane::battle::put_lower(*battle, sorvane::data::find_unit_record(trap_object), {1, 1}, 0, 0, {}, false);
+  belongings() = list_of({data_test::items_test_t::make(data_test::potion, 3)});
+  io_t io(battle, scene);
+  EXPECT_FALSE(io.can_drop_item(0));
+  bool out = true;
+  EXPECT_EQ(io.drop_item(0, out), io_t::not_possible);
+  EXPECT_TRUE(out);
+  EXPECT_EQ(contents(belongings()), (std::vector<std::pair<std::int32_t, std::int32_t>>{{data_test::potion, 3}}));
+  EXPECT_EQ(battle->lowers.size(), 1u);
+}
+
+TEST_F(BattleIo, ASwapWhosePickUpFailsLeavesTheBelongingsAsTheyWere) {
+  const auto pc = enter(open_room, {2, 2});
+  ASSERT_TRUE(pc);
+  struct row_t {
+    const char* name;
+    bool on_floor;     // the floor item lies at the player's cell
+    std::int32_t cap;  // the belongings' limit
+  };
+  for (const row_t& row : {row_t{"not lying there", false, 15}, row_t{"no room", true, 1}}) {
+    SCOPED_TRACE(row.name);
+    belongings() = list_of(
+        {worn(data_test::sword, data_test::player_id), data_test::items_test_t::make(data_test::potion, 2)}, row.cap);
+    const item_t herb = data_test::items_test_t::make(data_test::herb);
+    if (row.on_floor) {
+      sorvane::battle::put_item(*battle, sorvane::data::find_unit_record(data_test::herb), {2, 2}, herb, {}, false);
+    }
+    const auto before = belongings().items;
+    io_t io(battle, scene);
+    bool out = true;
+    EXPECT_EQ(io.swap_item(&herb, out, 0), io_t::not_possible);
+    EXPECT_TRUE(out);
+    ASSERT_EQ(belongings().items.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(belongings().items[i].compare(before[i])) << i;
+    EXPECT_EQ(belongings().items[0].wearer(), data_test::player_id) << "worn again";
+    EXPECT_EQ(belongings().limit, row.cap);
+  }
+}
+
+TEST_F(BattleIo, ASwapPutsTheBelongingWhereTheFloorItemLay) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(data_test::potion, 2)});
+  const item_t herb = data_test::items_test_t::make(data_test::herb);
+  sorvane::battle::put_item(*battle, sorvane::data::find_unit_record(data_test::herb), {2, 2}, herb, {}, false);
+  io_t io(battle, scene);
+  bool out = true;
+  EXPECT_EQ(io.swap_item(&herb, out, 0), io_t::done_to_command);
+  EXPECT_FALSE(out);
+  EXPECT_EQ(contents(belongings()), (std::vector<std::pair<std::int32_t, std::int32_t>>{{data_test::herb, 1}}));
+  const auto objects = io.floor_objects();
+  ASSERT_EQ(objects.items.size(), 1u);
+  EXPECT_EQ(objects.items[0].id(), data_test::potion);
+  EXPECT_EQ(objects.items[0].count(), 2);
+}
+
+TEST_F(BattleIo, ThrowingOneOfAStackLeavesTheRestInTheBelongings) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(scroll, 3)});
+  io_t io(battle, scene);
+  io_t::prepared_action_t prepared;
+  ASSERT_TRUE(io.prepare_item_action(0, 0, prepared));
+  EXPECT_EQ(contents(belongings()), (std::vector<std::pair<std::int32_t, std::int32_t>>{{scroll, 2}}));
+  ASSERT_TRUE(prepared.thrown);
+  EXPECT_EQ(prepared.thrown->item.count(), 1);
+  EXPECT_EQ(prepared.item_skill.id(), 0x10000045);
+  EXPECT_EQ(prepared.action_skill.id(), 0x10000020);
+  const auto& calls = *maker.calls;
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "hide_actor " + std::to_string(prepared.thrown->id()) + " 0.000000"),
+            calls.end())
+      << "the thrown piece waits hidden";
+
+  belongings() = list_of({data_test::items_test_t::make(data_test::potion, 3)});
+  EXPECT_FALSE(io.prepare_item_action(0, 0, prepared)) << "a potion cannot be carried by an item action";
+  EXPECT_FALSE(io.prepare_item_action(0, 3, prepared));
+  EXPECT_EQ(contents(belongings()), (std::vector<std::pair<std::int32_t, std::int32_t>>{{data_test::potion, 3}}));
+}
+
+TEST_F(BattleIo, APartyChangeOnAFlaggedFloorChangesNothingButStillTakesTheTurn) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  const auto valets = battle_test::add_party_valets(*battle, 2);
+  sorvane::data::party_item().get_mutable() = {data_test::valet_a, data_test::valet_b};
+  struct row_t {
+    int flag;
+    bool b_stays;
+  };
+  for (const row_t& row : {row_t{1, true}, row_t{0, false}}) {
+    SCOPED_TRACE(row.flag);
+    sorvane::data::floor_info().flag = row.flag;
+    sorvane::battle::state_dirty() = 0;
+    io_t io(battle, scene);
+    EXPECT_EQ(io.apply_party(nullptr, {data_test::valet_a, data_test::valet_b}, {data_test::valet_a}),
+              io_t::done_turn_taken);
+    EXPECT_EQ(sorvane::battle::state_dirty(), 1);
+    EXPECT_NE(battle->find_unit(valets[0]->id()), nullptr);
+    EXPECT_EQ(battle->find_unit(valets[1]->id()) != nullptr, row.b_stays);
+  }
+  EXPECT_EQ(valets[1]->hp(), valets[1]->max_hp()) << "a valet leaves with full HP";
+  sorvane::data::floor_info().flag = 0;
+}
+
+TEST_F(BattleIo, TheWholeSetSummonNeedsTheDungeonsSetToBeTheActiveValets) {
+  constexpr std::int32_t set_summon = 0x10000900;
+  constexpr std::int32_t other_summon = 0x10000901;
+  put_table("btSkill", 84,
+            {data_test::record_t(84, set_summon).set<std::int32_t>(28, 55).set<std::int32_t>(32, 0x220000FB),
+             data_test::record_t(84, other_summon).set<std::int32_t>(28, 55).set<std::int32_t>(32, 0x220000F0)});
+  sorvane::data::reset_record_tables();
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  struct row_t {
+    bool set;
+    std::vector<std::int32_t> chosen, active;
+    bool available;
+  };
+  const std::int32_t a = data_test::valet_a, b = data_test::valet_b, c = data_test::valet_c;
+  io_t io(battle, scene);
+  for (const row_t& row :
+       {row_t{true, {a, b}, {a, b}, true}, row_t{false, {a, b}, {a, b}, false}, row_t{true, {a, b}, {a}, false},
+        row_t{true, {a, c}, {a, b}, false}, row_t{true, {}, {}, true}}) {
+    auto& run = sorvane::data::dungeon().get_mutable();
+    run.valet_set = row.set;
+    run.valet_map.clear();
+    for (const std::int32_t id : row.chosen) run.valet_map[id] = {};
+    sorvane::data::active_valets().get_mutable() = {row.active.begin(), row.active.end()};
+    EXPECT_EQ(io.skill_available(sorvane::data::find_skill_record_by_id(set_summon)), row.available)
+        << row.set << " " << row.chosen.size() << " " << row.active.size();
+    EXPECT_TRUE(io.skill_available(sorvane::data::find_skill_record_by_id(other_summon)));
+  }
+  EXPECT_FALSE(io.skill_available({}));
+}
+
+TEST_F(BattleIo, TheDeviltryLabelFillsOnlyTheRequirement) {
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "0": { "180": "Lv%d %s 100%" } })"));
+  put_table("btDeviltry", 20, {data_test::record_t(20, 0x10000700).set<std::uint8_t>(6, 3)});
+  sorvane::data::reset_record_tables();
+  io_t io(battle, scene);
+  const std::int32_t id = 0x10000700, missing = 0x10000701;
+  const auto label = io.deviltry_text(&id);
+  ASSERT_FALSE(label.empty());
+  EXPECT_EQ(label.str(), "Lv3 %s 100%  ");
+  EXPECT_TRUE(io.deviltry_text(&missing).empty());
+  EXPECT_TRUE(io.deviltry_text(nullptr).empty());
+  sorvane::battle::bt_text_reset();
+}
+
+TEST_F(BattleIo, EquippingACursedArmourWithoutTheWardLogsTheCurseAfterTheEquipLine) {
+  sorvane::battle::bt_text_reset();
+  put("btText", vdlc::compile(R"(document { "2": { "155": "Put on <item>.", "160": "<unit> is cursed!" } })"));
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(data_test::cursed_mail)});
+  io_t io(battle, scene);
+  maker.calls->clear();
+  EXPECT_EQ(io.equip(0, nullptr), io_t::done_turn_taken);
+  EXPECT_EQ(belongings().items[0].wearer(), data_test::player_id);
+  EXPECT_TRUE(belongings().items[0].is_cursed());
+  const auto& calls = *maker.calls;
+  const auto equip_line =
+      std::find_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("log Put on", 0) == 0; });
+  const auto curse_line = std::find_if(calls.begin(), calls.end(),
+                                       [](const std::string& c) { return c.find("is cursed!") != std::string::npos; });
+  ASSERT_NE(equip_line, calls.end());
+  ASSERT_NE(curse_line, calls.end());
+  EXPECT_LT(equip_line - calls.begin(), curse_line - calls.begin());
+  sorvane::battle::bt_text_reset();
+}
+
+}  // namespace

@@ -1,0 +1,310 @@
+// The battle scene node driven by scripted input on the recording interface: the skip factor while
+// the player is awaited and during presentation, the win event and the fallen question once each,
+// decide presses latched just before the battle becomes ready, presses during a modal dropped, the
+// grid key's diagonal-only moves, and the after-turn step machine over items and traps.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ai_fixture.h"
+#include "app/settings/main_settings.h"
+#include "battle/keys/key_table.h"
+#include "battle/scene/main.h"
+#include "battle/scene/scene_state.h"
+#include "battle/text/bt_text.h"
+#include "battle/text/one_string_format.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/player_unit.h"
+#include "core/input.h"
+#include "data/state/containers.h"
+#include "data/state/player_records.h"
+#include "device/input/di_application.h"
+
+namespace {
+
+using namespace sorvane::battle;
+
+constexpr int enter_key = 0x1C;
+constexpr int left_shift_key = 0x2A;
+constexpr std::int32_t pit_trap = 0x01000403;    // kind 3: only when stopped on
+constexpr std::int32_t alarm_trap = 0x01000404;  // kind 4
+constexpr std::int32_t slide_trap = 0x01000405;  // kind 5
+
+class ScenePlay : public battle_test::ai_test_t {
+ protected:
+  ScenePlay() {
+    floor({"#######", "#11111#", "#11111#", "#11111#", "#######"});
+    add_unit(data_test::unit(pit_trap, 3));
+    add_unit(data_test::unit(alarm_trap, 4));
+    add_unit(data_test::unit(slide_trap, 5));
+    sorvane::data::KEYCFG::instance().set_defaults();
+    sorvane::data::KEYCFG::instance().rebuild_overlaps();
+    release_keys();
+    sorvane::data::reset_latest_result();
+    state_dirty() = 0;
+    set_clock(10.0);
+    input.active = input.top = input.accepting = true;
+  }
+  ~ScenePlay() override {
+    release_keys();
+    sorvane::settings::MainSettingValues().Set("BtlSkipEnable", 0);
+  }
+
+  static DIApplication& keys() { return DIApplication::Instance(); }
+  static void release_keys() {
+    std::fill(std::begin(keys().keyState), std::end(keys().keyState), 0);
+    std::fill(std::begin(keys().prevKeyState), std::end(keys().prevKeyState), 0);
+  }
+  // The key goes down in this frame (it was up in the one before).
+  static void press(int code) {
+    keys().prevKeyState[code] = 0;
+    keys().keyState[code] = DIApplication::kDown;
+  }
+  // The key stays down (it was down before too).
+  static void hold(int code) { keys().prevKeyState[code] = keys().keyState[code] = DIApplication::kDown; }
+  static void lift(int code) { keys().prevKeyState[code] = keys().keyState[code] = 0; }
+
+  // The battle's steps so far are acknowledged, so that the node may become idle.
+  void settle() {
+    battle->turn_extra_a = battle->step;
+    battle->turn_extra_b = battle->turn;
+  }
+  // One sub-step of input with the direction record of the keys and stick.
+  void frame(int direction = -1) {
+    input.fresh = 1;
+    input.cursor.direction = {};
+    if (direction >= 0) input.cursor.direction = {direction, 1, static_cast<float>(direction) * 0.7853982f};
+    node->input(input);
+  }
+  std::shared_ptr<main_t> make_node() {
+    node = make_main(*battle);
+    return node;
+  }
+  std::size_t count_calls(const std::string& call) const {
+    const auto& calls = *maker.calls;
+    return static_cast<std::size_t>(std::count(calls.begin(), calls.end(), call));
+  }
+  std::shared_ptr<unit::litem_t> put_item(sorvane::horizontal_t<int> at) {
+    auto item = std::make_shared<unit::litem_t>(battle.get(), battle->next_object_id(),
+                                                data_test::items_test_t::make(data_test::herb, 1), at.x, at.y);
+    battle->lowers.add(item);
+    return item;
+  }
+  std::shared_ptr<unit::ltrap_t> put_trap(std::int32_t record, sorvane::horizontal_t<int> at) {
+    auto trap = std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(),
+                                                sorvane::data::find_unit_record(record), at.x, at.y, 0);
+    battle->lowers.add(trap);
+    return trap;
+  }
+  bool in_bag(std::int32_t id) const {
+    for (const auto& item : sorvane::data::belongings().peek().items)
+      if (item.id() == id) return true;
+    return false;
+  }
+  // Runs the step machine until it rests.
+  void run_steps() {
+    for (int i = 0; i < 20 && node->step_phase != 4; ++i) node->step();
+  }
+
+  sorvane::inputter::state_t input;
+  std::shared_ptr<main_t> node;
+};
+
+TEST(OneStringFormat, OnlyTheFirstPercentSIsFilledAndEveryOtherPercentStays) {
+  struct case_t {
+    const char* format;
+    const char* expected;
+  };
+  const case_t cases[] = {
+      {"%s has fallen. Go on?", "Ilse has fallen. Go on?"},
+      {"No name here.", "No name here."},
+      {"%d%% of %s, %s", "%d%% of Ilse, %s"},
+      {"%n%x %s", "%n%x Ilse"},
+      {"ends with %", "ends with %"},
+  };
+  for (const case_t& c : cases) EXPECT_EQ(format_one_string(c.format, "Ilse"), c.expected) << c.format;
+}
+
+TEST_F(ScenePlay, HoldingSkipLeavesTheFactorAt1WhileThePlayerIsAwaitedAnd5DuringPresentation) {
+  put_player({2, 2});
+  put_enemy({4, 2});
+  settle();
+  make_node();
+  frame();
+  ASSERT_TRUE(node->ready);
+  battle->fast_forward = std::make_shared<int>(1);
+  EXPECT_EQ(battle->factor(), 1.0);
+  EXPECT_EQ(battle->fast_forward, nullptr) << "the fast-forward holder is let go";
+
+  sorvane::settings::MainSettingValues().Set("BtlSkipEnable", 1);
+  EXPECT_EQ(battle->factor(), 5.0) << "the setting allows skipping everywhere";
+  sorvane::settings::MainSettingValues().Set("BtlSkipEnable", 0);
+
+  battle->step += 1;  // a turn ran and its presentation plays
+  static_cast<battle_test::recording_interface_t&>(*battle->interface).presenting_now = true;
+  frame();
+  EXPECT_FALSE(node->ready);
+  EXPECT_EQ(battle->factor(), 5.0);
+}
+
+TEST_F(ScenePlay, TheWinEventIsPostedOnceWhenTheLastEnemyIsGone) {
+  put_player({2, 2});
+  const auto foe = put_enemy({4, 2});
+  settle();
+  battle->reserved_win = 2;
+  make_node();
+  frame();
+  EXPECT_EQ(battle->reserved_win, 1) << "an enemy is left";
+  EXPECT_EQ(count_calls("post_record win_event"), 0u);
+
+  battle->units.erase(foe->id());
+  frame();
+  EXPECT_EQ(count_calls("post_record win_event"), 0u) << "a counter of 1 is looked at only when the node becomes ready";
+  node->ready = false;
+  frame();
+  EXPECT_EQ(count_calls("post_record win_event"), 1u);
+  EXPECT_EQ(battle->reserved_win, 0);
+  node->ready = false;
+  frame();
+  frame();
+  EXPECT_EQ(count_calls("post_record win_event"), 1u) << "posted once";
+}
+
+TEST_F(ScenePlay, AReservedWinOf2IsLookedAtEveryFrameWhileReady) {
+  put_player({2, 2});
+  const auto foe = put_enemy({4, 2});
+  settle();
+  make_node();
+  frame();
+  ASSERT_TRUE(node->ready);
+  battle->reserved_win = 2;
+  battle->units.erase(foe->id());
+  frame();
+  EXPECT_EQ(count_calls("post_record win_event"), 1u);
+}
+
+TEST_F(ScenePlay, WithoutAPlayerTheFallenQuestionIsAskedOnceAndTheNodeEnds) {
+  put_enemy({4, 2});
+  settle();
+  make_node();
+  ASSERT_TRUE(node->owned());
+  frame();
+  EXPECT_FALSE(node->first_ready);
+  EXPECT_FALSE(node->owned()) << "no question box could be opened: the node ends at once";
+  node->first_ready = false;
+  node->update_situation(input);
+  EXPECT_FALSE(node->first_ready);
+}
+
+TEST_F(ScenePlay, ADecidePressIsLatchedFor03SecondsBeforeTheBattleBecomesReady) {
+  struct case_t {
+    double early;
+    bool attacks;
+  };
+  for (const case_t c : {case_t{0.3, true}, case_t{0.31, false}}) {
+    battle->units.clear();
+    const auto hero = put_player({2, 2});
+    put_enemy({2, 1});
+    settle();
+    make_node();
+    const double start = c.attacks ? 32.0 : 64.0;  // 0.3 after 32 is still within the window
+    set_clock(start);
+    node->input_deadline = start + c.early - 0.001;  // not idle yet
+    press(enter_key);
+    frame();
+    ASSERT_FALSE(node->ready) << c.early;
+    set_clock(start + c.early);
+    lift(enter_key);
+    const std::int32_t step_before = battle->step;
+    frame();
+    EXPECT_EQ(node->last_action, c.attacks ? command_attack : command_none) << c.early;
+    EXPECT_EQ(battle->step != step_before, c.attacks) << c.early;
+    node->suicide();
+  }
+}
+
+TEST_F(ScenePlay, PressesMadeDuringAModalAreDroppedNotReplayed) {
+  put_player({2, 2});
+  put_enemy({2, 1});
+  settle();
+  make_node();
+  auto modal = std::make_shared<int>(1);
+  node->modal_nodes.push_back(modal);
+  press(enter_key);
+  frame();
+  EXPECT_FALSE(node->ready);
+  lift(enter_key);
+  modal.reset();
+  frame();
+  ASSERT_TRUE(node->ready);
+  frame();
+  EXPECT_EQ(node->last_action, command_none);
+}
+
+TEST_F(ScenePlay, WithTheGridKeyHeldTheKeysMoveOnlyDiagonally) {
+  const auto hero = put_player({2, 2});
+  settle();
+  make_node();
+  hold(left_shift_key);
+  frame(2);
+  set_clock(11.0);
+  frame(2);
+  EXPECT_EQ(node->last_action, command_none) << "right alone does not move";
+  EXPECT_EQ(hero->x, 2);
+  frame(3);
+  EXPECT_EQ(node->last_action, command_move);
+  EXPECT_EQ(hero->x, 3);
+  EXPECT_EQ(hero->z, 3);
+}
+
+TEST_F(ScenePlay, AnItemPassedOverStaysAndOneStoppedOnIsPickedUp) {
+  const auto hero = put_player({3, 2});
+  make_node();
+  const auto passed = put_item({2, 2});
+  const auto stopped_on = put_item({3, 2});
+  node->trail.push_back({sorvane::stratum::to_grid_no({2, 2}), false});
+  node->stepped_cell = -1;
+  node->step_phase = 0;
+  run_steps();
+  EXPECT_TRUE(battle->lowers.any_at(sorvane::stratum::to_grid_no({2, 2}))) << "passed over: left lying";
+  EXPECT_FALSE(battle->lowers.any_at(sorvane::stratum::to_grid_no({3, 2}))) << "stopped on: picked up";
+  EXPECT_TRUE(in_bag(data_test::herb));
+  EXPECT_GE(count_calls("play_se sb050"), 1u);
+}
+
+TEST_F(ScenePlay, TrapsOfKind4And5ReachTheTrapCallWhenOnlyPassedAndKind3DoesNot) {
+  struct case_t {
+    std::int32_t record;
+    bool reached;
+  };
+  const auto hero = put_player({3, 2});
+  int x = 1;
+  for (const case_t c : {case_t{pit_trap, false}, case_t{alarm_trap, true}, case_t{slide_trap, true}}) {
+    make_node();
+    const auto trap = put_trap(c.record, {x, 1});
+    node->trail.push_back({sorvane::stratum::to_grid_no({x, 1}), false});
+    node->step_phase = 0;
+    run_steps();
+    EXPECT_EQ(node->last_trap_id == trap->id(), c.reached) << std::hex << c.record;
+    node->suicide();
+    ++x;
+  }
+}
+
+TEST_F(ScenePlay, AnItemIsHandledBeforeATrapOnTheSameCell) {
+  put_player({3, 2});
+  make_node();
+  const auto trap = put_trap(pit_trap, {3, 2});
+  const auto item = put_item({3, 2});
+  node->stepped_cell = -1;
+  node->step_phase = 0;
+  node->step();  // collects
+  ASSERT_NE(node->pending_lowers, nullptr);
+  node->step();  // the first object
+  EXPECT_TRUE(in_bag(data_test::herb));
+  EXPECT_EQ(node->last_trap_id, 0);
+  node->step();  // the second
+  EXPECT_EQ(node->last_trap_id, trap->id());
+}
+
+}  // namespace
