@@ -222,6 +222,11 @@ inline constexpr field_def_t actor_fields[] = {
     {"flags", 92, field_type::u8, "0x01 aura 1 at birth; 0x02 run pre-roll; 0x04 floating (bobs outside the battle); 0x08 free turn; 0x10 object; 0x20 aura 3 at birth; 0x40 aura 4 at birth"},
 };
 
+inline constexpr field_def_t voice_fields[] = {
+    {"id", 0, field_type::i32, "key: character & 0xFFFF | variant << 16 | voice kind << 24"},
+    {"name", 4, field_type::text, "the voice's file in the voice folder, without its extension", 40},
+};
+
 inline constexpr field_def_t singly_fields[] = {
     {"id", 0, field_type::i32, "entry key; the table is sorted ascending by it"},
     {"effect", 4, field_type::i32, "effect id; 65536 the removal flash"},
@@ -281,7 +286,7 @@ inline constexpr layout_def_t record_layouts[] = {
     {"btRemover", "remover_record_t", 8, remover_fields, ""},
     {"btField", "field_record_t", 32, id_only_fields, "Fields belong to the dungeon floors."},
     {"btRoom", "room_record_t", 68, id_only_fields, "Fields belong to the dungeon floors."},
-    {"btVoice", "voice_record_t", 44, id_only_fields, "Fields belong to the sound cache."},
+    {"btVoice", "voice_record_t", 44, voice_fields, "The battle's voice lines by character, variant and voice kind."},
     {"btChCode", "chcode_record_t", 124, chcode_fields, "Six 20-byte entries from offset 4: glyph entries, or kerning entries (code -1; both codes 0: ignored)."},
 };
 // clang-format on

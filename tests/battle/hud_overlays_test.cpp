@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/interface/alert.h"
+#include "battle/interface/footer.h"
 #include "battle/interface/loss.h"
 #include "battle/interface/miasma.h"
 #include "battle/interface/scope.h"
@@ -146,14 +147,14 @@ TEST_F(hud_overlays_test_t, TheLossIsShownAndHiddenAtOnceOnTheNextRunningSubStep
   cockpit.show_loss(true, true);
   std::weak_ptr<Interface::loss_t> loss = cockpit.loss;
   ASSERT_FALSE(loss.expired());
-  EXPECT_TRUE(impl.footers_hidden());
+  EXPECT_TRUE(Interface::gauges_suppressed());
   step(0.01, false);
   EXPECT_GT(loss.lock()->value, 0.0);
   step(0.01);
   EXPECT_EQ(loss.lock()->value, 0.0);
 
   cockpit.show_loss(false, true);
-  EXPECT_FALSE(impl.footers_hidden());
+  EXPECT_FALSE(Interface::gauges_suppressed());
   EXPECT_LT(loss.lock()->value, 1.0);
   step(0.01);
   EXPECT_TRUE(loss.expired());
@@ -168,7 +169,7 @@ TEST_F(hud_overlays_test_t, TheLossIsShownAndHiddenAtOnceOnTheNextRunningSubStep
   cockpit.show_loss(true, false);
   run(0.3);
   EXPECT_NEAR(cockpit.loss.lock()->value, 0.0, 1e-9);
-  EXPECT_TRUE(impl.footers_hidden());
+  EXPECT_TRUE(Interface::gauges_suppressed());
 }
 
 class alert_test_t : public hud_overlays_test_t {

@@ -8,6 +8,8 @@
 
 #include "battle/interface/actor_turn.h"
 #include "battle/interface/auras.h"
+#include "battle/interface/conditions.h"
+#include "battle/interface/footer.h"
 #include "battle/interface/hug.h"
 #include "battle/interface/implement.h"
 #include "battle/interface/motion_names.h"
@@ -271,9 +273,10 @@ void actor_t::apply_status(const std::vector<std::int32_t>& list, const std::vec
   if (list.empty())
     conditions.reset();
   else if (conditions)
-    conditions->set(list);
+    conditions->set_icons(list);
   else
-    conditions = std::make_shared<conditions_t>(core(), std::static_pointer_cast<actor_t>(shared_from_this()), list);
+    conditions =
+        pre_shared::make_shared<conditions_t>(core(), std::static_pointer_cast<actor_t>(shared_from_this()), list);
   std::map<int, float> values;
   for (const aura_spec_t& aura : status_auras) {
     const auto [entry, added] = values.try_emplace(aura.kind, aura.parameter);

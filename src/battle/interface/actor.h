@@ -15,6 +15,7 @@
 #include "battle/interface/actor_parts.h"
 #include "battle/interface/fade_request.h"
 #include "battle/puppet/puppet.h"
+#include "core/basic_string.h"
 #include "core/pre_shared.h"
 #include "core/scene/suicider.h"
 #include "platform/d3dx9_math.h"
@@ -71,6 +72,14 @@ class actor_t final : public pre_shared::enable_pre_shared_from_this<actor_t>, p
   void update_scale();
   std::shared_ptr<double> alpha_source(double initial);
   void ignite(bool on, bool at_once);
+
+  // The footer (made anew when missing or made for another marker kind): a plain text in place of
+  // the HP gauge; the HP gauge (nothing for an object's record); the text for an object's record,
+  // else the gauge.
+  footer_t& own_footer();
+  void set_footer_text(const basic_string_t<char>& text);
+  void set_footer_hp(double hp, double max, int variant);
+  void set_footer_hp_or_text(const basic_string_t<char>& text, double hp, double max, int variant);
 
   // Queues a request that shows (or hides) the figure while its watched object lives; an expired
   // object queues nothing. The fader is made on the first request.

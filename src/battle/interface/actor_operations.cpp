@@ -9,6 +9,7 @@
 #include "battle/interface/actor_moves.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/motion_names.h"
+#include "battle/interface/voice.h"
 #include "core/scene/core.h"
 #include "core/scene/general.h"
 #include "core/scene/has_3d.h"
@@ -229,6 +230,10 @@ node_ptr battle_interface_t::modify_actor(std::int32_t unit, std::int32_t record
       unit, [record_id, scale, marker_kind](actor_t& actor) { actor.change_record(scale, record_id, marker_kind); });
 }
 
-node_ptr battle_interface_t::speak(std::int32_t, std::int32_t, const speech_extra_t&) { return actors_node(); }
+node_ptr battle_interface_t::speak(std::int32_t record_id, std::int32_t voice, const speech_extra_t& extra) {
+  return callback([impl = impl, record_id, voice, follow_ups = follow_ups_of(extra)] {
+    speak_one(impl->core, sound::voice_t{record_id, 0, voice}, follow_ups);
+  });
+}
 
 }  // namespace sorvane::Interface

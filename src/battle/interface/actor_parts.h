@@ -1,7 +1,6 @@
-// The parts an actor carries besides its figure: the status icons and the footer (the auras, the
-// hover, the fader and the marker record have their own files). The actor makes, replaces and drops
-// them; what each shows on the field is filled in by the actor parts' own components, and until
-// then each part is only kept.
+// The parts an actor carries besides its figure, each in a file of its own: the status icons
+// (conditions.h), the footer (footer.h), the auras and the hover (auras.h), the fader and the marker
+// record (marker.h). This header names them for the actor, which makes, replaces and drops them.
 #pragma once
 
 #include <cstdint>
@@ -22,21 +21,8 @@ class actor_t;
 
 class base_aura_t;
 
-// The status icons of the unit's conditions.
-class conditions_t {
- public:
-  conditions_t(core::core_t& core, std::weak_ptr<actor_t> actor, std::vector<std::int32_t> list)
-      : core(&core), actor(std::move(actor)), list(std::move(list)) {}
-  void set(std::vector<std::int32_t> conditions) { list = std::move(conditions); }
-  core::core_t* core;
-  std::weak_ptr<actor_t> actor;
-  std::vector<std::int32_t> list;
-};
-
-// The footer of gauges under the figure.
-class footer_t {
- public:
-  virtual ~footer_t() = default;
-};
+// The status icons (conditions.h) and the footer (footer.h).
+class conditions_t;
+class footer_t;
 
 }  // namespace sorvane::Interface

@@ -8,6 +8,7 @@
 #include "battle/interface/cockpit.h"
 #include "battle/interface/death.h"
 #include "battle/interface/fader.h"
+#include "battle/interface/footer.h"
 #include "battle/interface/gauge_values.h"
 #include "battle/interface/light.h"
 #include "battle/interface/mp_drawer.h"
@@ -16,6 +17,7 @@
 #include "battle/interface/range_effects.h"
 #include "battle/interface/status_drawers.h"
 #include "battle/interface/vl_drawer.h"
+#include "battle/interface/voice.h"
 #include "battle/interface/waits.h"
 #include "battle/interface/warp.h"
 #include "battle/puppet/events.h"
@@ -321,7 +323,7 @@ node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t&) {
 void battle_interface_t::preload_record(std::int32_t key) { impl->preload_record(key); }
 node_ptr battle_interface_t::hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
 node_ptr battle_interface_t::show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
-node_ptr battle_interface_t::speak(std::int32_t) { return actors_node(); }
+node_ptr battle_interface_t::speak(std::int32_t record_id) { return speak(record_id, 1, {}); }
 node_ptr battle_interface_t::begin_hug(std::int32_t first, std::int32_t second, bool at_once) {
   return actor_callback(first, [impl = impl, second, at_once](actor_t& actor) {
     if (const std::shared_ptr<actor_t> carrier = impl->find_actor(second)) actor.begin_hug(*carrier, at_once);
@@ -348,12 +350,31 @@ node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
     actor.set_aura(impl->core, {kind, actor.aura_parameter}, on);
   });
 }
-node_ptr battle_interface_t::footer_hp_set(std::int32_t, const std::string&, int, double, double) {
-  return actors_node();
+node_ptr battle_interface_t::footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) {
+  return actor_callback(id, [text = basic_string_t<char>::create(name), flag, hp, max](actor_t& actor) {
+    actor.set_footer_hp_or_text(text, hp, max, flag);
+  });
 }
-node_ptr battle_interface_t::footer(std::int32_t, const std::string&) { return actors_node(); }
-node_ptr battle_interface_t::footer_hp(std::int32_t, int, double, double) { return actors_node(); }
-node_ptr battle_interface_t::speak_subject(const speech_list_t&, const speech_extra_t&) { return actors_node(); }
+node_ptr battle_interface_t::footer(std::int32_t id, const std::string& name) {
+  return actor_callback(id,
+                        [text = basic_string_t<char>::create(name)](actor_t& actor) { actor.set_footer_text(text); });
+}
+node_ptr battle_interface_t::footer_hp(std::int32_t unit_id, int kind, double value, double max) {
+  return actor_callback(unit_id, [kind, value, max](actor_t& actor) { actor.set_footer_hp(value, max, kind); });
+}
+node_ptr battle_interface_t::suppress_gauges(const std::shared_ptr<void>& suppressor) {
+  return callback(
+      [impl = impl, suppressor = std::weak_ptr<void>(suppressor)] { push_gauge_suppressor(*impl, suppressor); });
+}
+node_ptr battle_interface_t::speak_subject(const speech_list_t& speech, const speech_extra_t& extra) {
+  std::vector<sound::voice_t> voices;
+  voices.reserve(speech.size());
+  for (const auto& [character, variant, kind] : speech)
+    voices.push_back(sound::voice_t{character, static_cast<std::uint8_t>(variant), kind});
+  return callback([impl = impl, voices = std::move(voices), follow_ups = follow_ups_of(extra)] {
+    if (!voices.empty()) speak_any(impl->core, voices, follow_ups);
+  });
+}
 node_ptr battle_interface_t::ignite_actor(std::int32_t id, bool visible, int flag) {
   return actor_callback(id, [visible, at_once = flag != 0](actor_t& actor) { actor.ignite(visible, at_once); });
 }

@@ -1,7 +1,7 @@
 // The battle's own interface: every operation builds a command of the implementation that acts
 // when a driver reaches it. Waits, joins and the drivers are the interface's own; the display
 // operations reach the head-up display (the cockpit), and the actor operations find their actor
-// when they run (the footers and voices not built yet note that once).
+// when they run.
 #pragma once
 
 #include <functional>
@@ -99,6 +99,9 @@ class battle_interface_t : public interface_t {
   node_ptr footer(std::int32_t id, const std::string& name) override;
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
   node_ptr footer_hp(std::int32_t unit_id, int kind, double value, double max) override;
+  // When it runs: pushes the handle on the gauge suppressors (kinds 12 and 13 hide their HP gauges
+  // while it lives).
+  node_ptr suppress_gauges(const std::shared_ptr<void>& suppressor);
   // Effects at actors: the acting unit's mark (682), the level-up pop-up (683, with "se076" when
   // asked) and the HP number pop-up (687 for a loss, 686 for a gain), at a point or over the centre
   // of a rectangle at the unit's figure height.
@@ -261,7 +264,7 @@ class battle_interface_t : public interface_t {
   node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
   // A command of the unit's actor: runs the function on it when the actor exists.
   node_ptr actor_callback(gameid::UNIT_ID unit, std::function<void(actor_t&)> function);
-  // A command of a part of the actors not built yet (footers, voices, markers):
+  // A command of a part of the actors not built yet:
   // notes it once when it runs.
   node_ptr actors_node();
 

@@ -165,14 +165,4 @@ void implement_t::age_residua() {
   }
 }
 
-void implement_t::push_footer_hider(const std::weak_ptr<void>& token) {
-  while (!footer_hiders.empty() && footer_hiders.back().expired()) footer_hiders.pop_back();
-  footer_hiders.push_back(token);
-}
-
-bool implement_t::footers_hidden() const {
-  return std::any_of(footer_hiders.begin(), footer_hiders.end(),
-                     [](const std::weak_ptr<void>& token) { return !token.expired(); });
-}
-
 }  // namespace sorvane::Interface

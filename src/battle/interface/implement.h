@@ -79,12 +79,6 @@ class implement_t final : public advancer::node_t {
   action_informer_t* find_informer(gameid::UNIT_ID id);
   // One turn step of the residua: each ages by one; those older than 2 go.
   void age_residua();
-  // The footer-hiding stack: while any of its tokens lives the actors keep their footers hidden.
-  // Pushing drops the expired tokens from its top first.
-  void push_footer_hider(const std::weak_ptr<void>& token);
-  bool footers_hidden() const;
-  std::vector<std::weak_ptr<void>> footer_hiders;
-
   // The regard camera (regard_camera.cpp). What the scope overlay asks of it each frame: whether
   // the camera follows its actor freely (an actor is regarded and no hold lives), and the scope
   // target's offset on the screen from the view target ((0, 0) without a target or on it).

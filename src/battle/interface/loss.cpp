@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/interface/cockpit.h"
+#include "battle/interface/footer.h"
 #include "battle/interface/implement.h"
 #include "battle/interface/update_loss.h"
 #include "core/scene/core.h"
@@ -23,7 +24,7 @@ void loss_t::set(bool hide, bool at_once) {
     token.reset();
   } else if (!token) {
     token = std::make_shared<int>(0);
-    if (std::shared_ptr<cockpit_t> owner = cockpit.lock()) owner->implement->push_footer_hider(token);
+    if (std::shared_ptr<cockpit_t> owner = cockpit.lock()) push_gauge_suppressor(*owner->implement, token);
   }
   // One step short of the end, so that the next advance completes the change.
   if (at_once) value = hide ? std::nextafter(1.0, 0.0) : std::nextafter(0.0, 1.0);

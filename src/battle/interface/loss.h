@@ -1,6 +1,7 @@
 // The loss overlay: a value from 1 (nothing lost) to 0 (all lost) given to every gauge of the
-// cockpit as its opacity, while the actors' footers are hidden (its token sits on the footer-hiding
-// stack while the loss is shown). A change takes half a second; once hidden again it removes itself.
+// cockpit as its opacity, while the HP gauges of the friendly footers of kinds 12 and 13 are hidden
+// (its token sits on the gauge suppressors while the loss is shown). A change takes half a second; once hidden again it
+// removes itself.
 #pragma once
 
 #include <memory>
