@@ -26,7 +26,7 @@ std::uint32_t alpha_param(double alpha) { return static_cast<std::uint32_t>(std:
 
 }  // namespace
 
-aura_anchor_t::aura_anchor_t(const std::shared_ptr<actor_t>& owner, const std::optional<singly_entry_t>& entry)
+aura_anchor_t::aura_anchor_t(const std::shared_ptr<actor_t>& owner, const std::optional<data::singly_record_t>& entry)
     : actor(owner), factor(figure_width(owner)), eye_offset(0.0f) {
   if (!entry) return;
   factor = std::isnan(entry->scale_factor) ? entry->scale : factor * entry->scale_factor;
@@ -45,7 +45,8 @@ int aura_anchor_t::locate(D3DXVECTOR3& position, float& scale, double& alpha) co
   return 1;
 }
 
-aura_t::aura_t(const std::shared_ptr<actor_t>& actor, std::int32_t key) : anchor(actor, find_singly_entry(key)) {}
+aura_t::aura_t(const std::shared_ptr<actor_t>& actor, std::int32_t key)
+    : anchor(actor, data::find_singly_record(key)) {}
 
 pulse_aura_t::pulse_aura_t(const std::shared_ptr<actor_t>& actor, std::int32_t key, float amplitude, double period)
     : aura_t(actor, key), amplitude(amplitude), period(period) {}
@@ -84,7 +85,7 @@ void pulse2_aura_t<0, 0>::spawn(const D3DXVECTOR3& position, float size) {
 }
 
 resident_aura_t::resident_aura_t(const std::shared_ptr<actor_t>& actor, float amplitude)
-    : pre_resident_aura_t(actor, key), entry(find_singly_entry(key)), amplitude(amplitude) {
+    : pre_resident_aura_t(actor, key), entry(data::find_singly_record(key)), amplitude(amplitude) {
   if (!entry) return;
   D3DXVECTOR3 position{0.0f, 0.0f, 0.0f};
   float scale = 0.0f;

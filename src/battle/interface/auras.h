@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "battle/interface/actor.h"
-#include "battle/interface/singly_entry.h"
 #include "core/scene/advancer.h"
+#include "data/effect_records.h"
 #include "platform/d3dx9_math.h"
 
 class CEffect;
@@ -22,7 +22,7 @@ class aura_anchor_t {
  public:
   // From the aura's btSingly entry (its scale, or the figure width times its scale factor, and its
   // extra pull toward the eye), or without one from the figure width alone.
-  aura_anchor_t(const std::shared_ptr<actor_t>& actor, const std::optional<singly_entry_t>& entry);
+  aura_anchor_t(const std::shared_ptr<actor_t>& actor, const std::optional<data::singly_record_t>& entry);
 
   // 0 when the actor is gone; -1 when the figure's alpha is 0.25 or less; else 1 with the figure's
   // position pulled toward the eye and the scale (drawn scale x × factor / 1.75) shrunk with it.
@@ -117,7 +117,7 @@ class resident_aura_t : public pre_resident_aura_t {
   ~resident_aura_t() override;
   bool advance(const advancer::step_t& step) override;
 
-  std::optional<singly_entry_t> entry;
+  std::optional<data::singly_record_t> entry;
   float amplitude;
   std::unique_ptr<CEffect> effect;
   bool registered = false;

@@ -4,11 +4,11 @@
 #include <numbers>
 
 #include "battle/interface/implement.h"
-#include "battle/interface/singly_entry.h"
 #include "battle/interface/spawn_levels.h"
 #include "battle/interface/white_flash.h"
 #include "core/orbit.h"
 #include "core/random/xorshift.h"
+#include "data/effect_records.h"
 #include "device/sound/sound_levels.h"
 #include "effect/effect_runtime.h"
 #include "stratum/rect_differs.h"
@@ -81,9 +81,9 @@ std::function<void()> build_range_effect(core::core_t& core, std::int32_t key, c
                                          const std::vector<gameid::UNIT_ID>& units,
                                          const std::vector<stratum::cell_rect_t>& targets,
                                          const volume_predicate_t& volume) {
-  const std::optional<singly_entry_t> found = find_singly_entry(key);
+  const std::optional<data::singly_record_t> found = data::find_singly_record(key);
   if (targets.empty() || !found) return {};
-  const singly_entry_t& e = *found;
+  const data::singly_record_t& e = *found;
   const bool relative_height = !std::isnan(e.height_factor);
   const bool absolute_height = !relative_height && !std::isnan(e.height);
   const bool relative_scale = !std::isnan(e.scale_factor);
@@ -111,9 +111,9 @@ std::function<void()> build_range_effect(core::core_t& core, std::int32_t key, c
     placed.push_back({at.x, at.y, at.z, scale});
   }
   const std::int32_t effect = e.effect;
-  if ((e.sound_flags & singly_entry_t::silent) != 0)
+  if ((e.sound_flags & data::singly_record_t::silent) != 0)
     return [&core, effect, placed] { spawn_at_levels(0, 0, [&] { spawn_all(core, effect, placed); }); };
-  if ((e.sound_flags & singly_entry_t::half_volume) != 0)
+  if ((e.sound_flags & data::singly_record_t::half_volume) != 0)
     return [&core, effect, placed] {
       spawn_at_levels(CalcSeVolumeLevel(50.0), CalcVoiceVolumeLevel(50.0), [&] { spawn_all(core, effect, placed); });
     };
