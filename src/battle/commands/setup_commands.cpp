@@ -30,6 +30,15 @@ bool with_battle(Operation operation) {
   return battle != nullptr && operation(*battle);
 }
 
+// Sets a switch of the running battle; false without one.
+template <typename Value>
+bool set_switch(Value system_t::*member, Value value) {
+  return with_battle([&](system_t& battle) {
+    battle.*member = value;
+    return true;
+  });
+}
+
 }  // namespace
 
 bool add_select_item(std::int32_t x, std::int32_t z) {
@@ -76,20 +85,11 @@ void fill_setup_operations() {
     return with_battle([](system_t& battle) { return add_initial_enemy(battle, 0, 1); });
   });
   // The drop switches of the small fry, and the reservations of periodic small fry and mutants.
-  FillScriptOperation("_BTL_ZakoKotodamaCanceller",
-                      [] { return with_battle([](system_t& battle) { return !(battle.kotodama_drops = false); }); });
-  FillScriptOperation("_BTL_ZakoYoukonCanceller",
-                      [] { return with_battle([](system_t& battle) { return !(battle.youkon_drops = false); }); });
-  FillScriptOperation("_BTL_ZakoYourikiCanceller",
-                      [] { return with_battle([](system_t& battle) { return !(battle.race_drops = false); }); });
-  FillScriptOperation("BTL_ReserveZako",
-                      [] { return with_battle([](system_t& battle) { return battle.periodic = true; }); });
-  FillScriptOperation("BTL_ReserveMutant", [] {
-    return with_battle([](system_t& battle) {
-      battle.general_c = 1;
-      return true;
-    });
-  });
+  FillScriptOperation("_BTL_ZakoKotodamaCanceller", [] { return set_switch(&system_t::kotodama_drops, false); });
+  FillScriptOperation("_BTL_ZakoYoukonCanceller", [] { return set_switch(&system_t::youkon_drops, false); });
+  FillScriptOperation("_BTL_ZakoYourikiCanceller", [] { return set_switch(&system_t::race_drops, false); });
+  FillScriptOperation("BTL_ReserveZako", [] { return set_switch(&system_t::periodic, true); });
+  FillScriptOperation("BTL_ReserveMutant", [] { return set_switch(&system_t::general_c, 1); });
   FillScriptOperation("BTL_AddInitialStop", [] { return with_battle(add_initial_stop); });
   FillScriptOperation("BTL_AddInitialTrap_", [](bool flag) {
     return with_battle([flag](system_t& battle) { return add_initial_trap(battle, false, flag); });
