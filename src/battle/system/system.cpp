@@ -4,7 +4,6 @@
 #include "adv/variables/script_variables.h"
 #include "battle/actions/death_aftermath.h"
 #include "battle/logic/defeat_rules.h"
-#include "battle/logic/unit_operations.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/item_show.h"
@@ -155,7 +154,6 @@ std::int32_t system_t::party_count_value() {
 
 std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   install_bt_text_lookup();  // item and object names of the game data read the battle's texts
-  logic::install_rules_hooks();
   install_item_show();
   logic::install_defeat_rules();
   logic::install_hit_aftermath();
