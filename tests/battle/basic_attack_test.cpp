@@ -10,6 +10,7 @@
 
 #include "attack_row.h"
 #include "battle/act/action.h"
+#include "battle/logic/defeat_rules.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
 #include "battle/logic/stat_change.h"
@@ -375,7 +376,7 @@ TEST_F(ReleaseOnHit, AShakenOffConditionEndsAtTheTimingOfTheModeAndOnlyOnce) {
     EXPECT_EQ(cure_lines(hit_order), std::vector<std::string>{c.line});
     // The use's own presentation of the target's changes does not show it again.
     EXPECT_FALSE(shaker->stat_changes_pending()) << c.mode;
-    run_apply_stat_changes(hit_order, *shaker);
+    present_stat_changes(hit_order, *shaker);
     EXPECT_EQ(cure_lines(hit_order).size(), 1u) << c.mode;
   }
 }

@@ -317,10 +317,7 @@ TEST_F(HitAftermathSweep, TheStandAloneFormRemovesTheUnitsItself) {
   EXPECT_TRUE(again.empty());
 }
 
-TEST_F(HitAftermath, TheUseSlotsAreFilled) {
-  EXPECT_TRUE(static_cast<bool>(use_later_hooks().target_reactions));
-  EXPECT_TRUE(static_cast<bool>(use_later_hooks().death_aftermath));
-}
+TEST_F(HitAftermath, TheReactionSlotIsFilled) { EXPECT_TRUE(static_cast<bool>(use_later_hooks().target_reactions)); }
 
 // Through a whole use: the reaction replaces the target, the old unit is the one settled (as a
 // departure), the new one stays; and the use in which the last boss falls sweeps the rest.

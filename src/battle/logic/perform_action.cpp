@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/actions/death_aftermath.h"
 #include "battle/actions/effect_classes.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/context.h"
+#include "battle/logic/defeat_rules.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/floor_predicates.h"
 #include "battle/logic/orderings.h"
@@ -456,7 +458,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
         counter_check(battle, user, unit);
       if (!noticed.empty() && dynamic_cast<unit::npc_unit_t*>(&unit) != nullptr) notice_cells(ai_of(unit), noticed);
       if (target.condition_changed && target.stat_changes_pending() && !unit.has_condition(0x24000015)) {
-        run_apply_stat_changes(*action, target);
+        present_stat_changes(*action, target);
         target.rebuild_passives = true;
       }
       if (auto replacement = run_target_reactions(*action, subject, target)) {
@@ -474,7 +476,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
           result = use_performed_special;
       } else if (subject.reward > 0) {
         if ((enemy_flags(unit) & 0x2u) != 0) batch.aftermath = true;
-        if ((enemy_flags(unit) & 0xFFu) != 0) run_reward_listeners(*action, unit, subject.reward);
+        if ((enemy_flags(unit) & 0xFFu) != 0) use_reward_listeners(*action, unit, subject.reward);
       }
     }
 
@@ -499,7 +501,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
 
     // 20. The user itself.
     if (user_target->rebuild_passives) user.invalidate();
-    if (run_defeat_check(*action, batch, user)) result = use_performed_special;
+    if (defeat_check(*action, batch, user)) result = use_performed_special;
 
     // 21. Valets.
     if (batch.valet_down && battle != nullptr) valet_updates(*action, *battle);
@@ -507,7 +509,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
     // 22. End of the stages.
     if (context.hook) context.hook();
     if (request.flick_out != nullptr) *request.flick_out = flick_test(*user_target, context, owned) ? 1 : 0;
-    if (batch.aftermath) run_death_aftermath(*action, batch);
+    if (batch.aftermath) sweep_after_use(*action, batch);
   }
 
   // 23. Performed.
