@@ -274,6 +274,7 @@ TEST_F(Console, TheMpLimitMovesByTwoAndNotBelowTwo) {
       {w::mp_limit_down, 2, 1, 2, 1},
       {w::mp_limit_down, 6, 5, 4, 4},
       {w::mp_limit_up, 3, 3, 5, 3},
+      {w::mp_limit_up, std::numeric_limits<std::int32_t>::max() - 1, 3, std::numeric_limits<std::int32_t>::max(), 3},
   };
   for (const row_t& row : rows) {
     SCOPED_TRACE(std::string(row.word) + " from " + std::to_string(row.limit));

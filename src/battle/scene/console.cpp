@@ -389,7 +389,12 @@ class console_run_t {
     if (!player(battle_)) return;
     const std::int32_t mp = data::status().mp();
     const std::int32_t limit = data::get_variable(data::var::max_mp);
-    data::set_int_var(data::var::max_mp, step > 0 ? limit + step : std::max(limit + step, mp_limit_least));
+    // Kept within an int at the top; never below the least limit at the bottom.
+    const std::int64_t moved = std::int64_t{limit} + step;
+    data::set_int_var(data::var::max_mp,
+                      static_cast<std::int32_t>(std::clamp<std::int64_t>(
+                          moved, step > 0 ? std::numeric_limits<std::int32_t>::min() : mp_limit_least,
+                          std::numeric_limits<std::int32_t>::max())));
     data::status().get_mutable().mp = mp;
     show_mp();
     done();
