@@ -7,8 +7,8 @@
 #include "adv/process/system_flags.h"
 #include "battle/commands/battle_process.h"
 #include "battle/interface/msgbox.h"
-#include "battle/io/battle_io.h"
 #include "battle/interface/stable_log.h"
+#include "battle/io/battle_io.h"
 #include "data/state/game_variables.h"
 #include "scene_fixture.h"
 
@@ -40,8 +40,8 @@ TEST_F(BattleScreens, TheRadarStepsThroughItsThreeModesAndAMissingVariableCounts
     bool changed;  // a sound, the press consumed and the snapshot
   };
   const case_t cases[] = {
-      {0, 1, 3, true},  {0, -1, 1, true}, {1, 1, 2, true},  {1, -1, 3, true},   {2, 1, 3, true},
-      {3, 1, 1, true},  {3, -1, 2, true}, {2, 0, 1, true},  {7, 1, 7, false},
+      {0, 1, 3, true}, {0, -1, 1, true}, {1, 1, 2, true}, {1, -1, 3, true}, {2, 1, 3, true},
+      {3, 1, 1, true}, {3, -1, 2, true}, {2, 0, 1, true}, {7, 1, 7, false},
   };
   SetSystemFlag(1, true);
   int snapshots = 0;
@@ -69,10 +69,9 @@ TEST_F(BattleScreens, ANoGoesOnAtOnceAndAYesOnlyAfterTheLogViewerCloses) {
   };
   for (const case_t c : {case_t{false, true, true}, case_t{true, true, false}, case_t{true, false, true}}) {
     SCOPED_TRACE(testing::Message() << "yes " << c.yes << " viewer " << c.viewer);
-    ui().log_window =
-        c.viewer ? sorvane::pre_shared::make_shared<sorvane::Interface::stable_log_t>(*battle, 0, nullptr,
-                                                                                      std::vector<sorvane::Interface::log_entry_t>{})
-                 : nullptr;
+    ui().log_window = c.viewer ? sorvane::pre_shared::make_shared<sorvane::Interface::stable_log_t>(
+                                     *battle, 0, nullptr, std::vector<sorvane::Interface::log_entry_t>{})
+                               : nullptr;
     int went_on = 0;
     int opened = 0;
     std::weak_ptr<void> box = node->ask(

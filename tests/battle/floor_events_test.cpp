@@ -45,9 +45,9 @@ class TrapsAndEvents : public battle_test::scene_test_t {
   }
 
   std::shared_ptr<unit::ltrap_t> put_trap(std::int32_t record, std::uint32_t type = 0) {
-    auto trap = std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(),
-                                                sorvane::data::find_unit_record(record), 3, 2,
-                                                static_cast<std::int32_t>(type));
+    auto trap =
+        std::make_shared<unit::ltrap_t>(battle.get(), battle->next_object_id(), sorvane::data::find_unit_record(record),
+                                        3, 2, static_cast<std::int32_t>(type));
     battle->lowers.add(trap);
     return trap;
   }
@@ -67,7 +67,8 @@ class TrapsAndEvents : public battle_test::scene_test_t {
   }
   bool any_call_containing(const std::string& text) const {
     const auto& calls = *maker.calls;
-    return std::any_of(calls.begin(), calls.end(), [&](const std::string& c) { return c.find(text) != std::string::npos; });
+    return std::any_of(calls.begin(), calls.end(),
+                       [&](const std::string& c) { return c.find(text) != std::string::npos; });
   }
 };
 
@@ -79,18 +80,20 @@ TEST_F(TrapsAndEvents, AnAvoidableTrapMissesByTheBattleChanceUnlessPassive13Turn
     bool springs;
   };
   const case_t cases[] = {
-      {1.0, 0.0f, 0, false},  // always avoided
-      {1.0, 1.0f, 1, true},   // a passive-13 chance of 1 turns it back
-      {1.0, 0.5f, 2, true},   // count times chance: 2 x 0.5
-      {0.0, 0.0f, 0, true},   // no avoidance
-      {0.0, -1.0f, 1, false}, // a negative chance of 1 avoids it
+      {1.0, 0.0f, 0, false},   // always avoided
+      {1.0, 1.0f, 1, true},    // a passive-13 chance of 1 turns it back
+      {1.0, 0.5f, 2, true},    // count times chance: 2 x 0.5
+      {0.0, 0.0f, 0, true},    // no avoidance
+      {0.0, -1.0f, 1, false},  // a negative chance of 1 avoids it
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(testing::Message() << c.config << " " << c.chance << " x" << c.charms);
     avoidance_config(c.config);
     put_passives({data_test::passive(data_test::charm, 1, 13).set<float>(32, c.chance)});
     sorvane::data::belongings().get_mutable().items.clear();
-    if (c.charms > 0) sorvane::data::belongings().get_mutable().items.push_back(data_test::items_test_t::make(data_test::charm, c.charms));
+    if (c.charms > 0)
+      sorvane::data::belongings().get_mutable().items.push_back(
+          data_test::items_test_t::make(data_test::charm, c.charms));
     sorvane::data::reset_passive_index();
     const auto trap = put_trap(avoidable_trap);
     step_log_batch_t batch(battle->interface.get());
@@ -163,8 +166,8 @@ TEST_F(TrapsAndEvents, TheNamedExitQuestionFillsOnlyItsOnePercentS) {
   };
   const auto trap = put_trap(named_exit);
   for (const case_t& c : cases) {
-    put("btText", vdlc::compile(std::string(R"(document { "0": { "42": ")") + c.format +
-                                R"(" } "1": { "16778246": "Arch" } })"));
+    put("btText",
+        vdlc::compile(std::string(R"(document { "0": { "42": ")") + c.format + R"(" } "1": { "16778246": "Arch" } })"));
     sorvane::battle::bt_text_reset();
     EXPECT_EQ(named_exit_question(*trap), c.question) << c.format;
   }

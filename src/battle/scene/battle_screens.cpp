@@ -48,12 +48,8 @@ struct ask_state_t {
   void go_on() const { then(battle->interface ? battle->interface->secondary_driver() : nullptr); }
 };
 
-}  // namespace
-
 // The radar mode after a step: back (step <= 0) 1 -> 3, 2 -> 1, 3 -> 2; forward 1 -> 2, 2 -> 3,
 // 3 -> 1; any other mode stays.
-namespace {
-
 std::int32_t next_radar_mode(std::int32_t mode, std::int32_t step) {
   if (mode < 1 || mode > 3) return mode;
   return step <= 0 ? (mode + 1) % 3 + 1 : mode % 3 + 1;
@@ -76,10 +72,8 @@ bool main_t::open_modal(const std::weak_ptr<void>& node) {
 }
 
 bool main_t::open_modal_and_refresh(inputter::state_t& state, const std::weak_ptr<void>& node) {
-  if (node.expired()) return false;
-  system->state().stack_push(node);
-  modal_nodes.push_back(node);
-  after_modal(state, true);
+  if (!open_modal(node)) return false;
+  after_modal(state, false);
   return true;
 }
 
@@ -126,8 +120,8 @@ void main_t::step_radar_mode(inputter::state_t& state, std::int32_t step) {
 std::weak_ptr<void> main_t::ask(const std::shared_ptr<driver::has_push_t>& join, const std::string& question,
                                 const std::string& second, continuation_t then, on_open_t on_open) {
   auto state = std::make_shared<ask_state_t>(ask_state_t{system, std::move(then), std::move(on_open)});
-  const std::weak_ptr<Interface::query_msgbox_t> box =
-      Interface::query(*system, question, second, [state](bool yes) { state->answer(yes); }, true);
+  const std::weak_ptr<Interface::query_msgbox_t> box = Interface::query(
+      *system, question, second, [state](bool yes) { state->answer(yes); }, true);
   if (!box.expired() && interface != nullptr)
     driver::push(interface->secondary_driver(), interface->play_se("se001", 1.0));
   system->state().stack_push(box);

@@ -109,12 +109,11 @@ bool main_t::run_kotodama_events() {
   std::vector<data::dung2_t::kotodama_t>& list = data::dung2().kotodama;
   Interface::interface_t* ui = interface;
   return post_events<data::dung2_t::kotodama_t>(
-      *this, list, "kotodama",
-      [ui](const data::dung2_t::kotodama_t& found, std::int32_t /*n*/, std::uint64_t serial) {
+      *this, list, "kotodama", [ui](const data::dung2_t::kotodama_t& found, std::int32_t /*n*/, std::uint64_t serial) {
         const bt_message_t message = bt_message_t(kotodama_message).fill_name(found.id);
-        show_event(ui, message.to_string(), serial,
-                   ui != nullptr ? ui->pop_kotodama(static_cast<std::uint32_t>(found.id), event_cell(found.cell))
-                                 : nullptr);
+        show_event(
+            ui, message.to_string(), serial,
+            ui != nullptr ? ui->pop_kotodama(static_cast<std::uint32_t>(found.id), event_cell(found.cell)) : nullptr);
         SetVar("BtlArg0", found.id & 0xFFFF);
         SetVar("BtlArg1", (found.id >> 20) & 0xF);
       });
@@ -134,7 +133,8 @@ bool main_t::update_valet_gauge() {
       slot.packed = empty_gauge;
       if (!summon_valet(id, surplus)) {
         data::set_valet_hp(id, 0.0);
-        if (interface != nullptr) driver::push(interface->secondary_driver(), interface->change_valet_hp(id, 0.0, 0.0, 0));
+        if (interface != nullptr)
+          driver::push(interface->secondary_driver(), interface->change_valet_hp(id, 0.0, 0.0, 0));
       }
     }
     return true;
@@ -162,7 +162,9 @@ bool main_t::update_valet_gauge() {
   if (slot.id != slot.previous) {
     slot.previous = slot.id;
     if (interface != nullptr) {
-      const auto push = [this](Interface::node_ptr node) { driver::push(interface->secondary_driver(), std::move(node)); };
+      const auto push = [this](Interface::node_ptr node) {
+        driver::push(interface->secondary_driver(), std::move(node));
+      };
       push(interface->update_valet(false));
       for (const std::int32_t member : data::party())
         if (member != slot.id && !valet_present(*system, member, true))

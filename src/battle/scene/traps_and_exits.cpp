@@ -39,8 +39,13 @@ constexpr std::size_t presentation_offset = 28;
 constexpr std::uint8_t reveal_flag = 0x01;
 constexpr std::uint8_t remove_flag = 0x02;
 
-enum trap_mode_t : std::int32_t { mode_effect = 1, mode_plain_exit = 2, mode_named_exit = 3, mode_effect_exit = 4,
-                                  mode_nothing = 5 };
+enum trap_mode_t : std::int32_t {
+  mode_effect = 1,
+  mode_plain_exit = 2,
+  mode_named_exit = 3,
+  mode_effect_exit = 4,
+  mode_nothing = 5
+};
 
 constexpr std::int32_t avoidable_kind = 4;
 constexpr unsigned avoid_config = 28;
@@ -210,8 +215,7 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, step_
   return result;
 }
 
-std::int32_t main_t::run_trap_skill(unit::ltrap_t& trap, unit::unit_t& unit, step_log_batch_t& batch,
-                                    bool triggered) {
+std::int32_t main_t::run_trap_skill(unit::ltrap_t& trap, unit::unit_t& unit, step_log_batch_t& batch, bool triggered) {
   const std::int32_t id = trap.record().id();
   const data::skill_record_t skill = data::find_skill_record_by_id(id);
   if (!skill || skill.id() != id) return 0;
@@ -250,8 +254,9 @@ std::weak_ptr<void> main_t::confirm_exit(const std::shared_ptr<driver::has_push_
       auto waited = driver::push(played, box.expired() ? ui->wait_time(exit_motion_pause) : ui->wait_watch(box));
       driver::push(waited, ui->discard(hold));
     };
-    question = ask(join, text, bt_text(0, named_second_text).str(),
-                   [exit](const std::shared_ptr<driver::has_push_t>& at) { exit.proceed(at); }, animation);
+    question = ask(
+        join, text, bt_text(0, named_second_text).str(),
+        [exit](const std::shared_ptr<driver::has_push_t>& at) { exit.proceed(at); }, animation);
   } else {
     const bool rescue = type == rescue_type;
     const bool leave = type == exit_type || type == retreat_type;
