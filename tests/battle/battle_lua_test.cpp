@@ -20,6 +20,10 @@ namespace {
 class recording_camp_t final : public sorvane::camp::camp_service_t {
  public:
   bool open_camp() override { return note("camp"); }
+  std::weak_ptr<void> open_from_battle(std::int32_t, std::int32_t, std::shared_ptr<sorvane::camp::io_t>) override {
+    note("from_battle");
+    return {};
+  }
   bool open_storage() override { return note("storage"); }
   bool open_delivery() override { return note("delivery"); }
   bool open_refinery() override { return note("refinery"); }

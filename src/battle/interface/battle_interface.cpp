@@ -5,6 +5,7 @@
 #include "app/settings/main_settings.h"
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/camera_commands.h"
+#include "battle/interface/caption_drawer.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/death.h"
 #include "battle/interface/fader.h"
@@ -167,6 +168,17 @@ std::shared_ptr<radar_t> battle_interface_t::radar() {
   std::shared_ptr<radar_t> made = impl->cockpit->make_radar();
   made->frozen = true;
   return made;
+}
+int battle_interface_t::set_radar_mode(int mode) {
+  if (!impl->cockpit) return radar_t::off;
+  impl->cockpit->set_radar(mode);
+  return impl->cockpit->radar ? impl->cockpit->radar->mode : radar_t::off;
+}
+node_ptr battle_interface_t::caption(const std::string& text, std::weak_ptr<void> owner, bool at_once) {
+  return cockpit_node([text, owner = std::move(owner), at_once](cockpit_t& cockpit) {
+    const std::shared_ptr<void> held = owner.lock();
+    if (cockpit.caption && held) cockpit.caption->push(string_t::create(text), held, at_once);
+  });
 }
 node_ptr battle_interface_t::clear_radar_entry() {
   return cockpit_node([](cockpit_t& cockpit) {

@@ -229,6 +229,8 @@ class battle_interface_t : public interface_t {
   std::shared_ptr<radar_t> radar();
   // Kind 13 may send out its rings again.
   node_ptr clear_radar_entry() override;
+  int set_radar_mode(int mode) override;
+  node_ptr caption(const std::string& text, std::weak_ptr<void> owner, bool at_once) override;
 
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of
   // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.

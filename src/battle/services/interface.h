@@ -256,6 +256,14 @@ class interface_t {
   virtual node_ptr show_alert(bool /*on*/) { return nullptr; }
   virtual node_ptr show_loss(bool /*show*/, bool /*at_once*/) { return nullptr; }
 
+  // The radar set to the mode (1 off, 2 small, 3 large), answering the radar's mode afterwards (1
+  // when there is no radar); the caption band showing the text while the owner lives (flag 1: at
+  // once). An Interface without a cockpit shows neither.
+  virtual int set_radar_mode(int /*mode*/) { return 1; }
+  virtual node_ptr caption(const std::string& /*text*/, std::weak_ptr<void> /*owner*/, bool /*at_once*/) {
+    return nullptr;
+  }
+
   // Whether a presentation chain still runs on the interface's drivers (the player waits for it).
   virtual bool presenting() { return false; }
   // The node that clears the actors' per-turn marks; the field display's refresh; dropping the
