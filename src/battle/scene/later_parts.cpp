@@ -2,7 +2,6 @@
 // exits, the floor events that wait for a quiet moment, the game-data answers and the developer
 // console. Those parts are not built yet: each opens nothing and answers as if nothing happened.
 // The console still runs the escape test of an escapable battle.
-#include "battle/scene/log_batch.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
 #include "battle/system/system.h"
@@ -28,7 +27,7 @@ std::weak_ptr<void> main_t::ask(const std::string&, const std::string&, std::fun
   return {};
 }
 
-lower_result_t main_t::trigger_trap(unit::ltrap_t&, bool, step_log_batch_t&) {
+lower_result_t main_t::trigger_trap(unit::ltrap_t&, bool, log_batch_t&) {
   events_notice().Note();
   return {};
 }

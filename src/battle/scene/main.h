@@ -37,7 +37,7 @@ struct pick_up_result_t;
 namespace sorvane::battle {
 
 class system_t;
-class step_log_batch_t;
+class log_batch_t;
 
 // Kinds of the last command taken.
 enum last_command_t : std::int32_t {
@@ -148,7 +148,7 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   void step();
   void finish_turn();
   bool player_repeat_flag();
-  lower_result_t pick_up_item(unit::litem_t& item, bool stopped, step_log_batch_t& batch);
+  lower_result_t pick_up_item(unit::litem_t& item, bool stopped, log_batch_t& batch);
 
   // Readers of the input dispatch.
   command_t read_command(inputter::state_t& state);
@@ -162,7 +162,7 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   // What the screens, traps, floor events and the console over the battle do; they come with those
   // parts, and until then open nothing and answer as nothing happened.
   std::weak_ptr<void> ask(const std::string& question, const std::string& second, std::function<void()> then);
-  lower_result_t trigger_trap(unit::ltrap_t& trap, bool stopped, step_log_batch_t& batch);
+  lower_result_t trigger_trap(unit::ltrap_t& trap, bool stopped, log_batch_t& batch);
   bool run_youkon_events();
   bool run_kotodama_events();
   bool update_valet_gauge();
