@@ -1,8 +1,6 @@
 #include "battle/commands/battle_process.h"
 
 #include <algorithm>
-#include <sstream>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -43,19 +41,7 @@ bool raise_mp_for_new_battle() {
   return rose;
 }
 
-// The battle's developer report: the battle log's history written to the program log when the
-// battle goes, closed by a line of 25 hyphens.
-void report_battle_log() {
-  system_t* battle = running_battle();
-  if (battle == nullptr || !battle->interface) return;
-  std::ostringstream history;
-  battle->interface->flush_log(history);
-  if (history.str().empty()) return;
-  logstream() << "battle log:" << endl_crlf << history.str() << std::string(25, '-') << endl_crlf;
-}
-
 void release_process() {
-  report_battle_log();
   if (process_body_t* body = process::BattleProcess()) body->Release();
 }
 
