@@ -8,6 +8,7 @@
 #include "battle/io/battle_io.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
+#include "battle/services/item_entry_points.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/text/bt_text.h"
@@ -88,6 +89,23 @@ TEST_F(BattleIo, EachQueryObjectCountsAsOneAction) {
   const io_t over = io_t::over(*battle);
   EXPECT_EQ(sorvane::battle::action_serial(), before + 3);
   EXPECT_EQ(over.battle(), battle);
+}
+
+TEST_F(BattleIo, TheRulesEnginesItemEntriesAskOneQueryObjectEach) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(scroll, 3)});
+  std::uint64_t before = sorvane::battle::action_serial();
+  EXPECT_FALSE(sorvane::battle::io_item_check(*battle, 1)) << "no belonging there";
+  EXPECT_FALSE(sorvane::battle::io_item_check(*battle, -1));
+  EXPECT_EQ(sorvane::battle::action_serial(), before + 2);
+
+  io_t::prepared_action_t prepared;
+  EXPECT_FALSE(sorvane::battle::io_item_command(*battle, -1, prepared));
+  ASSERT_TRUE(sorvane::battle::io_item_command(*battle, 0, prepared));
+  ASSERT_TRUE(prepared.thrown);
+  EXPECT_EQ(prepared.thrown->item.count(), 1);
+  EXPECT_EQ(prepared.item_skill.id(), 0x10000045);
+  EXPECT_EQ(contents(belongings()), (std::vector<std::pair<std::int32_t, std::int32_t>>{{scroll, 2}}));
 }
 
 TEST_F(BattleIo, WithoutAPlayerHpAndMpAnswerZeroFirstAndTheSavedValueSecond) {

@@ -1,19 +1,24 @@
 #include "battle/services/item_entry_points.h"
 
-#include "core/not_built_notice.h"
+#include <cstddef>
 
 namespace sorvane::battle {
+
 namespace {
 
-NotBuiltNotice& notice() {
-  static NotBuiltNotice item_operations{"battle item operations"};
-  return item_operations;
-}
+constexpr int any_action = -1;
 
 }  // namespace
 
-bool io_item_check(system_t&, std::int32_t) { return notice().Answer(false); }
+// A negative index reads as one past every list, so the query answers false after counting.
+bool io_item_check(system_t& battle, std::int32_t index) {
+  io_t query = io_t::over(battle);
+  return query.item_check_43(static_cast<std::size_t>(index), true);
+}
 
-bool io_item_command(system_t&, std::int32_t, prepared_item_action_t&) { return notice().Answer(false); }
+bool io_item_command(system_t& battle, std::int32_t index, io_t::prepared_action_t& out) {
+  io_t query = io_t::over(battle);
+  return query.prepare_item_action(static_cast<std::size_t>(index), any_action, out);
+}
 
 }  // namespace sorvane::battle
