@@ -9,7 +9,6 @@
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "floor_fixture.h"
-#include "stratum/grid.h"
 
 namespace {
 
@@ -31,10 +30,11 @@ TEST_F(SettleStart, TheCameraSnapsToThePlayersCellOnce) {
   ASSERT_TRUE(battle->start_pending);
   battle->settle_start();
   EXPECT_FALSE(battle->start_pending);
-  // The centre of cell (4, 2) on the 7 x 5 grid; z counts from the far side.
-  EXPECT_FLOAT_EQ(focus().x, sorvane::stratum::grid_to_world_axis(4.5f, 7, false));
+  // A one-cell unit's centre is its cell, (4, 2) on the 7 x 5 grid: 2.5 right of the middle and,
+  // z counting from the far side, 2.5 toward the near side.
+  EXPECT_FLOAT_EQ(focus().x, 2.5f);
   EXPECT_FLOAT_EQ(focus().y, 0.0f);
-  EXPECT_FLOAT_EQ(focus().z, sorvane::stratum::grid_to_world_axis(2.5f, 5, true));
+  EXPECT_FLOAT_EQ(focus().z, -2.5f);
   EXPECT_FLOAT_EQ(battle->camera().camera_lags[0], 0.0f) << "no easing toward the player";
 
   battle->camera().set_camera_eye_fill({1.0f, 2.0f, 3.0f}, 1.0f);

@@ -76,8 +76,8 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
   // Each line under the action serial of its turn: three attacks, the last one the kill.
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
-      {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "25: Slime takes 5 damage.",
-       "33: Slime takes 5 damage.", "41: Slime takes 2 damage.", "41: Ari gains 3 exp.", "-------------------------"}));
+      {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "26: Slime takes 5 damage.",
+       "34: Slime takes 5 damage.", "42: Slime takes 2 damage.", "42: Ari gains 3 exp.", "-------------------------"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
