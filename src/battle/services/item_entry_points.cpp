@@ -1,24 +1,26 @@
 #include "battle/services/item_entry_points.h"
 
-#include <cstddef>
+#include "battle/io/battle_io.h"
+#include "battle/unit/lower.h"
+#include "battle/unit/unit.h"
 
 namespace sorvane::battle {
 
-namespace {
-
-constexpr int any_action = -1;
-
-}  // namespace
-
-// A negative index reads as one past every list, so the query answers false after counting.
 bool io_item_check(system_t& battle, std::int32_t index) {
-  io_t query = io_t::over(battle);
-  return query.item_check_43(static_cast<std::size_t>(index), true);
+  if (index < 0) return false;
+  return io_t::over(battle).item_check_43(static_cast<std::size_t>(index), true);
 }
 
-bool io_item_command(system_t& battle, std::int32_t index, io_t::prepared_action_t& out) {
-  io_t query = io_t::over(battle);
-  return query.prepare_item_action(static_cast<std::size_t>(index), any_action, out);
+bool io_item_command(system_t& battle, std::int32_t index, prepared_item_action_t& out) {
+  if (index < 0) return false;
+  io_t::prepared_action_t prepared;
+  if (!io_t::over(battle).prepare_item_action(static_cast<std::size_t>(index), -1, prepared)) return false;
+  out.user = prepared.user;
+  out.thrown = prepared.thrown;
+  out.action_skill = prepared.action_skill.data();
+  out.item_skill = prepared.item_skill.data();
+  out.chain = prepared.presentation;
+  return true;
 }
 
 }  // namespace sorvane::battle
