@@ -8,7 +8,7 @@
 #include "adv/variables/script_variables.h"
 #include "battle/interface/msgbox.h"
 #include "battle/scene/exit_proceed.h"
-#include "battle/scene/log_batch.h"
+#include "battle/services/log_batch.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
 #include "data/state/containers.h"
@@ -57,8 +57,8 @@ class TrapsAndEvents : public battle_test::scene_test_t {
       w.put_double(p);
     });
   }
-  static bool has_line(const step_log_batch_t& batch, const std::string& line) {
-    return std::find(batch.lines.begin(), batch.lines.end(), line) != batch.lines.end();
+  static bool has_line(const log_batch_t& batch, const std::string& line) {
+    return std::any_of(batch.lines.begin(), batch.lines.end(), [&](const auto& l) { return l.str() == line; });
   }
   static void answer(const std::weak_ptr<void>& box, bool yes) {
     const auto query = std::static_pointer_cast<sorvane::Interface::query_msgbox_t>(box.lock());
@@ -96,9 +96,9 @@ TEST_F(TrapsAndEvents, AnAvoidableTrapMissesByTheBattleChanceUnlessPassive13Turn
           data_test::items_test_t::make(data_test::charm, c.charms));
     sorvane::data::reset_passive_index();
     const auto trap = put_trap(avoidable_trap);
-    step_log_batch_t batch(battle->interface.get());
+    log_batch_t batch(nullptr, battle->interface.get());
     const lower_result_t result = node->trigger_trap(*trap, false, batch);
-    EXPECT_EQ(has_line(batch, "The [40ff40]Gate[] misses."), !c.springs) << testing::PrintToString(batch.lines);
+    EXPECT_EQ(has_line(batch, "The [40ff40]Gate[] misses."), !c.springs) << batch.lines.size();
     EXPECT_FALSE(result.cancelled);
   }
 }
@@ -109,13 +109,13 @@ TEST_F(TrapsAndEvents, AWardUsesUpOnePieceOfItsItemAndBlocksTheTrap) {
   sorvane::data::belongings().get_mutable().items = {data_test::items_test_t::make(data_test::charm, 2)};
   sorvane::data::reset_passive_index();
   const auto trap = put_trap(avoidable_trap);
-  step_log_batch_t batch(battle->interface.get());
+  log_batch_t batch(nullptr, battle->interface.get());
   node->trigger_trap(*trap, false, batch);
   ASSERT_EQ(sorvane::data::belongings().peek().items.size(), 1u);
   EXPECT_EQ(sorvane::data::belongings().peek().items[0].count(), 1) << "one of the stack is used up";
   ASSERT_FALSE(batch.lines.empty());
-  EXPECT_EQ(batch.lines.front().rfind("The ", 0), 0u);
-  EXPECT_NE(batch.lines.front().find("wards it off."), std::string::npos);
+  EXPECT_EQ(batch.lines.front().str().rfind("The ", 0), 0u);
+  EXPECT_NE(batch.lines.front().str().find("wards it off."), std::string::npos);
   EXPECT_TRUE(has_line(batch, "The [40ff40]Gate[] misses.")) << "a warded trap counts as not sprung";
 }
 
@@ -126,7 +126,7 @@ TEST_F(TrapsAndEvents, APlainExitAsksAndLeavesWithResult4AndItsTypeOnlyOnYes) {
     make_node();
     sorvane::data::reset_latest_result();
     const auto trap = put_trap(plain_exit, exit_type);
-    step_log_batch_t batch(battle->interface.get());
+    log_batch_t batch(nullptr, battle->interface.get());
     node->trigger_trap(*trap, true, batch);
     ASSERT_FALSE(node->modal_nodes.empty());
     const std::weak_ptr<void> box = node->modal_nodes.back();
@@ -141,7 +141,7 @@ TEST_F(TrapsAndEvents, APlainExitAsksAndLeavesWithResult4AndItsTypeOnlyOnYes) {
 
 TEST_F(TrapsAndEvents, ANamedExitProceedsWhateverTheAnswerAndKeepsAnEarlierResult) {
   const auto trap = put_trap(named_exit, next_type);
-  step_log_batch_t batch(battle->interface.get());
+  log_batch_t batch(nullptr, battle->interface.get());
   node->trigger_trap(*trap, true, batch);
   EXPECT_EQ(count_calls("play_se sc183"), 1u);
   ASSERT_FALSE(node->modal_nodes.empty());

@@ -114,6 +114,7 @@ void release() {
 }
 
 void initialized() {
+  if (system_t* battle = running_battle()) battle->settle_start();
   drop_backuped_resource();
   if (battle_process_exists() && save_point_hook()) save_point_hook()();
 }

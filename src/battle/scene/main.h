@@ -39,7 +39,7 @@ struct pick_up_result_t;
 namespace sorvane::battle {
 
 class system_t;
-class step_log_batch_t;
+class log_batch_t;
 
 // Kinds of the last command taken.
 enum last_command_t : std::int32_t {
@@ -150,7 +150,7 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   void step();
   void finish_turn();
   bool player_repeat_flag();
-  lower_result_t pick_up_item(unit::litem_t& item, bool stopped, step_log_batch_t& batch);
+  lower_result_t pick_up_item(unit::litem_t& item, bool stopped, log_batch_t& batch);
 
   // Readers of the input dispatch.
   command_t read_command(inputter::state_t& state);
@@ -185,14 +185,14 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   void step_radar_mode(inputter::state_t& state, std::int32_t step);
 
   // Traps and exits the player stepped on (traps_and_exits.cpp).
-  lower_result_t trigger_trap(unit::ltrap_t& trap, bool stopped, step_log_batch_t& batch);
+  lower_result_t trigger_trap(unit::ltrap_t& trap, bool stopped, log_batch_t& batch);
   // The trap's skill used by the unit: negative when the effect was refused, 0 when the trap has no
   // skill.
-  std::int32_t run_trap_skill(unit::ltrap_t& trap, unit::unit_t& unit, step_log_batch_t& batch, bool triggered);
+  std::int32_t run_trap_skill(unit::ltrap_t& trap, unit::unit_t& unit, log_batch_t& batch, bool triggered);
   // Asks whether to leave by the exit (the question's node, empty when none opened; then the exit
   // is taken at once).
   std::weak_ptr<void> confirm_exit(const std::shared_ptr<driver::has_push_t>& join, unit::ltrap_t& trap,
-                                   unit::unit_t* unit, step_log_batch_t& batch);
+                                   unit::unit_t* unit, log_batch_t& batch);
 
   // The floor events that wait for a quiet moment (quiet_events.cpp).
   bool run_youkon_events();

@@ -10,7 +10,7 @@
 #include "battle/logic/context.h"
 #include "battle/logic/use_costs.h"
 #include "battle/scene/exit_proceed.h"
-#include "battle/scene/log_batch.h"
+#include "battle/services/log_batch.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
 #include "battle/services/log_order.h"
@@ -144,7 +144,7 @@ void exit_proceed_t::proceed(const std::shared_ptr<driver::has_push_t>& join) co
   if (const std::shared_ptr<main_t> node = battle->main()) node->suicide();
 }
 
-lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, step_log_batch_t& batch) {
+lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, log_batch_t& batch) {
   lower_result_t result;
   const data::unit_record_t record = trap.record();
   const std::shared_ptr<unit::player_unit_t> pc = player(*system);
@@ -165,7 +165,7 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, step_
         for (int line = 0; line < count; ++line) {
           bt_message_t message(warded_message, line);
           message.fill_name(item.id());
-          batch.lines.push_back(message.to_string().str());
+          batch.lines.push_back(message.to_string());
         }
         triggered = applies = false;
         use_up_ward(slot);
@@ -215,7 +215,7 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, step_
   return result;
 }
 
-std::int32_t main_t::run_trap_skill(unit::ltrap_t& trap, unit::unit_t& unit, step_log_batch_t& batch, bool triggered) {
+std::int32_t main_t::run_trap_skill(unit::ltrap_t& trap, unit::unit_t& unit, log_batch_t& batch, bool triggered) {
   const std::int32_t id = trap.record().id();
   const data::skill_record_t skill = data::find_skill_record_by_id(id);
   if (!skill || skill.id() != id) return 0;
@@ -224,15 +224,13 @@ std::int32_t main_t::run_trap_skill(unit::ltrap_t& trap, unit::unit_t& unit, ste
   act::order_list orders;
   const int used = logic::use_action(orders, unit, context, nullptr, 0, false);
   const unit_ref_t ref{unit.id(), {}};
-  for (std::string& line : batch.lines)
-    orders.push_back(std::make_shared<act::serial_log_t>(batch.serial, string_t::create(line), ref));
-  batch.clear();
+  batch.to_orders(orders, ref);
   if (interface != nullptr) act::run_orders(*interface, orders);
   return used;
 }
 
 std::weak_ptr<void> main_t::confirm_exit(const std::shared_ptr<driver::has_push_t>& join, unit::ltrap_t& trap,
-                                         unit::unit_t* unit, step_log_batch_t& batch) {
+                                         unit::unit_t* unit, log_batch_t& batch) {
   const std::int32_t mode = trap.record() ? trap.record().at<std::int32_t>(mode_offset) : 0;
   const bool named = mode == mode_named_exit || mode == mode_effect_exit;
   data::set_int_var(named_exit_variable, mode == mode_effect_exit ? 1 : 0);

@@ -1,5 +1,8 @@
 #include "battle/system/system.h"
 
+#include <sstream>
+#include <string>
+
 #include "adv/data_commands/backup_resource.h"
 #include "adv/variables/script_variables.h"
 #include "battle/actions/death_aftermath.h"
@@ -11,6 +14,7 @@
 #include "battle/text/bt_text.h"
 #include "battle/turn/turn_rules.h"
 #include "battle/unit/unit.h"
+#include "core/log.h"
 #include "core/scene/debugdraw.h"
 #include "data/deviltry.h"
 #include "data/floor_kinds.h"
@@ -102,6 +106,11 @@ system_t::system_t(bool first_flag, bool second_flag)
 }
 
 system_t::~system_t() {
+  // The battle's developer report: its log history goes to the program log, closed by 25 hyphens.
+  std::ostringstream report;
+  interface->flush_log(report);
+  if (!report.str().empty())
+    logstream() << "battle log:" << endl_crlf << report.str() << std::string(25, '-') << endl_crlf;
   // The figures and models go to the script, so that a following battle or scene can reuse them.
   std::vector<std::shared_ptr<void>> resources;
   layer().collect_models(resources);

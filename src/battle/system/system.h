@@ -105,6 +105,9 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::shared_ptr<main_t> take_main() const { return main(); }
   // The cached player is alive, or a player unit is found.
   bool has_player();
+  // The start of the battle once its set-up is done (BTL_Initialized asks it): the first time only,
+  // the camera goes to the player's cell at once and the player's first view of the floor is played.
+  void settle_start();
   // The scene node exists, has acknowledged the current step pair, is not busy and its input
   // deadline has passed.
   bool main_idle() const;
@@ -253,6 +256,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // the battle's process to come on top, the reserved-win counter of _BTL_ReserveWinEvent, an
   // escapable battle, holds allowed, the floor-arrival voices due, and the fast-forward holder.
   std::int32_t busy_word = 0;
+  // The start is still to be settled (settle_start).
+  bool start_pending = true;
   bool wait_for_process = false;
   std::int32_t reserved_win = 0;
   bool escapable = false;
