@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
 #include "battle/commands/battle_process.h"
 #include "battle/commands/floor_commands.h"
@@ -141,14 +142,15 @@ TEST_F(SampleBattleRows, OperationGuideTextsAndHunger) {
 
 namespace {
 
-// The sample battle's floor as its script sets it up: the set-up bytes of its floor record give the
-// counts of enemies, traps and items, drawn from the sample's appearance table.
+// The sample battle's floor as its script sets it up: the set-up bytes of its floor records give the
+// counts of enemies, traps and items (the items of the next floor's record on the normal difficulty),
+// drawn from the sample's appearance table.
 class SampleFloorSetUp : public SampleBattleRows {
  protected:
   void TearDown() override { sorvane::battle::release(); }
 };
 
-TEST_F(SampleFloorSetUp, TheRandomFloorTakesItsEnemiesTrapsAndItemsFromItsRecord) {
+TEST_F(SampleFloorSetUp, TheRandomFloorTakesItsEnemiesTrapsAndItemsFromItsSetUpRecords) {
   constexpr std::int32_t player_race = 0x01000001;
   sorvane::data::players().get_mutable() = {player_race};
   sorvane::data::set_int_var(0, player_race);
@@ -167,8 +169,10 @@ TEST_F(SampleFloorSetUp, TheRandomFloorTakesItsEnemiesTrapsAndItemsFromItsRecord
   EXPECT_GE(enemies, 3);
   EXPECT_LE(enemies, 4);
   int traps = 0, weapons = 0, herbs = 0;
-  for (const auto& lower : battle.lowers) {
-    const std::int32_t id = lower->record().id();
+  std::set<const void*> lowers;
+  for (const auto& entry : battle.lowers.entries()) {
+    if (!lowers.insert(entry.lower.get()).second) continue;
+    const std::int32_t id = entry.lower->record().id();
     if (id == 0x01000301 || id == 0x01000302) ++traps;
     if (id == 0x21000101) ++weapons;
     if (id == 0x21000401) ++herbs;
@@ -180,7 +184,7 @@ TEST_F(SampleFloorSetUp, TheRandomFloorTakesItsEnemiesTrapsAndItemsFromItsRecord
   EXPECT_LE(herbs, 2);
   EXPECT_GE(weapons + herbs, 2);
   EXPECT_LE(weapons + herbs, 3);
-  EXPECT_EQ(traps + weapons + herbs, static_cast<int>(battle.lowers.size())) << "nothing else lies on the floor";
+  EXPECT_EQ(traps + weapons + herbs, static_cast<int>(lowers.size())) << "nothing else lies on the floor";
   EXPECT_EQ(log().find("error"), std::string::npos) << log();
 }
 
