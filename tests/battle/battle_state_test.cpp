@@ -1,7 +1,7 @@
 // The battle state document: a saved battle loads into a fresh one and saves the same document
-// again; the members' defaults and conversions ("gacnd" pairs, general element 3, "hi" of zeros, a
-// short "alert", turn 1); the floor rebuilt from its saved identity, and a load that fails without
-// one; a unit off the rebuilt floor left out.
+// again; hugs and the history under the units' new ids; the members' defaults and conversions ("gacnd" pairs, general
+// element 3, "hi" of zeros, a short "alert", turn 1); the floor rebuilt from its saved identity, and a load that fails
+// without one; a unit off the rebuilt floor left out.
 #include <gtest/gtest.h>
 
 #include "battle/interface/battle_interface.h"
@@ -91,6 +91,38 @@ TEST_F(BattleState, ASavedBattleLoadsAndSavesTheSameDocument) {
   EXPECT_EQ(second->lowers.size(), 1u);
   EXPECT_EQ(save(*second), bytes) << "the ids map onto the same new ids in a fresh battle";
   EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
+}
+
+// Ids change across a save and load: a hug is kept between the same two units under their new ids,
+// and the history holds the new ids, 0 for a unit that did not come back.
+TEST_F(BattleState, HugsAndTheHistoryFollowTheUnitsToTheirNewIds) {
+  const auto first = make();
+  ASSERT_TRUE(build_sized(*first, 12, 8, "f01", 1, true));
+  const auto record = sorvane::data::find_unit_record(race);
+  const auto gone = spawn_unit(*first, record, {2, 2}, 2, {}).object;
+  const auto holder = spawn_unit(*first, record, {3, 4}, 2, {}).object;
+  const auto held = spawn_unit(*first, record, {5, 4}, 6, {}).object;
+  ASSERT_TRUE(gone && holder && held);
+  holder->hug = std::make_shared<unit::hug_t>(unit::hug_t{holder->id(), held->id(), {}, {}, 3, 4});
+  first->history = std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{held->id(), gone->id()});
+  first->units.erase(gone->id());  // its id leaves a gap, so the others are numbered anew
+
+  const auto second = make();
+  ASSERT_TRUE(second->load(parse(save(*first))));
+  ASSERT_EQ(second->units.size(), 2u);
+  std::shared_ptr<unit::unit_t> new_holder, new_held;
+  for (const auto& [id, unit] : second->units) (unit->x == 3 ? new_holder : new_held) = unit;
+  ASSERT_TRUE(new_holder && new_held);
+  EXPECT_NE(new_holder->id(), holder->id()) << "the ids changed";
+  ASSERT_TRUE(new_holder->hug);
+  EXPECT_EQ(new_holder->hug->first_id, new_holder->id());
+  EXPECT_EQ(new_holder->hug->second_id, new_held->id());
+  EXPECT_EQ(new_holder->hug->a, 3);
+  EXPECT_EQ(new_holder->hug->b, 4);
+  EXPECT_EQ(new_holder->hug->second.lock(), new_held);
+  EXPECT_EQ(new_held->hugged.lock(), new_holder->hug);
+  ASSERT_TRUE(second->history);
+  EXPECT_EQ(*second->history, (std::deque<std::int32_t>{new_held->id(), 0}));
 }
 
 // The battle's own interface keeps the seen markers: saved under "marker" as the ids they had, and
