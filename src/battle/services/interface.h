@@ -167,7 +167,10 @@ class interface_t {
   // Prepares the resources behind a key (passive-41 values, actor ids).
   virtual void preload_record(std::int32_t key) = 0;
 
-  // Actor orders of the hand-over.
+  // Actor orders of the hand-over. hide_actor and show_actor queue a fade of the actor's figure
+  // toward hidden or shown for as long as the handle's object lives (nothing when it is already
+  // gone): flag non-zero changes it at once, a non-zero delay makes the change after it immediate,
+  // and the mode is the request's priority (the lowest leads; a negative one fades slowly).
   virtual node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) = 0;
   virtual node_ptr show_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) = 0;
   virtual node_ptr push_watcher(std::int32_t id, std::shared_ptr<void> handle) = 0;
