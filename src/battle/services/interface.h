@@ -207,9 +207,11 @@ class interface_t {
   // The camera stops following its actor; the camera moves onto the centre of the cells.
   virtual node_ptr end_regard() = 0;
   virtual node_ptr camera_point_default(const stratum::cell_rect_t& cells) = 0;
-  // With a destination, the actor warps there and keeps the token; it returns once the token's
-  // last reference is gone. Without one, an empty node.
-  virtual node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) = 0;
+  // With a description, the unit's actor warps along its route and comes back (when the
+  // description asks for an arrival) once the watched object's last reference is gone. Without
+  // one, a node that ends at once.
+  virtual node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description,
+                        const std::shared_ptr<void>& watched) = 0;
 
   // The pop-ups over a field cell: a kotodama (its encoded id; bits 20 to 23 pick the picture) and
   // the unit's (a youkon gained). An Interface that shows no pop-ups answers no node.
