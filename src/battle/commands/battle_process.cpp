@@ -115,6 +115,7 @@ void release() {
 
 void initialized() {
   drop_backuped_resource();
+  if (system_t* battle = running_battle()) battle->refresh_field_markers();
   if (battle_process_exists() && save_point_hook()) save_point_hook()();
 }
 
