@@ -5,6 +5,7 @@
 // set-up.
 #include <gtest/gtest.h>
 
+#include "actor_registry_fixture.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/implement.h"
 #include "battle/services/battle_services.h"
@@ -98,6 +99,7 @@ TEST_F(BattleState, ASavedBattleLoadsAndSavesTheSameDocument) {
 // on load handed back for the battle's marked units under their new ids (a unit not restored is
 // dropped there, but stays in the interface's saved form until the set changes).
 TEST_F(BattleState, TheSeenMarkersGoThroughTheSaveAsTheMarkedUnits) {
+  put_table("btActor", 96, {actor_test::actor_row(actor_test::kRecord)});
   sorvane::Interface::battle_interface_maker_t real;
   sorvane::battle::battle_services().interfaces.Use(&real);
   const auto first = make();
@@ -124,7 +126,8 @@ TEST_F(BattleState, TheSeenMarkersGoThroughTheSaveAsTheMarkedUnits) {
   // The end of the set-up marks the loaded units under their new ids and takes them as the seen
   // markers; the unit that did not come back is forgotten.
   const std::int32_t restored = second->units.begin()->first;
-  const std::shared_ptr<sorvane::Interface::actor_t> actor = again.impl->find_actor(restored);
+  const auto actor = again.impl->add_actor(std::make_shared<sorvane::Interface::unit_actor_init_t>(
+      restored, actor_test::kRecord, 1, 1.0, 1, sorvane::horizontal_t<int>{3, 4}));
   ASSERT_TRUE(actor);
   second->refresh_field_markers();
   EXPECT_EQ(actor->marker.marked, 1);
