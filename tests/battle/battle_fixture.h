@@ -188,7 +188,8 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr camera_point_default(const sorvane::stratum::cell_rect_t& cells) override {
     return note("camera_point_default " + std::to_string(cells.x0) + "," + std::to_string(cells.y0));
   }
-  node_ptr warp(std::int32_t id, const sorvane::Interface::warp_t* destination, std::shared_ptr<int>) override {
+  node_ptr warp(std::int32_t id, const std::shared_ptr<sorvane::Interface::warp_t>& destination,
+                const std::shared_ptr<void>&) override {
     return note("warp " + std::to_string(id) + " " + (destination ? std::to_string(destination->destination) : "none"));
   }
   // The log window: recorded; the window handed out is the test's (none unless it sets one), and its

@@ -117,6 +117,7 @@ void release() {
 void initialized() {
   if (system_t* battle = running_battle()) battle->settle_start();
   drop_backuped_resource();
+  if (system_t* battle = running_battle()) battle->refresh_field_markers();
   if (battle_process_exists()) rebuild_save_point();
 }
 

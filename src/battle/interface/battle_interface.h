@@ -144,10 +144,10 @@ class battle_interface_t : public interface_t {
                                        const std::vector<std::int32_t>& unit_ids) override;
   node_ptr discard(std::shared_ptr<void> held) override;
   node_ptr discard_shared(const std::shared_ptr<void>& held) override;
-  node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) override;
   // The unit warps along the description's route; an arrival follows once the watched object has
   // gone (when the description asks for one). An empty description gives a node that ends at once.
-  node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description, const std::shared_ptr<void>& watched);
+  node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description,
+                const std::shared_ptr<void>& watched) override;
   // The unit's figure fades out (at the next step with `at_once`) and its actor is removed.
   node_ptr dead(std::int32_t unit_id, bool at_once) override;
 

@@ -161,6 +161,10 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // (with a logged error) when the floor grid cannot be rebuilt; a malformed member only falls back
   // to its defaults.
   bool load(const vdl::node_t& document);
+  // The end of the set-up refreshes the field's markers: while the battle still sets up and holds
+  // the marked units of a load, the interface marks exactly those (under their new ids), takes them
+  // as its seen markers and refreshes. Nothing for a battle that was not loaded.
+  void refresh_field_markers();
 
   // Members, in declaration order.
   data::difficulty_record_t difficulty;
