@@ -87,14 +87,15 @@ const targets_t::entry_t* chosen_entry(const targets_t& found, const unit::unit_
   const auto& entries = found.entries;
   if (entries.empty()) return nullptr;
   if (entries.size() == 1 && entries.front().units.empty()) return &entries.front();
-  const targets_t::entry_t* best = nullptr;
   if (aimed != nullptr) {
-    for (const auto& entry : entries) {
-      if (entry.units.empty() || !overlaps(entry.area, aimed->area())) continue;
-      if (best == nullptr || entry.units.size() > best->units.size()) best = &entry;
-    }
+    std::vector<const targets_t::entry_t*> aimed_entries;
+    for (const auto& entry : entries)
+      if (!entry.units.empty() && overlaps(entry.area, aimed->area())) aimed_entries.push_back(&entry);
+    const auto most = max_by_list_size(aimed_entries.begin(), aimed_entries.end(),
+                                       [](const targets_t::entry_t* entry) { return entry->units.size(); });
+    if (most != aimed_entries.end()) return *most;
   }
-  if (best != nullptr) return best;
+  const targets_t::entry_t* best = nullptr;
   const horizontal_t<float> centre = area_centre(user_area);
   float nearest = std::numeric_limits<float>::infinity();
   for (const auto& entry : entries) {
