@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <sstream>
 
 #include "attack_row.h"
@@ -181,8 +182,8 @@ TEST_F(BasicAttack, SparedUnitStaysAtOneHpAndLaterAttacksPassOver) {
   target_t target(spared);
   EXPECT_TRUE(strike(*attack, target));
   EXPECT_EQ(spared->hp(), 1.0);
-  ASSERT_TRUE(battle->spared);
-  EXPECT_EQ(*battle->spared, std::vector<std::int32_t>{spared->id()});
+  ASSERT_TRUE(battle->history);
+  EXPECT_EQ(*battle->history, std::deque<std::int32_t>{spared->id()});
   EXPECT_EQ(ai_of(*spared).chain_depth, 1);  // spared by a unit that is no NPC
   EXPECT_EQ(ai_of(*spared).times_hit, 1);
 
@@ -191,7 +192,7 @@ TEST_F(BasicAttack, SparedUnitStaysAtOneHpAndLaterAttacksPassOver) {
   target_t later(spared);
   EXPECT_FALSE(strike(*again, later));
   EXPECT_EQ(spared->hp(), 1.0);
-  EXPECT_EQ(battle->spared->size(), 1u);
+  EXPECT_EQ(battle->history->size(), 1u);
 
   // A spared unit that hits itself to death is only marked down.
   target_t self(spared);

@@ -194,8 +194,6 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool entry_once;
   std::unique_ptr<std::vector<std::int32_t>> flagged_cells;
   std::unique_ptr<std::vector<std::int32_t>> lower1015_cells_cache;
-  // Ids of the units an attack spared at 1 HP, once per such hit; made on first use.
-  std::unique_ptr<std::vector<std::int32_t>> spared;
   std::int32_t danger_mark = 0;
   std::int32_t danger_step = 0;
   std::int32_t danger_level = -1;
@@ -224,6 +222,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool reward_flag = false;
   bool scene_flag = true;
   bool console_flag;
+  // The struck units that react (spared at 1 HP by an attack, once per such hit), whose AI the turn
+  // runs at its next phase step; made on first use, saved under "hi".
   std::unique_ptr<std::deque<std::int32_t>> history;
   std::shared_ptr<void> watch_a;
   std::weak_ptr<void> watch_b;
