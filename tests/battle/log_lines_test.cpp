@@ -156,7 +156,7 @@ TEST_F(LogLines, AValetLearnsFromItsLevelBeforeAndItsEffectMovesToThePosition) {
   level_orders(list, *valet, {1, 0, now}, 0, true, nullptr);
   const std::string orders = act::describe_orders(list);
   EXPECT_EQ(orders.substr(0, orders.find(' ')), "change_lv");
-  EXPECT_NE(orders.find("singly [" + v + "] 345 " + v + " (4,6,5,7) 0.1 late\n"), std::string::npos);
+  EXPECT_NE(orders.find("singly [" + v + "] 345 " + v + " (4,6,5,7) 0.1\n"), std::string::npos);
 }
 
 TEST_F(LogLines, ConditionLinesCarryTheEffectTextsAndTheIcons) {
