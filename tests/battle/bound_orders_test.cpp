@@ -49,7 +49,10 @@ class BoundOrders : public battle_test::battle_test_t {
   std::shared_ptr<system_t> battle = make();
 };
 
+// A waited order of a unit starts in the secondary driver once its units' earlier commands ended
+// (the token of that wait is released by a "discard").
 TEST_F(BoundOrders, EachClassPushesItsCommandsBehindWhereItStarts) {
+  action_serial() = 0;  // the serial a log line keeps when it is made
   const auto watched = std::make_shared<int>(0);
   const auto gone = std::weak_ptr<int>(std::make_shared<int>(0));
   const auto foe = unit_at(5, 6);
@@ -63,39 +66,44 @@ TEST_F(BoundOrders, EachClassPushesItsCommandsBehindWhereItStarts) {
       {"discard: the objects released", new_discard_t_units({}, {watched}), {"0.00 primary discard_list 1"}},
       {"waited discard: after its delay",
        std::make_shared<waited_discard_t>(9, watched, 0.3),
-       {"0.30 secondary discard_list 1"}},
-      {"scope", new_scope_t_for(9, 3, watched, true), {"0.00 secondary scope 3 1"}},
+       {"0.00 secondary discard", "0.30 secondary discard_list 1"}},
+      {"scope", new_scope_t_for(9, 3, watched, true), {"0.00 secondary discard", "0.00 secondary scope 3 1"}},
       {"hide", make_hide_t_plain(9, 9, {watched, true, false, -1}), {"0.00 primary hide_actor 9 1 0 -1"}},
-      {"show", make_show_t(9, 9, {watched, false, true, 2}), {"0.00 secondary show_actor 9 0 1 2"}},
+      {"show",
+       make_show_t(9, 9, {watched, false, true, 2}),
+       {"0.00 secondary discard", "0.00 secondary show_actor 9 0 1 2"}},
       {"hides: expired entries skipped, the flag handed on",
        new_hides_t_units({}, {{7, watched}, {8, gone}, {9, watched}}, true),
        {"0.00 secondary hide_actor 7 1 0 -1", "0.00 secondary hide_actor 9 1 0 -1"}},
       {"marker", new_marker_t_units({}, {4, 2}), {"0.00 primary marker 2,4"}},
       {"marker blind", new_marker_blind_t_units_waited({}, true), {"0.00 secondary marker_blind 1"}},
-      {"marker mode, then the update", new_upd_marker_t(unit_ids{}, 6),
+      {"marker mode, then the update",
+       new_upd_marker_t(unit_ids{}, 6),
        {"0.00 primary set_marker_mode 6", "0.00 primary update_marker"}},
       {"end of a hug: placed, turned, unhugged",
        std::make_shared<end_hug_t>(binding_t::free(), 9, sorvane::horizontal_t<int>{3, 4}, 6),
        {"0.00 primary locate_actor 9 3,4", "0.00 primary turn_actor 9 6 0 0", "0.00 primary end_hug 9"}},
       {"speech", new_speak_t({}, {{0x01000400, 0, 12}}), {"0.00 primary speak_subject 16778240 0 12 0"}},
-      {"sound and speech", new_se_speak_t({}, 9, {{0x01000400, 0, 3}}, "sb024"),
+      {"sound and speech",
+       new_se_speak_t({}, 9, {{0x01000400, 0, 3}}, "sb024"),
        {"0.00 primary play_se_text sb024 1", "0.00 primary speak_subject 16778240 0 3 0"}},
       {"a sound only: no speech", std::make_shared<se_speak_t>(9, "sc016"), {"0.00 primary play_se_text sc016 1"}},
       {"erased actor", new_del_unit_actor_t(unit_ids{}, 9), {"0.00 primary erase_actor 9"}},
       {"footer", new_footer_t({}, 9, "Slime"), {"0.00 primary footer 9 Slime"}},
-      {"condition icons", new_actor_condition_t({}, 9, {0x24000001, 0x24000002}, {{95, 0.5f}}),
+      {"condition icons",
+       new_actor_condition_t({}, 9, {0x24000001, 0x24000002}, {{95, 0.5f}}),
        {"0.00 primary actor_condition 9 603979777,603979778 1"}},
       {"aura", new_change_aura_t({}, 9, {2, 1.5f}, true), {"0.00 primary change_aura 9 2 1"}},
       {"flash: effect kind 25", new_flash_unit_t(9), {"0.00 primary flash_unit 25 9"}},
       {"alert", new_show_alert_t(0, true), {"0.00 secondary show_alert 1"}},
       {"loss: not at once", new_show_loss_t(0, true), {"0.00 secondary show_loss 1 0"}},
       {"log line after its delay", new_log_t_delayed({}, "line", 0.4), {"0.40 primary show_log 0 line -"}},
-      {"mirror image: its sound and effect 46 over the copied unit", new_mirror_t({}, *foe),
+      {"mirror image: its sound and effect 46 over the copied unit",
+       new_mirror_t({}, *foe),
        {"0.00 primary play_se ef906 1", "0.00 primary range_effect_one 46 " + f}},
   };
   for (const step_case_t& c : cases) {
     SCOPED_TRACE(c.what);
-    action_serial() = 0;
     EXPECT_EQ(played({c.order}), c.expected);
   }
 }
@@ -191,8 +199,8 @@ TEST_F(BoundOrders, TheUnitsNextOrderComesAfterTheUnhug) {
   std::static_pointer_cast<toppable_t>(list[1])->flags = toppable_t::chained;
   run_orders(b.ui, list);
   b.run_for(0.2);
-  EXPECT_EQ(b.actors.timeline, (lines_t{"0.00 primary locate_actor 9 1,2", "0.00 primary turn_actor 9 3 0 0",
-                                        "0.00 primary end_hug 9"}));
+  EXPECT_EQ(b.actors.timeline,
+            (lines_t{"0.00 primary locate_actor 9 1,2", "0.00 primary turn_actor 9 3 0 0", "0.00 primary end_hug 9"}));
   b.actors.release("end_hug");
   b.run_for(0.1);
   EXPECT_EQ(b.actors.timeline.back(), "0.20 primary footer 9 after");

@@ -72,7 +72,7 @@ TEST_F(GaugeOrders, AnHpChangeMovesTheGaugesOfItsSideAndPopsUpOnlyAChangeThatSho
        true,
        0.3,
        {"0.30 primary change_valet_hp " + v + " 40 60 0", "0.30 primary footer_hp " + v + " 1 40 60",
-        "0.30 primary hp_effect 2 3 4 5 " + v + " 1 -10"}},
+        "0.30 primary hp_effect 2 3 3 4 " + v + " 1 -10"}},
       {"neither player nor valet: the footer only",
        enemy,
        {50, 40, 60, -10, false, 0},
@@ -90,7 +90,7 @@ TEST_F(GaugeOrders, AnHpChangeMovesTheGaugesOfItsSideAndPopsUpOnlyAChangeThatSho
        {55, 60, 60, 20, true, 0},
        true,
        0.0,
-       {"0.00 primary footer_hp " + e + " 0 60 60", "0.00 primary hp_effect 2 3 4 5 " + e + " 0 5"}},
+       {"0.00 primary footer_hp " + e + " 0 60 60", "0.00 primary hp_effect 2 3 3 4 " + e + " 0 5"}},
   };
   for (const hp_case_t& c : cases) {
     SCOPED_TRACE(c.what);
@@ -102,9 +102,9 @@ TEST_F(GaugeOrders, APopUpShowsTheEffectiveChangeAfterItsDelay) {
   const auto enemy = unit_of(enemy_side);
   const std::string e = std::to_string(enemy->id());
   EXPECT_EQ(played(new_pop_hp_t({}, *enemy, {0, -7, -7, 0, false, 0}, true, 0.0)),
-            (lines_t{"0.00 primary hp_effect 2 3 4 5 " + e + " 1 -7"}));
+            (lines_t{"0.00 primary hp_effect 2 3 3 4 " + e + " 1 -7"}));
   EXPECT_EQ(played(new_pop_hp_t({}, *enemy, {0, 4, 4, 0, false, 0}, false, 0.2)),
-            (lines_t{"0.20 primary hp_effect 2 3 4 5 " + e + " 0 4"}));
+            (lines_t{"0.20 primary hp_effect 2 3 3 4 " + e + " 0 4"}));
 }
 
 TEST_F(GaugeOrders, TheSmallGaugesPassTheirValues) {
@@ -116,7 +116,8 @@ TEST_F(GaugeOrders, TheSmallGaugesPassTheirValues) {
   const gauge_case_t cases[] = {
       {"TP", std::make_shared<change_tp_t>(0, 9, 30, 100), {"0.00 secondary change_tp 9 30 100"}},
       {"DP", new_change_dp_t(unit_ids{}, 4), {"0.00 primary change_dp 4 0"}},
-      {"a valet's turn gauge", new_change_valet_turn_t({}, 0x01000002, 2, 5),
+      {"a valet's turn gauge",
+       new_change_valet_turn_t({}, 0x01000002, 2, 5),
        {"0.00 primary change_valet_turn 16777218 2 5"}},
       {"valet 0: nothing", new_change_valet_turn_t({}, 0, 2, 5), {}},
   };
@@ -137,9 +138,9 @@ TEST_F(GaugeOrders, ALevelChangeShowsPictureThenGaugeThenEffectWithTheFooterBesi
   EXPECT_EQ(b.actors.timeline, (lines_t{"0.00 primary change_pc_level 4", "0.00 primary footer_hp " + p + " 0 30 40"}));
   b.actors.release("change_pc_level");
   b.run_for(0.1);
-  EXPECT_EQ(b.actors.timeline, (lines_t{"0.00 primary change_pc_level 4", "0.00 primary footer_hp " + p + " 0 30 40",
-                                        "0.20 primary change_pc_hp 30 40 0",
-                                        "0.20 primary levelup_effect 2 3 4 5 " + p + " 0 1"}));
+  EXPECT_EQ(b.actors.timeline,
+            (lines_t{"0.00 primary change_pc_level 4", "0.00 primary footer_hp " + p + " 0 30 40",
+                     "0.20 primary change_pc_hp 30 40 0", "0.20 primary levelup_effect 2 3 3 4 " + p + " 0 1"}));
 
   EXPECT_EQ(played(new_change_lv_t({}, *valet, 3, 20, 25, 1, false, 0)),
             (lines_t{"0.00 primary change_valet_level " + v + " 3", "0.00 primary change_valet_hp " + v + " 20 25 0",
@@ -152,9 +153,9 @@ TEST_F(GaugeOrders, ANewLookIsAnimatedUnlessAskedAtOnceOrTheActorFadesWithoutAni
   const auto enemy = unit_of(enemy_side);
   const std::string e = std::to_string(enemy->id());
   const lines_t direct{"0.00 primary modify_actor " + e + " 7 1.5 1 3", "0.00 primary footer " + e + " Fox"};
-  const lines_t animated{"0.00 primary range_effect_one 40 " + e,     "0.00 primary range_effect_one 41 " + e,
-                         "0.00 primary range_effect_one 42 " + e,     "0.00 primary range_effect_one 43 " + e,
-                         "0.00 primary play_se sc112 1",              "0.50 primary modify_actor " + e + " 7 1.5 1 3",
+  const lines_t animated{"0.00 primary range_effect_one 40 " + e, "0.00 primary range_effect_one 41 " + e,
+                         "0.00 primary range_effect_one 42 " + e, "0.00 primary range_effect_one 43 " + e,
+                         "0.00 primary play_se sc112 1",          "0.50 primary modify_actor " + e + " 7 1.5 1 3",
                          "0.50 primary footer " + e + " Fox"};
   struct look_case_t {
     const char* what;
@@ -169,17 +170,16 @@ TEST_F(GaugeOrders, ANewLookIsAnimatedUnlessAskedAtOnceOrTheActorFadesWithoutAni
   };
   for (const look_case_t& c : cases) {
     SCOPED_TRACE(c.what);
-    const auto order = std::make_shared<modify_actor_t>(binding_t::free(), *enemy, c.animate,
-                                                        modify_actor_t::look_t{7, 1.5f, true, 3}, c.immediate,
-                                                        footer_value_t{"Fox", 0, 0, 0});
+    const auto order =
+        std::make_shared<modify_actor_t>(binding_t::free(), *enemy, c.animate, modify_actor_t::look_t{7, 1.5f, true, 3},
+                                         c.immediate, footer_value_t{"Fox", 0, 0, 0});
     EXPECT_EQ(played(order, c.fading ? std::set<std::int32_t>{enemy->id()} : std::set<std::int32_t>{}), c.expected);
   }
   // Without a text the footer shows the gauge.
-  const auto gauge = std::make_shared<modify_actor_t>(binding_t::free(), *enemy, false,
-                                                      modify_actor_t::look_t{7, 1.5f, false, 0}, true,
-                                                      footer_value_t{"", 12, 20, 1});
-  EXPECT_EQ(played(gauge), (lines_t{"0.00 primary modify_actor " + e + " 7 1.5 0 0",
-                                    "0.00 primary footer_hp " + e + " 1 12 20"}));
+  const auto gauge = std::make_shared<modify_actor_t>(
+      binding_t::free(), *enemy, false, modify_actor_t::look_t{7, 1.5f, false, 0}, true, footer_value_t{"", 12, 20, 1});
+  EXPECT_EQ(played(gauge),
+            (lines_t{"0.00 primary modify_actor " + e + " 7 1.5 0 0", "0.00 primary footer_hp " + e + " 1 12 20"}));
 }
 
 TEST_F(GaugeOrders, ARangeEffectOnOneUnitAfterItsDelay) {

@@ -51,7 +51,9 @@ class failing_order_t final : public order_t {
 
 class OrderRun : public ::testing::Test {
  protected:
-  std::shared_ptr<toppable_t> log(const std::string& text) { return std::make_shared<recording_order_t>(presenter, text); }
+  std::shared_ptr<toppable_t> log(const std::string& text) {
+    return std::make_shared<recording_order_t>(presenter, text);
+  }
 
   step_record_t presenter;
   battle_test::recording_interface_t ui;

@@ -75,10 +75,10 @@ TEST(RuleOrders, BlindValuesAndMarkedSetsGoOutOnlyWhenChanged) {
     const char* orders;
   };
   const case_t cases[] = {
-      {2, 2, {}, {}, false, ""},                                          // blind unchanged
-      {2, 0, {}, {}, false, ""},                                          // to 0: stored, no order
-      {0, 2, {}, {}, false, "marker_blind [536870913] second 0\n"},       // flag byte: value = 1
-      {0, 0, {hero}, {hero}, false, ""},                                  // equal set: not sent
+      {2, 2, {}, {}, false, ""},                                              // blind unchanged
+      {2, 0, {}, {}, false, ""},                                              // to 0: stored, no order
+      {0, 2, {}, {}, false, "marker_blind [536870913] second 0\n"},           // flag byte: value = 1
+      {0, 0, {hero}, {hero}, false, ""},                                      // equal set: not sent
       {0, 0, {hero}, {hero}, true, "marker [536870913] second 536870913\n"},  // unless forced
       {0, 0, {hero}, {foe}, false, "marker [536870913] second 536870914\n"},  // same size, other unit
       {0, 0, {hero}, {hero, foe}, false, "marker [536870913] second 536870913,536870914\n"},

@@ -251,7 +251,10 @@ template class overlay_t<true>;
 template class overlay_t<false>;
 
 log_t::log_t(binding_t bound, std::uint16_t order_flags, std::string line, std::weak_ptr<void> arguments, double wait)
-    : toppable_t(std::move(bound)), serial(action_serial()), text(std::move(line)), args(std::move(arguments)),
+    : toppable_t(std::move(bound)),
+      serial(action_serial()),
+      text(std::move(line)),
+      args(std::move(arguments)),
       delay(wait) {
   flags = order_flags;
 }
@@ -266,7 +269,9 @@ void log_t::step(position_t& result, Interface::interface_t& ui, const position_
 }
 
 mirror_t::mirror_t(unit_ids ids, const unit::unit_t& copied)
-    : toppable_t(listed(std::move(ids))), has_target_t(copied.id()), record_id(copied.record_id()),
+    : toppable_t(listed(std::move(ids))),
+      has_target_t(copied.id()),
+      record_id(copied.record_id()),
       area(copied.area()) {
   flags = chained;
 }

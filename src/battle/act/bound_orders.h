@@ -81,7 +81,8 @@ class waited_discard_t final : public discard_t {
 // The scope overlay of a kind while the watched object lives; beside.
 class scope_t final : public toppable_t {
  public:
-  scope_t(binding_t bound, std::uint16_t order_flags, std::int32_t scope_kind, std::weak_ptr<void> watched, bool at_once)
+  scope_t(binding_t bound, std::uint16_t order_flags, std::int32_t scope_kind, std::weak_ptr<void> watched,
+          bool at_once)
       : toppable_t(std::move(bound)), kind(scope_kind), watch(std::move(watched)), immediate(at_once) {
     flags = order_flags;
   }
@@ -136,7 +137,8 @@ class marker_t final : public toppable_t {
 // The program-wide marker-blind state; extends.
 class marker_blind_t final : public toppable_t {
  public:
-  marker_blind_t(binding_t bound, std::uint16_t order_flags, bool is_blind) : toppable_t(std::move(bound)), blind(is_blind) {
+  marker_blind_t(binding_t bound, std::uint16_t order_flags, bool is_blind)
+      : toppable_t(std::move(bound)), blind(is_blind) {
     flags = order_flags;
   }
   std::string describe() const override;
@@ -315,8 +317,7 @@ std::shared_ptr<hides_t> new_hides_t(gameid::UNIT_ID unit, std::vector<hide_entr
 std::shared_ptr<hides_t> new_hides_t_chained(gameid::UNIT_ID unit, std::vector<hide_entry_t> entries, bool flag);
 std::shared_ptr<hides_t> new_hides_t_plain(gameid::UNIT_ID unit, std::vector<hide_entry_t> entries, bool flag);
 std::shared_ptr<hides_t> new_hides_t_units(const unit_ids& units, std::vector<hide_entry_t> entries, bool flag);
-std::shared_ptr<hides_t> new_hides_t_units_chained(const unit_ids& units, std::vector<hide_entry_t> entries,
-                                                   bool flag);
+std::shared_ptr<hides_t> new_hides_t_units_chained(const unit_ids& units, std::vector<hide_entry_t> entries, bool flag);
 std::shared_ptr<marker_t> new_marker_t(gameid::UNIT_ID unit, const std::set<gameid::UNIT_ID>& marked);  // chained
 std::shared_ptr<marker_t> new_marker_t_waited(gameid::UNIT_ID unit, const std::set<gameid::UNIT_ID>& marked);
 std::shared_ptr<marker_t> new_marker_t_units(const unit_ids& units, const std::set<gameid::UNIT_ID>& marked);

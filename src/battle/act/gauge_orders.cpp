@@ -27,7 +27,11 @@ std::string change_text(const stat_change_t& change) {
 
 pop_hp_t::pop_hp_t(binding_t bound, std::uint16_t order_flags, const unit::unit_t& shown, const stat_change_t& changed,
                    bool loss, double wait)
-    : toppable_t(std::move(bound)), has_target_t(shown.id()), change(changed), area(shown.area()), negative(loss),
+    : toppable_t(std::move(bound)),
+      has_target_t(shown.id()),
+      change(changed),
+      area(shown.area()),
+      negative(loss),
       delay(wait) {
   flags = order_flags;
 }
@@ -45,8 +49,14 @@ void pop_hp_t::step(position_t& result, Interface::interface_t& ui, const positi
 
 change_hp_t::change_hp_t(binding_t bound, std::uint16_t order_flags, const unit::unit_t& changed,
                          const stat_change_t& values, bool with_pop, double wait)
-    : toppable_t(std::move(bound)), has_target_t(changed.id()), change(values), area(changed.area()),
-      is_player(side_player(changed)), is_valet(side_valet(changed)), pop(with_pop), delay(wait) {
+    : toppable_t(std::move(bound)),
+      has_target_t(changed.id()),
+      change(values),
+      area(changed.area()),
+      is_player(side_player(changed)),
+      is_valet(side_valet(changed)),
+      pop(with_pop),
+      delay(wait) {
   flags = order_flags;
 }
 
@@ -96,9 +106,17 @@ void change_valet_turn_t::step(position_t& result, Interface::interface_t& ui, c
 change_lv_t::change_lv_t(binding_t bound, std::uint16_t order_flags, const unit::unit_t& changed,
                          std::int32_t new_level, double value, double max, std::int32_t footer_kind, bool flag,
                          std::int32_t levels_gained)
-    : toppable_t(std::move(bound)), has_target_t(changed.id()), level(new_level), hp(value), hp_max(max),
-      gained(levels_gained), area(changed.area()), kind(footer_kind), is_player(side_player(changed)),
-      is_valet(side_valet(changed)), effect_flag(flag) {
+    : toppable_t(std::move(bound)),
+      has_target_t(changed.id()),
+      level(new_level),
+      hp(value),
+      hp_max(max),
+      gained(levels_gained),
+      area(changed.area()),
+      kind(footer_kind),
+      is_player(side_player(changed)),
+      is_valet(side_valet(changed)),
+      effect_flag(flag) {
   flags = order_flags;
 }
 
@@ -116,9 +134,16 @@ void change_lv_t::step(position_t& result, Interface::interface_t& ui, const pos
 
 modify_actor_t::modify_actor_t(binding_t bound, const unit::unit_t& changed, bool animated, const look_t& look,
                                bool at_once, footer_value_t shown)
-    : toppable_t(std::move(bound)), has_target_t(changed.id()), area(changed.area()), animate(animated),
-      modify_int(look.modify_int), modify_float(look.modify_float), modify_flag(look.modify_flag), immediate(at_once),
-      marker(look.marker), footer(std::move(shown)) {}
+    : toppable_t(std::move(bound)),
+      has_target_t(changed.id()),
+      area(changed.area()),
+      animate(animated),
+      modify_int(look.modify_int),
+      modify_float(look.modify_float),
+      modify_flag(look.modify_flag),
+      immediate(at_once),
+      marker(look.marker),
+      footer(std::move(shown)) {}
 
 std::string modify_actor_t::describe() const {
   return "modify_actor " + describe_binding() + " " + std::to_string(target) + " " + rect_text(area) + " " +
@@ -187,9 +212,8 @@ std::shared_ptr<change_valet_turn_t> new_change_valet_turn_t(unit_ids units, std
   return std::make_shared<change_valet_turn_t>(listed(std::move(units)), 0, valet, value, maximum);
 }
 
-std::shared_ptr<change_lv_t> new_change_lv_t(unit_ids units, const unit::unit_t& target, std::int32_t level,
-                                             double hp, double hp_max, std::int32_t kind, bool effect_flag,
-                                             std::int32_t gained) {
+std::shared_ptr<change_lv_t> new_change_lv_t(unit_ids units, const unit::unit_t& target, std::int32_t level, double hp,
+                                             double hp_max, std::int32_t kind, bool effect_flag, std::int32_t gained) {
   return std::make_shared<change_lv_t>(listed(std::move(units)), 0, target, level, hp, hp_max, kind, effect_flag,
                                        gained);
 }

@@ -164,9 +164,8 @@ std::shared_ptr<change_dp_t> new_change_dp_t(unit_ids units, std::int32_t value)
 std::shared_ptr<change_dp_t> new_change_dp_t_for(gameid::UNIT_ID unit, std::int32_t value);
 std::shared_ptr<change_valet_turn_t> new_change_valet_turn_t(unit_ids units, std::int32_t valet, std::int32_t value,
                                                              std::int32_t maximum);
-std::shared_ptr<change_lv_t> new_change_lv_t(unit_ids units, const unit::unit_t& target, std::int32_t level,
-                                             double hp, double hp_max, std::int32_t kind, bool effect_flag,
-                                             std::int32_t gained);
+std::shared_ptr<change_lv_t> new_change_lv_t(unit_ids units, const unit::unit_t& target, std::int32_t level, double hp,
+                                             double hp_max, std::int32_t kind, bool effect_flag, std::int32_t gained);
 std::shared_ptr<change_lv_t> new_change_lv_t_for(gameid::UNIT_ID unit, const unit::unit_t& target, std::int32_t level,
                                                  double hp, double hp_max, std::int32_t kind, bool effect_flag,
                                                  std::int32_t gained);

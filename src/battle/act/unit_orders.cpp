@@ -40,8 +40,8 @@ std::shared_ptr<change_lv_t> make_change_lv_order(gameid::UNIT_ID companion, con
 std::shared_ptr<singly_od> make_singly_order(gameid::UNIT_ID unit, gameid::UNIT_ID companion,
                                              const singly_so::place_t& place, std::int32_t effect, double delay,
                                              bool /*late*/) {
-  return std::make_shared<singly_od>(binding_t::pair(unit, companion), effect, singly_od::entry_t{place.unit, place.area},
-                                     delay);
+  return std::make_shared<singly_od>(binding_t::pair(unit, companion), effect,
+                                     singly_od::entry_t{place.unit, place.area}, delay);
 }
 
 std::shared_ptr<actor_condition_t> make_actor_condition_order(gameid::UNIT_ID companion, const unit::unit_t& unit,

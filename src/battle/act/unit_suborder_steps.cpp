@@ -26,14 +26,15 @@ void push_hp_gauges(Interface::interface_t& ui, const chain_t& at, bool own, boo
 }
 
 chain_t push_level_pictures(Interface::interface_t& ui, const chain_t& at, bool own, bool valet, gameid::UNIT_ID unit,
-                            std::int32_t level, double hp, double max_hp, std::int32_t gained,
-                            const cell_rect_t& area, bool effect_flag) {
+                            std::int32_t level, double hp, double max_hp, std::int32_t gained, const cell_rect_t& area,
+                            bool effect_flag) {
   if (!own && !valet) return at;
   chain_t current;
   if (own) {
     current = driver::push(driver::push(at, ui.change_pc_level(level)), ui.change_pc_hp(hp, max_hp, false));
   } else {
-    current = driver::push(driver::push(at, ui.change_valet_level(unit, level)), ui.change_valet_hp(unit, hp, max_hp, false));
+    current =
+        driver::push(driver::push(at, ui.change_valet_level(unit, level)), ui.change_valet_hp(unit, hp, max_hp, false));
   }
   if (gained > 0) driver::push(current, ui.levelup_effect(area, unit, false, effect_flag));
   return current;

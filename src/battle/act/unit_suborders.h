@@ -42,8 +42,8 @@ void push_hp_gauges(Interface::interface_t& ui, const chain_t& at, bool own, boo
 // - the player's or a valet's level picture, then its HP gauge, then the level-up effect when levels
 //   were gained; answers the gauge command (`at` for a unit of neither kind);
 chain_t push_level_pictures(Interface::interface_t& ui, const chain_t& at, bool own, bool valet, gameid::UNIT_ID unit,
-                            std::int32_t level, double hp, double max_hp, std::int32_t gained,
-                            const cell_rect_t& area, bool effect_flag);
+                            std::int32_t level, double hp, double max_hp, std::int32_t gained, const cell_rect_t& area,
+                            bool effect_flag);
 // - a new look of the unit's actor, then its footer (the text, else the gauge); answers the footer;
 chain_t push_new_look(Interface::interface_t& ui, const chain_t& at, gameid::UNIT_ID unit, std::int32_t record_id,
                       float scale, bool flag, std::int32_t marker, const footer_value_t& footer);

@@ -74,8 +74,7 @@ std::string filled_line(std::int32_t text, int variant, const unit::unit_t& unit
 }
 
 void push_line(hp_line_context_t& context, std::string line) {
-  context.orders.push_back(
-      act::new_log_t_for_delayed(context.unit.id(), std::move(line), context.record.delay));
+  context.orders.push_back(act::new_log_t_for_delayed(context.unit.id(), std::move(line), context.record.delay));
 }
 
 }  // namespace
@@ -263,9 +262,9 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
   }
   if (record.total != 0) {
     u.set_hp_capped(next, true, max_hp);
-    orders.push_back(
-        act::new_change_hp_t_for(u.id(), u, {h, next, max_hp, static_cast<double>(record.total), false, u.is_dying() ? 1 : 0},
-                                 false, record.delay));
+    orders.push_back(act::new_change_hp_t_for(
+        u.id(), u, {h, next, max_hp, static_cast<double>(record.total), false, u.is_dying() ? 1 : 0}, false,
+        record.delay));
   }
   double at = record.delay + record.delay2;
   for (const std::int32_t d : record.deltas) {
@@ -294,7 +293,9 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
     const std::int32_t text = (u.type & 0xFFu) != 0 ? 139 : (flags70 & 0x2) != 0 ? 183 : 140;
     orders.push_back(act::new_log_t_for_delayed(u.id(), bt_message_t(text).fill_unit(u).to_string().str(), 0.0));
   }
-  if ((flags70 & 0x20) != 0) orders.push_back(std::make_shared<act::speak_t>(act::binding_t::of(u.id()), act::toppable_t::waited, u.list_for(16, 0)));
+  if ((flags70 & 0x20) != 0)
+    orders.push_back(
+        std::make_shared<act::speak_t>(act::binding_t::of(u.id()), act::toppable_t::waited, u.list_for(16, 0)));
   orders.push_back(act::new_dead_anime_t(u.id(), u.id(), record.delay));
   if ((u.type & 0x200u) != 0 && hp_change_hooks().after_death_play) hp_change_hooks().after_death_play(orders, u);
   return true;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/act/rule_orders.h"
 #include "battle/act/bound_orders.h"
+#include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
 #include "battle/logic/dungeon_marks.h"
 #include "battle/logic/later_rules.h"
@@ -161,8 +161,9 @@ void hunger_step(unit::player_unit_t& player, act::order_list& orders) {
         } else if ((now <= 10 && 10 < tp) || (now <= 20 && 20 < tp)) {
           kind = 33;
         }
-        if (kind != 0) orders.push_back(std::make_shared<act::speak_t>(act::binding_t::of(player.id()), act::toppable_t::waited,
-                                                                         player.list_for(7, kind)));
+        if (kind != 0)
+          orders.push_back(std::make_shared<act::speak_t>(act::binding_t::of(player.id()), act::toppable_t::waited,
+                                                          player.list_for(7, kind)));
       }
     }
     if (!starvation_double) regenerate(player, player.max_hp());

@@ -55,7 +55,8 @@ void hide_near_player(unit::npc_unit_t& unit, act::order_list& list, const unit:
   // Made from the other unit while the unit's actor fades: it then waits for the primary-driver
   // commands of the maker.
   const act::fade_request_t fade{unit.hide_node, true, false, -1};
-  auto order = fading ? act::make_hide_t(maker.id(), unit.id(), fade) : act::make_hide_t_plain(maker.id(), unit.id(), fade);
+  auto order =
+      fading ? act::make_hide_t(maker.id(), unit.id(), fade) : act::make_hide_t_plain(maker.id(), unit.id(), fade);
   order->mode = hide_mode;
   list.push_back(std::move(order));
 }
@@ -68,10 +69,11 @@ void show_after_leave(unit::npc_unit_t& unit, act::order_list& list, bool show, 
     std::shared_ptr<void> handle = new_token();
     list.push_back(act::make_show_t(unit.id(), unit.id(), {handle, true, false, -1}));
     list.push_back(std::make_shared<act::waited_discard_t>(unit.id(), handle, show_wait));
-    list.push_back(std::make_shared<act::discard_t>(act::binding_t::of(unit.id()), 0, act::objects_t{std::move(token)}));
+    list.push_back(
+        std::make_shared<act::discard_t>(act::binding_t::of(unit.id()), 0, act::objects_t{std::move(token)}));
   } else {
-    list.push_back(std::make_shared<act::discard_t>(act::binding_t::of(unit.id()), discard ? act::toppable_t::chained : 0,
-                                                    act::objects_t{std::move(token)}));
+    list.push_back(std::make_shared<act::discard_t>(
+        act::binding_t::of(unit.id()), discard ? act::toppable_t::chained : 0, act::objects_t{std::move(token)}));
   }
 }
 
