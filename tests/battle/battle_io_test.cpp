@@ -8,6 +8,7 @@
 #include "battle/io/battle_io.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
+#include "battle/services/item_entry_points.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/text/bt_text.h"
@@ -419,3 +420,35 @@ TEST_F(BattleIo, EquippingACursedArmourWithoutTheWardLogsTheCurseAfterTheEquipLi
 }
 
 }  // namespace
+
+TEST_F(BattleIo, TheRulesEnginesItemEntriesAnswerThroughAQueryObjectOverTheBattle) {
+  constexpr std::int32_t strict_scroll = 0x21000046;  // kind 10, carriable, bit 2 at offset 71
+  add_unit(data_test::unit(strict_scroll, 10)
+               .set<std::int32_t>(16, 0x21000063)
+               .set<std::int32_t>(24, 10)
+               .set<std::uint8_t>(68, 0x80)
+               .set<std::uint8_t>(71, 0x04));
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  belongings() = list_of({data_test::items_test_t::make(scroll, 2), data_test::items_test_t::make(strict_scroll, 1),
+                          data_test::items_test_t::make(data_test::potion, 1)});
+  struct row_t {
+    std::int32_t index;
+    bool checked;
+  };
+  for (const row_t& row : {row_t{0, false}, row_t{1, true}, row_t{2, false}, row_t{3, false}, row_t{-1, false}}) {
+    const std::uint64_t before = sorvane::battle::action_serial();
+    EXPECT_EQ(sorvane::battle::io_item_check(*battle, row.index), row.checked) << row.index;
+    if (row.index >= 0) EXPECT_EQ(sorvane::battle::action_serial(), before + 1) << "one query object per check";
+  }
+
+  sorvane::battle::prepared_item_action_t prepared;
+  EXPECT_FALSE(sorvane::battle::io_item_command(*battle, 2, prepared)) << "a potion is carried by no item action";
+  EXPECT_FALSE(prepared.thrown);
+  ASSERT_TRUE(sorvane::battle::io_item_command(*battle, 0, prepared));
+  EXPECT_EQ(contents(belongings()).front(), (std::pair<std::int32_t, std::int32_t>{scroll, 1}));
+  ASSERT_TRUE(prepared.thrown);
+  EXPECT_TRUE(prepared.user);
+  EXPECT_EQ(sorvane::data::skill_record_t(static_cast<const std::uint8_t*>(prepared.action_skill)).id(), 0x1000002B);
+  EXPECT_EQ(sorvane::data::skill_record_t(static_cast<const std::uint8_t*>(prepared.item_skill)).id(), 0x10000045);
+  EXPECT_TRUE(prepared.chain);
+}

@@ -59,6 +59,7 @@ constexpr SettingDefault kDefaults[] = {
     {"ScriptTimeLimit", 10},      // seconds the scripts may run in one frame
     {"ScriptMemoryLimit", 1024},  // MiB the scripts' Lua state may hold (0: no limit)
     {"LogSizeLimit", 16},         // MiB past which the log is set aside at start (0: never)
+    {"BtlDevConsole", 0},         // the battle's typed developer commands work (0: never)
 };
 
 // Setting names are ASCII: compared letter by letter without regard to case, with nothing

@@ -34,3 +34,5 @@ bool MatchTypedWord(const char* word, bool clear) {
 }
 
 bool CheckTypedWord(const char* word) { return MatchTypedWord(word, true); }
+
+std::string TypedChars() { return buffer(); }

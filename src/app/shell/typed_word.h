@@ -1,6 +1,8 @@
 // The characters last typed into the main window, for the cheat-word checks of the screens.
 #pragma once
 
+#include <string>
+
 constexpr int kTypedWordCapacity = 79;
 
 // Appends one typed character; when the buffer is full the oldest is dropped first.
@@ -10,3 +12,5 @@ void AppendTypedChar(char c);
 bool CheckTypedWord(const char* word);
 // The same test; the buffer is emptied on a match only when clear is true.
 bool MatchTypedWord(const char* word, bool clear);
+// The characters typed, oldest first (for words that carry a number).
+std::string TypedChars();

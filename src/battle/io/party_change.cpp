@@ -3,7 +3,10 @@
 // again. The change takes the player's turn.
 #include <algorithm>
 
+#include "battle/act/order_run.h"
 #include "battle/io/battle_io.h"
+#include "battle/logic/departure.h"
+#include "battle/logic/rule_services.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/interface.h"
 #include "battle/system/active_valet.h"
@@ -18,12 +21,19 @@ namespace {
 constexpr double leave_wait = 0.5;
 constexpr double settle_wait = 0.6;
 
-// One valet leaves the field: its actor goes, its HP is saved full and it leaves the unit map.
+// One valet leaves the field: its actor goes, a hug holding it is released, its HP is saved full and
+// it leaves the unit map.
 Interface::node_ptr leave_field(system_t& b, unit::valet_unit_t& valet, Interface::node_ptr at) {
   Interface::interface_t& ui = b.ui();
   at = driver::push(at, ui.erase_actor(valet.id()));
   at = driver::push(at, ui.wait_time(leave_wait));
   at = driver::push(at, ui.hide_actor(valet.id(), {}, 0, 0.0, 0));
+  // A valet held in a hug lets go of it: the holder's hold condition is taken off and shown.
+  if (const std::shared_ptr<unit::unit_t> holder = logic::hug_first_unit(valet)) {
+    act::order_list orders;
+    logic::release_hug_play(orders, *holder);
+    if (!orders.empty()) act::run_orders(ui, orders);
+  }
   const double full = valet.max_hp();
   valet.set_hp_capped(full, false, 0.0);
   valet.sync_actor();

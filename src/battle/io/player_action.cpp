@@ -7,6 +7,7 @@
 #include "battle/io/battle_io.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/context.h"
+#include "battle/logic/restrictions.h"
 #include "battle/logic/unit_operations.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
@@ -49,6 +50,9 @@ camp::io_t::result_id io_t::perform_player_action(unit::player_unit_t& player, i
     main->step_phase = after_turn_phase;
     main->update_situation(in);
   }
+  // The rules engine hands back no relocation of units yet; without one, a player whose passive-25
+  // restrictions leave it a target takes a step for the action.
+  if (system_t* b = player.owner(); b != nullptr && logic::passive25_target(player) != 0) ++b->step;
   return done_turn_taken;
 }
 

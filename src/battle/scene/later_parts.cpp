@@ -1,7 +1,6 @@
 // What the battle scene node reaches of the screens and questions over the battle, the traps and
-// exits, the floor events that wait for a quiet moment, the game-data answers and the developer
-// console. Those parts are not built yet: each opens nothing and answers as if nothing happened.
-// The console still runs the escape test of an escapable battle.
+// exits and the floor events that wait for a quiet moment. Those parts are not built yet: each opens
+// nothing and answers as if nothing happened.
 #include "battle/scene/log_batch.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
@@ -40,11 +39,6 @@ bool main_t::update_valet_gauge() { return false; }
 bool main_t::use_fixed_skill(inputter::state_t&, std::int32_t) {
   screens_notice().Note();
   if (interface != nullptr) driver::push(interface->secondary_driver(), interface->play_se("se003", 1.0));
-  return false;
-}
-
-bool main_t::console(inputter::state_t& state) {
-  escape_test(state);
   return false;
 }
 

@@ -15,6 +15,7 @@
 #include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
+#include "core/scene/debugdraw.h"
 
 namespace sorvane::battle {
 
@@ -44,6 +45,12 @@ std::uint8_t& state_dirty() {
 main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.get()) {
   if (const std::shared_ptr<unit::player_unit_t> pc = player(battle))
     stepped_cell = stratum::to_grid_no({pc->x, pc->z});
+  overlay_lines.push_back(
+      debugdraw::debug_t::push(battle, [this](std::string& text) { text += overlay_pointer_line(pick); }));
+  overlay_lines.push_back(
+      debugdraw::debug_t::push(battle, [this](std::string& text) { text += overlay_grid_line(pick); }));
+  overlay_lines.push_back(
+      debugdraw::debug_t::push(battle, [this](std::string& text) { text += overlay_cell_line(pick, *system); }));
 }
 
 main_t::~main_t() { detach_hold_providers(); }

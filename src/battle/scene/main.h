@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "battle/act/toppable.h"
+#include "battle/scene/overlay_lines.h"
 #include "battle/scene/timed_latch.h"
 #include "core/scene/inputter.h"
 #include "core/scene/suicider.h"
@@ -159,14 +160,18 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   std::int32_t read_shortcut(inputter::state_t& state, bool latch_mode);
   std::int32_t read_fixed_skill(inputter::state_t& state, bool latch_mode);
 
-  // What the screens, traps, floor events and the console over the battle do; they come with those
-  // parts, and until then open nothing and answer as nothing happened.
+  // The developer console (console.cpp): true when the node removed itself. console_finish ends the
+  // battle with a result (1 escape, 2 leave, 3 give up with the boss-remains byte, 4 with the value).
+  bool console(inputter::state_t& state);
+  bool console_finish(inputter::state_t& state, std::int32_t result, std::int32_t value);
+
+  // What the screens, traps and floor events over the battle do; they come with those parts, and
+  // until then open nothing and answer as nothing happened.
   std::weak_ptr<void> ask(const std::string& question, const std::string& second, std::function<void()> then);
   lower_result_t trigger_trap(unit::ltrap_t& trap, bool stopped, step_log_batch_t& batch);
   bool run_youkon_events();
   bool run_kotodama_events();
   bool update_valet_gauge();
-  bool console(inputter::state_t& state);
   void open_camp();
   void open_shortcut_screen(std::int32_t slot);
   void open_log_viewer(std::int32_t scroll);
@@ -207,6 +212,12 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   double input_deadline = 0.0;
   std::int32_t hold_handles[3] = {0, 0, 0};
   std::unique_ptr<relocation_t> relocation;
+  // The console's two short level words work once a long level word was used in this battle.
+  bool short_level_words = false;
+  // What the pointer points at on the floor (no pointer pick is made yet: it stays without one).
+  pointer_pick_t pick;
+  // The three lines of the core's debug overlay, supplied while these are held.
+  std::vector<std::shared_ptr<void>> overlay_lines;
 
  private:
   void handle(std::int32_t kind, inputter::state_t& input, const std::function<void(act::order_list&)>& turn);

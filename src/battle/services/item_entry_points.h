@@ -1,7 +1,7 @@
 // The rules engine's two ways into the battle's answers to the camp menus: whether the belonging at
-// an index may be carried by an item action, and the preparation of that action. Both are answered
-// by the battle's query object, which comes with the battle's item operations; until then they
-// refuse and note once that those are not built.
+// an index may be carried by an item action, and the preparation of that action (action code -1).
+// Each asks a query object made over the battle and its scene node (the node may be absent); making
+// it counts as one action.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,8 @@ namespace sorvane::battle {
 class system_t;
 
 // An item action made ready: the user, the floor object thrown for the item, the action skill, the
-// item's own action skill and the presentation chain the action continues.
+// item's own action skill and the presentation chain the action continues. The skills are their
+// btSkill rows.
 struct prepared_item_action_t {
   std::shared_ptr<void> user;
   std::shared_ptr<void> thrown;
