@@ -12,6 +12,8 @@ scenario("battle", {
         return
       end
     else
+      -- A story that has not yet named its hero enters the sample's player.
+      if not BTL_IsExistPlayer(0x01000001) then BTL_EnterPlayer(0x01000001) end
       if _BTL_InitFloor(0x24000004, 0, 0, false) == 0 then
         print("battle: no floor")
         return

@@ -119,7 +119,12 @@ inline constexpr field_def_t floor_fields[] = {
     {"name", 20, field_type::text, "file name of the floor's 3D field", 16, 1},
     {"weapon_refine", 36, field_type::i16, "weapon refinement range {low, high}", 2, 2},
     {"protector_refine", 40, field_type::i16, "protector refinement range {low, high}", 2, 2},
-    {"enemy_level", 94, field_type::u8, "level range {low, high} of initial enemies", 2, 1},
+    {"items", 44, field_type::i8, "initial item counts, {minimum, maximum} pairs: the total, then categories 1 to 12", 26, 1},
+    {"extra_rate", 70, field_type::f32, "maze floors: the chances of the first and second extra item, in percent", 2, 4},
+    {"traps", 78, field_type::i8, "initial trap count {minimum, maximum}", 2, 1},
+    {"room_stops", 80, field_type::i8, "count {minimum, maximum} of stops placed in rooms", 2, 1},
+    {"corridor_stops", 82, field_type::i8, "count {minimum, maximum} of stops placed in corridors", 2, 1},
+    {"enemies", 94, field_type::i8, "initial enemy count {minimum, maximum}", 2, 1},
     {"races", 100, field_type::f32, "race weights of the sixteen columns (the 0x80000000 header row: the race ids)", 16, 4},
 };
 
@@ -269,7 +274,7 @@ inline constexpr layout_def_t record_layouts[] = {
     {"btSkill", "skill_record_t", 84, skill_fields, "Bytes 68 to 75 are read by the battle actions and the AI."},
     {"btPassive", "passiveinf_t", 48, passive_fields, "Bytes 40 to 43 and 45 to 47 are not read by the game data."},
     {"btCondition", "conditioninf_t", 46, condition_fields, "Bytes 4 to 41 are read by the battle rules."},
-    {"btFloor", "floor_record_t", 168, floor_fields, "Stop points at 80 and the other bytes are read by the battle system and the floor builder."},
+    {"btFloor", "floor_record_t", 168, floor_fields, "The other bytes are read by the battle system and the floor builder."},
     {"btMaster", "master_record_t", 128, master_fields, "Ten 12-byte skill entries from offset 8."},
     {"btLevel", "level_record_t", 12, level_fields, "Row n is level n; the table keeps file order."},
     {"btDifficulty", "difficulty_record_t", 120, difficulty_fields, "Each step-list pair is one 32-bit word: key in the low half, value in the high half."},

@@ -12,7 +12,6 @@
 #include "battle/logic/records.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
-#include "battle/unit/rules_hooks.h"
 #include "battle_fixture.h"
 
 namespace {
@@ -32,7 +31,6 @@ class ActRecords : public battle_test::battle_test_t {
     add_unit(data_test::unit(walker, 2).set<std::int32_t>(24, 45));
     add_unit(data_test::unit(still, 2));
   }
-  ~ActRecords() override { unit::unit_rules_hooks().hidden_near_player = saved_hidden_; }
 
   std::shared_ptr<enemy_unit_t> enemy(std::int32_t race, std::uint32_t type = 0x100) {
     auto e = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, race, type));
@@ -41,9 +39,6 @@ class ActRecords : public battle_test::battle_test_t {
   }
 
   std::shared_ptr<system_t> battle = make();
-
- private:
-  std::function<bool(const unit::unit_t&)> saved_hidden_ = unit::unit_rules_hooks().hidden_near_player;
 };
 
 TEST_F(ActRecords, AMoveTakesTheUnitsPlaceAndItsArgumentsInFieldOrder) {
@@ -88,7 +83,9 @@ TEST_F(ActRecords, AUnitRecordCopiesWhoTheUnitIsAndItsCells) {
   plain->size = 2;
   auto muted = enemy(still);
   muted->passive_table().emplace(0, sorvane::data::condition_entry_t{muted_condition, 0, {}, {}, 3.0});
-  unit::unit_rules_hooks().hidden_near_player = [&](const unit::unit_t& u) { return u.id() == muted->id(); };
+  // Watched and hidden near the player.
+  muted->has_passive_91 = true;
+  logic::ai_of(*muted).hidden_near = true;
 
   const act::unit_t a(*plain);
   EXPECT_EQ(a.unit, plain->id());

@@ -113,4 +113,67 @@ TEST_F(actor_fader_test_t, NothingForAnExpiredObjectOrAMissingActor) {
   EXPECT_FALSE(ui.is_fading(9));
 }
 
+// The interface's show and hide operations reach the fader when the driver reaches them: the flag
+// makes the change instant, a non-zero delay snaps the change after it, the mode is the priority.
+TEST_F(actor_fader_test_t, TheInterfacesOperationsQueueTheirRequestsWhenReached) {
+  struct case_t {
+    const char* name;
+    int flag;
+    double delay;
+    int mode;
+    double after_reaching;  // the figure's factor once the node ran
+    double after_step;      // and after one step of 0.05 s
+  };
+  const case_t cases[] = {
+      {"slow", 0, 0.0, -1, 1.0, 0.8},
+      {"quick", 0, 0.0, 0, 1.0, 1.0 - 0.05 / 0.15},
+      {"instant", 1, 0.0, -1, 0.0, 0.0},
+      {"instant, snapping", 1, 0.5, -1, 0.0, 0.0},
+  };
+  gameid::UNIT_ID unit = 1;
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto actor = add(unit);
+    auto held = token();
+    const auto node = ui.hide_actor(unit, held, c.flag, c.delay, c.mode);
+    EXPECT_FALSE(actor->fader);  // nothing before the driver reaches it
+    run(node);
+    ASSERT_TRUE(actor->fader);
+    EXPECT_TRUE(ui.is_fading(unit));
+    EXPECT_EQ(actor->fader->requests().front().priority, c.mode);
+    EXPECT_NEAR(faded(*actor), c.after_reaching, 1e-12);
+    step(0.05);
+    EXPECT_NEAR(faded(*actor), c.after_step, 1e-12);
+    EXPECT_EQ(actor->fader->snap(), c.delay != 0.0);
+    ++unit;
+  }
+}
+
+TEST_F(actor_fader_test_t, AShowOperationOfLowerModeBringsAHiddenActorBack) {
+  const auto actor = add(1);
+  const auto hidden = token();
+  auto shown = token();
+  run(ui.hide_actor(1, hidden, 1, 0.0, -1));
+  EXPECT_DOUBLE_EQ(faded(*actor), 0.0);
+  run(ui.show_actor(1, shown, 1, 1.0, -2));
+  EXPECT_FALSE(ui.is_fading(1));
+  EXPECT_DOUBLE_EQ(faded(*actor), 1.0);
+  // Once the show request's object goes, the hide leads again, at once after the snap.
+  shown.reset();
+  EXPECT_TRUE(ui.is_fading(1));
+  step(0.01);
+  EXPECT_DOUBLE_EQ(faded(*actor), 0.0);
+}
+
+TEST_F(actor_fader_test_t, TheOperationsDoNothingForAGoneHandleOrAMissingActor) {
+  const auto actor = add(1);
+  run(ui.hide_actor(1, {}, 1, 0.0, -1));
+  run(ui.show_actor(1, gone(), 1, 0.0, -1));
+  EXPECT_FALSE(actor->fader);
+  const auto held = token();
+  run(ui.hide_actor(9, held, 1, 0.0, -1));
+  EXPECT_FALSE(ui.is_fading(9));
+  EXPECT_FALSE(actor->fader);
+}
+
 }  // namespace

@@ -83,11 +83,11 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
   node_ptr discard_objects(const std::vector<std::int32_t>& ids) override {
     return recorded("discard_objects", ids_text(ids), ids);
   }
-  node_ptr warp(std::int32_t unit_id, const sorvane::Interface::warp_t* destination,
-                std::shared_ptr<int> token) override {
+  node_ptr warp(std::int32_t unit_id, const std::shared_ptr<sorvane::Interface::warp_t>& destination,
+                const std::shared_ptr<void>& watched) override {
     if (!destination) return std::make_shared<sorvane::driver::node_t>();
     return recorded("warp", arguments_text(unit_id, destination->destination, destination->sequence), {unit_id},
-                    std::move(token));
+                    watched);
   }
 
   // The actor operations of sub-orders and deaths.

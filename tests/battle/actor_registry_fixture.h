@@ -1,6 +1,6 @@
 // The interface's actor registry for actor tests: a btActor table of plain records (a figure without
 // a player) in the game data, the battle's interface over a hand-stepped core, actors added through
-// the registry, and the live alpha factors of a figure.
+// the registry, nodes run on the primary driver, and the live alpha factors of a figure.
 #pragma once
 
 #include <limits>
@@ -51,6 +51,11 @@ class registry_test_t : public data_test::data_test_t {
     core.advancers().advance_all(s);
     core.suicides().end_step();
     core.suicides().release_removed();
+  }
+  // Runs the node on the primary driver: one step of no time reaches it.
+  void run(const std::shared_ptr<driver::node_t>& node) {
+    driver::push_into(impl.primary, node);
+    step(0.0);
   }
   // The live alpha factors of the actor's figure.
   static std::vector<double> alphas(const Interface::actor_t& actor) {

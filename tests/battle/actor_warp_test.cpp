@@ -1,13 +1,15 @@
 // Warp and death of actors: the departure toward the eye (0.5 facing south, else 2.0) and the
 // arrival at the record's own value, the route's facings, the figure copy shrinking while the actor
 // grows, one executor per description, no arrival without its flag or once the interface is being
-// torn down, a hidden actor's invisible copy, and the death fade that removes the actor.
+// torn down, the order run's warp reaching the executor under the run's token, a hidden actor's
+// invisible copy, and the death fade that removes the actor.
 #include <cmath>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "actor_registry_fixture.h"
+#include "battle/act/order_run.h"
 #include "battle/interface/fader.h"
 #include "battle/interface/warp.h"
 #include "battle/puppet/events.h"
@@ -46,11 +48,6 @@ class actor_warp_test_t : public actor_test::registry_test_t {
     d->route->destination = to;
     d->route->arrival_direction = arrival;
     return d;
-  }
-  // Runs the node on the primary driver.
-  void run(const std::shared_ptr<driver::node_t>& node) {
-    driver::push_into(impl.primary, node);
-    step(0.0);
   }
   static float eye(const Interface::actor_t& actor) { return actor.figure().body().toward_eye_amount(); }
   static float yaw(const Interface::actor_t& actor) { return actor.figure().body().figure().direction; }
@@ -173,6 +170,48 @@ TEST_F(actor_warp_test_t, NoArrivalWithoutItsFlagOrDuringTheTeardown) {
   EXPECT_EQ(kept->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
   closing.reset();  // releases the executor while the actor still lives
   EXPECT_EQ(kept->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
+}
+
+// An order run warps a unit through the interface under its token: the departure when the driver
+// reaches the node, a second warp of the same description on the same executor, the arrival once
+// the run has released its last token behind the primary driver's commands.
+TEST_F(actor_warp_test_t, TheOrderRunsWarpReachesTheExecutorUnderItsToken) {
+  const auto actor = add(1, kEyed, {1, 1});
+  const auto d = description(1, 4, 6, true);
+  battle::act::run_context_t run(&ui);
+  run.warp(ui.join_primary(), 1, d);
+  EXPECT_TRUE(run.warped);
+  step(0.0);
+  const warp_t::executor_t* executor = d->executor.lock().get();
+  ASSERT_NE(executor, nullptr);
+  EXPECT_EQ(actor->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
+
+  const std::weak_ptr<int> first = run.warp_token;
+  run.warp(ui.join_primary(), 1, d);
+  step(0.05);
+  EXPECT_TRUE(first.expired());                   // released when the second warp's start was reached
+  EXPECT_EQ(d->executor.lock().get(), executor);  // the second token still holds the unit away
+  EXPECT_EQ(actor->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
+
+  run.finish();
+  step(0.05);
+  step(0.05);
+  EXPECT_TRUE(d->executor.expired());
+  EXPECT_EQ(actor->base_position(), stratum::grid_to_world(horizontal_t<int>{8, 2}));
+  EXPECT_NEAR(actor->facing, 3.0f * std::numbers::pi_v<float> / 2.0f, 1e-5);
+
+  // A run over an interface that is torn down while the unit is away: no arrival.
+  auto closing = std::make_unique<Interface::battle_interface_t>(core, layer, scope, nullptr, notices);
+  auto init = std::make_shared<Interface::unit_actor_init_t>(7, kEyed, 1, 1.0, 1, horizontal_t<int>{1, 1});
+  const auto stays = closing->impl->add_actor(init);
+  {
+    battle::act::run_context_t away(closing.get());
+    away.warp(closing->join_primary(), 7, description(7, 4, 4, true));
+    step(0.0);
+    EXPECT_EQ(stays->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
+    closing.reset();
+  }
+  EXPECT_EQ(stays->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
 }
 
 TEST_F(actor_warp_test_t, AHiddenActorLeavesAnInvisibleCopyAndShowsWhileItWarps) {

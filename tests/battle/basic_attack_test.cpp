@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 #include <sstream>
 
 #include "attack_row.h"
 #include "battle/act/action.h"
+#include "battle/logic/defeat_rules.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
 #include "battle/logic/stat_change.h"
@@ -180,8 +182,8 @@ TEST_F(BasicAttack, SparedUnitStaysAtOneHpAndLaterAttacksPassOver) {
   target_t target(spared);
   EXPECT_TRUE(strike(*attack, target));
   EXPECT_EQ(spared->hp(), 1.0);
-  ASSERT_TRUE(battle->spared);
-  EXPECT_EQ(*battle->spared, std::vector<std::int32_t>{spared->id()});
+  ASSERT_TRUE(battle->history);
+  EXPECT_EQ(*battle->history, std::deque<std::int32_t>{spared->id()});
   EXPECT_EQ(ai_of(*spared).chain_depth, 1);  // spared by a unit that is no NPC
   EXPECT_EQ(ai_of(*spared).times_hit, 1);
 
@@ -190,7 +192,7 @@ TEST_F(BasicAttack, SparedUnitStaysAtOneHpAndLaterAttacksPassOver) {
   target_t later(spared);
   EXPECT_FALSE(strike(*again, later));
   EXPECT_EQ(spared->hp(), 1.0);
-  EXPECT_EQ(battle->spared->size(), 1u);
+  EXPECT_EQ(battle->history->size(), 1u);
 
   // A spared unit that hits itself to death is only marked down.
   target_t self(spared);
@@ -375,7 +377,7 @@ TEST_F(ReleaseOnHit, AShakenOffConditionEndsAtTheTimingOfTheModeAndOnlyOnce) {
     EXPECT_EQ(cure_lines(hit_order), std::vector<std::string>{c.line});
     // The use's own presentation of the target's changes does not show it again.
     EXPECT_FALSE(shaker->stat_changes_pending()) << c.mode;
-    run_apply_stat_changes(hit_order, *shaker);
+    present_stat_changes(hit_order, *shaker);
     EXPECT_EQ(cure_lines(hit_order).size(), 1u) << c.mode;
   }
 }

@@ -1,6 +1,7 @@
 // The battle's script functions through a real Lua state: the floor facts and the floor choice,
-// the battle process's life, the player's script cells, the kotodama code, the latest result with
-// and without a battle, and the key texts outside the guide.
+// the battle process's life, the player's script cells, the change of the active player with and
+// without a battle, the kotodama code, the latest result with and without a battle, and the key
+// texts outside the guide.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,8 +14,13 @@
 #include "battle/commands/battle_process.h"
 #include "battle/commands/camera_moves.h"
 #include "battle/commands/unit_commands.h"
+#include "battle/scene/main.h"
+#include "battle/services/battle_services.h"
+#include "battle/services/camp.h"
 #include "battle/system/floor_entry.h"
+#include "battle/system/party_queries.h"
 #include "battle/system/system.h"
+#include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "data/floor_kinds.h"
 #include "data/record_tables.h"
@@ -208,6 +214,109 @@ TEST_F(BattleCommands, ANoResultReadsAsZeroOnlyWhileABattleRuns) {
   EXPECT_EQ(Eval("BTL_GetLatestResult()"), "0");
   Run("_BTL_Release()");
   EXPECT_EQ(Eval("BTL_GetLatestResult()"), "-1");
+}
+
+TEST_F(BattleCommands, WithoutABattleOnlyThePlayerIdChanges) {
+  sorvane::data::set_int_var(0, 3);
+  EXPECT_EQ(Eval("_BTL_SetActivePlayer(0)"), "false");
+  EXPECT_EQ(sorvane::data::get_variable(0), 3);
+  EXPECT_EQ(Eval("_BTL_SetActivePlayer(7)"), "true");
+  EXPECT_EQ(sorvane::data::get_variable(0), 7);
+}
+
+TEST_F(BattleCommands, NextAndPreviousPlayersWrapAroundThePlayerSet) {
+  EXPECT_EQ(Eval("BTL_NextActivePlayer()"), "0");  // no players
+  sorvane::data::players().get_mutable() = {3, 5, 9};
+  sorvane::data::set_int_var(0, 5);
+  const std::pair<const char*, std::int32_t> steps[] = {
+      {"BTL_NextActivePlayer()", 9}, {"BTL_NextActivePlayer()", 3}, {"BTL_PrevActivePlayer()", 9},
+      {"BTL_PrevActivePlayer()", 5}, {"BTL_PrevActivePlayer()", 3},
+  };
+  for (const auto& [call, id] : steps) {
+    EXPECT_EQ(Eval(call), std::to_string(id)) << call;
+    EXPECT_EQ(sorvane::data::get_variable(0), id) << call;
+  }
+  // A current id outside the set goes to its neighbours in order.
+  sorvane::data::set_int_var(0, 4);
+  EXPECT_EQ(Eval("BTL_NextActivePlayer()"), "5");
+  sorvane::data::set_int_var(0, 4);
+  EXPECT_EQ(Eval("BTL_PrevActivePlayer()"), "3");
+  // The only player is the current one: nothing changes.
+  sorvane::data::players().get_mutable() = {5};
+  sorvane::data::set_int_var(0, 5);
+  EXPECT_EQ(Eval("BTL_NextActivePlayer()"), "0");
+  EXPECT_EQ(Eval("BTL_PrevActivePlayer()"), "0");
+}
+
+// A camp that hears of the active player's changes.
+class switch_camp_t final : public sorvane::camp::camp_service_t {
+ public:
+  bool open_camp() override { return false; }
+  bool open_storage() override { return false; }
+  bool open_delivery() override { return false; }
+  bool open_refinery() override { return false; }
+  bool open_barn() override { return false; }
+  bool open_shop(const std::vector<std::int32_t>&) override { return false; }
+  bool open_shop_mode2(const std::vector<std::int32_t>&) override { return false; }
+  void notify_switch_player(std::int32_t id) override { told.push_back(id); }
+  std::vector<std::int32_t> told;
+};
+
+TEST_F(BattleCommands, AnOpenCampScreenHearsOfTheChangeAndLetsItThroughABusyBattle) {
+  switch_camp_t camp;
+  sorvane::battle::battle_services().camp.Use(&camp);
+  EXPECT_EQ(Eval("_BTL_SetActivePlayer(4)"), "true");
+  EXPECT_TRUE(camp.told.empty()) << "no camp screen is open";
+  ASSERT_EQ(sorvane::process::start_camp([] { return std::make_shared<sorvane::core::core_t>(); }), 1);
+  EXPECT_EQ(Eval("_BTL_SetActivePlayer(0)"), "false");
+  EXPECT_TRUE(camp.told.empty()) << "id 0 tells nobody";
+  EXPECT_EQ(Eval("_BTL_SetActivePlayer(5)"), "true");
+  sorvane::data::players().get_mutable() = {data_test::player_id, 5};
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  sorvane::battle::system_t& battle = *sorvane::battle::running_battle();
+  ASSERT_TRUE(sorvane::battle::build_sized(battle, 12, 8, "f01", 1, true));
+  // No scene node and no player unit: with the camp open the party is placed for the new player.
+  EXPECT_EQ(Eval("BTL_PrevActivePlayer()"), std::to_string(data_test::player_id));
+  EXPECT_TRUE(sorvane::battle::player(battle));
+  EXPECT_EQ(camp.told, (std::vector<std::int32_t>{5, data_test::player_id}));
+  sorvane::process::CurrentCamp()->Release();
+  sorvane::battle::battle_services().camp.Use(nullptr);
+}
+
+TEST_F(BattleCommands, InABattleTheNewPlayerStandsInForTheOldWhileTheSceneIsQuiet) {
+  constexpr std::int32_t second_player = data_test::player_id + 1;
+  add_unit(data_test::unit(second_player, 0));
+  sorvane::data::players().get_mutable() = {data_test::player_id, second_player};
+  sorvane::data::set_int_var(0, data_test::player_id);
+  int save_points = 0;
+  sorvane::battle::save_point_hook() = [&] { ++save_points; };
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  sorvane::battle::system_t& battle = *sorvane::battle::running_battle();
+  ASSERT_TRUE(sorvane::battle::build_sized(battle, 12, 8, "f01", 1, true));
+  ASSERT_EQ(Eval("_BTL_SetPlayer(3, 4, 2)"), "true");
+
+  // No scene node yet, and no camp screen open: refused.
+  EXPECT_EQ(Eval("_BTL_SetActivePlayer(" + std::to_string(second_player) + ")"), "false");
+  EXPECT_EQ(sorvane::data::get_variable(0), data_test::player_id);
+  // A quiet scene: the step pair acknowledged, nothing modal, the clock past the deadline.
+  const std::shared_ptr<sorvane::battle::main_t> node = sorvane::battle::make_main(battle);
+  battle.turn_extra_a = battle.step;
+  battle.turn_extra_b = battle.turn;
+  set_clock(10.0);
+  battle.busy_word = 1;
+  EXPECT_EQ(Eval("BTL_NextActivePlayer()"), "0") << "a busy battle refuses";
+  battle.busy_word = 0;
+  EXPECT_EQ(Eval("BTL_NextActivePlayer()"), std::to_string(second_player));
+  const auto pc = sorvane::battle::player(battle);
+  ASSERT_TRUE(pc);
+  EXPECT_EQ(pc->record().id(), second_player);
+  EXPECT_EQ(pc->x, 5);  // script cell 3 on the grid
+  EXPECT_EQ(pc->z, 6);
+  EXPECT_EQ(pc->dir, 2);
+  EXPECT_EQ(sorvane::data::get_variable(0), second_player);
+  EXPECT_EQ(save_points, 1);
+  EXPECT_EQ(Eval("BTL_GetPlayerX()"), "3");
+  sorvane::battle::save_point_hook() = nullptr;
 }
 
 TEST_F(BattleCommands, TheKotodamaCodeRoundsTheIdAndPacksTheCount) {

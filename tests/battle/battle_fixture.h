@@ -56,9 +56,16 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return std::make_shared<push_recorder_t>("behind_join_primary", calls);
   }
   node_ptr log(const std::string& text) override { return note("log " + text); }
-  node_ptr post_record(const std::string& label, std::function<void()>) override {
+  // The script event is recorded and its start kept, to be run by the test as the script would.
+  node_ptr post_record(const std::string& label, std::function<void()> start) override {
+    posted.push_back(std::move(start));
     return note("post_record " + label);
   }
+  node_ptr show_log(std::uint64_t serial, const sorvane::string_t& text, std::weak_ptr<void>,
+                    std::shared_ptr<bool>) override {
+    return note("show_log " + std::to_string(serial) + " " + std::string(text.view()));
+  }
+  std::vector<std::function<void()>> posted;
   bool presenting() override { return presenting_now; }
   bool presenting_now = false;
   node_ptr play_se(const std::string& name, double) override { return note("play_se " + name); }
@@ -181,9 +188,28 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr camera_point_default(const sorvane::stratum::cell_rect_t& cells) override {
     return note("camera_point_default " + std::to_string(cells.x0) + "," + std::to_string(cells.y0));
   }
-  node_ptr warp(std::int32_t id, const sorvane::Interface::warp_t* destination, std::shared_ptr<int>) override {
+  node_ptr warp(std::int32_t id, const std::shared_ptr<sorvane::Interface::warp_t>& destination,
+                const std::shared_ptr<void>&) override {
     return note("warp " + std::to_string(id) + " " + (destination ? std::to_string(destination->destination) : "none"));
   }
+  // The log window: recorded; the window handed out is the test's (none unless it sets one), and its
+  // closing hook is kept for the test to call.
+  std::weak_ptr<sorvane::Interface::stable_log_t> open_stable_log(int mode, std::function<void()> on_close) override {
+    calls->push_back("open_stable_log " + std::to_string(mode));
+    log_close = std::move(on_close);
+    return log_window;
+  }
+  // The radar takes every mode it is given.
+  int set_radar_mode(int mode) override {
+    calls->push_back("set_radar_mode " + std::to_string(mode));
+    return mode;
+  }
+  node_ptr change_valet_turn(std::int32_t valet, int turn, int turn_max) override {
+    return note("change_valet_turn " + std::to_string(valet) + " " + std::to_string(turn) + "/" +
+                std::to_string(turn_max));
+  }
+  std::shared_ptr<sorvane::Interface::stable_log_t> log_window;
+  std::function<void()> log_close;
   std::vector<sorvane::Interface::unit_actor_description_t> unit_actors;
   std::vector<sorvane::Interface::lower_actor_description_t> lower_actors;
   std::vector<sorvane::Interface::pc_gauge_t> pc_gauges;

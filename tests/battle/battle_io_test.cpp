@@ -419,8 +419,6 @@ TEST_F(BattleIo, EquippingACursedArmourWithoutTheWardLogsTheCurseAfterTheEquipLi
   sorvane::battle::bt_text_reset();
 }
 
-}  // namespace
-
 TEST_F(BattleIo, TheRulesEnginesItemEntriesAnswerThroughAQueryObjectOverTheBattle) {
   constexpr std::int32_t strict_scroll = 0x21000046;  // kind 10, carriable, bit 2 at offset 71
   add_unit(data_test::unit(strict_scroll, 10)
@@ -438,7 +436,9 @@ TEST_F(BattleIo, TheRulesEnginesItemEntriesAnswerThroughAQueryObjectOverTheBattl
   for (const row_t& row : {row_t{0, false}, row_t{1, true}, row_t{2, false}, row_t{3, false}, row_t{-1, false}}) {
     const std::uint64_t before = sorvane::battle::action_serial();
     EXPECT_EQ(sorvane::battle::io_item_check(*battle, row.index), row.checked) << row.index;
-    if (row.index >= 0) EXPECT_EQ(sorvane::battle::action_serial(), before + 1) << "one query object per check";
+    if (row.index >= 0) {
+      EXPECT_EQ(sorvane::battle::action_serial(), before + 1) << "one query object per check";
+    }
   }
 
   sorvane::battle::prepared_item_action_t prepared;
@@ -452,3 +452,5 @@ TEST_F(BattleIo, TheRulesEnginesItemEntriesAnswerThroughAQueryObjectOverTheBattl
   EXPECT_EQ(sorvane::data::skill_record_t(static_cast<const std::uint8_t*>(prepared.item_skill)).id(), 0x10000045);
   EXPECT_TRUE(prepared.chain);
 }
+
+}  // namespace

@@ -12,7 +12,9 @@
 #include "battle/services/battle_services.h"
 #include "battle/services/camp.h"
 #include "battle_fixture.h"
+#include "data/items/item_prices.h"
 #include "data/state/containers.h"
+#include "data/state/game_variables.h"
 #include "script/lua_state.h"
 
 namespace {
@@ -20,6 +22,10 @@ namespace {
 class recording_camp_t final : public sorvane::camp::camp_service_t {
  public:
   bool open_camp() override { return note("camp"); }
+  std::weak_ptr<void> open_from_battle(std::int32_t, std::int32_t, std::shared_ptr<sorvane::camp::io_t>) override {
+    note("from_battle");
+    return {};
+  }
   bool open_storage() override { return note("storage"); }
   bool open_delivery() override { return note("delivery"); }
   bool open_refinery() override { return note("refinery"); }
@@ -117,6 +123,30 @@ TEST_F(BattleLua, ValetsAndPartyComeAsArrays) {
   EXPECT_EQ(Eval("select('#', BTL_ResetDisableZako(1))"), "0");
   EXPECT_EQ(Eval("select('#', BTL_TryAddValetYourikiRank(0))"), "4");
   EXPECT_EQ(Eval("table.concat({BTL_TrySetValetYourikiRank(0)}, ' ')"), "0 0 0 0");
+}
+
+TEST_F(BattleLua, BuildUpCostsLeaveOutTheLeadingZero) {
+  // Price cap level 3 at 45, each level below 15 cheaper: from level 1 the cost vector is 0, 30, 75.
+  put_config([](vdl::writer_t& w) {
+    for (int i = 0; i < 6; ++i) w.put_int(0);
+    for (int i = 6; i < 8; ++i) w.put_int(99);  // valet level caps
+    w.put_int(0);
+    w.put_int(3);  // largest level of the price list
+    w.put_int(45);
+    w.put_double(1.0);
+    w.put_int(-15);
+  });
+  sorvane::data::clear_build_up_cost_table();
+  sorvane::data::valets_mutable()[7].id = 7;
+  sorvane::data::valets_mutable()[7].level.level = 1;
+  EXPECT_EQ(Array("BTL_GetBuildUpCost(7, false)"), "30 75");
+  EXPECT_EQ(Eval("tostring(BTL_GetBuildUpCost(7, false)[3])"), "nil");
+  // Within the money: the vector stops before the first cost above it, down to the leading 0 alone.
+  sorvane::data::set_int_var(sorvane::data::var::money, 40);
+  EXPECT_EQ(Array("BTL_GetBuildUpCost(7, true)"), "30");
+  sorvane::data::set_int_var(sorvane::data::var::money, 10);
+  EXPECT_EQ(Eval("tostring(#BTL_GetBuildUpCost(7, true))"), "0");
+  sorvane::data::clear_build_up_cost_table();
 }
 
 TEST_F(BattleLua, SpecialStopsWithEmptyOrUnknownEntriesPlaceNothing) {

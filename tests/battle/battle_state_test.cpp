@@ -1,9 +1,11 @@
 // The battle state document: a saved battle loads into a fresh one and saves the same document
-// again; the members' defaults and conversions ("gacnd" pairs, general element 3, "hi" of zeros, a
-// short "alert", turn 1); the floor rebuilt from its saved identity, and a load that fails without
-// one; a unit off the rebuilt floor left out.
+// again; hugs and the history under the units' new ids; the members' defaults and conversions
+// ("gacnd" pairs, general element 3, "hi" of zeros, a short "alert", turn 1); the floor rebuilt from
+// its saved identity, and a load that fails without one; a unit off the rebuilt floor left out; the
+// seen markers through the save and the end of the set-up.
 #include <gtest/gtest.h>
 
+#include "actor_registry_fixture.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/implement.h"
 #include "battle/services/battle_services.h"
@@ -93,10 +95,43 @@ TEST_F(BattleState, ASavedBattleLoadsAndSavesTheSameDocument) {
   EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
 }
 
+// Ids change across a save and load: a hug is kept between the same two units under their new ids,
+// and the history holds the new ids, 0 for a unit that did not come back.
+TEST_F(BattleState, HugsAndTheHistoryFollowTheUnitsToTheirNewIds) {
+  const auto first = make();
+  ASSERT_TRUE(build_sized(*first, 12, 8, "f01", 1, true));
+  const auto record = sorvane::data::find_unit_record(race);
+  const auto gone = spawn_unit(*first, record, {2, 2}, 2, {}).object;
+  const auto holder = spawn_unit(*first, record, {3, 4}, 2, {}).object;
+  const auto held = spawn_unit(*first, record, {5, 4}, 6, {}).object;
+  ASSERT_TRUE(gone && holder && held);
+  holder->hug = std::make_shared<unit::hug_t>(unit::hug_t{holder->id(), held->id(), {}, {}, 3, 4});
+  first->history = std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{held->id(), gone->id()});
+  first->units.erase(gone->id());  // its id leaves a gap, so the others are numbered anew
+
+  const auto second = make();
+  ASSERT_TRUE(second->load(parse(save(*first))));
+  ASSERT_EQ(second->units.size(), 2u);
+  std::shared_ptr<unit::unit_t> new_holder, new_held;
+  for (const auto& [id, unit] : second->units) (unit->x == 3 ? new_holder : new_held) = unit;
+  ASSERT_TRUE(new_holder && new_held);
+  EXPECT_NE(new_holder->id(), holder->id()) << "the ids changed";
+  ASSERT_TRUE(new_holder->hug);
+  EXPECT_EQ(new_holder->hug->first_id, new_holder->id());
+  EXPECT_EQ(new_holder->hug->second_id, new_held->id());
+  EXPECT_EQ(new_holder->hug->a, 3);
+  EXPECT_EQ(new_holder->hug->b, 4);
+  EXPECT_EQ(new_holder->hug->second.lock(), new_held);
+  EXPECT_EQ(new_held->hugged.lock(), new_holder->hug);
+  ASSERT_TRUE(second->history);
+  EXPECT_EQ(*second->history, (std::deque<std::int32_t>{new_held->id(), 0}));
+}
+
 // The battle's own interface keeps the seen markers: saved under "marker" as the ids they had, and
 // on load handed back for the battle's marked units under their new ids (a unit not restored is
 // dropped there, but stays in the interface's saved form until the set changes).
 TEST_F(BattleState, TheSeenMarkersGoThroughTheSaveAsTheMarkedUnits) {
+  put_table("btActor", 96, {actor_test::actor_row(actor_test::kRecord)});
   sorvane::Interface::battle_interface_maker_t real;
   sorvane::battle::battle_services().interfaces.Use(&real);
   const auto first = make();
@@ -119,6 +154,35 @@ TEST_F(BattleState, TheSeenMarkersGoThroughTheSaveAsTheMarkedUnits) {
   auto& again = dynamic_cast<sorvane::Interface::battle_interface_t&>(second->ui());
   EXPECT_EQ(again.impl->seen_markers.ids(), (std::set<std::int32_t>{enemy->id(), gone}));
   EXPECT_EQ(save(*second), bytes);
+
+  // The end of the set-up marks the loaded units under their new ids and takes them as the seen
+  // markers; the unit that did not come back is forgotten.
+  const std::int32_t restored = second->units.begin()->first;
+  const auto actor = again.impl->add_actor(std::make_shared<sorvane::Interface::unit_actor_init_t>(
+      restored, actor_test::kRecord, 1, 1.0, 1, sorvane::horizontal_t<int>{3, 4}));
+  ASSERT_TRUE(actor);
+  second->refresh_field_markers();
+  EXPECT_EQ(actor->marker.marked, 1);
+  EXPECT_EQ(actor->marker.shown, 1);
+  EXPECT_EQ(again.impl->seen_markers.ids(), (std::set<std::int32_t>{restored}));
+  // Once the set-up has ended, nothing more.
+  again.impl->seen_markers.insert(gone);
+  second->token_a.reset();
+  second->refresh_field_markers();
+  EXPECT_EQ(again.impl->seen_markers.ids(), (std::set<std::int32_t>{restored, gone}));
+  sorvane::battle::battle_services().interfaces.Use(&maker);
+}
+
+// A battle that was not loaded holds no marked units: the end of its set-up leaves the markers.
+TEST_F(BattleState, AFreshBattleKeepsItsMarkersAtTheEndOfTheSetUp) {
+  sorvane::Interface::battle_interface_maker_t real;
+  sorvane::battle::battle_services().interfaces.Use(&real);
+  const auto battle = make();
+  ASSERT_TRUE(build_sized(*battle, 12, 8, "f01", 1, true));
+  auto& face = dynamic_cast<sorvane::Interface::battle_interface_t&>(battle->ui());
+  face.impl->seen_markers.insert(0x2000FFFF);
+  battle->refresh_field_markers();
+  EXPECT_EQ(face.impl->seen_markers.ids(), (std::set<std::int32_t>{0x2000FFFF}));
   sorvane::battle::battle_services().interfaces.Use(&maker);
 }
 

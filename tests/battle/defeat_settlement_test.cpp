@@ -311,20 +311,24 @@ TEST_F(DefeatSettlement, KinOfTheFallenReceiveTheConditionsOfPassive125) {
   data_test::record_t missing = data_test::passive(settled_goblin, 2, 125);
   missing.set<std::int32_t>(16, kin).set<std::int32_t>(20, rage + 1);  // no btCondition row: skipped
   put_passives({row, missing});
-  put_table("btCondition", 46, {data_test::record_t(46, rage)});
+  // Three turns on every side (the length rows of the party, the enemy side and rescued units).
+  data_test::record_t rage_row(46, rage);
+  for (std::size_t at = 16; at < 28; at += 2) rage_row.set<std::int16_t>(at, 3);
+  put_table("btCondition", 46, {rage_row});
   sorvane::data::reset_record_tables();
-  std::vector<std::int32_t> given;
-  settlement_hooks().apply_param_change = [&given](unit::unit_t& unit, const sorvane::data::conditioninf_t& record) {
-    given.push_back(record.id());
-    return unit.record_id() == kin;
-  };
-  for (int i = 0; i < 2; ++i)
-    battle->insert_unit(std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, kin, 0x100)));
+  std::vector<std::shared_ptr<unit::enemy_unit_t>> kins;
+  for (int i = 0; i < 2; ++i) {
+    kins.push_back(std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, kin, 0x100)));
+    battle->insert_unit(kins.back());
+  }
   auto goblin_unit = fallen();
   kin_conditions(*goblin_unit, recorder());
-  settlement_hooks() = {};
-  EXPECT_EQ(given, (std::vector<std::int32_t>{rage, rage}));
+  for (const auto& u : kins) EXPECT_EQ(u->condition_ids(), std::vector<std::int32_t>{rage});
   EXPECT_EQ(said, (std::vector<std::string>{"conditions", "conditions"}));
+  // Kin that hold the condition already do not change and are not reported.
+  said.clear();
+  kin_conditions(*goblin_unit, recorder());
+  EXPECT_TRUE(said.empty());
 }
 
 }  // namespace

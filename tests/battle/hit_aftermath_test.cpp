@@ -11,6 +11,7 @@
 #include "battle/actions/effect_action.h"
 #include "battle/actions/hit_reactions.h"
 #include "battle/logic/context.h"
+#include "battle/logic/hp_change.h"
 #include "battle/logic/perform_action.h"
 #include "battle/logic/target.h"
 #include "battle/logic/use_later_hooks.h"
@@ -292,6 +293,25 @@ TEST_F(HitAftermathSweep, OneOfTwoBossesSweepsNothingTheSecondSweepsTheRest) {
   for (const auto& entry : battle->lowers.entries()) EXPECT_NE(entry.lower, trap);
 }
 
+// A boss that dies of an HP change outside a use (the upkeep): the first of two sweeps nothing,
+// the second takes the rest of the enemy side and the kind-4 trap with it.
+TEST_F(HitAftermathSweep, TheLastBossDyingOfAnHpChangeSweepsTheRest) {
+  const auto die = [this](const std::shared_ptr<unit::enemy_unit_t>& boss) {
+    hp_change_t change;
+    change.total = -100000;
+    act::order_list list;
+    EXPECT_TRUE(apply_hp_change(list, *boss, change, nullptr));
+    return act::describe_orders(list);
+  };
+  EXPECT_EQ(die(boss_a).find("dead_to_hide_like"), std::string::npos);
+  EXPECT_NE(battle->find_unit(minion->id()), nullptr);
+  const std::string swept = die(boss_b);
+  EXPECT_EQ(battle->find_unit(minion->id()), nullptr);
+  const std::string m = std::to_string(minion->id());
+  EXPECT_NE(swept.find("dead_to_hide_like [0|" + m + "," + m + "]"), std::string::npos) << swept;
+  for (const auto& entry : battle->lowers.entries()) EXPECT_NE(entry.lower, trap);
+}
+
 TEST_F(HitAftermathSweep, TheStandAloneFormRemovesTheUnitsItself) {
   act::order_list list;
   fell(boss_a);
@@ -317,10 +337,7 @@ TEST_F(HitAftermathSweep, TheStandAloneFormRemovesTheUnitsItself) {
   EXPECT_TRUE(again.empty());
 }
 
-TEST_F(HitAftermath, TheUseSlotsAreFilled) {
-  EXPECT_TRUE(static_cast<bool>(use_later_hooks().target_reactions));
-  EXPECT_TRUE(static_cast<bool>(use_later_hooks().death_aftermath));
-}
+TEST_F(HitAftermath, TheReactionSlotIsFilled) { EXPECT_TRUE(static_cast<bool>(use_later_hooks().target_reactions)); }
 
 // Through a whole use: the reaction replaces the target, the old unit is the one settled (as a
 // departure), the new one stays; and the use in which the last boss falls sweeps the rest.

@@ -5,11 +5,17 @@
 
 #include <algorithm>
 
+#include "battle/logic/dungeon_marks.h"
+#include "battle/logic/party_upkeep.h"
 #include "battle/system/initial_setup.h"
 #include "battle/system/race_distributer.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
+#include "data/items/passive_index.h"
 #include "data/record_tables.h"
+#include "data/state/dungeon.h"
+#include "data/state/game_variables.h"
 #include "floor_fixture.h"
 #include "script/lua_api.h"
 
@@ -162,6 +168,38 @@ TEST_F(InitialSetup, TheFlagKeepsKindFourSubKindsThreeAndFourAway) {
   placement.fixed_entries = false;
   EXPECT_TRUE(place_traps(*battle, placement));
   EXPECT_EQ(lower_records(), std::vector<std::int32_t>(5, trap_plain));
+}
+
+// The player's passive 14 (interval 3, 2 a time, at most 5 on the floor) lays traps of the fixed
+// kinds (flag bit 2, not unique) once the danger reaches the regrowth mark; their actors stay hidden
+// until the discard order lets the result holder go, and the next mark is the interval later.
+TEST_F(InitialSetup, TrapRegrowthLaysFixedKindsHiddenUntilItsOrder) {
+  constexpr std::int32_t trap_fixed = 0x01000306;
+  add_unit(data_test::unit(trap_fixed, 3).set<std::uint8_t>(71, 0x04));
+  put_passives({data_test::passive(data_test::player_id, 1, 14)
+                    .set<std::int32_t>(16, 3)
+                    .set<std::int32_t>(20, 2)
+                    .set<std::int32_t>(24, 5)});
+  put_table("btDropped", 32,
+            {appearing(trap_fixed, 5000), appearing(trap_plain, 5000), appearing(trap_unique_a, 5000)});
+  sorvane::data::reset_record_tables();
+  sorvane::data::reset_passive_index();
+  sorvane::data::set_int_var(0, data_test::player_id);
+  battle->floor->kind = 0x0000'0063;
+  const auto pc = battle_test::add_unit_of<unit::player_unit_t>(*battle, data_test::player_id, 0x1);
+  ASSERT_TRUE(pc->has_passive(14));
+  logic::regrowth_mark(sorvane::data::dungeon().get_mutable()) = 2;
+  battle->danger = 2;
+  maker.calls->clear();
+  act::order_list orders;
+  logic::regrow_traps(*pc, orders, nullptr);
+  EXPECT_EQ(lower_records(), std::vector<std::int32_t>(2, trap_fixed));
+  EXPECT_EQ(std::count_if(maker.calls->begin(), maker.calls->end(),
+                          [](const std::string& call) { return call.rfind("hide_actor ", 0) == 0; }),
+            2);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0]->describe().rfind("discard", 0), 0u) << orders[0]->describe();
+  EXPECT_EQ(logic::regrowth_mark(sorvane::data::dungeon().get()), 5);
 }
 
 TEST_F(InitialSetup, CategoryCountsAreFittedIntoTheTotal) {

@@ -10,7 +10,6 @@
 #include "battle/logic/unit_operations.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
-#include "battle/unit/rules_hooks.h"
 #include "battle/unit/unit_records.h"
 #include "battle_fixture.h"
 #include "data/state/dungeon.h"
@@ -425,28 +424,14 @@ TEST_F(LogicRecords, FillMemoryAddsTheNeighboursAndEveryRoomExitOnce) {
   sorvane::stratum::set_floor_size(0, 0);
 }
 
-TEST_F(LogicRecords, ConditionAdvanceWithoutTheRulesChangesNothing) {
+TEST_F(LogicRecords, ConditionAdvanceOfAnEnemyWithoutConditionsChangesNothing) {
   auto e = enemy(race_a);
-  // The battle fills the slot when it is made: empty it for the plain unit's answer.
-  auto& hook = sorvane::battle::unit::unit_rules_hooks().advance_conditions;
-  const auto installed = std::exchange(hook, nullptr);
-  const auto plain = e->advance_conditions();
-  ASSERT_NE(plain, nullptr);
-  EXPECT_FALSE(plain->changed);
-  EXPECT_TRUE(plain->ids.empty());
-  const auto saved = installed;
-  hook = [](sorvane::battle::unit::unit_t&) {
-    auto result = std::make_unique<sorvane::battle::unit::advance_conditions_result_ex>();
-    result->changed = true;
-    result->markers = 0x8;
-    return std::unique_ptr<sorvane::battle::unit::advance_conditions_result_t>(std::move(result));
-  };
-  const auto extended = e->advance_conditions();
-  hook = saved;
-  const auto* ex = dynamic_cast<const sorvane::battle::unit::advance_conditions_result_ex*>(extended.get());
+  const auto result = e->advance_conditions();
+  // The rules engine's extended answer.
+  const auto* ex = dynamic_cast<const sorvane::battle::unit::advance_conditions_result_ex*>(result.get());
   ASSERT_NE(ex, nullptr);
-  EXPECT_TRUE(ex->changed);
-  EXPECT_EQ(ex->markers, 0x8u);
+  EXPECT_FALSE(ex->changed);
+  EXPECT_TRUE(ex->ids.empty());
   EXPECT_FALSE(ex->globals_expired || ex->traps_expired);
   EXPECT_EQ(ex->message_flag, 0);
   EXPECT_TRUE(ex->traps_running.empty() && ex->traps_gone.empty());

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include "battle/logic/floor_clearing.h"
-#include "battle/logic/later_rules.h"
 #include "battle/system/miasma.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
@@ -108,7 +107,6 @@ class FloorClearing : public battle_test::battle_test_t {
     add_unit(data_test::unit(other_trap, 5));
     set_player(data_test::player_id);
   }
-  ~FloorClearing() override { later_rules().settle_play = nullptr; }
   std::shared_ptr<enemy_unit_t> enemy(std::uint32_t type) {
     return battle_test::add_unit_of<enemy_unit_t>(*battle, race, type);
   }
@@ -137,22 +135,24 @@ TEST_F(FloorClearing, OnlyKind4TrapsAreTaken) {
   EXPECT_EQ(battle->lowers.size(), 1u);
 }
 
-TEST_F(FloorClearing, BossesGoLastWithReasonZero) {
+TEST_F(FloorClearing, BossesGoLastAsDefeatsTheOthersAsDepartures) {
   const auto pc = battle_test::add_unit_of<player_unit_t>(*battle, data_test::player_id, 0x1);
   const auto boss = enemy(0x300);
   const auto first = enemy(0x100);
   const auto second = enemy(0x100);
-  std::vector<std::pair<std::int32_t, std::int32_t>> settled;
-  later_rules().settle_play = [&](act::order_list&, unit_t* killer, unit_t& defeated, std::int32_t reason, bool) {
-    EXPECT_EQ(killer, pc.get());
-    settled.emplace_back(defeated.id(), reason);
-  };
   const act::order_list list = clear_floor(*battle);
-  EXPECT_EQ(settled,
-            (std::vector<std::pair<std::int32_t, std::int32_t>>{{first->id(), 5}, {second->id(), 5}, {boss->id(), 0}}));
   ASSERT_EQ(battle->units.size(), 1u);  // the player stays
   EXPECT_EQ(battle->units.begin()->second, pc);
-  EXPECT_EQ(list.size(), 3u);  // a death motion each
+  // A death motion each, then the settlement: the cleared enemies leave as departures (reason 5),
+  // the boss last as a defeat (reason 0).
+  const auto departed = [](const std::shared_ptr<enemy_unit_t>& u) {
+    const std::string id = std::to_string(u->id());
+    return "dead_anime [" + id + "] " + id + " 0\ndead_to_hide [" + id + "] second " + id + " record " +
+           std::to_string(race) + "\n";
+  };
+  const std::string b = std::to_string(boss->id());
+  EXPECT_EQ(act::describe_orders(list), departed(first) + departed(second) + "dead_anime [" + b + "] " + b +
+                                            " 0\ndead_to_hide [0] " + b + " record " + std::to_string(race) + "\n");
 }
 
 }  // namespace

@@ -30,7 +30,8 @@
 namespace battle_test {
 
 // The battle's interface with the commands of a motion that are not the actors' logged as theirs,
-// the timing an effect entry answers, and the figures' fixed animation times and tops.
+// the timing an effect entry answers (or the entries' own timing and effects, and the btSingly
+// entries' range effects, when asked), and the figures' fixed animation times and tops.
 class timeline_interface_t final : public actor_recording_interface_t {
  public:
   using actor_recording_interface_t::actor_recording_interface_t;
@@ -72,6 +73,17 @@ class timeline_interface_t final : public actor_recording_interface_t {
     return actor_recording_interface_t::effect(key, source, dir, targets, alt_targets, cells);
   }
 
+  node_ptr range_effect(int kind, const sorvane::stratum::cell_rect_t& source, const std::vector<std::int32_t>& units,
+                        const std::vector<sorvane::stratum::cell_rect_t>& targets) override {
+    if (singly_effects) return battle_interface_t::range_effect(kind, source, units, targets);
+    return actor_recording_interface_t::range_effect(kind, source, units, targets);
+  }
+  node_ptr range_effect_one(int kind, const sorvane::stratum::cell_rect_t& source, std::int32_t unit,
+                            const sorvane::stratum::cell_rect_t& target) override {
+    if (singly_effects) return battle_interface_t::range_effect_one(kind, source, unit, target);
+    return actor_recording_interface_t::range_effect_one(kind, source, unit, target);
+  }
+
   node_ptr camera_point_value(const sorvane::stratum::cell_rect_t& cells, float height) override {
     return logged("camera_point_value", arguments_text(cells_text(cells), height));
   }
@@ -104,6 +116,8 @@ class timeline_interface_t final : public actor_recording_interface_t {
   sorvane::Interface::effect_timing_t effect_times{};
   // The btEffect entries' own timing and effects in place of the logged ones.
   bool entry_effects = false;
+  // The btSingly entries' range effects in place of the logged ones.
+  bool singly_effects = false;
   sorvane::puppet::anime_inf_t anime;
   D3DXVECTOR2 top{0.0f, 0.0f};
 

@@ -54,7 +54,7 @@ struct edge_t {
 };
 
 TEST(OrderRunEdges, TheRunBuildsWhatEachEdgeAsks) {
-  const sorvane::Interface::warp_t away{9, 0};
+  const auto away = std::make_shared<sorvane::Interface::warp_t>(sorvane::Interface::warp_t{9, 0});
   const edge_t edges[] = {
       {"an empty order vector builds and finishes a context and pushes nothing",
        [](order_bench_t& b) {
@@ -193,9 +193,9 @@ TEST(OrderRunEdges, TheRunBuildsWhatEachEdgeAsks) {
          const auto second_start = b.hold(b.impl.primary, 2, "b");
          b.hold(b.impl.secondary, 3, "beside");
          run_context_t run(&b.ui);
-         run.warp(a, 5, &away);
+         run.warp(a, 5, away);
          const std::weak_ptr<int> first = run.warp_token;
-         run.warp(second_start, 6, &away);
+         run.warp(second_start, 6, away);
          const std::weak_ptr<int> second = run.warp_token;
          run.finish();
          lines_t states;

@@ -11,6 +11,7 @@
 #include "battle/act/unit_suborders.h"
 #include "battle/logic/condition_apply.h"
 #include "battle/logic/context.h"
+#include "battle/logic/defeat_rules.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
 #include "battle/logic/target.h"
@@ -634,7 +635,7 @@ TEST_F(UseStatChanges, ATargetsPendingChangesAreShownOnceFromWhatItHeldWhenTheUs
   };
   for (const step_t& step : steps) {
     step.change();
-    run_apply_stat_changes(order, target);
+    present_stat_changes(order, target);
     EXPECT_FALSE(target.stat_changes_pending()) << step.name;
     const std::string all = order.describe();
     std::size_t lines = 0;

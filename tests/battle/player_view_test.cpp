@@ -289,6 +289,23 @@ TEST_F(PlayerView, StandingAuraFollowsPassive79OnAGuard) {
   }
 }
 
+TEST_F(PlayerView, TheRulesRecordStepTakesThePlayersRecordOrTheAiRecord) {
+  const auto hero = put_player({1, 1});
+  const auto foe = put_enemy({2, 2}, guard_race);
+  const auto guard = lower({2, 2}, guard_object);
+  logic::pc_of(*hero).aura_state = 1;  // lost its passive while on
+  std::vector<bool> calls;
+  const auto note = [&calls](bool on) { calls.push_back(on); };
+  EXPECT_TRUE(logic::with_rules_record(*hero, note));
+  EXPECT_EQ(logic::pc_of(*hero).aura_state, -1);
+  EXPECT_TRUE(logic::with_rules_record(*foe, note));
+  EXPECT_EQ(logic::ai_of(*foe).aura_state, 1);
+  EXPECT_FALSE(logic::with_rules_record(*foe, note)) << "no change, no call";
+  EXPECT_EQ(calls, (std::vector<bool>{false, true}));
+  const act::order_list orders = logic::standing_aura_orders(*hero);
+  EXPECT_TRUE(orders.empty());
+}
+
 TEST_F(PlayerView, PlayMovesNeverProvokeLogMovesOfThePartyDo) {
   const auto hero = put_player({2, 1});
   const auto foe = put_enemy({7, 2});

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "battle/logic/reach.h"
+#include "battle/logic/records.h"
 #include "battle/logic/restrictions.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/party_resources.h"
-#include "battle/unit/rules_hooks.h"
 #include "battle_fixture.h"
 #include "data/state/game_variables.h"
 #include "floor_fixture.h"
@@ -34,10 +34,7 @@ class Reach : public battle_test::battle_test_t {
     add_unit(data_test::unit(keen_race, 0).set<std::uint8_t>(72, 0x08));
     sorvane::data::reset_range_table();
   }
-  ~Reach() override {
-    unit_rules_hooks().hidden_near_player = nullptr;
-    sorvane::data::reset_range_table();
-  }
+  ~Reach() override { sorvane::data::reset_range_table(); }
   std::shared_ptr<enemy_unit_t> unit(std::uint32_t type, cell at = {1, 1}, std::int32_t of = race) {
     unit_make_t m = battle_test::make_of(*battle, of, type);
     m.x = at.x;
@@ -81,7 +78,9 @@ TEST_F(Reach, HiddenUnitsNeedAScope) {
   const auto user = unit(0x1);
   const auto hidden = unit(0x100, {3, 4});
   sorvane::stratum::set_floor_size(10, 10);
-  unit_rules_hooks().hidden_near_player = [](const unit_t& u) { return (u.type & 0x100u) != 0; };
+  // Watched and hidden near the player.
+  hidden->has_passive_91 = true;
+  ai_of(*hidden).hidden_near = true;
   EXPECT_FALSE(is_target_candidate(*hidden, *user, 2));
   {
     const auto scope = push_target_scope();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "battle/system/item_show.h"
 #include "battle/system/object_ids.h"
@@ -21,6 +22,7 @@
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
 #include "floor_fixture.h"
+#include "script/lua_state.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -61,7 +63,6 @@ class RewardRules : public battle_test::battle_test_t {
     floor_bytes.set<float>(84, 100.0f).set<float>(88, 100.0f).set<std::uint8_t>(92, 1).set<std::uint8_t>(93, 2);
     battle->floor->record = sorvane::data::floor_record_t(floor_bytes.bytes().data());
   }
-  ~RewardRules() override { reward_hooks() = {}; }
 
   // The record ids and cells of the floor items, in index order.
   std::vector<std::string> floor_items() {
@@ -155,22 +156,33 @@ TEST_F(RewardRules, AKotodamaIsOpenWhenTheScriptsSayZeroAndItHasAName) {
   const std::int32_t group = gnome / 10 * 10;
   const std::int32_t named = kotodama_id(group, 1);
   put("btText", vdlc::compile("document { \"1\": { \"" + std::to_string(named) + "\": \"Leaf\" } }"));
-  std::vector<std::int32_t> asked;
-  std::int64_t answer = 0;
-  reward_hooks().opened_kotodama = [&](std::int32_t value) -> std::optional<std::int64_t> {
-    asked.push_back(value);
-    return answer;
+  // The scripts' answer is the global "answer"; each value asked is noted in "asked".
+  LuaState host;
+  ASSERT_TRUE(host.Open());
+  const std::string script =
+      "asked = '' answer = 0 function BTL_GetOpenedKotodama(n) asked = asked .. n .. ' ' return answer end";
+  ASSERT_TRUE(host.DoBuffer(script.data(), script.size(), "kotodama"));
+  const auto asked = [&host] {
+    lua_getglobal(host.state, "asked");
+    std::string text = lua_tostring(host.state, -1);
+    lua_pop(host.state, 1);
+    return text;
   };
+  const auto answer = [&host](int value) {
+    lua_pushinteger(host.state, value);
+    lua_setglobal(host.state, "answer");
+  };
+  SetScriptEngineHost(&host);
   EXPECT_EQ(kotodama_check(*battle, gnome + 3, true), named);
-  EXPECT_EQ(asked, std::vector<std::int32_t>{group});
+  EXPECT_EQ(asked(), std::to_string(group) + " ");
   battle->kotodama_drops = false;
   EXPECT_EQ(kotodama_check(*battle, gnome, false), 0);  // not quiet: the drops switch counts
-  answer = 1;
+  answer(1);
   EXPECT_EQ(kotodama_check(*battle, gnome, true), 0);
-  answer = 0;
+  answer(0);
   EXPECT_EQ(kotodama_check(*battle, gnome + 10, true), 0);  // no name for that group
-  reward_hooks().opened_kotodama = nullptr;
-  EXPECT_EQ(kotodama_check(*battle, gnome, true), 0);
+  SetScriptEngineHost(nullptr);
+  EXPECT_EQ(kotodama_check(*battle, gnome, true), 0);  // no script engine
   bt_text_reset();
 }
 

@@ -3,12 +3,18 @@
 
 #include <fstream>
 #include <iterator>
+#include <set>
 
+#include "battle/commands/battle_process.h"
+#include "battle/commands/floor_commands.h"
+#include "battle/commands/unit_commands.h"
 #include "battle/interface/gauge_values.h"
 #include "battle/interface/key_texts.h"
 #include "battle/interface/pad_names.h"
 #include "battle/system/floor_entry.h"
+#include "battle/system/initial_setup.h"
 #include "battle/system/race_distributer.h"
+#include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
@@ -17,6 +23,8 @@
 #include "data/difficulty.h"
 #include "data/effect_records.h"
 #include "data/record_tables.h"
+#include "data/state/containers.h"
+#include "data/state/game_variables.h"
 
 namespace {
 
@@ -128,6 +136,56 @@ TEST_F(SampleBattleRows, OperationGuideTextsAndHunger) {
   EXPECT_FLOAT_EQ(sorvane::Interface::hunger_threshold(), 0.2f);
   EXPECT_EQ(log().find("btText"), std::string::npos) << log();
   sorvane::battle::bt_text_reset();
+}
+
+}  // namespace
+
+namespace {
+
+// The sample battle's floor as its script sets it up: the set-up bytes of its floor records give the
+// counts of enemies, traps and items (the items of the next floor's record on the normal difficulty),
+// drawn from the sample's appearance table.
+class SampleFloorSetUp : public SampleBattleRows {
+ protected:
+  void TearDown() override { sorvane::battle::release(); }
+};
+
+TEST_F(SampleFloorSetUp, TheRandomFloorTakesItsEnemiesTrapsAndItemsFromItsSetUpRecords) {
+  constexpr std::int32_t player_race = 0x01000001;
+  sorvane::data::players().get_mutable() = {player_race};
+  sorvane::data::set_int_var(0, player_race);
+  ASSERT_EQ(sorvane::battle::init_floor(0x24000004, 0, 0, false), 0x25100001);
+  ASSERT_TRUE(sorvane::battle::initialize(false, true));
+  sorvane::battle::system_t& battle = *sorvane::battle::running_battle();
+  ASSERT_TRUE(sorvane::battle::load_stratum(battle, false)) << log();
+  ASSERT_TRUE(sorvane::battle::set_player(sorvane::battle::unset_script_cell, sorvane::battle::unset_script_cell, 4));
+  EXPECT_TRUE(sorvane::battle::add_initial_trap(battle, false, false));
+  EXPECT_TRUE(sorvane::battle::add_initial_items(battle, false));
+  EXPECT_TRUE(sorvane::battle::add_initial_enemy(battle, 0, sorvane::battle::unset_script_cell));
+
+  int enemies = 0;
+  for (const auto& [id, unit] : battle.units)
+    if (unit && (unit->type & 1u) == 0) ++enemies;
+  EXPECT_GE(enemies, 3);
+  EXPECT_LE(enemies, 4);
+  int traps = 0, weapons = 0, herbs = 0;
+  std::set<const void*> lowers;
+  for (const auto& entry : battle.lowers.entries()) {
+    if (!lowers.insert(entry.lower.get()).second) continue;
+    const std::int32_t id = entry.lower->record().id();
+    if (id == 0x01000301 || id == 0x01000302) ++traps;
+    if (id == 0x21000101) ++weapons;
+    if (id == 0x21000401) ++herbs;
+  }
+  EXPECT_GE(traps, 1);
+  EXPECT_LE(traps, 2);
+  EXPECT_LE(weapons, 1);
+  EXPECT_GE(herbs, 1);
+  EXPECT_LE(herbs, 2);
+  EXPECT_GE(weapons + herbs, 2);
+  EXPECT_LE(weapons + herbs, 3);
+  EXPECT_EQ(traps + weapons + herbs, static_cast<int>(lowers.size())) << "nothing else lies on the floor";
+  EXPECT_EQ(log().find("error"), std::string::npos) << log();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "ai_fixture.h"
 #include "app/settings/main_settings.h"
+#include "battle/interface/msgbox.h"
 #include "battle/keys/key_table.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
@@ -183,17 +184,23 @@ TEST_F(ScenePlay, AReservedWinOf2IsLookedAtEveryFrameWhileReady) {
   EXPECT_EQ(count_calls("post_record win_event"), 1u);
 }
 
-TEST_F(ScenePlay, WithoutAPlayerTheFallenQuestionIsAskedOnceAndTheNodeEnds) {
+TEST_F(ScenePlay, WithoutAPlayerTheFallenQuestionIsAskedOnceAndTheNodeEndsWhenItIsAnswered) {
   put_enemy({4, 2});
   settle();
   make_node();
   ASSERT_TRUE(node->owned());
   frame();
   EXPECT_FALSE(node->first_ready);
-  EXPECT_FALSE(node->owned()) << "no question box could be opened: the node ends at once";
-  node->first_ready = false;
+  ASSERT_FALSE(node->modal_nodes.empty()) << "the question holds the battle";
+  EXPECT_TRUE(node->owned());
+  const std::size_t asked = node->modal_nodes.size();
   node->update_situation(input);
-  EXPECT_FALSE(node->first_ready);
+  EXPECT_EQ(node->modal_nodes.size(), asked) << "asked once";
+  const auto box = std::static_pointer_cast<sorvane::Interface::query_msgbox_t>(node->modal_nodes.front().lock());
+  ASSERT_NE(box, nullptr);
+  box->on_answer(false);
+  EXPECT_FALSE(node->owned());
+  battle->suicides().clear();
 }
 
 TEST_F(ScenePlay, ADecidePressIsLatchedFor03SecondsBeforeTheBattleBecomesReady) {

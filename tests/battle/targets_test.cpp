@@ -264,4 +264,43 @@ TEST_F(Targets, MovedResultsKeepTheirUnits) {
   EXPECT_TRUE(moved.single);
 }
 
+TEST_F(Targets, TheUnitCollectionsTakeLivingUnitsOfTheFiltersSideInTheCells) {
+  const auto foe = unit(0x100, {2, 4});
+  const auto ally = unit(0x2, {4, 4});
+  const auto neutral = unit(0x100, {4, 5}, flagged_race);
+  const auto dead = unit(0x100, {2, 5});
+  dead->set_hp(0.5, true);
+  const auto away = unit(0x100, {6, 1});  // outside the cells
+  const cell_list_t cells{{2, 4}, {3, 4}, {4, 4}, {2, 5}, {3, 5}, {4, 5}};
+  use_context_t use;
+  use.user = user.get();
+  struct case_t {
+    int filter;
+    std::vector<unit_ptr> all;     // collect_targets
+    std::vector<unit_ptr> others;  // collect_other_targets
+  };
+  const case_t cases[] = {
+      {1, {user, ally}, {ally}},            // same side, not neutral
+      {2, {foe, neutral}, {foe, neutral}},  // other side or neutral
+      {3, {user, foe, ally, neutral}, {foe, ally, neutral}},
+      {5, {foe}, {foe}},          // other side, not neutral
+      {7, {neutral}, {neutral}},  // neutral only
+      {0, {}, {}},
+  };
+  for (const case_t& c : cases) {
+    const target_context_t context{use, c.filter, cells};
+    std::vector<unit_ptr> all;
+    std::vector<unit_ptr> others;
+    collect_targets(context, all, battle->units);
+    collect_other_targets(context, others, battle->units);
+    EXPECT_EQ(all, c.all) << c.filter;
+    EXPECT_EQ(others, c.others) << c.filter;
+  }
+  const target_context_t any{use, 3, cells};
+  EXPECT_TRUE(target_side_test(any, *away));
+  EXPECT_FALSE(target_area_test(any, *away));
+  EXPECT_TRUE(target_area_test(any, *dead));
+  EXPECT_FALSE(accepts_target(any, *dead));
+}
+
 }  // namespace

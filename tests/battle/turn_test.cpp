@@ -1,9 +1,12 @@
 // One whole turn around the player's command: which units the phases hand to the AI (with which mode
 // and stage), the follow phase alone under hold, second cycles only for passive 27, the stop when an
 // enemy puts the player onto a trap, the periodic spawn's interval and limit, the alert's end, the
-// move entry's directions, the pick-up orders and the double use's relabelled presentations.
+// move entry's directions, the pick-up orders and the double use's relabelled presentations; the
+// second-cycle selections, the upkeep collections and the struck units that react.
 #include <gtest/gtest.h>
 
+#include <deque>
+#include <set>
 #include <sstream>
 
 #include "ai_fixture.h"
@@ -15,6 +18,7 @@
 #include "battle/system/race_distributer.h"
 #include "battle/text/bt_text.h"
 #include "battle/turn/floor_events.h"
+#include "battle/turn/phase_selections.h"
 #include "battle/turn/turn_entries.h"
 #include "battle/turn/turn_hooks.h"
 #include "battle/turn/turn_phases.h"
@@ -306,6 +310,93 @@ TEST_F(FloorEvents, TheAlertEndsWhenItsCountdownReaches0AndTheEnemiesForgetTheir
   bool shown = false;
   for (const std::string& line : describe(out)) shown = shown || line.rfind("show_alert", 0) == 0;
   EXPECT_TRUE(shown);
+}
+
+TEST_F(Turn, TheSecondCycleSelectionsStartFastUnitsAndSlowOnesThatHaveNotActed) {
+  struct case_t {
+    const char* what;
+    std::int32_t race;
+    bool acted;
+    bool blocked;
+    bool selected;
+  };
+  const case_t cases[] = {
+      {"fast", fast_foe, true, false, true},
+      {"slow, not acted", slow_foe, false, false, true},
+      {"slow, acted", slow_foe, true, false, false},
+      {"fast, blocked", fast_foe, false, true, false},
+      {"plain", battle_test::ai_foe, false, false, false},
+  };
+  for (const case_t& c : cases) {
+    fresh();
+    const auto a = foe("a", {6, 2}, c.race);
+    ai_t& ai = ai_of(*a);
+    ai.acted = c.acted;
+    ai.moved_again = true;
+    ai.cycle_blocked = c.blocked;
+    std::set<std::int32_t> waiting{a->id(), hero->id()};
+    const std::uint64_t serial = action_serial();
+    EXPECT_FALSE(select_valets_for_phase(battle->units, waiting)) << c.what << ": no valet";
+    EXPECT_EQ(select_enemies_for_phase(battle->units, waiting), c.selected) << c.what;
+    EXPECT_EQ(waiting.count(a->id()), c.selected ? 0u : 1u) << c.what;
+    EXPECT_EQ(waiting.count(hero->id()), 1u) << c.what;
+    EXPECT_EQ(action_serial(), serial + (c.selected ? 1 : 0)) << c.what;
+    EXPECT_EQ(ai.acted, c.acted && !c.selected) << c.what;
+    EXPECT_TRUE(ai.moved_again) << c.what << ": kept through the reset";
+  }
+}
+
+TEST_F(Turn, TheUpkeepCollectionsLeaveOutSkippedAndTurnlessUnitsAndSortOutTheSlowOnes) {
+  constexpr std::int32_t turnless_foe = 0x01000303;
+  add_unit(data_test::unit(turnless_foe, 2).set<float>(44, 30.0f).set<std::uint8_t>(70, 0x02));
+  sorvane::data::reset_record_tables();
+  fresh();
+  const auto v = valet("v", {3, 2});
+  const auto a = foe("a", {6, 2}, fast_foe);
+  const auto b = foe("b", {6, 3}, slow_foe);
+  const auto c = foe("c", {6, 4});
+  const auto skipping = foe("s", {6, 5});
+  ai_of(*skipping).skip_turn = true;
+  foe("n", {5, 5}, turnless_foe);
+  struct case_t {
+    const char* what;
+    void (*collect)(const unit_map_t&, unit_list_t&);
+    unit_list_t expected;
+  };
+  const case_t plain[] = {{"valets", collect_valets, {v}}, {"enemies", collect_enemies, {a, b, c}}};
+  for (const case_t& k : plain) {
+    unit_list_t out;
+    k.collect(battle->units, out);
+    EXPECT_EQ(out, k.expected) << k.what;
+  }
+  unit_list_t main;
+  unit_list_t slowed;
+  collect_enemies_checked(battle->units, main, slowed);
+  EXPECT_EQ(main, unit_list_t{a});
+  EXPECT_EQ(slowed, unit_list_t{b});
+  main.clear();
+  slowed.clear();
+  collect_valets_checked(battle->units, main, slowed);
+  EXPECT_TRUE(main.empty()) << "a valet without passive 27 or 28";
+  EXPECT_TRUE(slowed.empty());
+}
+
+TEST_F(Turn, StruckUnitsThatReactActFirstAtTheNextPhaseStepAndTheQueueIsFreed) {
+  constexpr std::int32_t reacting_foe = 0x01000304;
+  add_unit(data_test::unit(reacting_foe, 2).set<float>(44, 30.0f).set<std::uint8_t>(69, 0x40));
+  sorvane::data::reset_record_tables();
+  fresh();
+  const auto a = foe("a", {6, 2});
+  const auto r = foe("r", {6, 4}, reacting_foe);
+  // The player's action strikes both; only the reacting one reacts, with mode 0 and stage 1 outside
+  // the normal pass, and is then no candidate of its phase.
+  const player_action_t strike = [&](act::order_list&, std::shared_ptr<act::action_t>&, FLICK_WEAPON&) {
+    battle->history = std::make_unique<std::deque<std::int32_t>>(std::deque<std::int32_t>{a->id(), r->id(), 999});
+    return true;
+  };
+  run_turn(out, *hero, strike, false, false);
+  EXPECT_EQ(calls, (std::vector<std::string>{"r m0 s1 10", "a m0 s1 11"}));
+  EXPECT_FALSE(battle->history);
 }
 
 // The double use: each use through the slot makes the orders the test asks for.

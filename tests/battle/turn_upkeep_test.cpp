@@ -6,13 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "battle/logic/hp_change.h"
-#include "battle/logic/later_rules.h"
 #include "battle/logic/party_upkeep.h"
 #include "battle/logic/records.h"
+#include "battle/unit/enemy_unit.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "data/state/dungeon.h"
+#include "floor_fixture.h"
 
 namespace {
 
@@ -154,15 +155,9 @@ TEST_F(TurnUpkeep, TenPlayerTurnsWithTheDefaults) {
   const auto pc = add_player();
   set_player_tp(1);
   pc->set_hp(10.0, false);
-  std::int32_t applied = 0;
-  later_rules().hp_change = [&applied](act::order_list&, unit_t& unit, hp_change_t& change, unit_t*) {
-    applied += change.total;
-    unit.set_hp(unit.hp() + change.total, false);
-    return false;
-  };
   const double m = pc->max_hp();
   for (int turn = 0; turn < 10; ++turn) begin_player_turn(*battle);
-  later_rules().hp_change = nullptr;
+  const auto applied = static_cast<std::int32_t>(pc->hp() - 10.0);
   // The first upkeep of a unit placed on the floor neither eats nor regenerates: nine turns of
   // consumption (20 each) leave the meter short of 200, and nine turns of regeneration (9950 units
   // of 1/10000 HP for each 100 HP of maximum at level 1) come out as whole HP.
@@ -175,6 +170,35 @@ TEST_F(TurnUpkeep, TenPlayerTurnsWithTheDefaults) {
   act::order_list orders = begin_player_turn(*battle);
   EXPECT_EQ(player_raw_tp(), 0);
   EXPECT_TRUE(has_order(orders, "speak"));
+}
+
+// An enemy with passive 84 (chance 0.5 at offset 36) in room 1 draws its disguise chance only while
+// neither the player nor a valet sees it in its room (the player's sight: its move rate).
+TEST_F(TurnUpkeep, AnEnemySeenInItsRoomDoesNotTryToDisguise) {
+  constexpr std::int32_t mimic = 0x01000230;
+  add_unit(data_test::unit(mimic, 2));
+  put_passives({data_test::passive(mimic, 1, 84).set<float>(36, 0.5f)});
+  battle_test::put_floor(*battle, {{"##########", "#111#2222#", "#111#2222#", "#111#2222#", "##########"}, {}});
+  const struct {
+    const char* name;
+    int player_x;
+    bool seen;
+  } cases[] = {{"the player in the room", 1, true}, {"the player in another room", 7, false}};
+  for (const auto& c : cases) {
+    battle->units.clear();
+    const auto e = battle_test::add_unit_of<unit::enemy_unit_t>(*battle, mimic, 0x100, [](unit_make_t& m) {
+      m.x = 2;
+      m.z = 2;
+    });
+    battle_test::add_unit_of<player_unit_t>(*battle, data_test::player_id, 0x1, [&c](unit_make_t& m) {
+      m.x = c.player_x;
+      m.z = 2;
+    });
+    ASSERT_TRUE(e->has_passive(84)) << c.name;
+    act::order_list orders;
+    try_disguise(*e, orders, nullptr);
+    EXPECT_EQ(ai_of(*e).gauge_stream == nullptr, c.seen) << c.name;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The rules engine's unit queries and record functions: areas, living counts by side, searches by
 // key and list size, the skills an AI may consider, corner distances, the reproducible shuffle and
-// the default per-unit log record.
+// the default per-unit log record; the units of an action's area, the next flagged unit and the
+// target records made for units.
 #include <gtest/gtest.h>
 
 #include <numeric>
 
 #include "battle/logic/records.h"
+#include "battle/logic/target.h"
 #include "battle/logic/unit_queries.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
@@ -55,6 +57,68 @@ TEST_F(UnitQueries, AreasKeepUnitsThatOverlapAndDropThoseThatOnlyBorder) {
   const auto object = logic::find_object_in_area(battle->units, area);
   ASSERT_NE(object, battle->units.end());
   EXPECT_EQ(object->second, neutral);
+}
+
+TEST_F(UnitQueries, TheActionAreaTakesOverlappingUnitsByTheSelfOrTheRangeTest) {
+  const auto acting = unit_at(plain_kind, 0x1, 4, 4);
+  const auto same_cell = unit_at(plain_kind, 0x100, 4, 4);  // its area is the acting unit's
+  const auto near = unit_at(plain_kind, 0x100, 5, 4);
+  const auto big = unit_at(big_kind, 0x100, 3, 5);
+  const auto outside = unit_at(plain_kind, 0x100, 9, 9);
+  const std::vector<logic::unit_ptr> units{outside, big, same_cell, near, nullptr};
+  const cell_rect_t area{3, 3, 6, 6};
+  struct case_t {
+    const char* what;
+    bool exclude_self;
+    std::vector<logic::unit_ptr> expected;
+  };
+  const auto only_near = [&near](const unit::unit_t& unit) { return &unit == near.get(); };
+  for (const case_t& c : {case_t{"without the acting unit's area", true, {acting, big, near}},
+                          case_t{"by the range test", false, {acting, near}}}) {
+    std::vector<logic::unit_ptr> out{acting};  // appended behind what is there
+    logic::collect_units_in_action_area(units, out, area, c.exclude_self, *acting, only_near);
+    EXPECT_EQ(out, c.expected) << c.what;
+  }
+}
+
+TEST_F(UnitQueries, TheNextFlaggedUnitIsTheFirstLivingOneWithSideBit0x200) {
+  struct case_t {
+    const char* what;
+    std::vector<std::pair<std::uint32_t, double>> units;  // side word and HP, in id order
+    int expected;                                         // index of the found unit, -1 none
+  };
+  const case_t cases[] = {
+      {"none flagged", {{0x100, 10.0}, {0x1, 10.0}}, -1},
+      {"the first flagged", {{0x100, 10.0}, {0x200, 10.0}, {0x300, 10.0}}, 1},
+      {"a dead one passed over", {{0x200, 0.999}, {0x100, 10.0}, {0x202, 10.0}}, 2},
+      {"only dead ones", {{0x200, 0.5}}, -1},
+  };
+  for (const case_t& c : cases) {
+    battle = make();
+    std::vector<logic::unit_ptr> made;
+    for (const auto& [side, hp] : c.units)
+      made.push_back(unit_at(plain_kind, side, static_cast<int>(made.size()), 0, hp));
+    battle->units[0] = nullptr;  // an empty entry first
+    const auto found = logic::find_next_flagged_unit(battle->units);
+    if (c.expected < 0) {
+      EXPECT_EQ(found, battle->units.end()) << c.what;
+    } else {
+      ASSERT_NE(found, battle->units.end()) << c.what;
+      EXPECT_EQ(found->second, made[static_cast<std::size_t>(c.expected)]) << c.what;
+    }
+  }
+}
+
+TEST_F(UnitQueries, TargetRecordsAreMadeOnePerUnitInOrder) {
+  const auto a = unit_at(plain_kind, 0x100, 1, 1);
+  const auto b = unit_at(big_kind, 0x100, 3, 1);
+  std::vector<std::unique_ptr<logic::target_t>> out;
+  out.push_back(logic::target_t::make_for(b));
+  logic::make_targets({a, b}, out);
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[1]->shared_unit(), a);
+  EXPECT_EQ(out[2]->shared_unit(), b);
+  EXPECT_NE(out[0].get(), out[2].get());
 }
 
 TEST_F(UnitQueries, LivingCountsLeaveOutUnitsBelowOneHpAndNeutralKindsAsOpponents) {

@@ -50,7 +50,7 @@ TEST_F(SampleTables, LoadWithoutErrorsAndHoldTheSampleGame) {
   floor_info() = {1, 1, 0, 0};
   std::vector<int> kaerazu;
   units_on_floor(kaerazu, 1);
-  EXPECT_EQ(kaerazu, std::vector<int>{0x01000101});
+  EXPECT_EQ(kaerazu, std::vector<int>{0x01000302});
 }
 
 }  // namespace

@@ -13,8 +13,6 @@
 #include <vector>
 
 #include "app/files/file_roots.h"
-#include "battle/interface/battle_interface.h"
-#include "battle/interface_fixture.h"
 #include "battle/puppet/ground_shadow.h"
 #include "battle/puppet/layer_passes.h"
 #include "battle/puppet/puppet.h"
@@ -25,6 +23,7 @@
 #include "device/d3d/round_shadow_draw.h"
 #include "device/texture/d3d_texture.h"
 #include "device/texture/image_cache.h"
+#include "render/battle_actors_scene.h"
 #include "render/gl_window.h"
 #include "sprite/sprite.h"
 #include "stratum/grid.h"
@@ -131,25 +130,11 @@ TEST_F(BattleFiguresRenderTest, SampleActorsStandOnTheirCellsWithShadows) {
   ASSERT_TRUE(gl_.attach_device(app, true, &dev));
   sorvane::graphic::install_round_shadow_drawer();
   {
-    sorvane::core::core_t core;
-    interface_test::test_layer_t layer;
-    interface_test::test_scope_t scope;
-    sorvane::Interface::interface_notices_t notices;
-    sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
-    struct placed_t {
-      gameid::UNIT_ID unit;
-      std::int32_t record;
-      sorvane::horizontal_t<int> cell;
-      int direction;
-    };
+    render_test::battle_actors_scene_t scene;
     // The player facing an enemy, and a larger enemy behind it.
-    const placed_t placed[] = {{1, 0x01000001, {4, 6}, 0}, {2, 0x01000100, {4, 5}, 4}, {3, 0x01000101, {5, 4}, 5}};
-    for (const placed_t& p : placed) {
-      auto init = std::make_shared<sorvane::Interface::unit_actor_init_t>(p.unit, p.record, 1, 100.0, 1, p.cell);
-      init->direction = p.direction;
-      init->scale = 2.5f;  // the sample's figures are 48 pixels tall, 0.75 units at the sprites' 64 per unit
-      ASSERT_TRUE(ui.impl->add_actor(init)) << p.record;
-    }
+    const render_test::battle_actors_scene_t::placed_t placed[] = {
+        {1, 0x01000001, {4, 6}, 0}, {2, 0x01000100, {4, 5}, 4}, {3, 0x01000101, {5, 4}, 5}};
+    for (const auto& p : placed) ASSERT_TRUE(scene.place(p)) << p.record;
     const D3DXVECTOR3 centre = sorvane::stratum::grid_to_world(sorvane::horizontal_t<int>{4, 5});
     D3D_SetViewMatrix(centre + D3DXVECTOR3(0, 6.0f, -14.0f), centre + D3DXVECTOR3(0, 0.5f, 2.0f), {0, 1, 0});
     D3D_SetProjectionMatrix(0.6f, static_cast<float>(kFiguresWidth) / kFiguresHeight, 1.0f, 100.0f);
@@ -157,18 +142,9 @@ TEST_F(BattleFiguresRenderTest, SampleActorsStandOnTheirCellsWithShadows) {
     D3D_UpdateScreenMatrices();
     SetLayerStates(dev);
 
-    sorvane::advancer::step_t step;
-    step.dt = step.running_dt = 0.01;
-    step.running = step.front = true;
-    core.advancers().advance_all(step);
-    // Two frames: shadows join the batch from the first frame it moves on to after they were made.
+    scene.step();
     sorvane::draw::context_t context;
-    for (int frame = 0; frame < 2; ++frame) {
-      ASSERT_EQ(dev->BeginScene(), D3D_OK);
-      ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF506070u, 1.0f, 0), D3D_OK);
-      ui.impl->figure_layer->draw(context);
-      dev->EndScene();
-    }
+    render_test::battle_actors_scene_t::draw_frames(dev, [&] { scene.ui.impl->figure_layer->draw(context); });
     golden::image_t screen{kFiguresWidth, kFiguresHeight, render_test::read_back_buffer(dev)};
     EXPECT_TRUE(
         golden::matches_golden(screen, "render/golden/battle_actors_on_cells.png", golden::tolerance_t{8, 0.01}));

@@ -7,19 +7,16 @@
 #include <vector>
 
 #include "app/settings/main_settings.h"
-#include "battle/interface/actor.h"
-#include "battle/interface/battle_interface.h"
 #include "battle/interface/conditions.h"
 #include "battle/interface/footer.h"
-#include "battle/interface_fixture.h"
 #include "core/scene/camera_3d.h"
-#include "core/scene/core.h"
 #include "data/record_tables.h"
 #include "device/d3d/d3d_application.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "device/texture/image_cache.h"
 #include "device/texture/texture_settings.h"
 #include "menu2/scope/draw_state_scope.h"
+#include "render/battle_actors_scene.h"
 #include "render/gl_window.h"
 #include "render/sample_files.h"
 #include "stratum/grid.h"
@@ -64,25 +61,12 @@ TEST_F(BattleFooterRender, FootersAndIconsOverAnEnemyAValetAndAnObject) {
   sorvane::graphic::install_round_shadow_drawer();
   sorvane::settings::MainSettingValues().Set("BtlTextVisible", 1);
   {
-    sorvane::core::core_t core;
-    interface_test::test_layer_t layer;
-    interface_test::test_scope_t scope;
-    sorvane::Interface::interface_notices_t notices;
-    sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
-    struct placed_t {
-      gameid::UNIT_ID unit;
-      std::int32_t record;
-      std::int32_t marker_kind;
-      sorvane::horizontal_t<int> cell;
-    };
-    const placed_t placed[] = {{1, 0x01000100, 1, {4, 5}}, {2, 0x01000001, 8, {3, 6}}, {3, 0x01000301, 3, {5, 6}}};
+    render_test::battle_actors_scene_t scene;
+    const render_test::battle_actors_scene_t::placed_t placed[] = {
+        {1, 0x01000100, {4, 5}, 0, 1}, {2, 0x01000001, {3, 6}, 0, 8}, {3, 0x01000301, {5, 6}, 0, 3}};
     std::vector<std::shared_ptr<sorvane::Interface::actor_t>> actors;
-    for (const placed_t& p : placed) {
-      auto init =
-          std::make_shared<sorvane::Interface::unit_actor_init_t>(p.unit, p.record, p.marker_kind, 100.0, 1, p.cell);
-      init->direction = 0;
-      init->scale = 2.5f;
-      actors.push_back(ui.impl->add_actor(init));
+    for (const auto& p : placed) {
+      actors.push_back(scene.place(p));
       ASSERT_TRUE(actors.back()) << p.record;
     }
     actors[0]->set_footer_hp(30.0, 100.0, 0);
@@ -92,7 +76,7 @@ TEST_F(BattleFooterRender, FootersAndIconsOverAnEnemyAValetAndAnObject) {
     actors[2]->set_footer_hp_or_text(sorvane::basic_string_t<char>::from_cstr("Trap"), 1.0, 1.0, 0);
 
     // The layer camera over the middle cell; the device draws the figures with the same view.
-    sorvane::core::camera_3d_t& camera = layer.camera();
+    sorvane::core::camera_3d_t& camera = scene.layer.camera();
     camera.set_viewport(D3DVIEWPORT9{0, 0, kFooterWidth, kFooterHeight, 0.0f, 1.0f});
     camera.set_camera_eye_fill(sorvane::stratum::grid_to_world(sorvane::horizontal_t<int>{4, 5}), 0.0f);
     camera.step(0.0);
@@ -102,35 +86,27 @@ TEST_F(BattleFooterRender, FootersAndIconsOverAnEnemyAValetAndAnObject) {
     D3D_SetViewport(camera.viewport());
     D3D_UpdateScreenMatrices();
 
-    sorvane::advancer::step_t step;
-    step.dt = step.running_dt = 0.01;
-    step.running = step.front = true;
-    core.advancers().advance_all(step);
+    scene.step();
     sorvane::draw::context_t context;
-    for (int frame = 0; frame < 2; ++frame) {
-      ASSERT_EQ(dev->BeginScene(), D3D_OK);
-      ASSERT_EQ(dev->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF506070u, 1.0f, 0), D3D_OK);
+    render_test::battle_actors_scene_t::draw_frames(dev, [&] {
       dev->SetRenderState(D3DRS_ZENABLE, TRUE);
       dev->SetRenderState(D3DRS_LIGHTING, FALSE);
       dev->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
       dev->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
       dev->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-      ui.impl->figure_layer->draw(context);
-      {
-        menu2::draw_state_scope_t state(false);
-        for (const auto& actor : actors) {
-          if (actor->footer) {
-            actor->footer->prepare(context);
-            actor->footer->draw(context);
-          }
-          if (actor->conditions) {
-            actor->conditions->prepare(context);
-            actor->conditions->draw(context);
-          }
+      scene.ui.impl->figure_layer->draw(context);
+      menu2::draw_state_scope_t state(false);
+      for (const auto& actor : actors) {
+        if (actor->footer) {
+          actor->footer->prepare(context);
+          actor->footer->draw(context);
+        }
+        if (actor->conditions) {
+          actor->conditions->prepare(context);
+          actor->conditions->draw(context);
         }
       }
-      dev->EndScene();
-    }
+    });
     std::vector<std::uint8_t> screen = render_test::read_back_buffer(dev);
     for (std::size_t i = 3; i < screen.size(); i += 4) screen[i] = 255;
     // Glyph edges of the valet's number and the object's name move a little between font renderers.

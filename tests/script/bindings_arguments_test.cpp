@@ -117,6 +117,10 @@ TEST_F(BindingArgumentsTest, IntPositionsTruncateAndSaturate) {
       {"2147483647.5", 2147483647},
       {"-2147483648.5", -2147483647 - 1},
       {"1/0", 2147483647},
+      // A 32-bit word written in hex keeps its bits: the scripts' unset cell and -1.
+      {"0x80000000", -2147483647 - 1},
+      {"0xFFFFFFFF", -1},
+      {"4294967296", 2147483647},
   };
   for (const auto& c : cases) {
     ASSERT_EQ(Try(std::string("SetVar('a', ") + c.value + ")"), "ok") << c.value;

@@ -35,11 +35,12 @@ TEST(ReadmeLedger, CountsTheRowsAsTheyStand) {
         break;
     }
   }
-  const std::string expected = "Of the " + std::to_string(built + own + waiting) + " script functions, " +
-                               std::to_string(built) + " are built, " + std::to_string(own) +
-                               " do their small work in the binding itself, "
-                               "and the other " +
-                               std::to_string(waiting) + " belong to those parts";
+  const std::string total = "Of the " + std::to_string(built + own + waiting) + " script functions, ";
+  const std::string expected = waiting == 0 ? total + std::to_string(built) + " are built and " + std::to_string(own) +
+                                                  " do their small work in the binding itself; none is left waiting"
+                                            : total + std::to_string(built) + " are built, " + std::to_string(own) +
+                                                  " do their small work in the binding itself, and the other " +
+                                                  std::to_string(waiting) + " belong to those parts";
   EXPECT_NE(readme.find(expected), std::string::npos) << "README.md should say: \"" << expected << "\"";
 }
 
@@ -50,7 +51,9 @@ TEST(ReadmeLedger, TheWaitingListIsTheRowsWaitingList) {
       "# Script functions still waiting\n\n"
       "Registered, but their part of the game is not built yet: each logs once that it is not available\n"
       "and gives a neutral result. Read from the rows of the script function set; a test keeps it true.\n\n";
-  for (const char* name : sorvane::script::PendingScriptOperations()) expected += std::string("- `") + name + "`\n";
+  const auto pending = sorvane::script::PendingScriptOperations();
+  for (const char* name : pending) expected += std::string("- `") + name + "`\n";
+  if (pending.empty()) expected += "None: every registered function is built.\n";
   const std::string path = std::string(SORVANE_SOURCE_DIR) + "/docs/waiting-script-functions.md";
   const char* update = std::getenv("SORVANE_UPDATE_GOLDENS");
   if (update && *update && std::string(update) != "0") {

@@ -22,7 +22,9 @@ std::uint64_t action_t::current_serial() { return action_serial(); }
 action_t::action_t(const user_t& user, std::int32_t warp, std::uint8_t flags, const data::skill_record_t& skill,
                    const data::skill_record_t* shown)
     : system(user.system), serial(action_serial()), flags(flags), user(user), focus_cells(user.cells_before) {
-  if (warp != 0) this->warp = std::make_shared<Interface::warp_t>(Interface::warp_t{warp, 0});
+  // The warp record names its user: the interface's warp moves only that unit's actor.
+  if (warp != 0)
+    this->warp = std::make_shared<Interface::warp_t>(Interface::warp_t{.destination = warp, .unit = user.unit});
   if (system != nullptr) {
     if (const auto hero = player(*system)) player_cells = hero->area();
   }

@@ -199,7 +199,7 @@ std::shared_ptr<driver::node_t> action_t::compose(run_context_t& context) {
   }
 
   // 11. Warp; 12. turn.
-  if (warp) context.warp(stage.parallel.base, acting.unit, warp.get());
+  if (warp) context.warp(stage.parallel.base, acting.unit, warp);
   if (!special) {
     driver::push(stage.parallel.base, ui.turn_actor(acting.unit, acting.direction, (acting.side & 0x1u) == 0, false));
     if ((acting.pause_after_turn & 0xFF) != 0 && (byte_of(acting.record, 70) & 0x08u) != 0)

@@ -85,7 +85,8 @@ bool run_context_t::release_warp(const position_t& after) {
   return true;
 }
 
-void run_context_t::warp(const position_t& after, gameid::UNIT_ID id, const Interface::warp_t* destination) {
+void run_context_t::warp(const position_t& after, gameid::UNIT_ID id,
+                         const std::shared_ptr<Interface::warp_t>& destination) {
   release_warp(after);
   if (!destination) return;
   if (!warp_token) warp_token = std::make_shared<int>(0);

@@ -43,7 +43,7 @@ class run_context_t {
   bool release_warp(const position_t& after);
   // Releases an earlier warp's token behind `after`, then, with a destination, warps the unit
   // there behind `after` under the run's token.
-  void warp(const position_t& after, gameid::UNIT_ID id, const Interface::warp_t* destination);
+  void warp(const position_t& after, gameid::UNIT_ID id, const std::shared_ptr<Interface::warp_t>& destination);
   // The start of a move or stand-still presentation of the unit.
   void begin_move(position_t& output, gameid::UNIT_ID id);
   // The start of an action presentation: a continued presentation (same non-zero key as the last

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <limits>
 #include <memory>
 
@@ -42,16 +43,17 @@ std::uint8_t record_byte(const data::unit_record_t& record, std::size_t at) {
 // The integer percent of hp against the maximum, cut toward zero.
 double whole_percent(double hp, double maximum) { return std::trunc(hp * 100.0 / maximum); }
 
-// Step 2: a unit whose record has bit 6 of byte 69 is spared at 1 HP by another unit's hit.
-// Answers false when the unit hit itself to death.
+// Step 2: a unit whose record has bit 6 of byte 69 is spared at 1 HP by another unit's hit, and its
+// id joins the battle's queue of struck units that react (the turn runs their AI at its next phase
+// step). Answers false when the unit hit itself to death.
 bool spare(unit::unit_t& damaged, unit::unit_t& hitter, double& new_hp) {
   if ((record_byte(damaged.record(), 69) & 0x40) == 0 || !(new_hp < 1.0)) return true;
   if (&damaged == &hitter) return false;
   new_hp = 1.0;
   system_t* battle = damaged.owner();
   if (battle != nullptr) {
-    if (!battle->spared) battle->spared = std::make_unique<std::vector<std::int32_t>>();
-    battle->spared->push_back(damaged.id());
+    if (!battle->history) battle->history = std::make_unique<std::deque<std::int32_t>>();
+    battle->history->push_back(damaged.id());
   }
   if (is_npc(damaged)) {
     // The hitter's rank plus one, at least 1 (not beyond the largest int).

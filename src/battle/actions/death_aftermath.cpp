@@ -57,6 +57,8 @@ void settle_swept(defeat_batch_t& batch, act::action_t& action, std::int32_t rea
   settle_defeated(action, batch, defeated, reason == unset_fate ? 5 : 0);
 }
 
+}  // namespace
+
 void sweep_after_use(act::action_t& action, defeat_batch_t& batch) {
   system_t* battle = batch.system;
   if (battle == nullptr) return;
@@ -66,8 +68,6 @@ void sweep_after_use(act::action_t& action, defeat_batch_t& batch) {
                     [&batch](act::action_t& on, act::subject_t&, std::int32_t, std::int32_t reason, unit::unit_t*,
                              unit::unit_t& defeated, bool) { settle_swept(batch, on, reason, defeated); });
 }
-
-}  // namespace
 
 bool living_boss_remains(const system_t& battle) {
   for (const auto& [id, unit] : battle.units)
@@ -137,7 +137,6 @@ void show_swept_item(act::order_list& list, const unit::unit_t& unit, const std:
 void install_hit_aftermath() {
   use_later_hooks_t& hooks = use_later_hooks();
   if (!hooks.target_reactions) hooks.target_reactions = run_hit_reactions;
-  if (!hooks.death_aftermath) hooks.death_aftermath = sweep_after_use;
 }
 
 }  // namespace sorvane::battle::logic

@@ -28,6 +28,8 @@ class unit_t;
 
 namespace sorvane::battle::logic {
 
+struct defeat_batch_t;
+
 // Settles one unit's defeat on the use's action: (action, the unit's subject, its dead-or-alive
 // value, its dead reason, the acting unit or null, the defeated unit, flag).
 using sweep_defeat_t = std::function<void(act::action_t&, act::subject_t&, std::int32_t fate, std::int32_t reason,
@@ -49,9 +51,11 @@ void boss_sweep_orders(act::order_list& list, unit::unit_t& boss, std::uint64_t 
 // placement, and the keep-alive handle goes to a discard order.
 void show_swept_item(act::order_list& list, const unit::unit_t& unit, const std::shared_ptr<unit::litem_t>& item,
                      const std::shared_ptr<driver::has_push_t>& node, std::shared_ptr<void>&& handle);
+// The death aftermath of a use whose batch holds a fallen boss: the sweep on the use's action, each
+// swept unit settled like a defeat of the use.
+void sweep_after_use(act::action_t& action, defeat_batch_t& batch);
 
-// Fills the use's slots of the target reactions and of the death aftermath (slots filled before
-// stay as they are).
+// Fills the use's slot of the target reactions (a slot filled before stays as it is).
 void install_hit_aftermath();
 
 }  // namespace sorvane::battle::logic

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/shell/scene_processes.h"
+#include "battle/commands/active_player.h"
 #include "battle/commands/battle_process.h"
 #include "battle/commands/camera_moves.h"
 #include "battle/commands/floor_commands.h"
@@ -82,6 +83,9 @@ void fill_process_operations() {
 }
 
 void fill_unit_operations() {
+  FillScriptOperation("_BTL_SetActivePlayer", [](I id) { return set_active_player(id); });
+  FillScriptOperation("BTL_NextActivePlayer", [] { return next_active_player(); });
+  FillScriptOperation("BTL_PrevActivePlayer", [] { return prev_active_player(); });
   FillScriptOperation("_BTL_SetPlayer", [](I x, I z, I dir) { return set_player(x, z, dir); });
   FillScriptOperation("BTL_GetPlayerX", [] { return player_x(); });
   FillScriptOperation("BTL_GetPlayerZ", [] { return player_z(); });

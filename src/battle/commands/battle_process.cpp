@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "adv/process/scenario_play_state.h"
 #include "app/shell/scene_processes.h"
 #include "battle/interface/operation_guides.h"
 #include "battle/system/system.h"
@@ -114,8 +115,15 @@ void release() {
 }
 
 void initialized() {
+  if (system_t* battle = running_battle()) battle->settle_start();
   drop_backuped_resource();
-  if (battle_process_exists() && save_point_hook()) save_point_hook()();
+  if (system_t* battle = running_battle()) battle->refresh_field_markers();
+  if (battle_process_exists()) rebuild_save_point();
+}
+
+void rebuild_save_point() {
+  if (save_point_hook()) save_point_hook()();
+  RefreshAdvReadyFlag();
 }
 
 void set_active(bool active, bool suspend) {

@@ -37,6 +37,9 @@ bool restore_data();
 void release();
 // The scripted set-up is over: the resource backup goes; with a battle the save point is rebuilt.
 void initialized();
+// Rebuilds the save image as the save menu writes it and refreshes the scenario's ready-to-advance
+// flag.
+void rebuild_save_point();
 
 // The process's activity: 1 active, -1 active and suspended, 0 inactive.
 void set_active(bool active, bool suspend);

@@ -5,6 +5,7 @@
 #include "app/settings/main_settings.h"
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/camera_commands.h"
+#include "battle/interface/caption_drawer.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/death.h"
 #include "battle/interface/fader.h"
@@ -168,6 +169,17 @@ std::shared_ptr<radar_t> battle_interface_t::radar() {
   made->frozen = true;
   return made;
 }
+int battle_interface_t::set_radar_mode(int mode) {
+  if (!impl->cockpit) return radar_t::off;
+  impl->cockpit->set_radar(mode);
+  return impl->cockpit->radar ? impl->cockpit->radar->mode : radar_t::off;
+}
+node_ptr battle_interface_t::caption(const std::string& text, std::weak_ptr<void> owner, bool at_once) {
+  return cockpit_node([text, owner = std::move(owner), at_once](cockpit_t& cockpit) {
+    const std::shared_ptr<void> held = owner.lock();
+    if (cockpit.caption && held) cockpit.caption->push(string_t::create(text), held, at_once);
+  });
+}
 node_ptr battle_interface_t::clear_radar_entry() {
   return cockpit_node([](cockpit_t& cockpit) {
     if (cockpit.radar) cockpit.radar->ring_counts[13] = 0;
@@ -321,8 +333,29 @@ node_ptr battle_interface_t::add_lower_actor(const lower_actor_description_t&) {
   return notices_.actors.Answer(node_ptr());
 }
 void battle_interface_t::preload_record(std::int32_t key) { impl->preload_record(key); }
-node_ptr battle_interface_t::hide_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
-node_ptr battle_interface_t::show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) { return actors_node(); }
+namespace {
+
+// The fade request of a show or hide operation: the flag asks for an instant change, a non-zero
+// second value makes the change after it immediate, and the mode is the request's priority.
+fade_request_t fade_request(std::weak_ptr<void> handle, int flag, double snap_after, int mode) {
+  fade_request_t request;
+  request.watched = std::move(handle);
+  request.priority = mode;
+  request.instant = flag != 0;
+  request.snap_after = snap_after != 0.0;
+  return request;
+}
+
+}  // namespace
+
+node_ptr battle_interface_t::hide_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) {
+  return actor_callback(
+      id, [request = fade_request(std::move(handle), flag, delay, mode)](actor_t& actor) { actor.hide(request); });
+}
+node_ptr battle_interface_t::show_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) {
+  return actor_callback(
+      id, [request = fade_request(std::move(handle), flag, delay, mode)](actor_t& actor) { actor.show(request); });
+}
 node_ptr battle_interface_t::speak(std::int32_t record_id) { return speak(record_id, 1, {}); }
 node_ptr battle_interface_t::begin_hug(std::int32_t first, std::int32_t second, bool at_once) {
   return actor_callback(first, [impl = impl, second, at_once](actor_t& actor) {
@@ -408,10 +441,6 @@ node_ptr battle_interface_t::join_unit_records_secondary(std::int32_t user, std:
 }
 node_ptr battle_interface_t::discard(std::shared_ptr<void> held) { return make_discard(*impl, std::move(held)); }
 node_ptr battle_interface_t::discard_shared(const std::shared_ptr<void>& held) { return make_discard(*impl, held); }
-node_ptr battle_interface_t::warp(std::int32_t, const warp_t* destination, std::shared_ptr<int>) {
-  if (!destination) return std::make_shared<driver::node_t>();
-  return actors_node();
-}
 node_ptr battle_interface_t::warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description,
                                   const std::shared_ptr<void>& watched) {
   return make_warp(*impl, unit_id, description, watched);

@@ -144,10 +144,10 @@ class battle_interface_t : public interface_t {
                                        const std::vector<std::int32_t>& unit_ids) override;
   node_ptr discard(std::shared_ptr<void> held) override;
   node_ptr discard_shared(const std::shared_ptr<void>& held) override;
-  node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) override;
   // The unit warps along the description's route; an arrival follows once the watched object has
   // gone (when the description asks for one). An empty description gives a node that ends at once.
-  node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description, const std::shared_ptr<void>& watched);
+  node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description,
+                const std::shared_ptr<void>& watched) override;
   // The unit's figure fades out (at the next step with `at_once`) and its actor is removed.
   node_ptr dead(std::int32_t unit_id, bool at_once) override;
 
@@ -229,6 +229,8 @@ class battle_interface_t : public interface_t {
   std::shared_ptr<radar_t> radar();
   // Kind 13 may send out its rings again.
   node_ptr clear_radar_entry() override;
+  int set_radar_mode(int mode) override;
+  node_ptr caption(const std::string& text, std::weak_ptr<void> owner, bool at_once) override;
 
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of
   // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.

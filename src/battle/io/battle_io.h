@@ -34,6 +34,11 @@ class context_t;
 // stretched by 0.8 northward and 1.2 southward.
 float arrow_length(int dir, float rate, std::int32_t range);
 
+class io_t;
+// A query object over the running battle and its scene node; empty when no battle process holds a
+// battle or that battle has no scene node (the camp then answers from the saved data).
+std::shared_ptr<io_t> make_battle_io();
+
 class io_t : public data::io_t {
  public:
   // Each one counts as one action: making it advances the battle's action serial.

@@ -10,9 +10,9 @@
 #include "battle/logic/context.h"
 #include "battle/logic/restrictions.h"
 #include "battle/logic/unit_operations.h"
-#include "battle/scene/log_batch.h"
 #include "battle/scene/main.h"
 #include "battle/services/interface.h"
+#include "battle/services/log_batch.h"
 #include "battle/system/item_show.h"
 #include "battle/system/system.h"
 #include "battle/system/unit_spawn.h"
@@ -321,13 +321,13 @@ std::int32_t io_t::pick_up_floor_item(const data::item_t& floor_item, std::int32
   if (!on_floor || !main) return not_possible;
   if (position != nullptr) *position = {on_floor->x, on_floor->z};
   Interface::interface_t& ui = pc->owner()->ui();
-  step_log_batch_t batch(&ui);
+  log_batch_t batch(nullptr, &ui);
   const lower_result_t picked = main->pick_up_item(*on_floor, false, batch);
   const bool success = picked.picked >= 0;
   if (new_index != nullptr) *new_index = success ? static_cast<std::size_t>(picked.picked) : data::npos;
   // When equipping, the equip step tells the change instead of the pick-up.
   if (equip && success) batch.clear();
-  if (auto shown = batch.show(nullptr)) main->modal_nodes.push_back(shown);
+  if (auto shown = batch.wait_after(batch.show(nullptr, {}))) main->modal_nodes.push_back(shown);
   if (!success) return not_possible;
   if (equip_result != nullptr) {
     *equip_result = data::equip(data::belongings().get_mutable(), static_cast<std::size_t>(picked.picked),
@@ -398,9 +398,9 @@ camp::io_t::result_id io_t::operate_trap(data::unit_record_t trap) {
   const auto found = pc ? find_trap(trap) : nullptr;
   const auto main = scene();
   if (!found || !main) return not_possible;
-  step_log_batch_t batch(&pc->owner()->ui());
+  log_batch_t batch(nullptr, &pc->owner()->ui());
   const lower_result_t result = main->trigger_trap(*found, false, batch);
-  if (auto shown = batch.show(nullptr)) main->modal_nodes.push_back(shown);
+  if (auto shown = batch.wait_after(batch.show(nullptr, {}))) main->modal_nodes.push_back(shown);
   return result.node ? done_turn_taken : not_possible;
 }
 

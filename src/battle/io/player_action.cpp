@@ -1,9 +1,6 @@
 // How a skill or item chosen in the camp becomes the player's action: an instant action is used at
 // once and its orders played; any other runs the player's whole action turn through the scene node.
-#include "adv/process/scenario_play_state.h"
-#include "adv/process/system_flags.h"
 #include "battle/act/order_run.h"
-#include "battle/commands/battle_process.h"
 #include "battle/io/battle_io.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/context.h"
@@ -18,7 +15,6 @@ namespace sorvane::battle {
 namespace {
 
 constexpr std::size_t instant_flags_offset = 83;  // btSkill: bit 1, an action that takes no turn
-constexpr int saving_allowed_flag = 1;
 constexpr std::int32_t after_turn_phase = 4;
 
 bool is_instant(const logic::context_t& context) {
@@ -39,10 +35,7 @@ camp::io_t::result_id io_t::perform_player_action(unit::player_unit_t& player, i
   logic::use_action(orders, player, context, nullptr, 0, false);
   if (orders.empty()) return done_turn_taken;
   // The battle as it stands before the action's orders play is the one a resume restores.
-  if (GetSystemFlag(saving_allowed_flag) || battle_process_exists()) {
-    if (save_point_hook()) save_point_hook()();
-    RefreshAdvReadyFlag();
-  }
+  take_resume_snapshot();
   state_dirty() = 0;
   if (system_t* b = player.owner(); b != nullptr && b->interface) act::run_orders(b->ui(), orders);
   in.fresh = 0;

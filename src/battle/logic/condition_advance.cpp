@@ -5,11 +5,9 @@
 #include "battle/logic/dungeon_marks.h"
 #include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/records.h"
-#include "battle/system/later_hooks.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
-#include "battle/unit/rules_hooks.h"
 #include "data/items/passive_index.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
@@ -127,13 +125,9 @@ void update_markers(unit::unit_t& unit) {
   if (!list.empty()) act::run_orders(battle->ui(), list);
 }
 
-void install_condition_advance() {
-  unit::unit_rules_hooks().advance_conditions =
-      [](unit::unit_t& unit) -> std::unique_ptr<unit::advance_conditions_result_t> {
-    if (dynamic_cast<unit::player_unit_t*>(&unit) != nullptr) return advance_player_conditions(unit);
-    return advance_npc_conditions(unit);
-  };
-  setup_hooks().update_markers = [](system_t&, unit::player_unit_t& player) { update_markers(player); };
+std::unique_ptr<unit::advance_conditions_result_t> advance_conditions_of(unit::unit_t& unit) {
+  if (dynamic_cast<unit::player_unit_t*>(&unit) != nullptr) return advance_player_conditions(unit);
+  return advance_npc_conditions(unit);
 }
 
 }  // namespace sorvane::battle::logic

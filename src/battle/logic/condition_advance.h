@@ -23,7 +23,7 @@ std::unique_ptr<unit::advance_conditions_result_ex> advance_player_conditions(un
 // word changed.
 void update_markers(unit::unit_t& unit);
 
-// Fills the condition-advance slot of the unit classes and the marker update of floor set-up.
-void install_condition_advance();
+// The condition advance of any unit: the player's or a valet's or an enemy's.
+std::unique_ptr<unit::advance_conditions_result_t> advance_conditions_of(unit::unit_t& unit);
 
 }  // namespace sorvane::battle::logic

@@ -34,6 +34,8 @@ bool defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t&
   return false;
 }
 
+}  // namespace
+
 // The acting unit fell in its own use (a retaliation, damage turned back): it is settled with the
 // first target it met as the cause, unless it already left the field.
 bool defeat_check(act::action_t& action, defeat_batch_t& batch, unit::unit_t& user) {
@@ -51,19 +53,14 @@ void present_stat_changes(act::action_t& action, target_t& target) {
   target.conditions_before = std::move(after);
 }
 
-}  // namespace
+void use_reward_listeners(act::action_t& action, unit::unit_t& unit, std::int32_t value) {
+  reward_listeners_play(action, user_of(action, unit.owner()), unit, value);
+}
 
 void install_defeat_rules() {
   use_later_hooks_t& hooks = use_later_hooks();
-  // Slots a test filled before stay as they are.
+  // A slot a test filled before stays as it is.
   if (!hooks.defeat_handling) hooks.defeat_handling = defeat_handling;
-  if (!hooks.defeat_check) hooks.defeat_check = defeat_check;
-  if (!hooks.apply_stat_changes) hooks.apply_stat_changes = present_stat_changes;
-  if (!hooks.reward_listeners) {
-    hooks.reward_listeners = [](act::action_t& action, unit::unit_t& unit, std::int32_t value) {
-      reward_listeners_play(action, user_of(action, unit.owner()), unit, value);
-    };
-  }
 }
 
 }  // namespace sorvane::battle::logic

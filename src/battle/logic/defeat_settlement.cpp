@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "battle/act/unit_orders.h"
+#include "battle/logic/condition_apply.h"
+#include "battle/logic/condition_rules.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/presentation_hooks.h"
@@ -144,11 +146,6 @@ double experience_rate(const system_t& battle) {
 
 }  // namespace
 
-settlement_hooks_t& settlement_hooks() {
-  static settlement_hooks_t hooks;
-  return hooks;
-}
-
 double exp_value(unit::unit_t& defeated) {
   system_t& battle = battle_of(defeated);
   const int floor_level = battle.floor ? battle.floor->base_level : 0;
@@ -237,7 +234,6 @@ void kin_conditions(unit::unit_t& defeated, const settlement_listeners_t& listen
     std::vector<data::conditioninf_t> records;
   };
   std::map<std::int32_t, changed_t> changed;
-  const auto& apply = settlement_hooks().apply_param_change;
   for (const data::passive_record_t& entry : defeated.find_passives(125)) {
     const data::conditioninf_t condition = data::find_condition_record(entry.at<std::int32_t>(20));
     if (!condition || condition.id() != entry.at<std::int32_t>(20)) continue;
@@ -245,7 +241,10 @@ void kin_conditions(unit::unit_t& defeated, const settlement_listeners_t& listen
     for (const auto& [id, unit] : battle.units) {
       if (!unit || unit->base_record_id() != kin) continue;
       const std::vector<std::int32_t> before = unit->sorted_ids();
-      if (!apply || !apply(*unit, condition)) continue;
+      // The condition with a length drawn from its row for the unit's side.
+      const std::vector<std::int32_t> conditions_before = unit->condition_ids();
+      apply_condition(*unit, condition_view_t{condition}, 0, drawn_length, 0, nullptr);
+      if (unit->condition_ids() == conditions_before) continue;
       auto [it, made] = changed.try_emplace(id);
       if (made) it->second.before = before;
       it->second.records.push_back(condition);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -27,13 +26,6 @@ namespace sorvane::battle::logic {
 // The defeat reasons the settlement tells apart: below 2 the party is rewarded; 5 a unit that
 // leaves without a defeat (only the boss position and the kin conditions).
 inline constexpr int reason_departed = 5;
-
-// The settlement's calls into the actions, empty until those are built: a condition's parameter
-// change on a unit (true when the unit's conditions changed).
-struct settlement_hooks_t {
-  std::function<bool(unit::unit_t&, const data::conditioninf_t&)> apply_param_change;
-};
-settlement_hooks_t& settlement_hooks();
 
 // The killer's record when no killer unit is left: {record id, party byte, enemy byte}.
 struct killer_record_t {

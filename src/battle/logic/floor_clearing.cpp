@@ -1,8 +1,8 @@
 #include "battle/logic/floor_clearing.h"
 
 #include "battle/act/rule_orders.h"
+#include "battle/logic/defeat_settlement.h"
 #include "battle/logic/departure.h"
-#include "battle/logic/later_rules.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
@@ -25,7 +25,7 @@ bool defeat_next(system_t& battle, act::order_list& list, unit::unit_t* killer, 
     battle.units.erase(defeated->id());
     list.push_back(act::new_dead_anime_t(defeated->id(), defeated->id(), 0.0));
     depart_play(list, *defeated);
-    later_rules().settle_defeat_play(list, killer, *defeated, bosses ? boss_reason : cleared_reason, false);
+    settle_defeat_play(list, killer, *defeated, bosses ? boss_reason : cleared_reason, false);
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "battle/act/rule_orders.h"
+#include "battle/actions/death_aftermath.h"
 #include "battle/logic/attack_value.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
@@ -78,11 +79,6 @@ void push_line(hp_line_context_t& context, std::string line) {
 }
 
 }  // namespace
-
-hp_change_hooks_t& hp_change_hooks() {
-  static hp_change_hooks_t hooks;
-  return hooks;
-}
 
 int side_index(const unit::unit_t& unit) {
   const std::uint32_t side = (unit.type >> 8) & 0xFFu;
@@ -297,7 +293,8 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
     orders.push_back(
         std::make_shared<act::speak_t>(act::binding_t::of(u.id()), act::toppable_t::waited, u.list_for(16, 0)));
   orders.push_back(act::new_dead_anime_t(u.id(), u.id(), record.delay));
-  if ((u.type & 0x200u) != 0 && hp_change_hooks().after_death_play) hp_change_hooks().after_death_play(orders, u);
+  // The last boss takes the rest of the enemy side and the kind-4 traps with it.
+  if ((u.type & 0x200u) != 0) boss_sweep_orders(orders, u, action_serial(), nullptr);
   return true;
 }
 

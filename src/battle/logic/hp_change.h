@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <limits>
 #include <map>
 #include <utility>
@@ -73,14 +72,8 @@ void log_loss(hp_line_context_t& context, std::int32_t text, std::int32_t kind, 
 void natural_changes(unit::unit_t& unit, act::order_list& orders, unit::unit_t* cause, hp_change_t& record,
                      unit::unit_t* other, int options);
 
-// Applies the record: true when the unit died (it is then out of the battle's units).
+// Applies the record: true when the unit died (it is then out of the battle's units); the death of
+// the last boss sweeps the rest of the enemy side.
 bool apply_hp_change(act::order_list& orders, unit::unit_t& unit, hp_change_t& record, unit::unit_t* cause);
-
-// The consequences of a death that belong to the actions (the traps a fallen enemy laid): reached
-// through this slot, empty until those actions are built.
-struct hp_change_hooks_t {
-  std::function<void(act::order_list&, unit::unit_t&)> after_death_play;
-};
-hp_change_hooks_t& hp_change_hooks();
 
 }  // namespace sorvane::battle::logic

@@ -244,9 +244,13 @@ void standing_aura_order(act::order_list& list, unit::unit_t& unit, bool on, boo
       act::new_change_aura_t_for(unit.id(), form ? 0 : unit.id(), {aura_standing, unit.passive119_rate()}, on));
 }
 
+bool with_rules_record(unit::unit_t& unit, const aura_callback_t& aura) {
+  return standing_aura(unit, log_of(unit), aura);
+}
+
 act::order_list standing_aura_orders(unit::unit_t& unit) {
   act::order_list list;
-  standing_aura(unit, log_of(unit), [&list, &unit](bool on) { standing_aura_order(list, unit, on, false); });
+  with_rules_record(unit, [&list, &unit](bool on) { standing_aura_order(list, unit, on, false); });
   return list;
 }
 

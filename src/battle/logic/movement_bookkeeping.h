@@ -55,6 +55,9 @@ void npc_moved_log(act::action_t& action, unit::unit_t& unit, std::int32_t from)
 bool stands_on_guard(unit::unit_t& unit);
 // The standing aura of a unit with passive 79 on a guard object; true when its state changed.
 bool standing_aura(unit::unit_t& unit, log_t& record, const aura_callback_t& aura);
+// The standing aura step with the unit's rules record (the AI record of an npc unit, the player
+// record of the player, the unit's own record otherwise).
+bool with_rules_record(unit::unit_t& unit, const aura_callback_t& aura);
 void standing_aura_order(act::order_list& list, unit::unit_t& unit, bool on, bool form);
 act::order_list standing_aura_orders(unit::unit_t& unit);
 

@@ -7,8 +7,8 @@
 #include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
 #include "battle/logic/dungeon_marks.h"
-#include "battle/logic/later_rules.h"
 #include "battle/logic/restrictions.h"
+#include "battle/system/initial_setup.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/lower.h"
@@ -242,7 +242,15 @@ void regrow_traps(unit::unit_t& unit, act::order_list& orders, const unit::unit_
   }
   if (!any) interval = 1;
   if (add > 0 && next != 0) {
-    std::shared_ptr<void> placed = later_rules().place_traps(*battle, add);
+    // The new traps' actors stay hidden until the order releases the holder.
+    std::shared_ptr<void> placed = std::make_shared<int>(0);
+    trap_placement_t placement;
+    placement.count = add;
+    placement.flag = true;
+    placement.fixed_entries = false;
+    placement.only_fixed_kinds = true;
+    placement.watch.handle = placed;
+    place_traps(*battle, placement);
     orders.push_back(
         std::make_shared<act::discard_t>(cause != nullptr ? act::binding_t::of(cause->id()) : act::binding_t::free(), 0,
                                          act::objects_t{std::move(placed)}));

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <limits>
 
+#include "battle/actions/death_aftermath.h"
 #include "battle/actions/effect_classes.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/context.h"
+#include "battle/logic/defeat_rules.h"
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/floor_predicates.h"
 #include "battle/logic/orderings.h"
@@ -15,6 +17,7 @@
 #include "battle/logic/rule_services.h"
 #include "battle/logic/skill_variants.h"
 #include "battle/logic/targets.h"
+#include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use_aftermath.h"
 #include "battle/logic/use_later_hooks.h"
@@ -86,14 +89,15 @@ const targets_t::entry_t* chosen_entry(const targets_t& found, const unit::unit_
   const auto& entries = found.entries;
   if (entries.empty()) return nullptr;
   if (entries.size() == 1 && entries.front().units.empty()) return &entries.front();
-  const targets_t::entry_t* best = nullptr;
   if (aimed != nullptr) {
-    for (const auto& entry : entries) {
-      if (entry.units.empty() || !overlaps(entry.area, aimed->area())) continue;
-      if (best == nullptr || entry.units.size() > best->units.size()) best = &entry;
-    }
+    std::vector<const targets_t::entry_t*> aimed_entries;
+    for (const auto& entry : entries)
+      if (!entry.units.empty() && overlaps(entry.area, aimed->area())) aimed_entries.push_back(&entry);
+    const auto most = max_by_list_size(aimed_entries.begin(), aimed_entries.end(),
+                                       [](const targets_t::entry_t* entry) { return entry->units.size(); });
+    if (most != aimed_entries.end()) return *most;
   }
-  if (best != nullptr) return best;
+  const targets_t::entry_t* best = nullptr;
   const horizontal_t<float> centre = area_centre(user_area);
   float nearest = std::numeric_limits<float>::infinity();
   for (const auto& entry : entries) {
@@ -112,10 +116,8 @@ const targets_t::entry_t* chosen_entry(const targets_t& found, const unit::unit_
 void keep_plain_attack_units(std::vector<unit_ptr>& units, unit::unit_t& user, const stratum::cell_rect_t& area,
                              bool user_on_trap) {
   std::vector<unit_ptr> preferred;
-  for (const unit_ptr& unit : units) {
-    if (!overlaps(unit->area(), area)) continue;
-    if (user_on_trap ? !(unit->area() == user.area()) : stands_on_kind5_trap(*unit)) preferred.push_back(unit);
-  }
+  collect_units_in_action_area(units, preferred, area, user_on_trap, user,
+                               [](const unit::unit_t& unit) { return stands_on_kind5_trap(unit); });
   if (!preferred.empty()) units = std::move(preferred);
 }
 
@@ -331,11 +333,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
 
   // 7. A plain attack keeps only the units inside each entry's own rectangle.
   if (main.type() == 1) {
-    for (auto& entry : found.entries) {
-      entry.units.erase(std::remove_if(entry.units.begin(), entry.units.end(),
-                                       [&](const unit_ptr& unit) { return !overlaps(unit->area(), entry.area); }),
-                        entry.units.end());
-    }
+    for (auto& entry : found.entries) entry.units.erase(keep_units_in_area(entry.units, entry.area), entry.units.end());
   }
 
   // 8. The effect rows; 9. the action area.
@@ -381,10 +379,8 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
     owned.reserve(units.size() + 10);
     target_list targets;
     targets.reserve(units.size() + 10);
-    for (const unit_ptr& unit : units) {
-      owned.push_back(target_t::make_for(unit));
-      targets.push_back(owned.back().get());
-    }
+    make_targets(units, owned);
+    for (const auto& target : owned) targets.push_back(target.get());
     const auto user_target = target_t::make_for(user.shared_unit());
 
     // 15. Effect objects.
@@ -456,7 +452,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
         counter_check(battle, user, unit);
       if (!noticed.empty() && dynamic_cast<unit::npc_unit_t*>(&unit) != nullptr) notice_cells(ai_of(unit), noticed);
       if (target.condition_changed && target.stat_changes_pending() && !unit.has_condition(0x24000015)) {
-        run_apply_stat_changes(*action, target);
+        present_stat_changes(*action, target);
         target.rebuild_passives = true;
       }
       if (auto replacement = run_target_reactions(*action, subject, target)) {
@@ -474,7 +470,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
           result = use_performed_special;
       } else if (subject.reward > 0) {
         if ((enemy_flags(unit) & 0x2u) != 0) batch.aftermath = true;
-        if ((enemy_flags(unit) & 0xFFu) != 0) run_reward_listeners(*action, unit, subject.reward);
+        if ((enemy_flags(unit) & 0xFFu) != 0) use_reward_listeners(*action, unit, subject.reward);
       }
     }
 
@@ -499,7 +495,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
 
     // 20. The user itself.
     if (user_target->rebuild_passives) user.invalidate();
-    if (run_defeat_check(*action, batch, user)) result = use_performed_special;
+    if (defeat_check(*action, batch, user)) result = use_performed_special;
 
     // 21. Valets.
     if (batch.valet_down && battle != nullptr) valet_updates(*action, *battle);
@@ -507,7 +503,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
     // 22. End of the stages.
     if (context.hook) context.hook();
     if (request.flick_out != nullptr) *request.flick_out = flick_test(*user_target, context, owned) ? 1 : 0;
-    if (batch.aftermath) run_death_aftermath(*action, batch);
+    if (batch.aftermath) sweep_after_use(*action, batch);
   }
 
   // 23. Performed.

@@ -10,7 +10,6 @@
 #include "battle/system/system.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
-#include "battle/unit/rules_hooks.h"
 
 namespace sorvane::battle::logic {
 namespace {
@@ -105,24 +104,6 @@ std::shared_ptr<void> hide_token_for_load(unit::npc_unit_t& unit) {
   if (!hidden_near_player(unit)) return nullptr;
   if (!unit.hide_node) unit.hide_node = new_token();
   return unit.hide_node;
-}
-
-void install_proximity_rules() {
-  unit::unit_rules_hooks_t& hooks = unit::unit_rules_hooks();
-  hooks.hidden_near_player = [](const unit::unit_t& unit) {
-    const auto* npc = dynamic_cast<const unit::npc_unit_t*>(&unit);
-    return npc != nullptr && hidden_near_player(*npc);
-  };
-  hooks.proximity_state = [](unit::unit_t& unit, unit::order_list_t& orders, bool force) {
-    auto* npc = dynamic_cast<unit::npc_unit_t*>(&unit);
-    if (npc == nullptr) return;
-    const std::int32_t state = proximity_state(*npc, force);
-    if (state == 1) hide_near_player(*npc, orders, nullptr);
-    if (state == 2) show_after_leave(*npc, orders, true, false);
-  };
-  proximity_rules_t& rules = proximity_rules();
-  rules.state = [](unit::npc_unit_t& unit, bool force) { return proximity_state(unit, force); };
-  rules.first_handler = [](unit::npc_unit_t& unit, act::action_t& action) { hide_near_player_log(unit, action); };
 }
 
 }  // namespace sorvane::battle::logic

@@ -31,7 +31,4 @@ bool hidden_near_player(const unit::npc_unit_t& unit);
 // hidden actors with it.
 std::shared_ptr<void> hide_token_for_load(unit::npc_unit_t& unit);
 
-// Fills the proximity slots of the unit classes and of the walks inside actions.
-void install_proximity_rules();
-
 }  // namespace sorvane::battle::logic

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "battle/act/action.h"
+#include "battle/logic/proximity_hiding.h"
 #include "battle/logic/records.h"
 #include "battle/unit/npc_unit.h"
 
@@ -22,11 +23,6 @@ void for_each_watched(const std::function<void(unit::npc_unit_t&)>& visit) {
   }
 }
 
-proximity_rules_t& proximity_rules() {
-  static proximity_rules_t rules;
-  return rules;
-}
-
 void refresh_proximity_hiding(act::order_list& orders) {
   for_each_watched([&orders](unit::npc_unit_t& npc) { npc.proximity_step(orders, true); });
 }
@@ -34,10 +30,9 @@ void refresh_proximity_hiding(act::order_list& orders) {
 void refresh_proximity_release(act::action_t& action) {
   for_each_watched([&action](unit::npc_unit_t& npc) {
     npc.watch_proximity();
-    const proximity_rules_t& rules = proximity_rules();
-    const std::int32_t state = rules.state ? rules.state(npc, true) : 0;
+    const std::int32_t state = proximity_state(npc, true);
     if (state == 1) {
-      if (rules.first_handler) rules.first_handler(npc, action);
+      hide_near_player_log(npc, action);
     } else if (state == 2) {
       if (npc.hide_node) action.push_discard_object3(std::exchange(npc.hide_node, nullptr));
       ai_of(npc).hidden_near = false;

@@ -19,15 +19,6 @@ class npc_unit_t;
 
 namespace sorvane::battle::logic {
 
-// The proximity rules of the condition rules, as the walk inside an action reaches them: the state
-// of a watched unit (0 nothing, 1 near the player, 2 the player left) and the handler of state 1.
-// An empty state answers 0.
-struct proximity_rules_t {
-  std::function<std::int32_t(unit::npc_unit_t&, bool force)> state;
-  std::function<void(unit::npc_unit_t&, act::action_t&)> first_handler;
-};
-proximity_rules_t& proximity_rules();
-
 // Visits the watched units with the proximity-watch passive in list order, erasing the entries of
 // units that are gone; a visitor may add entries, which the walk reaches.
 void for_each_watched(const std::function<void(unit::npc_unit_t&)>& visit);

@@ -4,6 +4,11 @@
 
 namespace sorvane::battle::logic {
 
+void make_targets(const std::vector<std::shared_ptr<unit::unit_t>>& units,
+                  std::vector<std::unique_ptr<target_t>>& out) {
+  for (const auto& unit : units) out.push_back(target_t::make_for(unit));
+}
+
 target_t::target_t(std::shared_ptr<unit::unit_t> unit) : unit_(std::move(unit)) {
   max_hp_at_start_ = unit_->max_hp();
   is_enemy = ((unit_->type >> 8) & 0xFFu) != 0;

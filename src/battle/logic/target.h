@@ -90,6 +90,9 @@ class target_t {
   std::optional<std::pair<stratum::cell_rect_t, bool>> trap5_;
 };
 
+// A target record for each unit, in order, appended to `out`.
+void make_targets(const std::vector<std::shared_ptr<unit::unit_t>>& units, std::vector<std::unique_ptr<target_t>>& out);
+
 // The hit mix-in of the effect classes and its memo: a target's result, once known, answers every
 // later question about it during the same use. A precheck that decides is returned without being
 // stored.

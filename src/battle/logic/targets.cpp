@@ -250,19 +250,41 @@ range_key_t range_key_of(const range_key_t& explicit_key, const data::skill_reco
   return key;
 }
 
+bool target_side_test(const target_context_t& context, const unit::unit_t& unit) {
+  return context.use.user != nullptr && is_target_candidate(unit, *context.use.user, context.filter);
+}
+
+bool target_area_test(const target_context_t& context, const unit::unit_t& unit) {
+  return context.use.user != nullptr && in_reach(*context.use.user, unit.area(), context.use.line_check, context.cells);
+}
+
+bool accepts_target(const target_context_t& context, const unit::unit_t& unit) {
+  return alive(unit) && target_side_test(context, unit) && target_area_test(context, unit);
+}
+
+void collect_targets(const target_context_t& context, std::vector<unit_ptr>& out,
+                     const std::map<std::int32_t, unit_ptr>& units) {
+  for (const auto& [id, unit] : units)
+    if (unit && accepts_target(context, *unit)) out.push_back(unit);
+}
+
+void collect_other_targets(const target_context_t& context, std::vector<unit_ptr>& out,
+                           const std::map<std::int32_t, unit_ptr>& units) {
+  for (const auto& [id, unit] : units)
+    if (unit && unit.get() != context.use.user && accepts_target(context, *unit)) out.push_back(unit);
+}
+
 std::vector<unit_ptr> units_in_cells(const use_context_t& context, const cell_list_t& cells, bool include_flag) {
   std::vector<unit_ptr> out;
   if (context.user == nullptr) return out;
-  const unit::unit_t& user = *context.user;
   const int own_filter = context.skill ? (context.skill.at<std::uint8_t>(80) >> 4) & 0x3 : 0;
   int filter = own_filter;
   if ((include_flag || context.commit_flag) && filter != 0) filter = 3;
-  for (const auto& [id, unit] : user.owner()->units) {
-    if (!unit || !alive(*unit)) continue;
-    if (context.commit_flag && own_filter == 2 && unit.get() == &user) continue;
-    if (is_target_candidate(*unit, user, filter) && in_reach(user, unit->area(), context.line_check, cells))
-      out.push_back(unit);
-  }
+  const target_context_t targets{context, filter, cells};
+  if (context.commit_flag && own_filter == 2)
+    collect_other_targets(targets, out, context.user->owner()->units);
+  else
+    collect_targets(targets, out, context.user->owner()->units);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,26 @@ struct use_context_t {
   data::skill_record_t skill;
   bool line_check = false;
 };
+
+// What one target collection judges the units of the floor by: the use, the side filter its action
+// asks for and the cells of the action's area.
+struct target_context_t {
+  const use_context_t& use;
+  int filter = 0;
+  const cell_list_t& cells;
+};
+// The unit stands in the relation to the acting unit that the filter asks for.
+bool target_side_test(const target_context_t& context, const unit::unit_t& unit);
+// The unit's area lies in the action's area.
+bool target_area_test(const target_context_t& context, const unit::unit_t& unit);
+// Alive and passing both tests.
+bool accepts_target(const target_context_t& context, const unit::unit_t& unit);
+// The units of the map, in id order, that the context accepts; the other form leaves out the acting
+// unit.
+void collect_targets(const target_context_t& context, std::vector<unit_ptr>& out,
+                     const std::map<std::int32_t, unit_ptr>& units);
+void collect_other_targets(const target_context_t& context, std::vector<unit_ptr>& out,
+                           const std::map<std::int32_t, unit_ptr>& units);
 
 range_key_t range_key_of(const range_key_t& explicit_key, const data::skill_record_t& skill, unit::unit_t& user);
 // The living units of the battle, in unit-map order, that are candidates and in reach of the cells.

@@ -5,10 +5,12 @@
 
 #include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
+#include "battle/ai/unit_facts.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/condition_step.h"
+#include "battle/logic/defeat_settlement.h"
 #include "battle/logic/departure.h"
-#include "battle/logic/later_rules.h"
+#include "battle/logic/hp_change.h"
 #include "battle/logic/party_upkeep.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/records.h"
@@ -33,9 +35,9 @@ bool battle_decided() { return data::latest_result().result != -1; }
 
 // The change record applied; a death departs and is settled with the record's kind.
 void apply_change(unit::unit_t& unit, act::order_list& orders, hp_change_t& record, unit::unit_t* cause) {
-  if (!later_rules().apply_hp_change(orders, unit, record, cause)) return;
+  if (!apply_hp_change(orders, unit, record, cause)) return;
   depart_play(orders, unit);
-  later_rules().settle_defeat_play(orders, cause, unit, record.kind, false);
+  settle_defeat_play(orders, cause, unit, record.kind, false);
 }
 
 void valet_gauge(unit::player_unit_t& player, act::order_list& orders) {
@@ -72,10 +74,17 @@ bool reveal(unit::unit_t& enemy, act::order_list& orders, unit::unit_t* cause) {
   return true;
 }
 
+// Whether the player or a member of the party sees the enemy in its room by the enemy's own sight.
+bool seen_by_party(unit::unit_t& enemy, system_t& battle, int room) {
+  const sight_t sight = sight_of(enemy);
+  if (const auto pc = player(battle); pc && can_see(enemy, *pc, room, sight)) return true;
+  return battle.walk_party([&](unit::unit_t& member) { return can_see(enemy, member, room, sight); });
+}
+
 bool may_disguise(unit::unit_t& enemy, system_t& battle) {
   const int room = cell_record_at(battle.grid(), {enemy.x, enemy.z});
   if (room < 0) return false;
-  if (later_rules().is_disguise_seen(enemy, room)) return false;
+  if (seen_by_party(enemy, battle, room)) return false;
   for (const auto& [kind, entry] : enemy.conditions()) {
     if (entry.condition && (entry.condition.flags42() & 0x4) != 0) return false;
   }
@@ -125,7 +134,7 @@ void player_upkeep(unit::player_unit_t& player, act::order_list& orders, unit::u
   count_down_loss(player, orders, cause);
   regrow_traps(player, orders, cause);
   hp_change_t change;
-  later_rules().natural_changes(player, orders, cause, change, nullptr, natural_rates | natural_floor);
+  natural_changes(player, orders, cause, change, nullptr, natural_rates | natural_floor);
   if (had_turn && battle != nullptr && floor_kind(*battle) != 2) dp_step(player, orders);
   valet_gauge(player, orders);
 
@@ -148,7 +157,7 @@ void player_upkeep(unit::player_unit_t& player, act::order_list& orders, unit::u
 void valet_upkeep(unit::unit_t& valet, act::order_list& orders, unit::unit_t* cause, bool follow_only) {
   hp_change_t change;
   if (follow_only) {
-    later_rules().natural_changes(valet, orders, cause, change, &valet, natural_rates | natural_floor);
+    natural_changes(valet, orders, cause, change, &valet, natural_rates | natural_floor);
     apply_change(valet, orders, change, cause);
     return;
   }
@@ -157,7 +166,7 @@ void valet_upkeep(unit::unit_t& valet, act::order_list& orders, unit::unit_t* ca
   start_ai_turn(valet, had_turn);
   proximity(valet, orders);
   condition_step(orders, valet, nullptr);
-  later_rules().natural_changes(valet, orders, cause, change, nullptr, natural_rates | natural_floor);
+  natural_changes(valet, orders, cause, change, nullptr, natural_rates | natural_floor);
   if (had_turn && !valet.has_passive(24) && valet.hp() >= 1.0) {
     if (player_tp() > 0) regenerate(valet, valet.max_hp());
     take_accumulated_hp(valet, change, false);
@@ -177,13 +186,13 @@ void enemy_upkeep(unit::unit_t& enemy, act::order_list& orders, unit::unit_t* ca
   proximity(enemy, orders);
   condition_step(orders, enemy, nullptr);
   hp_change_t change;
-  later_rules().natural_changes(enemy, orders, cause, change, nullptr, natural_rates | natural_floor);
+  natural_changes(enemy, orders, cause, change, nullptr, natural_rates | natural_floor);
   apply_change(enemy, orders, change, cause);
 }
 
 void floor_only_upkeep(unit::unit_t& unit, act::order_list& orders, unit::unit_t* cause) {
   hp_change_t change;
-  later_rules().natural_changes(unit, orders, cause, change, nullptr, natural_floor);
+  natural_changes(unit, orders, cause, change, nullptr, natural_floor);
   apply_change(unit, orders, change, cause);
 }
 

@@ -1,7 +1,6 @@
 // The unit operations whose bodies read the rules engine's records: an enemy's own reseed, the
 // passive-28 counter, the remembered exits, condition 19 of enemies, the player's actor hand-over,
-// the turn-log flag and the cell history; install_rules_hooks fills the unit classes' slots with
-// them and with the battle's party walks.
+// the turn-log flag and the cell history; the unit classes call them.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +26,5 @@ std::int32_t passive28_counter(unit::unit_t& unit);
 bool turn_log_flag(unit::unit_t& unit);
 // The record's cell history, most recent first.
 std::vector<std::int32_t> history_cells(unit::unit_t& unit);
-
-// Fills the unit classes' rules slots.
-void install_rules_hooks();
 
 }  // namespace sorvane::battle::logic

@@ -34,6 +34,22 @@ std::vector<unit_ptr>::iterator find_unit_in_area(std::vector<unit_ptr>& units, 
   return std::find_if(units.begin(), units.end(), [&](const unit_ptr& unit) { return in_area(unit, area); });
 }
 
+void collect_units_in_action_area(const std::vector<unit_ptr>& units, std::vector<unit_ptr>& out,
+                                  const stratum::cell_rect_t& action_area, bool exclude_self,
+                                  const unit::unit_t& acting,
+                                  const std::function<bool(const unit::unit_t&)>& in_action_range) {
+  for (const unit_ptr& unit : units) {
+    if (!in_area(unit, action_area)) continue;
+    if (exclude_self ? !(unit->area() == acting.area()) : in_action_range(*unit)) out.push_back(unit);
+  }
+}
+
+unit_map_t::const_iterator find_next_flagged_unit(const unit_map_t& units) {
+  return std::find_if(units.begin(), units.end(), [](const auto& entry) {
+    return entry.second && (entry.second->type & 0x200u) != 0 && alive(*entry.second);
+  });
+}
+
 unit_map_t::const_iterator find_object_in_area(const unit_map_t& units, const stratum::cell_rect_t& area) {
   return std::find_if(units.begin(), units.end(), [&](const auto& entry) {
     return entry.second && entry.second->record_flag_2() && in_area(entry.second, area);

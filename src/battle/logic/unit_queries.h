@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -32,8 +33,17 @@ using unit_map_t = std::map<std::int32_t, unit_ptr>;
 std::vector<unit_ptr>::iterator keep_units_in_area(std::vector<unit_ptr>& units, const stratum::cell_rect_t& area);
 // The first unit whose area overlaps the area; the end when none.
 std::vector<unit_ptr>::iterator find_unit_in_area(std::vector<unit_ptr>& units, const stratum::cell_rect_t& area);
+// Appends the units whose area overlaps the action's area: with exclude_self, those whose area is not
+// exactly the acting unit's; otherwise those whose area the action's range test accepts.
+void collect_units_in_action_area(const std::vector<unit_ptr>& units, std::vector<unit_ptr>& out,
+                                  const stratum::cell_rect_t& action_area, bool exclude_self,
+                                  const unit::unit_t& acting,
+                                  const std::function<bool(const unit::unit_t&)>& in_action_range);
 // The first unit in key order of a neutral kind (btUnit byte 70 bit 0x02) whose area overlaps.
 unit_map_t::const_iterator find_object_in_area(const unit_map_t& units, const stratum::cell_rect_t& area);
+
+// The first living unit in key order whose side word has bit 0x200 set.
+unit_map_t::const_iterator find_next_flagged_unit(const unit_map_t& units);
 
 // Living units (HP at least 1) of the player's side (the side word's low byte), of the other sides
 // (its second byte), and of the other sides that are not of a neutral kind.

@@ -1,4 +1,4 @@
-// The slots of the later steps of an action use and their empty answers.
+// The slots of an action use and their empty answers.
 #include "battle/logic/use_later_hooks.h"
 
 #include "battle/act/action.h"
@@ -10,10 +10,7 @@ namespace sorvane::battle::logic {
 namespace {
 
 NotBuiltNotice defeats_notice{"defeat handling of an action use"};
-NotBuiltNotice rewards_notice{"reward listeners of an action use"};
-NotBuiltNotice stat_changes_notice{"stat changes of an action use"};
 NotBuiltNotice reactions_notice{"target reactions of an action use"};
-NotBuiltNotice aftermath_notice{"death aftermath of an action use"};
 
 }  // namespace
 
@@ -36,38 +33,9 @@ bool run_defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::uni
   return hook ? hook(action, batch, unit, kind) : defeats_notice.Answer(false);
 }
 
-bool run_defeat_check(act::action_t& action, defeat_batch_t& batch, unit::unit_t& user) {
-  const auto& hook = use_later_hooks().defeat_check;
-  return hook ? hook(action, batch, user) : defeats_notice.Answer(false);
-}
-
-void run_reward_listeners(act::action_t& action, unit::unit_t& unit, std::int32_t value) {
-  const auto& hook = use_later_hooks().reward_listeners;
-  if (hook)
-    hook(action, unit, value);
-  else
-    rewards_notice.Note();
-}
-
-void run_apply_stat_changes(act::action_t& action, target_t& target) {
-  const auto& hook = use_later_hooks().apply_stat_changes;
-  if (hook)
-    hook(action, target);
-  else
-    stat_changes_notice.Note();
-}
-
 std::shared_ptr<unit::unit_t> run_target_reactions(act::action_t& action, act::subject_t& subject, target_t& target) {
   const auto& hook = use_later_hooks().target_reactions;
   return hook ? hook(action, subject, target) : reactions_notice.Answer(std::shared_ptr<unit::unit_t>());
-}
-
-void run_death_aftermath(act::action_t& action, defeat_batch_t& batch) {
-  const auto& hook = use_later_hooks().death_aftermath;
-  if (hook)
-    hook(action, batch);
-  else
-    aftermath_notice.Note();
 }
 
 }  // namespace sorvane::battle::logic

@@ -16,6 +16,7 @@
 #include "battle/act/toppable.h"
 #include "battle/scene/overlay_lines.h"
 #include "battle/scene/timed_latch.h"
+#include "core/scene/driver.h"
 #include "core/scene/inputter.h"
 #include "core/scene/suicider.h"
 #include "stratum/grid.h"
@@ -38,7 +39,7 @@ struct pick_up_result_t;
 namespace sorvane::battle {
 
 class system_t;
-class step_log_batch_t;
+class log_batch_t;
 
 // Kinds of the last command taken.
 enum last_command_t : std::int32_t {
@@ -149,7 +150,7 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   void step();
   void finish_turn();
   bool player_repeat_flag();
-  lower_result_t pick_up_item(unit::litem_t& item, bool stopped, step_log_batch_t& batch);
+  lower_result_t pick_up_item(unit::litem_t& item, bool stopped, log_batch_t& batch);
 
   // Readers of the input dispatch.
   command_t read_command(inputter::state_t& state);
@@ -165,18 +166,40 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   bool console(inputter::state_t& state);
   bool console_finish(inputter::state_t& state, std::int32_t result, std::int32_t value);
 
-  // What the screens, traps and floor events over the battle do; they come with those parts, and
-  // until then open nothing and answer as nothing happened.
-  std::weak_ptr<void> ask(const std::string& question, const std::string& second, std::function<void()> then);
-  lower_result_t trigger_trap(unit::ltrap_t& trap, bool stopped, step_log_batch_t& batch);
+  // The screens and questions over the battle (battle_screens.cpp). Each opened screen goes on the
+  // core state's modal stack and into the wait list, so no command is read until it closes.
+  using continuation_t = std::function<void(const std::shared_ptr<driver::has_push_t>&)>;
+  using on_open_t = std::function<void(const std::shared_ptr<driver::has_push_t>&, const std::weak_ptr<void>&)>;
+  // Opens the question box; the continuation runs behind the secondary driver once the player has
+  // answered no, or after the battle log viewer that "yes" opens has closed. on_open (may be empty)
+  // is called with the join and the box when the box opens. Expired when no box could be opened.
+  std::weak_ptr<void> ask(const std::shared_ptr<driver::has_push_t>& join, const std::string& question,
+                          const std::string& second, continuation_t then, on_open_t on_open = {});
+  void after_modal(inputter::state_t& state, bool play);
+  bool open_modal(const std::weak_ptr<void>& node);
+  bool open_modal_and_refresh(inputter::state_t& state, const std::weak_ptr<void>& node);
+  void open_camp(inputter::state_t& state);
+  void open_shortcut_screen(inputter::state_t& state, std::int32_t slot);
+  void open_log_viewer(inputter::state_t& state, std::int32_t scroll);
+  void open_manual(inputter::state_t& state);
+  void step_radar_mode(inputter::state_t& state, std::int32_t step);
+
+  // Traps and exits the player stepped on (traps_and_exits.cpp).
+  lower_result_t trigger_trap(unit::ltrap_t& trap, bool stopped, log_batch_t& batch);
+  // The trap's skill used by the unit: negative when the effect was refused, 0 when the trap has no
+  // skill.
+  std::int32_t run_trap_skill(unit::ltrap_t& trap, unit::unit_t& unit, log_batch_t& batch, bool triggered);
+  // Asks whether to leave by the exit (the question's node, empty when none opened; then the exit
+  // is taken at once).
+  std::weak_ptr<void> confirm_exit(const std::shared_ptr<driver::has_push_t>& join, unit::ltrap_t& trap,
+                                   unit::unit_t* unit, log_batch_t& batch);
+
+  // The floor events that wait for a quiet moment (quiet_events.cpp).
   bool run_youkon_events();
   bool run_kotodama_events();
   bool update_valet_gauge();
-  void open_camp();
-  void open_shortcut_screen(std::int32_t slot);
-  void open_log_viewer(std::int32_t scroll);
-  void open_manual();
-  void step_radar_mode(std::int32_t step);
+  // Places the valet of the summon gauge beside the player; empty when it could not come.
+  std::shared_ptr<unit::unit_t> summon_valet(std::int32_t valet_id, std::int32_t surplus);
 
   system_t* system;
   Interface::interface_t* interface;

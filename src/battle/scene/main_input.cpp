@@ -144,19 +144,19 @@ void main_t::read_and_run(inputter::state_t& state) {
   }
   take_snapshot(handled);
   if (ready && no_result && state.fresh != 0) {
-    if (menu_latch.take() != 0) open_camp();
+    if (menu_latch.take() != 0) open_camp(state);
     if (ready && no_result && state.fresh != 0)
-      if (const std::int32_t slot = shortcut_latch.take(); slot != 0) open_shortcut_screen(slot);
+      if (const std::int32_t slot = shortcut_latch.take(); slot != 0) open_shortcut_screen(state, slot);
   }
   if (idle) {
     if (state.fresh != 0 && reopen_log) {
-      open_log_viewer(-1);
+      open_log_viewer(state, -1);
     } else if (const std::int32_t scroll = read_log_scroll(state); scroll != 0) {
-      open_log_viewer(scroll);
+      open_log_viewer(state, scroll);
     }
   }
-  if (ready && no_result && state.fresh != 0 && manual_pressed()) open_manual();
-  if (const std::int32_t radar = read_radar_step(state); radar != 0) step_radar_mode(radar);
+  if (ready && no_result && state.fresh != 0 && manual_pressed()) open_manual(state);
+  if (const std::int32_t radar = read_radar_step(state); radar != 0) step_radar_mode(state, radar);
   const bool repeat_before = tab_repeat;
   const facing_t facing = read_facing(state);
   if (facing.direction != -1) {

@@ -94,7 +94,8 @@ void main_t::update_situation(const inputter::state_t& state) {
     const std::string name = bt_text(1, data::get_variable(0)).str();
     const std::string question = format_one_string(bt_text(0, fallen_question_text).view(), name);
     const std::string second = bt_text(0, fallen_second_text).str();
-    std::weak_ptr<void> asked = ask(question, second, [this] { suicide(); });
+    std::shared_ptr<driver::has_push_t> join = interface != nullptr ? interface->join_secondary() : nullptr;
+    std::weak_ptr<void> asked = ask(join, question, second, [this](const auto&) { suicide(); });
     if (!asked.expired()) {
       system->state().stack_push(asked);
       modal_nodes.push_back(asked);
@@ -115,12 +116,16 @@ void main_t::update_situation(const inputter::state_t& state) {
   refresh_readiness(state);
 }
 
-void main_t::take_snapshot(bool handled) {
-  if (state_dirty() == 0 || !ready || handled) return;
+void take_resume_snapshot() {
   if (GetSystemFlag(saving_allowed_flag) || battle_process_exists()) {
     if (save_point_hook()) save_point_hook()();
     RefreshAdvReadyFlag();
   }
+}
+
+void main_t::take_snapshot(bool handled) {
+  if (state_dirty() == 0 || !ready || handled) return;
+  take_resume_snapshot();
   state_dirty() = 0;
   system->state().zero_step = 1;
   if (interface != nullptr) driver::push(interface->join_primary(), interface->clear_actor_marks());

@@ -8,5 +8,8 @@
 namespace sorvane::battle {
 
 std::uint8_t& state_dirty();
+// The resume snapshot of the game data, taken when saving is allowed or the battle process exists,
+// and the scenario's ready-to-advance flag refreshed after it.
+void take_resume_snapshot();
 
 }  // namespace sorvane::battle

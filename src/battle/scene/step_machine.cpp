@@ -8,10 +8,10 @@
 #include "battle/interface/msgbox.h"
 #include "battle/logic/records.h"
 #include "battle/logic/restrictions.h"
-#include "battle/scene/log_batch.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/interface.h"
+#include "battle/services/log_batch.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
@@ -30,9 +30,6 @@ namespace {
 constexpr std::int32_t bound_condition = 0x24000007;
 constexpr int refused_move_text = 183;
 constexpr int bound_move_text = 184;
-constexpr std::int32_t trap_message = 145;
-constexpr std::int32_t kind_4_trap_message = 146;
-constexpr std::int32_t item_message = 143;
 constexpr std::int32_t picked_message = 15;
 constexpr std::int32_t message_159 = 159;
 constexpr std::int32_t message_158 = 158;
@@ -40,8 +37,6 @@ constexpr std::uint8_t object_passes_flag = 0x08;
 constexpr std::uint8_t carried_passives_flag = 0x40;
 
 std::int32_t object_kind(const unit::lower_t& lower) { return lower.record() ? lower.record().kind() : 0; }
-bool is_item_kind(std::int32_t kind) { return kind >= 6 && kind <= 11; }
-bool is_trap_kind(std::int32_t kind) { return kind >= 3 && kind <= 5; }
 
 bool movement_allowed(unit::unit_t& player) {
   return !player.has_condition(bound_condition) && logic::restriction_code(player) != 1;
@@ -189,10 +184,9 @@ void main_t::step_lowers() {
     const std::shared_ptr<unit::lower_t> lower = entry.lower.lock();
     if (!lower) return;
     if (lower->record() && (lower->record().flags71() & object_passes_flag) != 0) continue;
-    step_log_batch_t batch(interface);
+    log_batch_t batch(&system->state(), interface);
     const std::int32_t kind = object_kind(*lower);
-    if (is_trap_kind(kind)) batch.add(kind == 4 ? kind_4_trap_message : trap_message, *lower);
-    if (is_item_kind(kind)) batch.add(item_message, *lower);
+    batch.add_for_object(*lower);
     lower_result_t result;
     if (auto* item = dynamic_cast<unit::litem_t*>(lower.get())) {
       if (entry.stopped && !input::is_skip_held()) result = pick_up_item(*item, entry.stopped, batch);
@@ -202,8 +196,7 @@ void main_t::step_lowers() {
         result = trigger_trap(*trap, entry.stopped, batch);
       }
     }
-    auto behind = std::static_pointer_cast<driver::node_t>(result.node);
-    if (auto wait = batch.show(behind)) system->state().keep_alive.push_back(wait);
+    batch.finish(batch.show(std::static_pointer_cast<driver::node_t>(result.node), {}));
     if (result.restart) {
       entries.clear();
       step_phase = 0;
@@ -251,7 +244,7 @@ bool main_t::player_repeat_flag() {
   return was;
 }
 
-lower_result_t main_t::pick_up_item(unit::litem_t& item, bool /*stopped*/, step_log_batch_t& batch) {
+lower_result_t main_t::pick_up_item(unit::litem_t& item, bool /*stopped*/, log_batch_t& batch) {
   lower_result_t result;
   const std::int32_t slot = take_into_belongings(item.item);
   if (slot < 0) return result;

@@ -167,7 +167,10 @@ class interface_t {
   // Prepares the resources behind a key (passive-41 values, actor ids).
   virtual void preload_record(std::int32_t key) = 0;
 
-  // Actor orders of the hand-over.
+  // Actor orders of the hand-over. hide_actor and show_actor queue a fade of the actor's figure
+  // toward hidden or shown for as long as the handle's object lives (nothing when it is already
+  // gone): flag non-zero changes it at once, a non-zero delay makes the change after it immediate,
+  // and the mode is the request's priority (the lowest leads; a negative one fades slowly).
   virtual node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) = 0;
   virtual node_ptr show_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) = 0;
   virtual node_ptr push_watcher(std::int32_t id, std::shared_ptr<void> handle) = 0;
@@ -204,9 +207,11 @@ class interface_t {
   // The camera stops following its actor; the camera moves onto the centre of the cells.
   virtual node_ptr end_regard() = 0;
   virtual node_ptr camera_point_default(const stratum::cell_rect_t& cells) = 0;
-  // With a destination, the actor warps there and keeps the token; it returns once the token's
-  // last reference is gone. Without one, an empty node.
-  virtual node_ptr warp(std::int32_t unit_id, const warp_t* destination, std::shared_ptr<int> token) = 0;
+  // With a description, the unit's actor warps along its route and comes back (when the
+  // description asks for an arrival) once the watched object's last reference is gone. Without
+  // one, a node that ends at once.
+  virtual node_ptr warp(std::int32_t unit_id, const std::shared_ptr<warp_t>& description,
+                        const std::shared_ptr<void>& watched) = 0;
 
   // The pop-ups over a field cell: a kotodama (its encoded id; bits 20 to 23 pick the picture) and
   // the unit's (a youkon gained). An Interface that shows no pop-ups answers no node.
@@ -258,6 +263,14 @@ class interface_t {
   virtual node_ptr scope(int /*kind*/, std::weak_ptr<void> /*watch*/, bool /*at_once*/) { return nullptr; }
   virtual node_ptr show_alert(bool /*on*/) { return nullptr; }
   virtual node_ptr show_loss(bool /*show*/, bool /*at_once*/) { return nullptr; }
+
+  // The radar set to the mode (1 off, 2 small, 3 large), answering the radar's mode afterwards (1
+  // when there is no radar); the caption band showing the text while the owner lives (flag 1: at
+  // once). An Interface without a cockpit shows neither.
+  virtual int set_radar_mode(int /*mode*/) { return 1; }
+  virtual node_ptr caption(const std::string& /*text*/, std::weak_ptr<void> /*owner*/, bool /*at_once*/) {
+    return nullptr;
+  }
 
   // Whether a presentation chain still runs on the interface's drivers (the player waits for it).
   virtual bool presenting() { return false; }

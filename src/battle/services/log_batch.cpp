@@ -37,7 +37,7 @@ void log_batch_t::add(std::int32_t message, const unit::object_t& object) {
 }
 
 Interface::node_ptr log_batch_t::show(Interface::node_ptr node, const unit_ref_t& unit) {
-  if (lines.empty()) return node;
+  if (lines.empty() || interface == nullptr) return node;
   std::shared_ptr<driver::has_push_t> at = node;
   if (!at) at = interface->secondary_driver();
   Interface::node_ptr last = std::move(node);
@@ -60,14 +60,18 @@ void log_batch_t::to_orders(act::order_list& orders, const unit_ref_t& unit) {
   lines.clear();
 }
 
-void log_batch_t::finish(const Interface::node_ptr& node) {
-  if (!shown) return;
+Interface::node_ptr log_batch_t::wait_after(const Interface::node_ptr& node) {
+  if (!shown || interface == nullptr) return nullptr;
   shown = false;
   Interface::node_ptr wait = interface->wait_time(batch_end_wait);
-  if (!wait) return;
+  if (!wait) return nullptr;
   std::shared_ptr<driver::has_push_t> at = node;
   if (!at) at = interface->secondary_driver();
-  Interface::node_ptr kept = driver::push(at, std::move(wait));
+  return driver::push(at, std::move(wait));
+}
+
+void log_batch_t::finish(const Interface::node_ptr& node) {
+  Interface::node_ptr kept = wait_after(node);
   if (core_state && kept) core_state->keep_alive.push_back(std::move(kept));
 }
 

@@ -89,7 +89,9 @@ class null_interface_t final : public Interface::interface_t {
   Interface::node_ptr discard_shared(const std::shared_ptr<void>&) override { return interface_node(); }
   Interface::node_ptr end_regard() override { return interface_node(); }
   Interface::node_ptr camera_point_default(const stratum::cell_rect_t&) override { return interface_node(); }
-  Interface::node_ptr warp(std::int32_t, const Interface::warp_t*, std::shared_ptr<int>) override {
+  Interface::node_ptr warp(std::int32_t, const std::shared_ptr<Interface::warp_t>& description,
+                           const std::shared_ptr<void>&) override {
+    if (!description) return std::make_shared<driver::dummy_t>();
     return actors_node();
   }
 

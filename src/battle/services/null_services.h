@@ -25,6 +25,10 @@ class null_interface_maker_t final : public Interface::interface_maker_t {
 class null_camp_t final : public camp::camp_service_t {
  public:
   bool open_camp() override { return notice.Answer(false); }
+  std::weak_ptr<void> open_from_battle(std::int32_t, std::int32_t, std::shared_ptr<camp::io_t>) override {
+    notice.Note();
+    return {};
+  }
   bool open_storage() override { return notice.Answer(false); }
   bool open_delivery() override { return notice.Answer(false); }
   bool open_refinery() override { return notice.Answer(false); }

@@ -3,6 +3,7 @@
 // ids onto the new ones and relinking what the units held of each other.
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "battle/system/actor_entry.h"
 #include "battle/system/document_access.h"
@@ -353,6 +354,13 @@ bool system_t::load(const vdl::node_t& document) {
   danger_mark = 0;
   check_miasma(*this, true);
   return true;
+}
+
+void system_t::refresh_field_markers() {
+  if (!token_a || !unit_index || !interface) return;
+  std::set<std::int32_t> marked;
+  for (const auto& entry : *unit_index) marked.insert(entry.first);
+  interface->refresh_field(marked);
 }
 
 }  // namespace sorvane::battle

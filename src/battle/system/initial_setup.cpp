@@ -350,7 +350,7 @@ bool place_traps(system_t& battle, const trap_placement_t& placement) {
     horizontal_t<int> cell{unset_int, unset_int};
     int facing = 4;
     if (!choose_cell(battle, record, cell, facing, candidates, 0.0)) return;
-    if (!put_lower(battle, record, cell, 0, 0, {}, false)) return;
+    if (!put_lower(battle, record, cell, 0, 0, placement.watch, false)) return;
     placed = true;
     if (is_unique(record) && unique_rule) {
       std::erase_if(entries, [&](const auto& e) { return is_unique(e.second); });

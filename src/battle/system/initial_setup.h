@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "battle/system/unit_spawn.h"
 #include "core/random/xorshift.h"
 #include "data/records.h"
 #include "data/state/containers.h"
@@ -66,6 +67,7 @@ struct trap_placement_t {
   bool flag = false;  // no traps of kind 4, sub-kinds 3 and 4
   bool fixed_entries = true;
   bool only_fixed_kinds = false;
+  watch_t watch;  // the new actors start hidden while it holds an object
 };
 // Fixed traps of the floor, then count weighted draws; at most one unique trap a placement. True
 // when any trap was placed.

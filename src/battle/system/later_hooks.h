@@ -1,7 +1,7 @@
 // The steps of floor set-up whose bodies belong to later parts of the battle (the player's hiding
-// pass and the marker update of the rules engine, the floor's model load and the side-trip
-// conditions): the battle calls them through these slots, which stay empty until those parts fill
-// them. An empty slot does nothing and hides nothing.
+// pass of the rules engine, the floor's model load and the side-trip conditions): the battle calls
+// them through these slots, which stay empty until those parts fill them. An empty slot does
+// nothing and hides nothing.
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,7 @@ namespace sorvane::battle {
 class system_t;
 namespace unit {
 class unit_t;
-class player_unit_t;
-}  // namespace unit
+}
 
 // What the player's hiding pass decided: the units to hide, the objects to discard, the marked set.
 struct hiding_result_t {
@@ -43,8 +42,6 @@ struct setup_hooks_t {
   std::function<void(floor_model_request_t&)> load_floor_model;
   // The hiding pass around the player: in_room is the player's room, -1 for the outside variant.
   std::function<hiding_result_t(system_t&, int room)> hide_near_player;
-  // The battle's marker bits for a new player.
-  std::function<void(system_t&, unit::player_unit_t&)> update_markers;
   // The side-trip conditions put on the player at floor entry (skill 0x1000055's kind-4 variants);
   // true when any applied.
   std::function<bool(system_t&, unit::unit_t&)> side_trip_conditions;

@@ -4,12 +4,14 @@
 
 #include "battle/logic/dungeon_streams.h"
 #include "battle/system/object_ids.h"
+#include "battle/system/setup_routines.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/unit.h"
 #include "data/bt_config.h"
 #include "data/state/game_variables.h"
 #include "data/valets/youkon.h"
+#include "script/lua_state.h"
 
 namespace sorvane::battle {
 namespace {
@@ -30,17 +32,12 @@ std::int32_t group_of(std::int32_t id) { return id / 10 * 10; }
 
 }  // namespace
 
-reward_hooks_t& reward_hooks() {
-  static reward_hooks_t hooks;
-  return hooks;
-}
-
 std::int32_t youkon_maximum() { return std::max(bt_config_int(162, 999), 0); }
 
 std::int32_t kotodama_check(system_t& battle, std::int32_t id, bool quiet) {
   const std::int32_t r = id / 10 * 10;
-  const auto& ask = reward_hooks().opened_kotodama;
-  const std::optional<std::int64_t> open = ask ? ask(r) : std::nullopt;
+  const LuaState* host = GetScriptEngineHost();
+  const std::optional<lua_Integer> open = call_opened_kotodama(host != nullptr ? host->state : nullptr, r);
   if (!open || *open != 0) return 0;
   const std::int32_t k = kotodama_id(r, 1);
   if (k == 0 || bt_text(1, k).empty()) return 0;

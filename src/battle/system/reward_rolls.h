@@ -4,8 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <optional>
 
 namespace sorvane::battle {
 
@@ -14,19 +12,12 @@ namespace unit {
 class unit_t;
 }
 
-// The kotodama question to the scripts: BTL_GetOpenedKotodama with the value, its first result as
-// an integer; none when the call failed or no script state is there (until the battle's script
-// scope provides one).
-struct reward_hooks_t {
-  std::function<std::optional<std::int64_t>(std::int32_t)> opened_kotodama;
-};
-reward_hooks_t& reward_hooks();
-
 // The youkon maximum: btConfig 162 (default 999), not below 0.
 std::int32_t youkon_maximum();
 
-// The kotodama of a unit record id, or 0: its group of ten must be open for the scripts and named
-// in the battle text; unless quiet, the battle's kotodama drops must be on and btConfig 41 roll.
+// The kotodama of a unit record id, or 0: its group of ten must be open for the scripts (the script
+// engine's BTL_GetOpenedKotodama answers 0 for it) and named in the battle text; unless quiet, the battle's kotodama
+// drops must be on and btConfig 41 roll.
 std::int32_t kotodama_check(system_t& battle, std::int32_t id, bool quiet);
 // 0 nothing, 1 a youkon drop, 2 a special one (special units roll the fixed rates of 100 percent).
 int roll_youkon_drop(system_t& battle, bool special, bool second);

@@ -1,10 +1,12 @@
 #include "battle/system/system.h"
 
+#include <sstream>
+#include <string>
+
 #include "adv/data_commands/backup_resource.h"
 #include "adv/variables/script_variables.h"
 #include "battle/actions/death_aftermath.h"
 #include "battle/logic/defeat_rules.h"
-#include "battle/logic/unit_operations.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/item_show.h"
@@ -12,6 +14,7 @@
 #include "battle/text/bt_text.h"
 #include "battle/turn/turn_rules.h"
 #include "battle/unit/unit.h"
+#include "core/log.h"
 #include "core/scene/debugdraw.h"
 #include "data/deviltry.h"
 #include "data/floor_kinds.h"
@@ -103,6 +106,11 @@ system_t::system_t(bool first_flag, bool second_flag)
 }
 
 system_t::~system_t() {
+  // The battle's developer report: its log history goes to the program log, closed by 25 hyphens.
+  std::ostringstream report;
+  interface->flush_log(report);
+  if (!report.str().empty())
+    logstream() << "battle log:" << endl_crlf << report.str() << std::string(25, '-') << endl_crlf;
   // The figures and models go to the script, so that a following battle or scene can reuse them.
   std::vector<std::shared_ptr<void>> resources;
   layer().collect_models(resources);
@@ -155,7 +163,6 @@ std::int32_t system_t::party_count_value() {
 
 std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   install_bt_text_lookup();  // item and object names of the game data read the battle's texts
-  logic::install_rules_hooks();
   install_item_show();
   logic::install_defeat_rules();
   logic::install_hit_aftermath();

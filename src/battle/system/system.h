@@ -105,6 +105,9 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::shared_ptr<main_t> take_main() const { return main(); }
   // The cached player is alive, or a player unit is found.
   bool has_player();
+  // The start of the battle once its set-up is done (BTL_Initialized asks it): the first time only,
+  // the camera goes to the player's cell at once and the player's first view of the floor is played.
+  void settle_start();
   // The scene node exists, has acknowledged the current step pair, is not busy and its input
   // deadline has passed.
   bool main_idle() const;
@@ -158,6 +161,10 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // (with a logged error) when the floor grid cannot be rebuilt; a malformed member only falls back
   // to its defaults.
   bool load(const vdl::node_t& document);
+  // The end of the set-up refreshes the field's markers: while the battle still sets up and holds
+  // the marked units of a load, the interface marks exactly those (under their new ids), takes them
+  // as its seen markers and refreshes. Nothing for a battle that was not loaded.
+  void refresh_field_markers();
 
   // Members, in declaration order.
   data::difficulty_record_t difficulty;
@@ -187,8 +194,6 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool entry_once;
   std::unique_ptr<std::vector<std::int32_t>> flagged_cells;
   std::unique_ptr<std::vector<std::int32_t>> lower1015_cells_cache;
-  // Ids of the units an attack spared at 1 HP, once per such hit; made on first use.
-  std::unique_ptr<std::vector<std::int32_t>> spared;
   std::int32_t danger_mark = 0;
   std::int32_t danger_step = 0;
   std::int32_t danger_level = -1;
@@ -217,6 +222,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool reward_flag = false;
   bool scene_flag = true;
   bool console_flag;
+  // The struck units that react (spared at 1 HP by an attack, once per such hit), whose AI the turn
+  // runs at its next phase step; made on first use, saved under "hi".
   std::unique_ptr<std::deque<std::int32_t>> history;
   std::shared_ptr<void> watch_a;
   std::weak_ptr<void> watch_b;
@@ -253,6 +260,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // the battle's process to come on top, the reserved-win counter of _BTL_ReserveWinEvent, an
   // escapable battle, holds allowed, the floor-arrival voices due, and the fast-forward holder.
   std::int32_t busy_word = 0;
+  // The start is still to be settled (settle_start).
+  bool start_pending = true;
   bool wait_for_process = false;
   std::int32_t reserved_win = 0;
   bool escapable = false;

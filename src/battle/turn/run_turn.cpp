@@ -21,6 +21,7 @@
 #include "battle/text/bt_message.h"
 #include "battle/turn/floor_events.h"
 #include "battle/turn/moved_units.h"
+#include "battle/turn/phase_selections.h"
 #include "battle/turn/turn_entries.h"
 #include "battle/turn/turn_hooks.h"
 #include "battle/turn/turn_phases.h"
@@ -267,18 +268,8 @@ void turn_run_t::phase_loop(std::span<const phase_t> table) {
 
 bool turn_run_t::open_second_cycle(const phase_t& phase) {
   const bool valets = phase.side == 1;
-  bool any = false;
-  for (const auto& unit : units_of_side(phase.side)) {
-    const int fast = unit->check_passive_27_28();
-    ai_t& ai = ai_of(*unit);
-    if (fast == 0 || ai.cycle_blocked || (fast < 0 && ai.acted)) continue;
-    const bool moved_again = ai.moved_again;
-    ai.reset_turn();
-    ai.moved_again = moved_again;
-    ++action_serial();
-    acted_units_.erase(unit->id());
-    any = true;
-  }
+  const bool any = valets ? select_valets_for_phase(battle_.units, acted_units_)
+                          : select_enemies_for_phase(battle_.units, acted_units_);
   if (any) (valets ? battle_.first_a : battle_.first_b) = true;
   return any;
 }
@@ -295,18 +286,17 @@ void turn_run_t::upkeep(const phase_t& phase) {
   bool& due = valet_side(phase.side) ? battle_.first_a : battle_.first_b;
   if (!due) return;
   due = false;
-  std::vector<std::shared_ptr<unit::unit_t>> main;
-  std::vector<std::shared_ptr<unit::unit_t>> slowed;
-  for (const auto& unit : units_of_side(phase.side)) {
-    if (ai_of(*unit).skip_turn) continue;
-    if (is_enemy(*unit) && (current_byte(*unit, 70) & 0x2u) != 0) continue;
-    if (!second_cycle(phase.side)) {
-      main.push_back(unit);
-      continue;
-    }
-    const int fast = unit->check_passive_27_28();
-    if (fast > 0) main.push_back(unit);
-    if (fast < 0) slowed.push_back(unit);
+  unit_list_t main;
+  unit_list_t slowed;
+  if (valet_side(phase.side)) {
+    if (second_cycle(phase.side))
+      collect_valets_checked(battle_.units, main, slowed);
+    else
+      collect_valets(battle_.units, main);
+  } else if (second_cycle(phase.side)) {
+    collect_enemies_checked(battle_.units, main, slowed);
+  } else {
+    collect_enemies(battle_.units, main);
   }
   unit::unit_t* cause = last_actor_.get();
   for (const auto& unit : main) {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 
+#include "battle/logic/unit_operations.h"
 #include "battle/system/system.h"
-#include "battle/unit/rules_hooks.h"
 #include "data/bt_config.h"
 #include "data/items/item_prices.h"
 #include "data/record_tables.h"
@@ -237,9 +237,7 @@ bool enemy_unit_t::set_record(data::unit_record_t record, bool flag) {
   return true;
 }
 
-bool enemy_unit_t::has_condition_19() const {
-  return unit_rules_hooks().has_condition_19 ? unit_rules_hooks().has_condition_19(*this) : false;
-}
+bool enemy_unit_t::has_condition_19() const { return has_condition(0x24000019); }
 
 data::unit_conditions_t& enemy_unit_t::passive_table() { return mutable_level_record().conditions; }
 
@@ -249,9 +247,7 @@ void enemy_unit_t::invalidate() {
   move_rate_cache_ = 0;
 }
 
-void enemy_unit_t::reseed() {
-  if (unit_rules_hooks().enemy_reseed) unit_rules_hooks().enemy_reseed(*this);
-}
+void enemy_unit_t::reseed() { logic::reseed_enemy(*this); }
 
 void enemy_unit_t::carry_item(const data::item_t& item) {
   if (item.id() == 0) return;

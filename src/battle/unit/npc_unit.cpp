@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-#include "battle/unit/rules_hooks.h"
+#include "battle/logic/proximity_hiding.h"
+#include "battle/logic/reach.h"
+#include "battle/logic/records.h"
 #include "core/little_endian.h"
 #include "data/record_tables.h"
 
@@ -56,17 +58,16 @@ void npc_unit_t::watch_proximity() {
 void npc_unit_t::proximity_step(order_list_t& orders, bool force) {
   if (!has_passive_91) return;
   watch_proximity();
-  if (unit_rules_hooks().proximity_state) unit_rules_hooks().proximity_state(*this, orders, force);
+  const std::int32_t state = logic::proximity_state(*this, force);
+  if (state == 1) logic::hide_near_player(*this, orders, nullptr);
+  if (state == 2) logic::show_after_leave(*this, orders, true, false);
 }
 
-bool npc_unit_t::hidden_near_player() const {
-  return unit_rules_hooks().hidden_near_player ? unit_rules_hooks().hidden_near_player(*this) : false;
-}
+bool npc_unit_t::hidden_near_player() const { return logic::hidden_near_player(*this); }
 
 std::vector<std::int32_t> npc_unit_t::history() const {
-  std::vector<std::int32_t> out;
-  if (unit_rules_hooks().history) unit_rules_hooks().history(*this, out);
-  return out;
+  const logic::ai_t& ai = logic::ai_of(const_cast<npc_unit_t&>(*this));
+  return {ai.recent_exits.begin(), ai.recent_exits.end()};
 }
 
 const skill_list_t& npc_unit_t::skill_list() {
@@ -92,11 +93,9 @@ const skill_list_t& npc_unit_t::skill_list() {
       }
     }
     apply_remover(list->items);
-    if (unit_rules_hooks().reach_radius) {
-      std::vector<std::int32_t> ids;
-      for (const skill_item_t& item : list->items) ids.push_back(item.entry.skill);
-      list->reach = unit_rules_hooks().reach_radius(*this, ids);
-    }
+    std::vector<std::int32_t> ids;
+    for (const skill_item_t& item : list->items) ids.push_back(item.entry.skill);
+    list->reach = logic::reach_radius(ids, *this);
     cache.state = state;
     cache.list = std::move(list);
   }

@@ -2,10 +2,19 @@
 // skill list it chooses its actions from.
 #pragma once
 
-#include "battle/unit/rules_hooks.h"
+#include <memory>
+#include <vector>
+
 #include "battle/unit/unit.h"
 
+namespace sorvane::battle::act {
+class order_t;
+}
+
 namespace sorvane::battle::unit {
+
+// The presentation orders a rule appends, played in list order.
+using order_list_t = std::vector<std::shared_ptr<act::order_t>>;
 
 // The units the battle main object walks every frame for the proximity watch; entries of units that
 // are gone are pruned by that walk. Lives until the program ends.

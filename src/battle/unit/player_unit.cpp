@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "battle/logic/records.h"
+#include "battle/services/interface.h"
+#include "battle/system/party_queries.h"
 #include "battle/system/system.h"
-#include "battle/unit/rules_hooks.h"
 #include "data/bt_config.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
@@ -155,13 +157,13 @@ void player_unit_t::invalidate() {
 }
 
 void player_unit_t::sync_actor() {
-  if (unit_rules_hooks().player_sync_actor) unit_rules_hooks().player_sync_actor(*this);
+  if (owner_ != nullptr) owner_->ui().attach_to_actor(id(), logic::pc_of(*this).actor);
   unit_t::sync_actor();
 }
 
 std::shared_ptr<unit_t> player_unit_t::chain_behind(bool alive_only) {
-  if (owner_ == nullptr || !unit_rules_hooks().party_first) return nullptr;
-  return unit_rules_hooks().party_first(*owner_, alive_only);
+  if (owner_ == nullptr) return nullptr;
+  return party_first(*owner_, alive_only);
 }
 
 chain_t player_unit_t::chain_list() {

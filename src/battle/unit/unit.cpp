@@ -5,18 +5,15 @@
 #include <cstdlib>
 
 #include "app/clock/clock.h"
+#include "battle/logic/condition_advance.h"
+#include "battle/logic/records.h"
+#include "battle/logic/unit_operations.h"
 #include "battle/system/system.h"
-#include "battle/unit/rules_hooks.h"
 #include "core/log.h"
 #include "data/bt_config.h"
 #include "data/record_tables.h"
 
 namespace sorvane::battle::unit {
-
-unit_rules_hooks_t& unit_rules_hooks() {
-  static unit_rules_hooks_t hooks;
-  return hooks;
-}
 
 std::uint64_t unit_seed(const std::array<std::uint32_t, 4>& words, std::int32_t id) {
   const auto n = static_cast<std::uint32_t>(id);
@@ -62,7 +59,7 @@ void unit_t::save(vdl::writer_t& record) const {
   record.put_uint64(seeds.state());
   record.put_string("type");
   record.put_uint(type);
-  if (unit_rules_hooks().save_logic) unit_rules_hooks().save_logic(*this, record);
+  logic::save_logic_records(record, *this);
   {
     vdl::writer_t values = record.begin_keyed_array("general");
     values.put_int(general);
@@ -122,8 +119,7 @@ basic_attack_t unit_t::basic_attack() {
 }
 
 std::unique_ptr<advance_conditions_result_t> unit_t::advance_conditions() {
-  if (unit_rules_hooks().advance_conditions) return unit_rules_hooks().advance_conditions(*this);
-  return std::make_unique<advance_conditions_result_t>();
+  return logic::advance_conditions_of(*this);
 }
 
 stats4_t unit_t::apply_param_bonus() { return param_bonus(base_stats()); }
@@ -141,9 +137,7 @@ bool unit_t::record_flag_2_strict() const {
   return record_flag_2() && base_record_ && (base_record_.at<std::uint8_t>(69) & 0x40) == 0;
 }
 
-std::int32_t unit_t::passive28_counter() {
-  return unit_rules_hooks().passive28_counter ? unit_rules_hooks().passive28_counter(*this) : 0;
-}
+std::int32_t unit_t::passive28_counter() { return logic::passive28_counter(*this); }
 
 void unit_t::invalidate() {
   for (skill_cache_t& cache : skill_cache_) cache.list.reset();

@@ -1,9 +1,9 @@
 #include "battle/unit/unit_records.h"
 
+#include "battle/logic/records.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
-#include "battle/unit/rules_hooks.h"
 #include "battle/unit/valet_unit.h"
 #include "data/record_tables.h"
 
@@ -42,7 +42,7 @@ loaded_unit_t load_unit(system_t& battle, const vdl::node_t& record) {
     }
     unit = std::make_shared<enemy_unit_t>(make);
   }
-  if (unit_rules_hooks().load_logic) unit_rules_hooks().load_logic(*unit, record);
+  logic::load_logic_records(record, *unit);
   if (const vdl::node_t& general = record["general"]; general.is_array() && general.size() > 0) {
     unit->general = general[0].value().get_int(0);
   }

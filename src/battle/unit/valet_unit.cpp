@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "battle/system/party_queries.h"
 #include "battle/system/system.h"
-#include "battle/unit/rules_hooks.h"
 #include "data/bt_config.h"
 #include "data/record_tables.h"
 #include "data/state/dungeon.h"
@@ -194,13 +194,13 @@ const std::int32_t* valet_unit_t::valet_entry() const {
 }
 
 std::shared_ptr<unit_t> valet_unit_t::chain_ahead() {
-  if (owner_ == nullptr || !unit_rules_hooks().party_ahead_of) return nullptr;
-  return unit_rules_hooks().party_ahead_of(*owner_, *this);
+  if (owner_ == nullptr) return nullptr;
+  return party_ahead_of_unit(*owner_, *this);
 }
 
 std::shared_ptr<unit_t> valet_unit_t::chain_behind(bool) {
-  if (owner_ == nullptr || !unit_rules_hooks().party_behind_of) return nullptr;
-  return unit_rules_hooks().party_behind_of(*owner_, *this);
+  if (owner_ == nullptr) return nullptr;
+  return party_behind_of(*owner_, *this, true);
 }
 
 chain_t valet_unit_t::chain_list() {

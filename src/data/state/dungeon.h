@@ -119,6 +119,8 @@ class dung2_t {
   struct kotodama_t {
     std::int32_t id = 0;
     std::uint32_t cell = no_cell;
+
+    bool operator==(const kotodama_t&) const = default;
   };
 
   std::int32_t marker = INT32_MAX;

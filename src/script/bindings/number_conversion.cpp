@@ -21,9 +21,18 @@ Int Saturate(double number) {
   return static_cast<Int>(truncated);
 }
 
+constexpr double kTwoTo31 = 2147483648.0;
+
 }  // namespace
 
-std::int32_t ToInt32(double number) { return Saturate<std::int32_t>(number); }
+std::int32_t ToInt32(double number) {
+  // Scripts write 32-bit words in hex (0x80000000 for an unset cell, 0xFFFFFFFF for -1): a whole
+  // number from 2^31 up to 2^32 is such a word and reads as its signed value.
+  const double truncated = std::trunc(number);
+  if (truncated >= kTwoTo31 && truncated < 2.0 * kTwoTo31)
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(truncated));
+  return Saturate<std::int32_t>(number);
+}
 
 std::uint32_t ToUInt32(double number) {
   return static_cast<std::uint32_t>(static_cast<std::uint64_t>(Saturate<std::int64_t>(number)));

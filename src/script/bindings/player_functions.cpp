@@ -26,11 +26,10 @@ constexpr BindingRow kRows[] = {
     {214, "BTL_EnterPlayer", "int id", R::Boolean, kBuilt},
     {215, "BTL_LeavePlayer", "int id", R::Boolean, kBuilt},
     {216, "BTL_GetActivePlayer", "", R::Number, kBuilt},
-    // 217 to 219 wait for the switch of the active player inside a running battle; 221 asks the
-    // battle.
-    {217, "_BTL_SetActivePlayer", "int id", R::Boolean},
-    {218, "BTL_NextActivePlayer", "", R::Number},
-    {219, "BTL_PrevActivePlayer", "", R::Number},
+    // 217 to 219 and 221 ask the battle.
+    {217, "_BTL_SetActivePlayer", "int id", R::Boolean, kBuilt},
+    {218, "BTL_NextActivePlayer", "", R::Number, kBuilt},
+    {219, "BTL_PrevActivePlayer", "", R::Number, kBuilt},
     {220, "BTL_IsPlayerAlive", "", R::Boolean, kBuilt},
     {221, "BTL_IsBossAlive", "", R::Boolean, kBuilt},
     {222, "BTL_GetPlayerLevel", "", R::Number, kBuilt},

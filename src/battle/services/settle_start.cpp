@@ -1,0 +1,30 @@
+// The start of a battle, settled once its set-up is done: the camera is put on the player's cell
+// without easing, the field stepped once so that it shows there, and the player's first view of the
+// floor (what the player sees from the start cell) is played on the battle interface. The scene node
+// waits for that presentation before the player may act.
+#include "battle/act/order_run.h"
+#include "battle/logic/movement_bookkeeping.h"
+#include "battle/services/interface.h"
+#include "battle/system/party_queries.h"
+#include "battle/system/system.h"
+#include "battle/unit/player_unit.h"
+#include "stratum/grid.h"
+
+namespace sorvane::battle {
+
+void system_t::settle_start() {
+  if (!start_pending) return;
+  start_pending = false;
+  const std::shared_ptr<unit::player_unit_t> pc = player(*this);
+  const stratum::implement_t* grid = stratum ? stratum->implementation() : nullptr;
+  if (!pc || grid == nullptr) return;
+  const horizontal_t<float> centre = stratum::center_of(pc->area());
+  const float x = stratum::grid_to_world_axis(centre.x, grid->width, false);
+  const float z = stratum::grid_to_world_axis(centre.y, grid->height, true);
+  camera().set_camera_eye_fill({x, 0.0f, z}, 0.0f);
+  step_field(0.0);
+  const act::order_list orders = logic::first_view(*pc);
+  if (!orders.empty()) act::run_orders(*interface, orders);
+}
+
+}  // namespace sorvane::battle

@@ -1,0 +1,89 @@
+// A battle of the sample played headless with the keyboard: a trial script sets up the sample's
+// small fixed floor with the player and one enemy and runs the battle; the input file walks the
+// player with the arrow keys until the enemy stands beside it, turns toward it and attacks with
+// Enter until it falls. The battle's log history, written to the program log when the battle goes,
+// shows the hits and the experience of the kill; a second run writes the same log.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/game_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The trial script: the sample's player on the 5 x 5 floor 0x24000005 at its start cell, one
+// initial enemy of the floor, the win event reserved, and the battle run until the game ends.
+constexpr const char* kBattleTrial = R"(scenario("trial", {
+  top = function()
+    BTL_EnterPlayer(0x01000001)
+    _BTL_InitFloor(0x24000005, 0, 0, false)
+    _BTL_Initialize(false)
+    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
+    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
+    print(("trial: the player stands at %d, %d"):format(BTL_GetPlayerX(), BTL_GetPlayerZ()))
+    _BTL_AddInitialEnemy(0, 1)
+    print(("trial: enemies %d"):format(BTL_GetEnemyCount()))
+    _BTL_ReserveWinEvent()
+    BTL_Initialized()
+    _BTL_SetActive(true, false)
+    BTL_SetVisible(true)
+    if not _BTL_Run() then print("trial: the opening failed") return end
+    coroutine.yield(nil)
+    print("trial: result " .. tostring(BTL_GetLatestResult()))
+    _BTL_Release()
+  end,
+})
+)";
+
+// After the opening: the left arrow held for two steps (the enemy comes up beside the player), the
+// right arrow toward the enemy (a stay turn that faces it), then Enter once a second.
+constexpr const char* kKeys =
+    "90 key down 0xCB\n95 key up 0xCB\n"
+    "120 key down 0xCD\n125 key up 0xCD\n"
+    "150 key down 0x1C\n151 key up 0x1C\n"
+    "180 key down 0x1C\n181 key up 0x1C\n"
+    "210 key down 0x1C\n211 key up 0x1C\n"
+    "240 key down 0x1C\n241 key up 0x1C\n";
+
+e2e::game_run_t PlayBattle(const fs::path& home) {
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << kKeys;
+  return e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kBattleTrial).string(),
+                        "--fixed-step", "0.0333333", "--frames", "300", "--input", events.string()},
+                       home);
+}
+
+// The log from the script's first line on (the header before it names the run's time and folders),
+// with the run's home folder written as "<home>".
+std::string FromScript(const e2e::game_run_t& run) {
+  const std::size_t at = run.log.find("scenario: trial at top");
+  if (at == std::string::npos) return {};
+  std::string text = run.log.substr(at);
+  const std::string home = run.home.string();
+  for (std::size_t found = text.find(home); found != std::string::npos; found = text.find(home, found))
+    text.replace(found, home.size(), "<home>");
+  return text;
+}
+
+TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
+  const fs::path home = e2e::fresh_home("battle_run");
+  const e2e::game_run_t first = PlayBattle(home);
+  ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
+  // Each line under the action serial of its turn: three attacks, the last one the kill.
+  EXPECT_TRUE(e2e::logged_in_order(
+      first.log,
+      {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "26: Slime takes 5 damage.",
+       "34: Slime takes 5 damage.", "42: Slime takes 2 damage.", "42: Ari gains 3 exp.", "-------------------------"}));
+  EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
+
+  const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
+  ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
+  ASSERT_FALSE(FromScript(first).empty()) << first.log;
+  EXPECT_EQ(FromScript(first), FromScript(second));
+}
+
+}  // namespace
