@@ -258,6 +258,9 @@ class switch_camp_t final : public sorvane::camp::camp_service_t {
   bool open_barn() override { return false; }
   bool open_shop(const std::vector<std::int32_t>&) override { return false; }
   bool open_shop_mode2(const std::vector<std::int32_t>&) override { return false; }
+  std::weak_ptr<void> open_from_battle(std::int32_t, std::int32_t, std::shared_ptr<sorvane::camp::io_t>) override {
+    return {};
+  }
   void notify_switch_player(std::int32_t id) override { told.push_back(id); }
   std::vector<std::int32_t> told;
 };
