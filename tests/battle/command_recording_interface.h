@@ -1,7 +1,7 @@
 // The recording double of the actors (actor_recording_interface.h) with the display's and the
 // battle's own commands recorded too: the gauges and cockpit (HP, MP, TP, DP, levels, valet
 // gauges), log lines, sounds, the shake, markers, the radar, overlays, the camera, releases,
-// erased actors and posted script labels become recorded commands (of no unit) that log
+// erased actors and posted script labels (and the actors said to fade) become recorded commands (of no unit) that log
 // "<operation> <arguments>" when a driver starts them, so that one timing log shows them beside the
 // footers, pop-ups and motions. Figures have fixed motion lengths; the functions of posted labels
 // are kept for the test to run.
@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -80,12 +81,15 @@ class command_recording_interface_t final : public actor_recording_interface_t {
     posted.push_back(start);
     return logged("post_record", label);
   }
+  bool is_fading(std::int32_t unit) override { return fading.count(unit) != 0; }
   double motion_length(std::int32_t, const string_t& motion) const override {
     const auto found = motion_lengths.find(motion.str());
     return found != motion_lengths.end() ? found->second : 0.0;
   }
 
   std::map<std::string, double> motion_lengths{{"DEAD", 0.6}};
+  // The units whose actors fade.
+  std::set<std::int32_t> fading;
   std::vector<std::function<void()>> posted;
 
  private:

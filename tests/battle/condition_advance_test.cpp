@@ -89,7 +89,7 @@ TEST_F(ConditionAdvance, TrapCountsRunDownAndRunOut) {
   const auto again = trap(4, 1);
   condition_step(list, *pc, nullptr);
   const std::string shown = act::describe_orders(list);
-  EXPECT_NE(shown.find("del_unit_actor [" + std::to_string(pc->id()) + "] " + std::to_string(again->id())),
+  EXPECT_NE(shown.find("del_unit_actor [" + std::to_string(pc->id()) + "] second " + std::to_string(again->id())),
             std::string::npos)
       << shown;
   EXPECT_NE(shown.find("footer"), std::string::npos) << shown;

@@ -65,7 +65,7 @@ TEST_F(ConditionChanges, TransformationRecordBySizeAndSide) {
     // The look follows: HP bar, new look (record id of its own for 0x21ffffff), aura.
     ASSERT_GE(list.size(), 3u);
     EXPECT_NE(act::describe_orders(list).find("modify_actor"), std::string::npos);
-    EXPECT_NE(act::describe_orders(list).find("actor " + std::to_string(c.expected)), std::string::npos);
+    EXPECT_NE(act::describe_orders(list).find(") " + std::to_string(c.expected) + " "), std::string::npos);
   }
 }
 

@@ -192,7 +192,7 @@ TEST_F(HpChange, PopUpsComeAQuarterSecondApartAndADeathHasItsLine) {
   struct case_t {
     std::int32_t race;
     const char* line;
-  } cases[] = {{imp, "log [ID] [ff8000]Imp[] is beaten.\n"}, {quiet, ""}};
+  } cases[] = {{imp, "log [ID] second [ff8000]Imp[] is beaten.\n"}, {quiet, ""}};
   for (const case_t& c : cases) {
     const auto e = enemy(c.race);
     e->set_hp(5.0, true);
@@ -208,9 +208,10 @@ TEST_F(HpChange, PopUpsComeAQuarterSecondApartAndADeathHasItsLine) {
       expected_line.replace(at, 2, std::to_string(e->id()));
     const std::string id = std::to_string(e->id());
     const std::string text = act::describe_orders(orders);
-    EXPECT_EQ(text.substr(text.find('\n') + 1), "pop_hp [" + id + "] -4 loss at 0.55\npop_hp [" + id +
-                                                    "] 1 at 0.8\npop_hp [" + id + "] -4 loss at 1.05\n" +
-                                                    expected_line + "dead_anime [" + id + "] " + id + " 0.5\n");
+    EXPECT_EQ(text.substr(text.find('\n') + 1), "pop_hp [" + id + "] second " + id + " -4 loss at 0.55\npop_hp [" + id +
+                                                    "] second " + id + " 1 at 0.8\npop_hp [" + id + "] second " + id +
+                                                    " -4 loss at 1.05\n" + expected_line + "dead_anime [" + id + "] " +
+                                                    id + " 0.5\n");
   }
 }
 

@@ -59,7 +59,7 @@ TEST_F(LogLines, PlayLinesAreBoundToTheOtherUnitAndTheCompanion) {
   const std::string h = std::to_string(hero->id());
   const std::string f = std::to_string(foe->id());
   EXPECT_EQ(act::describe_orders(list),
-            "log [" + f + "] [80ffff]Ari[] gains 3 exp.\n" +                      //
+            "log [" + f + "] second [80ffff]Ari[] gains 3 exp.\n" +               //
                 "log [0|" + f + "," + h + "] [80ffff]Ari[] gains 4 youriki.\n" +  //
                 "log [0|" + f + "," + h + "] [ff8000]Slime[] drops 5 coins.\n");
 }
@@ -156,7 +156,7 @@ TEST_F(LogLines, AValetLearnsFromItsLevelBeforeAndItsEffectMovesToThePosition) {
   level_orders(list, *valet, {1, 0, now}, 0, true, nullptr);
   const std::string orders = act::describe_orders(list);
   EXPECT_EQ(orders.substr(0, orders.find(' ')), "change_lv");
-  EXPECT_NE(orders.find("singly [" + v + "] 345 " + v + " (4,6,5,7) 0.1 late\n"), std::string::npos);
+  EXPECT_NE(orders.find("singly [" + v + "] 345 " + v + " (4,6,5,7) 0.1\n"), std::string::npos);
 }
 
 TEST_F(LogLines, ConditionLinesCarryTheEffectTextsAndTheIcons) {
@@ -231,8 +231,8 @@ TEST_F(LogLines, ThePlaySetBindsGaugesToTheDefeatedUnit) {
   set.valet_gauge(7, 2, 5);
   set.item(*foe, nullptr, nullptr, std::make_shared<int>(2));
   const std::string f = std::to_string(foe->id());
-  EXPECT_EQ(act::describe_orders(list),
-            "change_dp [" + f + "] 3\nchange_valet_turn [" + f + "] 7 2 5\ndiscard [" + f + "] 1 v1\n");
+  EXPECT_EQ(act::describe_orders(list), "change_dp [" + f + "] second 3\nchange_valet_turn [" + f +
+                                            "] second 7 2 5\ndiscard [" + f + "] first 1\n");
 }
 
 TEST_F(LogLines, AnActionsOwnDefeatsReportWithoutTheZeroFilterAndLackTheOtherListeners) {

@@ -202,8 +202,8 @@ TEST_F(LogicRecords, ThePlayersRecordRoundTrips) {
   pc.history_reset_turn = 6;
   pc.history_start_turn = 2;
   pc.aura_state = 1;
-  pc.marker.blind_state = 2;
-  pc.marker.marked_ids = {1};
+  pc.marker.blind_mode = 2;
+  pc.marker.marked = {1};
   pc.actor = std::make_shared<int>(1);
   auto loaded = reload(*player);
   ASSERT_NE(loaded, nullptr);
@@ -218,8 +218,8 @@ TEST_F(LogicRecords, ThePlayersRecordRoundTrips) {
   EXPECT_EQ(back.history_reset_turn, 6);
   EXPECT_EQ(back.history_start_turn, 2);
   EXPECT_EQ(back.aura_state, 1);
-  EXPECT_EQ(back.marker.blind_state, 0);
-  EXPECT_TRUE(back.marker.marked_ids.empty());
+  EXPECT_EQ(back.marker.blind_mode, 0);
+  EXPECT_TRUE(back.marker.marked.empty());
   EXPECT_EQ(back.actor, nullptr);
   EXPECT_EQ(saved_["pc"].size(), 11u);
   EXPECT_EQ(loaded->ai_record, nullptr);

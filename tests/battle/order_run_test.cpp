@@ -1,7 +1,7 @@
 // A run of orders on the recording interface: every order executes in list order against one
 // context, empty entries are skipped, toppable orders ask for their joins before their step, and
-// the context is finished also when an order throws. Without the orders' presentations the steps
-// build nothing and that is noted once.
+// the context is finished also when an order throws. An order whose presentation is not built
+// builds nothing and that is noted once.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -16,18 +16,27 @@ namespace {
 using namespace sorvane::battle;
 using namespace sorvane::battle::act;
 
-// Records the steps the run asked of the presentation and the context each step saw.
-class recording_presenter_t final : public order_presenter_t {
- public:
-  void execute(order_t& order, run_context_t&) override { lines.push_back("execute " + order.describe()); }
-  void step(toppable_t& order, position_t& result, const position_t& prior) override {
-    lines.push_back("step " + order.describe());
-    contexts.push_back(order.context);
-    result = prior;
-  }
-  void execute(suborder_t&) override { lines.emplace_back("suborder"); }
+// What the run asked of the orders' steps and the context each step saw.
+struct step_record_t {
   std::vector<std::string> lines;
   std::vector<const run_context_t*> contexts;
+};
+
+// An order bound to unit 7 that records its step and runs beside the chain.
+class recording_order_t final : public toppable_t {
+ public:
+  recording_order_t(step_record_t& record, std::string name)
+      : toppable_t(binding_t::of(7)), record_(record), name_(std::move(name)) {}
+  std::string describe() const override { return "order " + name_; }
+  void step(position_t& result, sorvane::Interface::interface_t&, const position_t& prior) override {
+    record_.lines.push_back("step " + describe());
+    record_.contexts.push_back(context);
+    result = prior;
+  }
+
+ private:
+  step_record_t& record_;
+  std::string name_;
 };
 
 // An order that leaves a camera point pending, then fails.
@@ -42,14 +51,11 @@ class failing_order_t final : public order_t {
 
 class OrderRun : public ::testing::Test {
  protected:
-  OrderRun() { battle_services().orders.Use(&presenter); }
-  ~OrderRun() override { battle_services().orders.Use(nullptr); }
-
   std::shared_ptr<toppable_t> log(const std::string& text) {
-    return std::make_shared<log_t>(binding_t::of(7), text, 0.0);
+    return std::make_shared<recording_order_t>(presenter, text);
   }
 
-  recording_presenter_t presenter;
+  step_record_t presenter;
   battle_test::recording_interface_t ui;
 };
 
@@ -89,9 +95,9 @@ TEST(OrderRunWithoutPresentation, BuildsNothingAndNotesIt) {
   battle_test::recording_interface_t ui;
   run_orders(ui, {});
   EXPECT_FALSE(missing.notice.noted());  // nothing to play, nothing missed
-  run_orders(ui, {std::make_shared<log_t>(binding_t::free(), "line", 0.0)});
+  run_orders(ui, {std::make_shared<order_t>()});
   EXPECT_TRUE(missing.notice.noted());
-  EXPECT_EQ(*ui.calls, (std::vector<std::string>{"join_primary"}));
+  EXPECT_TRUE(ui.calls->empty());
   slot.Use(nullptr);
 }
 

@@ -146,17 +146,17 @@ TEST_F(PlayerView, FirstViewInACorridorMakesTheScopeToken) {
   for (const auto& order : orders) {
     if (const auto* scope = dynamic_cast<const act::scope_t*>(order.get())) {
       ++scopes;
-      EXPECT_TRUE(scope->flag);
-      EXPECT_EQ(scope->value, distance);
-      EXPECT_EQ(scope->target.lock(), pc.actor);
+      EXPECT_TRUE(scope->immediate);
+      EXPECT_EQ(scope->kind, distance);
+      EXPECT_EQ(scope->watch.lock(), pc.actor);
     }
   }
   EXPECT_EQ(scopes, 1);
   // The far enemy is hidden; the near one is shown and marked.
   EXPECT_NE(far->attachment, nullptr);
   EXPECT_EQ(close->attachment, nullptr);
-  EXPECT_EQ(pc.marker.marked_ids, (std::set<std::int32_t>{close->id()}));
-  EXPECT_EQ(pc.marker.blind_state, 2);
+  EXPECT_EQ(pc.marker.marked, (std::set<std::int32_t>{close->id()}));
+  EXPECT_EQ(pc.marker.blind_mode, 2);
   // The history got -1 first, which the player's cell then replaced.
   EXPECT_EQ(pc.history, (std::deque<std::int32_t>{at(5, 1)}));
 }
@@ -185,7 +185,7 @@ TEST_F(PlayerView, ANewSightDistanceReleasesTheTokenAndMakesANewOne) {
           ++scopes;
           EXPECT_EQ(*token, static_cast<std::uint32_t>(distance));
         },
-        [&](scoped_t&& record) { released = record.released; });
+        [&](scoped_t&& record) { released = record.objects; });
     EXPECT_EQ(scopes, s.scope_made ? 1 : 0) << s.sight.distance;
     EXPECT_EQ(!released.empty() && released.front() == before, s.released_old) << s.sight.distance;
     const std::shared_ptr<void> now = logic::pc_of(*hero).actor;
@@ -198,9 +198,9 @@ TEST_F(PlayerView, ANewSightDistanceReleasesTheTokenAndMakesANewOne) {
   logic::refresh_view(
       *hero, at(2, 1), {5, false}, false, false, [](unit::unit_t&, std::int32_t, const auto&, bool) {},
       [&](scoped_t&& record) {
-        ASSERT_EQ(record.released.size(), 1u);
-        EXPECT_EQ(record.released.front(), before);
-        passed = record.changed;
+        ASSERT_EQ(record.objects.size(), 1u);
+        EXPECT_EQ(record.objects.front(), before);
+        passed = record.dirty;
       });
   EXPECT_TRUE(passed);
   EXPECT_EQ(logic::pc_of(*hero).actor, nullptr);
@@ -213,10 +213,10 @@ TEST_F(PlayerView, AMoveInsideARoomExaminesNothingWithoutEnteringOrForce) {
     bool empty = false;
     logic::refresh_view(
         *hero, at(2, 1), {2, false}, false, force, [](unit::unit_t&, std::int32_t, const auto&, bool) {},
-        [&](scoped_t&& record) { empty = !record.changed && record.marks.empty() && record.hidden.empty(); });
+        [&](scoped_t&& record) { empty = !record.dirty && record.marked.empty() && record.hides.empty(); });
     EXPECT_EQ(empty, !force);
   }
-  EXPECT_EQ(logic::pc_of(*hero).marker.marked_ids, std::set<std::int32_t>{});
+  EXPECT_EQ(logic::pc_of(*hero).marker.marked, std::set<std::int32_t>{});
   EXPECT_EQ(foe->attachment, nullptr);
 }
 
@@ -247,9 +247,9 @@ TEST_F(PlayerView, AMovedUnitIsLookedAtByTheScopeOrWhenItCrossesThePlayersRoom) 
         *walker, at(c.to.x, c.to.y), at(c.from.x, c.from.y), true,
         [&](scoped_t&& record) {
           looked_at = true;
-          EXPECT_EQ(record.marks.count(walker->id()) != 0, c.marked) << c.to.x << "," << c.to.y;
+          EXPECT_EQ(record.marked.count(walker->id()) != 0, c.marked) << c.to.x << "," << c.to.y;
           EXPECT_EQ(record.mark_kind, c.kind);
-          EXPECT_EQ(record.marker, &logic::pc_of(*hero).marker);
+          EXPECT_EQ(record.state, &logic::pc_of(*hero).marker);
         },
         [](bool) {});
     EXPECT_EQ(looked_at, c.looked_at) << c.from.x << "," << c.from.y << " to " << c.to.x << "," << c.to.y;
@@ -336,16 +336,16 @@ TEST_F(PlayerView, ObjectsAreNotHiddenOrReleasedTwice) {
   ASSERT_NE(token, nullptr);
   logic::set_view_state(record, *thing, false, false);
   EXPECT_EQ(thing->attachment, token);
-  ASSERT_EQ(record.hidden.size(), 1u);
-  EXPECT_EQ(record.hidden.front().id, thing->id());
-  EXPECT_EQ(record.hidden.front().token, token);
+  ASSERT_EQ(record.hides.size(), 1u);
+  EXPECT_EQ(record.hides.front().unit, thing->id());
+  EXPECT_EQ(record.hides.front().watch.lock(), token);
   logic::set_view_state(record, *thing, true, true);
   logic::set_view_state(record, *thing, true, true);
   EXPECT_EQ(thing->attachment, nullptr);
-  ASSERT_EQ(record.released.size(), 1u);
-  EXPECT_EQ(record.released.front(), token);
-  EXPECT_EQ(record.marks, std::set<std::int32_t>{thing->id()});
-  EXPECT_TRUE(record.changed);
+  ASSERT_EQ(record.objects.size(), 1u);
+  EXPECT_EQ(record.objects.front(), token);
+  EXPECT_EQ(record.marked, std::set<std::int32_t>{thing->id()});
+  EXPECT_TRUE(record.dirty);
 }
 
 TEST_F(PlayerView, WithAKnownRoomEveryObjectIsShownAndOnlyTheSeenAreMarked) {
@@ -360,9 +360,9 @@ TEST_F(PlayerView, WithAKnownRoomEveryObjectIsShownAndOnlyTheSeenAreMarked) {
   scoped_t record(pc.marker);
   logic::view_by_room(record, *battle, *hero, 2, pc.pending_seen_ids, 0);
   EXPECT_EQ(pc.pending_seen_ids, nullptr);
-  EXPECT_EQ(record.marks, (std::set<std::int32_t>{same_room->id(), listed->id()}));
-  EXPECT_TRUE(record.hidden.empty());
-  EXPECT_EQ(record.released.size(), 1u);
+  EXPECT_EQ(record.marked, (std::set<std::int32_t>{same_room->id(), listed->id()}));
+  EXPECT_TRUE(record.hides.empty());
+  EXPECT_EQ(record.objects.size(), 1u);
   EXPECT_EQ(far->attachment, nullptr);
   EXPECT_EQ(hidden_first->attachment, nullptr);
 }
@@ -384,10 +384,10 @@ TEST_F(PlayerView, EnemiesFoundAgainMakeNoSightTokenNewOnesShareOne) {
     scoped_t show(shown);
     for (const auto& u : {lost_before, new_a, new_b}) logic::set_view_state(show, *u, true, true);
     // Three hide tokens let go, and with the setting on one sight token shared by the two new enemies.
-    ASSERT_EQ(show.released.size(), on != 0 ? 5u : 3u);
+    ASSERT_EQ(show.objects.size(), on != 0 ? 5u : 3u);
     if (on != 0) {
-      EXPECT_EQ(show.released[2], show.released[4]);
-      EXPECT_EQ(battle->seen.token.lock(), show.released[2]);
+      EXPECT_EQ(show.objects[2], show.objects[4]);
+      EXPECT_EQ(battle->seen.token.lock(), show.objects[2]);
       EXPECT_EQ(battle->seen.found, (std::set<std::int32_t>{new_a->id(), new_b->id()}));
     } else {
       EXPECT_TRUE(battle->seen.found.empty());
@@ -407,15 +407,15 @@ TEST_F(PlayerView, AFlushSendsItsMarksOnceAndNothingWhenNothingChanged) {
   logic::flush_view(action, record, true, 1, false);
   EXPECT_EQ(action.describe(), "hides<5> " + std::to_string(thing->id()) + "\nmarker_blind 1\nmarker " +
                                    std::to_string(hero->id()) + "\n");
-  EXPECT_EQ(shown.marked_ids, std::set<std::int32_t>{hero->id()});  // what was sent is kept
-  EXPECT_EQ(shown.blind_state, 1);
+  EXPECT_EQ(shown.marked, std::set<std::int32_t>{hero->id()});  // what was sent is kept
+  EXPECT_EQ(shown.blind_mode, 1);
 
   // The same marks again, unforced: nothing; forced: sent again; a second flush of the record: nothing.
   act::action_t again;
-  record.marks = {hero->id()};
+  record.marked = {hero->id()};
   logic::flush_view(again, record, false, 1, false);
   EXPECT_EQ(again.describe(), "");
-  record.marks = {hero->id()};
+  record.marked = {hero->id()};
   logic::flush_view(again, record, false, 1, true);
   logic::flush_view(again, record, false, 1, true);
   EXPECT_EQ(again.describe(), "marker " + std::to_string(hero->id()) + "\n");
@@ -425,7 +425,7 @@ TEST_F(PlayerView, AFlushSendsItsMarksOnceAndNothingWhenNothingChanged) {
   logic::set_view_state(record, *thing, true, false);
   logic::flush_view(cleared, record, false, 1, false);
   EXPECT_EQ(cleared.describe(), "discard_objects<4> 1\nmarker\n");
-  EXPECT_TRUE(shown.marked_ids.empty());
+  EXPECT_TRUE(shown.marked.empty());
 }
 
 }  // namespace

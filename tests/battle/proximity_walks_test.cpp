@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/act/action.h"
-#include "battle/act/state_orders.h"
+#include "battle/act/bound_orders.h"
 #include "battle/logic/proximity_walks.h"
 #include "battle/logic/records.h"
 #include "battle/unit/enemy_unit.h"

@@ -1,12 +1,14 @@
 // The small record functions beside the orders: whether an action hit, the skill a btSkill record
 // links to and its flag for the computer-controlled units' choice, and the rates of their data by
-// a count.
+// a count; a vector's length, a unit's flag pair, the pointer holder, the keyed set and the payload
+// of a tagged value.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "battle/act/action.h"
+#include "battle/act/record_functions.h"
 #include "battle/ai/ai_rate.h"
 #include "battle/logic/skill_links.h"
 #include "battle/unit/enemy_unit.h"
@@ -82,6 +84,55 @@ TEST(RecordFunctions, ARateByCountReadsItsArrayWithinBounds) {
   for (const auto& [k, rate] : cases) {
     SCOPED_TRACE(k);
     EXPECT_DOUBLE_EQ(battle::ai::ai_rate(table, k), rate);
+  }
+}
+
+TEST(RecordFunctions, AVectorsLengthAndTheValueOfKind1) {
+  EXPECT_FLOAT_EQ(battle::act::vector_length(3.0f, -4.0f), 5.0f);
+  EXPECT_FLOAT_EQ(battle::act::vector_length(0.0f, 0.0f), 0.0f);
+  const int payload = 7;
+  EXPECT_EQ(battle::act::value_if_kind1({&payload, 1}), &payload);
+  EXPECT_EQ(battle::act::value_if_kind1({&payload, 2}), nullptr);
+  EXPECT_EQ(battle::act::value_if_kind1({&payload, 0}), nullptr);
+}
+
+TEST(RecordFunctions, TheHolderIsSetOnlyWithAPointerAndAMoveEmptiesItsSource) {
+  int value = 3;
+  battle::act::pointer_holder_t<int> empty;
+  EXPECT_FALSE(battle::act::is_set(empty));
+  battle::act::pointer_holder_t<int> source(&value);
+  EXPECT_TRUE(battle::act::is_set(source));
+  battle::act::pointer_holder_t<int> moved(std::move(source));
+  EXPECT_EQ(moved.pointer, &value);
+  EXPECT_FALSE(battle::act::is_set(source));  // NOLINT(bugprone-use-after-move): the move empties it
+  empty = std::move(moved);
+  EXPECT_EQ(empty.pointer, &value);
+  EXPECT_EQ(moved.pointer, nullptr);  // NOLINT(bugprone-use-after-move)
+}
+
+TEST(RecordFunctions, TheKeyedSetStartsEmptyWithItsKey) {
+  const battle::act::keyed_set_t plain;
+  EXPECT_EQ(plain.key, 0);
+  EXPECT_TRUE(plain.ids.empty());
+  EXPECT_FALSE(plain.flag);
+  const std::int32_t record[] = {0x01000007, 5};
+  const battle::act::keyed_set_t keyed(record);
+  EXPECT_EQ(keyed.key, 0x01000007);
+  EXPECT_TRUE(keyed.ids.empty());
+  EXPECT_FALSE(keyed.flag);
+}
+
+class UnitFlagPair : public battle_test::battle_test_t {};
+
+TEST_F(UnitFlagPair, ReadsBits0x10And0x20AsANumber) {
+  constexpr std::int32_t kind = 0x01000311;
+  add_unit(data_test::unit(kind, 1));
+  const auto battle = make();
+  const std::pair<std::uint32_t, std::int32_t> cases[] = {{0x100, 0}, {0x110, 1}, {0x120, 2}, {0x131, 3}, {0x1000, 0}};
+  for (const auto& [side, pair] : cases) {
+    SCOPED_TRACE(side);
+    const battle::unit::enemy_unit_t unit(battle_test::make_of(*battle, kind, side));
+    EXPECT_EQ(battle::act::unit_flag_pair(unit), pair);
   }
 }
 

@@ -20,19 +20,21 @@ TEST(RuleOrders, PairFormWithAndWithoutASecondUnit) {
   const auto alone = new_log_t_for(hero, 0, "alone", 3);
   EXPECT_EQ(alone->unit, hero);
   EXPECT_TRUE(alone->units.empty());
-  EXPECT_EQ(alone->time, 3.0);
+  EXPECT_EQ(alone->delay, 3.0);
+  EXPECT_EQ(alone->flags, toppable_t::waited);
   EXPECT_EQ(alone->word, 1);
   const auto pair = new_log_t_for_at(hero, foe, "pair", 0.5);
   EXPECT_EQ(pair->unit, 0);
   EXPECT_EQ(pair->units, (unit_ids{hero, foe}));
-  EXPECT_EQ(pair->time, 0.5);
+  EXPECT_EQ(pair->delay, 0.5);
+  EXPECT_EQ(pair->flags, 0);
 
   order_list list;
-  auto made = std::make_unique<log_t>(binding_t::free(), "free", 0.0);
+  auto made = std::make_unique<log_t>(binding_t::free(), 0, "free", std::weak_ptr<void>(), 0.0);
   append_order(list, made);
   EXPECT_EQ(made, nullptr);
   list.push_back(pair);
-  EXPECT_EQ(describe_orders(list), "log [0] free\nlog [0|536870913,536870914] pair\n");
+  EXPECT_EQ(describe_orders(list), "log [0] free\nlog [0|536870913,536870914] after 0.5 pair\n");
 }
 
 TEST(RuleOrders, AnEmptyFlushAddsNothingAndEmptiesTheShownMarks) {
@@ -41,28 +43,28 @@ TEST(RuleOrders, AnEmptyFlushAddsNothingAndEmptiesTheShownMarks) {
   order_list list;
   flush_visibility_orders(list, hero, false, 3, false, changes);
   EXPECT_TRUE(list.empty());
-  EXPECT_EQ(shown.blind_state, 3);
-  EXPECT_TRUE(shown.marked_ids.empty());
+  EXPECT_EQ(shown.blind_mode, 3);
+  EXPECT_TRUE(shown.marked.empty());
 }
 
 TEST(RuleOrders, FlushTurnsChangesIntoOrdersInStepOrder) {
   marker_state_t shown;
   visibility_changes_t changes(shown);
-  changes.hidden = {{foe, nullptr}};
-  changes.released = {std::make_shared<int>(1)};
-  changes.marks = {foe, hero};
+  changes.hides = {{foe, {}}};
+  changes.objects = {std::make_shared<int>(1)};
+  changes.marked = {foe, hero};
   order_list list;
   flush_visibility_orders(list, hero, true, 1, false, changes);
   EXPECT_EQ(describe_orders(list),
-            "hides [536870913] 536870914 v1\n"
-            "discard [536870913] 1 v1\n"
+            "hides [536870913] first 536870914 1\n"
+            "discard [536870913] first 1\n"
             "marker_blind [536870913] first 1\n"
-            "marker [536870913] 536870913,536870914 v1\n");
-  EXPECT_TRUE(changes.hidden.empty());
-  EXPECT_TRUE(changes.released.empty());
-  EXPECT_TRUE(changes.marks.empty());
-  EXPECT_EQ(shown.blind_state, 1);
-  EXPECT_EQ(shown.marked_ids, (std::set<std::int32_t>{hero, foe}));  // what was sent is remembered
+            "marker [536870913] first 536870913,536870914\n");
+  EXPECT_TRUE(changes.hides.empty());
+  EXPECT_TRUE(changes.objects.empty());
+  EXPECT_TRUE(changes.marked.empty());
+  EXPECT_EQ(shown.blind_mode, 1);
+  EXPECT_EQ(shown.marked, (std::set<std::int32_t>{hero, foe}));  // what was sent is remembered
 }
 
 TEST(RuleOrders, BlindValuesAndMarkedSetsGoOutOnlyWhenChanged) {
@@ -73,25 +75,25 @@ TEST(RuleOrders, BlindValuesAndMarkedSetsGoOutOnlyWhenChanged) {
     const char* orders;
   };
   const case_t cases[] = {
-      {2, 2, {}, {}, false, ""},                                          // blind unchanged
-      {2, 0, {}, {}, false, ""},                                          // to 0: stored, no order
-      {0, 2, {}, {}, false, "marker_blind [536870913] second 0\n"},       // flag byte: value = 1
-      {0, 0, {hero}, {hero}, false, ""},                                  // equal set: not sent
-      {0, 0, {hero}, {hero}, true, "marker [536870913] 536870913 v2\n"},  // unless forced
-      {0, 0, {hero}, {foe}, false, "marker [536870913] 536870914 v2\n"},  // same size, other unit
-      {0, 0, {hero}, {hero, foe}, false, "marker [536870913] 536870913,536870914 v2\n"},
+      {2, 2, {}, {}, false, ""},                                              // blind unchanged
+      {2, 0, {}, {}, false, ""},                                              // to 0: stored, no order
+      {0, 2, {}, {}, false, "marker_blind [536870913] second 0\n"},           // flag byte: value = 1
+      {0, 0, {hero}, {hero}, false, ""},                                      // equal set: not sent
+      {0, 0, {hero}, {hero}, true, "marker [536870913] second 536870913\n"},  // unless forced
+      {0, 0, {hero}, {foe}, false, "marker [536870913] second 536870914\n"},  // same size, other unit
+      {0, 0, {hero}, {hero, foe}, false, "marker [536870913] second 536870913,536870914\n"},
   };
   for (const case_t& k : cases) {
     marker_state_t shown{k.stored, k.shown};
     visibility_changes_t changes(shown);
-    changes.marks = k.marked;
+    changes.marked = k.marked;
     order_list list;
     flush_visibility_orders(list, hero, false, k.blind, k.force, changes);
     EXPECT_EQ(describe_orders(list), k.orders) << k.stored << " " << k.blind << " " << k.force;
-    EXPECT_EQ(shown.blind_state, k.blind);
-    EXPECT_EQ(shown.marked_ids, k.marked);
+    EXPECT_EQ(shown.blind_mode, k.blind);
+    EXPECT_EQ(shown.marked, k.marked);
     // A second flush of the same set sends nothing: the sent set was stored.
-    changes.marks = k.marked;
+    changes.marked = k.marked;
     order_list again;
     flush_visibility_orders(again, hero, false, k.blind, false, changes);
     EXPECT_TRUE(again.empty());
@@ -101,12 +103,12 @@ TEST(RuleOrders, BlindValuesAndMarkedSetsGoOutOnlyWhenChanged) {
 TEST(RuleOrders, UnblindFlushClearsTheBlindValueWithoutAnOrder) {
   marker_state_t shown{2, {}};
   visibility_changes_t changes(shown);
-  changes.hidden = {{foe, nullptr}};
-  changes.released = {std::make_shared<int>(1)};
+  changes.hides = {{foe, {}}};
+  changes.objects = {std::make_shared<int>(1)};
   order_list list;
   logic::flush_visibility_orders_unblind(list, hero, false, changes);
-  EXPECT_EQ(describe_orders(list), "hides [536870913] 536870914 v0\ndiscard [536870913] 1 v2\n");
-  EXPECT_EQ(shown.blind_state, 0);
+  EXPECT_EQ(describe_orders(list), "hides [536870913] 536870914 0\ndiscard [536870913] second 1\n");
+  EXPECT_EQ(shown.blind_mode, 0);
 }
 
 TEST(RuleOrders, ScopeOrderFormFollowsTheByte) {
@@ -114,8 +116,8 @@ TEST(RuleOrders, ScopeOrderFormFollowsTheByte) {
   auto target = std::make_shared<int>(4);
   logic::push_scope_order(list, hero, 6, target, true);
   logic::push_scope_order(list, hero, 6, target, false);
-  EXPECT_EQ(describe_orders(list), "scope [536870913] 6 1 v1\nscope [536870913] 6 0 v2\n");
-  EXPECT_EQ(static_cast<const scope_t&>(*list[0]).target.lock(), target);
+  EXPECT_EQ(describe_orders(list), "scope [536870913] 6 1\nscope [0] second 6 0\n");
+  EXPECT_EQ(static_cast<const scope_t&>(*list[0]).watch.lock(), target);
 }
 
 TEST(RuleOrders, UnitOrderMakersBindTheUnitAndTheCompanion) {
@@ -126,11 +128,11 @@ TEST(RuleOrders, UnitOrderMakersBindTheUnitAndTheCompanion) {
   list.push_back(make_singly_order(hero, 0, {foe, {1, 2, 3, 4}}, 345, 0.1, true));
   list.push_back(make_discard_order(hero, foe, std::make_shared<int>(1)));
   EXPECT_EQ(describe_orders(list),
-            "log [536870913] marked\n"
+            "log [536870913] second marked\n"
             "change_dp [0|536870913,536870914] 5\n"
-            "change_valet_turn [536870914] 16777218 1 2\n"
-            "singly [536870913] 345 536870914 (1,2,3,4) 0.1 late\n"
-            "discard [0|536870913,536870914] 1 v1\n");
+            "change_valet_turn [536870914] second 16777218 1 2\n"
+            "singly [536870913] 345 536870914 (1,2,3,4) 0.1\n"
+            "discard [0|536870913,536870914] first 1\n");
   EXPECT_EQ(std::static_pointer_cast<log_t>(list[0])->highlight, 3);
 }
 
@@ -140,7 +142,7 @@ TEST(RuleOrders, RuleMadeOrdersTakeTheirBindingAndFlags) {
   list.push_back(new_show_alert_t(0, false));
   list.push_back(new_upd_marker_t(hero, 6));
   list.push_back(new_del_unit_actor_t(foe));
-  list.push_back(new_del_unit_actor_t_of(foe));
+  list.push_back(make_del_unit_actor_t(foe, foe));
   list.push_back(new_change_dp_t(4));
   list.push_back(new_flash_unit_t(foe));
   list.push_back(new_dead_anime_t(foe, foe, 0.5));
@@ -167,11 +169,11 @@ TEST(RuleOrders, RuleMadeOrdersTakeTheirBindingAndFlags) {
             "end_hug [0|536870913,536870914] 536870914 (3,4) 6\n"
             "still 536870913 1\n"
             "turnend 1 0\n"
-            "change_aura [536870913] 2 1.500000\n"
-            "upd_marker [0|536870913,536870914] second 1\n"
-            "del_unit_actor [536870913] 536870914\n"
+            "change_aura [536870913] second 536870913 2 1.5 1\n"
+            "upd_marker [0|536870913,536870914] 1\n"
+            "del_unit_actor [536870913] second 536870914\n"
             "footer [0|536870913,536870914] 536870914 Slime\n"
-            "actor_condition [536870914] 536870914 603979777 marks\n"
+            "actor_condition [536870914] second 536870914 603979777 marks\n"
             "on_enemy [0|536870914,536870913]\n");
 }
 

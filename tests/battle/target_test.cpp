@@ -123,8 +123,8 @@ TEST_F(TargetRecords, PassiveAuraOrderNamesTheUnitTwice) {
   ASSERT_EQ(list.size(), 1u);
   const auto& aura = static_cast<const sorvane::battle::act::change_aura_t&>(*list[0]);
   EXPECT_EQ(aura.units, (sorvane::battle::act::unit_ids{u->id(), u->id()}));
-  EXPECT_EQ(aura.kind, 2);
-  EXPECT_EQ(aura.value, 1.0f);  // no passive 119: rate 1
+  EXPECT_EQ(aura.aura.first, 2);
+  EXPECT_EQ(aura.aura.second, 1.0f);  // no passive 119: rate 1
 }
 
 }  // namespace

@@ -218,9 +218,9 @@ TEST_F(Turn, APickUpShowsEachTakenItemWithItsSoundAndLineAndEachLeftItemWithALin
     if (line.rfind("del_unit_actor", 0) == 0 || line.rfind("se_speak", 0) == 0 || line.rfind("log", 0) == 0)
       shown.push_back(line);
   const std::string player = std::to_string(hero->id());
-  EXPECT_EQ(shown, (std::vector<std::string>{"del_unit_actor [0] second " + std::to_string(taken->id()),
-                                             "se_speak [" + player + "] sb050", "log [" + player + "] Picked up.",
-                                             "log [" + player + "] Left lying."}));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "del_unit_actor [0] second " + std::to_string(taken->id()), "se_speak [" + player + "] 0 sb050",
+                       "log [" + player + "] second Picked up.", "log [" + player + "] second Left lying."}));
   EXPECT_EQ(battle->player_cell, sorvane::stratum::to_grid_no({3, 2}));
   sorvane::battle::bt_text_reset();
 }

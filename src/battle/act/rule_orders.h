@@ -10,69 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "battle/act/bound_orders.h"
 #include "battle/act/toppable.h"
 #include "battle/act/unit_orders.h"
 #include "stratum/grid.h"
 
 namespace sorvane::battle::act {
-
-// The unit form for a unit (non-zero), else the free form; the second chaining flag set.
-class show_loss_t final : public toppable_t {
- public:
-  show_loss_t(gameid::UNIT_ID unit, bool on);
-  std::string describe() const override { return "show_loss " + describe_binding() + " " + std::to_string(flag); }
-  bool flag;
-};
-
-class show_alert_t final : public toppable_t {
- public:
-  show_alert_t(gameid::UNIT_ID unit, bool on);
-  std::string describe() const override { return "show_alert " + describe_binding() + " " + std::to_string(flag); }
-  bool flag;
-};
-
-// Sets the marker mode to the value and refreshes the markers.
-class upd_marker_t final : public toppable_t {
- public:
-  upd_marker_t(binding_t bound, std::int32_t marker_value);
-  std::string describe() const override;
-  bool with_mode = true;
-  std::int32_t value;
-};
-
-class del_unit_actor_t final : public toppable_t {
- public:
-  del_unit_actor_t(binding_t bound, gameid::UNIT_ID removed) : toppable_t(std::move(bound)), target(removed) {}
-  std::string describe() const override;
-  gameid::UNIT_ID target;
-};
-
-class flash_unit_t final : public toppable_t {
- public:
-  explicit flash_unit_t(gameid::UNIT_ID flashed) : toppable_t(binding_t::free()), target(flashed) {}
-  std::string describe() const override { return "flash_unit " + describe_binding() + " " + std::to_string(target); }
-  gameid::UNIT_ID target;
-};
-
-class end_hug_t final : public toppable_t {
- public:
-  end_hug_t(binding_t bound, gameid::UNIT_ID id, horizontal_t<int> at, std::int32_t facing)
-      : toppable_t(std::move(bound)), target(id), cell(at), direction(facing) {}
-  std::string describe() const override;
-  gameid::UNIT_ID target;
-  horizontal_t<int> cell;
-  std::int32_t direction;
-};
-
-// A range effect with a sound over a copied unit's area; the first chaining flag set.
-class mirror_t final : public toppable_t {
- public:
-  mirror_t(unit_ids ids, const unit::unit_t& copied);
-  std::string describe() const override;
-  gameid::UNIT_ID target;
-  std::int32_t record_word;
-  stratum::cell_rect_t area;
-};
 
 // A unit staying in place for a turn; occupies the unit like a move. direction: the way it turns
 // first, -1 for none.
@@ -98,42 +41,12 @@ class turnend_t final : public base_t {
   bool reset;
 };
 
-// The footer text of a unit's actor.
-class footer_t final : public toppable_t {
- public:
-  footer_t(binding_t bound, gameid::UNIT_ID id, std::string line)
-      : toppable_t(std::move(bound)), target(id), text(std::move(line)) {}
-  std::string describe() const override;
-  gameid::UNIT_ID target;
-  std::string text;
-};
-
-// A unit that came onto the floor during the turn gets its actor; bound to the player when there is
-// one (it then waits for the player's chain), else free.
-class add_unit_actor_t final : public toppable_t {
- public:
-  add_unit_actor_t(gameid::UNIT_ID player, gameid::UNIT_ID added)
-      : toppable_t(player != 0 ? binding_t::of(player) : binding_t::free()), target(added) {}
-  std::string describe() const override {
-    return "add_unit_actor " + describe_binding() + " " + std::to_string(target);
-  }
-  gameid::UNIT_ID target;
-};
-
-class on_enemy_t final : public toppable_t {
- public:
-  explicit on_enemy_t(binding_t bound) : toppable_t(std::move(bound)) {}
-  std::string describe() const override { return "on_enemy " + describe_binding(); }
-};
-
 std::shared_ptr<show_loss_t> new_show_loss_t(gameid::UNIT_ID unit, bool flag);
 std::shared_ptr<show_alert_t> new_show_alert_t(gameid::UNIT_ID unit, bool flag);
 // Unit form with the second flag.
 std::shared_ptr<upd_marker_t> new_upd_marker_t(gameid::UNIT_ID unit, std::int32_t value);
 // Free form with the second flag.
 std::shared_ptr<del_unit_actor_t> new_del_unit_actor_t(gameid::UNIT_ID removed);
-// The unit form without flags.
-std::shared_ptr<del_unit_actor_t> new_del_unit_actor_t_of(gameid::UNIT_ID removed);
 // Free form, no flag.
 std::shared_ptr<change_dp_t> new_change_dp_t(std::int32_t dp);
 std::shared_ptr<flash_unit_t> new_flash_unit_t(gameid::UNIT_ID flashed);
@@ -152,7 +65,12 @@ std::shared_ptr<dead_to_hide_like_t> new_dead_to_hide_like_t(const unit::unit_t&
 std::shared_ptr<still_t> new_still_t(gameid::UNIT_ID unit, std::int32_t value);
 std::shared_ptr<turnend_t> new_turnend_t(bool first, bool reset);
 
-// Pair forms: {unit, second} when a second unit is given (non-zero), else the unit form.
+// Pair forms: {unit, second} without flags when a second unit is given (non-zero), else the unit
+// form, waited.
+std::shared_ptr<log_t> new_log_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second, const std::string& text,
+                                     std::int32_t timing);
+std::shared_ptr<log_t> new_log_t_for_at(gameid::UNIT_ID unit, gameid::UNIT_ID second, const std::string& text,
+                                        double time);
 std::shared_ptr<change_aura_t> new_change_aura_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second,
                                                      std::pair<std::int32_t, float> aura, bool flag);
 std::shared_ptr<upd_marker_t> new_upd_marker_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second, std::int32_t value);
@@ -160,6 +78,8 @@ std::shared_ptr<del_unit_actor_t> new_del_unit_actor_t_for(gameid::UNIT_ID unit,
                                                            gameid::UNIT_ID removed);
 std::shared_ptr<footer_t> new_footer_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second, gameid::UNIT_ID target,
                                            std::string text);
+std::shared_ptr<se_speak_t> new_se_speak_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second, gameid::UNIT_ID target,
+                                               speech_entries_t speech, std::string sound);
 std::shared_ptr<actor_condition_t> new_actor_condition_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second,
                                                              std::vector<std::int32_t> ids, mark_pairs values);
 std::shared_ptr<on_enemy_t> new_on_enemy_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second);

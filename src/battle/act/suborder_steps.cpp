@@ -23,7 +23,7 @@ void push_discard_list(Interface::interface_t& ui, const node_ptr& at, std::vect
   driver::push(at, ui.discard_list(std::move(objects)));
 }
 
-void push_shows_hides(Interface::interface_t& ui, const node_ptr& at, bool show,
+void push_shows_hides(Interface::interface_t& ui, const std::shared_ptr<driver::has_push_t>& at, bool show,
                       const std::vector<actor_entry_t>& entries, bool option_a, bool option_b, std::int32_t option_c) {
   for (const actor_entry_t& entry : entries) {
     if (entry.watch.expired()) continue;

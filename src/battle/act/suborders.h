@@ -12,6 +12,7 @@
 
 #include "battle/act/order.h"
 #include "battle/act/suborder.h"
+#include "core/scene/driver.h"
 #include "stratum/horizontal.h"
 
 namespace sorvane::battle::unit {
@@ -211,7 +212,7 @@ template <int Kind>
 using hides_so = show_hide_so<false, Kind>;
 
 // Pushes show_actor (show) or hide_actor for every entry with a live watch behind `at`.
-void push_shows_hides(Interface::interface_t& ui, const std::shared_ptr<driver::node_t>& at, bool show,
+void push_shows_hides(Interface::interface_t& ui, const std::shared_ptr<driver::has_push_t>& at, bool show,
                       const std::vector<actor_entry_t>& entries, bool option_a, bool option_b, std::int32_t option_c);
 
 template <bool Show, int Kind>

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -73,82 +72,11 @@ class toppable_t : public base_t {
   std::int32_t word = 1;
 };
 
-// A battle-log line; the unit form carries its timing as a time; a highlighted line its value.
-class log_t final : public toppable_t {
- public:
-  log_t(binding_t bound, std::string line, double at) : toppable_t(std::move(bound)), text(std::move(line)), time(at) {}
-  std::string describe() const override;
-  std::string text;
-  double time = 0.0;
-  std::int32_t highlight = 0;
-};
-
 // The unit an order acts on, beside the units it is bound to.
 class has_target_t {
  public:
   explicit has_target_t(gameid::UNIT_ID id) : target(id) {}
   gameid::UNIT_ID target;
-};
-
-// Hides the listed actors; variant picks the constructor form the presentation plays.
-class hides_t final : public toppable_t {
- public:
-  hides_t(binding_t bound, unit_ids hidden, int form)
-      : toppable_t(std::move(bound)), ids(std::move(hidden)), variant(form) {}
-  std::string describe() const override;
-  unit_ids ids;
-  int variant;
-};
-
-// Keeps the handles alive until the order plays, then releases them.
-class discard_t final : public toppable_t {
- public:
-  discard_t(binding_t bound, std::vector<std::shared_ptr<void>> held, int form)
-      : toppable_t(std::move(bound)), handles(std::move(held)), variant(form) {}
-  std::string describe() const override;
-  std::vector<std::shared_ptr<void>> handles;
-  int variant;
-};
-
-class marker_blind_t final : public toppable_t {
- public:
-  marker_blind_t(binding_t bound, bool blind, bool chain) : toppable_t(std::move(bound), chain), flag(blind) {
-    if (!chain) flags = waited;
-  }
-  std::string describe() const override;
-  bool flag;
-};
-
-// Exactly the actors of the set are marked.
-class marker_t final : public toppable_t {
- public:
-  marker_t(binding_t bound, std::set<gameid::UNIT_ID> marked, int form)
-      : toppable_t(std::move(bound)), marked_units(std::move(marked)), variant(form) {}
-  std::string describe() const override;
-  std::set<gameid::UNIT_ID> marked_units;
-  int variant;
-};
-
-class change_aura_t final : public toppable_t {
- public:
-  change_aura_t(binding_t bound, std::int32_t aura_kind, float aura_value, bool on)
-      : toppable_t(std::move(bound)), kind(aura_kind), value(aura_value), flag(on) {}
-  std::string describe() const override;
-  std::int32_t kind;
-  float value;
-  bool flag;
-};
-
-// The view scope set on a target; variant 1 bound to the unit, 2 free.
-class scope_t final : public toppable_t {
- public:
-  scope_t(binding_t bound, std::int32_t scope_value, std::weak_ptr<void> held, bool entering, int form)
-      : toppable_t(std::move(bound)), value(scope_value), target(std::move(held)), flag(entering), variant(form) {}
-  std::string describe() const override;
-  std::int32_t value;
-  std::weak_ptr<void> target;
-  bool flag;
-  int variant;
 };
 
 // A made order as a shared handle at the end of the list.
@@ -158,12 +86,8 @@ void append_order(order_list& list, std::unique_ptr<T>& order) {
   list.push_back(std::shared_ptr<order_t>(std::move(order)));
 }
 
-// The pair-form log makers: the unit form passes the timing on as a time.
-std::shared_ptr<log_t> new_log_t_for(gameid::UNIT_ID unit, gameid::UNIT_ID second, const std::string& text,
-                                     std::int32_t timing);
-std::shared_ptr<log_t> new_log_t_for_at(gameid::UNIT_ID unit, gameid::UNIT_ID second, const std::string& text,
-                                        double time);
-
+// The ids joined by commas.
+std::string ids_text(const unit_ids& ids);
 // The orders as text, one a line.
 std::string describe_orders(const order_list& list);
 

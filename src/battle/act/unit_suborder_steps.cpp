@@ -16,27 +16,51 @@ namespace sorvane::battle::act {
 
 using node_ptr = std::shared_ptr<driver::node_t>;
 
-void show_hp_t::execute_at(Interface::interface_t& ui, const node_ptr& at) {
-  if ((side & 0x1u) != 0)
+void push_hp_gauges(Interface::interface_t& ui, const chain_t& at, bool own, bool valet, gameid::UNIT_ID unit,
+                    double hp, double max_hp, std::int32_t footer_kind) {
+  if (own)
     driver::push(at, ui.change_pc_hp(hp, max_hp, false));
-  else if ((side & 0x2u) != 0)
+  else if (valet)
     driver::push(at, ui.change_valet_hp(unit, hp, max_hp, false));
   driver::push(at, ui.footer_hp(unit, footer_kind, hp, max_hp));
 }
 
-void show_levelup_t::execute_at(Interface::interface_t& ui, const node_ptr& at) {
-  node_ptr current = at;
-  const bool own = (side & 0x1u) != 0;
-  if (own || (side & 0x2u) != 0) {
-    if (own) {
-      current = driver::push(current, ui.change_pc_level(level));
-      current = driver::push(current, ui.change_pc_hp(hp, max_hp, false));
-    } else {
-      current = driver::push(current, ui.change_valet_level(unit, level));
-      current = driver::push(current, ui.change_valet_hp(unit, hp, max_hp, false));
-    }
-    if (effect_count > 0) driver::push(current, ui.levelup_effect(area, unit, false, effect_flag));
+chain_t push_level_pictures(Interface::interface_t& ui, const chain_t& at, bool own, bool valet, gameid::UNIT_ID unit,
+                            std::int32_t level, double hp, double max_hp, std::int32_t gained, const cell_rect_t& area,
+                            bool effect_flag) {
+  if (!own && !valet) return at;
+  chain_t current;
+  if (own) {
+    current = driver::push(driver::push(at, ui.change_pc_level(level)), ui.change_pc_hp(hp, max_hp, false));
+  } else {
+    current =
+        driver::push(driver::push(at, ui.change_valet_level(unit, level)), ui.change_valet_hp(unit, hp, max_hp, false));
   }
+  if (gained > 0) driver::push(current, ui.levelup_effect(area, unit, false, effect_flag));
+  return current;
+}
+
+chain_t push_new_look(Interface::interface_t& ui, const chain_t& at, gameid::UNIT_ID unit, std::int32_t record_id,
+                      float scale, bool flag, std::int32_t marker, const footer_value_t& footer) {
+  const chain_t modified = driver::push(at, ui.modify_actor(unit, record_id, scale, flag, marker));
+  if (!footer.text.empty()) return driver::push(modified, ui.footer(unit, footer.text));
+  return driver::push(modified, ui.footer_hp(unit, footer.kind, footer.value, footer.maximum));
+}
+
+chain_t push_unhug(Interface::interface_t& ui, const chain_t& at, gameid::UNIT_ID unit, horizontal_t<int> cell,
+                   std::int32_t direction) {
+  const chain_t located = driver::push(at, ui.locate_actor(unit, cell));
+  const chain_t turned = driver::push(located, ui.turn_actor(unit, direction, false, false));
+  return driver::push(turned, ui.end_hug(unit));
+}
+
+void show_hp_t::execute_at(Interface::interface_t& ui, const node_ptr& at) {
+  push_hp_gauges(ui, at, (side & 0x1u) != 0, (side & 0x2u) != 0, unit, hp, max_hp, footer_kind);
+}
+
+void show_levelup_t::execute_at(Interface::interface_t& ui, const node_ptr& at) {
+  const chain_t current = push_level_pictures(ui, at, (side & 0x1u) != 0, (side & 0x2u) != 0, unit, level, hp, max_hp,
+                                              effect_count, area, effect_flag);
   driver::push(current, ui.footer_hp(unit, footer_kind, hp, max_hp));
 }
 
@@ -73,9 +97,7 @@ void begin_hug_so::execute_at(Interface::interface_t& ui, const node_ptr& at) {
 }
 
 void end_hug_so::execute_at(Interface::interface_t& ui, const node_ptr& at) {
-  const node_ptr located = driver::push(at, ui.locate_actor(unit, cell));
-  const node_ptr turned = driver::push(located, ui.turn_actor(unit, direction, false, false));
-  driver::push(turned, ui.end_hug(unit));
+  push_unhug(ui, at, unit, cell, direction);
 }
 
 void hide_marker_t::execute_at(Interface::interface_t& ui, const node_ptr& at) {
@@ -150,11 +172,7 @@ void drop_items_t::execute_at(Interface::interface_t& ui, const node_ptr& at) {
 }
 
 void modify_actor_s::execute_at(Interface::interface_t& ui, const node_ptr& at) {
-  const node_ptr modified = driver::push(at, ui.modify_actor(unit, actor_id, look_value, look_flag != 0, look_param));
-  if (!footer_text.empty())
-    driver::push(modified, ui.footer(unit, footer_text));
-  else
-    driver::push(modified, ui.footer_hp(unit, footer_kind, hp, max_hp));
+  push_new_look(ui, at, unit, actor_id, look_value, look_flag != 0, look_param, footer);
 }
 
 void change_aura_so::execute_at(Interface::interface_t& ui, const node_ptr& at) {

@@ -90,7 +90,7 @@ std::string add_valet_cockpit_t::describe() const {
 
 std::string modify_actor_s::describe() const {
   return "modify_actor " + std::to_string(unit) + " " + std::to_string(actor_id) + " " + number_text(look_value) + " " +
-         std::to_string(look_flag) + " " + std::to_string(look_param) + " footer " + footer_text;
+         std::to_string(look_flag) + " " + std::to_string(look_param) + " footer " + footer.text;
 }
 
 std::string change_aura_so::describe() const {

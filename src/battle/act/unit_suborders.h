@@ -24,6 +24,33 @@ using mark_pairs = std::vector<std::pair<std::int32_t, float>>;
 
 inline constexpr std::int32_t unset_value = std::numeric_limits<std::int32_t>::min();
 
+using chain_t = std::shared_ptr<driver::has_push_t>;
+
+// What an actor's footer shows: the text when there is one, else the gauge of value over maximum
+// with the kind of the change.
+struct footer_value_t {
+  std::string text;
+  double value = 0.0;
+  double maximum = 0.0;
+  std::int32_t kind = 0;
+};
+
+// The pushes that a sub-order and the order of the same change share, each behind `at`:
+// - the player's (own) or a valet's HP gauge and the footer's gauge, side by side;
+void push_hp_gauges(Interface::interface_t& ui, const chain_t& at, bool own, bool valet, gameid::UNIT_ID unit,
+                    double hp, double max_hp, std::int32_t footer_kind);
+// - the player's or a valet's level picture, then its HP gauge, then the level-up effect when levels
+//   were gained; answers the gauge command (`at` for a unit of neither kind);
+chain_t push_level_pictures(Interface::interface_t& ui, const chain_t& at, bool own, bool valet, gameid::UNIT_ID unit,
+                            std::int32_t level, double hp, double max_hp, std::int32_t gained, const cell_rect_t& area,
+                            bool effect_flag);
+// - a new look of the unit's actor, then its footer (the text, else the gauge); answers the footer;
+chain_t push_new_look(Interface::interface_t& ui, const chain_t& at, gameid::UNIT_ID unit, std::int32_t record_id,
+                      float scale, bool flag, std::int32_t marker, const footer_value_t& footer);
+// - a hugged actor placed on the cell, turned to the direction, then unhugged; answers the unhug.
+chain_t push_unhug(Interface::interface_t& ui, const chain_t& at, gameid::UNIT_ID unit, horizontal_t<int> cell,
+                   std::int32_t direction);
+
 // A number of a sub-order's or order's text: "%g", "nan" for NaN.
 std::string number_text(double value);
 std::string rect_text(const cell_rect_t& area);
@@ -297,12 +324,7 @@ class drop_items_t final : public suborder_t {
 // A new look for an actor, with its footer text or HP footer, at kind 3 on the action's own chain.
 class modify_actor_s final : public suborder_t {
  public:
-  struct footer_t {
-    std::string text;
-    double hp = 0.0;
-    double max_hp = 0.0;
-    std::int32_t kind = 0;
-  };
+  using footer_t = footer_value_t;
   modify_actor_s(gameid::UNIT_ID id, const cell_rect_t& cells, std::int32_t actor, float value, std::uint8_t flag,
                  std::uint8_t flag2, std::int32_t param, footer_t footer)
       : unit(id),
@@ -312,10 +334,7 @@ class modify_actor_s final : public suborder_t {
         look_flag(flag),
         look_flag2(flag2),
         look_param(param),
-        footer_text(std::move(footer.text)),
-        hp(footer.hp),
-        max_hp(footer.max_hp),
-        footer_kind(footer.kind) {}
+        footer(std::move(footer)) {}
   std::string describe() const override;
   double moment(const timing_t& timing) const override { return timing.kind3_time; }
   void execute_at(Interface::interface_t& ui, const std::shared_ptr<driver::node_t>& at) override;
@@ -326,9 +345,7 @@ class modify_actor_s final : public suborder_t {
   float look_value;
   std::uint8_t look_flag, look_flag2;
   std::int32_t look_param;
-  std::string footer_text;
-  double hp, max_hp;
-  std::int32_t footer_kind;
+  footer_t footer;
 
  protected:
   bool on_main() const override { return true; }

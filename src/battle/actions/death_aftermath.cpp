@@ -87,7 +87,7 @@ std::vector<std::int32_t> remove_kind4_lowers(system_t& battle) {
 }
 
 void remove_kind4_lowers_orders(system_t& battle, act::order_list& list) {
-  for (const std::int32_t id : remove_kind4_lowers(battle)) list.push_back(act::new_del_unit_actor_t_of(id));
+  for (const std::int32_t id : remove_kind4_lowers(battle)) list.push_back(act::make_del_unit_actor_t(id, id));
 }
 
 void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_defeat_t& defeat) {

@@ -108,9 +108,9 @@ void change_record(unit::unit_t& unit, bool disguised, bool bound_before, bool b
     if (d >= 1.0) unit.set_hp(old_hp + d, false);
   }
 
-  footer.hp = unit.hp();
-  footer.max_hp = unit.max_hp();
-  footer.dying = unit.is_dying() ? 1 : 0;
+  footer.value = unit.hp();
+  footer.maximum = unit.max_hp();
+  footer.kind = unit.is_dying() ? 1 : 0;
   listeners.actor_update(display_id(unit.record()), look_scale(unit, disguised), special_type(unit) && !disguised,
                          disguise_only, marker, footer);
 }
@@ -224,7 +224,7 @@ void apply_stat_changes(act::action_t& action, unit::unit_t& unit, const std::ve
                                std::int32_t marker, const act::footer_value_t& footer) {
     action.push_show_hp(unit, unit.hp(), unit.max_hp(), unit.is_dying() ? 1 : 0, false);
     action.push_modify_actor(unit.id(), unit.area(), record_id, scale, special ? 1 : 0, disguise_only ? 1 : 0, marker,
-                             {footer.text, footer.hp, footer.max_hp, footer.dying});
+                             footer);
     action.push_change_aura(unit.id(), {aura_look, unit.passive119_rate()}, true);
   };
   listeners.view = [&](bool) { displaced_units().push_back(unit.shared_unit()); };
@@ -253,10 +253,11 @@ void apply_stat_changes_play(act::order_list& list, unit::unit_t& unit, const st
   listeners.actor_update = [&](std::int32_t record_id, float scale, bool special, bool disguise_only,
                                std::int32_t marker, const act::footer_value_t& footer) {
     const act::binding_t bound = act::binding_t::pair(unit.id(), second);
-    list.push_back(std::make_shared<act::change_hp_t>(bound, unit.hp(), unit.hp(), unit.max_hp(), 0, unit.is_dying(),
-                                                      0.0, act::hp_cause_t{}));
-    list.push_back(std::make_shared<act::modify_actor_t>(bound, unit.id(), unit.area(), record_id, scale, special,
-                                                         disguise_only, marker, footer));
+    const logic::stat_change_t unchanged{unit.hp(), unit.hp(), unit.max_hp(), 0.0, false, unit.is_dying() ? 1 : 0};
+    list.push_back(std::make_shared<act::change_hp_t>(bound, 0, unit, unchanged, false, 0.0));
+    // A disguise takes its look at once, without the effects that would give it away.
+    list.push_back(std::make_shared<act::modify_actor_t>(
+        bound, unit, false, act::modify_actor_t::look_t{record_id, scale, special, marker}, disguise_only, footer));
     list.push_back(act::new_change_aura_t_for(unit.id(), second, {aura_look, unit.passive119_rate()}, true));
   };
   listeners.view = [&](bool) {

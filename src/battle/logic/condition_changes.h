@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/act/action.h"
-#include "battle/act/state_orders.h"
+#include "battle/act/bound_orders.h"
 #include "battle/act/toppable.h"
 #include "battle/logic/log_lines.h"
 #include "data/records.h"

@@ -75,8 +75,7 @@ std::string filled_line(std::int32_t text, int variant, const unit::unit_t& unit
 }
 
 void push_line(hp_line_context_t& context, std::string line) {
-  context.orders.push_back(
-      std::make_shared<act::log_t>(act::binding_t::of(context.unit.id()), std::move(line), context.record.delay));
+  context.orders.push_back(act::new_log_t_for_delayed(context.unit.id(), std::move(line), context.record.delay));
 }
 
 }  // namespace
@@ -117,11 +116,11 @@ void log_loss(hp_line_context_t& context, std::int32_t text, std::int32_t kind, 
     case 210: {
       const horizontal_t<float> centre = u.cell_of();
       if (u.owner() != nullptr && u.owner()->interface && u.owner()->ui().on_screen(centre.x, centre.y))
-        context.orders.push_back(std::make_shared<act::se_speak_t>(u.id(), u.list_for(12, 0), "sb024"));
+        context.orders.push_back(act::new_se_speak_t_for(u.id(), u.id(), u.list_for(12, 0), "sb024"));
       break;
     }
     case 196:
-      context.orders.push_back(std::make_shared<act::se_speak_t>(u.id(), u.list_for(12, 0), "sc016"));
+      context.orders.push_back(act::new_se_speak_t_for(u.id(), u.id(), u.list_for(12, 0), "sc016"));
       break;
     case 24:
       record.delay2 = std::max(record.delay2, 0.05);
@@ -259,13 +258,15 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
   }
   if (record.total != 0) {
     u.set_hp_capped(next, true, max_hp);
-    orders.push_back(
-        std::make_shared<act::change_hp_t>(u.id(), h, next, max_hp, record.total, u.is_dying(), record.delay,
-                                           act::hp_cause_t{record.kind, record.cause.first, record.cause.second}));
+    orders.push_back(act::new_change_hp_t_for(
+        u.id(), u, {h, next, max_hp, static_cast<double>(record.total), false, u.is_dying() ? 1 : 0}, false,
+        record.delay));
   }
   double at = record.delay + record.delay2;
   for (const std::int32_t d : record.deltas) {
-    orders.push_back(std::make_shared<act::pop_hp_t>(u.id(), d, d < 1, at));
+    // The change of one pop-up is its own amount.
+    const logic::stat_change_t change{0.0, static_cast<double>(d), static_cast<double>(d), 0.0, false, 0};
+    orders.push_back(act::new_pop_hp_t_for(u.id(), u, change, d < 1, at));
     at += pop_interval;
   }
   if (!(u.hp() < 1)) return false;
@@ -286,10 +287,11 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
   const std::uint8_t flags70 = current ? current.at<std::uint8_t>(70) : 0;
   if ((flags69 & 0x40) == 0) {
     const std::int32_t text = (u.type & 0xFFu) != 0 ? 139 : (flags70 & 0x2) != 0 ? 183 : 140;
-    orders.push_back(std::make_shared<act::log_t>(act::binding_t::of(u.id()),
-                                                  bt_message_t(text).fill_unit(u).to_string().str(), 0.0));
+    orders.push_back(act::new_log_t_for_delayed(u.id(), bt_message_t(text).fill_unit(u).to_string().str(), 0.0));
   }
-  if ((flags70 & 0x20) != 0) orders.push_back(std::make_shared<act::speak_t>(u.id(), u.list_for(16, 0)));
+  if ((flags70 & 0x20) != 0)
+    orders.push_back(
+        std::make_shared<act::speak_t>(act::binding_t::of(u.id()), act::toppable_t::waited, u.list_for(16, 0)));
   orders.push_back(act::new_dead_anime_t(u.id(), u.id(), record.delay));
   // The last boss takes the rest of the enemy side and the kind-4 traps with it.
   if ((u.type & 0x200u) != 0) boss_sweep_orders(orders, u, action_serial(), nullptr);

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "battle/act/hp_orders.h"
+#include "battle/act/gauge_orders.h"
 #include "battle/act/toppable.h"
 
 namespace sorvane::battle::unit {

@@ -96,7 +96,7 @@ void refresh_view(unit::unit_t& player, std::int32_t cell, const sight_t& sight,
   pc_t& pc = pc_of(player);
   scoped_t record(pc.marker);
   if (pc.actor && *std::static_pointer_cast<std::uint32_t>(pc.actor) != static_cast<std::uint32_t>(sight.distance))
-    record.released.push_back(std::exchange(pc.actor, nullptr));
+    record.objects.push_back(std::exchange(pc.actor, nullptr));
   if (sight.erratic || room == -1) {
     if (!pc.actor) {
       auto token = std::make_shared<std::uint32_t>(static_cast<std::uint32_t>(sight.distance));
@@ -107,7 +107,7 @@ void refresh_view(unit::unit_t& player, std::int32_t cell, const sight_t& sight,
   } else {
     bool pass = entering || force;
     if (pc.actor) {
-      record.released.push_back(std::exchange(pc.actor, nullptr));
+      record.objects.push_back(std::exchange(pc.actor, nullptr));
       pass = true;
     }
     if (pass) view_by_room(record, battle, player, sight.distance, pc.pending_seen_ids, room);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/act/bound_orders.h"
 #include "battle/act/rule_orders.h"
-#include "battle/act/state_orders.h"
 #include "battle/act/unit_orders.h"
 #include "battle/logic/dungeon_marks.h"
 #include "battle/logic/restrictions.h"
@@ -154,14 +154,16 @@ void hunger_step(unit::player_unit_t& player, act::order_list& orders) {
         battle->general_b = 0;
         const std::int32_t now = tp - 1;
         set_player_tp(now);
-        orders.push_back(std::make_shared<act::change_tp_t>(act::binding_t::of(player.id()), now, max_tp));
+        orders.push_back(std::make_shared<act::change_tp_t>(player.id(), player.id(), now, max_tp));
         int kind = 0;
         if (now <= 0 && 0 < tp) {
           kind = 34;
         } else if ((now <= 10 && 10 < tp) || (now <= 20 && 20 < tp)) {
           kind = 33;
         }
-        if (kind != 0) orders.push_back(std::make_shared<act::speak_t>(player.id(), player.list_for(7, kind)));
+        if (kind != 0)
+          orders.push_back(std::make_shared<act::speak_t>(act::binding_t::of(player.id()), act::toppable_t::waited,
+                                                          player.list_for(7, kind)));
       }
     }
     if (!starvation_double) regenerate(player, player.max_hp());
@@ -250,8 +252,8 @@ void regrow_traps(unit::unit_t& unit, act::order_list& orders, const unit::unit_
     placement.watch.handle = placed;
     place_traps(*battle, placement);
     orders.push_back(
-        std::make_shared<act::discard_t>(cause != nullptr ? act::binding_t::of(cause->id()) : act::binding_t::free(),
-                                         std::vector<std::shared_ptr<void>>{std::move(placed)}, 0));
+        std::make_shared<act::discard_t>(cause != nullptr ? act::binding_t::of(cause->id()) : act::binding_t::free(), 0,
+                                         act::objects_t{std::move(placed)}));
   }
   const std::int32_t mark = std::max(interval, 1) + battle->danger;
   data::dungeon_value_t& changed = data::dungeon().get_mutable();

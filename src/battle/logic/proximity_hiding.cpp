@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "battle/act/state_orders.h"
+#include "battle/act/bound_orders.h"
 #include "battle/logic/area_distances.h"
 #include "battle/logic/proximity_walks.h"
 #include "battle/logic/records.h"
@@ -51,8 +51,13 @@ void hide_near_player(unit::npc_unit_t& unit, act::order_list& list, const unit:
   unit.hide_node = new_token();
   const unit::unit_t& maker = other != nullptr ? *other : unit;
   const bool fading = other != nullptr && unit.owner() != nullptr && unit.owner()->ui().is_fading(unit.id());
-  list.push_back(
-      std::make_shared<act::hide_t>(act::binding_t::of(maker.id()), unit.id(), unit.hide_node, hide_mode, fading));
+  // Made from the other unit while the unit's actor fades: it then waits for the primary-driver
+  // commands of the maker.
+  const act::fade_request_t fade{unit.hide_node, true, false, -1};
+  auto order =
+      fading ? act::make_hide_t(maker.id(), unit.id(), fade) : act::make_hide_t_plain(maker.id(), unit.id(), fade);
+  order->mode = hide_mode;
+  list.push_back(std::move(order));
 }
 
 void show_after_leave(unit::npc_unit_t& unit, act::order_list& list, bool show, bool discard) {
@@ -61,13 +66,13 @@ void show_after_leave(unit::npc_unit_t& unit, act::order_list& list, bool show, 
   std::shared_ptr<void> token = std::exchange(unit.hide_node, nullptr);
   if (show) {
     std::shared_ptr<void> handle = new_token();
-    list.push_back(std::make_shared<act::show_t>(act::binding_t::of(unit.id()), unit.id(), handle));
-    list.push_back(std::make_shared<act::waited_discard_t>(act::binding_t::of(unit.id()), handle, show_wait));
-    list.push_back(std::make_shared<act::discard_t>(act::binding_t::of(unit.id()),
-                                                    std::vector<std::shared_ptr<void>>{std::move(token)}, 0));
+    list.push_back(act::make_show_t(unit.id(), unit.id(), {handle, true, false, -1}));
+    list.push_back(std::make_shared<act::waited_discard_t>(unit.id(), handle, show_wait));
+    list.push_back(
+        std::make_shared<act::discard_t>(act::binding_t::of(unit.id()), 0, act::objects_t{std::move(token)}));
   } else {
     list.push_back(std::make_shared<act::discard_t>(
-        act::binding_t::of(unit.id()), std::vector<std::shared_ptr<void>>{std::move(token)}, discard ? 1 : 0));
+        act::binding_t::of(unit.id()), discard ? act::toppable_t::chained : 0, act::objects_t{std::move(token)}));
   }
 }
 

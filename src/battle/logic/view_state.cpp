@@ -44,7 +44,7 @@ void enemy_shown(scoped_t& record, const unit::unit_t& enemy) {
     token = new_token();
     seen.token = token;
   }
-  record.released.push_back(std::move(token));
+  record.objects.push_back(std::move(token));
 }
 
 void enemy_hidden(const unit::unit_t& enemy) {
@@ -67,18 +67,11 @@ void visit_view_objects(system_t& battle, const Visit& visit) {
 class suborder_pushers_t final : public view_pushers_t {
  public:
   suborder_pushers_t(act::action_t& action, bool hide) : action_(action), hide_(hide) {}
-  void hides(std::vector<hidden_entry_t>&& hidden) override {
-    std::vector<act::actor_entry_t> actors;
-    actors.reserve(hidden.size());
-    for (hidden_entry_t& entry : hidden) actors.push_back({entry.id, entry.token});
-    action_.push_hides5(actors, hide_);
-  }
-  void released(std::vector<std::shared_ptr<void>>&& handles) override {
-    action_.push_discard_objects4(std::move(handles));
-  }
+  void hides(std::vector<hidden_entry_t>&& hidden) override { action_.push_hides5(hidden, hide_); }
+  void released(act::objects_t&& handles) override { action_.push_discard_objects4(std::move(handles)); }
   void blind(bool erratic) override { action_.push_marker_blind(erratic); }
-  void marks(const std::set<std::int32_t>& marked, std::uint8_t kind) override {
-    action_.push_marker(std::set<gameid::UNIT_ID>(marked.begin(), marked.end()), kind != 0);
+  void marks(const std::set<gameid::UNIT_ID>& marked, std::uint8_t kind) override {
+    action_.push_marker(std::set<gameid::UNIT_ID>(marked), kind != 0);
   }
 
  private:
@@ -89,18 +82,18 @@ class suborder_pushers_t final : public view_pushers_t {
 }  // namespace
 
 void set_view_state(scoped_t& record, unit::object_t& object, bool shown, bool seen) {
-  if (seen) record.marks.insert(object.id());
-  record.changed = true;
+  if (seen) record.marked.insert(object.id());
+  record.dirty = true;
   if (shown) {
     if (!object.attachment) return;
-    record.released.push_back(std::exchange(object.attachment, nullptr));
+    record.objects.push_back(std::exchange(object.attachment, nullptr));
     if (!exclamation_on()) return;
     if (const unit::unit_t* enemy = sighted_enemy(object)) enemy_shown(record, *enemy);
     return;
   }
   if (object.attachment) return;
   object.attachment = new_token();
-  record.hidden.push_back({object.id(), object.attachment});
+  record.hides.push_back({object.id(), object.attachment});
   if (!exclamation_on()) return;
   if (const unit::unit_t* enemy = sighted_enemy(object)) enemy_hidden(*enemy);
 }
@@ -139,9 +132,9 @@ void view_near(scoped_t& record, system_t& battle, unit::unit_t& reference, std:
   visit_view_objects(battle, [&](unit::object_t& object) { view_near_object(record, reference, sight, object); });
 }
 
-void flush_view(act::action_t& action, scoped_t& record, bool hide, std::int32_t blind_state, bool force) {
+void flush_view(act::action_t& action, scoped_t& record, bool hide, std::int32_t blind_mode, bool force) {
   suborder_pushers_t push(action, hide);
-  flush_record(record, push, blind_state, force, true);
+  act::flush_marker_batch(record, push, blind_mode, force, true);
 }
 
 }  // namespace sorvane::battle::logic

@@ -47,6 +47,6 @@ void view_near_object(scoped_t& record, unit::unit_t& reference, std::int32_t si
 
 // The record as sub-orders of the action: hides, released tokens, the blind state when it changed
 // and the marks when they changed (or with force). The marks sent are stored in the marker state.
-void flush_view(act::action_t& action, scoped_t& record, bool hide, std::int32_t blind_state, bool force);
+void flush_view(act::action_t& action, scoped_t& record, bool hide, std::int32_t blind_mode, bool force);
 
 }  // namespace sorvane::battle::logic

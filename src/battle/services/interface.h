@@ -246,6 +246,9 @@ class interface_t {
   }
   virtual node_ptr subject_effect(const stratum::cell_rect_t& /*cells*/, std::int32_t /*unit_id*/) { return nullptr; }
   virtual node_ptr speak_subject(const speech_list_t& /*speech*/, const speech_extra_t& /*extra*/) { return nullptr; }
+  // The speech of a speech order and of a sound-and-speech order: the same command as speak_subject.
+  node_ptr speak_act(const speech_list_t& speech, const speech_extra_t& extra) { return speak_subject(speech, extra); }
+  node_ptr speak_se(const speech_list_t& speech, const speech_extra_t& extra) { return speak_subject(speech, extra); }
 
   // The log window over the battle log, opening on its oldest lines (mode > 0) or its newest;
   // on_close runs when the player closes it. Empty when nothing was logged or the Interface shows

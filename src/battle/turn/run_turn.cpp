@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <set>
 
-#include "battle/act/hp_orders.h"
+#include "battle/act/gauge_orders.h"
 #include "battle/act/rule_orders.h"
 #include "battle/act/unit_orders.h"
 #include "battle/logic/action_use.h"
@@ -181,7 +181,7 @@ void turn_run_t::pick_up(unit::unit_t& player) {
   for (const auto& item : result.taken) {
     if (!item) continue;
     orders_.push_back(act::new_del_unit_actor_t(item->id()));
-    orders_.push_back(std::make_shared<act::se_speak_t>(player.id(), std::vector<unit::list_entry_t>{}, pick_up_sound));
+    orders_.push_back(std::make_shared<act::se_speak_t>(player.id(), pick_up_sound));
     orders_.push_back(
         act::make_log_order(player.id(), 0, bt_message_t(picked_text).fill_object(*item).to_string().str()));
   }
