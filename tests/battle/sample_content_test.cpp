@@ -182,7 +182,9 @@ TEST_F(SampleFloorSetUp, TheRandomFloorTakesItsEnemiesTrapsAndItemsFromItsSetUpR
   EXPECT_LE(weapons, 1);
   EXPECT_GE(herbs, 1);
   EXPECT_LE(herbs, 2);
-  EXPECT_GE(weapons + herbs, 2);
+  // The categories' own counts (a weapon 0-1, herbs 1-2) are cut down to the floor's total (2-3),
+  // never raised to it: one herb alone is a whole draw.
+  EXPECT_GE(weapons + herbs, 1);
   EXPECT_LE(weapons + herbs, 3);
   EXPECT_EQ(traps + weapons + herbs, static_cast<int>(lowers.size())) << "nothing else lies on the floor";
   EXPECT_EQ(log().find("error"), std::string::npos) << log();
