@@ -25,6 +25,7 @@
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
+#include "stratum/floor_tables.h"
 
 namespace {
 
@@ -147,7 +148,11 @@ namespace {
 // drawn from the sample's appearance table.
 class SampleFloorSetUp : public SampleBattleRows {
  protected:
-  void TearDown() override { sorvane::battle::release(); }
+  // The floor build read the sample's btField and btRoom rows, which stay prepared until reset.
+  void TearDown() override {
+    sorvane::battle::release();
+    sorvane::data::reset_floor_tables();
+  }
 };
 
 TEST_F(SampleFloorSetUp, TheRandomFloorTakesItsEnemiesTrapsAndItemsFromItsSetUpRecords) {
