@@ -115,9 +115,10 @@ void release() {
 }
 
 void initialized() {
-  if (system_t* battle = running_battle()) battle->settle_start();
+  system_t* const battle = running_battle();
+  if (battle != nullptr) battle->settle_start();
   drop_backuped_resource();
-  if (system_t* battle = running_battle()) battle->refresh_field_markers();
+  if (battle != nullptr) battle->refresh_field_markers();
   if (battle_process_exists()) rebuild_save_point();
 }
 

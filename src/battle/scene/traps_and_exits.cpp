@@ -11,12 +11,12 @@
 #include "battle/logic/use_costs.h"
 #include "battle/scene/exit_proceed.h"
 #include "battle/scene/main.h"
+#include "battle/scene/message_lines.h"
 #include "battle/services/interface.h"
 #include "battle/services/log_batch.h"
 #include "battle/services/log_order.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
-#include "battle/text/bt_message.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/one_string_format.h"
 #include "battle/unit/lower.h"
@@ -161,12 +161,7 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, log_b
     if (triggered) {
       if (const std::int32_t slot = ward_slot(unit); slot >= 0) {
         const data::item_t item = data::belongings().peek().items[static_cast<std::size_t>(slot)];
-        const int count = bt_text_count(warded_message);
-        for (int line = 0; line < count; ++line) {
-          bt_message_t message(warded_message, line);
-          message.fill_name(item.id());
-          batch.lines.push_back(message.to_string());
-        }
+        collect_message_lines(batch.lines, warded_message, item.id());
         triggered = applies = false;
         use_up_ward(slot);
       }
