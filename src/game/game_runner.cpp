@@ -40,6 +40,8 @@
 #include "battle/commands/battle_process.h"
 #include "battle/interface/operation_guides.h"
 #include "battle/keys/key_table_service.h"
+#include "battle/services/battle_services.h"
+#include "battle/view/battle_layer_maker.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"
 #include "core/random/xorshift.h"
@@ -473,9 +475,12 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               {}});
-  // The battle's script functions, its Lua globals and its save point, before the first script runs.
+  // The battle's script functions, its Lua globals and its save point, before the first script runs;
+  // and its 3D layer.
+  static sorvane::battle::layer_scene_parts_t battle_scene_parts;
   stages.add({"battle",
               [] {
+                sorvane::battle::battle_services().scene_parts.Use(&battle_scene_parts);
                 sorvane::battle::save_point_hook() = [] {
                   PushGameData(nullptr, nullptr, false, true, false, 0, nullptr);
                 };
@@ -487,6 +492,7 @@ int RunGame(int argc, char** argv) {
               },
               [] {
                 sorvane::battle::remove_key_table();
+                sorvane::battle::battle_services().scene_parts.Use(nullptr);
                 ScenarioBattleSlot().Use(nullptr);
                 sorvane::battle::save_point_hook() = nullptr;
               }});
