@@ -132,10 +132,10 @@ TEST_F(BattleFloorRender, TheChamberWithItsFiguresRadarAndCockpitMatchesTheStore
   ASSERT_FALSE(layer.floor().models().empty());
 
   Interface::battle_interface_t ui{core_, layer, scope_, &floor, notices_};
-  // The player in the room's south-west, facing an enemy two cells to the north-east.
+  // The player in the room's fourth row, facing an enemy two cells to the north-east.
   const stratum::cell_rect_t room = floor.room_rect(0);
-  const horizontal_t<int> player_cell{room.x0 + 1, room.y1 - 1};
-  const horizontal_t<int> enemy_cell{room.x0 + 3, room.y1 - 3};
+  const horizontal_t<int> player_cell{room.x0 + 1, room.y0 + 3};
+  const horizontal_t<int> enemy_cell{room.x0 + 3, room.y0 + 1};
   const struct {
     gameid::UNIT_ID unit;
     std::int32_t record;
