@@ -474,7 +474,8 @@ int RunGame(int argc, char** argv) {
                 return true;
               },
               {}});
-  // The battle's script functions, its Lua globals and its save point, before the first script runs.
+  // The battle's script functions, its Lua globals, its save point and its scene parts (the 3D layer
+  // and the script scope), before the first script runs.
   stages.add({"battle",
               [] {
                 sorvane::battle::save_point_hook() = [] {

@@ -18,7 +18,7 @@ std::shared_ptr<implement_t> implement_t::create(core::core_t& core, core::has_3
   auto impl = std::make_shared<implement_t>(core, layer, scripts, floor, owner);
   core.advancers().push_derived(impl);
   impl->cockpit = make_cockpit(*impl);
-  impl->figure_layer = std::make_shared<figure_layer_t>(impl->figures);
+  impl->figure_layer = std::make_shared<figure_layer_t>(layer, impl->figures);
   core.draws().push(impl->figure_layer);
   return impl;
 }

@@ -5,11 +5,12 @@
 #include "adv/engine/script_engine.h"
 #include "battle/services/battle_services.h"
 #include "battle/services/lua_scope.h"
+#include "battle/view/battle_layer_maker.h"
 #include "device/input/di_application.h"
 
 namespace sorvane::battle {
 
-std::unique_ptr<layer_3d_t> battle_scene_parts_t::make_layer_3d() { return null_.make_layer_3d(); }
+std::unique_ptr<layer_3d_t> battle_scene_parts_t::make_layer_3d() { return make_battle_layer_3d(); }
 
 std::unique_ptr<script_scope_t> battle_scene_parts_t::open_scope() {
   const char* path = GetScriptPathAt(0);

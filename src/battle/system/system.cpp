@@ -8,6 +8,7 @@
 #include "battle/actions/death_aftermath.h"
 #include "battle/logic/defeat_rules.h"
 #include "battle/services/battle_services.h"
+#include "battle/services/scene_view.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/item_show.h"
 #include "battle/system/object_ids.h"
@@ -101,6 +102,7 @@ system_t::system_t(bool first_flag, bool second_flag)
   append(token_a);
   append(token_b);
   reset_game_data_for_battle();
+  if (auto* view = dynamic_cast<scene_view_t*>(&layer())) view->join_core(*this, camera());
   layer().set_parameter_records({11.0f, 11.0f, 11.0f, 11.0f, 11.0f, 11.0f}, {11.0f, 11.0f, 11.0f, 11.0f});
   debugdraw::debug_t::attach(*this);
   battle_services().scene_parts->refresh_input_devices();

@@ -1,0 +1,132 @@
+// One battle frame on the gl backend at 1280 × 720 (headless, Mesa llvmpipe): the battle core advanced
+// by one sub-step of 1/60 s and drawn as a battle draws (its 3D layer under the head-up display), with
+// the sample's 5 × 5 chamber (floor 0x24000005 in "cave\Cave02"), four figures on their cells with
+// their round shadows, the radar and the cockpit; once with the floor's models and once with them
+// left out (the layer then draws the background and the figures alone). Presented and waited for
+// (glFinish). Both in one run, so that their CPU times compare.
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/files/file_roots.h"
+#include "battle/interface/actor_init.h"
+#include "battle/interface/battle_interface.h"
+#include "battle/interface/cockpit.h"
+#include "battle/system/later_hooks.h"
+#include "battle/view/battle_layer_maker.h"
+#include "battle/view/layer_implement.h"
+#include "battle_scene.h"
+#include "core/scene/core.h"
+#include "data/record_tables.h"
+#include "device/d3d/round_shadow_draw.h"
+#include "device/object/object_workers.h"
+#include "headless_window.h"
+#include "menu2/scope/draw_state_scope.h"
+#include "sample_data.h"
+#include "stratum/floor_tables.h"
+#include "stratum/grid.h"
+#include "stratum/stratum.h"
+
+namespace {
+
+using namespace sorvane;
+
+void BM_BattleFrame(benchmark::State& state) {
+  constexpr int kWidth = 1280, kHeight = 720;
+  platform::Window* window = bench::SharedHeadlessWindow(kWidth, kHeight);
+  if (!window) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  IDirect3DDevice9* device = nullptr;
+  std::string error;
+  D3DApplication app;
+  if (FAILED(window->CreateDevice(bench::BackBufferParameters(kWidth, kHeight), &device, &error)) ||
+      FAILED(app.AttachDevice(device))) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
+  const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
+  const std::filesystem::path scratch = std::filesystem::temp_directory_path() / "sorvane_bench_battle_frame";
+  files::SetFileRoots({game, scratch / "user", scratch});
+  bench::UseSampleDataFiles();
+  data::full_reset_record_tables();
+  data::reset_floor_tables();
+  graphic::install_round_shadow_drawer();
+  {
+    core::core_t core;
+    const std::unique_ptr<battle::layer_3d_t> made = battle::make_battle_layer_3d();
+    auto& layer = dynamic_cast<battle::view::implement_t&>(*made);
+    layer.join_core(core, layer.camera());
+    layer.camera().set_viewport({0, 0, kWidth, kHeight, 0.0f, 1.0f});
+    stratum::stratum_t floor;
+    floor.make_single_room_floor({5, 5}, &core.draws(), &core.advancers());
+    floor.explore_room(0);
+    if (state.range(0) != 0) {
+      battle::floor_model_request_t request{floor, "cave\\Cave02", 2, false, {11, 22, 33, 44}};
+      layer.load_model([&request] { battle::setup_hooks().load_floor_model(request); });
+    }
+    bench::scope_t scope;
+    Interface::interface_notices_t notices;
+    Interface::battle_interface_t ui{core, layer, scope, &floor, notices};
+    const stratum::cell_rect_t room = floor.room_rect(0);
+    const struct {
+      gameid::UNIT_ID unit;
+      std::int32_t record;
+      horizontal_t<int> cell;
+    } placed[] = {{1, 0x01000001, {room.x0 + 1, room.y1 - 1}},
+                  {2, 0x01000100, {room.x0 + 3, room.y1 - 3}},
+                  {3, 0x01000101, {room.x0 + 2, room.y0}},
+                  {4, 0x01000100, {room.x1, room.y0 + 1}}};
+    for (const auto& p : placed) {
+      auto init = std::make_shared<Interface::unit_actor_init_t>(p.unit, p.record, 1, 100.0, 1, p.cell);
+      init->scale = 2.5f;
+      ui.impl->add_actor(init);
+    }
+    Interface::cockpit_t& cockpit = *ui.impl->cockpit;
+    Interface::pc_gauge_t gauge;
+    gauge.actor = 0x01000001;
+    gauge.level = 7;
+    gauge.values = {84.0, 3, 45};
+    gauge.maxima = {120.0, 5, 100};
+    gauge.floor = 4;
+    cockpit.add_pc_gauge(gauge);
+    cockpit.set_radar(2);
+    layer.camera().set_camera_eye_fill(stratum::grid_to_world(placed[0].cell), 0.0f);
+    layer.step_field(0.0);
+    advancer::step_t step;
+    step.dt = step.running_dt = 1.0 / 60.0;
+    step.running = step.front = true;
+    for (auto _ : state) {
+      core.suicides().begin_step();
+      core.advancers().advance_all(step);
+      core.suicides().end_step();
+      core.suicides().release_removed();
+      device->BeginScene();
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+      {
+        menu2::draw_state_scope_t scope2d(false);
+        draw::context_t context;
+        core.draws().prepare_all(context);
+        core.draws().draw_all(context);
+      }
+      device->EndScene();
+      device->Present(nullptr, nullptr, nullptr, nullptr);
+      if (finish) finish();
+    }
+    state.counters["floor_models"] = static_cast<double>(layer.floor().models().size());
+  }
+  graphic::uninstall_round_shadow_drawer();
+  data::full_reset_record_tables();
+  vdl::set_data_file_loader(nullptr);
+  files::SetFileRoots({});
+  app.ReleaseDevice();
+}
+BENCHMARK(BM_BattleFrame)->Arg(1)->Arg(0)->ArgName("floor_models")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+BENCHMARK_MAIN();
