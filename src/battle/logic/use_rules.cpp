@@ -1,0 +1,35 @@
+// The rules an action use goes through and the settlement of a fallen unit.
+#include "battle/logic/use_rules.h"
+
+#include "battle/act/action.h"
+#include "battle/actions/hit_reactions.h"
+#include "battle/logic/defeat_rules.h"
+#include "battle/system/system.h"
+#include "battle/unit/unit.h"
+
+namespace sorvane::battle::logic {
+
+bool battle_use_rules_t::defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
+  return class_defeat_handling(action, batch, unit, kind);
+}
+
+std::shared_ptr<unit::unit_t> battle_use_rules_t::target_reactions(act::action_t& action, act::subject_t& subject,
+                                                                   target_t& target) {
+  return run_hit_reactions(action, subject, target);
+}
+
+use_rules_slot_t& use_rules() {
+  static use_rules_slot_t slot;
+  return slot;
+}
+
+bool settle_defeated(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
+  batch.defeated.push_back(unit.shared_unit());
+  if ((unit.type & 0x200u) != 0) batch.aftermath = true;
+  if ((unit.type & 0x2u) != 0) batch.valet_down = true;
+  action.push_erase_actor(unit.id());
+  if (system_t* battle = unit.owner(); battle != nullptr && battle->units_depth == 0) battle->units.erase(unit.id());
+  return use_rules()->defeat_handling(action, batch, unit, kind);
+}
+
+}  // namespace sorvane::battle::logic
