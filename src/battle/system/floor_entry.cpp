@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "battle/system/document_access.h"
-#include "battle/system/later_hooks.h"
 #include "battle/system/race_distributer.h"
+#include "battle/system/seeds.h"
 #include "battle/system/system.h"
+#include "core/not_built_notice.h"
 #include "data/bt_config.h"
 #include "data/floor_kinds.h"
 #include "data/record_tables.h"
@@ -14,6 +15,7 @@
 #include "data/state/game_variables.h"
 #include "stratum/floor_tables.h"
 #include "stratum/implement.h"
+#include "stratum/stratum.h"
 
 namespace sorvane::battle {
 namespace {
@@ -39,13 +41,26 @@ data::floor_record_t floor_after(std::int32_t key) {
   return p != data::floor_table_end() ? data::floor_record_t(p) : data::floor_record_t{};
 }
 
+// What the grid's model load of a new floor is bound to.
+struct floor_model_request_t {
+  stratum::stratum_t grid;
+  std::string name;
+  std::int32_t ver = 0;
+  bool pass_through = false;
+  seed_words_t seeds{};
+};
+
+NotBuiltNotice floor_model_notice{"the battle's 3D floor (the field a floor's grid dresses itself in)"};
+
+// The grid's own model load of the request. The field it loads into belongs to the battle's 3D
+// floor, which is not built: the load is noted once and dresses nothing.
+void load_floor_model(const floor_model_request_t&) { floor_model_notice.Note(); }
+
 // Hands the 3D layer the grid's model load, bound to the name, the version, the pass-through value,
 // a copy of the seed words and the grid.
 bool finish_floor(system_t& battle, const std::string& name, std::int32_t ver, bool pass_through) {
   floor_model_request_t request{battle.grid(), name, ver, pass_through, battle.seeds};
-  battle.load_model([request]() mutable {
-    if (setup_hooks().load_floor_model) setup_hooks().load_floor_model(request);
-  });
+  battle.load_model([request = std::move(request)] { load_floor_model(request); });
   return true;
 }
 
