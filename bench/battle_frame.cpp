@@ -15,7 +15,7 @@
 #include "battle/interface/actor_init.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
-#include "battle/system/later_hooks.h"
+#include "battle/system/floor_model_request.h"
 #include "battle/view/battle_layer_maker.h"
 #include "battle/view/layer_implement.h"
 #include "battle_scene.h"
@@ -68,7 +68,7 @@ void BM_BattleFrame(benchmark::State& state) {
     floor.explore_room(0);
     if (state.range(0) != 0) {
       battle::floor_model_request_t request{floor, "cave\\Cave02", 2, false, {11, 22, 33, 44}};
-      layer.load_model([&request] { battle::setup_hooks().load_floor_model(request); });
+      layer.load_model([&request] { battle::load_floor_model(request); });
     }
     bench::scope_t scope;
     Interface::interface_notices_t notices;

@@ -109,6 +109,26 @@ fs::path default_game_folder(const char* argv0) {
 
 int setting(const char* name) { return sorvane::settings::MainSettingValues().GetInt(name); }
 
+// The pointer glide over the input's pointer, the cursor controller and the settings.
+class system_pointer_glide_t final : public pointer_glide_io_t {
+ public:
+  bool pointer(double* x, double* y) override {
+    const POINT p = DIApplication::Instance().pointer;
+    *x = p.x;
+    *y = p.y;
+    return true;
+  }
+  void warp(int x, int y) override { CursorController::Instance().WarpPointer(x, y); }
+  bool auto_move() override { return setting("CursorAutoMove") != 0; }
+  int speed() override { return setting("CursorSpeed"); }
+};
+
+// The dialog boxes' cursor is the device's.
+class device_dialog_box_cursor_t final : public dialog_box_cursor_t {
+ public:
+  void SetCursorType(int type) override { ::SetCursorType(type); }
+};
+
 // The cursor table: a missing table leaves the system pointer in use.
 void load_cursor_table() {
   std::string path = MakeFilePath(5, "%s", "mainCursor");
@@ -135,6 +155,8 @@ struct game_t {
   bool frame_pulled_sound = false;
   double sound_frames_owed = 0.0;
   std::vector<std::int16_t> sound_scratch;
+  system_pointer_glide_t pointer_glide;
+  device_dialog_box_cursor_t dialog_box_cursor;
 
   void pull_sound(double dt) {
     DirectSound* ds = DirectSound::Get();
@@ -303,17 +325,7 @@ struct game_t {
     s.advance.add(shell::kAdvanceSprites, [](double dt) { ISprite::AdvanceAll(dt); });
     s.advance.add(shell::kAdvancePlanes, [](double dt) { AdvancePlanes(dt); });
     if (frame_pulled_sound) s.advance.add(0, [this](double dt) { pull_sound(dt); });
-    pointer_glide_io_t glide;
-    glide.pointer = [](double* x, double* y) {
-      const POINT p = DIApplication::Instance().pointer;
-      *x = p.x;
-      *y = p.y;
-      return true;
-    };
-    glide.warp = [](int x, int y) { CursorController::Instance().WarpPointer(x, y); };
-    glide.auto_move = [] { return setting("CursorAutoMove") != 0; };
-    glide.speed = [] { return setting("CursorSpeed"); };
-    s.advance.add(shell::kAdvanceWidgets + 5, [glide](double dt) { UpdatePointerGlide(dt, glide); });
+    s.advance.add(shell::kAdvanceWidgets + 5, [this](double dt) { UpdatePointerGlide(dt, pointer_glide); });
     s.overlays.add(shell::kDrawPlanes, [] { DrawPlanes(); });
     s.overlays.add(shell::kDrawSprites, [] { ISprite::DrawAll(); });
     s.overlays.add(shell::kDrawCursor, [] { UpdateCursor(); });
@@ -328,7 +340,7 @@ struct game_t {
     // The script menus: the active one's update before the process stack, all drawn after it.
     s.advance.add(shell::kAdvanceScriptMenus, [](double dt) { UpdateScriptMenus(dt); });
     s.overlays.add(shell::kDrawScriptMenus, [] { DrawScriptMenus(); });
-    DialogBoxHooks().set_cursor_type = [](int type) { SetCursorType(type); };
+    DialogBoxCursor().Use(&dialog_box_cursor);
   }
 };
 
@@ -541,13 +553,19 @@ int RunGame(int argc, char** argv) {
     loop.fixed_step = game.options.fixed_step;
     if (step_clock_use.used) loop.step_clock = &sorvane::clock::GameStepClock();
     loop.frames = game.options.frames;
-    loop.pump_events = [&](bool block) {
-      const bool input = game.pump->pump(block, game.frames_run + 1, game.game_time);
-      // The frame's work (its messages, then the frame) starts here: the scripts' time with it.
-      sorvane::script::StartScriptFrame();
-      return input;
-    };
-    loop.after_frame = [&](long n) { game.frames_run = n; };
+    // The game's events, with the scripts' time, and the count of frames run.
+    struct game_loop_host_t final : main_loop_host_t {
+      explicit game_loop_host_t(game_t& g) : game(g) {}
+      bool pump_events(bool block) override {
+        const bool input = game.pump->pump(block, game.frames_run + 1, game.game_time);
+        // The frame's work (its messages, then the frame) starts here: the scripts' time with it.
+        sorvane::script::StartScriptFrame();
+        return input;
+      }
+      void after_frame(long n) override { game.frames_run = n; }
+      game_t& game;
+    } host(game);
+    loop.host = &host;
     shell::frame_services_t& services = shell::FrameServices();
     services.advance.add(0, [&](double dt) { game.game_time += dt; });
     // A load a script asked for runs at the frame boundary, where no script is running.
@@ -562,6 +580,7 @@ int RunGame(int argc, char** argv) {
       clean = false;
     }
     shell::FrameServices() = shell::frame_services_t{};
+    DialogBoxCursor().Use(nullptr);
     StopFrameDevice();
     stages.stop_all();
   }

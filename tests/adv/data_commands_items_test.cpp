@@ -294,9 +294,13 @@ TEST_F(ItemCommands, ThePartyHoldsThreeValets) {
 
   EXPECT_EQ(Eval("BTL_SetValetActive(" + hex(valet_a) + ", true)"), "true");
   EXPECT_EQ(Eval("BTL_IsValetActive(" + hex(valet_a) + ")"), "true");
-  set_battle_side({[] { return true; }, {}});
+  struct running_t : sorvane::data::battle_side_t {
+    bool running() override { return true; }
+    bool save(vdl::writer_t&) override { return false; }
+  } running;
+  sorvane::data::battle_side().Use(&running);
   EXPECT_EQ(Eval("BTL_SetValetActive(" + hex(valet_a) + ", false)"), "false") << "a battle runs";
-  set_battle_side({});
+  sorvane::data::battle_side().Use(nullptr);
   EXPECT_EQ(Eval("BTL_SetValetActive(0x7777, true)"), "false");
   EXPECT_EQ(Eval("BTL_EraseValet(" + hex(valet_a) + ")"), "true");
   EXPECT_EQ(Eval("BTL_IsValetExist(" + hex(valet_a) + ") or BTL_IsValetActive(" + hex(valet_a) + ")"), "false");

@@ -183,11 +183,15 @@ TEST_F(DataCommandsTest, TheLatestBattleResult) {
   Run("BTL_SetLatestValue(7.9) BTL_SetLatestFlags(-1)");
   EXPECT_EQ(Eval("BTL_GetLatestValue() .. ',' .. BTL_GetLatestFlags()"), "7,4294967295");
   EXPECT_EQ(Eval("BTL_IsSacrifice()"), "true");
-  set_battle_side({[] { return true; }, {}});
+  struct running_t : sorvane::data::battle_side_t {
+    bool running() override { return true; }
+    bool save(vdl::writer_t&) override { return false; }
+  } running;
+  sorvane::data::battle_side().Use(&running);
   EXPECT_EQ(Eval("BTL_GetLatestResult() .. ',' .. BTL_GetLatestFlags()"), "0,0") << "a battle without a result yet";
   Run("BTL_SetLatestResult(3)");
   EXPECT_EQ(Eval("BTL_GetLatestResult()"), "3");
-  set_battle_side({});
+  sorvane::data::battle_side().Use(nullptr);
 }
 
 TEST_F(DataCommandsTest, ShortcutSlotsAndIds) {

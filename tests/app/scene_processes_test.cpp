@@ -69,8 +69,13 @@ TEST_F(SceneProcesses, AFailingFactoryLeavesNoProcess) {
 TEST_F(SceneProcesses, CampEndsItselfWhenItsSceneIsOverUnlessKept) {
   EXPECT_EQ(process::start_camp([] { return std::make_shared<core_t>(); }), 1);
   EXPECT_EQ(process::start_camp([] { return std::make_shared<core_t>(); }), -1);
-  bool keep = true;
-  process::CurrentCamp()->stay = [&] { return keep; };
+  struct keeping_t : process::scene_owner_t {
+    bool stay() override { return keep; }
+    bool keep = true;
+  };
+  const auto owner = std::make_shared<keeping_t>();
+  process::CurrentCamp()->owner = owner;
+  bool& keep = owner->keep;
   struct holding_t : shell::NullFrameScenario {
     bool ScriptHoldsFrame() override { return true; }
   } holding;
@@ -105,21 +110,25 @@ TEST(TextInput, ANewRequestCancelsAnUnshownOneAndNoScreenCancelsIt) {
 }
 
 TEST(PointerGlide, StepsAFractionOfTheRestAndGivesWayToTheUser) {
-  double px = 0, py = 0;
-  std::vector<std::pair<int, int>> warps;
-  pointer_glide_io_t io;
-  io.pointer = [&](double* x, double* y) {
-    *x = px;
-    *y = py;
-    return true;
-  };
-  io.warp = [&](int x, int y) {
-    warps.emplace_back(x, y);
-    px = x;
-    py = y;
-  };
-  io.auto_move = [] { return true; };
-  io.speed = [] { return 4; };
+  // A pointer that goes where it is warped, with the glide on at speed 4.
+  struct pointer_t : pointer_glide_io_t {
+    bool pointer(double* x, double* y) override {
+      *x = px;
+      *y = py;
+      return true;
+    }
+    void warp(int x, int y) override {
+      warps.emplace_back(x, y);
+      px = x;
+      py = y;
+    }
+    bool auto_move() override { return true; }
+    int speed() override { return 4; }
+    double px = 0, py = 0;
+    std::vector<std::pair<int, int>> warps;
+  } io;
+  double& px = io.px;
+  const std::vector<std::pair<int, int>>& warps = io.warps;
 
   PointerGlideTarget = {400, 0, -1.0};
   UpdatePointerGlide(1.0 / 60, io);

@@ -249,8 +249,12 @@ TEST(TypedWord, KeepsTheLast79CharactersAndIgnoresCase) {
 }
 
 TEST(DialogBox, NestedCallsSwitchOnce) {
-  std::vector<std::string> calls;
-  DialogBoxHooks().set_cursor_type = [&](int t) { calls.push_back("cursor" + std::to_string(t)); };
+  struct cursor_t : dialog_box_cursor_t {
+    void SetCursorType(int t) override { calls.push_back("cursor" + std::to_string(t)); }
+    std::vector<std::string> calls;
+  } cursor;
+  DialogBoxCursor().Use(&cursor);
+  const std::vector<std::string>& calls = cursor.calls;
   EnableDialogBox(true);
   EnableDialogBox(true);
   EXPECT_TRUE(FramesSuspended);
@@ -265,7 +269,7 @@ TEST(DialogBox, NestedCallsSwitchOnce) {
   EXPECT_FALSE(BlackScreenMarked());
   EnableDialogBox(false);  // unbalanced: ignored
   EXPECT_EQ(calls, (std::vector<std::string>{"cursor4"}));
-  DialogBoxHooks() = dialog_box_hooks_t{};
+  DialogBoxCursor().Use(nullptr);
 }
 
 TEST(DialogBox, ADisguiseKeepsFramesStillAndTheBlackOneKeepsTheMarks) {
@@ -390,15 +394,20 @@ TEST(MainLoop, FixedStepFrameLimitAndPauseWithSingleStep) {
 
   // Pause, then Space: exactly one frame of 1/30 s; further polls without input run nothing.
   steps.clear();
-  int pumps = 0;
   config.frames = -1;
-  config.pump_events = [&](bool) {
-    ++pumps;
-    if (pumps == 1) PostMessage(nullptr, WM_KEYDOWN, VK_PAUSE, 0);
-    if (pumps == 2) PostMessage(nullptr, WM_KEYDOWN, VK_SPACE, 0);
-    if (pumps == 5) PostMessage(nullptr, kMsgQuitNow, 0, 0);
-    return false;
-  };
+  // The keys come with the first two polls, the quit with the fifth.
+  struct scripted_t : main_loop_host_t {
+    bool pump_events(bool) override {
+      ++pumps;
+      if (pumps == 1) PostMessage(nullptr, WM_KEYDOWN, VK_PAUSE, 0);
+      if (pumps == 2) PostMessage(nullptr, WM_KEYDOWN, VK_SPACE, 0);
+      if (pumps == 5) PostMessage(nullptr, kMsgQuitNow, 0, 0);
+      return false;
+    }
+    void after_frame(long) override {}
+    int pumps = 0;
+  } host;
+  config.host = &host;
   RunMainLoop(config);
   EXPECT_EQ(steps, (std::vector<double>{shell::kSingleStep}));
   EXPECT_TRUE(IsPaused());

@@ -8,7 +8,7 @@
 
 #include "battle/act/action.h"
 #include "battle/logic/log_lines.h"
-#include "battle/logic/presentation_hooks.h"
+#include "battle/logic/log_presentation.h"
 #include "battle/logic/settlement_listeners.h"
 #include "data/state/player_records.h"
 #include "log_fixture.h"
@@ -20,10 +20,22 @@ namespace {
 using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 
+// The effect texts name the condition and how many the unit holds; the items show nothing.
+class golden_presentation_t : public battle_log_presentation_t {
+ public:
+  std::string effect_log_text(const sorvane::data::conditioninf_t& record, const unit::unit_t& unit,
+                              const std::vector<std::int32_t>&, const std::vector<std::int32_t>& after) override {
+    return unit.short_name() + " is poisoned (" + std::to_string(record.id()) + ", " + std::to_string(after.size()) +
+           " held).";
+  }
+  void chain_item_show(const std::shared_ptr<void>&, const std::shared_ptr<unit::litem_t>&, double) override {}
+};
+
 class ActionLogGolden : public battle_test::log_test_t {
  protected:
-  ~ActionLogGolden() override { presentation_hooks() = saved_; }
-  presentation_hooks_t saved_ = presentation_hooks();
+  ActionLogGolden() { log_presentation().Use(&presentation_); }
+  ~ActionLogGolden() override { log_presentation().Use(nullptr); }
+  golden_presentation_t presentation_;
 };
 
 // The settlement of the slime's defeat, through one listener set.
@@ -41,13 +53,6 @@ void settle(const settlement_listeners_t& set, unit::unit_t& hero, unit::unit_t&
 }
 
 TEST_F(ActionLogGolden, ASpellThatDefeatsAndLevelsUp) {
-  presentation_hooks().effect_log_text = [](const sorvane::data::conditioninf_t& record, const unit::unit_t& unit,
-                                            const std::vector<std::int32_t>&, const std::vector<std::int32_t>& after) {
-    return unit.short_name() + " is poisoned (" + std::to_string(record.id()) + ", " + std::to_string(after.size()) +
-           " held).";
-  };
-  presentation_hooks().chain_item_show = [](const std::shared_ptr<void>&, const std::shared_ptr<unit::litem_t>&,
-                                            double) {};
   const auto hero = add_player();
   const auto foe = add_enemy();
   const auto valet = add_valet();

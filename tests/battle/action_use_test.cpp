@@ -19,9 +19,16 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using data_test::passive;
 
+// The battle's steps but for the item check, which allows the belonging at index 1 unless told
+// otherwise.
+struct checked_steps_t : battle_action_use_steps_t {
+  bool item_check(system_t&, std::size_t index) override { return allowed.value_or(index == 1); }
+  std::optional<bool> allowed;
+};
+
 class ActionUse : public battle_test::log_test_t {
  protected:
-  ~ActionUse() override { action_use_hooks() = saved_; }
+  ~ActionUse() override { action_use_steps().Use(nullptr); }
 
   // The player with HP, holding the item that bears its record id, the item check allowing it.
   std::shared_ptr<unit::player_unit_t> armed_player() {
@@ -30,11 +37,13 @@ class ActionUse : public battle_test::log_test_t {
     auto& items = sorvane::data::belongings().get_mutable().items;
     items.push_back(data_test::items_test_t::make(data_test::potion));
     items.push_back(sorvane::data::item_t(sorvane::data::find_unit_record(hero->record_id()), 2));
-    action_use_hooks().item_check = [](system_t&, std::size_t index) { return index == 1; };
+    action_use_steps().Use(&checked_);
     return hero;
   }
+  // Puts the steps in the use's slot for the rest of the test.
+  static void use_steps(action_use_steps_t& steps) { action_use_steps().Use(&steps); }
 
-  action_use_hooks_t saved_ = action_use_hooks();
+  checked_steps_t checked_;
 };
 
 TEST_F(ActionUse, ABattleStepRaisesTheRunsCountersAndEmptiesThePlayersStepIds) {
@@ -57,34 +66,43 @@ TEST_F(ActionUse, ABattleStepRaisesTheRunsCountersAndEmptiesThePlayersStepIds) {
 
 TEST_F(ActionUse, AUseAnswersMovedPerformedOrNotAndPresentsTheMovedUnits) {
   const auto foe = add_enemy();
-  std::vector<std::string> calls;
-  auto& hooks = action_use_hooks();
-  int answer = 0;
-  bool move_user = false;
-  bool make_action = false;
-  hooks.perform_action = [&](unit::unit_t& u, bool turned, context_t&, const void* confusion, std::uint32_t options,
-                             std::int32_t extra, act::order_list&, std::shared_ptr<act::action_t>& made) {
-    calls.push_back("perform " + std::to_string(turned) + " " + std::to_string(options) + " " + std::to_string(extra) +
-                    (confusion ? " confused" : ""));
-    if (move_user) ++u.x;
-    if (make_action) made = std::make_shared<act::action_t>();
-    return answer;
-  };
-  hooks.take_snapshot = [&](system_t&) {
-    calls.push_back("snapshot");
-    return cell_snapshot_t{{foe->id(), foe->area()}};
-  };
-  hooks.moved_units = [&](system_t&, const cell_snapshot_t& before) {
-    moved_units_t moved;
-    if (before.at(foe->id()).x0 != foe->x) moved.emplace(foe, before.at(foe->id()));
-    return moved;
-  };
-  hooks.present_moved_log = [&](act::action_t&, const moved_units_t& moved) {
-    calls.push_back("moved in action " + std::to_string(moved.size()));
-  };
-  hooks.present_moved_play = [&](act::order_list&, const moved_units_t& moved) {
-    calls.push_back("moved in orders " + std::to_string(moved.size()));
-  };
+  // Records each step; the use answers `answer`, may move its user and may make an action.
+  struct recording_t : battle_action_use_steps_t {
+    int perform_action(unit::unit_t& u, bool turned, context_t&, const void* confusion, std::uint32_t options,
+                       std::int32_t extra, act::order_list&, std::shared_ptr<act::action_t>& made) override {
+      calls.push_back("perform " + std::to_string(turned) + " " + std::to_string(options) + " " +
+                      std::to_string(extra) + (confusion ? " confused" : ""));
+      if (move_user) ++u.x;
+      if (make_action) made = std::make_shared<act::action_t>();
+      return answer;
+    }
+    cell_snapshot_t take_snapshot(system_t&) override {
+      calls.push_back("snapshot");
+      return cell_snapshot_t{{watched->id(), watched->area()}};
+    }
+    moved_units_t moved_units(system_t&, const cell_snapshot_t& before) override {
+      moved_units_t moved;
+      if (before.at(watched->id()).x0 != watched->x) moved.emplace(watched, before.at(watched->id()));
+      return moved;
+    }
+    void present_moved_log(act::action_t&, const moved_units_t& moved) override {
+      calls.push_back("moved in action " + std::to_string(moved.size()));
+    }
+    void present_moved_play(act::order_list&, const moved_units_t& moved) override {
+      calls.push_back("moved in orders " + std::to_string(moved.size()));
+    }
+    std::shared_ptr<unit::unit_t> watched;
+    std::vector<std::string> calls;
+    int answer = 0;
+    bool move_user = false;
+    bool make_action = false;
+  } steps;
+  steps.watched = foe;
+  use_steps(steps);
+  const std::vector<std::string>& calls = steps.calls;
+  int& answer = steps.answer;
+  bool& move_user = steps.move_user;
+  bool& make_action = steps.make_action;
 
   act::order_list orders;
   context_t context(nullptr, nullptr, nullptr, {}, false);
@@ -108,22 +126,28 @@ TEST_F(ActionUse, TheDisplacedUnitsOfAUseJoinItsMovedUnitsAndTheListEmpties) {
   const auto hero = add_player();
   foe->x = 2;
   other->x = 5;
-  auto& hooks = action_use_hooks();
   // The action turns the other enemy round in place (it is displaced) and moves the first one a cell,
   // which displaces it too; a unit left displaced by an earlier step does not count.
-  hooks.perform_action = [&](unit::unit_t&, bool, context_t&, const void*, std::uint32_t, std::int32_t,
-                             act::order_list&, std::shared_ptr<act::action_t>&) {
-    ++foe->x;
-    displaced_units().push_back(other);
-    displaced_units().push_back(foe);
-    return 1;
-  };
-  hooks.take_snapshot = [&](system_t&) { return cell_snapshot_t{{foe->id(), foe->area()}}; };
-  hooks.moved_units = [&](system_t&, const cell_snapshot_t& before) {
-    return moved_units_t{{foe, before.at(foe->id())}};
-  };
-  moved_units_t presented;
-  hooks.present_moved_play = [&](act::order_list&, const moved_units_t& moved) { presented = moved; };
+  struct displacing_t : battle_action_use_steps_t {
+    int perform_action(unit::unit_t&, bool, context_t&, const void*, std::uint32_t, std::int32_t, act::order_list&,
+                       std::shared_ptr<act::action_t>&) override {
+      ++moving->x;
+      displaced_units().push_back(turning);
+      displaced_units().push_back(moving);
+      return 1;
+    }
+    cell_snapshot_t take_snapshot(system_t&) override { return cell_snapshot_t{{moving->id(), moving->area()}}; }
+    moved_units_t moved_units(system_t&, const cell_snapshot_t& before) override {
+      return moved_units_t{{moving, before.at(moving->id())}};
+    }
+    void present_moved_play(act::order_list&, const moved_units_t& moved) override { presented = moved; }
+    std::shared_ptr<unit::unit_t> moving, turning;
+    moved_units_t presented;
+  } steps;
+  steps.moving = foe;
+  steps.turning = other;
+  use_steps(steps);
+  const moved_units_t& presented = steps.presented;
 
   displaced_units().push_back(hero);
   act::order_list orders;
@@ -197,11 +221,9 @@ TEST_F(ActionUse, TheFlickTestStopsAtTheFirstFailedCondition) {
   const context_t plain_use = context_t::make_plain(&skill, 1, nullptr, true);
   EXPECT_FALSE(flick_test(user, plain_use, targets));                                                // value_a
   EXPECT_FALSE(flick_test(target_t(foe), context_t(&skill, nullptr, nullptr, {}, false), targets));  // not the player
-  action_use_hooks().item_check = [](system_t&, std::size_t) { return false; };
+  checked_.allowed = false;
   EXPECT_FALSE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));
-  action_use_hooks().item_check = nullptr;
-  EXPECT_FALSE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));
-  action_use_hooks().item_check = [](system_t&, std::size_t) { return true; };
+  checked_.allowed = true;
   sorvane::data::belongings().get_mutable().items.clear();
   EXPECT_FALSE(flick_test(user, context_t(&skill, nullptr, nullptr, {}, false), targets));  // no weapon held
 }
@@ -209,18 +231,25 @@ TEST_F(ActionUse, TheFlickTestStopsAtTheFirstFailedCondition) {
 TEST_F(ActionUse, TheFlickTurnsTheUnitForTheItemCommandAndBack) {
   const auto hero = armed_player();
   hero->dir = 1;
-  std::vector<std::string> calls;
-  action_use_hooks().item_command = [&](system_t&, std::size_t index) -> std::optional<item_command_t> {
-    calls.push_back("command " + std::to_string(index) + " facing " + std::to_string(hero->dir));
-    if (calls.size() == 1) return std::nullopt;
-    return item_command_t{nullptr, nullptr, nullptr, nullptr, hero};
-  };
-  action_use_hooks().perform_action = [&](unit::unit_t& u, bool, context_t& context, const void*, std::uint32_t options,
-                                          std::int32_t, act::order_list&, std::shared_ptr<act::action_t>&) {
-    calls.push_back("perform facing " + std::to_string(u.dir) + " options " + std::to_string(options) + " target " +
-                    std::to_string(context.target));
-    return 1;
-  };
+  // The first command finds nothing to carry out, the second one the player's own use.
+  struct commanding_t : battle_action_use_steps_t {
+    std::optional<item_command_t> item_command(system_t&, std::size_t index) override {
+      calls.push_back("command " + std::to_string(index) + " facing " + std::to_string(user->dir));
+      if (calls.size() == 1) return std::nullopt;
+      return item_command_t{nullptr, {}, {}, nullptr, user};
+    }
+    int perform_action(unit::unit_t& u, bool, context_t& context, const void*, std::uint32_t options, std::int32_t,
+                       act::order_list&, std::shared_ptr<act::action_t>&) override {
+      calls.push_back("perform facing " + std::to_string(u.dir) + " options " + std::to_string(options) + " target " +
+                      std::to_string(context.target));
+      return 1;
+    }
+    std::shared_ptr<unit::unit_t> user;
+    std::vector<std::string> calls;
+  } steps;
+  steps.user = hero;
+  use_steps(steps);
+  const std::vector<std::string>& calls = steps.calls;
   act::order_list orders;
   flick_weapon(orders, *hero);
   EXPECT_EQ(hero->dir, 1);

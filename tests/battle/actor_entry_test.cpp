@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 
+#include "battle/logic/records.h"
 #include "battle/system/actor_entry.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/unit/enemy_unit.h"
@@ -12,6 +13,8 @@
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
+#include "data/record_tables.h"
+#include "data/state/game_variables.h"
 #include "floor_fixture.h"
 
 namespace {
@@ -153,6 +156,74 @@ TEST_F(ActorEntry, AnActorRemadeForAnOrderComesInPlayModeBehindAStartNode) {
 TEST_F(ActorEntry, ANodeAlwaysComesBack) {
   auto e = enemy(race, 0x100);
   EXPECT_TRUE(new_unit_actor(*battle, *e, actor_mode_t::play));
+}
+
+// A unit that comes in during play has the player's view walked again: in a corridor only what lies
+// within the player's sight is seen (and marked); the rest is hidden. The pass leaves the player's
+// marker state and the ids waiting for the next room pass as they were; outside play no pass runs.
+TEST_F(ActorEntry, ANewActorInPlayHidesWhatThePlayerCannotSeeAndMarksWhatItSees) {
+  battle_test::put_floor(*battle, {{"##########", "#........#", "##########"}, {}});
+  sorvane::data::set_int_var(0, data_test::player_id);
+  auto hero = std::make_shared<player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
+  hero->x = 1;
+  hero->z = 1;
+  battle->insert_unit(hero);
+  const auto near = enemy(race, 0x100);
+  near->x = 2;
+  near->z = 1;
+  const auto far = enemy(race, 0x100);
+  far->x = 8;
+  far->z = 1;
+  sorvane::battle::logic::pc_t& pc = sorvane::battle::logic::pc_of(*hero);
+  pc.pending_seen_ids = std::make_unique<std::set<std::int32_t>>(std::set<std::int32_t>{7});
+  pc.marker.marked = {9};
+
+  link_unit_actor(*battle, sorvane::battle::ended_node(), *far, actor_mode_t::setup);
+  EXPECT_FALSE(called("marker")) << "no pass outside play";
+  EXPECT_EQ(far->attachment, nullptr);
+
+  calls().clear();
+  link_unit_actor(*battle, sorvane::battle::ended_node(), *far, actor_mode_t::play);
+  EXPECT_TRUE(called("hide_actor " + std::to_string(far->id()) + " 0.000000"));
+  EXPECT_NE(far->attachment, nullptr) << "the far unit keeps its hide token";
+  EXPECT_FALSE(called("hide_actor " + std::to_string(near->id()) + " 0.000000"));
+  EXPECT_EQ(near->attachment, nullptr);
+  EXPECT_TRUE(called("marker"));
+  ASSERT_NE(pc.pending_seen_ids, nullptr);
+  EXPECT_EQ(*pc.pending_seen_ids, std::set<std::int32_t>{7});
+  EXPECT_EQ(pc.marker.marked, std::set<std::int32_t>{9});
+}
+
+// Returning from a side trip (game variable 22 above 0) puts the conditions of the side-trip skill's
+// condition rows on the player once, with an actor-condition order; the variable becomes -1.
+TEST_F(ActorEntry, ASideTripPutsTheSideTripSkillsConditionsOnThePlayer) {
+  constexpr std::int32_t side_trip = 0x1000055;
+  constexpr std::int32_t weary = 0x24000061;
+  data_test::record_t weary_row(46, weary);
+  for (std::size_t at = 16; at < 28; at += 2) weary_row.set<std::int16_t>(at, 3);
+  put_table("btCondition", 46, {weary_row});
+  put_table("btSkill", 84, {data_test::record_t(84, side_trip).set<std::int32_t>(28, 4).set<std::int32_t>(32, weary)});
+  sorvane::data::reset_record_tables();
+  sorvane::data::set_int_var(0, data_test::player_id);
+  auto hero = std::make_shared<player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
+  battle->insert_unit(hero);
+  const std::string id = std::to_string(hero->id());
+  struct case_t {
+    const char* name;
+    std::int32_t trip;
+    bool given;
+  };
+  const case_t cases[] = {{"no side trip", 0, false}, {"back from a side trip", 2, true}};
+  for (const case_t& c : cases) {
+    hero->passive_table().clear();
+    hero->invalidate();
+    sorvane::data::set_int_var(22, c.trip);
+    calls().clear();
+    reset_party_conditions(*battle, nullptr);
+    EXPECT_EQ(hero->condition_ids() == std::vector<std::int32_t>{weary}, c.given) << c.name;
+    EXPECT_EQ(sorvane::data::get_variable(22), c.given ? -1 : c.trip) << c.name;
+    EXPECT_EQ(called("actor_condition " + id), c.given) << c.name;
+  }
 }
 
 TEST(RestoreRelink, OnlyObjectsInStateTwoInListOrder) {

@@ -16,7 +16,6 @@
 #include "battle/logic/records.h"
 #include "battle/logic/stat_change.h"
 #include "battle/logic/target.h"
-#include "battle/logic/use_later_hooks.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "battle/io/battle_io.h"
+#include "battle/logic/action_use.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/item_entry_points.h"
@@ -451,6 +452,26 @@ TEST_F(BattleIo, TheRulesEnginesItemEntriesAnswerThroughAQueryObjectOverTheBattl
   EXPECT_EQ(sorvane::data::skill_record_t(static_cast<const std::uint8_t*>(prepared.action_skill)).id(), 0x1000002B);
   EXPECT_EQ(sorvane::data::skill_record_t(static_cast<const std::uint8_t*>(prepared.item_skill)).id(), 0x10000045);
   EXPECT_TRUE(prepared.chain);
+}
+
+// The action use's own item command over the same entry: the prepared action's user, thrown object
+// and presentation, and both skill rows, which the command holds itself.
+TEST_F(BattleIo, TheActionUsesItemCommandHoldsThePreparedActionsSkillRows) {
+  const auto pc = enter(open_room, {2, 2});
+  ASSERT_TRUE(pc);
+  belongings() = list_of({data_test::items_test_t::make(scroll, 2)});
+  std::optional<sorvane::battle::logic::item_command_t> command;
+  {
+    sorvane::battle::logic::battle_action_use_steps_t steps;
+    command = steps.item_command(*battle, 0);
+    EXPECT_FALSE(steps.item_command(*battle, 5)) << "nothing at the index";
+  }
+  ASSERT_TRUE(command);
+  EXPECT_EQ(command->unit, pc);
+  EXPECT_TRUE(command->object);
+  EXPECT_TRUE(command->shared);
+  EXPECT_EQ(command->skill.id(), 0x1000002B);
+  EXPECT_EQ(command->skill_b.id(), 0x10000045);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/files/file_roots.h"
-#include "battle/system/later_hooks.h"
+#include "battle/system/floor_model_request.h"
 #include "battle/view/battle_layer_maker.h"
 #include "battle/view/layer_implement.h"
 #include "core/log.h"
@@ -75,7 +75,7 @@ class BattleLayerTest : public ::testing::Test {
   // The floor's scenery request as the battle's floor set-up hands it to the layer.
   void Load(layer_t& layer, const std::string& name) {
     sorvane::battle::floor_model_request_t request{floor_, name, 2, false, {1, 2, 3, 4}};
-    layer.load_model([&request] { sorvane::battle::setup_hooks().load_floor_model(request); });
+    layer.load_model([&request] { sorvane::battle::load_floor_model(request); });
   }
 
   fs::path base_;

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/logic/presentation_hooks.h"
+#include "battle/logic/log_presentation.h"
 #include "battle/logic/records.h"
 #include "battle/system/reward_rolls.h"
 #include "battle/unit/enemy_unit.h"
@@ -273,16 +273,20 @@ TEST_F(DefeatSettlement, AnActionsOwnDefeatRewardsAndShowsTheCarriedItemsOnOneCh
   goblin_unit->add_carried_money(12);
   goblin_unit->carry_item(sorvane::data::item_t(sorvane::data::find_unit_record(herb), 2));
   goblin_unit->carry_item(sorvane::data::item_t(sorvane::data::find_unit_record(herb), 2));
-  std::vector<double> shown;
-  const auto saved = presentation_hooks().chain_item_show;
-  presentation_hooks().chain_item_show = [&shown](const std::shared_ptr<void>& chain,
-                                                  const std::shared_ptr<unit::litem_t>&, double delay) {
-    EXPECT_TRUE(chain);
-    shown.push_back(delay);
-  };
+  // Records the delay of each item shown on a chain.
+  struct recording_t : battle_log_presentation_t {
+    void chain_item_show(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>&,
+                         double delay) override {
+      EXPECT_TRUE(chain);
+      shown.push_back(delay);
+    }
+    std::vector<double> shown;
+  } recorder;
+  log_presentation().Use(&recorder);
   act::action_t action;
   reward_listeners_play(action, hero.get(), *goblin_unit, 2);
-  presentation_hooks().chain_item_show = saved;
+  log_presentation().Use(nullptr);
+  const std::vector<double>& shown = recorder.shown;
   EXPECT_TRUE(battle->reward_flag);
   EXPECT_EQ(shown, (std::vector<double>{0.25, 0.25}));
   EXPECT_EQ(goblin_unit->level_record().items.size(), 0u);

@@ -14,7 +14,7 @@
 #include "battle/logic/hp_change.h"
 #include "battle/logic/perform_action.h"
 #include "battle/logic/target.h"
-#include "battle/logic/use_later_hooks.h"
+#include "battle/logic/use_rules.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
@@ -337,8 +337,6 @@ TEST_F(HitAftermathSweep, TheStandAloneFormRemovesTheUnitsItself) {
   EXPECT_TRUE(again.empty());
 }
 
-TEST_F(HitAftermath, TheReactionSlotIsFilled) { EXPECT_TRUE(static_cast<bool>(use_later_hooks().target_reactions)); }
-
 // Through a whole use: the reaction replaces the target, the old unit is the one settled (as a
 // departure), the new one stays; and the use in which the last boss falls sweeps the rest.
 class HitAftermathUse : public HitAftermath {
@@ -352,13 +350,9 @@ class HitAftermathUse : public HitAftermath {
     hero->x = 2;
     hero->z = 2;
     battle->insert_unit(hero);
-    saved = use_later_hooks();
-    use_later_hooks().defeat_handling = [this](act::action_t&, defeat_batch_t&, unit::unit_t& u, int kind) {
-      settled.emplace_back(u.id(), kind);
-      return false;
-    };
+    use_rules().Use(&rules);
   }
-  ~HitAftermathUse() override { use_later_hooks() = saved; }
+  ~HitAftermathUse() override { use_rules().Use(nullptr); }
   int use(const std::shared_ptr<unit::unit_t>& target) {
     use_request_t request;
     request.explicit_target = target;
@@ -371,16 +365,31 @@ class HitAftermathUse : public HitAftermath {
   act::order_list orders;
   std::shared_ptr<act::action_t> made;
   std::shared_ptr<unit::player_unit_t> hero;
-  use_later_hooks_t saved;
-  std::vector<std::pair<std::int32_t, int>> settled;
+  // Records every settled unit with its defeat kind. The target either falls (reason 3) or turns
+  // into the big unit through the battle's own reactions.
+  struct recording_rules_t : battle_use_rules_t {
+    bool defeat_handling(act::action_t&, defeat_batch_t&, unit::unit_t& u, int kind) override {
+      settled.emplace_back(u.id(), kind);
+      return false;
+    }
+    std::shared_ptr<unit::unit_t> target_reactions(act::action_t& action, act::subject_t& subject,
+                                                   target_t& target) override {
+      if (falling) {
+        subject.down = true;
+        subject.reason = 3;
+        return nullptr;
+      }
+      target.transform_record = sorvane::data::find_unit_record(aftermath_big);
+      return battle_use_rules_t::target_reactions(action, subject, target);
+    }
+    std::vector<std::pair<std::int32_t, int>> settled;
+    bool falling = false;
+  } rules;
+  const std::vector<std::pair<std::int32_t, int>>& settled = rules.settled;
 };
 
 TEST_F(HitAftermathUse, AReplacedTargetIsTheUnitSettled) {
   const auto t = enemy(race, 5, 5);
-  use_later_hooks().target_reactions = [](act::action_t& action, act::subject_t& subject, target_t& target) {
-    target.transform_record = sorvane::data::find_unit_record(aftermath_big);
-    return run_hit_reactions(action, subject, target);
-  };
   EXPECT_EQ(use(t), use_performed);
   ASSERT_EQ(settled.size(), 1u);
   EXPECT_EQ(settled[0], std::make_pair(t->id(), 5)) << "a departure of the old unit";
@@ -393,11 +402,7 @@ TEST_F(HitAftermathUse, AReplacedTargetIsTheUnitSettled) {
 TEST_F(HitAftermathUse, TheUseInWhichTheLastBossFallsSweepsTheRest) {
   const auto boss = enemy(race, 5, 5, 0x300);
   const auto minion = enemy(race, 7, 7);
-  use_later_hooks().target_reactions = [](act::action_t&, act::subject_t& subject, target_t&) {
-    subject.down = true;
-    subject.reason = 3;
-    return std::shared_ptr<unit::unit_t>();
-  };
+  rules.falling = true;
   use(boss);
   const std::vector<std::pair<std::int32_t, int>> expected{{boss->id(), 0}, {minion->id(), 0}};
   EXPECT_EQ(settled, expected);

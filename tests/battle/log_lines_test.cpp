@@ -9,7 +9,7 @@
 #include "battle/act/unit_orders.h"
 #include "battle/logic/context.h"
 #include "battle/logic/log_lines.h"
-#include "battle/logic/presentation_hooks.h"
+#include "battle/logic/log_presentation.h"
 #include "battle/logic/settlement_listeners.h"
 #include "battle/unit/lower.h"
 #include "log_fixture.h"
@@ -20,10 +20,34 @@ using namespace sorvane::battle;
 using namespace sorvane::battle::logic;
 using sorvane::data::level_change_t;
 
+// Records what the lines ask of the presentation: each effect text asked (condition id, the sizes of
+// the two lists), answered with "effect <id>" but for 0x24000002, which has none; each item delay.
+class recording_presentation_t : public battle_log_presentation_t {
+ public:
+  std::string effect_log_text(const sorvane::data::conditioninf_t& record, const unit::unit_t&,
+                              const std::vector<std::int32_t>& before,
+                              const std::vector<std::int32_t>& after) override {
+    asked.push_back(std::to_string(record.id()) + " " + std::to_string(before.size()) + " " +
+                    std::to_string(after.size()));
+    return record.id() == 0x24000002 ? std::string() : "effect " + std::to_string(record.id());
+  }
+  void chain_item_show(const std::shared_ptr<void>&, const std::shared_ptr<unit::litem_t>&, double delay) override {
+    shown.push_back(delay);
+  }
+  std::vector<std::string> asked;
+  std::vector<double> shown;
+};
+
 class LogLines : public battle_test::log_test_t {
  protected:
-  ~LogLines() override { presentation_hooks() = saved_; }
-  presentation_hooks_t saved_ = presentation_hooks();
+  ~LogLines() override { log_presentation().Use(nullptr); }
+  recording_presentation_t& record_presentation() {
+    log_presentation().Use(&recorder_);
+    return recorder_;
+  }
+
+ private:
+  recording_presentation_t recorder_;
 };
 
 TEST_F(LogLines, MessageLinesNameTheUnitAndTheNumber) {
@@ -161,14 +185,7 @@ TEST_F(LogLines, AValetLearnsFromItsLevelBeforeAndItsEffectMovesToThePosition) {
 
 TEST_F(LogLines, ConditionLinesCarryTheEffectTextsAndTheIcons) {
   const auto foe = add_enemy();
-  std::vector<std::string> asked;
-  presentation_hooks().effect_log_text = [&asked](const sorvane::data::conditioninf_t& record, const unit::unit_t&,
-                                                  const std::vector<std::int32_t>& before,
-                                                  const std::vector<std::int32_t>& after) {
-    asked.push_back(std::to_string(record.id()) + " " + std::to_string(before.size()) + " " +
-                    std::to_string(after.size()));
-    return record.id() == 0x24000002 ? std::string() : "effect " + std::to_string(record.id());
-  };
+  const std::vector<std::string>& asked = record_presentation().asked;
   data_test::record_t a(46, 0x24000001), b(46, 0x24000002);
   const sorvane::data::conditioninf_t ra(a.bytes().data()), rb(b.bytes().data());
   act::action_t action;
@@ -192,9 +209,7 @@ TEST_F(LogLines, ConditionLinesCarryTheEffectTextsAndTheIcons) {
 TEST_F(LogLines, TheLogSetFiltersZerosAndKeepsTheItemChain) {
   const auto hero = add_player();
   const auto foe = add_enemy();
-  std::vector<double> shown;
-  presentation_hooks().chain_item_show = [&shown](const std::shared_ptr<void>&, const std::shared_ptr<unit::litem_t>&,
-                                                  double delay) { shown.push_back(delay); };
+  const std::vector<double>& shown = record_presentation().shown;
   act::action_t action;
   settlement_listeners_t set = log_listeners(action, nullptr);
   set.experience(*hero, *foe, 0);

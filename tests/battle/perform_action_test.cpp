@@ -15,7 +15,6 @@
 #include "battle/logic/dungeon_streams.h"
 #include "battle/logic/records.h"
 #include "battle/logic/target.h"
-#include "battle/logic/use_later_hooks.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/party_resources.h"
@@ -27,6 +26,7 @@
 #include "data/state/player_records.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
+#include "use_rules_double.h"
 
 namespace {
 
@@ -469,19 +469,16 @@ TEST_F(PerformAction, OnlyThePlayersUseUsesUpTheHeldBelonging) {
 
 TEST_F(PerformAction, AFallenTargetIsSettledWithItsDefeatKind) {
   use_rows({row_t{}});
-  use_later_hooks_t saved = use_later_hooks();
-  std::int32_t cause = 0;
-  use_later_hooks().target_reactions = [&cause](act::action_t&, act::subject_t& subject, target_t&) {
-    subject.down = true;
-    subject.reason = cause;
-    return std::shared_ptr<unit::unit_t>();
-  };
-  std::vector<int> kinds;
-  use_later_hooks().defeat_handling = [&kinds](act::action_t&, defeat_batch_t& batch, unit::unit_t&, int kind) {
-    kinds.push_back(kind);
-    EXPECT_EQ(batch.defeated.size(), 1u);
-    return kind == 4;
-  };
+  // The defeat kinds the handling is given; kind 4 reports the special result.
+  struct settling_t : battle_test::falling_targets_t {
+    bool defeat_handling(act::action_t&, defeat_batch_t& batch, unit::unit_t&, int kind) override {
+      kinds.push_back(kind);
+      EXPECT_EQ(batch.defeated.size(), 1u);
+      return kind == 4;
+    }
+    std::vector<int> kinds;
+  } rules;
+  const battle_test::rules_in_use_t in_use(rules);
   struct case_t {
     std::int32_t cause;
     bool linked;
@@ -493,27 +490,30 @@ TEST_F(PerformAction, AFallenTargetIsSettledWithItsDefeatKind) {
                           {7, true, 4, use_performed_special}};
   for (const case_t& c : cases) {
     auto victim = add_enemy();
-    cause = c.cause;
+    rules.reason = c.cause;
     context.record_b = c.linked ? &main : nullptr;
     context.flag_b = true;
-    kinds.clear();
+    rules.kinds.clear();
     EXPECT_EQ(use(*hero, {}, victim), c.result);
-    EXPECT_EQ(kinds, std::vector<int>{c.kind});
+    EXPECT_EQ(rules.kinds, std::vector<int>{c.kind});
     EXPECT_EQ(battle->find_unit(victim->id()), nullptr) << "off the field";
     EXPECT_NE(made->describe().find("erase_actor " + std::to_string(victim->id())), std::string::npos);
   }
-  use_later_hooks() = saved;
 }
 
 TEST_F(PerformAction, AUserThatFallsInItsOwnUseHasTheFirstTargetItMetAsTheCause) {
   use_rows({row_t{}});
-  use_later_hooks_t saved = use_later_hooks();
-  double hp_after = 0.0;
   // The target answers the hit (a retaliation, damage turned back): the user's HP is set.
-  use_later_hooks().target_reactions = [&](act::action_t&, act::subject_t&, target_t& target) {
-    if (&target.unit() != hero.get()) hero->set_hp(hp_after, false);
-    return std::shared_ptr<unit::unit_t>();
-  };
+  struct answering_t : battle_use_rules_t {
+    std::shared_ptr<unit::unit_t> target_reactions(act::action_t&, act::subject_t&, target_t& target) override {
+      if (&target.unit() != user->get()) (*user)->set_hp(hp_after, false);
+      return nullptr;
+    }
+    const std::shared_ptr<unit::player_unit_t>* user = nullptr;
+    double hp_after = 0.0;
+  } rules;
+  rules.user = &hero;
+  const battle_test::rules_in_use_t in_use(rules);
   struct case_t {
     const char* name;
     double hp_after;
@@ -523,7 +523,7 @@ TEST_F(PerformAction, AUserThatFallsInItsOwnUseHasTheFirstTargetItMetAsTheCause)
   for (const case_t& c : cases) {
     sorvane::data::reset_latest_result();
     place_units();
-    hp_after = c.hp_after;
+    rules.hp_after = c.hp_after;
     use(*hero);
     EXPECT_EQ(battle->find_unit(hero->id()) == nullptr, c.fallen) << c.name;
     if (c.fallen) {
@@ -536,7 +536,6 @@ TEST_F(PerformAction, AUserThatFallsInItsOwnUseHasTheFirstTargetItMetAsTheCause)
     }
   }
   sorvane::data::reset_latest_result();
-  use_later_hooks() = saved;
 }
 
 TEST_F(PerformAction, AUserHiddenNearThePlayerLeavesItsCellsInTheMemoryOfTheNpcsItReaches) {
@@ -650,14 +649,11 @@ TEST_F(UseStatChanges, AValetThatFallsInAnActionIsLetGoOfAndLeaves) {
   valet->x = 4;
   valet->z = 2;
   give(*valet, hold);
-  use_later_hooks_t saved = use_later_hooks();
-  use_later_hooks().target_reactions = [](act::action_t&, act::subject_t& subject, target_t&) {
-    subject.down = true;
-    subject.reason = 7;
-    return std::shared_ptr<unit::unit_t>();
-  };
-  use(*hero, {}, valet);
-  use_later_hooks() = saved;
+  {
+    battle_test::falling_targets_t falling(7);
+    const battle_test::rules_in_use_t in_use(falling);
+    use(*hero, {}, valet);
+  }
   EXPECT_EQ(battle->find_unit(valet->id()), nullptr);
   EXPECT_FALSE(valet->has_condition(hold));
   EXPECT_NE(made->describe().find("Kobold[] is let go."), std::string::npos);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -20,8 +21,8 @@
 #include "battle/turn/floor_events.h"
 #include "battle/turn/phase_selections.h"
 #include "battle/turn/turn_entries.h"
-#include "battle/turn/turn_hooks.h"
 #include "battle/turn/turn_phases.h"
+#include "battle/turn/turn_steps.h"
 #include "battle/unit/lower.h"
 #include "data/record_tables.h"
 #include "data/state/player_records.h"
@@ -47,18 +48,38 @@ class Turn : public battle_test::ai_test_t {
         {passive(fast_foe, 1, 27).set<std::int32_t>(16, 0), passive(slow_foe, 1, 27).set<std::int32_t>(16, 3)});
     sorvane::data::reset_record_tables();
     fresh();
-    saved_ = turn_hooks();
-    // Every AI turn is noted as "<id> m<mode> s<stage> <first><normal>" and answers what the test set.
-    turn_hooks().ai_turn = [this](act::order_list& list, ai_step_context_t&, unit::unit_t& unit, int mode,
-                                  const std::shared_ptr<unit::unit_t>&, int stage, bool first, bool normal) {
-      std::ostringstream line;
-      line << name_of(unit) << " m" << mode << " s" << stage << " " << first << normal;
-      calls.push_back(line.str());
-      return answer ? answer(unit, list) : -1;
-    };
+    turn_steps().Use(&steps_);
     sorvane::data::latest_result_item().get_mutable().result = -1;
   }
-  ~Turn() override { turn_hooks() = saved_; }
+  ~Turn() override { turn_steps().Use(nullptr); }
+
+  // The turn's steps of the tests: every AI turn is noted as "<id> m<mode> s<stage> <first><normal>"
+  // and answers what the test set; the pick-up answers `picked` (nothing when unset); the use is the
+  // fixture's.
+  class steps_t : public battle_turn_steps_t {
+   public:
+    explicit steps_t(Turn& test) : test_(test) {}
+    int ai_turn(act::order_list& list, ai_step_context_t&, unit::unit_t& unit, int mode,
+                const std::shared_ptr<unit::unit_t>&, int stage, bool first, bool normal) override {
+      std::ostringstream line;
+      line << test_.name_of(unit) << " m" << mode << " s" << stage << " " << first << normal;
+      test_.calls.push_back(line.str());
+      return test_.answer ? test_.answer(unit, list) : -1;
+    }
+    pick_up_result_t pick_up(unit::unit_t&) override { return test_.picked.value_or(pick_up_result_t{}); }
+    int perform(act::order_list& list, std::shared_ptr<act::action_t>& made, unit::unit_t& user, context_t& context,
+                const use_request_t& request) override {
+      return test_.perform(list, made, user, context, request);
+    }
+
+   private:
+    Turn& test_;
+  };
+  // The rules engine's use unless a fixture says otherwise.
+  virtual int perform(act::order_list& list, std::shared_ptr<act::action_t>& made, unit::unit_t& user,
+                      context_t& context, const use_request_t& request) {
+    return perform_action(list, made, user, context, request);
+  }
 
   // A new battle on a floor of one room with the player at (2, 2).
   void fresh() {
@@ -93,8 +114,11 @@ class Turn : public battle_test::ai_test_t {
   std::vector<std::pair<std::string, std::shared_ptr<unit::unit_t>>> named;
   std::vector<std::string> calls;
   std::function<int(unit::unit_t&, act::order_list&)> answer;
+  std::optional<pick_up_result_t> picked;
   act::order_list out;
-  turn_hooks_t saved_;
+
+ private:
+  steps_t steps_{*this};
 };
 
 TEST_F(Turn, PhasesHandTheValetsThenTheEnemiesToTheAiAndSecondCyclesOnlyWithPassive27) {
@@ -159,7 +183,7 @@ TEST_F(Turn, HoldRunsOnlyTheValetsFollowPhaseAndHeldOrCaughtUpTurnsCountOneCount
 
   // A pick-up that holds the turn: step advances, turn does not, and the enemies wait.
   calls.clear();
-  turn_hooks().pick_up = [](unit::unit_t&) { return pick_up_result_t{{}, {}, true}; };
+  picked = pick_up_result_t{{}, {}, true};
   run_turn_move(out, *hero, false, 2);
   EXPECT_EQ(battle->step, step + 2);
   EXPECT_EQ(battle->turn, turn + 2);
@@ -211,7 +235,7 @@ TEST_F(Turn, APickUpShowsEachTakenItemWithItsSoundAndLineAndEachLeftItemWithALin
       std::make_shared<unit::lower_t>(battle.get(), battle->next_object_id(), sorvane::data::unit_record_t{}, 3, 2);
   const auto left =
       std::make_shared<unit::lower_t>(battle.get(), battle->next_object_id(), sorvane::data::unit_record_t{}, 3, 2);
-  turn_hooks().pick_up = [&](unit::unit_t&) { return pick_up_result_t{{taken}, {left}, false}; };
+  picked = pick_up_result_t{{taken}, {left}, false};
   run_turn_move(out, *hero, false, 2);
   std::vector<std::string> shown;
   for (const std::string& line : describe(out))
@@ -402,21 +426,19 @@ TEST_F(Turn, StruckUnitsThatReactActFirstAtTheNextPhaseStepAndTheQueueIsFreed) {
 // The double use: each use through the slot makes the orders the test asks for.
 class UseTwice : public Turn {
  protected:
-  UseTwice() {
-    turn_hooks().perform = [this](act::order_list& list, std::shared_ptr<act::action_t>&, unit::unit_t& user,
-                                  context_t&, const use_request_t& request) {
-      flags.push_back(request.flags);
-      const int n = per_use.empty() ? 1 : per_use.front();
-      if (!per_use.empty()) per_use.erase(per_use.begin());
-      for (int i = 0; i < n; ++i) {
-        auto made = std::make_shared<act::action_t>();
-        made->user.emplace(user, 0, 0);
-        made->evade_a = made->evade_b = evaded;
-        list.push_back(made);
-      }
-      if (hurt_after_first) user.set_hp(0.0, false);
-      return n >= 0 ? use_performed : use_not_performed;
-    };
+  int perform(act::order_list& list, std::shared_ptr<act::action_t>&, unit::unit_t& user, context_t&,
+              const use_request_t& request) override {
+    flags.push_back(request.flags);
+    const int n = per_use.empty() ? 1 : per_use.front();
+    if (!per_use.empty()) per_use.erase(per_use.begin());
+    for (int i = 0; i < n; ++i) {
+      auto made = std::make_shared<act::action_t>();
+      made->user.emplace(user, 0, 0);
+      made->evade_a = made->evade_b = evaded;
+      list.push_back(made);
+    }
+    if (hurt_after_first) user.set_hp(0.0, false);
+    return n >= 0 ? use_performed : use_not_performed;
   }
   std::vector<std::int32_t> kinds() const {
     std::vector<std::int32_t> out_kinds;

@@ -121,13 +121,18 @@ TEST_F(GameState, MembersFollowTheirOwnRules) {
 }
 
 TEST_F(GameState, TheBattleMemberIsWrittenOnlyInsideABattle) {
-  bool running = false;
-  set_battle_side({[&] { return running; },
-                   [](vdl::writer_t& object) {
-                     object.put_string("seeds");
-                     object.put_binary(bytes_t(16, 7));
-                     return true;
-                   }});
+  // A battle that writes its seeds when it runs.
+  struct seeded_t : battle_side_t {
+    bool running() override { return runs; }
+    bool save(vdl::writer_t& object) override {
+      object.put_string("seeds");
+      object.put_binary(bytes_t(16, 7));
+      return true;
+    }
+    bool runs = false;
+  } side;
+  battle_side().Use(&side);
+  bool& running = side.runs;
   const bytes_t outside = save();
   EXPECT_EQ(find_blob_member(vdl::parse(outside.data(), outside.data() + outside.size()), "battle").size(), 0u);
   running = true;

@@ -151,7 +151,11 @@ TEST_F(ItemRecord, SameKindIgnoresTheWearerCompareDoesNot) {
 }
 
 TEST_F(ItemRecord, DecideIdentifiedUsesTheChanceOnlyWhenItDecides) {
-  set_battle_side({[] { return true; }, {}});
+  struct running_t : sorvane::data::battle_side_t {
+    bool running() override { return true; }
+    bool save(vdl::writer_t&) override { return false; }
+  } running;
+  sorvane::data::battle_side().Use(&running);
   const struct {
     double chance;
     std::int32_t id;
@@ -180,7 +184,7 @@ TEST_F(ItemRecord, DecideIdentifiedUsesTheChanceOnlyWhenItDecides) {
   item.decide_identified(rng);
   EXPECT_TRUE(item.is_identified());
   // Outside a battle a new item is identified.
-  set_battle_side({});
+  sorvane::data::battle_side().Use(nullptr);
   item_t outside = make(sword_id);
   outside.decide_identified(rng);
   EXPECT_TRUE(outside.is_identified());

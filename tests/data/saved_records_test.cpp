@@ -76,8 +76,13 @@ TEST_F(SavedRecords, LatestResultDecodesAnArrayFieldByField) {
 }
 
 TEST_F(SavedRecords, ResultCommandsReadZeroInsideABattleUntilAResultIsSet) {
-  bool running = false;
-  set_battle_side({[&] { return running; }, {}});
+  struct switched_t : battle_side_t {
+    bool running() override { return runs; }
+    bool save(vdl::writer_t&) override { return false; }
+    bool runs = false;
+  } side;
+  battle_side().Use(&side);
+  bool& running = side.runs;
   EXPECT_EQ(latest_result_code(), -1);
   running = true;
   EXPECT_EQ(latest_result_code(), 0);

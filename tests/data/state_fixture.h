@@ -51,12 +51,12 @@ class state_test_t : public data_test_t {
     sorvane::clock::SetClockSource(&clock_);
     ReadClock();  // starts the program clock at 0
     sorvane::Xorshift::reseed_seed_source(1234);
-    sorvane::data::set_battle_side({});
+    sorvane::data::battle_side().Use(nullptr);
     sorvane::data::reset_game_data();
   }
   ~state_test_t() override {
     sorvane::data::clear_reset_hooks();
-    sorvane::data::set_battle_side({});
+    sorvane::data::battle_side().Use(nullptr);
     sorvane::data::reset_game_data();
     sorvane::clock::SetClockSource(nullptr);
   }

@@ -13,7 +13,7 @@
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface_fixture.h"
-#include "battle/system/later_hooks.h"
+#include "battle/system/floor_model_request.h"
 #include "battle/text/bt_text.h"
 #include "battle/view/battle_layer_maker.h"
 #include "battle/view/layer_implement.h"
@@ -127,7 +127,7 @@ TEST_F(BattleFloorRender, TheChamberWithItsFiguresRadarAndCockpitMatchesTheStore
   ASSERT_TRUE(floor.make_single_room_floor({5, 5}, &core_.draws(), &core_.advancers(), &radar));
   floor.explore_room(0);
   battle::floor_model_request_t request{floor, "cave\\Cave02", 2, false, {11, 22, 33, 44}};
-  layer.load_model([&request] { battle::setup_hooks().load_floor_model(request); });
+  layer.load_model([&request] { battle::load_floor_model(request); });
   EXPECT_EQ(log_.find("is incomplete"), std::string::npos) << log_;
   ASSERT_FALSE(layer.floor().models().empty());
 

@@ -9,9 +9,9 @@ bool disguise_black = false;
 bool dialog_marks = false;
 }  // namespace
 
-dialog_box_hooks_t& DialogBoxHooks() {
-  static dialog_box_hooks_t hooks;
-  return hooks;
+ServiceSlot<dialog_box_cursor_t, null_dialog_box_cursor_t>& DialogBoxCursor() {
+  static ServiceSlot<dialog_box_cursor_t, null_dialog_box_cursor_t> slot;
+  return slot;
 }
 
 int DialogBoxDepth() { return depth; }
@@ -24,13 +24,12 @@ void NoteDisguise(bool exists, bool black) {
 bool BlackScreenMarked() { return dialog_marks || disguise_black; }
 
 HRESULT EnableDialogBox(bool on) {
-  dialog_box_hooks_t& h = DialogBoxHooks();
   if (on) {
     if (depth++ != 0) return S_OK;
     ModalDialogOpen = true;
     FramesSuspended = true;
     dialog_marks = true;
-    if (h.set_cursor_type) h.set_cursor_type(4);
+    DialogBoxCursor()->SetCursorType(4);
   } else {
     if (depth == 0) return S_OK;
     if (--depth != 0) return S_OK;

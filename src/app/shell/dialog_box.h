@@ -7,15 +7,26 @@
 // other screen.
 #pragma once
 
-#include <functional>
-
+#include "core/not_built_notice.h"
+#include "core/service_slot.h"
 #include "platform/win_types.h"
 
-struct dialog_box_hooks_t {
-  std::function<void(int type)> set_cursor_type;
+// The mouse cursor of the device's input, which shows the pointer (type 4) when a dialog box opens.
+class dialog_box_cursor_t {
+ public:
+  virtual ~dialog_box_cursor_t() = default;
+  virtual void SetCursorType(int type) = 0;
 };
 
-dialog_box_hooks_t& DialogBoxHooks();
+class null_dialog_box_cursor_t : public dialog_box_cursor_t {
+ public:
+  void SetCursorType(int) override { notice_.Note(); }
+
+ private:
+  NotBuiltNotice notice_{"the mouse cursor of the dialog boxes"};
+};
+
+ServiceSlot<dialog_box_cursor_t, null_dialog_box_cursor_t>& DialogBoxCursor();
 
 HRESULT EnableDialogBox(bool on);
 int DialogBoxDepth();

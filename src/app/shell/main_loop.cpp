@@ -48,7 +48,7 @@ long RunMainLoop(const main_loop_config_t& config) {
   while (!leaving()) {
     if (config.frames >= 0 && count >= config.frames) break;
     bool block = FramesSuspended && !single_step && !HasPendingMessages();
-    bool input = config.pump_events ? config.pump_events(block) : false;
+    bool input = config.host != nullptr && config.host->pump_events(block);
     DispatchPendingMessages();
     if (leaving()) break;
 
@@ -59,7 +59,7 @@ long RunMainLoop(const main_loop_config_t& config) {
       last = clock.now();
     } else if (FramesSuspended) {
       if (!input) {
-        if (!config.pump_events) break;  // nothing can ever resume the frames
+        if (config.host == nullptr) break;  // nothing can ever resume the frames
         continue;
       }
       step = 0.0;
@@ -72,7 +72,7 @@ long RunMainLoop(const main_loop_config_t& config) {
     if (config.step_clock) config.step_clock->Advance(step);
     shell::UpdateAndRenderFrame(step);
     ++count;
-    if (config.after_frame) config.after_frame(count);
+    if (config.host != nullptr) config.host->after_frame(count);
   }
   if (sorvane::StopRequested()) DebugPrintf("Stop requested: the main loop ends.");
   return count;

@@ -4,10 +4,19 @@
 // exactly one frame of 1/30 s. The loop ends on a quit or on a stop request (SIGINT, SIGTERM, SIGHUP).
 #pragma once
 
-#include <functional>
-
 #include "app/clock/clock.h"
 #include "app/shell/frame.h"
+
+// What the loop asks of the program around it.
+class main_loop_host_t {
+ public:
+  virtual ~main_loop_host_t() = default;
+  // Moves the window system's events into the message queue and the input state; blocks for the
+  // next event when asked. Returns true when new input arrived.
+  virtual bool pump_events(bool block) = 0;
+  // Called after every frame with its number (1 for the first).
+  virtual void after_frame(long frame) = 0;
+};
 
 struct main_loop_config_t {
   double fixed_step = 0.0;  // > 0: every frame gets this step
@@ -15,11 +24,8 @@ struct main_loop_config_t {
   shell::frame_clock_t* clock = nullptr;
   // With a fixed step: the program clock, moved by each frame's step before the frame runs.
   sorvane::clock::StepClock* step_clock = nullptr;
-  // Moves the window system's events into the message queue and the input state; blocks for the
-  // next event when asked. Returns true when new input arrived.
-  std::function<bool(bool block)> pump_events;
-  // Called after every frame with its number (1 for the first).
-  std::function<void(long)> after_frame;
+  // Null: no events ever come (frames suspended stay so) and nobody hears of the frames.
+  main_loop_host_t* host = nullptr;
 };
 
 // Returns the number of frames run.

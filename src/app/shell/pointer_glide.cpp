@@ -10,10 +10,10 @@ bool placed = false;
 int placed_x = 0, placed_y = 0;  // where the glide last put the pointer
 }  // namespace
 
-void UpdatePointerGlide(double dt, const pointer_glide_io_t& io) {
+void UpdatePointerGlide(double dt, pointer_glide_io_t& io) {
   pointer_glide_target_t& t = PointerGlideTarget;
   double px = 0, py = 0;
-  if (t.x < 0 || !io.pointer || !io.pointer(&px, &py) || !(io.auto_move && io.auto_move())) {
+  if (t.x < 0 || !io.pointer(&px, &py) || !io.auto_move()) {
     placed = false;
     step_time = 0.0;
     return;
@@ -29,7 +29,7 @@ void UpdatePointerGlide(double dt, const pointer_glide_io_t& io) {
     placed = false;
     return;
   }
-  int speed = io.speed ? io.speed() : 4;
+  int speed = io.speed();
   if (speed < 1) speed = 1;
   for (step_time += dt; step_time >= 1.0 / 60.0; step_time -= 1.0 / 60.0) {
     double dx = t.x - px, dy = t.y - py;
@@ -45,7 +45,7 @@ void UpdatePointerGlide(double dt, const pointer_glide_io_t& io) {
   placed_x = static_cast<int>(px);
   placed_y = static_cast<int>(py);
   placed = true;
-  if (io.warp) io.warp(placed_x, placed_y);
+  io.warp(placed_x, placed_y);
   if (px == t.x && py == t.y) {
     t = pointer_glide_target_t{};
     placed = false;

@@ -4,8 +4,6 @@
 // when the user moves the pointer.
 #pragma once
 
-#include <functional>
-
 struct pointer_glide_target_t {
   double x = -1.0;  // client pixels; x < 0: no target
   double y = -1.0;
@@ -14,12 +12,16 @@ struct pointer_glide_target_t {
 
 extern pointer_glide_target_t PointerGlideTarget;
 
-struct pointer_glide_io_t {
-  std::function<bool(double* x, double* y)> pointer;  // current pointer in client pixels
-  std::function<void(int x, int y)> warp;
-  std::function<bool()> auto_move;  // the CursorAutoMove setting
-  std::function<int()> speed;       // the CursorSpeed setting
+// What the glide reads and moves: the system pointer and the two settings.
+class pointer_glide_io_t {
+ public:
+  virtual ~pointer_glide_io_t() = default;
+  // The current pointer in client pixels; false when there is none.
+  virtual bool pointer(double* x, double* y) = 0;
+  virtual void warp(int x, int y) = 0;
+  virtual bool auto_move() = 0;  // the CursorAutoMove setting
+  virtual int speed() = 0;       // the CursorSpeed setting
 };
 
 // Advances the glide by dt seconds.
-void UpdatePointerGlide(double dt, const pointer_glide_io_t& io);
+void UpdatePointerGlide(double dt, pointer_glide_io_t& io);

@@ -51,7 +51,7 @@ int process_t::body_t::Update(double dt) {
 
 int process_t::body_t::Draw() {
   bool live = core && core->draw();
-  if (!live && !(stay && stay())) {
+  if (!live && !(owner && owner->stay())) {
     // The scene is over: the process leaves the stack (the frame holds it until the draw ends).
     if (camp == this) camp = nullptr;
     Release();

@@ -13,6 +13,13 @@ namespace sorvane::process {
 
 using core_maker_t = std::function<std::shared_ptr<core::core_t>()>;
 
+// The owner of a scene process, asked when the scene has no live node left: false ends the process.
+class scene_owner_t {
+ public:
+  virtual ~scene_owner_t() = default;
+  virtual bool stay() = 0;
+};
+
 namespace stepping::detail {
 struct process_t {
   class body_t : public CProcess {
@@ -44,8 +51,8 @@ struct process_t {
     int WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
     std::shared_ptr<core::core_t> core;
-    // Asked when the scene has no live node left: false ends the process.
-    std::function<bool()> stay;
+    // Asked when the scene has no live node left; without one the process ends with its scene.
+    std::shared_ptr<scene_owner_t> owner;
   };
 };
 }  // namespace immediate::detail

@@ -11,7 +11,7 @@
 #include "battle/logic/defeat_settlement.h"
 #include "battle/logic/settlement_listeners.h"
 #include "battle/logic/unit_sides.h"
-#include "battle/logic/use_later_hooks.h"
+#include "battle/logic/use_rules.h"
 #include "battle/system/item_show.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
@@ -132,11 +132,6 @@ void show_swept_item(act::order_list& list, const unit::unit_t& unit, const std:
   std::shared_ptr<void> chain = chain_of(node, std::move(handle));
   chain_item_show(chain, item, item_show_delay);
   list.push_back(act::make_discard_order(unit.id(), 0, std::move(chain)));
-}
-
-void install_hit_aftermath() {
-  use_later_hooks_t& hooks = use_later_hooks();
-  if (!hooks.target_reactions) hooks.target_reactions = run_hit_reactions;
 }
 
 }  // namespace sorvane::battle::logic

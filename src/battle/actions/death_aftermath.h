@@ -55,7 +55,4 @@ void show_swept_item(act::order_list& list, const unit::unit_t& unit, const std:
 // swept unit settled like a defeat of the use.
 void sweep_after_use(act::action_t& action, defeat_batch_t& batch);
 
-// Fills the use's slot of the target reactions (a slot filled before stays as it is).
-void install_hit_aftermath();
-
 }  // namespace sorvane::battle::logic

@@ -19,7 +19,6 @@
 #include "battle/system/reward_popups.h"
 #include "battle/system/rot_items.h"
 #include "battle/system/system.h"
-#include "battle/turn/turn_hooks.h"
 #include "core/log.h"
 #include "core/scene/driver.h"
 #include "data/state/containers.h"
@@ -175,7 +174,6 @@ void fill_run_operations() {
 }  // namespace
 
 void fill_battle_script_operations() {
-  logic::turn_hooks().pick_up = pick_up_for_turn;
   fill_floor_operations();
   fill_process_operations();
   fill_unit_operations();

@@ -70,12 +70,23 @@ bool hand_back_to_script(const system_t& battle) {
   return true;
 }
 
+namespace {
+
+// The running battle as the saved game state sees it.
+class process_battle_side_t final : public data::battle_side_t {
+ public:
+  bool running() override { return running_battle() != nullptr; }
+  bool save(vdl::writer_t& object) override {
+    system_t* battle = running_battle();
+    return battle != nullptr && battle->save(object);
+  }
+};
+
+}  // namespace
+
 void install_battle_running() {
-  data::set_battle_side({[] { return running_battle() != nullptr; },
-                         [](vdl::writer_t& object) {
-                           system_t* battle = running_battle();
-                           return battle != nullptr && battle->save(object);
-                         }});
+  static process_battle_side_t side;
+  data::battle_side().Use(&side);
 }
 
 std::function<void()>& save_point_hook() {

@@ -23,28 +23,11 @@ std::optional<std::size_t> weapon_index(const unit::unit_t& unit) {
   return std::nullopt;
 }
 
-// The use of the rules engine behind the hook slot: turned is the user flag of the presentation,
-// extra its user mode, the option bits the flags of the use.
-int perform_with_options(unit::unit_t& unit, bool turned, context_t& context, const void* confusion,
-                         std::uint32_t options, std::int32_t extra, act::order_list& orders,
-                         std::shared_ptr<act::action_t>& made) {
-  use_request_t request;
-  request.user_mode = extra;
-  request.confusion = static_cast<const confusion_t*>(confusion);
-  request.user_flag = turned ? 1 : 0;
-  request.flags = static_cast<std::uint8_t>(options);
-  return perform_action(orders, made, unit, context, request);
-}
-
 }  // namespace
 
-action_use_hooks_t& action_use_hooks() {
-  static action_use_hooks_t hooks = [] {
-    action_use_hooks_t made;
-    made.perform_action = perform_with_options;
-    return made;
-  }();
-  return hooks;
+action_use_steps_slot_t& action_use_steps() {
+  static action_use_steps_slot_t slot;
+  return slot;
 }
 
 void begin_step(unit::unit_t* unit) {
@@ -73,24 +56,21 @@ int use_action(act::order_list& orders, unit::unit_t& unit, context_t& context, 
   ++action_serial();
   const int x = unit.x;
   const int z = unit.z;
-  action_use_hooks_t& hooks = action_use_hooks();
+  action_use_steps_t& steps = *action_use_steps();
   system_t* battle = unit.owner();
   cell_snapshot_t snapshot;
-  if (hooks.take_snapshot && battle != nullptr) snapshot = hooks.take_snapshot(*battle);
+  if (battle != nullptr) snapshot = steps.take_snapshot(*battle);
   displaced_units().clear();
   std::shared_ptr<act::action_t> made;
-  const int performed = hooks.perform_action
-                            ? hooks.perform_action(unit, turned, context, confusion, use_options, extra, orders, made)
-                            : 0;
+  const int performed = steps.perform_action(unit, turned, context, confusion, use_options, extra, orders, made);
   if (battle != nullptr) {
-    moved_units_t moved;
-    if (hooks.moved_units) moved = hooks.moved_units(*battle, snapshot);
+    moved_units_t moved = steps.moved_units(*battle, snapshot);
     take_displaced_units(moved);
     if (!moved.empty()) {
-      if (made && hooks.present_moved_log)
-        hooks.present_moved_log(*made, moved);
-      else if (!made && hooks.present_moved_play)
-        hooks.present_moved_play(orders, moved);
+      if (made)
+        steps.present_moved_log(*made, moved);
+      else
+        steps.present_moved_play(orders, moved);
     }
   }
   if (unit.x != x || unit.z != z) return -1;
@@ -105,8 +85,7 @@ bool flick_test(const target_t& user, const context_t& context, const std::vecto
   if (record == nullptr || !*record || (record->at<std::uint8_t>(79) & 0x2u) == 0) return false;
   const std::optional<std::size_t> index = weapon_index(u);
   if (!index) return false;
-  const auto& check = action_use_hooks().item_check;
-  if (!check || u.owner() == nullptr || !check(*u.owner(), *index)) return false;
+  if (u.owner() == nullptr || !action_use_steps()->item_check(*u.owner(), *index)) return false;
 
   for (const auto& target : targets) {
     if (!target || !target->hit) continue;
@@ -126,13 +105,13 @@ void flick_weapon(act::order_list& orders, unit::unit_t& unit) {
   if (!index || unit.owner() == nullptr) return;
   const int facing = unit.dir;
   unit.dir = (facing + 4) % 8;
-  action_use_hooks_t& hooks = action_use_hooks();
-  std::optional<item_command_t> command;
-  if (hooks.item_command) command = hooks.item_command(*unit.owner(), *index);
-  if (command && command->unit && hooks.perform_action) {
-    context_t context = context_t::make_for_object(command->object, command->skill, command->skill_b, command->shared);
+  action_use_steps_t& steps = *action_use_steps();
+  std::optional<item_command_t> command = steps.item_command(*unit.owner(), *index);
+  if (command && command->unit) {
+    context_t context = context_t::make_for_object(command->object, command->skill ? &command->skill : nullptr,
+                                                   command->skill_b ? &command->skill_b : nullptr, command->shared);
     std::shared_ptr<act::action_t> made;
-    hooks.perform_action(*command->unit, false, context, nullptr, use_options, 0, orders, made);
+    steps.perform_action(*command->unit, false, context, nullptr, use_options, 0, orders, made);
   }
   unit.dir = facing;
 }

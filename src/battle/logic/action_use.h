@@ -1,13 +1,12 @@
 // The entry points through which one unit uses one action outside the AI: the start of a battle
 // step, an action use with its moved-units presentation, the weapon flick after a player's attack,
-// and the seed of an action's random stream. The action itself (the rules engine's perform_action
-// unless a caller puts another in its slot), the cell snapshot, the moved-units presentation and the
-// battle's item check and item command are reached through hooks; an empty hook answers as if
-// nothing happened (no action performed, no unit moved, no item allowed).
+// and the seed of an action's random stream. The action itself, the cell snapshot, the moved-units
+// presentation and the battle's item check and item command are the steps of one small interface
+// whose object is the battle's own (the rules engine's perform_action, the turn flow's movement
+// presentation, the battle's item entry points); a test puts steps of its own in the slot.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +16,8 @@
 #include "battle/act/toppable.h"
 #include "battle/logic/context.h"
 #include "battle/logic/target.h"
+#include "core/service_slot.h"
+#include "data/records.h"
 #include "stratum/grid.h"
 
 namespace sorvane::battle {
@@ -33,11 +34,13 @@ namespace sorvane::battle::logic {
 using cell_snapshot_t = std::map<std::int32_t, stratum::cell_rect_t>;
 using moved_units_t = std::map<std::shared_ptr<unit::unit_t>, stratum::cell_rect_t>;
 
-// What an item of the belongings does when used: its object, records and the unit that uses it.
+// What an item of the belongings does when used: its object, the action's and the item's own skill
+// rows (held here, so the command carries them as long as it lives; a null row for none) and the unit
+// that uses it.
 struct item_command_t {
   std::shared_ptr<unit::object_t> object;
-  const data::skill_record_t* skill = nullptr;
-  const data::skill_record_t* skill_b = nullptr;
+  data::skill_record_t skill;
+  data::skill_record_t skill_b;
   std::shared_ptr<void> shared;
   std::shared_ptr<unit::unit_t> unit;
 };
@@ -45,23 +48,40 @@ struct item_command_t {
 // Option bits of an action use: 0x1 and 0x2 set by the uses here, 0x4 clear.
 inline constexpr std::uint32_t use_options = 0x3;
 
-struct action_use_hooks_t {
+class action_use_steps_t {
+ public:
+  virtual ~action_use_steps_t() = default;
   // (unit, turned, context, confusion record or null, option bits, extra, orders, the presentation
   // action it made) -> non-zero when the action was performed.
-  std::function<int(unit::unit_t&, bool, context_t&, const void*, std::uint32_t, std::int32_t, act::order_list&,
-                    std::shared_ptr<act::action_t>&)>
-      perform_action;
-  std::function<cell_snapshot_t(system_t&)> take_snapshot;
-  std::function<moved_units_t(system_t&, const cell_snapshot_t&)> moved_units;
+  virtual int perform_action(unit::unit_t& unit, bool turned, context_t& context, const void* confusion,
+                             std::uint32_t options, std::int32_t extra, act::order_list& orders,
+                             std::shared_ptr<act::action_t>& made) = 0;
+  // Every unit's area by id before a use, and the living units whose area changed since.
+  virtual cell_snapshot_t take_snapshot(system_t& battle) = 0;
+  virtual moved_units_t moved_units(system_t& battle, const cell_snapshot_t& snapshot) = 0;
   // The movement presentation into the action the use made, or into the orders when it made none.
-  std::function<void(act::action_t&, const moved_units_t&)> present_moved_log;
-  std::function<void(act::order_list&, const moved_units_t&)> present_moved_play;
+  virtual void present_moved_log(act::action_t& action, const moved_units_t& moved) = 0;
+  virtual void present_moved_play(act::order_list& orders, const moved_units_t& moved) = 0;
   // The battle's item check and item command of a belongings index.
-  std::function<bool(system_t&, std::size_t)> item_check;
-  std::function<std::optional<item_command_t>(system_t&, std::size_t)> item_command;
+  virtual bool item_check(system_t& battle, std::size_t index) = 0;
+  virtual std::optional<item_command_t> item_command(system_t& battle, std::size_t index) = 0;
 };
 
-action_use_hooks_t& action_use_hooks();
+// The battle's own steps.
+class battle_action_use_steps_t : public action_use_steps_t {
+ public:
+  int perform_action(unit::unit_t& unit, bool turned, context_t& context, const void* confusion, std::uint32_t options,
+                     std::int32_t extra, act::order_list& orders, std::shared_ptr<act::action_t>& made) override;
+  cell_snapshot_t take_snapshot(system_t& battle) override;
+  moved_units_t moved_units(system_t& battle, const cell_snapshot_t& snapshot) override;
+  void present_moved_log(act::action_t& action, const moved_units_t& moved) override;
+  void present_moved_play(act::order_list& orders, const moved_units_t& moved) override;
+  bool item_check(system_t& battle, std::size_t index) override;
+  std::optional<item_command_t> item_command(system_t& battle, std::size_t index) override;
+};
+
+using action_use_steps_slot_t = ServiceSlot<action_use_steps_t, battle_action_use_steps_t>;
+action_use_steps_slot_t& action_use_steps();
 
 // Starts a battle step: the dungeon run's step counters rise, its per-step mark and ids are cleared,
 // and the unit's (when given) step ids are emptied.

@@ -5,7 +5,6 @@
 #include "battle/logic/defeat_settlement.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/target.h"
-#include "battle/logic/use_later_hooks.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
 
@@ -18,10 +17,10 @@ unit::unit_t* user_of(const act::action_t& action, system_t* battle) {
   return battle->find_unit(action.user->unit).get();
 }
 
-// A fallen unit of an action use: the battle result for the player, a valet's departure from the
-// floor (its hug released, the change presented), the settlement with the use's record as cause for
-// a unit outside the party.
-bool defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
+}  // namespace
+
+// A valet's departure releases its hug and presents the change.
+bool class_defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
   unit::unit_t* killer = &unit == batch.user ? batch.user_cause.get() : user_of(action, unit.owner());
   if ((unit.type & 0x1u) != 0) {
     record_player_defeat(killer, unit, kind, nullptr);
@@ -33,8 +32,6 @@ bool defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t&
   }
   return false;
 }
-
-}  // namespace
 
 // The acting unit fell in its own use (a retaliation, damage turned back): it is settled with the
 // first target it met as the cause, unless it already left the field.
@@ -55,12 +52,6 @@ void present_stat_changes(act::action_t& action, target_t& target) {
 
 void use_reward_listeners(act::action_t& action, unit::unit_t& unit, std::int32_t value) {
   reward_listeners_play(action, user_of(action, unit.owner()), unit, value);
-}
-
-void install_defeat_rules() {
-  use_later_hooks_t& hooks = use_later_hooks();
-  // A slot a test filled before stays as it is.
-  if (!hooks.defeat_handling) hooks.defeat_handling = defeat_handling;
 }
 
 }  // namespace sorvane::battle::logic

@@ -9,8 +9,8 @@
 #include "battle/logic/condition_apply.h"
 #include "battle/logic/condition_rules.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/logic/log_presentation.h"
 #include "battle/logic/placement.h"
-#include "battle/logic/presentation_hooks.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
 #include "battle/logic/weighted_draws.h"
@@ -380,8 +380,7 @@ void reward_listeners_play(act::action_t& action, unit::unit_t* killer, unit::un
   std::shared_ptr<void> chain = battle.ui().wait_time(0.0);
   for (const data::item_t& item : enemy->take_carried_items()) {
     const spawned_t<unit::litem_t> made = place_drop(defeated, item);
-    if (made.object && presentation_hooks().chain_item_show)
-      presentation_hooks().chain_item_show(chain, made.object, item_chain_delay);
+    if (made.object) log_presentation()->chain_item_show(chain, made.object, item_chain_delay);
   }
   action.push_discard_object7(std::move(chain));
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "battle/act/unit_orders.h"
-#include "battle/logic/presentation_hooks.h"
+#include "battle/logic/log_presentation.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/unit.h"
 
@@ -43,10 +43,9 @@ std::vector<std::string> condition_lines(const unit::unit_t& unit,
                                          const std::vector<std::int32_t>& before,
                                          const std::vector<std::int32_t>& after) {
   std::vector<std::string> lines{unit_line(condition_message, unit)};
-  const auto& effect_text = presentation_hooks().effect_log_text;
   for (const data::conditioninf_t* record : records) {
-    if (record == nullptr || !effect_text) continue;
-    std::string text = effect_text(*record, unit, before, after);
+    if (record == nullptr) continue;
+    std::string text = log_presentation()->effect_log_text(*record, unit, before, after);
     if (!text.empty()) lines.push_back(std::move(text));
   }
   return lines;

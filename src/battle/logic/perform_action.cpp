@@ -20,7 +20,7 @@
 #include "battle/logic/unit_queries.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/logic/use_aftermath.h"
-#include "battle/logic/use_later_hooks.h"
+#include "battle/logic/use_rules.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
@@ -455,7 +455,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
         present_stat_changes(*action, target);
         target.rebuild_passives = true;
       }
-      if (auto replacement = run_target_reactions(*action, subject, target)) {
+      if (auto replacement = use_rules()->target_reactions(*action, subject, target)) {
         owned.push_back(target_t::make_for(std::move(replacement)));
         targets[i] = owned.back().get();
       }

@@ -2,7 +2,7 @@
 
 #include "battle/act/unit_orders.h"
 #include "battle/logic/log_lines.h"
-#include "battle/logic/presentation_hooks.h"
+#include "battle/logic/log_presentation.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/unit.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr double item_show_delay = 0.1;
 
 void show_item(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>& item) {
-  if (const auto& show = presentation_hooks().chain_item_show) show(chain, item, item_show_delay);
+  log_presentation()->chain_item_show(chain, item, item_show_delay);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/turn/turn_entries.h"
-#include "battle/turn/turn_hooks.h"
+#include "battle/turn/turn_steps.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"

@@ -282,7 +282,7 @@ struct cell_pick_up_t {
   std::vector<std::shared_ptr<unit::lower_t>> left;
 };
 cell_pick_up_t pick_up_at_cells(system_t& battle, horizontal_t<int> cell);
-// pick_up_at_cells at the player's cell as the turn's pick-up slot asks it (installed at start-up).
+// pick_up_at_cells at the player's cell: the turn's pick-up.
 logic::pick_up_result_t pick_up_for_turn(unit::unit_t& player);
 
 }  // namespace sorvane::battle

@@ -1,6 +1,9 @@
 #include "battle/system/actor_entry.h"
 
-#include "battle/system/later_hooks.h"
+#include "battle/logic/condition_apply.h"
+#include "battle/logic/records.h"
+#include "battle/logic/skill_variants.h"
+#include "battle/logic/view_state.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
@@ -8,6 +11,7 @@
 #include "battle/unit/unit.h"
 #include "battle/unit/valet_unit.h"
 #include "data/bt_config.h"
+#include "data/record_tables.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "stratum/implement.h"
@@ -18,6 +22,26 @@ namespace {
 using Interface::node_ptr;
 
 node_ptr chain(const node_ptr& node, node_ptr next) { return driver::push(node, std::move(next)); }
+
+constexpr std::int32_t side_trip_skill = 0x1000055;
+constexpr std::int32_t condition_effect = 4;
+
+// The conditions a side trip puts on the player at floor entry: every effect row of the side-trip
+// skill that gives a condition puts it on the player, its length drawn from the row of the player's
+// side. True when any was put on.
+bool side_trip_conditions(unit::unit_t& player) {
+  const data::skill_record_t skill = data::find_skill_record_by_id(side_trip_skill);
+  if (!skill || skill.id() != side_trip_skill) return false;
+  bool applied = false;
+  for (const data::skill_record_t& row : logic::skill_variants(skill)) {
+    if (row.kind() != condition_effect) continue;
+    const data::condition_record_t condition = data::find_condition_record(row.param(0));
+    if (!condition || condition.id() != row.param(0)) continue;
+    logic::apply_condition(player, logic::condition_view_t{condition}, 0, logic::drawn_length, 0, nullptr);
+    applied = true;
+  }
+  return applied;
+}
 
 std::uint8_t record_byte(const data::unit_record_t& record, std::size_t offset) {
   return record ? record.at<std::uint8_t>(offset) : std::uint8_t{0};
@@ -99,11 +123,6 @@ std::int32_t appearance_of(const data::unit_record_t& record) {
   return appearance == 0x21FFFFFF ? record.id() : appearance;
 }
 
-setup_hooks_t& setup_hooks() {
-  static setup_hooks_t hooks;
-  return hooks;
-}
-
 Interface::unit_actor_description_t unit_actor_description(system_t& battle, unit::unit_t& unit) {
   Interface::unit_actor_description_t d;
   const data::unit_record_t record = unit.record();
@@ -164,18 +183,31 @@ node_ptr link_lower_actor(system_t& battle, node_ptr node, const unit::lower_t& 
   return node;
 }
 
+// The player's view walked again over the floor: by nearness when the player is immobile or outside
+// any room, else by the room rule. The pass gathers into a record of its own over the player's marker
+// state, which it leaves as it was; the ids waiting for the view's next room pass wait on. The
+// Interface's discard order takes ids, not the tokens of objects that came into view: those tokens
+// are let go when the pass ends, so such actors show at once.
 node_ptr visibility_pass(system_t& battle, node_ptr node) {
   const std::shared_ptr<unit::player_unit_t> pc = player(battle);
-  if (!pc || !setup_hooks().hide_near_player) return node;
+  if (!pc) return node;
   const unit::move_rate_t rate = pc->move_rate();
   const int room = cell_record_at(battle.grid(), {pc->x, pc->z});
-  const hiding_result_t hidden = setup_hooks().hide_near_player(battle, rate.immobile ? -1 : room);
-  Interface::interface_t& ui = battle.ui();
-  for (const auto& unit : hidden.hidden) {
-    if (unit) node = chain(node, ui.hide_actor(unit->id(), unit->weak_unit(), 1, 0.0, -1));
+  logic::pc_t& record = logic::pc_of(*pc);
+  logic::marker_state_t shown = record.marker;
+  logic::scoped_t pass(shown);
+  std::unique_ptr<logic::seen_ids_t> waiting = std::move(record.pending_seen_ids);
+  if (rate.immobile || room == -1) {
+    logic::view_near(pass, battle, *pc, rate.rate);
+  } else {
+    std::unique_ptr<logic::seen_ids_t> none;
+    logic::view_by_room(pass, battle, *pc, rate.rate, none, room);
   }
-  if (!hidden.discard.empty()) node = chain(node, ui.discard_objects(hidden.discard));
-  if (!hidden.markers.empty()) node = chain(node, ui.marker(hidden.markers));
+  record.pending_seen_ids = std::move(waiting);
+  Interface::interface_t& ui = battle.ui();
+  for (const act::hide_entry_t& hidden : pass.hides)
+    node = chain(node, ui.hide_actor(hidden.unit, hidden.watch, 1, 0.0, -1));
+  if (!pass.marked.empty()) node = chain(node, ui.marker({pass.marked.begin(), pass.marked.end()}));
   return node;
 }
 
@@ -192,7 +224,7 @@ void reset_party_conditions(system_t& battle, const node_ptr& node) {
     }
     if (is_player && data::get_variable(22) > 0) {
       data::set_int_var(22, -1);
-      if (setup_hooks().side_trip_conditions && setup_hooks().side_trip_conditions(battle, unit)) changed = true;
+      if (side_trip_conditions(unit)) changed = true;
     }
     if (changed) condition_order(battle, start ? start : ui.join_secondary(), unit);
   };

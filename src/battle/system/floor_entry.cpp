@@ -4,8 +4,9 @@
 #include <cstring>
 
 #include "battle/system/document_access.h"
-#include "battle/system/later_hooks.h"
+#include "battle/system/floor_model_request.h"
 #include "battle/system/race_distributer.h"
+#include "battle/system/seeds.h"
 #include "battle/system/system.h"
 #include "data/bt_config.h"
 #include "data/floor_kinds.h"
@@ -14,6 +15,7 @@
 #include "data/state/game_variables.h"
 #include "stratum/floor_tables.h"
 #include "stratum/implement.h"
+#include "stratum/stratum.h"
 
 namespace sorvane::battle {
 namespace {
@@ -43,9 +45,7 @@ data::floor_record_t floor_after(std::int32_t key) {
 // a copy of the seed words and the grid.
 bool finish_floor(system_t& battle, const std::string& name, std::int32_t ver, bool pass_through) {
   floor_model_request_t request{battle.grid(), name, ver, pass_through, battle.seeds};
-  battle.load_model([request]() mutable {
-    if (setup_hooks().load_floor_model) setup_hooks().load_floor_model(request);
-  });
+  battle.load_model([request = std::move(request)] { load_floor_model(request); });
   return true;
 }
 

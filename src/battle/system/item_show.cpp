@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "battle/logic/presentation_hooks.h"
 #include "battle/system/actor_entry.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
@@ -54,11 +53,6 @@ bool show_floor_item(system_t& battle, const std::shared_ptr<unit::litem_t>& ite
   if (Interface::node_ptr footer = ui.footer(item->id(), item->full_name()); footer && driver) driver->push(footer);
   chain_item_show(make_item_chain(driver), item, 0.0);
   return true;
-}
-
-void install_item_show() {
-  // A presentation put in place before (a test's recorder) stays.
-  if (!logic::presentation_hooks().chain_item_show) logic::presentation_hooks().chain_item_show = chain_item_show;
 }
 
 }  // namespace sorvane::battle

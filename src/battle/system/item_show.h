@@ -22,7 +22,5 @@ std::shared_ptr<void> make_item_chain(std::shared_ptr<driver::has_push_t> start)
 void chain_item_show(const std::shared_ptr<void>& chain, const std::shared_ptr<unit::litem_t>& item, double delay);
 // A reward item placed on the floor made ready and shown; true when shown.
 bool show_floor_item(system_t& battle, const std::shared_ptr<unit::litem_t>& item);
-// Makes chain_item_show the presentation the settlement listeners use.
-void install_item_show();
 
 }  // namespace sorvane::battle

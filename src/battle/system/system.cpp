@@ -5,16 +5,12 @@
 
 #include "adv/data_commands/backup_resource.h"
 #include "adv/variables/script_variables.h"
-#include "battle/actions/death_aftermath.h"
-#include "battle/logic/defeat_rules.h"
 #include "battle/services/battle_services.h"
 #include "battle/services/scene_view.h"
 #include "battle/system/floor_entry.h"
-#include "battle/system/item_show.h"
 #include "battle/system/object_ids.h"
 #include "battle/system/script_runner.h"
 #include "battle/text/bt_text.h"
-#include "battle/turn/turn_rules.h"
 #include "battle/unit/unit.h"
 #include "core/log.h"
 #include "core/scene/debugdraw.h"
@@ -167,10 +163,6 @@ std::int32_t system_t::party_count_value() {
 
 std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   install_bt_text_lookup();  // item and object names of the game data read the battle's texts
-  install_item_show();
-  logic::install_defeat_rules();
-  logic::install_hit_aftermath();
-  logic::install_turn_rules();
   return pre_shared::make_shared<system_t>(first_flag, second_flag);
 }
 

@@ -23,8 +23,8 @@
 #include "battle/turn/moved_units.h"
 #include "battle/turn/phase_selections.h"
 #include "battle/turn/turn_entries.h"
-#include "battle/turn/turn_hooks.h"
 #include "battle/turn/turn_phases.h"
+#include "battle/turn/turn_steps.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
@@ -171,12 +171,7 @@ void turn_run_t::player_action(const player_action_t& callable) {
 
 void turn_run_t::pick_up(unit::unit_t& player) {
   // The pick-up compares the cell with the one stored before; the cell is stored after it.
-  const turn_hooks_t& hooks = turn_hooks();
-  if (!hooks.pick_up) {
-    battle_.player_cell = unit_cell(player);
-    return;
-  }
-  const pick_up_result_t result = hooks.pick_up(player);
+  const pick_up_result_t result = turn_steps()->pick_up(player);
   battle_.player_cell = unit_cell(player);
   for (const auto& item : result.taken) {
     if (!item) continue;

@@ -5,7 +5,7 @@
 #include "battle/logic/condition_hold.h"
 #include "battle/logic/context.h"
 #include "battle/system/system.h"
-#include "battle/turn/turn_hooks.h"
+#include "battle/turn/turn_steps.h"
 #include "battle/unit/unit.h"
 #include "data/state/player_records.h"
 

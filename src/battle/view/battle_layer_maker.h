@@ -1,5 +1,5 @@
-// Making the battle's 3D layer: the factory the battle's scene parts call, which also has the floor's
-// scenery request (the battle's floor set-up hook) load into the layer that runs it.
+// Making the battle's 3D layer: the factory the battle's scene parts call (a floor's scenery
+// request loads into the layer that runs it: floor_model_request.h).
 #pragma once
 
 #include <memory>

@@ -1,16 +1,24 @@
-// The slots of an action use and their empty answers.
-#include "battle/logic/use_later_hooks.h"
+// The rules an action use goes through and the settlement of a fallen unit.
+#include "battle/logic/use_rules.h"
 
 #include "battle/act/action.h"
+#include "battle/actions/hit_reactions.h"
+#include "battle/logic/defeat_rules.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
-#include "core/not_built_notice.h"
 
 namespace sorvane::battle::logic {
-namespace {
 
-NotBuiltNotice defeats_notice{"defeat handling of an action use"};
-NotBuiltNotice reactions_notice{"target reactions of an action use"};
+bool battle_use_rules_t::defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
+  return class_defeat_handling(action, batch, unit, kind);
+}
+
+std::shared_ptr<unit::unit_t> battle_use_rules_t::target_reactions(act::action_t& action, act::subject_t& subject,
+                                                                   target_t& target) {
+  return run_hit_reactions(action, subject, target);
+}
+
+namespace {
 
 // The fallen unit's record in the action shows its fall, unless the rules gave it a fate already:
 // taken off the field for a defeat of kind 5 (an unset cause), else gone down. The presentation
@@ -30,9 +38,9 @@ void mark_fall(act::action_t& action, const unit::unit_t& unit, int kind) {
 
 }  // namespace
 
-use_later_hooks_t& use_later_hooks() {
-  static use_later_hooks_t hooks;
-  return hooks;
+use_rules_slot_t& use_rules() {
+  static use_rules_slot_t slot;
+  return slot;
 }
 
 bool settle_defeated(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
@@ -42,17 +50,7 @@ bool settle_defeated(act::action_t& action, defeat_batch_t& batch, unit::unit_t&
   if ((unit.type & 0x2u) != 0) batch.valet_down = true;
   action.push_erase_actor(unit.id());
   if (system_t* battle = unit.owner(); battle != nullptr && battle->units_depth == 0) battle->units.erase(unit.id());
-  return run_defeat_handling(action, batch, unit, kind);
-}
-
-bool run_defeat_handling(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind) {
-  const auto& hook = use_later_hooks().defeat_handling;
-  return hook ? hook(action, batch, unit, kind) : defeats_notice.Answer(false);
-}
-
-std::shared_ptr<unit::unit_t> run_target_reactions(act::action_t& action, act::subject_t& subject, target_t& target) {
-  const auto& hook = use_later_hooks().target_reactions;
-  return hook ? hook(action, subject, target) : reactions_notice.Answer(std::shared_ptr<unit::unit_t>());
+  return use_rules()->defeat_handling(action, batch, unit, kind);
 }
 
 }  // namespace sorvane::battle::logic
