@@ -7,8 +7,10 @@
 #include <cstdlib>
 
 #include "attack_row.h"
+#include "battle/act/action_results.h"
 #include "battle/logic/context.h"
 #include "battle/logic/perform_action.h"
+#include "battle/logic/use_later_hooks.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
@@ -97,6 +99,36 @@ TEST_F(DefeatFlow, ThePlayersPlainAttackFellsAnEnemyCarryingAnItem) {
     EXPECT_FALSE(item->x == hero->x && item->z == hero->z);
   }
   EXPECT_EQ(items, 1);
+
+  // The goblin's record in the action shows its fall, so the presentation lists it among the
+  // results: its line, its death and the script's "kill" label.
+  act::build_result_entries(*made);
+  ASSERT_EQ(made->results.size(), 1u);
+  EXPECT_EQ(made->results[0].record_id, goblin);
+  EXPECT_EQ(made->results[0].fate, 1);
+}
+
+// A defeat of kind 5 (an unset cause) takes the unit off the field; a fate the rules gave already
+// stands.
+TEST_F(DefeatFlow, ASettledUnitsRecordShowsItsFall) {
+  struct case_t {
+    int kind;
+    act::doa before;
+    act::doa after;
+  };
+  for (const case_t& c : {case_t{0, 0, 1}, case_t{4, 0, 1}, case_t{5, 0, act::doa_removed},
+                          case_t{0, act::doa_removed, act::doa_removed}}) {
+    SCOPED_TRACE(c.kind);
+    auto m = battle_test::make_of(*battle, goblin, 0x100);
+    auto foe = std::make_shared<unit::enemy_unit_t>(m);
+    battle->insert_unit(foe);
+    act::action_t action;
+    action.targets.emplace_back(*foe).fate = c.before;
+    defeat_batch_t batch;
+    batch.system = battle.get();
+    settle_defeated(action, batch, *foe, c.kind);
+    EXPECT_EQ(action.targets.front().fate, c.after);
+  }
 }
 
 }  // namespace
