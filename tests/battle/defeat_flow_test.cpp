@@ -10,7 +10,7 @@
 #include "battle/act/action_results.h"
 #include "battle/logic/context.h"
 #include "battle/logic/perform_action.h"
-#include "battle/logic/use_later_hooks.h"
+#include "battle/logic/use_rules.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
