@@ -295,6 +295,34 @@ TEST_F(Compose, TheWarpCounterCountsConsecutiveWarpingActions) {
   EXPECT_EQ(act::warp_counter(), 0);
 }
 
+// The warp a use makes for its user takes its route from the user's record when it is composed:
+// from the cells it stood on to those the rules moved it to, both facing its direction, and the
+// run's release of the token brings it in; a route already given stays.
+TEST_F(Compose, AWarpingUseRunsFromTheCellsItLeftToTheCellsItWasMovedTo) {
+  auto& player = *unit_at(3, 3, battle_test::small_kind, 0x1, 6);
+  act::action_t& warping = use(player, 0x3, {}, 7);
+  warping.user->cells_after = {8, 2, 9, 3};
+  ASSERT_TRUE(warping.warp);
+  EXPECT_FALSE(warping.warp->route);
+  warping.compose(context);
+  const auto& route = warping.warp->route;
+  ASSERT_TRUE(route);
+  EXPECT_EQ(route->origin, (sorvane::horizontal_t<int>{3, 3}));
+  EXPECT_EQ(route->departure_direction, 6);
+  EXPECT_EQ(route->destination, (sorvane::horizontal_t<int>{8, 2}));
+  EXPECT_EQ(route->arrival_direction, 6);
+  EXPECT_TRUE(warping.warp->arrive);
+  EXPECT_EQ(warping.warp->unit, player.id());
+
+  forget_barriers();
+  act::action_t& given = use(player, 0x3, {}, 7);
+  const auto own = std::make_shared<sorvane::Interface::warp_route_t>();
+  given.warp->route = own;
+  given.compose(context);
+  EXPECT_EQ(given.warp->route, own);
+  EXPECT_FALSE(given.warp->arrive);
+}
+
 TEST_F(Compose, AnActionThatAsksForItIsHandedToTheBattlesListeners) {
   auto& player = *unit_at(3, 3, battle_test::small_kind, 0x1, 2);
   const act::user_t user(player, 0, 0);

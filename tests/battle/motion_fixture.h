@@ -32,7 +32,7 @@ namespace battle_test {
 // The battle's interface with the commands of a motion that are not the actors' logged as theirs,
 // the timing an effect entry answers (or the entries' own timing and effects, and the btSingly
 // entries' range effects, when asked), and the figures' fixed animation times and tops.
-class timeline_interface_t final : public actor_recording_interface_t {
+class timeline_interface_t : public actor_recording_interface_t {
  public:
   using actor_recording_interface_t::actor_recording_interface_t;
   using node_ptr = sorvane::Interface::node_ptr;

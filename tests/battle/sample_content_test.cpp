@@ -88,14 +88,15 @@ TEST_F(SampleBattleRows, TextsNameTheRowsAndFillTheMessages) {
   sorvane::battle::bt_text_reset();
 }
 
-TEST_F(SampleBattleRows, TheRandomFloorWeighsTheHeadersThreeRaces) {
+TEST_F(SampleBattleRows, TheRandomFloorWeighsTheHeadersFourRaces) {
   const sorvane::data::floor_record_t floor = sorvane::data::find_floor_record(0x24000004);
   ASSERT_TRUE(floor);
   sorvane::battle::race_distributer_t picker({1, 2, 3, 4});
   sorvane::battle::fill_race_entries(picker, floor);
-  ASSERT_EQ(picker.entries.size(), 3u);
-  const std::pair<double, std::int32_t> expected[] = {{2.0, 0x01000100}, {1.0, 0x01000102}, {5.0, 0x01000104}};
-  for (std::size_t i = 0; i < 3; ++i) {
+  ASSERT_EQ(picker.entries.size(), 4u);
+  const std::pair<double, std::int32_t> expected[] = {
+      {2.0, 0x01000100}, {1.0, 0x01000102}, {5.0, 0x01000104}, {2.0, 0x01000106}};
+  for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(picker.entries[i].weight, expected[i].first);
     EXPECT_EQ(picker.entries[i].value, expected[i].second);
     EXPECT_TRUE(sorvane::data::find_unit_record(expected[i].second)) << i;

@@ -66,6 +66,17 @@ bool frame(Interface::interface_t& ui, const node_ptr& at, const std::vector<D3D
 
 float half_top(Interface::battle_interface_t& ui, gameid::UNIT_ID unit) { return ui.actor_top(unit).y * 0.5f; }
 
+// The route of a user's warp: it leaves from the first corner of the cells it stood on and arrives at
+// the first corner of the cells the rules moved it to, facing its direction at both ends.
+std::shared_ptr<Interface::warp_route_t> warp_route_of(const user_t& user) {
+  auto route = std::make_shared<Interface::warp_route_t>();
+  route->origin = {user.cells_before.x0, user.cells_before.y0};
+  route->departure_direction = user.direction;
+  route->destination = {user.cells_after.x0, user.cells_after.y0};
+  route->arrival_direction = user.direction;
+  return route;
+}
+
 // The figure's timing of the animation: zeros for a use without a turn; else from the user's
 // actor, or, without one, from a hidden figure of the record's alias (its own id when the alias is
 // unset).
@@ -199,7 +210,15 @@ std::shared_ptr<driver::node_t> action_t::compose(run_context_t& context) {
   }
 
   // 11. Warp; 12. turn.
-  if (warp) context.warp(stage.parallel.base, acting.unit, warp);
+  if (warp) {
+    // The rules have moved the user by now: its route runs from where it stood to where it stands,
+    // and the release of the run's token brings it in.
+    if (!warp->route) {
+      warp->route = warp_route_of(acting);
+      warp->arrive = true;
+    }
+    context.warp(stage.parallel.base, acting.unit, warp);
+  }
   if (!special) {
     driver::push(stage.parallel.base, ui.turn_actor(acting.unit, acting.direction, (acting.side & 0x1u) == 0, false));
     if ((acting.pause_after_turn & 0xFF) != 0 && (byte_of(acting.record, 70) & 0x08u) != 0)

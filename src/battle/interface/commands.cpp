@@ -1,6 +1,9 @@
 #include "battle/interface/commands.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "battle/interface/implement.h"
 #include "battle/interface/waits.h"
@@ -64,15 +67,49 @@ std::shared_ptr<actor_t> sustained_actor_command_t::stepping_actor(const advance
 
 namespace {
 
-// A pending odd_t stands for every actor; a finished node never matches.
-bool pending_odd(const driver::node_t& node) { return dynamic_cast<const odd_t*>(&node) != nullptr; }
+// What the actor joins ask of a node, worked out once per dynamic type: whether it is an odd_t and
+// where its actor bases lie. The joins test every running node of a driver for every order of a
+// turn, and the casts across the nodes' bases cost far more than the tests themselves. Within a
+// complete object of one type every base lies at the same offset.
+struct node_kind_t {
+  static constexpr std::ptrdiff_t none = -1;
+  bool odd = false;
+  std::ptrdiff_t one = none;   // offset of the has_actor_t base
+  std::ptrdiff_t many = none;  // offset of the has_actors_t base
+};
 
-bool concerns(const driver::node_t& node, const std::vector<gameid::UNIT_ID>& ids) {
-  if (const auto* one = dynamic_cast<const has_actor_t*>(&node))
-    if (std::find(ids.begin(), ids.end(), one->actor_id) != ids.end()) return true;
-  if (const auto* many = dynamic_cast<const has_actors_t*>(&node))
-    for (const gameid::UNIT_ID id : many->actor_ids)
-      if (std::find(ids.begin(), ids.end(), id) != ids.end()) return true;
+std::ptrdiff_t offset_of(const driver::node_t& node, const void* base) {
+  if (base == nullptr) return node_kind_t::none;
+  return static_cast<const char*>(base) - reinterpret_cast<const char*>(&node);
+}
+
+const node_kind_t& kind_of(const driver::node_t& node) {
+  static std::unordered_map<const std::type_info*, node_kind_t> kinds;
+  const std::type_info* type = &typeid(node);
+  if (const auto found = kinds.find(type); found != kinds.end()) return found->second;
+  node_kind_t kind;
+  kind.odd = dynamic_cast<const odd_t*>(&node) != nullptr;
+  kind.one = offset_of(node, dynamic_cast<const has_actor_t*>(&node));
+  kind.many = offset_of(node, dynamic_cast<const has_actors_t*>(&node));
+  return kinds.emplace(type, kind).first->second;
+}
+
+template <class Base>
+const Base& base_at(const driver::node_t& node, std::ptrdiff_t offset) {
+  return *reinterpret_cast<const Base*>(reinterpret_cast<const char*>(&node) + offset);
+}
+
+// A pending odd_t stands for every actor; otherwise the node's actor or one of its actors is one of
+// the units.
+bool concerns(const driver::node_t& node, const gameid::UNIT_ID* ids, std::size_t count) {
+  const node_kind_t& kind = kind_of(node);
+  if (kind.odd) return true;
+  const auto listed = [ids, count](gameid::UNIT_ID id) { return std::find(ids, ids + count, id) != ids + count; };
+  if (kind.one != node_kind_t::none && listed(base_at<has_actor_t>(node, kind.one).actor_id)) return true;
+  if (kind.many != node_kind_t::none) {
+    const std::vector<gameid::UNIT_ID>& many = base_at<has_actors_t>(node, kind.many).actor_ids;
+    return std::any_of(many.begin(), many.end(), listed);
+  }
   return false;
 }
 
@@ -80,12 +117,12 @@ bool concerns(const driver::node_t& node, const std::vector<gameid::UNIT_ID>& id
 
 bool is_actor_t::operator()(const driver::node_t& node) const {
   if (node.finished()) return false;
-  return pending_odd(node) || concerns(node, {id});
+  return concerns(node, &id, 1);
 }
 
 bool is_actors_t::operator()(const driver::node_t& node) const {
   if (node.finished()) return false;
-  return pending_odd(node) || concerns(node, ids);
+  return concerns(node, ids.data(), ids.size());
 }
 
 }  // namespace sorvane::Interface
