@@ -23,8 +23,8 @@ using namespace sorvane::battle;
 constexpr std::int32_t avoidable_trap = 0x01000404;  // kind 4, mode 1 (an effect), no skill
 constexpr std::int32_t plain_exit = 0x01000405;      // kind 3, mode 2
 constexpr std::int32_t named_exit = 0x01000406;      // kind 3, mode 3
-constexpr std::int32_t flagged_trap = 0x01000410;  // + flags 0 to 7 of byte 71: kind 3, mode 1, no skill
-constexpr std::int32_t talker = 0x01000310;        // an enemy whose record lets it speak (byte 70 bit 5)
+constexpr std::int32_t flagged_trap = 0x01000410;    // + flags 0 to 7 of byte 71: kind 3, mode 1, no skill
+constexpr std::int32_t talker = 0x01000310;          // an enemy whose record lets it speak (byte 70 bit 5)
 constexpr std::uint32_t exit_type = 0x80000003u;
 constexpr std::uint32_t next_type = 0x80000001u;
 
