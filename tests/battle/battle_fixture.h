@@ -93,6 +93,7 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr update_valet(bool at_once) override {
     return note("update_valet " + std::to_string(static_cast<int>(at_once)));
   }
+  node_ptr update_valet_map(std::int32_t valet) override { return note("update_valet_map " + std::to_string(valet)); }
   node_ptr keep_actor(std::int32_t) override { return note("keep_actor"); }
   node_ptr erase_actor(std::int32_t) override { return note("erase_actor"); }
   node_ptr update_marker() override { return note("update_marker"); }
@@ -140,6 +141,11 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return note("touch_actor " + std::to_string(a) + " " + std::to_string(b));
   }
   node_ptr end_hug(std::int32_t id) override { return note("end_hug " + std::to_string(id)); }
+  node_ptr speak_subject(const speech_list_t& speech, const speech_extra_t&) override {
+    std::string line = "speak_subject";
+    for (const auto& [record, zero, kind] : speech) line += " " + std::to_string(record) + ":" + std::to_string(kind);
+    return note(line);
+  }
   node_ptr refresh_valets(std::int32_t unit, std::int32_t valet, int) override {
     return note("refresh_valets " + std::to_string(unit) + " " + std::to_string(valet));
   }

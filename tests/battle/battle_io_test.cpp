@@ -7,12 +7,14 @@
 
 #include "battle/io/battle_io.h"
 #include "battle/logic/action_use.h"
+#include "battle/logic/range_table.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/item_entry_points.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/text/bt_text.h"
+#include "battle/unit/enemy_unit.h"
 #include "battle/unit/lower.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
@@ -23,6 +25,8 @@
 #include "data/state/dungeon.h"
 #include "data/state/player_records.h"
 #include "floor_fixture.h"
+#include "stratum/floor_markers.h"
+#include "stratum/stratum.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -158,6 +162,74 @@ TEST_F(BattleIo, TheArrowsLengthFollowsTheFacing) {
     EXPECT_NEAR(sorvane::battle::arrow_length(row.dir, row.rate, 6), row.length, 1e-5f)
         << "facing " << row.dir << " rate " << row.rate;
   }
+}
+
+TEST_F(BattleIo, AThrownItemWhoseEffectSpreadsWhereItLandsShowsThatSpread) {
+  // 0x22000002: five cells ahead; 0x220000F1: the aimed cell alone; 0x22000004: the eight around.
+  put("btRange", vdlc::compile(R"(document {
+    "570425346": { "1": [0, [0,-1, 0,-2, 0,-3, 0,-4, 0,-5], [1,-1, 2,-2]] }
+    "570425585": { "1": [0, [0,0]] }
+    "570425348": { "1": [0, [-1,-1, 0,-1, 1,-1, -1,0, 1,0, -1,1, 0,1, 1,1]] }
+  })"));
+  sorvane::data::reset_range_table();
+  constexpr std::int32_t throw_skill = 0x10000905;
+  constexpr std::int32_t spreading = 0x21000905;  // an item of object 0x21000061: spreads where it lands
+  constexpr std::int32_t other = 0x21000906;      // object 0x21000063: does not
+  constexpr std::int32_t whole = 0x21000907;      // object 0x21000061, but over the whole floor
+  constexpr std::int32_t foe = battle_test::race;
+  add_unit(data_test::unit(spreading, 10).set<std::int32_t>(16, 0x21000061));
+  add_unit(data_test::unit(other, 10).set<std::int32_t>(16, 0x21000063));
+  add_unit(data_test::unit(whole, 10).set<std::int32_t>(16, 0x21000061));
+  add_unit(data_test::unit(foe, 2).set<float>(44, 30.0f));
+  const auto skill = [](std::int32_t id, std::int32_t range, std::int32_t area) {
+    return data_test::record_t(84, id).set<std::int32_t>(12, range).set<std::int32_t>(16, area).set<std::uint8_t>(80,
+                                                                                                                  0x20);
+  };
+  put_table("btSkill", 84,
+            {skill(throw_skill, 0x22000002, 0), skill(spreading, 0x220000F1, 0x22000004),
+             skill(other, 0x220000F1, 0x22000004), skill(whole, 0x220000F1, 0x220000F0)});
+  sorvane::data::reset_record_tables();
+  ASSERT_TRUE(enter({"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {3, 5}));
+  const auto put_foe = [this](cell at) {
+    battle_test::add_unit_of<sorvane::battle::unit::enemy_unit_t>(*battle, foe, 0x100, [at](auto& m) {
+      m.x = at.x;
+      m.z = at.y;
+    });
+  };
+  put_foe({3, 2});  // hit by the throw: the landing cell
+  put_foe({4, 1});  // beside the landing cell
+
+  // The cells the preview's live drawers of a colour tint.
+  const auto tinted = [this](D3DCOLOR colour) {
+    std::vector<cell> out;
+    for (const auto& weak : battle->grid().implementation()->cells_cache)
+      if (const auto drawer = weak.lock(); drawer && drawer->colour_key == colour)
+        out.insert(out.end(), drawer->cells.begin(), drawer->cells.end());
+    std::sort(out.begin(), out.end(), [](cell a, cell b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+    return out;
+  };
+  const std::vector<cell> around = {{2, 1}, {3, 1}, {2, 2}, {4, 2}, {2, 3}, {3, 3}, {4, 3}};
+  struct row_t {
+    std::int32_t second;  // 0: none
+    std::vector<cell> reach, targets;
+  };
+  const row_t rows[] = {
+      {0, {}, {{3, 2}}},
+      {spreading, around, {{4, 1}}},
+      {other, {}, {{3, 2}}},
+      {whole, {}, {{3, 2}}},
+  };
+  io_t io(battle, scene);
+  const auto thrown = sorvane::data::find_skill_record_by_id(throw_skill);
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.second);
+    const auto second = sorvane::data::find_skill_record_by_id(row.second);
+    const auto preview = io.reach_preview(thrown, row.second != 0 ? &second : nullptr, false);
+    ASSERT_NE(preview.node, nullptr);
+    EXPECT_EQ(tinted(0xFFFF8000), row.reach);
+    EXPECT_EQ(tinted(0xFFFFFF00), row.targets);
+  }
+  sorvane::data::reset_range_table();
 }
 
 TEST_F(BattleIo, OnceTheBattleOrItsSceneNodeIsGoneItAnswersAsWithoutAPlayer) {
@@ -352,6 +424,32 @@ TEST_F(BattleIo, APartyChangeOnAFlaggedFloorChangesNothingButStillTakesTheTurn) 
   }
   EXPECT_EQ(valets[1]->hp(), valets[1]->max_hp()) << "a valet leaves with full HP";
   sorvane::data::floor_info().flag = 0;
+}
+
+TEST_F(BattleIo, APartyChangeTakesTheGaugeOfEachValetThatLeftOutOfTheCockpit) {
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  battle_test::add_party_valets(*battle, 2);
+  const std::int32_t a = data_test::valet_a, b = data_test::valet_b, c = data_test::valet_c;
+  struct row_t {
+    std::vector<std::int32_t> old_party, new_party;
+    std::vector<std::string> erased;  // in the old party's order
+  };
+  const row_t rows[] = {
+      {{a, b, c}, {b}, {"update_valet_map " + std::to_string(a), "update_valet_map " + std::to_string(c)}},
+      {{a, b}, {b, a}, {}},  // a new order only
+      {{}, {a}, {}},
+      {{c}, {}, {"update_valet_map " + std::to_string(c)}},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.old_party.size() << " -> " << row.new_party.size());
+    maker.calls->clear();
+    io_t io(battle, scene);
+    EXPECT_EQ(io.apply_party(nullptr, row.old_party, row.new_party), io_t::done_turn_taken);
+    std::vector<std::string> erased;
+    for (const std::string& call : *maker.calls)
+      if (call.rfind("update_valet_map ", 0) == 0) erased.push_back(call);
+    EXPECT_EQ(erased, row.erased);
+  }
 }
 
 TEST_F(BattleIo, TheWholeSetSummonNeedsTheDungeonsSetToBeTheActiveValets) {

@@ -23,6 +23,8 @@ using namespace sorvane::battle;
 constexpr std::int32_t avoidable_trap = 0x01000404;  // kind 4, mode 1 (an effect), no skill
 constexpr std::int32_t plain_exit = 0x01000405;      // kind 3, mode 2
 constexpr std::int32_t named_exit = 0x01000406;      // kind 3, mode 3
+constexpr std::int32_t flagged_trap = 0x01000410;    // + flags 0 to 7 of byte 71: kind 3, mode 1, no skill
+constexpr std::int32_t talker = 0x01000310;          // an enemy whose record lets it speak (byte 70 bit 5)
 constexpr std::uint32_t exit_type = 0x80000003u;
 constexpr std::uint32_t next_type = 0x80000001u;
 
@@ -40,6 +42,9 @@ class TrapsAndEvents : public battle_test::scene_test_t {
     add_unit(data_test::unit(avoidable_trap, 4).set<std::int32_t>(20, 1));
     add_unit(data_test::unit(plain_exit, 3).set<std::int32_t>(20, 2));
     add_unit(data_test::unit(named_exit, 3).set<std::int32_t>(20, 3));
+    for (std::uint8_t flags = 0; flags < 8; ++flags)
+      add_unit(data_test::unit(flagged_trap + flags, 3).set<std::int32_t>(20, 1).set<std::uint8_t>(71, flags));
+    add_unit(data_test::unit(talker, 2).set<float>(44, 30.0f).set<std::uint8_t>(70, 0x20));
     put_player({2, 2});
     make_node();
   }
@@ -117,6 +122,28 @@ TEST_F(TrapsAndEvents, AWardUsesUpOnePieceOfItsItemAndBlocksTheTrap) {
   EXPECT_EQ(batch.lines.front().str().rfind("The ", 0), 0u);
   EXPECT_NE(batch.lines.front().str().find("wards it off."), std::string::npos);
   EXPECT_TRUE(has_line(batch, "The [40ff40]Gate[] misses.")) << "a warded trap counts as not sprung";
+}
+
+TEST_F(TrapsAndEvents, ASpeakingTrapLetsTheUnitsThatRemarkOnItSpeak) {
+  struct case_t {
+    std::uint8_t flags;  // byte 71 of the trap's record
+    bool speaks;
+  };
+  const case_t cases[] = {{0x04, true}, {0x05, true}, {0x01, false}, {0x00, false}};
+  put_enemy({4, 1}, talker);
+  put_enemy({4, 3}, talker)->set_hp(0.0, true);
+  put_enemy({1, 1});  // a unit that never speaks
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.flags));
+    const std::int32_t record = flagged_trap + c.flags;
+    maker.calls->clear();
+    const auto trap = put_trap(record);
+    log_batch_t batch(nullptr, battle->interface.get());
+    node->trigger_trap(*trap, true, batch);
+    EXPECT_EQ(count_calls("speak_subject " + std::to_string(talker) + ":13"), c.speaks ? 1u : 0u)
+        << "only the living unit that may speak, once";
+    EXPECT_FALSE(called_with_prefix("speak_subject " + std::to_string(talker) + ":13 "));
+  }
 }
 
 TEST_F(TrapsAndEvents, APlainExitAsksAndLeavesWithResult4AndItsTypeOnlyOnYes) {

@@ -253,6 +253,9 @@ node_ptr battle_interface_t::add_valet_cockpit(const valet_cockpit_t& valet) {
 node_ptr battle_interface_t::update_valet(bool at_once) {
   return cockpit_node([at_once](cockpit_t& cockpit) { cockpit.flush_relocation(true, at_once); });
 }
+node_ptr battle_interface_t::update_valet_map(std::int32_t valet_id) {
+  return cockpit_node([valet_id](cockpit_t& cockpit) { cockpit.erase_valet(valet_id, false); });
+}
 node_ptr battle_interface_t::pc_portrait(std::int32_t actor) {
   return cockpit_node([actor](cockpit_t& cockpit) {
     if (!cockpit.pc || cockpit.pc->actor == actor) return;

@@ -53,6 +53,7 @@ class battle_interface_t : public interface_t {
   node_ptr add_pc_gauge(const pc_gauge_t& gauge) override;
   node_ptr add_valet_cockpit(const valet_cockpit_t& valet) override;
   node_ptr update_valet(bool at_once) override;
+  node_ptr update_valet_map(std::int32_t valet_id) override;
 
   node_ptr keep_actor(std::int32_t unit_id) override;
   node_ptr erase_actor(std::int32_t unit_id) override;

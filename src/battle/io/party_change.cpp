@@ -66,10 +66,11 @@ camp::io_t::result_id io_t::apply_party(input_t* input, const std::vector<std::i
     renumber_party(*b);
     at = driver::push(at, ui.discard_objects({}));
     at = driver::push(at, ui.wait_time(settle_wait));
-    const bool any_left = std::any_of(old_party.begin(), old_party.end(), [&new_party](std::int32_t id) {
-      return std::find(new_party.begin(), new_party.end(), id) == new_party.end();
-    });
-    if (any_left) at = driver::push(at, ui.update_valet(false));
+    // The gauge of each valet that left the party slides out of the cockpit.
+    for (const std::int32_t id : old_party) {
+      if (std::find(new_party.begin(), new_party.end(), id) == new_party.end())
+        at = driver::push(at, ui.update_valet_map(id));
+    }
 
     // The gauge's valet is chosen afresh; when the choice keeps none, the slot is put back.
     data::dung2_t::valet_slot_t& slot = data::dung2().valet_slot;

@@ -1,18 +1,23 @@
 // The reach of a skill as the skill menus show it on the floor grid: the grid lines, the cells the
 // skill reaches without a target in orange, the cells of its targets in yellow, the direction over its
-// area, and for a plain attack skill the red arrow from the player along its facing.
+// area, and for a plain attack skill the red arrow from the player along its facing. A thrown item
+// whose effect spreads where it lands shows that spread around the landing cell.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "battle/actions/valet_regroup.h"
 #include "battle/interface/arrow.h"
 #include "battle/io/battle_io.h"
+#include "battle/logic/orderings.h"
 #include "battle/logic/placement.h"
+#include "battle/logic/skill_links.h"
 #include "battle/logic/targets.h"
 #include "battle/services/interface.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
 #include "core/scene/draw.h"
+#include "data/record_tables.h"
 #include "stratum/floor_markers.h"
 #include "stratum/grid.h"
 
@@ -27,6 +32,9 @@ constexpr float arrow_height = 3.75f;
 constexpr float arrow_start = 0.35f;
 constexpr int plain_attack_effect = 1;
 constexpr int regroup_effect = 55;
+constexpr std::int32_t item_kind = 10;
+constexpr std::int32_t landing_object = 0x21000061;  // items whose effect spreads from where they land
+constexpr std::size_t object_id_offset = 16;
 
 // The drawers of one preview, drawn together and alive as long as the camp holds the preview.
 class preview_node_t final : public draw::node_t {
@@ -42,9 +50,10 @@ class preview_node_t final : public draw::node_t {
   std::shared_ptr<void> arrow;
 };
 
+bool row_less(horizontal_t<int> a, horizontal_t<int> b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
 void sort_unique(cells_t& cells) {
-  const auto less = [](horizontal_t<int> a, horizontal_t<int> b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
-  std::sort(cells.begin(), cells.end(), less);
+  std::sort(cells.begin(), cells.end(), row_less);
   cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
 }
 
@@ -70,6 +79,43 @@ stratum::cell_rect_t bounds_of(const cells_t& cells) {
     r.y1 = std::max(r.y1, c.y + 1);
   }
   return r;
+}
+
+// Whether the second skill's reach is taken from where the first one lands: its btUnit record (the
+// same id) is an item of the landing kind, and its area is not the whole floor or the landing cell
+// alone.
+bool spreads_from_landing(const data::skill_record_t& second) {
+  const data::unit_record_t record = data::find_unit_record(second.id());
+  if (!record || record.id() != second.id() || record.kind() != item_kind ||
+      record.at<std::int32_t>(object_id_offset) != landing_object)
+    return false;
+  switch (logic::base_skill_id(second)) {
+    case logic::whole_floor_id:
+    case logic::basic_area_id:
+    case logic::whole_floor_but_user_id:
+    case logic::random_cell_id:
+    case logic::random_unit_cell_id:
+      return false;
+    default:
+      return true;
+  }
+}
+
+// The cell a thrown thing lands on: of the hit units' cells inside the reach, the one nearest to the
+// player; none without one.
+std::optional<horizontal_t<int>> landing_cell(const logic::targets_t::entry_t& entry, const cells_t& reach,
+                                              const unit::player_unit_t& pc) {
+  cells_t hits;
+  for (const auto& unit : entry.units) {
+    cells_t covered;
+    add_area(covered, unit->area());
+    for (const horizontal_t<int> c : covered)
+      if (std::binary_search(reach.begin(), reach.end(), c, row_less)) hits.push_back(c);
+  }
+  sort_unique(hits);
+  if (hits.empty()) return std::nullopt;
+  logic::sort_cells_by_distance(hits, logic::area_centre(pc.area()));
+  return hits.front();
 }
 
 }  // namespace
@@ -116,8 +162,22 @@ camp::io_t::preview_t io_t::reach_preview(const skill_t& skill, const skill_t* s
   cells_t reach;
   const bool placement = (skill.at<std::uint8_t>(79) & 0x10) != 0;
   if (!placement && targets.entries.size() == 1 && !targets.entries.front().cells.empty()) {
-    reach = targets.entries.front().cells;
+    logic::targets_t::entry_t& entry = targets.entries.front();
+    reach = entry.cells;
     sort_unique(reach);
+    // A thrown item whose effect spreads where it lands shows that spread instead.
+    if (second != nullptr && *second && !entry.units.empty() && spreads_from_landing(*second)) {
+      if (const auto landing = landing_cell(entry, reach, *pc)) {
+        logic::targets_t spread;
+        logic::collect_targets_seeded_from(spread, *second, *pc, *landing, pc->dir);
+        if (spread.entries.size() == 1 && !spread.entries.front().cells.empty()) {
+          entry.cells = spread.entries.front().cells;
+          entry.units = spread.entries.front().units;
+          reach = entry.cells;
+          sort_unique(reach);
+        }
+      }
+    }
     std::erase_if(reach, [&b](horizontal_t<int> c) { return !logic::cell_walkable(logic::floor_of(b), c); });
   }
 
@@ -133,7 +193,7 @@ camp::io_t::preview_t io_t::reach_preview(const skill_t& skill, const skill_t* s
   sort_unique(target_cells);
   cells_t orange;
   std::set_difference(reach.begin(), reach.end(), target_cells.begin(), target_cells.end(), std::back_inserter(orange),
-                      [](horizontal_t<int> a, horizontal_t<int> c) { return a.y != c.y ? a.y < c.y : a.x < c.x; });
+                      row_less);
 
   if (skill.at<std::int32_t>(28) == regroup_effect) {
     // Where the valets would stand after regrouping.
@@ -159,7 +219,6 @@ camp::io_t::preview_t io_t::reach_preview(const skill_t& skill, const skill_t* s
   }
   std::erase(node->parts, nullptr);
   preview_t preview{node, targets.undirected};
-  (void)second;
 
   if (with_arrow && skill.at<std::int32_t>(28) == plain_attack_effect) {
     const float rate = skill.at<float>(52);

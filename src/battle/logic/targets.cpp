@@ -63,9 +63,11 @@ std::array<std::int32_t, 3> worn_ids(const unit::unit_t& user) {
 
 // One use's state while its targets are collected.
 struct collection_t {
-  collection_t(const data::skill_record_t& a_skill, unit::unit_t& a_user, int a_dir, bool a_commit, bool a_line)
+  collection_t(const data::skill_record_t& a_skill, unit::unit_t& a_user, const rect_t& a_origin, int a_dir,
+               bool a_commit, bool a_line)
       : skill(a_skill),
         user(a_user),
+        origin(a_origin),
         system(*a_user.owner()),
         dir(a_dir),
         commit_flag(a_commit),
@@ -74,6 +76,7 @@ struct collection_t {
 
   const data::skill_record_t& skill;
   unit::unit_t& user;
+  rect_t origin;  // where the use starts: the user's area, or a cell it would land on
   system_t& system;
   int dir;
   bool commit_flag;
@@ -114,7 +117,7 @@ struct collection_t {
   }
 
   cell_list_t range_cells_of_key() {
-    const rect_t a = user.area();
+    const rect_t a = origin;
     cell_list_t cells;
     const stratum::stratum_t& floor = floor_of(system);
     switch (key.id) {
@@ -208,10 +211,10 @@ struct collection_t {
     }
     const rect_t area = aimed;
     bool narrowed = false;
-    if (user.size == 1) {
+    if (origin.x1 - origin.x0 == 1) {
       const cell_t step = stratum::dir_offset(dir);
       for (int k = 0; k < 20 && !narrowed; ++k) {
-        const cell_t p{user.x + k * step.x, user.z + k * step.y};
+        const cell_t p{origin.x0 + k * step.x, origin.y0 + k * step.y};
         if (cell_in_area(area, p)) {
           aimed = cell_rect(p);
           narrowed = true;
@@ -326,14 +329,12 @@ void place(cell_list_t& out, const offset_list_t& offsets, const cell_t& at) {
   for (const cell_t& o : offsets) out.push_back({at.x + o.x, at.y + o.y});
 }
 
-}  // namespace
-
-void collect_targets(targets_t& out, const data::skill_record_t& skill, const range_key_t& explicit_key,
-                     bool line_check, unit::unit_t& user, int dir, bool use_flag, bool commit_flag, bool preview_flag,
-                     const area_action_t& area) {
+void collect_from(targets_t& out, const data::skill_record_t& skill, const range_key_t& explicit_key, bool line_check,
+                  unit::unit_t& user, const rect_t& origin, int dir, bool use_flag, bool commit_flag, bool preview_flag,
+                  const area_action_t& area) {
   system_t& system = *user.owner();
-  collection_t c(skill, user, dir, commit_flag, line_check);
-  c.aimed = user.area();
+  collection_t c(skill, user, origin, dir, commit_flag, line_check);
+  c.aimed = origin;
   c.centre = stratum::center_of(c.aimed);
   c.confused = use_flag && commit_flag && user.has_passive(26);
   c.key = range_key_of(explicit_key, skill, user);
@@ -360,7 +361,7 @@ void collect_targets(targets_t& out, const data::skill_record_t& skill, const ra
   const auto entry_cells = [&](const cell_t& at) {
     cell_list_t hit_cells;
     place(hit_cells, area_offsets, at);
-    place(hit_cells, extra, {user.x, user.z});
+    place(hit_cells, extra, {origin.x0, origin.y0});
     sort_rows_unique(hit_cells);
     return hit_cells;
   };
@@ -482,7 +483,7 @@ void collect_targets(targets_t& out, const data::skill_record_t& skill, const ra
       const rect_t aim = c.aim_cell(cells);
       cell_list_t hit_cells;
       for (const cell_t& p : area_cells(aim)) place(hit_cells, area_offsets, p);
-      place(hit_cells, extra, {user.x, user.z});
+      place(hit_cells, extra, {origin.x0, origin.y0});
       sort_rows_unique(hit_cells);
       add(aim, std::move(hit_cells), {});
     }
@@ -492,12 +493,30 @@ void collect_targets(targets_t& out, const data::skill_record_t& skill, const ra
   out = std::move(result);
 }
 
-void collect_targets_seeded(targets_t& out, const data::skill_record_t& skill, unit::unit_t& user, int dir) {
+// The area action of the preview forms: the random area ids taken as the whole floor, the standard seed.
+area_action_t preview_area(const data::skill_record_t& skill) {
   area_action_t area;
   area.id = skill ? skill.at<std::int32_t>(16) : 0;
   if (area.id == random_cell_id || area.id == random_unit_cell_id) area.id = whole_floor_id;
   area.seed = area.id == 0 ? 0 : standard_area_seed;
-  collect_targets(out, skill, {}, skill_line_check(skill), user, dir, true, false, true, area);
+  return area;
+}
+
+}  // namespace
+
+void collect_targets(targets_t& out, const data::skill_record_t& skill, const range_key_t& explicit_key,
+                     bool line_check, unit::unit_t& user, int dir, bool use_flag, bool commit_flag, bool preview_flag,
+                     const area_action_t& area) {
+  collect_from(out, skill, explicit_key, line_check, user, user.area(), dir, use_flag, commit_flag, preview_flag, area);
+}
+
+void collect_targets_seeded(targets_t& out, const data::skill_record_t& skill, unit::unit_t& user, int dir) {
+  collect_targets(out, skill, {}, skill_line_check(skill), user, dir, true, false, true, preview_area(skill));
+}
+
+void collect_targets_seeded_from(targets_t& out, const data::skill_record_t& skill, unit::unit_t& user,
+                                 horizontal_t<int> origin, int dir) {
+  collect_from(out, skill, {}, false, user, cell_rect(origin), dir, true, false, true, preview_area(skill));
 }
 
 void collect_targets_with(targets_t& out, const data::skill_record_t& skill, const area_action_t& area,

@@ -102,6 +102,11 @@ void collect_targets(targets_t& out, const data::skill_record_t& skill, const ra
                      const area_action_t& area);
 // The preview form: the random area ids are taken as the whole range, with the standard seed.
 void collect_targets_seeded(targets_t& out, const data::skill_record_t& skill, unit::unit_t& user, int dir);
+// The preview form from another cell (where a thrown thing would land): the user's passives and kind
+// still shape the range, but the shape starts at the cell. The user's line test is not applied, as
+// the line would run from the user and not from the cell.
+void collect_targets_seeded_from(targets_t& out, const data::skill_record_t& skill, unit::unit_t& user,
+                                 horizontal_t<int> origin, int dir);
 // The AI's form.
 void collect_targets_with(targets_t& out, const data::skill_record_t& skill, const area_action_t& area,
                           unit::unit_t& user, int dir, bool use_flag, bool commit_flag);

@@ -38,6 +38,8 @@ constexpr std::size_t effect_offset = 24;
 constexpr std::size_t presentation_offset = 28;
 constexpr std::uint8_t reveal_flag = 0x01;
 constexpr std::uint8_t remove_flag = 0x02;
+constexpr std::uint8_t speak_flag = 0x04;
+constexpr int trap_speech = 13;  // the reason the units on the floor remark on a sprung trap
 
 enum trap_mode_t : std::int32_t {
   mode_effect = 1,
@@ -123,6 +125,17 @@ void use_up_ward(std::int32_t slot) {
 
 std::uint32_t trap_type(const unit::ltrap_t& trap) { return static_cast<std::uint32_t>(trap.no); }
 
+// The speech of the units on the floor, in id order, that speak for the reason: those whose record
+// lets them speak (flag 0x20 of byte 70) and that are able to now.
+Interface::interface_t::speech_list_t speaking_units(const system_t& battle, int reason) {
+  std::vector<unit::list_entry_t> entries;
+  for (const auto& [id, unit] : battle.units)
+    if (unit) unit->append_for(entries, reason, 0);
+  Interface::interface_t::speech_list_t speech;
+  for (const unit::list_entry_t& entry : entries) speech.push_back({entry.id, entry.zero, entry.kind});
+  return speech;
+}
+
 }  // namespace
 
 std::string named_exit_question(const unit::ltrap_t& trap) {
@@ -174,6 +187,10 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, log_b
                  interface->effect(record.at<std::int32_t>(effect_offset), cells, unit.dir, {}, {}, {}));
 
   const std::uint8_t flags = record.flags71();
+  if ((flags & speak_flag) != 0 && interface != nullptr) {
+    if (const auto speech = speaking_units(*system, trap_speech); !speech.empty())
+      driver::push(interface->secondary_driver(), interface->speak_subject(speech, {}));
+  }
   if ((flags & remove_flag) != 0) {
     if (interface != nullptr) driver::push(interface->secondary_driver(), interface->erase_actor(trap.id()));
     system->lowers.remove(trap);

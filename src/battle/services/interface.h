@@ -142,6 +142,8 @@ class interface_t {
   virtual node_ptr add_pc_gauge(const pc_gauge_t& gauge) = 0;
   virtual node_ptr add_valet_cockpit(const valet_cockpit_t& valet) = 0;
   virtual node_ptr update_valet(bool at_once) = 0;
+  // The gauge of a valet that left the party slides out and the others close up.
+  virtual node_ptr update_valet_map(std::int32_t valet_id) = 0;
 
   // Battle actors and puppets.
   virtual node_ptr keep_actor(std::int32_t unit_id) = 0;

@@ -31,6 +31,7 @@ class null_interface_t final : public Interface::interface_t {
   Interface::node_ptr add_pc_gauge(const Interface::pc_gauge_t&) override { return interface_node(); }
   Interface::node_ptr add_valet_cockpit(const Interface::valet_cockpit_t&) override { return interface_node(); }
   Interface::node_ptr update_valet(bool) override { return interface_node(); }
+  Interface::node_ptr update_valet_map(std::int32_t) override { return interface_node(); }
 
   Interface::node_ptr keep_actor(std::int32_t) override { return actors_node(); }
   Interface::node_ptr erase_actor(std::int32_t) override { return actors_node(); }

@@ -1,0 +1,96 @@
+// A battle of the sample with an exit, played headless with the keyboard: a trial script sets up the
+// sample's small fixed floor with the player alone and a plain exit one cell to its left, and runs
+// the battle. The input file types the console word "out" with the Applications key held, then steps
+// onto the exit. With the developer setting "BtlDevConsole" off (the default) the typed word does
+// nothing; with it on, the same word ends the battle with result 2 and writes its floor line.
+// Two runs write the same log.
+//
+// The script prints the battle's result once the battle hands the screen back; that waits for the
+// battle's script runner (the battle process stays on top after its scene node ends), so the run
+// does not reach that line yet and the test does not ask for it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/game_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The trial script: the sample's player on the 5 x 5 floor 0x24000005 at its start cell (2, 2), the
+// sample's plain exit (btUnit 0x01000303) of type 0x80000003 at (1, 2), and the battle run until it
+// ends; then the result and the value the battle left.
+constexpr const char* kExitTrial = R"(scenario("trial", {
+  top = function()
+    BTL_EnterPlayer(0x01000001)
+    _BTL_InitFloor(0x24000005, 0, 0, false)
+    _BTL_Initialize(false)
+    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
+    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
+    print(("trial: the player stands at %d, %d"):format(BTL_GetPlayerX(), BTL_GetPlayerZ()))
+    if not _BTL_AddAnyUnit(0x01000303, 1, 2, 4, 0x80000003, 0, 0, 0) then print("trial: no exit") return end
+    BTL_Initialized()
+    _BTL_SetActive(true, false)
+    BTL_SetVisible(true)
+    if not _BTL_Run() then print("trial: the opening failed") return end
+    coroutine.yield(nil)
+    print(("trial: result %d value 0x%08X"):format(BTL_GetLatestResult(), BTL_GetLatestValue() % 4294967296))
+    _BTL_Release()
+  end,
+})
+)";
+
+// After the opening: "out" typed with the Applications key (0xDD) held, then one step left onto the
+// exit.
+constexpr const char* kExitKeys =
+    "100 key down 0xDD\n102 char o\n104 char u\n106 char t\n108 key up 0xDD\n"
+    "130 key down 0xCB\n131 key up 0xCB\n";
+
+e2e::game_run_t LeaveBattle(const fs::path& home, bool console) {
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << kExitKeys;
+  if (console) {
+    fs::create_directories(e2e::settings_file(home).parent_path());
+    std::ofstream(e2e::settings_file(home), std::ios::trunc) << "[main]\nBtlDevConsole=dword:1\n";
+  }
+  return e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kExitTrial).string(), "--fixed-step",
+                        "0.0333333", "--frames", "240", "--input", events.string()},
+                       home);
+}
+
+// The log from the script's first line on (the header before it names the run's time and folders),
+// with the run's home folder written as "<home>".
+std::string ExitRunFromScript(const e2e::game_run_t& run) {
+  const std::size_t at = run.log.find("scenario: trial at top");
+  if (at == std::string::npos) return {};
+  std::string text = run.log.substr(at);
+  const std::string home = run.home.string();
+  for (std::size_t found = text.find(home); found != std::string::npos; found = text.find(home, found))
+    text.replace(found, home.size(), "<home>");
+  return text;
+}
+
+TEST(BattleExitRun, WithTheDeveloperSettingOffTheTypedWordDoesNothingTheSameWayTwice) {
+  const e2e::game_run_t first = LeaveBattle(e2e::fresh_home("battle_exit_run"), false);
+  ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
+  EXPECT_TRUE(e2e::logged_in_order(first.log, {"trial: the player stands at 2, 2", "Frames: 240"})) << first.log;
+  EXPECT_EQ(first.log.find("trial: no exit"), std::string::npos) << first.log;
+  EXPECT_EQ(first.log.find("@OUT"), std::string::npos) << "the console word did nothing";
+  EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
+
+  const e2e::game_run_t second = LeaveBattle(e2e::fresh_home("battle_exit_run_again"), false);
+  ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
+  ASSERT_FALSE(ExitRunFromScript(first).empty()) << first.log;
+  EXPECT_EQ(ExitRunFromScript(first), ExitRunFromScript(second));
+}
+
+TEST(BattleExitRun, WithTheDeveloperSettingOnTheTypedWordEndsTheBattle) {
+  const e2e::game_run_t run = LeaveBattle(e2e::fresh_home("battle_exit_run_console"), true);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the player stands at 2, 2", "@OUT\tserial:"})) << run.log;
+}
+
+}  // namespace
