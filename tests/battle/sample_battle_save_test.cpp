@@ -1,0 +1,125 @@
+// The sample battle saved and brought back: the sample's battle script starts a battle on its random
+// floor, three turns run through the scene's turn handlers and play out, the game data is saved, the
+// game is reset and the save loaded; the battle script's restore path then brings back the same
+// units on the same cells with the same HP, the floor objects, the seed words and the random
+// streams, the turn counters and the seen markers, with no error logged. The clock is fixed, so the
+// run repeats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "battle/scene/main.h"
+#include "battle/unit/lower.h"
+#include "core/scene/inputter.h"
+#include "data/state/game_state.h"
+#include "sample_battle_fixture.h"
+
+namespace {
+
+using sorvane::battle::system_t;
+
+// A unit as the save must keep it; ids are left out, as a load numbers the units anew.
+using unit_state_t = std::tuple<std::int32_t, int, int, int, double>;  // record, x, z, facing, HP
+using lower_state_t = std::tuple<std::int32_t, int, int>;              // record, x, z
+
+struct battle_snapshot_t {
+  std::vector<unit_state_t> units;
+  std::vector<lower_state_t> lowers;
+  std::vector<unit_state_t> seen;  // the units whose markers have been seen
+  sorvane::battle::seed_words_t seeds{};
+  std::array<std::uint64_t, 6> streams{};
+  std::int32_t turn = 0;
+  std::int32_t step = 0;
+  bool operator==(const battle_snapshot_t&) const = default;
+};
+
+unit_state_t state_of(const sorvane::battle::unit::unit_t& unit) {
+  return {unit.record().id(), unit.x, unit.z, unit.dir, unit.hp()};
+}
+
+class SampleBattleSave : public battle_test::sample_battle_test_t {
+ protected:
+  void SetUp() override {
+    sample_battle_test_t::SetUp();
+    load_sample_script("battle");
+  }
+
+  battle_snapshot_t snapshot() {
+    system_t& b = *battle();
+    battle_snapshot_t s;
+    for (const auto& [id, unit] : b.units)
+      if (unit) s.units.push_back(state_of(*unit));
+    std::set<const void*> counted;
+    for (const auto& entry : b.lowers.entries())
+      if (counted.insert(entry.lower.get()).second)
+        s.lowers.emplace_back(entry.lower->record().id(), entry.lower->x, entry.lower->z);
+    for (const std::int32_t id : face().seen_markers.ids())
+      if (const auto unit = b.find_unit(id)) s.seen.push_back(state_of(*unit));
+    std::sort(s.units.begin(), s.units.end());
+    std::sort(s.lowers.begin(), s.lowers.end());
+    std::sort(s.seen.begin(), s.seen.end());
+    s.seeds = b.seeds;
+    s.streams = {b.rlocate.state(), b.rtrap.state(), b.reloc.state(), b.ritem.state(), b.racq.state(), b.rbomb.state()};
+    s.turn = b.turn;
+    s.step = b.step;
+    return s;
+  }
+
+  // Frames until the battle waits for the player again (at most ten seconds).
+  void play_until_idle() {
+    for (int i = 0; i < 300 && !battle()->main_idle(); ++i) frame();
+    ASSERT_TRUE(battle()->main_idle()) << run_log();
+  }
+};
+
+TEST_F(SampleBattleSave, TheRestoredBattleHasTheSameUnitsFloorObjectsStreamsAndSeenMarkers) {
+  ASSERT_TRUE(run_label("battle", "top")) << run_log();
+  ASSERT_NE(battle(), nullptr) << run_log();
+  ASSERT_TRUE(pc()) << run_log();
+  play_until_idle();
+
+  // Three turns through the scene's turn handlers: a move, a still turn and an attack.
+  const std::int32_t first_turn = battle()->turn;
+  sorvane::inputter::state_t input;
+  const auto node = battle()->main();
+  ASSERT_TRUE(node);
+  node->on_move(*pc(), false, input, 2);
+  play_until_idle();
+  node->on_still(*pc(), false, input, 6);
+  play_until_idle();
+  node->on_attack(*pc(), false, input, 0);
+  play_until_idle();
+  ASSERT_EQ(battle()->turn, first_turn + 3) << run_log();
+
+  const battle_snapshot_t before = snapshot();
+  ASSERT_GE(before.units.size(), 2u) << "the player and the floor's enemies";
+  std::vector<std::uint8_t> saved;
+  ASSERT_TRUE(sorvane::data::save_game_data(saved));
+
+  // The game's reset lets go of every process (the battle's among them) and resets the game data;
+  // the load reads the save back.
+  sorvane::process::BattleProcess()->Release();
+  ASSERT_EQ(battle(), nullptr);
+  ASSERT_TRUE(sorvane::data::load_game_data(saved.data(), saved.size())) << run_log();
+  ASSERT_FALSE(sorvane::data::battle_restore_blob().empty());
+
+  ASSERT_TRUE(run_label("battle", "top")) << run_log();
+  ASSERT_NE(battle(), nullptr) << run_log();
+  EXPECT_EQ(run_log().find("did not come back"), std::string::npos) << run_log();
+  frames(30);
+  const battle_snapshot_t after = snapshot();
+  EXPECT_EQ(after.units, before.units);
+  EXPECT_EQ(after.lowers, before.lowers);
+  EXPECT_EQ(after.seen, before.seen);
+  EXPECT_EQ(after.seeds, before.seeds);
+  EXPECT_EQ(after.streams, before.streams);
+  EXPECT_EQ(after.turn, before.turn);
+  EXPECT_EQ(after.step, before.step);
+  EXPECT_EQ(run_log().find("error"), std::string::npos) << run_log();
+}
+
+}  // namespace
