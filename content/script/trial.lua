@@ -44,13 +44,16 @@ scenario("trial", {
   end,
 
   -- The battle the story offers, with a save point of its own: a game saved in the battle replays
-  -- from here, so a load comes back into the battle. Won, the story goes on to the ending; lost, the
+  -- from here to the page before the battle, and going on from there brings the saved battle back. Won, the story goes on to the ending; lost, the
   -- game goes back to the title.
   tunnel = function()
     _save("tunnel", "", false)
     say("Ilse", "Something stirs in the tunnel below the platforms.", "Do we go down and face it?")
-    choose(2, false, 1, "Go down into the tunnel", "Walk on")
-    if GetVar("Result") == 0 then
+    choose(2, false, 0, "Walk on", "Go down into the tunnel")
+    if GetVar("Result") == 1 then
+      -- A load made in the battle comes back to this page, and the next click goes into the battle.
+      say("Narrator", "You climb down into the dark below the platforms.")
+      page(10)
       print("trial: battle")
       call("battle", "top")
       if BTL_GetLatestResult() ~= 1 then
@@ -60,10 +63,10 @@ scenario("trial", {
       end
       print("trial: the battle is won")
       say("Narrator", "The tunnel falls quiet.", "Somewhere ahead, a train whistle answers.")
-      page(10)
+      page(11)
     else
       say("Narrator", "You leave the tunnel to its sleep.")
-      page(11)
+      page(12)
     end
     jump("ending")
   end,
