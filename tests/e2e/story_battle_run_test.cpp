@@ -19,8 +19,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // DirectInput key codes.
-constexpr int kEnter = 0x1C, kControl = 0x1D, kEscape = 0x01, kUp = 0xC8, kDown = 0xD0, kLeft = 0xCB, kF7 = 0x41, kF8 = 0x42,
-              kY = 0x15, kApplications = 0xDD;
+constexpr int kEnter = 0x1C, kControl = 0x1D, kEscape = 0x01, kUp = 0xC8, kDown = 0xD0, kLeft = 0xCB, kF7 = 0x41,
+              kF8 = 0x42, kY = 0x15, kApplications = 0xDD;
 
 // The frame (counted from the story's start) by which the battle waits for the player's first
 // command, and the frames given to each command.
@@ -136,8 +136,8 @@ TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffR
   const e2e::game_run_t first = play("story_battle");
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
   EXPECT_TRUE(LoggedInSequence(
-      first.log, {"title: chosen 1", "trial: story", "walk: result 1", "scenario: trial at tunnel", "choose 2", "page 10",
-                  "trial: battle", "battle: the player at 14, 2; 2 enemies", "Cave bat takes 5 damage.",
+      first.log, {"title: chosen 1", "trial: story", "walk: result 1", "scenario: trial at tunnel", "choose 2",
+                  "page 10", "trial: battle", "battle: the player at 14, 2; 2 enemies", "Cave bat takes 5 damage.",
                   "battle: win_event", "battle: result 1", "trial: the battle is won", "page 11", "trial: ending",
                   "trial: staff roll over", "title: top"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
@@ -171,9 +171,9 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   const e2e::game_run_t second = e2e::play_sample_in(home, 300, loading.str(), kDeveloper);
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_GE(second.log.size(), earlier);
-  EXPECT_TRUE(LoggedInSequence(second.log.substr(earlier),
-                                   {"Message box: answer 6", "scenario: trial at tunnel", "page 10", "trial: battle",
-                                    "battle: the saved battle is back", "@DMP"}));
+  EXPECT_TRUE(
+      LoggedInSequence(second.log.substr(earlier), {"Message box: answer 6", "scenario: trial at tunnel", "page 10",
+                                                    "trial: battle", "battle: the saved battle is back", "@DMP"}));
   EXPECT_EQ(DumpedUnits(second.log, earlier), before);
   EXPECT_EQ(second.log.find("error"), std::string::npos) << second.log;
 }
@@ -184,7 +184,7 @@ TEST(StoryBattleRun, ABattleGivenUpGoesBackToTheTitle) {
   const e2e::game_run_t run = e2e::play_sample("story_battle_given_up", kBattleReady + 120, keys.str(), kDeveloper);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(LoggedInSequence(run.log, {"trial: battle", "@GVUP", "battle: result 3", "trial: the battle is lost",
-                                             "scenario: trial at top", "title: top"}));
+                                         "scenario: trial at top", "title: top"}));
   EXPECT_EQ(run.log.find("trial: ending"), std::string::npos) << run.log;
 }
 
