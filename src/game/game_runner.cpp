@@ -40,6 +40,7 @@
 #include "battle/commands/battle_process.h"
 #include "battle/interface/operation_guides.h"
 #include "battle/keys/key_table_service.h"
+#include "battle/services/battle_scene_parts.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"
 #include "core/random/xorshift.h"
@@ -482,11 +483,13 @@ int RunGame(int argc, char** argv) {
                 sorvane::battle::fill_battle_script_operations();
                 sorvane::battle::use_battle_for_scenario();
                 sorvane::battle::install_battle_running();
+                sorvane::battle::install_battle_scene_parts();
                 sorvane::battle::install_key_table();
                 return true;
               },
               [] {
                 sorvane::battle::remove_key_table();
+                sorvane::battle::remove_battle_scene_parts();
                 ScenarioBattleSlot().Use(nullptr);
                 sorvane::battle::save_point_hook() = nullptr;
               }});

@@ -2,7 +2,8 @@
 // small fixed floor with the player and one enemy and runs the battle; the input file walks the
 // player with the arrow keys until the enemy stands beside it, turns toward it and attacks with
 // Enter until it falls. The battle's log history, written to the program log when the battle goes,
-// shows the hits and the experience of the kill; a second run writes the same log.
+// shows the hits, the fall and the experience of the kill; a second run writes the same log. With the
+// script's labels the kill and the win reach the script, and the won battle ends by itself.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -49,12 +50,33 @@ constexpr const char* kKeys =
     "210 key down 0x1C\n211 key up 0x1C\n"
     "240 key down 0x1C\n241 key up 0x1C\n";
 
-e2e::game_run_t PlayBattle(const fs::path& home) {
+// The same battle with the script's labels: "kill" tells what fell, "win_event" sets the result,
+// which ends the battle; the top label then goes on after its wait, reads the result and releases
+// the battle.
+constexpr const char* kBattleLabels = R"(
+  kill = function()
+    print(("trial: kill %d result %d"):format(GetVar("BtlParam"), GetVar("BtlResult")))
+  end,
+  win_event = function()
+    print("trial: win_event")
+    BTL_SetLatestResult(1)
+  end,
+})
+)";
+
+e2e::game_run_t PlayBattle(const fs::path& home, const std::string& trial = kBattleTrial, int frames = 300) {
   const fs::path events = home / "events.txt";
   std::ofstream(events) << kKeys;
-  return e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kBattleTrial).string(),
-                        "--fixed-step", "0.0333333", "--frames", "300", "--input", events.string()},
+  return e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, trial).string(), "--fixed-step",
+                        "0.0333333", "--frames", std::to_string(frames), "--input", events.string()},
                        home);
+}
+
+// The trial with the labels: the trial's closing "})" gives way to them.
+std::string TrialWithLabels() {
+  std::string trial = kBattleTrial;
+  trial.erase(trial.rfind("})"));
+  return trial + kBattleLabels;
 }
 
 // The log from the script's first line on (the header before it names the run's time and folders),
@@ -75,12 +97,32 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
   // Each line under the action serial of its turn: three attacks, the last one the kill.
   EXPECT_TRUE(e2e::logged_in_order(
-      first.log,
-      {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "26: Slime takes 5 damage.",
-       "34: Slime takes 5 damage.", "42: Slime takes 2 damage.", "42: Ari gains 3 exp.", "-------------------------"}));
+      first.log, {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "26: Slime takes 5 damage.",
+                  "34: Slime takes 5 damage.", "42: Slime takes 2 damage.", "42: Slime goes down.",
+                  "42: Ari gains 3 exp.", "-------------------------"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
+  ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
+  ASSERT_FALSE(FromScript(first).empty()) << first.log;
+  EXPECT_EQ(FromScript(first), FromScript(second));
+}
+
+TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWayTwice) {
+  const e2e::game_run_t first = PlayBattle(e2e::fresh_home("battle_won"), TrialWithLabels(), 330);
+  ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
+  // The labels in the order the battle asked for them (the kill's with the Slime's record id and
+  // result 0), then the result the top label reads after the win; the battle's log, written when
+  // the script releases the battle, holds the fall.
+  EXPECT_TRUE(e2e::logged_in_order(
+      first.log,
+      {"trial: enemies 1", "scenario: trial at kill", "trial: kill 16777472 result 0", "scenario: trial at win_event",
+       "trial: win_event", "trial: result 1", "battle log:", "42: Slime takes 2 damage.", "42: Slime goes down.",
+       "42: Ari gains 3 exp.", "-------------------------"}))
+      << first.log;
+  EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
+
+  const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_won_again"), TrialWithLabels(), 330);
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_FALSE(FromScript(first).empty()) << first.log;
   EXPECT_EQ(FromScript(first), FromScript(second));

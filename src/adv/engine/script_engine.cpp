@@ -344,6 +344,12 @@ const char* GetScriptNameAt(int depth) {
   return e->frames[e->frames.size() - 1 - static_cast<std::size_t>(depth)].name.c_str();
 }
 
+const char* GetScriptPathAt(int depth) {
+  LuaScript* e = Engine();
+  if (!e || depth < 0 || static_cast<std::size_t>(depth) >= e->frames.size()) return nullptr;
+  return e->frames[e->frames.size() - 1 - static_cast<std::size_t>(depth)].path.c_str();
+}
+
 const char* GetCurrentScriptLabel() {
   LuaScript* e = Engine();
   if (!e || e->frames.empty()) return nullptr;

@@ -54,6 +54,8 @@ bool IncludeScript(const char* name);
 
 // The name of the frame `depth` places below the top (0 = top), or null.
 const char* GetScriptNameAt(int depth);
+// The path of the frame `depth` places below the top (0 = top), or null.
+const char* GetScriptPathAt(int depth);
 // The label of the top frame, or null with no engine or no frame.
 const char* GetCurrentScriptLabel();
 // The number of script frames (0 while the engine is down).

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "adv/process/scenario_play_state.h"
+#include "app/shell/process.h"
 #include "app/shell/scene_processes.h"
 #include "battle/interface/operation_guides.h"
 #include "battle/system/system.h"
@@ -55,6 +56,19 @@ system_t* running_battle() {
 }
 
 bool battle_process_exists() { return process::BattleProcess() != nullptr; }
+
+bool hand_back_to_script(const system_t& battle) {
+  process_body_t* body = process::BattleProcess();
+  if (body == nullptr || body->system.get() != &battle) return true;
+  if (GetTopProcess() != body) return false;
+  std::vector<CProcess*> scripts;
+  for (int depth = 1; CProcess* p = GetProcessAt(depth); ++depth) {
+    if (p->name() != "Script") break;
+    scripts.insert(scripts.begin(), p);
+  }
+  for (CProcess* p : scripts) BringProcessObjectToTop(p);
+  return true;
+}
 
 void install_battle_running() {
   data::set_battle_side({[] { return running_battle() != nullptr; },

@@ -15,6 +15,11 @@ system_t* running_battle();
 // Whether a "Battle" process exists.
 bool battle_process_exists();
 
+// The battle's scene is over: when the battle's process is on top, the "Script" processes directly
+// below it go above it (as when the battle was made), so the script goes on and reads the result.
+// False while another process is on top (nothing moved; the caller tries again later).
+bool hand_back_to_script(const system_t& battle);
+
 // Tells the game data whether a battle runs (a "Battle" process holding a battle); the battle's
 // own save is left to the battle state's writer.
 void install_battle_running();

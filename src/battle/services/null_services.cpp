@@ -124,10 +124,11 @@ class null_layer_3d_t final : public layer_3d_t {
   NotBuiltNotice& notice_;
 };
 
-class null_scope_t final : public core::has_adv_t {
+class null_scope_t final : public script_scope_t {
  public:
   explicit null_scope_t(NotBuiltNotice& notice) : notice_(notice) {}
   bool run_next_queued_script() override { return notice_.Answer(false); }
+  bool label_running() override { return false; }
 
  private:
   NotBuiltNotice& notice_;
@@ -144,7 +145,7 @@ std::unique_ptr<layer_3d_t> null_scene_parts_maker_t::make_layer_3d() {
   return std::make_unique<null_layer_3d_t>(layer_notice);
 }
 
-std::unique_ptr<core::has_adv_t> null_scene_parts_maker_t::open_scope() {
+std::unique_ptr<script_scope_t> null_scene_parts_maker_t::open_scope() {
   return std::make_unique<null_scope_t>(scope_notice);
 }
 

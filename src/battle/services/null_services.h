@@ -42,7 +42,7 @@ class null_camp_t final : public camp::camp_service_t {
 class null_scene_parts_maker_t final : public scene_parts_maker_t {
  public:
   std::unique_ptr<layer_3d_t> make_layer_3d() override;
-  std::unique_ptr<core::has_adv_t> open_scope() override;
+  std::unique_ptr<script_scope_t> open_scope() override;
   void refresh_input_devices() override { input_notice.Note(); }
   NotBuiltNotice layer_notice{"battle 3D layer"};
   NotBuiltNotice scope_notice{"battle script scope"};

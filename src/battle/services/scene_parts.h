@@ -21,12 +21,21 @@ class layer_3d_t : public core::has_3d_t {
   virtual void collect_models(std::vector<std::shared_ptr<void>>& out) = 0;
 };
 
+// The battle's script scope: the queue of the labels the battle asks its script to run, and whether
+// the label it started last is still running.
+class script_scope_t : public core::has_adv_t {
+ public:
+  // Whether the label the scope started last has not ended yet. Asking notices its end: the
+  // request's end function is called then.
+  virtual bool label_running() = 0;
+};
+
 class scene_parts_maker_t {
  public:
   virtual ~scene_parts_maker_t() = default;
   virtual std::unique_ptr<layer_3d_t> make_layer_3d() = 0;
   // Opens the battle's script scope; destroying the scope ends it.
-  virtual std::unique_ptr<core::has_adv_t> open_scope() = 0;
+  virtual std::unique_ptr<script_scope_t> open_scope() = 0;
   // Refreshes the input devices for the new scene.
   virtual void refresh_input_devices() = 0;
 };

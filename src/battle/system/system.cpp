@@ -11,6 +11,7 @@
 #include "battle/system/floor_entry.h"
 #include "battle/system/item_show.h"
 #include "battle/system/object_ids.h"
+#include "battle/system/script_runner.h"
 #include "battle/text/bt_text.h"
 #include "battle/turn/turn_rules.h"
 #include "battle/unit/unit.h"
@@ -103,6 +104,7 @@ system_t::system_t(bool first_flag, bool second_flag)
   layer().set_parameter_records({11.0f, 11.0f, 11.0f, 11.0f, 11.0f, 11.0f}, {11.0f, 11.0f, 11.0f, 11.0f});
   debugdraw::debug_t::attach(*this);
   battle_services().scene_parts->refresh_input_devices();
+  start_script_runner(*this);
 }
 
 system_t::~system_t() {

@@ -72,14 +72,18 @@ class battle_layer_3d_t : public core::has_3d_t {
   std::unique_ptr<layer_3d_t> layer_;
 };
 
-// The script scope part of the battle core: open while the battle lives.
+// The script scope part of the battle core: open while the battle lives. It is the scope the
+// scene-parts service made, queue included: the interface posts into the queue that the scope runs.
 class battle_scope_t : public core::has_adv_t {
  public:
   battle_scope_t();
   bool run_next_queued_script() override { return scope_->run_next_queued_script(); }
+  bool has_queued_script() const override { return scope_->has_queued_script(); }
+  std::deque<core::script_request_t>& script_requests() override { return scope_->script_requests(); }
+  bool label_running() { return scope_->label_running(); }
 
  private:
-  std::unique_ptr<core::has_adv_t> scope_;
+  std::unique_ptr<script_scope_t> scope_;
 };
 
 // The pre-shared base comes first, so that the core is built with the object's own handle.

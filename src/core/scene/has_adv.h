@@ -30,8 +30,9 @@ class has_adv_t {
   virtual bool run_next_queued_script() = 0;
   // Whether a script request waits in the scope's queue.
   virtual bool has_queued_script() const { return requests_ && !requests_->empty(); }
-  // The queue of script requests, in the order they are to run; made on first use.
-  std::deque<script_request_t>& script_requests() {
+  // The queue of script requests, in the order they are to run; made on first use. A scope that
+  // hands its work to another one hands over its queue too, so that there is one queue only.
+  virtual std::deque<script_request_t>& script_requests() {
     if (!requests_) requests_ = std::make_unique<std::deque<script_request_t>>();
     return *requests_;
   }

@@ -1,0 +1,67 @@
+#include "battle/services/lua_scope.h"
+
+#include <utility>
+
+#include "adv/engine/lua_script.h"
+#include "adv/engine/script_engine.h"
+#include "adv/engine/script_path.h"
+#include "core/log.h"
+#include "script/lua_state.h"
+
+namespace sorvane::battle {
+
+lua_scope_t::lua_scope_t(std::string own_script) : own_script_(std::move(own_script)) {}
+
+lua_scope_t::~lua_scope_t() {
+  if (depth_ != 0) finish_label();
+  script_requests().clear();
+  LuaState* host = GetScriptEngineHost();
+  if (host != nullptr && host->state != nullptr) lua_gc(host->state, LUA_GCCOLLECT, 0);
+}
+
+bool lua_scope_t::run_next_queued_script() {
+  if (label_running()) return false;
+  std::deque<core::script_request_t>& queue = script_requests();
+  while (!queue.empty()) {
+    core::script_request_t request = std::move(queue.front());
+    queue.pop_front();
+    if (start_label(request)) return true;
+    if (request.end) request.end();
+  }
+  return false;
+}
+
+bool lua_scope_t::label_running() {
+  if (depth_ == 0) return false;
+  if (GetLuaScript() != nullptr && LuaScriptGeneration() == generation_ && ScriptFrameCount() >= depth_) return true;
+  finish_label();
+  return false;
+}
+
+bool lua_scope_t::start_label(core::script_request_t& request) {
+  const std::string path = request.script.empty() ? own_script_ : ScriptPath(request.script);
+  // Entering a script would start an engine that is down; a stopped scenario runs nothing.
+  if (path.empty() || GetLuaScript() == nullptr || ScriptErrorCount != 0) return false;
+  if (!IsExistLabel(path.c_str(), request.label.c_str())) {
+    DebugPrintf("battle script: %s has no label %s; the request is dropped", path.c_str(), request.label.c_str());
+    return false;
+  }
+  const int before = ScriptFrameCount();
+  if (request.start) request.start();
+  CallScript(path.c_str(), request.label.c_str());
+  // A frame whose jump call failed stays on the stack, and runs, like any other.
+  if (ScriptFrameCount() <= before) return false;
+  end_ = std::move(request.end);
+  depth_ = ScriptFrameCount();
+  generation_ = LuaScriptGeneration();
+  return true;
+}
+
+void lua_scope_t::finish_label() {
+  depth_ = 0;
+  std::function<void()> end = std::move(end_);
+  end_ = nullptr;
+  if (end) end();
+}
+
+}  // namespace sorvane::battle
