@@ -135,11 +135,31 @@ TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffR
   };
   const e2e::game_run_t first = play("story_battle");
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
-  EXPECT_TRUE(LoggedInSequence(
-      first.log, {"title: chosen 1", "trial: story", "walk: result 1", "scenario: trial at tunnel", "choose 2",
-                  "page 10", "trial: battle", "battle: the player at 14, 2; 2 enemies", "Cave bat takes 5 damage.",
-                  "battle: win_event", "battle: result 1", "trial: the battle is won", "page 11", "trial: ending",
-                  "trial: staff roll over", "title: top"}));
+  // The kills and the win reach the battle's labels; the battle's log, written when the script
+  // releases the battle, holds the hits and the falls.
+  EXPECT_TRUE(LoggedInSequence(first.log, {"title: chosen 1",
+                                           "trial: story",
+                                           "walk: result 1",
+                                           "scenario: trial at tunnel",
+                                           "choose 2",
+                                           "page 10",
+                                           "trial: battle",
+                                           "battle: the player at 14, 2; 2 enemies",
+                                           "scenario: battle at kill",
+                                           "battle: kill 16777474 result 0",
+                                           "battle: kill 16777474 result 0",
+                                           "scenario: battle at win_event",
+                                           "battle: win_event",
+                                           "battle: result 1",
+                                           "battle log:",
+                                           "Cave bat takes 5 damage.",
+                                           "Cave bat goes down.",
+                                           "Cave bat goes down.",
+                                           "trial: the battle is won",
+                                           "page 11",
+                                           "trial: ending",
+                                           "trial: staff roll over",
+                                           "title: top"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
   EXPECT_EQ(first.log.find("SCRIPT "), std::string::npos) << first.log;
 
