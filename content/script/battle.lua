@@ -1,9 +1,15 @@
--- battle: the sample's dungeon battle. It chooses the sample dungeon's random floor, starts the
--- battle (or brings back the saved one), places the party and the floor's stops, traps and items,
--- and runs it; the battle holds the screen until it ends. The battle runs its other labels as
--- events: "kill" when an enemy falls, "seize" when one is captured. Just before the label starts,
--- "BtlParam" holds the fallen kind's btUnit id and "BtlResult" the outcome (kill: 1 for a changed,
--- mutant enemy; seize: 1 for a capture that took).
+-- battle: the sample's dungeon battle in the tunnel below the station. The player and the valet
+-- (a Kobold) go down to a small generated floor with two enemies; the battle (or the saved one,
+-- brought back) holds the screen until it ends. The battle runs its other labels as events:
+-- "win_event" once the last enemy has fallen (the script reserves it), "kill" when an enemy falls,
+-- "seize" when one is captured. Just before "kill" or "seize" starts, "BtlParam" holds the fallen
+-- kind's btUnit id and "BtlResult" the outcome (kill: 1 for a changed, mutant enemy; seize: 1 for a
+-- capture that took). After the battle BTL_GetLatestResult tells the story how it went: 1 won,
+-- 3 the player fell.
+local hero = 0x01000001
+local valet = 0x01000010
+local tunnel_floor = 0x24000007
+
 scenario("battle", {
   top = function()
     if BTL_HasRestore() then
@@ -11,10 +17,13 @@ scenario("battle", {
         print("battle: the saved battle did not come back")
         return
       end
+      print("battle: the saved battle is back")
     else
       -- A story that has not yet named its hero enters the sample's player.
-      if not BTL_IsExistPlayer(0x01000001) then BTL_EnterPlayer(0x01000001) end
-      if _BTL_InitFloor(0x24000004, 0, 0, false) == 0 then
+      if not BTL_IsExistPlayer(hero) then BTL_EnterPlayer(hero) end
+      -- The valet goes down with the player: gained, in the party and active.
+      if BTL_AddValet(valet) ~= 0 and BTL_PartyInValet(valet) then BTL_SetValetActive(valet, true) end
+      if _BTL_InitFloor(tunnel_floor, 0, 0, false) == 0 then
         print("battle: no floor")
         return
       end
@@ -29,6 +38,7 @@ scenario("battle", {
       BTL_AddInitialTrap_(false)
       BTL_AddInitialItem()
       _BTL_AddInitialEnemy(0, 0x80000000)
+      _BTL_ReserveWinEvent()  -- "win_event" comes once no enemy is left
       BTL_Initialized()
     end
     _BTL_SetActive(true, false)
@@ -38,10 +48,16 @@ scenario("battle", {
       _BTL_Release()
       return
     end
-    print("battle: floor " .. tostring(BTL_GetPlayerX()) .. ", " .. tostring(BTL_GetPlayerZ()))
+    print(("battle: the player at %d, %d; %d enemies"):format(BTL_GetPlayerX(), BTL_GetPlayerZ(), BTL_GetEnemyCount()))
     coroutine.yield(nil)  -- the battle has the screen until it ends
     print("battle: result " .. tostring(BTL_GetLatestResult()))
     _BTL_Release()
+  end,
+
+  -- Every enemy has fallen: the win ends the battle.
+  win_event = function()
+    print("battle: win_event")
+    BTL_SetLatestResult(1)
   end,
 
   kill = function()

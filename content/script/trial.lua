@@ -1,7 +1,8 @@
 -- trial: the first script of the game. CP932 lines are written in long brackets [=[...]=], where no
 -- byte is read as an escape (see docs/formats.md).
 -- The game starts at "top", which shows the title; its "new game" button goes on to "story", which
--- goes on to the staff roll of "ending" and back to the title. A restart comes to "restart".
+-- offers the battle of "tunnel" and goes on to the staff roll of "ending" and back to the title. A
+-- restart comes to "restart".
 scenario("trial", {
   top = function()
     print("trial: top")
@@ -38,7 +39,35 @@ scenario("trial", {
     call("portrait", "top")  -- the scene of characters
     call("belongings", "top")
     call("cinema", "top")  -- the movie
-    call("walk", "top")  -- the 3D scene, before the ending
+    call("walk", "top")  -- the 3D scene
+    jump("tunnel")
+  end,
+
+  -- The battle the story offers, with a save point of its own: a game saved in the battle replays
+  -- from here to the page before the battle, and going on from there brings the saved battle back. Won, the story goes on to the ending; lost, the
+  -- game goes back to the title.
+  tunnel = function()
+    _save("tunnel", "", false)
+    say("Ilse", "Something stirs in the tunnel below the platforms.", "Do we go down and face it?")
+    choose(2, false, 0, "Walk on", "Go down into the tunnel")
+    if GetVar("Result") == 1 then
+      -- A load made in the battle comes back to this page, and the next click goes into the battle.
+      say("Narrator", "You climb down into the dark below the platforms.")
+      page(10)
+      print("trial: battle")
+      call("battle", "top")
+      if BTL_GetLatestResult() ~= 1 then
+        print("trial: the battle is lost")
+        _clear("")
+        jump("top")
+      end
+      print("trial: the battle is won")
+      say("Narrator", "The tunnel falls quiet.", "Somewhere ahead, a train whistle answers.")
+      page(11)
+    else
+      say("Narrator", "You leave the tunnel to its sleep.")
+      page(12)
+    end
     jump("ending")
   end,
 

@@ -86,11 +86,12 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   // label, 5 back in the story; then the called crossroads asks its question with its choice open
   // (the second option is taken), the branch's page 8 and the rejoined page 9; then the three pages of the called scene
   // of layers, the three of the scene of characters and the page of the called script of the belongings, and the page
-  // after the movie of the called cinema. The ending hands over to its staff roll, and the game comes back to the
-  // title.
+  // after the movie of the called cinema; then the tunnel offers its battle (the first option, walking on, is taken)
+  // and shows its page. The ending hands over to its staff roll, and the game comes back to the title.
   struct Run {
     const char* frames;
     bool choose;
+    int option = 1;  // the option a choice takes
   } const runs[] = {{"trial:top title:top", false},
                     {"trial:story", false},
                     {"trial:story", false},
@@ -108,6 +109,8 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:story portrait:top", false},
                     {"trial:story belongings:top", false},
                     {"trial:story cinema:top", false},
+                    {"trial:tunnel", true, 0},
+                    {"trial:tunnel", false},
                     {"trial:ending", false},
                     {"trial:top title:top", false}};
   for (const Run& run : runs) {
@@ -119,12 +122,13 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
     CMenu* menu = ScriptMenus().active;
     ASSERT_NE(menu, nullptr) << log_;
     ASSERT_EQ(menu->ItemCount(), 2);
-    menu->CallOwner(kMenuDecide, 1);
+    menu->CallOwner(kMenuDecide, run.option);
     EXPECT_TRUE(script_menus::AreAllClosed());
   }
   EXPECT_NE(At("branch: wait"), std::string::npos) << log_;
   EXPECT_LT(At("branch: wait"), At("branch: rejoined"));
   EXPECT_EQ(At("branch: board"), std::string::npos);
+  EXPECT_EQ(At("trial: battle"), std::string::npos);
   EXPECT_NE(At("trial: top"), std::string::npos);
   // The returns came back into the running label instead of starting it again: "top" starts again
   // only after the ending, to show the title.

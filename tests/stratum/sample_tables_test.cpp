@@ -40,8 +40,8 @@ TEST_F(SampleTablesTest, FieldsAreFoundByName) {
 }
 
 TEST_F(SampleTablesTest, EveryLevelMakesConnectedFloors) {
-  ASSERT_EQ(data::room_rows().size(), 7u);
-  for (int level : {1, 2, 3, 4, 7, 10, 50, 1000}) {
+  ASSERT_EQ(data::room_rows().size(), 8u);
+  for (int level : {1, 2, 3, 4, 5, 7, 10, 50, 1000}) {
     for (std::uint32_t n = 0; n < 40; ++n) {
       SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(n));
       stratum_t floor;

@@ -1,0 +1,211 @@
+// The sample story's battle played headless from the title: "new game", the story's pages with Control
+// held, the 3D scene left with Escape, the tunnel's offer taken ("Go down into the tunnel"), and in
+// the battle the arrow keys walk the player through the corridor to the two enemies and Enter strikes
+// until both fall. The win event ends the battle, the story goes on to its staff roll; a second run
+// writes the same log. A quick save in the battle comes back after a restart on the same cells with
+// the same HP, and a battle given up goes back to the title.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/game_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// DirectInput key codes.
+constexpr int kEnter = 0x1C, kControl = 0x1D, kEscape = 0x01, kUp = 0xC8, kDown = 0xD0, kLeft = 0xCB, kF7 = 0x41,
+              kF8 = 0x42, kY = 0x15, kApplications = 0xDD;
+
+// The frame (counted from the story's start) by which the battle waits for the player's first
+// command, and the frames given to each command.
+constexpr int kBattleReady = 270;
+constexpr int kCommandFrames = 30;
+
+// An input file written line by line.
+class Keys {
+ public:
+  Keys& Line(int frame, const std::string& event) {
+    text_ << frame << ' ' << event << '\n';
+    return *this;
+  }
+  Keys& Down(int frame, int code) { return Line(frame, "key down " + Hex(code)); }
+  Keys& Up(int frame, int code) { return Line(frame, "key up " + Hex(code)); }
+  Keys& Press(int frame, int code) { return Line(frame, "key press " + Hex(code)); }
+  // A step command: the arrow keys held for four frames (a turn toward the direction and the steps
+  // the held keys go on with: two cells where the way is free).
+  Keys& Walk(int frame, std::initializer_list<int> arrows) {
+    for (const int code : arrows) Down(frame, code);
+    for (const int code : arrows) Up(frame + 4, code);
+    return *this;
+  }
+  // A word of the battle's developer console, typed with the Applications key held.
+  Keys& Console(int frame, const std::string& word) {
+    Down(frame, kApplications);
+    for (std::size_t i = 0; i < word.size(); ++i) Line(frame + 1 + static_cast<int>(i), std::string("char ") + word[i]);
+    return Up(frame + 2 + static_cast<int>(word.size()), kApplications);
+  }
+  std::string str() const { return text_.str(); }
+
+ private:
+  static std::string Hex(int code) {
+    std::ostringstream out;
+    out << "0x" << std::hex << code;
+    return out.str();
+  }
+  std::ostringstream text_;
+};
+
+// From the story's start to the battle: Control held runs the pages and Enter takes the crossroads'
+// first option; the 3D scene waits for every key to be let go, then Escape leaves it; Down and Enter
+// take the tunnel's offer (its second option), and Enter passes the page before the battle.
+Keys StoryToTheBattle() {
+  Keys keys;
+  keys.Down(10, kControl);
+  for (int frame = 20; frame < 40; frame += 8) keys.Press(frame, kEnter);
+  keys.Up(40, kControl).Press(42, kEscape).Press(60, kDown).Press(66, kEnter).Press(80, kEnter);
+  return keys;
+}
+
+// The battle's first commands: the player walks west along the corridor toward the enemies' room;
+// returns the frame after them.
+int WalkTowardTheEnemies(Keys& keys, int steps) {
+  const std::vector<std::initializer_list<int>> way = {{kLeft}, {kUp, kLeft}, {kLeft}, {kLeft}, {kLeft}};
+  int frame = kBattleReady;
+  for (int i = 0; i < steps; ++i, frame += kCommandFrames) keys.Walk(frame, way[static_cast<std::size_t>(i)]);
+  return frame;
+}
+
+const e2e::play_options_t kDeveloper = {.screenshot = "", .settings = "[main]\nBtlDevConsole=dword:1\n"};
+
+// Whether the log holds the texts in this order, each found after the one before it.
+::testing::AssertionResult LoggedInSequence(const std::string& log, std::initializer_list<std::string> texts) {
+  std::size_t at = 0;
+  for (const std::string& text : texts) {
+    const std::size_t found = log.find(text, at);
+    if (found == std::string::npos)
+      return ::testing::AssertionFailure() << "not logged after " << at << ": " << text << "\n" << log;
+    at = found + text.size();
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// The log from the script's first line on, with the run's home folder written as "<home>".
+std::string FromScript(const e2e::game_run_t& run) {
+  const std::size_t at = run.log.find("scenario: trial at top");
+  if (at == std::string::npos) return {};
+  std::string text = run.log.substr(at);
+  const std::string home = run.home.string();
+  for (std::size_t found = text.find(home); found != std::string::npos; found = text.find(home, found))
+    text.replace(found, home.size(), "<home>");
+  return text;
+}
+
+// The units and floor objects of the first state dump in the log from `from` on: each one's name,
+// cell, facing, level and HP (the valet's party order number is left out: a loaded party numbers
+// its valets anew).
+std::vector<std::string> DumpedUnits(const std::string& log, std::size_t from = 0) {
+  std::vector<std::string> units;
+  const std::size_t at = log.find("@DMP", from);
+  if (at == std::string::npos) return units;
+  static const std::regex unit(R"(^(.*Pos:\(\d+,\d+\)(,\w+ Lv:\d+ HP:[\d.]+/[\d.]+)?))");
+  std::istringstream lines(log.substr(at));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.rfind("room:", 0) != 0) {
+    std::smatch match;
+    if (std::regex_search(line, match, unit)) units.push_back(match[1]);
+  }
+  return units;
+}
+
+TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffRollTheSameWayTwice) {
+  const auto play = [](const std::string& name) {
+    Keys keys = StoryToTheBattle();
+    int frame = WalkTowardTheEnemies(keys, 5);
+    for (int i = 0; i < 6; ++i, frame += kCommandFrames) keys.Press(frame, kEnter);
+    // The page after the battle, then the staff roll runs to its end.
+    for (int i = 0; i < 8; ++i) keys.Press(frame + 60 + 20 * i, kEnter);
+    return e2e::play_sample(name, 1400, keys.str(), {.screenshot = ""});
+  };
+  const e2e::game_run_t first = play("story_battle");
+  ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
+  // The kills and the win reach the battle's labels; the battle's log, written when the script
+  // releases the battle, holds the hits and the falls.
+  EXPECT_TRUE(LoggedInSequence(first.log, {"title: chosen 1",
+                                           "trial: story",
+                                           "walk: result 1",
+                                           "scenario: trial at tunnel",
+                                           "choose 2",
+                                           "page 10",
+                                           "trial: battle",
+                                           "battle: the player at 14, 2; 2 enemies",
+                                           "scenario: battle at kill",
+                                           "battle: kill 16777474 result 0",
+                                           "battle: kill 16777474 result 0",
+                                           "scenario: battle at win_event",
+                                           "battle: win_event",
+                                           "battle: result 1",
+                                           "battle log:",
+                                           "Cave bat takes 5 damage.",
+                                           "Cave bat goes down.",
+                                           "Cave bat goes down.",
+                                           "trial: the battle is won",
+                                           "page 11",
+                                           "trial: ending",
+                                           "trial: staff roll over",
+                                           "title: top"}));
+  EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
+  EXPECT_EQ(first.log.find("SCRIPT "), std::string::npos) << first.log;
+
+  const e2e::game_run_t second = play("story_battle_again");
+  ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
+  ASSERT_FALSE(FromScript(first).empty()) << first.log;
+  EXPECT_EQ(FromScript(first), FromScript(second));
+}
+
+TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWithTheSameHp) {
+  const fs::path home = e2e::fresh_home("story_battle_quick_save");
+  // Three commands into the battle, the state dumped, then F7.
+  Keys played = StoryToTheBattle();
+  const int saved_at = WalkTowardTheEnemies(played, 3);
+  played.Console(saved_at, "dmp").Press(saved_at + 10, kF7);
+  const e2e::game_run_t first = e2e::play_sample_in(home, saved_at + 40, played.str(), kDeveloper);
+  ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
+  const std::vector<std::string> before = DumpedUnits(first.log);
+  // The player, the valet and the two enemies first, then the items on the floor.
+  ASSERT_GE(before.size(), 4u) << first.log;
+  EXPECT_EQ(before[0], "Ari Pos:(11,3),West Lv:1 HP:30/30");
+  EXPECT_EQ(before[1], "Kobold Pos:(12,3),West Lv:1 HP:41/41");
+
+  // A fresh start is on the story's first page: F8 asks, Y loads; the load comes back to the page
+  // before the battle, and Enter goes on into the saved battle.
+  Keys loading;
+  loading.Press(30, kF8).Press(50, kY).Press(76, kEnter).Console(256, "dmp");
+  const std::size_t earlier = first.log.size();
+  const e2e::game_run_t second = e2e::play_sample_in(home, 300, loading.str(), kDeveloper);
+  ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
+  ASSERT_GE(second.log.size(), earlier);
+  EXPECT_TRUE(
+      LoggedInSequence(second.log.substr(earlier), {"Message box: answer 6", "scenario: trial at tunnel", "page 10",
+                                                    "trial: battle", "battle: the saved battle is back", "@DMP"}));
+  EXPECT_EQ(DumpedUnits(second.log, earlier), before);
+  EXPECT_EQ(second.log.find("error"), std::string::npos) << second.log;
+}
+
+TEST(StoryBattleRun, ABattleGivenUpGoesBackToTheTitle) {
+  Keys keys = StoryToTheBattle();
+  keys.Console(kBattleReady, "gvup");
+  const e2e::game_run_t run = e2e::play_sample("story_battle_given_up", kBattleReady + 120, keys.str(), kDeveloper);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(LoggedInSequence(run.log, {"trial: battle", "@GVUP", "battle: result 3", "trial: the battle is lost",
+                                         "scenario: trial at top", "title: top"}));
+  EXPECT_EQ(run.log.find("trial: ending"), std::string::npos) << run.log;
+}
+
+}  // namespace
