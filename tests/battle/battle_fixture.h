@@ -68,6 +68,10 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   std::vector<std::function<void()>> posted;
   bool presenting() override { return presenting_now; }
   bool presenting_now = false;
+  std::shared_ptr<void> route_drawer(const sorvane::stratum::cell_rect_t& t, int mode) override {
+    return note("route_drawer " + std::to_string(t.x0) + "," + std::to_string(t.y0) + "," + std::to_string(t.x1) + "," +
+                std::to_string(t.y1) + " mode " + std::to_string(mode));
+  }
   node_ptr play_se(const std::string& name, double) override { return note("play_se " + name); }
   node_ptr show_miasma(int, bool) override { return note("show_miasma"); }
   node_ptr change_pc_hp(double, double, int) override { return note("change_pc_hp"); }

@@ -101,12 +101,24 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
     horizontal_t<int> last_cell{};
     std::vector<std::pair<std::int32_t, horizontal_t<int>>> targets;
   };
-  // What the pointer rests on: only the parts the commands read (no pointer device is built yet).
+  // What the pointer rests on: the player or a unit in the player's reach, and the route preview
+  // to it.
   struct hover_t {
     bool active = false;
-    bool on_player = false;
-    bool stale = false;
+    std::vector<std::shared_ptr<void>> route;  // the route preview's nodes
     std::int32_t last_cell_x = static_cast<std::int32_t>(0x80000000u);
+    std::int32_t last_cell_y = static_cast<std::int32_t>(0x80000000u);
+    stratum::cell_rect_t target{0, 0, 0, 0};
+    bool on_player = false;
+    bool stale = false;  // the route preview did not turn the player toward the target
+    float last_screen[2] = {-1.0f, -1.0f};
+  };
+  // The highlight of the cells the player's attack reaches, shown a moment after the player may act
+  // while a unit stands in them.
+  struct attack_reach_t {
+    double timer = 0.0;  // 0 off
+    std::int32_t facing = -1;
+    std::shared_ptr<void> drawer;
   };
 
   // A node that is not registered with the core (tests drive it directly); make_main registers one.
@@ -160,6 +172,14 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   std::int32_t read_radar_step(inputter::state_t& state);
   std::int32_t read_shortcut(inputter::state_t& state, bool latch_mode);
   std::int32_t read_fixed_skill(inputter::state_t& state, bool latch_mode);
+
+  // The pointer's hover, its route preview and the overlays of the grid, the targeting and the
+  // attack reach (main_pointer.cpp), kept current every sub-step.
+  void update_hover();
+  void update_route_preview();
+  void update_grid_overlay();
+  void update_targeting_overlay();
+  void update_attack_reach(bool held);
 
   // The developer console (console.cpp): true when the node removed itself. console_finish ends the
   // battle with a result (1 escape, 2 leave, 3 give up with the boss-remains byte, 4 with the value).
@@ -219,8 +239,12 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   hover_t hover;
   bool tab_held = false;
   bool tab_repeat = false;
+  std::shared_ptr<void> tab_overlay;
+  std::int32_t tab_overlay_facing = -1;  // the facing the targeting overlay shows
   bool shift_held = false;
+  std::shared_ptr<void> grid_overlay;
   std::vector<trail_entry_t> trail;
+  attack_reach_t reach;
   // The player's cell when the step machine last looked (the turn stores its own copy for its
   // pick-up before the machine runs).
   stratum::grid_no stepped_cell = -1;
@@ -237,7 +261,7 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   std::unique_ptr<relocation_t> relocation;
   // The console's two short level words work once a long level word was used in this battle.
   bool short_level_words = false;
-  // What the pointer points at on the floor (no pointer pick is made yet: it stays without one).
+  // What the pointer points at on the floor.
   pointer_pick_t pick;
   // The three lines of the core's debug overlay, supplied while these are held.
   std::vector<std::shared_ptr<void>> overlay_lines;
@@ -261,8 +285,12 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   void refresh_key_bindings();
   void refresh_target_bindings();
   void read_held_keys();
-
-  bool pointer_inside = false;  // the pointer lies on the game's screen
+  // The left button held over the field: a step toward the pointer or a stay (no player: none).
+  command_t read_left_button(unit::player_unit_t* pc);
+  bool pointer_hold_active() const;
+  // A key or the stick took over from the pointer: the core stack learns it and the hover is looked
+  // at again.
+  void keys_took_over();
 };
 
 // Whether the battle's process is on top of the process stack.

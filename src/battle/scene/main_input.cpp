@@ -11,6 +11,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
 #include "core/scene/core_host.h"
+#include "core/scene/core_stack.h"
 #include "data/state/player_records.h"
 
 namespace sorvane::battle {
@@ -123,6 +124,9 @@ void main_t::input(inputter::state_t& state) {
 
   update_situation(state);
   if (!owned()) return;
+  // The pick follows the pointer; a pointer that moved chooses again.
+  core::core_stack().track_pointer(state.cursor.x, state.cursor.y);
+  pick.update(state.cursor, *system, player(*system).get());
 
   if (console(state)) return;
   if (!owned()) return;
@@ -135,6 +139,7 @@ void main_t::input(inputter::state_t& state) {
 
 void main_t::read_and_run(inputter::state_t& state) {
   read_held_keys();
+  update_hover();
   command_t command = read_command(state);
   bool handled = false;
   if (command.kind != command_none) handled = run_command(state, command);
@@ -164,6 +169,10 @@ void main_t::read_and_run(inputter::state_t& state) {
     if (pc && facing.direction != pc->dir && !repeat_before && tab_held) refresh_target_bindings();
     turn_player(facing);
   }
+  update_route_preview();
+  update_grid_overlay();
+  update_targeting_overlay();
+  update_attack_reach(repeat_before);
 }
 
 }  // namespace sorvane::battle

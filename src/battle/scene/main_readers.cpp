@@ -18,6 +18,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
 #include "core/input.h"
+#include "core/scene/core_stack.h"
 #include "core/scene/debugdraw.h"
 #include "data/state/player_records.h"
 #include "device/input/di_application.h"
@@ -105,7 +106,7 @@ bool main_t::logic_turn_flag(unit::unit_t& pc) { return logic::pc_of(pc).turn_lo
 
 bool main_t::decide_pressed() { return keys().decide().pressed(latch()); }
 
-bool main_t::click_pressed() { return device().MouseButtonTrigger(mouse_left) && pointer_inside; }
+bool main_t::click_pressed() { return device().MouseButtonTrigger(mouse_left) && pick.inside; }
 
 bool main_t::left_button_held() { return device().MouseButtonDown(mouse_left); }
 
@@ -115,18 +116,29 @@ void main_t::refresh_key_bindings() { battle::refresh_key_bindings(!debug_gate()
 
 void main_t::refresh_target_bindings() { keys().target().refresh(key_latch_t::set(true)); }
 
+bool main_t::pointer_hold_active() const {
+  const input::pointer_hold_t& hold = input::pointer_hold();
+  return hold.flag && hold.index >= 0;
+}
+
 void main_t::read_held_keys() {
+  shift_held = keys().grid().held(latch(), false);
+  // A hold of the pointer on the field targets as the target key does, without its repeat.
+  if (pointer_hold_active()) {
+    tab_held = true;
+    tab_repeat = false;
+    return;
+  }
   // Targeting: the target action or the fourth mouse button held; its repeat fires on the key.
   tab_held = keys().target().held(latch(), false) || device().MouseButtonDown(mouse_fourth);
   key_latch_t repeat_latch = latch();
   if (!tab_held) repeat_latch = key_latch_t{};
   tab_repeat = keys().target_repeat().triggered(repeat_latch, tab_held && device().MouseButtonTrigger(mouse_fourth));
-  shift_held = keys().grid().held(latch(), false);
 }
 
 bool main_t::read_menu(inputter::state_t& state, bool latch_mode) {
   if (!latch_mode) return ready && no_result && state.fresh != 0 && menu_latch.take() != 0;
-  const bool forced = device().KeyTrigger(key_escape) || (device().MouseButtonTrigger(mouse_right) && pointer_inside);
+  const bool forced = device().KeyTrigger(key_escape) || (device().MouseButtonTrigger(mouse_right) && pick.inside);
   return keys().menu().triggered(latch(), forced) && !tab_held;
 }
 
@@ -192,7 +204,7 @@ command_t main_t::read_command(inputter::state_t& state) {
     if (GetClockSeconds() > repeat_time) {
       const int direction = logic::resolve_move_dir(*pc, record.direction, record.angle);
       if (direction >= 0 && direction <= 7 && (!shift_held || diagonal(direction))) {
-        hover.last_cell_x = static_cast<std::int32_t>(0x80000000u);
+        keys_took_over();
         return {command_move, direction};
       }
       if (unit_next_to(*system, *pc, record.direction)) {
@@ -200,8 +212,9 @@ command_t main_t::read_command(inputter::state_t& state) {
         keys().action3().set_states(2, data::overlapable_t::taken);
         keys().skip().set_states(1, data::overlapable_t::taken);
         keys().skip().set_states(2, data::overlapable_t::taken);
+        core::core_stack().refresh();
         turn_request.reset();
-        hover.last_cell_x = static_cast<std::int32_t>(0x80000000u);
+        hover.last_cell_x = pointer_pick_t::unset;
         return {command_still, record.direction};
       }
     }
@@ -209,21 +222,56 @@ command_t main_t::read_command(inputter::state_t& state) {
       turn_request = std::make_unique<facing_t>(facing_t{record.direction, false});
   }
   if (click_latch.take() != 0 && (last_action == command_none || last_action == command_attack) && pc &&
-      ((hover.active && !hover.on_player) || (tab_held && !hover.active)))
+      ((hover.active && !hover.on_player) || (tab_held && !hover.active))) {
+    // A click on a unit beside the player faces it before the attack.
+    if (!hover.stale && !hover.route.empty() && logic::is_adjacent(pc->area(), hover.target)) {
+      const horizontal_t<float> from = stratum::center_of(pc->area());
+      const horizontal_t<float> to = stratum::center_of(hover.target);
+      turn_player({stratum::dir_from_vector({to.x - from.x, to.y - from.y}), true});
+    }
     return {command_attack, -1};
-  if (!left_button_held()) last_action = command_none;
+  }
+  return read_left_button(pc.get());
+}
+
+command_t main_t::read_left_button(unit::player_unit_t* pc) {
+  if (!left_button_held()) {
+    last_action = command_none;
+    return {};
+  }
+  const bool pressed_inside = pick.inside && device().MouseButtonTrigger(mouse_left);
+  if (pc == nullptr || (last_action == command_none && !pressed_inside)) return {};
+  // Pressed on the player: a stay.
+  if (hover.active && hover.on_player)
+    return last_action == command_none || last_action == command_still ? command_t{command_still, -1} : command_t{};
+  if (pick.direction < 0 || tab_held) return {};
+  // Held toward a cell: a step that way, or a stay facing a unit that blocks it.
+  if (last_action == command_none || last_action == command_move || last_action == command_pass) {
+    const int direction = logic::resolve_move_dir(*pc, pick.direction, pick.angle);
+    if (direction >= 0 && direction <= 7 && (!shift_held || diagonal(direction))) {
+      core::core_stack().prune();
+      return {command_move, direction};
+    }
+  } else if (last_action != command_still) {
+    return {};
+  }
+  if (unit_next_to(*system, *pc, pick.direction)) return {command_still, -1};
   return {};
 }
 
 facing_t main_t::read_facing(inputter::state_t& state) {
   const bool repeat = tab_repeat;
   tab_repeat = false;
+  const float previous[2] = {pick.previous_screen[0], pick.previous_screen[1]};
+  pick.previous_screen[0] = pick.screen[0];
+  pick.previous_screen[1] = pick.screen[1];
   if (!(ready && no_result)) return {};
   if (state.fresh != 0 && (tab_held || turn_request)) {
     const input::input_t::direction_t& record = state.cursor.direction;
     const bool timely = record.kind == 2 || GetClockSeconds() > command_time + facing_delay;
     if (tab_held && record.direction >= 0 && timely && (!shift_held || diagonal(record.direction))) {
       turn_request.reset();
+      keys_took_over();
       return {record.direction, false};
     }
     if (turn_request) {
@@ -237,11 +285,15 @@ facing_t main_t::read_facing(inputter::state_t& state) {
     if (pc && !pc->has_condition(facing_locked_condition)) {
       const int direction = nearest_reach_direction(*pc);
       if (direction >= 0) {
-        hover.last_cell_x = static_cast<std::int32_t>(0x80000000u);
+        keys_took_over();
         return {direction, false};
       }
     }
   }
+  // The pointer moved around the player: the player faces it.
+  if (pick.direction >= 0 && pick.screen_differs(previous) && core::core_stack().pointer_active() && hover.stale &&
+      (!shift_held || diagonal(pick.direction)))
+    return {pick.direction, true};
   return {};
 }
 

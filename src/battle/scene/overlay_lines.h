@@ -4,32 +4,13 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 #include <string>
 
-#include "stratum/horizontal.h"
+#include "battle/scene/pointer_pick.h"
 
 namespace sorvane::battle {
 
 class system_t;
-
-// What the pointer points at on the floor. A pick without a pointer on the floor keeps the unset
-// cell (0x80000000) and NaN positions.
-struct pointer_pick_t {
-  static constexpr std::int32_t unset = static_cast<std::int32_t>(0x80000000u);
-  static constexpr float none = std::numeric_limits<float>::quiet_NaN();
-
-  bool on_screen = false;  // the pointer lies on the game's screen
-  bool inside = false;     // ... and inside the view
-  float world[3] = {none, none, none};
-  float screen[2] = {none, none};
-  horizontal_t<float> grid{none, none};    // the grid position with the two-cell border
-  horizontal_t<float> offset{none, none};  // from the player
-  float angle = none;                      // radians
-  horizontal_t<int> cell{unset, unset};
-  horizontal_t<int> cell_offset{0, 0};  // rounded, from the player
-  int direction = -1;
-};
 
 // Line 1: "On Screen", "on screen" or "OffScreen", the world position and the screen position.
 std::string overlay_pointer_line(const pointer_pick_t& pick);

@@ -224,6 +224,10 @@ class interface_t {
   virtual std::shared_ptr<arrow_t> arrow(const D3DXVECTOR3& /*from*/, const D3DXVECTOR3& /*to*/, float /*height*/) {
     return nullptr;
   }
+  // The route preview on the floor from the player to the target rectangle, in mode 2 (a target
+  // farther away) or 3 (a target in reach beside the player): shown while the caller holds it. Empty
+  // when the Interface draws none.
+  virtual std::shared_ptr<void> route_drawer(const stratum::cell_rect_t& /*target*/, int /*mode*/) { return nullptr; }
   // The operation guide until the player dismisses it; on_done runs then. Empty when the Interface
   // shows none.
   virtual std::weak_ptr<manual_t> manual(std::function<void()> /*on_done*/) { return {}; }

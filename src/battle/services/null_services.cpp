@@ -1,5 +1,7 @@
 #include "battle/services/null_services.h"
 
+#include <limits>
+
 namespace sorvane::battle {
 
 Interface::node_ptr ended_node() {
@@ -118,6 +120,12 @@ class null_layer_3d_t final : public layer_3d_t {
   bool set_light(int, const D3DLIGHT9&) override { return notice_.Answer(false); }
   void step_field(double) override { notice_.Note(); }
   void load_model(std::function<void()>) override { notice_.Note(); }
+  // Nothing is drawn, so no ground lies under the pointer.
+  D3DXVECTOR3 pick_ground(const POINT&) const override {
+    notice_.Note();
+    const float none = std::numeric_limits<float>::quiet_NaN();
+    return {none, none, none};
+  }
   void set_parameter_records(const std::array<float, 6>&, const std::array<float, 4>&) override { notice_.Note(); }
   void collect_models(std::vector<std::shared_ptr<void>>&) override { notice_.Note(); }
 
