@@ -49,7 +49,7 @@ class pointer_test_ground_layer_t final : public layer_3d_t {
 class pointer_test_ground_parts_t final : public scene_parts_maker_t {
  public:
   std::unique_ptr<layer_3d_t> make_layer_3d() override { return std::make_unique<pointer_test_ground_layer_t>(); }
-  std::unique_ptr<sorvane::core::has_adv_t> open_scope() override { return null_.open_scope(); }
+  std::unique_ptr<script_scope_t> open_scope() override { return null_.open_scope(); }
   void refresh_input_devices() override {}
 
  private:
