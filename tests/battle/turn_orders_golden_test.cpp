@@ -141,16 +141,16 @@ class TurnOrdersGolden : public battle_test::battle_test_t {
 
 TEST_F(TurnOrdersGolden, AnAttackThatKillsThenAStandStill) {
   battle_test::put_floor(*battle, {{
-                                      "##########",
-                                      "#11111111#",
-                                      "#11111111#",
-                                      "#11111111#",
-                                      "#11111111#",
-                                      "#11111111#",
-                                      "#11111111#",
-                                      "##########",
-                                  },
-                                  {}});
+                                       "##########",
+                                       "#11111111#",
+                                       "#11111111#",
+                                       "#11111111#",
+                                       "#11111111#",
+                                       "#11111111#",
+                                       "#11111111#",
+                                       "##########",
+                                   },
+                                   {}});
   const auto player = place<unit::player_unit_t>(sample_player, 0x1, {2, 3}, 2);
   sorvane::data::valets_mutable()[sample_valet].id = sample_valet;
   sorvane::data::active_valets().get_mutable().insert(sample_valet);
