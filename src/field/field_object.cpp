@@ -22,19 +22,6 @@ IDirect3DDevice9* Device() {
   return app ? app->device : nullptr;
 }
 
-// The render states a frame's 2D drawing expects after the field.
-void Set2DStates(IDirect3DDevice9* d) {
-  d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-  d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  d->SetRenderState(D3DRS_FOGENABLE, FALSE);
-  d->SetRenderState(D3DRS_LIGHTING, FALSE);
-  d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-  d->SetRenderState(D3DRS_ZENABLE, FALSE);
-  d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-}
-
 // Draws the table's entries of effect layer n under every mask.
 void DrawLayerEntries(int layer) {
   SetCurrentEffectLayer(layer);
@@ -248,7 +235,7 @@ int CFieldObj::HandleStage(int stage, std::uint32_t pass_mask, CFieldMap* map) {
         if (EffectLayerLive(6)) DrawLayer(d, 6);
         break;
       case 15:
-        Set2DStates(d);
+        SetTwoDStatesAfterField(d);
         if (EffectLayerLive(8)) DrawLayer(d, 8);
         break;
       default:
@@ -317,7 +304,7 @@ void CFieldObj::DrawField(const RECT* rect, D3DTexture* target) {
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
   }
 
-  Set2DStates(d);
+  SetTwoDStatesAfterField(d);
   D3D_SetViewport(viewport);
   DrawTrail();
 }

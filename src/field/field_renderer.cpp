@@ -626,3 +626,15 @@ int DrawField(D3DTexture* target, SFieldDefine* define, const RECT* rect, CField
   draw.Run(target, kept);
   return 0;
 }
+
+void SetTwoDStatesAfterField(IDirect3DDevice9* d) {
+  d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
+  d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  d->SetRenderState(D3DRS_FOGENABLE, FALSE);
+  d->SetRenderState(D3DRS_LIGHTING, FALSE);
+  d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
+  d->SetRenderState(D3DRS_ZENABLE, FALSE);
+  d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+}

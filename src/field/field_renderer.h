@@ -45,3 +45,7 @@ void SetUpFieldTargets(SFieldDefine* define, CFieldMap* map);
 // render target 0, viewport, transforms and the render, sampler and stage states the drawing changes
 // are put back. Answers 0.
 int DrawField(D3DTexture* target, SFieldDefine* define, const RECT* rect, CFieldMap* map);
+
+// Sets the render states a frame's 2D drawing expects once the field is done: blending on, alpha
+// test, fog, lighting, specular and depth off.
+void SetTwoDStatesAfterField(IDirect3DDevice9* d);

@@ -4,6 +4,7 @@
 #include "battle/puppet/layer_passes.h"
 #include "device/d3d/graphic_scopes.h"
 #include "field/field_effects.h"
+#include "field/field_renderer.h"
 
 namespace sorvane::battle {
 namespace {
@@ -51,19 +52,6 @@ void draw_passes(render::container_t& figures, int first, int last, bool shadows
 
 void draw_effects(int layer) { field::DrawEffectLayer(layer, kEffectMask); }
 
-// What a frame's 2D drawing expects once the field is done.
-void set_2d_states(IDirect3DDevice9* d) {
-  d->SetRenderState(D3DRS_ALPHATESTENABLE, FALSE);
-  d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-  d->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  d->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  d->SetRenderState(D3DRS_FOGENABLE, FALSE);
-  d->SetRenderState(D3DRS_LIGHTING, FALSE);
-  d->SetRenderState(D3DRS_SPECULARENABLE, FALSE);
-  d->SetRenderState(D3DRS_ZENABLE, FALSE);
-  d->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
-}
-
 }  // namespace
 
 int run_scene_stage(int stage, std::uint32_t pass_mask, render::container_t& figures) {
@@ -102,7 +90,7 @@ void run_scene_stages(render::container_t& figures) {
 void finish_scene() {
   IDirect3DDevice9* d = graphic::current_device();
   if (!d) return;
-  set_2d_states(d);
+  SetTwoDStatesAfterField(d);
   if (field::EffectLayerLive(8)) draw_effects(8);
 }
 
