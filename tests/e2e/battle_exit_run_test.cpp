@@ -61,18 +61,6 @@ e2e::game_run_t LeaveBattle(const fs::path& home, bool console) {
                        home);
 }
 
-// The log from the script's first line on (the header before it names the run's time and folders),
-// with the run's home folder written as "<home>".
-std::string ExitRunFromScript(const e2e::game_run_t& run) {
-  const std::size_t at = run.log.find("scenario: trial at top");
-  if (at == std::string::npos) return {};
-  std::string text = run.log.substr(at);
-  const std::string home = run.home.string();
-  for (std::size_t found = text.find(home); found != std::string::npos; found = text.find(home, found))
-    text.replace(found, home.size(), "<home>");
-  return text;
-}
-
 TEST(BattleExitRun, WithTheDeveloperSettingOffTheTypedWordDoesNothingTheSameWayTwice) {
   const e2e::game_run_t first = LeaveBattle(e2e::fresh_home("battle_exit_run"), false);
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
@@ -83,8 +71,8 @@ TEST(BattleExitRun, WithTheDeveloperSettingOffTheTypedWordDoesNothingTheSameWayT
 
   const e2e::game_run_t second = LeaveBattle(e2e::fresh_home("battle_exit_run_again"), false);
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
-  ASSERT_FALSE(ExitRunFromScript(first).empty()) << first.log;
-  EXPECT_EQ(ExitRunFromScript(first), ExitRunFromScript(second));
+  ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
+  EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
 }
 
 TEST(BattleExitRun, WithTheDeveloperSettingOnTheTypedWordEndsTheBattle) {

@@ -79,18 +79,6 @@ std::string TrialWithLabels() {
   return trial + kBattleLabels;
 }
 
-// The log from the script's first line on (the header before it names the run's time and folders),
-// with the run's home folder written as "<home>".
-std::string FromScript(const e2e::game_run_t& run) {
-  const std::size_t at = run.log.find("scenario: trial at top");
-  if (at == std::string::npos) return {};
-  std::string text = run.log.substr(at);
-  const std::string home = run.home.string();
-  for (std::size_t found = text.find(home); found != std::string::npos; found = text.find(home, found))
-    text.replace(found, home.size(), "<home>");
-  return text;
-}
-
 TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
   const fs::path home = e2e::fresh_home("battle_run");
   const e2e::game_run_t first = PlayBattle(home);
@@ -104,8 +92,8 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
-  ASSERT_FALSE(FromScript(first).empty()) << first.log;
-  EXPECT_EQ(FromScript(first), FromScript(second));
+  ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
+  EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
 }
 
 TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWayTwice) {
@@ -124,8 +112,8 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_won_again"), TrialWithLabels(), 330);
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
-  ASSERT_FALSE(FromScript(first).empty()) << first.log;
-  EXPECT_EQ(FromScript(first), FromScript(second));
+  ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
+  EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
 }
 
 }  // namespace

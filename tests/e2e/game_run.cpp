@@ -34,6 +34,16 @@ std::filesystem::path sample_game_with_trial(const std::filesystem::path& home, 
   return game;
 }
 
+std::string log_from_trial(const game_run_t& run) {
+  const std::size_t at = run.log.find("scenario: trial at top");
+  if (at == std::string::npos) return {};
+  std::string text = run.log.substr(at);
+  const std::string home = run.home.string();
+  for (std::size_t found = text.find(home); found != std::string::npos; found = text.find(home, found))
+    text.replace(found, home.size(), "<home>");
+  return text;
+}
+
 std::string read_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;

@@ -107,6 +107,11 @@ bool wait_for_log(const started_game_t& game, const std::string& text, double se
 
 std::string read_file(const std::filesystem::path& path);
 
+// The run's log from the trial script's first line on (the header before it names the run's time
+// and folders), with the run's home folder written as "<home>": what two runs of one script compare.
+// Empty when the trial never started.
+std::string log_from_trial(const game_run_t& run);
+
 // Whether the log holds each text (its first place in the log) after the text before it; a failure
 // names the text that is missing or out of order and shows the log.
 ::testing::AssertionResult logged_in_order(const std::string& log, std::initializer_list<std::string> texts);

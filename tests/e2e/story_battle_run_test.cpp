@@ -95,17 +95,6 @@ const e2e::play_options_t kDeveloper = {.screenshot = "", .settings = "[main]\nB
   return ::testing::AssertionSuccess();
 }
 
-// The log from the script's first line on, with the run's home folder written as "<home>".
-std::string FromScript(const e2e::game_run_t& run) {
-  const std::size_t at = run.log.find("scenario: trial at top");
-  if (at == std::string::npos) return {};
-  std::string text = run.log.substr(at);
-  const std::string home = run.home.string();
-  for (std::size_t found = text.find(home); found != std::string::npos; found = text.find(home, found))
-    text.replace(found, home.size(), "<home>");
-  return text;
-}
-
 // The units and floor objects of the first state dump in the log from `from` on: each one's name,
 // cell, facing, level and HP (the valet's party order number is left out: a loaded party numbers
 // its valets anew).
@@ -165,8 +154,8 @@ TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffR
 
   const e2e::game_run_t second = play("story_battle_again");
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
-  ASSERT_FALSE(FromScript(first).empty()) << first.log;
-  EXPECT_EQ(FromScript(first), FromScript(second));
+  ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
+  EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
 }
 
 TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWithTheSameHp) {
