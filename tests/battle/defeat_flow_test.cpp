@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "attack_row.h"
 #include "battle/act/action_results.h"
@@ -128,7 +129,22 @@ TEST_F(DefeatFlow, ASettledUnitsRecordShowsItsFall) {
     batch.system = battle.get();
     settle_defeated(action, batch, *foe, c.kind);
     EXPECT_EQ(action.targets.front().fate, c.after);
+    // The death presented for the record fades the figure and takes the actor; an erase order
+    // would take it in the frame it falls.
+    EXPECT_EQ(action.describe().find("erase_actor"), std::string::npos);
   }
+}
+
+// A unit the action holds no record of has no death presented: its actor is erased.
+TEST_F(DefeatFlow, AUnitTheActionDoesNotShowHasItsActorErased) {
+  auto foe = std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, goblin, 0x100));
+  battle->insert_unit(foe);
+  act::action_t action;
+  defeat_batch_t batch;
+  batch.system = battle.get();
+  settle_defeated(action, batch, *foe, 0);
+  EXPECT_NE(action.describe().find("erase_actor " + std::to_string(foe->id())), std::string::npos);
+  EXPECT_EQ(battle->find_unit(foe->id()), nullptr);
 }
 
 }  // namespace

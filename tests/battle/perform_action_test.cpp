@@ -497,7 +497,10 @@ TEST_F(PerformAction, AFallenTargetIsSettledWithItsDefeatKind) {
     EXPECT_EQ(use(*hero, {}, victim), c.result);
     EXPECT_EQ(rules.kinds, std::vector<int>{c.kind});
     EXPECT_EQ(battle->find_unit(victim->id()), nullptr) << "off the field";
-    EXPECT_NE(made->describe().find("erase_actor " + std::to_string(victim->id())), std::string::npos);
+    // Its record shows the fall, and the death presented for it takes the actor: no erase order.
+    ASSERT_EQ(made->targets.size(), 1u);
+    EXPECT_EQ(made->targets[0].fate, c.kind == 5 ? act::doa_removed : 1);
+    EXPECT_EQ(made->describe().find("erase_actor " + std::to_string(victim->id())), std::string::npos);
   }
 }
 
@@ -530,7 +533,10 @@ TEST_F(PerformAction, AUserThatFallsInItsOwnUseHasTheFirstTargetItMetAsTheCause)
       EXPECT_EQ(sorvane::data::latest_result().result, 3) << c.name;
       EXPECT_EQ(sorvane::data::latest_result().value, foe->record_id()) << c.name << ": the enemy felled the player";
       EXPECT_EQ(sorvane::data::latest_result().flags & 0xFFu, 0x04u) << c.name << ": an enemy, not the player itself";
-      EXPECT_NE(made->describe().find("erase_actor " + std::to_string(hero->id())), std::string::npos) << c.name;
+      // Its record shows the fall: the player's figure stays for its DEAD motion after the action.
+      ASSERT_TRUE(made->user) << c.name;
+      EXPECT_EQ(made->user->fate, 1) << c.name;
+      EXPECT_EQ(made->describe().find("erase_actor " + std::to_string(hero->id())), std::string::npos) << c.name;
     } else {
       EXPECT_EQ(sorvane::data::latest_result().result, -1) << c.name;
     }

@@ -22,6 +22,7 @@
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/implement.h"
 #include "battle/keys/key_table.h"
+#include "battle/logic/range_table.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
@@ -51,6 +52,10 @@ class sample_battle_test_t : public data_test::state_test_t {
     clean_slate();  // tables and settings the start of the game data read before the sample was chosen
     sorvane::battle::battle_services().interfaces.Use(nullptr);  // the real battle interface
     sorvane::battle::bt_text_reset();
+    // What an earlier test left: a battle result would end the battle at once, a range table of its
+    // own would give the attack no target.
+    sorvane::data::reset_latest_result();
+    sorvane::data::reset_range_table();
   }
   void SetUp() override {
     // The sample's pictures come from the built game folder; nothing is written (no user folders).
@@ -75,6 +80,7 @@ class sample_battle_test_t : public data_test::state_test_t {
   void TearDown() override {
     sorvane::battle::release();
     sorvane::data::reset_floor_tables();
+    sorvane::data::reset_range_table();
     sorvane::battle::bt_text_reset();
     SetScriptFunctionRegistrar(nullptr);
     release_keys();

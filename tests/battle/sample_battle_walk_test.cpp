@@ -2,7 +2,7 @@
 // walk of three cells with the arrow key held moves the player's figure on every frame from the
 // first step to the last cell, without a stop between the cells (the positions of every frame are
 // compared with tests/battle/goldens/walk_three_cells.txt); a Slime struck down beside the player
-// fades out over half a second and then leaves the actors (waiting for the defeat handling).
+// fades out over half a second and then leaves the actors.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -119,10 +119,9 @@ TEST_F(SampleBattleWalk, AWalkOfThreeCellsMovesTheFigureOnEveryFrame) {
   EXPECT_EQ(run_log().find("error"), std::string::npos) << run_log();
 }
 
-// Waits for the defeat handling of the running battle: until the use's defeat handling is joined, a
-// unit slain in play has its actor erased in the frame it falls, without its DEAD motion, its
-// "kill" label or the half-second fade this asks for.
-TEST_F(SampleBattleWalk, DISABLED_ASlainEnemyFadesOutInHalfASecondAndLeavesTheActors) {
+// The Slime's death fades its figure by 2 x the step a frame from 1.0 (half a second) and takes its
+// actor away at the first step on which the alpha is gone; its "kill" label runs on the way.
+TEST_F(SampleBattleWalk, ASlainEnemyFadesOutInHalfASecondAndLeavesTheActors) {
   start(true, 1);
   std::int32_t slime = 0;
   for (const auto& [id, unit] : battle()->units)
@@ -130,22 +129,25 @@ TEST_F(SampleBattleWalk, DISABLED_ASlainEnemyFadesOutInHalfASecondAndLeavesTheAc
   ASSERT_NE(slime, 0) << run_log();
   ASSERT_TRUE(actor_of(slime));
 
-  // Enter once a second until the Slime is gone from the actors; the frames of its fade are those
-  // on which its figure's alpha stood below 1.
-  int fading = 0;
+  // Enter held while the Slime is in the battle, then frames until it is gone from the actors; the
+  // alphas of its fade are those of the frames on which its figure stood below 1.
+  std::vector<double> fade;
   bool gone = false;
   for (int i = 0; i < 900 && !gone; ++i) {
-    if (i % 30 == 0) key(DIK_RETURN, true);
-    if (i % 30 == 1) key(DIK_RETURN, false);
+    key(DIK_RETURN, battle()->find_unit(slime) != nullptr);
     frame();
     const auto figure = actor_of(slime);
     gone = !figure;
-    if (figure && alpha_of(*figure) < 1.0) ++fading;
+    if (figure && alpha_of(*figure) < 1.0) fade.push_back(alpha_of(*figure));
   }
   ASSERT_TRUE(gone) << run_log();
   EXPECT_FALSE(battle()->find_unit(slime));
-  // Half a second of fixed steps: the fade's last step takes its alpha to 0 and the actor away.
-  EXPECT_EQ(fading, 14) << run_log();
+  // Half a second of fixed steps: the fade may begin within a frame (the core's sub-steps), then
+  // loses 2 x the step on every frame, and the frame that takes the alpha to 0 takes the actor away.
+  const int steps = static_cast<int>(std::lround(0.5 / frame_step));
+  ASSERT_EQ(static_cast<int>(fade.size()), steps) << run_log();
+  EXPECT_GE(fade.front(), 1.0 - 2.0 * frame_step - 1e-9);
+  for (int k = 1; k < steps; ++k) EXPECT_NEAR(fade[k - 1] - fade[k], 2.0 * frame_step, 1e-9) << "frame " << k;
   EXPECT_NE(run_log().find("trial: kill " + std::to_string(walk_slime)), std::string::npos) << run_log();
 }
 

@@ -65,8 +65,9 @@ using use_rules_slot_t = ServiceSlot<use_rules_t, battle_use_rules_t>;
 use_rules_slot_t& use_rules();
 
 // Settles the unit as defeated in the use: it joins the batch (the aftermath and valet flags
-// follow its flags), leaves the field (its actor erased, out of the battle's units) and goes to the
-// defeat handling of its class; true for the special result.
+// follow its flags), its record in the action shows the fall, it leaves the battle's units and goes
+// to the defeat handling of its class; true for the special result. Its actor leaves with the
+// death the action presents for the record; a unit without a record has its actor erased.
 bool settle_defeated(act::action_t& action, defeat_batch_t& batch, unit::unit_t& unit, int kind);
 
 }  // namespace sorvane::battle::logic
