@@ -244,6 +244,10 @@ TEST_F(actor_warp_test_t, DeathFadesOutAndRemovesTheActor) {
     std::weak_ptr<Interface::actor_t> actor = add(unit);
     const auto node = ui.dead(unit, c.at_once);
     run(node);
+    // A step that carries no time takes nothing off, not even the death at once.
+    step(0.0);
+    ASSERT_TRUE(impl.find_actor(unit));
+    EXPECT_GT(alphas(*actor.lock()).back(), 0.0);
     for (int i = 0; i < c.steps_alive; ++i) {
       step(0.125);
       ASSERT_TRUE(impl.find_actor(unit));
