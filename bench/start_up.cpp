@@ -6,6 +6,10 @@
 // The wall time of the whole run is the benchmark's time; "cpu_ms" is the child's CPU (user and
 // system, every thread, the GL rasterizer's included) per run, as the kernel accounts it.
 //
+// Against a peer engine, side by side: Debian's Ren'Py run on a game of one label that pauses 1 ms
+// at its main menu and quits (its first frame), started alternately with the gl run here, each
+// process's wall time and CPU taken the same way (fresh process, output to /dev/null, offscreen SDL).
+//
 //   bench_start_up [--game DIR] [benchmark options]
 #include <benchmark/benchmark.h>
 
