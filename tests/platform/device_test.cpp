@@ -1,7 +1,9 @@
 // The drawing device over the null backend: states, objects, draws and resets, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/null_backend.h"
@@ -288,6 +290,19 @@ TEST(TexelFormats, RoundTripThroughRGBA) {
     EXPECT_EQ(out[1], c.g) << c.format;
     EXPECT_EQ(out[2], c.b) << c.format;
     EXPECT_EQ(out[3], c.a) << c.format;
+  }
+}
+
+// Every texel of a row lands in the format's byte order (blue, green, red, alpha), the X format's
+// alpha byte set whatever the picture's alpha.
+TEST(TexelFormats, ThirtyTwoBitRowsStoreBlueGreenRedAlpha) {
+  const std::uint8_t in[12] = {1, 2, 3, 4, 10, 20, 30, 40, 250, 251, 252, 0};
+  const std::uint8_t argb[12] = {3, 2, 1, 4, 30, 20, 10, 40, 252, 251, 250, 0};
+  const std::uint8_t xrgb[12] = {3, 2, 1, 255, 30, 20, 10, 255, 252, 251, 250, 255};
+  for (const auto& [format, expected] : {std::pair{D3DFMT_A8R8G8B8, argb}, std::pair{D3DFMT_X8R8G8B8, xrgb}}) {
+    std::uint8_t out[12] = {};
+    d3d9::RowFromRGBA(format, in, out, 3);
+    EXPECT_TRUE(std::equal(out, out + 12, expected)) << format;
   }
 }
 

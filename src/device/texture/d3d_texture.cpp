@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include "app/files/content_name.h"
 #include "core/log.h"
@@ -10,6 +11,7 @@
 #include "device/texture/image_cache.h"
 #include "device/texture/picture_decoder.h"
 #include "device/texture/texture_settings.h"
+#include "platform/d3d9/format.h"
 
 namespace {
 
@@ -41,9 +43,29 @@ D3DFORMAT OwnFormat(const DecodedPicture& picture) {
 }
 
 // Fills a texture record from a decoded picture: reduction, power-of-two allocation, mip levels.
+// Writes the picture into the top left of a texture's only level, converted to its format; the
+// rest of the level stays as a new texture's memory starts, transparent black. One upload, and no
+// padded copy of the picture on the way.
+HRESULT WriteOnlyLevel(IDirect3DTexture9& texture, const DecodedPicture& picture) {
+  D3DLOCKED_RECT locked{};
+  const HRESULT hr = texture.LockRect(0, &locked, nullptr, 0);
+  if (FAILED(hr)) return hr;
+  auto* rows = static_cast<std::uint8_t*>(locked.pBits);
+  const std::size_t source_pitch = static_cast<std::size_t>(picture.width) * 4;
+  for (int y = 0; y < picture.height; ++y)
+    d3d9::RowFromRGBA(texture.Format(), &picture.rgba[static_cast<std::size_t>(y) * source_pitch],
+                      rows + static_cast<std::size_t>(y) * static_cast<std::size_t>(locked.Pitch),
+                      static_cast<UINT>(picture.width));
+  return texture.UnlockRect(0);
+}
+
 HRESULT FillFromPicture(D3DTexture& t, const DecodedPicture& file_picture, UINT levels, D3DFORMAT format, D3DPOOL pool,
                         const char* caller) {
-  const DecodedPicture picture = ReducePicture(file_picture, EffectiveTextureDivisor());
+  // The file's picture as it is unless the settings ask for smaller textures.
+  const int divisor = EffectiveTextureDivisor();
+  std::optional<DecodedPicture> reduced;
+  if (divisor > 1) reduced = ReducePicture(file_picture, divisor);
+  const DecodedPicture& picture = reduced ? *reduced : file_picture;
   const UINT tw = NextPow2(static_cast<UINT>(picture.width)), th = NextPow2(static_cast<UINT>(picture.height));
   if (levels == 0) levels = static_cast<UINT>(EffectiveTextureMipLevels());
   if (format == D3DFMT_UNKNOWN) format = OwnFormat(file_picture);
@@ -55,20 +77,24 @@ HRESULT FillFromPicture(D3DTexture& t, const DecodedPicture& file_picture, UINT 
     DebugPrintf("%s: %s", caller, D3DErrorText(hr));
     return hr;
   }
-  // The picture at the top left, the rest transparent black.
-  std::vector<std::uint8_t> level(static_cast<std::size_t>(tw) * th * 4, 0);
-  for (int y = 0; y < picture.height; ++y)
-    std::copy_n(&picture.rgba[static_cast<std::size_t>(y) * picture.width * 4],
-                static_cast<std::size_t>(picture.width) * 4, &level[static_cast<std::size_t>(y) * tw * 4]);
-  int lw = static_cast<int>(tw), lh = static_cast<int>(th);
-  for (UINT i = 0; i < made->GetLevelCount(); ++i) {
-    if (i > 0) level = HalveRGBA(level, lw, lh, &lw, &lh);
-    hr = made->UpdateFromRGBA(i, nullptr, level.data(), static_cast<UINT>(lw) * 4);
-    if (FAILED(hr)) {
-      made->Release();
-      DebugPrintf("%s: %s", caller, D3DErrorText(hr));
-      return hr;
+  if (made->GetLevelCount() == 1) {
+    hr = WriteOnlyLevel(*made, picture);
+  } else {
+    // The picture at the top left, the rest transparent black, and each smaller level halved from it.
+    std::vector<std::uint8_t> level(static_cast<std::size_t>(tw) * th * 4, 0);
+    for (int y = 0; y < picture.height; ++y)
+      std::copy_n(&picture.rgba[static_cast<std::size_t>(y) * picture.width * 4],
+                  static_cast<std::size_t>(picture.width) * 4, &level[static_cast<std::size_t>(y) * tw * 4]);
+    int lw = static_cast<int>(tw), lh = static_cast<int>(th);
+    for (UINT i = 0; i < made->GetLevelCount() && SUCCEEDED(hr); ++i) {
+      if (i > 0) level = HalveRGBA(level, lw, lh, &lw, &lh);
+      hr = made->UpdateFromRGBA(i, nullptr, level.data(), static_cast<UINT>(lw) * 4);
     }
+  }
+  if (FAILED(hr)) {
+    made->Release();
+    DebugPrintf("%s: %s", caller, D3DErrorText(hr));
+    return hr;
   }
   t.texture = CountedRef<IDirect3DTexture9>::Adopt(made);
   t.width = static_cast<int>(tw);

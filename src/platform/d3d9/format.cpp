@@ -1,6 +1,7 @@
 #include "platform/d3d9/format.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -109,6 +110,18 @@ unsigned Bits(unsigned value, unsigned from, unsigned to) {
 
 void RowFromRGBA(D3DFORMAT format, const std::uint8_t* src, void* out, UINT width) {
   auto* dst = static_cast<std::uint8_t*>(out);
+  // The pictures' usual formats in a loop of their own, which chooses no case per texel.
+  if (std::endian::native == std::endian::little && (format == D3DFMT_A8R8G8B8 || format == D3DFMT_X8R8G8B8)) {
+    // Bytes r g b a read as one little-endian word, written as b g r a: red and blue swap places.
+    const std::uint32_t alpha = format == D3DFMT_X8R8G8B8 ? 0xFF000000u : 0u;
+    for (UINT i = 0; i < width; ++i, src += 4, dst += 4) {
+      std::uint32_t texel = 0;
+      std::memcpy(&texel, src, 4);
+      texel = (texel & 0xFF00FF00u) | ((texel >> 16) & 0xFFu) | ((texel & 0xFFu) << 16) | alpha;
+      std::memcpy(dst, &texel, 4);
+    }
+    return;
+  }
   for (UINT i = 0; i < width; ++i, src += 4) {
     const unsigned r = src[0], g = src[1], b = src[2], a = src[3];
     std::uint16_t w = 0;
