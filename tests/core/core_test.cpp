@@ -303,7 +303,7 @@ TEST_F(CoreTest, InputFramesHonourModalLayerResetAndHold) {
   states.clear();
   core.advance(1.0 / 59.0);
   EXPECT_FALSE(states[0].accepting);
-  EXPECT_EQ(states[0].fresh, 0);
+  EXPECT_EQ(states[0].fresh, 1) << "the modal node itself takes the press";
   modal.reset();
 
   core.state().input_reset = true;

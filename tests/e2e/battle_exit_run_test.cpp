@@ -1,13 +1,10 @@
 // A battle of the sample with an exit, played headless with the keyboard: a trial script sets up the
 // sample's small fixed floor with the player alone and a plain exit one cell to its left, and runs
 // the battle. The input file types the console word "out" with the Applications key held, then steps
-// onto the exit. With the developer setting "BtlDevConsole" off (the default) the typed word does
-// nothing; with it on, the same word ends the battle with result 2 and writes its floor line.
-// Two runs write the same log.
-//
-// The script prints the battle's result once the battle hands the screen back; that waits for the
-// battle's script runner (the battle process stays on top after its scene node ends), so the run
-// does not reach that line yet and the test does not ask for it.
+// onto the exit and answers the battle's question whether to leave with Y. With the developer
+// setting "BtlDevConsole" off (the default) the typed word does nothing and the step ends the battle
+// through the exit: the script reads result 4 and the exit's type. With it on, the same word ends
+// the battle first with result 2 and writes its floor line. Two runs write the same log.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -44,10 +41,11 @@ constexpr const char* kExitTrial = R"(scenario("trial", {
 )";
 
 // After the opening: "out" typed with the Applications key (0xDD) held, then one step left onto the
-// exit.
+// exit (the arrow held a few frames: a tap shorter than the direction's repeat time moves nothing),
+// then Y (0x15) to the question.
 constexpr const char* kExitKeys =
     "100 key down 0xDD\n102 char o\n104 char u\n106 char t\n108 key up 0xDD\n"
-    "130 key down 0xCB\n131 key up 0xCB\n";
+    "130 key down 0xCB\n135 key up 0xCB\n170 key down 0x15\n171 key up 0x15\n";
 
 e2e::game_run_t LeaveBattle(const fs::path& home, bool console) {
   const fs::path events = home / "events.txt";
@@ -61,10 +59,14 @@ e2e::game_run_t LeaveBattle(const fs::path& home, bool console) {
                        home);
 }
 
-TEST(BattleExitRun, WithTheDeveloperSettingOffTheTypedWordDoesNothingTheSameWayTwice) {
+TEST(BattleExitRun, WithTheDeveloperSettingOffTheStepOntoTheExitEndsTheBattleTheSameWayTwice) {
   const e2e::game_run_t first = LeaveBattle(e2e::fresh_home("battle_exit_run"), false);
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
-  EXPECT_TRUE(e2e::logged_in_order(first.log, {"trial: the player stands at 2, 2", "Frames: 240"})) << first.log;
+  // The script reads the exit's result and type once the battle gives the screen back; the
+  // battle's log, written when the script releases the battle, holds the exit's line.
+  EXPECT_TRUE(e2e::logged_in_order(first.log, {"trial: the player stands at 2, 2", "trial: result 4 value 0x80000003",
+                                               "8: Way out leads outside.", "Frames: 240"}))
+      << first.log;
   EXPECT_EQ(first.log.find("trial: no exit"), std::string::npos) << first.log;
   EXPECT_EQ(first.log.find("@OUT"), std::string::npos) << "the console word did nothing";
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
@@ -78,7 +80,9 @@ TEST(BattleExitRun, WithTheDeveloperSettingOffTheTypedWordDoesNothingTheSameWayT
 TEST(BattleExitRun, WithTheDeveloperSettingOnTheTypedWordEndsTheBattle) {
   const e2e::game_run_t run = LeaveBattle(e2e::fresh_home("battle_exit_run_console"), true);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the player stands at 2, 2", "@OUT\tserial:"})) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: the player stands at 2, 2", "@OUT\tserial:", "trial: result 2 value 0x00000000"}))
+      << run.log;
 }
 
 }  // namespace

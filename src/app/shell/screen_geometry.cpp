@@ -43,3 +43,5 @@ bool ClientToVirtual(int x, int y, double* vx, double* vy) {
   *vy = (y - GameRect.top) / ScreenScale;
   return x >= GameRect.left && x < GameRect.right && y >= GameRect.top && y < GameRect.bottom;
 }
+
+bool OnClientArea(int x, int y) { return x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight; }

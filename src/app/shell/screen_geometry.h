@@ -26,4 +26,7 @@ extern int GlobalTextSize;
 void SetClientSize(int client_width, int client_height);
 // Virtual (1280 × 720) coordinates to client pixels and back.
 POINT VirtualToClient(double x, double y);
+// False when the client pixel lies outside the game's rectangle.
 bool ClientToVirtual(int x, int y, double* vx, double* vy);
+// The client pixel lies on the client area: the pointer there is the game's.
+bool OnClientArea(int x, int y);

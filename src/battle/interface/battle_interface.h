@@ -223,6 +223,9 @@ class battle_interface_t : public interface_t {
   // Not commands: the red direction arrow (empty when it cannot be built) and the operation guide.
   std::shared_ptr<arrow_t> arrow(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float height) override;
   std::weak_ptr<manual_t> manual(std::function<void()> on_done) override;
+  // The pointer's route preview to the rectangle (route_preview.cpp): its cells outlined on the floor,
+  // shown while held; empty without a floor or for another mode than 2 or 3.
+  std::shared_ptr<void> route_drawer(const stratum::cell_rect_t& target, int mode) override;
   // The floor's explored-area map marks the cells (-1 entries skipped) and redraws them on the radar.
   node_ptr touch_radar(std::vector<stratum::grid_no> cells) override;
   // The radar, made when needed (keeping its mode, off when new) and frozen for good: the won

@@ -28,7 +28,10 @@ std::int32_t round_half_even(float v) {
 void pointer_pick_t::update(const input::input_t::cursor_t& cursor, const core::has_3d_t& layer,
                             const unit::unit_t* player) {
   on_screen = cursor.inside;
-  inside = on_screen || (cursor.x >= 0 && cursor.x < kVirtualWidth && cursor.y >= 0 && cursor.y < kVirtualHeight);
+  // The virtual screen lies in the game's rectangle of the client area.
+  double virtual_x = 0.0;
+  double virtual_y = 0.0;
+  inside = on_screen || ClientToVirtual(cursor.x, cursor.y, &virtual_x, &virtual_y);
   screen[0] = static_cast<float>(cursor.x);
   screen[1] = static_cast<float>(cursor.y);
 

@@ -24,7 +24,7 @@ struct pointer_pick_t {
   static constexpr std::int32_t unset = static_cast<std::int32_t>(0x80000000u);
   static constexpr float none = std::numeric_limits<float>::quiet_NaN();
 
-  float screen[2] = {none, none};
+  float screen[2] = {none, none};        // client pixels, where the camera projects
   float world[3] = {none, none, none};   // on the ground plane
   horizontal_t<float> grid{none, none};  // the grid position with the two-cell border
   horizontal_t<int> cell{unset, unset};  // the grid position rounded half to even

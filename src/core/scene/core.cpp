@@ -164,7 +164,9 @@ void core_t::build_input(inputter::state_t& input, double dt) {
   if (input.cursor.direction.direction < 0) input.cursor.direction = input::key_direction();
   const bool frozen = state_->input_hold_switch;
   input.step = frozen ? 0.0 : dt;
-  bool fresh = !frozen && input.active && input.accepting && runs_now();
+  // A modal node only stops the nodes below it from accepting: the press stays fresh, so the modal
+  // node itself (a question box, the log viewer in this core) can take it.
+  bool fresh = !frozen && input.active && input.top && runs_now();
   if (state_->input_reset) {
     state_->input_reset = false;
     fresh = false;

@@ -139,6 +139,7 @@ void DIApplication::Poll() {
   mouseMoveX = pendingMoveX_;
   mouseMoveY = pendingMoveY_;
   wheelMove = pendingWheel_;
+  wheelTotal += wheelMove;
   pendingMoveX_ = pendingMoveY_ = pendingWheel_ = 0;
   pointer = livePointer_;
 

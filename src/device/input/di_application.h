@@ -82,6 +82,7 @@ class DIApplication {
   BYTE prevMouseButton[kMouseButtonCount] = {};
   LONG mouseMoveX = 0, mouseMoveY = 0;  // pointer movement of the poll
   LONG wheelMove = 0;                   // wheel movement of the poll, 120 a notch, positive away from the user
+  LONG wheelTotal = 0;                  // the wheel movements of every poll added up
   LONG wheelPosition = 0;               // where the game's wheel counters rest
   LONG wheelStep = 0;                   // wheel movement that makes one wheel step
   LONG wheelReload = 0;                 // value a wheel counter restarts from after a step
