@@ -77,9 +77,12 @@ void BM_SkipUnreadPages(benchmark::State& state) {
         wall = Seconds(CLOCK_MONOTONIC) - wall_start;
       }
     });
-    std::vector<std::string> args = {"ombrel",   "--headless",    "--backend",    "null",
-                                     "--game",   game.string(),   "--fixed-step", "0.0333333",
-                                     "--frames", std::to_string(kFrames + 1), "--input", (home / "input.txt").string()};
+    std::vector<std::string> args = {"ombrel",       "--headless",
+                                     "--backend",    "null",
+                                     "--game",       game.string(),
+                                     "--fixed-step", "0.0333333",
+                                     "--frames",     std::to_string(kFrames + 1),
+                                     "--input",      (home / "input.txt").string()};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
