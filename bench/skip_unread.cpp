@@ -18,6 +18,7 @@
 #include "adv/process/scenario_state.h"
 #include "app/shell/frame.h"
 #include "game/game_runner.h"
+#include "installed_game.h"
 
 namespace {
 
@@ -33,17 +34,16 @@ double Seconds(clockid_t clock) {
 }
 
 fs::path MakeGame(const fs::path& home) {
-  const fs::path game = home / "game";
-  fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
-  std::ofstream(game / "script" / "trial.lua", std::ios::trunc)
-      << "scenario(\"trial\", {\n"
-         "  top = function()\n"
-         "    for n = 1, 1000000 do\n"
-         "      say(\"Narrator\", \"Page \" .. n .. \" of the long story, which nobody has read yet.\")\n"
-         "      page(n)\n"
-         "    end\n"
-         "  end,\n"
-         "})\n";
+  const fs::path game = bench::InstalledGame(
+      home,
+      "scenario(\"trial\", {\n"
+      "  top = function()\n"
+      "    for n = 1, 1000000 do\n"
+      "      say(\"Narrator\", \"Page \" .. n .. \" of the long story, which nobody has read yet.\")\n"
+      "      page(n)\n"
+      "    end\n"
+      "  end,\n"
+      "})\n");
   std::ofstream(home / "input.txt", std::ios::trunc) << "1 key down 0x1D\n";
   const fs::path settings = home / "config" / "QuenlowWorks" / "ombrel_11_trial" / "settings.ini";
   fs::create_directories(settings.parent_path());
