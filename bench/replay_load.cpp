@@ -18,6 +18,7 @@
 #include "adv/process/scenario_state.h"
 #include "app/shell/frame.h"
 #include "game/game_runner.h"
+#include "installed_game.h"
 #include "save/save_game.h"
 #include "save/slot_table.h"
 #include "system/system_flows.h"
@@ -37,23 +38,20 @@ double Seconds(clockid_t clock) {
 
 // The built sample with a story of endless pages after its save point.
 fs::path MakeGame(const fs::path& home) {
-  const fs::path game = home / "game";
-  fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
-  std::ofstream(game / "script" / "trial.lua", std::ios::trunc)
-      << "scenario(\"trial\", {\n"
-         "  top = function() jump(\"story\") end,\n"
-         "  story = function()\n"
-         "    _save(\"story\", \"\", false)\n"
-         "    local n = 1\n"
-         "    while true do\n"
-         "      say(\"Ilse\", \"The lamps come on, one by one, along platform \" .. n .. \".\",\n"
-         "          \"Below them a train that never left is waiting for us.\")\n"
-         "      page(n)\n"
-         "      n = n + 1\n"
-         "    end\n"
-         "  end,\n"
-         "})\n";
-  return game;
+  return bench::InstalledGame(home,
+                              "scenario(\"trial\", {\n"
+                              "  top = function() jump(\"story\") end,\n"
+                              "  story = function()\n"
+                              "    _save(\"story\", \"\", false)\n"
+                              "    local n = 1\n"
+                              "    while true do\n"
+                              "      say(\"Ilse\", \"The lamps come on, one by one, along platform \" .. n .. \".\",\n"
+                              "          \"Below them a train that never left is waiting for us.\")\n"
+                              "      page(n)\n"
+                              "      n = n + 1\n"
+                              "    end\n"
+                              "  end,\n"
+                              "})\n");
 }
 
 void BM_ReplayLoad(benchmark::State& state, const char* backend) {

@@ -203,6 +203,25 @@ TEST_F(SeenRecordsTest, ATableReadAgainWaitsForItsPendingWrite) {
   EXPECT_EQ(File("save900.dat"), Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x18}));
 }
 
+TEST_F(SeenRecordsTest, ATableWhoseWriteFailedIsWrittenAgainAtTheEnd) {
+  EXPECT_TRUE(MarkPageRead("trial", 3));
+  // The table's place is taken (a folder where the file goes): the background write fails.
+  const fs::path table = base_ / "user" / "save" / "save900.dat";
+  fs::create_directories(table);
+  EXPECT_TRUE(SaveReadTextIfNeeded());
+  EXPECT_FALSE(WaitForBackgroundWrites());
+  fs::remove(table);
+  // No page read since: the end of the run still writes what was read.
+  SaveReadTextAtExit();
+  EXPECT_TRUE(WaitForBackgroundWrites());
+  EXPECT_EQ(File("save900.dat"), Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x08}));
+  // Written: the end of a later run does not write it again.
+  fs::remove(table);
+  SaveReadTextAtExit();
+  EXPECT_TRUE(WaitForBackgroundWrites());
+  EXPECT_FALSE(fs::exists(table));
+}
+
 TEST_F(SeenRecordsTest, AChoiceTakenTwiceIsWrittenOnce) {
   EXPECT_TRUE(RecordChoice("script/trial.lua", 2, 7));
   const Bytes once = File("save901.dat");

@@ -39,7 +39,9 @@ TEST_F(BackgroundWriterTest, AFailedWriteIsReportedOnceAndLogged) {
   writer.Submit(user_ / "missing folder" / "a.dat", Bytes("lost"));
   EXPECT_FALSE(writer.Wait());
   EXPECT_TRUE(log.Contains("could not be written")) << log.text();
-  EXPECT_TRUE(writer.Wait());  // nothing failed since
+  EXPECT_TRUE(writer.Wait());                                      // nothing failed since
+  EXPECT_TRUE(writer.Failed(user_ / "missing folder" / "a.dat"));  // until that file is written
+  EXPECT_FALSE(writer.Failed(user_ / "a.dat"));
   writer.Submit(user_ / "a.dat", Bytes("kept"));
   EXPECT_TRUE(writer.Wait());
   EXPECT_EQ(ReadBytes(user_ / "a.dat"), "kept");

@@ -94,6 +94,19 @@ TEST(MainSettingNames, MatchWithoutRegardToLetterCaseOnly) {
   EXPECT_NE(MainSettingDefault("ScreenHeight"), 0u);
 }
 
+TEST(MainSettingKeys, ReadTheValueOfTheirNameAsStoredOrSet) {
+  MainSettings values;
+  // The first, a middle and the last setting of the table, so a key cannot be off by one.
+  EXPECT_EQ(values.Value("ScreenWidth"), 1280u);
+  EXPECT_EQ(values.Value("TextSpeed"), MainSettingDefault("TextSpeed"));
+  EXPECT_EQ(values.Value("BtlDevConsole"), 0u);
+  ASSERT_TRUE(values.Set("textspeed", 3));
+  ASSERT_TRUE(values.Set("BtlDevConsole", 1));
+  EXPECT_EQ(values.Value("TextSpeed"), 3u);
+  EXPECT_EQ(values.Value("BtlDevConsole"), 1u);
+  EXPECT_EQ(values.Value("ScreenWidth"), 1280u);
+}
+
 TEST_F(SettingsFile, AMalformedFileReadsAsEmptyAndIsKept) {
   const std::string broken = "[main]\nScreenWidth=dword:1920\nthis line is not a setting\n";
   WriteBytes(file(), broken);

@@ -17,7 +17,7 @@
 
 namespace {
 
-DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
+DWORD Setting(sorvane::settings::MainSettingKey key) { return sorvane::settings::MainSettingValues().Value(key); }
 
 int FontHeightOr(const MessageFont& font, int fallback) {
   const int h = font.Height();

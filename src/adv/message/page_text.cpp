@@ -73,7 +73,7 @@ bool LayOutPageText(const std::string& text, bool has_name) {
   MessageTextState& m = MessageText();
   MessageBackend* backend = GetMessageBackend();
   scenario_services_t& services = ScenarioServices();
-  const DWORD interval = sorvane::settings::MainSettingValues().Get("MsgAutoInterval");
+  const DWORD interval = sorvane::settings::MainSettingValues().Value("MsgAutoInterval");
   if (!backend) return true;
   if (record.nameTop == 0) services.windowFrame->LoadMessageFrame();
   const MessageFontSetting def = DefaultFontSetting();

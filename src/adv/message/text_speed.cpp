@@ -14,6 +14,6 @@ double TextSpeedDelay(int speed) {
 double GlyphDelay() {
   const double own = MessageText().textDrawTime;
   if (own >= 0.0) return own;
-  const DWORD speed = sorvane::settings::MainSettingValues().Get("TextSpeed");
+  const DWORD speed = sorvane::settings::MainSettingValues().Value("TextSpeed");
   return TextSpeedDelay(speed > 12 ? 12 : static_cast<int>(speed));
 }

@@ -17,7 +17,7 @@ struct FadeData {
 };
 FadeData g_fade[kPageRecordCount][6];
 
-DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
+DWORD Setting(sorvane::settings::MainSettingKey key) { return sorvane::settings::MainSettingValues().Value(key); }
 
 float StartClock(bool immediate) { return (immediate || Setting("AdvEffectEnable") == 0) ? 0.0f : kWindowFadeSeconds; }
 

@@ -11,7 +11,7 @@
 #include "app/settings/main_settings.h"
 
 namespace {
-DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
+DWORD Setting(sorvane::settings::MainSettingKey key) { return sorvane::settings::MainSettingValues().Value(key); }
 }  // namespace
 
 void StartPageWait() {

@@ -18,7 +18,7 @@
 
 namespace {
 
-DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
+DWORD Setting(sorvane::settings::MainSettingKey key) { return sorvane::settings::MainSettingValues().Value(key); }
 
 void SetWindowStates(IDirect3DDevice9* d) {
   d->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);

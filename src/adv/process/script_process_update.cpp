@@ -25,7 +25,7 @@
 
 namespace {
 
-DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
+DWORD Setting(sorvane::settings::MainSettingKey key) { return sorvane::settings::MainSettingValues().Value(key); }
 
 bool Pressed(const DIApplication& in, int key) { return key > 0 && in.KeyTrigger(key); }
 bool CustomPressed(const DIApplication& in, int entry) {

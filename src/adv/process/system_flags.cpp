@@ -151,5 +151,5 @@ void CmdResetSystemFlag(int number) {
 
 bool IsEffectSkip() {
   return ScenarioServices().skipAuto->IsSkipping() ||
-         sorvane::settings::MainSettingValues().Get("AdvEffectEnable") == 0;
+         sorvane::settings::MainSettingValues().Value("AdvEffectEnable") == 0;
 }

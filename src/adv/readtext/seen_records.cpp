@@ -96,7 +96,10 @@ bool SaveReadTextIfNeeded() {
 
 void SaveReadTextAtExit() {
   ReadTextState& rt = ReadText();
-  if (rt.loaded && rt.dirty) HandOverReadText(rt);
+  if (!rt.loaded) return;
+  // A table whose last write failed (a full disk, say) is handed over once more: the pages read
+  // since it was last written would otherwise be lost though the game ends in order.
+  if (rt.dirty || BackgroundWriteFailedW(ReadTextPath())) HandOverReadText(rt);
 }
 
 bool LoadReadText(const std::string& path) { return ReadTableFile(path, &ReadText().table); }

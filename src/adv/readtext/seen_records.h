@@ -37,7 +37,7 @@ bool MarkPageRead(const std::string& script_path, int page);
 // unread or the file's path is refused (the table then stays changed).
 bool SaveReadTextIfNeeded();
 // At the end of the run: a table changed since it was last handed over (the page read in the last
-// frame) goes to the background writer too.
+// frame), or whose last background write failed, goes to the background writer again.
 void SaveReadTextAtExit();
 bool LoadReadText(const std::string& path);
 bool SaveReadText(const std::string& path);

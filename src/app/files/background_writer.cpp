@@ -39,6 +39,11 @@ bool BackgroundWriter::Wait() {
   return ok;
 }
 
+bool BackgroundWriter::Failed(const std::filesystem::path& target) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return std::find(failed_paths_.begin(), failed_paths_.end(), target) != failed_paths_.end();
+}
+
 std::uint64_t BackgroundWriter::written() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return written_;
@@ -59,10 +64,14 @@ void BackgroundWriter::Run() {
     if (!ok) DebugPrintf("error: the file \"%s\" could not be written", job.first.c_str());
     lock.lock();
     busy_ = false;
-    if (ok)
+    const auto failed_before = std::find(failed_paths_.begin(), failed_paths_.end(), job.first);
+    if (ok) {
       ++written_;
-    else
+      if (failed_before != failed_paths_.end()) failed_paths_.erase(failed_before);
+    } else {
       failed_ = true;
+      if (failed_before == failed_paths_.end()) failed_paths_.push_back(job.first);
+    }
     if (pending_.empty()) idle_.notify_all();
   }
   idle_.notify_all();

@@ -28,6 +28,8 @@ class BackgroundWriter {
   // Blocks until everything handed over so far is written or has failed; false when a write failed
   // since the last wait (each failure is logged).
   bool Wait();
+  // Whether the latest write of the file at `target` failed (no write of it since succeeded).
+  bool Failed(const std::filesystem::path& target) const;
   // Files written since the writer was made (a write that several hand-overs coalesced into counts
   // once).
   std::uint64_t written() const;
@@ -43,6 +45,7 @@ class BackgroundWriter {
   bool stop_ = false;
   bool failed_ = false;
   std::uint64_t written_ = 0;
+  std::vector<std::filesystem::path> failed_paths_;  // whose latest write failed
   std::thread thread_;
 };
 

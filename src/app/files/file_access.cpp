@@ -228,6 +228,13 @@ bool SaveFileInBackgroundW(const std::string& path, std::vector<std::uint8_t> by
 
 bool WaitForBackgroundWrites() { return ProgramBackgroundWriter().Wait(); }
 
+bool BackgroundWriteFailedW(const std::string& path) {
+  auto target = WriteTarget(path);
+  if (!target) return false;
+  ProgramBackgroundWriter().Wait();
+  return ProgramBackgroundWriter().Failed(*target);
+}
+
 bool SaveFileW(std::size_t count, bool durable, const std::string& path, const void* data) {
   return WriteFileAtomicW(
       path, [&](sorvane::files::FileSink& sink) { return sink.Write(data, count); }, durable);

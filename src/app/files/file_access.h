@@ -52,3 +52,5 @@ bool SaveFileInBackgroundW(const std::string& path, std::vector<std::uint8_t> by
 // Waits until the background writer has written everything handed to it; false when a write failed
 // since the last wait. The shell's stop runs it, so nothing handed over is lost at a normal exit.
 bool WaitForBackgroundWrites();
+// Whether the background writer's latest write of the file failed, once what it holds is written.
+bool BackgroundWriteFailedW(const std::string& path);
