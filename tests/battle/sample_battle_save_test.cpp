@@ -2,9 +2,10 @@
 // floor, three turns run through the scene's turn handlers and play out, a waystone is put beside the
 // player (its marker, once seen, is remembered), the game data is saved, and the save is loaded (the
 // load's reset lets go of the running battle); the battle script's restore path then brings back the
-// same units on the same cells with the same HP, the valets' party numbers, the floor objects, the
-// seed words and the random streams, the turn counters and the seen markers, with no error logged.
-// The clock is fixed, so the run repeats. A reset of the game data lets go of a running battle.
+// same units on the same cells with the same HP and their actors, the valets' party numbers, the
+// floor objects, the seed words and the random streams, the turn counters and the seen markers, with
+// no error logged. The clock is fixed, so the run repeats. A reset of the game data lets go of a
+// running battle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -38,6 +39,7 @@ struct battle_snapshot_t {
   std::vector<lower_state_t> lowers;
   std::vector<unit_state_t> seen;  // the units whose markers have been seen
   std::vector<valet_state_t> valets;
+  std::vector<unit_state_t> figures;  // the units with an actor on the field
   sorvane::battle::seed_words_t seeds{};
   std::array<std::uint64_t, 6> streams{};
   std::int32_t turn = 0;
@@ -68,12 +70,15 @@ class SampleBattleSave : public battle_test::sample_battle_test_t {
     for (const std::int32_t id : face().seen_markers.ids())
       if (const auto unit = b.find_unit(id)) s.seen.push_back(state_of(*unit));
     for (const auto& [id, unit] : b.units)
+      if (unit && face().actors.count(id) != 0) s.figures.push_back(state_of(*unit));
+    for (const auto& [id, unit] : b.units)
       if (const auto* valet = dynamic_cast<const sorvane::battle::unit::valet_unit_t*>(unit.get()))
         s.valets.emplace_back(valet->valet_id, valet->valet);
     std::sort(s.units.begin(), s.units.end());
     std::sort(s.lowers.begin(), s.lowers.end());
     std::sort(s.seen.begin(), s.seen.end());
     std::sort(s.valets.begin(), s.valets.end());
+    std::sort(s.figures.begin(), s.figures.end());
     s.seeds = b.seeds;
     s.streams = {b.rlocate.state(), b.rtrap.state(), b.reloc.state(), b.ritem.state(), b.racq.state(), b.rbomb.state()};
     s.turn = b.turn;
@@ -123,6 +128,7 @@ TEST_F(SampleBattleSave, TheRestoredBattleHasTheSameUnitsFloorObjectsStreamsAndS
   const battle_snapshot_t before = snapshot();
   ASSERT_GE(before.units.size(), 2u) << "the player and the floor's enemies";
   ASSERT_EQ(before.valets.size(), 1u) << "the sample's valet";
+  ASSERT_EQ(before.figures.size(), before.units.size());
   ASSERT_EQ(before.seen.size(), 1u) << "the waystone beside the player was seen";
   EXPECT_EQ(std::get<0>(before.seen.front()), waystone);
   std::vector<std::uint8_t> saved;
@@ -142,6 +148,7 @@ TEST_F(SampleBattleSave, TheRestoredBattleHasTheSameUnitsFloorObjectsStreamsAndS
   EXPECT_EQ(after.lowers, before.lowers);
   EXPECT_EQ(after.seen, before.seen);
   EXPECT_EQ(after.valets, before.valets);
+  EXPECT_EQ(after.figures, before.figures) << "the player's actor among them";
   EXPECT_EQ(after.seeds, before.seeds);
   EXPECT_EQ(after.streams, before.streams);
   EXPECT_EQ(after.turn, before.turn);
