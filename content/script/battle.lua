@@ -18,6 +18,9 @@ scenario("battle", {
         return
       end
       print("battle: the saved battle is back")
+      -- The saved battle stands in for the set-up, which ends as a new one does: the field takes back
+      -- the markers seen before the save, and the save point is the restored battle.
+      BTL_Initialized()
     else
       -- A story that has not yet named its hero enters the sample's player.
       if not BTL_IsExistPlayer(hero) then BTL_EnterPlayer(hero) end

@@ -50,6 +50,8 @@ TEST_F(PartyOrder, RestoringNumbersEachValetAboveTheOneBefore) {
       {{0, 1, 2}, {3, 3, 7}, {{0, 3}, {1, 4}, {2, 7}}},
       {{2, 0, 1}, {3, 3, 7}, {{2, 7}, {0, 8}, {1, 9}}},
       {{1, 0}, {1, 2, 3}, {{1, 2}, {0, 3}, {2, 4}}},  // valet 2 is not listed: it goes last
+      {{0, 1}, {0, 1}, {{0, 0}, {1, 1}}},             // the numbers spawning gives come back as they were
+      {{0, 1}, {-1, -1}, {{0, 0}, {1, 1}}},           // saved without numbers: from 0 on
   };
   for (const case_t& c : cases) {
     battle = make();

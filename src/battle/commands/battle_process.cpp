@@ -43,8 +43,13 @@ bool raise_mp_for_new_battle() {
   return rose;
 }
 
+// Drops the battle process's own reference. A process that let go of it already has left the stack
+// and lives on only for its holders; a second release would take a holder's reference.
 void release_process() {
-  if (process_body_t* body = process::BattleProcess()) body->Release();
+  process_body_t* body = process::BattleProcess();
+  if (body == nullptr) return;
+  const std::vector<CProcess*>& stack = ProcessStack();
+  if (std::find(stack.begin(), stack.end(), body) != stack.end()) body->Release();
 }
 
 }  // namespace
@@ -87,6 +92,9 @@ class process_battle_side_t final : public data::battle_side_t {
 void install_battle_running() {
   static process_battle_side_t side;
   data::battle_side().Use(&side);
+  // A reset of the game data (a new game, a load, a script's variable reset) lets go of the running
+  // battle before the data it reads and writes through goes back to its start.
+  data::add_reset_hook(data::reset_step::release_scenes, release_process);
 }
 
 std::function<void()>& save_point_hook() {
@@ -141,9 +149,17 @@ void release() {
 
 void initialized() {
   system_t* const battle = running_battle();
-  if (battle != nullptr) battle->settle_start();
+  if (battle != nullptr) {
+    // A loaded battle's units marked before the save are marked again and make the seen set anew,
+    // before the start's first view marks (and so sees) what the player sees now: a refresh after
+    // it would empty the seen set of markers that already count as seen and are not entered again.
+    battle->refresh_field_markers();
+    battle->settle_start();
+    // The set-up is over: what a script adds from now on enters as in play, and a second end of the
+    // set-up (the opening's) does not refresh the markers again.
+    battle->token_a.reset();
+  }
   drop_backuped_resource();
-  if (battle != nullptr) battle->refresh_field_markers();
   if (battle_process_exists()) rebuild_save_point();
 }
 

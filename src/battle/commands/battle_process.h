@@ -21,7 +21,7 @@ bool battle_process_exists();
 bool hand_back_to_script(const system_t& battle);
 
 // Tells the game data whether a battle runs (a "Battle" process holding a battle); the battle's
-// own save is left to the battle state's writer.
+// own save is left to the battle state's writer. The game data's reset releases the battle process.
 void install_battle_running();
 
 // What a new battle's set-up asks of the save files: rebuild the save image as the save menu writes
@@ -40,7 +40,9 @@ bool restore_data();
 // Drops the battle process, closes the operation guides, empties the restore buffer, drops the
 // scripts' resource backup and resets the floor-entry record.
 void release();
-// The scripted set-up is over: the resource backup goes; with a battle the save point is rebuilt.
+// The scripted set-up is over: a loaded battle's marked units take their markers back, the start is
+// settled and the set-up token goes; the resource backup goes; with a battle the save point is
+// rebuilt.
 void initialized();
 // Rebuilds the save image as the save menu writes it and refreshes the scenario's ready-to-advance
 // flag.

@@ -334,9 +334,12 @@ bool system_t::load(const vdl::node_t& document) {
   const std::shared_ptr<driver::has_push_t> primary = face.primary_driver();
   for (const auto& [id, unit] : units) {
     if (!unit) continue;
-    Interface::node_ptr node = new_unit_actor(*this, *unit, actor_mode_t::restore);
-    if (unit->hidden_near_player()) node = driver::push(node, face.hide_actor(unit->id(), {}, 1, 0.0, 1));
-    if ((unit->type & 0x1u) != 0) node = driver::push(node, face.keep_actor(unit->id()));
+    // The hide and the keep go behind the actor's node, and that node is the one started: the
+    // actor must be made before they find it.
+    const Interface::node_ptr node = new_unit_actor(*this, *unit, actor_mode_t::restore);
+    Interface::node_ptr last = node;
+    if (unit->hidden_near_player()) last = driver::push(last, face.hide_actor(unit->id(), {}, 1, 0.0, 1));
+    if ((unit->type & 0x1u) != 0) driver::push(last, face.keep_actor(unit->id()));
     if (primary && node) primary->push(node);
   }
   for (const auto& entry : lowers.entries()) {

@@ -63,7 +63,10 @@ void restore_party_chain(system_t& battle, std::vector<std::shared_ptr<unit::val
                    [](const auto& a, const auto& b) { return party_order_before(*a, *b); });
   {
     party_change_t change(battle);
-    std::int32_t before = last_order_number(battle);
+    // With nobody in the party yet, a valet keeps the number it was saved with, so the first valet
+    // (numbered 0 when spawned) is still 0 after the load; only a valet saved without a number (-1)
+    // takes 0.
+    std::int32_t before = battle.party.empty() ? -1 : last_order_number(battle);
     for (const auto& valet : valets) {
       if (before >= valet->valet) valet->valet = before + 1;
       register_valet(battle, valet);
