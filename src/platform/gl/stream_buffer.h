@@ -49,10 +49,10 @@ class StreamBuffer {
   GLenum target_;
   std::size_t capacity_;
   GLuint name_ = 0;
-  bool stored_ = false;       // a store exists
-  std::size_t head_ = 0;      // where the last write ended
+  bool stored_ = false;                         // a store exists
+  std::size_t head_ = 0;                        // where the last write ended
   std::size_t open_first_ = 0, open_last_ = 0;  // the segments written and not yet fenced
-  GLsync fences_[kSegments] = {};  // per segment: the draws that read it are done once it signals
+  GLsync fences_[kSegments] = {};               // per segment: the draws that read it are done once it signals
   std::uint64_t stores_ = 0;
 };
 
