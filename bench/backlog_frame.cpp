@@ -98,10 +98,12 @@ void BM_BacklogScrolling(benchmark::State& state) {
       device->Present(nullptr, nullptr, nullptr, nullptr);
       if (++frames == 1) device->Backend().ResetStats();  // counted from the second frame
     }
-    // Batches sent to GL a frame (each one buffer writes and a GL draw).
+    // Batches sent to GL a frame (each one buffer writes and a GL draw), and the buffer stores made
+    // after the first frame (the streams go round their rings: none).
     const double counted = std::max(frames - 1, 1);
     state.counters["draws"] = static_cast<double>(device->Backend().Stats().draws) / counted;
     state.counters["submitted"] = static_cast<double>(device->Backend().Stats().submitted) / counted;
+    state.counters["stores"] = static_cast<double>(device->Backend().Stats().stores);
     screen.Reset();
   }
   app.ReleaseDevice();

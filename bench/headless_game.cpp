@@ -5,8 +5,9 @@
 // end-to-end tests use) and on the null backend (the engine alone, nothing drawn).
 //
 // "SaveScreen" weighs the save screen with ten filled slots (ten thumbnails) against the page it
-// opens over: a first run saves slot 0 and quits, its files are copied to slots 1 to 9, then two
-// runs measure the page frame and the frame with the save screen open (sample game only).
+// opens over: a first run saves slot 0 and quits, its files are copied to slots 1 to 9, then runs
+// measure the page frame and the frame with the save screen open, three of each in turn, and the
+// medians are compared (sample game only).
 //
 //   bench_headless_game [--game DIR] [benchmark options]
 #include <benchmark/benchmark.h>
@@ -14,6 +15,7 @@
 #include <stdlib.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -107,6 +109,22 @@ void BM_HeadlessGameFrame(benchmark::State& state, const char* backend) {
   fs::remove_all(home);
 }
 
+constexpr int kPairs = 3;
+
+// The median CPU and the median wall time of the runs (taken apart).
+FrameCosts Median(std::vector<FrameCosts> runs) {
+  FrameCosts m;
+  m.ran = true;
+  const auto middle = runs.begin() + static_cast<std::ptrdiff_t>(runs.size() / 2);
+  std::nth_element(runs.begin(), middle, runs.end(),
+                   [](const FrameCosts& a, const FrameCosts& b) { return a.cpu_ms < b.cpu_ms; });
+  m.cpu_ms = middle->cpu_ms;
+  std::nth_element(runs.begin(), middle, runs.end(),
+                   [](const FrameCosts& a, const FrameCosts& b) { return a.wall_ms < b.wall_ms; });
+  m.wall_ms = middle->wall_ms;
+  return m;
+}
+
 void BM_SaveScreenFrame(benchmark::State& state, const char* backend) {
   const fs::path home = FreshHome(std::string("save-screen-") + backend);
   // "new game" on the title, on to the first line, SAVE, save to the first slot.
@@ -132,12 +150,19 @@ void BM_SaveScreenFrame(benchmark::State& state, const char* backend) {
       fs::copy_file(saves / "save001.dat", saves / (n + ".dat"), fs::copy_options::overwrite_existing, ec);
       fs::copy_file(saves / "save001.bmp", saves / (n + ".bmp"), fs::copy_options::overwrite_existing, ec);
     }
-    const FrameCosts page = RunMeasured(backend, page_input, "0.05", 350, 200, 120);
-    const FrameCosts screen = RunMeasured(backend, screen_input, "0.05", 350, 200, 120);
-    if (!page.ran || !screen.ran) {
+    // Page and screen runs in turn, the medians of their costs taken: on a loaded machine one pair
+    // alone can stray by a quarter.
+    std::vector<FrameCosts> pages, screens;
+    for (int pair = 0; pair < kPairs; ++pair) {
+      pages.push_back(RunMeasured(backend, page_input, "0.05", 350, 200, 120));
+      screens.push_back(RunMeasured(backend, screen_input, "0.05", 350, 200, 120));
+      if (!pages.back().ran || !screens.back().ran) break;
+    }
+    if (!pages.back().ran || !screens.back().ran) {
       state.SkipWithError("the game did not run its frames");
       break;
     }
+    const FrameCosts page = Median(pages), screen = Median(screens);
     state.SetIterationTime(screen.wall_ms / 1000.0);
     state.counters["page_cpu_ms"] = page.cpu_ms;
     state.counters["screen_cpu_ms"] = screen.cpu_ms;

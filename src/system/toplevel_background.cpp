@@ -1,5 +1,6 @@
 #include "system/toplevel_background.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/log.h"
@@ -29,10 +30,39 @@ background_t& background() {
   return b;
 }
 
-// A render-target texture does not outlive a device reset: the copy is dropped before it, and the
-// menus stand over black from then on.
-void on_device_reset(int phase, BOOL, void*) {
-  if (phase == 0) background().texture.reset();
+// The picture cannot be taken again after a device reset (the screen it came from is gone): its
+// pixels are kept in memory, and the texture layer gives them back to the texture it makes anew.
+// A backup serves one reset, so one is taken again once the picture is back.
+void KeepOverResets(D3DTexture& texture) {
+  if (!texture.HasBackup() && texture.texture && FAILED(texture.Backup()))
+    DebugPrintf("System menu BG: the picture could not be kept for a device reset.");
+}
+
+// Copies the picture into the part of the target a quad over the whole screen would cover (the
+// viewport, and the scissor rectangle when that is on); false when the device cannot copy it.
+bool CopyPicture(IDirect3DDevice9* d, const background_t& b) {
+  IDirect3DSurface9* target = nullptr;
+  if (FAILED(d->GetRenderTarget(0, &target)) || !target) return false;
+  const auto target_ref = CountedRef<IDirect3DSurface9>::Adopt(target);
+  D3DVIEWPORT9 v{};
+  d->GetViewport(&v);
+  RECT r{static_cast<LONG>(v.X), static_cast<LONG>(v.Y), static_cast<LONG>(v.X + v.Width),
+         static_cast<LONG>(v.Y + v.Height)};
+  auto clip = [&r](LONG right, LONG bottom, LONG left = 0, LONG top = 0) {
+    r.left = std::max(r.left, left), r.top = std::max(r.top, top);
+    r.right = std::min(r.right, right), r.bottom = std::min(r.bottom, bottom);
+  };
+  clip(b.screen[0], b.screen[1]);
+  clip(static_cast<LONG>(target->Desc().Width), static_cast<LONG>(target->Desc().Height));
+  DWORD scissor_on = FALSE;
+  d->GetRenderState(D3DRS_SCISSORTESTENABLE, &scissor_on);
+  if (scissor_on) {
+    RECT s{};
+    d->GetScissorRect(&s);
+    clip(s.right, s.bottom, s.left, s.top);
+  }
+  if (r.right <= r.left || r.bottom <= r.top) return true;  // nothing of it shows
+  return SUCCEEDED(d->StretchRect(b.texture->texture->Level(0), &r, target, &r, D3DTEXF_POINT));
 }
 
 }  // namespace
@@ -105,11 +135,6 @@ std::shared_ptr<D3DTexture> ComposeLayers(IDirect3DDevice9* d, const D3DTexture&
 bool CaptureToplevelBackground(double shift) {
   background_t& b = background();
   b.texture.reset();
-  static bool listening = false;
-  if (D3DApplication* app = D3DApplication::Instance(); app && !listening) {
-    app->AddDeviceResetListener(on_device_reset, nullptr);
-    listening = true;
-  }
   IDirect3DDevice9* d = current_device();
   if (!d) return false;
   IDirect3DSurface9* back = nullptr;
@@ -132,18 +157,22 @@ bool CaptureToplevelBackground(double shift) {
     b.texture = std::move(copy);
     b.shift = static_cast<float>(shift);
   }
+  KeepOverResets(*b.texture);
   return true;
 }
 
 void DrawToplevelBackground() {
   background_t& b = background();
   IDirect3DDevice9* d = current_device();
-  if (!d || !b.texture) return;
+  if (!d || !b.texture || !b.texture->texture) return;
+  KeepOverResets(*b.texture);
   if (!b.composed) {
     DrawLayers(d, *b.texture, b.screen[0], b.screen[1], b.shift);
     return;
   }
-  // The composed picture, texel for texel and opaque.
+  // The composed picture, texel for texel and opaque: copied, which costs far less than drawing a
+  // quad over the whole screen.
+  if (CopyPicture(d, b)) return;
   const auto tw = static_cast<float>(b.texture->width), th = static_cast<float>(b.texture->height);
   menu2::SVertex quad[4];
   menu2::SetQuad(quad, -0.5f, -0.5f, static_cast<float>(b.screen[0]) - 0.5f, static_cast<float>(b.screen[1]) - 0.5f, 0,

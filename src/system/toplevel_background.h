@@ -1,7 +1,8 @@
 // The picture behind the top-level menus: a half-size copy of the screen taken when the first menu
 // opens, drawn back five times faintly and slightly shifted, so the menus stand over a darkened and
 // softly blurred image of the game. The five layers over black are drawn once, when the copy is
-// taken, into a texture of the screen's size; each frame then copies that one picture.
+// taken, into a texture of the screen's size; each frame then copies that one picture. The picture
+// is kept in memory as well, so that it comes back after a device reset.
 #pragma once
 
 // Copies the back buffer at half size and composes its five layers, shifted by ±shift pixels, at

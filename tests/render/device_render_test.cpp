@@ -577,10 +577,11 @@ TEST_F(GlDeviceTest, TextureChangesBetweenQuadsStayInOneBatch) {
 
 }  // namespace
 
-// Many submissions in one frame, each with its own shader inputs, pass through the streams more
-// than once: a stream that fills up starts a fresh store while earlier draws still wait to be
-// rasterized, and every draw keeps its own vertices and colour.
-TEST_F(GlDeviceTest, SubmissionsBeyondAStreamsStoreKeepTheirOwnData) {
+// Many submissions in one frame, each with its own shader inputs, go round the shader inputs' ring
+// more than four times (2,304 bytes a submission, 512 KiB a ring): the writes wait for the draws of
+// the last lap where they must, every draw keeps its own vertices and colour, and no fresh store is
+// made.
+TEST_F(GlDeviceTest, SubmissionsGoingRoundTheRingsKeepTheirOwnData) {
   dev_->SetRenderState(D3DRS_TEXTUREFACTOR, 0);
   dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
   dev_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
@@ -598,10 +599,42 @@ TEST_F(GlDeviceTest, SubmissionsBeyondAStreamsStoreKeepTheirOwnData) {
   }
   Read();
   EXPECT_GE(dev_->Backend().Stats().submitted, static_cast<std::uint64_t>(kQuads));
+  EXPECT_EQ(dev_->Backend().Stats().stores, 0u);
   int wrong = 0;
   for (int k = 0; k < kQuads; ++k) {
     const RgbaPixel c = At(static_cast<UINT>(k % 32), static_cast<UINT>(k / 32));
     if (c.r != k % 256 || c.g != k / 256 * 64) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+}
+
+// One draw larger than a quarter of the vertex ring (8,192 one-pixel quads, 1.3 MiB) makes the ring
+// a larger store once; the next frames of the same size go round it without another.
+TEST_F(GlDeviceTest, ADrawLargerThanARingSegmentGrowsTheRingOnce) {
+  constexpr int kQuads = 8192;
+  std::vector<TVertex> v;
+  v.reserve(static_cast<std::size_t>(kQuads) * 6);
+  // Pass 0 covers the grid in red, pass 1 over it in the pixel's own green and blue.
+  for (int k = 0; k < kQuads; ++k) {
+    const int p = k % 4096, pass = k / 4096;
+    const auto x = static_cast<float>(p % 64) - 0.5f, y = static_cast<float>(p / 64) - 0.5f;
+    const D3DCOLOR c = pass == 0 ? 0xFFFF0000u : D3DCOLOR_ARGB(255, 0, p % 256, p / 16);
+    const TVertex a{x, y, 0.5f, 1, c, 0, 0}, b{x + 1, y, 0.5f, 1, c, 0, 0}, d{x, y + 1, 0.5f, 1, c, 0, 0},
+        e{x + 1, y + 1, 0.5f, 1, c, 0, 0};
+    v.insert(v.end(), {a, b, d, d, b, e});
+  }
+  dev_->SetFVF(kTVertexFvf);
+  dev_->Backend().ResetStats();
+  for (int frame = 0; frame < 6; ++frame) {
+    ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kQuads * 2, v.data(), sizeof(TVertex)), D3D_OK);
+    dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, frame % 2 == 0);  // sends the draw
+  }
+  Read();
+  EXPECT_EQ(dev_->Backend().Stats().stores, 1u);
+  int wrong = 0;
+  for (int p = 0; p < 4096; ++p) {
+    const RgbaPixel c = At(static_cast<UINT>(p % 64), static_cast<UINT>(p / 64));
+    if (c.r != 0 || c.g != p % 256 || c.b != p / 16) ++wrong;
   }
   EXPECT_EQ(wrong, 0);
 }

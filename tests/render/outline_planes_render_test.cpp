@@ -28,12 +28,7 @@ class OutlinePlanesRenderTest : public ::testing::Test {
   void SetUp() override {
     IDirect3DDevice9* device = nullptr;
     ASSERT_TRUE(gl_.attach_device(app_, false, &device));
-    device->SetRenderState(D3DRS_LIGHTING, FALSE);
-    device->SetRenderState(D3DRS_ZENABLE, FALSE);
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF5080B0u, 1.0f, 0), D3D_OK);
+    Prepare();
     D3DFontDesc desc;
     desc.logfont.lfHeight = 20;
     desc.logfont.lfWeight = 700;
@@ -48,6 +43,29 @@ class OutlinePlanesRenderTest : public ::testing::Test {
     app_.ReleaseDevice();
   }
 
+  // Blending as the screen draws text, over a coloured background.
+  void Prepare() {
+    IDirect3DDevice9* device = app_.device;
+    device->SetRenderState(D3DRS_LIGHTING, FALSE);
+    device->SetRenderState(D3DRS_ZENABLE, FALSE);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF5080B0u, 1.0f, 0), D3D_OK);
+  }
+  // Reads the screen; counts the pixels of the upper band the passes changed, and gives the
+  // largest difference between the bands.
+  void Compare(int* outlined, int* worst) {
+    Read();
+    *outlined = 0, *worst = 0;
+    for (int y = 0; y < kBand; ++y)
+      for (int x = 0; x < static_cast<int>(kPlanesWidth); ++x) {
+        const std::uint8_t* passes = At(x, y);
+        const std::uint8_t* plane = At(x, y + kBand);
+        if (passes[0] != 0x50 || passes[1] != 0x80 || passes[2] != 0xB0) ++*outlined;
+        for (int k = 0; k < 3; ++k) *worst = std::max(*worst, std::abs(passes[k] - plane[k]));
+      }
+  }
   void Read() {
     IDirect3DSurface9* bb = nullptr;
     app_.device->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
@@ -74,15 +92,8 @@ TEST_F(OutlinePlanesRenderTest, APlaneGivesWhatThePassesGive) {
     saveload::DrawOutlinePasses(font_, text, c.x, c.y, c.outline);
     ASSERT_TRUE(planes_.Draw(font_, text, c.x, c.y + kBand, c.outline));
   }
-  Read();
   int outlined = 0, worst = 0;
-  for (int y = 0; y < kBand; ++y)
-    for (int x = 0; x < static_cast<int>(kPlanesWidth); ++x) {
-      const std::uint8_t* passes = At(x, y);
-      const std::uint8_t* plane = At(x, y + kBand);
-      if (passes[0] != 0x50 || passes[1] != 0x80 || passes[2] != 0xB0) ++outlined;
-      for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(passes[k] - plane[k]));
-    }
+  Compare(&outlined, &worst);
   EXPECT_GT(outlined, 400);  // the rings did draw
   EXPECT_LE(worst, 2);       // rounding of the plane's eight bits only
 }
@@ -102,6 +113,28 @@ TEST_F(OutlinePlanesRenderTest, APlaneIsMadeOncePerTextColourAndSubPixelPosition
   EXPECT_FALSE(planes_.Draw(font_, text, 10.5f, 10, 0xFF000000u));
   EXPECT_FALSE(planes_.Draw(font_, text, 10, 20.5f, 0xFF000000u));
   EXPECT_EQ(planes_.Count(), 4u);
+}
+
+}  // namespace
+
+namespace {
+
+// A device reset takes the planes' render targets: they are dropped with it and made again on the
+// next draw, which still gives what the passes give.
+TEST_F(OutlinePlanesRenderTest, PlanesAreMadeAgainAfterADeviceReset) {
+  const std::string text = "No.012 12:34";
+  ASSERT_TRUE(planes_.Draw(font_, text, 8, 10 + kBand, 0xFF000000u));
+  ASSERT_EQ(planes_.Count(), 1u);
+  ASSERT_EQ(app_.Reset(), D3D_OK);
+  EXPECT_EQ(planes_.Count(), 0u);
+  Prepare();
+  saveload::DrawOutlinePasses(font_, text, 8, 10, 0xFF000000u);
+  ASSERT_TRUE(planes_.Draw(font_, text, 8, 10 + kBand, 0xFF000000u));
+  EXPECT_EQ(planes_.Count(), 1u);
+  int outlined = 0, worst = 0;
+  Compare(&outlined, &worst);
+  EXPECT_GT(outlined, 200);
+  EXPECT_LE(worst, 2);
 }
 
 }  // namespace

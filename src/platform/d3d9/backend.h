@@ -59,6 +59,7 @@ struct BackendStats {
   std::uint64_t submitted = 0;  // draws sent to the GPU after batching
   std::uint64_t clears = 0;
   std::uint64_t presents = 0;
+  std::uint64_t stores = 0;  // GPU buffer stores made for the streamed vertices, indices and inputs
 };
 
 class DeviceBackend {

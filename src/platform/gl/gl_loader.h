@@ -68,6 +68,9 @@ namespace gl {
   X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                       \
   X(PFNGLMAPBUFFERRANGEPROC, MapBufferRange)                     \
   X(PFNGLUNMAPBUFFERPROC, UnmapBuffer)                           \
+  X(PFNGLFENCESYNCPROC, FenceSync)                               \
+  X(PFNGLCLIENTWAITSYNCPROC, ClientWaitSync)                     \
+  X(PFNGLDELETESYNCPROC, DeleteSync)                             \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays)                   \
   X(PFNGLDELETEVERTEXARRAYSPROC, DeleteVertexArrays)             \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                   \
