@@ -83,9 +83,7 @@ void BM_BattleFrame(benchmark::State& state) {
                   {3, 0x01000101, {room.x0 + 2, room.y0}},
                   {4, 0x01000100, {room.x1, room.y0 + 1}}};
     for (const auto& p : placed) {
-      auto init = std::make_shared<Interface::unit_actor_init_t>(p.unit, p.record, 1, 100.0, 1, p.cell);
-      init->scale = 2.5f;
-      ui.impl->add_actor(init);
+      ui.impl->add_actor(std::make_shared<Interface::unit_actor_init_t>(p.unit, p.record, 1, 100.0, 1, p.cell));
     }
     Interface::cockpit_t& cockpit = *ui.impl->cockpit;
     Interface::pc_gauge_t gauge;

@@ -48,7 +48,6 @@ class sample_battle_test_t : public data_test::state_test_t {
 
   sample_battle_test_t() {
     use_sample_game_data();
-    give_units_their_figures();
     clean_slate();  // tables and settings the start of the game data read before the sample was chosen
     sorvane::battle::battle_services().interfaces.Use(nullptr);  // the real battle interface
     sorvane::battle::bt_text_reset();
@@ -86,23 +85,6 @@ class sample_battle_test_t : public data_test::state_test_t {
     release_keys();
     sorvane::input::set_source(nullptr);
     sorvane::files::SetFileRoots({});
-  }
-
-  // The sample's unit rows name no figure yet (their family word is 0, which shows nothing): the
-  // battle's tables are read with every unit row (the classes below the items) naming its own figure,
-  // the family word 0x21FFFFFF, so that the actors the runs watch are made.
-  static void give_units_their_figures() {
-    vdl::set_data_file_loader([](std::string_view name) -> std::optional<data_test::bytes_t> {
-      std::ifstream in(std::string(SORVANE_BINARY_DIR) + "/game/data/" + std::string(name) + ".dat", std::ios::binary);
-      if (!in) return std::nullopt;
-      data_test::bytes_t bytes(std::istreambuf_iterator<char>(in), {});
-      constexpr std::size_t header = 16, row = 76, family_at = 8;
-      if (name == "btUnit" && bytes.size() >= header)
-        for (std::size_t at = header; at + row <= bytes.size(); at += row)
-          if ((sorvane::read_le<std::uint32_t>(bytes.data() + at) >> 24) == 0x01)
-            sorvane::write_le<std::uint32_t>(bytes.data() + at + family_at, 0x21FFFFFFu);
-      return bytes;
-    });
   }
 
   // A script of the sample game, as the content build laid it out.

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <set>
 
+#include "app/files/file_roots.h"
 #include "battle/commands/battle_process.h"
 #include "battle/commands/floor_commands.h"
 #include "battle/commands/unit_commands.h"
@@ -25,6 +26,8 @@
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
+#include "device/d3d/d3d_application.h"
+#include "platform/d3d9/null_backend.h"
 #include "stratum/floor_tables.h"
 
 namespace {
@@ -149,11 +152,23 @@ namespace {
 // drawn from the sample's appearance table.
 class SampleFloorSetUp : public SampleBattleRows {
  protected:
+  // The units' figures are preloaded from the built game folder's sprites, onto a device that draws
+  // nothing.
+  void SetUp() override {
+    sorvane::files::SetFileRoots({std::string(SORVANE_BINARY_DIR) + "/game", {}, {}});
+    D3DPRESENT_PARAMETERS pp{};
+    pp.BackBufferWidth = 1280;
+    pp.BackBufferHeight = 720;
+    pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+    ASSERT_EQ(app.CreateDevice(std::make_unique<d3d9::NullBackend>(), pp), D3D_OK);
+  }
   // The floor build read the sample's btField and btRoom rows, which stay prepared until reset.
   void TearDown() override {
     sorvane::battle::release();
     sorvane::data::reset_floor_tables();
+    sorvane::files::SetFileRoots({});
   }
+  D3DApplication app;
 };
 
 TEST_F(SampleFloorSetUp, TheRandomFloorTakesItsEnemiesTrapsAndItemsFromItsSetUpRecords) {

@@ -40,15 +40,17 @@ constexpr const char* kBattleTrial = R"(scenario("trial", {
 })
 )";
 
-// After the opening: the left arrow held for two steps (the enemy comes up beside the player), the
-// right arrow toward the enemy (a stay turn that faces it), then Enter once a second.
+// After the opening (the player's figure entering the floor): the left arrow twice, a step each (the
+// figure's run outlasts the key; the enemy comes up beside the player), the right arrow toward the
+// enemy (a stay turn that faces it), then Enter once a second.
 constexpr const char* kKeys =
-    "90 key down 0xCB\n95 key up 0xCB\n"
-    "120 key down 0xCD\n125 key up 0xCD\n"
-    "150 key down 0x1C\n151 key up 0x1C\n"
-    "180 key down 0x1C\n181 key up 0x1C\n"
+    "120 key down 0xCB\n124 key up 0xCB\n"
+    "150 key down 0xCB\n154 key up 0xCB\n"
+    "180 key down 0xCD\n185 key up 0xCD\n"
     "210 key down 0x1C\n211 key up 0x1C\n"
-    "240 key down 0x1C\n241 key up 0x1C\n";
+    "240 key down 0x1C\n241 key up 0x1C\n"
+    "270 key down 0x1C\n271 key up 0x1C\n"
+    "300 key down 0x1C\n301 key up 0x1C\n";
 
 // The same battle with the script's labels: "kill" tells what fell, "win_event" sets the result,
 // which ends the battle; the top label then goes on after its wait, reads the result and releases
@@ -64,7 +66,7 @@ constexpr const char* kBattleLabels = R"(
 })
 )";
 
-e2e::game_run_t PlayBattle(const fs::path& home, const std::string& trial = kBattleTrial, int frames = 300) {
+e2e::game_run_t PlayBattle(const fs::path& home, const std::string& trial = kBattleTrial, int frames = 330) {
   const fs::path events = home / "events.txt";
   std::ofstream(events) << kKeys;
   return e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, trial).string(), "--fixed-step",
@@ -97,7 +99,7 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
 }
 
 TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWayTwice) {
-  const e2e::game_run_t first = PlayBattle(e2e::fresh_home("battle_won"), TrialWithLabels(), 330);
+  const e2e::game_run_t first = PlayBattle(e2e::fresh_home("battle_won"), TrialWithLabels(), 360);
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
   // The labels in the order the battle asked for them (the kill's with the Slime's record id and
   // result 0), then the result the top label reads after the win; the battle's log, written when
@@ -110,7 +112,7 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
       << first.log;
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
-  const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_won_again"), TrialWithLabels(), 330);
+  const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_won_again"), TrialWithLabels(), 360);
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
   EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));

@@ -2,8 +2,10 @@
 // held, the 3D scene left with Escape, the tunnel's offer taken ("Go down into the tunnel"), and in
 // the battle the arrow keys walk the player through the corridor to the two enemies and Enter strikes
 // until both fall. The win event ends the battle, the story goes on to its staff roll; a second run
-// writes the same log. A quick save in the battle comes back after a restart on the same cells with
-// the same HP, and a battle given up goes back to the title.
+// writes the same log. The battle's first turn and its win are drawn with the figures on the floor
+// under the cockpit and the radar, as their stored pictures show, the same way twice. A quick save in
+// the battle comes back after a restart on the same cells with the same HP, and a battle given up
+// goes back to the title.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "e2e/game_run.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -26,6 +29,11 @@ constexpr int kEnter = 0x1C, kControl = 0x1D, kEscape = 0x01, kUp = 0xC8, kDown 
 // command, and the frames given to each command.
 constexpr int kBattleReady = 270;
 constexpr int kCommandFrames = 30;
+// The walk from the start into the enemies' room, and the strikes that fell both enemies there.
+constexpr int kWalks = 9;
+constexpr int kStrikes = 6;
+// A frame after the last strike felled the last enemy and before the win event ends the battle.
+constexpr int kWinShown = kBattleReady + (kWalks + kStrikes - 1) * kCommandFrames + 10;
 
 // An input file written line by line.
 class Keys {
@@ -37,8 +45,8 @@ class Keys {
   Keys& Down(int frame, int code) { return Line(frame, "key down " + Hex(code)); }
   Keys& Up(int frame, int code) { return Line(frame, "key up " + Hex(code)); }
   Keys& Press(int frame, int code) { return Line(frame, "key press " + Hex(code)); }
-  // A step command: the arrow keys held for four frames (a turn toward the direction and the steps
-  // the held keys go on with: two cells where the way is free).
+  // A step command: the arrow keys held for four frames (a turn toward the direction and a step: the
+  // figure's run outlasts the hold, so the held keys go on with no second step).
   Keys& Walk(int frame, std::initializer_list<int> arrows) {
     for (const int code : arrows) Down(frame, code);
     for (const int code : arrows) Up(frame + 4, code);
@@ -72,10 +80,11 @@ Keys StoryToTheBattle() {
   return keys;
 }
 
-// The battle's first commands: the player walks west along the corridor toward the enemies' room;
-// returns the frame after them.
+// The battle's first commands: the player walks west out of the first room, along the corridor and
+// into the enemies' room, a cell a command; returns the frame after them.
 int WalkTowardTheEnemies(Keys& keys, int steps) {
-  const std::vector<std::initializer_list<int>> way = {{kLeft}, {kUp, kLeft}, {kLeft}, {kLeft}, {kLeft}};
+  const std::vector<std::initializer_list<int>> way = {{kLeft}, {kUp, kLeft}, {kLeft}, {kLeft}, {kLeft},
+                                                       {kLeft}, {kLeft},      {kLeft}, {kLeft}};
   int frame = kBattleReady;
   for (int i = 0; i < steps; ++i, frame += kCommandFrames) keys.Walk(frame, way[static_cast<std::size_t>(i)]);
   return frame;
@@ -116,11 +125,11 @@ std::vector<std::string> DumpedUnits(const std::string& log, std::size_t from = 
 TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffRollTheSameWayTwice) {
   const auto play = [](const std::string& name) {
     Keys keys = StoryToTheBattle();
-    int frame = WalkTowardTheEnemies(keys, 5);
-    for (int i = 0; i < 6; ++i, frame += kCommandFrames) keys.Press(frame, kEnter);
+    int frame = WalkTowardTheEnemies(keys, kWalks);
+    for (int i = 0; i < kStrikes; ++i, frame += kCommandFrames) keys.Press(frame, kEnter);
     // The page after the battle, then the staff roll runs to its end.
     for (int i = 0; i < 8; ++i) keys.Press(frame + 60 + 20 * i, kEnter);
-    return e2e::play_sample(name, 1400, keys.str(), {.screenshot = ""});
+    return e2e::play_sample(name, frame + 800, keys.str(), {.screenshot = ""});
   };
   const e2e::game_run_t first = play("story_battle");
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
@@ -158,6 +167,40 @@ TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffR
   EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
 }
 
+TEST(StoryBattleRun, TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStoredTheSameWayTwice) {
+  // The battle waiting for its first command: the player and the valet on their cells.
+  const e2e::game_run_t first_turn =
+      e2e::play_sample("story_battle_first_turn", kBattleReady, StoryToTheBattle().str(), {.screenshot = "shot.png"});
+  ASSERT_EQ(first_turn.exit_code, 0) << first_turn.output << first_turn.log;
+  EXPECT_TRUE(LoggedInSequence(first_turn.log, {"battle: the player at 14, 2; 2 enemies", "Frames: "}));
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(first_turn.home / "shot.png", &picture)) << first_turn.output << first_turn.log;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/story_battle_first_turn.png"));
+
+  // Both enemies fallen, the battle still on the screen; twice, with the same log and picture.
+  const auto win = [](const std::string& name) {
+    Keys keys = StoryToTheBattle();
+    int frame = WalkTowardTheEnemies(keys, kWalks);
+    for (int i = 0; i < kStrikes; ++i, frame += kCommandFrames) keys.Press(frame, kEnter);
+    return e2e::play_sample(name, kWinShown, keys.str(), {.screenshot = "shot.png"});
+  };
+  const e2e::game_run_t won = win("story_battle_win");
+  ASSERT_EQ(won.exit_code, 0) << won.output << won.log;
+  EXPECT_TRUE(LoggedInSequence(won.log, {"battle: kill", "battle: kill", "Frames: "}));
+  EXPECT_EQ(won.log.find("battle: result"), std::string::npos) << won.log;
+  EXPECT_EQ(won.log.find("error"), std::string::npos) << won.log;
+  golden::image_t won_picture;
+  ASSERT_TRUE(golden::read_png(won.home / "shot.png", &won_picture)) << won.output << won.log;
+  EXPECT_TRUE(golden::matches_golden(won_picture, "e2e/goldens/story_battle_win.png"));
+
+  const e2e::game_run_t again = win("story_battle_win_again");
+  ASSERT_EQ(again.exit_code, 0) << again.output << again.log;
+  EXPECT_EQ(e2e::log_from_trial(won), e2e::log_from_trial(again));
+  golden::image_t again_picture;
+  ASSERT_TRUE(golden::read_png(again.home / "shot.png", &again_picture)) << again.output << again.log;
+  EXPECT_EQ(again_picture.rgba, won_picture.rgba);
+}
+
 TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWithTheSameHp) {
   const fs::path home = e2e::fresh_home("story_battle_quick_save");
   // Three commands into the battle, the state dumped, then F7.
@@ -169,8 +212,8 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   const std::vector<std::string> before = DumpedUnits(first.log);
   // The player, the valet and the two enemies first, then the items on the floor.
   ASSERT_GE(before.size(), 4u) << first.log;
-  EXPECT_EQ(before[0], "Ari Pos:(11,3),West Lv:1 HP:30/30");
-  EXPECT_EQ(before[1], "Kobold Pos:(12,3),West Lv:1 HP:41/41");
+  EXPECT_EQ(before[0], "Ari Pos:(13,3),West Lv:1 HP:30/30");
+  EXPECT_EQ(before[1], "Kobold Pos:(14,3),NW Lv:1 HP:41/41");
 
   // A fresh start is on the story's first page: F8 asks, Y loads; the load comes back to the page
   // before the battle, and Enter goes on into the saved battle.

@@ -1,6 +1,6 @@
 // The battle interface for the render tests of its actors: a bare scene core with the test 3D layer
-// and scope, the interface over them, the sample's actors placed on their cells at the sample
-// figures' scale, one running step that makes them stand, and two frames drawn on the device (the
+// and scope, the interface over them, the sample's actors placed on their cells at the scale their
+// actor rows give, one running step that makes them stand, and two frames drawn on the device (the
 // round shadows join the batch from the first frame it moves on to after they were made).
 #pragma once
 
@@ -31,8 +31,7 @@ class battle_actors_scene_t {
   std::shared_ptr<sorvane::Interface::actor_t> place(const placed_t& p) {
     auto init =
         std::make_shared<sorvane::Interface::unit_actor_init_t>(p.unit, p.record, p.marker_kind, 100.0, 1, p.cell);
-    init->direction = p.direction;
-    init->scale = 2.5f;  // the sample's figures are 48 pixels tall, 0.75 units at the sprites' 64 per unit
+    init->direction = p.direction;  // at the placement's scale 1: the sample's actor rows size the figures
     return ui.impl->add_actor(init);
   }
   // One running step of 0.01 s of the core.

@@ -145,8 +145,7 @@ TEST_F(BattleFloorRender, TheChamberWithItsFiguresRadarAndCockpitMatchesTheStore
   } placed[] = {{1, 0x01000001, player_cell, 1, 1}, {2, 0x01000100, enemy_cell, 5, 7}};
   for (const auto& p : placed) {
     auto init = std::make_shared<Interface::unit_actor_init_t>(p.unit, p.record, p.marker, 100.0, 1, p.cell);
-    init->direction = p.direction;
-    init->scale = 2.5f;  // the sample's figures are 48 pixels tall, 0.75 units at the sprites' 64 per unit
+    init->direction = p.direction;  // at the placement's scale 1: the sample's actor rows size the figures
     auto actor = ui.impl->add_actor(init);
     ASSERT_TRUE(actor) << p.record;
     actor->marker.shown = 1;

@@ -35,6 +35,8 @@ constexpr float nan = std::numeric_limits<float>::quiet_NaN();
 const D3DXVECTOR3 unset_vector{nan, nan, nan};
 // How long the floor's name stays up at the opening.
 constexpr double caption_seconds = 3.0;
+// The game variable that keeps the radar's mode.
+constexpr std::size_t radar_mode_variable = 5;
 
 // The battle's own interface, whose camera orders these moves chain; null for another one.
 Interface::battle_interface_t* camera_interface(system_t& battle) {
@@ -168,6 +170,8 @@ void opening_sequence(system_t& battle) {
   chain(last, ui->wait_time(caption_seconds));
   chain(last, ui->discard(std::move(caption)));
   if (battle.general.alert) chain(last, ui->show_alert(true));
+  // The radar at once, in the mode the player chose last (0 counts as the small map).
+  if (ui->impl->cockpit) ui->impl->cockpit->set_radar(data::get_variable(radar_mode_variable));
   // The scene binding: once the opening has played, the battle gets its scene node (a new one when
   // the stored reference is gone) while the player still exists.
   Interface::wait_drive(*ui->impl, [battle = &battle] {

@@ -57,8 +57,9 @@ node_ptr battle_interface_t::actors_node() {
 
 namespace {
 
-// The shadow strength of the battle's figures: the field gives no other.
-constexpr double full_shadow = 1.0;
+// The shadow strength of the battle's figures, in percent (the ground shadow takes a percentage): the
+// field gives no other, so they are at full strength.
+constexpr double full_shadow = 100.0;
 
 }  // namespace
 

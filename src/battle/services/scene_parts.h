@@ -10,11 +10,21 @@
 #include "core/scene/has_3d.h"
 #include "core/scene/has_adv.h"
 
+namespace sorvane::stratum {
+class floor_device_t;
+class radar_textures_t;
+}  // namespace sorvane::stratum
+
 namespace sorvane::battle {
 
 // The battle's 3D layer with what the battle sets on it.
 class layer_3d_t : public core::has_3d_t {
  public:
+  // The drawing side a floor the battle builds is given: the radar's textures and the device of its
+  // drawing aids, kept by the layer for the battle's life. Null where nothing is drawn: such a floor
+  // has no radar picture and draws no aids.
+  virtual stratum::radar_textures_t* radar_textures() { return nullptr; }
+  virtual stratum::floor_device_t* floor_device() { return nullptr; }
   // Replaces the layer's two parameter records (six floats and four floats).
   virtual void set_parameter_records(const std::array<float, 6>& six, const std::array<float, 4>& four) = 0;
   // The layer's models, appended to out at the battle's teardown.

@@ -207,7 +207,8 @@ bool build_random(system_t& battle, int layout_mode, std::int32_t rank, const st
   *battle.stratum = stratum::stratum_t{};
   const stratum::seed_t seed(battle.seeds[0], battle.seeds[1], battle.seeds[2], battle.seeds[3]);
   horizontal_t<int> size{0, 0};
-  if (!battle.stratum->make_rogue_floor(seed, &battle.draws(), &battle.advancers(), layout_mode, rank, &size))
+  if (!battle.stratum->make_rogue_floor(seed, &battle.draws(), &battle.advancers(), layout_mode, rank, &size,
+                                        battle.layer().radar_textures(), {}, battle.layer().floor_device()))
     return false;
   battle.floor->value_a = size.x;
   battle.floor->value_b = size.y;
@@ -220,7 +221,9 @@ bool build_sized(system_t& battle, int x, int z, const std::string& name, std::i
   battle.stratum_source = std::make_unique<stratum_source_t>(
       stratum_source_t{2, ver, 0, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(z), name});
   *battle.stratum = stratum::stratum_t{};
-  if (!battle.stratum->make_single_room_floor({x, z}, &battle.draws(), &battle.advancers())) return false;
+  if (!battle.stratum->make_single_room_floor({x, z}, &battle.draws(), &battle.advancers(),
+                                              battle.layer().radar_textures(), battle.layer().floor_device()))
+    return false;
   return finish_floor(battle, name, ver, pass_through);
 }
 

@@ -38,6 +38,8 @@ implement_t::implement_t() : floor_(std::make_unique<field::floor_field_t>()), c
   if (D3DApplication* app = D3DApplication::Instance()) {
     app->AddDeviceResetListener(&device_reset, this);
     listening_ = true;
+    radar_ = std::make_unique<stratum::device_radar_t>();
+    floor_device_ = std::make_unique<stratum::device_floor_t>();
   }
 }
 

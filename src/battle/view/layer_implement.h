@@ -16,6 +16,8 @@
 #include "core/scene/advancer.h"
 #include "field/floor_field.h"
 #include "stratum/stratum.h"
+#include "stratum_draw/device_floor.h"
+#include "stratum_draw/device_radar.h"
 
 namespace sorvane::battle::view {
 
@@ -38,6 +40,10 @@ class implement_t final : public layer_3d_t, public scene_view_t {
   void load_model(std::function<void()> request) override;
 
   // --- layer_3d_t
+  // The radar's textures and the drawing aids' device on the current drawing device (made with the
+  // layer when there is one), handed to the floors the battle builds.
+  stratum::radar_textures_t* radar_textures() override { return radar_.get(); }
+  stratum::floor_device_t* floor_device() override { return floor_device_.get(); }
   // The six camera lags and the four perspective lags, taken as their defaults too.
   void set_parameter_records(const std::array<float, 6>& six, const std::array<float, 4>& four) override;
   // A reference to each mesh object of the floor, so that a following battle or scene finds them
@@ -75,6 +81,8 @@ class implement_t final : public layer_3d_t, public scene_view_t {
   static void device_reset(int phase, BOOL ok, void* user);
 
   std::unique_ptr<field::floor_field_t> floor_;
+  std::unique_ptr<stratum::device_radar_t> radar_;
+  std::unique_ptr<stratum::device_floor_t> floor_device_;
   core::camera_3d_t* camera_;
   std::array<light_slot_t, 8> slots_{};
   std::shared_ptr<stepper_t> stepper_;
