@@ -211,7 +211,8 @@ TEST_F(LogLines, TheLogSetFiltersZerosAndKeepsTheItemChain) {
   const auto foe = add_enemy();
   const std::vector<double>& shown = record_presentation().shown;
   act::action_t action;
-  const log_listeners_t set(action, nullptr);
+  const auto made = log_listeners(action, nullptr);
+  const settlement_listeners_t& set = *made;
   set.experience(*hero, *foe, 0);
   set.youriki(*hero, *foe, 0);
   set.money(*foe, 0);
@@ -237,7 +238,8 @@ TEST_F(LogLines, ThePlaySetBindsGaugesToTheDefeatedUnit) {
   const auto hero = add_player();
   const auto foe = add_enemy();
   act::order_list list;
-  const play_listeners_t set(list, *foe, nullptr);
+  const auto made = play_listeners(list, *foe, nullptr);
+  const settlement_listeners_t& set = *made;
   set.dp(0);
   set.valet_gauge(7, 0, 0);
   set.experience(*hero, *foe, 0);
@@ -254,7 +256,8 @@ TEST_F(LogLines, AnActionsOwnDefeatsReportWithoutTheZeroFilterAndLackTheOtherLis
   const auto hero = add_player();
   const auto foe = add_enemy();
   act::action_t action;
-  const action_reward_listeners_t set(action);
+  const auto made = action_reward_listeners(action);
+  const settlement_listeners_t& set = *made;
   set.youriki(*hero, *foe, 0);
   set.experience(*hero, *foe, 6);
   set.money(*foe, 0);

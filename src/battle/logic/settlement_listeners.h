@@ -43,65 +43,13 @@ class settlement_listeners_t {
 };
 
 // Into the action; position (may be null) places the learners' effects of a valet's level change.
-class log_listeners_t final : public settlement_listeners_t {
- public:
-  log_listeners_t(act::action_t& action, const horizontal_t<int>* position) : action_(action), position_(position) {}
-  void experience(const unit::unit_t& gainer, const unit::unit_t& source, std::int32_t amount) const override;
-  void youriki(const unit::unit_t& gainer, const unit::unit_t& source, std::int32_t amount) const override;
-  void money(const unit::unit_t& source, std::int32_t amount) const override;
-  void dp(std::int32_t dp) const override;
-  void valet_gauge(std::int32_t valet, std::int32_t gauge, std::int32_t second) const override;
-  void level(const unit::unit_t& unit, const unit::unit_t& source, const data::level_change_t& result,
-             std::int32_t level_before, bool first) const override;
-  void item(const unit::unit_t& source, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t> node,
-            std::shared_ptr<void>&& chain) const override;
-  void conditions(const unit::unit_t& source, unit::unit_t& unit,
-                  const std::vector<const data::conditioninf_t*>& records, const std::vector<std::int32_t>& before,
-                  const std::vector<std::int32_t>& after) const override;
-
- private:
-  act::action_t& action_;
-  const horizontal_t<int>* position_;
-};
-
+std::unique_ptr<const settlement_listeners_t> log_listeners(act::action_t& action, const horizontal_t<int>* position);
 // Into the list; DP and valet-gauge orders are bound to the defeated unit, every order also to the
 // companion when one is given.
-class play_listeners_t final : public settlement_listeners_t {
- public:
-  play_listeners_t(act::order_list& list, const unit::unit_t& defeated, const unit::unit_t* companion);
-  void experience(const unit::unit_t& gainer, const unit::unit_t& source, std::int32_t amount) const override;
-  void youriki(const unit::unit_t& gainer, const unit::unit_t& source, std::int32_t amount) const override;
-  void money(const unit::unit_t& source, std::int32_t amount) const override;
-  void dp(std::int32_t dp) const override;
-  void valet_gauge(std::int32_t valet, std::int32_t gauge, std::int32_t second) const override;
-  void level(const unit::unit_t& unit, const unit::unit_t& source, const data::level_change_t& result,
-             std::int32_t level_before, bool first) const override;
-  void item(const unit::unit_t& source, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t> node,
-            std::shared_ptr<void>&& chain) const override;
-  void conditions(const unit::unit_t& source, unit::unit_t& unit,
-                  const std::vector<const data::conditioninf_t*>& records, const std::vector<std::int32_t>& before,
-                  const std::vector<std::int32_t>& after) const override;
-
- private:
-  act::order_list& list_;
-  const unit::unit_t* companion_;
-  std::int32_t bound_;
-  std::int32_t second_;
-};
-
+std::unique_ptr<const settlement_listeners_t> play_listeners(act::order_list& list, const unit::unit_t& defeated,
+                                                             const unit::unit_t* companion);
 // An action's own defeats: experience through log_gain_line, youriki and money lines as they come,
 // level changes with no position; the other reports do nothing.
-class action_reward_listeners_t final : public settlement_listeners_t {
- public:
-  explicit action_reward_listeners_t(act::action_t& action) : action_(action) {}
-  void experience(const unit::unit_t& gainer, const unit::unit_t& source, std::int32_t amount) const override;
-  void youriki(const unit::unit_t& gainer, const unit::unit_t& source, std::int32_t amount) const override;
-  void money(const unit::unit_t& source, std::int32_t amount) const override;
-  void level(const unit::unit_t& unit, const unit::unit_t& source, const data::level_change_t& result,
-             std::int32_t level_before, bool first) const override;
-
- private:
-  act::action_t& action_;
-};
+std::unique_ptr<const settlement_listeners_t> action_reward_listeners(act::action_t& action);
 
 }  // namespace sorvane::battle::logic
