@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "core/random/seed_source.h"
 #include "title/gallery.h"
 
 namespace {
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::span<const std::uint8_t> names(data + 1, split);
   const std::span<const std::uint8_t> flags(data + 1 + split, size - 1 - split);
   title::Gallery gallery;
-  gallery.SetSeedSource([] { return 0x2468ACE1U; });
+  sorvane::Xorshift::reseed_seed_source(0x2468ACE1U);  // every input saves with the same seeds
   const std::uint8_t key[] = {0x5A, 0x17, 0, 0};
   gallery.LoadScrambleKey(key);
   (void)gallery.LoadPages(flags);

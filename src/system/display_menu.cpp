@@ -1,8 +1,8 @@
 #include "system/display_menu.h"
 
 #include <memory>
-#include <utility>
 
+#include "app/shell/screen_mode.h"
 #include "core/log.h"
 #include "system/system_flows.h"
 #include "system/system_services.h"
@@ -15,8 +15,7 @@ void play(const char* cue) { PlaySystemSound(cue); }
 
 }  // namespace
 
-display_menu_t::display_menu_t(int current_mode, std::function<bool(int)> switch_mode)
-    : toplevel_menu_ex(AnySystemMenuFlagOpen()), switch_mode_(std::move(switch_mode)) {
+display_menu_t::display_menu_t(int current_mode) : toplevel_menu_ex(AnySystemMenuFlagOpen()) {
   menu2::CMenu2& m = menu();
   m.wrapVertical = true;
   for (int mode = 0; mode < 3; ++mode) {
@@ -48,14 +47,14 @@ bool display_menu_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
   if (message != kMsgToplevelTick || pending_mode_ < 0) return true;
   const int mode = pending_mode_;
   pending_mode_ = -1;
-  const bool switched = switch_mode_ && switch_mode_(mode);
+  const bool switched = ChangeScreenMode(mode);
   DebugPrintf("Display settings: mode %d %s", mode, switched ? "set" : "refused");
   play(switched ? "se001" : "se003");
   return true;
 }
 
-bool OpenDisplayMenu(int current_mode, std::function<bool(int mode)> switch_mode) {
+bool OpenDisplayMenu(int current_mode) {
   if (IsToplevelMenuOpen<display_menu_t>()) return false;
-  PushToplevelMenu(std::make_shared<display_menu_t>(current_mode, std::move(switch_mode)));
+  PushToplevelMenu(std::make_shared<display_menu_t>(current_mode));
   return true;
 }

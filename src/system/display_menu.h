@@ -3,8 +3,6 @@
 // to it at once; the current mode is marked.
 #pragma once
 
-#include <functional>
-
 #include "system/toplevel_menu.h"
 
 // Item ids: the screen mode plus one (0 is a disabled item); kDisplayMenuBack closes the menu.
@@ -12,16 +10,15 @@ constexpr int kDisplayMenuBack = 9;
 
 class display_menu_t : public toplevel_menu_ex {
  public:
-  // switch_mode: changes the screen mode (0 window, 1 full screen, 2 desktop-sized window); the
-  // current mode's entry starts under the cursor.
-  display_menu_t(int current_mode, std::function<bool(int mode)> switch_mode);
+  // The entries are the screen modes (0 window, 1 full screen, 2 desktop-sized window); the current
+  // mode's entry starts under the cursor. A chosen mode goes to the shell's screen-mode switch.
+  explicit display_menu_t(int current_mode);
   void OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) override;
   bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
  private:
-  std::function<bool(int)> switch_mode_;
   int pending_mode_ = -1;
 };
 
 // Opens the menu unless one is open; false when it was not opened.
-bool OpenDisplayMenu(int current_mode, std::function<bool(int mode)> switch_mode);
+bool OpenDisplayMenu(int current_mode);

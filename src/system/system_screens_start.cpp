@@ -21,9 +21,7 @@ class system_shell_commands_t final : public ShellSystemCommands {
     return true;
   }
   void RestartGame() override { ::RestartGame(); }
-  void DisplaySettings(int) override {
-    OpenDisplayMenu(CurrentScreenMode(), [](int mode) { return ChangeScreenMode(mode); });
-  }
+  void DisplaySettings(int) override { OpenDisplayMenu(CurrentScreenMode()); }
   bool ToggleSystemMenu() override { return ::ToggleSystemMenu(); }
   void PlaySound(const char* cue) override { PlaySystemSound(cue); }
 };

@@ -111,7 +111,7 @@ bool Gallery::LoadFlagData(int number, FlagFileStore& store) {
 
 bool Gallery::SaveFlags() {
   if (seen_names_.empty() || scramble_key_ == 0 || store_ == nullptr) return false;
-  const std::uint32_t seed = seed_source_ ? seed_source_() : sorvane::Xorshift::seed_word();
+  const std::uint32_t seed = sorvane::Xorshift::seed_word();
   std::vector<std::uint8_t> image(8);
   sorvane::write_le<std::int32_t>(image.data(), 2);
   sorvane::write_le<std::uint32_t>(image.data() + 4, seed);

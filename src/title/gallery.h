@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -43,10 +42,9 @@ class Gallery {
   bool LoadScrambleKey(std::span<const std::uint8_t> bytes);
 
   // Flags from the flag file of the given number. Numbers that other files of the save folder use
-  // are refused. The seed of every save comes from seedSource.
+  // are refused. Every save takes a fresh seed word.
   bool LoadFlagData(int number, FlagFileStore& store);
   bool SaveFlags();
-  void SetSeedSource(std::function<std::uint32_t()> seedSource) { seed_source_ = std::move(seedSource); }
   static bool IsReservedSaveNumber(int number);
 
   // Marks a name seen in the first item that lists it; saves the flags when save is set.
@@ -102,7 +100,6 @@ class Gallery {
   std::vector<std::uint8_t> seen_names_;
   FlagFileStore* store_ = nullptr;
   int flag_number_ = -1;
-  std::function<std::uint32_t()> seed_source_;
   int mode_ = -1;
   std::vector<std::int32_t> page_count_;
   std::vector<std::int32_t> page_;

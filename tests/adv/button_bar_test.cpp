@@ -3,7 +3,10 @@
 // layout the frame's cell points give, and a command running only on a press and release over one
 // button.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +17,8 @@
 #include "adv/frame/message_frame.h"
 #include "adv/message/message_sizes.h"
 #include "adv/page/sprite_handle.h"
+#include "app/files/file_roots.h"
+#include "app/files/path_table.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
 #include "input_test_support.h"
@@ -201,7 +206,14 @@ class MessageFrameTest : public PageFixture {
       if (missing) return nullptr;
       return std::make_unique<FakeSprite>(shared);
     };
-    frame.fileExists = [](const std::string&) { return true; };
+    // The window's frame sprite file exists in a content folder of the test's own.
+    char pattern[] = "/tmp/sorvane_message_frame_XXXXXX";
+    base_ = mkdtemp(pattern);
+    for (const char* sub : {"game", "user", "config"}) std::filesystem::create_directories(base_ / sub);
+    sorvane::files::SetFileRoots({base_ / "game", base_ / "user", base_ / "config"});
+    const std::filesystem::path sprite = MakeFilePath(6, "%s", "message");
+    std::filesystem::create_directories(sprite.parent_path());
+    std::ofstream(sprite).put('\n');
     ScenarioServices().windowFrame.Use(&frame);
     ScenarioServices().skipAuto.Use(&modes);
     ScenarioServices().movieSound.Use(&sounds);
@@ -214,6 +226,8 @@ class MessageFrameTest : public PageFixture {
     DIApplication::Instance().FeedEvent(InputEvent{InputEventKind::ReleaseAll});
     Poll();
     PageFixture::TearDown();
+    sorvane::files::SetFileRoots({});
+    std::filesystem::remove_all(base_);
   }
   static void Poll() { DIApplication::Instance().Poll(); }
   static void Feed(InputEventKind kind, int code = 0, int x = 0, int y = 0) { input_test::Feed(kind, code, 0, x, y); }
@@ -234,6 +248,7 @@ class MessageFrameTest : public PageFixture {
   RecordingSounds sounds;
   std::shared_ptr<FakeSprite::Shared> shared;
   bool missing = false;
+  std::filesystem::path base_;
 };
 
 TEST_F(MessageFrameTest, TheFramesCellPointsLayTheWindowOutAndItsButtonsAreCopies) {

@@ -17,6 +17,7 @@
 #include "adv/variables/script_variables.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
+#include "input_test_support.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ class ChoicesTest : public ::testing::Test {
     ScreenHeight = 720;
     GameRect = RECT{0, 0, 1280, 720};
     ScriptMenus().metricsRead = true;
+    PointerAt(0, 0);
     listener_ = sorvane::AddLogListener([this](std::string_view text) { log_.append(text); });
   }
   void TearDown() override {
@@ -80,6 +82,11 @@ class ChoicesTest : public ::testing::Test {
     Decisions().Clear();
     ScenarioPlay().advHoldCount = 0;
     ScenarioServices().saveRecords.Use(nullptr);
+  }
+  // The pointer as the platform reports it.
+  static void PointerAt(int x, int y) {
+    input_test::Feed(sorvane::platform::InputEventKind::MouseMove, 0, 0, x, y);
+    DIApplication::Instance().Poll();
   }
   // Links a (code 1) and b (code 1) on the left, c (code 2) on the right, d (code 3) below.
   LinkChoice& Links() {
@@ -91,17 +98,12 @@ class ChoicesTest : public ::testing::Test {
     links_.SetLink("b", 1, {"idle", "lit", "chosen"});
     links_.SetLink("c", 2, {"idle", "lit"});
     links_.SetLink("d", 3, {"idle"});
-    links_.pointer = [this](POINT* p) {
-      *p = pointer_;
-      return true;
-    };
     return links_;
   }
 
   ReplaySwitch replay_;
   FakeLayers layers_;
   LinkChoice links_{&layers_};
-  POINT pointer_{0, 0};
   std::string log_;
   int listener_ = 0;
 };
@@ -188,7 +190,7 @@ TEST_F(ChoicesTest, ACancelByNameDecidesThatLink) {
 TEST_F(ChoicesTest, TheWheelMovesTheFocusAsTheArrowsDo) {
   LinkChoice& links = Links();
   links.StartLink(false, "");
-  pointer_ = POINT{100, 110};
+  PointerAt(100, 110);
   links.LinkWheel(-60);
   EXPECT_EQ(links.focused, -1);
   links.LinkWheel(-60);  // a notch down: the Down arrow from the pointer

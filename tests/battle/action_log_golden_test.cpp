@@ -73,7 +73,7 @@ TEST_F(ActionLogGolden, ASpellThatDefeatsAndLevelsUp) {
   action->push_singly(12, foe->id(), foe->area(), 0.0, false);
   action->push_show_hp(*foe, 0.0, foe->max_hp(), 1, false);
   log_timing_callback(*action, 0)(-1, "The slime bursts.");
-  settle(log_listeners(*action, nullptr), *hero, *foe, *valet, poison);
+  settle(*log_listeners(*action, nullptr), *hero, *foe, *valet, poison);
 
   const act::timing_t timing = battle_test::timing_of({0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7});
   std::ostringstream out;
@@ -83,7 +83,7 @@ TEST_F(ActionLogGolden, ASpellThatDefeatsAndLevelsUp) {
     out << "  at " << act::number_text(suborder->moment(timing)) << ": " << suborder->describe() << "\n";
 
   act::order_list list;
-  settle(play_listeners(list, *foe, valet.get()), *hero, *foe, *valet, poison);
+  settle(*play_listeners(list, *foe, valet.get()), *hero, *foe, *valet, poison);
   out << "orders\n";
   for (const auto& order : list) out << "  " << order->describe() << "\n";
 

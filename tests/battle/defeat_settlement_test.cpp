@@ -65,31 +65,38 @@ class DefeatSettlement : public battle_test::battle_test_t {
   }
 
   // Listeners that write what they are told, one line each.
-  settlement_listeners_t recorder() {
-    settlement_listeners_t set;
-    set.experience = [this](const unit::unit_t& u, const unit::unit_t&, std::int32_t n) {
-      said.push_back("exp " + std::to_string(u.id()) + " " + std::to_string(n));
-    };
-    set.youriki = [this](const unit::unit_t&, const unit::unit_t&, std::int32_t n) {
-      said.push_back("youriki " + std::to_string(n));
-    };
-    set.money = [this](const unit::unit_t&, std::int32_t n) { said.push_back("money " + std::to_string(n)); };
-    set.dp = [this](std::int32_t dp) { said.push_back("dp " + std::to_string(dp)); };
-    set.valet_gauge = [this](std::int32_t, std::int32_t gauge, std::int32_t) {
-      said.push_back("gauge " + std::to_string(gauge));
-    };
-    set.level = [this](const unit::unit_t&, const unit::unit_t&, const sorvane::data::level_change_t& r, std::int32_t,
-                       bool) { said.push_back("level " + std::to_string(r.kind)); };
-    set.item = [this](const unit::unit_t&, std::shared_ptr<unit::litem_t> item,
-                      std::shared_ptr<sorvane::driver::has_push_t>, std::shared_ptr<void>&&) {
-      said.push_back("item " + std::to_string(item->record_id()) + " at " + std::to_string(item->x) + "," +
-                     std::to_string(item->z));
-    };
-    set.conditions = [this](const unit::unit_t&, unit::unit_t&,
-                            const std::vector<const sorvane::data::conditioninf_t*>&, const std::vector<std::int32_t>&,
-                            const std::vector<std::int32_t>&) { said.push_back("conditions"); };
-    return set;
-  }
+  class recorder_t final : public settlement_listeners_t {
+   public:
+    explicit recorder_t(std::vector<std::string>& said) : said_(said) {}
+    void experience(const unit::unit_t& u, const unit::unit_t&, std::int32_t n) const override {
+      said_.push_back("exp " + std::to_string(u.id()) + " " + std::to_string(n));
+    }
+    void youriki(const unit::unit_t&, const unit::unit_t&, std::int32_t n) const override {
+      said_.push_back("youriki " + std::to_string(n));
+    }
+    void money(const unit::unit_t&, std::int32_t n) const override { said_.push_back("money " + std::to_string(n)); }
+    void dp(std::int32_t dp) const override { said_.push_back("dp " + std::to_string(dp)); }
+    void valet_gauge(std::int32_t, std::int32_t gauge, std::int32_t) const override {
+      said_.push_back("gauge " + std::to_string(gauge));
+    }
+    void level(const unit::unit_t&, const unit::unit_t&, const sorvane::data::level_change_t& r, std::int32_t,
+               bool) const override {
+      said_.push_back("level " + std::to_string(r.kind));
+    }
+    void item(const unit::unit_t&, std::shared_ptr<unit::litem_t> item, std::shared_ptr<sorvane::driver::has_push_t>,
+              std::shared_ptr<void>&&) const override {
+      said_.push_back("item " + std::to_string(item->record_id()) + " at " + std::to_string(item->x) + "," +
+                      std::to_string(item->z));
+    }
+    void conditions(const unit::unit_t&, unit::unit_t&, const std::vector<const sorvane::data::conditioninf_t*>&,
+                    const std::vector<std::int32_t>&, const std::vector<std::int32_t>&) const override {
+      said_.push_back("conditions");
+    }
+
+   private:
+    std::vector<std::string>& said_;
+  };
+  recorder_t recorder() { return recorder_t(said); }
 
   bool killed() { return sorvane::data::defeated_kinds().get().count(settled_goblin) != 0; }
 

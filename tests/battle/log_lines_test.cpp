@@ -211,7 +211,8 @@ TEST_F(LogLines, TheLogSetFiltersZerosAndKeepsTheItemChain) {
   const auto foe = add_enemy();
   const std::vector<double>& shown = record_presentation().shown;
   act::action_t action;
-  settlement_listeners_t set = log_listeners(action, nullptr);
+  const auto made = log_listeners(action, nullptr);
+  const settlement_listeners_t& set = *made;
   set.experience(*hero, *foe, 0);
   set.youriki(*hero, *foe, 0);
   set.money(*foe, 0);
@@ -237,7 +238,8 @@ TEST_F(LogLines, ThePlaySetBindsGaugesToTheDefeatedUnit) {
   const auto hero = add_player();
   const auto foe = add_enemy();
   act::order_list list;
-  settlement_listeners_t set = play_listeners(list, *foe, nullptr);
+  const auto made = play_listeners(list, *foe, nullptr);
+  const settlement_listeners_t& set = *made;
   set.dp(0);
   set.valet_gauge(7, 0, 0);
   set.experience(*hero, *foe, 0);
@@ -254,17 +256,19 @@ TEST_F(LogLines, AnActionsOwnDefeatsReportWithoutTheZeroFilterAndLackTheOtherLis
   const auto hero = add_player();
   const auto foe = add_enemy();
   act::action_t action;
-  settlement_listeners_t set = action_reward_listeners(action);
+  const auto made = action_reward_listeners(action);
+  const settlement_listeners_t& set = *made;
   set.youriki(*hero, *foe, 0);
   set.experience(*hero, *foe, 6);
   set.money(*foe, 0);
+  // The reports this set does not take leave the action as it was.
+  set.dp(1);
+  set.valet_gauge(1, 1, 1);
+  set.item(*foe, nullptr, nullptr, std::make_shared<int>(3));
+  set.conditions(*foe, *hero, {}, {}, {});
   EXPECT_EQ(action.describe(),
             "show_log<8> [80ffff]Ari[] gains 0 youriki.\n"
             "show_log<8> [ff8000]Slime[] gave 6 exp.\n");
-  EXPECT_THROW(set.dp(1), std::bad_function_call);
-  EXPECT_THROW(set.valet_gauge(1, 1, 1), std::bad_function_call);
-  EXPECT_FALSE(set.item);
-  EXPECT_FALSE(set.conditions);
 }
 
 TEST_F(LogLines, ContextMakersSetOnlyTheirOwnFields) {

@@ -68,23 +68,13 @@ TEST_F(PuppetEvents, AFigureWithoutLocatersMakesNoSmoke) {
   EXPECT_TRUE(effects.calls.empty());
 }
 
-TEST_F(PuppetEvents, CallbacksReachTheHookWhenOneIsSet) {
+TEST_F(PuppetEvents, CallbacksAreReadAndFireToNoEffect) {
   document(R"(document { S: { F: { wave: { xA: [[8, "A"]], xE: [[1, 0, 7, 2.5], [1, 0.5]] } } } })");
   auto puppet = make("F");
-  std::vector<std::string> called;
-  puppet->body().event_hook = [&](puppet_t* owner, std::int32_t id, double value) {
-    EXPECT_EQ(owner, puppet.get());
-    called.push_back(std::to_string(id) + " " + std::to_string(value).substr(0, 3));
-  };
   auto wave = puppet->play(text("WAVE"), 10, true);
+  ASSERT_TRUE(wave);
   step(*puppet, 0.6);
-  EXPECT_EQ(called, std::vector<std::string>({"7 2.5", "0 0.0"}));
-
-  // Without a hook the events fire to no effect.
-  auto quiet = make("F");
-  auto again = quiet->play(text("WAVE"), 10, true);
-  step(*quiet, 0.6);
-  EXPECT_EQ(called.size(), 2u);
+  EXPECT_TRUE(effects.calls.empty());
 }
 
 }  // namespace

@@ -151,16 +151,20 @@ TEST_F(UnitWalks, TouchedUnitsGoToTheirHandlers) {
   const auto e1 = unit(1, 1);
   const auto e2 = unit(2, 1);
   std::vector<std::string> calls;
-  const logic::touched_handlers_t handlers{
-      [&](act::order_list&, unit_t& npc, std::int32_t v) {
-        calls.push_back("npc " + std::to_string(npc.x) + " " + std::to_string(v));
-      },
-      [&](player_unit_t&, std::int32_t grid, std::int32_t v) {
-        calls.push_back("player " + std::to_string(grid) + " " + std::to_string(v));
-      },
-      [&](player_unit_t&, std::int32_t grid, move_rate_t, bool t) {
-        calls.push_back("follow " + std::to_string(grid) + " " + std::to_string(t));
-      }};
+  struct handlers_t final : logic::touched_handlers_t {
+    explicit handlers_t(std::vector<std::string>& calls) : calls(calls) {}
+    void npc(act::order_list&, unit_t& npc, std::int32_t v) const override {
+      calls.push_back("npc " + std::to_string(npc.x) + " " + std::to_string(v));
+    }
+    void player(player_unit_t&, std::int32_t grid, std::int32_t v) const override {
+      calls.push_back("player " + std::to_string(grid) + " " + std::to_string(v));
+    }
+    void follow(player_unit_t&, std::int32_t grid, move_rate_t, bool t) const override {
+      calls.push_back("follow " + std::to_string(grid) + " " + std::to_string(t));
+    }
+    std::vector<std::string>& calls;
+  };
+  const handlers_t handlers(calls);
   act::order_list list;
   struct case_t {
     bool with_player, player_touched, with_npcs, follow;

@@ -280,10 +280,6 @@ TEST_F(GridMenuTest, HitTestGivesCellsAndScrollParts) {
   EXPECT_EQ(m.HitTest(POINT{150, 149}), (Cell{0, 6}));
   EXPECT_EQ(m.HitTest(POINT{150, 150}).column, menu2::kHitNothing);  // bottom edge exclusive
   EXPECT_EQ(m.HitTest(POINT{5, 5}, true).column, menu2::kHitOutside);
-  // A cell refused by the cell filter counts as no cell.
-  m.cellFilterHook = [](CMenu2&, const Cell& c, const menu2::SFloatRect&, POINT) { return c.row != 3; };
-  EXPECT_EQ(m.HitTest(POINT{150, 75}).column, menu2::kHitNothing);
-  m.cellFilterHook = nullptr;
   // The scroll bar's parts.
   m.UpdateAppearances();
   ASSERT_TRUE(m.barShown[0]);

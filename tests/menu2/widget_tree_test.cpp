@@ -76,11 +76,7 @@ class WidgetTreeTest : public menu2_test::Menu2Env {
     settings.Set("CursorAutoMove", 0);
     in().SetHasWheel(true);
     ClearInput();
-    default_pointer_ = root().pointerSource;
-    root().pointerSource = [this](POINT* p) {
-      *p = pointer_;
-      return true;
-    };
+    in().pointer = POINT{100, 100};
     root().inputUsed = true;
     root().ResetInput();
     root().stencil = 0;
@@ -90,7 +86,6 @@ class WidgetTreeTest : public menu2_test::Menu2Env {
     root().CancelTip(0);
     EXPECT_TRUE(root().Empty()) << "a test left widgets in the root";
     ClearInput();
-    root().pointerSource = default_pointer_;  // later tests read the pointer from the input state
     sorvane::clock::SetClockSource(nullptr);
     Menu2Env::TearDown();
   }
@@ -118,8 +113,6 @@ class WidgetTreeTest : public menu2_test::Menu2Env {
   }
 
   TreeClock clock_;
-  POINT pointer_{100, 100};
-  std::function<bool(POINT*)> default_pointer_;
 };
 
 TEST_F(WidgetTreeTest, NewWidgetsJoinTheFrontGroupAndTheNewestIsFocused) {
@@ -395,12 +388,12 @@ TEST_F(WidgetTreeTest, TheCursorChangerHookDecidesTheCursor) {
   };
   Frame(0.1);
   w->answer = menu2::kStatePointerOver;
-  pointer_ = POINT{5, 5};
+  in().pointer = POINT{5, 5};
   Frame(0.2);
   EXPECT_EQ(calls, std::vector<bool>{true});
   EXPECT_EQ(CursorController::Instance().requestedType, 2);
   w->answer = 0;
-  pointer_ = POINT{6, 6};
+  in().pointer = POINT{6, 6};
   Frame(0.3);
   EXPECT_EQ(calls, (std::vector<bool>{true, false}));
   EXPECT_EQ(CursorController::Instance().requestedType, 1);

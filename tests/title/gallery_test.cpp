@@ -4,6 +4,7 @@
 #include <map>
 
 #include "core/little_endian.h"
+#include "core/random/seed_source.h"
 #include "title/flag_scramble.h"
 #include "title/gallery.h"
 #include "title_fixture.h"
@@ -57,13 +58,12 @@ class GalleryTest : public ::testing::Test {
     ASSERT_TRUE(
         gallery.LoadNames(title_test::TextRecords({"cg01+cg01b", "cg01b+cg02", "*", "scene3", "a+b+c+d+e+f+g+h+i"})));
     ASSERT_TRUE(gallery.LoadScrambleKey(title_test::Word(0xA5A5)));
-    gallery.SetSeedSource([this] { return ++seed; });
+    sorvane::Xorshift::reseed_seed_source(100);  // the same save seeds on every run
     ASSERT_TRUE(gallery.LoadFlagData(kNumber, store));
   }
   static constexpr int kNumber = 999;
   title::Gallery gallery;
   MemoryStore store;
-  std::uint32_t seed = 100;
 };
 
 TEST_F(GalleryTest, SetMeFlagMarksTheFirstItemOnly) {

@@ -17,7 +17,6 @@
 #include "app/shell/screen_geometry.h"
 #include "device/font/message_font_setting.h"
 #include "device/input/cursor_controller.h"
-#include "device/input/di_application.h"
 #include "script/bindings/script_operations.h"
 
 using sorvane::script::FillScriptOperation;
@@ -112,10 +111,6 @@ void StartChoices() {
   scenario_services_t& sc = ScenarioServices();
   sc.menus.Use(&menus);
   sc.links.Use(&Links());
-  Links().pointer = [](POINT* p) {
-    *p = DIApplication::Instance().pointer;
-    return ScenarioServices().inputConfig->WindowActive();
-  };
   LOGFONTA font = ReadMessageFontSetting().desc;
   font.lfHeight = CurrentMessageSizes().F;
   ScriptMenus().defaultFont = font;

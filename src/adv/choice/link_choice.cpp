@@ -9,6 +9,7 @@
 #include "adv/process/scenario_services.h"
 #include "adv/variables/script_variables.h"
 #include "core/log.h"
+#include "device/input/di_application.h"
 
 namespace {
 
@@ -226,13 +227,18 @@ void LinkChoice::LinkHover(int x, int y) {
     layers_->ShowHint(links[static_cast<std::size_t>(i)].name, i == focused);
 }
 
+bool LinkChoice::Pointer(POINT* out) {
+  *out = DIApplication::Instance().pointer;
+  return ScenarioServices().inputConfig->WindowActive();
+}
+
 void LinkChoice::Arrow(LinkDirection direction) {
   std::vector<POINT> positions(links.size(), POINT{std::numeric_limits<int>::min() / 2, 0});
   for (int i = 0; i < static_cast<int>(links.size()); ++i) Position(i, &positions[static_cast<std::size_t>(i)]);
   POINT origin{0, 0};
   if (focused >= 0) {
     origin = positions[static_cast<std::size_t>(focused)];
-  } else if (!pointer || !pointer(&origin)) {
+  } else if (!Pointer(&origin)) {
     return;
   }
   const int winner = ChooseLinkInDirection(positions, focused, origin, direction);

@@ -78,11 +78,11 @@ class LinkChoice : public LinkService {
   bool open = false;
   bool cancelable = false;
   std::string cancelName;
-  // The pointer: its position, and whether it lies in the game window.
-  std::function<bool(POINT*)> pointer;
 
  private:
   bool Position(int index, POINT* out);
+  // The pointer's position; false when the game window is not active.
+  static bool Pointer(POINT* out);
   void SameGroup(int index, const std::function<void(ScriptLink&)>& fn);
   void PlayGroupMotions(int index, int first, int then, float shake);
   void Arrow(LinkDirection direction);

@@ -55,7 +55,6 @@ void PostCommand(int command, const char* what) {
 }  // namespace
 
 MessageFrame::MessageFrame() {
-  fileExists = [](const std::string& path) { return LocateFile(path) != 0; };
   ClearCaches();
   enabled.fill(false);
   states.fill(kButtonNormal);
@@ -77,7 +76,7 @@ std::string MessageFrame::FrameSpritePath(const std::string& frame_name) {
     return MakeFilePath(6, "%s", frame_name.c_str());
   }
   const std::string path = MakeFilePath(6, "%s", "message");
-  if (messageSprite_ < 0) messageSprite_ = !path.empty() && fileExists(path) ? 1 : 0;
+  if (messageSprite_ < 0) messageSprite_ = !path.empty() && LocateFile(path) != 0 ? 1 : 0;
   return messageSprite_ == 1 ? path : std::string();
 }
 
@@ -99,7 +98,7 @@ bool MessageFrame::LoadMessageFrame() {
   if (lower) ClearCaches();
 
   const std::string path = FrameSpritePath(r.frameName);
-  if (path.empty() || !fileExists(path)) return false;
+  if (path.empty() || LocateFile(path) == 0) return false;
   std::unique_ptr<MessageSprite> frame = MessageSpriteFactory()(path.c_str());
   if (!frame) return false;
   const int filter = k == 1.0 ? 1 : 2;

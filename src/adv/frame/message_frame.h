@@ -7,7 +7,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,9 +43,6 @@ class MessageFrame : public WindowFrameService {
   ButtonConditions Conditions();
   // The frame sprite file of the message window (kind 6), or empty when it has none.
   std::string FrameSpritePath(const std::string& frame_name);
-
-  // Whether a sprite file exists (the program's files by default; tests give their own).
-  std::function<bool(const std::string& path)> fileExists;
 
   std::array<std::unique_ptr<MessageSprite>, kButtonCount> sprites;
   std::array<int, kButtonCount> states{};

@@ -52,6 +52,34 @@ std::shared_ptr<void> chain_of(const std::shared_ptr<driver::has_push_t>& node, 
   return node ? make_item_chain(node) : nullptr;
 }
 
+// The swept units' dropped items, shown through the use being composed.
+class action_drops_t final : public settlement_listeners_t {
+ public:
+  explicit action_drops_t(act::action_t& action) : action_(action) {}
+  void item(const unit::unit_t&, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t> node,
+            std::shared_ptr<void>&& chain) const override {
+    std::shared_ptr<void> handle = chain_of(node, std::move(chain));
+    chain_item_show(handle, item, item_show_delay);
+    action_.push_discard_object7(std::move(handle));
+  }
+
+ private:
+  act::action_t& action_;
+};
+
+// The swept units' dropped items, shown through orders of their own.
+class list_drops_t final : public settlement_listeners_t {
+ public:
+  explicit list_drops_t(act::order_list& list) : list_(list) {}
+  void item(const unit::unit_t& source, std::shared_ptr<unit::litem_t> item, std::shared_ptr<driver::has_push_t> node,
+            std::shared_ptr<void>&& chain) const override {
+    show_swept_item(list_, source, item, node, std::move(chain));
+  }
+
+ private:
+  act::order_list& list_;
+};
+
 // The swept unit settled like a defeat of the use: an unset reason is a departure.
 void settle_swept(defeat_batch_t& batch, act::action_t& action, std::int32_t reason, unit::unit_t& defeated) {
   settle_defeated(action, batch, defeated, reason == unset_fate ? 5 : 0);
@@ -95,13 +123,7 @@ void boss_sweep_in_use(unit::unit_t* acting, act::action_t& action, const sweep_
   if (battle == nullptr || living_boss_remains(*battle)) return;
   std::vector<std::int32_t> traps = remove_kind4_lowers(*battle);
   if (!traps.empty()) action.push_erase_actors(std::move(traps));
-  settlement_listeners_t drops;
-  drops.item = [&action](const unit::unit_t&, std::shared_ptr<unit::litem_t> item,
-                         std::shared_ptr<driver::has_push_t> node, std::shared_ptr<void>&& chain) {
-    std::shared_ptr<void> handle = chain_of(node, std::move(chain));
-    chain_item_show(handle, item, item_show_delay);
-    action.push_discard_object7(std::move(handle));
-  };
+  const action_drops_t drops(action);
   for (const std::shared_ptr<unit::unit_t>& swept : swept_units(*battle)) {
     act::subject_t& subject = subject_in(action, *swept);
     subject.fate = unset_fate;
@@ -115,10 +137,7 @@ void boss_sweep_orders(act::order_list& list, unit::unit_t& boss, std::uint64_t 
   system_t* battle = boss.owner();
   if (battle == nullptr || living_boss_remains(*battle)) return;
   remove_kind4_lowers_orders(*battle, list);
-  settlement_listeners_t drops;
-  drops.item = [&list](const unit::unit_t& source, std::shared_ptr<unit::litem_t> item,
-                       std::shared_ptr<driver::has_push_t> node,
-                       std::shared_ptr<void>&& chain) { show_swept_item(list, source, item, node, std::move(chain)); };
+  const list_drops_t drops(list);
   for (const std::shared_ptr<unit::unit_t>& swept : swept_units(*battle)) {
     battle->units.erase(swept->id());
     list.push_back(act::new_dead_to_hide_like_t(*swept, killer != nullptr ? killer : swept.get(), true,

@@ -44,7 +44,7 @@ node_ptr battle_interface_t::effect_callback(const data::effect_record_t* entry,
   spawn.flip = (entry->flags_b & data::effect_record_t::turn_around) != 0 ? std::numbers::pi_v<float> : 0.0f;
   spawn.facing = facing_angle_of(dir);
   spawn.core = &impl->core;
-  spawn.eye = [impl = impl] { return impl->layer.camera().eye(); };
+  spawn.camera = &impl->layer.camera();
   spawn.pairs = std::move(pairs);
   return callback(std::move(spawn));
 }

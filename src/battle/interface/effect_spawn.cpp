@@ -9,6 +9,7 @@
 #include "battle/interface/white_flash.h"
 #include "core/numbers.h"
 #include "core/orbit.h"
+#include "core/scene/camera_3d.h"
 #include "effect/effect_runtime.h"
 
 namespace sorvane::Interface {
@@ -57,8 +58,8 @@ void spawn_one(const effect_spawn_t& spawn, EffectCommand command, const point_p
   command.target = {p.x, p.y + y, p.z};
   const float angle = (q.x == p.x && q.z == p.z) ? spawn.facing : std::atan2(q.x - p.x, q.z - p.z);
   command.direction.x = angle + spawn.flip;
-  if (spawn.eye) {
-    const D3DXVECTOR3 eye = spawn.eye();
+  if (spawn.camera != nullptr) {
+    const D3DXVECTOR3 eye = spawn.camera->eye();
     float dummy = 1.0f;
     graphic::bring_toward_eye(eye, command.target, dummy, pull_toward_eye);
     graphic::bring_toward_eye(eye, command.position, command.scale, pull_toward_eye);

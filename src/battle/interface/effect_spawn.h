@@ -12,8 +12,9 @@
 #include "effect/effect_command.h"
 
 namespace sorvane::core {
+class camera_3d_t;
 class core_t;
-}
+}  // namespace sorvane::core
 
 namespace sorvane::Interface {
 
@@ -34,14 +35,15 @@ EffectCommand effect_command_of(const data::effect_record_t& entry, const stratu
 float facing_angle_of(int dir);
 
 // What a spawning node holds: its own copy of the entry, the command, the facing angle and the
-// flip, the core the flash runs on and the eye the points are pulled toward, and the pairs.
+// flip, the core the flash runs on and the camera whose eye the points are pulled toward (none: they
+// stay), and the pairs.
 struct effect_spawn_t {
   data::effect_record_t entry;
   EffectCommand command;
   float facing = 0.0f;
   float flip = 0.0f;
   core::core_t* core = nullptr;
-  std::function<D3DXVECTOR3()> eye;
+  const core::camera_3d_t* camera = nullptr;
   point_pairs_t pairs;
 
   void operator()() const;

@@ -126,6 +126,82 @@ void release_hug(unit::unit_t& unit, const condition_listeners_t& listeners) {
 
 gameid::UNIT_ID id_of(const unit::unit_t* unit) { return unit != nullptr ? unit->id() : 0; }
 
+// The changes as sub-orders of the action; timing 0 lines take the default timing.
+class action_changes_t final : public condition_listeners_t {
+ public:
+  action_changes_t(act::action_t& action, unit::unit_t& unit, CL_TIMING default_timing)
+      : action_(action), unit_(unit), default_timing_(default_timing) {}
+  void log_line(const std::string& text, CL_TIMING timing, bool) const override {
+    push_timed_log(action_, timing, default_timing_, text);
+  }
+  void actor_update(std::int32_t record_id, float scale, bool special, bool disguise_only, std::int32_t marker,
+                    const act::footer_value_t& footer) const override {
+    action_.push_show_hp(unit_, unit_.hp(), unit_.max_hp(), unit_.is_dying() ? 1 : 0, false);
+    action_.push_modify_actor(unit_.id(), unit_.area(), record_id, scale, special ? 1 : 0, disguise_only ? 1 : 0,
+                              marker, footer);
+    action_.push_change_aura(unit_.id(), {aura_look, unit_.passive119_rate()}, true);
+  }
+  void view(bool) const override { displaced_units().push_back(unit_.shared_unit()); }
+  void hug(unit::unit_t& partner, bool ended) const override {
+    displaced_units().push_back(partner.shared_unit());
+    if (ended) action_.push_end_hug(partner.id(), {partner.x, partner.z}, partner.dir);
+  }
+  void standing(bool on) const override {
+    action_.push_change_aura(unit_.id(), {aura_standing, unit_.passive119_rate()}, on);
+  }
+
+ private:
+  act::action_t& action_;
+  unit::unit_t& unit_;
+  CL_TIMING default_timing_;
+};
+
+// The changes as orders bound to the unit and, when given, the companion.
+class play_changes_t final : public condition_listeners_t {
+ public:
+  play_changes_t(act::order_list& list, unit::unit_t& unit, const unit::unit_t* companion)
+      : list_(list), unit_(unit), companion_(companion), second_(id_of(companion)) {}
+  void log_line(const std::string& text, CL_TIMING, bool flag) const override {
+    if (flag && (unit_.type & 0xFF00u) != 0 && companion_ != nullptr && (companion_->type & 0xFFu) != 0) {
+      list_.push_back(act::make_log_order_marked(unit_.id(), second_, text, 1));
+    } else {
+      list_.push_back(act::make_log_order(unit_.id(), second_, text));
+    }
+  }
+  void actor_update(std::int32_t record_id, float scale, bool special, bool disguise_only, std::int32_t marker,
+                    const act::footer_value_t& footer) const override {
+    const act::binding_t bound = act::binding_t::pair(unit_.id(), second_);
+    const logic::stat_change_t unchanged{unit_.hp(), unit_.hp(), unit_.max_hp(), 0.0, false, unit_.is_dying() ? 1 : 0};
+    list_.push_back(std::make_shared<act::change_hp_t>(bound, 0, unit_, unchanged, false, 0.0));
+    // A disguise takes its look at once, without the effects that would give it away.
+    list_.push_back(std::make_shared<act::modify_actor_t>(
+        bound, unit_, false, act::modify_actor_t::look_t{record_id, scale, special, marker}, disguise_only, footer));
+    list_.push_back(act::new_change_aura_t_for(unit_.id(), second_, {aura_look, unit_.passive119_rate()}, true));
+  }
+  void view(bool) const override {
+    if (dynamic_cast<unit::player_unit_t*>(&unit_) == nullptr) return;
+    const std::int32_t cell = cell_key(unit_.x, unit_.z);
+    player_moved_play(list_, unit_, cell, cell, false, true);
+  }
+  void hug(unit::unit_t& partner, bool ended) const override {
+    if (dynamic_cast<unit::npc_unit_t*>(&partner) != nullptr)
+      npc_moved_play(list_, partner, cell_key(partner.x, partner.z), true);
+    if (ended) {
+      list_.push_back(std::make_shared<act::end_hug_t>(act::binding_t::pair(partner.id(), second_), partner.id(),
+                                                       horizontal_t<int>{partner.x, partner.z}, partner.dir));
+    }
+  }
+  void standing(bool on) const override {
+    list_.push_back(act::new_change_aura_t_for(unit_.id(), second_, {aura_standing, unit_.passive119_rate()}, on));
+  }
+
+ private:
+  act::order_list& list_;
+  unit::unit_t& unit_;
+  const unit::unit_t* companion_;
+  gameid::UNIT_ID second_;
+};
+
 }  // namespace
 
 bool is_bound_in(const unit::unit_t& unit, const std::vector<std::int32_t>& ids) {
@@ -216,67 +292,13 @@ std::vector<std::shared_ptr<unit::unit_t>>& displaced_units() {
 void apply_stat_changes(act::action_t& action, unit::unit_t& unit, const std::vector<std::int32_t>& before,
                         const std::vector<std::int32_t>& after, const condition_skip_t& skip, bool variant,
                         CL_TIMING default_timing) {
-  condition_listeners_t listeners;
-  listeners.log_line = [&](const std::string& text, CL_TIMING timing, bool) {
-    push_timed_log(action, timing, default_timing, text);
-  };
-  listeners.actor_update = [&](std::int32_t record_id, float scale, bool special, bool disguise_only,
-                               std::int32_t marker, const act::footer_value_t& footer) {
-    action.push_show_hp(unit, unit.hp(), unit.max_hp(), unit.is_dying() ? 1 : 0, false);
-    action.push_modify_actor(unit.id(), unit.area(), record_id, scale, special ? 1 : 0, disguise_only ? 1 : 0, marker,
-                             footer);
-    action.push_change_aura(unit.id(), {aura_look, unit.passive119_rate()}, true);
-  };
-  listeners.view = [&](bool) { displaced_units().push_back(unit.shared_unit()); };
-  listeners.hug = [&](unit::unit_t& partner, bool ended) {
-    displaced_units().push_back(partner.shared_unit());
-    if (ended) action.push_end_hug(partner.id(), {partner.x, partner.z}, partner.dir);
-  };
-  listeners.standing = [&](bool on) {
-    action.push_change_aura(unit.id(), {aura_standing, unit.passive119_rate()}, on);
-  };
-  apply_condition_changes(unit, before, after, skip, variant, listeners);
+  apply_condition_changes(unit, before, after, skip, variant, action_changes_t(action, unit, default_timing));
 }
 
 void apply_stat_changes_play(act::order_list& list, unit::unit_t& unit, const std::vector<std::int32_t>& before,
                              const std::vector<std::int32_t>& after, const condition_skip_t& skip,
                              const unit::unit_t* companion) {
-  const gameid::UNIT_ID second = id_of(companion);
-  condition_listeners_t listeners;
-  listeners.log_line = [&](const std::string& text, CL_TIMING, bool flag) {
-    if (flag && (unit.type & 0xFF00u) != 0 && companion != nullptr && (companion->type & 0xFFu) != 0) {
-      list.push_back(act::make_log_order_marked(unit.id(), second, text, 1));
-    } else {
-      list.push_back(act::make_log_order(unit.id(), second, text));
-    }
-  };
-  listeners.actor_update = [&](std::int32_t record_id, float scale, bool special, bool disguise_only,
-                               std::int32_t marker, const act::footer_value_t& footer) {
-    const act::binding_t bound = act::binding_t::pair(unit.id(), second);
-    const logic::stat_change_t unchanged{unit.hp(), unit.hp(), unit.max_hp(), 0.0, false, unit.is_dying() ? 1 : 0};
-    list.push_back(std::make_shared<act::change_hp_t>(bound, 0, unit, unchanged, false, 0.0));
-    // A disguise takes its look at once, without the effects that would give it away.
-    list.push_back(std::make_shared<act::modify_actor_t>(
-        bound, unit, false, act::modify_actor_t::look_t{record_id, scale, special, marker}, disguise_only, footer));
-    list.push_back(act::new_change_aura_t_for(unit.id(), second, {aura_look, unit.passive119_rate()}, true));
-  };
-  listeners.view = [&](bool) {
-    if (dynamic_cast<unit::player_unit_t*>(&unit) == nullptr) return;
-    const std::int32_t cell = cell_key(unit.x, unit.z);
-    player_moved_play(list, unit, cell, cell, false, true);
-  };
-  listeners.hug = [&](unit::unit_t& partner, bool ended) {
-    if (dynamic_cast<unit::npc_unit_t*>(&partner) != nullptr)
-      npc_moved_play(list, partner, cell_key(partner.x, partner.z), true);
-    if (ended) {
-      list.push_back(std::make_shared<act::end_hug_t>(act::binding_t::pair(partner.id(), second), partner.id(),
-                                                      horizontal_t<int>{partner.x, partner.z}, partner.dir));
-    }
-  };
-  listeners.standing = [&](bool on) {
-    list.push_back(act::new_change_aura_t_for(unit.id(), second, {aura_standing, unit.passive119_rate()}, on));
-  };
-  apply_condition_changes(unit, before, after, skip, false, listeners);
+  apply_condition_changes(unit, before, after, skip, false, play_changes_t(list, unit, companion));
 }
 
 }  // namespace sorvane::battle::logic

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,17 +31,18 @@ inline constexpr std::int32_t condition_transform = 0x24000011;
 inline constexpr std::int32_t condition_bound = 0x24000012;
 inline constexpr std::int32_t condition_disguise = 0x24000019;
 
-struct condition_listeners_t {
+class condition_listeners_t {
+ public:
+  virtual ~condition_listeners_t() = default;
   // Each end line: its text, its timing (0 the default) and whether it is flagged.
-  std::function<void(const std::string& text, CL_TIMING timing, bool flag)> log_line;
+  virtual void log_line(const std::string& text, CL_TIMING timing, bool flag) const = 0;
   // A record change: the record shown, its scale, whether it is a special look, whether only the
   // disguise changed, the marker kind and the footer.
-  std::function<void(std::int32_t record_id, float scale, bool special, bool disguise_only, std::int32_t marker,
-                     const act::footer_value_t& footer)>
-      actor_update;
-  std::function<void(bool present)> view;
-  std::function<void(unit::unit_t& partner, bool ended)> hug;
-  std::function<void(bool on)> standing;
+  virtual void actor_update(std::int32_t record_id, float scale, bool special, bool disguise_only, std::int32_t marker,
+                            const act::footer_value_t& footer) const = 0;
+  virtual void view(bool present) const = 0;
+  virtual void hug(unit::unit_t& partner, bool ended) const = 0;
+  virtual void standing(bool on) const = 0;
 };
 
 using condition_skip_t = std::set<std::int32_t>;

@@ -342,12 +342,12 @@ void settle_defeat(unit::unit_t* killer, unit::unit_t& defeated, const data::ski
 
 void reward_listeners_log(act::action_t& action, unit::unit_t* killer, unit::unit_t& defeated,
                           const data::skill_record_t* cause, int reason, const horizontal_t<int>* position) {
-  settle_defeat(killer, defeated, cause, reason, log_listeners(action, position));
+  settle_defeat(killer, defeated, cause, reason, *log_listeners(action, position));
 }
 
 void settle_defeat_play(act::order_list& list, unit::unit_t* killer, unit::unit_t& defeated, int reason,
                         bool hide_twice) {
-  settle_defeat(killer, defeated, nullptr, reason, play_listeners(list, defeated, nullptr));
+  settle_defeat(killer, defeated, nullptr, reason, *play_listeners(list, defeated, nullptr));
   if (hide_twice || reason == reason_departed)
     list.push_back(act::make_dead_to_hide_order(defeated.id(), defeated, false));
   else
@@ -358,7 +358,8 @@ void reward_listeners_play(act::action_t& action, unit::unit_t* killer, unit::un
   if (object_like(defeated)) return;
   system_t& battle = battle_of(defeated);
   battle.reward_flag = true;
-  const settlement_listeners_t listeners = action_reward_listeners(action);
+  const std::unique_ptr<const settlement_listeners_t> rewards = action_reward_listeners(action);
+  const settlement_listeners_t& listeners = *rewards;
   if (reason >= 2) {
     double e = exp_value(defeated);
     if (e > 0) e *= bt_config_double(23, 1.0) * experience_rate(battle);

@@ -501,7 +501,6 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
     if (batch.valet_down && battle != nullptr) valet_updates(*action, *battle);
 
     // 22. End of the stages.
-    if (context.hook) context.hook();
     if (request.flick_out != nullptr) *request.flick_out = flick_test(*user_target, context, owned) ? 1 : 0;
     if (batch.aftermath) sweep_after_use(*action, batch);
   }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -17,11 +16,13 @@ class player_unit_t;
 
 namespace sorvane::battle::logic {
 
-struct touched_handlers_t {
-  std::function<void(act::order_list&, unit::unit_t& npc, std::int32_t value)> npc;
+class touched_handlers_t {
+ public:
+  virtual ~touched_handlers_t() = default;
+  virtual void npc(act::order_list& list, unit::unit_t& npc, std::int32_t value) const = 0;
   // grid: the grid number of the player's first cell, -1 outside the floor.
-  std::function<void(unit::player_unit_t&, std::int32_t grid, std::int32_t value)> player;
-  std::function<void(unit::player_unit_t&, std::int32_t grid, unit::move_rate_t rate, bool touched)> follow;
+  virtual void player(unit::player_unit_t& player, std::int32_t grid, std::int32_t value) const = 0;
+  virtual void follow(unit::player_unit_t& player, std::int32_t grid, unit::move_rate_t rate, bool touched) const = 0;
 };
 
 // 1 when the player was among the units; else 0, or -1 when npcs were handled, a player exists and

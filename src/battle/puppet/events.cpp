@@ -34,9 +34,7 @@ void play_cue(const std::string& cue, float volume) {
 
 void sound_t::fire(puppet_t*, implement_t&) const { play_cue(cue.str(), volume); }
 
-void callback_t::fire(puppet_t* owner, implement_t& implement) const {
-  if (implement.event_hook && owner) implement.event_hook(owner, id, value);
-}
+void callback_t::fire(puppet_t*, implement_t&) const {}
 
 void smoke_t::fire(puppet_t*, implement_t& implement) const {
   std::unique_ptr<locater_t> at = implement.locater_by_index(locater);

@@ -1,5 +1,5 @@
 // Timed events of a motion: a sound cue, a smoke puff at a locater of the figure, or a call back
-// into the puppet's owner. An event is shared and immutable: one object serves every run of its
+// (which nothing listens for). An event is shared and immutable: one object serves every run of its
 // motion on every puppet, and each run fires it once.
 #pragma once
 
@@ -30,7 +30,8 @@ class sound_t final : public event_t {
   float volume = 1.0f;
 };
 
-// Type 1: calls the puppet's event hook with the id and the value when the hook is set.
+// Type 1: a call back with an id and a value. Nothing in the game listens for one, so it is read
+// and fires to no effect.
 class callback_t final : public event_t {
  public:
   callback_t(std::int32_t id, double value) : id(id), value(value) {}

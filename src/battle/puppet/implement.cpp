@@ -124,7 +124,6 @@ implement_t::~implement_t() {
   shadow_.reset();
   figure_.reset();
   table_.reset();
-  event_hook = nullptr;
 }
 
 // ---- modifiers ----

@@ -131,8 +131,6 @@ class implement_t final : public advancer::node_t,
   float scale_x = 1.0f;
   float scale_y = 1.0f;
   float angle = std::numeric_limits<float>::quiet_NaN();
-  // Called by callback events with (owner, id, value); nothing sets it.
-  std::function<void(puppet_t*, std::int32_t, double)> event_hook;
 
  private:
   friend class anime_run_t;

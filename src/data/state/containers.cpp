@@ -61,12 +61,25 @@ const char* list_key(lazy_items_t::which_t which) {
   return "delivery";
 }
 
-lazy_codec_t<item_list_t> list_codec(lazy_items_t::which_t which) {
-  return {[which](item_list_t& list) {
+template <lazy_items_t::which_t which>
+lazy_codec_t<item_list_t> list_codec_of() {
+  return {[](item_list_t& list) {
             list = {{}, default_limit(which)};
           },
-          [which](item_list_t& list, const vdl::node_t& root) { decode_items(list, root, which, list_key(which)); },
+          [](item_list_t& list, const vdl::node_t& root) { decode_items(list, root, which, list_key(which)); },
           encode_items};
+}
+
+lazy_codec_t<item_list_t> list_codec(lazy_items_t::which_t which) {
+  switch (which) {
+    case lazy_items_t::which_t::belongings:
+      return list_codec_of<lazy_items_t::which_t::belongings>();
+    case lazy_items_t::which_t::storage:
+      return list_codec_of<lazy_items_t::which_t::storage>();
+    case lazy_items_t::which_t::delivery:
+      break;
+  }
+  return list_codec_of<lazy_items_t::which_t::delivery>();
 }
 
 // Id sets: the members in ascending order; zero is never a member.

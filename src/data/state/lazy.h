@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -60,12 +59,13 @@ class lazy_base_t {
 };
 
 // How one kind of value is reset, decoded from its document's root and encoded as the elements of
-// a root array (every item blob is a document whose root is an array).
+// a root array (every item blob is a document whose root is an array): a fixed table of three
+// functions per kind.
 template <class T>
 struct lazy_codec_t {
-  std::function<void(T& value)> reset;
-  std::function<void(T& value, const vdl::node_t& root)> decode;
-  std::function<void(T& value, vdl::writer_t& array)> encode;
+  void (*reset)(T& value);
+  void (*decode)(T& value, const vdl::node_t& root);
+  void (*encode)(T& value, vdl::writer_t& array);
 };
 
 template <class T>

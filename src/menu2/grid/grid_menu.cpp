@@ -37,7 +37,6 @@ CMenu2::CMenu2(float x, float y, float w, float h, std::function<void(CMenu2&, b
 }
 
 CMenu2::~CMenu2() {
-  if (destroyHook) destroyHook(*this);
   Clear();
   hover.Reset();
 }
@@ -47,15 +46,11 @@ void CMenu2::Advance(double step) {
   if (advanceHook) advanceHook(*this, step);
 }
 
-void CMenu2::Refresh(bool front) {
-  flags |= kStage3 | kDirtyAppearances;
-  if (refreshHook) refreshHook(*this, front);
-}
+void CMenu2::Refresh(bool) { flags |= kStage3 | kDirtyAppearances; }
 
 void CMenu2::SetActive(bool on) {
   if (on != active) flags |= kStage3;
   active = on;
-  if (activeHook) activeHook(*this, on);
 }
 
 // ---- Items ----
@@ -380,10 +375,6 @@ void CMenu2::SnapScroll() {
     flags |= 0x6000F30;
     CWidgets::Root().pointerPoke = true;
   }
-  if (scrollHook) {
-    std::shared_ptr<CWidget> hold = weak_from_this().lock();
-    scrollHook(*this, scroll, snapped);
-  }
 }
 
 const float* CMenu2::CellSize() {
@@ -484,8 +475,7 @@ Cell CMenu2::HitTest(POINT p, bool outsideCounts) {
       cell[1] > 0) {
     const Cell c{firstVisible.column + static_cast<int>((x - origin[0]) / cell[0]),
                  firstVisible.row + static_cast<int>((y - origin[1]) / cell[1])};
-    if (c.column < grid[0] && c.row < grid[1] && (!cellFilterHook || cellFilterHook(*this, c, GetCellRect(c), p)))
-      return c;
+    if (c.column < grid[0] && c.row < grid[1]) return c;
   }
   UpdateAppearances();
   for (int i = 0; i < 4; ++i)

@@ -70,17 +70,13 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   CMenu2(float x, float y, float w, float h, std::function<void(CMenu2&, bool, const Cell*, bool)> decide = nullptr);
   ~CMenu2() override;
 
-  // Hooks, in declaration order.
+  // Hooks, in declaration order: the ones the menus' owners set. (The toolkit's destroy, cell
+  // filter, scroll, active and refresh hooks are left out: no owner in the game sets one.)
   std::function<void(CMenu2&, bool decide, const Cell* cell, bool mouse)> decideHook;
-  std::function<void(CMenu2&)> destroyHook;
   std::function<bool(CMenu2&, POINT, Cell, int kind)> pointerHook;
   InputHook inputFilterHook;
   InputHook inputHook;
-  std::function<bool(CMenu2&, const Cell&, const SFloatRect&, POINT)> cellFilterHook;
   std::function<void(CMenu2&, const Cell&)> cursorHook;
-  std::function<void(CMenu2&, const float raw[2], const float snapped[2])> scrollHook;
-  std::function<void(CMenu2&, bool)> activeHook;
-  std::function<void(CMenu2&, bool)> refreshHook;
   std::function<void(CMenu2&, double)> advanceHook;
   std::function<void(const CMenu2&, const SDrawParam&)> itemDrawHook;
   std::function<unsigned(const CMenu2&, const SBalloonParam&)> balloonHook;

@@ -51,11 +51,6 @@ enum Key : int {
   kNext = 0xD1,
 };
 
-bool DefaultPointer(POINT* p) {
-  *p = DIApplication::Instance().pointer;
-  return true;
-}
-
 std::uint32_t NextTipId() {
   static std::uint32_t counter = 0;
   if (++counter == 0) counter = 1;
@@ -76,7 +71,7 @@ CWidgets& CWidgets::Root() {
   return *root;
 }
 
-CWidgets::CWidgets() : pointerSource(DefaultPointer) {}
+CWidgets::CWidgets() = default;
 
 CWidgets::~CWidgets() {
   shownTip.reset();
@@ -512,8 +507,7 @@ void CWidgets::Update(double dt) {
     if (in.KeyDown(kLMenu) || in.KeyDown(kRMenu)) modifiers |= kEventAlt;
     for (int b = 0; b < 3; ++b)
       if (in.MouseButtonDown(b)) modifiers |= kEventMouse1 << b;
-    POINT p{kNoPointer, kNoPointer};
-    if (!pointerSource || !pointerSource(&p)) p = POINT{kNoPointer, kNoPointer};
+    const POINT p = in.pointer;
     if (p.x != lastPointer.x || p.y != lastPointer.y) {
       lastPointer = p;
       events.push_back(SInputEvent{kInputPointer, modifiers, p.x, p.y});

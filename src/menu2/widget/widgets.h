@@ -71,10 +71,6 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
   void SetCursorChanger(CHasChangeMouseCursor* changer);
   void ClearCursorChanger();
 
-  // Where the pointer is, in client pixels; false when the game window is not the active window.
-  // The default reads the input state.
-  std::function<bool(POINT*)> pointerSource;
-
   std::uint32_t groupCounter = 1;
   CWidget* active = nullptr;
   std::uint32_t minDrawGroup = 0;
