@@ -6,6 +6,7 @@
 
 #include <stdlib.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -21,7 +22,9 @@
 #include "field/model.h"
 #include "meshgen/mesh_source.h"
 #include "platform/d3d9/null_backend.h"
+#include "app/shell/screen_geometry.h"
 #include "stratum/floor_tables.h"
+#include "stratum/grid.h"
 #include "stratum/stratum.h"
 
 namespace {
@@ -180,6 +183,40 @@ TEST_F(BattleLayerTest, SteppingPutsTheCoresEasedCameraIntoTheFloorsDefinition) 
   EXPECT_FALSE(layer.set_light(-1, light));
   EXPECT_TRUE(layer.light_slots()[7].in_use);
   EXPECT_FALSE(layer.light_slots()[0].in_use);
+}
+
+TEST_F(BattleLayerTest, AScreenPointOverADrawnCellPicksThatCell) {
+  // The core's camera, as the battle joins it; the layer's own camera stays at its defaults.
+  sorvane::core::core_t core;
+  sorvane::core::camera_3d_t camera;
+  const std::unique_ptr<sorvane::battle::layer_3d_t> made = sorvane::battle::make_battle_layer_3d();
+  auto& layer = dynamic_cast<layer_t&>(*made);
+  layer.join_core(core, camera);
+  Load(layer, "test\\Hall");
+  const RECT game_rect = GameRect;
+  for (const RECT rect : {RECT{0, 0, 1280, 720}, RECT{160, 90, 1120, 630}}) {
+    SCOPED_TRACE(rect.left);
+    GameRect = rect;
+    camera.detach_camera().set_focus(sorvane::stratum::grid_to_world({3, 3}));
+    layer.step_field(0.0);
+    sorvane::render::container_t figures;
+    ASSERT_EQ(app_.device->BeginScene(), D3D_OK);
+    layer.draw_scene(figures);
+    app_.device->EndScene();
+    // Each cell's centre, projected with the matrices and viewport the frame was drawn with, picks
+    // that cell (and so its neighbours' centres pick the neighbours).
+    for (const int x : {2, 3, 4}) {
+      for (const int z : {2, 3, 4}) {
+        SCOPED_TRACE(testing::Message() << x << "," << z);
+        const D3DXVECTOR3 on_screen = camera.project(sorvane::stratum::grid_to_world({x, z}));
+        const POINT point{static_cast<LONG>(std::lround(on_screen.x)), static_cast<LONG>(std::lround(on_screen.y))};
+        const sorvane::horizontal_t<float> grid = sorvane::stratum::world_to_grid(layer.pick_ground(point));
+        EXPECT_EQ(std::lround(grid.x), x);
+        EXPECT_EQ(std::lround(grid.y), z);
+      }
+    }
+  }
+  GameRect = game_rect;
 }
 
 }  // namespace

@@ -69,14 +69,23 @@ void implement_t::apply_lights() {
   for (DWORD i = next; i < SFieldDefine::kLights; ++i) d->LightEnable(i, FALSE);
 }
 
+// The game's rectangle on the screen, where the head-up display lies too; the camera projects with it.
+D3DVIEWPORT9 implement_t::frame_viewport() const {
+  if (GameRect.right > GameRect.left && GameRect.bottom > GameRect.top)
+    return {static_cast<DWORD>(GameRect.left), static_cast<DWORD>(GameRect.top),
+            static_cast<DWORD>(GameRect.right - GameRect.left), static_cast<DWORD>(GameRect.bottom - GameRect.top),
+            0.0f, 1.0f};
+  return camera_->viewport();
+}
+
+D3DXVECTOR3 implement_t::pick_ground(const POINT& screen) const {
+  return graphic::pick_ground_point(screen, frame_viewport(), camera_->view_projection());
+}
+
 void implement_t::draw_scene(render::container_t& figures) {
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device) return;
-  // The game's rectangle on the screen, where the head-up display lies too; the camera projects with it.
-  if (GameRect.right > GameRect.left && GameRect.bottom > GameRect.top)
-    camera_->set_viewport({static_cast<DWORD>(GameRect.left), static_cast<DWORD>(GameRect.top),
-                           static_cast<DWORD>(GameRect.right - GameRect.left),
-                           static_cast<DWORD>(GameRect.bottom - GameRect.top), 0.0f, 1.0f});
+  camera_->set_viewport(frame_viewport());
   const D3DVIEWPORT9 viewport = camera_->viewport();
   apply_view(viewport);
   figures.prepare_all();

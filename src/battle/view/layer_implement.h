@@ -38,6 +38,9 @@ class implement_t final : public layer_3d_t, public scene_view_t {
   // Runs the request with this layer as the one a floor's scenery is loaded into; a new floor field
   // replaces the old one first.
   void load_model(std::function<void()> request) override;
+  // The ground under a screen point as the frame shows it: the camera the layer draws with, in the
+  // viewport the frame is drawn into.
+  D3DXVECTOR3 pick_ground(const POINT& screen) const override;
 
   // --- layer_3d_t
   // The radar's textures and the drawing aids' device on the current drawing device (made with the
@@ -77,6 +80,8 @@ class implement_t final : public layer_3d_t, public scene_view_t {
   class stepper_t;
   void adopt_floor_view();
   void apply_view(const D3DVIEWPORT9& viewport);
+  // The viewport of the frame: the game's rectangle on the screen, else the camera's own.
+  D3DVIEWPORT9 frame_viewport() const;
   void apply_lights();
   static void device_reset(int phase, BOOL ok, void* user);
 
