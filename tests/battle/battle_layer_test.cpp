@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/files/file_roots.h"
+#include "app/shell/screen_geometry.h"
 #include "battle/system/floor_model_request.h"
 #include "battle/view/battle_layer_maker.h"
 #include "battle/view/layer_implement.h"
@@ -22,7 +23,6 @@
 #include "field/model.h"
 #include "meshgen/mesh_source.h"
 #include "platform/d3d9/null_backend.h"
-#include "app/shell/screen_geometry.h"
 #include "stratum/floor_tables.h"
 #include "stratum/grid.h"
 #include "stratum/stratum.h"

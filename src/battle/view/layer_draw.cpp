@@ -72,9 +72,12 @@ void implement_t::apply_lights() {
 // The game's rectangle on the screen, where the head-up display lies too; the camera projects with it.
 D3DVIEWPORT9 implement_t::frame_viewport() const {
   if (GameRect.right > GameRect.left && GameRect.bottom > GameRect.top)
-    return {static_cast<DWORD>(GameRect.left), static_cast<DWORD>(GameRect.top),
-            static_cast<DWORD>(GameRect.right - GameRect.left), static_cast<DWORD>(GameRect.bottom - GameRect.top),
-            0.0f, 1.0f};
+    return {static_cast<DWORD>(GameRect.left),
+            static_cast<DWORD>(GameRect.top),
+            static_cast<DWORD>(GameRect.right - GameRect.left),
+            static_cast<DWORD>(GameRect.bottom - GameRect.top),
+            0.0f,
+            1.0f};
   return camera_->viewport();
 }
 
