@@ -24,6 +24,7 @@
 
 #include "app/shell/frame.h"
 #include "game/game_runner.h"
+#include "installed_game.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ fs::path FreshHome(const std::string& name) {
   const fs::path home = fs::temp_directory_path() / ("sorvane-bench-headless-game-" + name);
   fs::remove_all(home);
   fs::create_directories(home);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  bench::UseHeadlessHome(home);
   return home;
 }
 

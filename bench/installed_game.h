@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +23,16 @@ inline std::filesystem::path InstalledGame(const std::filesystem::path& home, co
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(game))
     if (entry.is_directory()) fs::last_write_time(entry.path(), earlier);
   return game;
+}
+
+// Points the game's home, data and settings folders under `home` and picks the headless video and
+// audio drivers unless the caller chose others.
+inline void UseHeadlessHome(const std::filesystem::path& home) {
+  setenv("HOME", home.c_str(), 1);
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
 }
 
 }  // namespace bench

@@ -59,11 +59,7 @@ void BM_ReplayLoad(benchmark::State& state, const char* backend) {
   fs::remove_all(home);
   fs::create_directories(home);
   const fs::path game = MakeGame(home);
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  bench::UseHeadlessHome(home);
 
   for (auto _ : state) {
     int frame = 0;

@@ -53,11 +53,7 @@ fs::path MakeGame(const fs::path& home) {
 
 void BM_SkipUnreadPages(benchmark::State& state) {
   const fs::path home = fs::temp_directory_path() / "sorvane-bench-skip-unread";
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-  setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  bench::UseHeadlessHome(home);
 
   for (auto _ : state) {
     fs::remove_all(home);
