@@ -36,8 +36,8 @@ D3DCOLOR ribbon_specular(const ribbon_point_t& point) {
 
 void ribbon_strip_t::add(const ScreenVertex& a, const ScreenVertex& b) {
   if (points_ >= kMaxPoints) return;
-  vertices_[2 * points_] = a;
-  vertices_[2 * points_ + 1] = b;
+  vertices_[2 * static_cast<std::size_t>(points_)] = a;
+  vertices_[2 * static_cast<std::size_t>(points_) + 1] = b;
   ++points_;
 }
 

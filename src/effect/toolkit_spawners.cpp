@@ -40,19 +40,19 @@ void spark_burst(const D3DXVECTOR3& position, D3DCOLOR colour, float size, float
 }
 
 // The rows of the streak family.
-enum class streak_kind_t { vertical, ground, burst, ball };
+enum class streak_kind_t { kVertical, kGround, kBurst, kBall };
 
 void streaks(streak_kind_t kind, const D3DXVECTOR3& position, D3DCOLOR colour, float size, float width, int count,
              double time_scale, double start_delay) {
-  const bool spread = kind == streak_kind_t::burst || kind == streak_kind_t::ball;
-  const char* texture = kind == streak_kind_t::ball ? "ball_03" : "hit2";
+  const bool spread = kind == streak_kind_t::kBurst || kind == streak_kind_t::kBall;
+  const char* texture = kind == streak_kind_t::kBall ? "ball_03" : "hit2";
   for (int i = 0; i < count; ++i) {
     const float theta = random_angle();
     float length = 0.0f, w0 = 0.0f, w1 = 0.0f;
     D3DXVECTOR3 dir;
     if (spread) {
-      length = (0.4f + 0.2f * u()) * size * (kind == streak_kind_t::ball ? 1.7f : 1.0f);
-      const float w = (1.4f + 0.7f * u()) * width * (kind == streak_kind_t::ball ? 0.5f : 1.0f);
+      length = (0.4f + 0.2f * u()) * size * (kind == streak_kind_t::kBall ? 1.7f : 1.0f);
+      const float w = (1.4f + 0.7f * u()) * width * (kind == streak_kind_t::kBall ? 0.5f : 1.0f);
       w0 = w;
       w1 = w / 3.0f;
       const float theta2 = random_angle(), phi2 = random_angle();
@@ -61,7 +61,7 @@ void streaks(streak_kind_t kind, const D3DXVECTOR3& position, D3DCOLOR colour, f
       length = (0.8f + 0.4f * u()) * size;
       w0 = 0.21f * width * length;
       w1 = 0.07f * width * length;
-      dir = kind == streak_kind_t::vertical ? D3DXVECTOR3(std::sin(theta), std::cos(theta), 0.0f)
+      dir = kind == streak_kind_t::kVertical ? D3DXVECTOR3(std::sin(theta), std::cos(theta), 0.0f)
                                             : D3DXVECTOR3(std::sin(theta), 0.0f, std::cos(theta));
     }
     auto* p = new CPrimitive(0.35 * time_scale, quad(position, w0, 0.0f, colour, theta), 5);
@@ -169,22 +169,22 @@ void SpawnBallSparks2(const D3DXVECTOR3& position, D3DCOLOR colour, float size) 
 
 void SpawnHitStreaks(const D3DXVECTOR3& position, D3DCOLOR colour, float size, int count, float width_factor,
                      double time_scale, double start_delay) {
-  streaks(streak_kind_t::vertical, position, colour, size, width_factor, count, time_scale, start_delay);
+  streaks(streak_kind_t::kVertical, position, colour, size, width_factor, count, time_scale, start_delay);
 }
 
 void SpawnHitStreaksDelayed(const D3DXVECTOR3& position, D3DCOLOR colour, float size, int count, float width_factor,
                             double time_scale, double start_delay) {
-  streaks(streak_kind_t::ground, position, colour, size, width_factor, count, time_scale, start_delay);
+  streaks(streak_kind_t::kGround, position, colour, size, width_factor, count, time_scale, start_delay);
 }
 
 void SpawnHitStreakBurst(const D3DXVECTOR3& position, D3DCOLOR colour, float width_size, float length_size,
                          double time_scale, double start_delay) {
-  streaks(streak_kind_t::burst, position, colour, length_size, width_size, 12, time_scale, start_delay);
+  streaks(streak_kind_t::kBurst, position, colour, length_size, width_size, 12, time_scale, start_delay);
 }
 
 void SpawnBallSparks(const D3DXVECTOR3& position, D3DCOLOR colour, float width_size, float length_size, int count,
                      double time_scale, double start_delay) {
-  streaks(streak_kind_t::ball, position, colour, length_size, width_size, count, time_scale, start_delay);
+  streaks(streak_kind_t::kBall, position, colour, length_size, width_size, count, time_scale, start_delay);
 }
 
 void SpawnImpactRings(const D3DXVECTOR3& position, D3DCOLOR colour, float size, int ring_count, float flash_scale,
@@ -229,7 +229,7 @@ void SpawnCircleFlash(const D3DXVECTOR3& position, D3DCOLOR colour, float size, 
 void SpawnDirectedHitFlash(const EffectCommand& command, double start_delay) {
   // The variant is a float in battle data; NaN or out of range picks the "other" colours.
   const int variant = saturating_cast<int>(std::bit_cast<float>(command.value2));
-  static const D3DCOLOR kColours[7][2] = {
+  static constexpr D3DCOLOR kColours[7][2] = {
       {0x786464C8u, 0xC86464C8u}, {0xB4C83232u, 0xFFC83232u}, {0xB43232C8u, 0xFF3232C8u}, {0x7864F064u, 0xC864F064u},
       {0x64969632u, 0xC8969632u}, {0xA0643296u, 0xF0643296u}, {0x6EC86432u, 0xDCC86432u}};
   const D3DCOLOR* colours = kColours[variant >= 1 && variant <= 6 ? variant : 0];

@@ -23,7 +23,7 @@ float alpha_of(D3DCOLOR colour) { return static_cast<float>(colour >> 24) / 255.
 D3DCOLOR to_byte(float value) {
   if (value >= 1.0f) return 255;
   if (value <= 0.0f) return 0;
-  return static_cast<D3DCOLOR>(255.0f * value + 0.5f);
+  return static_cast<D3DCOLOR>(std::lround(255.0f * value));
 }
 
 D3DCOLOR pack_bytes(float r, float g, float b, float a) {

@@ -80,7 +80,7 @@ void CVertexMgr::ReleaseSlot(int slot) {
   free_.push_back(slot);
 }
 
-void CVertexMgr::Remove(CBillboard* billboard) {
+void CVertexMgr::remove(CBillboard* billboard) {
   billboard->flags &= ~CBillboard::kRegistered;
   ReleaseSlot(billboard->slot);
   if (billboard->flags & CBillboard::kOwnerKept)
@@ -105,12 +105,12 @@ bool CVertexMgr::Update(double dt) {
     if (b->Update(step))
       b->flags |= CBillboard::kUpdated;
     else
-      Remove(b);
+      remove(b);
   }
   return held() > 0;
 }
 
-void CVertexMgr::Adopt(const CBillboard& billboard) {
+void CVertexMgr::adopt(const CBillboard& billboard) {
   texture_ = billboard.texture;
   depth_test_ = billboard.depth_test;
   fvf_ = billboard.GetFVF();
@@ -154,14 +154,14 @@ bool CVertexMgr::Draw() {
   std::size_t i = 0;
   for (; i < slots_.size(); ++i)
     if (slots_[i] && (slots_[i]->draw_mask & mask)) break;
-  if (i < slots_.size()) Adopt(*slots_[i]);
+  if (i < slots_.size()) adopt(*slots_[i]);
   // By index: a first update here may register after-images.
   for (; i < slots_.size(); ++i) {
     CBillboard* b = slots_[i];
     if (!b || b->age < 0.0 || (b->draw_mask & mask) == 0) continue;
     if (!(b->flags & CBillboard::kUpdated)) {
       if (!b->Update(0.0)) {
-        Remove(b);
+        remove(b);
         continue;
       }
       b->flags |= CBillboard::kUpdated;
@@ -169,7 +169,7 @@ bool CVertexMgr::Draw() {
     if (b->texture != texture_ || b->depth_test != depth_test_ || b->GetFVF() != fvf_ ||
         batch.pending >= kMaxVertices) {
       if (batch.pending > 0) FlushBatch();
-      Adopt(*b);
+      adopt(*b);
     }
     batch.pending +=
         static_cast<UINT>(b->WriteVertices(batch.vertices + static_cast<std::size_t>(stride_) * batch.pending));

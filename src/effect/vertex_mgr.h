@@ -39,8 +39,8 @@ class CVertexMgr final : public CEffect {
 
  private:
   // Takes a finished billboard out: its slot freed, deleted unless an owner keeps it.
-  void Remove(CBillboard* billboard);
-  void Adopt(const CBillboard& billboard);
+  void remove(CBillboard* billboard);
+  void adopt(const CBillboard& billboard);
 
   std::vector<int> free_;
   std::vector<CBillboard*> slots_;
