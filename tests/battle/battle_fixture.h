@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -129,7 +130,8 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return std::make_shared<named_node_t>("actor " + std::to_string(d.id));
   }
   void preload_record(std::int32_t key) override { calls->push_back("preload_record " + std::to_string(key)); }
-  node_ptr hide_actor(std::int32_t id, std::weak_ptr<void>, int, double delay, int) override {
+  node_ptr hide_actor(std::int32_t id, std::weak_ptr<void> handle, int, double delay, int) override {
+    (*hide_handles)[id] = std::move(handle);
     return note("hide_actor " + std::to_string(id) + " " + std::to_string(delay));
   }
   node_ptr show_actor(std::int32_t id, std::weak_ptr<void>, int, double, int) override {
@@ -145,6 +147,10 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return note("touch_actor " + std::to_string(a) + " " + std::to_string(b));
   }
   node_ptr end_hug(std::int32_t id) override { return note("end_hug " + std::to_string(id)); }
+  node_ptr begin_hug(std::int32_t first, std::int32_t second, bool at_once) override {
+    return note("begin_hug " + std::to_string(first) + " " + std::to_string(second) + " " +
+                std::to_string(static_cast<int>(at_once)));
+  }
   node_ptr speak_subject(const speech_list_t& speech, const speech_extra_t&) override {
     std::string line = "speak_subject";
     for (const auto& [record, zero, kind] : speech) line += " " + std::to_string(record) + ":" + std::to_string(kind);
@@ -225,6 +231,9 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   std::vector<sorvane::Interface::pc_gauge_t> pc_gauges;
   std::vector<sorvane::Interface::valet_cockpit_t> valet_cockpits;
   std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+  // The handle each hide_actor was given, by unit id.
+  std::shared_ptr<std::map<std::int32_t, std::weak_ptr<void>>> hide_handles =
+      std::make_shared<std::map<std::int32_t, std::weak_ptr<void>>>();
 
  private:
   static std::string ids_text(const std::vector<std::int32_t>& ids) {
@@ -252,9 +261,12 @@ class recording_maker_t final : public sorvane::Interface::interface_maker_t {
                                                           sorvane::stratum::stratum_t&) override {
     auto ui = std::make_unique<recording_interface_t>();
     ui->calls = calls;
+    ui->hide_handles = hide_handles;
     return ui;
   }
   std::shared_ptr<std::vector<std::string>> calls = std::make_shared<std::vector<std::string>>();
+  std::shared_ptr<std::map<std::int32_t, std::weak_ptr<void>>> hide_handles =
+      std::make_shared<std::map<std::int32_t, std::weak_ptr<void>>>();
 };
 
 // What the spawner hands a new unit of the race and type on the battle.

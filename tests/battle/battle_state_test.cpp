@@ -2,18 +2,21 @@
 // again; hugs and the history under the units' new ids; the members' defaults and conversions
 // ("gacnd" pairs, general element 3, "hi" of zeros, a short "alert", turn 1); the floor rebuilt from
 // its saved identity, and a load that fails without one; a unit off the rebuilt floor left out; the
-// seen markers through the save and the end of the set-up.
+// seen markers through the save and the end of the set-up; the hidden, the camera and the hugs as the
+// load shows them again.
 #include <gtest/gtest.h>
 
 #include "actor_registry_fixture.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/implement.h"
+#include "battle/logic/records.h"
 #include "battle/services/battle_services.h"
 #include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/system.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/unit/enemy_unit.h"
+#include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "data/record_tables.h"
@@ -125,6 +128,59 @@ TEST_F(BattleState, HugsAndTheHistoryFollowTheUnitsToTheirNewIds) {
   EXPECT_EQ(new_held->hugged.lock(), new_holder->hug);
   ASSERT_TRUE(second->history);
   EXPECT_EQ(*second->history, (std::deque<std::int32_t>{new_held->id(), 0}));
+}
+
+// The load shows the battle again as it was: a unit hidden near the player hides under its own
+// token, the camera stands over the player's cell at once, and each hug pair begins again (carried
+// unit first) behind the join of both actors, not straight on the primary driver.
+TEST_F(BattleState, TheLoadHidesTheHiddenLooksAtThePlayerAndHugsAgain) {
+  put_passives({data_test::passive(race, 1, 91)});
+  set_player(data_test::player_id);
+  const auto first = make();
+  ASSERT_TRUE(build_sized(*first, 12, 8, "f01", 1, true));
+  ASSERT_TRUE(spawn_player(*first, data_test::player_id, {4, 2}, 0, true).object);
+  const auto record = sorvane::data::find_unit_record(race);
+  const auto hidden = spawn_unit(*first, record, {9, 6}, 2, {}).object;
+  const auto holder = spawn_unit(*first, record, {3, 4}, 2, {}).object;
+  const auto held = spawn_unit(*first, record, {5, 4}, 6, {}).object;
+  ASSERT_TRUE(hidden && holder && held);
+  logic::ai_of(*hidden).hidden_near = true;
+  holder->hug = std::make_shared<unit::hug_t>(unit::hug_t{holder->id(), held->id(), {}, {}, 0, 0});
+  const std::vector<std::uint8_t> bytes = save(*first);
+
+  const auto second = make();
+  maker.calls->clear();
+  ASSERT_TRUE(second->load(parse(bytes)));
+  std::map<int, std::shared_ptr<unit::unit_t>> by_x;
+  for (const auto& [id, unit] : second->units) by_x[unit->x] = unit;
+  ASSERT_EQ(by_x.size(), 4u);
+  auto* npc = dynamic_cast<unit::npc_unit_t*>(by_x[9].get());
+  ASSERT_TRUE(npc != nullptr && npc->hidden_near_player());
+  ASSERT_TRUE(npc->hide_node) << "the hidden unit has its token";
+  ASSERT_EQ(maker.hide_handles->count(npc->id()), 1u);
+  EXPECT_EQ(maker.hide_handles->at(npc->id()).lock(), npc->hide_node);
+  EXPECT_EQ(maker.hide_handles->size(), 1u) << "only the hidden unit hides";
+
+  const D3DXVECTOR3 focus = second->camera().view_target();
+  // Cell (4, 2) of the rebuilt 16 x 13 grid, five units a cell: four cells left of its middle and,
+  // z counted from the far side, 3.5 cells toward the near side.
+  ASSERT_EQ(second->grid().implementation()->width, 16);
+  ASSERT_EQ(second->grid().implementation()->height, 13);
+  EXPECT_FLOAT_EQ(focus.x, -20.0f);
+  EXPECT_FLOAT_EQ(focus.y, 0.0f);
+  EXPECT_FLOAT_EQ(focus.z, 17.5f);
+  EXPECT_FLOAT_EQ(second->camera().camera_lags[0], 0.0f);
+
+  const std::string hug = "begin_hug " + std::to_string(by_x[3]->id()) + " " + std::to_string(by_x[5]->id()) + " 1";
+  const std::vector<std::string>& calls = *maker.calls;
+  const auto made = std::find(calls.begin(), calls.end(), hug);
+  ASSERT_NE(made, calls.end()) << "the pair hugs again";
+  for (const int x : {3, 5})
+    EXPECT_LT(std::find(calls.begin(), calls.end(), "primary actor " + std::to_string(by_x[x]->id())), made);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "primary " + hug), 0) << "it waits for both actors";
+  EXPECT_EQ(std::count(calls.begin(), calls.end(),
+                       "begin_hug " + std::to_string(by_x[5]->id()) + " " + std::to_string(by_x[3]->id()) + " 1"),
+            0);
 }
 
 // The battle's own interface keeps the seen markers: saved under "marker" as the ids they had, and

@@ -3,8 +3,12 @@
 // ids onto the new ones and relinking what the units held of each other.
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
+#include "battle/logic/proximity_hiding.h"
 #include "battle/system/actor_entry.h"
 #include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
@@ -14,13 +18,16 @@
 #include "battle/system/race_distributer.h"
 #include "battle/system/system.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/npc_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit_records.h"
 #include "battle/unit/valet_unit.h"
 #include "core/log.h"
+#include "core/scene/driver.h"
 #include "data/state/element_routines.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
+#include "stratum/grid.h"
 #include "stratum/implement.h"
 #include "stratum/rogue_map.h"
 #include "stratum/scenery.h"
@@ -158,6 +165,58 @@ bool on_grid(system_t& battle, const stratum::cell_rect_t& area) {
   const stratum::implement_t* floor = battle.grid().implementation();
   if (floor == nullptr) return false;
   return area.x0 >= 0 && area.y0 >= 0 && area.x1 <= floor->width && area.y1 <= floor->height;
+}
+
+// Puts the camera over the centre of the cells at once, as the start of a battle does.
+void look_over(system_t& battle, const stratum::cell_rect_t& cells) {
+  const stratum::implement_t* grid = battle.stratum ? battle.stratum->implementation() : nullptr;
+  if (grid == nullptr) return;
+  const horizontal_t<float> centre = stratum::center_of(cells);
+  const float x = stratum::grid_to_world_axis(centre.x, grid->width, false);
+  const float z = stratum::grid_to_world_axis(centre.y, grid->height, true);
+  battle.camera().set_camera_eye_fill({x, 0.0f, z}, 0.0f);
+}
+
+// The actors of the loaded units on the primary driver: a unit hidden near the player hides again
+// under its own token, the camera stands over the player's cell and keeps its actor, and every hug
+// pair is joined again once both figures (or the one that exists) are there.
+void present_loaded_units(system_t& battle) {
+  Interface::interface_t& face = battle.ui();
+  const std::shared_ptr<driver::has_push_t> primary = face.primary_driver();
+  std::map<std::int32_t, Interface::node_ptr> actor_nodes;
+  std::vector<std::pair<std::int32_t, std::int32_t>> hugs;
+  for (const auto& [id, unit] : battle.units) {
+    if (!unit) continue;
+    // The hide and the keep go behind the actor's node, and that node is the one started: the
+    // actor must be made before they find it.
+    const Interface::node_ptr node = new_unit_actor(battle, *unit, actor_mode_t::restore);
+    Interface::node_ptr last = node;
+    if (auto* npc = dynamic_cast<unit::npc_unit_t*>(unit.get()); npc != nullptr && npc->hidden_near_player())
+      last = driver::push(last, face.hide_actor(unit->id(), logic::hide_token_for_load(*npc), 1, 0.0, 1));
+    if ((unit->type & 0x1u) != 0) {
+      look_over(battle, unit->area());
+      driver::push(last, face.keep_actor(unit->id()));
+    }
+    if (primary && node) primary->push(node);
+    if (node) actor_nodes[unit->id()] = node;
+    if (unit->hug) hugs.emplace_back(unit->hug->first_id, unit->hug->second_id);
+  }
+  for (const auto& [first, second] : hugs) {
+    const auto found_first = actor_nodes.find(first);
+    const auto found_second = actor_nodes.find(second);
+    std::shared_ptr<driver::has_push_t> behind = primary;
+    if (found_first != actor_nodes.end() && found_second != actor_nodes.end()) {
+      auto join = std::make_shared<driver::stopper_t>();
+      join->add(found_first->second);
+      join->add(found_second->second);
+      behind = driver::push(primary, join);
+    } else if (found_first != actor_nodes.end()) {
+      behind = found_first->second;
+    } else if (found_second != actor_nodes.end()) {
+      behind = found_second->second;
+    }
+    driver::push(behind, face.begin_hug(first, second, true));
+  }
 }
 
 }  // namespace
@@ -330,18 +389,9 @@ bool system_t::load(const vdl::node_t& document) {
     }
   }
 
+  present_loaded_units(*this);
   Interface::interface_t& face = ui();
   const std::shared_ptr<driver::has_push_t> primary = face.primary_driver();
-  for (const auto& [id, unit] : units) {
-    if (!unit) continue;
-    // The hide and the keep go behind the actor's node, and that node is the one started: the
-    // actor must be made before they find it.
-    const Interface::node_ptr node = new_unit_actor(*this, *unit, actor_mode_t::restore);
-    Interface::node_ptr last = node;
-    if (unit->hidden_near_player()) last = driver::push(last, face.hide_actor(unit->id(), {}, 1, 0.0, 1));
-    if ((unit->type & 0x1u) != 0) driver::push(last, face.keep_actor(unit->id()));
-    if (primary && node) primary->push(node);
-  }
   for (const auto& entry : lowers.entries()) {
     const Interface::node_ptr node = new_lower_actor(*this, *entry.lower, actor_mode_t::restore);
     if (primary && node) primary->push(node);
