@@ -62,7 +62,7 @@ void streaks(streak_kind_t kind, const D3DXVECTOR3& position, D3DCOLOR colour, f
       w0 = 0.21f * width * length;
       w1 = 0.07f * width * length;
       dir = kind == streak_kind_t::kVertical ? D3DXVECTOR3(std::sin(theta), std::cos(theta), 0.0f)
-                                            : D3DXVECTOR3(std::sin(theta), 0.0f, std::cos(theta));
+                                             : D3DXVECTOR3(std::sin(theta), 0.0f, std::cos(theta));
     }
     auto* p = new CPrimitive(0.35 * time_scale, quad(position, w0, 0.0f, colour, theta), 5);
     size_to(p, w1, length, ease_linear);
