@@ -36,16 +36,10 @@ using namespace sorvane;
 
 void BM_BattleFrame(benchmark::State& state) {
   constexpr int kWidth = 1280, kHeight = 720;
-  platform::Window* window = bench::SharedHeadlessWindow(kWidth, kHeight);
-  if (!window) {
-    state.SkipWithError("no GL context");
-    return;
-  }
-  IDirect3DDevice9* device = nullptr;
   std::string error;
   D3DApplication app;
-  if (FAILED(window->CreateDevice(bench::BackBufferParameters(kWidth, kHeight), &device, &error)) ||
-      FAILED(app.AttachDevice(device))) {
+  IDirect3DDevice9* device = bench::HeadlessDevice(kWidth, kHeight, app, error);
+  if (!device) {
     state.SkipWithError(error.c_str());
     return;
   }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "device/d3d/d3d_application.h"
 #include "platform/window.h"
 
 namespace bench {
@@ -36,6 +37,21 @@ inline D3DPRESENT_PARAMETERS BackBufferParameters(int width, int height) {
   pp.EnableAutoDepthStencil = TRUE;
   pp.AutoDepthStencilFormat = D3DFMT_D24S8;
   return pp;
+}
+
+// A device of that size made on the shared headless window and attached to `app`; null with the
+// reason in `error` when no window, device or attachment can be had.
+inline IDirect3DDevice9* HeadlessDevice(int width, int height, D3DApplication& app, std::string& error) {
+  platform::Window* window = SharedHeadlessWindow(width, height);
+  if (!window) {
+    error = "no GL context";
+    return nullptr;
+  }
+  IDirect3DDevice9* device = nullptr;
+  if (FAILED(window->CreateDevice(BackBufferParameters(width, height), &device, &error)) ||
+      FAILED(app.AttachDevice(device)))
+    return nullptr;
+  return device;
 }
 
 }  // namespace bench
