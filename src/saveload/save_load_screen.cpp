@@ -47,6 +47,74 @@ menu2::CMenu2Item Label(const char* utf8, D3DCOLOR colour, int value, int flags 
 
 }  // namespace
 
+// The panel behind everything: its frame, then the title, the prompt and the bin over it.
+class save_load_menu2_t::panel_owner_t final : public menu2::grid_menu_owner_t {
+ public:
+  explicit panel_owner_t(save_load_menu2_t& screen) : screen_(screen) {}
+  void draw_after_hook(const menu2::CMenu2& m, bool frame_only) override {
+    if (!frame_only) screen_.DrawCaptionOverlay(m);
+  }
+
+ private:
+  save_load_menu2_t& screen_;
+};
+
+// The save/load switch and "戻る".
+class save_load_menu2_t::mode_menu_owner_t final : public menu2::grid_menu_owner_t {
+ public:
+  explicit mode_menu_owner_t(save_load_menu2_t& screen) : screen_(screen) {}
+  void decide_hook(menu2::CMenu2& m, bool decided, const menu2::Cell* cell, bool) override {
+    screen_.OnModeMenuDecide(m, decided, cell);
+  }
+  menu2::Input_ID input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) override {
+    return query ? menu2::kInputNone : screen_.OnModeMenuInput(m, id, repeat, pointer);
+  }
+  void draw_after_hook(const menu2::CMenu2& m, bool) override { screen_.DrawDraggedSlot(m); }
+
+ private:
+  save_load_menu2_t& screen_;
+};
+
+// Copy, move, delete.
+class save_load_menu2_t::command_menu_owner_t final : public menu2::grid_menu_owner_t {
+ public:
+  explicit command_menu_owner_t(save_load_menu2_t& screen) : screen_(screen) {}
+  void decide_hook(menu2::CMenu2& m, bool decided, const menu2::Cell* cell, bool) override {
+    screen_.OnCommandMenuDecide(m, decided, cell);
+  }
+  menu2::Input_ID input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) override {
+    return query ? menu2::kInputNone : screen_.OnCommandMenuInput(m, id, repeat, pointer);
+  }
+  void item_draw_hook(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) override {
+    screen_.DrawCommandItem(m, p);
+  }
+  void draw_after_hook(const menu2::CMenu2& m, bool) override { screen_.DrawDraggedSlot(m); }
+
+ private:
+  save_load_menu2_t& screen_;
+};
+
+// One page of slot cells. A page menu rebuilt while its own hook runs lives on until the hook
+// returns, still owned by its page's owner.
+class save_load_menu2_t::page_owner_t final : public menu2::grid_menu_owner_t {
+ public:
+  page_owner_t(save_load_menu2_t& screen, int page) : screen_(screen), page_(page) {}
+  void decide_hook(menu2::CMenu2& m, bool decided, const menu2::Cell* cell, bool) override {
+    screen_.OnPageDecide(page_, m, decided, cell);
+  }
+  menu2::Input_ID input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) override {
+    return query ? menu2::kInputNone : screen_.OnPageInput(page_, m, id, repeat, pointer);
+  }
+  void item_draw_hook(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) override {
+    screen_.DrawSlotItem(m, p);
+  }
+  void draw_after_hook(const menu2::CMenu2& m, bool) override { screen_.DrawDraggedSlot(m); }
+
+ private:
+  save_load_menu2_t& screen_;
+  int page_;
+};
+
 save_load_menu2_t::save_load_menu2_t(bool system_menu, int kind, bool force_switch, int initial_page,
                                      int last_normal_page)
     : save_load_menu_t(system_menu),
@@ -55,6 +123,10 @@ save_load_menu2_t::save_load_menu2_t(bool system_menu, int kind, bool force_swit
       force_switch_(force_switch),
       current_page_(initial_page),
       last_normal_page_(last_normal_page) {
+  panel_owner_ = std::make_unique<panel_owner_t>(*this);
+  mode_menu_owner_ = std::make_unique<mode_menu_owner_t>(*this);
+  command_menu_owner_ = std::make_unique<command_menu_owner_t>(*this);
+  for (int page = 0; page < page_count_; ++page) page_owners_.push_back(std::make_unique<page_owner_t>(*this, page));
   HoldSlotBase();
   const int ox = static_cast<int>(GameRect.left), oy = static_cast<int>(GameRect.top);
   layout_ = MakeSaveLoadLayout(ScreenScale, ox, oy, page_count_, ScreenWidth);
@@ -64,31 +136,45 @@ save_load_menu2_t::save_load_menu2_t(bool system_menu, int kind, bool force_swit
 }
 
 save_load_menu2_t::~save_load_menu2_t() {
-  // The menus go before the base's widget, so no hook of theirs outlives this screen.
+  // The menus go before the base's widget and lose their owners first, so that none the toolkit
+  // still holds calls into this screen. (The tab bar's hooks are this screen's own: from here on
+  // they are the base's.)
   for (auto& page : pages_)
-    if (page) page->decideHook = nullptr;
+    if (page) page->SetOwner(nullptr);
+  for (const auto& m : {panel_, mode_menu_, command_menu_})
+    if (m) m->SetOwner(nullptr);
   pages_.clear();
   records_.clear();
   command_menu_.reset();
   mode_menu_.reset();
   panel_.reset();
-  menu().advanceHook = nullptr;
-  menu().pointerHook = nullptr;
-  menu().inputHook = nullptr;
-  menu().itemDrawHook = nullptr;
-  menu().drawAfterHook = nullptr;
   ReleaseSlotBase();
 }
 
-std::shared_ptr<menu2::CMenu2> save_load_menu2_t::MakeMenuWidget(
-    float x, float y, float w, float h, std::function<void(menu2::CMenu2&, bool, const menu2::Cell*)> decide) {
-  std::function<void(menu2::CMenu2&, bool, const menu2::Cell*, bool)> hook;
-  if (decide)
-    hook = [decide = std::move(decide)](menu2::CMenu2& m, bool d, const menu2::Cell* c, bool) { decide(m, d, c); };
-  auto m = std::make_shared<menu2::CMenu2>(x, y, w, h, std::move(hook));
+std::shared_ptr<menu2::CMenu2> save_load_menu2_t::MakeMenuWidget(float x, float y, float w, float h,
+                                                                 menu2::grid_menu_owner_t* owner) {
+  auto m = std::make_shared<menu2::CMenu2>(x, y, w, h, owner);
   m->JoinGroup(&menu());
   return m;
 }
+
+bool save_load_menu2_t::pointer_hook(menu2::CMenu2&, POINT, menu2::Cell hit, int) {
+  OnTabBarHover(hit);
+  return true;
+}
+
+menu2::Input_ID save_load_menu2_t::input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer,
+                                              bool query) {
+  return query ? menu2::kInputNone : OnTabBarInput(m, id, repeat, pointer);
+}
+
+void save_load_menu2_t::advance_hook(menu2::CMenu2&, double step) { OnAdvance(step); }
+
+void save_load_menu2_t::item_draw_hook(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) {
+  DrawPageTab(m, p);
+}
+
+void save_load_menu2_t::draw_after_hook(const menu2::CMenu2& m, bool) { DrawDraggedSlot(m); }
 
 void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   valid_initial_page_ = current_page_ >= 0 && current_page_ < 12;
@@ -121,10 +207,7 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   }
 
   // The panel behind everything: its frame, the title, the prompt and the bin.
-  panel_ = MakeMenuWidget(l.panel_x, l.panel_y, l.panel_width, l.panel_height, nullptr);
-  panel_->drawAfterHook = [this](const menu2::CMenu2& m, bool frame_only) {
-    if (!frame_only) DrawCaptionOverlay(m);
-  };
+  panel_ = MakeMenuWidget(l.panel_x, l.panel_y, l.panel_width, l.panel_height, panel_owner_.get());
   panel_->SetFont(l.font_sizes[1], NAN);
   panel_->Items().push_back(Label("ページ", kLit, 0, kPanelItem));
   panel_->showCursor = false;
@@ -132,13 +215,8 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
 
   // The save/load switch and "戻る".
   const int title_height = title_image_ ? static_cast<int>(std::lround(title_image_->image_height * s)) : 0;
-  mode_menu_ = MakeMenuWidget(l.mode_x, ModeMenuY(l, title_height), FLT_MIN, FLT_MIN,
-                              [this](menu2::CMenu2& m, bool d, const menu2::Cell* c) { OnModeMenuDecide(m, d, c); });
+  mode_menu_ = MakeMenuWidget(l.mode_x, ModeMenuY(l, title_height), FLT_MIN, FLT_MIN, mode_menu_owner_.get());
   mode_menu_->font = menu2::MakeFont(l.font_sizes[2], kMenuFontKind, false, NAN);
-  mode_menu_->drawAfterHook = [this](const menu2::CMenu2& m, bool) { DrawDraggedSlot(m); };
-  mode_menu_->inputHook = [this](menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) {
-    return query ? menu2::kInputNone : OnModeMenuInput(m, id, repeat, pointer);
-  };
   const bool saving = kind_ == kSaveScreen;
   const int fixed = switch_available_ ? 0 : menu2::kItemDecideNoCell;
   const D3DCOLOR other = switch_available_ ? kWhite : kGrey;
@@ -148,33 +226,14 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   mode_menu_->SetCursor(menu2::Cell{0, switch_available_ ? (saving ? 1 : 0) : 2}, false);
 
   // Copy, move, delete.
-  command_menu_ =
-      MakeMenuWidget(l.command_x, l.command_y, FLT_MIN, FLT_MIN,
-                     [this](menu2::CMenu2& m, bool d, const menu2::Cell* c) { OnCommandMenuDecide(m, d, c); });
+  command_menu_ = MakeMenuWidget(l.command_x, l.command_y, FLT_MIN, FLT_MIN, command_menu_owner_.get());
   command_menu_->font = menu2::MakeFont(l.font_sizes[3], kMenuFontKind, false, NAN);
-  command_menu_->drawAfterHook = [this](const menu2::CMenu2& m, bool) { DrawDraggedSlot(m); };
-  command_menu_->itemDrawHook = [this](const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) {
-    DrawCommandItem(m, p);
-  };
-  command_menu_->inputHook = [this](menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) {
-    return query ? menu2::kInputNone : OnCommandMenuInput(m, id, repeat, pointer);
-  };
   command_menu_->Items().push_back(Label("コピー", kWhite, kModeCopySource));
   command_menu_->Items().push_back(Label("移動", kWhite, kModeMoveSource));
   command_menu_->Items().push_back(Label("削除", kWhite, kModeDelete));
 
-  // The tab bar is the screen's own menu.
+  // The tab bar is the screen's own menu (its hooks are the screen's).
   menu2::CMenu2& tabs = menu();
-  tabs.pointerHook = [this](menu2::CMenu2&, POINT, menu2::Cell hit, int) {
-    OnTabBarHover(hit);
-    return true;
-  };
-  tabs.drawAfterHook = [this](const menu2::CMenu2& m, bool) { DrawDraggedSlot(m); };
-  tabs.advanceHook = [this](menu2::CMenu2&, double step) { OnAdvance(step); };
-  tabs.itemDrawHook = [this](const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) { DrawPageTab(m, p); };
-  tabs.inputHook = [this](menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) {
-    return query ? menu2::kInputNone : OnTabBarInput(m, id, repeat, pointer);
-  };
   tabs.position[0] = l.tab_bar_x;
   tabs.position[1] = l.tab_bar_y;
   tabs.size[0] = l.tab_bar_width;
@@ -254,14 +313,8 @@ std::shared_ptr<menu2::CMenu2>& save_load_menu2_t::ShowPage(int page) {
 
 void save_load_menu2_t::BuildPage(int page) {
   const save_load_layout_t& l = layout_;
-  auto m = MakeMenuWidget(
-      l.area_x, l.area_y, l.area_width, l.area_height,
-      [this, page](menu2::CMenu2& menu, bool d, const menu2::Cell* c) { OnPageDecide(page, menu, d, c); });
-  m->drawAfterHook = [this](const menu2::CMenu2& menu, bool) { DrawDraggedSlot(menu); };
-  m->inputHook = [this, page](menu2::CMenu2& menu, menu2::Input_ID id, bool repeat, bool pointer, bool query) {
-    return query ? menu2::kInputNone : OnPageInput(page, menu, id, repeat, pointer);
-  };
-  m->itemDrawHook = [this](const menu2::CMenu2& menu, const menu2::CMenu2::SDrawParam& p) { DrawSlotItem(menu, p); };
+  auto m = MakeMenuWidget(l.area_x, l.area_y, l.area_width, l.area_height,
+                          page_owners_[static_cast<std::size_t>(page)].get());
   m->SetColumnCount(2);
   m->SetCellSize(l.cell_width, l.cell_height);
   m->SetFont(l.font_sizes[0], NAN);

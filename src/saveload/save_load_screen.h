@@ -15,6 +15,7 @@
 
 #include "menu2/appearance/frame_images.h"
 #include "menu2/grid/grid_menu.h"
+#include "menu2/grid/grid_menu_owner.h"
 #include "saveload/outline_planes.h"
 #include "saveload/save_load_layout.h"
 #include "saveload/slot_rules.h"
@@ -57,6 +58,13 @@ class save_load_menu2_t : public save_load_menu_t {
 
   void OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) override;
   bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
+
+  // The tab bar's hooks: the screen owns its top-level menu, which is the tab bar.
+  bool pointer_hook(menu2::CMenu2& m, POINT point, menu2::Cell hit, int kind) override;
+  menu2::Input_ID input_hook(menu2::CMenu2& m, menu2::Input_ID id, bool repeat, bool pointer, bool query) override;
+  void advance_hook(menu2::CMenu2& m, double step) override;
+  void item_draw_hook(const menu2::CMenu2& m, const menu2::CMenu2::SDrawParam& p) override;
+  void draw_after_hook(const menu2::CMenu2& m, bool frame_only) override;
 
   // Shows the page (built on first show); returns its menu entry.
   std::shared_ptr<menu2::CMenu2>& ShowPage(int page);
@@ -127,8 +135,13 @@ class save_load_menu2_t : public save_load_menu_t {
     int return_mode = -1;
   };
 
-  std::shared_ptr<menu2::CMenu2> MakeMenuWidget(float x, float y, float w, float h,
-                                                std::function<void(menu2::CMenu2&, bool, const menu2::Cell*)> decide);
+  // The owners of the screen's other menus: each hands the hooks its menu has to the screen.
+  class panel_owner_t;
+  class mode_menu_owner_t;
+  class command_menu_owner_t;
+  class page_owner_t;
+
+  std::shared_ptr<menu2::CMenu2> MakeMenuWidget(float x, float y, float w, float h, menu2::grid_menu_owner_t* owner);
   void BuildPage(int page);
   void BuildSlotCell(slot_record_t& record, menu2::CMenu2& page, int slot, short mark);
   void PlaceLines(slot_record_t& record) const;
@@ -173,6 +186,10 @@ class save_load_menu2_t : public save_load_menu_t {
   bool force_switch_;
   bool switch_available_ = false;
   bool valid_initial_page_ = false;
+  std::unique_ptr<panel_owner_t> panel_owner_;
+  std::unique_ptr<mode_menu_owner_t> mode_menu_owner_;
+  std::unique_ptr<command_menu_owner_t> command_menu_owner_;
+  std::vector<std::unique_ptr<page_owner_t>> page_owners_;  // one a page, kept while the screen lives
   std::shared_ptr<menu2::CMenu2> panel_, mode_menu_, command_menu_;
   std::vector<std::shared_ptr<menu2::CMenu2>> pages_;
   std::map<int, slot_record_t> records_;

@@ -96,14 +96,6 @@ messagebox_t::messagebox_t(bool system_menu, const char* text, const char* capti
     return;
   }
   m.wrapVertical = true;
-  // Space decides in a box (on release, on one row): the toolkit's cancel on Space is kept out.
-  m.inputFilterHook = [](menu2::CMenu2&, menu2::Input_ID id, bool, bool mouse, bool) {
-    const DIApplication& in = DIApplication::Instance();
-    const bool space = in.KeyDown(kDecideKey) || (in.prevKeyState[kDecideKey] & DIApplication::kDown);
-    if (id == menu2::kInputCancel && !mouse && space && !in.KeyDown(kEscapeKey) && !in.KeyDown(kBackKey))
-      return static_cast<menu2::Input_ID>(-1);
-    return menu2::kInputNone;
-  };
   for (const std::string& line : MessageBoxLines(text ? text : "")) {
     m.Items().emplace_back(ok_only_ ? kLineFlagsOkOnly : kLineFlagsQuestion, line,
                            ok_only_ ? kLineColourOkOnly : kLineColourQuestion, any::CAny());
@@ -167,6 +159,16 @@ bool messagebox_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
     }
   }
   return true;
+}
+
+menu2::Input_ID messagebox_t::input_filter_hook(menu2::CMenu2&, menu2::Input_ID id, bool, bool mouse, bool) {
+  // A box shown by the system's own dialog has no filter.
+  if (fallback_) return menu2::kInputNone;
+  const DIApplication& in = DIApplication::Instance();
+  const bool space = in.KeyDown(kDecideKey) || (in.prevKeyState[kDecideKey] & DIApplication::kDown);
+  if (id == menu2::kInputCancel && !mouse && space && !in.KeyDown(kEscapeKey) && !in.KeyDown(kBackKey))
+    return static_cast<menu2::Input_ID>(-1);
+  return menu2::kInputNone;
 }
 
 void messagebox_t::OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) {

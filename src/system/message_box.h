@@ -40,6 +40,9 @@ class messagebox_t : public toplevel_menu_ex {
 
   void Finish(int result);
   void OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) override;
+  // Space decides in a box (on release, on one row): the toolkit's cancel on Space is kept out.
+  menu2::Input_ID input_filter_hook(menu2::CMenu2& menu, menu2::Input_ID id, bool repeat, bool mouse,
+                                    bool query) override;
   bool WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
   bool fallback() const { return fallback_; }

@@ -38,9 +38,7 @@ toplevel_menu_t::toplevel_menu_t(bool system_menu) : system_menu_(system_menu ? 
     current_token() = token_;
   }
   process_ = GetToplevelProcess();
-  menu_ = std::make_shared<menu2::CMenu2>(
-      FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN,
-      [this](menu2::CMenu2& m, bool decided, const menu2::Cell* cell, bool) { OnDecide(m, decided, cell); });
+  menu_ = std::make_shared<menu2::CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN, this);
   menu2::CWidgets::Root().BringToFront(menu_.get());
   const int height = std::max(10, static_cast<int>(std::trunc(1.25 * ScreenScale * 20 + 0.5)));
   if (auto font = menu2::MakeFont(height, 2, false, NAN)) menu_->font = font;
@@ -54,10 +52,14 @@ toplevel_menu_t::~toplevel_menu_t() {
   if (close_result_ && token_) token_->mark = 1;
   // The widget first, then the process, then the token: the last menu ends the process before the
   // cores are told that the menus closed.
-  menu_->decideHook = nullptr;
+  menu_->SetOwner(nullptr);
   menu_.reset();
   process_.reset();
   token_.reset();
+}
+
+void toplevel_menu_t::decide_hook(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell, bool) {
+  OnDecide(menu, decided, cell);
 }
 
 bool toplevel_menu_t::Close(bool result) {

@@ -9,9 +9,11 @@
 #include <memory>
 
 #include "menu2/grid/grid_menu.h"
+#include "menu2/grid/grid_menu_owner.h"
 #include "system/toplevel_process.h"
 
-class toplevel_menu_t : public std::enable_shared_from_this<toplevel_menu_t> {
+// The menu is the owner of its grid menu: a derived menu fills the grid's hooks by overriding them.
+class toplevel_menu_t : public std::enable_shared_from_this<toplevel_menu_t>, public menu2::grid_menu_owner_t {
  public:
   // The open-menus token: its byte marks that the game was replaced (loaded, restarted, quit)
   // while the menus were open, which the cores learn when they resume.
@@ -33,6 +35,8 @@ class toplevel_menu_t : public std::enable_shared_from_this<toplevel_menu_t> {
   virtual bool Close(bool result);
   // A decided item (decided, with its cell) or a cancel (not decided).
   virtual void OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell) = 0;
+  // The grid's decide hook: OnDecide.
+  void decide_hook(menu2::CMenu2& menu, bool decided, const menu2::Cell* cell, bool mouse) override;
 
   bool system_menu() const { return system_menu_ != 0; }
   menu2::CMenu2& menu() { return *menu_; }

@@ -17,6 +17,7 @@
 #include "device/input/input_script.h"
 #include "menu2/appearance/frame_images.h"
 #include "menu2/grid/grid_menu.h"
+#include "menu2/grid/grid_menu_owner.h"
 #include "menu2_fixture.h"
 
 namespace {
@@ -32,8 +33,13 @@ class ManualClock : public sorvane::clock::ClockSource {
   double now = 0.0;
 };
 
-class GridMenuTest : public menu2_test::Menu2Env {
+class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_t {
  protected:
+  // The menus' decide hook.
+  void decide_hook(CMenu2&, bool decide, const Cell* c, bool mouse) override {
+    decisions.push_back({decide, c ? *c : Cell{-9, -9}, mouse});
+  }
+
   void SetUp() override {
     Menu2Env::SetUp();
     sorvane::clock::SetClockSource(&clock_);
@@ -60,9 +66,7 @@ class GridMenuTest : public menu2_test::Menu2Env {
   // A menu at (100, 50) of 200 × 100 with cells of 200 × 20 and `rows` items in one column; the
   // rows listed in `unselectable` carry flag 0x8.
   CMenu2& Menu(int rows, const std::vector<int>& unselectable = {}, float w = 200, float h = 100) {
-    auto menu = std::make_shared<CMenu2>(100.0f, 50.0f, w, h, [this](CMenu2&, bool decide, const Cell* c, bool mouse) {
-      decisions.push_back({decide, c ? *c : Cell{-9, -9}, mouse});
-    });
+    auto menu = std::make_shared<CMenu2>(100.0f, 50.0f, w, h, this);
     menu->SetCellSize(200, 20);
     for (int i = 0; i < rows; ++i) {
       int flags = 0;

@@ -3,6 +3,7 @@
 // and PackColor.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -49,7 +50,7 @@ struct fake_grid_t {
   }
 };
 
-class MenuEvents : public ::testing::Test {
+class MenuEvents : public ::testing::Test, public menu_events_owner_t<fake_grid_t> {
  protected:
   void SetUp() override {
     grid.events = &events;
@@ -58,13 +59,19 @@ class MenuEvents : public ::testing::Test {
       set_index_value(item.value, entries.add(CAny(std::string("entry ") + caption)));
       grid.labels.push_back(std::move(item));
     }
-    events.on_decide = [this](sorvane::inputter::state_t&, fake_grid_t::item_t* label, const CAny* entry, bool mouse) {
-      decided.push_back((label ? label->caption : "-") + "/" + (entry ? *entry->get_string() : "-") +
-                        (mouse ? "/mouse" : ""));
-    };
-    events.on_cancel = [this](sorvane::inputter::state_t&, fake_grid_t::item_t* label, const CAny*, bool) {
-      decided.push_back(std::string("cancel/") + (label ? label->caption : "-"));
-    };
+    events.owner = this;
+  }
+  // The owner: decides and cancels are written down; input goes to `input_rule` when a test sets one.
+  bool on_input(sorvane::inputter::state_t& state, fake_grid_t& g, menu2::Input_ID& id, bool& repeat,
+                bool& from_mouse) override {
+    return input_rule ? input_rule(state, g, id, repeat, from_mouse) : false;
+  }
+  void on_decide(sorvane::inputter::state_t&, fake_grid_t::item_t* label, const CAny* entry, bool mouse) override {
+    decided.push_back((label ? label->caption : "-") + "/" + (entry ? *entry->get_string() : "-") +
+                      (mouse ? "/mouse" : ""));
+  }
+  void on_cancel(sorvane::inputter::state_t&, fake_grid_t::item_t* label, const CAny*, bool) override {
+    decided.push_back(std::string("cancel/") + (label ? label->caption : "-"));
   }
   sorvane::inputter::state_t step() {
     sorvane::inputter::state_t state;
@@ -73,6 +80,7 @@ class MenuEvents : public ::testing::Test {
     return state;
   }
 
+  std::function<bool(sorvane::inputter::state_t&, fake_grid_t&, menu2::Input_ID&, bool&, bool&)> input_rule;
   fake_grid_t grid;
   menu_events_t<fake_grid_t> events;
   entry_table_t entries;
@@ -131,7 +139,7 @@ TEST_F(MenuEvents, PadDuplicatesAreDroppedButTheMouseIsNot) {
 }
 
 TEST_F(MenuEvents, TheInputCallbackMayRewriteOrConsumeAndAStepWithoutInputDropsTheQueues) {
-  events.on_input = [](sorvane::inputter::state_t&, fake_grid_t&, menu2::Input_ID& id, bool&, bool&) {
+  input_rule = [](sorvane::inputter::state_t&, fake_grid_t&, menu2::Input_ID& id, bool&, bool&) {
     if (id == menu2::kInputRight) id = menu2::kInputPageDown;
     return id == menu2::kInputUp;
   };
@@ -150,10 +158,8 @@ TEST_F(MenuEvents, TheInputCallbackMayRewriteOrConsumeAndAStepWithoutInputDropsT
   EXPECT_TRUE(events.decides.empty());
   EXPECT_TRUE(decided.empty());
 
-  // Without decide and cancel callbacks queued decides are discarded and nothing is consumed.
-  events.on_input = nullptr;
-  events.on_decide = nullptr;
-  events.on_cancel = nullptr;
+  // Without an owner queued decides are discarded and nothing is consumed.
+  events.owner = nullptr;
   events.queue_input(menu2::kInputDown, false, false, false, pad);
   EXPECT_EQ(step().fresh, 1);
 }

@@ -20,18 +20,21 @@ using sorvane::widget::menu::menu_t;
 using sorvane::widget::menu::pad_buttons_t;
 using widget_test::kNaN;
 
-class MenuWidgetTest : public widget_test::WidgetEnv {
+class MenuWidgetTest : public widget_test::WidgetEnv, public sorvane::widget::menu::menu_owner_t {
  protected:
+  // The menus' decide.
+  void on_decide(sorvane::inputter::state_t&, menu2::CMenu2Item* label, const CAny* entry, bool mouse) override {
+    decided.push_back((label ? label->caption : "-") + "/" + (entry ? *entry->get_string() : "-") +
+                      (mouse ? "/mouse" : ""));
+  }
+
   void TearDown() override {
     menu_t::pad_source() = saved_pad_;
     WidgetEnv::TearDown();
   }
   std::shared_ptr<menu_t> make(bool two_columns, int rows = -1, D3DXVECTOR2 at = {100, 50}, int align = 3) {
     auto m = std::make_shared<menu_t>(0, 20, two_columns, at, menu_t::kAutomatic, rows, align, align);
-    m->on_decide() = [this](sorvane::inputter::state_t&, menu2::CMenu2Item* label, const CAny* entry, bool mouse) {
-      decided.push_back((label ? label->caption : "-") + "/" + (entry ? *entry->get_string() : "-") +
-                        (mouse ? "/mouse" : ""));
-    };
+    m->set_owner(this);
     return m;
   }
   static void fill(menu_t& m, int n) {
@@ -67,7 +70,7 @@ TEST_F(MenuWidgetTest, APostedDecidePutsTheCursorOnItsRowThenDecidesInALaterStep
   step(*m);  // and is performed
   EXPECT_EQ(decided, (std::vector<std::string>{"  Potion  /Potion"}));
 
-  // A cancel without a cancel callback is dropped; the decide callback does not see it.
+  // A cancel the owner leaves alone is dropped; its decide does not see it.
   m->post_cancel();
   for (int i = 0; i < 3; ++i) step(*m);
   EXPECT_EQ(decided.size(), 1u);
@@ -99,15 +102,16 @@ TEST_F(MenuWidgetTest, KeyEventsAPressedPadButtonAlsoMakesAreDropped) {
     return pad;
   };
   menu2::CMenu2& grid = m->grid();
-  EXPECT_EQ(grid.inputHook(grid, menu2::kInputDecide, false, false, false), static_cast<menu2::Input_ID>(-1));
+  EXPECT_EQ(grid.Owner()->input_hook(grid, menu2::kInputDecide, false, false, false),
+            static_cast<menu2::Input_ID>(-1));
   step(*m);
   EXPECT_TRUE(decided.empty());
   // The same decide from the mouse is kept and performed in the input step.
-  grid.inputHook(grid, menu2::kInputDecide, false, true, false);
+  grid.Owner()->input_hook(grid, menu2::kInputDecide, false, true, false);
   step(*m);
   EXPECT_EQ(decided, (std::vector<std::string>{"  A  /a/mouse"}));
   // A query is allowed and queues nothing.
-  EXPECT_EQ(grid.inputHook(grid, menu2::kInputDown, false, true, true), menu2::kInputNone);
+  EXPECT_EQ(grid.Owner()->input_hook(grid, menu2::kInputDown, false, true, true), menu2::kInputNone);
 }
 
 TEST_F(MenuWidgetTest, TwoColumnMenusKeepTheCursorInTheValueColumnAndPageWithLeftAndRight) {

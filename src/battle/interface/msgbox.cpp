@@ -96,24 +96,29 @@ notice_msgbox_t::notice_msgbox_t(core::core_t& owner, float shift, std::string_v
     const D3DXVECTOR2 at = menu->position;
     menu->set_position({round_half_even(shift * 640.0f + at.x), at.y});
   }
-  std::weak_ptr<notice_msgbox_t> weak = shared_from_this();
-  const auto close = [weak](inputter::state_t& state, bool decide) {
-    const std::shared_ptr<notice_msgbox_t> self = weak.lock();
-    if (!self) return;
-    if (decide) self->decided = true;
-    close_box(*self->core, state, *self);
-  };
-  menu->on_decide() = [close](inputter::state_t& state, menu2::CMenu2Item*, const any::CAny*, bool) {
-    close(state, true);
-  };
-  menu->on_cancel() = [close](inputter::state_t& state, menu2::CMenu2Item*, const any::CAny*, bool) {
-    close(state, false);
-  };
+  menu->set_owner(this);
   show_window(owner, menu);
   owner.suicides().adopt_derived(shared_from_this());
 }
 
-notice_msgbox_t::~notice_msgbox_t() = default;
+notice_msgbox_t::~notice_msgbox_t() {
+  if (menu) menu->set_owner(nullptr);
+}
+
+void notice_msgbox_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny*, bool) {
+  close(state, true);
+}
+
+void notice_msgbox_t::on_cancel(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny*, bool) {
+  close(state, false);
+}
+
+void notice_msgbox_t::close(inputter::state_t& state, bool decide) {
+  // Held until the call ends: leaving the suicide list may end the box.
+  const std::shared_ptr<void> hold = shared_from_this();
+  if (decide) decided = true;
+  close_box(*core, state, *this);
+}
 
 void notice_msgbox_t::on_suicide(bool by_teardown) {
   if (by_teardown) return;
@@ -130,27 +135,34 @@ query_msgbox_t::query_msgbox_t(core::core_t& owner, std::string_view question, s
   menu->add_item(yes.empty() ? battle::bt_text(0, msgbox::yes_text).view() : yes, any::CAny(1), 0xFFFFFFFF);
   menu->add_item(battle::bt_text(0, msgbox::no_text).view(), any::CAny(), 0xFFFFFFFF);
   menu->pending_row() = default_yes ? 0 : 1;
-  std::weak_ptr<query_msgbox_t> weak = shared_from_this();
-  menu->on_decide() = [weak](inputter::state_t& state, menu2::CMenu2Item*, const any::CAny* entry, bool) {
-    const std::shared_ptr<query_msgbox_t> self = weak.lock();
-    if (!self) return;
-    if (entry && (entry->kind() == any::CAny::KIND_INT64 || entry->kind() == any::CAny::KIND_UINT64)) {
-      const bool nonzero = entry->get_int64() ? *entry->get_int64() != 0 : *entry->get_uint64() != 0;
-      if (nonzero) self->answer = true;
-    }
-    close_box(*self->core, state, *self);
-  };
-  menu->on_cancel() = [weak](inputter::state_t& state, menu2::CMenu2Item*, const any::CAny*, bool) {
-    if (const std::shared_ptr<query_msgbox_t> self = weak.lock()) close_box(*self->core, state, *self);
-  };
-  menu->grid().advanceHook = [weak](menu2::CMenu2&, double) {
-    if (const std::shared_ptr<query_msgbox_t> self = weak.lock()) self->check_keys();
-  };
+  menu->set_owner(this);
   show_window(owner, menu);
   owner.suicides().adopt_derived(shared_from_this());
 }
 
-query_msgbox_t::~query_msgbox_t() = default;
+query_msgbox_t::~query_msgbox_t() {
+  if (menu) menu->set_owner(nullptr);
+}
+
+void query_msgbox_t::on_decide(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny* entry, bool) {
+  // Held until the call ends: leaving the suicide list may end the box.
+  const std::shared_ptr<void> hold = shared_from_this();
+  if (entry && (entry->kind() == any::CAny::KIND_INT64 || entry->kind() == any::CAny::KIND_UINT64)) {
+    const bool nonzero = entry->get_int64() ? *entry->get_int64() != 0 : *entry->get_uint64() != 0;
+    if (nonzero) answer = true;
+  }
+  close_box(*core, state, *this);
+}
+
+void query_msgbox_t::on_cancel(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny*, bool) {
+  const std::shared_ptr<void> hold = shared_from_this();
+  close_box(*core, state, *this);
+}
+
+void query_msgbox_t::on_advance(menu2::CMenu2&, double) {
+  const std::shared_ptr<void> hold = shared_from_this();
+  check_keys();
+}
 
 void query_msgbox_t::check_keys() {
   DIApplication& input = DIApplication::Instance();

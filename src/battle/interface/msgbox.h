@@ -15,6 +15,7 @@
 
 #include "core/pre_shared.h"
 #include "core/scene/suicider.h"
+#include "widget/menu/menu_owner.h"
 
 namespace sorvane::core {
 class core_t;
@@ -52,7 +53,8 @@ inline constexpr int key_no = 0x31;   // N
 class notice_msgbox_t final : public has_menu_t,
                               public suicider::node_t,
                               public suicider::has_on_suicide,
-                              public pre_shared::enable_pre_shared_from_this<notice_msgbox_t> {
+                              public pre_shared::enable_pre_shared_from_this<notice_msgbox_t>,
+                              private widget::menu::menu_owner_t {
  public:
   // An empty text makes no window and registers nothing: the box goes with the maker's reference.
   notice_msgbox_t(core::core_t& core, float shift, std::string_view text, std::function<void()> on_close);
@@ -65,12 +67,19 @@ class notice_msgbox_t final : public has_menu_t,
   std::shared_ptr<widget::menu::menu_t> menu;
   bool decided = false;
   std::function<void()> on_close;
+
+ private:
+  // The window's decide and cancel: each closes the box.
+  void on_decide(inputter::state_t& state, menu2::CMenu2Item* label, const any::CAny* entry, bool from_mouse) override;
+  void on_cancel(inputter::state_t& state, menu2::CMenu2Item* label, const any::CAny* entry, bool from_mouse) override;
+  void close(inputter::state_t& state, bool decide);
 };
 
 class query_msgbox_t final : public has_menu_t,
                              public suicider::node_t,
                              public suicider::has_on_suicide,
-                             public pre_shared::enable_pre_shared_from_this<query_msgbox_t> {
+                             public pre_shared::enable_pre_shared_from_this<query_msgbox_t>,
+                             private widget::menu::menu_owner_t {
  public:
   // Rows: the question, the yes text (btText 0/15 when empty) and btText 0/16; the cursor starts on
   // yes when default_yes is set, else on no.
@@ -89,6 +98,13 @@ class query_msgbox_t final : public has_menu_t,
   bool default_yes;
   bool answer = false;
   std::function<void(bool)> on_answer;
+
+ private:
+  // The window's decide (yes on a row with a non-zero integer entry) and cancel close the box; its
+  // grid's frame step tests the keys.
+  void on_decide(inputter::state_t& state, menu2::CMenu2Item* label, const any::CAny* entry, bool from_mouse) override;
+  void on_cancel(inputter::state_t& state, menu2::CMenu2Item* label, const any::CAny* entry, bool from_mouse) override;
+  void on_advance(menu2::CMenu2& grid, double step) override;
 };
 
 // The makers; each gives the box weakly (empty only if making failed).

@@ -33,18 +33,7 @@ stable_log_t::stable_log_t(core::core_t& core, int mode, std::function<void()> o
   menu_->pending_row() = mode > 0 ? 0 : -1;
   menu_->set_cursor_appearance(nullptr);
 
-  // Up and down scroll by a row; everything else is the menu's.
-  menu_->on_input() = [](inputter::state_t&, widget::menu::grid_view_t& grid, menu2::Input_ID& id, bool&, bool&) {
-    if (id != menu2::kInputUp && id != menu2::kInputDown) return false;
-    const int rows = id == menu2::kInputUp ? -1 : 1;
-    id = static_cast<menu2::Input_ID>(-1);
-    return grid.menu.MoveRows(rows, true, false, false, true);
-  };
-  std::weak_ptr<stable_log_t> weak = shared_from_this();
-  menu_->on_cancel() = [weak](inputter::state_t&, menu2::CMenu2Item*, const any::CAny*, bool) {
-    puppet::play_cue("se002", 1.0f);
-    if (std::shared_ptr<stable_log_t> self = weak.lock()) self->suicide();
-  };
+  menu_->set_owner(this);
 
   core.draws().push_derived(menu_);
   core.inputters().push_derived(menu_);
@@ -53,7 +42,22 @@ stable_log_t::stable_log_t(core::core_t& core, int mode, std::function<void()> o
 
 stable_log_t::~stable_log_t() {
   on_close_ = nullptr;
+  menu_->set_owner(nullptr);
   menu_.reset();
+}
+
+bool stable_log_t::on_input(inputter::state_t&, widget::menu::grid_view_t& grid, menu2::Input_ID& id, bool&, bool&) {
+  if (id != menu2::kInputUp && id != menu2::kInputDown) return false;
+  const int rows = id == menu2::kInputUp ? -1 : 1;
+  id = static_cast<menu2::Input_ID>(-1);
+  return grid.menu.MoveRows(rows, true, false, false, true);
+}
+
+void stable_log_t::on_cancel(inputter::state_t&, menu2::CMenu2Item*, const any::CAny*, bool) {
+  puppet::play_cue("se002", 1.0f);
+  // Held until the call ends: leaving the suicide list ends the log.
+  const std::shared_ptr<void> hold = shared_from_this();
+  suicide();
 }
 
 void stable_log_t::on_suicide(bool by_teardown) {

@@ -10,6 +10,7 @@
 #include "battle/interface/cockpit.h"
 #include "core/pre_shared.h"
 #include "core/scene/suicider.h"
+#include "widget/menu/menu_owner.h"
 
 namespace sorvane::core {
 class core_t;
@@ -22,7 +23,8 @@ namespace sorvane::Interface {
 
 class stable_log_t final : public suicider::node_t,
                            public suicider::has_on_suicide,
-                           public pre_shared::enable_pre_shared_from_this<stable_log_t> {
+                           public pre_shared::enable_pre_shared_from_this<stable_log_t>,
+                           private widget::menu::menu_owner_t {
  public:
   static constexpr std::int32_t input_priority = static_cast<std::int32_t>(0x80000005u);
   static constexpr std::int32_t draw_order = 0x7fff800d;
@@ -40,6 +42,12 @@ class stable_log_t final : public suicider::node_t,
   const std::shared_ptr<widget::menu::menu_t>& menu() const { return menu_; }
 
  private:
+  // The window's input: up and down scroll by a row; everything else is the menu's.
+  bool on_input(inputter::state_t& state, widget::menu::grid_view_t& grid, menu2::Input_ID& id, bool& repeat,
+                bool& from_mouse) override;
+  // Cancel plays "se002" and closes the log.
+  void on_cancel(inputter::state_t& state, menu2::CMenu2Item* label, const any::CAny* entry, bool from_mouse) override;
+
   std::shared_ptr<widget::menu::menu_t> menu_;
   std::function<void()> on_close_;
 };

@@ -10,6 +10,7 @@
 #include "app/shell/screen_geometry.h"
 #include "menu2/appearance/frame_images.h"
 #include "menu2/font/make_font.h"
+#include "menu2/grid/grid_menu_owner.h"
 
 namespace menu2 {
 
@@ -24,12 +25,9 @@ bool GlideUnderWay() {
 
 }  // namespace
 
-CMenu2::CMenu2(float x, float y, float w, float h, std::function<void(CMenu2&, bool, const Cell*, bool)> decide)
-    : CWidget(x, y), decideHook(std::move(decide)), size{w, h} {
+CMenu2::CMenu2(float x, float y, float w, float h, grid_menu_owner_t* owner) : CWidget(x, y), size{w, h}, owner_(owner) {
   CAdvancables::Add(this);
   columns_.emplace_back();
-  itemDrawHook = DefaultItemDraw;
-  balloonHook = DefaultItemBalloon;
   cursorLook = CStandardCursorAppearance::Make();
   frameLook = CStandardFrameAppearance::Make(w, h);
   for (int i = 0; i < 2; ++i) bars[i] = CStandardScrollBarAppearance::Make(0.0f, i);
@@ -43,7 +41,7 @@ CMenu2::~CMenu2() {
 
 void CMenu2::Advance(double step) {
   cursorTime += step;
-  if (advanceHook) advanceHook(*this, step);
+  if (owner_) owner_->advance_hook(*this, step);
 }
 
 void CMenu2::Refresh(bool) { flags |= kStage3 | kDirtyAppearances; }
@@ -347,9 +345,9 @@ bool CMenu2::SetCursor(Cell c, bool ensure) {
     cursorLook->cell[1] = c.row;
     cursorLook->Reset();
   }
-  if (cursorHook) {
+  if (owner_) {
     std::shared_ptr<CWidget> hold = weak_from_this().lock();
-    cursorHook(*this, cursor);
+    owner_->cursor_hook(*this, cursor);
   }
   if (ensure) EnsureVisible(cursor);
   return true;
@@ -447,8 +445,8 @@ bool CMenu2::ScrollCursorWithMargin(float fraction) {
   return ScrollWithMargin(cursor, fraction);
 }
 
-std::shared_ptr<CMenu2> MakeMenu(std::function<void(CMenu2&, bool, const Cell*, bool)> decide) {
-  return std::make_shared<CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN, std::move(decide));
+std::shared_ptr<CMenu2> MakeMenu(grid_menu_owner_t* owner) {
+  return std::make_shared<CMenu2>(FLT_MIN, FLT_MIN, FLT_MIN, FLT_MIN, owner);
 }
 
 GridT<int, int> CMenu2::PageSize() {

@@ -3,12 +3,12 @@
 // scrolling with bars and arrow buttons, a frame and help balloons. Setters only mark dirty bits;
 // every query first runs the pending layout stages (1 grid and cell sizes, 2 view and scroll,
 // 3 cursor). Input arrives as the root's events through Update and is turned into moves, scrolls,
-// focus changes and decide or cancel calls; owners change the behaviour through the hooks.
+// focus changes and decide or cancel calls; the menu's owner changes the behaviour through its hooks
+// (grid_menu_owner_t).
 #pragma once
 
 #include <cfloat>
 #include <deque>
-#include <functional>
 #include <memory>
 
 #include "menu2/appearance/button_appearance.h"
@@ -23,6 +23,8 @@
 class D3DFont;
 
 namespace menu2 {
+
+class grid_menu_owner_t;
 
 // Dirty bits of the widget's flags word.
 constexpr std::uint32_t kDirtyFrame = 0x1;
@@ -65,23 +67,15 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
     double firstRepeat = 0.0;
     bool dragged = false;
   };
-  using InputHook = std::function<Input_ID(CMenu2&, Input_ID, bool repeat, bool mouse, bool query)>;
 
-  CMenu2(float x, float y, float w, float h, std::function<void(CMenu2&, bool, const Cell*, bool)> decide = nullptr);
+  CMenu2(float x, float y, float w, float h, grid_menu_owner_t* owner = nullptr);
   ~CMenu2() override;
 
-  // Hooks, in declaration order: the ones the menus' owners set. (The toolkit's destroy, cell
-  // filter, scroll, active and refresh hooks are left out: no owner in the game sets one.)
-  std::function<void(CMenu2&, bool decide, const Cell* cell, bool mouse)> decideHook;
-  std::function<bool(CMenu2&, POINT, Cell, int kind)> pointerHook;
-  InputHook inputFilterHook;
-  InputHook inputHook;
-  std::function<void(CMenu2&, const Cell&)> cursorHook;
-  std::function<void(CMenu2&, double)> advanceHook;
-  std::function<void(const CMenu2&, const SDrawParam&)> itemDrawHook;
-  std::function<unsigned(const CMenu2&, const SBalloonParam&)> balloonHook;
-  std::function<bool(const CMenu2&, bool)> drawBeforeHook;
-  std::function<void(const CMenu2&, bool)> drawAfterHook;
+  // The owner whose hooks the menu calls (none: the menu runs without hooks, drawing its items
+  // with DefaultItemDraw and their balloons with DefaultItemBalloon). Not owned: see
+  // grid_menu_owner_t for how long it must live.
+  void SetOwner(grid_menu_owner_t* owner) { owner_ = owner; }
+  grid_menu_owner_t* Owner() const { return owner_; }
 
   // CWidget and CAdvancable.
   bool WarpMouse(bool force, bool wanted) override;
@@ -219,10 +213,11 @@ class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor 
   std::deque<Column> columns_;
   std::deque<CMenu2Item> defaults_;
   int currentColumn_ = 0;
+  grid_menu_owner_t* owner_ = nullptr;
 };
 
-// A grid menu with automatic position and size and that decide hook.
-std::shared_ptr<CMenu2> MakeMenu(std::function<void(CMenu2&, bool, const Cell*, bool)> decide);
+// A grid menu with automatic position and size and that owner.
+std::shared_ptr<CMenu2> MakeMenu(grid_menu_owner_t* owner);
 
 // The colour an item draws in: dimmed for a dimmed item or a menu behind, selected under the cursor.
 D3DCOLOR ItemDrawColor(const CMenu2& menu, const CMenu2::SDrawParam& param);

@@ -7,6 +7,7 @@
 #include "app/shell/pointer_glide.h"
 #include "device/input/cursor_controller.h"
 #include "menu2/grid/grid_menu.h"
+#include "menu2/grid/grid_menu_owner.h"
 #include "menu2/scope/clip_scope.h"
 #include "menu2/scope/draw_state_scope.h"
 
@@ -63,11 +64,11 @@ bool CMenu2::WarpMouse(bool force, bool wanted) {
 }
 
 void CMenu2::Draw(bool frameOnly) {
-  if (drawBeforeHook) {
+  if (owner_) {
     AutoSize();
     UpdateAppearances();
     texture_scope_t keep;
-    if (!drawBeforeHook(*this, frameOnly)) return;
+    if (!owner_->draw_before_hook(*this, frameOnly)) return;
   }
   AutoSize();
   UpdateAppearances();
@@ -111,56 +112,58 @@ void CMenu2::Draw(bool frameOnly) {
       at.y = cursorTarget[1];
       cursorLook->Draw(at);
     }
-    if (itemDrawHook) {
-      const DWORD z = GetState(D3DRS_ZWRITEENABLE), test = GetState(D3DRS_ALPHATESTENABLE),
-                  func = GetState(D3DRS_ALPHAFUNC), ref = GetState(D3DRS_ALPHAREF);
-      SetState(D3DRS_ZWRITEENABLE, FALSE);
-      SetState(D3DRS_ALPHATESTENABLE, TRUE);
-      SetState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
-      SetState(D3DRS_ALPHAREF, 0);
+    // Items through the owner's item drawer, else the default one.
+    auto draw_item = [this](const SDrawParam& param) {
+      if (owner_)
+        owner_->item_draw_hook(*this, param);
+      else
+        DefaultItemDraw(*this, param);
+    };
+    const DWORD z = GetState(D3DRS_ZWRITEENABLE), test = GetState(D3DRS_ALPHATESTENABLE),
+                func = GetState(D3DRS_ALPHAFUNC), ref = GetState(D3DRS_ALPHAREF);
+    SetState(D3DRS_ZWRITEENABLE, FALSE);
+    SetState(D3DRS_ALPHATESTENABLE, TRUE);
+    SetState(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+    SetState(D3DRS_ALPHAREF, 0);
+    for (int c = firstVisible.column; c < ColumnCount(); ++c) {
+      const float left = origin[0] + static_cast<float>(c - firstVisible.column) * cell[0];
+      if (left >= rightEdge) break;
+      const std::deque<CMenu2Item>& items = ColumnItems(c);
+      for (int r = firstVisible.row; r < static_cast<int>(items.size()); ++r) {
+        const float top = origin[1] + static_cast<float>(r - firstVisible.row) * cell[1];
+        if (top >= bottomEdge) break;
+        draw_item(SDrawParam{&items[static_cast<std::size_t>(r)], c, r, {left, top, cell[0], cell[1]}, state});
+      }
+    }
+    if (rowHeaderWidth != 0 && cell[0] > 0 && firstVisible.row < static_cast<int>(defaults_.size())) {
+      clip.ChangeClip(clipRowHeaders);
+      for (int r = firstVisible.row; r < static_cast<int>(defaults_.size()); ++r) {
+        const float top = origin[1] + static_cast<float>(r - firstVisible.row) * cell[1];
+        if (top >= bottomEdge) break;
+        draw_item(SDrawParam{
+            &defaults_[static_cast<std::size_t>(r)], -1, r, {position[0], top, rowHeaderWidth, cell[1]}, state});
+      }
+    }
+    if (columnHeaderHeight != 0 && cell[1] > 0) {
+      clip.ChangeClip(clipColumnHeaders);
       for (int c = firstVisible.column; c < ColumnCount(); ++c) {
         const float left = origin[0] + static_cast<float>(c - firstVisible.column) * cell[0];
         if (left >= rightEdge) break;
-        const std::deque<CMenu2Item>& items = ColumnItems(c);
-        for (int r = firstVisible.row; r < static_cast<int>(items.size()); ++r) {
-          const float top = origin[1] + static_cast<float>(r - firstVisible.row) * cell[1];
-          if (top >= bottomEdge) break;
-          itemDrawHook(*this,
-                       SDrawParam{&items[static_cast<std::size_t>(r)], c, r, {left, top, cell[0], cell[1]}, state});
-        }
+        draw_item(SDrawParam{&columns_[static_cast<std::size_t>(c)].header,
+                             c,
+                             -1,
+                             {left, position[1], cell[0], columnHeaderHeight},
+                             state});
       }
-      if (rowHeaderWidth != 0 && cell[0] > 0 && firstVisible.row < static_cast<int>(defaults_.size())) {
-        clip.ChangeClip(clipRowHeaders);
-        for (int r = firstVisible.row; r < static_cast<int>(defaults_.size()); ++r) {
-          const float top = origin[1] + static_cast<float>(r - firstVisible.row) * cell[1];
-          if (top >= bottomEdge) break;
-          itemDrawHook(
-              *this,
-              SDrawParam{
-                  &defaults_[static_cast<std::size_t>(r)], -1, r, {position[0], top, rowHeaderWidth, cell[1]}, state});
-        }
-      }
-      if (columnHeaderHeight != 0 && cell[1] > 0) {
-        clip.ChangeClip(clipColumnHeaders);
-        for (int c = firstVisible.column; c < ColumnCount(); ++c) {
-          const float left = origin[0] + static_cast<float>(c - firstVisible.column) * cell[0];
-          if (left >= rightEdge) break;
-          itemDrawHook(*this, SDrawParam{&columns_[static_cast<std::size_t>(c)].header,
-                                         c,
-                                         -1,
-                                         {left, position[1], cell[0], columnHeaderHeight},
-                                         state});
-        }
-      }
-      SetState(D3DRS_ZWRITEENABLE, z);
-      SetState(D3DRS_ALPHATESTENABLE, test);
-      SetState(D3DRS_ALPHAFUNC, func);
-      SetState(D3DRS_ALPHAREF, ref);
     }
+    SetState(D3DRS_ZWRITEENABLE, z);
+    SetState(D3DRS_ALPHATESTENABLE, test);
+    SetState(D3DRS_ALPHAFUNC, func);
+    SetState(D3DRS_ALPHAREF, ref);
   }
-  if (drawAfterHook) {
+  if (owner_) {
     texture_scope_t keep;
-    drawAfterHook(*this, frameOnly);
+    owner_->draw_after_hook(*this, frameOnly);
   }
 }
 

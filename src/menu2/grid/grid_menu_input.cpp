@@ -7,6 +7,7 @@
 #include "app/clock/clock.h"
 #include "device/input/di_application.h"
 #include "menu2/grid/grid_menu.h"
+#include "menu2/grid/grid_menu_owner.h"
 
 namespace menu2 {
 
@@ -193,13 +194,13 @@ bool CMenu2::MoveColumns(int n, bool keep, bool wrap, bool warp, bool stuck) {
 }
 
 void CMenu2::CallDecideHook(bool decide, const Cell* c, bool mouse) {
-  if (!decideHook) return;
+  if (!owner_) return;
   if (c) {
     const CMenu2Item* item = GetItem(*c);
     if (item && (item->flags & (decide ? kItemDecideNoCell : kItemCancelNoCell))) c = nullptr;
   }
   std::shared_ptr<CWidget> hold = weak_from_this().lock();
-  decideHook(*this, decide, c, mouse);
+  owner_->decide_hook(*this, decide, c, mouse);
 }
 
 bool CMenu2::DispatchInput(Input_ID id, bool repeat, bool mouse) {
@@ -266,7 +267,6 @@ void CMenu2::DropStalePress() {
 }
 
 void CMenu2::UpdateHoverTip(const Cell& c) {
-  if (!balloonHook) return;
   if (hover.item == c.column && hover.extra == c.row) return;
   hover.Reset();
   hover.item = c.column;
@@ -274,7 +274,8 @@ void CMenu2::UpdateHoverTip(const Cell& c) {
   const CMenu2Item* item = c.column >= 0 ? GetItem(c) : nullptr;
   if (!item) return;
   const SFloatRect r = GetCellRect(c);
-  hover.tipId = balloonHook(*this, SBalloonParam{item, {r.left, r.top, r.right - r.left, r.bottom - r.top}, State()});
+  const SBalloonParam param{item, {r.left, r.top, r.right - r.left, r.bottom - r.top}, State()};
+  hover.tipId = owner_ ? owner_->balloon_hook(*this, param) : DefaultItemBalloon(*this, param);
 }
 
 // The drag of the thumb of bar i; true when it acted (state 0xB), false to snap back.
@@ -292,18 +293,19 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
   const int axis = i == 0 ? 1 : 0;
   float offset = track_len > 0 ? (content[axis] - view[axis]) * along / track_len : 0.0f;
   const float step = cell[axis];
-  InputHook* hook = inputHook ? &inputHook : inputFilterHook ? &inputFilterHook : nullptr;
-  if (hook && step != 0) {
+  // An owner vets the drag row by row through its input hook (which hands a query to its filter
+  // when it has no input hook of its own).
+  if (owner_ && step != 0) {
     const Input_ID forward = i == 0 ? kInputDown : kInputRight, back = i == 0 ? kInputUp : kInputLeft;
     float granted = 0, remain = offset;
     while (remain >= step) {
-      const Input_ID r = (*hook)(*this, forward, false, true, true);
+      const Input_ID r = owner_->input_hook(*this, forward, false, true, true);
       if (r != 0 && r != forward) break;
       granted += step;
       remain -= step;
     }
     while (remain <= -step) {
-      const Input_ID r = (*hook)(*this, back, false, true, true);
+      const Input_ID r = owner_->input_hook(*this, back, false, true, true);
       if (r != 0 && r != back) break;
       granted -= step;
       remain += step;
@@ -328,13 +330,13 @@ std::uint32_t CMenu2::Update(const SInputEvent& e, std::uint32_t state) {
   const POINT p{e.x, e.y};
   const bool resent = (e.flags & kEventSynthetic) != 0;
   auto forget_pointer = [&root] { root.lastPointer = POINT{CWidgets::kNoPointer, CWidgets::kNoPointer}; };
-  if (e.id == kInputPointer && (!(state & kStateOffered) || resent) && (balloonHook || pointerHook)) {
+  if (e.id == kInputPointer && (!(state & kStateOffered) || resent)) {
     const Cell hit = HitTest(p);
-    if (balloonHook && (!(state & kStateOffered) || resent)) UpdateHoverTip(hit);
-    if (pointerHook) {
+    UpdateHoverTip(hit);
+    if (owner_) {
       const int kind = hit.column >= 0 ? 1 : (hit.column >= kHitArrow && hit.column <= kHitThumb) ? 2 : 0;
       std::shared_ptr<CWidget> hold = weak_from_this().lock();
-      if (!pointerHook(*this, p, hit, kind)) {
+      if (!owner_->pointer_hook(*this, p, hit, kind)) {
         DropStalePress();
         if (press && press->hit.column == kHitThumb) EnsureVisible(cursor);
         press.reset();
@@ -471,7 +473,7 @@ std::uint32_t CMenu2::Update(const SInputEvent& e, std::uint32_t state) {
     skip_filter = id == -1;
   }
   if (!skip_filter) {
-    Input_ID filtered = inputFilterHook ? inputFilterHook(*this, id, repeat, mouse, false) : kInputNone;
+    Input_ID filtered = owner_ ? owner_->input_filter_hook(*this, id, repeat, mouse, false) : kInputNone;
     if (filtered != kInputNone) {
       id = filtered;
     } else if (ColumnCount() <= 1) {
@@ -513,8 +515,8 @@ std::uint32_t CMenu2::Update(const SInputEvent& e, std::uint32_t state) {
     id = down ? kInputDown : kInputUp;
     mouse = false;
   }
-  if (inputHook)
-    if (const Input_ID r = inputHook(*this, id, repeat, mouse, false); r != kInputNone) id = r;
+  if (owner_)
+    if (const Input_ID r = owner_->input_hook(*this, id, repeat, mouse, false); r != kInputNone) id = r;
   DispatchInput(id, repeat, mouse);
   return state | 0x3;
 }

@@ -88,9 +88,7 @@ menu_t::menu_t(std::int32_t order, int font_size, bool two_columns, const D3DXVE
   vertical = align_v;
   layout_cache_.invalidate(layout_revision);
   if (two_columns) value_column_.emplace();
-  menu_ = menu2::MakeMenu([this](menu2::CMenu2&, bool decide, const menu2::Cell* cell, bool mouse) {
-    events_.queue_decide(decide, cell ? std::optional(std::make_pair(cell->column, cell->row)) : std::nullopt, mouse);
-  });
+  menu_ = menu2::MakeMenu(this);
   menu2::CMenu2& m = *menu_;
   m.visible = false;
   m.warpRequest = 0;
@@ -101,30 +99,48 @@ menu_t::menu_t(std::int32_t order, int font_size, bool two_columns, const D3DXVE
   m.cancelAnywhere = true;
   if (frame_blur_switch())
     if (auto* frame = dynamic_cast<menu2::CStandardFrameAppearance*>(m.frameLook.get())) frame->backdrop = true;
-  m.inputHook = [this](menu2::CMenu2&, menu2::Input_ID id, bool repeat, bool mouse, bool query) {
-    return static_cast<menu2::Input_ID>(events_.queue_input(id, repeat, mouse, query, pad_source()()));
-  };
-  m.itemDrawHook = [this](const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) {
-    draw_item(grid, param);
-  };
-  m.drawBeforeHook = [](const menu2::CMenu2&, bool) { return true; };
   if (two_columns) {
     m.SetColumnCount(2);
     auto look = std::make_shared<row_cursor_t>();
     look->Reset();
     m.SetCursorAppearance(std::move(look));
-    m.inputFilterHook = fold_directions;
-    m.cursorHook = keep_last_column;
   }
 }
 
 menu_t::~menu_t() {
-  // The grid's hooks refer to this menu; it may outlive it when someone else holds it.
-  menu2::CMenu2& m = *menu_;
-  m.decideHook = nullptr;
-  m.inputHook = nullptr;
-  m.itemDrawHook = nullptr;
+  // The grid's hooks are this menu's; the grid may outlive it when someone else holds it.
+  menu_->SetOwner(nullptr);
 }
+
+// ---- The grid's hooks ----
+
+void menu_t::decide_hook(menu2::CMenu2&, bool decide, const menu2::Cell* cell, bool mouse) {
+  events_.queue_decide(decide, cell ? std::optional(std::make_pair(cell->column, cell->row)) : std::nullopt, mouse);
+}
+
+menu2::Input_ID menu_t::input_filter_hook(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool mouse,
+                                          bool query) {
+  return value_column_ ? fold_directions(grid, id, repeat, mouse, query) : menu2::kInputNone;
+}
+
+menu2::Input_ID menu_t::input_hook(menu2::CMenu2&, menu2::Input_ID id, bool repeat, bool mouse, bool query) {
+  return static_cast<menu2::Input_ID>(events_.queue_input(id, repeat, mouse, query, pad_source()()));
+}
+
+void menu_t::cursor_hook(menu2::CMenu2& grid, const menu2::Cell& cursor) {
+  if (value_column_) keep_last_column(grid, cursor);
+}
+
+void menu_t::advance_hook(menu2::CMenu2& grid, double step) {
+  if (owner_) owner_->on_advance(grid, step);
+}
+
+void menu_t::item_draw_hook(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) {
+  draw_item(grid, param);
+}
+
+// Lets the standard drawing run.
+bool menu_t::draw_before_hook(const menu2::CMenu2&, bool) { return true; }
 
 // ---- Rows ----
 
@@ -293,9 +309,10 @@ menu_t& menu_t::post_cancel() {
 }
 
 menu_t& menu_t::notify_cursor() {
-  if (menu_->cursorHook) {
+  // Only a two-column menu's grid has a cursor hook.
+  if (value_column_) {
     const menu2::Cell at = menu_->GetCursor();
-    menu_->cursorHook(*menu_, at);
+    cursor_hook(*menu_, at);
   }
   return *this;
 }
@@ -327,8 +344,8 @@ void menu_t::input(inputter::state_t& state) {
 void menu_t::place_cursor(int row) {
   menu2::CMenu2& m = *menu_;
   const menu2::Cell cell{value_column_ ? 1 : 0, row};
-  if (on_cursor)
-    on_cursor(m, cell, row);
+  if (owner_)
+    owner_->on_cursor(m, cell, row);
   else
     m.SetCursor(cell, true);
 }
@@ -412,7 +429,7 @@ void menu_t::lay_out_grid(const draw::context_t& context) {
     m.flags |= 0x1000001;
   }
   m.AutoSize();
-  if (on_layout) on_layout(m);
+  if (owner_) owner_->on_layout(m);
   const float grid_width = m.size[0];
   const D3DXVECTOR2 at = place(transform_point(context, position), horizontal, vertical, grid_width, height);
   if (m.position[0] != at.x || m.position[1] != at.y) {

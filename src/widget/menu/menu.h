@@ -1,8 +1,9 @@
 // menu_t: a grid menu (menu2::CMenu2) brought into the core framework as a draw node and an input
 // node. It lays the grid out from a font size, a line height, a row count and an optional width,
 // places it under the drawing transform by its alignment, queues the grid's input and performs it in
-// the core's input step, and calls the owner's decide and cancel callbacks with the chosen row's
-// label item and entry. A menu shows one column of labels, or two columns (label and value).
+// the core's input step, and tells its owner (menu_owner_t) of each decide and cancel with the
+// chosen row's label item and entry. A menu shows one column of labels, or two columns (label and
+// value). The menu is its grid's owner: the grid's hooks are the menu's own.
 #pragma once
 
 #include <climits>
@@ -17,23 +18,15 @@
 #include "core/scene/draw.h"
 #include "core/scene/inputter.h"
 #include "menu2/grid/grid_menu.h"
+#include "menu2/grid/grid_menu_owner.h"
 #include "widget/base/context_pose.h"
 #include "widget/base/properties.h"
 #include "widget/menu/menu_entries.h"
 #include "widget/menu/menu_events.h"
+#include "widget/menu/menu_owner.h"
 #include "widget/menu/menu_rows.h"
 
 namespace sorvane::widget::menu {
-
-// The menu's view of its grid for the event queues.
-struct grid_view_t {
-  using item_t = menu2::CMenu2Item;
-  menu2::CMenu2& menu;
-  item_t* label_at(int row) { return menu.GetItem(menu2::Cell{0, row}); }
-  const any::CAny& value_of(const item_t& item) { return item.value; }
-  void dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) { menu.DispatchInput(id, repeat, from_mouse); }
-  void mark_decided() { menu.flags |= 0xC000000; }
-};
 
 // The token every activated menu holds: while it lives, the menu2 root draws the menus.
 std::weak_ptr<int>& activity_token();
@@ -55,13 +48,9 @@ class menu_t : public draw::node_t,
                public inputter::node_t,
                public std::enable_shared_from_this<menu_t>,
                public writable_position_t<menu_t>,
-               public writable_align_t<menu_t> {
+               public writable_align_t<menu_t>,
+               private menu2::grid_menu_owner_t {
  public:
-  using input_callback_t = menu_events_t<grid_view_t>::input_callback_t;
-  using decide_callback_t = menu_events_t<grid_view_t>::decide_callback_t;
-  using layout_callback_t = std::function<void(menu2::CMenu2&)>;
-  using cursor_callback_t = std::function<void(menu2::CMenu2&, const menu2::Cell&, int row)>;
-
   static constexpr float kAutomatic = std::numeric_limits<float>::quiet_NaN();
 
   // An axis of the position given as NaN takes the centre of the layout screen.
@@ -119,12 +108,13 @@ class menu_t : public draw::node_t,
   bool font_flag_switch = false;
   D3DCOLOR edge_color;
 
-  // Owner callbacks.
-  input_callback_t& on_input() { return events_.on_input; }
-  layout_callback_t on_layout;
-  cursor_callback_t on_cursor;
-  decide_callback_t& on_decide() { return events_.on_decide; }
-  decide_callback_t& on_cancel() { return events_.on_cancel; }
+  // The owner that hears the menu (none: decides and cancels are dropped). Not owned: an owner
+  // that can end while the menu lives on sets none in its destructor.
+  void set_owner(menu_owner_t* owner) {
+    owner_ = owner;
+    events_.owner = owner;
+  }
+  menu_owner_t* owner() const { return owner_; }
 
   // Where a pad's state comes from; the default reads the installed input source.
   static std::function<pad_buttons_t()>& pad_source();
@@ -138,6 +128,17 @@ class menu_t : public draw::node_t,
   void place_cursor(int row);
   void draw_item(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) const;
   int label_count();
+
+  // The grid's hooks: input and decides are queued for the input step, items drawn with the menu's
+  // fonts; a two-column menu pages with left and right and keeps its cursor in the value column.
+  void decide_hook(menu2::CMenu2& grid, bool decide, const menu2::Cell* cell, bool mouse) override;
+  menu2::Input_ID input_filter_hook(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool mouse,
+                                    bool query) override;
+  menu2::Input_ID input_hook(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool mouse, bool query) override;
+  void cursor_hook(menu2::CMenu2& grid, const menu2::Cell& cursor) override;
+  void advance_hook(menu2::CMenu2& grid, double step) override;
+  void item_draw_hook(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) override;
+  bool draw_before_hook(const menu2::CMenu2& grid, bool frame_only) override;
 
   std::optional<value_column_t> value_column_;
   D3DXVECTOR2 requested_;
@@ -157,6 +158,7 @@ class menu_t : public draw::node_t,
   int icon_cell_size_ = 0;
   entry_table_t entries_;
   std::shared_ptr<menu2::CMenu2> menu_;
+  menu_owner_t* owner_ = nullptr;
 };
 
 }  // namespace sorvane::widget::menu

@@ -1,6 +1,6 @@
 // The event queues of a widget menu. The grid menu's own input and decide hooks only queue what
-// happened; the menu performs the queued events in its core's input step, where the owner's
-// callbacks may see, change or consume them, and calls the decide and cancel callbacks with the
+// happened; the menu performs the queued events in its core's input step, where the menu's owner
+// (menu_events_owner_t) may see, change or consume them, and hears each decide and cancel with the
 // chosen row's label item and entry. The owner can also post a decide (with a row) or a cancel: a
 // posted row first becomes the pending cursor row, which the next prepare puts the cursor on, and
 // the event itself is performed in a later input step.
@@ -15,7 +15,6 @@
 
 #include <climits>
 #include <deque>
-#include <functional>
 #include <optional>
 #include <utility>
 
@@ -28,14 +27,45 @@ namespace sorvane::widget::menu {
 
 inline constexpr int kNoRow = INT_MIN;
 
+// What the owner of a widget menu hears of its events; each default does nothing. A menu without an
+// owner drops its decides and cancels and leaves the input unconsumed. The menu holds its owner as a
+// plain pointer: an owner that can end before its menu takes itself off in its destructor; one that
+// a call may end holds itself for the length of that call.
+template <class Grid>
+class menu_events_owner_t {
+ public:
+  using item_t = typename Grid::item_t;
+  // An input event before it is performed: true consumes the step's input; a non-zero id left in
+  // `id` replaces the event's, and the repeat flag left is used.
+  virtual bool on_input(inputter::state_t& state, Grid& grid, menu2::Input_ID& id, bool& repeat, bool& from_mouse);
+  // A decide or a cancel: the row's label item (null out of range) and its entry (null without one).
+  virtual void on_decide(inputter::state_t& state, item_t* label, const any::CAny* entry, bool from_mouse);
+  virtual void on_cancel(inputter::state_t& state, item_t* label, const any::CAny* entry, bool from_mouse);
+
+ protected:
+  menu_events_owner_t() = default;
+  menu_events_owner_t(const menu_events_owner_t&) = default;
+  menu_events_owner_t& operator=(const menu_events_owner_t&) = default;
+  // Owners are never destroyed through this interface.
+  ~menu_events_owner_t() = default;
+};
+
+template <class Grid>
+bool menu_events_owner_t<Grid>::on_input(inputter::state_t&, Grid&, menu2::Input_ID&, bool&, bool&) {
+  return false;
+}
+
+template <class Grid>
+void menu_events_owner_t<Grid>::on_decide(inputter::state_t&, item_t*, const any::CAny*, bool) {}
+
+template <class Grid>
+void menu_events_owner_t<Grid>::on_cancel(inputter::state_t&, item_t*, const any::CAny*, bool) {}
+
 template <class Grid>
 class menu_events_t {
  public:
   using item_t = typename Grid::item_t;
-  // (state, grid, id, repeat, from mouse) → consumed; a non-zero id left in `id` replaces the event's.
-  using input_callback_t = std::function<bool(inputter::state_t&, Grid&, menu2::Input_ID&, bool&, bool&)>;
-  // (state, label item or null, entry or null, from mouse)
-  using decide_callback_t = std::function<void(inputter::state_t&, item_t*, const any::CAny*, bool)>;
+  using owner_t = menu_events_owner_t<Grid>;
 
   struct input_event_t {
     menu2::Input_ID id;
@@ -84,10 +114,10 @@ class menu_events_t {
       while (!inputs.empty()) {
         input_event_t event = inputs.front();
         inputs.pop_front();
-        if (on_input) {
+        if (owner) {
           menu2::Input_ID id = event.id;
           bool repeat = event.repeat, from_mouse = event.from_mouse;
-          if (on_input(state, grid, id, repeat, from_mouse)) consumed = true;
+          if (owner->on_input(state, grid, id, repeat, from_mouse)) consumed = true;
           if (id != menu2::kInputNone) event.id = id;
           event.repeat = repeat;
         }
@@ -108,29 +138,30 @@ class menu_events_t {
     }
   }
 
-  // Calls the decide and cancel callbacks for the queued events; true when the callbacks exist.
+  // Passes the queued decides and cancels to the owner; true when the menu has one.
   bool run_decides(inputter::state_t& state, Grid& grid, const entry_table_t& entries) {
-    if (!on_decide && !on_cancel) {
+    if (!owner) {
       decides.clear();
       return false;
     }
     while (!decides.empty()) {
       const decide_event_t event = decides.front();
       decides.pop_front();
-      // A copy, so that the callback may replace or clear itself.
-      const decide_callback_t callback = event.decide ? on_decide : on_cancel;
-      if (!callback) continue;
+      // Read for each event: a call may take the owner off, and it then hears no more.
+      owner_t* const to = owner;
+      if (!to) continue;
       grid.mark_decided();
       item_t* label = grid.label_at(event.row);
       const any::CAny* entry = label ? entry_for(entries, grid.value_of(*label)) : nullptr;
-      callback(state, label, entry, event.from_mouse);
+      if (event.decide)
+        to->on_decide(state, label, entry, event.from_mouse);
+      else
+        to->on_cancel(state, label, entry, event.from_mouse);
     }
     return true;
   }
 
-  input_callback_t on_input;
-  decide_callback_t on_decide;
-  decide_callback_t on_cancel;
+  owner_t* owner = nullptr;  // not owned
   int pending_row = kNoRow;  // taken by the menu's prepare, which puts the cursor there
   std::deque<input_event_t> inputs;
   std::deque<decide_event_t> decides;

@@ -1,0 +1,40 @@
+// The owner of a widget menu (menu_t): what it hears of the menu's events, of its layout, of the
+// placement of a pending cursor row and of its grid's frame step; and the menu's view of its grid
+// (grid_view_t) that the events pass along.
+#pragma once
+
+#include "menu2/grid/grid_menu.h"
+#include "widget/menu/menu_events.h"
+
+namespace sorvane::widget::menu {
+
+// The menu's view of its grid for the event queues.
+struct grid_view_t {
+  using item_t = menu2::CMenu2Item;
+  menu2::CMenu2& menu;
+  item_t* label_at(int row) { return menu.GetItem(menu2::Cell{0, row}); }
+  const any::CAny& value_of(const item_t& item) { return item.value; }
+  void dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) { menu.DispatchInput(id, repeat, from_mouse); }
+  void mark_decided() { menu.flags |= 0xC000000; }
+};
+
+// Each default is what the menu does without an owner. The menu holds its owner as a plain pointer
+// (menu_t::set_owner): see menu_events_owner_t for how long it must live.
+class menu_owner_t : public menu_events_owner_t<grid_view_t> {
+ public:
+  // At the end of every layout.
+  virtual void on_layout(menu2::CMenu2& grid);
+  // Places the cursor for a pending row (cell: its column and the row); by default on that cell,
+  // brought into view.
+  virtual void on_cursor(menu2::CMenu2& grid, const menu2::Cell& cell, int row);
+  // Once a frame, with the frame's step (the grid's advance).
+  virtual void on_advance(menu2::CMenu2& grid, double step);
+
+ protected:
+  menu_owner_t() = default;
+  menu_owner_t(const menu_owner_t&) = default;
+  menu_owner_t& operator=(const menu_owner_t&) = default;
+  ~menu_owner_t() = default;
+};
+
+}  // namespace sorvane::widget::menu
