@@ -102,8 +102,7 @@ TEST_F(MenuWidgetTest, KeyEventsAPressedPadButtonAlsoMakesAreDropped) {
     return pad;
   };
   menu2::CMenu2& grid = m->grid();
-  EXPECT_EQ(grid.Owner()->input_hook(grid, menu2::kInputDecide, false, false, false),
-            static_cast<menu2::Input_ID>(-1));
+  EXPECT_EQ(grid.Owner()->input_hook(grid, menu2::kInputDecide, false, false, false), static_cast<menu2::Input_ID>(-1));
   step(*m);
   EXPECT_TRUE(decided.empty());
   // The same decide from the mouse is kept and performed in the input step.

@@ -25,7 +25,8 @@ bool GlideUnderWay() {
 
 }  // namespace
 
-CMenu2::CMenu2(float x, float y, float w, float h, grid_menu_owner_t* owner) : CWidget(x, y), size{w, h}, owner_(owner) {
+CMenu2::CMenu2(float x, float y, float w, float h, grid_menu_owner_t* owner)
+    : CWidget(x, y), size{w, h}, owner_(owner) {
   CAdvancables::Add(this);
   columns_.emplace_back();
   cursorLook = CStandardCursorAppearance::Make();
