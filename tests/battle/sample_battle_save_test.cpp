@@ -15,9 +15,9 @@
 #include <tuple>
 #include <vector>
 
-#include "battle/scene/main.h"
 #include "battle/interface/actor.h"
 #include "battle/puppet/puppet.h"
+#include "battle/scene/main.h"
 #include "battle/system/cell_choice.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/unit/lower.h"
@@ -31,9 +31,9 @@ namespace {
 using sorvane::battle::system_t;
 
 // A unit as the save must keep it; ids are left out, as a load numbers the units anew.
-using unit_state_t = std::tuple<std::int32_t, int, int, int, double>;  // record, x, z, facing, HP
-using lower_state_t = std::tuple<std::int32_t, int, int>;              // record, x, z
-using valet_state_t = std::pair<std::int32_t, std::int32_t>;           // valet id, party number
+using unit_state_t = std::tuple<std::int32_t, int, int, int, double>;    // record, x, z, facing, HP
+using lower_state_t = std::tuple<std::int32_t, int, int>;                // record, x, z
+using valet_state_t = std::pair<std::int32_t, std::int32_t>;             // valet id, party number
 using lower_figure_t = std::tuple<std::int32_t, int, int, int, double>;  // record, x, z, marker kind, alpha
 
 // A race that takes no turns; its marker is of a kind the battle remembers once seen.
@@ -46,7 +46,7 @@ struct battle_snapshot_t {
   std::vector<lower_state_t> lowers;
   std::vector<unit_state_t> seen;  // the units whose markers have been seen
   std::vector<valet_state_t> valets;
-  std::vector<unit_state_t> figures;  // the units with an actor on the field
+  std::vector<unit_state_t> figures;          // the units with an actor on the field
   std::vector<lower_figure_t> lower_figures;  // the floor objects' actors: where, of what kind, how seen
   sorvane::battle::seed_words_t seeds{};
   std::array<std::uint64_t, 6> streams{};
@@ -122,7 +122,8 @@ class SampleBattleSave : public battle_test::sample_battle_test_t {
     const auto placement = sorvane::battle::record_placement(b, sorvane::data::find_unit_record(hidden_trap), false);
     const auto free = sorvane::battle::logic::free_cell_near({pc()->x, pc()->z}, 0, placement, true, nullptr);
     ASSERT_TRUE(free.found);
-    ASSERT_TRUE(sorvane::battle::put_lower(b, sorvane::data::find_unit_record(hidden_trap), free.cell, 0, 0, {}, false));
+    ASSERT_TRUE(
+        sorvane::battle::put_lower(b, sorvane::data::find_unit_record(hidden_trap), free.cell, 0, 0, {}, false));
   }
 
   // Frames until the battle waits for the player again (at most ten seconds).
@@ -159,9 +160,10 @@ TEST_F(SampleBattleSave, TheRestoredBattleHasTheSameUnitsFloorObjectsStreamsAndS
   ASSERT_EQ(before.valets.size(), 1u) << "the sample's valet";
   ASSERT_EQ(before.figures.size(), before.units.size());
   ASSERT_EQ(before.lower_figures.size(), before.lowers.size()) << "every floor object has its figure";
-  EXPECT_EQ(std::count_if(before.lower_figures.begin(), before.lower_figures.end(),
-                          [](const lower_figure_t& f) { return std::get<0>(f) == hidden_trap && std::get<4>(f) == 0.0; }),
-            1)
+  EXPECT_EQ(
+      std::count_if(before.lower_figures.begin(), before.lower_figures.end(),
+                    [](const lower_figure_t& f) { return std::get<0>(f) == hidden_trap && std::get<4>(f) == 0.0; }),
+      1)
       << "the hidden trap unseen";
   ASSERT_EQ(before.seen.size(), 1u) << "the waystone beside the player was seen";
   EXPECT_EQ(std::get<0>(before.seen.front()), waystone);

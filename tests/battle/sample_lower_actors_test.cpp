@@ -1,6 +1,6 @@
 // The figures of the sample battle's floor objects, played in-process: on the sample's random floor
-// (its set-up's traps and items) every item and trap whose appearance has a figure row stands on its cell with its actor kind as
-// its marker kind, a trap that starts hidden unseen and the others shown; on the 5 x 5 floor a hidden
+// (its set-up's traps and items) every item and trap whose appearance has a figure row stands on its cell with its
+// actor kind as its marker kind, a trap that starts hidden unseen and the others shown; on the 5 x 5 floor a hidden
 // trap fades in once the floor's reveal order reaches it, and a herb the player walks onto is picked
 // up and its figure goes.
 #include <gtest/gtest.h>
