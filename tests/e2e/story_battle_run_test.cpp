@@ -3,9 +3,9 @@
 // the battle the arrow keys walk the player through the corridor to the two enemies and Enter strikes
 // until both fall. The win event ends the battle, the story goes on to its staff roll; a second run
 // writes the same log. The battle's first turn and its win are drawn with the figures on the floor
-// under the cockpit and the radar, as their stored pictures show, the same way twice. A quick save in
-// the battle comes back after a restart on the same cells with the same HP, and a battle given up
-// goes back to the title.
+// (at the win, the herb lying in the enemies' room among them) under the cockpit and the radar, as
+// their stored pictures show, the same way twice. A quick save in the battle comes back after a
+// restart on the same cells with the same HP, and a battle given up goes back to the title.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -34,6 +34,20 @@ constexpr int kWalks = 9;
 constexpr int kStrikes = 6;
 // A frame after the last strike felled the last enemy and before the win event ends the battle.
 constexpr int kWinShown = kBattleReady + (kWalks + kStrikes - 1) * kCommandFrames + 10;
+
+// Where the tunnel's herb lies in the picture of the win: the square around its figure.
+constexpr int kHerbLeft = 224, kHerbTop = 520, kHerbSize = 64;
+
+// A square of the picture.
+golden::image_t Cut(const golden::image_t& picture, int left, int top, int size) {
+  golden::image_t out{size, size, {}};
+  out.rgba.reserve(static_cast<std::size_t>(size) * size * 4);
+  for (int y = top; y < top + size; ++y) {
+    const auto row = picture.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + left) * 4;
+    out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(size) * 4);
+  }
+  return out;
+}
 
 // An input file written line by line.
 class Keys {
@@ -192,6 +206,10 @@ TEST(StoryBattleRun, TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStoredTheSameW
   golden::image_t won_picture;
   ASSERT_TRUE(golden::read_png(won.home / "shot.png", &won_picture)) << won.output << won.log;
   EXPECT_TRUE(golden::matches_golden(won_picture, "e2e/goldens/story_battle_win.png"));
+  // The herb lying in the enemies' room: its figure on its shadow, compared on its own (the whole
+  // picture's tolerance would let a figure this small go missing).
+  EXPECT_TRUE(golden::matches_golden(Cut(won_picture, kHerbLeft, kHerbTop, kHerbSize),
+                                     "e2e/goldens/story_battle_win_herb.png", golden::tolerance_t{8, 0.01}));
 
   const e2e::game_run_t again = win("story_battle_win_again");
   ASSERT_EQ(again.exit_code, 0) << again.output << again.log;

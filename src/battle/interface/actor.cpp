@@ -108,16 +108,19 @@ class timer_t final : public actor_node_t {
   double time_ = 0.0;
 };
 
-// Raises (rate > 0) or lowers a shared alpha value until it reaches 1 or 0.
+// Raises (rate > 0) or lowers a shared alpha value until it reaches 1 or 0, then lets go of it: the
+// actor keeps the node, and a value it held on would keep a faded-in figure's alpha factor and its
+// marker's hider alive, so that a trap once found stayed hidden from the radar.
 class fade_t final : public actor_node_t {
  public:
   fade_t(std::shared_ptr<double> value, double rate) : value_(std::move(value)), rate_(rate) {}
   bool advance(const advancer::step_t& step) override {
-    if (!step.running) return true;
+    if (!step.running || !value_) return true;
     double& v = *value_;
     v += step.dt * rate_;
     if (rate_ > 0.0 ? v >= 1.0 : v <= 0.0) {
       v = rate_ > 0.0 ? 1.0 : 0.0;
+      value_.reset();
       suicide();
     }
     return true;
