@@ -38,6 +38,10 @@ class CursorController {
   // The program's cursor.
   static CursorController& Instance();
 
+  CursorController() = default;
+  CursorController(const CursorController&) = delete;  // the output may be its own member
+  CursorController& operator=(const CursorController&) = delete;
+
   void SetTable(CursorTable table) { table_ = std::move(table); }
   const CursorTable& Table() const { return table_; }
   // The output the cursor shows on, which outlives its use; null: the window system's pointer.
