@@ -133,8 +133,12 @@ bool ApplyClientSize(int width, int height, std::optional<bool> windowed) {
 }
 
 event_pump_t::event_pump_t(bool with_sdl) {
-  if (with_sdl) translator_ = std::make_unique<sorvane::platform::SdlInputTranslator>(feed_input);
+  if (with_sdl)
+    translator_ =
+        std::make_unique<sorvane::platform::SdlInputTranslator>(static_cast<sorvane::platform::InputEventSink&>(*this));
 }
+
+void event_pump_t::Feed(const sorvane::platform::InputEvent& event) { feed_input(event); }
 
 event_pump_t::~event_pump_t() = default;
 

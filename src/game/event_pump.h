@@ -15,11 +15,13 @@
 // could not be reset.
 bool ApplyClientSize(int width, int height, std::optional<bool> windowed = std::nullopt);
 
-class event_pump_t {
+class event_pump_t final : private sorvane::platform::InputEventSink {
  public:
   // with_sdl: SDL's event queue exists (a window was opened).
   explicit event_pump_t(bool with_sdl);
-  ~event_pump_t();
+  ~event_pump_t() override;
+  event_pump_t(const event_pump_t&) = delete;
+  event_pump_t& operator=(const event_pump_t&) = delete;
 
   void set_script(InputScript script) { script_ = std::move(script); }
   // Before frame `frame` (1-based) at `game_time` seconds of steps run; blocks for the next event
@@ -28,6 +30,8 @@ class event_pump_t {
 
  private:
   bool handle_sdl_event(const void* event);
+  // The window system's input goes where the input file's does.
+  void Feed(const sorvane::platform::InputEvent& event) override;
   std::unique_ptr<sorvane::platform::SdlInputTranslator> translator_;
   std::optional<InputScript> script_;
 };

@@ -69,7 +69,6 @@
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
-#include "platform/input/sdl_pointer.h"
 #include "platform/window.h"
 #include "save/save_game.h"
 #include "save/slot_files.h"
@@ -123,6 +122,19 @@ class system_pointer_glide_t final : public pointer_glide_io_t {
   int speed() override { return setting("CursorSpeed"); }
 };
 
+// Without a system pointer to move (headless, or no window) a warp is an input event, so automated
+// runs see it.
+class event_cursor_output_t final : public SystemCursorOutput {
+ public:
+  void WarpPointer(int x, int y) override {
+    sorvane::platform::InputEvent e;
+    e.kind = sorvane::platform::InputEventKind::MouseMove;
+    e.x = x;
+    e.y = y;
+    DIApplication::Instance().FeedEvent(e);
+  }
+};
+
 // The dialog boxes' cursor is the device's.
 class device_dialog_box_cursor_t final : public dialog_box_cursor_t {
  public:
@@ -141,6 +153,19 @@ void load_cursor_table() {
   CursorController::Instance().SetTable(std::move(table));
 }
 
+// The scenes left on the process stack at the end, released top first.
+void release_processes_left() {
+  for (std::size_t n = ProcessStack().size(); n > 0 && GetTopProcess(); --n) {
+    CProcess* top = GetTopProcess();
+    std::uint64_t serial = top->serial();
+    top->Release();
+    if (GetTopProcess() && GetTopProcess()->serial() == serial) {
+      DebugPrintf("The process %s is still held at exit.", GetTopProcess()->name().c_str());
+      break;
+    }
+  }
+}
+
 struct game_t {
   run_options_t options;
   std::optional<InputScript> input_script;  // --input, read before anything starts
@@ -157,6 +182,9 @@ struct game_t {
   std::vector<std::int16_t> sound_scratch;
   system_pointer_glide_t pointer_glide;
   device_dialog_box_cursor_t dialog_box_cursor;
+  event_cursor_output_t event_cursor_output;
+  sdl_disguise_window_t disguise_window;
+  bool previous_run_crashed = false;  // asked about among the start questions
 
   void pull_sound(double dt) {
     DirectSound* ds = DirectSound::Get();
@@ -195,6 +223,8 @@ struct game_t {
     SetScreenModeSwitcher([this](int mode) { return switch_screen_mode(mode); });
     return true;
   }
+
+  void stop_window() { window.reset(); }
 
   // The window follows the mode; the device's back buffer follows the window's new size.
   bool switch_screen_mode(int mode) {
@@ -235,6 +265,8 @@ struct game_t {
     NoteAudioDriver(SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "");
     return true;
   }
+
+  void stop_sound() { DirectSound::Destroy(); }
 
   bool start_device() {
     OutputLogText("\r\n[Direct3D]\r\n");
@@ -299,23 +331,46 @@ struct game_t {
     InstallDIInputSource();
     load_cursor_table();
     pump = std::make_unique<event_pump_t>(window != nullptr);
-    if (window && !options.headless) {
-      CursorController::Instance().SetSystemPointerCallback(sorvane::platform::ShowSystemPointer);
-      CursorController::Instance().SetWarpCallback(sorvane::platform::WarpPointer);
-    } else {
-      // No system pointer to move: a warp is an input event, so automated runs see it.
-      CursorController::Instance().SetWarpCallback([](int x, int y) {
-        sorvane::platform::InputEvent e;
-        e.kind = sorvane::platform::InputEventKind::MouseMove;
-        e.x = x;
-        e.y = y;
-        DIApplication::Instance().FeedEvent(e);
-      });
-    }
+    CursorController::Instance().SetOutput(window && !options.headless ? nullptr : &event_cursor_output);
     if (input_script) {
       DebugPrintf("Input file: %s (%zu events)", options.input_file.c_str(), input_script->size());
       pump->set_script(std::move(*input_script));
     }
+    return true;
+  }
+
+  void stop_input() {
+    CursorController::Instance().SetOutput(nullptr);
+    pump.reset();
+  }
+
+  // The menus over the game, their questions and the flows the window commands start.
+  bool start_system_screens() {
+    InstallSystemScreens(options.headless);
+    StartSaveLoadScreens();
+    return true;
+  }
+
+  void stop_system_screens() {
+    StopSaveLoadScreens();
+    RemoveSystemScreens();
+  }
+
+  // The disguise screens over everything (F1); at the end the memo they keep is written.
+  bool start_disguise() {
+    DisguiseWindowSlot().Use(&disguise_window);
+    StartDisguiseScreens();
+    return true;
+  }
+
+  void stop_disguise() {
+    StopDisguiseScreens();
+    DisguiseWindowSlot().Use(nullptr);
+  }
+
+  // The questions of this start, on the game's own message boxes.
+  bool ask_start_questions() {
+    AskStartQuestions(previous_run_crashed);
     return true;
   }
 
@@ -425,125 +480,67 @@ int RunGame(int argc, char** argv) {
   FitStoredWindowSize(sorvane::settings::MainSettingValues(), limit_width, limit_height);
   SetClientSize(setting("ScreenWidth"), setting("ScreenHeight"));
 
+  game.previous_run_crashed = shell.crashed;
   startup_sequence_t stages;
-  stages.add({"window", [&] { return game.start_window(); }, [&] { game.window.reset(); }});
-  stages.add({"sound", [&] { return game.start_sound(); }, [] { DirectSound::Destroy(); }});
-  stages.add({"device", [&] { return game.start_device(); }, [&] { game.stop_device(); }});
-  stages.add({"input", [&] { return game.start_input(); }, [&] { game.pump.reset(); }});
+  stages.add("window", game, &game_t::start_window, &game_t::stop_window);
+  stages.add("sound", game, &game_t::start_sound, &game_t::stop_sound);
+  stages.add("device", game, &game_t::start_device, &game_t::stop_device);
+  stages.add("input", game, &game_t::start_input, &game_t::stop_input);
   // The effect runtime, before the scenes that hold effects (which go first at the end).
-  stages.add({"effects",
-              [] {
-                StartEffects();
-                return true;
-              },
-              StopEffects});
+  stages.add("effects", StartEffects, StopEffects);
   // The operation guides scripts open, drawn over the scenario screen; released before the device.
-  stages.add({"operation guides",
-              [] {
-                sorvane::Interface::install_operation_guides();
-                return true;
-              },
-              sorvane::Interface::remove_operation_guides});
+  stages.add("operation guides", sorvane::Interface::install_operation_guides,
+             sorvane::Interface::remove_operation_guides);
   // The scenes left on the process stack at the end are released, top first.
-  stages.add({"processes", [] { return true; },
-              [] {
-                for (std::size_t n = ProcessStack().size(); n > 0 && GetTopProcess(); --n) {
-                  CProcess* top = GetTopProcess();
-                  std::uint64_t serial = top->serial();
-                  top->Release();
-                  if (GetTopProcess() && GetTopProcess()->serial() == serial) {
-                    DebugPrintf("The process %s is still held at exit.", GetTopProcess()->name().c_str());
-                    break;
-                  }
-                }
-              }});
+  stages.add("processes", nullptr, release_processes_left);
   // Saving and loading joined to the scenario, which asks the system screens for its saves; work
   // files of a save the last run did not finish go, and a suspend save set aside by its load comes
   // back, before anything reads the save slots.
-  stages.add({"saves",
-              [] {
-                StartScenarioSavePort();
-                StartScenarioSystemScreens();
-                RemoveStaleSaveWorkFiles();
-                RestoreInterruptSave();
-                return true;
-              },
-              [] {
-                StopScenarioSystemScreens();
-                StopScenarioSavePort();
-              }});
+  stages.add(
+      "saves",
+      [] {
+        StartScenarioSavePort();
+        StartScenarioSystemScreens();
+        RemoveStaleSaveWorkFiles();
+        RestoreInterruptSave();
+      },
+      [] {
+        StopScenarioSystemScreens();
+        StopScenarioSavePort();
+      });
   // The title screen and the staff roll: their script functions before the first script runs.
-  stages.add({"title",
-              [] {
-                StartTitle();
-                return true;
-              },
-              StopTitle});
+  stages.add("title", StartTitle, StopTitle);
   // The 3D test scene's script functions, before the first script runs.
-  stages.add({"3D scene",
-              [] {
-                tolvenn::FillEffectTestOperations();
-                return true;
-              },
-              {}});
+  stages.add("3D scene", tolvenn::FillEffectTestOperations, nullptr);
   // The battle's script functions, its Lua globals, its save point and its scene parts (the 3D layer
   // and the script scope), before the first script runs.
-  stages.add({"battle",
-              [] {
-                sorvane::battle::save_point_hook() = [] {
-                  PushGameData(nullptr, nullptr, false, true, false, 0, nullptr);
-                };
-                sorvane::battle::fill_battle_script_operations();
-                sorvane::battle::use_battle_for_scenario();
-                sorvane::battle::install_battle_running();
-                sorvane::battle::install_battle_scene_parts();
-                sorvane::battle::install_key_table();
-                return true;
-              },
-              [] {
-                sorvane::battle::remove_key_table();
-                sorvane::battle::remove_battle_scene_parts();
-                ScenarioBattleSlot().Use(nullptr);
-                sorvane::battle::save_point_hook() = nullptr;
-              }});
+  stages.add(
+      "battle",
+      [] {
+        sorvane::battle::save_point_hook() = [] { PushGameData(nullptr, nullptr, false, true, false, 0, nullptr); };
+        sorvane::battle::fill_battle_script_operations();
+        sorvane::battle::use_battle_for_scenario();
+        sorvane::battle::install_battle_running();
+        sorvane::battle::install_battle_scene_parts();
+        sorvane::battle::install_key_table();
+      },
+      [] {
+        sorvane::battle::remove_key_table();
+        sorvane::battle::remove_battle_scene_parts();
+        ScenarioBattleSlot().Use(nullptr);
+        sorvane::battle::save_point_hook() = nullptr;
+      });
   // A failing script is only logged: the program runs on with what it has.
-  stages.add({"script",
-              [] {
-                SetScriptSourcePathResolver(ResolveScriptSourcePath);
-                StartScenario();
-                return true;
-              },
-              StopScenario});
-  // The menus over the game, their questions and the flows the window commands start.
-  stages.add({"system screens",
-              [&] {
-                InstallSystemScreens(game.options.headless);
-                StartSaveLoadScreens();
-                return true;
-              },
-              [] {
-                StopSaveLoadScreens();
-                RemoveSystemScreens();
-              }});
-  // The disguise screens over everything (F1); at the end the memo they keep is written.
-  sdl_disguise_window_t disguise_window;
-  stages.add({"disguise",
-              [&] {
-                DisguiseWindowSlot().Use(&disguise_window);
-                StartDisguiseScreens();
-                return true;
-              },
-              [] {
-                StopDisguiseScreens();
-                DisguiseWindowSlot().Use(nullptr);
-              }});
-  // The questions of this start, on the game's own message boxes.
-  stages.add({"start questions",
-              [&] {
-                AskStartQuestions(shell.crashed);
-                return true;
-              },
-              {}});
+  stages.add(
+      "script",
+      [] {
+        SetScriptSourcePathResolver(ResolveScriptSourcePath);
+        StartScenario();
+      },
+      StopScenario);
+  stages.add("system screens", game, &game_t::start_system_screens, &game_t::stop_system_screens);
+  stages.add("disguise", game, &game_t::start_disguise, &game_t::stop_disguise);
+  stages.add("start questions", game, &game_t::ask_start_questions, nullptr);
 
   bool clean = false;
   bool script_failed = false;

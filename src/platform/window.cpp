@@ -45,6 +45,8 @@ Window::~Window() {
 
 void Window::DrawableSize(int* width, int* height) const { SDL_GL_GetDrawableSize(window_, width, height); }
 
+void Window::Swap() { SDL_GL_SwapWindow(window_); }
+
 std::string Window::Renderer() const {
   using GetString = const unsigned char* (*)(unsigned);
   auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
@@ -61,9 +63,7 @@ HRESULT Window::CreateDevice(const D3DPRESENT_PARAMETERS& params, IDirect3DDevic
   SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
   gl::ContextHooks hooks;
   hooks.lookup = [](const char* name) { return SDL_GL_GetProcAddress(name); };
-  SDL_Window* window = window_;
-  hooks.swap = [window] { SDL_GL_SwapWindow(window); };
-  hooks.drawable_size = [window](int* w, int* h) { SDL_GL_GetDrawableSize(window, w, h); };
+  hooks.window = this;
   auto backend = gl::MakeGlBackend(hooks, error);
   if (!backend) return D3DERR_NOTAVAILABLE;
   return IDirect3DDevice9::Create(std::move(backend), params, device);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/d3d9/device.h"
+#include "platform/gl/gl_backend.h"
 
 struct SDL_Window;
 
@@ -21,20 +22,21 @@ struct WindowOptions {
   bool resizable = true;
 };
 
-class Window {
+class Window final : public gl::ContextWindow {
  public:
   // Null with the reason in `error` when SDL, the window or a GL 3.3 core context cannot be had.
   static std::unique_ptr<Window> Create(const WindowOptions& options, std::string* error);
-  ~Window();
+  ~Window() override;
   Window(const Window&) = delete;
   Window& operator=(const Window&) = delete;
 
   SDL_Window* Handle() const { return window_; }
-  void DrawableSize(int* width, int* height) const;
+  void DrawableSize(int* width, int* height) const override;
+  void Swap() override;
   // The GL driver's renderer and version strings ("llvmpipe ...", "4.5 (Core Profile) Mesa ...").
   std::string Renderer() const;
 
-  // Makes a device with the gl backend drawing into this window.
+  // Makes a device with the gl backend drawing into this window, which outlives the device.
   HRESULT CreateDevice(const D3DPRESENT_PARAMETERS& params, IDirect3DDevice9** device, std::string* error);
 
  private:

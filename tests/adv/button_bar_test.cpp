@@ -196,6 +196,12 @@ struct ButtonBarModes : NullSkipAuto {
   bool skipping = false;
 };
 
+// A warp of the pointer comes back as a pointer move, as in an automated run.
+class WarpFeedsMoves final : public SystemCursorOutput {
+ public:
+  void WarpPointer(int x, int y) override { input_test::Feed(InputEventKind::MouseMove, 0, 0, x, y); }
+};
+
 class MessageFrameTest : public PageFixture {
  protected:
   void SetUp() override {
@@ -217,12 +223,11 @@ class MessageFrameTest : public PageFixture {
     ScenarioServices().windowFrame.Use(&frame);
     ScenarioServices().skipAuto.Use(&modes);
     ScenarioServices().movieSound.Use(&sounds);
-    // A warp of the pointer comes back as a pointer move, as in an automated run.
-    CursorController::Instance().SetWarpCallback([](int x, int y) { Feed(InputEventKind::MouseMove, 0, x, y); });
+    CursorController::Instance().SetOutput(&warp_feeds_);
   }
   void TearDown() override {
     MessageSpriteFactory() = nullptr;
-    CursorController::Instance().SetWarpCallback(nullptr);
+    CursorController::Instance().SetOutput(nullptr);
     DIApplication::Instance().FeedEvent(InputEvent{InputEventKind::ReleaseAll});
     Poll();
     PageFixture::TearDown();
@@ -249,6 +254,7 @@ class MessageFrameTest : public PageFixture {
   std::shared_ptr<FakeSprite::Shared> shared;
   bool missing = false;
   std::filesystem::path base_;
+  WarpFeedsMoves warp_feeds_;
 };
 
 TEST_F(MessageFrameTest, TheFramesCellPointsLayTheWindowOutAndItsButtonsAreCopies) {

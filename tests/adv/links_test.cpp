@@ -72,7 +72,7 @@ class LinksTest : public pictest::PicturesTest {
   }
   void TearDown() override {
     ScenarioServices().links.Use(nullptr);
-    CursorController::Instance().SetWarpCallback(nullptr);
+    CursorController::Instance().SetOutput(nullptr);
     PicturesTest::TearDown();
   }
 
@@ -95,8 +95,13 @@ TEST_F(LinksTest, SetLinkTakesExistingLayersAndThePatternsUpToTheFirstEmptyOne) 
 }
 
 TEST_F(LinksTest, StartLinkHidesTheWindowAndMovesThePointerOntoTheLinkWhereItIsGoing) {
-  POINT warped{-1, -1};
-  CursorController::Instance().SetWarpCallback([&](int x, int y) { warped = POINT{x, y}; });
+  // Notes where the pointer is moved.
+  struct WarpRecorder final : SystemCursorOutput {
+    void WarpPointer(int x, int y) override { warped = POINT{x, y}; }
+    POINT warped{-1, -1};
+  } recorder;
+  CursorController::Instance().SetOutput(&recorder);
+  POINT& warped = recorder.warped;
   LayerActionList moves(1);
   MakeLayerAction(kActionMoveTo, 0, 1.0, moves[0], FloatBits(300.0f), FloatBits(200.0f));
   door_->SetActions(moves, 0);

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -426,22 +427,65 @@ TEST(MainLoop, FixedStepFrameLimitAndPauseWithSingleStep) {
 
 namespace {
 
+// A stage that notes its start and stop; its start fails when asked to.
+class recording_stage_t final : public startup_stage_t {
+ public:
+  recording_stage_t(std::string name, bool fails, std::vector<std::string>* calls)
+      : name_(std::move(name)), fails_(fails), calls_(calls) {}
+  bool start() override {
+    calls_->push_back("start " + name_);
+    return !fails_;
+  }
+  void stop() override { calls_->push_back("stop " + name_); }
+
+ private:
+  std::string name_;
+  bool fails_;
+  std::vector<std::string>* calls_;
+};
+
 TEST(Startup, StagesStartInOrderAndStopInReverse) {
   std::vector<std::string> calls;
+  std::vector<std::unique_ptr<recording_stage_t>> stages;
   startup_sequence_t seq;
   for (const char* name : {"window", "sound", "device", "input", "script"}) {
-    std::string n = name;
-    seq.add({n,
-             [&calls, n] {
-               calls.push_back("start " + n);
-               return n != "script";
-             },
-             [&calls, n] { calls.push_back("stop " + n); }});
+    stages.push_back(std::make_unique<recording_stage_t>(name, std::string(name) == "script", &calls));
+    seq.add(name, *stages.back());
   }
   EXPECT_FALSE(seq.start_all());
   EXPECT_EQ(calls,
             (std::vector<std::string>{"start window", "start sound", "start device", "start input", "start script",
                                       "stop input", "stop device", "stop sound", "stop window"}));
+  EXPECT_TRUE(seq.started().empty());
+}
+
+// A library's start and stop functions, a stage with neither and an object's start and stop keep one
+// order; a sequence that started whole stops whole, in reverse.
+std::vector<std::string>& library_calls() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+TEST(Startup, FunctionAndMemberStagesKeepTheOrder) {
+  struct subsystem_t {
+    bool start() {
+      library_calls().emplace_back("start object");
+      return true;
+    }
+    void stop() { library_calls().emplace_back("stop object"); }
+  } object;
+  library_calls().clear();
+  startup_sequence_t seq;
+  seq.add(
+      "library", [] { library_calls().emplace_back("start library"); },
+      [] { library_calls().emplace_back("stop library"); });
+  seq.add("nothing to do", nullptr, nullptr);
+  seq.add("object", object, &subsystem_t::start, &subsystem_t::stop);
+  ASSERT_TRUE(seq.start_all());
+  EXPECT_EQ(seq.started(), (std::vector<std::string>{"library", "nothing to do", "object"}));
+  seq.stop_all();
+  EXPECT_EQ(library_calls(),
+            (std::vector<std::string>{"start library", "start object", "stop object", "stop library"}));
 }
 
 TEST(Startup, SafetyQuitMarksACrashedRunForTheNextStart) {

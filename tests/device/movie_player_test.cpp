@@ -18,6 +18,14 @@ namespace {
 
 const std::string kMovie = std::string(SORVANE_BINARY_DIR) + "/game/movie/opening.wmv";
 
+// Counts the ends a movie reports.
+class EndCounter final : public MovieEndHandler {
+ public:
+  void MovieEvent(int event) override { ++(event == DSMovie9::kEventComplete ? complete : other); }
+  int complete = 0;
+  int other = 0;
+};
+
 class MoviePlayerTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -57,11 +65,8 @@ TEST_F(MoviePlayerTest, PicturesFollowTheAudioClockAndTheEndIsReportedOnce) {
   EXPECT_EQ(movie->Width(), 1280);
   EXPECT_EQ(movie->Height(), 720);
   ASSERT_TRUE(movie->HasAudio());
-  int ends = 0;
-  movie->SetEndHandler([&](int event) {
-    EXPECT_EQ(event, DSMovie9::kEventComplete);
-    ++ends;
-  });
+  EndCounter ends;
+  movie->SetEndHandler(&ends);
   ASSERT_TRUE(movie->Play());
   EXPECT_TRUE(movie->IsPlaying());
 
@@ -82,7 +87,8 @@ TEST_F(MoviePlayerTest, PicturesFollowTheAudioClockAndTheEndIsReportedOnce) {
   EXPECT_FALSE(movie->IsPlaying());
   EXPECT_NEAR(movie->Clock(), 2.0, 0.1);
   for (int i = 0; i < 5; ++i) Pump(*movie);
-  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(ends.complete, 1);
+  EXPECT_EQ(ends.other, 0);
 }
 
 TEST_F(MoviePlayerTest, BrokenFilesAreRefusedOrEndEarlyWithoutACrash) {
@@ -99,11 +105,11 @@ TEST_F(MoviePlayerTest, BrokenFilesAreRefusedOrEndEarlyWithoutACrash) {
   ASSERT_FALSE(bytes.empty());
   std::unique_ptr<DSMovie9> cut = DSMovie9::Open(Scratch(bytes.substr(0, bytes.size() / 3)).c_str(), &mixer);
   ASSERT_NE(cut, nullptr) << log;
-  int ends = 0;
-  cut->SetEndHandler([&](int) { ++ends; });
+  EndCounter ends;
+  cut->SetEndHandler(&ends);
   cut->Play();
   for (int round = 0; round < 40000 && cut->IsPlaying(); ++round) Pump(*cut);
-  EXPECT_EQ(ends, 1);
+  EXPECT_EQ(ends.complete, 1);
   EXPECT_LT(cut->Clock(), 1.9);
 }
 

@@ -6,11 +6,19 @@ namespace {
 using namespace sound_test;
 
 // The music window on a mixer of its own, with a clock the test moves and no stream thread.
+// Milliseconds the test sets.
+class TestClock final : public MusicClock {
+ public:
+  std::uint64_t Milliseconds() override { return static_cast<std::uint64_t>(now_ms); }
+  std::int64_t now_ms = 0;
+};
+
 class Music : public ::testing::Test {
  protected:
-  std::int64_t now_ms = 0;
+  TestClock clock;
+  std::int64_t& now_ms = clock.now_ms;
   sorvane::audio::mixer_t mixer{44100};
-  MusicPlayer music{mixer, [this] { return static_cast<std::uint64_t>(now_ms); }, false};
+  MusicPlayer music{mixer, clock, false};
 
   std::vector<std::int16_t> render(std::size_t frames) {
     std::vector<std::int16_t> out(frames * 2);

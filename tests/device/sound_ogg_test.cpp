@@ -73,9 +73,12 @@ TEST_F(SoundOgg, BytesAfterTheLastPageAreNeverRead) {
 }
 
 TEST(MusicOgg, StreamsAndLoops) {
+  // No fades here: the clock stands still.
+  struct StillClock final : MusicClock {
+    std::uint64_t Milliseconds() override { return 0; }
+  } clock;
   sorvane::audio::mixer_t mixer(44100);
-  MusicPlayer music(
-      mixer, [] { return std::uint64_t{0}; }, false);
+  MusicPlayer music(mixer, clock, false);
   ASSERT_TRUE(music.PlayFromMemory(shared(tone()), "bgm03a", 2, 0));
   std::vector<std::int16_t> out(2 * 4410);
   for (int i = 0; i < 5; ++i) {  // 0.5 s: twice the file

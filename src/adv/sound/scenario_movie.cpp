@@ -13,8 +13,16 @@
 #include "device/movie/ds_movie9.h"
 
 namespace {
+
 constexpr int kMoviePathKind = 3;
-}
+
+// The scenario hears the end of its movie.
+class ScenarioMovieEnd final : public MovieEndHandler {
+ public:
+  void MovieEvent(int event) override { OnMovieEnd(event); }
+};
+
+}  // namespace
 
 bool ScenarioMoviePlaying() {
   DSMovie9* movie = GetMovie();
@@ -33,7 +41,8 @@ bool CmdPlaymovie(const char* file) {
     return false;
   }
   DSMovie9* movie = GetMovie();
-  movie->SetEndHandler(OnMovieEnd);
+  static ScenarioMovieEnd end_handler;
+  movie->SetEndHandler(&end_handler);
   movie->SetVolume(MusicVolumeLevel() - 10000);
   if (sorvane::settings::MainSettingValues().Get("MsgSkipLowCancel") == 0) sc.skipAuto->SkipAutoOff();
   return true;

@@ -63,24 +63,32 @@ std::optional<std::vector<std::uint8_t>> load_data_file(std::string_view name) {
 
 }  // namespace
 
+void startup_sequence_t::add(std::string name, startup_stage_t& stage) { stages_.push_back({std::move(name), &stage}); }
+
+void startup_sequence_t::add(std::string name, void (*start)(), void (*stop)()) {
+  add_owned(std::move(name), std::make_unique<function_stage_t>(start, stop));
+}
+
+void startup_sequence_t::add_owned(std::string name, std::unique_ptr<startup_stage_t> stage) {
+  owned_stages_.push_back(std::move(stage));
+  add(std::move(name), *owned_stages_.back());
+}
+
 bool startup_sequence_t::start_all() {
   for (; started_ < stages_.size(); ++started_) {
-    startup_stage_t& stage = stages_[started_];
-    if (stage.start && !stage.start()) {
-      DebugPrintf("start-up failed at: %s", stage.name.c_str());
+    const entry_t& entry = stages_[started_];
+    if (!entry.stage->start()) {
+      DebugPrintf("start-up failed at: %s", entry.name.c_str());
       stop_all();
       return false;
     }
-    started_names_.push_back(stage.name);
+    started_names_.push_back(entry.name);
   }
   return true;
 }
 
 void startup_sequence_t::stop_all() {
-  while (started_ > 0) {
-    startup_stage_t& stage = stages_[--started_];
-    if (stage.stop) stage.stop();
-  }
+  while (started_ > 0) stages_[--started_].stage->stop();
   started_names_.clear();
 }
 

@@ -7,21 +7,39 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
+#include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/shell/options.h"
 
-struct startup_stage_t {
-  std::string name;
-  std::function<bool()> start;  // false ends the start-up
-  std::function<void()> stop;   // may be empty
+// One stage of the start-up: a subsystem's start and its stop. A stage whose start fails ends the
+// start-up.
+class startup_stage_t {
+ public:
+  virtual ~startup_stage_t() = default;
+  virtual bool start() = 0;  // false ends the start-up
+  virtual void stop() = 0;
 };
 
 class startup_sequence_t {
  public:
-  void add(startup_stage_t stage) { stages_.push_back(std::move(stage)); }
+  startup_sequence_t() = default;
+  startup_sequence_t(const startup_sequence_t&) = delete;
+  startup_sequence_t& operator=(const startup_sequence_t&) = delete;
+
+  // A stage of the caller's, which outlives the sequence's `stop_all`.
+  void add(std::string name, startup_stage_t& stage);
+  // A library's own start and stop functions; its start cannot fail (either may be null).
+  void add(std::string name, void (*start)(), void (*stop)());
+  // A start and a stop of `owner` (`stop` may be null); the owner outlives the sequence's
+  // `stop_all`.
+  template <class Owner>
+  void add(std::string name, Owner& owner, bool (Owner::*start)(), void (std::type_identity_t<Owner>::*stop)()) {
+    add_owned(std::move(name), std::make_unique<member_stage_t<Owner>>(owner, start, stop));
+  }
+
   // Starts the stages in order; on a failure it stops the ones already started (in reverse) and
   // returns false.
   bool start_all();
@@ -30,7 +48,47 @@ class startup_sequence_t {
   const std::vector<std::string>& started() const { return started_names_; }
 
  private:
-  std::vector<startup_stage_t> stages_;
+  // The stage of a library's start and stop functions.
+  class function_stage_t final : public startup_stage_t {
+   public:
+    function_stage_t(void (*start)(), void (*stop)()) : start_(start), stop_(stop) {}
+    bool start() override {
+      if (start_ != nullptr) start_();
+      return true;
+    }
+    void stop() override {
+      if (stop_ != nullptr) stop_();
+    }
+
+   private:
+    void (*start_)();
+    void (*stop_)();
+  };
+  // The stage of an object's start and stop.
+  template <class Owner>
+  class member_stage_t final : public startup_stage_t {
+   public:
+    member_stage_t(Owner& owner, bool (Owner::*start)(), void (Owner::*stop)())
+        : owner_(owner), start_(start), stop_(stop) {}
+    bool start() override { return (owner_.*start_)(); }
+    void stop() override {
+      if (stop_ != nullptr) (owner_.*stop_)();
+    }
+
+   private:
+    Owner& owner_;
+    bool (Owner::*start_)();
+    void (Owner::*stop_)();
+  };
+  struct entry_t {
+    std::string name;
+    startup_stage_t* stage;
+  };
+
+  void add_owned(std::string name, std::unique_ptr<startup_stage_t> stage);
+
+  std::vector<entry_t> stages_;
+  std::vector<std::unique_ptr<startup_stage_t>> owned_stages_;
   std::size_t started_ = 0;
   std::vector<std::string> started_names_;
 };

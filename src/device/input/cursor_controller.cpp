@@ -3,13 +3,14 @@
 #include "device/input/di_application.h"
 #include "platform/input/sdl_pointer.h"
 
+void SystemCursorOutput::DrawPicture(const CursorPicture& /*picture*/, int /*x*/, int /*y*/) {}
+
+void SystemCursorOutput::ShowSystemPointer(bool visible) { sorvane::platform::ShowSystemPointer(visible); }
+
+void SystemCursorOutput::WarpPointer(int x, int y) { sorvane::platform::WarpPointer(x, y); }
+
 CursorController& CursorController::Instance() {
-  static CursorController& instance = []() -> CursorController& {
-    static CursorController c;
-    c.SetSystemPointerCallback(sorvane::platform::ShowSystemPointer);
-    c.SetWarpCallback(sorvane::platform::WarpPointer);
-    return c;
-  }();
+  static CursorController instance;
   return instance;
 }
 
@@ -26,13 +27,13 @@ void CursorController::Apply(int type) {
   if (system_visible != systemVisible_ || !shown_once_) {
     systemVisible_ = system_visible;
     shown_once_ = true;
-    if (show_) show_(system_visible);
+    output_->ShowSystemPointer(system_visible);
   }
 }
 
 void CursorController::UpdateCursor(POINT pointer) {
   if (requestedType != applied_) Apply(requestedType);
-  if (picture_ && draw_) draw_(*picture_, pointer.x - picture_->hotSpot.x, pointer.y - picture_->hotSpot.y);
+  if (picture_) output_->DrawPicture(*picture_, pointer.x - picture_->hotSpot.x, pointer.y - picture_->hotSpot.y);
 }
 
 void SetCursorType(int type) { CursorController::Instance().SetCursorType(type); }

@@ -1,23 +1,35 @@
 // Which mouse pointer shows: the requested cursor type (a program-wide value screens set with
 // `SetCursorType` or write directly), applied at once for type 4 and otherwise when `UpdateCursor`
 // runs with the next frame. A type with a picture in the cursor table is drawn by the game (through
-// the draw callback, with the system pointer hidden); type 0 hides the pointer; type 4 (dialogs) shows
+// the output, with the system pointer hidden); type 0 hides the pointer; type 4 (dialogs) shows
 // no system pointer; any other type without a picture falls back to the system pointer.
 #pragma once
 
-#include <functional>
 #include <utility>
 
 #include "device/input/cursor_table.h"
 #include "platform/win_types.h"
 
+// Where the cursor shows: the game's pictures, the system pointer and its moves.
+class CursorOutput {
+ public:
+  virtual ~CursorOutput() = default;
+  // Draws a cursor picture with the cell's top-left corner at (x, y) in client pixels.
+  virtual void DrawPicture(const CursorPicture& picture, int x, int y) = 0;
+  virtual void ShowSystemPointer(bool visible) = 0;
+  virtual void WarpPointer(int x, int y) = 0;
+};
+
+// The window system's pointer, shown, hidden and moved; it draws no pictures.
+class SystemCursorOutput : public CursorOutput {
+ public:
+  void DrawPicture(const CursorPicture& picture, int x, int y) override;
+  void ShowSystemPointer(bool visible) override;
+  void WarpPointer(int x, int y) override;
+};
+
 class CursorController {
  public:
-  // Draws a cursor picture with the cell's top-left corner at (x, y) in client pixels.
-  using DrawFn = std::function<void(const CursorPicture& picture, int x, int y)>;
-  using ShowSystemPointerFn = std::function<void(bool visible)>;
-  using WarpFn = std::function<void(int x, int y)>;
-
   static constexpr int kHidden = 0;
   static constexpr int kArrow = 1;
   static constexpr int kClickable = 2;
@@ -26,11 +38,14 @@ class CursorController {
   // The program's cursor.
   static CursorController& Instance();
 
+  CursorController() = default;
+  CursorController(const CursorController&) = delete;  // the output may be its own member
+  CursorController& operator=(const CursorController&) = delete;
+
   void SetTable(CursorTable table) { table_ = std::move(table); }
   const CursorTable& Table() const { return table_; }
-  void SetDrawCallback(DrawFn draw) { draw_ = std::move(draw); }
-  void SetSystemPointerCallback(ShowSystemPointerFn show) { show_ = std::move(show); }
-  void SetWarpCallback(WarpFn warp) { warp_ = std::move(warp); }
+  // The output the cursor shows on, which outlives its use; null: the window system's pointer.
+  void SetOutput(CursorOutput* output) { output_ = output ? output : &system_output_; }
 
   void SetCursorType(int type);
 
@@ -38,10 +53,8 @@ class CursorController {
   // of the applied type at the pointer.
   void UpdateCursor(POINT pointer);
 
-  // Moves the pointer (the pointer glide): through the warp callback.
-  void WarpPointer(int x, int y) {
-    if (warp_) warp_(x, y);
-  }
+  // Moves the pointer (the pointer glide) on the output.
+  void WarpPointer(int x, int y) { output_->WarpPointer(x, y); }
 
   int AppliedType() const { return applied_; }
   // The picture drawn for the applied type, null when the game draws none.
@@ -55,13 +68,12 @@ class CursorController {
   void Apply(int type);
 
   CursorTable table_;
-  DrawFn draw_;
-  ShowSystemPointerFn show_;
-  WarpFn warp_;
+  SystemCursorOutput system_output_;
+  CursorOutput* output_ = &system_output_;
   int applied_ = -1;  // nothing applied yet
   const CursorPicture* picture_ = nullptr;
   bool systemVisible_ = true;
-  bool shown_once_ = false;  // the system pointer callback has been told once
+  bool shown_once_ = false;  // the output has been told once whether the system pointer shows
 };
 
 // The program-wide operations on `CursorController::Instance()`; `UpdateCursor` takes the pointer

@@ -16,10 +16,11 @@ constexpr std::size_t kFramesAhead = 8;
 // Sound decoded ahead, in seconds.
 constexpr double kAudioAhead = 1.0;
 
-double SteadySeconds() {
-  using namespace std::chrono;
-  return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
+// The program clock, which is the game's own on frame-exact runs.
+class ProgramClock final : public sorvane::clock::ClockSource {
+ public:
+  double Seconds() override { return ReadClock(); }
+};
 
 bool& TimingExact() {
   static bool exact = false;
@@ -33,7 +34,8 @@ std::unique_ptr<DSMovie9>& TheMovie() {
 
 }  // namespace
 
-std::unique_ptr<DSMovie9> DSMovie9::Open(const char* path, sorvane::audio::mixer_t* mixer, clock_t clock) {
+std::unique_ptr<DSMovie9> DSMovie9::Open(const char* path, sorvane::audio::mixer_t* mixer,
+                                         sorvane::clock::ClockSource* clock) {
   const std::string name = path ? path : "";
   std::string error;
   const std::uint32_t rate = mixer ? mixer->rate() : DirectSound::kRate;
@@ -42,13 +44,14 @@ std::unique_ptr<DSMovie9> DSMovie9::Open(const char* path, sorvane::audio::mixer
     DebugPrintf("DSMovie9: %s: %s", name.c_str(), name.empty() ? "no file" : error.c_str());
     return nullptr;
   }
-  if (!clock) clock = TimingExact() ? ReadClock : SteadySeconds;
-  return std::unique_ptr<DSMovie9>(new DSMovie9(std::move(decoder), name, mixer, std::move(clock)));
+  static ProgramClock program_clock;
+  if (!clock) clock = TimingExact() ? &program_clock : &sorvane::clock::SteadyClock();
+  return std::unique_ptr<DSMovie9>(new DSMovie9(std::move(decoder), name, mixer, *clock));
 }
 
 DSMovie9::DSMovie9(std::unique_ptr<sorvane::movie::decoder_t> decoder, std::string path, sorvane::audio::mixer_t* mixer,
-                   clock_t clock)
-    : decoder_(std::move(decoder)), path_(std::move(path)), mixer_(mixer), clock_(std::move(clock)) {
+                   sorvane::clock::ClockSource& clock)
+    : decoder_(std::move(decoder)), path_(std::move(path)), mixer_(mixer), clock_(clock) {
   width_ = decoder_->width();
   height_ = decoder_->height();
   if (mixer_ && decoder_->has_audio()) {
@@ -66,7 +69,7 @@ bool DSMovie9::Play() {
   if (started_) return false;
   started_ = true;
   playing_ = true;
-  start_ = clock_();
+  start_ = clock_.Seconds();
   SetVolume(volume_);
   if (stream_) mixer_->play(voice_, false);
   worker_ = std::thread([this] { WorkerMain(); });
@@ -97,7 +100,7 @@ double DSMovie9::Clock() const {
   if (!started_) return 0.0;
   // Frame-exact runs time by the program clock, which is then the game's own.
   if (stream_ && !TimingExact()) return static_cast<double>(mixer_->consumed(voice_)) / mixer_->rate();
-  return clock_() - start_;
+  return clock_.Seconds() - start_;
 }
 
 void DSMovie9::WorkerMain() {
@@ -168,8 +171,7 @@ void DSMovie9::Update() {
   if (stream_) mixer_->stop(voice_);
   if (end_reported_) return;
   end_reported_ = true;
-  end_handler_t handler = end_handler_;
-  if (handler) handler(kEventComplete);  // may delete this movie: nothing after it
+  if (end_handler_) end_handler_->MovieEvent(kEventComplete);  // may delete this movie: nothing after it
 }
 
 void DSMovie9::Draw() {

@@ -9,29 +9,38 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "app/clock/clock.h"
 #include "device/movie/movie_decoder.h"
 #include "device/movie/movie_texture.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/win_types.h"
 
+// Hears the end of a movie.
+class MovieEndHandler {
+ public:
+  virtual ~MovieEndHandler() = default;
+  // Called once with `DSMovie9::kEventComplete` when the movie has played to its end; may delete the
+  // movie.
+  virtual void MovieEvent(int event) = 0;
+};
+
 class DSMovie9 {
  public:
   // The event the end handler receives when the movie has played to its end.
   static constexpr int kEventComplete = 1;
-  using end_handler_t = std::function<void(int event)>;
-  // Seconds, monotonic: the clock of a movie without sound.
-  using clock_t = std::function<double()>;
 
-  // Opens the movie (not yet playing). Its sound goes to `mixer` when there is one. Null when the
-  // file cannot be opened or decoded (logged "DSMovie9: <path>: <reason>").
-  static std::unique_ptr<DSMovie9> Open(const char* path, sorvane::audio::mixer_t* mixer, clock_t clock = {});
+  // Opens the movie (not yet playing). Its sound goes to `mixer` when there is one. `clock` (which
+  // outlives the movie) times a movie without sound; null: the program clock on frame-exact runs,
+  // else the steady clock. Null when the file cannot be opened or decoded (logged
+  // "DSMovie9: <path>: <reason>").
+  static std::unique_ptr<DSMovie9> Open(const char* path, sorvane::audio::mixer_t* mixer,
+                                        sorvane::clock::ClockSource* clock = nullptr);
   ~DSMovie9();
   DSMovie9(const DSMovie9&) = delete;
   DSMovie9& operator=(const DSMovie9&) = delete;
@@ -45,9 +54,8 @@ class DSMovie9 {
   // Hundredths of a decibel, −10000 (silent) to 0.
   void SetVolume(LONG hundredths);
   LONG GetVolume() const { return volume_; }
-  // Called once with kEventComplete when the movie has played to its end. The handler may delete
-  // the movie.
-  void SetEndHandler(end_handler_t handler) { end_handler_ = std::move(handler); }
+  // The handler told of the end (null: none); it outlives the movie or is taken away first.
+  void SetEndHandler(MovieEndHandler* handler) { end_handler_ = handler; }
 
   // Main thread, once a frame: takes the picture due by the clock and reports the end. May call
   // the end handler last (which may delete the movie).
@@ -65,7 +73,7 @@ class DSMovie9 {
 
  private:
   DSMovie9(std::unique_ptr<sorvane::movie::decoder_t> decoder, std::string path, sorvane::audio::mixer_t* mixer,
-           clock_t clock);
+           sorvane::clock::ClockSource& clock);
   void WorkerMain();
   void WriteAudio(const std::int16_t* stereo, std::size_t frames);
   void PushVideo(sorvane::movie::video_frame_t&& frame);
@@ -75,7 +83,7 @@ class DSMovie9 {
   std::unique_ptr<sorvane::movie::decoder_t> decoder_;
   std::string path_;
   sorvane::audio::mixer_t* mixer_;
-  clock_t clock_;
+  sorvane::clock::ClockSource& clock_;
   std::shared_ptr<sorvane::audio::stream_buffer_t> stream_;
   sorvane::audio::mixer_t::voice_id voice_ = sorvane::audio::mixer_t::kNoVoice;
   int width_ = 0, height_ = 0;
@@ -93,7 +101,7 @@ class DSMovie9 {
   bool playing_ = false;
   bool started_ = false;
   bool end_reported_ = false;
-  end_handler_t end_handler_;
+  MovieEndHandler* end_handler_ = nullptr;
   std::optional<sorvane::movie::video_frame_t> current_;
   bool uploaded_ = true;
   sorvane::movie::movie_texture_t picture_;

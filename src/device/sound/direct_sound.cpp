@@ -20,12 +20,11 @@ DirectSound* DirectSound::Create(Output output) {
   // The sound output reports into the program's log.
   platform::SetLogSink([](const char* line) { DebugPrintf("%s", line); });
   auto* ds = new DirectSound();
-  auto render = [ds](std::int16_t* out, std::size_t frames) { ds->Render(out, frames); };
-  if (output != Output::kNone && !ds->output_.open(kRate, render) && output == Output::kDevice)
-    ds->output_.open_silent(kRate, render);
+  if (output != Output::kNone && !ds->output_.open(kRate, *ds) && output == Output::kDevice)
+    ds->output_.open_silent(kRate, *ds);
   // The music's stream is topped up by a thread of its own while an output takes the mix by itself;
   // otherwise whoever calls `Render` tops it up first.
-  ds->music_ = ds->MakeMusicPlayer(ds->output_.is_open());
+  ds->music_ = std::make_unique<MusicPlayer>(ds->mixer_, ds->music_clock_, ds->output_.is_open());
   g_instance = ds;
   return ds;
 }
@@ -40,17 +39,11 @@ DirectSound* DirectSound::Get() { return g_instance; }
 
 DirectSound::DirectSound() : mixer_(kRate) {}
 
-std::unique_ptr<MusicPlayer> DirectSound::MakeMusicPlayer(bool stream_thread) {
-  // Music fades step on the program clock's millisecond counter (unwrapped for the comparison).
-  return std::make_unique<MusicPlayer>(
-      mixer_,
-      [last = DWORD{0}, high = std::uint64_t{0}]() mutable {
-        const DWORD now = timeGetTime();
-        if (now < last) high += std::uint64_t{1} << 32;
-        last = now;
-        return high + now;
-      },
-      stream_thread);
+std::uint64_t DirectSound::ProgramMusicClock::Milliseconds() {
+  const DWORD now = timeGetTime();
+  if (now < last_) high_ += std::uint64_t{1} << 32;
+  last_ = now;
+  return high_ + now;
 }
 
 DirectSound::~DirectSound() {

@@ -18,7 +18,7 @@
 constexpr DWORD DSBCAPS_CTRLVOLUME = 0x80;
 constexpr DWORD DSBCAPS_CTRLPAN_VOLUME = 0xC0;
 
-class DirectSound {
+class DirectSound final : private sorvane::audio::audio_source_t {
  public:
   static constexpr std::uint32_t kRate = 44100;
 
@@ -77,14 +77,26 @@ class DirectSound {
 
  private:
   friend class DSSound;
+  // Music fades step on the program clock's millisecond counter, unwrapped for the comparison.
+  class ProgramMusicClock final : public MusicClock {
+   public:
+    std::uint64_t Milliseconds() override;
+
+   private:
+    DWORD last_ = 0;
+    std::uint64_t high_ = 0;
+  };
+
   DirectSound();
-  ~DirectSound();
-  std::unique_ptr<MusicPlayer> MakeMusicPlayer(bool stream_thread);
+  ~DirectSound() override;
+  // The output takes the mix.
+  void render(std::int16_t* stereo, std::size_t frames) override { Render(stereo, frames); }
 
   void Remove(DSSound* sound);
 
   sorvane::audio::mixer_t mixer_;
   sorvane::audio::audio_output_t output_;
+  ProgramMusicClock music_clock_;
   std::unique_ptr<MusicPlayer> music_;
   std::recursive_mutex list_lock_;
   std::vector<DSSound*> sounds_;

@@ -16,8 +16,8 @@ constexpr std::size_t kDecodeFrames = 4096;
 
 }  // namespace
 
-MusicPlayer::MusicPlayer(sorvane::audio::mixer_t& mixer, clock_ms_t clock, bool own_thread)
-    : mixer_(mixer), clock_(std::move(clock)) {
+MusicPlayer::MusicPlayer(sorvane::audio::mixer_t& mixer, MusicClock& clock, bool own_thread)
+    : mixer_(mixer), clock_(clock) {
   if (own_thread) thread_ = std::thread([this] { ThreadMain(); });
 }
 
@@ -108,7 +108,7 @@ void MusicPlayer::Fade(int target, int ms) {
   fade_to_ = target;
   fade_steps_ = steps;
   fade_done_ = 0;
-  fade_next_ms_ = clock_() + kFadeStepMs;
+  fade_next_ms_ = clock_.Milliseconds() + kFadeStepMs;
 }
 
 std::intptr_t MusicPlayer::SendMessage(UINT message, std::uintptr_t wparam, std::intptr_t /*lparam*/) {
@@ -192,7 +192,7 @@ int MusicPlayer::GetArgument() const {
 void MusicPlayer::Service() {
   std::lock_guard<std::mutex> hold(lock_);
   if (fade_steps_ > 0) {
-    const std::uint64_t now = clock_();
+    const std::uint64_t now = clock_.Milliseconds();
     while (fade_done_ < fade_steps_ && now >= fade_next_ms_) {
       ++fade_done_;
       const int level =

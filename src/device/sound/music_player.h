@@ -9,7 +9,6 @@
 
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,14 +24,20 @@ constexpr UINT WM_MUSIC_PAUSE = 1026;
 constexpr UINT WM_MUSIC_VOLUME = 1027;
 constexpr UINT WM_MUSIC_ELAPSED = 1028;
 
+// The milliseconds the fade steps are timed by, from any fixed origin; they never wrap.
+class MusicClock {
+ public:
+  virtual ~MusicClock() = default;
+  virtual std::uint64_t Milliseconds() = 0;
+};
+
 class MusicPlayer {
  public:
-  using clock_ms_t = std::function<std::uint64_t()>;
   static constexpr DWORD kFadeStepMs = 50;
 
-  // `clock` gives milliseconds (fade steps); with `own_thread` a thread feeds the stream, otherwise
-  // the owner calls `Service` (tests).
-  MusicPlayer(sorvane::audio::mixer_t& mixer, clock_ms_t clock, bool own_thread);
+  // `clock` (which outlives the player) times the fade steps; with `own_thread` a thread feeds the
+  // stream, otherwise the owner calls `Service` (tests).
+  MusicPlayer(sorvane::audio::mixer_t& mixer, MusicClock& clock, bool own_thread);
   ~MusicPlayer();
   MusicPlayer(const MusicPlayer&) = delete;
   MusicPlayer& operator=(const MusicPlayer&) = delete;
@@ -69,7 +74,7 @@ class MusicPlayer {
   void ThreadMain();
 
   sorvane::audio::mixer_t& mixer_;
-  clock_ms_t clock_;
+  MusicClock& clock_;
   mutable std::mutex lock_;
   std::unique_ptr<sorvane::sound::decoder_t> decoder_;
   std::unique_ptr<sorvane::audio::linear_resampler_t> resampler_;

@@ -21,14 +21,14 @@ void tell_no_device(const char* why) {
 
 audio_output_t::~audio_output_t() { close(); }
 
-bool audio_output_t::open(std::uint32_t rate, render_fn render) {
+bool audio_output_t::open(std::uint32_t rate, audio_source_t& source) {
   close();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     tell_no_device(SDL_GetError());
     return false;
   }
   subsystem_ = true;
-  render_ = std::move(render);
+  source_ = &source;
   SDL_AudioSpec want{};
   want.freq = static_cast<int>(rate);
   want.format = AUDIO_S16SYS;
@@ -48,9 +48,9 @@ bool audio_output_t::open(std::uint32_t rate, render_fn render) {
   return true;
 }
 
-void audio_output_t::open_silent(std::uint32_t rate, render_fn render) {
+void audio_output_t::open_silent(std::uint32_t rate, audio_source_t& source) {
   close();
-  render_ = std::move(render);
+  source_ = &source;
   stop_silent_ = false;
   silent_ = std::thread([this, rate] { run_silent(rate); });
 }
@@ -66,7 +66,7 @@ void audio_output_t::run_silent(std::uint32_t rate) {
     const double seconds = std::chrono::duration<double>(clock::now() - start).count();
     const auto due = static_cast<std::uint64_t>(seconds * rate);
     while (rendered + kChunk <= due && !stop_silent_) {
-      render_(scratch.data(), kChunk);
+      source_->render(scratch.data(), kChunk);
       rendered += kChunk;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -86,15 +86,15 @@ void audio_output_t::close() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystem_ = false;
   }
-  render_ = nullptr;
+  source_ = nullptr;
 }
 
 void audio_output_t::callback(void* self, std::uint8_t* stream, int bytes) {
   auto* out = static_cast<audio_output_t*>(self);
   auto* samples = reinterpret_cast<std::int16_t*>(stream);
   const std::size_t frames = static_cast<std::size_t>(bytes) / (2 * sizeof(std::int16_t));
-  if (out->render_) {
-    out->render_(samples, frames);
+  if (out->source_) {
+    out->source_->render(samples, frames);
   } else {
     SDL_memset(stream, 0, static_cast<std::size_t>(bytes));
   }

@@ -749,7 +749,7 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
   Flush();
   ++stats_.presents;
   int w = 0, h = 0;
-  if (hooks_.drawable_size) hooks_.drawable_size(&w, &h);
+  if (hooks_.window) hooks_.window->DrawableSize(&w, &h);
   if (w > 0 && h > 0) {
     const auto& d = back_buffer.Desc();
     f_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_read_);
@@ -766,7 +766,7 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
     f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_draw_);
     pending_dirty_ |= d3d9::kDirtyRaster;
   }
-  if (hooks_.swap) hooks_.swap();
+  if (hooks_.window) hooks_.window->Swap();
   return D3D_OK;
 }
 

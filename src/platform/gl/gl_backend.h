@@ -7,7 +7,6 @@
 // batched into one GL draw.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,11 +14,21 @@
 
 namespace gl {
 
+// The window the backend's GL context draws into: presenting blits to its default framebuffer and
+// shows it.
+class ContextWindow {
+ public:
+  virtual ~ContextWindow() = default;
+  // Shows the default framebuffer.
+  virtual void Swap() = 0;
+  virtual void DrawableSize(int* width, int* height) const = 0;
+};
+
 // What the backend needs of the GL context it draws in (made current before the backend is made).
+// The window outlives the backend.
 struct ContextHooks {
   void* (*lookup)(const char* name) = nullptr;  // GL procedure lookup
-  std::function<void()> swap;                   // shows the default framebuffer
-  std::function<void(int* width, int* height)> drawable_size;
+  ContextWindow* window = nullptr;              // null: presents to nothing
 };
 
 // Null (with the reason in `error`) when the context lacks a function or the shader does not build.

@@ -82,7 +82,7 @@ int MouseButtonFromSdl(Uint8 button) {
 
 }  // namespace
 
-SdlInputTranslator::SdlInputTranslator(Sink sink) : sink_(std::move(sink)) {}
+SdlInputTranslator::SdlInputTranslator(InputEventSink& sink) : sink_(sink) {}
 
 SdlInputTranslator::~SdlInputTranslator() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);

@@ -6,18 +6,23 @@
 #include <SDL_events.h>
 #include <SDL_gamecontroller.h>
 
-#include <functional>
 #include <map>
 
 #include "platform/input/input_event.h"
 
 namespace sorvane::platform {
 
+// Where the translated input events go (the input state, or a test's record).
+class InputEventSink {
+ public:
+  virtual ~InputEventSink() = default;
+  virtual void Feed(const InputEvent& event) = 0;
+};
+
 class SdlInputTranslator {
  public:
-  using Sink = std::function<void(const InputEvent&)>;
-
-  explicit SdlInputTranslator(Sink sink);
+  // `sink` outlives the translator.
+  explicit SdlInputTranslator(InputEventSink& sink);
   ~SdlInputTranslator();
   SdlInputTranslator(const SdlInputTranslator&) = delete;
   SdlInputTranslator& operator=(const SdlInputTranslator&) = delete;
@@ -39,9 +44,9 @@ class SdlInputTranslator {
   void RemoveController(SDL_JoystickID id);
   void Axis(SDL_JoystickID id, int axis, int value);
   int FreeUserIndex() const;
-  void Emit(InputEvent event) { sink_(event); }
+  void Emit(InputEvent event) { sink_.Feed(event); }
 
-  Sink sink_;
+  InputEventSink& sink_;
   std::map<SDL_JoystickID, Pad> pads_;
 };
 

@@ -60,23 +60,35 @@ TEST(CursorTable, BadRowsAreLoggedAndSkipped) {
     EXPECT_NE(std::string::npos, all.find("test.dat(" + std::to_string(line) + ")")) << all;
 }
 
+// Notes what the cursor draws and shows.
+class RecordingCursorOutput final : public CursorOutput {
+ public:
+  void DrawPicture(const CursorPicture& p, int x, int y) override {
+    drawn.push_back(p.type);
+    at = {x, y};
+  }
+  void ShowSystemPointer(bool visible) override { system.push_back(visible); }
+  void WarpPointer(int /*x*/, int /*y*/) override {}
+
+  std::vector<int> drawn;
+  POINT at = {0, 0};
+  std::vector<bool> system;
+};
+
 class CursorControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CursorTable table;
     table.Parse("1 arrow.png 0 0 32 32 1 2\n4 wait.png 0 32 32 32 16 16\n");
     cursor.SetTable(table);
-    cursor.SetDrawCallback([this](const CursorPicture& p, int x, int y) {
-      drawn.push_back(p.type);
-      at = {x, y};
-    });
-    cursor.SetSystemPointerCallback([this](bool visible) { system.push_back(visible); });
+    cursor.SetOutput(&output);
   }
 
+  RecordingCursorOutput output;
   CursorController cursor;
-  std::vector<int> drawn;
-  POINT at = {0, 0};
-  std::vector<bool> system;
+  std::vector<int>& drawn = output.drawn;
+  POINT& at = output.at;
+  std::vector<bool>& system = output.system;
 };
 
 TEST_F(CursorControllerTest, TypeFourAppliesAtOnceOthersOnTheNextFrame) {

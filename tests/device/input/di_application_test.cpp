@@ -223,7 +223,12 @@ TEST_F(DIApplicationTest, PointerAndMovement) {
 
 // The window-system path end to end: an SDL key event through the translator into the key state.
 TEST_F(DIApplicationTest, SdlKeyEventReachesKeyState) {
-  sorvane::platform::SdlInputTranslator translator([this](const InputEvent& e) { input.FeedEvent(e); });
+  struct InputStateSink final : sorvane::platform::InputEventSink {
+    explicit InputStateSink(DIApplication& state) : state(state) {}
+    void Feed(const InputEvent& e) override { state.FeedEvent(e); }
+    DIApplication& state;
+  } sink(input);
+  sorvane::platform::SdlInputTranslator translator(sink);
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.keysym.scancode = SDL_SCANCODE_LCTRL;

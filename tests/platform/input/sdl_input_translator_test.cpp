@@ -66,10 +66,18 @@ TEST(SdlScancodeTable, DistinctKeysGetDistinctCodes) {
   }
 }
 
+// Keeps the events it is fed.
+class RecordingSink final : public sorvane::platform::InputEventSink {
+ public:
+  void Feed(const InputEvent& e) override { events.push_back(e); }
+  std::vector<InputEvent> events;
+};
+
 class TranslatorTest : public ::testing::Test {
  protected:
-  std::vector<InputEvent> events;
-  SdlInputTranslator translator{[this](const InputEvent& e) { events.push_back(e); }};
+  RecordingSink sink;
+  std::vector<InputEvent>& events = sink.events;
+  SdlInputTranslator translator{sink};
 };
 
 TEST_F(TranslatorTest, KeysMouseAndFocus) {
@@ -133,9 +141,10 @@ TEST_F(TranslatorTest, KeysMouseAndFocus) {
 // its buttons and triggers arrive under the game's numbers, and unplugging announces the removal.
 TEST(TranslatorHotplug, VirtualControllerAddedAndRemoved) {
   ASSERT_EQ(0, SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER)) << SDL_GetError();
-  std::vector<InputEvent> events;
+  RecordingSink sink;
+  std::vector<InputEvent>& events = sink.events;
   {
-    SdlInputTranslator translator([&](const InputEvent& e) { events.push_back(e); });
+    SdlInputTranslator translator(sink);
     auto pump = [&] {
       SDL_Event e;
       while (SDL_PollEvent(&e)) translator.Translate(e);
