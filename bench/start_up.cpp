@@ -78,9 +78,9 @@ fs::path FreshHome(const std::string& what) {
 }
 
 Launch GameLaunch(const char* backend) {
-  return {{kProgram, "--headless", "--backend", backend, "--game", g_game, "--fixed-step", "0.0333333", "--frames",
-           "1"},
-          RunEnvironment(FreshHome(backend))};
+  return {
+      {kProgram, "--headless", "--backend", backend, "--game", g_game, "--fixed-step", "0.0333333", "--frames", "1"},
+      RunEnvironment(FreshHome(backend))};
 }
 
 Launch FloorLaunch() { return {{kFloorProgram}, RunEnvironment(FreshHome("floor"))}; }
