@@ -16,6 +16,13 @@
 // output to /dev/null, offscreen SDL, a user folder of its own); the counters are the medians per
 // program and their ratios ("peer_over_gl_wall": how many times faster the game's start is).
 //
+// Measured on the 8-core build machine under a load of about 25 (medians, one run): the game on gl
+// 942 ms wall / 773 ms CPU, the floor 495 / 455, the peer 5,248 / 4,111: the peer over the game 5.6x
+// on wall time and 5.3x on CPU, the peer over the floor 10.6x. On this driver a frame that draws
+// anything costs LLVM compiles, the GLSL compiler's first start and zeroed buffer stores that the
+// floor never pays, so a start 10x faster than the peer would have to cost barely more than the
+// floor.
+//
 //   bench_start_up [--game DIR] [--peer DIR] [benchmark options]
 #include <benchmark/benchmark.h>
 
