@@ -6,11 +6,24 @@
 // The wall time of the whole run is the benchmark's time; "cpu_ms" is the child's CPU (user and
 // system, every thread, the GL rasterizer's included) per run, as the kernel accounts it.
 //
-// Against a peer engine, side by side: Debian's Ren'Py run on a game of one label that pauses 1 ms
-// at its main menu and quits (its first frame), started alternately with the gl run here, each
-// process's wall time and CPU taken the same way (fresh process, output to /dev/null, offscreen SDL).
+// The driver's floor: start_up_gl_floor (built beside this bench) makes the same hidden window and
+// GL context as the game, clears once, swaps and quits; what the game costs beyond it is its own.
 //
-//   bench_start_up [--game DIR] [benchmark options]
+// Side by side (BM_StartToTitle_SideBySide): the game on gl, the floor and, with `--peer DIR`, a peer
+// engine (Debian's Ren'Py, /usr/games/renpy, on a game of one label that pauses 1 ms at its main menu
+// and quits: its first frame) started in turn within each iteration, so a change of the machine's
+// load falls on all alike. Each process's wall time and CPU are taken the same way (fresh process,
+// output to /dev/null, offscreen SDL, a user folder of its own); the counters are the medians per
+// program and their ratios ("peer_over_gl_wall": how many times faster the game's start is).
+//
+// Measured on the 8-core build machine under a load of about 25 (medians, one run): the game on gl
+// 942 ms wall / 773 ms CPU, the floor 495 / 455, the peer 5,248 / 4,111: the peer over the game 5.6x
+// on wall time and 5.3x on CPU, the peer over the floor 10.6x. On this driver a frame that draws
+// anything costs LLVM compiles, the GLSL compiler's first start and zeroed buffer stores that the
+// floor never pays, so a start 10x faster than the peer would have to cost barely more than the
+// floor.
+//
+//   bench_start_up [--game DIR] [--peer DIR] [benchmark options]
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -19,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -32,11 +46,20 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string g_game = std::string(SORVANE_BINARY_DIR) + "/game";
+std::string g_peer_game;  // --peer: the peer's game folder; empty, no peer
 const std::string kProgram = std::string(SORVANE_BINARY_DIR) + "/bin/ombrel";
+const std::string kFloorProgram = SORVANE_GL_FLOOR_PROGRAM;
+const std::string kPeerProgram = "/usr/games/renpy";
 
 struct RunCost {
   bool ok = false;
   double cpu_s = 0, wall_s = 0;
+};
+
+// A program to start: its arguments (the program first) and its environment.
+struct Launch {
+  std::vector<std::string> args;
+  std::vector<std::string> env;
 };
 
 // The environment of a run: this one's, less the user folders and SDL's choices, with a fresh user
@@ -53,12 +76,30 @@ std::vector<std::string> RunEnvironment(const fs::path& home) {
   return env;
 }
 
-// Starts the game with `args` and waits for it; its output goes nowhere.
-RunCost RunOnce(const std::vector<std::string>& args, const std::vector<std::string>& env) {
+// A fresh user folder named for `what`.
+fs::path FreshHome(const std::string& what) {
+  const fs::path home = fs::temp_directory_path() / ("sorvane-bench-start-up-" + what);
+  fs::remove_all(home);
+  fs::create_directories(home);
+  return home;
+}
+
+Launch GameLaunch(const char* backend) {
+  return {
+      {kProgram, "--headless", "--backend", backend, "--game", g_game, "--fixed-step", "0.0333333", "--frames", "1"},
+      RunEnvironment(FreshHome(backend))};
+}
+
+Launch FloorLaunch() { return {{kFloorProgram}, RunEnvironment(FreshHome("floor"))}; }
+
+Launch PeerLaunch() { return {{kPeerProgram, g_peer_game}, RunEnvironment(FreshHome("peer"))}; }
+
+// Starts the program and waits for it; its output goes nowhere.
+RunCost RunOnce(const Launch& launch) {
   std::vector<char*> argv, envp;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  for (const std::string& a : launch.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
+  for (const std::string& e : launch.env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -83,23 +124,39 @@ RunCost RunOnce(const std::vector<std::string>& args, const std::vector<std::str
   return cost;
 }
 
-void Measure(benchmark::State& state, const char* backend) {
-  const fs::path home = fs::temp_directory_path() / (std::string("sorvane-bench-start-up-") + backend);
-  fs::remove_all(home);
-  fs::create_directories(home);
-  const std::vector<std::string> env = RunEnvironment(home);
-  const std::vector<std::string> args = {kProgram, "--headless",   "--backend", backend,    "--game",
-                                         g_game,   "--fixed-step", "0.0333333", "--frames", "1"};
-  // One run first, so the user folder and its settings exist as at every later start.
-  if (!RunOnce(args, env).ok) {
-    state.SkipWithError("the game did not run to its first frame");
-    return;
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t mid = values.size() / 2;
+  return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
+}
+
+// The wall times and CPU of one program's runs.
+struct Runs {
+  std::vector<double> wall_s, cpu_s;
+  void Add(const RunCost& cost) {
+    wall_s.push_back(cost.wall_s);
+    cpu_s.push_back(cost.cpu_s);
   }
+  double WallMs() const { return Median(wall_s) * 1e3; }
+  double CpuMs() const { return Median(cpu_s) * 1e3; }
+};
+
+// One run first, so the user folder and its settings (and the peer's caches) exist as at every
+// later start; false when the program does not run to its end.
+bool WarmUp(benchmark::State& state, const Launch& launch, const char* what) {
+  if (RunOnce(launch).ok) return true;
+  state.SkipWithError((std::string(what) + " did not run to its first frame").c_str());
+  return false;
+}
+
+void Measure(benchmark::State& state, const Launch& launch) {
+  if (!WarmUp(state, launch, launch.args.front().c_str())) return;
   double cpu = 0;
   for (auto _ : state) {
-    const RunCost cost = RunOnce(args, env);
+    const RunCost cost = RunOnce(launch);
     if (!cost.ok) {
-      state.SkipWithError("the game did not run to its first frame");
+      state.SkipWithError("the program did not run to its first frame");
       return;
     }
     state.SetIterationTime(cost.wall_s);
@@ -108,11 +165,47 @@ void Measure(benchmark::State& state, const char* backend) {
   state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3, benchmark::Counter::kAvgIterations);
 }
 
-void BM_StartToTitle_Gl(benchmark::State& state) { Measure(state, "gl"); }
-void BM_StartToTitle_Null(benchmark::State& state) { Measure(state, "null"); }
+void BM_StartToTitle_Gl(benchmark::State& state) { Measure(state, GameLaunch("gl")); }
+void BM_StartToTitle_Null(benchmark::State& state) { Measure(state, GameLaunch("null")); }
+void BM_StartToTitle_GlFloor(benchmark::State& state) { Measure(state, FloorLaunch()); }
+
+// The game on gl, the floor and the peer (when given) in turn, each iteration.
+void BM_StartToTitle_SideBySide(benchmark::State& state) {
+  const Launch game = GameLaunch("gl"), floor = FloorLaunch();
+  const bool with_peer = !g_peer_game.empty();
+  const Launch peer = with_peer ? PeerLaunch() : Launch{};
+  if (!WarmUp(state, game, "the game") || !WarmUp(state, floor, "the floor program")) return;
+  if (with_peer && !WarmUp(state, peer, "the peer")) return;
+  Runs game_runs, floor_runs, peer_runs;
+  for (auto _ : state) {
+    const RunCost g = RunOnce(game), f = RunOnce(floor);
+    const RunCost p = with_peer ? RunOnce(peer) : RunCost{true};
+    if (!g.ok || !f.ok || !p.ok) {
+      state.SkipWithError("a program did not run to its first frame");
+      return;
+    }
+    state.SetIterationTime(g.wall_s);
+    game_runs.Add(g);
+    floor_runs.Add(f);
+    if (with_peer) peer_runs.Add(p);
+  }
+  state.counters["gl_wall_ms"] = game_runs.WallMs();
+  state.counters["gl_cpu_ms"] = game_runs.CpuMs();
+  state.counters["floor_wall_ms"] = floor_runs.WallMs();
+  state.counters["floor_cpu_ms"] = floor_runs.CpuMs();
+  state.counters["gl_over_floor_wall"] = game_runs.WallMs() / floor_runs.WallMs();
+  if (!with_peer) return;
+  state.counters["peer_wall_ms"] = peer_runs.WallMs();
+  state.counters["peer_cpu_ms"] = peer_runs.CpuMs();
+  state.counters["peer_over_gl_wall"] = peer_runs.WallMs() / game_runs.WallMs();
+  state.counters["peer_over_gl_cpu"] = peer_runs.CpuMs() / game_runs.CpuMs();
+  state.counters["peer_over_floor_wall"] = peer_runs.WallMs() / floor_runs.WallMs();
+}
 
 BENCHMARK(BM_StartToTitle_Gl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToTitle_Null)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToTitle_GlFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_StartToTitle_SideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
@@ -121,6 +214,10 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--game") == 0 && i + 1 < argc) {
       g_game = argv[++i];
+      continue;
+    }
+    if (std::strcmp(argv[i], "--peer") == 0 && i + 1 < argc) {
+      g_peer_game = argv[++i];
       continue;
     }
     kept.push_back(argv[i]);

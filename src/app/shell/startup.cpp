@@ -172,9 +172,13 @@ void StopShell(bool clean_exit) {
   sorvane::online::StopOnline();
   // Files handed to the background writer (the read-text table) are written before the log closes.
   WaitForBackgroundWrites();
-  // The settings first: their copy of SafetyQuit is the one read at start.
-  sorvane::settings::MainSettingValues().WriteBack(sorvane::settings::Settings());
-  if (clean_exit) WriteRegistryDword("main", "SafetyQuit", 0);
+  // The settings first: their copy of SafetyQuit is the one read at start. Both go into one save of
+  // the file (each save waits for the disk).
+  {
+    sorvane::settings::SettingsStore::Batch one_save(sorvane::settings::Settings());
+    sorvane::settings::MainSettingValues().WriteBack(sorvane::settings::Settings());
+    if (clean_exit) WriteRegistryDword("main", "SafetyQuit", 0);
+  }
   SetLogPath("");
   if (instance_lock_fd >= 0) {
     ::close(instance_lock_fd);

@@ -1,5 +1,7 @@
 #include "platform/gl/gl_backend.h"
 
+#include <SDL_log.h>
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "platform/gl/fixed_function_shader.h"
 #include "platform/gl/gl_loader.h"
 #include "platform/gl/gl_translate.h"
+#include "platform/gl/present_program.h"
 #include "platform/gl/primitive_indices.h"
 #include "platform/gl/program_cache.h"
 #include "platform/gl/program_key.h"
@@ -35,7 +38,8 @@ GLenum FaceTarget(const IDirect3DBaseTexture9& t, UINT face) {
 
 class GlBackend final : public d3d9::DeviceBackend {
  public:
-  explicit GlBackend(const ContextHooks& hooks) : hooks_(hooks), programs_(f_), effects_(f_) {}
+  explicit GlBackend(const ContextHooks& hooks)
+      : hooks_(hooks), programs_(f_), effects_(f_), present_(f_, kScratchUnit) {}
   ~GlBackend() override;
   bool Init(std::string* error);
 
@@ -77,6 +81,7 @@ class GlBackend final : public d3d9::DeviceBackend {
   ContextHooks hooks_;
   ProgramCache programs_;
   EffectPrograms effects_;
+  PresentProgram present_;      // draws the back buffer into the window
   GLuint program_ = 0;          // the program in use
   GLuint block_program_ = 0;    // the fixed-function program of the block last sent
   bool effect_active_ = false;  // draws go through the state's effect program
@@ -752,19 +757,32 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
   if (hooks_.window) hooks_.window->DrawableSize(&w, &h);
   if (w > 0 && h > 0) {
     const auto& d = back_buffer.Desc();
-    f_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_read_);
-    AttachColor(GL_READ_FRAMEBUFFER, back_buffer);
-    f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = static_cast<int>(d.Width) == w && static_cast<int>(d.Height) == h;
     const bool scissor = scissor_on_;
     SetScissorGl(false);
-    f_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    // Rows are stored top first; the window's framebuffer has its first row at the bottom.
-    const bool same = static_cast<int>(d.Width) == w && static_cast<int>(d.Height) == h;
-    f_.BlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), 0, h, w, 0, GL_COLOR_BUFFER_BIT,
-                       same ? GL_NEAREST : GL_LINEAR);
+    f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // A surface of its own is a whole 2D texture: drawn. A texture's level presents by a blit.
+    const bool whole = back_buffer.Kind() != SurfaceKind::kTextureLevel;
+    std::string error;
+    if (whole && present_.Draw(back_buffer.backend_handle, w, h, !same, &error)) {
+      f_.BindVertexArray(vao_);
+      program_ = 0;
+      pending_dirty_ |= d3d9::kDirtyBlend | d3d9::kDirtyDepth | d3d9::kDirtyStencil | d3d9::kDirtyRaster |
+                        d3d9::kDirtyViewport | d3d9::kDirtyClipPlanes;
+    } else {
+      if (!error.empty())
+        SDL_LogError(SDL_LOG_CATEGORY_RENDER, "the present's program does not build, a blit presents: %s",
+                     error.c_str());
+      // Rows are stored top first; the window's framebuffer has its first row at the bottom.
+      f_.BindFramebuffer(GL_READ_FRAMEBUFFER, fbo_read_);
+      AttachColor(GL_READ_FRAMEBUFFER, back_buffer);
+      f_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      f_.BlitFramebuffer(0, 0, static_cast<GLint>(d.Width), static_cast<GLint>(d.Height), 0, h, w, 0,
+                         GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+      pending_dirty_ |= d3d9::kDirtyRaster;
+    }
     SetScissorGl(scissor);
     f_.BindFramebuffer(GL_FRAMEBUFFER, fbo_draw_);
-    pending_dirty_ |= d3d9::kDirtyRaster;
   }
   if (hooks_.window) hooks_.window->Swap();
   return D3D_OK;

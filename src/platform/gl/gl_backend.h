@@ -1,6 +1,7 @@
 // The OpenGL 3.3 core backend of the drawing device. Render targets, the back buffer and textures are
 // GL textures stored top row first (so Direct3D's top-left pixel rows map to GL rows unchanged and
-// only the final present flips, with a framebuffer blit); depth-stencil surfaces are renderbuffers.
+// only the final present flips, with one draw over the window); depth-stencil surfaces are
+// renderbuffers.
 // State is applied to GL by dirty group, the fixed-function part into one uniform block; every draw
 // goes through the fixed-function shader specialised for the block's code-path choices (built on
 // first use, then cached); draws from user memory that follow each other with equal state are
