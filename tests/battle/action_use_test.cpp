@@ -6,6 +6,7 @@
 #include "battle/logic/action_use.h"
 #include "battle/logic/condition_changes.h"
 #include "battle/logic/records.h"
+#include "battle/turn/moved_units.h"
 #include "data/items/passive_index.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
@@ -161,6 +162,29 @@ TEST_F(ActionUse, TheDisplacedUnitsOfAUseJoinItsMovedUnitsAndTheListEmpties) {
 
   moved_units_t moved;
   EXPECT_FALSE(take_displaced_units(moved)) << "nothing left to take";
+}
+
+TEST_F(ActionUse, ABattleThatEndsTakesItsDisplacedUnitsWithIt) {
+  // The last step of a battle displaced its valet and the battle ended before a turn took the list:
+  // the valet goes with its battle, and the next battle's first turn leaves that battle's valet slot.
+  const auto stays = add_enemy();
+  std::weak_ptr<unit::unit_t> valet;
+  {
+    const std::shared_ptr<system_t> ended = make();
+    const auto valets = battle_test::add_party_valets(*ended, 1);
+    valet = valets.front();
+    displaced_units().push_back(valets.front());
+    displaced_units().push_back(stays);
+  }
+  EXPECT_TRUE(valet.expired());
+  EXPECT_EQ(displaced_units(), std::vector<std::shared_ptr<unit::unit_t>>{stays}) << "another battle's unit stays";
+
+  sorvane::data::dung2_t::valet_slot_t& slot = sorvane::data::current_valet_slot();
+  slot.id = data_test::valet_b;
+  slot.set_gauge_size(20);
+  take_turn_snapshot(*battle);
+  EXPECT_EQ(slot.id, data_test::valet_b);
+  EXPECT_EQ(slot.gauge_size(), 20);
 }
 
 TEST_F(ActionUse, TheWeaponFliesOnEveryHitAtChanceOneAndDrawsOncePerCountBelow) {

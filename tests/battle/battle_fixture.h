@@ -1,5 +1,6 @@
 // Fixture of the battle tests: the game data reset around each test (standing clock, fixed seeds),
-// a small btUnit and btPassive catalogue, and a battle made with recording services.
+// a small btUnit and btPassive catalogue, the battle texts unloaded, and a battle made with recording
+// services.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 #include "battle/services/battle_services.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_text.h"
 #include "battle/unit/unit.h"
 #include "battle/unit/valet_unit.h"
 #include "data/items_fixture.h"
@@ -313,8 +315,16 @@ inline std::vector<std::shared_ptr<sorvane::battle::unit::valet_unit_t>> add_par
 
 class battle_test_t : public data_test::items_test_t {
  protected:
-  battle_test_t() { sorvane::battle::battle_services().interfaces.Use(&maker); }
-  ~battle_test_t() override { sorvane::battle::battle_services().interfaces.Use(nullptr); }
+  // The battle text table is process-wide and loaded once: each test starts with it unloaded, so
+  // that its texts come from the test's own files (none: every text empty).
+  battle_test_t() {
+    sorvane::battle::bt_text_reset();
+    sorvane::battle::battle_services().interfaces.Use(&maker);
+  }
+  ~battle_test_t() override {
+    sorvane::battle::battle_services().interfaces.Use(nullptr);
+    sorvane::battle::bt_text_reset();
+  }
 
   std::shared_ptr<sorvane::battle::system_t> make() { return sorvane::battle::make_battle(false, false); }
 

@@ -171,6 +171,17 @@ TEST_F(MovePresent, TheTurnsEndForgetsThePlayersLastStepOnlyWhenItResets) {
   EXPECT_TRUE(b.actors.timeline.empty());
 }
 
+TEST_F(MovePresent, ANewBattleForgetsThePlayersLastStepOfTheBattleBefore) {
+  // The player stepped diagonally and the turn ended without its reset (a held turn) when the
+  // battle ended: the next battle's first enemy step keeps the plain pace.
+  const auto enemy = unit_of(plain_kind, enemy_side, 2);
+  act::move_streak() = 1;
+  const std::shared_ptr<system_t> next = make();
+  EXPECT_EQ(act::move_streak(), 0);
+  act::move_t step(*enemy, false, 0, 0);
+  EXPECT_DOUBLE_EQ(step.seconds_per_cell(), 0.25 * 0.9999);
+}
+
 TEST_F(MovePresent, AStandaloneActionShowsTheUnitsMotionOnItselfAndTellsWhereItEnds) {
   const auto enemy = unit_of(plain_kind, enemy_side, 0);
   battle_test::present_bench_t b;

@@ -36,7 +36,13 @@ using namespace sorvane::battle::unit;
 
 class SampleBattleRows : public data_test::data_test_t {
  protected:
-  SampleBattleRows() { use_sample_game_data(); }
+  // The sample's texts are loaded by the first name or message a test asks for; the next test
+  // starts without them.
+  SampleBattleRows() {
+    use_sample_game_data();
+    sorvane::battle::bt_text_reset();
+  }
+  ~SampleBattleRows() override { sorvane::battle::bt_text_reset(); }
 };
 
 TEST_F(SampleBattleRows, TrapsCountTheirUses) {

@@ -86,6 +86,7 @@ class FieldDrawTest : public texture_test::TextureEnv {
     D3D_UpdateScreenMatrices();
     D3D_SetViewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
     Events().clear();
+    stop_at = -1;  // the hook lets every stage through unless the test says otherwise
   }
   void TearDown() override {
     for (CFieldMap* m : maps_) m->Release();

@@ -3,6 +3,7 @@
 // the host goes on working. The time comes from a test clock that moves one second per look.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/stop_request.h"
 #include "lua_host_fixture.h"
@@ -173,6 +176,15 @@ TEST(ScriptMemoryLimit, AScriptPastTheCapGetsNotEnoughMemoryAndTheHostGoesOn) {
   sorvane::RemoveLogListener(listener);
 }
 
+// A log file of this run in the temporary folder, so that copies of the test binary running at the
+// same time do not write or remove each other's files. A death test's child runs the test again
+// from its start in a new process: it takes the mark its parent left in the environment.
+std::string OwnTempLog(const std::string& name) {
+  constexpr const char* mark = "SORVANE_GUARD_LOG_MARK";
+  if (std::getenv(mark) == nullptr) ::setenv(mark, std::to_string(::getpid()).c_str(), 0);
+  return testing::TempDir() + name + "-" + std::getenv(mark) + ".log";
+}
+
 std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
@@ -183,7 +195,7 @@ std::string ReadText(const std::string& path) {
 // log. (It ends it at once: the crash guard is never cleared.)
 TEST(ScriptGuard, WhatGoesUnansweredPastTheGracePeriodEndsTheProcessWithALogLine) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const std::string stop_log = testing::TempDir() + "guard_stop.log";
+  const std::string stop_log = OwnTempLog("guard_stop");
   std::remove(stop_log.c_str());
   EXPECT_EXIT(
       {
@@ -195,8 +207,9 @@ TEST(ScriptGuard, WhatGoesUnansweredPastTheGracePeriodEndsTheProcessWithALogLine
       },
       testing::ExitedWithCode(1), "");
   EXPECT_NE(ReadText(stop_log).find("The stop request went unanswered: the program is ended."), std::string::npos);
+  std::remove(stop_log.c_str());
 
-  const std::string call_log = testing::TempDir() + "guard_call.log";
+  const std::string call_log = OwnTempLog("guard_call");
   std::remove(call_log.c_str());
   EXPECT_EXIT(
       {
@@ -218,6 +231,7 @@ TEST(ScriptGuard, WhatGoesUnansweredPastTheGracePeriodEndsTheProcessWithALogLine
   EXPECT_NE(
       ReadText(call_log).find("A script call went on past its time limit without answering: the program is ended."),
       std::string::npos);
+  std::remove(call_log.c_str());
 }
 
 }  // namespace

@@ -41,7 +41,7 @@ class move_t final : public busiable_t {
 };
 
 // +1 after the player's unit stepped diagonally, -1 after an orthogonal step, 0 when no step of
-// the player's is remembered; the turn's end may reset it.
+// the player's is remembered; the turn's end may reset it, and a new battle does.
 std::int32_t& move_streak();
 
 }  // namespace sorvane::battle::act

@@ -5,6 +5,8 @@
 
 #include "adv/data_commands/backup_resource.h"
 #include "adv/variables/script_variables.h"
+#include "battle/act/move.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/services/battle_services.h"
 #include "battle/services/scene_view.h"
 #include "battle/system/floor_entry.h"
@@ -126,6 +128,11 @@ system_t::~system_t() {
   watch_a.reset();
   history.reset();
   lowers = {};
+  // The units the action code noted for a view refresh go with their battle: the list is emptied
+  // only by the next turn, and a unit kept past its battle would leave its mark on the next battle's
+  // game data when it goes (a valet empties the valet slot).
+  std::erase_if(logic::displaced_units(),
+                [this](const std::shared_ptr<unit::unit_t>& unit) { return !unit || unit->owner() == this; });
   units.clear();
 }
 
@@ -163,6 +170,9 @@ std::int32_t system_t::party_count_value() {
 
 std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   install_bt_text_lookup();  // item and object names of the game data read the battle's texts
+  // A new battle remembers no step of the player's: the pace of its first enemy steps does not
+  // depend on how an earlier battle ended (a turn that ended without its reset).
+  act::move_streak() = 0;
   return pre_shared::make_shared<system_t>(first_flag, second_flag);
 }
 

@@ -297,7 +297,7 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   int notifying_ = 0;
 };
 
-// The battle object, made through the pre-shared maker.
+// The battle object, made through the pre-shared maker; the move streak starts again at 0.
 std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag);
 
 // The global valet generation: bumped whenever a valet unit is made or destroyed or a valet's
