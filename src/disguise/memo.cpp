@@ -28,6 +28,24 @@ void AppendUtf8(char32_t c, std::string& out) {
   }
 }
 
+// "memo.txt" of the user folder.
+class user_memo_file_t final : public memo_file_t {
+ public:
+  bool Read(std::string* bytes) override {
+    const std::string path = MakeFilePathW(0, "%s", kMemoFile);
+    if (path.empty() || !LocateFileW(path)) return false;
+    std::size_t size = 0;
+    FileBuffer buffer = LoadFileW(path, &size);
+    if (!buffer) return false;
+    bytes->assign(buffer.chars(), size);
+    return true;
+  }
+  bool Write(const std::string& bytes) override {
+    const std::string path = MakeFilePathW(0, "%s", kMemoFile);
+    return !path.empty() && SaveFileW(bytes.size(), true, path, bytes.data());
+  }
+};
+
 }  // namespace
 
 std::u16string DecodeMemo(const void* bytes, std::size_t size) {
@@ -63,7 +81,7 @@ std::string EncodeMemo(std::u16string_view text) {
 std::u16string memo_store_t::Load() const {
   if (pending_) return cache_;
   std::string bytes;
-  if (!reader_ || !reader_(&bytes)) return {};
+  if (!file_.Read(&bytes)) return {};
   return DecodeMemo(bytes.data(), bytes.size());
 }
 
@@ -76,7 +94,7 @@ bool memo_store_t::Save(std::u16string_view text) {
 bool memo_store_t::Flush() { return !pending_ || WriteCache(); }
 
 bool memo_store_t::WriteCache() {
-  if (writer_ && writer_(EncodeMemo(cache_))) {
+  if (file_.Write(EncodeMemo(cache_))) {
     cache_.clear();
     pending_ = false;
     return true;
@@ -86,20 +104,8 @@ bool memo_store_t::WriteCache() {
 }
 
 memo_store_t& Memo() {
-  static memo_store_t memo(
-      [](std::string* bytes) {
-        const std::string path = MakeFilePathW(0, "%s", kMemoFile);
-        if (path.empty() || !LocateFileW(path)) return false;
-        std::size_t size = 0;
-        FileBuffer buffer = LoadFileW(path, &size);
-        if (!buffer) return false;
-        bytes->assign(buffer.chars(), size);
-        return true;
-      },
-      [](const std::string& bytes) {
-        const std::string path = MakeFilePathW(0, "%s", kMemoFile);
-        return !path.empty() && SaveFileW(bytes.size(), true, path, bytes.data());
-      });
+  static user_memo_file_t file;
+  static memo_store_t memo(file);
   return memo;
 }
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -22,14 +21,20 @@ std::u16string DecodeMemo(const void* bytes, std::size_t size);
 // CR LF. A lone surrogate becomes U+FFFD.
 std::string EncodeMemo(std::u16string_view text);
 
+// The file a memo store reads and writes.
+class memo_file_t {
+ public:
+  virtual ~memo_file_t() = default;
+  // Reads the whole file; false when it is missing or unreadable.
+  virtual bool Read(std::string* bytes) = 0;
+  // Writes the whole file (flushed to the disk before it replaces the old one); false on failure.
+  virtual bool Write(const std::string& bytes) = 0;
+};
+
 class memo_store_t {
  public:
-  // Writes the whole file (flushed to the disk before it replaces the old one); false on failure.
-  using writer_t = std::function<bool(const std::string& bytes)>;
-  // Reads the whole file; false when it is missing or unreadable.
-  using reader_t = std::function<bool(std::string* bytes)>;
-
-  memo_store_t(reader_t reader, writer_t writer) : reader_(std::move(reader)), writer_(std::move(writer)) {}
+  // The file must outlive the store.
+  explicit memo_store_t(memo_file_t& file) : file_(file) {}
 
   // The memo to show: the cache when it holds text, else the file (empty when it cannot be read).
   std::u16string Load() const;
@@ -42,8 +47,7 @@ class memo_store_t {
 
  private:
   bool WriteCache();
-  reader_t reader_;
-  writer_t writer_;
+  memo_file_t& file_;
   std::u16string cache_;
   bool pending_ = false;
 };

@@ -149,7 +149,6 @@ TEST_F(interface_test_t, ScriptRequestsQueueInTheOrderTheirCommandsRan) {
   EXPECT_EQ(queue[0].label, "youkon");
   EXPECT_EQ(queue[1].label, "win_event");
   EXPECT_TRUE(queue[1].script.empty());
-  EXPECT_FALSE(queue[1].end);
   ASSERT_TRUE(queue[1].start);
   queue[1].start();
   EXPECT_EQ(started, 1);

@@ -1,7 +1,7 @@
 // The battle's script scope on a real script engine: the labels the battle queues start one at a
-// time as calls of the battle's own script, each request's start function just before its label,
-// its end function once the label has returned; refused requests are dropped; the battle's scope
-// part and its interface see the one queue the scope runs.
+// time as calls of the battle's own script, each request's start function just before its label;
+// refused requests are dropped; the battle's scope part and its interface see the one queue the
+// scope runs.
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,23 +34,21 @@ class LuaScope : public advtest::EngineTest {
     ClearTrace();
   }
 
-  // A request of the battle's own script whose start and end write to `events`; its start also sets
-  // the script global "param" to the label's length, for the label to see.
+  // A request of the battle's own script whose start writes to `events` and sets the script global
+  // "param" to the label's length, for the label to see.
   script_request_t request(const std::string& label, const std::string& script = "") {
-    return {script, label,
-            [this, label] {
+    return {script, label, [this, label] {
               events.push_back("start " + label + " over " + Frames());
               lua_State* L = GetLuaScript()->lua.state;
               lua_pushinteger(L, static_cast<lua_Integer>(label.size()));
               lua_setglobal(L, "param");
-            },
-            [this, label] { events.push_back("end " + label + " over " + Frames()); }};
+            }};
   }
 
   std::vector<std::string> events;
 };
 
-TEST_F(LuaScope, LabelsRunInOrderOneAtATimeBetweenTheirStartAndEnd) {
+TEST_F(LuaScope, LabelsRunInOrderOneAtATimeEachAfterItsStart) {
   lua_scope_t scope(Path("own"));
   scope.script_requests().push_back(request("kill"));
   scope.script_requests().push_back(request("seize"));
@@ -73,8 +71,7 @@ TEST_F(LuaScope, LabelsRunInOrderOneAtATimeBetweenTheirStartAndEnd) {
   EXPECT_FALSE(scope.label_running());
   EXPECT_FALSE(scope.run_next_queued_script());
 
-  const std::vector<std::string> expected{"start kill over own:top", "end kill over own:top",
-                                          "start seize over own:top", "end seize over own:top"};
+  const std::vector<std::string> expected{"start kill over own:top", "start seize over own:top"};
   EXPECT_EQ(events, expected);
 }
 
@@ -87,8 +84,8 @@ TEST_F(LuaScope, RequestsTheEngineRefusesAreDroppedAndTheFirstAcceptedStarts) {
 
   ASSERT_TRUE(scope.run_next_queued_script()) << log;
   EXPECT_EQ(Frames(), "own:top own:kill");
-  const std::vector<std::string> expected{"end missing over own:top", "end kill over own:top",
-                                          "start kill over own:top"};
+  // The refused ones never ran their start.
+  const std::vector<std::string> expected{"start kill over own:top"};
   EXPECT_EQ(events, expected);
   EXPECT_EQ(scope.script_requests().size(), 1u);
   EXPECT_TRUE(Logged("has no label missing")) << log;
@@ -115,31 +112,28 @@ TEST_F(LuaScope, NothingStartsWithoutAScriptARunningEngineOrAfterAScriptError) {
     EXPECT_FALSE(scope.run_next_queued_script());
     EXPECT_EQ(GetLuaScript(), nullptr);  // not started for the request
   }
-  const std::vector<std::string> expected{"end kill over own:top", "end kill over own:top", "end kill over "};
-  EXPECT_EQ(events, expected);
+  EXPECT_TRUE(events.empty());
   EXPECT_EQ(Frames(), "");
 }
 
-TEST_F(LuaScope, EndingTheScopeEndsItsLabelAndReleasesWhatItsRequestsHold) {
+TEST_F(LuaScope, EndingTheScopeReleasesWhatItsRequestsHold) {
   auto held = std::make_shared<int>(0);
   {
     lua_scope_t scope(Path("own"));
     scope.script_requests().push_back(request("kill"));
-    scope.script_requests().push_back({"", "seize", [held] {}, nullptr});
+    scope.script_requests().push_back({"", "seize", [held] {}});
     ASSERT_TRUE(scope.run_next_queued_script());
     EXPECT_EQ(held.use_count(), 2);
   }
   EXPECT_EQ(held.use_count(), 1);
-  const std::vector<std::string> expected{"start kill over own:top", "end kill over own:top own:kill"};
-  EXPECT_EQ(events, expected);
 
-  // A label whose engine went down has ended too.
+  // A label whose engine went down has ended.
   lua_scope_t scope(Path("own"));
   scope.script_requests().push_back(request("seize"));
   ASSERT_TRUE(scope.run_next_queued_script());
+  EXPECT_TRUE(scope.label_running());
   ShutdownScriptEngine();
   EXPECT_FALSE(scope.label_running());
-  EXPECT_EQ(events.back(), "end seize over ");
 }
 
 // The battle's scope part takes the service's scope whole: what the interface posts is what the

@@ -165,7 +165,6 @@ class sample_battle_test_t : public data_test::state_test_t {
       queue.pop_front();
       if (request.start) request.start();
       EXPECT_TRUE(run_label(battle_script, request.label)) << request.label << "\n" << log();
-      if (request.end) request.end();
     }
   }
 };

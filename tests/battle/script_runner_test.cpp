@@ -65,8 +65,8 @@ TEST_F(ScriptRunner, StartsAQueuedLabelOnAFrontStepWhileNoneRuns) {
   EXPECT_EQ(scope.starts, 0);  // nothing queued
 
   // What is posted to the battle's scope part is in the service's scope.
-  battle->script_requests().push_back({"", "kill", nullptr, nullptr});
-  battle->script_requests().push_back({"", "seize", nullptr, nullptr});
+  battle->script_requests().push_back({"", "kill", nullptr});
+  battle->script_requests().push_back({"", "seize", nullptr});
   EXPECT_EQ(scope.script_requests().size(), 2u);
   step(false);
   EXPECT_EQ(scope.starts, 0);

@@ -5,7 +5,6 @@
 #include <cfloat>
 #include <climits>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,20 +101,13 @@ struct stage_inputter_t : inputter::node_t {
 
 TEST_F(CoreTest, FrameRunsSubStepsInStageOrder) {
   core_t core;
-  std::function<void()> rearm;
-  std::shared_ptr<void> timer;
-  rearm = [&] {
-    log.push_back("timer");
-    timer = core.timers().after(0.0, rearm);
-  };
-  timer = core.timers().after(0.0, rearm);
   auto in = core.inputters().push(std::make_shared<stage_inputter_t>(&log));
   auto adv = core.advancers().push(std::make_shared<stage_advancer_t>(&core, &log));
   std::vector<advancer::step_t> steps;
   auto steps_node = core.advancers().push(std::make_shared<step_logger_t>(&steps));
 
   core.advance(0.05);
-  const std::vector<std::string> one = {"timer", "input", "inputter", "advancer", "removed"};
+  const std::vector<std::string> one = {"input", "inputter", "advancer", "removed"};
   std::vector<std::string> expected;
   for (int i = 0; i < 3; ++i) expected.insert(expected.end(), one.begin(), one.end());
   EXPECT_EQ(log, expected);
@@ -368,29 +360,6 @@ TEST_F(CoreTest, BoosterKeepsTheLaterEndAndLeavesWhenDone) {
   EXPECT_TRUE(core.boosting());
 }
 
-TEST_F(CoreTest, TimersCountRunningTimeAndDroppedHandlesCancel) {
-  host.log = nullptr;
-  core_t core;
-  int fired = 0;
-  int cancelled = 0;
-  auto keep = core.timers().after(0.1, [&] { ++fired; });
-  core.timers().after(0.01, [&] { ++cancelled; });  // handle dropped at once
-  core.on_system_menu_open();
-  core.advance(0.2);  // paused: no running time passes
-  EXPECT_EQ(fired, 0);
-  core.on_system_menu_close();
-  core.advance(0.2);  // within the resume delay
-  EXPECT_EQ(fired, 0);
-  core.advance(0.06);  // the delay ran out: this frame runs
-  EXPECT_EQ(fired, 0);
-  core.advance(0.05);
-  EXPECT_EQ(fired, 1);
-  core.advance(0.2);
-  EXPECT_EQ(fired, 1);
-  EXPECT_EQ(cancelled, 0);
-  EXPECT_EQ(core.timers().size(), 0u);
-}
-
 TEST_F(CoreTest, DeferredObjectsSurviveUntilTheNextAdvance) {
   host.log = nullptr;
   core_t core;
@@ -401,19 +370,6 @@ TEST_F(CoreTest, DeferredObjectsSurviveUntilTheNextAdvance) {
   EXPECT_FALSE(weak.expired());
   core.advance(0.01);
   EXPECT_TRUE(weak.expired());
-}
-
-TEST_F(CoreTest, MessageHooksRunOnTheirMessageWhileTheirHandleLives) {
-  core_t core;
-  int a = 0, b = 0;
-  auto ha = core.add_message_hook([&] { ++a; });
-  auto hb = core.add_message_hook([&] { ++b; });
-  EXPECT_FALSE(core.on_message(0x415));
-  EXPECT_TRUE(core.on_message(0x416));
-  hb.reset();
-  EXPECT_TRUE(core.on_message(core_t::message_hook_id));
-  EXPECT_EQ(a, 2);
-  EXPECT_EQ(b, 1);
 }
 
 TEST_F(CoreTest, DrawReportsWhetherRegisteredNodesLiveAndHandlesTheSceneBelow) {

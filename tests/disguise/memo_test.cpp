@@ -45,30 +45,37 @@ TEST(MemoFile, TextIsWrittenAsUtf8WithAMarkAndReadsBackTheSame) {
   EXPECT_EQ(EncodeMemo(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBB\xBF\xEF\xBF\xBDx");
 }
 
-TEST(MemoFile, TheStoreKeepsAFailedWriteAndWritesItWhenFlushed) {
-  std::string file = "\xFE\xFF\x30\x42";
+// A memo file in memory whose writes fail until it is made writable.
+class fake_memo_file_t final : public disguise::memo_file_t {
+ public:
+  bool Read(std::string* out) override {
+    *out = bytes;
+    return true;
+  }
+  bool Write(const std::string& in) override {
+    ++writes;
+    if (writable) bytes = in;
+    return writable;
+  }
+  std::string bytes;
   bool writable = false;
   int writes = 0;
-  disguise::memo_store_t store(
-      [&](std::string* bytes) {
-        *bytes = file;
-        return true;
-      },
-      [&](const std::string& bytes) {
-        ++writes;
-        if (writable) file = bytes;
-        return writable;
-      });
+};
+
+TEST(MemoFile, TheStoreKeepsAFailedWriteAndWritesItWhenFlushed) {
+  fake_memo_file_t file;
+  file.bytes = "\xFE\xFF\x30\x42";
+  disguise::memo_store_t store(file);
   EXPECT_EQ(store.Load(), u"\u3042");
   EXPECT_FALSE(store.Save(u"kept\n"));
   EXPECT_TRUE(store.pending());
   EXPECT_EQ(store.Load(), u"kept\r\n");  // the cache, not the file
-  writable = true;
+  file.writable = true;
   EXPECT_TRUE(store.Flush());
   EXPECT_FALSE(store.pending());
-  EXPECT_EQ(file, std::string("\xEF\xBB\xBF") + "kept\r\n");
+  EXPECT_EQ(file.bytes, std::string("\xEF\xBB\xBF") + "kept\r\n");
   EXPECT_TRUE(store.Flush());  // nothing left to write
-  EXPECT_EQ(writes, 2);
+  EXPECT_EQ(file.writes, 2);
 }
 
 TEST(MemoEditor, KeysMoveAndDeleteWholeLineBreaksAndCharacters) {

@@ -34,7 +34,7 @@ struct DrawSeen {
   DWORD stencil_ref, stencil_func;
 };
 
-class TestWidget : public menu2::CWidget, public menu2::CHasChangeMouseCursor {
+class TestWidget : public menu2::CWidget {
  public:
   explicit TestWidget(int name, std::vector<DrawSeen>* draws = nullptr) : name(name), draws_(draws) {}
   void Draw(bool mask) override {
@@ -379,24 +379,24 @@ TEST_F(WidgetTreeTest, TipsShowAfterTheDelayAndAListChangeCancelsThem) {
   EXPECT_EQ(root().RequestTextTip("x", POINT{10, 10}, 0), 0u);
 }
 
-TEST_F(WidgetTreeTest, TheCursorChangerHookDecidesTheCursor) {
+TEST_F(WidgetTreeTest, ThePointerOverAWidgetAsksForTheClickableCursorAndElsewhereForTheArrow) {
   auto w = std::make_shared<TestWidget>(1);
-  std::vector<bool> calls;
-  w->hook = [&](bool entering) {
-    calls.push_back(entering);
-    return false;
-  };
   Frame(0.1);
   w->answer = menu2::kStatePointerOver;
   in().pointer = POINT{5, 5};
   Frame(0.2);
-  EXPECT_EQ(calls, std::vector<bool>{true});
-  EXPECT_EQ(CursorController::Instance().requestedType, 2);
+  EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kClickable);
   w->answer = 0;
   in().pointer = POINT{6, 6};
   Frame(0.3);
-  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
-  EXPECT_EQ(CursorController::Instance().requestedType, 1);
+  EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kArrow);
+  // Input taken away while the pointer rests on a widget gives the arrow back.
+  w->answer = menu2::kStatePointerOver;
+  in().pointer = POINT{7, 7};
+  Frame(0.4);
+  ASSERT_EQ(CursorController::Instance().requestedType, CursorController::kClickable);
+  root().ResetInput();
+  EXPECT_EQ(CursorController::Instance().requestedType, CursorController::kArrow);
 }
 
 TEST_F(WidgetTreeTest, ThreeGroupsUseStencilValues253To255) {

@@ -30,10 +30,6 @@ int process_t::body_t::Update(double dt) {
 
 int process_t::body_t::Draw() { return system ? (system->draw() ? 1 : 0) : 0; }
 
-int process_t::body_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
-  return system && system->on_message(message) ? 0 : 1;
-}
-
 }  // namespace stepping::detail
 
 namespace immediate::detail {
@@ -58,10 +54,6 @@ int process_t::body_t::Draw() {
     return 0;
   }
   return live ? 1 : 0;
-}
-
-int process_t::body_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
-  return core && core->on_message(message) ? 0 : 1;
 }
 
 }  // namespace immediate::detail

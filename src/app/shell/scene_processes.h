@@ -28,7 +28,6 @@ struct process_t {
     ~body_t() override;
     int Update(double dt) override;
     int Draw() override;
-    int WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
     // 1 active, 0 inactive, -1 active and suspended.
     int active_state = 0;
@@ -48,7 +47,6 @@ struct process_t {
     ~body_t() override;
     int Update(double dt) override;
     int Draw() override;
-    int WindowMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
 
     std::shared_ptr<core::core_t> core;
     // Asked when the scene has no live node left; without one the process ends with its scene.

@@ -131,7 +131,7 @@ node_ptr battle_interface_t::touch_nodes(std::weak_ptr<void> object) {
 }
 node_ptr battle_interface_t::post_record(const std::string& label, std::function<void()> start) {
   return callback([impl = impl, label, start = std::move(start)] {
-    impl->scripts.script_requests().push_back({std::string(), label, start, nullptr});
+    impl->scripts.script_requests().push_back({std::string(), label, start});
   });
 }
 node_ptr battle_interface_t::range_effect(int kind, const stratum::cell_rect_t& source,

@@ -13,7 +13,6 @@ namespace sorvane::battle {
 lua_scope_t::lua_scope_t(std::string own_script) : own_script_(std::move(own_script)) {}
 
 lua_scope_t::~lua_scope_t() {
-  if (depth_ != 0) finish_label();
   script_requests().clear();
   LuaState* host = GetScriptEngineHost();
   if (host != nullptr && host->state != nullptr) lua_gc(host->state, LUA_GCCOLLECT, 0);
@@ -26,7 +25,6 @@ bool lua_scope_t::run_next_queued_script() {
     core::script_request_t request = std::move(queue.front());
     queue.pop_front();
     if (start_label(request)) return true;
-    if (request.end) request.end();
   }
   return false;
 }
@@ -34,7 +32,7 @@ bool lua_scope_t::run_next_queued_script() {
 bool lua_scope_t::label_running() {
   if (depth_ == 0) return false;
   if (GetLuaScript() != nullptr && LuaScriptGeneration() == generation_ && ScriptFrameCount() >= depth_) return true;
-  finish_label();
+  depth_ = 0;
   return false;
 }
 
@@ -51,17 +49,9 @@ bool lua_scope_t::start_label(core::script_request_t& request) {
   CallScript(path.c_str(), request.label.c_str());
   // A frame whose jump call failed stays on the stack, and runs, like any other.
   if (ScriptFrameCount() <= before) return false;
-  end_ = std::move(request.end);
   depth_ = ScriptFrameCount();
   generation_ = LuaScriptGeneration();
   return true;
-}
-
-void lua_scope_t::finish_label() {
-  depth_ = 0;
-  std::function<void()> end = std::move(end_);
-  end_ = nullptr;
-  if (end) end();
 }
 
 }  // namespace sorvane::battle

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "battle/services/scene_parts.h"
@@ -18,16 +17,15 @@ class lua_scope_t final : public script_scope_t {
   // own_script: the path of the script that started the battle (empty: none, so only requests
   // that name their script can run).
   explicit lua_scope_t(std::string own_script);
-  // Ends the scope: the end function of a label still running is called, the queued requests and
-  // what they hold are released, and the script state collects its garbage in full.
+  // Ends the scope: the queued requests and what they hold are released, and the script state
+  // collects its garbage in full.
   ~lua_scope_t() override;
   lua_scope_t(const lua_scope_t&) = delete;
   lua_scope_t& operator=(const lua_scope_t&) = delete;
 
   // Pops the requests in order until the script engine accepts one: the request's start function
-  // runs just before its label is entered, and its end function is kept for the label's end. A
-  // request the engine refuses (no such script or label, no engine, a scenario stopped on an
-  // error) is dropped and its end function called at once. Nothing starts while a label runs.
+  // runs just before its label is entered. A request the engine refuses (no such script or label,
+  // no engine, a scenario stopped on an error) is dropped. Nothing starts while a label runs.
   // True when a label was started.
   bool run_next_queued_script() override;
   bool label_running() override;
@@ -37,11 +35,8 @@ class lua_scope_t final : public script_scope_t {
  private:
   // Enters the request's label; true when its frame is on the script stack.
   bool start_label(core::script_request_t& request);
-  // Calls and forgets the kept end function.
-  void finish_label();
 
   std::string own_script_;
-  std::function<void()> end_;     // of the running label
   int depth_ = 0;                 // frames on the script stack with the label's own; 0: none runs
   std::uint64_t generation_ = 0;  // of the engine the label runs on
 };

@@ -192,8 +192,6 @@ void core_t::sub_step(double dt) {
   };
   {
     step_scope_t scope(suicides_);
-    timers_.step(step.running_dt);
-
     inputter::state_t input;
     build_input(input, dt);
     state_->current_input = &input;
@@ -220,31 +218,6 @@ bool core_t::draw() {
   draws_.prepare_all(context);
   draws_.draw_all(context);
   return has_live_nodes();
-}
-
-bool core_t::on_message(unsigned message) {
-  if (message != message_hook_id) {
-    return false;
-  }
-  // Hooks added by a hook wait for the next message.
-  const std::size_t count = message_hooks_.size();
-  for (std::size_t i = 0; i < count && i < message_hooks_.size(); ++i) {
-    if (message_hooks_[i].owner.expired()) {
-      continue;
-    }
-    std::function<void()> hook = message_hooks_[i].hook;
-    if (hook) {
-      hook();
-    }
-  }
-  std::erase_if(message_hooks_, [](const message_hook_t& e) { return e.owner.expired(); });
-  return true;
-}
-
-std::shared_ptr<void> core_t::add_message_hook(std::function<void()> hook) {
-  auto handle = std::make_shared<int>(0);
-  message_hooks_.push_back({handle, std::move(hook)});
-  return handle;
 }
 
 void core_t::register_node(std::weak_ptr<void> node) {

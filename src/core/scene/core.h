@@ -1,10 +1,9 @@
 // The scene core: owns the containers by role (advancers, inputters, draw nodes, the suicide
-// list), its timers and shared state, and advances them in sub-steps of at most 1/59 s in the
-// order timers, input, inputters, advancers, removed objects. Camp and battle derive from it.
+// list) and its shared state, and advances them in sub-steps of at most 1/59 s in the order
+// input, inputters, advancers, removed objects. Camp and battle derive from it.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -13,7 +12,6 @@
 #include "core/scene/draw.h"
 #include "core/scene/inputter.h"
 #include "core/scene/suicider.h"
-#include "core/scene/timers.h"
 
 namespace sorvane::debugdraw {
 class implement_t;
@@ -28,8 +26,6 @@ class core_t {
  public:
   // Longest sub-step, in seconds.
   static constexpr double max_sub_step = 1.0 / 59.0;
-  // The window message that runs the message hooks.
-  static constexpr unsigned message_hook_id = 0x416;
   // The delay before a core runs again after the window or the system menu gave it back.
   static constexpr double resume_delay = 0.25;
   // Sub-steps one frame may be cut into (a longer frame makes longer sub-steps).
@@ -68,9 +64,6 @@ class core_t {
   void advance(double dt);
   // Prepares and draws the draw nodes; false when no registered node is alive (scene finished).
   bool draw();
-  // Window messages: message_hook_id runs the message hooks; true when handled.
-  bool on_message(unsigned message);
-
   virtual void on_activate();
   virtual void on_deactivate();
   // The system menu opened its first menu / closed its last one.
@@ -84,7 +77,6 @@ class core_t {
   inputter::container_t& inputters() { return inputters_; }
   draw::container_t& draws() { return draws_; }
   suicider::list_t& suicides() { return suicides_; }
-  timer_list_t& timers() { return timers_; }
 
   state_t& state() { return *state_; }
   const std::shared_ptr<state_t>& shared_state() const { return state_; }
@@ -96,9 +88,6 @@ class core_t {
   // Node registry: weak references to the scene's nodes; draw() reports whether any is alive.
   void register_node(std::weak_ptr<void> node);
   bool has_live_nodes() const;
-
-  // Message hooks: the function runs on message_hook_id while the returned handle is held.
-  std::shared_ptr<void> add_message_hook(std::function<void()> hook);
 
   // Keeps the core advancing for at least `seconds` (one booster per core).
   static void boost_advance(core_t& core, double seconds);
@@ -130,7 +119,6 @@ class core_t {
   advancer::container_t advancers_;
   inputter::container_t inputters_;
   draw::container_t draws_;
-  timer_list_t timers_;
   std::shared_ptr<state_t> state_ = std::make_shared<state_t>();
 
   std::vector<std::shared_ptr<void>> deferred_;
@@ -138,12 +126,6 @@ class core_t {
 
   std::vector<std::weak_ptr<void>> registry_;
   std::size_t registry_threshold_ = 8;
-
-  struct message_hook_t {
-    std::weak_ptr<void> owner;
-    std::function<void()> hook;
-  };
-  std::vector<message_hook_t> message_hooks_;
 
   std::weak_ptr<advance_booster_t> booster_;
 

@@ -10,13 +10,13 @@
 
 namespace sorvane::core {
 
-// A request to run a label of a script: the script (empty: the scope's own), the label, a function
-// called just before the label starts and one called when it has ended.
+// A request to run a label of a script: the script (empty: the scope's own), the label and a
+// function called just before the label starts (the battle's presentation sets up what the label
+// reads there).
 struct script_request_t {
   std::string script;
   std::string label;
   std::function<void()> start;
-  std::function<void()> end;
 };
 
 class has_adv_t {
@@ -24,7 +24,7 @@ class has_adv_t {
   has_adv_t() = default;
   has_adv_t(const has_adv_t&) = delete;
   has_adv_t& operator=(const has_adv_t&) = delete;
-  // Ends the scope: end callback, release of bound objects, full garbage collection.
+  // Ends the scope: release of bound objects, full garbage collection.
   virtual ~has_adv_t() = default;
   // Starts the first queued script request that the script engine accepts; false when none did.
   virtual bool run_next_queued_script() = 0;

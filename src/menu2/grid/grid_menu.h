@@ -43,7 +43,7 @@ constexpr int kHitNothing = -1, kHitThumb = -2, kHitBeforeThumb = -3, kHitAfterT
 
 inline bool IsAuto(float v) { return v == FLT_MIN; }
 
-class CMenu2 : public CWidget, public CAdvancable, public CHasChangeMouseCursor {
+class CMenu2 : public CWidget, public CAdvancable {
  public:
   struct SDrawParam {
     const CMenu2Item* item;

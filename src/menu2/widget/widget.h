@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "menu2/widget/input_event.h"
@@ -50,14 +49,6 @@ class CWidget : public std::enable_shared_from_this<CWidget> {
   std::uint32_t drawStamp = 0;
 
   static bool GroupSortFunc(const CWidget* a, const CWidget* b) { return a->group > b->group; }
-};
-
-// Widgets whose hook chooses the mouse cursor while the pointer is over them. The hook gets true on
-// entering, false on leaving, and returns true when it chose the cursor itself.
-class CHasChangeMouseCursor {
- public:
-  virtual ~CHasChangeMouseCursor() = default;
-  std::function<bool(bool entering)> hook;
 };
 
 }  // namespace menu2

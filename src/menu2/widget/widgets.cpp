@@ -301,39 +301,6 @@ void CWidgets::UpdateTips(double dt) {
   }
 }
 
-// ---- Cursor changer ----
-
-CHasChangeMouseCursor* CWidgets::LiveChanger() {
-  std::shared_ptr<CWidget> w = cursorChanger.lock();
-  return w ? dynamic_cast<CHasChangeMouseCursor*>(w.get()) : nullptr;
-}
-
-void CWidgets::SetCursorChanger(CHasChangeMouseCursor* c) {
-  CHasChangeMouseCursor* current = LiveChanger();
-  if (c) {
-    if (current && current != c && current->hook) current->hook(false);
-    cursorChanger.reset();
-    auto* widget = dynamic_cast<CWidget*>(c);
-    if (c->hook && widget) {
-      cursorChanger = widget->weak_from_this();
-      if (c->hook(true)) return;
-    }
-    SetCursorType(CursorController::kClickable);
-    return;
-  }
-  if (current && current->hook && current->hook(true)) return;
-  SetCursorType(CursorController::kClickable);
-}
-
-void CWidgets::ClearCursorChanger() {
-  if (CHasChangeMouseCursor* current = LiveChanger()) {
-    cursorChanger.reset();
-    if (current->hook && current->hook(false)) return;
-  }
-  cursorChanger.reset();
-  SetCursorType(CursorController::kArrow);
-}
-
 // ---- Input ----
 
 void CWidgets::ResetInput() {
@@ -343,7 +310,8 @@ void CWidgets::ResetInput() {
   inputState.fill(0);
   events.clear();
   pointerPoke = true;
-  if (pointerOver && CursorController::Instance().requestedType == CursorController::kClickable) ClearCursorChanger();
+  if (pointerOver && CursorController::Instance().requestedType == CursorController::kClickable)
+    SetCursorType(CursorController::kArrow);
   pointerOver = false;
 }
 
@@ -462,8 +430,6 @@ void CWidgets::PostInputs(std::uint32_t modifiers, POINT p) {
 void CWidgets::Dispatch() {
   CWidget* front = First();
   const std::uint32_t g = front ? front->group : 0;
-  CHasChangeMouseCursor* candidate = nullptr;
-  bool chosen = false;
   while (!events.empty()) {
     const SInputEvent event = events.front();
     events.pop_front();
@@ -471,23 +437,12 @@ void CWidgets::Dispatch() {
     Walk([&](CWidget* w) {
       if (!w->enabled || w->group != g || w->drawStamp != prevDrawStamp) return true;
       state = w->Update(event, state) | kStateOffered;
-      if (state & kStatePointerOver) {
-        pointerOver = true;
-        if (!chosen) {
-          auto* changer = dynamic_cast<CHasChangeMouseCursor*>(w);
-          if (changer && changer->hook) {
-            candidate = changer;
-            chosen = true;
-          }
-        }
-      }
+      if (state & kStatePointerOver) pointerOver = true;
       return (state & kStateConsumed) == 0;
     });
   }
-  if (!pointerOver)
-    ClearCursorChanger();
-  else
-    SetCursorChanger(candidate);
+  // The pointer over a widget asks for the clickable cursor, elsewhere for the arrow.
+  SetCursorType(pointerOver ? CursorController::kClickable : CursorController::kArrow);
 }
 
 void CWidgets::Update(double dt) {

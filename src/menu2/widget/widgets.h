@@ -68,9 +68,6 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
   std::uint32_t RequestTextTip(const std::string& text, POINT position, int mode);
   void CancelTip(std::uint32_t id);
 
-  void SetCursorChanger(CHasChangeMouseCursor* changer);
-  void ClearCursorChanger();
-
   std::uint32_t groupCounter = 1;
   CWidget* active = nullptr;
   std::uint32_t minDrawGroup = 0;
@@ -80,7 +77,6 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
   std::array<int, 25> inputState{};
   std::array<double, 25> nextRepeat{};
   POINT lastPointer{0, 0};
-  std::weak_ptr<CWidget> cursorChanger;
   bool pointerOver = false;
   bool pointerPoke = false;
   int glideCountdown = 0;
@@ -113,7 +109,6 @@ class CWidgets : public CBaseContainer<CWidget, widget_order_t> {
   bool ToDraw(const CWidget* w) const;
   void DrawTip();
   bool DrawWidgets();
-  CHasChangeMouseCursor* LiveChanger();
 };
 
 }  // namespace menu2
