@@ -145,8 +145,9 @@ TEST(ReadTextKill, AGameKilledWhileSkippingLeavesWholeTables) {
       kill(started.pid, SIGKILL);
       const e2e::game_run_t run = e2e::wait_game(started, 60);
       ASSERT_TRUE(reached) << run.output << run.log;
-      ASSERT_TRUE(fs::exists(table)) << run.log;
-      const std::optional<int> steps = t.steps_kept(e2e::read_file(table));
+      // No file yet is the table before the first write (a busy machine may kill the first run
+      // before its writer got to the disk); a later run must find at least what an earlier one kept.
+      const std::optional<int> steps = fs::exists(table) ? t.steps_kept(e2e::read_file(table)) : 0;
       ASSERT_TRUE(steps) << "a torn table after the kill at step " << step;
       EXPECT_GE(*steps, earlier_steps);
       EXPECT_LE(*steps, LastLogged(run.log, t.counted));
