@@ -11,6 +11,7 @@
 #include "adv/choice/decision_history.h"
 #include "adv/choice/link_choice.h"
 #include "adv/choice/select_menu.h"
+#include "adv/engine/lua_script.h"
 #include "adv/menus/script_menu.h"
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/scenario_services.h"
@@ -24,7 +25,11 @@ namespace {
 class ReplaySwitch final : public NullSaveRecords {
  public:
   bool Replaying() override { return replaying; }
+  void RecordChoice(const std::string& path, int choice, std::int32_t key) override {
+    choices.push_back(path + " " + std::to_string(choice) + " " + std::to_string(key));
+  }
   bool replaying = false;
+  std::vector<std::string> choices;  // "path choice key" as recorded
 };
 
 // Links over rectangles given by the test; what the choice does to them is recorded.
@@ -224,6 +229,14 @@ TEST_F(ChoicesTest, AReplayAnswersFromTheHistoryWithoutLengtheningIt) {
 }
 
 TEST_F(ChoicesTest, ASelectMenuDecisionGoesToTheVariablesAndTheHistory) {
+  struct ScriptInPlay {  // the script the choice is made in, while the test runs
+    ScriptInPlay() {
+      engine.frames.push_back(ScriptFrame::Make("script\\station.lua", "top"));
+      SetLuaScript(&engine);
+    }
+    ~ScriptInPlay() { SetLuaScript(nullptr); }
+    LuaScript engine;
+  } script;
   const char* const options[16] = {"Board", "Wait", "", "Never shown"};
   CmdSelect(1, true, 2, options);
   CMenu* menu = ScriptMenus().active;
@@ -246,6 +259,9 @@ TEST_F(ChoicesTest, ASelectMenuDecisionGoesToTheVariablesAndTheHistory) {
   CmdSelect(3, false, 0, options);
   EXPECT_EQ(ScriptMenus().active->CallOwner(kMenuCancel, 0), 0);
   EXPECT_FALSE(script_menus::AreAllClosed());
+  // The decided option is taken in the choice history of the script, under the choice's number;
+  // a cancel takes nothing.
+  EXPECT_EQ(replay_.choices, std::vector<std::string>{"script\\station.lua 1 1"});
 }
 
 TEST_F(ChoicesTest, ParamMarksSetTheItemOptions) {

@@ -12,6 +12,7 @@
 
 #include "adv/engine/script_engine.h"
 #include "app/archive/archive_set.h"
+#include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/shell/process.h"
 #include "core/log.h"
@@ -81,6 +82,8 @@ class EngineTest : public ::testing::Test {
     sorvane::RemoveLogListener(listener_);
     sorvane::archive::Archives().Clear();
     sorvane::files::SetFileRoots({});
+    // The read-text and choice tables the play handed to the background writer are written first.
+    WaitForBackgroundWrites();
     std::filesystem::remove_all(base_);
   }
 

@@ -12,6 +12,7 @@
 #include "adv/menus/script_menu.h"
 #include "app/archive/archive_set.h"
 #include "app/archive/pak_writer.h"
+#include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/shell/frame.h"
 #include "app/shell/process.h"
@@ -63,6 +64,8 @@ class SampleGameTest : public ::testing::TestWithParam<bool> {
     sorvane::RemoveLogListener(listener_);
     sorvane::archive::Archives().Clear();
     sorvane::files::SetFileRoots({});
+    // The read-text and choice tables the play handed to the background writer are written first.
+    WaitForBackgroundWrites();
     fs::remove_all(base_);
   }
 

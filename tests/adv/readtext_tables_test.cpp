@@ -12,6 +12,7 @@
 #include "adv/process/system_flags.h"
 #include "adv/readtext/seen_records.h"
 #include "adv/readtext/seen_tables.h"
+#include "app/files/atomic_file.h"
 #include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/settings/main_settings.h"
@@ -203,32 +204,69 @@ TEST_F(SeenRecordsTest, ATableReadAgainWaitsForItsPendingWrite) {
   EXPECT_EQ(File("save900.dat"), Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x18}));
 }
 
+// How each table changes: a page read (handed over by the frame's save) or a new choice taken; the
+// file after the first change and after the first two.
+struct TableCase {
+  const char* file;
+  bool (*change)(int n);  // the n-th change (0, 1); true when the table took it
+  Bytes after_first, after_second;
+};
+const TableCase kTableCases[] = {
+    {"save900.dat", [](int n) { return MarkPageRead("trial", 3 + n) && SaveReadTextIfNeeded(); },
+     Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x08}),
+     Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x18})},
+    {"save901.dat", [](int n) { return RecordChoice("trial", 2 + n, 7); },
+     Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 7, 0, 0, 0}),
+     Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 4, 0, 0, 0, 0, 0, 0, 0, 0,
+            0, 0, 0, 1, 0,   0,   0,   7,   0,   0, 0, 1, 0, 0, 0, 7, 0, 0, 0})},
+};
+
+// A change hands the table to the background writer: the thread that made it (the frame's) makes no
+// flush to the disk, and the file is whole once the writer is waited for.
+TEST_F(SeenRecordsTest, EachTableIsWrittenOffTheThreadThatChangedIt) {
+  for (const TableCase& c : kTableCases) {
+    SCOPED_TRACE(c.file);
+    const std::uint64_t flushes = sorvane::files::DiskFlushesOnThisThread();
+    ASSERT_TRUE(c.change(0));
+    ASSERT_TRUE(c.change(1));
+    EXPECT_EQ(sorvane::files::DiskFlushesOnThisThread(), flushes);
+    EXPECT_TRUE(WaitForBackgroundWrites());
+    EXPECT_EQ(File(c.file), c.after_second);
+  }
+}
+
 TEST_F(SeenRecordsTest, ATableWhoseWriteFailedIsWrittenAgainAtTheEnd) {
-  EXPECT_TRUE(MarkPageRead("trial", 3));
-  // The table's place is taken (a folder where the file goes): the background write fails.
-  const fs::path table = base_ / "user" / "save" / "save900.dat";
-  fs::create_directories(table);
-  EXPECT_TRUE(SaveReadTextIfNeeded());
-  EXPECT_FALSE(WaitForBackgroundWrites());
-  fs::remove(table);
-  // No page read since: the end of the run still writes what was read.
-  SaveReadTextAtExit();
-  EXPECT_TRUE(WaitForBackgroundWrites());
-  EXPECT_EQ(File("save900.dat"), Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 1, 0, 0, 0, 0x08}));
-  // Written: the end of a later run does not write it again.
-  fs::remove(table);
-  SaveReadTextAtExit();
-  EXPECT_TRUE(WaitForBackgroundWrites());
-  EXPECT_FALSE(fs::exists(table));
+  for (const TableCase& c : kTableCases) {
+    SCOPED_TRACE(c.file);
+    ASSERT_TRUE(c.change(0));
+    EXPECT_TRUE(WaitForBackgroundWrites());
+    EXPECT_EQ(File(c.file), c.after_first);
+    // The table's place is taken (a folder where the file goes): the background write fails.
+    const fs::path table = base_ / "user" / "save" / c.file;
+    fs::remove(table);
+    fs::create_directories(table);
+    ASSERT_TRUE(c.change(1));
+    EXPECT_FALSE(WaitForBackgroundWrites());
+    fs::remove(table);
+    // Nothing changed since: the end of the run still writes it.
+    SaveSeenTablesAtExit();
+    EXPECT_TRUE(WaitForBackgroundWrites());
+    EXPECT_EQ(File(c.file), c.after_second);
+    // Written: the end of a later run does not write it again.
+    fs::remove(table);
+    SaveSeenTablesAtExit();
+    EXPECT_TRUE(WaitForBackgroundWrites());
+    EXPECT_FALSE(fs::exists(table));
+  }
 }
 
 TEST_F(SeenRecordsTest, AChoiceTakenTwiceIsWrittenOnce) {
   EXPECT_TRUE(RecordChoice("script/trial.lua", 2, 7));
-  const Bytes once = File("save901.dat");
-  EXPECT_EQ(once, Bytes({1, 0, 0, 0, 't', 'r', 'i', 'a', 'l', 0, 3, 0, 0, 0, 0,
-                         0, 0, 0, 0, 0,   0,   0,   1,   0,   0, 0, 7, 0, 0, 0}));
+  EXPECT_TRUE(WaitForBackgroundWrites());
+  EXPECT_EQ(File("save901.dat"), kTableCases[1].after_first);
   fs::remove(base_ / "user" / "save" / "save901.dat");
   EXPECT_TRUE(RecordChoice("trial", 2, 7));
+  EXPECT_TRUE(WaitForBackgroundWrites());
   EXPECT_FALSE(fs::exists(base_ / "user" / "save" / "save901.dat"));
   EXPECT_FALSE(RecordChoice("trial", -1, 7));
 

@@ -16,6 +16,7 @@
 #include "adv/process/scenario_state.h"
 #include "adv/replay/replay_state.h"
 #include "app/archive/archive_set.h"
+#include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/shell/frame.h"
 #include "app/shell/process.h"
@@ -49,6 +50,8 @@ class SampleGameTest : public ::testing::Test {
     ResetReplayState();
     sorvane::RemoveLogListener(listener_);
     sorvane::files::SetFileRoots({});
+    // The read-text and choice tables the play handed to the background writer are written first.
+    WaitForBackgroundWrites();
     std::filesystem::remove_all(base_);
   }
   static std::string Frames() { return FrameNames(); }

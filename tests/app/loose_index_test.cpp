@@ -5,6 +5,7 @@
 #include "app/archive/pak_writer.h"
 #include "app/files/file_access.h"
 #include "app/files/loose_index.h"
+#include "app/files/missing_file_memo.h"
 #include "file_test_support.h"
 
 namespace {
@@ -110,6 +111,39 @@ TEST_F(LooseFiles, AnotherGameFolderGetsItsOwnIndex) {
   WriteBytes(other / "A.TXT", "second");
   sorvane::files::SetFileRoots({other, user_, config_});
   EXPECT_EQ(Load("a.txt"), "second");
+}
+
+// A file asked for every frame that the game lacks: the asks after a miss are answered from the
+// memo, a file added meanwhile is found by the search every kRecheckAsks-th ask, or at once when the
+// content changed another way (the folder indexed again, the roots set).
+TEST_F(LooseFiles, ARememberedMissHoldsUntilTheRecheckOrAChangeOfTheContent) {
+  using sorvane::files::MissingFileMemo;
+  WriteBytes(content_ / "bmp/other.png", "other");
+  Age(content_);
+  sorvane::files::IndexContentFiles(content_);
+  MissingFileMemo memo;
+  EXPECT_FALSE(memo.Exists("bmp\\MsgBack.png"));
+  WriteBytes(content_ / "bmp/MsgBack.png", "window");
+  int asks = 1;
+  while (!memo.Exists("bmp\\MsgBack.png") && asks <= MissingFileMemo::kRecheckAsks) ++asks;
+  EXPECT_EQ(asks, MissingFileMemo::kRecheckAsks);  // found at the recheck, not before
+  EXPECT_TRUE(memo.Exists("bmp\\MsgBack.png"));
+
+  // Another name is searched at once; a change of the content ends the memo.
+  EXPECT_FALSE(memo.Exists("bmp\\MsgBack2.png"));
+  EXPECT_TRUE(memo.Exists("bmp\\other.png"));
+  EXPECT_FALSE(memo.Exists("bmp\\MsgBack2.png"));
+  WriteBytes(content_ / "bmp/MsgBack2.png", "window");
+  EXPECT_FALSE(memo.Exists("bmp\\MsgBack2.png"));
+  sorvane::files::IndexContentFiles(content_);
+  EXPECT_TRUE(memo.Exists("bmp\\MsgBack2.png"));
+
+  const fs::path other = base_ / "other";
+  WriteBytes(other / "bmp/x.png", "x");
+  EXPECT_FALSE(memo.Exists("bmp\\y.png"));
+  WriteBytes(other / "bmp/y.png", "y");
+  sorvane::files::SetFileRoots({other, user_, config_});
+  EXPECT_TRUE(memo.Exists("bmp\\y.png"));
 }
 
 }  // namespace

@@ -578,34 +578,86 @@ TEST_F(GlDeviceTest, TextureChangesBetweenQuadsStayInOneBatch) {
 }  // namespace
 
 // Many submissions in one frame, each with its own shader inputs, go round the shader inputs' ring
-// more than four times (2,304 bytes a submission, 512 KiB a ring): the writes wait for the draws of
-// the last lap where they must, every draw keeps its own vertices and colour, and no fresh store is
-// made.
+// (512 KiB) more than twice: the writes wait for the draws of the last lap where they must, every draw
+// keeps its own vertices and colour, and no fresh store is made. The fixed-function draws send their
+// block (2,304 bytes a submission); the effect draws (the material program's first technique) their
+// "LightObj" and "Material" blocks (1,104 bytes), the colour the material's emissive one.
 TEST_F(GlDeviceTest, SubmissionsGoingRoundTheRingsKeepTheirOwnData) {
-  dev_->SetRenderState(D3DRS_TEXTUREFACTOR, 0);
-  dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-  dev_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
-  dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
-  dev_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
-  dev_->Backend().ResetStats();
-  // 1,024 one-pixel quads on a 32 × 32 grid; quad k has red k % 256 and green k / 256 (x 64).
   constexpr int kQuads = 1024;
-  for (int k = 0; k < kQuads; ++k) {
-    const auto colour =
-        0xFF000000u | (static_cast<D3DCOLOR>(k % 256) << 16) | (static_cast<D3DCOLOR>(k / 256 * 64) << 8);
-    dev_->SetRenderState(D3DRS_TEXTUREFACTOR, colour);  // new shader inputs: a submission each
-    const auto x = static_cast<float>(k % 32), y = static_cast<float>(k / 32);
-    Quad(x, y, x + 1, y + 1, 0xFFFFFFFFu);
+  IDirect3DTexture9* white = Texture(1, 1, {255, 255, 255, 255});
+  auto value = [](d3d9::EffectValueType type, std::vector<float> floats) {
+    d3d9::EffectValue v;
+    v.type = type;
+    v.bytes.resize(floats.size() * 4);
+    std::memcpy(v.bytes.data(), floats.data(), v.bytes.size());
+    return v;
+  };
+  // An effect vertex: a pixel position, a normal, the vertex colour and a texture coordinate.
+  struct EffectVertex {
+    float x, y, z, nx, ny, nz;
+    D3DCOLOR color;
+    float u, v;
+  };
+  for (const bool effect : {false, true}) {
+    SCOPED_TRACE(effect ? "effect draws" : "fixed-function draws");
+    ASSERT_EQ(dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    if (effect) {
+      ASSERT_EQ(dev_->SetEffectProgram(kEffectProgramMaterialFirst), D3D_OK);
+      const float s = 2.0f / static_cast<float>(kSize);  // pixels to clip space, y down
+      dev_->SetEffectValue("mWV",
+                           value(d3d9::EffectValueType::kMatrix, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+      dev_->SetEffectValue("mP",
+                           value(d3d9::EffectValueType::kMatrix, {s, 0, 0, 0, 0, -s, 0, 0, 0, 0, 1, 0, -1, 1, 0, 1}));
+      dev_->SetEffectValue("mTex0",
+                           value(d3d9::EffectValueType::kMatrix, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+      d3d9::EffectValue picture;
+      picture.type = d3d9::EffectValueType::kTexture;
+      picture.texture.Rebind(white);
+      dev_->SetEffectValue("DecaleTex", picture);
+      dev_->SetEffectValue("LightObj", value(d3d9::EffectValueType::kBlock, std::vector<float>(208, 0.0f)));
+      dev_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+      dev_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1);
+    } else {
+      dev_->SetRenderState(D3DRS_TEXTUREFACTOR, 0);
+      dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+      dev_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TFACTOR);
+      dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+      dev_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TFACTOR);
+    }
+    dev_->Backend().ResetStats();
+    // One-pixel quads on a 32 × 32 grid; quad k has red k % 256 and green k / 256 (x 64).
+    for (int k = 0; k < kQuads; ++k) {
+      const int red = k % 256, green = k / 256 * 64;
+      const auto x = static_cast<float>(k % 32), y = static_cast<float>(k / 32);
+      if (effect) {
+        std::vector<float> material(17, 0.0f);  // diffuse, ambient, specular, emissive, power
+        material[12] = static_cast<float>(red) / 255.0f;
+        material[13] = static_cast<float>(green) / 255.0f;
+        material[15] = 1.0f;
+        dev_->SetEffectValue("Material", value(d3d9::EffectValueType::kBlock, material));  // new shader inputs
+        const EffectVertex q[4] = {{x - 0.5f, y - 0.5f, 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
+                                   {x + 0.5f, y - 0.5f, 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
+                                   {x - 0.5f, y + 0.5f, 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0},
+                                   {x + 0.5f, y + 0.5f, 0.5f, 0, 0, -1, 0xFFFFFFFFu, 0, 0}};
+        ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, q, sizeof(EffectVertex)), D3D_OK);
+      } else {
+        const auto colour = 0xFF000000u | (static_cast<D3DCOLOR>(red) << 16) | (static_cast<D3DCOLOR>(green) << 8);
+        dev_->SetRenderState(D3DRS_TEXTUREFACTOR, colour);  // new shader inputs: a submission each
+        Quad(x, y, x + 1, y + 1, 0xFFFFFFFFu);
+      }
+    }
+    Read();
+    EXPECT_GE(dev_->Backend().Stats().submitted, static_cast<std::uint64_t>(kQuads));
+    EXPECT_EQ(dev_->Backend().Stats().stores, 0u);
+    int wrong = 0;
+    for (int k = 0; k < kQuads; ++k) {
+      const RgbaPixel c = At(static_cast<UINT>(k % 32), static_cast<UINT>(k / 32));
+      if (c.r != k % 256 || c.g != k / 256 * 64) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
   }
-  Read();
-  EXPECT_GE(dev_->Backend().Stats().submitted, static_cast<std::uint64_t>(kQuads));
-  EXPECT_EQ(dev_->Backend().Stats().stores, 0u);
-  int wrong = 0;
-  for (int k = 0; k < kQuads; ++k) {
-    const RgbaPixel c = At(static_cast<UINT>(k % 32), static_cast<UINT>(k / 32));
-    if (c.r != k % 256 || c.g != k / 256 * 64) ++wrong;
-  }
-  EXPECT_EQ(wrong, 0);
+  dev_->SetEffectProgram(kEffectProgramNone);
+  white->Release();
 }
 
 // One draw larger than a quarter of the vertex ring (8,192 one-pixel quads, 1.3 MiB) makes the ring

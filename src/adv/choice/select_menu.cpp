@@ -5,6 +5,7 @@
 #include <string>
 
 #include "adv/choice/decision_history.h"
+#include "adv/engine/lua_script.h"
 #include "adv/message/enter_cursor.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/page_text.h"
@@ -42,9 +43,13 @@ int KeyCode(char c) {
   return 0;
 }
 
-// The decided item: "Result", "Code", the history, the backlog, the sound; the menu goes.
+// The decided item: taken in the choice history of the current script, "Result", "Code", the
+// history, the backlog, the sound; the menu goes.
 void Decide(CMenu* menu, int item) {
   const CMenuItem& it = menu->GetItem(item);
+  LuaScript* engine = GetLuaScript();
+  if (engine && !engine->frames.empty())
+    ScenarioServices().saveRecords->RecordChoice(engine->frames.back().path, SelectMenus().selectNumber, it.value);
   SetResult(item, it.value);
   RecordDecision({item, it.value});
   if (it.hasText) ScenarioServices().backlog->AddPage("", it.text);

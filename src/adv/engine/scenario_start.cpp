@@ -45,8 +45,9 @@ void StopScenario() {
   // A movie still playing goes first, while the device and the mixer it uses live.
   StopMovie();
   StopReadingModes();
-  // The pages read in the last frame reach the read-text table before the script engine goes.
-  SaveReadTextAtExit();
+  // The pages read in the last frame, and any table not yet written, go to their files before the
+  // script engine goes.
+  SaveSeenTablesAtExit();
   StopScenarioShellCommands();
   StopScenarioFrame();
   ShutdownScriptEngine();

@@ -118,6 +118,7 @@ class NullSaveRecords : public SaveRecordService {
   void UpdateSnapshotState() override { notice.Note(); }
   void SaveReadTextIfNeeded() override { notice.Note(); }
   void MarkPageRead(const std::string&, int) override { notice.Note(); }
+  void RecordChoice(const std::string&, int, std::int32_t) override { notice.Note(); }
   bool PageUnread() override { return notice.Answer(true); }
   bool Replaying() override { return notice.Answer(false); }
   void ClearDecisions() override { notice.Note(); }

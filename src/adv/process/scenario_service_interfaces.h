@@ -177,6 +177,8 @@ class SaveRecordService {
   virtual void UpdateSnapshotState() = 0;
   virtual void SaveReadTextIfNeeded() = 0;
   virtual void MarkPageRead(const std::string& path, int page) = 0;
+  // The player took the option of key `key` at choice `choice` of the script at `path`.
+  virtual void RecordChoice(const std::string& path, int choice, std::int32_t key) = 0;
   // The current page has never been read (false while no read-text table says so).
   virtual bool PageUnread() = 0;
   virtual bool Replaying() = 0;

@@ -10,7 +10,7 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
-#include "app/files/file_access.h"
+#include "app/files/missing_file_memo.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
@@ -40,8 +40,10 @@ void MakeWindowPicture(PageRecord& r, int index) {
   if (!ScenarioServices().windowFrame->LoadMessageFrame()) return;
   const std::string name = r.frameVariant.empty() ? std::string("MsgBack.png") : r.frameVariant;
   const std::string path = MakeFilePath(6, "%s", name.c_str());
-  // A game may leave the window picture out (its frame sprite then carries the window).
-  if (path.empty() || !LocateFile(path)) return;
+  // A game may leave the window picture out (its frame sprite then carries the window): the miss is
+  // remembered, as the picture is asked for every frame.
+  static sorvane::files::MissingFileMemo missing;
+  if (path.empty() || !missing.Exists(path)) return;
   D3DPlaneRef plane = D3DPlaneRef::Adopt(new D3DPlane());
   if (FAILED(plane->LoadTexture(path.c_str(), D3DPlane::kLoadShared))) return;
   const MessageSizes sz = CurrentMessageSizes();

@@ -78,12 +78,22 @@ bool MarkPageRead(const std::string& script_path, int page) {
 
 namespace {
 
-// Handed to the background writer: the durable write (with its flush to the disk) stays off the
-// frame, and pages read faster than it writes are written together.
-bool HandOverReadText(ReadTextState& rt) {
-  if (!SaveFileInBackgroundW(ReadTextPath(), rt.table.Bytes())) return false;
-  rt.dirty = 0;
+// Hands a table to the background writer: the durable write (with its flush to the disk) stays off
+// the frame, and changes made faster than it writes are written together. The table stays changed
+// when its path is refused.
+template <class State>
+bool HandOver(State& state, const std::string& path) {
+  if (!SaveFileInBackgroundW(path, state.table.Bytes())) return false;
+  state.dirty = 0;
   return true;
+}
+
+// A table whose last write failed (a full disk, say) is handed over once more: what was read or
+// chosen since it was last written would otherwise be lost though the game ends in order.
+template <class State>
+void HandOverAtExit(State& state, const std::string& path) {
+  if (!state.loaded) return;
+  if (state.dirty || BackgroundWriteFailedW(path)) HandOver(state, path);
 }
 
 }  // namespace
@@ -91,15 +101,12 @@ bool HandOverReadText(ReadTextState& rt) {
 bool SaveReadTextIfNeeded() {
   ReadTextState& rt = ReadText();
   if (!rt.pageUnread) return false;
-  return !rt.dirty || HandOverReadText(rt);
+  return !rt.dirty || HandOver(rt, ReadTextPath());
 }
 
-void SaveReadTextAtExit() {
-  ReadTextState& rt = ReadText();
-  if (!rt.loaded) return;
-  // A table whose last write failed (a full disk, say) is handed over once more: the pages read
-  // since it was last written would otherwise be lost though the game ends in order.
-  if (rt.dirty || BackgroundWriteFailedW(ReadTextPath())) HandOverReadText(rt);
+void SaveSeenTablesAtExit() {
+  HandOverAtExit(ReadText(), ReadTextPath());
+  HandOverAtExit(ChoiceHistory(), ChoiceHistoryPath());
 }
 
 bool LoadReadText(const std::string& path) { return ReadTableFile(path, &ReadText().table); }
@@ -132,7 +139,8 @@ bool RecordChoice(const std::string& script_path, int choice, std::int32_t key) 
     ch.loaded = 1;
   }
   if (!ch.table.Record(readtext::ScriptTableName(script_path), choice, key)) return true;
-  SaveChoiceHistory(ChoiceHistoryPath());
+  ch.dirty = 1;
+  HandOver(ch, ChoiceHistoryPath());
   return true;
 }
 

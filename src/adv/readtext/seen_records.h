@@ -1,7 +1,8 @@
 // The read-text table and the choice history as the running game keeps them: read from their
-// files (save900.dat, save901.dat in the save folder) on first use, written through the atomic
-// write so that a crash leaves the old file or the whole new one. They outlive game resets. The
-// read-text table, written as pages are read, goes through the background writer.
+// files (save900.dat, save901.dat in the save folder) on first use and outliving game resets. As
+// pages are read and new choices taken, each table is handed to the background writer, which keeps
+// the durable write (work file, flush to the disk, rename) off the frame: a crash leaves the old
+// file or the whole new one, and the end of the run writes what is left.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +24,7 @@ struct ReadTextState {
 struct ChoiceHistoryState {
   readtext::ChoiceTable table;
   std::uint8_t loaded = 0;
+  std::uint8_t dirty = 0;  // changed since it was last handed to the background writer
 };
 
 ReadTextState& ReadText();
@@ -36,9 +38,10 @@ bool MarkPageRead(const std::string& script_path, int page);
 // background writer (WaitForBackgroundWrites waits for the file); false when the page was not
 // unread or the file's path is refused (the table then stays changed).
 bool SaveReadTextIfNeeded();
-// At the end of the run: a table changed since it was last handed over (the page read in the last
-// frame), or whose last background write failed, goes to the background writer again.
-void SaveReadTextAtExit();
+// At the end of the run, for both tables: one changed since it was last handed over (the page read
+// in the last frame, a choice whose path was refused), or whose last background write failed, goes
+// to the background writer again (WaitForBackgroundWrites then waits for the files).
+void SaveSeenTablesAtExit();
 bool LoadReadText(const std::string& path);
 bool SaveReadText(const std::string& path);
 // Empties the table; no page unread, nothing changed, no last page.
@@ -46,8 +49,9 @@ void ClearReadText();
 // The game reset's part: no page unread, nothing changed, no last page; the table stays.
 void ForgetCurrentPage();
 
-// The player took option `key` of choice `choice`; the file is written at once when that is new.
-// False for a negative or too large choice number, or when the file exists and cannot be read.
+// The player took option `key` of choice `choice`; when that is new the table is handed to the
+// background writer at once. False for a negative or too large choice number, or when the file
+// exists and cannot be read.
 bool RecordChoice(const std::string& script_path, int choice, std::int32_t key);
 bool LoadChoiceHistory(const std::string& path);
 bool SaveChoiceHistory(const std::string& path);

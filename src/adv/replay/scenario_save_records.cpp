@@ -12,6 +12,9 @@ void ScenarioSaveRecords::SnapshotRestartText() { RestartSnapshotText(); }
 void ScenarioSaveRecords::UpdateSnapshotState() { ::UpdateSnapshotState(); }
 void ScenarioSaveRecords::SaveReadTextIfNeeded() { ::SaveReadTextIfNeeded(); }
 void ScenarioSaveRecords::MarkPageRead(const std::string& path, int page) { ::MarkPageRead(path, page); }
+void ScenarioSaveRecords::RecordChoice(const std::string& path, int choice, std::int32_t key) {
+  ::RecordChoice(path, choice, key);
+}
 bool ScenarioSaveRecords::PageUnread() { return ReadText().pageUnread != 0; }
 bool ScenarioSaveRecords::Replaying() { return ReplayStatus().replaying != 0; }
 void ScenarioSaveRecords::ClearDecisions() { ::ClearDecisions(); }

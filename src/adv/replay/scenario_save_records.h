@@ -12,6 +12,7 @@ class ScenarioSaveRecords : public SaveRecordService {
   void UpdateSnapshotState() override;
   void SaveReadTextIfNeeded() override;
   void MarkPageRead(const std::string& path, int page) override;
+  void RecordChoice(const std::string& path, int choice, std::int32_t key) override;
   bool PageUnread() override;
   bool Replaying() override;
   void ClearDecisions() override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/files/content_generation.h"
 #include "app/files/content_name.h"
 #include "app/files/loose_index.h"
 #include "core/log.h"
@@ -39,17 +40,23 @@ int ArchiveSet::MountFolder(const std::filesystem::path& folder) {
 bool ArchiveSet::Mount(const std::filesystem::path& path, int number) {
   std::shared_ptr<const PakArchive> archive = PakArchive::Open(path, number);
   if (!archive) return false;
-  std::lock_guard lock(mutex_);
-  auto list = std::make_shared<List>(*list_);
-  auto at = std::find_if(list->begin(), list->end(), [&](const auto& a) { return a->number() < number; });
-  list->insert(at, std::move(archive));
-  list_ = std::move(list);
+  {
+    std::lock_guard lock(mutex_);
+    auto list = std::make_shared<List>(*list_);
+    auto at = std::find_if(list->begin(), list->end(), [&](const auto& a) { return a->number() < number; });
+    list->insert(at, std::move(archive));
+    list_ = std::move(list);
+  }
+  files::NoteContentChanged();
   return true;
 }
 
 void ArchiveSet::Clear() {
-  std::lock_guard lock(mutex_);
-  list_ = std::make_shared<List>();
+  {
+    std::lock_guard lock(mutex_);
+    list_ = std::make_shared<List>();
+  }
+  files::NoteContentChanged();
 }
 
 std::shared_ptr<const ArchiveSet::List> ArchiveSet::Snapshot() const {

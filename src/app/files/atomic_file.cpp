@@ -14,14 +14,23 @@
 namespace sorvane::files {
 namespace {
 
+thread_local std::uint64_t disk_flushes = 0;
+
+int FlushToDisk(int fd) {
+  ++disk_flushes;
+  return ::fsync(fd);
+}
+
 void SyncFolder(const std::filesystem::path& folder) {
   int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
-  ::fsync(fd);
+  FlushToDisk(fd);
   ::close(fd);
 }
 
 }  // namespace
+
+std::uint64_t DiskFlushesOnThisThread() { return disk_flushes; }
 
 bool FileSink::Write(const void* data, std::size_t count) {
   const auto* bytes = static_cast<const char*>(data);
@@ -71,7 +80,7 @@ bool WriteFileAtomic(const std::filesystem::path& target, const FileWriter& writ
     ::unlink(temp.c_str());
     throw;
   }
-  if (ok && durable && ::fsync(fd) != 0) ok = false;
+  if (ok && durable && FlushToDisk(fd) != 0) ok = false;
   if (::close(fd) != 0) ok = false;
   if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
     DebugPrintf("WriteFileAtomic: cannot replace %s: %s", target.c_str(), std::strerror(errno));

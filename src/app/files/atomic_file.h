@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -27,6 +28,10 @@ using FileWriter = std::function<bool(FileSink&)>;
 // and every write succeeded. On failure (or an exception from the writer, which is passed on) the
 // temporary file is removed, the target is left as it was and false is returned.
 bool WriteFileAtomic(const std::filesystem::path& target, const FileWriter& writer, bool durable);
+
+// Flushes to the disk (of a file or a folder) the calling thread has made: the frame's thread is to
+// leave them to the background writer, and its tests check that it does.
+std::uint64_t DiskFlushesOnThisThread();
 
 // Whether a file name is one of the temporary files WriteFileAtomic makes (".<name>.tmpXXXXXX").
 bool IsAtomicWriteTemporary(const std::string& file_name);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <mutex>
 
+#include "app/files/content_generation.h"
+
 namespace sorvane::files {
 namespace {
 
@@ -43,8 +45,11 @@ FileRoots DefaultFileRoots(const std::filesystem::path& game_folder) {
 void SetFileRoots(const FileRoots& roots) {
   FileRoots normal{Normalised(roots.content), Normalised(roots.user), Normalised(roots.config)};
   auto shared = std::make_shared<const FileRoots>(std::move(normal));
-  std::lock_guard lock(g_mutex);
-  g_roots = std::move(shared);
+  {
+    std::lock_guard lock(g_mutex);
+    g_roots = std::move(shared);
+  }
+  NoteContentChanged();
 }
 
 std::shared_ptr<const FileRoots> SharedFileRoots() {

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "app/files/content_generation.h"
 #include "app/files/content_name.h"
 #include "core/log.h"
 
@@ -117,8 +118,11 @@ void IndexContentFiles(const std::filesystem::path& content_root) {
         "Loose files: the game folder %s could not be indexed whole (over %zu files or unreadable); "
         "names are looked up on the disk.",
         content_root.c_str(), LooseIndex::kMaxFiles);
-  std::lock_guard lock(g_mutex);
-  g_index = std::move(index);
+  {
+    std::lock_guard lock(g_mutex);
+    g_index = std::move(index);
+  }
+  NoteContentChanged();
 }
 
 std::optional<std::filesystem::path> FindContentFile(const std::filesystem::path& content_root,

@@ -170,7 +170,8 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
 
 void StopShell(bool clean_exit) {
   sorvane::online::StopOnline();
-  // Files handed to the background writer (the read-text table) are written before the log closes.
+  // Files handed to the background writer (the read-text and choice tables) are written before the
+  // log closes.
   WaitForBackgroundWrites();
   // The settings first: their copy of SafetyQuit is the one read at start. Both go into one save of
   // the file (each save waits for the disk).

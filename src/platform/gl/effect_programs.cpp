@@ -39,7 +39,6 @@ EffectPrograms::~EffectPrograms() {
   for (auto& [id, p] : programs_)
     if (p.id) f_.DeleteProgram(p.id);
   for (auto& [name, sampler] : samplers_) f_.DeleteSamplers(1, &sampler);
-  for (auto& [name, buffer] : block_buffers_) f_.DeleteBuffers(1, &buffer);
 }
 
 EffectPrograms::Program* EffectPrograms::Build(DWORD program) {
@@ -127,34 +126,34 @@ GLuint EffectPrograms::SamplerFor(const std::string& name, GLuint stage0_sampler
   return s;
 }
 
-GLuint EffectPrograms::BlockBuffer(const std::string& name) {
-  auto it = block_buffers_.find(name);
-  if (it != block_buffers_.end()) return it->second;
-  GLuint buffer = 0;
-  f_.GenBuffers(1, &buffer);
-  block_buffers_.emplace(name, buffer);
-  return buffer;
-}
-
-void EffectPrograms::SetValue(Program& p, const std::string& name, const d3d9::EffectValue& value) {
-  using Type = d3d9::EffectValueType;
-  if (value.type == Type::kTexture) return;  // bound with the samplers
-  if (value.type == Type::kBlock) {
-    const GLuint index = f_.GetUniformBlockIndex(p.id, name.c_str());
-    if (index == GL_INVALID_INDEX) return;
+const EffectPrograms::Block& EffectPrograms::BlockOf(Program& p, const std::string& name) {
+  auto it = p.blocks.find(name);
+  if (it != p.blocks.end()) return it->second;
+  Block block;
+  const GLuint index = f_.GetUniformBlockIndex(p.id, name.c_str());
+  GLint size = 0;
+  if (index != GL_INVALID_INDEX) f_.GetActiveUniformBlockiv(p.id, index, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
+  if (size > 0) {
     auto binding = block_bindings_.find(name);
     if (binding == block_bindings_.end())
       binding = block_bindings_.emplace(name, 1 + static_cast<GLuint>(block_bindings_.size())).first;
-    GLint size = 0;
-    f_.GetActiveUniformBlockiv(p.id, index, GL_UNIFORM_BLOCK_DATA_SIZE, &size);
-    // The block's bytes as set, the rest of the block (its padding to whole vectors) zero.
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(std::max<GLint>(size, 0)), 0);
-    std::memcpy(bytes.data(), value.bytes.data(), std::min(bytes.size(), value.bytes.size()));
-    const GLuint buffer = BlockBuffer(name);
-    f_.BindBuffer(GL_UNIFORM_BUFFER, buffer);
-    f_.BufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(bytes.size()), bytes.data(), GL_STREAM_DRAW);
-    f_.BindBufferBase(GL_UNIFORM_BUFFER, binding->second, buffer);
     f_.UniformBlockBinding(p.id, index, binding->second);
+    block = {binding->second, static_cast<std::size_t>(size)};
+  }
+  return p.blocks.emplace(name, block).first->second;
+}
+
+void EffectPrograms::SetValue(Program& p, const std::string& name, const d3d9::EffectValue& value, std::size_t align) {
+  using Type = d3d9::EffectValueType;
+  if (value.type == Type::kTexture) return;  // bound with the samplers
+  if (value.type == Type::kBlock) {
+    const Block& block = BlockOf(p, name);
+    if (!block.binding) return;
+    // The block's bytes as set, the rest of the block (its padding to whole vectors) zero.
+    const std::size_t offset = (staged_.size() + align - 1) / align * align;
+    staged_.resize(offset + block.size, 0);
+    std::memcpy(staged_.data() + offset, value.bytes.data(), std::min(block.size, value.bytes.size()));
+    staged_blocks_.push_back({block.binding, offset, block.size});
     return;
   }
   const GLint at = Location(p, name);
@@ -182,6 +181,16 @@ void EffectPrograms::SetValue(Program& p, const std::string& name, const d3d9::E
   }
 }
 
+void EffectPrograms::SendBlocks(const BlockStream& blocks) {
+  if (staged_blocks_.empty()) return;
+  const std::size_t at = blocks.ring.Write(f_, staged_.data(), staged_.size(), blocks.align);
+  for (const StagedBlock& block : staged_blocks_)
+    f_.BindBufferRange(GL_UNIFORM_BUFFER, block.binding, blocks.ring.Name(), static_cast<GLintptr>(at + block.offset),
+                       static_cast<GLsizeiptr>(block.size));
+  staged_.clear();
+  staged_blocks_.clear();
+}
+
 void EffectPrograms::SetDeviceState(Program& p, const d3d9::DeviceState& s, const d3d9::VertexLayout& layout) {
   const auto& r = s.render;
   const D3DVIEWPORT9& v = s.viewport;
@@ -200,11 +209,14 @@ void EffectPrograms::SetDeviceState(Program& p, const d3d9::DeviceState& s, cons
   f_.Uniform1i(Location(p, "u_has_tex1"), layout.tex[1].offset >= 0 ? 1 : 0);
 }
 
-bool EffectPrograms::Apply(const d3d9::DeviceState& state, const d3d9::VertexLayout& layout, GLuint stage0_sampler) {
+bool EffectPrograms::Apply(const d3d9::DeviceState& state, const d3d9::VertexLayout& layout, GLuint stage0_sampler,
+                           const BlockStream& blocks) {
   Program* p = Build(state.effect_program);
   if (!p) return false;
   f_.UseProgram(p->id);
-  for (const auto& [name, value] : state.effect_values) SetValue(*p, name, value);
+  for (const auto& [name, value] : state.effect_values) SetValue(*p, name, value, blocks.align);
+  // One write for all the blocks: the draw that reads them follows before the ring is written again.
+  SendBlocks(blocks);
   for (const Sampler& sampler : p->samplers) {
     const auto found = state.effect_values.find(sampler.name);
     const IDirect3DBaseTexture9* t = found != state.effect_values.end() ? found->second.texture.get() : nullptr;
