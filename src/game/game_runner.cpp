@@ -323,8 +323,8 @@ struct game_t {
     if (CursorTable table; table.Load()) CursorController::Instance().SetTable(std::move(table));
     pump = std::make_unique<event_pump_t>(window != nullptr);
     // In a window the cursor table's pictures are drawn; headless there is no system pointer to stand in.
-    CursorController::Instance().SetOutput(window && !options.headless ? static_cast<CursorOutput*>(&picture_cursor_output)
-                                                                       : &event_cursor_output);
+    CursorController::Instance().SetOutput(
+        window && !options.headless ? static_cast<CursorOutput*>(&picture_cursor_output) : &event_cursor_output);
     if (input_script) {
       DebugPrintf("Input file: %s (%zu events)", options.input_file.c_str(), input_script->size());
       pump->set_script(std::move(*input_script));

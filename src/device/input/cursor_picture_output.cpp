@@ -39,8 +39,8 @@ class cursor_stage_scope_t {
     bool saved = false;
   };
   state_t states_[7] = {
-      {0, D3DTSS_COLOROP, D3DTOP_MODULATE},    {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-      {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE},    {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
+      {0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
+      {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE}, {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
       {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
   };
 };
@@ -65,9 +65,10 @@ bool PictureCursorOutput::LoadPicture(const CursorPicture& picture) {
   if (!texture) return false;
   if (CellInside(picture, *texture)) return true;
   if (cells_reported_.emplace(picture.type, picture.picture).second)
-    ErrorPrintf("The cell of cursor type %d lies outside its picture \"%s\" (%d x %d); the system pointer shows "
-                "instead.",
-                picture.type, picture.picture.c_str(), texture->file_width, texture->file_height);
+    ErrorPrintf(
+        "The cell of cursor type %d lies outside its picture \"%s\" (%d x %d); the system pointer shows "
+        "instead.",
+        picture.type, picture.picture.c_str(), texture->file_width, texture->file_height);
   return false;
 }
 

@@ -33,5 +33,5 @@ class PictureCursorOutput : public SystemCursorOutput {
   // By picture name; a null texture: the picture could not be loaded.
   std::map<std::string, D3DTextureRef> textures_;
   std::set<std::pair<int, std::string>> cells_reported_;  // types whose cell lies outside their picture
-  bool draw_failed_ = false;  // the last draw failed (and was logged)
+  bool draw_failed_ = false;                              // the last draw failed (and was logged)
 };
