@@ -49,6 +49,7 @@
 #include "device/d3d/frame_device.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "device/input/cursor_controller.h"
+#include "device/input/cursor_picture_output.h"
 #include "device/input/di_application.h"
 #include "device/input/di_input_source.h"
 #include "device/movie/ds_movie9.h"
@@ -141,18 +142,6 @@ class device_dialog_box_cursor_t final : public dialog_box_cursor_t {
   void SetCursorType(int type) override { ::SetCursorType(type); }
 };
 
-// The cursor table: a missing table leaves the system pointer in use.
-void load_cursor_table() {
-  std::string path = MakeFilePath(5, "%s", "mainCursor");
-  if (path.empty() || !LocateFile(path)) return;
-  std::size_t size = 0;
-  FileBuffer buffer = LoadFile(path, &size);
-  if (!buffer) return;
-  CursorTable table;
-  table.Parse(std::string_view(buffer.chars(), size));
-  CursorController::Instance().SetTable(std::move(table));
-}
-
 // The scenes left on the process stack at the end, released top first.
 void release_processes_left() {
   for (std::size_t n = ProcessStack().size(); n > 0 && GetTopProcess(); --n) {
@@ -183,6 +172,7 @@ struct game_t {
   system_pointer_glide_t pointer_glide;
   device_dialog_box_cursor_t dialog_box_cursor;
   event_cursor_output_t event_cursor_output;
+  PictureCursorOutput picture_cursor_output;
   sdl_disguise_window_t disguise_window;
   bool previous_run_crashed = false;  // asked about among the start questions
 
@@ -329,9 +319,12 @@ struct game_t {
   bool start_input() {
     OutputLogText("\r\n[DirectInput]\r\n");
     InstallDIInputSource();
-    load_cursor_table();
+    // The cursor table: a missing table leaves the system pointer in use.
+    if (CursorTable table; table.Load()) CursorController::Instance().SetTable(std::move(table));
     pump = std::make_unique<event_pump_t>(window != nullptr);
-    CursorController::Instance().SetOutput(window && !options.headless ? nullptr : &event_cursor_output);
+    // In a window the cursor table's pictures are drawn; headless there is no system pointer to stand in.
+    CursorController::Instance().SetOutput(
+        window && !options.headless ? static_cast<CursorOutput*>(&picture_cursor_output) : &event_cursor_output);
     if (input_script) {
       DebugPrintf("Input file: %s (%zu events)", options.input_file.c_str(), input_script->size());
       pump->set_script(std::move(*input_script));
@@ -341,6 +334,7 @@ struct game_t {
 
   void stop_input() {
     CursorController::Instance().SetOutput(nullptr);
+    picture_cursor_output.ReleasePictures();
     pump.reset();
   }
 

@@ -2,10 +2,9 @@
 // `SetCursorType` or write directly), applied at once for type 4 and otherwise when `UpdateCursor`
 // runs with the next frame. A type with a picture in the cursor table is drawn by the game (through
 // the output, with the system pointer hidden); type 0 hides the pointer; type 4 (dialogs) shows
-// no system pointer; any other type without a picture falls back to the system pointer.
+// no system pointer; any other type without a picture, or whose picture the output cannot draw,
+// falls back to the system pointer.
 #pragma once
-
-#include <utility>
 
 #include "device/input/cursor_table.h"
 #include "platform/win_types.h"
@@ -14,8 +13,12 @@
 class CursorOutput {
  public:
   virtual ~CursorOutput() = default;
-  // Draws a cursor picture with the cell's top-left corner at (x, y) in client pixels.
-  virtual void DrawPicture(const CursorPicture& picture, int x, int y) = 0;
+  // Makes a cursor picture ready to draw; false when it cannot be drawn (the system pointer then
+  // shows in its place). Asked whenever its type is applied, so an output loads a picture once.
+  virtual bool LoadPicture(const CursorPicture& picture) = 0;
+  // Draws a loaded cursor picture's cell with its top-left corner at (x, y) in client pixels,
+  // `scale` client pixels to a picture pixel (the virtual screen's scale).
+  virtual void DrawPicture(const CursorPicture& picture, float x, float y, float scale) = 0;
   virtual void ShowSystemPointer(bool visible) = 0;
   virtual void WarpPointer(int x, int y) = 0;
 };
@@ -23,7 +26,8 @@ class CursorOutput {
 // The window system's pointer, shown, hidden and moved; it draws no pictures.
 class SystemCursorOutput : public CursorOutput {
  public:
-  void DrawPicture(const CursorPicture& picture, int x, int y) override;
+  bool LoadPicture(const CursorPicture& picture) override;
+  void DrawPicture(const CursorPicture& picture, float x, float y, float scale) override;
   void ShowSystemPointer(bool visible) override;
   void WarpPointer(int x, int y) override;
 };
@@ -42,15 +46,18 @@ class CursorController {
   CursorController(const CursorController&) = delete;  // the output may be its own member
   CursorController& operator=(const CursorController&) = delete;
 
-  void SetTable(CursorTable table) { table_ = std::move(table); }
+  // A new table; the next `UpdateCursor` applies the requested type from it.
+  void SetTable(CursorTable table);
   const CursorTable& Table() const { return table_; }
-  // The output the cursor shows on, which outlives its use; null: the window system's pointer.
-  void SetOutput(CursorOutput* output) { output_ = output ? output : &system_output_; }
+  // The output the cursor shows on, which outlives its use; null: the window system's pointer. The
+  // next `UpdateCursor` applies the requested type on it afresh.
+  void SetOutput(CursorOutput* output);
 
   void SetCursorType(int type);
 
   // Once per frame, after everything else is drawn: applies a changed request and draws the picture
-  // of the applied type at the pointer.
+  // of the applied type with its hot spot on the pointer (client pixels). The picture belongs to the
+  // virtual screen, so it is scaled as the game's pictures are in the letter-boxed client area.
   void UpdateCursor(POINT pointer);
 
   // Moves the pointer (the pointer glide) on the output.

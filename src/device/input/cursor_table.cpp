@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "app/files/file_access.h"
+#include "app/files/path_table.h"
 #include "core/log.h"
 
 namespace {
@@ -115,6 +117,17 @@ int CursorTable::Parse(std::string_view text, std::string_view source) {
     rows_[row.type] = row;
   }
   return static_cast<int>(rows_.size());
+}
+
+bool CursorTable::Load() {
+  rows_.clear();
+  const std::string path = MakeFilePath(5, "%s", "mainCursor");
+  if (path.empty() || !LocateFile(path)) return false;
+  std::size_t size = 0;
+  const FileBuffer buffer = LoadFile(path, &size);
+  if (!buffer) return false;
+  Parse(std::string_view(buffer.chars(), size));
+  return true;
 }
 
 const CursorPicture* CursorTable::Find(int type) const {

@@ -23,6 +23,9 @@ class CursorTable {
   // Reads the table text. Bad rows are logged with their line number and skipped; the good rows are
   // kept. Returns the number of rows taken. `source` names the file in the log lines.
   int Parse(std::string_view text, std::string_view source = "mainCursor.dat");
+  // Reads the game's table, data\mainCursor.dat of the content folders (loose or packed). False
+  // when there is none: the table stays empty and the system pointer is used.
+  bool Load();
 
   // The picture of a type, null when the table has none (type 0 never has one).
   const CursorPicture* Find(int type) const;
