@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "adv/engine/scenario_battle.h"
@@ -44,10 +45,12 @@
 #include "core/log.h"
 #include "core/random/seed_source.h"
 #include "core/random/xorshift.h"
+#include "core/scene/debugdraw.h"
 #include "core/stop_request.h"
 #include "device/d3d/d3d_application.h"
 #include "device/d3d/frame_device.h"
 #include "device/d3d/round_shadow_draw.h"
+#include "device/font/debug_text.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/cursor_picture_output.h"
 #include "device/input/di_application.h"
@@ -297,6 +300,9 @@ struct game_t {
           d3d.get());
       InstallUserIconTextureLoader();
       sorvane::graphic::install_round_shadow_drawer();
+      // The scene cores' debug overlay shows its lines in the device's text.
+      sorvane::debugdraw::set_text_drawer(
+          [](const std::vector<std::string>& lines) { DebugText::Instance().Draw(lines); });
       // The screen mode the player chose last time (safe mode has set it back to a window).
       if (window && setting("FullScreen") != 0 && !ChangeScreenMode(1))
         sorvane::settings::MainSettingValues().Set("FullScreen", 0);
@@ -312,6 +318,8 @@ struct game_t {
 
   void stop_device() {
     sorvane::graphic::uninstall_round_shadow_drawer();
+    sorvane::debugdraw::set_text_drawer({});
+    DebugText::Instance().Release();
     if (d3d) d3d->ReleaseDevice();
     d3d.reset();
   }

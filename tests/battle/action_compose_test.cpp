@@ -323,24 +323,24 @@ TEST_F(Compose, AWarpingUseRunsFromTheCellsItLeftToTheCellsItWasMovedTo) {
   EXPECT_FALSE(given.warp->arrive);
 }
 
-TEST_F(Compose, AnActionThatAsksForItIsHandedToTheBattlesListeners) {
+TEST_F(Compose, AnActionThatAsksForItIsKeptByTheBattleUntilTheNext) {
   auto& player = *unit_at(3, 3, battle_test::small_kind, 0x1, 2);
   const act::user_t user(player, 0, 0);
   data_test::record_t plain(84, 0x22000001);
   data_test::record_t noted(84, 0x22000002);
   noted.set<std::uint8_t>(77, 0x10);
-  auto owner = std::make_shared<int>(0);
-  std::vector<act::action_t*> heard;
-  battle->add_action_listener(owner, [&](const std::shared_ptr<act::action_t>& made) { heard.push_back(made.get()); });
 
   act::action_t::make(user, 0, 0x3, sorvane::data::skill_record_t(plain.bytes().data()), nullptr);
-  EXPECT_TRUE(heard.empty());
-  const auto first = act::action_t::make(user, 0, 0x3, sorvane::data::skill_record_t(noted.bytes().data()), nullptr);
-  EXPECT_EQ(heard, std::vector<act::action_t*>{first.get()});
-  EXPECT_EQ(battle->current_action, first);  // the battle keeps it until the next one
-  owner.reset();
-  act::action_t::make(user, 0, 0x3, sorvane::data::skill_record_t(noted.bytes().data()), nullptr);
-  EXPECT_EQ(heard.size(), 1u);  // a listener whose owner is gone hears no more
+  EXPECT_EQ(battle->current_action, nullptr);
+  std::weak_ptr<act::action_t> first =
+      act::action_t::make(user, 0, 0x3, sorvane::data::skill_record_t(noted.bytes().data()), nullptr);
+  EXPECT_FALSE(first.expired());  // the battle's registration holds it
+  EXPECT_EQ(battle->current_action, first.lock());
+  act::action_t::make(user, 0, 0x3, sorvane::data::skill_record_t(plain.bytes().data()), nullptr);
+  EXPECT_EQ(battle->current_action, first.lock());  // an action that does not ask leaves it
+  const auto second = act::action_t::make(user, 0, 0x3, sorvane::data::skill_record_t(noted.bytes().data()), nullptr);
+  EXPECT_EQ(battle->current_action, second);
+  EXPECT_TRUE(first.expired());
 }
 
 TEST(ActionHelpers, DirectionsOfWorldVectors) {

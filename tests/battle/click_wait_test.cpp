@@ -1,7 +1,7 @@
 // Click waits and the operation guide: the decide and cancel inputs with their sounds (mouse
-// buttons only while the input device mode bits are 0), F2 for the manual alone, the filter that
-// ends a wait silently, input taken earlier, the time limit, teardown; the guide table's layout at
-// scale 1 on 1280x720, its line widths, the squeeze of wide cell texts, and its fades by the clock.
+// buttons only while the input device mode bits are 0), F2 for the manual alone, input taken
+// earlier, the time limit, teardown; the guide table's layout at scale 1 on 1280x720, its line
+// widths, the squeeze of wide cell texts, and its fades by the clock.
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -79,9 +79,9 @@ class ClickWait : public interface_test::interface_test_t {
     input::reset_for_tests();
     clear_input();
   }
-  std::shared_ptr<click_wait_t> wait(click_wait_t::filter_t filter = nullptr, double time_left = 1e300) {
+  std::shared_ptr<click_wait_t> wait(double time_left = 1e300) {
     return pre_shared::make_shared<click_wait_t>(
-        core, [this] { ++done; }, std::move(filter), time_left);
+        core, [this] { ++done; }, time_left);
   }
   // One frame of input with fresh input (or input an earlier node took).
   void input_frame(bool fresh = true) {
@@ -191,28 +191,6 @@ TEST_F(ClickWait, FTwoDecidesOnlyForTheManual) {
   EXPECT_EQ(done, 2);
 }
 
-TEST_F(ClickWait, ARefusingFilterEndsTheWaitSilently) {
-  int asked = 0;
-  std::weak_ptr<click_wait_t> refused = wait([&](inputter::state_t&) {
-    ++asked;
-    return false;
-  });
-  press(device_t::key, 0x1C);
-  input_frame();
-  EXPECT_EQ(asked, 1);
-  EXPECT_TRUE(cues.empty());
-  EXPECT_EQ(done, 0);
-  EXPECT_FALSE(taken);
-  ASSERT_FALSE(refused.expired());
-  EXPECT_FALSE(refused.lock()->owned());
-
-  // An accepting filter lets the decide through.
-  std::weak_ptr<click_wait_t> accepted = wait([](inputter::state_t&) { return true; });
-  input_frame();
-  EXPECT_EQ(cues, std::vector<std::string>{"se001"});
-  EXPECT_EQ(done, 1);
-}
-
 TEST_F(ClickWait, InputTakenEarlierIsIgnored) {
   std::weak_ptr<click_wait_t> waiting = wait();
   press(device_t::key, 0x1C);
@@ -222,7 +200,7 @@ TEST_F(ClickWait, InputTakenEarlierIsIgnored) {
 }
 
 TEST_F(ClickWait, TheTimeLimitEndsTheWaitOnTheFrontCoreOnly) {
-  std::weak_ptr<click_wait_t> timed = wait(nullptr, 0.25);
+  std::weak_ptr<click_wait_t> timed = wait(0.25);
   step(0.1);
   step(0.1);
   EXPECT_TRUE(timed.lock()->owned());

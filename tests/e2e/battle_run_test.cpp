@@ -3,14 +3,17 @@
 // player with the arrow keys until the enemy stands beside it, turns toward it and attacks with
 // Enter until it falls. The battle's log history, written to the program log when the battle goes,
 // shows the hits, the fall and the experience of the kill; a second run writes the same log. With the
-// script's labels the kill and the win reach the script, and the won battle ends by itself.
+// script's labels the kill and the win reach the script, and the won battle ends by itself. Holding
+// the Applications key shows the battle's debug overlay lines in the screen's top-left corner.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "e2e/game_run.h"
+#include "e2e/picture.h"
 
 namespace {
 
@@ -116,6 +119,47 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
   EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
+}
+
+// The battle after its opening, shot at its last frame; with the Applications key held from frame
+// 100 on.
+e2e::game_run_t ShootBattle(const std::string& name, bool overlay) {
+  const fs::path home = e2e::fresh_home(name);
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << (overlay ? "100 key down 0xDD\n" : "");
+  return e2e::run_game(
+      {"--headless", "--game", e2e::sample_game_with_trial(home, kBattleTrial).string(), "--fixed-step", "0.0333333",
+       "--frames", "110", "--input", events.string(), "--screenshot", (home / "shot.bmp").string()},
+      home);
+}
+
+TEST(BattleRun, TheApplicationsKeyShowsTheDebugOverlayLinesOverTheBattle) {
+  const e2e::game_run_t plain = ShootBattle("battle_overlay_off", false);
+  const e2e::game_run_t shown = ShootBattle("battle_overlay_on", true);
+  ASSERT_EQ(plain.exit_code, 0) << plain.output << plain.log;
+  ASSERT_EQ(shown.exit_code, 0) << shown.output << shown.log;
+  e2e::Picture without, with;
+  ASSERT_TRUE(without.Read(plain.home / "shot.bmp"));
+  ASSERT_TRUE(with.Read(shown.home / "shot.bmp"));
+  ASSERT_EQ(with.width, without.width);
+  ASSERT_EQ(with.height, without.height);
+  // The band of three lines (8, 8)-(648, 66): the scene darkened under it, white text on it.
+  int darker = 0, white = 0, changed_below = 0;
+  for (int y = 10; y < 64; ++y)
+    for (int x = 10; x < 646; ++x) {
+      const std::uint8_t* a = with.At(x, y);
+      const std::uint8_t* b = without.At(x, y);
+      if (a[0] >= 240 && a[1] >= 240 && a[2] >= 240)
+        ++white;
+      else if (a[0] + a[1] + a[2] < b[0] + b[1] + b[2])
+        ++darker;
+    }
+  for (int y = 80; y < with.height; ++y)
+    for (int x = 0; x < with.width; ++x)
+      if (std::memcmp(with.At(x, y), without.At(x, y), 3) != 0) ++changed_below;
+  EXPECT_GT(white, 300);  // three lines of text
+  EXPECT_GT(darker, 1000);
+  EXPECT_EQ(changed_below, 0);  // the battle below it runs on the same
 }
 
 }  // namespace

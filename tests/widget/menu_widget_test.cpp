@@ -1,10 +1,11 @@
 // Widget menus over a real grid menu: a posted decide across input steps and prepares, pad
-// duplicates, two-column folding, rows 1 and -1, NaN positions, 1-based entries, headers and
-// activation.
+// duplicates, two-column folding, rows 1 and -1, an owner's own layout and cursor placement, NaN
+// positions, 1-based entries, headers and activation.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/scene/draw.h"
@@ -89,6 +90,36 @@ TEST_F(MenuWidgetTest, ANegativePendingRowCountsFromTheEndAndIsScrolledIntoView)
   m->pending_scroll = 0.0f;
   m->prepare(context);
   EXPECT_EQ(m->grid().ScrollOffset()[1], 6 * 24.0f);
+}
+
+// An owner that lays out and places the cursor itself: it hears every layout and the pending row in
+// place of the menu's own placement.
+struct placing_owner_t final : sorvane::widget::menu::menu_owner_t {
+  void on_layout(menu2::CMenu2& grid) override { widths.push_back(grid.size[0]); }
+  void on_cursor(menu2::CMenu2& grid, const Cell& cell, int row) override {
+    asked.push_back({cell, row});
+    grid.SetCursor(Cell{0, 0}, true);
+  }
+  std::vector<float> widths;
+  std::vector<std::pair<Cell, int>> asked;
+};
+
+TEST_F(MenuWidgetTest, AnOwnerMayLayOutAndPlaceThePendingRowItself) {
+  auto m = make(true, 3);
+  placing_owner_t owner;
+  m->set_owner(&owner);
+  fill(*m, 10);
+  m->prepare(context);
+  ASSERT_FALSE(owner.widths.empty());
+  EXPECT_GT(owner.widths.back(), 0.0f);
+  owner.asked.clear();  // the first prepare's move to the value column went through the owner too
+  m->pending_row() = -2;
+  m->prepare(context);
+  ASSERT_EQ(owner.asked.size(), 1u);
+  EXPECT_EQ(owner.asked[0].first, (Cell{1, 8}));  // the value column, the row counted from the end
+  EXPECT_EQ(owner.asked[0].second, 8);
+  EXPECT_EQ(m->grid().GetCursor(), (Cell{0, 0}));  // the owner's placement, not the menu's
+  m->set_owner(nullptr);
 }
 
 TEST_F(MenuWidgetTest, KeyEventsAPressedPadButtonAlsoMakesAreDropped) {

@@ -27,11 +27,10 @@ class click_wait_t : public suicider::node_t,
                      public pre_shared::enable_pre_shared_from_this<click_wait_t> {
  public:
   static constexpr std::int32_t input_priority = static_cast<std::int32_t>(0x80000003u);
-  using filter_t = std::function<bool(inputter::state_t&)>;
 
-  // Joins the core's advancers, inputters and suicide list. A filter that refuses an input state
-  // ends the wait silently; time_left ends it when it is no longer positive.
-  click_wait_t(core::core_t& core, std::function<void()> on_done, filter_t filter, double time_left);
+  // Joins the core's advancers, inputters and suicide list; time_left ends the wait when it is no
+  // longer positive.
+  click_wait_t(core::core_t& core, std::function<void()> on_done, double time_left);
   ~click_wait_t() override;
 
   // Newly pressed: Enter, keypad Enter or pad button 0; the left or fourth mouse button while the
@@ -48,7 +47,6 @@ class click_wait_t : public suicider::node_t,
 
   core::core_t* core;
   std::function<void()> on_done;
-  filter_t filter;
   double time_left;
 };
 

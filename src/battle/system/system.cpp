@@ -176,25 +176,6 @@ std::shared_ptr<system_t> make_battle(bool first_flag, bool second_flag) {
   return pre_shared::make_shared<system_t>(first_flag, second_flag);
 }
 
-void system_t::add_action_listener(std::weak_ptr<void> owner, action_listener_t listener) {
-  action_listeners_.push_back({std::move(owner), std::move(listener)});
-}
-
-void system_t::notify_action(const std::shared_ptr<act::action_t>& action) {
-  current_action = action;
-  if (notifying_ == 0)
-    std::erase_if(action_listeners_, [](const action_listener_entry_t& entry) { return entry.owner.expired(); });
-  ++notifying_;
-  struct done_t {
-    int& depth;
-    ~done_t() { --depth; }
-  } done{notifying_};
-  // By index: a listener may add listeners while the walk runs.
-  for (std::size_t i = 0; i < action_listeners_.size(); ++i) {
-    if (action_listeners_[i].owner.expired() || !action_listeners_[i].listener) continue;
-    const action_listener_t listener = action_listeners_[i].listener;
-    listener(action);
-  }
-}
+void system_t::notify_action(const std::shared_ptr<act::action_t>& action) { current_action = action; }
 
 }  // namespace sorvane::battle

@@ -244,14 +244,10 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
     std::weak_ptr<void> token;
     std::set<std::int32_t> found;
   } seen;
-  // The last action handed to the action listeners; the battle keeps it until the next one.
+  // The battle's registration of the newest action whose skill record has bit 0x10 in byte 77: kept
+  // alive here until the next such action.
   std::shared_ptr<void> current_action;
-  // The listeners of new actions (those whose skill record has bit 0x10 in byte 77), each called
-  // while its owner lives.
-  using action_listener_t = std::function<void(const std::shared_ptr<act::action_t>&)>;
-  void add_action_listener(std::weak_ptr<void> owner, action_listener_t listener);
-  // Keeps the action as the current one and calls every live listener with it; listeners whose
-  // owner is gone are dropped, unless a notification is already running.
+  // Registers the action as the current one (made by the action itself).
   void notify_action(const std::shared_ptr<act::action_t>& action);
   std::int32_t danger_shown = 0;
   std::int32_t input_state = 0;
@@ -287,14 +283,6 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::vector<std::weak_ptr<unit::unit_t>> counter_users;
   // The tokens of the retreats under way, each alive until its use's presentation lets it go.
   std::vector<std::weak_ptr<void>> retreat_tokens;
-
- private:
-  struct action_listener_entry_t {
-    std::weak_ptr<void> owner;
-    action_listener_t listener;
-  };
-  std::vector<action_listener_entry_t> action_listeners_;
-  int notifying_ = 0;
 };
 
 // The battle object, made through the pre-shared maker; the move streak starts again at 0.
