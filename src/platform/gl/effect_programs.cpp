@@ -61,13 +61,6 @@ EffectPrograms::Program* EffectPrograms::Link(DWORD program, Program& p, std::st
   const std::string fragment_defines = "#define FRAGMENT_STAGE\n" + source.defines;
   const char* vertex[] = {"#version 330 core\n", vertex_defines.c_str(), kEffectCommonGlsl, source.body};
   const char* fragment[] = {"#version 330 core\n", fragment_defines.c_str(), kEffectCommonGlsl, source.body};
-  const GLuint vs = CompileShader(f_, GL_VERTEX_SHADER, vertex, 4, error);
-  if (!vs) return nullptr;
-  const GLuint fs = CompileShader(f_, GL_FRAGMENT_SHADER, fragment, 4, error);
-  if (!fs) {
-    f_.DeleteShader(vs);
-    return nullptr;
-  }
   const char* attributes[kAttrCount] = {};
   attributes[kAttrPosition] = "a_position";
   attributes[kAttrNormal] = "a_normal";
@@ -76,7 +69,7 @@ EffectPrograms::Program* EffectPrograms::Link(DWORD program, Program& p, std::st
   attributes[kAttrTex0 + 1] = "a_tex1";
   attributes[kAttrTangent] = "a_tangent";
   attributes[kAttrBinormal] = "a_binormal";
-  p.id = LinkProgram(f_, vs, fs, attributes, kAttrCount, error);
+  p.id = BuildProgram(f_, {vertex, 4}, {fragment, 4}, attributes, kAttrCount, error);
   if (!p.id) return nullptr;
   // Every sampler gets its own unit, so that 2D and cube samplers never share one.
   f_.UseProgram(p.id);

@@ -5,13 +5,6 @@
 namespace gl {
 namespace {
 
-GLuint Compile(Functions& f, GLenum type, const std::string& defines, const char* stage, std::string* error) {
-  // The fragment stage carries the built-in effect programs it may run in place of the stages.
-  const char* effects = type == GL_FRAGMENT_SHADER ? kEffectTransitionGlsl : "";
-  const char* sources[] = {"#version 330 core\n", defines.c_str(), kFixedFunctionBlockGlsl, effects, stage};
-  return CompileShader(f, type, sources, 5, error);
-}
-
 void SetSamplerUnits(Functions& f, GLuint program, const char* name, GLuint first, int count) {
   GLint units[kBatchUnits];
   for (int i = 0; i < count; ++i) units[i] = static_cast<GLint>(first) + i;
@@ -21,16 +14,13 @@ void SetSamplerUnits(Functions& f, GLuint program, const char* name, GLuint firs
 }  // namespace
 
 GLuint BuildFixedFunctionProgram(Functions& f, const std::string& defines, std::string* error) {
-  GLuint vs = Compile(f, GL_VERTEX_SHADER, defines, kFixedFunctionVertexGlsl, error);
-  if (!vs) return 0;
-  GLuint fs = Compile(f, GL_FRAGMENT_SHADER, defines, kFixedFunctionFragmentGlsl, error);
-  if (!fs) {
-    f.DeleteShader(vs);
-    return 0;
-  }
+  const char* vertex[] = {"#version 330 core\n", defines.c_str(), kFixedFunctionBlockGlsl, kFixedFunctionVertexGlsl};
+  // The fragment stage carries the built-in effect programs it may run in place of the stages.
+  const char* fragment[] = {"#version 330 core\n", defines.c_str(), kFixedFunctionBlockGlsl, kEffectTransitionGlsl,
+                            kFixedFunctionFragmentGlsl};
   const char* names[] = {"a_position", "a_normal", "a_diffuse", "a_specular", "a_psize",
                          "a_tex0",     "a_tex1",   "a_tex2",    "a_tex3",     "a_unit"};
-  const GLuint program = LinkProgram(f, vs, fs, names, 10, error);
+  const GLuint program = BuildProgram(f, {vertex, 4}, {fragment, 5}, names, 10, error);
   if (!program) return 0;
   const GLuint block = f.GetUniformBlockIndex(program, "FixedFunction");
   GLint size = 0;

@@ -16,14 +16,7 @@ bool PresentProgram::Build(std::string* error) {
   tried_ = true;
   const char* vertex[] = {"#version 330 core\n", kPresentVertexGlsl};
   const char* fragment[] = {"#version 330 core\n", kPresentFragmentGlsl};
-  const GLuint vs = CompileShader(f_, GL_VERTEX_SHADER, vertex, 2, error);
-  if (!vs) return false;
-  const GLuint fs = CompileShader(f_, GL_FRAGMENT_SHADER, fragment, 2, error);
-  if (!fs) {
-    f_.DeleteShader(vs);
-    return false;
-  }
-  program_ = LinkProgram(f_, vs, fs, nullptr, 0, error);
+  program_ = BuildProgram(f_, {vertex, 2}, {fragment, 2}, nullptr, 0, error);
   if (!program_) return false;
   f_.UseProgram(program_);
   f_.Uniform1i(f_.GetUniformLocation(program_, "u_frame"), static_cast<GLint>(unit_));

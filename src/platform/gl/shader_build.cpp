@@ -45,4 +45,16 @@ GLuint LinkProgram(Functions& f, GLuint vertex, GLuint fragment, const char* con
   return program;
 }
 
+GLuint BuildProgram(Functions& f, StageSources vertex, StageSources fragment, const char* const* attributes, int count,
+                    std::string* error) {
+  const GLuint vs = CompileShader(f, GL_VERTEX_SHADER, vertex.sources, vertex.count, error);
+  if (!vs) return 0;
+  const GLuint fs = CompileShader(f, GL_FRAGMENT_SHADER, fragment.sources, fragment.count, error);
+  if (!fs) {
+    f.DeleteShader(vs);
+    return 0;
+  }
+  return LinkProgram(f, vs, fs, attributes, count, error);
+}
+
 }  // namespace gl

@@ -1,5 +1,5 @@
 // Compiling and linking GLSL with the driver's log as the reason when it fails: shared by the
-// fixed-function and the effect programs.
+// fixed-function, the effect and the present programs.
 #pragma once
 
 #include <string>
@@ -14,5 +14,15 @@ GLuint CompileShader(Functions& f, GLenum type, const char* const* sources, int 
 // (null names skipped) and "frag_color" as output 0; 0 with the driver's log in `error`.
 GLuint LinkProgram(Functions& f, GLuint vertex, GLuint fragment, const char* const* attributes, int count,
                    std::string* error);
+
+// The sources of one stage, in order.
+struct StageSources {
+  const char* const* sources;
+  int count;
+};
+// Compiles both stages and links them as LinkProgram does; 0 with the driver's log in `error` when
+// either stage or the link fails (nothing is left behind).
+GLuint BuildProgram(Functions& f, StageSources vertex, StageSources fragment, const char* const* attributes, int count,
+                    std::string* error);
 
 }  // namespace gl
