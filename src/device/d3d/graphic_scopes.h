@@ -34,6 +34,29 @@ class render_state_scope_t {
   bool saved_ = false;
 };
 
+// One texture-stage state.
+class texture_stage_scope_t {
+ public:
+  texture_stage_scope_t(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) : stage_(stage), type_(type) {
+    IDirect3DDevice9* d = current_device();
+    if (!d) return;
+    saved_ = SUCCEEDED(d->GetTextureStageState(stage, type, &old_));
+    d->SetTextureStageState(stage, type, value);
+  }
+  ~texture_stage_scope_t() {
+    IDirect3DDevice9* d = current_device();
+    if (saved_ && d) d->SetTextureStageState(stage_, type_, old_);
+  }
+  texture_stage_scope_t(const texture_stage_scope_t&) = delete;
+  texture_stage_scope_t& operator=(const texture_stage_scope_t&) = delete;
+
+ private:
+  DWORD stage_;
+  D3DTEXTURESTAGESTATETYPE type_;
+  DWORD old_ = 0;
+  bool saved_ = false;
+};
+
 // One sampler state: kept (and put back at the end), optionally set.
 class sampler_state_keeper_t {
  public:

@@ -1,6 +1,5 @@
 #include "device/input/cursor_picture_output.h"
 
-#include <iterator>
 #include <utility>
 
 #include "core/log.h"
@@ -8,42 +7,6 @@
 #include "platform/d3d9/error_text.h"
 
 namespace {
-
-// Texture stage 0 as the cursor needs it, the picture's colour and alpha tinted by the vertex colour,
-// and stage 1 off; the old values go back at the end.
-class cursor_stage_scope_t {
- public:
-  cursor_stage_scope_t() {
-    IDirect3DDevice9* d = sorvane::graphic::current_device();
-    if (!d) return;
-    for (auto& s : states_) {
-      s.saved = SUCCEEDED(d->GetTextureStageState(s.stage, s.type, &s.old));
-      d->SetTextureStageState(s.stage, s.type, s.value);
-    }
-  }
-  ~cursor_stage_scope_t() {
-    IDirect3DDevice9* d = sorvane::graphic::current_device();
-    if (!d) return;
-    for (auto it = std::rbegin(states_); it != std::rend(states_); ++it)
-      if (it->saved) d->SetTextureStageState(it->stage, it->type, it->old);
-  }
-  cursor_stage_scope_t(const cursor_stage_scope_t&) = delete;
-  cursor_stage_scope_t& operator=(const cursor_stage_scope_t&) = delete;
-
- private:
-  struct state_t {
-    DWORD stage;
-    D3DTEXTURESTAGESTATETYPE type;
-    DWORD value;
-    DWORD old = 0;
-    bool saved = false;
-  };
-  state_t states_[7] = {
-      {0, D3DTSS_COLOROP, D3DTOP_MODULATE}, {0, D3DTSS_COLORARG1, D3DTA_TEXTURE}, {0, D3DTSS_COLORARG2, D3DTA_DIFFUSE},
-      {0, D3DTSS_ALPHAOP, D3DTOP_MODULATE}, {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE},
-      {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
-  };
-};
 
 bool CellInside(const CursorPicture& picture, const D3DTexture& texture) {
   return picture.cell.right <= texture.file_width && picture.cell.bottom <= texture.file_height;
@@ -89,7 +52,15 @@ void PictureCursorOutput::DrawPicture(const CursorPicture& picture, float x, flo
   sorvane::graphic::render_state_scope_t stencil(D3DRS_STENCILENABLE, FALSE);
   sorvane::graphic::render_state_scope_t scissor(D3DRS_SCISSORTESTENABLE, FALSE);
   sorvane::graphic::filter_scope_t filter(scale == 1.0f ? D3DTEXF_POINT : D3DTEXF_LINEAR);
-  cursor_stage_scope_t stages;
+  // Stage 0 tints the picture's colour and alpha by the vertex colour; stage 1 is off.
+  using sorvane::graphic::texture_stage_scope_t;
+  texture_stage_scope_t colour_op(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+  texture_stage_scope_t colour_texture(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+  texture_stage_scope_t colour_diffuse(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+  texture_stage_scope_t alpha_op(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+  texture_stage_scope_t alpha_texture(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+  texture_stage_scope_t alpha_diffuse(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+  texture_stage_scope_t second_stage(1, D3DTSS_COLOROP, D3DTOP_DISABLE);
   const HRESULT hr = D3DTexture::DrawQuad(texture, &dest, &source, 0xFFFFFFFFu);
   if (FAILED(hr) && !draw_failed_) DebugPrintf("%s: %s", "PictureCursorOutput::DrawPicture", D3DErrorText(hr));
   draw_failed_ = FAILED(hr);  // logged again only after a draw succeeded
