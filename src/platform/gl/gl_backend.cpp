@@ -93,7 +93,10 @@ class GlBackend final : public d3d9::DeviceBackend {
   StreamBuffer block_stream_{GL_UNIFORM_BUFFER, std::size_t{512} << 10};
   StreamBuffer unit_stream_{GL_ARRAY_BUFFER, std::size_t{256} << 10};
   std::uint64_t counted_stores_ = 0;  // the rings' stores already in the statistics
-  std::size_t block_align_ = 256;     // where a uniform block may start in its buffer
+  std::uint64_t RingStores() const {
+    return vertex_stream_.Stores() + index_stream_.Stores() + block_stream_.Stores() + unit_stream_.Stores();
+  }
+  std::size_t block_align_ = 256;  // where a uniform block may start in its buffer
   GLuint samplers_[kShaderStages] = {};
   // The shader's inputs as the next draw needs them, and as last sent to GL.
   FixedFunctionBlock block_{};
@@ -146,7 +149,7 @@ bool GlBackend::Init(std::string* error) {
   vertex_stream_.Create(f_);
   index_stream_.Create(f_);
   unit_stream_.Create(f_);
-  counted_stores_ = vertex_stream_.Stores() + index_stream_.Stores() + block_stream_.Stores() + unit_stream_.Stores();
+  counted_stores_ = RingStores();
   f_.DisableVertexAttribArray(kAttrUnit);
   f_.VertexAttrib4f(kAttrUnit, 0, 0, 0, 1);
   f_.GenFramebuffers(1, &fbo_draw_);
@@ -546,8 +549,7 @@ void GlBackend::Submit(GLenum mode, const VertexLayout& layout, UINT stride, con
   SetupAttributes(layout, stride, vertex_at, effect_active_);
   f_.DrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(index_at));
   ++stats_.submitted;
-  const std::uint64_t stores =
-      vertex_stream_.Stores() + index_stream_.Stores() + block_stream_.Stores() + unit_stream_.Stores();
+  const std::uint64_t stores = RingStores();
   stats_.stores += stores - counted_stores_;
   counted_stores_ = stores;
 }
