@@ -81,7 +81,7 @@ void scope_t::layout(vertices_t& out, D3DXVECTOR2 offset) const {
                          std::max(yb, static_cast<float>(view.bottom) - 0.5f)};
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) {
-      vertex_t& v = out[static_cast<std::size_t>(4 * r + c)];
+      vertex_t& v = out[(static_cast<std::size_t>(r) * 4) + static_cast<std::size_t>(c)];
       v.x = columns[c];
       v.y = rows[r];
       v.u = c < 2 ? 0.0f : 1.0f;
