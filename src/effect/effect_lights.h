@@ -6,18 +6,36 @@
 
 #include <vector>
 
+#include "effect/effect.h"
+#include "effect/effect_curves.h"
 #include "platform/d3d9/device.h"
+#include "platform/d3dx9_math.h"
 
 namespace efEffect {
 
-// The light record of an effect light: the light and its hardware index (-1: none).
-class CLight {
+// A point light of the effects, an effect itself: its reach rises over the attack time and, once a
+// fade is started (by its auto light), falls to nothing over the release, after which it ends. It is
+// in the effect-light list from its construction to its destruction, which switches its hardware
+// light off.
+class CLight : public CEffect {
  public:
-  D3DLIGHT9 light{};
-  int index = -1;
+  // Layer 16, registered at once, level 0; appended to the effect-light list.
+  CLight(const D3DXVECTOR3& position, const D3DCOLORVALUE& colour, ease_curve_t curve, double attack, float range);
+  ~CLight() override;
+  bool Update(double dt) override;
 
   // Switches its hardware light off and forgets the index.
   void Disable();
+
+  D3DLIGHT9 light{};
+  int index = -1;  // the hardware light index; -1: none
+  float range;     // full reach
+  float factor = 1.0f;
+  float level = 0.0f;
+  double attack;
+  double release = 0.0;
+  bool fading = false;
+  ease_curve_t curve;
 };
 
 }  // namespace efEffect

@@ -109,5 +109,5 @@ void SpawnOrbRingRed(const D3DXVECTOR3& position, float radius, float size);
 void SpawnOrbRingBlue(const D3DXVECTOR3& position, float radius, float size);
 void SpawnOrbRingBlueDouble(const D3DXVECTOR3& position, float radius, float size);
 void SpawnEffect571(const D3DXVECTOR3& position, float radius, float size);
-// colour_index 0 to 7.
+// colour_index 0 to 7; any other index makes nothing and logs one line.
 void SpawnOrbRingColored(const D3DXVECTOR3& position, int colour_index, float radius, float size);

@@ -1,6 +1,7 @@
 #include "effect/effect_services.h"
 
 #include "adv/layers/screen_effects.h"
+#include "effect/catalogue/orb_rings.h"
 #include "effect/effect_dispatcher.h"
 #include "effect/effect_lights.h"
 #include "effect/effect_registry.h"
@@ -21,8 +22,8 @@ HRESULT refresh_view_and_lights() {
   return sorvane::effect::restore_effect_lights();
 }
 
-// The battle's runtime: the registry, update, view and lights, the dispatcher and the smoke puff are
-// built; the dust puffs, the smoke column and the orb rings belong to the catalogue and are pending
+// The battle's runtime: the registry, update, view and lights, the dispatcher, the smoke puff and the
+// orb rings are built; the dust puffs and the smoke column belong to the catalogue and are pending
 // until it lands.
 class runtime_service_t final : public sorvane::effect::effect_runtime_t {
  public:
@@ -41,15 +42,25 @@ class runtime_service_t final : public sorvane::effect::effect_runtime_t {
   }
   void dust_puffs(const D3DXVECTOR3&, float) override { pending("SpawnDustPuffs"); }
   void smoke_at(const D3DXVECTOR3&, float) override { pending("SpawnSmokeAt"); }
-  CBillboard* orb(const D3DXVECTOR3&, float, std::uint32_t, std::uint32_t, int, double) override {
-    pending("SpawnOrbRing");
-    return nullptr;
+  CBillboard* orb(const D3DXVECTOR3& position, float size, std::uint32_t colour, std::uint32_t target_colour,
+                  int layer, double life) override {
+    return sorvane::effect::orb(position, size, colour, target_colour, layer, life);
   }
-  void orb_ring_red(const D3DXVECTOR3&, float, float) override { pending("SpawnOrbRingRed"); }
-  void orb_ring_blue(const D3DXVECTOR3&, float, float) override { pending("SpawnOrbRingBlue"); }
-  void orb_ring_blue_double(const D3DXVECTOR3&, float, float) override { pending("SpawnOrbRingBlueDouble"); }
-  void orb_ring_571(const D3DXVECTOR3&, float, float) override { pending("SpawnEffect571"); }
-  void orb_ring_colored(const D3DXVECTOR3&, int, float, float) override { pending("SpawnOrbRingColored"); }
+  void orb_ring_red(const D3DXVECTOR3& position, float radius, float size) override {
+    sorvane::effect::orb_ring_red(position, radius, size);
+  }
+  void orb_ring_blue(const D3DXVECTOR3& position, float radius, float size) override {
+    sorvane::effect::orb_ring_blue(position, radius, size);
+  }
+  void orb_ring_blue_double(const D3DXVECTOR3& position, float radius, float size) override {
+    sorvane::effect::orb_ring_blue_double(position, radius, size);
+  }
+  void orb_ring_571(const D3DXVECTOR3& position, float radius, float size) override {
+    sorvane::effect::orb_ring_571(position, radius, size);
+  }
+  void orb_ring_colored(const D3DXVECTOR3& position, int colour_index, float radius, float size) override {
+    sorvane::effect::orb_ring_colored(position, colour_index, radius, size);
+  }
 
  private:
   static void pending(const char* name) { sorvane::effect::pending_effect(name); }

@@ -2,6 +2,8 @@
 // tracks by their usual names, and handing a particle to its batcher with its picture.
 #pragma once
 
+#include <cstdint>
+
 #include "effect/billboard.h"
 
 namespace sorvane::effect::toolkit {
@@ -23,6 +25,8 @@ void alpha_fade(CBillboard* b, float attack, float release);
 void move_to(CBillboard* b, const D3DXVECTOR3& target, ease_curve_t curve);
 // The position track tween_vec3_ballistic with a velocity and an acceleration.
 void ballistic(CBillboard* b, const D3DXVECTOR3& velocity, const D3DXVECTOR3& acceleration, ease_curve_t curve);
+// The colour's red, green and blue with the alpha byte given.
+inline D3DCOLOR with_alpha(D3DCOLOR colour, std::uint32_t alpha) { return (alpha << 24) | (colour & 0xFFFFFFu); }
 // The colour with its alpha byte shifted right by one.
 D3DCOLOR alpha_halved(D3DCOLOR colour);
 // Registers the particle and gives it the picture: the particle, or null when it was not made.

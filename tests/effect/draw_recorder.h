@@ -24,6 +24,8 @@ struct recorded_draw_t {
   const void* texture = nullptr;
   DWORD depth_test = 0;
   DWORD colour_op = 0;              // of texture stage 0
+  DWORD src_blend = 0;
+  DWORD dest_blend = 0;
   std::vector<std::uint8_t> bytes;  // vertex_count × stride
 
   template <class Vertex>
@@ -46,6 +48,8 @@ class recording_backend_t final : public d3d9::NullBackend {
     d.texture = state.textures[0].get();
     d.depth_test = state.render[D3DRS_ZENABLE];
     d.colour_op = state.stage[0][D3DTSS_COLOROP];
+    d.src_blend = state.render[D3DRS_SRCBLEND];
+    d.dest_blend = state.render[D3DRS_DESTBLEND];
     UINT count = call.vertex_count;
     if (!d.indexed) count = call.type == D3DPT_TRIANGLESTRIP ? call.primitive_count + 2 : call.primitive_count * 3;
     d.vertex_count = count;

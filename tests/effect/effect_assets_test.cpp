@@ -40,25 +40,27 @@ TEST_F(EffectAssets, LightsTakeFreeIndexesFromOneInListOrder) {
   scene.Type = D3DLIGHT_DIRECTIONAL;
   device()->SetLight(0, &scene);
   device()->LightEnable(0, TRUE);
-  efEffect::CLight lights[3];
-  for (auto& l : lights) {
-    l.light.Type = D3DLIGHT_POINT;
-    effect_lights().push_back(&l);
-  }
+  // Each light joins the list as it is made.
+  const D3DCOLORVALUE white{1, 1, 1, 1};
+  efEffect::CLight first(D3DXVECTOR3(0, 0, 0), white, ease_linear, 0.0, 10.0f);
+  efEffect::CLight second(D3DXVECTOR3(1, 0, 0), white, ease_linear, 0.0, 10.0f);
+  efEffect::CLight third(D3DXVECTOR3(2, 0, 0), white, ease_linear, 0.0, 10.0f);
+  efEffect::CLight* lights[3] = {&first, &second, &third};
+  ASSERT_EQ(effect_lights().size(), 3u);
   EXPECT_EQ(sorvane::effect::restore_effect_lights(), D3D_OK);
-  EXPECT_EQ(lights[0].index, 1);
-  EXPECT_EQ(lights[1].index, 2);
-  EXPECT_EQ(lights[2].index, 3);
+  EXPECT_EQ(lights[0]->index, 1);
+  EXPECT_EQ(lights[1]->index, 2);
+  EXPECT_EQ(lights[2]->index, 3);
   // A light switched off leaves its index to the next that needs one.
-  lights[1].Disable();
+  lights[1]->Disable();
   BOOL on = TRUE;
   device()->GetLightEnable(2, &on);
   EXPECT_FALSE(on);
-  UnlinkEffectLight(&lights[0]);
+  UnlinkEffectLight(lights[0]);
   EXPECT_EQ(effect_lights().size(), 2u);
   sorvane::effect::restore_effect_lights();
-  EXPECT_EQ(lights[1].index, 2);
-  EXPECT_EQ(lights[2].index, 3);
+  EXPECT_EQ(lights[1]->index, 2);
+  EXPECT_EQ(lights[2]->index, 3);
 }
 
 TEST_F(EffectAssets, NoFreeLightIsAnInvalidCall) {

@@ -1,9 +1,10 @@
 // The catalogues' pending factories as the game links them: each id with a factory not built yet
 // logs one line, once, and makes nothing; ids outside the table share one line; the ids made of
-// toolkit pieces alone log nothing and play.
+// toolkit pieces alone and those of the built part of the catalogue log nothing and play.
 #include <gtest/gtest.h>
 
 #include <regex>
+#include <set>
 #include <string>
 
 #include "effect/effect_dispatcher.h"
@@ -13,6 +14,18 @@
 #include "effect/vertex_mgr.h"
 
 namespace {
+
+// The ids the built part of the catalogue serves: screen fades and lights, smoke and explosions,
+// status and skill circles, orb rings, hits and blood.
+const std::set<int> kBuilt = [] {
+  std::set<int> ids{12,  18,  139, 140, 154, 160, 161, 162, 163, 165, 166, 167, 169, 170,
+                    171, 173, 174, 373, 505, 506, 510, 511, 512, 582, 595, 596, 606, 681};
+  for (int id = 290; id <= 302; ++id) ids.insert(id);
+  for (int id = 480; id <= 490; ++id) ids.insert(id);
+  for (int id = 492; id <= 503; ++id) ids.insert(id);
+  for (int id = 568; id <= 572; ++id) ids.insert(id);
+  return ids;
+}();
 
 class PendingCatalogueEnv : public effect_fixture::EffectEnv {
  protected:
@@ -37,23 +50,29 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
       EffectCommand c;
       c.id = id;
       EXPECT_EQ(CreateEffectFromCommand(c), nullptr) << id;
-      // Nothing but the batchers of toolkit particles is in the registry.
-      for (CEffect* e : sorvane::effect::registry().table)
-        if (e) {
-          EXPECT_NE(dynamic_cast<CVertexMgr*>(e), nullptr) << id;
-        }
+      // Nothing but the batchers of toolkit particles is in the registry, except after the ids the
+      // built part of the catalogue serves (their emitters are checked by their own tests).
+      if (!kBuilt.contains(id))
+        for (CEffect* e : sorvane::effect::registry().table)
+          if (e) {
+            EXPECT_NE(dynamic_cast<CVertexMgr*>(e), nullptr) << id;
+          }
       ClearAllEffects();
     }
   const std::string& text = log.text();
-  EXPECT_EQ(Lines(text, "effect 12: SpawnEffect12 is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 21: efEffect::CHealing is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 106: SpawnEffect106 is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 568: SpawnOrbRingRed is not built yet"), 1);
+  // Id 487 is built but for the ice crystal it makes three of.
+  EXPECT_EQ(Lines(text, "effect 487: SpawnIceCrystal is not built yet"), 1);
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
+  for (int id : kBuilt)
+    if (id != 487) {
+      EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
+    }
   // Every other id: one line.
-  EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"), 695 - 5);
+  EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"), 695 - 5 - static_cast<int>(kBuilt.size()) + 1);
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

@@ -1,9 +1,8 @@
-// Catalogue 17 is not built yet: every factory and class of it logs once per id and makes nothing.
+// The parts of catalogue 17 not built yet: each factory and class logs once per id and makes nothing.
 #include "effect/catalogue/effect_catalogue_17.h"
+#include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/effect_dispatcher.h"
 
-CEffect* SpawnEffect12(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect12"); }
-CEffect* SpawnEffect18(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect18"); }
 CEffect* SpawnEffect57(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect57"); }
 CEffect* SpawnEffect58(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect58"); }
 CEffect* SpawnEffect69(const D3DXVECTOR3&, const D3DXVECTOR3&, float, bool, float) {
@@ -54,22 +53,9 @@ CEffect* SpawnEffect124(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect125(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect125"); }
 CEffect* SpawnEffect127(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect127"); }
 CEffect* SpawnEffect128(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect128"); }
-CEffect* SpawnEffect139(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect139"); }
-CEffect* SpawnEffect140(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect140"); }
 CEffect* SpawnEffect146(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect146"); }
 CEffect* SpawnEffect149(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect149"); }
-CEffect* SpawnEffect154(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect154"); }
 CEffect* SpawnEffect158(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect158"); }
-CEffect* SpawnEffect160(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect160"); }
-CEffect* SpawnEffect162(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect162"); }
-CEffect* SpawnEffect165(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect165"); }
-CEffect* SpawnEffect166(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect166"); }
-CEffect* SpawnEffect167(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect167"); }
-CEffect* SpawnEffect169(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect169"); }
-CEffect* SpawnEffect170(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect170"); }
-CEffect* SpawnEffect171(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect171"); }
-CEffect* SpawnEffect173(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect173"); }
-CEffect* SpawnEffect174(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect174"); }
 CEffect* SpawnEffect177(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect177");
 }
@@ -95,18 +81,6 @@ CEffect* SpawnEffect273(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, f
   return sorvane::effect::pending_effect("SpawnEffect273");
 }
 CEffect* SpawnEffect281(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect281"); }
-CEffect* SpawnEffect290(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect290"); }
-CEffect* SpawnEffect291(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect291"); }
-CEffect* SpawnEffect292(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect292"); }
-CEffect* SpawnEffect293(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect293"); }
-CEffect* SpawnEffect295(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect295"); }
-CEffect* SpawnEffect296(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect296"); }
-CEffect* SpawnEffect297(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect297"); }
-CEffect* SpawnEffect298(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect298"); }
-CEffect* SpawnEffect299(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect299"); }
-CEffect* SpawnEffect300(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect300"); }
-CEffect* SpawnEffect301(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect301"); }
-CEffect* SpawnEffect302(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect302"); }
 CEffect* SpawnEffect318(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect318"); }
 CEffect* SpawnEffect319(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect319"); }
 CEffect* SpawnEffect336(const D3DXVECTOR3&, int, float, int) {
@@ -118,33 +92,11 @@ CEffect* SpawnEffect342(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect343(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect343"); }
 CEffect* SpawnEffect348(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect348"); }
 CEffect* SpawnEffect349(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect349"); }
-CEffect* SpawnEffect373(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect373"); }
 CEffect* SpawnEffect407(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect407"); }
 CEffect* SpawnEffect462(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect462");
 }
-CEffect* SpawnEffect480(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect480"); }
-CEffect* SpawnEffect483(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect483"); }
-CEffect* SpawnEffect487(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect487"); }
-CEffect* SpawnEffect488(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect488"); }
-CEffect* SpawnEffect489(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect489"); }
-CEffect* SpawnEffect492(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect492"); }
-CEffect* SpawnEffect493(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect493"); }
-CEffect* SpawnEffect494(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect494"); }
-CEffect* SpawnEffect495(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect495"); }
-CEffect* SpawnEffect496(const D3DXVECTOR3&, std::uint32_t, float, float, std::uint32_t, int) {
-  return sorvane::effect::pending_effect("SpawnEffect496");
-}
-CEffect* SpawnEffect498(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect498"); }
-CEffect* SpawnEffect499(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect499"); }
-CEffect* SpawnEffect500(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect500"); }
-CEffect* SpawnEffect503(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect503"); }
-CEffect* SpawnEffect505(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect505"); }
-CEffect* SpawnEffect506(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect506"); }
 CEffect* SpawnEffect509(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect509"); }
-CEffect* SpawnEffect510(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect510"); }
-CEffect* SpawnEffect511(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect511"); }
-CEffect* SpawnEffect512(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect512"); }
 CEffect* SpawnEffect514(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect514"); }
 CEffect* SpawnEffect515(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect515"); }
 CEffect* SpawnEffect517(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect517"); }
@@ -160,9 +112,6 @@ CEffect* SpawnEffect537(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect538(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect538"); }
 CEffect* SpawnEffect539(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect539"); }
 CEffect* SpawnEffect563(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect563"); }
-CEffect* SpawnEffect582(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect582"); }
-CEffect* SpawnEffect595(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect595"); }
-CEffect* SpawnEffect606(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect606"); }
 CEffect* SpawnEffect648(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect648"); }
 CEffect* SpawnEffect649(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect649"); }
 CEffect* SpawnEffect651(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect651"); }
@@ -175,9 +124,7 @@ CEffect* SpawnEffect669(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect670(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect670"); }
 CEffect* SpawnEffect679(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect679"); }
 CEffect* SpawnEffect680(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect680"); }
-CEffect* SpawnEffect681(const D3DXVECTOR3&, int, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect681");
-}
+void SpawnIceCrystal(const D3DXVECTOR3&, float) { sorvane::effect::pending_effect("SpawnIceCrystal"); }
 CEffect* SpawnLightningRun(const EffectCommand&, bool) { return sorvane::effect::pending_effect("SpawnLightningRun"); }
 
 CEffect* efEffect::NewCHeal(float, float, const D3DXVECTOR3&, std::uint32_t, int, int) {

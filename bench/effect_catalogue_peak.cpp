@@ -1,0 +1,127 @@
+// The catalogue's heaviest everyday effects at their peak, on the null backend: 20 status bursts
+// (id 503, five statuses and a smoke ring each), 100 explosions (id 482) and 200 orb rings, run to
+// 0.8 s and then timed for one frame of update and draw. The counter gives the CPU time per live
+// billboard, the emitters' own updates included; the bare case times as many plain billboards with a
+// size track and a fade, to compare with.
+#include <benchmark/benchmark.h>
+
+#include <bit>
+
+#include "core/random/xorshift.h"
+#include "effect/billboard.h"
+#include "effect/effect_command.h"
+#include "effect/effect_registry.h"
+#include "effect/effect_runtime.h"
+#include "effect/effect_services.h"
+#include "effect/vertex_mgr.h"
+#include "null_device.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kFramesToPeak = 48;  // 0.8 s
+
+bool open_device(D3DApplication& app) {
+  if (!bench::CreateNullDevice(app)) return false;
+  app.viewport = D3DVIEWPORT9{0, 0, 1280, 720, 0, 1};
+  const D3DXVECTOR3 eye(0, 25, -60), at(0, 0, 0), up(0, 1, 0);
+  D3DXMatrixLookAtLH(&app.view, &eye, &at, &up);
+  D3DXMatrixPerspectiveFovLH(&app.projection, 0.8f, 16.0f / 9.0f, 1.0f, 300.0f);
+  return true;
+}
+
+std::size_t live_billboards() {
+  std::size_t n = 0;
+  for (CVertexMgr* m : vertex_managers())
+    if (m) n += m->held();
+  return n;
+}
+
+void play(int id, const D3DXVECTOR3& at, float scale, float value = 0.0f) {
+  EffectCommand c;
+  c.id = id;
+  c.position = at;
+  c.scale = scale;
+  c.value = std::bit_cast<std::uint32_t>(value);
+  CreateEffectFromCommand(c);
+}
+
+// Everything made afresh with the same random stream, then run to the peak.
+void fill_scene() {
+  ClearAllEffects();
+  sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4);
+  for (int i = 0; i < 20; ++i) play(503, D3DXVECTOR3(static_cast<float>(i % 5) * 8.0f - 16.0f, 0, i / 5 * 8.0f), 3.0f);
+  for (int i = 0; i < 100; ++i)
+    play(482, D3DXVECTOR3(static_cast<float>(i % 10) * 6.0f - 27.0f, 0, static_cast<float>(i / 10) * 6.0f), 1.0f);
+  UpdateAllEffects(0.0);
+  for (int frame = 1; frame < kFramesToPeak; ++frame) UpdateAllEffects(kStep);
+  // The orb rings live a second: made late, so that they are whole at the peak.
+  for (int i = 0; i < 200; ++i)
+    play(568 + i % 3, D3DXVECTOR3(static_cast<float>(i % 20) * 3.0f - 30.0f, 0, static_cast<float>(i / 20) * 3.0f),
+         2.0f, 0.7f);
+  UpdateAllEffects(kStep);
+}
+
+void draw_frame() {
+  UpdateAllEffects(kStep);
+  for (int layer : {2, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+static void BM_CatalogueAtPeak(benchmark::State& state) {
+  D3DApplication app;
+  if (!open_device(app)) {
+    state.SkipWithError("no null device");
+    return;
+  }
+  StartEffects();
+  std::size_t live = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fill_scene();
+    live = live_billboards();
+    state.ResumeTiming();
+    draw_frame();
+  }
+  state.counters["billboards"] = static_cast<double>(live);
+  state.counters["per_billboard"] = benchmark::Counter(
+      static_cast<double>(live), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  StopEffects();
+}
+BENCHMARK(BM_CatalogueAtPeak)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+// As many bare billboards, spread over the same three layers.
+static void BM_BareBillboardsOfThePeak(benchmark::State& state) {
+  D3DApplication app;
+  if (!open_device(app)) {
+    state.SkipWithError("no null device");
+    return;
+  }
+  StartEffects();
+  fill_scene();
+  const std::size_t count = live_billboards();
+  ClearAllEffects();
+  for (std::size_t i = 0; i < count; ++i) {
+    BillboardDesc desc;
+    const float x = static_cast<float>(i % 100) * 0.6f - 30.0f, z = static_cast<float>(i / 100) * 0.6f;
+    InitBillboardDesc(&desc, D3DXVECTOR3(x, 1.0f, z), D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
+    const int layers[3] = {2, 5, 6};
+    auto* b = new CBillboard(1e9, desc, layers[i % 3]);
+    const float size[2] = {0.3f, 0.3f};
+    b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, size, 2);
+    const float fade[2] = {0.0f, 0.7f};
+    b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
+    b->depth_test = false;
+    RegisterBillboard(b);
+  }
+  UpdateAllEffects(0.0);
+  for (auto _ : state) draw_frame();
+  state.counters["billboards"] = static_cast<double>(count);
+  state.counters["per_billboard"] = benchmark::Counter(
+      static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  StopEffects();
+}
+BENCHMARK(BM_BareBillboardsOfThePeak)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,80 @@
+// The fixture of the catalogue's tests: the recording effect runtime with the shared random stream
+// seeded, the billboards each layer's batcher holds, the registered effects of a class, and an
+// emitter driven by hand (its particles neither age nor end, so that every one it made is counted).
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/random/xorshift.h"
+#include "effect/draw_recorder.h"
+#include "effect/effect_registry.h"
+#include "effect/effect_runtime.h"
+#include "effect/vertex_mgr.h"
+
+namespace effect_fixture {
+
+class CatalogueEnv : public RecordingEffectEnv {
+ protected:
+  void SetUp() override {
+    RecordingEffectEnv::SetUp();
+    sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(3, 5, 7, 11);
+  }
+
+  // The billboards held on a layer, in slot order.
+  static std::vector<CBillboard*> Held(int layer) {
+    std::vector<CBillboard*> out;
+    if (CVertexMgr* m = vertex_managers()[static_cast<std::size_t>(layer)])
+      for (CBillboard* b : m->slots())
+        if (b) out.push_back(b);
+    return out;
+  }
+  // The billboards held on every layer.
+  static std::size_t HeldEverywhere() {
+    std::size_t n = 0;
+    for (CVertexMgr* m : vertex_managers())
+      if (m) n += m->held();
+    return n;
+  }
+  // The registered effects of the class, in table order.
+  template <class Effect>
+  static std::vector<Effect*> Registered() {
+    std::vector<Effect*> out;
+    for (CEffect* e : sorvane::effect::registry().table)
+      if (auto* found = dynamic_cast<Effect*>(e)) out.push_back(found);
+    return out;
+  }
+  template <class Effect>
+  static Effect* Only() {
+    const std::vector<Effect*> all = Registered<Effect>();
+    return all.size() == 1 ? all.front() : nullptr;
+  }
+  // Runs the effect's updates by hand, as the registry would (a first step of 0, then dt), until it
+  // ends or `limit` seconds have passed; the time it ended at (or -1). The effect is deleted when it
+  // ends.
+  static double Drive(CEffect* effect, double dt, double limit) {
+    bool running = effect->Update(0.0);
+    while (running && effect->time < limit) {
+      effect->time += dt;
+      running = effect->Update(dt);
+    }
+    if (running) return -1.0;
+    const double ended = effect->time;
+    delete effect;
+    return ended;
+  }
+  // Plays the id through the dispatcher at the position with the scale.
+  static CEffect* Play(int id, const D3DXVECTOR3& at, float scale = 1.0f, std::uint32_t value = 0,
+                       std::uint32_t value2 = 0, int ivalue = 0) {
+    EffectCommand c;
+    c.id = id;
+    c.position = at;
+    c.scale = scale;
+    c.value = value;
+    c.value2 = value2;
+    c.ivalue = ivalue;
+    return CreateEffectFromCommand(c);
+  }
+};
+
+}  // namespace effect_fixture

@@ -1,0 +1,188 @@
+// Smoke, concentration and explosion emitters: how long each lives, what it makes per step, and
+// that the total it emits does not depend on the frame step.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+
+#include "effect/catalogue/smoke_and_explosions.h"
+#include "effect/catalogue/status_and_skill_circles.h"
+#include "effect/catalogue_fixture.h"
+#include "effect/effect_sound.h"
+#include "effect/lightning.h"
+
+namespace {
+
+const D3DXVECTOR3 kCentre(2, 0, -1);
+
+class SmokeAndExplosions : public effect_fixture::CatalogueEnv {};
+
+TEST_F(SmokeAndExplosions, AnExplosionLastsATenthOfItsSizeUpToPointEightAndPlaysBothCues) {
+  struct row_t {
+    int id;
+    double lasts;
+    float radius, puff;
+    std::uint32_t colour;
+  };
+  for (const row_t& r : {row_t{480, 0.3, 3, 3, 0xFFC85032u}, {482, 0.8, 13, 6.5f, 0xFFC85032u},
+                         {485, 0.8, 13, 6.5f, 0xFF643296u}, {490, 0.5, 5, 3, 0xFF969632u}}) {
+    clear_sound_cue_map();
+    EXPECT_EQ(Play(r.id, kCentre), nullptr);
+    EXPECT_FALSE(IsSoundCueFree("ef060")) << r.id;
+    EXPECT_FALSE(IsSoundCueFree("ef061")) << r.id;
+    efEffect::CExplode* explode = Only<efEffect::CExplode>();
+    ASSERT_NE(explode, nullptr) << r.id;
+    EXPECT_FALSE(explode->spherical);
+    EXPECT_FALSE(explode->depth_test);
+    EXPECT_EQ(explode->particle_mask, 0xFFFFFFFFu);
+    EXPECT_EQ(explode->colour, r.colour);
+    EXPECT_FLOAT_EQ(explode->end_radius, r.radius);
+    EXPECT_FLOAT_EQ(explode->puff_size, r.puff);
+    EXPECT_NEAR(Drive(explode, 0.05, 5.0), r.lasts, 1e-6) << r.id;
+    ClearAllEffects();
+  }
+}
+
+TEST_F(SmokeAndExplosions, AnExplosionShorterThanItsIntervalLivesUntilItsFirstPuffs) {
+  efEffect::CExplode* explode = MakeExplode(kCentre, false, 1.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 0, true, 0.03);
+  ASSERT_NE(explode, nullptr);
+  EXPECT_EQ(explode->particle_mask, 1u);
+  EXPECT_TRUE(explode->Update(0.0));
+  for (int i = 1; i < 5; ++i) {
+    explode->time += 0.02;
+    EXPECT_TRUE(explode->Update(0.02)) << explode->time;
+  }
+  explode->time += 0.02;  // 0.1 s: the first tick
+  EXPECT_FALSE(explode->Update(0.02));
+  EXPECT_EQ(explode->puffs_made, 4);
+  // Both radii 0: every puff at the centre, masked and depth-tested as the explosion says.
+  const auto puffs = Held(5);
+  ASSERT_EQ(puffs.size(), 4u);
+  for (const CBillboard* b : puffs) {
+    EXPECT_EQ(b->base.position, kCentre);
+    EXPECT_EQ(b->update_mask, 1u);
+    EXPECT_TRUE(b->depth_test);
+    EXPECT_EQ(b->current.colour >> 24, 0u);
+  }
+  delete explode;
+  // A duration of 0 ends at once.
+  EXPECT_FALSE(MakeExplode(kCentre, true, 1, 0, 1, 0xFFFFFFFFu, 0, true, 0.0)->Update(0.0));
+}
+
+TEST_F(SmokeAndExplosions, ASmokeStepOfATenthMakesSixOrSevenPuffsOnOneRing) {
+  auto* smoke = new efEffect::CSmoke(kCentre, 1.0f, 0.0f, 3.0f, 0xA0F0F0F0u, nullptr, 0.015);
+  smoke->Update(0.0);
+  smoke->time = 0.1;
+  EXPECT_TRUE(smoke->Update(0.1));
+  const auto puffs = Held(2);
+  EXPECT_GE(puffs.size(), 6u);
+  EXPECT_LE(puffs.size(), 7u);
+  for (const CBillboard* b : puffs) {
+    const D3DXVECTOR3 d = b->base.position - kCentre;
+    EXPECT_NEAR(std::hypot(d.x, d.z), 0.5f, 1e-5f);  // a sixth of the way to 3
+    EXPECT_EQ(d.y, 0.0f);
+  }
+  // It ends at 0.6 s whatever its interval; an interval of 0 makes nothing.
+  EXPECT_NEAR(Drive(smoke, 0.1, 5.0), 0.6, 1e-9);
+  ClearAllEffects();
+  auto* idle = new efEffect::CSmoke(kCentre, 1.0f, 0.0f, 3.0f, 0xA0F0F0F0u, nullptr, 0.0);
+  EXPECT_NEAR(Drive(idle, 0.1, 5.0), 0.6, 1e-9);
+  EXPECT_EQ(HeldEverywhere(), 0u);
+}
+
+TEST_F(SmokeAndExplosions, TheLateSmokeOfId140StartsTwoThirdsOut) {
+  EffectCommand c;
+  c.id = 140;
+  c.position = kCentre;
+  c.scale = 3.0f;
+  c.value = std::bit_cast<std::uint32_t>(0.5f);
+  CreateEffectFromCommand(c);
+  efEffect::CSmoke* smoke = Only<efEffect::CSmoke>();
+  ASSERT_NE(smoke, nullptr);
+  EXPECT_DOUBLE_EQ(smoke->time, 0.4);
+  EXPECT_EQ(smoke->velocity, D3DXVECTOR3(0.5f, 0, 0));
+  EXPECT_FLOAT_EQ(smoke->position.y, 0.75f);
+  smoke->Update(0.0);
+  smoke->time += 0.05;
+  smoke->Update(0.05);
+  for (const CBillboard* b : Held(2)) {
+    const D3DXVECTOR3 d = b->base.position - smoke->position;
+    EXPECT_GT(std::hypot(d.x, d.z), 2.0f);
+  }
+}
+
+TEST_F(SmokeAndExplosions, InwardStreaksStartFullAndShrinkOutwardOnesGrowFromNothing) {
+  for (bool inward : {true, false}) {
+    auto* gather = new efEffect::CConcentrate(kCentre, 4.0f, 1.0f, 0xFFFFFFFFu, 0, 6, 0.5, 0.05);
+    gather->inward = inward;
+    gather->Update(0.0);
+    gather->time = 0.05;
+    gather->Update(0.05);
+    const auto streaks = Held(6);
+    ASSERT_EQ(streaks.size(), 1u);
+    const CBillboard* b = streaks[0];
+    EXPECT_GT(b->base.pivot.y, 1.0f);
+    if (inward) {
+      EXPECT_GE(b->base.size.y, 2.0f);
+      EXPECT_EQ(b->tracks[kTrackSize].a[1], 0.0f);
+    } else {
+      EXPECT_EQ(b->base.size.y, 0.0f);
+      EXPECT_GE(b->tracks[kTrackSize].a[1], 2.0f);
+    }
+    // Alpha 200 to 254 of 255.
+    EXPECT_GE(b->base.colour >> 24, 200u);
+    EXPECT_LE(b->base.colour >> 24, 254u);
+    delete gather;
+    ClearAllEffects();
+  }
+}
+
+TEST_F(SmokeAndExplosions, ASmokeBallAtSpeedTwoEmitsEveryHundredthForHalfASecond) {
+  auto* ball = new efEffect::CSmokeBall(kCentre, 2.0);
+  EXPECT_FALSE(IsSoundCueFree("ef072"));
+  EXPECT_NEAR(Drive(ball, 0.01, 5.0), 0.5, 1e-9);
+  // 50 clouds of three puffs each.
+  EXPECT_EQ(HeldEverywhere(), 150u);
+}
+
+TEST_F(SmokeAndExplosions, TheBlueThunderBallAndItsCue) {
+  Play(488, kCentre);
+  EXPECT_FALSE(IsSoundCueFree("ef153"));
+  const CThunderBall* ball = Only<CThunderBall>();
+  ASSERT_NE(ball, nullptr);
+  EXPECT_TRUE(ball->blue);
+  EXPECT_DOUBLE_EQ(ball->life, 0.5);
+  EXPECT_FLOAT_EQ(ball->size, 8.94999981f);
+  EXPECT_FLOAT_EQ(ball->width_factor, 0.7f);
+}
+
+// Emitters driven at 1/60 s and at 1/10 s make the same number of particles.
+TEST_F(SmokeAndExplosions, EmissionTotalsDoNotChangeWithTheStep) {
+  struct row_t {
+    const char* name;
+    std::function<CEffect*()> make;
+  };
+  const row_t rows[] = {
+      {"explosion 482", [] { return new efEffect::CExplode(kCentre, 6.5f, 0, 13, false, 0xFFC85032u, ~0u, false, 0.8); }},
+      {"ball explosion", [] { return MakeExplode(kCentre, true, 2, 1, FLT_MAX, 0xFFC85032u, 0, true, 0.5); }},
+      {"smoke", [] { return new efEffect::CSmoke(kCentre, 1, 0, 3, 0xA0F0F0F0u, nullptr, 0.012); }},
+      {"concentrate", [] { return new efEffect::CConcentrate(kCentre, 3, 1, 0xFFFFFFFFu, 0, 5, 0.6, 0.02); }},
+      {"status", [] { return new efEffect::CBatStatus(kCentre, 0x78FFFFFFu, 0x5AFFFFFFu, 5); }},
+      {"magic square", [] { return new efEffect::CMagicSquare(kCentre, 2, 0x506464C8u, 1, 0, 1.0); }},
+      {"smoke ball", [] { return new efEffect::CSmokeBall(kCentre, 1.0); }},
+  };
+  for (const row_t& r : rows) {
+    std::size_t totals[2] = {0, 0};
+    const double steps[2] = {1.0 / 60.0, 0.1};
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_GT(Drive(r.make(), steps[i], 5.0), 0.0) << r.name;
+      totals[i] = HeldEverywhere();
+      ClearAllEffects();
+    }
+    EXPECT_GT(totals[0], 0u) << r.name;
+    EXPECT_EQ(totals[0], totals[1]) << r.name;
+  }
+}
+
+}  // namespace
