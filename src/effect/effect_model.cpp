@@ -15,6 +15,8 @@
 #include "effect/toolkit_support.h"
 #include "field/vector_math.h"
 
+using sorvane::effect::toolkit::with_alpha;
+
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
@@ -32,7 +34,6 @@ D3DCOLOR channel_byte(float c) {
   return static_cast<D3DCOLOR>(std::floor(c * 255.0f + 0.5f));
 }
 
-D3DCOLOR with_alpha(D3DCOLOR colour, D3DCOLOR alpha) { return (colour & 0xFFFFFFu) | (alpha << 24); }
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 
 using sorvane::effect::toolkit::random_angle;
 using sorvane::effect::toolkit::u;
+using sorvane::effect::toolkit::with_alpha;
 
 namespace {
 
@@ -23,7 +24,6 @@ D3DXVECTOR3 bezier(const D3DXVECTOR3& p0, const D3DXVECTOR3& k, const D3DXVECTOR
   return p0 + 2.0f * m * (k - p0) + m * m * ((p2 - k) - (k - p0));
 }
 
-D3DCOLOR with_alpha(D3DCOLOR colour, D3DCOLOR alpha) { return (alpha << 24) | (colour & 0xFFFFFFu); }
 
 float distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   const D3DXVECTOR3 d = a - b;

@@ -16,6 +16,7 @@
 #include "effect/toolkit_support.h"
 
 using sorvane::effect::toolkit::u;
+using sorvane::effect::toolkit::with_alpha;
 
 namespace {
 
@@ -50,7 +51,6 @@ int prewarm_steps(int kind) {
   return kind >= 0 && kind <= 3 ? kSteps[kind] : 0;
 }
 
-D3DCOLOR with_alpha(D3DCOLOR rgb, std::uint32_t alpha) { return (alpha << 24) | (rgb & 0xFFFFFFu); }
 
 // A random alpha byte from `low` up to `low + span − 1` by the next raw word.
 std::uint32_t random_alpha(std::uint32_t low, std::uint32_t span) {
