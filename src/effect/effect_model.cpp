@@ -34,7 +34,6 @@ D3DCOLOR channel_byte(float c) {
   return static_cast<D3DCOLOR>(std::floor(c * 255.0f + 0.5f));
 }
 
-
 }  // namespace
 
 IDirect3DVertexBuffer9* CBasicVertexBuffer::Create(UINT new_count) {

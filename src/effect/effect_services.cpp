@@ -42,8 +42,8 @@ class runtime_service_t final : public sorvane::effect::effect_runtime_t {
   }
   void dust_puffs(const D3DXVECTOR3&, float) override { pending("SpawnDustPuffs"); }
   void smoke_at(const D3DXVECTOR3&, float) override { pending("SpawnSmokeAt"); }
-  CBillboard* orb(const D3DXVECTOR3& position, float size, std::uint32_t colour, std::uint32_t target_colour,
-                  int layer, double life) override {
+  CBillboard* orb(const D3DXVECTOR3& position, float size, std::uint32_t colour, std::uint32_t target_colour, int layer,
+                  double life) override {
     return sorvane::effect::orb(position, size, colour, target_colour, layer, life);
   }
   void orb_ring_red(const D3DXVECTOR3& position, float radius, float size) override {

@@ -24,7 +24,6 @@ D3DXVECTOR3 bezier(const D3DXVECTOR3& p0, const D3DXVECTOR3& k, const D3DXVECTOR
   return p0 + 2.0f * m * (k - p0) + m * m * ((p2 - k) - (k - p0));
 }
 
-
 float distance(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   const D3DXVECTOR3 d = a - b;
   return D3DXVec3Length(&d);

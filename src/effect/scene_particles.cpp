@@ -51,7 +51,6 @@ int prewarm_steps(int kind) {
   return kind >= 0 && kind <= 3 ? kSteps[kind] : 0;
 }
 
-
 // A random alpha byte from `low` up to `low + span − 1` by the next raw word.
 std::uint32_t random_alpha(std::uint32_t low, std::uint32_t span) {
   return low + sorvane::Xorshift::shared_next() % span;

@@ -14,7 +14,6 @@ using namespace sorvane::effect::toolkit;
 
 namespace {
 
-
 // One spark of the shine and hit-spark bursts.
 void burst_spark(const D3DXVECTOR3& position, D3DCOLOR colour, float size, float width, double life,
                  double start_delay) {

@@ -23,7 +23,7 @@ struct recorded_draw_t {
   bool indexed = false;
   const void* texture = nullptr;
   DWORD depth_test = 0;
-  DWORD colour_op = 0;              // of texture stage 0
+  DWORD colour_op = 0;  // of texture stage 0
   DWORD src_blend = 0;
   DWORD dest_blend = 0;
   std::vector<std::uint8_t> bytes;  // vertex_count × stride

@@ -25,8 +25,8 @@ TEST_F(FadesAndLights, AScreenFadeRisesHoldsAndFallsOverItsDurationThenEnds) {
     std::uint32_t alpha;
   };
   // Rises over 0.333 × 1.5 = 0.4995 s, full until 0.666 × 1.5 = 0.999 s, gone at 1.5 s.
-  for (const row_t& r : {row_t{0.0, 0}, {0.24975, 127}, {0.4995, 255}, {0.75, 255}, {0.999, 255}, {1.2495, 127},
-                         {1.5, 0}}) {
+  for (const row_t& r :
+       {row_t{0.0, 0}, {0.24975, 127}, {0.4995, 255}, {0.75, 255}, {0.999, 255}, {1.2495, 127}, {1.5, 0}}) {
     fade->time = r.time;
     const std::uint32_t alpha = fade->FillColour() >> 24;
     EXPECT_NEAR(static_cast<double>(alpha), r.alpha, 1.0) << r.time;

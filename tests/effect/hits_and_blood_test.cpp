@@ -24,8 +24,13 @@ TEST_F(HitsAndBlood, VariantsAreTheIntegerPartAndEveryOtherValueTakesTheLastRow)
     float value;
     int variant;
   };
-  for (const row_t& r : {row_t{0.0f, 0}, {7.0f, 7}, {0.5f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0},
-                         {6.9f, 6}, {-3.5f, -3}, {1e30f, std::numeric_limits<int>::max()}})
+  for (const row_t& r : {row_t{0.0f, 0},
+                         {7.0f, 7},
+                         {0.5f, 0},
+                         {std::numeric_limits<float>::quiet_NaN(), 0},
+                         {6.9f, 6},
+                         {-3.5f, -3},
+                         {1e30f, std::numeric_limits<int>::max()}})
     EXPECT_EQ(HitVariant(Word(r.value)), r.variant) << r.value;
   // The last row for 0 and 7, the sixth for 6.
   EXPECT_EQ(HitFlashTargetColour(0).target, 0xC85032u);
@@ -52,7 +57,8 @@ TEST_F(HitsAndBlood, CircleHitsOfVariantSixFlashInTheirOwnColourAndPlayTheirCues
     bool streaks;
     const char* cues[2];
   };
-  for (const row_t& r : {row_t{297, 0, false, {"sb024", nullptr}}, {299, 0x8C502814u, true, {"sb021", "sb023"}},
+  for (const row_t& r : {row_t{297, 0, false, {"sb024", nullptr}},
+                         {299, 0x8C502814u, true, {"sb021", "sb023"}},
                          {301, 0xDC502814u, false, {"sb024", "sb023"}}}) {
     clear_sound_cue_map();
     Play(r.id, kStruck, 1.0f, Word(6.9f));
@@ -143,8 +149,8 @@ TEST_F(HitsAndBlood, ThePlainHitMarkIsSparksTwoRingsAndStreaks) {
 }
 
 TEST_F(HitsAndBlood, EveryHitIdPlaysWithoutAnEffectLeftBehind) {
-  for (int id : {12, 18, 154, 160, 161, 162, 163, 165, 166, 167, 169, 170, 171, 173, 174, 290, 291, 292, 293, 294, 295,
-                 296, 297, 298, 299, 300, 301, 302, 373, 505, 506, 595, 596, 606}) {
+  for (int id : {12,  18,  154, 160, 161, 162, 163, 165, 166, 167, 169, 170, 171, 173, 174, 290, 291,
+                 292, 293, 294, 295, 296, 297, 298, 299, 300, 301, 302, 373, 505, 506, 595, 596, 606}) {
     EXPECT_EQ(Play(id, kStruck, 1.0f, Word(2.0f), Word(3.0f)), nullptr) << id;
     EXPECT_GT(HeldEverywhere(), 0u) << id;
     for (CEffect* e : sorvane::effect::registry().table)

@@ -82,8 +82,13 @@ TEST_F(OrbRings, Effect681ColoursByVariantWithTwelveOnLayerTwo) {
     int layer;
     std::uint32_t colour;
   };
-  for (const row_t& r : {row_t{12, 2, 0x3C000000u}, {0, 5, 0x32FFFFFFu}, {8, 5, 0x32FFFFFFu}, {13, 5, 0x32FFFFFFu},
-                         {2, 5, 0x503232C8u}, {7, 5, 0x503232C8u}, {1, 5, 0x3CC85032u}}) {
+  for (const row_t& r : {row_t{12, 2, 0x3C000000u},
+                         {0, 5, 0x32FFFFFFu},
+                         {8, 5, 0x32FFFFFFu},
+                         {13, 5, 0x32FFFFFFu},
+                         {2, 5, 0x503232C8u},
+                         {7, 5, 0x503232C8u},
+                         {1, 5, 0x3CC85032u}}) {
     Play(681, kCentre, 2.0f, std::bit_cast<std::uint32_t>(0.5f), 0, r.variant);
     const auto orbs = Held(r.layer);
     ASSERT_EQ(orbs.size(), 10u) << r.variant;

@@ -72,7 +72,8 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
       EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
     }
   // Every other id: one line.
-  EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"), 695 - 5 - static_cast<int>(kBuilt.size()) + 1);
+  EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
+            695 - 5 - static_cast<int>(kBuilt.size()) + 1);
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

@@ -25,8 +25,10 @@ TEST_F(SmokeAndExplosions, AnExplosionLastsATenthOfItsSizeUpToPointEightAndPlays
     float radius, puff;
     std::uint32_t colour;
   };
-  for (const row_t& r : {row_t{480, 0.3, 3, 3, 0xFFC85032u}, {482, 0.8, 13, 6.5f, 0xFFC85032u},
-                         {485, 0.8, 13, 6.5f, 0xFF643296u}, {490, 0.5, 5, 3, 0xFF969632u}}) {
+  for (const row_t& r : {row_t{480, 0.3, 3, 3, 0xFFC85032u},
+                         {482, 0.8, 13, 6.5f, 0xFFC85032u},
+                         {485, 0.8, 13, 6.5f, 0xFF643296u},
+                         {490, 0.5, 5, 3, 0xFF969632u}}) {
     clear_sound_cue_map();
     EXPECT_EQ(Play(r.id, kCentre), nullptr);
     EXPECT_FALSE(IsSoundCueFree("ef060")) << r.id;
@@ -164,7 +166,8 @@ TEST_F(SmokeAndExplosions, EmissionTotalsDoNotChangeWithTheStep) {
     std::function<CEffect*()> make;
   };
   const row_t rows[] = {
-      {"explosion 482", [] { return new efEffect::CExplode(kCentre, 6.5f, 0, 13, false, 0xFFC85032u, ~0u, false, 0.8); }},
+      {"explosion 482",
+       [] { return new efEffect::CExplode(kCentre, 6.5f, 0, 13, false, 0xFFC85032u, ~0u, false, 0.8); }},
       {"ball explosion", [] { return MakeExplode(kCentre, true, 2, 1, FLT_MAX, 0xFFC85032u, 0, true, 0.5); }},
       {"smoke", [] { return new efEffect::CSmoke(kCentre, 1, 0, 3, 0xA0F0F0F0u, nullptr, 0.012); }},
       {"concentrate", [] { return new efEffect::CConcentrate(kCentre, 3, 1, 0xFFFFFFFFu, 0, 5, 0.6, 0.02); }},

@@ -69,9 +69,12 @@ TEST_F(StatusAndSkillCircles, SkillCirclesTakeTheirColourByTheIvalueAndASizeOfAt
     double speed;
     const char* cue;
   };
-  for (const row_t& r : {row_t{510, 0, 1, 0xC8FFFFFFu, 3, 1.2, "ef802"}, {510, 8, 5, 0xC8FFFFFFu, 5, 1.2, "ef802"},
-                         {510, -1, 1, 0xC8FFFFFFu, 3, 1.2, "ef802"}, {510, 3, 1, 0xA064FA14u, 3, 1.2, "ef802"},
-                         {510, 7, 1, 0xC86464C8u, 3, 1.2, "ef802"}, {511, 0, 1, 0x006464C8u, 3, 1.0, "ef107"}}) {
+  for (const row_t& r : {row_t{510, 0, 1, 0xC8FFFFFFu, 3, 1.2, "ef802"},
+                         {510, 8, 5, 0xC8FFFFFFu, 5, 1.2, "ef802"},
+                         {510, -1, 1, 0xC8FFFFFFu, 3, 1.2, "ef802"},
+                         {510, 3, 1, 0xA064FA14u, 3, 1.2, "ef802"},
+                         {510, 7, 1, 0xC86464C8u, 3, 1.2, "ef802"},
+                         {511, 0, 1, 0x006464C8u, 3, 1.0, "ef107"}}) {
     clear_sound_cue_map();
     Play(r.id, kUnit, r.scale, 0, 0, r.ivalue);
     EXPECT_FALSE(IsSoundCueFree(r.cue));

@@ -143,35 +143,29 @@ hit_flash_colours_t HitFlashTargetColour(int variant) {
 }
 
 hit_colours_t HitColourSet(int variant) {
-  static constexpr hit_colours_t kRows[7] = {{0xB4C83232u, 0xFFC83232u, 0xA0C85032u, 0xF0C83232u},
-                                             {0xB43232C8u, 0xFF3232C8u, 0xA06464C8u, 0xF03232C8u},
-                                             {0x7864F064u, 0xC864F064u, 0x8C32C832u, 0xF064F064u},
-                                             {0x64969632u, 0xC8969632u, 0x8CC86432u, 0xF0969632u},
-                                             {0xA0643296u, 0xF0643296u, 0x8CC86496u, 0xF0643296u},
-                                             {0x6EC86432u, 0xDCC86432u, 0x8C502814u, 0xF0502814u},
-                                             {0x8C6464C8u, 0xC86464C8u, 0xB43232C8u, 0xC86464C8u}};
+  static constexpr hit_colours_t kRows[7] = {
+      {0xB4C83232u, 0xFFC83232u, 0xA0C85032u, 0xF0C83232u}, {0xB43232C8u, 0xFF3232C8u, 0xA06464C8u, 0xF03232C8u},
+      {0x7864F064u, 0xC864F064u, 0x8C32C832u, 0xF064F064u}, {0x64969632u, 0xC8969632u, 0x8CC86432u, 0xF0969632u},
+      {0xA0643296u, 0xF0643296u, 0x8CC86496u, 0xF0643296u}, {0x6EC86432u, 0xDCC86432u, 0x8C502814u, 0xF0502814u},
+      {0x8C6464C8u, 0xC86464C8u, 0xB43232C8u, 0xC86464C8u}};
   return table_row(kRows, variant);
 }
 
 circle_hit_colours_t CircleHitColourSet2(int variant) {
-  static constexpr circle_hit_colours_t kRows[7] = {{0xB4C83232u, 0xFFC83232u, 0xDCC85032u, 0xF0C83232u},
-                                                    {0xB43232C8u, 0xFF3232C8u, 0xC86464C8u, 0xF03232C8u},
-                                                    {0x7864F064u, 0xC864F064u, 0xC832C832u, 0xF064F064u},
-                                                    {0x64969632u, 0xC8969632u, 0xC8C86432u, 0xF0969632u},
-                                                    {0xA0643296u, 0xDC643296u, 0xDCC86496u, 0xF0643296u},
-                                                    {0x6EC86432u, 0xDCC86432u, 0x8C502814u, 0xF0502814u},
-                                                    {0x8CC86432u, 0xC8C86432u, 0xDCC85032u, 0xF0C85032u}};
+  static constexpr circle_hit_colours_t kRows[7] = {
+      {0xB4C83232u, 0xFFC83232u, 0xDCC85032u, 0xF0C83232u}, {0xB43232C8u, 0xFF3232C8u, 0xC86464C8u, 0xF03232C8u},
+      {0x7864F064u, 0xC864F064u, 0xC832C832u, 0xF064F064u}, {0x64969632u, 0xC8969632u, 0xC8C86432u, 0xF0969632u},
+      {0xA0643296u, 0xDC643296u, 0xDCC86496u, 0xF0643296u}, {0x6EC86432u, 0xDCC86432u, 0x8C502814u, 0xF0502814u},
+      {0x8CC86432u, 0xC8C86432u, 0xDCC85032u, 0xF0C85032u}};
   return table_row(kRows, variant);
 }
 
 circle_hit_colours_t CircleHitColourSet(int variant) {
-  static constexpr circle_hit_colours_t kRows[7] = {{0xB4C83232u, 0x78C83232u, 0xDCC85032u, 0xF0C83232u},
-                                                    {0xB43232C8u, 0x783232C8u, 0xC86464C8u, 0xF03232C8u},
-                                                    {0x7864F064u, 0x5A64F064u, 0xC832C832u, 0xF064F064u},
-                                                    {0x64969632u, 0x5A969632u, 0xC8C86432u, 0xF0969632u},
-                                                    {0xA0643296u, 0x6E643296u, 0xDCC86496u, 0xF0643296u},
-                                                    {0x6EC86432u, 0x64C86432u, 0xDC502814u, 0xF0502814u},
-                                                    {0x8CC86432u, 0x506464C8u, 0xDCC85032u, 0xF0C85032u}};
+  static constexpr circle_hit_colours_t kRows[7] = {
+      {0xB4C83232u, 0x78C83232u, 0xDCC85032u, 0xF0C83232u}, {0xB43232C8u, 0x783232C8u, 0xC86464C8u, 0xF03232C8u},
+      {0x7864F064u, 0x5A64F064u, 0xC832C832u, 0xF064F064u}, {0x64969632u, 0x5A969632u, 0xC8C86432u, 0xF0969632u},
+      {0xA0643296u, 0x6E643296u, 0xDCC86496u, 0xF0643296u}, {0x6EC86432u, 0x64C86432u, 0xDC502814u, 0xF0502814u},
+      {0x8CC86432u, 0x506464C8u, 0xDCC85032u, 0xF0C85032u}};
   return table_row(kRows, variant);
 }
 
@@ -274,7 +268,8 @@ CEffect* SpawnEffect296(const EffectCommand& command) {
   SpawnHitStreaksDelayed(p, colours.main, 1.2f * command.scale, 12, 1.0f, 1.0, 0.0);
   cue("sb006");
   for (int i = 0; i < 2; ++i)
-    if (CBillboard* ring = MakeEffectBillboard("circle_11", p, 1.5f * command.scale, alpha_halved(colours.main), 5, 0.4))
+    if (CBillboard* ring =
+            MakeEffectBillboard("circle_11", p, 1.5f * command.scale, alpha_halved(colours.main), 5, 0.4))
       ring->age = -0.05 * i;
   return nullptr;
 }

@@ -45,8 +45,8 @@ CBillboard* orb(const D3DXVECTOR3& position, float size, std::uint32_t colour, s
   const D3DXVECTOR3 o(std::cos(theta) * r * size, 0.0f, std::sin(theta) * r * size);
   const float k = -(1.3f + 0.3f * u());
   const auto t = static_cast<float>(life);
-  ballistic(b, D3DXVECTOR3(o.x, size, o.z) / t,
-            D3DXVECTOR3(k * o.x, (7.5f + 4.5f * u()) * size, k * o.z) / (t * t), ease_linear);
+  ballistic(b, D3DXVECTOR3(o.x, size, o.z) / t, D3DXVECTOR3(k * o.x, (7.5f + 4.5f * u()) * size, k * o.z) / (t * t),
+            ease_linear);
   size_to(b, 1.6f * s, 1.6f * s, ease_linear);
   float target[4];
   UnpackColor(target_colour, target);

@@ -76,8 +76,8 @@ bool CBatStatus::Update(double dt) {
     }
     const float rho = 6.0f - 4.0f * u();
     const float a = random_angle(), b = random_angle();
-    const D3DXVECTOR3 p =
-        position + D3DXVECTOR3(rho * std::cos(a) * std::cos(b), rho * std::sin(a) + 2.5f, rho * std::cos(a) * std::sin(b));
+    const D3DXVECTOR3 p = position + D3DXVECTOR3(rho * std::cos(a) * std::cos(b), rho * std::sin(a) + 2.5f,
+                                                 rho * std::cos(a) * std::sin(b));
     const float s = 0.3f + 0.19999999f * u();
     FrameAnimation cells;
     cells.mode = 2;
