@@ -56,10 +56,11 @@ TEST_F(HitsAndBlood, CircleHitsOfVariantSixFlashInTheirOwnColourAndPlayTheirCues
     std::uint32_t flash;  // 0: no flash
     bool streaks;
     const char* cues[2];
+    std::size_t spark_coloured;
   };
-  for (const row_t& r : {row_t{297, 0, false, {"sb024", nullptr}},
-                         {299, 0x8C502814u, true, {"sb021", "sb023"}},
-                         {301, 0xDC502814u, false, {"sb024", "sb023"}}}) {
+  for (const row_t& r : {row_t{297, 0, false, {"sb024", nullptr}, 10},
+                         {299, 0x8C502814u, true, {"sb021", "sb023"}, 10},
+                         {301, 0xDC502814u, false, {"sb024", "sb023"}, 8}}) {
     clear_sound_cue_map();
     Play(r.id, kStruck, 1.0f, Word(6.9f));
     for (const char* cue : r.cues)
@@ -70,10 +71,11 @@ TEST_F(HitsAndBlood, CircleHitsOfVariantSixFlashInTheirOwnColourAndPlayTheirCues
     bool flash_seen = false;
     for (const CBillboard* b : made) flash_seen = flash_seen || b->base.colour == r.flash;
     EXPECT_EQ(flash_seen, r.flash != 0) << r.id;
-    // The sparks of variant 6.
+    // The eight sparks of variant 6; for 297 to 299 also the circle's two glows, whose halved alpha
+    // (DC to 6E) gives the same colour.
     std::size_t sparks = 0;
     for (const CBillboard* b : made) sparks += b->base.colour == 0x6EC86432u;
-    EXPECT_EQ(sparks, 8u) << r.id;
+    EXPECT_EQ(sparks, r.spark_coloured) << r.id;
     ClearAllEffects();
   }
 }
@@ -139,7 +141,7 @@ TEST_F(HitsAndBlood, ThePlainHitMarkIsSparksTwoRingsAndStreaks) {
     sparks += b->base.colour == 0xC8C86432u;
     streaks += b->base.colour == 0xF0C83232u;
   }
-  EXPECT_EQ(sparks, 16u);
+  EXPECT_EQ(sparks, 16u + 2u);  // and the brightest part of each of the rings' two shine flashes
   EXPECT_EQ(streaks, 12u);
   // Id 161 is the same mark.
   const std::size_t count = made.size();

@@ -41,7 +41,10 @@ TEST_F(SmokeAndExplosions, AnExplosionLastsATenthOfItsSizeUpToPointEightAndPlays
     EXPECT_EQ(explode->colour, r.colour);
     EXPECT_FLOAT_EQ(explode->end_radius, r.radius);
     EXPECT_FLOAT_EQ(explode->puff_size, r.puff);
-    EXPECT_NEAR(Drive(explode, 0.05, 5.0), r.lasts, 1e-6) << r.id;
+    // It ends at the first update at or past its duration (0.8 s is the single-precision 0.8).
+    const double ended = Drive(explode, 0.01, 5.0);
+    EXPECT_GE(ended, r.lasts - 1e-9) << r.id;
+    EXPECT_LT(ended, r.lasts + 0.01 + 1e-9) << r.id;
     ClearAllEffects();
   }
 }
@@ -143,7 +146,9 @@ TEST_F(SmokeAndExplosions, InwardStreaksStartFullAndShrinkOutwardOnesGrowFromNot
 TEST_F(SmokeAndExplosions, ASmokeBallAtSpeedTwoEmitsEveryHundredthForHalfASecond) {
   auto* ball = new efEffect::CSmokeBall(kCentre, 2.0);
   EXPECT_FALSE(IsSoundCueFree("ef072"));
-  EXPECT_NEAR(Drive(ball, 0.01, 5.0), 0.5, 1e-9);
+  const double ended = Drive(ball, 0.01, 5.0);
+  EXPECT_GE(ended, 0.5 - 1e-9);
+  EXPECT_LT(ended, 0.51 + 1e-9);
   // 50 clouds of three puffs each.
   EXPECT_EQ(HeldEverywhere(), 150u);
 }

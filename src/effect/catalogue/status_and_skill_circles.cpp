@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <new>
 
 #include "effect/billboard_kinds.h"
@@ -59,13 +60,11 @@ CBatStatus::CBatStatus(const D3DXVECTOR3& at, std::uint32_t smoke, std::uint32_t
   PlayEffectSound("ef098", 100, 0.0);
 }
 
-bool CBatStatus::Update(double dt) {
-  constexpr double kInterval = 0.04;
-  const std::uint32_t n = CountEffectTicks(kInterval, time, dt);
-  // Each tick smokes or bubbles by its own time, so that a long step makes what short ones would.
-  const double first_tick = std::trunc((time - dt) / kInterval) + 1.0;
+bool CBatStatus::Update(double) {
+  const std::uint32_t n = clock.Due(time);
   for (std::uint32_t i = 0; i < n; ++i) {
-    if ((first_tick + i) * kInterval < 0.7) {
+    // Each tick smokes or bubbles by its own time, so that a long step makes what short ones would.
+    if (clock.TickTime(n, i) < 0.7) {
       const float r = 3.0f - 2.0f * u();
       const float a = random_angle(), b = random_angle();
       const D3DXVECTOR3 o = r * D3DXVECTOR3(std::cos(a) * std::cos(b), std::sin(a), std::cos(a) * std::sin(b));
@@ -98,9 +97,11 @@ CMagicSquare::CMagicSquare(const D3DXVECTOR3& at, float half_extent, std::uint32
                            std::uint32_t, double lasting)
     : CEffect(16, 0.0, 1), duration(lasting), position(at), size(half_extent), colour(ring_colour), spin(turn_rate) {}
 
-bool CMagicSquare::Update(double dt) {
+bool CMagicSquare::Update(double) {
   if (ending && time >= duration) return false;
-  const std::uint32_t n = CountEffectTicks(0.1, time, dt);
+  // The stamps before the duration (none at it: the square ends there).
+  clock.SetEnd(ending ? duration - 1e-6 * 0.1 : std::numeric_limits<double>::infinity());
+  const std::uint32_t n = clock.Due(time);
   for (std::uint32_t i = 0; i < n; ++i) {
     const auto phi = static_cast<float>(time * spin);
     auto* ring = new CPrimitive(0.5, square(position + D3DXVECTOR3(0.0f, 0.3f, 0.0f), size, colour, phi), 5);
@@ -115,11 +116,18 @@ bool CMagicSquare::Update(double dt) {
 
 CSkill::CSkill(const D3DXVECTOR3& at, float ring_size, float band_height, std::uint32_t tint, std::uint32_t,
                double time_factor)
-    : CEffect(16, 0.0, 1), position(at), size(ring_size), height(band_height), colour(tint), speed(time_factor) {}
+    : CEffect(16, 0.0, 1),
+      position(at),
+      size(ring_size),
+      height(band_height),
+      colour(tint),
+      speed(time_factor),
+      spark_clock(0.02 / time_factor, 0.4 / time_factor),
+      ring_clock(0.1 / time_factor) {}
 
-bool CSkill::Update(double dt) {
+bool CSkill::Update(double) {
   if (ending) return false;
-  const std::uint32_t sparks = CountEffectTicks(0.02 / speed, time, dt);
+  const std::uint32_t sparks = spark_clock.Due(time);
   for (std::uint32_t i = 0; i < sparks; ++i) {
     static constexpr double kUnit[2] = {0.0, 1.0};
     const double life = (0.12 + 0.06 * EffectRandom(kUnit)) / speed;
@@ -141,7 +149,7 @@ bool CSkill::Update(double dt) {
     alpha_fade(spark, 0.2f, 0.8f);
   }
   if (rings_made > 3) return false;
-  const std::uint32_t rings = CountEffectTicks(0.1 / speed, time, dt);
+  const std::uint32_t rings = ring_clock.Due(time);
   for (std::uint32_t i = 0; i < rings; ++i) {
     const D3DXVECTOR3 c = position + D3DXVECTOR3(0.0f, 0.3f, 0.0f);
     MakeEffectPrimitive("circle_18", c, 1.6f * size, with_alpha(colour, 0x78), 5, 0.3 / speed);
