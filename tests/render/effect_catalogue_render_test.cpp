@@ -66,7 +66,7 @@ class EffectCatalogueRenderTest : public GlTextureEnv {
     StartEffects();
     sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(5, 6, 7, 8);
     app_->viewport = D3DVIEWPORT9{0, 0, kCatalogueSide, kCatalogueSide, 0, 1};
-    const D3DXVECTOR3 eye(0, 6, -20), at(0, 2, 0), up(0, 1, 0);
+    const D3DXVECTOR3 eye(0, 10, -30), at(0, 2, 0), up(0, 1, 0);
     D3D_SetViewMatrix(eye, at, up);
     D3DXMatrixPerspectiveFovLH(&app_->projection, 0.8f, 1.0f, 1.0f, 80.0f);
     dev_->SetTransform(D3DTS_PROJECTION, &app_->projection);
