@@ -1,8 +1,9 @@
 // The catalogue's heaviest everyday effects at their peak, on the null backend: 20 status bursts
 // (id 503, five statuses and a smoke ring each), 100 explosions (id 482) and 200 orb rings, run to
-// 0.8 s and then timed for one frame of update and draw. The counter gives the CPU time per live
-// billboard, the emitters' own updates included; the bare case times as many plain billboards with a
-// size track and a fade, to compare with.
+// 0.8 s and then timed for one frame of update and draw (a fixed count of runs: each builds the
+// scene afresh, untimed). The counter gives the CPU time per live billboard, the emitters' own
+// updates included; the bare case times as many plain billboards with a size track and a fade, to
+// compare with.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -89,7 +90,11 @@ static void BM_CatalogueAtPeak(benchmark::State& state) {
       static_cast<double>(live), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   StopEffects();
 }
-BENCHMARK(BM_CatalogueAtPeak)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CatalogueAtPeak)
+    ->Iterations(30)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
 
 // As many bare billboards, spread over the same three layers.
 static void BM_BareBillboardsOfThePeak(benchmark::State& state) {
