@@ -28,9 +28,9 @@ TEST_F(FadesAndLights, AScreenFadeRisesHoldsAndFallsOverItsDurationThenEnds) {
   for (const row_t& r :
        {row_t{0.0, 0}, {0.24975, 127}, {0.4995, 255}, {0.75, 255}, {0.999, 255}, {1.2495, 127}, {1.5, 0}}) {
     fade->time = r.time;
-    const std::uint32_t alpha = fade->FillColour() >> 24;
+    const std::uint32_t alpha = fade->fill_colour() >> 24;
     EXPECT_NEAR(static_cast<double>(alpha), r.alpha, 1.0) << r.time;
-    EXPECT_EQ(fade->FillColour() & 0xFFFFFFu, 0u);
+    EXPECT_EQ(fade->fill_colour() & 0xFFFFFFu, 0u);
   }
   fade->time = 1.4999;
   EXPECT_TRUE(fade->Update(0.0));

@@ -31,7 +31,7 @@ TEST_F(HitsAndBlood, VariantsAreTheIntegerPartAndEveryOtherValueTakesTheLastRow)
                          {6.9f, 6},
                          {-3.5f, -3},
                          {1e30f, std::numeric_limits<int>::max()}})
-    EXPECT_EQ(HitVariant(Word(r.value)), r.variant) << r.value;
+    EXPECT_EQ(hit_variant(Word(r.value)), r.variant) << r.value;
   // The last row for 0 and 7, the sixth for 6.
   EXPECT_EQ(HitFlashTargetColour(0).target, 0xC85032u);
   EXPECT_EQ(HitFlashTargetColour(7).target, 0xC85032u);

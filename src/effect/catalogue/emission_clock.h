@@ -18,7 +18,7 @@ class emission_clock_t {
       : interval_(interval), end_(end) {}
 
   // The ticks due by `time` since the last count.
-  std::uint32_t Due(double time) {
+  std::uint32_t due(double time) {
     if (!(interval_ > 0.0)) return 0;
     const double reached = std::trunc(std::min(time, end_) / interval_ + 1e-7);
     if (!(reached >= 0.0)) return 0;
@@ -32,9 +32,9 @@ class emission_clock_t {
     if (!(n > 0.0)) return 0;
     return n >= 4294967295.0 ? std::numeric_limits<std::uint32_t>::max() : static_cast<std::uint32_t>(n);
   }
-  // The time of the tick `i` of those the last count handed out (0 the first).
-  double TickTime(std::uint32_t due, std::uint32_t i) const { return (done_ - due + 1 + i) * interval_; }
-  void SetEnd(double end) { end_ = end; }
+  // The time of the tick `i` of the `count` the last count handed out (0 the first).
+  double tick_time(std::uint32_t count, std::uint32_t i) const { return (done_ - count + 1 + i) * interval_; }
+  void set_end(double end) { end_ = end; }
 
  private:
   double interval_;

@@ -18,7 +18,7 @@ CScreenFade::CScreenFade(double fade_duration, std::uint32_t fill_colour, int mo
 
 bool CScreenFade::Update(double) { return duration > time; }
 
-D3DCOLOR CScreenFade::FillColour() const {
+D3DCOLOR CScreenFade::fill_colour() const {
   float k = 0.0f;
   const float one = 1.0f;
   alpha_track.callback(&k, &one, time, duration, alpha_track.curve, alpha_track.a, alpha_track.b);
@@ -49,7 +49,7 @@ bool CScreenFade::Draw() {
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ZERO);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
   }
-  D3D_ColorFill(nullptr, FillColour());
+  D3D_ColorFill(nullptr, fill_colour());
   z_write.Restore();
   z_enable.Restore();
   dest_blend.Restore();

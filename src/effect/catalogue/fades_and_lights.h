@@ -24,7 +24,7 @@ class CScreenFade : public CEffect {
 
   // The fill colour the fade draws at its current time (mode 6: its channels already scaled by the
   // alpha).
-  D3DCOLOR FillColour() const;
+  D3DCOLOR fill_colour() const;
 
   double duration;
   std::uint32_t colour;

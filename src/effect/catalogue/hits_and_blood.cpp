@@ -62,7 +62,7 @@ void thin_streaks(const D3DXVECTOR3& p, float s, std::uint32_t colour) {
 
 // The aimed flash of ids 292 and 293: the angle in degrees, mirrored by the direction.
 hit_colours_t aimed_flash(const EffectCommand& c) {
-  const hit_colours_t colours = HitColourSet(HitVariant(c.value2));
+  const hit_colours_t colours = HitColourSet(hit_variant(c.value2));
   const float a = MirroredAngle(std::bit_cast<float>(c.value), c.direction.x);
   SpawnHitFlash(c.position, colours.glow, c.scale, a, colours.main, 1.2f, true, 0.0);
   SpawnBallSparks(c.position, colours.sparks, 0.15f, 1.1f * c.scale, 8, 0.6, 0.0);
@@ -79,7 +79,7 @@ struct circle_hit_t {
 };
 
 void circle_hit(const EffectCommand& c, const circle_hit_t& hit) {
-  const int v = HitVariant(c.value);
+  const int v = hit_variant(c.value);
   const circle_hit_colours_t colours = hit.second_set ? CircleHitColourSet2(v) : CircleHitColourSet(v);
   const D3DXVECTOR3& p = c.position;
   const float s = c.scale;
@@ -93,7 +93,7 @@ void circle_hit(const EffectCommand& c, const circle_hit_t& hit) {
 
 // The spark hit of ids 290 and 294 to 296; its colours.
 hit_flash_colours_t spark_hit(const EffectCommand& c) {
-  const hit_flash_colours_t colours = HitFlashTargetColour(HitVariant(c.value));
+  const hit_flash_colours_t colours = HitFlashTargetColour(hit_variant(c.value));
   SpawnHitSparkBurst(c.position, colours.main, c.scale, colours.flash, colours.target);
   return colours;
 }
@@ -132,7 +132,7 @@ void blood(const D3DXVECTOR3& p, float s, bool (*second_row)(int)) {
 
 }  // namespace
 
-int HitVariant(std::uint32_t word) { return saturating_cast<int>(std::bit_cast<float>(word)); }
+int hit_variant(std::uint32_t word) { return saturating_cast<int>(std::bit_cast<float>(word)); }
 
 hit_flash_colours_t HitFlashTargetColour(int variant) {
   static constexpr hit_flash_colours_t kRows[7] = {

@@ -13,7 +13,7 @@
 void SpawnHitBurstGreen(const D3DXVECTOR3& position, float scale);
 
 // The variant a command word carries as a float: its integer part, saturated (NaN: 0).
-int HitVariant(std::uint32_t word);
+int hit_variant(std::uint32_t word);
 
 // The colours of the sparks with a flash (ids 290, 294 to 296).
 struct hit_flash_colours_t {

@@ -75,7 +75,7 @@ CConcentrate::CConcentrate(const D3DXVECTOR3& at, float streak_length, float str
 }
 
 bool CConcentrate::Update(double) {
-  const std::uint32_t n = clock.Due(time);
+  const std::uint32_t n = clock.due(time);
   for (std::uint32_t i = 0; i < n; ++i) {
     const double life = 0.5 + 0.39999998 * u();
     const float theta = kTwoPi * u();
@@ -119,7 +119,7 @@ CSmoke::CSmoke(const D3DXVECTOR3& at, float factor, float from_radius, float to_
 }
 
 bool CSmoke::Update(double) {
-  const std::uint32_t n = clock.Due(time);
+  const std::uint32_t n = clock.due(time);
   if (n != 0) {
     const double p = std::min(time, 0.6) / 0.6;
     const float r = start_radius + (end_radius - start_radius) * static_cast<float>(p);
@@ -156,7 +156,7 @@ CSmokeBall::CSmokeBall(const D3DXVECTOR3& at, double time_factor)
 }
 
 bool CSmokeBall::Update(double) {
-  const std::uint32_t n = clock.Due(time);
+  const std::uint32_t n = clock.due(time);
   for (std::uint32_t i = 0; i < n; ++i) {
     const float r = 4.0f - 3.0f * u();
     const float a = random_angle(), b = random_angle();
@@ -207,7 +207,7 @@ void CExplode::EmitPuff(const D3DXVECTOR3& point) {
 
 bool CExplode::Update(double dt) {
   if (duration == 0.0) return false;
-  const std::uint32_t n = clock.Due(time);
+  const std::uint32_t n = clock.due(time);
   if (end_radius == FLT_MAX) {
     for (std::uint32_t i = 0; i < 4 * n; ++i) {
       const D3DXVECTOR3 d = puff_direction(spherical);

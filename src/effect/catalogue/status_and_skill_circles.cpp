@@ -61,10 +61,10 @@ CBatStatus::CBatStatus(const D3DXVECTOR3& at, std::uint32_t smoke, std::uint32_t
 }
 
 bool CBatStatus::Update(double) {
-  const std::uint32_t n = clock.Due(time);
+  const std::uint32_t n = clock.due(time);
   for (std::uint32_t i = 0; i < n; ++i) {
     // Each tick smokes or bubbles by its own time, so that a long step makes what short ones would.
-    if (clock.TickTime(n, i) < 0.7) {
+    if (clock.tick_time(n, i) < 0.7) {
       const float r = 3.0f - 2.0f * u();
       const float a = random_angle(), b = random_angle();
       const D3DXVECTOR3 o = r * D3DXVECTOR3(std::cos(a) * std::cos(b), std::sin(a), std::cos(a) * std::sin(b));
@@ -100,8 +100,8 @@ CMagicSquare::CMagicSquare(const D3DXVECTOR3& at, float half_extent, std::uint32
 bool CMagicSquare::Update(double) {
   if (ending && time >= duration) return false;
   // The stamps before the duration (none at it: the square ends there).
-  clock.SetEnd(ending ? duration - 1e-6 * 0.1 : std::numeric_limits<double>::infinity());
-  const std::uint32_t n = clock.Due(time);
+  clock.set_end(ending ? duration - 1e-6 * 0.1 : std::numeric_limits<double>::infinity());
+  const std::uint32_t n = clock.due(time);
   for (std::uint32_t i = 0; i < n; ++i) {
     const auto phi = static_cast<float>(time * spin);
     auto* ring = new CPrimitive(0.5, square(position + D3DXVECTOR3(0.0f, 0.3f, 0.0f), size, colour, phi), 5);
@@ -127,7 +127,7 @@ CSkill::CSkill(const D3DXVECTOR3& at, float ring_size, float band_height, std::u
 
 bool CSkill::Update(double) {
   if (ending) return false;
-  const std::uint32_t sparks = spark_clock.Due(time);
+  const std::uint32_t sparks = spark_clock.due(time);
   for (std::uint32_t i = 0; i < sparks; ++i) {
     static constexpr double kUnit[2] = {0.0, 1.0};
     const double life = (0.12 + 0.06 * EffectRandom(kUnit)) / speed;
@@ -149,7 +149,7 @@ bool CSkill::Update(double) {
     alpha_fade(spark, 0.2f, 0.8f);
   }
   if (rings_made > 3) return false;
-  const std::uint32_t rings = ring_clock.Due(time);
+  const std::uint32_t rings = ring_clock.due(time);
   for (std::uint32_t i = 0; i < rings; ++i) {
     const D3DXVECTOR3 c = position + D3DXVECTOR3(0.0f, 0.3f, 0.0f);
     MakeEffectPrimitive("circle_18", c, 1.6f * size, with_alpha(colour, 0x78), 5, 0.3 / speed);
