@@ -106,7 +106,7 @@ TEST_F(SsProjectCacheTest, APictureNamedInASubfolderIsFoundBesideTheOthersSilent
   ASSERT_TRUE(project);
   ASSERT_EQ(project->cellList.size(), 2u);
   ASSERT_TRUE(project->cellList[0]->texture);
-  EXPECT_FALSE(log.Contains("File not found")) << log.text();
+  EXPECT_FALSE(log.Contains("tex.png")) << log.text();
   EXPECT_FALSE(project->cellList[1]->texture);
   EXPECT_EQ(project->cellList[1]->uFactor, 0.0f);
   EXPECT_TRUE(log.Contains("other/none.png")) << "the second attempt logs its miss";
@@ -140,9 +140,13 @@ TEST_F(SsProjectCacheTest, PartAnimationsFindTheirPartsAndNearestAnimatedAncesto
   articulated::PartBlock block;
   block.BuildStates(animation);
   ASSERT_EQ(block.states.size(), 3u) << "the part animation without a part is not played";
-  EXPECT_EQ(block.states[0]->partAnime, animes[1].get()) << "a parent's state comes first";
-  EXPECT_EQ(block.states[1]->parent, block.states[0].get());
-  EXPECT_EQ(block.states[1]->index, 1);
+  // The leaf waits a pass for its grandparent; the others keep their order.
+  EXPECT_EQ(block.states[0]->partAnime, animes[1].get());
+  EXPECT_EQ(block.states[1]->partAnime, animes[3].get());
+  EXPECT_EQ(block.states[1]->parent, nullptr);
+  EXPECT_EQ(block.states[2]->partAnime, animes[0].get());
+  EXPECT_EQ(block.states[2]->parent, block.states[0].get());
+  EXPECT_EQ(block.states[2]->index, 2);
   EXPECT_TRUE(block.partsDirty);
 }
 

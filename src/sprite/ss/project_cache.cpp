@@ -103,14 +103,15 @@ void CompleteCellMap(Caches& caches, SsCellMap& map, const std::string& image_fo
   }
 }
 
-// The part animation of the nearest ancestor of `part` that the animation animates, or null. The
-// walk up the model stops after as many steps as there are parts, so a cycle of parent indices in a
-// broken file ends it.
+// The part animation of the nearest ancestor of `part` that the animation animates, or null. A cycle
+// of parent indices in a broken file ends the walk: it stops on coming back to the part itself, and
+// after as many steps as there are parts.
 const SsPartAnime* AnimatedAncestor(const SsAnimePack& pack, const SsAnimation& animation, const SsPart& part) {
   int index = part.parentIndex;
   for (std::size_t steps = 0; index != -1 && steps <= pack.Model.partList.size(); ++steps) {
     for (const auto& candidate : animation.partAnimes)
-      if (candidate->part && candidate->part->arrayIndex == index) return candidate.get();
+      if (candidate->part && candidate->part->arrayIndex == index)
+        return candidate->part == &part ? nullptr : candidate.get();
     auto model = std::find_if(pack.Model.partList.begin(), pack.Model.partList.end(),
                               [index](const auto& p) { return p->arrayIndex == index; });
     if (model == pack.Model.partList.end()) return nullptr;
