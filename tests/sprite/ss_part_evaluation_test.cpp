@@ -26,8 +26,10 @@ TEST(SsInterpolation, CurvesBetweenTwoKeys) {
     float t;
     float expected;
   };
-  const Case cases[] = {{SsInterpolation::kNone, 0.5f, 0.0f},           {SsInterpolation::kLinear, 0.3f, 30.0f},
-                        {SsInterpolation::kAcceleration, 0.5f, 25.0f},  {SsInterpolation::kDeceleration, 0.5f, 75.0f},
+  const Case cases[] = {{SsInterpolation::kNone, 0.5f, 0.0f},
+                        {SsInterpolation::kLinear, 0.3f, 30.0f},
+                        {SsInterpolation::kAcceleration, 0.5f, 25.0f},
+                        {SsInterpolation::kDeceleration, 0.5f, 75.0f},
                         {SsInterpolation::kInvalid, 0.5f, 0.0f}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.ip));
@@ -75,7 +77,8 @@ class SsEvaluationTest : public SsEnv {
   }
   const PartState& State(std::size_t i) { return *block_.states.at(i); }
   bool Drawn(std::size_t i) {
-    return std::find(block_.drawList.begin(), block_.drawList.end(), block_.states.at(i).get()) != block_.drawList.end();
+    return std::find(block_.drawList.begin(), block_.drawList.end(), block_.states.at(i).get()) !=
+           block_.drawList.end();
   }
   // The names of the drawn parts in drawing order.
   Texts Order() {
@@ -121,8 +124,7 @@ TEST_F(SsEvaluationTest, HiddenUntilTheFirstHideKeyAndWithAHiddenParent) {
         PartAnime("late", {Attr("HIDE", {Key(10, "0", "none")}), Attr("CELL", {CellKey(0, "c")})}, false),
         PartAnime("parent", {Attr("HIDE", {Key(0, "1", "none"), Key(5, "0", "none")}), Attr("CELL", {CellKey(0, "c")})},
                   false),
-        PartAnime("follows", {}),
-        PartAnime("own", {}), PartAnime("grandchild", {})});
+        PartAnime("follows", {}), PartAnime("own", {}), PartAnime("grandchild", {})});
   for (int frame : {0, 9, 10}) {
     SCOPED_TRACE(frame);
     At(frame);
@@ -181,11 +183,12 @@ TEST_F(SsEvaluationTest, VertexColoursBlendWithTheFiguresColour) {
         Part("corners", 5, -1)},
        {PartAnime("mix", {vcol("mix")}), PartAnime("mul", {vcol("mul")}), PartAnime("sub", {vcol("sub")}),
         PartAnime("add", {vcol("add")}), PartAnime("plain", {Attr("ALPH", {Key(0, "0.5")})}),
-        PartAnime("corners", {Attr("VCOL", {Key(0, "<target>vertex</target><blendType>mul</blendType>"
-                                                    "<LT><rgba>FFFF0000</rgba><rate>1</rate></LT>"
-                                                    "<RT><rgba>FF00FF00</rgba><rate>1</rate></RT>"
-                                                    "<LB><rgba>FF0000FF</rgba><rate>1</rate></LB>"
-                                                    "<RB><rgba>FF000000</rgba><rate>1</rate></RB>")})})});
+        PartAnime("corners", {Attr("VCOL", {Key(0,
+                                                "<target>vertex</target><blendType>mul</blendType>"
+                                                "<LT><rgba>FFFF0000</rgba><rate>1</rate></LT>"
+                                                "<RT><rgba>FF00FF00</rgba><rate>1</rate></RT>"
+                                                "<LB><rgba>FF0000FF</rgba><rate>1</rate></LB>"
+                                                "<RB><rgba>FF000000</rgba><rate>1</rate></RB>")})})});
   At(0);
   EXPECT_EQ(State(0).vertices[0].color, 0xFFFF8080u);
   EXPECT_EQ(State(1).vertices[0].color, 0x80800000u);

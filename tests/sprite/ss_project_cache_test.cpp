@@ -48,7 +48,8 @@ TEST_F(SsProjectCacheTest, AMissingProjectIsLoggedAndGivesNothing) {
 
 TEST_F(SsProjectCacheTest, SixteenNewEntriesPurgeTheExpiredOnes) {
   WriteProject("base", {{"one", Pack("one", {}, {})}});
-  for (int i = 0; i < 40; ++i) WriteText("articulated/p" + std::to_string(i) + ".sspj", Project({"one.ssae"}, {"cells.ssce"}));
+  for (int i = 0; i < 40; ++i)
+    WriteText("articulated/p" + std::to_string(i) + ".sspj", Project({"one.ssae"}, {"cells.ssce"}));
   // Other tests may have left entries: load new ones until a load purges (the entries do not grow).
   int next = 0;
   std::shared_ptr<SsProject> held;
@@ -114,11 +115,11 @@ TEST_F(SsProjectCacheTest, APictureNamedInASubfolderIsFoundBesideTheOthersSilent
 }
 
 TEST_F(SsProjectCacheTest, PartAnimationsFindTheirPartsAndNearestAnimatedAncestors) {
-  const std::string xml =
-      Pack("one", {Part("root", 0, -1), Part("mid", 1, 0), Part("leaf", 2, 1), Part("loop_a", 3, 4), Part("loop_b", 4, 3)},
-           {Anime("first", {PartAnime("leaf", {Attr("POSX", {Key(0, "1")})}, true), PartAnime("root", {}),
-                            PartAnime("ghost", {}), PartAnime("loop_a", {})}),
-            Anime("First", {})});
+  const std::string xml = Pack(
+      "one", {Part("root", 0, -1), Part("mid", 1, 0), Part("leaf", 2, 1), Part("loop_a", 3, 4), Part("loop_b", 4, 3)},
+      {Anime("first", {PartAnime("leaf", {Attr("POSX", {Key(0, "1")})}, true), PartAnime("root", {}),
+                       PartAnime("ghost", {}), PartAnime("loop_a", {})}),
+       Anime("First", {})});
   WriteProject("p", {{"one", xml}, {"two", Pack("ONE", {}, {Anime("x", {})})}});
   auto project = Load("p");
   ASSERT_TRUE(project);

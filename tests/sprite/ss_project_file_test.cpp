@@ -58,12 +58,9 @@ TEST(SsKeyframeReading, ValuesBecomeRealsTextsOrMaps) {
     float real;
     const char* text;
   };
-  const Case cases[] = {{"12", any::CAny::KIND_REAL, 12.0f, ""},
-                        {"-0.5", any::CAny::KIND_REAL, -0.5f, ""},
-                        {"+3.", any::CAny::KIND_REAL, 3.0f, ""},
-                        {"1e3", any::CAny::KIND_STRING, 0, "1e3"},
-                        {"ab", any::CAny::KIND_STRING, 0, "ab"},
-                        {"1 2", any::CAny::KIND_STRING, 0, "1 2"},
+  const Case cases[] = {{"12", any::CAny::KIND_REAL, 12.0f, ""}, {"-0.5", any::CAny::KIND_REAL, -0.5f, ""},
+                        {"+3.", any::CAny::KIND_REAL, 3.0f, ""}, {"1e3", any::CAny::KIND_STRING, 0, "1e3"},
+                        {"ab", any::CAny::KIND_STRING, 0, "ab"}, {"1 2", any::CAny::KIND_STRING, 0, "1 2"},
                         {"", any::CAny::KIND_NONE, 0, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.xml);
@@ -81,10 +78,11 @@ TEST(SsKeyframeReading, ValuesBecomeRealsTextsOrMaps) {
 }
 
 TEST(SsKeyframeReading, ChildrenMakeAMapAndBeatTheText) {
-  auto pack = PackWithKeys(
-      {Key(0, "ignored<mapId>1</mapId><name>arm</name><color><rgba>ff00ff00</rgba><rate>.5</rate></color>"
-              "<name>leg</name>")},
-      "CELL");
+  auto pack =
+      PackWithKeys({Key(0,
+                        "ignored<mapId>1</mapId><name>arm</name><color><rgba>ff00ff00</rgba><rate>.5</rate></color>"
+                        "<name>leg</name>")},
+                   "CELL");
   ASSERT_TRUE(pack);
   const any::CAny& value = FirstAttribute(*pack).key[0]->value;
   ASSERT_TRUE(value.get_map());
@@ -139,8 +137,9 @@ TEST(SsCellMapReading, VectorsSplitAtEverySpace) {
 
 TEST(SsPartReading, InheritRatesAreNamedByTheirTags) {
   auto pack = ParsePack(Pack("p",
-                             {Part("a", 0, -1, "<ineheritRates><HIDE>1</HIDE><ALPH>0.25</ALPH><FOO>0.5</FOO>"
-                                               "</ineheritRates>"),
+                             {Part("a", 0, -1,
+                                   "<ineheritRates><HIDE>1</HIDE><ALPH>0.25</ALPH><FOO>0.5</FOO>"
+                                   "</ineheritRates>"),
                               Part("b", 1, 0, "", "add")},
                              {}));
   ASSERT_TRUE(pack);
@@ -174,10 +173,11 @@ TEST(SsFileReading, BrokenXmlOrAnotherRootGivesNull) {
 }
 
 TEST(SsFileReading, TextListsTakeEveryElementFromTheFirstValue) {
-  const std::string xml = "<SpriteStudioProject><cellmapNames><x>skipped</x><value>a</value><other>b</other>"
-                          "<value/></cellmapNames><settings><queryExportBaseDirectory>1</queryExportBaseDirectory>"
-                          "<wrapMode>mirror</wrapMode><imageBaseDirectory>img</imageBaseDirectory></settings>"
-                          "</SpriteStudioProject>";
+  const std::string xml =
+      "<SpriteStudioProject><cellmapNames><x>skipped</x><value>a</value><other>b</other>"
+      "<value/></cellmapNames><settings><queryExportBaseDirectory>1</queryExportBaseDirectory>"
+      "<wrapMode>mirror</wrapMode><imageBaseDirectory>img</imageBaseDirectory></settings>"
+      "</SpriteStudioProject>";
   auto project = ParseSsProject(xml.data(), xml.size());
   ASSERT_TRUE(project);
   EXPECT_EQ(project->cellmapNames, (Texts{"a", "b", ""}));
@@ -190,7 +190,8 @@ TEST(SsFileReading, TextListsTakeEveryElementFromTheFirstValue) {
 
 TEST(SsFileReading, ElementTextsAreConvertedToTheNarrowCodePage) {
   // "あ" in UTF-8 is 82 A0 in CP932; an XML attribute stays as stored.
-  const std::string xml = Pack("\xE3\x81\x82", {}, {Anime("A", {PartAnime("a", {Attr("POSX", {Key(0, "1", "\xE3\x81\x82")})}, false)})});
+  const std::string xml =
+      Pack("\xE3\x81\x82", {}, {Anime("A", {PartAnime("a", {Attr("POSX", {Key(0, "1", "\xE3\x81\x82")})}, false)})});
   auto pack = ParsePack(xml);
   ASSERT_TRUE(pack);
   EXPECT_EQ(pack->name, "\x82\xA0");
@@ -204,7 +205,8 @@ TEST_F(SsProjectFileTest, ABrokenPackIsLeftOutAndTheNumbersShift) {
   WriteText("articulated/two.ssae", "<SpriteStudioAnimePack><name>two</name>");
   WriteText("articulated/three.ssae", Pack("three", {}, {}));
   WriteText("articulated/m.ssce", CellMap("m", "a.png", {}));
-  WriteText("articulated/p.sspj", Project({"one.ssae", "two.ssae", "missing.ssae", "three.ssae"}, {"m.ssce", "x.ssce"}));
+  WriteText("articulated/p.sspj",
+            Project({"one.ssae", "two.ssae", "missing.ssae", "three.ssae"}, {"m.ssce", "x.ssce"}));
   auto project = LoadSsProject(MakeFilePath(15, "p"));
   ASSERT_TRUE(project);
   ASSERT_EQ(project->animeList.size(), 2u);

@@ -64,8 +64,8 @@ inline std::string Pack(const std::string& name, const Texts& parts, const Texts
                         const std::string& sort = "prio", const Texts& cell_maps = {"cells.ssce"}) {
   std::string maps;
   for (const std::string& m : cell_maps) maps += "<value>" + m + "</value>";
-  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SpriteStudioAnimePack>" + Settings(11, sort) + "<name>" +
-         name + "</name><Model><partList>" + Join(parts) + "</partList></Model><cellmapNames>" + maps +
+  return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<SpriteStudioAnimePack>" + Settings(11, sort) + "<name>" + name +
+         "</name><Model><partList>" + Join(parts) + "</partList></Model><cellmapNames>" + maps +
          "</cellmapNames><animeList>" + Join(animes) + "</animeList></SpriteStudioAnimePack>";
 }
 // A cell of a map: name, pos, size (x y texts).

@@ -479,8 +479,8 @@ void PartBlock::UpdateVertexColors() {
 void PartBlock::Project(const FigurePlacement& placement) {
   projectionDirty = false;
   const D3DApplication* app = D3DApplication::Instance();
-  const bool ground = placement.mode3D && !std::isnan(groundHeight) && app && app->eye.y > app->look_at.y &&
-                      app->has_screen_matrix;
+  const bool ground =
+      placement.mode3D && !std::isnan(groundHeight) && app && app->eye.y > app->look_at.y && app->has_screen_matrix;
   if (ground && groundPlaneHeight_ != groundHeight) {
     const D3DXVECTOR3 point{0, groundHeight, 0}, normal{0, 1, 0};
     D3DXPlaneFromPointNormal(&groundPlane_, &point, &normal);

@@ -20,8 +20,8 @@ namespace articulated {
 
 // The attribute values of one part at one frame, made fresh with defaults at every evaluation.
 struct PartValues {
-  float x = 0, y = 0, z = 0;                             // y negated
-  float rotationX = 0, rotationY = 0, rotationZ = 0;     // radians, turned the drawing's way
+  float x = 0, y = 0, z = 0;                          // y negated
+  float rotationX = 0, rotationY = 0, rotationZ = 0;  // radians, turned the drawing's way
   float scaleX = 1, scaleY = 1;
   float alpha = 1;
   float priority = 0;
@@ -29,10 +29,10 @@ struct PartValues {
   bool hidden = true;
   std::optional<CornerOffsets> corners;
   float pivotX = 0, pivotY = 0;
-  float anchorX = 0, anchorY = 0;                        // anchor y negated
-  std::optional<SsVector2> size;                         // made holding NaN, NaN
+  float anchorX = 0, anchorY = 0;  // anchor y negated
+  std::optional<SsVector2> size;   // made holding NaN, NaN
   bool imageFlipH = false, imageFlipV = false;
-  std::optional<std::array<float, 5>> uv;                // offset x, y, rotation, scale x, y
+  std::optional<std::array<float, 5>> uv;  // offset x, y, rotation, scale x, y
   float boundingRadius = std::numeric_limits<float>::quiet_NaN();
   D3DXMATRIX local;
 };

@@ -16,8 +16,11 @@ E Lookup(const std::pair<const char*, E> (&table)[N], std::string_view text, E f
 template <>
 SsPartKind SsEnumFromText<SsPartKind>(std::string_view text) {
   using E = SsPartKind;
-  static const std::pair<const char*, E> kTable[] = {
-      {"invalid", E::kInvalid}, {"null", E::kNull}, {"normal", E::kNormal}, {"text", E::kText}, {"instance", E::kInstance}};
+  static const std::pair<const char*, E> kTable[] = {{"invalid", E::kInvalid},
+                                                     {"null", E::kNull},
+                                                     {"normal", E::kNormal},
+                                                     {"text", E::kText},
+                                                     {"instance", E::kInstance}};
   return Lookup(kTable, text, E::kInvalid);
 }
 
@@ -31,17 +34,21 @@ SsSortMode SsEnumFromText<SsSortMode>(std::string_view text) {
 template <>
 SsBoundsKind SsEnumFromText<SsBoundsKind>(std::string_view text) {
   using E = SsBoundsKind;
-  static const std::pair<const char*, E> kTable[] = {
-      {"invalid", E::kInvalid}, {"none", E::kNone},     {"quad", E::kQuad},
-      {"aabb", E::kAabb},       {"circle", E::kCircle}, {"circle_smin", E::kCircleSmin},
-      {"circle_smax", E::kCircleSmax}};
+  static const std::pair<const char*, E> kTable[] = {{"invalid", E::kInvalid},
+                                                     {"none", E::kNone},
+                                                     {"quad", E::kQuad},
+                                                     {"aabb", E::kAabb},
+                                                     {"circle", E::kCircle},
+                                                     {"circle_smin", E::kCircleSmin},
+                                                     {"circle_smax", E::kCircleSmax}};
   return Lookup(kTable, text, E::kInvalid);
 }
 
 template <>
 SsInheritMode SsEnumFromText<SsInheritMode>(std::string_view text) {
   using E = SsInheritMode;
-  static const std::pair<const char*, E> kTable[] = {{"invalid", E::kInvalid}, {"parent", E::kParent}, {"self", E::kSelf}};
+  static const std::pair<const char*, E> kTable[] = {
+      {"invalid", E::kInvalid}, {"parent", E::kParent}, {"self", E::kSelf}};
   return Lookup(kTable, text, E::kInvalid);
 }
 
@@ -57,8 +64,8 @@ template <>
 SsInterpolation SsEnumFromText<SsInterpolation>(std::string_view text) {
   using E = SsInterpolation;
   static const std::pair<const char*, E> kTable[] = {
-      {"invalid", E::kInvalid}, {"none", E::kNone},         {"linear", E::kLinear},
-      {"hermite", E::kHermite}, {"bezier", E::kBezier},     {"acceleration", E::kAcceleration},
+      {"invalid", E::kInvalid},          {"none", E::kNone},     {"linear", E::kLinear},
+      {"hermite", E::kHermite},          {"bezier", E::kBezier}, {"acceleration", E::kAcceleration},
       {"deceleration", E::kDeceleration}};
   return Lookup(kTable, text, E::kNone);
 }

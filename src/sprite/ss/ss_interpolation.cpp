@@ -45,7 +45,8 @@ int MemberCode(const any::CAny& value, const char* key, std::initializer_list<st
 // "rgba": an integer ARGB, or a text read as a hexadecimal number. A text of digits alone was
 // stored as a real when it was read; its digits are the hexadecimal ones.
 std::uint32_t ColourOf(const any::CAny& value) {
-  if (const std::string* text = value.get_string()) return static_cast<std::uint32_t>(std::strtoul(text->c_str(), nullptr, 16));
+  if (const std::string* text = value.get_string())
+    return static_cast<std::uint32_t>(std::strtoul(text->c_str(), nullptr, 16));
   if (const float* real = value.get_real()) {
     const bool whole = *real >= 0.0f && *real < 1e18f;
     const std::string digits = whole ? std::to_string(static_cast<long long>(*real)) : "0";

@@ -87,4 +87,6 @@ std::unique_ptr<SsAnimePack> LoadSsAnimePack(const std::string& path) {
   return Load<SsAnimePack>(path, "SpriteStudioAnimePack");
 }
 
-std::unique_ptr<SsCellMap> LoadSsCellMap(const std::string& path) { return Load<SsCellMap>(path, "SpriteStudioCellMap"); }
+std::unique_ptr<SsCellMap> LoadSsCellMap(const std::string& path) {
+  return Load<SsCellMap>(path, "SpriteStudioCellMap");
+}

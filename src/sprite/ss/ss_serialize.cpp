@@ -41,8 +41,8 @@ void SsAnimationSettings::Serialize(ISsXmlArchiver& ar) {
 
 SsPart::SsPart() {
   inheritRates.fill(1.0f);
-  for (SsAttributeTag tag :
-       {SsAttributeTag::kFlph, SsAttributeTag::kFlpv, SsAttributeTag::kHide, SsAttributeTag::kIflh, SsAttributeTag::kIflv})
+  for (SsAttributeTag tag : {SsAttributeTag::kFlph, SsAttributeTag::kFlpv, SsAttributeTag::kHide, SsAttributeTag::kIflh,
+                             SsAttributeTag::kIflv})
     inheritRates[static_cast<int>(tag)] = 0.0f;
 }
 
