@@ -14,6 +14,13 @@ void ReadEnum(ISsXmlArchiver& ar, const char* name, E& out) {
   if (ar.ReadText(name, text)) out = SsEnumFromText<E>(text);
 }
 
+// The object an index holds under a key, or null.
+template <class Index>
+auto Indexed(const Index& index, const std::string& key) -> typename Index::mapped_type {
+  auto it = index.find(key);
+  return it == index.end() ? nullptr : it->second;
+}
+
 void ReadVector2(ISsXmlArchiver& ar, const char* name, SsVector2& out) {
   float v[2] = {out.x, out.y};
   ar.ReadVector2(name, v);
@@ -130,8 +137,7 @@ void SsCellMap::Serialize(ISsXmlArchiver& ar) {
 }
 
 const SsCell* SsCellMap::FindCell(const std::string& name_key) const {
-  auto it = cellIndex.find(name_key);
-  return it == cellIndex.end() ? nullptr : it->second;
+  return Indexed(cellIndex, name_key);
 }
 
 void SsAnimePack::Serialize(ISsXmlArchiver& ar) {
@@ -145,8 +151,7 @@ void SsAnimePack::Serialize(ISsXmlArchiver& ar) {
 }
 
 const SsAnimation* SsAnimePack::FindAnimation(const std::string& name_key) const {
-  auto it = animationIndex.find(name_key);
-  return it == animationIndex.end() ? nullptr : it->second;
+  return Indexed(animationIndex, name_key);
 }
 
 void SsProject::Serialize(ISsXmlArchiver& ar) {
@@ -157,6 +162,5 @@ void SsProject::Serialize(ISsXmlArchiver& ar) {
 }
 
 const SsAnimePack* SsProject::FindAnimePack(const std::string& name_key) const {
-  auto it = animePackIndex.find(name_key);
-  return it == animePackIndex.end() ? nullptr : it->second;
+  return Indexed(animePackIndex, name_key);
 }
