@@ -90,7 +90,7 @@ bool SmallestCircleCentre(const std::array<D3DXVECTOR2, 4>& points, D3DXVECTOR2*
 std::uint8_t ColorByte(float x) {
   if (x >= 1.0f) return 255;
   if (!(x > 0.0f)) return 0;
-  return static_cast<std::uint8_t>(static_cast<int>(x * 255.0f + 0.5f));
+  return static_cast<std::uint8_t>(std::floor(x * 255.0f + 0.5f));
 }
 
 struct Rgba {

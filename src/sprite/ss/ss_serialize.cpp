@@ -136,9 +136,7 @@ void SsCellMap::Serialize(ISsXmlArchiver& ar) {
   ReadSsList(ar, "cells", "cell", cells);
 }
 
-const SsCell* SsCellMap::FindCell(const std::string& name_key) const {
-  return Indexed(cellIndex, name_key);
-}
+const SsCell* SsCellMap::FindCell(const std::string& name_key) const { return Indexed(cellIndex, name_key); }
 
 void SsAnimePack::Serialize(ISsXmlArchiver& ar) {
   SsXmlIArchiver settings_ar = SsChildArchiver(ar, "settings");
