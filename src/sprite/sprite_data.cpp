@@ -11,6 +11,7 @@
 #include "device/sound/ds_sound.h"
 #include "device/texture/d3d_texture.h"
 #include "device/texture/texture_settings.h"
+#include "sprite/mip_levels_scope.h"
 
 namespace {
 
@@ -36,16 +37,6 @@ bool Refuse(const std::string& path, const std::string& reason) {
   DebugPrintf("ParseSpriteFile: error: %s \"%s\"", reason.c_str(), path.c_str());
   return false;
 }
-
-// Holds TextureMipLevels at a value while the textures of a file load.
-class MipLevelsScope {
- public:
-  explicit MipLevelsScope(int levels) : saved_(TextureMipLevels) { TextureMipLevels = levels; }
-  ~MipLevelsScope() { TextureMipLevels = saved_; }
-
- private:
-  int saved_;
-};
 
 }  // namespace
 
