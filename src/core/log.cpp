@@ -17,7 +17,7 @@ struct log_state_t {
   std::recursive_mutex lock;
   std::string path;
   std::FILE* file = nullptr;
-  std::uint64_t file_bytes = 0;  // the open file's size, as far as this program wrote it
+  std::uint64_t file_bytes = 0;  // what this run wrote to the open file
   std::uint64_t file_limit = 0;  // SetLogFileLimit's; 0: none
   // Text logged before the log file first opens, written to it when it opens (start-up logs
   // before it knows where the user folder is). Bounded, for programs that never open a log file.
@@ -32,17 +32,13 @@ struct log_state_t {
 
 constexpr std::size_t kEarlyLogCapacity = 64 * 1024;
 
-// Opens the log file for appending and notes its size.
+// Opens the log file for appending; what this run writes to it is counted from here.
 void open_log_file(log_state_t& s) {
   s.file = std::fopen(s.path.c_str(), "ab");
   s.file_bytes = 0;
-  if (!s.file) return;
-  std::fseek(s.file, 0, SEEK_END);
-  const long size = std::ftell(s.file);
-  s.file_bytes = size > 0 ? static_cast<std::uint64_t>(size) : 0;
 }
 
-// Moves a full log file aside and starts a fresh one.
+// Moves the log file aside once this run wrote its limit to it, and starts a fresh one.
 void rotate_log_file(log_state_t& s) {
   std::fclose(s.file);
   s.file = nullptr;

@@ -1,6 +1,7 @@
-// The log file's size at most, within a run: a file that would pass it is renamed with ".old" added
-// (an older such file goes) and a fresh file goes on, opening with a line that says so. A run that
-// logs without end so keeps two files' worth. 0, the start, sets no limit.
+// What a run writes to one log file at most: a line that would pass it first renames the file with
+// ".old" added (an older such file goes), and a fresh file goes on, opening with a line that says so.
+// A run that logs without end so keeps two files' worth (the start sets aside a file already past
+// the limit). 0, the default, sets no limit.
 #pragma once
 
 #include <cstdint>
