@@ -32,9 +32,10 @@ function(sorvane_unity_build target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
-# sorvane_test(<folder> LABEL <label> LIBS ...): one test executable per folder of tests/.
+# sorvane_test(<folder> LABEL <label> [TIMEOUT <seconds>] LIBS ...): one test executable per folder of
+# tests/; TIMEOUT is the time budget of each of its tests in the test runner.
 function(sorvane_test folder)
-  cmake_parse_arguments(ARG "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "LABEL;TIMEOUT" "LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -67,7 +68,11 @@ function(sorvane_test folder)
     # that none is left running alone at the end (later runs order tests by their measured times).
     set(cost COST 1000)
   endif()
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} ${cost} DISCOVERY_TIMEOUT 60)
+  set(budget)
+  if(ARG_TIMEOUT)
+    set(budget TIMEOUT ${ARG_TIMEOUT})
+  endif()
+  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} ${cost} ${budget} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # sorvane_bench(<name> LIBS ...): a Google Benchmark program from bench/<name>.cpp.

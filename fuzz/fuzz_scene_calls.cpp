@@ -1,13 +1,14 @@
 // Scene particle calls as scripts make them: any kind, speed, size, rate, area, camera and field of
 // view (NaN, infinities, huge values), the manager started, released and restarted, and frames of
-// any step updated and drawn on the null device. Nothing may crash, and no update may add more than
-// 1,024 particles.
+// any step updated and drawn on the null device. Nothing may crash, no update may add more than
+// 1,024 particles, and no scene may hold more than its budget of live ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
+#include "effect/scene_particle_budget.h"
 #include "effect/scene_particles.h"
 
 #include "fuzz_effect_env.h"
@@ -68,6 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           UpdateAllEffects(dt);
         }
         if (m && CSceneMgr::Current() == m && m->emissions - before > kMaxSceneEmissions) std::abort();
+        if (m && CSceneMgr::Current() == m && m->particles.size() > kMaxSceneParticles) std::abort();
         DrawEffectLayer(5, 0xFFFFFFFFu);
         break;
       }

@@ -1,12 +1,14 @@
 #include "core/log.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <vector>
 
 #include "core/codepage.h"
+#include "core/log_file_limit.h"
 #include "core/printf.h"
 
 namespace {
@@ -15,6 +17,8 @@ struct log_state_t {
   std::recursive_mutex lock;
   std::string path;
   std::FILE* file = nullptr;
+  std::uint64_t file_bytes = 0;  // what this run wrote to the open file
+  std::uint64_t file_limit = 0;  // SetLogFileLimit's; 0: none
   // Text logged before the log file first opens, written to it when it opens (start-up logs
   // before it knows where the user folder is). Bounded, for programs that never open a log file.
   std::string early;
@@ -27,6 +31,27 @@ struct log_state_t {
 };
 
 constexpr std::size_t kEarlyLogCapacity = 64 * 1024;
+
+// Opens the log file for appending; what this run writes to it is counted from here.
+void open_log_file(log_state_t& s) {
+  s.file = std::fopen(s.path.c_str(), "ab");
+  s.file_bytes = 0;
+}
+
+// Moves the log file aside once this run wrote its limit to it, and starts a fresh one.
+void rotate_log_file(log_state_t& s) {
+  std::fclose(s.file);
+  s.file = nullptr;
+  const std::string older = s.path + ".old";
+  std::remove(older.c_str());
+  std::rename(s.path.c_str(), older.c_str());
+  open_log_file(s);
+  if (s.file) {
+    const int n = std::fprintf(s.file, "(the log went on past %llu bytes; the earlier lines are in %s)\r\n",
+                               static_cast<unsigned long long>(s.file_limit), older.c_str());
+    if (n > 0) s.file_bytes += static_cast<std::uint64_t>(n);
+  }
+}
 
 log_state_t& state() {
   static log_state_t s;
@@ -42,9 +67,11 @@ void write_text(std::string_view text) {
     const std::string terminal = sorvane::NarrowToUtf8(text);
     std::fwrite(terminal.data(), 1, terminal.size(), stderr);
   }
+  if (s.file && s.file_limit > 0 && s.file_bytes > 0 && s.file_bytes + text.size() > s.file_limit) rotate_log_file(s);
   if (s.file) {
     std::fwrite(text.data(), 1, text.size(), s.file);
     std::fflush(s.file);
+    s.file_bytes += text.size();
   } else if (!s.opened_once) {
     if (s.early.size() + text.size() <= kEarlyLogCapacity)
       s.early.append(text);
@@ -117,7 +144,7 @@ void SetLogPath(const std::string& path) {
   }
   s.path = path;
   if (!path.empty()) {
-    s.file = std::fopen(path.c_str(), "ab");
+    open_log_file(s);
     if (!s.file) {
       std::fprintf(stderr, "cannot open the log file %s\n", path.c_str());
       return;
@@ -125,6 +152,7 @@ void SetLogPath(const std::string& path) {
     if (!s.opened_once) {
       s.opened_once = true;
       std::fwrite(s.early.data(), 1, s.early.size(), s.file);
+      s.file_bytes += s.early.size();
       if (s.early_dropped > 0)
         std::fprintf(s.file, "(%zu bytes logged before the log file opened are lost)\r\n", s.early_dropped);
       std::fflush(s.file);
@@ -135,6 +163,12 @@ void SetLogPath(const std::string& path) {
 }
 
 const std::string& GetLogPath() { return state().path; }
+
+void SetLogFileLimit(std::uint64_t bytes) {
+  log_state_t& s = state();
+  std::lock_guard<std::recursive_mutex> guard(s.lock);
+  s.file_limit = bytes;
+}
 
 void SetDebugLog(bool on) {
   log_state_t& s = state();

@@ -5,6 +5,8 @@
 #include <numeric>
 
 #include "core/little_endian.h"
+#include "core/log.h"
+#include "data/row_checks.h"
 #include "vlib/fld_table.h"
 
 namespace sorvane::data {
@@ -26,11 +28,22 @@ void record_table_t::load() {
       });
     }
     records_.resize(count * record_size_);
+    // The table's validation pass, when it has one: damaged rows are clamped or left out here.
+    const row_check_t row_check = row_check_of(name_);
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      std::uint8_t* out = records_.data() + i * record_size_;
+      std::uint8_t* out = records_.data() + kept * record_size_;
       std::memcpy(out, file.record(order[i]), record_size_);
       if (row_index_offset_ >= 0) write_le<std::int32_t>(out + row_index_offset_, static_cast<std::int32_t>(order[i]));
+      if (row_check != nullptr) {
+        row_report_t report(name_, order[i], record_id(out));
+        row_check(out, report);
+        if (const std::string line = report.line(); !line.empty()) ErrorPrintf("%s", line.c_str());
+        if (report.refused()) continue;
+      }
+      ++kept;
     }
+    records_.resize(kept * record_size_);
   }
   pending_ = false;
 }

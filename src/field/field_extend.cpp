@@ -1,5 +1,6 @@
 #include "field/field_extend.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -143,7 +144,18 @@ bool CFieldExtend::ReadInts(std::int32_t* out, int count) {
   return true;
 }
 
-bool CFieldExtend::ReadColor(std::int32_t rgb[3]) { return ReadInts(rgb, 3); }
+bool CFieldExtend::ReadColor(std::int32_t rgb[3]) {
+  if (!ReadInts(rgb, 3)) return false;
+  // The colour takes each component's low eight bits; one beyond 0 to 255 is said, so that an author
+  // sees why the colour differs from the numbers.
+  for (int i = 0; i < 3; ++i) {
+    if (rgb[i] < 0 || rgb[i] > 255) {
+      Error("colour component %d lies outside 0 to 255; its low eight bits (%d) are taken", rgb[i], rgb[i] & 0xFF);
+      break;
+    }
+  }
+  return true;
+}
 
 bool CFieldExtend::RunKeyword(text_keyword_t keyword) {
   using K = text_keyword_t;
@@ -326,8 +338,11 @@ bool CFieldExtend::ReadCameraAxis() {
 bool CFieldExtend::ReadPerspective() {
   float r[4];
   if (!ReadReals(r, 3)) return Fail(kPerspectiveMessage);
+  // A view angle outside (0°, 180°) or a depth range that is empty or starts behind the eye makes no
+  // projection: the matrix would divide by zero.
+  if (!(r[0] > 0.0f && r[0] < 180.0f) || !(r[1] > 0.0f) || !(r[2] > r[1])) return Fail(kPerspectiveMessage);
   const optional_t aspect = ReadOptionalReal(&r[3]);
-  if (aspect == optional_t::wrong) return Fail(kPerspectiveMessage);
+  if (aspect == optional_t::wrong || (aspect == optional_t::read && !(r[3] > 0.0f))) return Fail(kPerspectiveMessage);
   define_->perspective.values = {r[0] * kRadiansPerDegree, aspect == optional_t::read ? r[3] : ScreenAspect(), r[1],
                                  r[2]};
   return true;
@@ -339,7 +354,8 @@ bool CFieldExtend::ReadShadowMap() {
   for (float& value : values) {
     const char* token = NextToken();
     if (!token) break;
-    if (!IsRealStart(token)) {
+    // A real beyond the float range is no value either: the loop then refuses the token.
+    if (!IsRealStart(token) || !std::isfinite(ToReal(token))) {
       PushBack();
       break;
     }
@@ -366,6 +382,12 @@ bool CFieldExtend::ReadGlare() {
     const optional_t read = ReadOptionalInt(value);
     if (read == optional_t::wrong) return Fail(kGlareMessage);
     if (read == optional_t::ended) return true;
+    if (*value < 0 || *value > CFieldExtend::kMaxGlareCount) {
+      const std::int32_t given = *value;
+      *value = std::clamp(given, 0, CFieldExtend::kMaxGlareCount);
+      Error("@glare: the count %d lies outside 0 to %d and is taken as %d", given, CFieldExtend::kMaxGlareCount,
+            *value);
+    }
   }
   return true;
 }

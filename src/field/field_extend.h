@@ -2,6 +2,8 @@
 // names; the first error stops the file and leaves what was set before it.
 #pragma once
 
+#include <cstdint>
+
 #include "field/text_keywords.h"
 #include "field/text_loader.h"
 
@@ -9,6 +11,11 @@ struct SFieldDefine;
 
 class CFieldExtend : public CTextLoader {
  public:
+  // The most glare directions and steps a file may give; more are clamped with a line. Each copy adds
+  // intensity / (directions × steps) of the glare in 8-bit grey, so beyond this the copies add
+  // nothing but drawing time.
+  static constexpr std::int32_t kMaxGlareCount = 64;
+
   explicit CFieldExtend(SFieldDefine* define);
   ~CFieldExtend() override;
 

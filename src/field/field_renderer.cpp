@@ -10,6 +10,7 @@
 #include "device/texture/texture_settings.h"
 #include "field/field_background.h"
 #include "field/field_define.h"
+#include "field/field_extend.h"
 #include "field/field_map.h"
 #include "field/field_model_draw.h"
 #include "field/material_effect.h"
@@ -469,7 +470,8 @@ void field_draw_t::Run(D3DTexture* target, field_state_keeper_t& kept) {
 }  // namespace
 
 std::uint32_t UnitToByte(float value) {
-  // Of a value clamped to 0..1, rounding half up is rounding half away from zero.
+  // Of a value clamped to 0..1, rounding half up is rounding half away from zero; NaN is no light.
+  if (std::isnan(value)) return 0;
   return static_cast<std::uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
@@ -491,6 +493,10 @@ std::vector<glare_copy_t> GlareCopies(const RECT& rect, UINT screen_width, UINT 
                                       int steps, float length, float intensity) {
   std::vector<glare_copy_t> copies;
   if (steps <= 0 || directions <= 0) return copies;
+  // Whoever filled the definition, the copies stay within what the 8-bit grey can still add: both
+  // counts at most CFieldExtend::kMaxGlareCount.
+  steps = std::min(steps, CFieldExtend::kMaxGlareCount);
+  directions = std::min(directions, CFieldExtend::kMaxGlareCount);
   const auto w = static_cast<float>(screen_width), h = static_cast<float>(screen_height);
   const QuadRect base{static_cast<float>(rect.left), static_cast<float>(rect.top), static_cast<float>(rect.right),
                       static_cast<float>(rect.bottom)};

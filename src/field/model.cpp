@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <unordered_map>
 
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
@@ -16,9 +17,35 @@ ModelSubsetCall CModel::setup_callback = nullptr;
 
 namespace {
 
-std::vector<CModel*>& Models() {
+// The registry's storage: a model that goes leaves a hole (null) behind, and the holes are closed all
+// at once before the registry is next read, so that releasing many models costs one pass, not one
+// per model.
+std::vector<CModel*>& ModelSlots() {
   static std::vector<CModel*> models;
   return models;
+}
+std::size_t& ModelHoles() {
+  static std::size_t holes = 0;
+  return holes;
+}
+// Where the registry keeps each model.
+std::unordered_map<const CModel*, std::size_t>& ModelSlotIndex() {
+  static std::unordered_map<const CModel*, std::size_t> index;
+  return index;
+}
+// The registry without holes, in construction order.
+std::vector<CModel*>& Models() {
+  std::vector<CModel*>& models = ModelSlots();
+  if (ModelHoles() == 0) return models;
+  models.erase(std::remove(models.begin(), models.end(), nullptr), models.end());
+  for (std::size_t i = 0; i < models.size(); ++i) ModelSlotIndex()[models[i]] = i;
+  ModelHoles() = 0;
+  return models;
+}
+// Whether the slot maxima miss a recount since a model went.
+bool& MaximaStale() {
+  static bool stale = false;
+  return stale;
 }
 
 std::array<std::int32_t, kModelCategories>& GlobalMaxima() {
@@ -283,14 +310,20 @@ void RecomputeObjectMaxima(D3DObject* object, SModelObjectInfo* info) {
 CModel::CModel() {
   D3DXMatrixIdentity(&world);
   D3DXMatrixIdentity(&adjustment);
-  Models().push_back(this);
+  std::vector<CModel*>& models = Models();
+  ModelSlotIndex()[this] = models.size();
+  models.push_back(this);
 }
 
 CModel::~CModel() {
   ReleaseObject();
-  auto& models = Models();
-  models.erase(std::remove(models.begin(), models.end(), this), models.end());
-  UpdateSlotMaxima();
+  auto& index = ModelSlotIndex();
+  if (const auto slot = index.find(this); slot != index.end()) {
+    ModelSlots()[slot->second] = nullptr;
+    index.erase(slot);
+    ++ModelHoles();
+  }
+  MaximaStale() = true;
 }
 
 const std::vector<CModel*>& CModel::Registry() { return Models(); }
@@ -367,6 +400,7 @@ HRESULT CModel::Load(const char* path, void* context, const D3DXMATRIX* matrix, 
 }
 
 void CModel::UpdateSlotMaxima() {
+  MaximaStale() = false;
   auto& global = GlobalMaxima();
   global.fill(-1);
   for (CModel* m : Models()) {
@@ -378,6 +412,7 @@ void CModel::UpdateSlotMaxima() {
 }
 
 int CModel::TopLayer(int category) {
+  if (MaximaStale()) UpdateSlotMaxima();
   return category >= 0 && category < kModelCategories ? GlobalMaxima()[category] : -1;
 }
 
@@ -414,8 +449,9 @@ void CModel::AdvanceTime(double dt, void* context) {
 int CModel::AdvanceAll(double dt, void* context) {
   ++SkinningDeferralDepth;
   auto& models = Models();
+  // A model released by another's advance leaves a hole until the loop is over.
   for (std::size_t i = 0; i < models.size(); ++i)
-    if (models[i]->flags & kModelAdvanced) models[i]->AdvanceTime(dt, context);
+    if (models[i] && (models[i]->flags & kModelAdvanced)) models[i]->AdvanceTime(dt, context);
   if (--SkinningDeferralDepth == 0 && SkinningJobsQueued()) RunObjectWorkers();
   return 0;
 }
@@ -475,7 +511,7 @@ int CModel::DrawCategory(int category, int layer, std::uint32_t mask, void* cont
   auto draw_all = [&](int l) {
     auto& models = Models();
     for (std::size_t i = 0; i < models.size(); ++i)
-      if (models[i]->flags & kModelDrawn) models[i]->Draw(category, l, mask, context);
+      if (models[i] && (models[i]->flags & kModelDrawn)) models[i]->Draw(category, l, mask, context);
   };
   if (layer != kModelAllLayers) {
     draw_all(layer);

@@ -170,10 +170,14 @@ bool CTextLoader::ReadInt(std::int32_t* out) {
   return true;
 }
 
+// A real beyond the float range is refused like a wrong token: no reader's arithmetic can use an
+// infinite value.
 bool CTextLoader::ReadReal(float* out) {
   const char* token = NextToken();
   if (!token || !IsRealStart(token)) return false;
-  *out = ToReal(token);
+  const float value = ToReal(token);
+  if (!std::isfinite(value)) return false;
+  *out = value;
   return true;
 }
 
@@ -202,7 +206,9 @@ CTextLoader::optional_t CTextLoader::ReadOptionalReal(float* out) {
     return optional_t::ended;
   }
   if (!IsRealStart(token)) return optional_t::wrong;
-  *out = ToReal(token);
+  const float value = ToReal(token);
+  if (!std::isfinite(value)) return optional_t::wrong;
+  *out = value;
   return optional_t::read;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/clock/clock.h"
 #include "app/files/file_access.h"
+#include "core/log.h"
 #include "save/save_paths.h"
 
 namespace {
@@ -32,6 +33,15 @@ save_header_t ReadSlotHeader(int slot) {
   save_header_t read;
   read.header = image.header;
   if (read.header.size == 0 || read.header.marker != kSaveMarkerFilled) return record;
+  // A save of a format this program does not read is refused by the load: the list shows it as
+  // damaged (its file kept), not as a save to load.
+  if (read.header.version == 0 || read.header.version > kSaveFormatVersion) {
+    DebugPrintf("saveload: the save of slot %d is of format version %u, which this program does not read (1 to %u)",
+                slot, read.header.version, kSaveFormatVersion);
+    record.damaged = true;
+    record.time = info.write_time;
+    return record;
+  }
   read.time = info.write_time;
   read.valid = true;
   return read;

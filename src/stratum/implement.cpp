@@ -3,6 +3,7 @@
 #include "stratum/implement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <tuple>
@@ -28,54 +29,74 @@ struct link_less {
   }
 };
 
-// The corridor trace from one exit: follows every branch until it reaches a room or ends blind.
+// The corridor trace from one exit: follows every branch until it reaches a room or ends blind. The
+// walk is depth first, kept on an explicit stack (a corridor can be as long as the floor has cells),
+// and may cross a cell again but never take a step (a cell and a direction out of it) that a walk on
+// its way to the present cell has already taken; those steps are marked per cell, so the test costs
+// nothing however long the way.
 class corridor_trace_t {
  public:
-  corridor_trace_t(const implement_t& floor, std::set<link_t, link_less>& found) : floor_(floor), found_(found) {
-    path_.reserve(static_cast<std::size_t>(floor.cell_count));
+  corridor_trace_t(const implement_t& floor, std::set<link_t, link_less>& found)
+      : floor_(floor), found_(found), taken_(static_cast<std::size_t>(std::max(floor.cell_count, 0)), 0) {
+    path_.reserve(static_cast<std::size_t>(std::max(floor.cell_count, 0)));
   }
 
   void run(int room, pos_t start) {
     room_ = room;
     start_ = start;
     path_.clear();
-    steps_.clear();
-    step(start, {unset_int, unset_int});
+    enter(start, {unset_int, unset_int});
+    while (!frames_.empty()) advance();
   }
 
  private:
-  struct step_t {
-    pos_t to;
+  static constexpr pos_t kNeighbours[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+
+  // A cell on the way: where it came from, the next direction to try, whether any way went on from
+  // it, and the directions it stepped in (their marks are lifted when it is left).
+  struct frame_t {
+    pos_t at;
     pos_t from;
-    friend bool operator==(const step_t&, const step_t&) = default;
+    int next = 0;
+    bool found = false;
+    std::uint8_t stepped = 0;
   };
 
-  void step(pos_t p, pos_t from) {
+  void enter(pos_t p, pos_t from) {
     path_.push_back(p);
-    const std::size_t steps_before = steps_.size();
-    bool found = false;
-    static constexpr pos_t kNeighbours[4] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    for (const pos_t d : kNeighbours) {
-      const pos_t q{p.x + d.x, p.y + d.y};
-      if (q == from) continue;
-      const auto& c = floor_.cell(floor_.grid_no_of(q));
-      if (c.room > 0) {
-        if (p != start_) record(c.room - 1);
-        found = true;
-      } else if (c.kind == ROGUE::CRogueMap::kRock) {
-        // blocked
-      } else {
-        const step_t s{q, p};
-        if (std::find(steps_.begin(), steps_.end(), s) == steps_.end()) {
-          steps_.push_back(s);
-          step(q, p);
-        }
-        found = true;
+    frames_.push_back(frame_t{p, from});
+  }
+
+  // Tries the top cell's next direction, going into it when it is a new step; leaves the cell once
+  // every direction was tried.
+  void advance() {
+    frame_t& f = frames_.back();
+    if (f.next == 4) {
+      if (!f.found) record(-1);
+      if (f.stepped != 0) taken_[static_cast<std::size_t>(floor_.grid_no_of(f.at))] &= ~f.stepped;
+      frames_.pop_back();
+      path_.pop_back();
+      return;
+    }
+    const int d = f.next++;
+    const pos_t p = f.at;
+    const pos_t q{p.x + kNeighbours[d].x, p.y + kNeighbours[d].y};
+    if (q == f.from) return;
+    const auto& c = floor_.cell(floor_.grid_no_of(q));
+    if (c.room > 0) {
+      if (p != start_) record(c.room - 1);
+      f.found = true;
+    } else if (c.kind != ROGUE::CRogueMap::kRock) {
+      f.found = true;
+      // The walk stands on a floor cell here: p is the exit or a corridor cell entered before.
+      std::uint8_t& marks = taken_[static_cast<std::size_t>(floor_.grid_no_of(p))];
+      const auto bit = static_cast<std::uint8_t>(1u << d);
+      if ((marks & bit) == 0) {
+        marks |= bit;
+        f.stepped |= bit;
+        enter(q, p);  // f is not used past this point: the push may move it
       }
     }
-    if (!found) record(-1);
-    steps_.resize(steps_before);
-    path_.pop_back();
   }
 
   static bool row_major_before(pos_t a, pos_t b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
@@ -99,10 +120,11 @@ class corridor_trace_t {
 
   const implement_t& floor_;
   std::set<link_t, link_less>& found_;
+  std::vector<std::uint8_t> taken_;  // per cell, the directions out of it taken on the present way
   int room_ = -1;
   pos_t start_{};
   std::vector<pos_t> path_;
-  std::vector<step_t> steps_;
+  std::vector<frame_t> frames_;
 };
 
 }  // namespace

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "core/log.h"
 #include "core/random/xorshift.h"
+#include "stratum/floor_bounds.h"
 #include "stratum/rogue_map.h"
 
 namespace ROGUE {
@@ -77,8 +79,15 @@ bool CRogueMap::SetTip(int col_min, int row_min, int col_max, int row_max, int c
 
   axis_t cols;
   axis_t rows;
-  floor_width = lay_out_axis(cols, width, col_min, col_max);
-  floor_height = lay_out_axis(rows, height, row_min, row_max);
+  const int tip_width = lay_out_axis(cols, width, col_min, col_max);
+  const int tip_height = lay_out_axis(rows, height, row_min, row_max);
+  if (tip_width > kMaxFloorSide || tip_height > kMaxFloorSide) {
+    ErrorPrintf("SetTip: a floor of %d x %d cells is refused; a side holds at most %d cells", tip_width, tip_height,
+                kMaxFloorSide);
+    return false;
+  }
+  floor_width = tip_width;
+  floor_height = tip_height;
   floor_cells.assign(static_cast<std::size_t>(floor_width) * static_cast<std::size_t>(floor_height), SCell{});
   floor_rooms = rooms;
 

@@ -6,6 +6,7 @@
 
 #include "core/little_endian.h"
 #include "core/log.h"
+#include "stratum/floor_bounds.h"
 #include "stratum/rogue_map.h"
 
 namespace ROGUE {
@@ -114,7 +115,9 @@ std::size_t CRogueMap::Restore(std::span<const std::uint8_t> bytes) {
   if (!read_rooms(in, *room_count, *plan_w, *plan_h, new_rooms)) return refuse("room outside the plan");
   const auto grid_w = in.read<std::int32_t>();
   const auto grid_h = in.read<std::int32_t>();
-  if (!grid_w || !grid_h || *grid_w < 0 || *grid_h < 0 || (*grid_w == 0) != (*grid_h == 0)) return refuse("floor size");
+  if (!grid_w || !grid_h || *grid_w < 0 || *grid_h < 0 || (*grid_w == 0) != (*grid_h == 0) || *grid_w > kMaxFloorSide ||
+      *grid_h > kMaxFloorSide)
+    return refuse("floor size");
   const auto cell_count = read_count(in, kCellBytes, std::int64_t(*grid_w) * *grid_h);
   if (!cell_count) return refuse("cells");
   std::vector<SCell> new_floor(*cell_count);

@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/random/xorshift.h"
+#include "stratum/floor_bounds.h"
 #include "stratum/rogue_map.h"
 
 namespace ROGUE {
@@ -357,6 +358,21 @@ bool CRogueMap::SetPass() {
 
 bool CRogueMap::CreateRogueMap(const SCreateParam& param, const sorvane::Xorshift::xorshift_t<128>* seed) {
   if (seed) sorvane::Xorshift::shared_state() = *seed;
+  // A plan whose blocks may lay out a floor beyond the largest side is refused before any work: each
+  // block takes up to its largest size (at least 7) and a separator.
+  const auto widest = [](int blocks, int low, int high) {
+    return static_cast<long long>(std::max(blocks, 0)) * (std::max({low, high, 7}) + 1);
+  };
+  if (widest(param.width, param.col_min, param.col_max) > kMaxFloorSide ||
+      widest(param.height, param.row_min, param.row_max) > kMaxFloorSide) {
+    ErrorPrintf(
+        "CreateRogueMap: a plan of %d x %d blocks of up to %d x %d cells can lay out more than %d cells a "
+        "side; refused",
+        param.width, param.height, std::max(param.col_min, param.col_max), std::max(param.row_min, param.row_max),
+        kMaxFloorSide);
+    DebugPrintf("CreateRogueMap: SetTip error.");
+    return false;
+  }
   if (!SplitRect(param.room_min, param.room_max, param.width, param.height, param.room_min_w, param.room_min_h,
                  param.room_max_w, param.room_max_h)) {
     DebugPrintf("CreateRogueMap: SplitRect error.");

@@ -141,10 +141,17 @@ void writer_t::put_uint64(std::uint64_t value) {
   }
 }
 
+namespace {
+// Whether a real is written as an integer: a whole number in the int64 range (2^63 is the first
+// double past it; -2^63 itself still fits), but not −0, which an integer would read back as +0.
+bool whole_in_int64(double value) {
+  return std::isfinite(value) && std::trunc(value) == value && value >= -9223372036854775808.0 &&
+         value < 9223372036854775808.0 && !(value == 0.0 && std::signbit(value));
+}
+}  // namespace
+
 void writer_t::put_double(double value) {
-  // 2^63 is the first double past the int64 range; -2^63 itself still fits.
-  if (std::isfinite(value) && std::trunc(value) == value && value >= -9223372036854775808.0 &&
-      value < 9223372036854775808.0) {
+  if (whole_in_int64(value)) {
     put_int64(static_cast<std::int64_t>(value));
     return;
   }
@@ -154,8 +161,7 @@ void writer_t::put_double(double value) {
 
 void writer_t::put_float(float value) {
   const double wide = value;
-  if (std::isfinite(wide) && std::trunc(wide) == wide && wide >= -9223372036854775808.0 &&
-      wide < 9223372036854775808.0) {
+  if (whole_in_int64(wide)) {
     put_int64(static_cast<std::int64_t>(wide));
     return;
   }

@@ -326,4 +326,65 @@ TEST_F(BattleState, AUnitOffTheRebuiltFloorIsLeftOut) {
   EXPECT_NE(log().find("off the floor"), std::string::npos);
 }
 
+// A damaged save's units: thousands of copies of one enemy on one cell, a unit at the end of the int
+// range, one of a race no record has, floor objects beyond the floor's cells. Each is left out with
+// its line; the units that fit load, and the battle saves again.
+TEST_F(BattleState, SavedUnitsThatCannotStandAreLeftOutWithTheirLines) {
+  struct saved_t {
+    std::int32_t id, race, x, z;
+  };
+  const auto units_document = [](const std::vector<saved_t>& units, int lowers) {
+    return document(
+        [&](vdl::writer_t& out) {
+          {
+            vdl::writer_t list = out.begin_keyed_array("units");
+            for (const saved_t& u : units) {
+              vdl::writer_t record = list.begin_object();
+              for (const auto& [key, value] :
+                   {std::pair<const char*, std::int32_t>{"unit", u.id}, {"race", u.race}, {"x", u.x}, {"z", u.z}}) {
+                record.put_string(key);
+                record.put_int(value);
+              }
+            }
+          }
+          vdl::writer_t list = out.begin_keyed_array("lowers");
+          for (int i = 0; i < lowers; ++i) {
+            vdl::writer_t record = list.begin_object();
+            for (const auto& [key, value] : {std::pair<const char*, std::int32_t>{"unit", 100000 + i},
+                                             {"race", fixture_object},
+                                             {"x", 1},
+                                             {"z", 1}}) {
+              record.put_string(key);
+              record.put_int(value);
+            }
+          }
+        },
+        8, 8);
+  };
+  std::vector<saved_t> units;
+  for (std::int32_t i = 0; i < 5000; ++i) units.push_back({10 + i, race, 3, 3});  // one cell, 5,000 enemies
+  units.push_back({1, race, 2147483647, 3});
+  units.push_back({2, race, 3, -2147483647 - 1});
+  units.push_back({3, 0x7E000000, 4, 4});
+  units.push_back({4, race, 5, 5});
+  const auto battle = make();
+  ASSERT_TRUE(battle->load(units_document(units, 1000)));
+  EXPECT_EQ(battle->units.size(), 2u);  // the first on (3, 3), and the one on (5, 5)
+  // No more floor objects than the floor has cells.
+  const int cells = battle->grid().implementation()->cell_count;
+  ASSERT_LT(cells, 1000);
+  EXPECT_EQ(battle->lowers.entries().size(), static_cast<std::size_t>(cells));
+  const std::string said[] = {
+      "4999 saved units stand where another unit stands and are left out (the first: unit 11)",
+      "the saved unit 1 stands off the floor",
+      "the saved unit 2 stands off the floor",
+      "the saved unit 3 is of race 2113929216, which no unit record has",
+      "more floor objects than the floor's " + std::to_string(cells) + " cells",
+  };
+  for (const std::string& text : said) EXPECT_NE(log().find(text), std::string::npos) << text << "\n" << log();
+  const auto again = make();
+  EXPECT_TRUE(again->load(parse(save(*battle))));
+  EXPECT_EQ(again->units.size(), 2u);
+}
+
 }  // namespace

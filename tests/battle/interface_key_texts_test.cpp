@@ -125,4 +125,31 @@ TEST_F(key_texts_test_t, PadNamesApplyInIdOrderAndSkipAnInvalidPattern) {
   EXPECT_EQ(line, L"Cross / Button 5");
 }
 
+// Patterns whose matching could backtrack without end are left out with one line each; a pattern
+// that repeats only plain atoms stays; a text longer than any guide line is left as it is.
+TEST_F(key_texts_test_t, PadNamePatternsThatCouldRunAwayAreLeftOut) {
+  battle::bt_text_reset();
+  put("btText", vdlc::compile(R"text(document {
+    "6": { "0": ".**ton *\\d+$", "1": "(a+)+b", "2": "(x|y*)*z", "3": "a*b*c*d*e", "4": "Button *(\\d+)",
+           "5": "[+*]+ ?x{2,}?" }
+    "7": { "0": "r0", "1": "r1", "2": "r2", "3": "r3", "4": "Pad $1", "5": "r5" }
+  })text"));
+  const Interface::pad_name_table_t table = Interface::build_pad_name_table();
+  EXPECT_EQ(table.size(), 2u);
+  for (const char* id : {"6/0", "6/1", "6/2", "6/3"}) {
+    const std::string notice = std::string("pad name pattern ") + id + " repeats a repeat";
+    EXPECT_NE(log().find(notice), std::string::npos) << id << "\n" << log();
+  }
+  EXPECT_EQ(log().find("pattern 6/4"), std::string::npos);
+  EXPECT_EQ(log().find("pattern 6/5"), std::string::npos);
+  std::wstring line = L"Button 3 / Button  12";
+  Interface::apply_pad_names(line, table);
+  EXPECT_EQ(line, L"Pad 3 / Pad 12");
+  std::wstring long_line(100000, L'o');
+  long_line += L"Button 1";
+  const std::wstring before = long_line;
+  Interface::apply_pad_names(long_line, table);
+  EXPECT_EQ(long_line, before);
+}
+
 }  // namespace

@@ -290,6 +290,40 @@ TEST_F(key_table_test_t, TheSettingsFileSetsWhatItNamesOverTheDefaults) {
   EXPECT_EQ(table.direction_word(2), 0x201F1E10u);
 }
 
+// A key file of random bytes, of another root, or whose direction keys are all 0: the defaults stay
+// where the file cannot say anything sound, and a line says why.
+TEST_F(key_table_test_t, AHostileKeyFileLeavesTheDefaultsWithALine) {
+  KEYCFG defaults;
+  defaults.set_defaults();
+  struct case_t {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* said;
+  };
+  vdl::writer_t object(vdl::writer_t::root_t::object);
+  object.put_string("1");
+  object.put_int(0x20);
+  vdl::writer_t zeros(vdl::writer_t::root_t::array);
+  for (const std::int32_t id : {-1, -2, 1, 2, 3, 4, 5, 6}) {
+    zeros.put_int(id);
+    zeros.put_int(0);
+  }
+  const case_t cases[] = {
+      {"random bytes", {0x9B, 0x11, 0xF0, 0x00, 0x42, 0x7F, 0xC3, 0x2E, 0x81}, "holds no array of pairs"},
+      {"another root", object.close(), "holds no array of pairs"},
+      {"every key 0", zeros.close(), "no direction key is set; the default direction keys stay"},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = log().size();
+    ASSERT_TRUE(SaveFileW(c.bytes.size(), true, sorvane::data::key_settings_path(), c.bytes.data()));
+    table.load();
+    EXPECT_EQ(table.direction_word(1), defaults.direction_word(1));
+    EXPECT_EQ(table.direction_word(2), defaults.direction_word(2));
+    EXPECT_NE(log().find(c.said, before), std::string::npos) << log().substr(before);
+  }
+}
+
 TEST_F(key_table_test_t, SavedTableLoadsBackTheSame) {
   table.target().set_key_word(0x0412);
   table.shortcut(3).set_key_word(0x0713);

@@ -132,6 +132,23 @@ TEST_F(MotionTable, TimingMarksPlaceTheEntriesThatFollow) {
   EXPECT_FALSE(m.has_valets_flash);
 }
 
+// A damaged motion: a step at 1e308 s, a part of type 0xFF, a knock-back (a blow's speed) of 1e30, a
+// NaN step time. Times and reals are held within ±1e6 (an argument's NaN stays, "not given"), the
+// unknown part is left out, and one line for the motion says each.
+TEST_F(MotionTable, DamagedStepsAndPartsAreClampedOrLeftOutWithOneLine) {
+  const act::motion_t m =
+      motion(R"(["a", [0x200, 1e308], [3, "late"], [0xFF, 1], [16, 1e30], [0x400, nan], [3, "x"]])");
+  EXPECT_EQ(m.parts.at(0x200).at(1.0e6).size(), 2u);  // the sound and the blow
+  EXPECT_EQ(m.parts.at(0x400).at(0.0).size(), 1u);
+  const auto* blow = dynamic_cast<const act::blow_t*>(m.parts.at(0x200).at(1.0e6).back().get());
+  ASSERT_NE(blow, nullptr);
+  EXPECT_EQ(blow->speed, 1.0e6f);
+  const std::string said =
+      "battle\\btMotion: motion 1 variant 0: a step's time 1e+308 taken as 1e+06; a part of the unknown type 255 "
+      "left out; an argument 1e+30 taken as 1e+06; a step's time nan taken as 0";
+  EXPECT_NE(log().find(said), std::string::npos) << log();
+}
+
 TEST_F(MotionTable, SelectorBitsChooseTheListAndPartsRaiseTheFlags) {
   const act::motion_t m = motion(R"(["a", [0x3, "all"], [0x30003, "hit"], [0x20003, "miss"], [0x1A0003, "miss too"],
       [0x180003, "moved"], [0x100003, "stayed"], [0x400003, "units bits only"], [19], [0x100001]])");

@@ -226,6 +226,37 @@ TEST_F(PuppetDocument, EventsOfTheThreeTypes) {
   EXPECT_EQ(sound1->volume, 1.0f);
 }
 
+// A damaged motion: repeats of 2^31 − 1, times of ±1e308 and NaN, an event of type 99 and one
+// without a time. Each is clamped or left out, and one line per motion names what.
+TEST_F(PuppetDocument, DamagedMotionsAreClampedWithOneLineEach) {
+  load(R"(document { S: { f: {
+    loop: [[3, 1e308, 2147483647], [5, 0, -1e308]]
+    times: { xD: nan, xH: 1e308, xL: -1e308 }
+    odd: { xE: [[99, 0.5, "x"], [0, nan, "se001"], [0, 0.25, "se002"]] }
+    fine: [[3, 1.5, 4]]
+  } } })");
+  const anime_inf_t* loop = motion('S', "F", "LOOP");
+  ASSERT_NE(loop, nullptr);
+  ASSERT_EQ(loop->parts->size(), 2u);
+  EXPECT_EQ(loop->parts->front().duration, 3600.0);
+  EXPECT_EQ(loop->parts->front().count, 9999);
+  EXPECT_EQ(loop->parts->back().offset, -3600.0);
+  const anime_inf_t* times = motion('S', "F", "TIMES");
+  ASSERT_NE(times, nullptr);
+  EXPECT_EQ(times->d, 0.0);
+  EXPECT_EQ(times->l, 3600.0);  // a lead-in below 0 is taken as its size
+  const anime_inf_t* odd = motion('S', "F", "ODD");
+  ASSERT_NE(odd, nullptr);
+  EXPECT_EQ(odd->events.size(), 1u);
+  for (const char* said : {"battle\\btPuppet: S \"f\" motion \"loop\": duration 1e+308 taken as 3600; count "
+                           "2147483647 taken as 9999; offset -1e+308 taken as -3600",
+                           "motion \"times\": D nan taken as 0; H 1e+308 taken as 3600; L -1e+308 taken as -3600",
+                           "motion \"odd\": an event of the unknown type 99 left out; an event of type 0 without a "
+                           "time left out"})
+    EXPECT_NE(log().find(said), std::string::npos) << said << "\n" << log();
+  EXPECT_EQ(log().find("\"fine\""), std::string::npos) << log();
+}
+
 TEST_F(PuppetDocument, LocatersAndShadowAnchors) {
   load(R"(document { m: {
     one: { ".l": "head", ".s": 0 }

@@ -162,6 +162,30 @@ TEST_F(RangeTable, CellsThatAreNotIntegersAreDropped) {
   EXPECT_EQ(text(range_offsets(entry(2, 1), false, 4)), "(0,1)");
 }
 
+// Offsets and sizes beyond any floor (INT_MIN, whose negation is undefined, among them) are left out
+// with a warning naming the entry; what remains turns and mirrors in every facing.
+TEST_F(RangeTable, OffsetsAndSizesBeyondAnyFloorAreLeftOut) {
+  ranges(R"(document {
+    "1": { "1": [0, [0,-1, -2147483648,2, 5,-2147483648, 2147483647,0]] },
+    "2": { "-2147483648": [0, [0,-1]], "2147483647": [0, [0,-1]], "0": [0, [0,-1]], "2": [0, [1,1]] },
+    "3": { "2": [1, [0,-1, 32768,-32768], [1,-1, -2147483648,-2147483648]] }
+  })");
+  EXPECT_EQ(text(range_offsets(entry(1, 1), false, 0)), "(0,-1)");
+  EXPECT_NE(log().find("range 1 for size 1: 3 offsets beyond 32768 cells are left out"), std::string::npos) << log();
+  for (const char* size : {"-2147483648", "2147483647", "0"})
+    EXPECT_NE(log().find("range 2 for size " + std::string(size) + ": a size outside 1 to 32768"), std::string::npos)
+        << size << "\n"
+        << log();
+  EXPECT_EQ(text(range_offsets(entry(2, 2), false, 0)), "(1,1)");
+  EXPECT_EQ(entry(2, 1), nullptr);
+  for (int dir = 0; dir < 8; ++dir) {
+    for (const bool lines : {false, true}) {
+      EXPECT_FALSE(range_offsets(entry(3, 2), lines, dir).empty()) << dir;
+      (void)range_offsets_all(entry(3, 2), lines);
+    }
+  }
+}
+
 TEST_F(RangeTable, PartyAndModifierVariants) {
   ranges(R"(document {
     "10": { "1": [65536, [0,-1]] }, "11": { "1": [0, [0,-2]] }, "12": { "1": [0, [0,-3]] }

@@ -10,6 +10,7 @@
 #include "core/random/xorshift.h"
 #include "effect/draw_recorder.h"
 #include "effect/effect_runtime.h"
+#include "effect/scene_particle_budget.h"
 #include "effect/scene_particles.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
@@ -120,6 +121,28 @@ TEST_F(SceneEnv, SpeedZeroNegativeOrNaNRatesEmitNothingAndAHugeRateAtMost1024AnU
     m->Update(0.1);
     EXPECT_EQ(m->emissions, c.made) << c.speed << " " << c.rate;
   }
+}
+
+// A script's rate of 1e140 with the prewarm: the emissions of each step are capped, and the live
+// particles stop at the scene's budget, said once in the log; the dead ones are rebuilt again later.
+TEST_F(SceneEnv, AHugeRateFillsTheBudgetOnceAndNoFurther) {
+  std::string logged;
+  const int listener = sorvane::AddLogListener([&logged](std::string_view text) { logged += text; });
+  for (int kind : {0, 2}) {  // flakes and embers live long enough to fill it
+    SCOPED_TRACE(kind);
+    logged.clear();
+    SceneRelease();
+    ASSERT_EQ(Lua("_SceneSetInfo(" + std::to_string(kind) + ", 1, 1, 1e140, '') _SceneExec(true)"), "ok");
+    CSceneMgr* m = CSceneMgr::Current();
+    ASSERT_NE(m, nullptr);
+    EXPECT_LE(m->particles.size(), kMaxSceneParticles);
+    EXPECT_LE(Alive(), kMaxSceneParticles);
+    EXPECT_GE(m->emissions, kMaxSceneEmissions);
+    const std::string notice = "scene particles: " + std::to_string(kMaxSceneParticles) + " live at once";
+    ASSERT_NE(logged.find(notice), std::string::npos) << logged;
+    EXPECT_EQ(logged.find(notice, logged.find(notice) + 1), std::string::npos) << logged;
+  }
+  sorvane::RemoveLogListener(listener);
 }
 
 TEST_F(SceneEnv, DeadParticlesAreRebuiltInPlace) {

@@ -262,7 +262,7 @@ TEST(FieldDefine, RefusedDirectivesPrintTheirMessageWithTheToken) {
       {"@camera 1 2 3 4 5", u"カメラの指定が間違ってます。null"},
       {"@camera_pos 1 2 3 4 5 a", u"カメラ位置範囲の指定が間違ってます。a"},
       {"@camera_axis 1", u"カメラ方角範囲の指定が間違ってます。null"},
-      {"@camera_axis 1e39 0", u"カメラ方角範囲の指定が間違ってます。0"},
+      {"@camera_axis 1e39 0", u"カメラ方角範囲の指定が間違ってます。1e39"},
       {"@camera_axis 0 -1e39", u"カメラ方角範囲の指定が間違ってます。-1e39"},
       {"@camera_angle x", u"カメラ仰角範囲の指定が間違ってます。x"},
       {"@camera_zoom 1", u"カメラズーム範囲の指定が間違ってます。null"},
@@ -295,6 +295,44 @@ TEST(FieldDefine, RefusedDirectivesPrintTheirMessageWithTheToken) {
   EXPECT_FLOAT_EQ(p.define.shadow_map_strength, 0.7f);
   EXPECT_FLOAT_EQ(p.define.shadow_map_bias, 0.01f);
   EXPECT_EQ(ParseField("@specular\n@bad").define.specular, 1);
+}
+
+// A hostile field text: values beyond the float range, a projection that divides by zero, glare counts
+// that would take a frame without end, colours outside a byte. Each is refused with its directive's
+// message naming the token, or taken clamped with a line saying so; what came before stays.
+TEST(FieldDefine, HostileValuesAreRefusedOrClampedWithALine) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    std::u16string line;  // the one line printed
+  };
+  const Case cases[] = {
+      {"@camera 0 0 1e39 0 0 100", false, u"カメラの指定が間違ってます。1e39"},
+      {"@camera 0 0 0 1e39 0 100", false, u"カメラの指定が間違ってます。1e39"},
+      {"@camera_pos -1e39 0 0 1 1 1", false, u"カメラ位置範囲の指定が間違ってます。-1e39"},
+      {"@perspective 0 0 0", false, u"パースの指定が間違ってます。0"},
+      {"@perspective 45 10 10", false, u"パースの指定が間違ってます。10"},
+      {"@perspective 180 1 100", false, u"パースの指定が間違ってます。100"},
+      {"@perspective 45 1 100 0", false, u"パースの指定が間違ってます。0"},
+      {"@light 255 255 255 1e39 0", false, u"ライトの指定が間違ってます。1e39"},
+      {"@fog 0 1e39 10 10 10", false, u"フォグの指定が間違ってます。1e39"},
+      {"@glare 1e39", false, u"グレアの指定が間違ってます。1e39"},
+      {"@shadowmap 1e39", false, u"拡張データの記述が間違ってます。1e39"},
+      {"@glare 0.3 0 0.06 4 2147483647", true, u"@glare: the count 2147483647 lies outside 0 to 64 and is taken as 64"},
+      {"@glare 0.3 0 0.06 -5 2", true, u"@glare: the count -5 lies outside 0 to 64 and is taken as 0"},
+      {"@bg_color 300 0 -1", true, u"colour component 300 lies outside 0 to 255; its low eight bits (44) are taken"},
+  };
+  for (const Case& c : cases) {
+    const Parsed p = ParseField(std::string("@specular ") + c.text);
+    EXPECT_EQ(p.accepted, c.accepted) << c.text;
+    EXPECT_EQ(p.line, u"CFieldExtend: error: file(*): line(1): " + c.line) << c.text;
+    EXPECT_EQ(p.define.specular, 1) << c.text;
+  }
+  const Parsed glare = ParseField("@glare 0.3 0 0.06 2147483647 2147483647");
+  EXPECT_EQ(glare.define.glare_directions, CFieldExtend::kMaxGlareCount);
+  EXPECT_EQ(glare.define.glare_steps, CFieldExtend::kMaxGlareCount);
+  EXPECT_EQ(ParseField("@perspective 0 0 0").define.perspective.values, SFieldDefine().perspective.values);
+  EXPECT_EQ(ParseField("@bg_color 300 0 -1").define.background_color, 0xFF2C00FFu);
 }
 
 TEST(FieldDefine, AnEmptyFileChangesNothing) {

@@ -8,6 +8,7 @@
 
 #include "field/field_define.h"
 #include "field/field_draw_support.h"
+#include "field/field_extend.h"
 #include "field/field_model_draw.h"
 #include "field/field_renderer.h"
 #include "field/shadow_map.h"
@@ -77,6 +78,11 @@ TEST(GlareCopiesTest, FourDirectionsSmearAlongTheDiagonalsOneGrowsAboutTheCentre
   EXPECT_TRUE(GlareCopies(rect, 1280, 720, 4, 0, 0.1f, 0.3f).empty());
   // An intensity beyond 1 per copy stays white.
   EXPECT_EQ(GlareCopies(rect, 1280, 720, 1, 1, 0.1f, 5.0f)[0].colour, 0xFFFFFFFFu);
+  // Counts past what the 8-bit copies can add are cut, however the definition got them; NaN is dark.
+  constexpr int most = CFieldExtend::kMaxGlareCount;
+  EXPECT_EQ(GlareCopies(rect, 1280, 720, 4, 2147483647, 0.1f, 0.3f).size(), std::size_t{4 * most});
+  EXPECT_EQ(GlareCopies(rect, 1280, 720, 2147483647, 2147483647, 0.1f, 0.3f).size(), std::size_t{most * most});
+  EXPECT_EQ(GlareCopies(rect, 1280, 720, 1, 1, 0.1f, std::nanf(""))[0].colour, 0xFF000000u);
 }
 
 class FieldTargetsTest : public fieldtest::FieldDrawTest {

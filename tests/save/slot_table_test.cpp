@@ -68,6 +68,25 @@ TEST_F(SlotTable, RecordsNeedTheFilledMarker) {
   EXPECT_FALSE(SlotRecord(57).valid);
 }
 
+// A save of a format this program does not read (version 0, or newer than its own) is listed as
+// damaged, as the load refuses it, not as a save to load; its file stays.
+TEST_F(SlotTable, ASaveOfAnUnknownVersionIsListedAsDamaged) {
+  for (const std::uint32_t version : {0u, kSaveFormatVersion + 1, 99u}) {
+    SCOPED_TRACE(version);
+    save_image_t image = Image("future");
+    image.header.version = version;
+    ASSERT_TRUE(WriteSaveImage(SlotFilePath(12), image, true));
+    RefreshSaveSlotList(true);
+    EXPECT_FALSE(SlotRecord(12).valid);
+    EXPECT_TRUE(SlotRecord(12).damaged);
+    EXPECT_TRUE(SlotHoldsSave(12));
+    EXPECT_TRUE(std::filesystem::exists(SlotFilePath(12)));
+  }
+  PutSave(12, "now");
+  RefreshSaveSlotList(true);
+  EXPECT_TRUE(SlotRecord(12).valid);
+}
+
 TEST_F(SlotTable, TheNewestAutomaticSlotIsTheLatestWithItsTieRules) {
   const struct {
     const char* what;

@@ -153,6 +153,62 @@ TEST(StratumTest, FailedBuildsLeaveNoFloorAndTheSizeUnpublished) {
   EXPECT_TRUE(floor.make_single_room_floor({4, 4}, nullptr, nullptr));  // a later attempt may work
 }
 
+// A corridor as long as a large floor has cells is traced without a frame of the machine's stack
+// per cell: one room cell and a blind corridor of 199,999 cells in a row.
+TEST(StratumTest, ACorridorOfTwoHundredThousandCellsIsTraced) {
+  constexpr int kWidth = 200000;
+  stratum_t floor;
+  ASSERT_TRUE(floor.make_layout(nullptr, nullptr, [](CRogueMap& map) {
+    map.floor_width = kWidth;
+    map.floor_height = 1;
+    map.floor_cells.assign(kWidth, CRogueMap::SCell{0, CRogueMap::kCorridor, -1, 1, 0, 0, 0});
+    map.floor_cells[0] = CRogueMap::SCell{0, CRogueMap::kRoom, 1, 1, 0, 0, 0};
+    map.width = map.height = 1;
+    map.cells.assign(1, CRogueMap::SGenCell{});
+    map.cells[0].kind = CRogueMap::kRoom;
+    map.cells[0].room = 1;
+    for (int& side : map.cells[0].side) side = CRogueMap::kWall;
+    map.cells[0].side[CRogueMap::E] = CRogueMap::kCorridor;
+    map.cells[0].port[CRogueMap::E] = {1, 0};
+    map.rooms = {{0, 0, 1, 1}};
+    map.floor_rooms = {{0, 0, 1, 1}};
+  }));
+  const implement_t& impl = *floor.implementation();
+  ASSERT_EQ(impl.links.size(), 1u);
+  const link_t& blind = impl.links.begin()->second;
+  EXPECT_EQ(blind.room_b, -1);
+  EXPECT_EQ(blind.cells.size(), std::size_t{kWidth - 1});
+  EXPECT_EQ(blind.cell_b, kWidth - 1);
+}
+
+// The generator's largest plan (64 x 64 blocks of up to 256 cells) would make a floor of some 16,000
+// cells a side: it is refused with a line naming the size, as is a saved floor beyond the bound.
+TEST(StratumTest, AFloorBeyondTheLargestSideIsRefused) {
+  struct plan_case_t {
+    CRogueMap::SCreateParam param;
+    const char* said;
+  };
+  const plan_case_t cases[] = {
+      {{64, 64, 1, 1, 1, 1, 1, 1, 256, 256, 256, 256, 6, 6}, "a plan of 64 x 64 blocks of up to 256 x 256 cells"},
+      {{5, 200, 1, 1, 1, 1, 1, 1, 10, 10, 13, 13, 6, 6}, "a plan of 5 x 200 blocks of up to 13 x 13 cells"},
+  };
+  for (const plan_case_t& c : cases) {
+    stratum_test::log_capture_t log;
+    stratum_t floor;
+    EXPECT_FALSE(floor.make_layout(nullptr, nullptr, [&](CRogueMap& map) {
+      if (!map.CreateRogueMap(c.param, nullptr)) throw std::domain_error("rouge map error.");
+    }));
+    EXPECT_FALSE(floor.has_floor());
+    EXPECT_NE(log.text().find(c.said), std::string::npos) << log.text();
+    EXPECT_NE(log.text().find("CreateRogueMap: SetTip error."), std::string::npos) << log.text();
+  }
+  // The default plan stays well within.
+  stratum_t floor;
+  EXPECT_TRUE(floor.make_layout(nullptr, nullptr, [](CRogueMap& map) {
+    if (!map.CreateRogueMap(CRogueMap::kDefaultParam, nullptr)) throw std::domain_error("rouge map error.");
+  }));
+}
+
 // Whether every cell of the walk is a four-neighbour of the one before.
 bool is_walk(const std::vector<grid_no>& cells, int width) {
   for (std::size_t i = 1; i < cells.size(); ++i) {

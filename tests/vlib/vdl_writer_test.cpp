@@ -62,6 +62,11 @@ TEST(VdlWriter, EncodesEachValueWithTheExactWidth) {
        [](auto& w) { w.put_double(0.5); },
        {0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F}},
       {"fractional float as float32", [](auto& w) { w.put_float(0.5f); }, {0x36, 0x00, 0x00, 0x00, 0x3F}},
+      // −0 keeps its sign: an integer would read back as +0.
+      {"negative zero double as float64",
+       [](auto& w) { w.put_double(-0.0); },
+       {0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80}},
+      {"negative zero float as float32", [](auto& w) { w.put_float(-0.0f); }, {0x36, 0x00, 0x00, 0x00, 0x80}},
       {"double of a float",
        [](auto& w) { w.put_double_of(0.5f); },
        {0x46, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F}},

@@ -6,6 +6,8 @@
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
+#include "core/numbers.h"
+#include "core/saturating_float.h"
 #include "device/d3d/d3d_application.h"
 #include "device/texture/image_cache.h"
 #include "script/bindings/script_operations.h"
@@ -55,6 +57,11 @@ void HandOverActions(const std::string& name, int mode) {
   if (!keep) RemoveLayers(row->name.c_str());
 }
 
+// A script's number as an action's value: a float (infinite beyond the float range), or a 32-bit
+// word of its int (saturated; NaN 0).
+float Real(double value) { return sorvane::to_float_saturated(value); }
+std::uint32_t Word(double value) { return static_cast<std::uint32_t>(sorvane::to_int32_clamped(value)); }
+
 }  // namespace
 
 std::string& LastLayerName() {
@@ -79,12 +86,12 @@ void CmdLayer(const char* picture, const char* layer, I a, I r, I g, I b, I prio
     LastLayerName() = name;
     if (from.empty()) return;
     SetImageCacheBypass(true);
-    CreatePictureLayer(from.c_str(), LAYERKIND_PICTURE, name.c_str(), priority, x < 0 ? 1.0f : static_cast<float>(x),
-                       y < 0 ? 1.0f : static_cast<float>(y));
+    CreatePictureLayer(from.c_str(), LAYERKIND_PICTURE, name.c_str(), priority,
+                       x < 0 ? 1.0f : sorvane::to_float_saturated(x), y < 0 ? 1.0f : sorvane::to_float_saturated(y));
     SetImageCacheBypass(false);
   } else {
-    CreateColorLayer(name.c_str(), Argb(a, r, g, b), priority, x < 0 ? kVirtualWidth : static_cast<int>(x),
-                     y < 0 ? kVirtualHeight : static_cast<int>(y));
+    CreateColorLayer(name.c_str(), Argb(a, r, g, b), priority, x < 0 ? kVirtualWidth : sorvane::to_int32_clamped(x),
+                     y < 0 ? kVirtualHeight : sorvane::to_int32_clamped(y));
   }
   LastLayerName() = name;
 }
@@ -111,7 +118,7 @@ void CmdTrans(const char* layer, const char* rule, float softness) {
 
 void CmdEffect(I type, double f, double g, I a, I r, I gr, I b, const char* text, double time, I ease) {
   if (type == 0) {
-    HandOverActions(LayerOrLast(text), f >= 1.0 ? static_cast<int>(f) : 0);
+    HandOverActions(LayerOrLast(text), f >= 1.0 ? sorvane::to_int32_clamped(f) : 0);
     return;
   }
   const double s = ScreenScale;
@@ -122,44 +129,44 @@ void CmdEffect(I type, double f, double g, I a, I r, I gr, I b, const char* text
   switch (type) {
     case kActionPivot:
     case kActionMoveBy:
-      v1 = static_cast<float>(f * kVirtualWidth * s);
-      v2 = static_cast<float>(g * kVirtualHeight * s);
+      v1 = Real(f * kVirtualWidth * s);
+      v2 = Real(g * kVirtualHeight * s);
       break;
     case kActionMoveTo:
-      v1 = static_cast<float>(GameRect.left + f * kVirtualWidth * s);
-      v2 = static_cast<float>(GameRect.top + g * kVirtualHeight * s);
+      v1 = Real(GameRect.left + f * kVirtualWidth * s);
+      v2 = Real(GameRect.top + g * kVirtualHeight * s);
       break;
     case kActionScale:
     case kActionScroll:
-      v1 = static_cast<float>(f);
-      v2 = static_cast<float>(g);
+      v1 = Real(f);
+      v2 = Real(g);
       break;
     case kActionRotate:
-      v1 = static_cast<float>(f * 360.0);
+      v1 = Real(f * 360.0);
       break;
     case kActionShake:
-      v1 = static_cast<float>(s * f);
-      v2 = static_cast<float>(s * g);
+      v1 = Real(s * f);
+      v2 = Real(s * g);
       break;
     case kActionAlpha:
     case kActionPriority:
       floats = false;
-      raw1 = static_cast<std::uint32_t>(static_cast<I>(type == kActionAlpha ? f * 255.0 : f));
+      raw1 = Word(type == kActionAlpha ? f * 255.0 : f);
       break;
     case kActionBlend:
       floats = false;
-      raw1 = static_cast<std::uint32_t>(static_cast<I>(f));
-      raw2 = static_cast<std::uint32_t>(static_cast<I>(g));
+      raw1 = Word(f);
+      raw2 = Word(g);
       break;
     case kActionPattern:
       floats = false;
       words = Text(text);
-      raw1 = static_cast<std::uint32_t>(static_cast<I>(f));
+      raw1 = Word(f);
       break;
     case kActionSound:
       floats = false;
       words = Text(text);
-      raw1 = static_cast<std::uint32_t>(static_cast<I>(f) * static_cast<I>(Setting("SoundVolume")) / 100);
+      raw1 = Word(static_cast<double>(sorvane::to_int32_clamped(f)) * static_cast<I>(Setting("SoundVolume")) / 100);
       break;
     case kActionColor:
       floats = false;

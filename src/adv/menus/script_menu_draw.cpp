@@ -2,6 +2,7 @@
 // cursor bar and item texts, in depth order (newer menus in front, the active one frontmost).
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "adv/menus/script_menu.h"
 #include "adv/menus/script_menu_frame.h"
@@ -180,10 +181,12 @@ void CMenu::DrawItems() {
     }
     if (!f) continue;
     const SIZE size = f->Measure(item.text);
-    const int lines_h =
-        mostLines > 0 ? size.cy * mostLines /
-                            std::max(1, static_cast<int>(std::count(item.text.begin(), item.text.end(), '\n')) + 1)
-                      : size.cy;
+    // Reckoned wide and held to the menu's extent: an item of a million lines multiplies past int.
+    const std::int64_t own_lines = std::count(item.text.begin(), item.text.end(), '\n') + 1;
+    const int lines_h = mostLines > 0
+                            ? static_cast<int>(std::clamp<std::int64_t>(std::int64_t{size.cy} * mostLines / own_lines,
+                                                                        -kMaxMenuExtent, kMaxMenuExtent))
+                            : size.cy;
     const int y = top + (rowHeight - lines_h) / 2;
     int x = itemArea.left;
     if (item.flags & kItemCentred)

@@ -1,6 +1,7 @@
 #include "adv/process/page_wait.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "adv/message/enter_cursor.h"
 #include "adv/message/message_text_state.h"
@@ -12,6 +13,14 @@
 
 namespace {
 DWORD Setting(sorvane::settings::MainSettingKey key) { return sorvane::settings::MainSettingValues().Value(key); }
+
+// Seconds (not negative) as whole milliseconds of a 32-bit count; a script's wait of 1e300 seconds
+// is the longest the count holds (about 49 days), not a conversion out of range.
+std::uint32_t Milliseconds(double seconds) {
+  const double ms = seconds * 1000.0;
+  if (!(ms > 0.0)) return 0;
+  return ms < 4294967295.0 ? static_cast<std::uint32_t>(ms) : UINT32_MAX;
+}
 }  // namespace
 
 void StartPageWait() {
@@ -29,9 +38,10 @@ void SetPageCountdown(double wait_seconds) {
   ScenarioPlayState& play = ScenarioPlay();
   const MessageTextState& m = MessageText();
   const double to_come = std::max(0.0, m.queueTime - GlyphDelay());
-  const auto r = static_cast<std::uint32_t>(to_come * 1000.0);
+  const std::uint32_t r = Milliseconds(to_come);
   if (wait_seconds > 0.0) {
-    play.page.waitTimeMs = static_cast<std::uint32_t>(wait_seconds * 1000.0) + r;
+    play.page.waitTimeMs =
+        static_cast<std::uint32_t>(std::min<std::uint64_t>(std::uint64_t{Milliseconds(wait_seconds)} + r, UINT32_MAX));
     play.page.fixedWait = wait_seconds;
     return;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "adv/process/scenario_state.h"
 #include "adv/sound/folder_name.h"
@@ -9,6 +10,7 @@
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
 #include "core/log.h"
+#include "core/numbers.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/music_player.h"
 #include "device/sound/sound_levels.h"
@@ -37,7 +39,16 @@ bool Replaying() { return ScenarioServices().saveRecords->Replaying(); }
 
 DWORD Setting(const char* name) { return sorvane::settings::MainSettingValues().Get(name); }
 
-LONG SoundVolume(int percent) { return static_cast<LONG>(percent * SeVolumeLevel / 100 - 10000); }
+// A script's volume percent of a level: reckoned wide and kept within 0 and the int range, whatever
+// percent a script gives.
+int ScaledVolume(int percent, int level) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{percent} * level / 100, 0, INT32_MAX));
+}
+
+LONG SoundVolume(int percent) {
+  constexpr std::int64_t kFar = 1000000;  // far beyond the device's range of volumes, either way
+  return static_cast<LONG>(std::clamp<std::int64_t>(std::int64_t{percent} * SeVolumeLevel / 100, -kFar, kFar) - 10000);
+}
 
 void DropFinishedOnce() {
   std::erase_if(State().namedOnce, [](const ScenarioSoundEntry& e) { return !e.sound || !e.sound->IsPlaying(); });
@@ -91,12 +102,13 @@ void CmdPlaymusic(int number, std::uint32_t argument, int volume) {
   SetVar(kMusicNo, number);
   StopMusic();
   const std::string path = MakeFilePath(kMusicPathKind, "%d", number);
-  if (path.empty() || !PlayMusic(path.c_str(), number - 1, static_cast<int>(argument))) {
+  // Music numbers count from 1; a number below is no music (and number - 1 must stay an int).
+  if (number < 1 || path.empty() || !PlayMusic(path.c_str(), number - 1, static_cast<int>(argument))) {
     DebugPrintf("_playmusic: the music %d cannot be played", number);
     return;
   }
   if (MusicPlayer* music = GetMusicWindow()) {
-    music->SendMessage(WM_MUSIC_VOLUME, static_cast<std::uintptr_t>(std::max(0, volume * MusicVolumeLevel() / 100)));
+    music->SendMessage(WM_MUSIC_VOLUME, static_cast<std::uintptr_t>(ScaledVolume(volume, MusicVolumeLevel())));
     music->SendMessage(WM_MUSIC_PAUSE, 0);
   }
 }
@@ -115,7 +127,7 @@ void CmdVolume(int volume, double seconds) {
     return;
   }
   const double ms = ScenarioServices().skipAuto->IsSkipping() ? 0.0 : std::max(0.0, seconds * 1000.0);
-  FadeMusic(std::max(0, volume * MusicVolumeLevel() / 100), static_cast<int>(std::lround(ms)));
+  FadeMusic(ScaledVolume(volume, MusicVolumeLevel()), sorvane::to_int32_clamped(std::round(ms)));
 }
 
 void CmdPlaysound(const char* file, const char* name, int volume, std::int32_t loop) {

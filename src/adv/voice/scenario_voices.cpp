@@ -9,6 +9,7 @@
 #include "app/files/file_access.h"
 #include "app/settings/main_settings.h"
 #include "core/log.h"
+#include "core/numbers.h"
 #include "device/sound/attenuation.h"
 #include "device/sound/direct_sound.h"
 #include "device/sound/sound_file_source.h"
@@ -214,10 +215,14 @@ void ScenarioVoices::CmdStopvoice() {
 }
 
 void ScenarioVoices::CmdFadevoice(int percent, double seconds) {
-  const DWORD total_ms = seconds > 0.0 ? static_cast<DWORD>(seconds * 1000.0) : 0;
+  // A script's seconds and percent may be anything: the fade's length stays within the int range and
+  // the target within the device's volumes.
+  const DWORD total_ms =
+      seconds > 0.0 ? static_cast<DWORD>(std::max(sorvane::to_int32_clamped(seconds * 1000.0), 0)) : 0;
   for (const CountedRef<DSSound>& s : voiceList) {
     s->SetVolumePercent(percent);
-    const LONG target = static_cast<LONG>(static_cast<long long>(percent) * currentVoiceLevel / 100) - 10000;
+    const LONG target = static_cast<LONG>(
+        std::clamp<long long>(static_cast<long long>(percent) * currentVoiceLevel / 100, 0, 10000) - 10000);
     StartFade(s.get(), target, total_ms);
   }
 }

@@ -21,6 +21,7 @@
 #include "app/shell/display_settings.h"
 #include "app/shell/system_info.h"
 #include "core/log.h"
+#include "core/log_file_limit.h"
 #include "vlib/file_source.h"
 
 namespace {
@@ -144,6 +145,7 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
   const std::uintmax_t log_limit = std::uintmax_t{sorvane::settings::MainSettingValues().Get("LogSizeLimit")} << 20;
   const bool log_set_aside = RotateLogFile(LogFilePath(), log_limit);
+  SetLogFileLimit(log_limit);  // the same bound holds within the run
   SetLogPath(LogFilePath().string());
   DebugPrintf("Product: %s", files::kProductName);
   if (log_set_aside)

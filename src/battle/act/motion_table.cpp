@@ -1,7 +1,10 @@
 #include "battle/act/motion_table.h"
 
 #include <cctype>
+#include <cmath>
+#include <limits>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "battle/act/action.h"
@@ -10,6 +13,7 @@
 #include "battle/act/timing.h"
 #include "battle/puppet/puppet_names.h"
 #include "core/log.h"
+#include "core/printf.h"
 #include "data/state/game_state.h"
 #include "vlib/file_source.h"
 #include "vlib/vdl_node.h"
@@ -46,6 +50,32 @@ std::optional<std::uint32_t> read_key(std::string_view text) {
   return static_cast<std::uint32_t>(value);
 }
 
+// A motion's step times and real arguments either way at most: seconds, cells, angles and scales of
+// every motion lie far within it, and beyond it a knock-back or a wait would run without end.
+constexpr double kMaxMotionValue = 1.0e6;
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// What of the motion being read was not taken as written: one line per motion says it.
+std::string& motion_notes() {
+  static std::string notes;
+  return notes;
+}
+void note(const std::string& what) {
+  std::string& notes = motion_notes();
+  if (!notes.empty()) notes += "; ";
+  notes += what;
+}
+
+// A real of the motion: a value beyond kMaxMotionValue either way becomes its bound, NaN `nan_to`
+// (an argument keeps its NaN, which some parts read as "not given"); a change is noted.
+double checked_value(double value, double nan_to, const char* what) {
+  if (value >= -kMaxMotionValue && value <= kMaxMotionValue) return value;
+  if (std::isnan(value) && std::isnan(nan_to)) return value;
+  const double taken = std::isnan(value) ? nan_to : value < 0 ? -kMaxMotionValue : kMaxMotionValue;
+  note(std::string(what) + " " + format("%g", value) + " taken as " + format("%g", taken));
+  return taken;
+}
+
 std::optional<std::uint32_t> checked_key(std::string_view text) {
   std::optional<std::uint32_t> key = read_key(text);
   if (!key)
@@ -62,6 +92,14 @@ part_map_t& list_for(motion_t& motion, std::uint32_t high) {
   return motion.parts;
 }
 
+// The parts a list holds at the timing bits and time (none made for looking).
+std::size_t parts_at(const part_map_t& list, std::uint32_t timing, double time) {
+  const auto by_timing = list.find(static_cast<std::int32_t>(timing));
+  if (by_timing == list.end()) return 0;
+  const auto by_time = by_timing->second.find(time);
+  return by_time == by_timing->second.end() ? 0 : by_time->second.size();
+}
+
 // The name and the entries of one motion array, added to the motion.
 void read_motion(motion_t& motion, const vdl::node_t& array) {
   const auto elements = array.elements();
@@ -75,15 +113,19 @@ void read_motion(motion_t& motion, const vdl::node_t& array) {
     const std::uint32_t w = vdl::as_uint(fields[0].value()).value_or(0);
     if ((w & timing_mask) != 0) {
       timing = w & timing_mask;
-      time = entry[1].value().get_double(0.0);
+      time = checked_value(entry[1].value().get_double(0.0), 0.0, "a step's time");
     } else if ((w & type_mask) == end_type) {
       motion.end_flags = w & high_mask;
       motion.end_time = time;
       motion.end_timing = timing;
     } else {
       part_args_t args(fields.data() + 1, fields.data() + fields.size(), w & high_mask);
-      make_part(list_for(motion, w & high_mask), static_cast<int>(w & type_mask), static_cast<std::int32_t>(timing),
-                args, motion.needs_prepare, motion.has_valets_flash, time);
+      part_map_t& list = list_for(motion, w & high_mask);
+      const std::size_t before = parts_at(list, timing, time);
+      make_part(list, static_cast<int>(w & type_mask), static_cast<std::int32_t>(timing), args, motion.needs_prepare,
+                motion.has_valets_flash, time);
+      if (parts_at(list, timing, time) == before)
+        note("a part of the unknown type " + std::to_string(w & type_mask) + " left out");
     }
   }
 }
@@ -146,12 +188,12 @@ bool part_args_t::next_bool(bool fallback) {
 
 float part_args_t::next_float(float fallback) {
   const vdl::node_t* node = next();
-  return node ? node->value().get_float(fallback) : fallback;
+  return node ? static_cast<float>(checked_value(node->value().get_double(fallback), kNaN, "an argument")) : fallback;
 }
 
 double part_args_t::next_double(double fallback) {
   const vdl::node_t* node = next();
-  return node ? node->value().get_double(fallback) : fallback;
+  return node ? checked_value(node->value().get_double(fallback), kNaN, "an argument") : fallback;
 }
 
 basic_string_t<char> part_args_t::next_text() {
@@ -170,7 +212,11 @@ void read_motion_table(motion_table_t& table, const std::vector<std::uint8_t>& f
       if (!by_variant.node.is_array() || by_variant.node.size() == 0) continue;
       const std::optional<std::uint32_t> variant = checked_key(by_variant.name);
       if (!variant) continue;
+      motion_notes().clear();
       read_motion(table[{*id, *variant}], by_variant.node);
+      if (!motion_notes().empty())
+        logstream() << "battle\\btMotion: motion " << by_id.name << " variant " << by_variant.name << ": "
+                    << motion_notes() << endl_crlf;
     }
   }
 }

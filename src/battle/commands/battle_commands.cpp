@@ -1,5 +1,6 @@
 #include "battle/commands/battle_commands.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <exception>
@@ -100,6 +101,7 @@ void fill_unit_operations() {
     system_t* battle = running_battle();
     if (battle == nullptr) return 0;
     const I facing = dir >= 0 && dir <= 7 ? dir : 4;
+    if (std::isnan(chance)) ErrorPrintf("_BTL_AddRewardItem: the chance is NaN; no rare item is drawn");
     return add_reward_item(*battle, facing, id, from_script_cell(x), from_script_cell(z), chance);
   });
   FillScriptOperation("_BTL_PopupKotodama", [](I id, I count, bool flag) {
@@ -120,7 +122,8 @@ void fill_unit_operations() {
   FillScriptOperation("BTL_OnChangeMP", [](I amount) {
     if (amount <= 0) return;
     data::status_t& status = data::status();
-    status.get_mutable().mp = status.mp() + amount;
+    // MP stops at the end of the int range, however much a script adds.
+    status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.mp()} + amount, INT32_MAX));
     if (system_t* battle = running_battle()) {
       const I limit = data::get_variable(data::var::max_mp);
       driver::push(battle->ui().primary_driver(), battle->ui().change_mp(data::status().mp(), limit));

@@ -81,6 +81,9 @@ manual_draw_t::manual_draw_t(float placement, double period)
       row_font(guide_font(display_scale(), false)),
       last_time(std::numeric_limits<double>::quiet_NaN()) {
   if (std::isnan(placement)) placement = default_placement;
+  // A script's placement beyond a screen off either edge (up to infinity) puts the guide just there:
+  // its corners must stay screen coordinates.
+  placement = std::clamp(placement, -1.0f, 2.0f);
   const RECT& view = GameRect;
   left = std::round(static_cast<float>(view.right - view.left - width) * 0.5f + static_cast<float>(view.left));
   top = std::round(static_cast<float>(view.bottom - view.top - height) * placement + static_cast<float>(view.top));

@@ -20,6 +20,18 @@ constexpr std::int32_t turn_fill_image = 1234;
 // The maximum that fills the whole bar.
 constexpr float full_turns = 200.0f;
 
+// HP and its maximum as the gauge counts them: the maximum at least 1, the value within 0 and it,
+// NaN taken as nothing, and both within int (a damaged record's 1e308 shows as the end of the range).
+struct gauge_hp_t {
+  std::int32_t value;
+  std::int32_t maximum;
+};
+gauge_hp_t gauge_hp(double value, double maximum) {
+  const double m = std::isnan(maximum) ? 1.0 : std::max(maximum, 1.0);
+  const double v = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, m);
+  return {to_int32_clamped(v), to_int32_clamped(m)};
+}
+
 }  // namespace
 
 vl_drawer_t::vl_drawer_t(core::core_t& core, std::int32_t valet_id, std::int32_t level, bool show,
@@ -34,9 +46,8 @@ vl_drawer_t::vl_drawer_t(core::core_t& core, std::int32_t valet_id, std::int32_t
       hp_group(hud_group(1.0)) {
   if (images->turn_ids[1] != 0) turn_fill_record = data::find_image_record(turn_fill_image);
   if (images->turn_ids[0] != 0) turn_frame_record = data::find_image_record(turn_frame_image);
-  const double m = std::max(hp_maximum, 1.0);
-  const double v = std::isnan(hp_value) ? 0.0 : std::clamp(hp_value, 0.0, m);
-  set_hp(static_cast<std::int32_t>(v), static_cast<std::int32_t>(m), true);
+  const gauge_hp_t shown = gauge_hp(hp_value, hp_maximum);
+  set_hp(shown.value, shown.maximum, true);
   add_child(frame_group);
   if (images->turn_ids[0] != 0) {
     has_turn = true;
@@ -63,9 +74,8 @@ bool vl_drawer_t::set_hp(std::int32_t value, std::int32_t max, bool at_once) {
 }
 
 void vl_drawer_t::change_hp(double value, double max, bool at_once) {
-  const double m = std::max(max, 1.0);
-  const double v = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, m);
-  if (set_hp(static_cast<std::int32_t>(v), static_cast<std::int32_t>(m), at_once)) refresh_hp(false);
+  const gauge_hp_t shown = gauge_hp(value, max);
+  if (set_hp(shown.value, shown.maximum, at_once)) refresh_hp(false);
 }
 
 bool vl_drawer_t::set_turn(std::int32_t value, std::int32_t max, bool at_once) {

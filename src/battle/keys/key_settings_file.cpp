@@ -67,7 +67,11 @@ std::optional<key_pairs_t> read_key_settings_file() {
   if (!LocateFileW(path)) return std::nullopt;
   const FileBuffer file = LoadFileObjectW(path);
   if (!file) return std::nullopt;
-  return parse_key_settings(file.data(), file.size());
+  std::optional<key_pairs_t> pairs = parse_key_settings(file.data(), file.size());
+  if (!pairs)
+    ErrorPrintf("key settings: %s holds no array of pairs (damaged or of another kind); the default keys stay",
+                path.c_str());
+  return pairs;
 }
 
 bool write_key_settings_file(const KEYCFG& table) {
@@ -93,6 +97,15 @@ void apply_key_pairs(KEYCFG& table, const key_pairs_t& pairs) {
     words.emplace(id, word & key_word_mask);
   }
   battle::read_pairs(table, words);
+  // Without a single direction key the player could not take a step: such a file (every key 0, say)
+  // leaves the direction keys at their defaults.
+  if (table.direction_word(1) == 0 && table.direction_word(2) == 0) {
+    KEYCFG defaults;
+    defaults.set_defaults();
+    ErrorPrintf("key settings: no direction key is set; the default direction keys stay");
+    table.set_direction_word(1, defaults.direction_word(1));
+    table.set_direction_word(2, defaults.direction_word(2));
+  }
 }
 
 }  // namespace sorvane::data

@@ -17,6 +17,10 @@ namespace {
 
 using offsets_t = rangeinf_t::offsets_t;
 
+// The largest offset (either sign) and footprint size the table takes: beyond every floor, and small
+// enough that turning or mirroring a shape stays within int (the line sentinel, -32768, included).
+constexpr std::int32_t kMaxRangeSpan = 32768;
+
 std::ostream& warning_line(int line) { return logstream() << "battle\\btRange(" << line << "): warning: "; }
 
 // The leading decimal number of a member name (0 when it has none).
@@ -29,32 +33,42 @@ std::int32_t leading_int(std::string_view name) {
   return value;
 }
 
+// Whether an offset or a footprint size can mean a cell of a floor: no floor is wider than this, so
+// a value beyond it is damage (and would overflow when a shape is turned or mirrored).
+bool within_floor(std::int64_t value) { return value >= -kMaxRangeSpan && value <= kMaxRangeSpan; }
+
 // Pairs x, y of an array of integers. A pair with an element that is not an integer is dropped (it
-// would stand for an offset no turning can handle), and so is an odd last element.
-offset_list_t read_cells(const vdl::node_t& node) {
+// would stand for an offset no turning can handle), and so is an odd last element; a pair beyond any
+// floor is dropped and counted in `beyond`.
+offset_list_t read_cells(const vdl::node_t& node, int& beyond) {
   offset_list_t cells;
   if (!node.is_array()) return cells;
   const auto elements = node.elements();
   for (std::size_t i = 0; i + 1 < elements.size(); i += 2) {
     const std::optional<std::int32_t> x = vdl::as_int(elements[i].value());
     const std::optional<std::int32_t> y = vdl::as_int(elements[i + 1].value());
-    if (x && y) cells.push_back({*x, *y});
+    if (!x || !y) continue;
+    if (!within_floor(*x) || !within_floor(*y)) {
+      ++beyond;
+      continue;
+    }
+    cells.push_back({*x, *y});
   }
   return cells;
 }
 
-std::shared_ptr<rangeinf_t> read_direct(const vdl::node_t& node) {
+std::shared_ptr<rangeinf_t> read_direct(const vdl::node_t& node, int& beyond) {
   auto entry = std::make_shared<rangeinf_t>();
   auto shape = std::make_shared<offsets_t>();
   const auto elements = node.elements();
   if (!elements.empty()) entry->option = vdl::as_uint(elements[0].value()).value_or(0);
   if (elements.size() == 2) {
-    shape->merged[0] = read_cells(elements[1]);
+    shape->merged[0] = read_cells(elements[1], beyond);
     shape->merged[1] = shape->merged[0];
   } else if (elements.size() >= 3) {
     shape->per_dir = std::make_unique<std::array<offset_list_t, 8>>();
-    (*shape->per_dir)[0] = read_cells(elements[1]);
-    (*shape->per_dir)[1] = read_cells(elements[2]);
+    (*shape->per_dir)[0] = read_cells(elements[1], beyond);
+    (*shape->per_dir)[1] = read_cells(elements[2], beyond);
   }
   entry->offsets = std::move(shape);
   return entry;
@@ -200,8 +214,17 @@ range_table_t parse_range_table(const std::vector<std::uint8_t>* file) {
     const std::int32_t group_id = leading_int(group.name);
     for (const vdl::member_t& sized : group.node.members()) {
       const std::pair<std::int32_t, std::int32_t> key{group_id, leading_int(sized.name)};
+      if ((sized.node.is_array() || sized.node.is_object()) && (key.second < 1 || key.second > kMaxRangeSpan)) {
+        warning_line(__LINE__) << "range " << key.first << " for size " << key.second << ": a size outside 1 to "
+                               << kMaxRangeSpan << "; the entry is left out." << endl_crlf;
+        continue;
+      }
       if (sized.node.is_array()) {
-        std::shared_ptr<rangeinf_t> entry = read_direct(sized.node);
+        int beyond = 0;
+        std::shared_ptr<rangeinf_t> entry = read_direct(sized.node, beyond);
+        if (beyond > 0)
+          warning_line(__LINE__) << "range " << key.first << " for size " << key.second << ": " << beyond
+                                 << " offsets beyond " << kMaxRangeSpan << " cells are left out." << endl_crlf;
         entry->group = key.first;
         entry->size = key.second;
         table[key] = std::move(entry);

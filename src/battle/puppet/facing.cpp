@@ -14,7 +14,10 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 2.0f * kPi;
 constexpr float kMirrorOn = 0.2617994f;  // 15°
 
+// An angle in [0, 2π); one that is no finite number (a camera left at NaN or infinity by a damaged
+// field) counts as 0, so the sector stays a number.
 float normalise(float a) {
+  if (!std::isfinite(a)) return 0.0f;
   float r = std::fmod(a, kTwoPi);
   if (r < 0.0f) r += kTwoPi;
   return r >= kTwoPi ? 0.0f : r;

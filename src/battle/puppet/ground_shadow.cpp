@@ -28,6 +28,9 @@ std::weak_ptr<core::ROUND_SHADOW::shadow_t>& shared_batch() {
   return batch;
 }
 
+// The most squares one shadow lays over each other (each of alpha up to 255).
+constexpr int kMaxShadowLayers = 8;
+
 }  // namespace
 
 std::shared_ptr<core::ROUND_SHADOW::shadow_t> ground_shadow_t::batch() { return shared_batch().lock(); }
@@ -58,7 +61,10 @@ void ground_shadow_t::set_position(const D3DXVECTOR3& position, float scale_x) {
 
 void ground_shadow_t::set_alpha(int draw_alpha) {
   alpha_ = draw_alpha;
-  const int v = std::max(static_cast<int>(static_cast<float>(draw_alpha) * strength_factor_), 0);
+  // A damaged actor record's strength (NaN, or far beyond 100) darkens no further than
+  // kMaxShadowLayers layers of full alpha; NaN is no shadow.
+  const float wanted = static_cast<float>(draw_alpha) * strength_factor_;
+  const int v = std::isnan(wanted) ? 0 : static_cast<int>(std::clamp(wanted, 0.0f, kMaxShadowLayers * 255.0f - 1.0f));
   layers_ = v / 255 + 1;
   const std::uint32_t colour = static_cast<std::uint32_t>(v / layers_) << 24 | 0xFFFFFFu;
   if (colour == colour_) return;

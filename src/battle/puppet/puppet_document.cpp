@@ -1,16 +1,25 @@
 #include "battle/puppet/puppet_document.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 #include <string_view>
 
 #include "battle/puppet/events.h"
 #include "battle/puppet/puppet_names.h"
+#include "core/log.h"
+#include "core/printf.h"
 #include "vlib/vdl_document.h"
 
 namespace sorvane::puppet {
 
 namespace {
+
+// Seconds a motion's time may take either way, and repeats a part may ask for: far beyond any motion
+// of the game, short of values that make a figure play for ever or its arithmetic overflow.
+constexpr double kMaxMotionSeconds = 3600.0;
+constexpr std::int32_t kMaxPartRepeats = 9999;
 
 class reader_t {
  public:
@@ -29,7 +38,12 @@ class reader_t {
         const string_t name = names_.upper(entry_member.name);
         for (const vdl::member_t& member : entry_member.node.members()) {
           puppet_entry_t& entry = table_.find_or_add(kind, name);
+          notes_.clear();
           read_entry_member(entry, member, form_flag, model_flag);
+          // One line per motion that was not taken as written.
+          if (!notes_.empty())
+            logstream() << "battle\\btPuppet: " << kind_member.name << " \"" << entry_member.name << "\" motion \""
+                        << member.name << "\": " << notes_ << endl_crlf;
         }
       }
     }
@@ -92,18 +106,18 @@ class reader_t {
     switch (which) {
       case 'D': {
         auto& motion = motion_of(entry, name);
-        motion->d = value.get_double();
+        motion->d = seconds(value.get_double(), "D", 0.0);
         motion->h_or_d = true;
         break;
       }
       case 'H': {
         auto& motion = motion_of(entry, name);
-        motion->h = value.get_double();
+        motion->h = seconds(value.get_double(), "H", 0.0);
         motion->h_or_d = true;
         break;
       }
       case 'L':
-        motion_of(entry, name)->l = value.get_double();
+        motion_of(entry, name)->l = seconds(value.get_double(), "L", 0.0);
         break;
       case 'P':
         motion_of(entry, name)->toward_eye = value.get_float();
@@ -125,9 +139,15 @@ class reader_t {
       part.code = static_cast<std::uint32_t>(*code) & 0x7FFFFFFFu;
       std::size_t next = 1;
       auto take = [&]() -> vdl::value_t { return next < element.size() ? element[next++].value() : vdl::value_t{}; };
-      if (part.has(anime_part_t::kDuration)) part.duration = vdl::as_double(take()).value_or(0.0);
-      if (part.has(anime_part_t::kCount)) part.count = vdl::as_int(take()).value_or(0);
-      if (part.has(anime_part_t::kOffset)) part.offset = vdl::as_double(take()).value_or(0.0);
+      if (part.has(anime_part_t::kDuration))
+        part.duration = seconds(vdl::as_double(take()).value_or(0.0), "duration", 0.0);
+      if (part.has(anime_part_t::kCount)) {
+        const std::int32_t count = vdl::as_int(take()).value_or(0);
+        part.count = std::min(count, kMaxPartRepeats);
+        if (count > kMaxPartRepeats)
+          note("count " + std::to_string(count) + " taken as " + std::to_string(kMaxPartRepeats));
+      }
+      if (part.has(anime_part_t::kOffset)) part.offset = seconds(vdl::as_double(take()).value_or(0.0), "offset", 0.0);
       if (part.has(anime_part_t::kClip) && next < element.size()) {
         const vdl::value_t clip = take();
         if (!clip.empty()) part.clip = names_.upper(clip.get_string().view());
@@ -146,9 +166,15 @@ class reader_t {
       if (!element.is_array() || element.size() < 2) continue;
       const std::int32_t type = vdl::as_int(element[0].value()).value_or(0);
       const double time = vdl::as_double(element[1].value()).value_or(std::nan(""));
-      if (std::isnan(time)) continue;
+      if (!std::isfinite(time)) {
+        note("an event of type " + std::to_string(type) + " without a time left out");
+        continue;
+      }
       std::shared_ptr<const event_t> event = make_event(type, element);
-      if (event) events.emplace(time, std::move(event));
+      if (event)
+        events.emplace(time, std::move(event));
+      else
+        note("an event of the unknown type " + std::to_string(type) + " left out");
     }
     if (events.empty()) return;
     motion_of(entry, name)->events = std::move(events);
@@ -180,8 +206,24 @@ class reader_t {
     }
   }
 
+  // Notes what of the present motion was not taken as written.
+  void note(const std::string& what) {
+    if (!notes_.empty()) notes_ += "; ";
+    notes_ += what;
+  }
+
+  // A time of the motion: NaN becomes `fallback`, and beyond kMaxMotionSeconds either way it is
+  // clamped; either is noted under the field's name.
+  double seconds(double value, const char* field, double fallback) {
+    if (value >= -kMaxMotionSeconds && value <= kMaxMotionSeconds) return value;
+    const double taken = std::isnan(value) ? fallback : value < 0 ? -kMaxMotionSeconds : kMaxMotionSeconds;
+    note(std::string(field) + " " + format("%g", value) + " taken as " + format("%g", taken));
+    return taken;
+  }
+
   puppet_table_t& table_;
   name_interner_t names_;
+  std::string notes_;  // the present motion's
 };
 
 }  // namespace

@@ -161,11 +161,39 @@ bool rebuild_grid(system_t& battle, const vdl::node_t& document) {
   return built && battle.stratum->has_floor();
 }
 
-bool on_grid(system_t& battle, const stratum::cell_rect_t& area) {
+// Whether a square of `size` cells from (x, z) lies on the floor; reckoned wide, so that a saved
+// position near the end of the int range cannot overflow.
+bool on_grid(system_t& battle, std::int64_t x, std::int64_t z, std::int64_t size) {
   const stratum::implement_t* floor = battle.grid().implementation();
   if (floor == nullptr) return false;
-  return area.x0 >= 0 && area.y0 >= 0 && area.x1 <= floor->width && area.y1 <= floor->height;
+  return x >= 0 && z >= 0 && size >= 1 && x + size <= floor->width && z + size <= floor->height;
 }
+
+// The cells held by the loaded units outside the party. Such a unit stands on its cells alone (only
+// the party's units let others pass), so a save holds at most as many of them as the floor has cells;
+// one standing where another already stands is damage and is left out.
+class unit_occupancy_t {
+ public:
+  explicit unit_occupancy_t(const stratum::implement_t* floor)
+      : width_(floor ? floor->width : 0), held_(floor ? static_cast<std::size_t>(floor->cell_count) : 0, false) {}
+
+  // Takes the unit's cells; false (nothing taken) when one of them is held already. The unit lies on
+  // the floor.
+  bool take(const unit::unit_t& u) {
+    if ((u.type & 0xFFu) != 0) return true;
+    const auto at = [&](int x, int z) { return static_cast<std::size_t>(z) * width_ + static_cast<std::size_t>(x); };
+    for (int z = u.z; z < u.z + u.size; ++z)
+      for (int x = u.x; x < u.x + u.size; ++x)
+        if (held_[at(x, z)]) return false;
+    for (int z = u.z; z < u.z + u.size; ++z)
+      for (int x = u.x; x < u.x + u.size; ++x) held_[at(x, z)] = true;
+    return true;
+  }
+
+ private:
+  std::size_t width_;
+  std::vector<bool> held_;
+};
 
 // Puts the camera over the centre of the cells at once, as the start of a battle does.
 void look_over(system_t& battle, const stratum::cell_rect_t& cells) {
@@ -344,12 +372,28 @@ bool system_t::load(const vdl::node_t& document) {
   unit::id_map_t new_to_old;
   std::vector<std::shared_ptr<unit::valet_unit_t>> loaded_valets;
   if (const vdl::node_t* list = data::find_array_member(document, "units")) {
+    unit_occupancy_t occupancy(grid().implementation());
+    std::size_t stacked = 0;  // units left out for standing on another's cells: one line says how many
+    std::int32_t first_stacked = 0;
     for (const vdl::node_t& element : list->elements()) {
       if (!element.is_object()) continue;
+      const std::int32_t saved_id = element["unit"].value().get_int(0);
+      if (!on_grid(*this, element["x"].value().get_int(-1), element["z"].value().get_int(-1), 1)) {
+        ErrorPrintf("battle: the saved unit %d stands off the floor and is left out", saved_id);
+        continue;
+      }
       unit::loaded_unit_t loaded = unit::load_unit(*this, element);
-      if (!loaded.unit) continue;
-      if (!on_grid(*this, loaded.unit->area())) {
+      if (!loaded.unit) {
+        ErrorPrintf("battle: the saved unit %d is of race %d, which no unit record has, and is left out", saved_id,
+                    element["race"].value().get_int(0));
+        continue;
+      }
+      if (!on_grid(*this, loaded.unit->x, loaded.unit->z, loaded.unit->size)) {
         ErrorPrintf("battle: the saved unit %d stands off the floor and is left out", loaded.saved_id);
+        continue;
+      }
+      if (!occupancy.take(*loaded.unit)) {
+        if (stacked++ == 0) first_stacked = loaded.saved_id;
         continue;
       }
       old_to_new[loaded.saved_id] = loaded.unit->id();
@@ -358,20 +402,37 @@ bool system_t::load(const vdl::node_t& document) {
       if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(loaded.unit)) loaded_valets.push_back(valet);
       insert_unit(loaded.unit);
     }
+    if (stacked > 0)
+      ErrorPrintf("battle: %zu saved units stand where another unit stands and are left out (the first: unit %d)",
+                  stacked, first_stacked);
   }
   restore_party_chain(*this, loaded_valets);
   if (const vdl::node_t* list = data::find_array_member(document, "lowers")) {
+    // Several things may lie on one cell, but not more of them than the floor has cells.
+    const stratum::implement_t* floor = grid().implementation();
+    const std::size_t most = floor ? static_cast<std::size_t>(std::max(floor->cell_count, 0)) : 0;
+    std::size_t taken = 0;
     for (const vdl::node_t& element : list->elements()) {
       if (!element.is_object()) continue;
+      if (taken == most) {
+        ErrorPrintf("battle: the save holds more floor objects than the floor's %zu cells; the rest are left out",
+                    most);
+        break;
+      }
       unit::loaded_lower_t loaded = unit::load_lower(*this, element);
-      if (!loaded.lower) continue;
-      if (!on_grid(*this, loaded.lower->area())) {
+      if (!loaded.lower) {
+        ErrorPrintf("battle: the saved floor object %d is of race %d, which no unit record has, and is left out",
+                    element["unit"].value().get_int(0), element["race"].value().get_int(0));
+        continue;
+      }
+      if (!on_grid(*this, loaded.lower->x, loaded.lower->z, 1)) {
         ErrorPrintf("battle: the saved floor object %d lies off the floor and is left out", loaded.saved_id);
         continue;
       }
       old_to_new[loaded.saved_id] = loaded.lower->id();
       new_to_old[loaded.lower->id()] = loaded.saved_id;
       lowers.add(loaded.lower);
+      ++taken;
     }
   }
   for (const auto& [id, unit] : units)

@@ -204,6 +204,14 @@ bool add_initial_enemy(system_t& battle, std::int32_t kind, std::int32_t count) 
     }
   }
   if (count < 1) return false;
+  // No floor holds more enemies than it has cells; a larger count (a script's 2147483647) is cut
+  // there, so the attempts below stay countable.
+  const std::int32_t cells =
+      battle.stratum && battle.stratum->has_floor() ? std::max(battle.stratum->implementation()->cell_count, 1) : 1;
+  if (count > cells) {
+    ErrorPrintf("battle: %d initial enemies asked for; the floor's %d cells take at most as many", count, cells);
+    count = cells;
+  }
 
   std::int32_t quota = 0;
   bool extra = kind != 1 && battle.general_c != 0;

@@ -3,11 +3,17 @@
 #include <strings.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <numeric>
+#include <string>
 
 namespace xfile {
 namespace {
+
+// A mesh's vertices at most: far beyond any model a game folder holds (a few thousand), and short of
+// the millions a small compressed file can inflate to.
+constexpr DWORD kMaxMeshVertices = 1u << 18;
 
 bool Is(const Object& o, const char* type) { return strcasecmp(o.type.c_str(), type) == 0; }
 
@@ -31,6 +37,8 @@ class Cursor {
   bool Float(float* v) {
     double d = 0.0;
     if (!Number(&d)) return false;
+    // A value no float holds (or NaN, or an infinity) would reach the geometry as a broken number.
+    if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return Fail("a number beyond the float range");
     *v = static_cast<float>(d);
     return true;
   }
@@ -191,6 +199,9 @@ class Builder {
     Cursor c(o, error_);
     DWORD nv;
     if (!c.Count(&nv, 3)) return false;
+    if (nv > kMaxMeshVertices)
+      return c.Fail(std::to_string(nv) + " vertices, more than the " + std::to_string(kMaxMeshVertices) +
+                    " a mesh may hold");
     std::vector<D3DXVECTOR3> positions(nv);
     for (auto& p : positions)
       if (!c.Floats(&p.x, 3)) return false;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/log.h"
+#include "core/saturating_float.h"
 #include "script/bindings/number_conversion.h"
 #include "script/bindings/script_operations.h"
 
@@ -44,7 +45,7 @@ ArgValue Convert(lua_State* L, int position, ArgKind kind) {
     case ArgKind::Unsigned:
       return ToUInt32(tolua_tonumber(L, position, 0));
     case ArgKind::Float:
-      return static_cast<float>(tolua_tonumber(L, position, 0));
+      return to_float_saturated(tolua_tonumber(L, position, 0));
     case ArgKind::Number:
       return static_cast<double>(tolua_tonumber(L, position, 0));
     case ArgKind::Bool:

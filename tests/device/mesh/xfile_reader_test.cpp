@@ -141,6 +141,10 @@ TEST_F(MeshTest, BrokenFilesFailWithOneLogLine) {
        "reference to nothing"},
       {"nesting too deep", mesh_test::Text(deep), "nested deeper than 64"},
       {"face of two corners", mesh_test::Text("Mesh m { 3; 0;0;0;, 0;0;1;, 1;0;1;; 1; 2;0,1;; }"), "three corners"},
+      {"a vertex beyond the float range", mesh_test::Text("Mesh m { 3; 0;0;0;, 0;0;1e39;, 1;0;1;; 1; 3;0,1,2;; }"),
+       "a number beyond the float range"},
+      {"a compressed file of 361,201 vertices", mesh_test::MakeX("grid g 0 0 1 600 600\n", meshgen::XForm::kBinaryZip),
+       "361201 vertices, more than the 262144 a mesh may hold"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

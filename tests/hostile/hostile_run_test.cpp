@@ -1,0 +1,107 @@
+// The game headless over hostile game folders that used to run without end: a scene's particles at a
+// rate of 1e140 with the prewarm, a floor whose field text asks for 2^31 − 1 glare steps and a camera
+// at 1e39, and a btRoom row with the generator's largest plan. Each run ends by itself within the
+// test runner's time budget (this program's ctest TIMEOUT), with the refusal in its log.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "e2e/game_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The run of a copy of the sample whose first script is `trial`, after `prepare` changed the copy.
+e2e::game_run_t run_trial(const std::string& name, const std::string& trial, int frames,
+                          const std::function<void(const fs::path& game)>& prepare = {}) {
+  const fs::path home = e2e::fresh_home(name);
+  const fs::path game = e2e::sample_game_with_trial(home, trial);
+  if (prepare) prepare(game);
+  return e2e::run_game({"--headless", "--backend", "null", "--game", game.string(), "--fixed-step", "0.0333333",
+                        "--frames", std::to_string(frames)},
+                       home);
+}
+
+// The sample's player on the 5 x 5 floor 0x24000005 (the field of mesh\map\cave\Cave02), one enemy.
+constexpr const char* kFixedFloorBattle = R"(scenario("trial", {
+  top = function()
+    BTL_EnterPlayer(0x01000001)
+    _BTL_InitFloor(0x24000005, 0, 0, false)
+    _BTL_Initialize(false)
+    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
+    _BTL_SetPlayer(0x80000000, 0x80000000, 4)
+    _BTL_AddInitialEnemy(0, 1)
+    BTL_Initialized()
+    _BTL_SetActive(true, false)
+    BTL_SetVisible(true)
+    if not _BTL_Run() then print("trial: the opening failed") return end
+    print("trial: the battle runs")
+    coroutine.yield(nil)
+  end,
+})
+)";
+
+TEST(HostileRun, SceneParticlesAtARateOf1e140WithThePrewarmStopAtTheirBudget) {
+  const e2e::game_run_t run = run_trial("hostile_particles", R"(scenario("trial", {
+  top = function()
+    _SceneSetInfo(0, 1, 1, 1e140, "")
+    _SceneExec(true)
+    print("trial: prewarmed")
+  end,
+})
+)",
+                                        30);
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"scene particles: 8192 live at once", "trial: prewarmed"}));
+}
+
+TEST(HostileRun, AFieldTextOfEndlessGlareAndACameraAt1e39IsClampedAndRefused) {
+  const e2e::game_run_t run = run_trial("hostile_field_text", kFixedFloorBattle, 90, [](const fs::path& game) {
+    std::ofstream(game / "mesh" / "map" / "cave" / "Cave02_env.txt", std::ios::binary)
+        << "@glare 0.3 0 0.06 4 2147483647\r\n@bg_color 300 -5 1000\r\n@camera 0 0 1e39 0 0 100\r\n"
+           "@perspective 0 0 0\r\n";
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"@glare: the count 2147483647 lies outside 0 to 64 and is taken as 64",
+                "colour component 300 lies outside 0 to 255", "line(3)", "trial: the battle runs"}));
+}
+
+TEST(HostileRun, ABtRoomRowOfTheLargestPlanIsRefusedBeforeTheFloorIsMade) {
+  const e2e::game_run_t run =
+      run_trial("hostile_room_plan", R"(scenario("trial", {
+  top = function()
+    BTL_EnterPlayer(0x01000001)
+    if _BTL_InitFloor(0x24000007, 0, 0, false) == 0 then print("trial: no floor record") return end
+    _BTL_Initialize(false)
+    if not _BTL_LoadStratum(false) then print("trial: the floor was not built") _BTL_Release() return end
+    print("trial: a floor was built")
+  end,
+})
+)",
+                30, [](const fs::path& game) {
+                  // btRoom: one row for the tunnel's rank 5, of 64 x 64 blocks of 256 x 256 cells.
+                  const std::int32_t row[17] = {5, 64, 64, 1, 1, 1, 1, 1, 1, 256, 256, 256, 256, 6, 6, 15, 11};
+                  std::vector<char> file = {'F', 'L', 'D', '1'};
+                  const auto put = [&file](std::uint32_t v) {
+                    for (int i = 0; i < 4; ++i) file.push_back(static_cast<char>(v >> (8 * i) & 0xFF));
+                  };
+                  put(16 + sizeof row);
+                  put(sizeof row);
+                  put(1);
+                  for (const std::int32_t v : row) put(static_cast<std::uint32_t>(v));
+                  std::ofstream(game / "data" / "btRoom.dat", std::ios::binary)
+                      .write(file.data(), static_cast<long>(file.size()));
+                });
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"CreateRogueMap: a plan of 64 x 64 blocks of up to 256 x 256 cells",
+                                             "trial: the floor was not built"}));
+}
+
+}  // namespace
