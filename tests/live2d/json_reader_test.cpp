@@ -23,8 +23,13 @@ TEST_F(RuntimeTest, ArraysAndObjectsTakeTrailingCommasAndSkipStrayCharacters) {
     const char* text;
     int size;
   };
-  for (const case_t c : {case_t{"[1,2,]", 2}, {"[]", 0}, {"[ 1 x , y 2 ]", 2}, {"{\"a\":1,}", 1},
-                         {"{\"a\":1,\"b\":[true,false,null]}", 2}, {"{}", 0}, {"{\"a\":1,\"a\":2}", 1}}) {
+  for (const case_t c : {case_t{"[1,2,]", 2},
+                         {"[]", 0},
+                         {"[ 1 x , y 2 ]", 2},
+                         {"{\"a\":1,}", 1},
+                         {"{\"a\":1,\"b\":[true,false,null]}", 2},
+                         {"{}", 0},
+                         {"{\"a\":1,\"a\":2}", 1}}) {
     Json* json = parse(c.text);
     ASSERT_NE(json, nullptr) << c.text;
     EXPECT_TRUE(json->error_text().empty()) << c.text << ": " << json->error_text();
@@ -38,12 +43,22 @@ TEST_F(RuntimeTest, LiteralsAreKnownByTheirFirstLetterWhenEnoughCharactersFollow
     const char* text;
     const char* error;  // empty: parses
   };
-  for (const case_t c : {case_t{"[nope]", ""}, {"[true]", ""}, {"[tx", "parse true"}, {"fals", "parse false"},
-                         {"[fal", "parse false"}, {"nu", "parse null"}, {"[,1]", "illegal ',' position"},
-                         {"[1", "illegal end of parseObject"}, {"   ", "illegal end of value"},
-                         {"{\"a\" 1}", "illegal '}' position"}, {"{\"a\":\"\\u0041\"}", "parse string/unicode escape not supported"},
-                         {"\"abc", "parse string/illegal end"}, {"\"ab\\", "parse string/escape error"},
-                         {"{", "illegal end of parseObject"}, {"{ ", "key not found"}, {"{\"a\":1, ", "':' not found"}}) {
+  for (const case_t c : {case_t{"[nope]", ""},
+                         {"[true]", ""},
+                         {"[tx", "parse true"},
+                         {"fals", "parse false"},
+                         {"[fal", "parse false"},
+                         {"nu", "parse null"},
+                         {"[,1]", "illegal ',' position"},
+                         {"[1", "illegal end of parseObject"},
+                         {"   ", "illegal end of value"},
+                         {"{\"a\" 1}", "illegal '}' position"},
+                         {"{\"a\":\"\\u0041\"}", "parse string/unicode escape not supported"},
+                         {"\"abc", "parse string/illegal end"},
+                         {"\"ab\\", "parse string/escape error"},
+                         {"{", "illegal end of parseObject"},
+                         {"{ ", "key not found"},
+                         {"{\"a\":1, ", "':' not found"}}) {
     Json* json = parse(c.text);
     ASSERT_NE(json, nullptr) << c.text;
     EXPECT_EQ(json->error_text(), c.error) << c.text;

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <set>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -105,6 +106,21 @@ inline l2dc::model_t small_model(int version = 11) {
 
 inline live2d::Live2DModelD3D* load(const std::vector<std::uint8_t>& bytes) {
   return live2d::Live2DModelD3D::loadModel(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+}  // namespace live2d_test
+
+namespace live2d_test {
+
+// The sample character's model data, compiled from its source in content/ as the content build does.
+inline std::vector<std::uint8_t> sample_model_data() {
+  std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/content/model/sample/sample.l2d");
+  std::stringstream text;
+  text << in.rdbuf();
+  l2dc::model_t model;
+  std::string error;
+  EXPECT_TRUE(l2dc::parse_model_source(text.str(), model, error)) << error;
+  return l2dc::write_model(model);
 }
 
 }  // namespace live2d_test

@@ -74,8 +74,7 @@ TEST_F(RuntimeTest, AFixedHolderFitsBlocksInThePageWithLeastRoomAndSizesPagesFor
 TEST_F(RuntimeTest, AParameterWithoutAGraphicsHolderReportsTheRequestedTypeAndUsesTheMainOne) {
   live2d::MemoryParam* memory = live2d::memory::make_fixed_param("main", nullptr, 2048);
   EXPECT_EQ(memory->getMemoryHolder(1), memory->main_holder());
-  EXPECT_NE(log_.find("memoryHolderGPU is NULL , but selected :: 1 @MemoryParam#getMemoryHolder()"),
-            std::string::npos);
+  EXPECT_NE(log_.find("memoryHolderGPU is NULL , but selected :: 1 @MemoryParam#getMemoryHolder()"), std::string::npos);
   EXPECT_EQ(memory->getMemoryHolder(7), memory->main_holder());
   EXPECT_NE(log_.find("alloc type not implmented :: 7 @MemoryParam#getMemoryHolder()"), std::string::npos);
   live2d::memory::delete_fixed_param(memory);

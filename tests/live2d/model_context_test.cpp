@@ -59,8 +59,12 @@ TEST_F(RuntimeTest, PivotEvaluationFindsThePivotWeightAndWhetherTheValueIsOutsid
     float weight;
     bool outside;
   };
-  for (const case_t c : {case_t{0.00005f, 1, 0, false}, {-10, 0, 0, false}, {5, 1, 0.5f, false},
-                         {-2.5f, 0, 0.75f, false}, {10, 2, 0, false}, {9.99995f, 2, 0, false}}) {
+  for (const case_t c : {case_t{0.00005f, 1, 0, false},
+                         {-10, 0, 0, false},
+                         {5, 1, 0.5f, false},
+                         {-2.5f, 0, 0.75f, false},
+                         {10, 2, 0, false},
+                         {9.99995f, 2, 0, false}}) {
     model->setParamFloat("PARAM_X", c.value);
     bool outside = false;
     const int interpolating = manager.calcPivotValue(context, &outside);
@@ -189,6 +193,28 @@ TEST_F(RuntimeTest, AnUpdateFilesMeshesByDrawOrderInFileOrderAndClearsTheUpdated
   EXPECT_FLOAT_EQ(context.draw_context(1)->interpolated_opacity, 0.5f);
   EXPECT_EQ(context.order_first()[50], 0);
   EXPECT_FALSE(context.is_param_updated(index)) << "cleared after the update";
+  delete model;
+}
+
+TEST_F(RuntimeTest, TheSampleCharacterLoadsBuildsAndMovesItsMeshesWithItsParameters) {
+  const std::vector<std::uint8_t> bytes = live2d_test::sample_model_data();
+  live2d::Live2DModelD3D* model = live2d_test::load(bytes);
+  ASSERT_NE(model, nullptr) << log_;
+  live2d::ModelContext& context = *model->model_context();
+  EXPECT_EQ(context.parts_count(), 3);
+  EXPECT_EQ(context.base_data_count(), 2);
+  EXPECT_EQ(context.draw_data_count(), 5);
+  EXPECT_EQ(model->getPartsOpacity(2), 0) << "the hidden arm";
+  model->update();
+  const int eye = model->draw_data_index("M_EYE_L");
+  ASSERT_GE(eye, 0);
+  EXPECT_FLOAT_EQ(context.draw_context(eye)->interpolated_opacity, 1);
+  EXPECT_EQ(context.draw_context(eye)->interpolated_draw_order, 520);
+  EXPECT_EQ(model->getParamFloat("PARAM_EYE_L_OPEN"), 1);
+  model->setParamFloat("PARAM_ANGLE_X", 45);
+  EXPECT_EQ(model->getParamFloat("PARAM_ANGLE_X"), 30);
+  model->update();
+  EXPECT_EQ(log_.find("out of range"), std::string::npos) << log_;
   delete model;
 }
 

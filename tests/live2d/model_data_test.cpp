@@ -28,8 +28,11 @@ TEST_F(RuntimeTest, NumbersTakeSevenBitsABytePastFourBytesIsAnError) {
     int value;
     int errors;
   };
-  for (const case_t& c : {case_t{{0x7F}, 127, 0}, {{0x81, 0x00}, 128, 0}, {{0xFF, 0xFF, 0xFF, 0x7F}, 268435455, 0},
-                          {{0x80, 0x80, 0x80, 0x80}, 0, 1}, {{0x81}, 128, 1}}) {
+  for (const case_t& c : {case_t{{0x7F}, 127, 0},
+                          {{0x81, 0x00}, 128, 0},
+                          {{0xFF, 0xFF, 0xFF, 0x7F}, 268435455, 0},
+                          {{0x80, 0x80, 0x80, 0x80}, 0, 1},
+                          {{0x81}, 128, 1}}) {
     live2d::BReader reader(c.bytes.data(), static_cast<int>(c.bytes.size()));
     EXPECT_EQ(reader.readNum(), c.value);
     EXPECT_EQ(reader.buffer().error_count(), c.errors);
@@ -251,7 +254,10 @@ TEST_F(RuntimeTest, DataThatWouldMisleadTheContextIsRefused) {
       {"index past the points", [](l2dc::model_t& m) { m.parts[0].meshes[0].triangles[2] = 3; }},
       {"draw orders short", [](l2dc::model_t& m) { m.parts[0].meshes[0].orders.pop_back(); }},
       {"draw order far out", [](l2dc::model_t& m) { m.parts[0].meshes[0].orders[0] = 2000000000; }},
-      {"pivots not ascending", [](l2dc::model_t& m) { m.parts[0].meshes[0].axes[0].pivots = {0, 0, 1}; }},
+      {"pivots not ascending",
+       [](l2dc::model_t& m) {
+         m.parts[0].meshes[0].axes[0].pivots = {0, 0, 1};
+       }},
       {"grid of no rows", [](l2dc::model_t& m) { m.parts[0].deformers[0].rows = 0; }},
       {"affines short", [](l2dc::model_t& m) { m.parts[0].deformers[1].affines.pop_back(); }},
       {"too many combinations",

@@ -100,7 +100,8 @@ bool parse_model_source(const std::string& text, model_t& model, std::string& er
     } else if (keyword == "version") {
       if (!in.number(model.version) || model.version < 0 || model.version > 11) return fail("version 0 to 11");
     } else if (keyword == "canvas") {
-      if (!in.number(model.canvas_width) || !in.number(model.canvas_height)) return fail("canvas needs width and height");
+      if (!in.number(model.canvas_width) || !in.number(model.canvas_height))
+        return fail("canvas needs width and height");
     } else if (keyword == "param") {
       param_t param;
       if (!in.word(param.id) || !in.number(param.min) || !in.number(param.max) || !in.number(param.value)) {
@@ -126,7 +127,8 @@ bool parse_model_source(const std::string& text, model_t& model, std::string& er
       deformer_t next;
       next.rotation = keyword == "rotation";
       if (!in.word(next.id) || !in.word(next.target)) return fail(keyword + " needs an ID and a target");
-      if (!next.rotation && (!in.number(next.rows) || !in.number(next.cols))) return fail("grid needs rows and columns");
+      if (!next.rotation && (!in.number(next.rows) || !in.number(next.cols)))
+        return fail("grid needs rows and columns");
       part->deformers.push_back(next);
       deformer = &part->deformers.back();
     } else if (keyword == "mesh") {

@@ -41,12 +41,12 @@ struct mesh_t {
   int texture = 0;
   std::vector<axis_t> axes;
   int average_order = 500;
-  std::vector<int> orders;        // one per combination; all the average when empty
-  std::vector<float> opacities;   // one per combination; all 1 when empty
-  std::vector<int> triangles;     // three point indices each
-  std::vector<float> uvs;         // u, v per point
+  std::vector<int> orders;                 // one per combination; all the average when empty
+  std::vector<float> opacities;            // one per combination; all 1 when empty
+  std::vector<int> triangles;              // three point indices each
+  std::vector<float> uvs;                  // u, v per point
   std::vector<std::vector<float>> shapes;  // x, y per point, one list per combination
-  std::string clip;               // names separated by commas; none when empty
+  std::string clip;                        // names separated by commas; none when empty
   int options = 0;
   int option_value = 0;
 };

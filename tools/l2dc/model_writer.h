@@ -23,13 +23,13 @@ class model_stream_t {
   // Tagged objects.
   void tag(int value) { num(value); }
   void null() { tag(0); }
-  void string(const std::string& text);  // tag 1
-  void id(int id_tag, const std::string& text);  // tags 50, 51, 60, 134
-  void list(int count);  // tag 15 and its count; the elements follow
-  void int_array(const std::vector<int>& values);  // tag 25
-  void float_array(const std::vector<float>& values);  // tag 27
+  void string(const std::string& text);                  // tag 1
+  void id(int id_tag, const std::string& text);          // tags 50, 51, 60, 134
+  void list(int count);                                  // tag 15 and its count; the elements follow
+  void int_array(const std::vector<int>& values);        // tag 25
+  void float_array(const std::vector<float>& values);    // tag 27
   void double_array(const std::vector<double>& values);  // tag 26
-  void back_reference(std::int32_t index);  // tag 33
+  void back_reference(std::int32_t index);               // tag 33
 
   // The header "moc" and the version byte; the end mark 0x88888888.
   void header(int version);

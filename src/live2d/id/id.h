@@ -30,16 +30,16 @@ T* lookup(const char* bytes, int length);
 void start_ids();
 void release_ids();
 
-#define LIVE2D_DECLARE_ID(Name)                                                                 \
-  class Name : public ID {                                                                      \
-   public:                                                                                      \
-    static Name* get_id(const LDString& text) { return get_id(text.c_str(), text.length()); }     \
-    static Name* get_id(const char* text);                                                       \
+#define LIVE2D_DECLARE_ID(Name)                                                                           \
+  class Name : public ID {                                                                                \
+   public:                                                                                                \
+    static Name* get_id(const LDString& text) { return get_id(text.c_str(), text.length()); }             \
+    static Name* get_id(const char* text);                                                                \
     static Name* get_id(const char* bytes, int length) { return id_detail::lookup<Name>(bytes, length); } \
-                                                                                                \
-   private:                                                                                     \
-    friend Name* id_detail::lookup<Name>(const char*, int);                                     \
-    Name(const char* bytes, int length, MemoryParam* memory) : ID(bytes, length, memory) {}     \
+                                                                                                          \
+   private:                                                                                               \
+    friend Name* id_detail::lookup<Name>(const char*, int);                                               \
+    Name(const char* bytes, int length, MemoryParam* memory) : ID(bytes, length, memory) {}               \
   }
 
 LIVE2D_DECLARE_ID(ParamID);

@@ -24,8 +24,7 @@ void make_json_statics() {
   statics.false_value = new (memory) Boolean(false, memory);
   statics.error_value = new (memory) Error("ERROR", true, memory);
   statics.null_value = new (memory) NullValue(memory);
-  statics.empty_keys =
-      new (memory::allocate(sizeof(LDVector<LDString>), memory)) LDVector<LDString>(memory);
+  statics.empty_keys = new (memory::allocate(sizeof(LDVector<LDString>), memory)) LDVector<LDString>(memory);
 }
 
 void delete_json_statics() {

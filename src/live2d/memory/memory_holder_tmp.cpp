@@ -36,7 +36,9 @@ struct MemoryHolderTmp::page_t : page_header_base_t {
   int class_no;
   page_t* next;
 
-  char* block(int k) { return reinterpret_cast<char*>(this) + kChunksOffset + static_cast<std::size_t>(k) * chunk_size; }
+  char* block(int k) {
+    return reinterpret_cast<char*>(this) + kChunksOffset + static_cast<std::size_t>(k) * chunk_size;
+  }
 };
 
 MemoryHolderTmp::MemoryHolderTmp(int alloc_type, const char* name)

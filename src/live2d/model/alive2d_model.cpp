@@ -96,8 +96,8 @@ int ALive2DModel::loadModel_exe(const void* bytes, int size) {
     failure = "";
   }
   if (!failure && buffer.error_count() > 0) {
-    UtDebug::error("model data damaged (%d errors, the first %s) @ALive2DModel#loadModel_exe()",
-                   buffer.error_count(), buffer.errors()[0].c_str());
+    UtDebug::error("model data damaged (%d errors, the first %s) @ALive2DModel#loadModel_exe()", buffer.error_count(),
+                   buffer.errors()[0].c_str());
     failure = "";
   }
   if (failure) {
@@ -145,9 +145,7 @@ void ALive2DModel::setPartsOpacity(const char* id, float opacity) {
 float ALive2DModel::getPartsOpacity(int index) { return context_->parts_opacity(index); }
 
 float ALive2DModel::getCanvasWidth() const { return model_impl_ ? static_cast<float>(model_impl_->canvas_width) : 0; }
-float ALive2DModel::getCanvasHeight() const {
-  return model_impl_ ? static_cast<float>(model_impl_->canvas_height) : 0;
-}
+float ALive2DModel::getCanvasHeight() const { return model_impl_ ? static_cast<float>(model_impl_->canvas_height) : 0; }
 
 ModelImpl* ALive2DModel::getModelImpl() {
   if (!model_impl_) model_impl_ = ModelImpl::make_empty();

@@ -21,9 +21,7 @@ void IBaseData::read_opacities(BReader& reader, MemoryParam* memory) {
   }
 }
 
-IBaseContext* IBaseData::make_context(ModelContext& context) {
-  return new (context.memory()) IBaseContext(this);
-}
+IBaseContext* IBaseData::make_context(ModelContext& context) { return new (context.memory()) IBaseContext(this); }
 
 void IBaseData::setup_interpolate(ModelContext&, IBaseContext&) {}
 void IBaseData::setup_transform(ModelContext&, IBaseContext&) {}
@@ -38,7 +36,8 @@ void BDBoxGrid::read(BReader& reader, MemoryParam* memory) {
   reader.read_list<float_array_t>(memory, pivot_points);
   read_opacities(reader, memory);
   if (row < 1 || col < 1 || row > 0xFFFF || col > 0xFFFF) reader.fail("illegal grid size");
-  if (pivot_points.size() != pivot_manager->combination_count()) reader.fail("grids do not match the pivot combinations");
+  if (pivot_points.size() != pivot_manager->combination_count())
+    reader.fail("grids do not match the pivot combinations");
   const long long floats = (static_cast<long long>(col) + 1) * (row + 1) * 2;
   for (const float_array_t* grid : pivot_points) {
     if (grid->items.size() != floats) reader.fail("grid points do not match the grid size");

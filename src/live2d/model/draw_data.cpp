@@ -51,7 +51,8 @@ void IDrawData::read(BReader& reader, MemoryParam* memory) {
   const int length = clip->length();
   DrawDataID* first = nullptr;
   for (int start = 0; start <= length;) {
-    const char* comma = static_cast<const char*>(std::memchr(text + start, ',', static_cast<std::size_t>(length - start)));
+    const char* comma =
+        static_cast<const char*>(std::memchr(text + start, ',', static_cast<std::size_t>(length - start)));
     const int end = comma ? static_cast<int>(comma - text) : length;
     DrawDataID* id = DrawDataID::get_id(text + start, end - start);
     if (first) {
@@ -105,7 +106,8 @@ void DDTexture::read(BReader& reader, MemoryParam* memory) {
     if (index >= point_count) reader.fail("index beyond the points");
   }
   if (uvs->items.size() != 2LL * point_count) reader.fail("texture coordinates do not match the point count");
-  if (pivot_points.size() != pivot_manager->combination_count()) reader.fail("meshes do not match the pivot combinations");
+  if (pivot_points.size() != pivot_manager->combination_count())
+    reader.fail("meshes do not match the pivot combinations");
   for (const float_array_t* mesh : pivot_points) {
     if (mesh->items.size() != 2LL * point_count) reader.fail("mesh points do not match the point count");
   }

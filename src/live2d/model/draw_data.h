@@ -37,8 +37,8 @@ class IDrawData : public ISerializableV2 {
   BaseDataID* target_id = nullptr;
   PivotManager* pivot_manager = nullptr;
   int average_draw_order = 0;
-  int_array_t* draw_orders = nullptr;  // one per combination
-  float_array_t* opacities = nullptr;  // one per combination
+  int_array_t* draw_orders = nullptr;         // one per combination
+  float_array_t* opacities = nullptr;         // one per combination
   LDVector<DrawDataID*>* clip_ids = nullptr;  // none without clipping
 };
 
@@ -50,9 +50,9 @@ class DDTexture : public IDrawData {
   int texture_no = 0;
   int point_count = 0;
   int polygon_count = 0;
-  index_array_t* indices = nullptr;  // 3 per triangle
+  index_array_t* indices = nullptr;                // 3 per triangle
   LDVector<float_array_t*> pivot_points{nullptr};  // point count × (x, y) per combination
-  float_array_t* uvs = nullptr;  // point count × (u, v)
+  float_array_t* uvs = nullptr;                    // point count × (u, v)
   int option_flags = 0;
   int option_value = 0;
   int color_composition = 0;  // 0 normal, 1 additive, 2 multiplicative

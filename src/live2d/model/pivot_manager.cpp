@@ -115,7 +115,8 @@ void PivotManager::calcPivotIndexies(std::uint16_t* table, float* weights, int i
   for (const ParamPivots* axis : pivots) {
     const int d = axis->pivot_index;
     if (axis->weight != 0) {
-      for (int j = 0; j < size; ++j) table[j] = static_cast<std::uint16_t>(table[j] + stride * ((j / bit) % 2 == 0 ? d : d + 1));
+      for (int j = 0; j < size; ++j)
+        table[j] = static_cast<std::uint16_t>(table[j] + stride * ((j / bit) % 2 == 0 ? d : d + 1));
       weights[k++] = axis->weight;
       bit *= 2;
     } else {

@@ -33,7 +33,8 @@ LDString::LDString(const char* text, int length, MemoryParam* memory) : serial_(
   take(text, length);
 }
 
-LDString::LDString(const LDString& other, MemoryParam* memory) : LDObject(), serial_(serial_counter++), memory_(memory) {
+LDString::LDString(const LDString& other, MemoryParam* memory)
+    : LDObject(), serial_(serial_counter++), memory_(memory) {
   take(other.text_, other.length_);
 }
 
