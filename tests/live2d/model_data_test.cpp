@@ -142,6 +142,10 @@ TEST_F(RuntimeTest, ClipTextsListTheirLaterNamesThenTheFirst) {
   EXPECT_STREQ((*clips)[2]->c_str(), "a");
   ASSERT_EQ(mesh_of(model, 1)->clip_ids->size(), 1);
   EXPECT_EQ((*mesh_of(model, 1)->clip_ids)[0], mesh_of(model, 0)->draw_id) << "IDs are interned by text";
+  EXPECT_EQ(live2d::DrawDataID::get_id("M_A"), mesh_of(model, 0)->draw_id);
+  EXPECT_NE(static_cast<live2d::ID*>(live2d::ParamID::get_id("M_A")),
+            static_cast<live2d::ID*>(mesh_of(model, 0)->draw_id))
+      << "each kind of ID has its own table";
   delete model;
 }
 

@@ -107,6 +107,10 @@ TEST_F(RuntimeTest, PartOpacitiesStartFromVisibilityAndUnknownPartsAreIgnored) {
   EXPECT_EQ(model->getPartsOpacity(1), 0.5f);
   EXPECT_EQ(model->getCanvasWidth(), 640);
   EXPECT_EQ(model->getCanvasHeight(), 480);
+  const std::vector<std::uint8_t> again = l2dc::write_model(live2d_test::small_model());
+  ASSERT_EQ(model->loadModel_exe(again.data(), static_cast<int>(again.size())), 0);
+  EXPECT_EQ(model->model_context()->param_count(), 2) << "a rebuild starts from an empty parameter table";
+  EXPECT_EQ(model->model_context()->parts_count(), 1) << "the new data's parts";
   model->setParamFloat("PARAM_X", 50);
   EXPECT_EQ(model->getParamFloat("PARAM_X"), 10) << "clamped to the defined range";
   EXPECT_EQ(model->getParamFloat("PARAM_Y"), 1) << "the defined default";

@@ -31,7 +31,7 @@ int index_by_id(const LDVector<T*>& list, Id* id, Id* T::*member) {
 }  // namespace
 
 ModelContext::ModelContext(ALive2DModel* owner)
-    : owned_memory_(memory::make_fixed_param("ModelContext", "ModelContext-GPU", 8192)),
+    : owned_memory_(memory::make_fixed_param(memory::kModelContextMemory)),
       memory_(owned_memory_.param),
       owner_(owner),
       param_ids_(memory_),
@@ -90,7 +90,13 @@ void ModelContext::size_pivot_tables(ModelImpl& model) {
 
 void ModelContext::init(ModelImpl& model) {
   ++build_count_;
-  if (parts_.size() > 0) release_contexts();
+  if (parts_.size() > 0) {
+    // A rebuild over new data starts from an empty table as well.
+    release_contexts();
+    for (auto* list : {&values_, &last_values_, &mins_, &maxs_, &saved_}) list->clear();
+    param_ids_.clear();
+    updated_.clear();
+  }
   size_pivot_tables(model);
   LDVector<IBaseData*> pending(memory::global_param());
   LDVector<IBaseContext*> pending_contexts(memory::global_param());

@@ -76,7 +76,7 @@ BaseDataID* dst_base_id() {
   return dst_base;
 }
 
-void start_ids() { id_memory = memory::make_fixed_param("ID", nullptr, 2048); }
+void start_ids() { id_memory = memory::make_fixed_param(memory::kIdMemory); }
 
 void release_ids() {
   release_table<BaseDataID>();

@@ -115,13 +115,8 @@ LDObject* BReader::read_tagged(MemoryParam* memory, int tag, bool short_indices)
       const float y = buffer_.read_float();
       return new (memory) LDPointF(buffer_.read_float(), y);
     }
-    case 15: {
-      auto* list = new (memory) object_array_t(memory);
-      const int count = buffer_.read_count(1);  // every object takes a byte at least
-      if (count > 0) list->items.reserve(count);
-      for (int i = 0; i < count; ++i) list->items.push_back(readObject(memory));
-      return list;
-    }
+    case 15:
+      return read_objects(memory, buffer_.read_count(1));  // every object takes a byte at least
     case 17: {
       double m[6];
       for (int i = 5; i >= 0; --i) m[i] = buffer_.read_double();
@@ -216,15 +211,17 @@ LDObject* BReader::read_class(MemoryParam* memory, int tag) {
   return object;
 }
 
-object_array_t* BReader::read_array_int(MemoryParam* memory, int type, int dims) {
+object_array_t* BReader::read_objects(MemoryParam* memory, int count) {
   auto* list = new (memory) object_array_t(memory);
+  if (count > 0) list->items.reserve(count);
+  for (int i = 0; i < count; ++i) list->items.push_back(readObject(memory));
+  return list;
+}
+
+object_array_t* BReader::read_array_int(MemoryParam* memory, int type, int dims) {
   const int count = buffer_.read_count(1);
-  if (count <= 0) return list;
-  if (dims == 1) {
-    list->items.reserve(count);
-    for (int i = 0; i < count; ++i) list->items.push_back(readObject(memory));
-    return list;
-  }
+  if (dims == 1 || count <= 0) return read_objects(memory, count);
+  auto* list = new (memory) object_array_t(memory);
   if (dims == 2 && type >= 2 && type <= 9) fail("not impl type @BReader#read_array_int()");
   depth_guard_t guard(depth_);
   if (depth_ > kMaxDepth) fail("objects nested too deep @BReader");

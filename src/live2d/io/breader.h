@@ -71,6 +71,8 @@ class BReader : public LDObject {
   LDObject* read_tagged(MemoryParam* memory, int tag, bool short_indices);
   LDObject* read_class(MemoryParam* memory, int tag);
   object_array_t* read_array_int(MemoryParam* memory, int type, int dims);
+  // `count` objects, each with its own tag, into a vector.
+  object_array_t* read_objects(MemoryParam* memory, int count);
   template <class T, class Read>
   ld_array_t<T>* read_primitive_array(MemoryParam* memory, int element_size, Read read);
 

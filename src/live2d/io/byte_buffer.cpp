@@ -1,9 +1,9 @@
 #include "live2d/io/byte_buffer.h"
 
 #include <bit>
-#include <cstdio>
 #include <cstring>
 
+#include "live2d/type/text_utils.h"
 #include "live2d/ut_debug.h"
 
 namespace live2d {
@@ -37,9 +37,7 @@ ByteBuffer::ByteBuffer(const void* data, int size)
 void ByteBuffer::error(const char* message) {
   ++error_count_;
   if (errors_.size() >= kKeptErrors) return;
-  char text[192];
-  std::snprintf(text, sizeof text, "[%d] %s", position(), message);
-  errors_.push_back(LDString(text));
+  errors_.push_back(format_ld_string("[%d] %s", position(), message));
 }
 
 const std::uint8_t* ByteBuffer::take(int count) {

@@ -18,7 +18,7 @@ constexpr int kMaxNumberText = 320;
 
 }  // namespace
 
-Json::Json() : memory_(memory::make_fixed_param("Json-B", nullptr, 2048)) {}
+Json::Json() : memory_(memory::make_fixed_param(memory::kJsonMemory)) {}
 
 Json::~Json() {
   if (root_ && !root_->is_static()) delete root_;
@@ -180,6 +180,18 @@ Value* Json::parse_number(int i, int* next) {
   return new (memory_) Double(value, memory_);
 }
 
+char Json::skip_to_separator(char close, int* i) {
+  for (; *i < length_; ++*i) {
+    const char c = bytes_[*i];
+    if (c == ',' || c == close) {
+      ++*i;
+      return c;
+    }
+    count_line(c);
+  }
+  return 0;
+}
+
 Value* Json::parse_array(int i, int* next, int depth) {
   if (depth > kMaxDepth) {
     fail("nested too deep");
@@ -193,21 +205,16 @@ Value* Json::parse_array(int i, int* next, int depth) {
       return nullptr;
     }
     if (value) array->add(value);
-    for (; i < length_; ++i) {
-      const char c = bytes_[i];
-      if (c == ',') break;
-      if (c == ']') {
-        *next = i + 1;
-        return array;
-      }
-      count_line(c);
+    const char separator = skip_to_separator(']', &i);
+    if (separator == ']') {
+      *next = i;
+      return array;
     }
-    if (i >= length_) {
+    if (!separator) {
       fail("illegal end of parseObject");
       delete array;
       return nullptr;
     }
-    ++i;
   }
 }
 
@@ -268,18 +275,12 @@ Value* Json::parse_object(int i, int* next, int depth) {
       return nullptr;
     }
     map->put(name, value);
-    // The comma or the end.
-    for (; i < length_; ++i) {
-      const char c = bytes_[i];
-      if (c == ',') break;
-      if (c == '}') {
-        *next = i + 1;
-        return map;
-      }
-      count_line(c);
+    const char separator = skip_to_separator('}', &i);
+    if (separator == '}') {
+      *next = i;
+      return map;
     }
-    if (i >= length_) return give_up("illegal end of parseObject");
-    ++i;
+    if (!separator) return give_up("illegal end of parseObject");
     after_comma = true;
   }
 }

@@ -28,6 +28,8 @@ class Json : public LDObject {
   Value* parse_number(int i, int* next);
   Value* parse_array(int i, int* next, int depth);
   Value* parse_object(int i, int* next, int depth);
+  // Skips to the next ',' or `close` and past it; answers which, or 0 at the end of the text.
+  char skip_to_separator(char close, int* i);
   void fail(const char* text);
   bool failed() const { return !error_.empty(); }
   void count_line(char c) {

@@ -22,7 +22,9 @@ void make_json_statics() {
   MemoryParam* memory = memory::static_param();
   statics.true_value = new (memory) Boolean(true, memory);
   statics.false_value = new (memory) Boolean(false, memory);
-  statics.error_value = new (memory) Error("ERROR", true, memory);
+  // The shared error value's text changes with every failed lookup: it is kept in the global
+  // memory, which takes freed texts back, rather than in the static memory, which only grows.
+  statics.error_value = new (memory) Error("ERROR", true, nullptr);
   statics.null_value = new (memory) NullValue(memory);
   statics.empty_keys = new (memory::allocate(sizeof(LDVector<LDString>), memory)) LDVector<LDString>(memory);
 }

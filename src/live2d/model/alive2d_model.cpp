@@ -79,7 +79,7 @@ int ALive2DModel::loadModel_exe(const void* bytes, int size) {
   reader.set_format_version(version);
   // Everything the load reads lives in its own memory, which the model takes over on success and
   // which goes whole otherwise: no partly read tree is ever kept.
-  MemoryParam* memory = memory::make_fixed_param("ModelImpl", "ModelImpl-GPU", 8192);
+  MemoryParam* memory = memory::make_fixed_param(memory::kModelImplMemory);
   ModelImpl* model = nullptr;
   const char* failure = nullptr;
   try {

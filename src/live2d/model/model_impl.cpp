@@ -39,7 +39,7 @@ void ModelImpl::read(BReader& reader, MemoryParam* memory) {
 }
 
 ModelImpl* ModelImpl::make_empty() {
-  MemoryParam* memory = memory::make_fixed_param("ModelImpl", "ModelImpl-GPU", 8192);
+  MemoryParam* memory = memory::make_fixed_param(memory::kModelImplMemory);
   auto* model = new (memory) ModelImpl();
   model->param_def_set = new (memory) ParamDefSet();
   model->param_def_set->params.use_memory(memory);
