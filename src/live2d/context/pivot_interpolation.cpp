@@ -1,6 +1,7 @@
 #include "live2d/context/pivot_interpolation.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "live2d/context/model_context.h"
 
@@ -79,8 +80,9 @@ void interpolate_points(ModelContext& context, int interpolating, int point_coun
   const float* t = context.pivot_weights();
   for (int i = 0; i < point_count; ++i) {
     float* to = out + offset + static_cast<long>(i) * stride;
-    to[0] = blend(table, t, interpolating, [meshes, i](int c) { return meshes[c][2 * i]; });
-    to[1] = blend(table, t, interpolating, [meshes, i](int c) { return meshes[c][2 * i + 1]; });
+    const std::size_t x = 2 * static_cast<std::size_t>(i);
+    to[0] = blend(table, t, interpolating, [meshes, x](int c) { return meshes[c][x]; });
+    to[1] = blend(table, t, interpolating, [meshes, x](int c) { return meshes[c][x + 1]; });
   }
 }
 

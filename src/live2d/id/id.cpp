@@ -66,10 +66,7 @@ template BaseDataID* lookup<BaseDataID>(const char*, int);
 
 }  // namespace id_detail
 
-ParamID* ParamID::get_id(const char* text) { return get_id(text, static_cast<int>(std::strlen(text))); }
-PartsDataID* PartsDataID::get_id(const char* text) { return get_id(text, static_cast<int>(std::strlen(text))); }
-DrawDataID* DrawDataID::get_id(const char* text) { return get_id(text, static_cast<int>(std::strlen(text))); }
-BaseDataID* BaseDataID::get_id(const char* text) { return get_id(text, static_cast<int>(std::strlen(text))); }
+int text_length(const char* text) { return static_cast<int>(std::strlen(text)); }
 
 BaseDataID* dst_base_id() {
   if (!dst_base) dst_base = BaseDataID::get_id("DST_BASE");

@@ -25,29 +25,44 @@ template <class T>
 T* lookup(const char* bytes, int length);
 }
 
+int text_length(const char* text);
+
 // The ID holder and the tables: made at runtime start, emptied and freed at its end (base-data IDs
 // first, then parameter, draw-data and parts IDs).
 void start_ids();
 void release_ids();
 
-#define LIVE2D_DECLARE_ID(Name)                                                                           \
-  class Name : public ID {                                                                                \
-   public:                                                                                                \
-    static Name* get_id(const LDString& text) { return get_id(text.c_str(), text.length()); }             \
-    static Name* get_id(const char* text);                                                                \
-    static Name* get_id(const char* bytes, int length) { return id_detail::lookup<Name>(bytes, length); } \
-                                                                                                          \
-   private:                                                                                               \
-    friend Name* id_detail::lookup<Name>(const char*, int);                                               \
-    Name(const char* bytes, int length, MemoryParam* memory) : ID(bytes, length, memory) {}               \
-  }
+// The lookups every kind of ID shares; `Self` is the kind.
+template <class Self>
+class id_of_t : public ID {
+ public:
+  static Self* get_id(const LDString& text) { return get_id(text.c_str(), text.length()); }
+  static Self* get_id(const char* text) { return get_id(text, text_length(text)); }
+  static Self* get_id(const char* bytes, int length) { return id_detail::lookup<Self>(bytes, length); }
 
-LIVE2D_DECLARE_ID(ParamID);
-LIVE2D_DECLARE_ID(PartsDataID);
-LIVE2D_DECLARE_ID(DrawDataID);
-LIVE2D_DECLARE_ID(BaseDataID);
+ protected:
+  using ID::ID;
+};
 
-#undef LIVE2D_DECLARE_ID
+class ParamID : public id_of_t<ParamID> {
+  friend ParamID* id_detail::lookup<ParamID>(const char*, int);
+  using id_of_t::id_of_t;
+};
+
+class PartsDataID : public id_of_t<PartsDataID> {
+  friend PartsDataID* id_detail::lookup<PartsDataID>(const char*, int);
+  using id_of_t::id_of_t;
+};
+
+class DrawDataID : public id_of_t<DrawDataID> {
+  friend DrawDataID* id_detail::lookup<DrawDataID>(const char*, int);
+  using id_of_t::id_of_t;
+};
+
+class BaseDataID : public id_of_t<BaseDataID> {
+  friend BaseDataID* id_detail::lookup<BaseDataID>(const char*, int);
+  using id_of_t::id_of_t;
+};
 
 // The BaseDataID "DST_BASE": the model's own space as a target.
 BaseDataID* dst_base_id();

@@ -14,11 +14,11 @@ namespace {
 constexpr int kMaxDepth = 256;
 
 struct depth_guard_t {
-  explicit depth_guard_t(int& depth) : depth_(depth) { ++depth_; }
-  ~depth_guard_t() { --depth_; }
+  explicit depth_guard_t(int& depth) : depth(depth) { ++depth; }
+  ~depth_guard_t() { --depth; }
   depth_guard_t(const depth_guard_t&) = delete;
   depth_guard_t& operator=(const depth_guard_t&) = delete;
-  int& depth_;
+  int& depth;
 };
 
 template <class T>

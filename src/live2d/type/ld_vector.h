@@ -65,7 +65,9 @@ class LDVector {
 
  private:
   void grow_to(int capacity) {
-    T* items = static_cast<T*>(memory::allocate(sizeof(T) * static_cast<std::size_t>(capacity), memory_));
+    // T is often a pointer: the vector stores the pointers themselves.
+    const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(capacity);  // NOLINT(bugprone-sizeof-expression)
+    T* items = static_cast<T*>(memory::allocate(bytes, memory_));
     for (int i = 0; i < count_; ++i) {
       ::new (items + i) T(std::move(items_[i]));
       items_[i].~T();
