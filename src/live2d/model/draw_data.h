@@ -1,0 +1,62 @@
+// The draw data of the model data: IDrawData, with its draw order and opacity per pivot
+// combination and its clip list, and the textured mesh DDTexture.
+#pragma once
+
+#include <cstdint>
+
+#include "live2d/io/serializable.h"
+
+namespace live2d {
+
+class BaseDataID;
+class DrawDataID;
+class IDrawContext;
+class ModelContext;
+class PivotManager;
+
+class IDrawData : public ISerializableV2 {
+ public:
+  static constexpr int kTypeDDTexture = 2;
+  // Draw orders outside this range are refused: the draw-order lists are sized by the range read.
+  static constexpr int kMinDrawOrder = -10000;
+  static constexpr int kMaxDrawOrder = 10000;
+
+  void read(BReader& reader, MemoryParam* memory) override;
+  virtual IDrawContext* make_context(ModelContext& context);
+  // Interpolates the draw order and, unless outside its parameters, the opacity.
+  virtual void setup_interpolate(ModelContext& context, IDrawContext& own);
+  virtual void setup_transform(ModelContext&, IDrawContext&) {}
+  virtual int type() const { return 0; }
+
+  // The runtime-wide draw-order range, widened by every draw data read (from 500 at runtime start).
+  static int total_min_order();
+  static int total_max_order();
+  static void reset_total_order();
+
+  DrawDataID* draw_id = nullptr;
+  BaseDataID* target_id = nullptr;
+  PivotManager* pivot_manager = nullptr;
+  int average_draw_order = 0;
+  int_array_t* draw_orders = nullptr;         // one per combination
+  float_array_t* opacities = nullptr;         // one per combination
+  LDVector<DrawDataID*>* clip_ids = nullptr;  // none without clipping
+};
+
+class DDTexture : public IDrawData {
+ public:
+  void read(BReader& reader, MemoryParam* memory) override;
+  int type() const override { return kTypeDDTexture; }
+
+  int texture_no = 0;
+  int point_count = 0;
+  int polygon_count = 0;
+  index_array_t* indices = nullptr;                // 3 per triangle
+  LDVector<float_array_t*> pivot_points{nullptr};  // point count × (x, y) per combination
+  float_array_t* uvs = nullptr;                    // point count × (u, v)
+  int option_flags = 0;
+  int option_value = 0;
+  int color_composition = 0;  // 0 normal, 1 additive, 2 multiplicative
+  bool culling = true;
+};
+
+}  // namespace live2d
