@@ -100,20 +100,25 @@ void menu_node_t::on_other(menu_node_t&, const menu_ptr_t&) {}
 
 void menu_node_t::on_switch_player(int) { notify_cursor(); }
 
-void menu_node_t::on_suicide(bool) {
+void menu_node_t::on_suicide(bool by_teardown) {
   release_focus();
+  if (by_teardown && menu) {
+    menu->set_owner(nullptr);
+    menu.reset();
+  }
   drop_menu();
 }
 
 void menu_node_t::release_focus() {
-  for (std::shared_ptr<void>& object : focus_objects) system->defer_release(std::move(object));
+  if (core::core_t* core = live_core())
+    for (std::shared_ptr<void>& object : focus_objects) core->defer_release(std::move(object));
   focus_objects.clear();
 }
 
 void menu_node_t::drop_menu() {
   if (!menu) return;
   menu->set_owner(nullptr);
-  keep_until_step_end(*system, std::move(menu));
+  if (core::core_t* core = live_core()) keep_until_step_end(*core, std::move(menu));
   menu.reset();
 }
 

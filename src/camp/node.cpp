@@ -36,7 +36,7 @@ int live_camp_nodes() { return g_live_camp_nodes; }
 
 namespace detail {
 
-node_t::node_t(system_t& system) : system(&system), state_(system.shared_state()) {}
+node_t::node_t(system_t& system) : system(&system), core_(&system), state_(system.shared_state()) {}
 
 node_t::~node_t() {
   if (--g_live_camp_nodes == 0) {

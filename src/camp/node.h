@@ -42,8 +42,14 @@ class node_t {
 
   system_t* system;
 
+ protected:
+  // The camp core while it lives (also during its teardown); null once it is gone, as a node held
+  // elsewhere may outlive it.
+  core::core_t* live_core() const { return state_.expired() ? nullptr : core_; }
+
  private:
-  // The camp core's shared state, which the end of the camp holds; weak, as a node may outlive it.
+  core::core_t* core_;
+  // The camp core's shared state, which the end of the camp holds; it lives as long as the core.
   std::weak_ptr<core::core_t::state_t> state_;
 };
 
