@@ -28,8 +28,8 @@
 
 namespace {
 
-constexpr int kWidth = 480;
-constexpr int kHeight = 270;
+constexpr int kCampWidth = 480;
+constexpr int kCampHeight = 270;
 
 using sorvane::camp::menu_node_t;
 using sorvane::camp::system_t;
@@ -57,7 +57,7 @@ class test_facility_t : public sorvane::camp::facilitator_t {
 
 class CampRender : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void SetUpTestSuite() { gl_.open(kCampWidth, kCampHeight); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
@@ -73,10 +73,10 @@ class CampRender : public ::testing::Test {
     saved_rect_ = GameRect;
     saved_size_[0] = ScreenWidth;
     saved_size_[1] = ScreenHeight;
-    ScreenScale = static_cast<double>(kWidth) / 1280.0;
-    GameRect = RECT{0, 0, kWidth, kHeight};
-    ScreenWidth = kWidth;
-    ScreenHeight = kHeight;
+    ScreenScale = 1.0;
+    GameRect = RECT{0, 0, kCampWidth, kCampHeight};
+    ScreenWidth = kCampWidth;
+    ScreenHeight = kCampHeight;
     menu2::ForgetMainFrameData();
     app_ = std::make_unique<D3DApplication>();
     IDirect3DDevice9* device = nullptr;
@@ -101,7 +101,7 @@ class CampRender : public ::testing::Test {
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
     D3DTexture* title = nullptr;
     ASSERT_EQ(LoadTexture(MakeFilePath(18, "title\\%s", "bg").c_str(), &title), D3D_OK);
-    const QuadRect whole{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    const QuadRect whole{0, 0, static_cast<float>(kCampWidth), static_cast<float>(kCampHeight)};
     ASSERT_EQ(D3DTexture::DrawQuad(title, &whole, nullptr, 0xFFFFFFFFu), D3D_OK);
     title->Release();
     system_ = sorvane::camp::make_system({nullptr, std::make_shared<test_facility_t>()});
@@ -129,7 +129,7 @@ class CampRender : public ::testing::Test {
 TEST_F(CampRender, AThreeRowScreenOverTheTitleMatchesTheStoredPicture) {
   draw_camp();
   // Glyph edges move a little between font renderer versions.
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen()}, "render/golden/camp_screen.png",
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kCampWidth, kCampHeight, screen()}, "render/golden/camp_screen.png",
                                      golden::tolerance_t{40, 0.01}));
 }
 
@@ -143,7 +143,7 @@ TEST_F(CampRender, TheFlashAtAQuarterSecondMatchesTheStoredPicture) {
   flash.lock()->advance(step);
   flash.lock()->draw_toplevel();
   const std::vector<std::uint8_t> pixels = screen();
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, pixels}, "render/golden/camp_flash.png",
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kCampWidth, kCampHeight, pixels}, "render/golden/camp_flash.png",
                                      golden::tolerance_t{40, 0.01}));
   // Half white over the picture: no pixel darker than half grey.
   for (std::size_t i = 0; i < pixels.size(); i += 4) ASSERT_GE(pixels[i], 126) << "pixel " << i / 4;
