@@ -35,7 +35,7 @@ void keep_until_step_end(core::core_t& core, std::shared_ptr<void> object) {
 // The left and top edges of a laid-out menu in virtual pixels.
 D3DXVECTOR2 menu_corner(const widget::menu::menu_t& menu) {
   const auto w = static_cast<float>(menu.laid_out_width());
-  const float x = menu.horizontal == 0 ? menu.position.x - w * 0.5f
+  const float x = menu.horizontal == 0   ? menu.position.x - w * 0.5f
                   : menu.horizontal == 1 ? menu.position.x - w
                                          : menu.position.x;
   return D3DXVECTOR2(x, menu.position.y);
@@ -133,7 +133,8 @@ menu_ptr_t menu_node_t::open_menu(int text_size, screen_point_t position, int ro
   const cursor_state_t saved = saved_cursor;
   saved_cursor = cursor_state_t{};
   const bool x_given = position.x != INT_MIN, y_given = position.y != INT_MIN;
-  const D3DXVECTOR2 at(x_given ? static_cast<float>(position.x) : kNaN, y_given ? static_cast<float>(position.y) : kNaN);
+  const D3DXVECTOR2 at(x_given ? static_cast<float>(position.x) : kNaN,
+                       y_given ? static_cast<float>(position.y) : kNaN);
   const float w = width < 0 ? widget::menu::menu_t::kAutomatic : static_cast<float>(width);
 
   drop_menu();
@@ -190,8 +191,8 @@ void menu_node_t::hooks_t::on_active(menu2::CMenu2&, bool active) {
   }
 }
 
-menu2::Input_ID menu_node_t::hooks_t::on_filter(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat,
-                                                bool from_mouse, bool query) {
+menu2::Input_ID menu_node_t::hooks_t::on_filter(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool from_mouse,
+                                                bool query) {
   if (query) return menu2::kInputNone;
   const menu2::Input_ID own = screen_.filter_input(id, repeat, from_mouse);
   return own != menu2::kInputNone ? own : widget::menu::fold_directions(grid, id, repeat, from_mouse, false);
@@ -207,8 +208,7 @@ void menu_node_t::hooks_t::on_decide(inputter::state_t& state, menu2::CMenu2Item
   }
 }
 
-void menu_node_t::hooks_t::on_cancel(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny*,
-                                     bool from_mouse) {
+void menu_node_t::hooks_t::on_cancel(inputter::state_t& state, menu2::CMenu2Item*, const any::CAny*, bool from_mouse) {
   screen_.on_cancel(state, from_mouse);
 }
 

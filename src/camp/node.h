@@ -55,9 +55,7 @@ class node_t {
 
 }  // namespace detail
 
-class node_t : public detail::node_t,
-               public suicider::node_t,
-               public pre_shared::enable_pre_shared_from_this<node_t> {
+class node_t : public detail::node_t, public suicider::node_t, public pre_shared::enable_pre_shared_from_this<node_t> {
  public:
   using chain_t = std::vector<std::weak_ptr<node_t>>;
 

@@ -42,8 +42,7 @@ system_t::system_t(io_pair_t io_and_facilitator)
   if (facilitator) {
     const successor_choice_t successor = choose_successor(*facilitator);
     if (successor.process) {
-      std::shared_ptr<process_advancer_t> stepper =
-          make_process_advancer(successor.process, successor.forward_on_top);
+      std::shared_ptr<process_advancer_t> stepper = make_process_advancer(successor.process, successor.forward_on_top);
       advancers().push_derived(stepper);
       suicides().adopt_derived(stepper);
     }

@@ -50,7 +50,8 @@ class test_screen_t : public menu_node_t {
   void rebuild() override {
     ++builds;
     open_submenu(20, sorvane::camp::screen_point_t{100, 100}, 5, [this](sorvane::widget::menu::menu_t& m) {
-      for (int r = 0; r < rows_; ++r) m.add_item("Row " + std::to_string(r), any::CAny(std::int64_t{100 + r}), 0xFFFFFFFF);
+      for (int r = 0; r < rows_; ++r)
+        m.add_item("Row " + std::to_string(r), any::CAny(std::int64_t{100 + r}), 0xFFFFFFFF);
       if (columns_ > 1) {
         menu2::CMenu2& grid = m.grid();
         grid.SetColumnCount(columns_);

@@ -61,8 +61,8 @@ TEST(CampPayloads, DatumsReadBackOnlyFromTheirOwnBox) {
   const any::CAny with_value = sorvane::camp::make_datum(3, 40);
   const any::CAny empty = sorvane::camp::make_empty_datum(5);
   const any::CAny copy = with_value;
-  for (const auto& [value, target, a, b] : {std::tuple{&with_value, 3, 40, 0}, std::tuple{&empty, 5, -1, -1},
-                                           std::tuple{&copy, 3, 40, 0}}) {
+  for (const auto& [value, target, a, b] :
+       {std::tuple{&with_value, 3, 40, 0}, std::tuple{&empty, 5, -1, -1}, std::tuple{&copy, 3, 40, 0}}) {
     const sorvane::camp::distribute_datum_t* d = sorvane::camp::datum_of(*value);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->target, target);
@@ -82,8 +82,8 @@ TEST(CampPayloads, ALabelChangesOnlyForANewTextAndItsRevisionSkipsZero) {
   };
   const case_t cases[] = {
       {"Sword", "Sword", 4, 4},  // same text: unchanged
-      {"Sword", "Swords", 4, 5}, {"Swords", "Sword", 4, 5}, {"", "", 4, 4}, {"", "A", 4, 5},
-      {"A", "B", -1, 1},  // wraps past 0
+      {"Sword", "Swords", 4, 5}, {"Swords", "Sword", 4, 5}, {"", "", 4, 4},
+      {"", "A", 4, 5},           {"A", "B", -1, 1},  // wraps past 0
   };
   for (const case_t& c : cases) {
     SCOPED_TRACE(std::string(c.before) + " -> " + c.after);

@@ -26,11 +26,10 @@ struct successor_case_t {
 
 TEST_F(SuccessorStepping, EachFacilityStepsItsProcessTheWayItsFlagsSay) {
   const successor_case_t cases[] = {
-      {true, true, "Script", true, true},     // the full camp from the script
-      {false, false, "Battle", true, false},  // the full camp from a battle
-      {false, true, "Script", false, false},  // a shop: nothing runs beneath it
-      {false, true, "Battle", false, false},
-      {true, true, "Battle", false, false},  // no "Script" to step
+      {true, true, "Script", true, true},                                           // the full camp from the script
+      {false, false, "Battle", true, false},                                        // the full camp from a battle
+      {false, true, "Script", false, false},                                        // a shop: nothing runs beneath it
+      {false, true, "Battle", false, false}, {true, true, "Battle", false, false},  // no "Script" to step
   };
   for (const successor_case_t& c : cases) {
     SCOPED_TRACE(std::string(c.present) + (c.script ? " script" : "") + (c.no_battle ? " no-battle" : ""));

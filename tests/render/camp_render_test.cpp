@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/files/path_table.h"
 #include "app/files/file_roots.h"
+#include "app/files/path_table.h"
 #include "app/shell/screen_geometry.h"
 #include "camp/facilitator.h"
 #include "camp/makers.h"
@@ -129,8 +129,8 @@ class CampRender : public ::testing::Test {
 TEST_F(CampRender, AThreeRowScreenOverTheTitleMatchesTheStoredPicture) {
   draw_camp();
   // Glyph edges move a little between font renderer versions.
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kCampWidth, kCampHeight, screen()}, "render/golden/camp_screen.png",
-                                     golden::tolerance_t{40, 0.01}));
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kCampWidth, kCampHeight, screen()},
+                                     "render/golden/camp_screen.png", golden::tolerance_t{40, 0.01}));
 }
 
 TEST_F(CampRender, TheFlashAtAQuarterSecondMatchesTheStoredPicture) {
