@@ -39,8 +39,8 @@ class test_facilitator_t : public sorvane::camp::facilitator_t {
   std::function<void(system_t&)> first_screen;
 };
 
-// A screen of `rows` rows (entries 100 + row) in `columns` columns at a fixed place; it records
-// what it hears.
+// A screen of `rows` rows (entries 100 + row) in `columns` columns at a fixed place (no menu for
+// rows below 0); it records what it hears.
 class test_screen_t : public menu_node_t {
  public:
   test_screen_t(system_t& system, const chain_t& chain, int rows, bool command = false, int columns = 1)
@@ -49,6 +49,7 @@ class test_screen_t : public menu_node_t {
   }
   void rebuild() override {
     ++builds;
+    if (rows_ < 0) return;
     open_submenu(20, sorvane::camp::screen_point_t{100, 100}, 5, [this](sorvane::widget::menu::menu_t& m) {
       for (int r = 0; r < rows_; ++r)
         m.add_item("Row " + std::to_string(r), any::CAny(std::int64_t{100 + r}), 0xFFFFFFFF);

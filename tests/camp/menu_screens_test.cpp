@@ -205,4 +205,43 @@ TEST_F(CampScreens, AfterTheLastScreenTheSceneBelowGetsNoInputForAQuarterSecond)
   process::BattleProcess()->Release();
 }
 
+TEST_F(CampScreens, ChildScreensPlaceThemselvesBesideTheNearestOpenerMenu) {
+  make_camp();
+  auto command = open(nullptr, 3, true);
+  auto list = open(command, 3);
+  sorvane::draw::context_t context;
+  list->menu->prepare(context);
+  list->menu->grid().SetCursorXY(0, 2, true);
+  auto child = open(list, 2);
+  // The child has a menu of its own: its nearest opener is the list.
+  const sorvane::camp::screen_point_t at = sorvane::camp::anchor_beside_opener(*list, 3, 1);
+  EXPECT_EQ(at.x, 100 + list->menu->laid_out_width() - 7 + 3);
+  EXPECT_EQ(at.y, 100 + (2 + 1) * 24);  // rows of 20 x 120 / 100 pixels
+
+  std::shared_ptr<sorvane::camp::node_t> ancestor;
+  sorvane::widget::menu::menu_t* ancestor_menu = nullptr;
+  sorvane::camp::nearest_ancestor(*child, ancestor);
+  EXPECT_EQ(ancestor, list);
+  // Without the list, the command menu is the nearest; without any opener, nothing.
+  list->suicide();
+  screens_.erase(screens_.begin() + 1);
+  list.reset();
+  sorvane::camp::nearest_ancestor(*child, ancestor);
+  sorvane::camp::nearest_ancestor_menu(*child, ancestor_menu);
+  EXPECT_EQ(ancestor, command);
+  EXPECT_EQ(ancestor_menu, command->menu.get());
+  sorvane::camp::nearest_ancestor(*command, ancestor);
+  EXPECT_EQ(ancestor, nullptr);
+
+  // A screen without a menu: nothing to stand beside, and its child keeps {NaN, -1} for it.
+  auto bare = open(nullptr, -1);
+  const sorvane::camp::screen_point_t none = sorvane::camp::anchor_beside_opener(*bare, 0, 0);
+  EXPECT_EQ(none.x, INT_MIN);
+  EXPECT_EQ(none.y, INT_MIN);
+  state_t input = fresh_input();
+  ASSERT_TRUE(bare->open_child([&] { return open(bare, 2); }, input));
+  EXPECT_TRUE(std::isnan(bare->saved_cursor.scroll));
+  EXPECT_EQ(bare->saved_cursor.row, -1);
+}
+
 }  // namespace

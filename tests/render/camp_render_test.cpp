@@ -3,12 +3,10 @@
 // tolerance (see support/golden.h).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/files/file_roots.h"
 #include "app/files/path_table.h"
 #include "app/shell/screen_geometry.h"
 #include "camp/facilitator.h"
@@ -19,17 +17,13 @@
 #include "core/pre_shared.h"
 #include "device/d3d/d3d_application.h"
 #include "device/texture/d3d_texture.h"
-#include "device/texture/image_cache.h"
-#include "device/texture/texture_settings.h"
 #include "menu2/appearance/frame_images.h"
 #include "menu2/widget/widgets.h"
 #include "render/gl_window.h"
+#include "render/sample_game_render_test.h"
 #include "support/golden.h"
 
 namespace {
-
-constexpr int kCampWidth = 480;
-constexpr int kCampHeight = 270;
 
 using sorvane::camp::menu_node_t;
 using sorvane::camp::system_t;
@@ -55,45 +49,27 @@ class test_facility_t : public sorvane::camp::facilitator_t {
   }
 };
 
-class CampRender : public ::testing::Test {
+// The sample game's window, with the screen's size and scale set for it (1:1 with the virtual screen).
+class CampRender : public render_test::sample_game_render_test_t {
  protected:
-  static void SetUpTestSuite() { gl_.open(kCampWidth, kCampHeight); }
-  static void TearDownTestSuite() { gl_.close(); }
-
   void SetUp() override {
-    const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
-    ASSERT_TRUE(std::filesystem::exists(game / "bmp" / "title")) << "the sample game is not built";
-    user_ = std::filesystem::temp_directory_path() / "sorvane_camp_render";
-    std::filesystem::create_directories(user_);
-    sorvane::files::SetFileRoots({game, user_, user_});
-    ClearImageCache();
-    TextureLoadDivisor = 1;
-    TextureMipLevels = 1;
-    saved_scale_ = ScreenScale;
-    saved_rect_ = GameRect;
-    saved_size_[0] = ScreenWidth;
-    saved_size_[1] = ScreenHeight;
+    sample_game_render_test_t::SetUp();
+    saved_ = {ScreenScale, GameRect, ScreenWidth, ScreenHeight};
     ScreenScale = 1.0;
-    GameRect = RECT{0, 0, kCampWidth, kCampHeight};
-    ScreenWidth = kCampWidth;
-    ScreenHeight = kCampHeight;
+    GameRect = RECT{0, 0, kWidth, kHeight};
+    ScreenWidth = kWidth;
+    ScreenHeight = kHeight;
     menu2::ForgetMainFrameData();
-    app_ = std::make_unique<D3DApplication>();
-    IDirect3DDevice9* device = nullptr;
-    ASSERT_TRUE(gl_.attach_device(*app_, true, &device));
-    dev_ = device;
+    dev_ = device_;
   }
   void TearDown() override {
     system_.reset();
-    app_.reset();
     menu2::ForgetMainFrameData();
-    ClearImageCache();
-    ScreenScale = saved_scale_;
-    GameRect = saved_rect_;
-    ScreenWidth = saved_size_[0];
-    ScreenHeight = saved_size_[1];
-    sorvane::files::SetFileRoots({});
-    std::filesystem::remove_all(user_);
+    ScreenScale = saved_.scale;
+    GameRect = saved_.rect;
+    ScreenWidth = saved_.width;
+    ScreenHeight = saved_.height;
+    sample_game_render_test_t::TearDown();
   }
 
   // The title's picture over the whole screen, then the camp with its first screen.
@@ -101,7 +77,7 @@ class CampRender : public ::testing::Test {
     dev_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
     D3DTexture* title = nullptr;
     ASSERT_EQ(LoadTexture(MakeFilePath(18, "title\\%s", "bg").c_str(), &title), D3D_OK);
-    const QuadRect whole{0, 0, static_cast<float>(kCampWidth), static_cast<float>(kCampHeight)};
+    const QuadRect whole{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
     ASSERT_EQ(D3DTexture::DrawQuad(title, &whole, nullptr, 0xFFFFFFFFu), D3D_OK);
     title->Release();
     system_ = sorvane::camp::make_system({nullptr, std::make_shared<test_facility_t>()});
@@ -116,21 +92,20 @@ class CampRender : public ::testing::Test {
     return pixels;
   }
 
-  static inline render_test::gl_window_t gl_;
-  std::filesystem::path user_;
-  std::unique_ptr<D3DApplication> app_;
+  struct geometry_t {
+    double scale;
+    RECT rect;
+    int width, height;
+  } saved_{};
   IDirect3DDevice9* dev_ = nullptr;
   std::shared_ptr<system_t> system_;
-  double saved_scale_ = 1.0;
-  RECT saved_rect_{};
-  int saved_size_[2] = {0, 0};
 };
 
 TEST_F(CampRender, AThreeRowScreenOverTheTitleMatchesTheStoredPicture) {
   draw_camp();
   // Glyph edges move a little between font renderer versions.
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kCampWidth, kCampHeight, screen()},
-                                     "render/golden/camp_screen.png", golden::tolerance_t{40, 0.01}));
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen()}, "render/golden/camp_screen.png",
+                                     golden::tolerance_t{40, 0.01}));
 }
 
 TEST_F(CampRender, TheFlashAtAQuarterSecondMatchesTheStoredPicture) {
@@ -143,7 +118,7 @@ TEST_F(CampRender, TheFlashAtAQuarterSecondMatchesTheStoredPicture) {
   flash.lock()->advance(step);
   flash.lock()->draw_toplevel();
   const std::vector<std::uint8_t> pixels = screen();
-  EXPECT_TRUE(golden::matches_golden(golden::image_t{kCampWidth, kCampHeight, pixels}, "render/golden/camp_flash.png",
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, pixels}, "render/golden/camp_flash.png",
                                      golden::tolerance_t{40, 0.01}));
   // Half white over the picture: no pixel darker than half grey.
   for (std::size_t i = 0; i < pixels.size(); i += 4) ASSERT_GE(pixels[i], 126) << "pixel " << i / 4;
