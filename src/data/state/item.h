@@ -6,6 +6,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -110,6 +111,9 @@ class item_t {
 
 // Stores the item's stack-or-owner word.
 inline void set_owner(item_t& item, std::int32_t word) { item.set_owner(word); }
+
+// A shared copy of the item (its id, record, flags and payload), as the camp's item rows keep it.
+inline std::shared_ptr<item_t> make_item(const item_t& item) { return std::make_shared<item_t>(item); }
 
 // Marks the kind identified for the current dungeon run and identifies every belonging of it.
 void identify_item_kind(std::int32_t id);

@@ -50,6 +50,10 @@ void CMenu2::Refresh(bool) { flags |= kStage3 | kDirtyAppearances; }
 void CMenu2::SetActive(bool on) {
   if (on != active) flags |= kStage3;
   active = on;
+  if (owner_) {
+    std::shared_ptr<CWidget> hold = weak_from_this().lock();
+    owner_->active_hook(*this, on);
+  }
 }
 
 // ---- Items ----

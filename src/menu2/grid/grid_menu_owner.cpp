@@ -17,6 +17,8 @@ Input_ID grid_menu_owner_t::input_hook(CMenu2& menu, Input_ID id, bool repeat, b
 
 void grid_menu_owner_t::cursor_hook(CMenu2&, const Cell&) {}
 
+void grid_menu_owner_t::active_hook(CMenu2&, bool) {}
+
 void grid_menu_owner_t::advance_hook(CMenu2&, double) {}
 
 void grid_menu_owner_t::item_draw_hook(const CMenu2& menu, const CMenu2::SDrawParam& param) {

@@ -30,6 +30,8 @@ class grid_menu_owner_t {
   virtual Input_ID input_hook(CMenu2& menu, Input_ID id, bool repeat, bool mouse, bool query);
   // The cursor moved to a new cell.
   virtual void cursor_hook(CMenu2& menu, const Cell& cursor);
+  // The widget root made the menu the active widget (true) or another one (false).
+  virtual void active_hook(CMenu2& menu, bool active);
   // Once a frame, with the frame's step.
   virtual void advance_hook(CMenu2& menu, double step);
   // Draws one item, row header or column header (DefaultItemDraw by default).

@@ -68,9 +68,11 @@ menu2::Input_ID fold_directions(menu2::CMenu2&, menu2::Input_ID id, bool, bool, 
   return query ? menu2::kInputNone : fold_direction(id);
 }
 
-void keep_last_column(menu2::CMenu2& menu, const menu2::Cell& cursor) {
+bool keep_last_column(menu2::CMenu2& menu, const menu2::Cell& cursor) {
   const int last = menu.ColumnCount() - 1;
-  if (last > 0 && cursor.column != last) menu.SetCursorXY(last, cursor.row, true);
+  if (last <= 0 || cursor.column == last) return false;
+  menu.SetCursorXY(last, cursor.row, true);
+  return true;
 }
 
 menu_t::menu_t(std::int32_t order, int font_size, bool two_columns, const D3DXVECTOR2& position, float width, int rows,
@@ -120,6 +122,9 @@ void menu_t::decide_hook(menu2::CMenu2&, bool decide, const menu2::Cell* cell, b
 
 menu2::Input_ID menu_t::input_filter_hook(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool mouse,
                                           bool query) {
+  if (owner_)
+    if (const menu2::Input_ID own = owner_->on_filter(grid, id, repeat, mouse, query); own != menu2::kInputNone)
+      return own;
   return value_column_ ? fold_directions(grid, id, repeat, mouse, query) : menu2::kInputNone;
 }
 
@@ -127,8 +132,14 @@ menu2::Input_ID menu_t::input_hook(menu2::CMenu2&, menu2::Input_ID id, bool repe
   return static_cast<menu2::Input_ID>(events_.queue_input(id, repeat, mouse, query, pad_source()()));
 }
 
+// The move into the last column calls this hook again, which then tells the owner.
 void menu_t::cursor_hook(menu2::CMenu2& grid, const menu2::Cell& cursor) {
-  if (value_column_) keep_last_column(grid, cursor);
+  if (keep_last_column(grid, cursor)) return;
+  if (owner_) owner_->on_cursor_moved(grid, cursor);
+}
+
+void menu_t::active_hook(menu2::CMenu2& grid, bool active) {
+  if (owner_) owner_->on_active(grid, active);
 }
 
 void menu_t::advance_hook(menu2::CMenu2& grid, double step) {
@@ -309,8 +320,8 @@ menu_t& menu_t::post_cancel() {
 }
 
 menu_t& menu_t::notify_cursor() {
-  // Only a two-column menu's grid has a cursor hook.
-  if (value_column_) {
+  // Only a two-column menu's grid and an owned one have a cursor hook.
+  if (value_column_ || owner_) {
     const menu2::Cell at = menu_->GetCursor();
     cursor_hook(*menu_, at);
   }

@@ -35,8 +35,9 @@ D3DCOLOR& default_edge_color();
 
 // Input filter of two-column menus: left and right page through the rows.
 menu2::Input_ID fold_directions(menu2::CMenu2& menu, menu2::Input_ID id, bool repeat, bool from_mouse, bool query);
-// Cursor hook of two-column menus: the cursor rests in the last column.
-void keep_last_column(menu2::CMenu2& menu, const menu2::Cell& cursor);
+// Cursor hook of menus of several columns: the cursor rests in the last column. True when it moved
+// the cursor there.
+bool keep_last_column(menu2::CMenu2& menu, const menu2::Cell& cursor);
 
 // The value column of a two-column menu: its font and the offset its captions draw at.
 struct value_column_t {
@@ -136,6 +137,7 @@ class menu_t : public draw::node_t,
                                     bool query) override;
   menu2::Input_ID input_hook(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool mouse, bool query) override;
   void cursor_hook(menu2::CMenu2& grid, const menu2::Cell& cursor) override;
+  void active_hook(menu2::CMenu2& grid, bool active) override;
   void advance_hook(menu2::CMenu2& grid, double step) override;
   void item_draw_hook(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) override;
   bool draw_before_hook(const menu2::CMenu2& grid, bool frame_only) override;

@@ -9,4 +9,10 @@ void menu_owner_t::on_cursor(menu2::CMenu2& grid, const menu2::Cell& cell, int) 
 
 void menu_owner_t::on_advance(menu2::CMenu2&, double) {}
 
+void menu_owner_t::on_active(menu2::CMenu2&, bool) {}
+
+void menu_owner_t::on_cursor_moved(menu2::CMenu2&, const menu2::Cell&) {}
+
+menu2::Input_ID menu_owner_t::on_filter(menu2::CMenu2&, menu2::Input_ID, bool, bool, bool) { return menu2::kInputNone; }
+
 }  // namespace sorvane::widget::menu

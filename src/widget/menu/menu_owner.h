@@ -29,6 +29,13 @@ class menu_owner_t : public menu_events_owner_t<grid_view_t> {
   virtual void on_cursor(menu2::CMenu2& grid, const menu2::Cell& cell, int row);
   // Once a frame, with the frame's step (the grid's advance).
   virtual void on_advance(menu2::CMenu2& grid, double step);
+  // The grid became the active widget of the widget root (true) or stopped being it.
+  virtual void on_active(menu2::CMenu2& grid, bool active);
+  // The cursor rests on a new cell (in a menu of several columns, once it is in the last column).
+  virtual void on_cursor_moved(menu2::CMenu2& grid, const menu2::Cell& cursor);
+  // An input event as the grid first sees it: a non-zero id replaces it; none leaves the menu's own
+  // mapping (two-column menus fold left and right into paging). A query asks about a thumb drag.
+  virtual menu2::Input_ID on_filter(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool from_mouse, bool query);
 
  protected:
   menu_owner_t() = default;

@@ -1,0 +1,74 @@
+#include "camp/process_advancer.h"
+
+#include <vector>
+
+#include "adv/process/scenario_play_state.h"
+
+namespace sorvane::camp {
+
+CProcess* find_process_by_serial(std::uint64_t serial) {
+  const std::vector<CProcess*>& stack = ProcessStack();
+  for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+    if (*it && (*it)->serial() == serial) return *it;
+  return nullptr;
+}
+
+namespace {
+
+// The successor on top for one update: the "Camp" process held and paused, the scenario held; all
+// put back on the way out, an exception included. The process that was on top is found again by
+// its serial, as the update may have destroyed it.
+class forward_scope_t {
+ public:
+  forward_scope_t(CProcess* camp, CProcess* successor) : camp_ref_(camp), camp_(camp) {
+    ++ScenarioPlay().advHoldCount;
+    saved_flag_ = camp_->update_enabled;
+    CProcess* top = GetTopProcess();
+    top_serial_ = top ? top->serial() : 0;
+    had_top_ = top != nullptr;
+    BringProcessObjectToTop(successor);
+    camp_->update_enabled = 0;
+  }
+  ~forward_scope_t() {
+    camp_->update_enabled = saved_flag_;
+    if (had_top_)
+      if (CProcess* top = find_process_by_serial(top_serial_)) BringProcessObjectToTop(top);
+    --ScenarioPlay().advHoldCount;
+  }
+  forward_scope_t(const forward_scope_t&) = delete;
+  forward_scope_t& operator=(const forward_scope_t&) = delete;
+
+ private:
+  process_ref camp_ref_;  // declared first: dropped last
+  CProcess* camp_;
+  BYTE saved_flag_ = 1;
+  std::uint64_t top_serial_ = 0;
+  bool had_top_ = false;
+};
+
+}  // namespace
+
+process_advancer_t::process_advancer_t(CProcess* successor, bool forward_on_top)
+    : successor(successor), successor_serial(successor ? successor->serial() : 0), forward_on_top(forward_on_top) {}
+
+bool process_advancer_t::advance(const advancer::step_t& step) {
+  CProcess* process = successor ? find_process_by_serial(successor_serial) : nullptr;
+  if (!process) {
+    successor = nullptr;
+    suicide();
+    return false;
+  }
+  // Held for the update: a process that ends itself in it is destroyed afterwards.
+  process_ref hold(process);
+  CProcess* camp = forward_on_top ? FindProcess("Camp") : nullptr;
+  if (!camp) return process->Update(step.dt) != 0;
+  forward_scope_t forward(camp, process);
+  process->Update(step.dt);
+  return true;
+}
+
+std::shared_ptr<process_advancer_t> make_process_advancer(CProcess* successor, bool forward_on_top) {
+  return std::make_shared<process_advancer_t>(successor, forward_on_top);
+}
+
+}  // namespace sorvane::camp

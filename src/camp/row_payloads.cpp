@@ -1,0 +1,27 @@
+#include "camp/row_payloads.h"
+
+namespace sorvane::camp {
+
+any::CAny make_item_payload(std::shared_ptr<const itemlike_data_t> row, bool flag) {
+  return any::CAny::box(item_payload_t(std::move(row), flag));
+}
+
+any::CAny make_datum(std::int32_t target, std::int32_t value) {
+  return any::CAny::box(distribute_datum_t{target, value, 0});
+}
+
+any::CAny make_empty_datum(std::int32_t target) { return any::CAny::box(distribute_datum_t{target, -1, -1}); }
+
+const distribute_datum_t* datum_of(const any::CAny& value) { return value.get_boxed<distribute_datum_t>(); }
+
+int differs(const std::vector<int>& a, const std::vector<int>& b) { return a == b ? 0 : 1; }
+
+bool set_label(basic_string_t<char>& label, std::int32_t& revision, const basic_string_t<char>& text) {
+  if (label.view() == text.view()) return false;
+  label = text;
+  revision = static_cast<std::int32_t>(static_cast<std::uint32_t>(revision) + 1u);
+  if (revision == 0) revision = 1;
+  return true;
+}
+
+}  // namespace sorvane::camp
