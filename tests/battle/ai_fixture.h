@@ -13,6 +13,7 @@
 #include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
 #include "battle/logic/unit_operations.h"
+#include "battle/scene/main.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
@@ -74,7 +75,18 @@ class ai_test_t : public battle_test_t {
                                    : sorvane::battle::logic::enemy_ai(request);
   }
 
+  // Gives the battle a scene node holding a pending relocation (the scene is locked), or none.
+  void lock_scene(bool locked) {
+    locked_scene.reset();
+    battle->scene_link.reset();
+    if (!locked) return;
+    locked_scene = std::make_shared<sorvane::battle::main_t>(*battle);
+    locked_scene->relocation = std::make_unique<sorvane::battle::main_t::relocation_t>();
+    battle->scene_link = locked_scene;
+  }
+
   std::shared_ptr<sorvane::battle::system_t> battle = make();
+  std::shared_ptr<sorvane::battle::main_t> locked_scene;
   sorvane::battle::act::order_list orders;
   sorvane::battle::logic::ai_step_context_t context;
   // What the chooser answers, and a note per attempt: the keep-facing flag and the unit's alert then.

@@ -223,7 +223,7 @@ TEST_F(AiMovement, MoveOrdersCarryTheKindAndThePlayersRegard) {
   struct case_t {
     unit::unit_t* unit;
     int kind;
-    std::int32_t scene_word;
+    std::int32_t scene_word;  // 1: the scene holds a relocation
     std::int32_t speed;
     bool regard;
   };
@@ -233,7 +233,7 @@ TEST_F(AiMovement, MoveOrdersCarryTheKindAndThePlayersRegard) {
                           {player.get(), 1, 0, 0, true},
                           {player.get(), 0, 1, 2, true}};
   for (const case_t& c : cases) {
-    battle->scene_word = c.scene_word;
+    lock_scene(c.scene_word != 0);
     orders.clear();
     step_unit(orders, *c.unit, c.kind, 4, false);
     ASSERT_EQ(orders.size(), 1u);
@@ -248,7 +248,7 @@ TEST_F(AiMovement, ThePlayersStepStopsWhereSomethingComesIntoView) {
     const char* what;
     cell place;
     int skip_enable;
-    std::int32_t scene_word;
+    std::int32_t scene_word;  // 1: the scene holds a relocation
     bool stop;
   };
   // The player steps east from (3, 3) to (4, 3): the band ahead is x 4..5, y 2..4.
@@ -264,7 +264,7 @@ TEST_F(AiMovement, ThePlayersStepStopsWhereSomethingComesIntoView) {
     battle->lowers = lower_index_t{};
     remembered_enemy().reset();
     sorvane::settings::MainSettingValues().Set("BtlSkipEnable", c.skip_enable);
-    battle->scene_word = c.scene_word;
+    lock_scene(c.scene_word != 0);
     const std::string what = c.what;
     const auto player = hero({3, 3});
     if (what.find("enemy") == 0) {
