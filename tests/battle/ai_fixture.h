@@ -29,6 +29,17 @@ namespace battle_test {
 
 constexpr std::int32_t ai_foe = 0x01000300;
 
+// Gives the battle a scene node holding a pending relocation (the scene is locked), which the caller
+// keeps; unlocked, the battle has no scene node.
+inline std::shared_ptr<sorvane::battle::main_t> locked_scene_of(sorvane::battle::system_t& battle, bool locked) {
+  battle.scene_link.reset();
+  if (!locked) return nullptr;
+  auto node = std::make_shared<sorvane::battle::main_t>(battle);
+  node->relocation = std::make_unique<sorvane::battle::main_t::relocation_t>();
+  battle.scene_link = node;
+  return node;
+}
+
 class ai_test_t : public battle_test_t {
  protected:
   ai_test_t() {
@@ -75,14 +86,9 @@ class ai_test_t : public battle_test_t {
                                    : sorvane::battle::logic::enemy_ai(request);
   }
 
-  // Gives the battle a scene node holding a pending relocation (the scene is locked), or none.
   void lock_scene(bool locked) {
     locked_scene.reset();
-    battle->scene_link.reset();
-    if (!locked) return;
-    locked_scene = std::make_shared<sorvane::battle::main_t>(*battle);
-    locked_scene->relocation = std::make_unique<sorvane::battle::main_t::relocation_t>();
-    battle->scene_link = locked_scene;
+    locked_scene = locked_scene_of(*battle, locked);
   }
 
   std::shared_ptr<sorvane::battle::system_t> battle = make();

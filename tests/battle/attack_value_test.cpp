@@ -69,14 +69,14 @@ class AttackValue : public battle_test::battle_test_t {
   }
 
   // The value of the row from the player with a thrown item or from a trap, on a plain enemy.
-  attack_value_t value_with(const attack_row_t& row, const sorvane::data::item_t* item,
-                            const sorvane::data::unit_record_t& source) {
+  attack_value_t value_with(target_t& attacker, passive_source_t& attacker_passives, const attack_row_t& row,
+                            const sorvane::data::item_t* item, const sorvane::data::unit_record_t& source) {
     target = std::make_unique<target_t>(enemy());
     subject = std::make_unique<act::subject_t>(target->unit());
     const attack_row_t plain(1.0f);
     attack_inputs_t in;
-    in.user = &user;
-    in.passives = &passives;
+    in.user = &attacker;
+    in.passives = &attacker_passives;
     in.target = target.get();
     in.record = row.view();
     if (item != nullptr) in.attack_record = plain.view();
@@ -225,14 +225,17 @@ TEST_F(AttackValue, OwnElementThrownPowerTrapGrowthAndTheStandingAura) {
   data_test::record_t grow(72, 9);
   grow.set<double>(40 + 8, 1.0);  // status value 2 grows by the level at each level
   put_table("btGrow", 72, {grow});
-  // The target resists element 1 by half and takes half again from element 2; passive 79 of the
-  // player adds 0.5 and the target's adds 0.25.
+  // The target resists element 1 by half and takes half again from element 2; its passive 79 adds
+  // 0.25 to the damage scale while the attacker's aura counter is positive.
   put_passives({data_test::passive(race, 1, 5).set<std::int32_t>(16, 1).set<std::int32_t>(20, 0).set<float>(36, 0.5f),
                 data_test::passive(race, 2, 5).set<std::int32_t>(16, 2).set<std::int32_t>(20, 0).set<float>(36, -0.5f),
-                data_test::passive(race, 3, 79).set<float>(36, 0.25f),
-                data_test::passive(data_test::player_id, 4, 79).set<float>(32, 0.5f)});
+                data_test::passive(race, 3, 79).set<float>(36, 0.25f)});
   set_player(data_test::player_id);
   battle->floor = std::make_unique<floor_holder_t>();
+  // A player made over the tables as they now stand.
+  const auto me = add_player();
+  target_t attacker(me);
+  passive_source_t source_of_me(*me);
 
   struct case_t {
     const char* name;
@@ -251,7 +254,7 @@ TEST_F(AttackValue, OwnElementThrownPowerTrapGrowthAndTheStandingAura) {
       {"trap on floor 1", 0, 0, true, 1, 0, 10.0},
       {"trap on floor 20", 0, 0, true, 20, 0, 10.0 + (20 * 21 / 2 - 1)},
       {"aura counter 0", 0, 0, false, 1, 0, 40.0},
-      {"aura counter 1", 0, 0, false, 1, 1, 40.0 * (1.0 + 0.5 + 0.25)},
+      {"aura counter 1", 0, 0, false, 1, 1, 40.0 * (1.0 + 0.25)},
   };
   for (const case_t& c : cases) {
     sorvane::data::item_list_t worn;
@@ -259,16 +262,17 @@ TEST_F(AttackValue, OwnElementThrownPowerTrapGrowthAndTheStandingAura) {
     sorvane::data::belongings().get_mutable() = worn;
     sorvane::data::reset_passive_index();
     battle->floor->base_level = c.floor_level;
-    log_of(*player).aura_state = c.aura;
+    log_of(*me).aura_state = c.aura;
     attack_row_t row(40.0f);
     row.flag(32, 0x80);
     if (c.weapon != 0) row.put<std::int32_t>(68, -2);
-    const sorvane::data::item_t thrown = make(c.thrown != 0 ? c.thrown : dart);
+    const sorvane::data::item_t thrown = data_test::items_test_t::make(c.thrown != 0 ? c.thrown : dart);
     if (c.thrown != 0) row.flag(33, 0x20).put<float>(56, 0.0f);
     if (c.from_trap) row.put<std::uint8_t>(32, 0x81).put<float>(56, 0.0f);  // status value 2 as the base
     const sorvane::data::unit_record_t source =
         c.from_trap ? sorvane::data::find_unit_record(trap) : sorvane::data::unit_record_t{};
-    EXPECT_EQ(value_with(row, c.thrown != 0 ? &thrown : nullptr, source).value, c.expected) << c.name;
+    EXPECT_EQ(value_with(attacker, source_of_me, row, c.thrown != 0 ? &thrown : nullptr, source).value, c.expected)
+        << c.name;
   }
 }
 
@@ -282,9 +286,12 @@ TEST_F(AttackValue, ASpeciesImmuneWeaponDealsNothingAndNamesItself) {
   set_player(data_test::player_id);
   sorvane::data::belongings().get_mutable() = list_of({worn(blunt, data_test::player_id)});
   sorvane::data::reset_passive_index();
+  const auto me = add_player();
+  target_t attacker(me);
+  passive_source_t source_of_me(*me);
   attack_row_t row(40.0f);
   row.flag(32, 0x80);
-  EXPECT_EQ(value_with(row, nullptr, {}).value, 0.0);
+  EXPECT_EQ(value_with(attacker, source_of_me, row, nullptr, {}).value, 0.0);
   ASSERT_EQ(target->log_lines.size(), 1u);
   EXPECT_NE(target->log_lines.front().find(" spares "), std::string::npos) << target->log_lines.front();
 }

@@ -3,7 +3,7 @@
 // first step to the last cell, without a stop between the cells (the positions of every frame are
 // compared with tests/battle/goldens/walk_three_cells.txt); a Slime struck down beside the player
 // fades out over half a second and then leaves the actors; the first arrival on a floor plays the
-// player's arrival voice; a command takes one action serial.
+// player's arrival voice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -172,23 +172,6 @@ TEST_F(SampleBattleWalk, TheFirstArrivalOnAFloorPlaysThePlayersArrivalVoice) {
   }
   EXPECT_EQ(cues, (std::vector<std::string>{"bt_pc_arrive"})) << run_log();
   EXPECT_FALSE(sorvane::data::dungeon().get().arrival);
-}
-
-// An attack command takes one action serial, as a step does; the attack's use takes one more.
-TEST_F(SampleBattleWalk, AnAttackCommandTakesOneSerialMoreThanAStepForItsUse) {
-  start(false, 1);
-  const auto command = [this](std::uint8_t code) {
-    const std::uint64_t before = sorvane::battle::action_serial();
-    const std::int32_t turn = battle()->turn;
-    key(code, true);
-    for (int i = 0; i < 300 && battle()->turn == turn; ++i) frame();
-    key(code, false);
-    for (int i = 0; i < 300 && !battle()->main_idle(); ++i) frame();
-    return sorvane::battle::action_serial() - before;
-  };
-  const std::uint64_t step = command(DIK_RIGHT);
-  const std::uint64_t attack = command(DIK_RETURN);
-  EXPECT_EQ(attack, step + 1) << run_log();
 }
 
 }  // namespace

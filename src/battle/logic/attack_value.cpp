@@ -110,7 +110,7 @@ data::stats4_t trap_bases(const unit::unit_t& user, const data::unit_record_t& r
 // names it, on the target's log.
 void note_immunity(unit::unit_t& player, target_t& target, std::int32_t species) {
   const data::item_list_t& list = data::belongings().peek();
-  const std::size_t weapon = data::find_weapon(list, player.base_record_id());
+  const std::size_t weapon = data::find_weapon(list, player.record_id());
   if (weapon == data::npos) return;
   const data::item_t& item = list.items[weapon];
   passive_source_t rows(player);

@@ -46,7 +46,7 @@ int player_unit_t::normalize_level(int mode) {
 
 std::int32_t player_unit_t::attack_element() const {
   const data::item_list_t& list = data::belongings().peek();
-  const std::size_t weapon = data::find_weapon(list, base_record_id());
+  const std::size_t weapon = data::find_weapon(list, record_id());
   if (weapon != data::npos && list.items[weapon].record()) return list.items[weapon].record().at<std::int32_t>(4);
   return unit_t::attack_element();
 }
