@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "battle/ai/ai_options.h"
+#include "battle/ai/ai_passives.h"
 #include "battle/ai/warpable.h"
 #include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
@@ -248,6 +251,20 @@ TEST_F(AiChooser, AReplacementRuleSwapsTheSkillForAnother) {
   foe_at(3, 3);
   ASSERT_NE(attempt(), 0);
   EXPECT_EQ(ai_of(*user).last_skill, ach_other);
+}
+
+TEST_F(AiChooser, TheReplacementSelectorIsTheValuePlusATenthTruncatedTowardZero) {
+  struct case_t {
+    float value;
+    int selector;  // 4: never applies
+  };
+  const case_t cases[] = {
+      {0.0f, 0},  {-0.05f, 0}, {-0.5f, 0}, {-1.05f, 0}, {-1.2f, 4},
+      {0.95f, 1}, {2.95f, 3},  {3.5f, 3},  {3.95f, 4},  {std::numeric_limits<float>::quiet_NaN(), 4}};
+  for (const case_t& c : cases) {
+    const data_test::record_t row = data_test::passive(ach_foe, 1, 123).set<float>(32, c.value);
+    EXPECT_EQ(replacement_rule_of(sorvane::data::passive_record_t(row.bytes().data())).selector, c.selector) << c.value;
+  }
 }
 
 TEST_F(AiChooser, Passive103AddsWeightPerEntry) {

@@ -13,6 +13,7 @@
 #include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
 #include "battle/logic/unit_operations.h"
+#include "battle/scene/main.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
@@ -27,6 +28,17 @@
 namespace battle_test {
 
 constexpr std::int32_t ai_foe = 0x01000300;
+
+// Gives the battle a scene node holding a pending relocation (the scene is locked), which the caller
+// keeps; unlocked, the battle has no scene node.
+inline std::shared_ptr<sorvane::battle::main_t> locked_scene_of(sorvane::battle::system_t& battle, bool locked) {
+  battle.scene_link.reset();
+  if (!locked) return nullptr;
+  auto node = std::make_shared<sorvane::battle::main_t>(battle);
+  node->relocation = std::make_unique<sorvane::battle::main_t::relocation_t>();
+  battle.scene_link = node;
+  return node;
+}
 
 class ai_test_t : public battle_test_t {
  protected:
@@ -74,7 +86,13 @@ class ai_test_t : public battle_test_t {
                                    : sorvane::battle::logic::enemy_ai(request);
   }
 
+  void lock_scene(bool locked) {
+    locked_scene.reset();
+    locked_scene = locked_scene_of(*battle, locked);
+  }
+
   std::shared_ptr<sorvane::battle::system_t> battle = make();
+  std::shared_ptr<sorvane::battle::main_t> locked_scene;
   sorvane::battle::act::order_list orders;
   sorvane::battle::logic::ai_step_context_t context;
   // What the chooser answers, and a note per attempt: the keep-facing flag and the unit's alert then.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ai_fixture.h"
 #include "app/settings/main_settings.h"
 #include "battle/act/move.h"
 #include "battle/ai/ai_movement.h"
@@ -223,17 +224,19 @@ TEST_F(AiMovement, MoveOrdersCarryTheKindAndThePlayersRegard) {
   struct case_t {
     unit::unit_t* unit;
     int kind;
-    std::int32_t scene_word;
+    std::int32_t scene_word;  // 1: the scene holds a relocation
     std::int32_t speed;
     bool regard;
   };
+  std::shared_ptr<sorvane::battle::main_t> locked;
   const case_t cases[] = {{walker.get(), 0, 0, 0, false},
                           {walker.get(), 1, 0, 1, false},
                           {walker.get(), 2, 0, 1, false},
                           {player.get(), 1, 0, 0, true},
                           {player.get(), 0, 1, 2, true}};
   for (const case_t& c : cases) {
-    battle->scene_word = c.scene_word;
+    locked.reset();
+    locked = battle_test::locked_scene_of(*battle, c.scene_word != 0);
     orders.clear();
     step_unit(orders, *c.unit, c.kind, 4, false);
     ASSERT_EQ(orders.size(), 1u);
@@ -248,9 +251,10 @@ TEST_F(AiMovement, ThePlayersStepStopsWhereSomethingComesIntoView) {
     const char* what;
     cell place;
     int skip_enable;
-    std::int32_t scene_word;
+    std::int32_t scene_word;  // 1: the scene holds a relocation
     bool stop;
   };
+  std::shared_ptr<sorvane::battle::main_t> locked;
   // The player steps east from (3, 3) to (4, 3): the band ahead is x 4..5, y 2..4.
   const case_t cases[] = {
       {"item ahead", {5, 2}, 0, 0, true},          {"hidden trap ahead", {5, 4}, 0, 0, false},
@@ -264,7 +268,8 @@ TEST_F(AiMovement, ThePlayersStepStopsWhereSomethingComesIntoView) {
     battle->lowers = lower_index_t{};
     remembered_enemy().reset();
     sorvane::settings::MainSettingValues().Set("BtlSkipEnable", c.skip_enable);
-    battle->scene_word = c.scene_word;
+    locked.reset();
+    locked = battle_test::locked_scene_of(*battle, c.scene_word != 0);
     const std::string what = c.what;
     const auto player = hero({3, 3});
     if (what.find("enemy") == 0) {

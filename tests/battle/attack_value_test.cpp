@@ -1,6 +1,7 @@
 // The attack value of one attack on one target: the base, defence before the clamp, sure kills and
 // what guards against them, the critical check and its stream, the infinite value, the never-lethal
-// cap, the element scale and the final scale that is not a number.
+// cap, the element scale and the final scale that is not a number; the attacker's own element, a
+// thrown item's power, a trap's growth, the standing aura's scales and the species immunity.
 #include "battle/logic/attack_value.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "core/random/xorshift.h"
+#include "data/state/containers.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -62,6 +65,25 @@ class AttackValue : public battle_test::battle_test_t {
     in.critical_check = std::move(critical);
     in.target_hp = target_hp;
     in.lethal_out = &lethal_out;
+    return compute_attack_value(in);
+  }
+
+  // The value of the row from the player with a thrown item or from a trap, on a plain enemy.
+  attack_value_t value_with(target_t& attacker, passive_source_t& attacker_passives, const attack_row_t& row,
+                            const sorvane::data::item_t* item, const sorvane::data::unit_record_t& source) {
+    target = std::make_unique<target_t>(enemy());
+    subject = std::make_unique<act::subject_t>(target->unit());
+    const attack_row_t plain(1.0f);
+    attack_inputs_t in;
+    in.user = &attacker;
+    in.passives = &attacker_passives;
+    in.target = target.get();
+    in.record = row.view();
+    if (item != nullptr) in.attack_record = plain.view();
+    in.item = item;
+    in.source_record = source;
+    in.subject = subject.get();
+    in.target_hp = 500.0;
     return compute_attack_value(in);
   }
 
@@ -181,6 +203,97 @@ TEST_F(AttackValue, CriticalCheckTakesTheNormalisedPercentAfterOneStep) {
   stream_word(dungeon_stream::critical) = 77;
   EXPECT_FALSE(critical_check(in));
   EXPECT_EQ(stream_word(dungeon_stream::critical), 77u);
+}
+
+// The cases of the attack value that hang on records beyond the attack row: an element of -2 is
+// the attacker's (the player's worn weapon's), a thrown item's power is the one status value its
+// kind raises, a trap's bases grow to the floor level, and passive 79 counts only while the
+// attacker's aura counter is positive.
+TEST_F(AttackValue, OwnElementThrownPowerTrapGrowthAndTheStandingAura) {
+  constexpr std::int32_t ice_blade = 0x21000050;   // weapon of element 1
+  constexpr std::int32_t fire_blade = 0x21000051;  // weapon of element 2
+  constexpr std::int32_t dart = 0x21000052;        // weapon, base 10, 5 more on status value 1
+  constexpr std::int32_t trinket = 0x21000053;     // accessory, 5 on status value 1
+  constexpr std::int32_t trap = 0x01000260;        // bases 10 on status value 2, btGrow row 9
+  add_unit(data_test::unit(ice_blade, 7).set<std::int32_t>(4, 1).set<std::int32_t>(24, 0x1));
+  add_unit(data_test::unit(fire_blade, 7).set<std::int32_t>(4, 2).set<std::int32_t>(24, 0x1));
+  add_unit(
+      data_test::unit(dart, 7).set<std::int32_t>(4, -1).set<std::int32_t>(40, 0x8).set<float>(44, 10.0f).set<float>(
+          48, 5.0f));
+  add_unit(data_test::unit(trinket, 9).set<std::int32_t>(4, -1).set<std::int32_t>(40, 0x8).set<float>(48, 5.0f));
+  add_unit(data_test::unit(trap, 0).set<std::int32_t>(40, 9).set<float>(48, 10.0f));
+  data_test::record_t grow(72, 9);
+  grow.set<double>(40 + 8, 1.0);  // status value 2 grows by the level at each level
+  put_table("btGrow", 72, {grow});
+  // The target resists element 1 by half and takes half again from element 2; its passive 79 adds
+  // 0.25 to the damage scale while the attacker's aura counter is positive.
+  put_passives({data_test::passive(race, 1, 5).set<std::int32_t>(16, 1).set<std::int32_t>(20, 0).set<float>(36, 0.5f),
+                data_test::passive(race, 2, 5).set<std::int32_t>(16, 2).set<std::int32_t>(20, 0).set<float>(36, -0.5f),
+                data_test::passive(race, 3, 79).set<float>(36, 0.25f)});
+  set_player(data_test::player_id);
+  battle->floor = std::make_unique<floor_holder_t>();
+  // A player made over the tables as they now stand.
+  const auto me = add_player();
+  target_t attacker(me);
+  passive_source_t source_of_me(*me);
+
+  struct case_t {
+    const char* name;
+    std::int32_t weapon;  // worn by the player, 0 none
+    std::int32_t thrown;  // the thrown item, 0 none
+    bool from_trap;
+    int floor_level;
+    std::int32_t aura;
+    double expected;
+  };
+  const case_t cases[] = {
+      {"own element resisted", ice_blade, 0, false, 1, 0, 20.0},
+      {"own element against a weakness", fire_blade, 0, false, 1, 0, 60.0},
+      {"thrown weapon: its slot only", 0, dart, false, 1, 0, 10.0},
+      {"thrown accessory: no slot", 0, trinket, false, 1, 0, 0.0 + 1.0},  // (0 + 0) x 1, clamped to 1
+      {"trap on floor 1", 0, 0, true, 1, 0, 10.0},
+      {"trap on floor 20", 0, 0, true, 20, 0, 10.0 + (20 * 21 / 2 - 1)},
+      {"aura counter 0", 0, 0, false, 1, 0, 40.0},
+      {"aura counter 1", 0, 0, false, 1, 1, 40.0 * (1.0 + 0.25)},
+  };
+  for (const case_t& c : cases) {
+    sorvane::data::item_list_t worn;
+    if (c.weapon != 0) worn = list_of({this->worn(c.weapon, data_test::player_id)});
+    sorvane::data::belongings().get_mutable() = worn;
+    sorvane::data::reset_passive_index();
+    battle->floor->base_level = c.floor_level;
+    log_of(*me).aura_state = c.aura;
+    attack_row_t row(40.0f);
+    row.flag(32, 0x80);
+    if (c.weapon != 0) row.put<std::int32_t>(68, -2);
+    const sorvane::data::item_t thrown = data_test::items_test_t::make(c.thrown != 0 ? c.thrown : dart);
+    if (c.thrown != 0) row.flag(33, 0x20).put<float>(56, 0.0f);
+    if (c.from_trap) row.put<std::uint8_t>(32, 0x81).put<float>(56, 0.0f);  // status value 2 as the base
+    const sorvane::data::unit_record_t source =
+        c.from_trap ? sorvane::data::find_unit_record(trap) : sorvane::data::unit_record_t{};
+    EXPECT_EQ(value_with(attacker, source_of_me, row, c.thrown != 0 ? &thrown : nullptr, source).value, c.expected)
+        << c.name;
+  }
+}
+
+// A weapon of the player that spares the target's species deals nothing and says so on the
+// target's log, once per passive-67 row of the weapon that names the species.
+TEST_F(AttackValue, ASpeciesImmuneWeaponDealsNothingAndNamesItself) {
+  constexpr std::int32_t blunt = 0x21000054;
+  add_unit(data_test::unit(blunt, 7).set<std::int32_t>(24, 0x1));
+  put_passives({data_test::passive(blunt, 1, 67).set<std::int32_t>(16, species)});
+  put("btText", vdlc::compile(R"(document { "2": { "222": "<item> spares <unit>." } })"));
+  set_player(data_test::player_id);
+  sorvane::data::belongings().get_mutable() = list_of({worn(blunt, data_test::player_id)});
+  sorvane::data::reset_passive_index();
+  const auto me = add_player();
+  target_t attacker(me);
+  passive_source_t source_of_me(*me);
+  attack_row_t row(40.0f);
+  row.flag(32, 0x80);
+  EXPECT_EQ(value_with(attacker, source_of_me, row, nullptr, {}).value, 0.0);
+  ASSERT_EQ(target->log_lines.size(), 1u);
+  EXPECT_NE(target->log_lines.front().find(" spares "), std::string::npos) << target->log_lines.front();
 }
 
 }  // namespace

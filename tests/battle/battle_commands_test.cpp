@@ -15,6 +15,7 @@
 #include "battle/commands/camera_moves.h"
 #include "battle/commands/unit_commands.h"
 #include "battle/scene/main.h"
+#include "battle/scene/scene_state.h"
 #include "battle/services/battle_services.h"
 #include "battle/services/camp.h"
 #include "battle/system/floor_entry.h"
@@ -193,6 +194,16 @@ TEST_F(BattleCommands, TheBattleProcessLivesFromInitializeToRelease) {
   EXPECT_EQ(sorvane::data::floor_info().kind, 0);
   EXPECT_EQ(sorvane::data::floor_info().argument, 0);
   EXPECT_EQ(sorvane::data::floor_info().flag, 0);
+}
+
+// The end of the set-up takes the save image itself: a command's pending snapshot left from before
+// is dropped, so the new battle's first quiet moment takes none.
+TEST_F(BattleCommands, TheEndOfTheSetUpClearsThePendingSnapshot) {
+  sorvane::data::floor_info() = {1, 2, 3, 1};
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  sorvane::battle::state_dirty() = 1;
+  Run("BTL_Initialized()");
+  EXPECT_EQ(sorvane::battle::state_dirty(), 0);
 }
 
 TEST_F(BattleCommands, AFreshBattleRaisesTheMpByOneBelowTheLimit) {

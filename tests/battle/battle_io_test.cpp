@@ -518,6 +518,48 @@ TEST_F(BattleIo, EquippingACursedArmourWithoutTheWardLogsTheCurseAfterTheEquipLi
   sorvane::battle::bt_text_reset();
 }
 
+// An appraisal (use class 1) leaves the appraised piece itself identified in the belongings, and the
+// items of that kind lying unknown on the floor become known, each with its new name above it.
+TEST_F(BattleIo, AnAppraisalIdentifiesThePieceItselfAndRenamesTheFloorsItemsOfItsKind) {
+  constexpr std::int32_t appraisal = 0x21000046;
+  add_unit(data_test::unit(appraisal, 10).set<std::int32_t>(32, 1).set<std::int32_t>(24, 10));
+  put_skills({appraisal});
+  ASSERT_TRUE(enter(open_room, {2, 2}));
+  const auto unknown = [](std::int32_t id) {
+    item_t item = data_test::items_test_t::make(id);
+    item.set_identified(false);
+    return item;
+  };
+  belongings() = list_of({data_test::items_test_t::make(appraisal, 2), unknown(data_test::sword)});
+  io_t io(battle, scene);
+  EXPECT_EQ(io.use_item(0, nullptr, nullptr, &belongings().items[1]), io_t::done_turn_taken);
+  bool found = false;
+  for (const item_t& item : belongings().items) {
+    if (item.id() != data_test::sword) continue;
+    found = true;
+    EXPECT_TRUE(item.is_identified());
+  }
+  EXPECT_TRUE(found);
+
+  std::vector<std::shared_ptr<sorvane::battle::unit::litem_t>> lying;
+  for (const bool known : {false, false, true}) {
+    item_t herb = unknown(data_test::herb);
+    herb.set_identified(known);
+    lying.push_back(std::make_shared<sorvane::battle::unit::litem_t>(battle.get(), battle->next_object_id(), herb, 1,
+                                                                     1 + static_cast<int>(lying.size())));
+    battle->lowers.add(lying.back());
+  }
+  belongings() = list_of({data_test::items_test_t::make(appraisal, 2), unknown(data_test::herb)});
+  maker.calls->clear();
+  io.use_item(0, nullptr, nullptr, &belongings().items[1]);
+  for (const auto& item : lying) EXPECT_TRUE(item->item.is_identified());
+  std::vector<std::string> footers;
+  for (const std::string& call : *maker.calls)
+    if (call.rfind("footer ", 0) == 0) footers.push_back(call);
+  EXPECT_EQ(footers, (std::vector<std::string>{"footer " + std::to_string(lying[0]->id()),
+                                               "footer " + std::to_string(lying[1]->id())}));
+}
+
 TEST_F(BattleIo, TheRulesEnginesItemEntriesAnswerThroughAQueryObjectOverTheBattle) {
   constexpr std::int32_t strict_scroll = 0x21000046;  // kind 10, carriable, bit 2 at offset 71
   add_unit(data_test::unit(strict_scroll, 10)

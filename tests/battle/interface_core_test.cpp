@@ -125,10 +125,11 @@ TEST_F(interface_test_t, ResiduumOutlivesItsActorForTwoSweeps) {
   driver::push_into(impl.primary, ui.erase_actor(5));
   ASSERT_NE(impl.find_informer(5), nullptr);
   EXPECT_FLOAT_EQ(impl.find_informer(5)->position().y, 2.0f);
-  impl.age_residua();
-  impl.age_residua();
+  // The battle sweeps the actors once per turn step.
+  ui.sweep_actors();
+  ui.sweep_actors();
   EXPECT_NE(impl.find_informer(5), nullptr);
-  impl.age_residua();
+  ui.sweep_actors();
   EXPECT_EQ(impl.find_informer(5), nullptr);
 }
 

@@ -2,7 +2,8 @@
 // walk of three cells with the arrow key held moves the player's figure on every frame from the
 // first step to the last cell, without a stop between the cells (the positions of every frame are
 // compared with tests/battle/goldens/walk_three_cells.txt); a Slime struck down beside the player
-// fades out over half a second and then leaves the actors.
+// fades out over half a second and then leaves the actors; the first arrival on a floor plays the
+// player's arrival voice.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -14,6 +15,9 @@
 #include "battle/puppet/puppet.h"
 #include "battle/system/unit_spawn.h"
 #include "data/record_tables.h"
+#include "data/state/dungeon.h"
+#include "data/voice_record.h"
+#include "heard_voices.h"
 #include "platform/input/dik_codes.h"
 #include "sample_battle_fixture.h"
 #include "text_golden.h"
@@ -149,6 +153,25 @@ TEST_F(SampleBattleWalk, ASlainEnemyFadesOutInHalfASecondAndLeavesTheActors) {
   EXPECT_GE(fade.front(), 1.0 - 2.0 * frame_step - 1e-9);
   for (int k = 1; k < steps; ++k) EXPECT_NEAR(fade[k - 1] - fade[k], 2.0 * frame_step, 1e-9) << "frame " << k;
   EXPECT_NE(run_log().find("trial: kill " + std::to_string(walk_slime)), std::string::npos) << run_log();
+}
+
+// The dungeon's first arrival on a floor plays the arrival voice of the units on it (the player's
+// cue "bt_pc_arrive") once the battle first becomes ready, and the dungeon remembers it.
+TEST_F(SampleBattleWalk, TheFirstArrivalOnAFloorPlaysThePlayersArrivalVoice) {
+  battle_test::heard_voices_t voices;
+  sorvane::Interface::voice_output_t* before = sorvane::Interface::set_voice_output(&voices);
+  ASSERT_TRUE(sorvane::data::dungeon().get().arrival);
+  start(false, 0);
+  sorvane::Interface::set_voice_output(before);
+  std::vector<std::string> cues;
+  for (const sorvane::sound::voice_t& v : voices.heard) {
+    if (v.voice_kind != 1) continue;
+    const auto record =
+        sorvane::data::find_voice_record(sorvane::data::voice_key(v.character, v.variant, v.voice_kind));
+    cues.push_back(record ? record.name() : std::string("?"));
+  }
+  EXPECT_EQ(cues, (std::vector<std::string>{"bt_pc_arrive"})) << run_log();
+  EXPECT_FALSE(sorvane::data::dungeon().get().arrival);
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ TEST_F(SceneHandlers, EachHandlerRecordsItsCommandAndOnlyAPassLeavesTheInputUnco
 }
 
 TEST_F(SceneHandlers, ALockedSceneStillMarksTheStateDirtyWithoutAdvancingTheTurn) {
-  battle->scene_word = 1;
+  lock_scene(true);
   const std::int32_t turn = battle->turn;
   sorvane::inputter::state_t input;
   state_dirty() = 0;

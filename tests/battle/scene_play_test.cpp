@@ -1,7 +1,8 @@
 // The battle scene node driven by scripted input on the recording interface: the skip factor while
 // the player is awaited and during presentation, the win event and the fallen question once each,
 // decide presses latched just before the battle becomes ready, presses during a modal dropped, the
-// grid key's diagonal-only moves, and the after-turn step machine over items and traps.
+// grid key's diagonal-only moves, the after-turn step machine over items and traps, and the idle
+// test that lets the proximity of watched units count in the first turns.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "app/settings/main_settings.h"
 #include "battle/interface/msgbox.h"
 #include "battle/keys/key_table.h"
+#include "battle/logic/proximity_hiding.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/text/bt_text.h"
@@ -18,8 +20,10 @@
 #include "battle/unit/player_unit.h"
 #include "core/input.h"
 #include "data/state/containers.h"
+#include "data/state/dungeon.h"
 #include "data/state/player_records.h"
 #include "device/input/di_application.h"
+#include "heard_voices.h"
 
 namespace {
 
@@ -193,6 +197,7 @@ TEST_F(ScenePlay, WithoutAPlayerTheFallenQuestionIsAskedOnceAndTheNodeEndsWhenIt
   EXPECT_FALSE(node->first_ready);
   ASSERT_FALSE(node->modal_nodes.empty()) << "the question holds the battle";
   EXPECT_TRUE(node->owned());
+  EXPECT_EQ(count_calls("keep_radar"), 1u) << "the radar stays as it stands behind the question";
   const std::size_t asked = node->modal_nodes.size();
   node->update_situation(input);
   EXPECT_EQ(node->modal_nodes.size(), asked) << "asked once";
@@ -201,6 +206,58 @@ TEST_F(ScenePlay, WithoutAPlayerTheFallenQuestionIsAskedOnceAndTheNodeEndsWhenIt
   box->on_answer(false);
   EXPECT_FALSE(node->owned());
   battle->suicides().clear();
+}
+
+// In the battle's first turns a watched unit near the player counts as near only once the scene has
+// stayed idle past its idle time.
+TEST_F(ScenePlay, AtTheStartAWatchedUnitNearThePlayerIsNearOnlyOnceTheSceneIsIdle) {
+  put_player({1, 2});
+  const auto watched = put_enemy({3, 2});
+  watched->has_passive_91 = true;
+  battle->turn = 0;
+  settle();
+  make_node();
+  node->input_deadline = 100.0;  // the clock reads 10
+  ASSERT_FALSE(battle->main_idle());
+  EXPECT_EQ(logic::proximity_state(*watched, false), 0);
+  node->input_deadline = 0.0;
+  ASSERT_TRUE(battle->main_idle());
+  EXPECT_EQ(logic::proximity_state(*watched, false), 1);
+  node->suicide();
+}
+
+// On a boss floor the bosses that speak greet the player when the battle first becomes ready, once
+// per floor the dungeon comes to: the dungeon keeps the floor's serial.
+TEST_F(ScenePlay, ABossFloorsArrivalVoicesPlayOncePerFloor) {
+  constexpr std::int32_t boss_floor = 0x24000077;
+  constexpr std::int32_t speaking_boss = 0x01000406;
+  add_unit(data_test::unit(speaking_boss, 2).set<float>(44, 30.0f).set<std::uint8_t>(70, 0x20));
+  put_table("btFloor", 168, {data_test::record_t(168, boss_floor).set<std::uint8_t>(14, 3)});
+  sorvane::data::reset_record_tables();
+  battle->floor->record = sorvane::data::find_floor_record(boss_floor);
+  battle->floor->id = boss_floor;
+  put_player({1, 2});
+  battle_test::add_unit_of<unit::enemy_unit_t>(*battle, speaking_boss, 0x300, [](unit::unit_make_t& m) {
+    m.x = 4;
+    m.z = 2;
+  });
+  put_enemy({4, 1});  // no boss: silent
+  battle_test::heard_voices_t voices;
+  sorvane::Interface::voice_output_t* before = sorvane::Interface::set_voice_output(&voices);
+  for (int arrival = 0; arrival < 2; ++arrival) {
+    battle->floor_arrival = true;
+    settle();
+    make_node();
+    frame();
+    ASSERT_TRUE(node->ready);
+    EXPECT_FALSE(battle->floor_arrival);
+    node->suicide();
+    battle->suicides().clear();
+  }
+  sorvane::Interface::set_voice_output(before);
+  ASSERT_EQ(voices.heard.size(), 1u) << "the second arrival on the floor is silent";
+  EXPECT_EQ(voices.heard[0], (sorvane::sound::voice_t{speaking_boss, 0, 1}));
+  EXPECT_EQ(sorvane::data::dungeon().get().current_floor_id, boss_floor);
 }
 
 TEST_F(ScenePlay, ADecidePressIsLatchedFor03SecondsBeforeTheBattleBecomesReady) {

@@ -6,7 +6,9 @@
 #include "battle/logic/targets.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
+#include "data/state/dungeon.h"
 #include "floor_fixture.h"
+#include "stratum/grid.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -131,6 +133,21 @@ TEST_F(Targets, WholeFloorButTheUser) {
   EXPECT_EQ(t.entries[0].units.size(), 1u);
   const targets_t all = collect(ranged_skill(0x220000f0, 0x220000f0));
   EXPECT_EQ(all.cells.size(), 7u * 6u - 1u);
+}
+
+// The floor-set range reaches the cells the saved formation keeps per valet (a cell beyond the grid
+// gives the unset cell), sorted by row; the cells come back with the dungeon record after a save
+// and a load.
+TEST_F(Targets, TheFloorSetRangeReachesTheSavedFormationsCellsAlsoAfterALoad) {
+  auto& run = sorvane::data::dungeon().get_mutable();
+  run.valet_map = {{data_test::valet_a, {static_cast<std::uint32_t>(sorvane::stratum::to_grid_no({2, 3})), 4}},
+                   {data_test::valet_b, {static_cast<std::uint32_t>(sorvane::stratum::to_grid_no({5, 1})), 0}}};
+  const data_test::bytes_t saved = save();
+  sorvane::data::dungeon().get_mutable().valet_map.clear();
+  ASSERT_TRUE(load(saved));
+  const targets_t t = collect(ranged_skill(0x220000fb, 0x220000f0));
+  EXPECT_TRUE(t.undirected);
+  EXPECT_EQ(t.cells, (cell_list_t{{5, 1}, {2, 3}}));
 }
 
 TEST_F(Targets, FarEndAndFarthestCell) {

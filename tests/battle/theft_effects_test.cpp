@@ -1,6 +1,6 @@
 // Stealing, taking money and capturing: the capture roll over its attempt limit, the weight of worn
-// equipment, a refused hand-over that leaves the loot and the robbed flag alone, and the money that
-// changes hands up to what the party holds and up to the cap.
+// equipment, a refused hand-over that leaves the loot and the robbed flag alone, a robbed player's
+// standing aura, and the money that changes hands up to what the party holds and up to the cap.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -196,6 +196,20 @@ TEST_F(TheftEffects, ARefusedGiveLeavesTheLootWithItsOwnerAndTheRobbedFlagClear)
   EXPECT_TRUE(foe->level_record().items.empty());
   EXPECT_TRUE(ai_of(*foe).robbed);
   EXPECT_EQ(items().back().id(), theft_bone);
+}
+
+// A robbed player's standing aura is looked at again: without passive 79 any more, an aura that
+// stood goes, and the action shows it.
+TEST_F(TheftEffects, ARobbedPlayerLosesAStandingAuraItNoLongerHas) {
+  const auto hero = add_player();
+  items() = {data_test::items_test_t::make(theft_bone, 1)};
+  log_of(*hero).aura_state = 1;
+  ASSERT_TRUE(run(theft_row(37), add_enemy(), hero));
+  EXPECT_EQ(log_of(*hero).aura_state, -1);
+  bool shown = false;
+  for (const auto& sub : order.suborders())
+    shown = shown || sub->describe().rfind("change_aura " + std::to_string(hero->id()), 0) == 0;
+  EXPECT_TRUE(shown);
 }
 
 TEST_F(TheftEffects, TakingMoneyTakesWhatThePartyHoldsAndStopsAtTheCap) {

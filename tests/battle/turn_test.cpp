@@ -5,7 +5,9 @@
 // second-cycle selections, the upkeep collections and the struck units that react.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -269,6 +271,15 @@ class FloorEvents : public Turn {
   std::int16_t interval = 1;
   std::int8_t limit = 3;
 
+  // btConfig 74, the living enemies allowed per room (0: left out, 1.0 by default).
+  void living_cap_factor(double factor) {
+    put_config([factor](vdl::writer_t& config) {
+      if (factor <= 0.0) return;
+      for (int i = 0; i < 74; ++i) config.put_int(0);
+      config.put_double(factor);
+    });
+  }
+
   int spawned() const {
     int n = 0;
     for (const auto& order : out) n += dynamic_cast<const act::add_unit_actor_t*>(order.get()) != nullptr ? 1 : 0;
@@ -277,11 +288,33 @@ class FloorEvents : public Turn {
 };
 
 TEST_F(FloorEvents, ALimitOf3SpawnsWithThreeHostilesAndNotWithFour) {
+  living_cap_factor(10.0);  // the living-enemy cap well above the floor's limit
   for (int i = 0; i < 3; ++i) foe("f" + std::to_string(i), {4 + i, 4});
   run_turn_pass(out, *hero, false, false);
   EXPECT_EQ(spawned(), 1) << "a count of 3 does not exceed 3";
   run_turn_pass(out, *hero, false, false);
   EXPECT_EQ(spawned(), 0) << "four hostiles";
+}
+
+// The periodic spawn keeps to the living-enemy cap, round-half-even of btConfig 74 times the rooms
+// (one here), whatever the floor's limit allows.
+TEST_F(FloorEvents, ThePeriodicSpawnStopsAtTheLivingEnemyCapOfTheRooms) {
+  struct case_t {
+    double factor;  // btConfig 74; 0: absent (1.0)
+    int living;
+    int expected;
+  };
+  const case_t cases[] = {{0.0, 0, 1}, {0.0, 1, 0}, {0.0, 3, 0}, {2.5, 1, 1}, {2.5, 2, 0}, {3.0, 2, 1}, {3.0, 3, 0}};
+  for (const case_t& c : cases) {
+    fresh();
+    battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
+    battle->periodic = true;
+    living_cap_factor(c.factor);
+    for (int i = 0; i < c.living; ++i) foe("f" + std::to_string(i), {4 + i, 4});
+    out.clear();
+    run_turn_pass(out, *hero, false, false);
+    EXPECT_EQ(spawned(), c.expected) << c.factor << " " << c.living;
+  }
 }
 
 TEST_F(FloorEvents, TheIntervalTakesTheAlertFactorAndAHalvedIntervalOf1CountsAs1) {
@@ -309,6 +342,7 @@ TEST_F(FloorEvents, AFastPlayerWithAnIntervalOf1StillSpawnsEveryTurn) {
   sorvane::data::reset_record_tables();
   ASSERT_EQ(hero->check_passive_27_28(), 1);
   limit = 10;
+  living_cap_factor(10.0);
   put_table("btFloor", 168,
             {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
   sorvane::data::reset_record_tables();
@@ -429,6 +463,7 @@ class UseTwice : public Turn {
   int perform(act::order_list& list, std::shared_ptr<act::action_t>&, unit::unit_t& user, context_t&,
               const use_request_t& request) override {
     flags.push_back(request.flags);
+    serials.push_back(action_serial());
     const int n = per_use.empty() ? 1 : per_use.front();
     if (!per_use.empty()) per_use.erase(per_use.begin());
     for (int i = 0; i < n; ++i) {
@@ -447,6 +482,7 @@ class UseTwice : public Turn {
     return out_kinds;
   }
   std::vector<std::uint8_t> flags;
+  std::vector<std::uint64_t> serials;  // the action serial at each use
   std::vector<int> per_use;
   bool evaded = false;
   bool hurt_after_first = false;
@@ -497,6 +533,38 @@ TEST_F(UseTwice, NoSecondUseAfterAFailureAFallOrABattleResult) {
   sorvane::data::latest_result_item().get_mutable().result = 2;
   run_turn(out, *hero, use_twice_action(*hero, context), false, false);
   EXPECT_EQ(flags, (std::vector<std::uint8_t>{0x5})) << "decided";
+}
+
+// A command adds one to the action serial before the player acts, whichever entry it came in by and
+// whichever use that entry picked.
+TEST_F(UseTwice, EachCommandAddsOneToTheActionSerialBeforeThePlayerActs) {
+  std::array<std::uint8_t, 84> once_bytes{};
+  std::array<std::uint8_t, 84> twice_bytes{};
+  once_bytes[0] = twice_bytes[0] = 0x01;
+  twice_bytes[78] = 0x80;
+  const sorvane::data::skill_record_t once(once_bytes.data());
+  const sorvane::data::skill_record_t twice(twice_bytes.data());
+  struct case_t {
+    const char* entry;
+    std::function<void(context_t&)> run;
+    const sorvane::data::skill_record_t* record;
+  };
+  const case_t cases[] = {
+      {"use", [&](context_t& c) { run_turn_use(out, *hero, false, c); }, &once},
+      {"use twice", [&](context_t& c) { run_turn_use_twice(out, *hero, false, c); }, &twice},
+      {"action, once", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &once},
+      {"action, twice", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &twice},
+  };
+  for (const case_t& c : cases) {
+    serials.clear();
+    per_use = {1, 1};
+    hero->set_hp(30.0, true);
+    context_t context = context_t::make_plain(c.record, 0, nullptr, false);
+    const std::uint64_t before = action_serial();
+    c.run(context);
+    ASSERT_FALSE(serials.empty()) << c.entry;
+    EXPECT_EQ(serials.front(), before + 1) << c.entry;
+  }
 }
 
 }  // namespace

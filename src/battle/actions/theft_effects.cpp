@@ -9,12 +9,14 @@
 #include "battle/act/action.h"
 #include "battle/actions/belongings_lines.h"
 #include "battle/logic/departure.h"
+#include "battle/logic/movement_bookkeeping.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_services.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
 #include "battle/unit/enemy_unit.h"
+#include "battle/unit/player_unit.h"
 #include "core/little_endian.h"
 #include "data/bt_config.h"
 #include "data/floor_kinds.h"
@@ -257,6 +259,8 @@ bool steal_t::steal_from_party(act::subject_t& /*subject*/, target_t& target) {
           data::reset_passive_index();
         }
         data::erase_one(list, *index, false);
+        if (order != nullptr && dynamic_cast<unit::player_unit_t*>(&target.unit()) != nullptr)
+          robbed_follow_up(*order, target.unit());
         return true;
       }
     }

@@ -16,9 +16,11 @@ float value(const data::passive_record_t& e, int i) { return e.at<float>(32 + 4 
 }  // namespace
 
 replacement_rule_t replacement_rule_of(const data::passive_record_t& entry) {
-  const float selector = value(entry, 0) + 0.1f;
+  // Truncated toward zero, so a value a little below 0 still selects 0; what is not 0 to 3 (a
+  // negative or a NaN among them) never applies.
+  const double selector = std::trunc(static_cast<double>(value(entry, 0)) + 0.1);
   int chosen = 4;
-  if (std::isfinite(selector) && selector >= 0.0f && selector < 4.0f) chosen = static_cast<int>(selector);
+  if (selector >= 0.0 && selector <= 3.0) chosen = static_cast<int>(selector);
   return {key(entry, 0),  key(entry, 1), key(entry, 2), chosen, entry.at<std::int16_t>(28), entry.at<std::int16_t>(30),
           value(entry, 1)};
 }

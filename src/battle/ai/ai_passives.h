@@ -16,7 +16,7 @@ struct replacement_rule_t {
   std::int32_t skill;        // key0
   std::int32_t replacement;  // key1
   std::int32_t key;          // key2
-  int selector;              // value0 + 0.1, truncated; above 3 never applies
+  int selector;              // value0 + 0.1, truncated toward zero; 4 (never applies) outside 0 to 3
   std::int16_t first;        // the int16 at 28
   std::int16_t last;         // the int16 at 30
   float weight;              // value1: the new entry's percentage

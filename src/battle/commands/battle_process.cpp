@@ -8,6 +8,7 @@
 #include "app/shell/process.h"
 #include "app/shell/scene_processes.h"
 #include "battle/interface/operation_guides.h"
+#include "battle/scene/scene_state.h"
 #include "battle/system/system.h"
 #include "core/log.h"
 #include "data/floor_kinds.h"
@@ -161,6 +162,9 @@ void initialized() {
   }
   drop_backuped_resource();
   if (battle_process_exists()) rebuild_save_point();
+  // The save image is fresh: what the turn handlers of an earlier battle left pending must not take
+  // another snapshot when this battle first becomes ready.
+  state_dirty() = 0;
 }
 
 void rebuild_save_point() {

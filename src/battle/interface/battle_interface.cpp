@@ -164,6 +164,7 @@ node_ptr battle_interface_t::touch_radar(std::vector<stratum::grid_no> cells) {
     if (impl->floor) impl->floor->touch_cells(cells);
   });
 }
+void battle_interface_t::sweep_actors() { impl->age_residua(); }
 std::shared_ptr<radar_t> battle_interface_t::radar() {
   if (!impl->cockpit) return nullptr;
   std::shared_ptr<radar_t> made = impl->cockpit->make_radar();

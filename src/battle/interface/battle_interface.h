@@ -60,6 +60,8 @@ class battle_interface_t : public interface_t {
   node_ptr update_marker() override;
   // The unit markers (marker_operations.cpp, with reset_marker, marker_blind and hide_marker).
   void update_marker_now() override;
+  // Once per turn step: the residua of gone actors age, and those older than two sweeps go.
+  void sweep_actors() override;
   void refresh_field(const std::set<std::int32_t>& unit_ids) override;
   std::vector<std::uint8_t> marker_image() override;
   std::set<std::int32_t> load_markers(const vdl::node_t& document) override;
@@ -234,6 +236,7 @@ class battle_interface_t : public interface_t {
   // Kind 13 may send out its rings again.
   node_ptr clear_radar_entry() override;
   int set_radar_mode(int mode) override;
+  void keep_radar() override { radar(); }
   node_ptr caption(const std::string& text, std::weak_ptr<void> owner, bool at_once) override;
 
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of

@@ -57,6 +57,11 @@ follow_ups_t follow_ups_of(const std::set<std::array<std::int32_t, 3>>& entries)
   return out;
 }
 
+void play_one_voice(std::vector<sound::voice_t> voices) {
+  sound::voice_t played;
+  output().play_one_of(voices, played);
+}
+
 voice_output_t* set_voice_output(voice_output_t* output) { return std::exchange(installed_output(), output); }
 
 double voice_busy_until(std::int32_t character) {

@@ -81,6 +81,8 @@ void speak_one(core::core_t& core, const sound::voice_t& voice, const follow_ups
 // when the character is free, else wait as one batch.
 void speak_any(core::core_t& core, std::vector<sound::voice_t> voices, const follow_ups_t& follow_ups);
 void play_now(core::core_t& core, const sound::voice_t& voice, const follow_ups_t& follow_ups);
+// One of the candidates at full scale, at once and past every queue (a floor's arrival voices).
+void play_one_voice(std::vector<sound::voice_t> voices);
 // A line of the kind started for the character: its volume at full scale, the character busy a
 // quarter second, "sc025" for kinds 33 and 34, and the follow-up of the kind.
 void started(std::int32_t voice_kind, const std::shared_ptr<sound::buffer_t>& buffer, const follow_ups_t& follow_ups,

@@ -3,6 +3,7 @@
 // it, and operating a trap. Most of these end in the player's turn; each change is told in the
 // battle log.
 #include <algorithm>
+#include <vector>
 
 #include "battle/actions/belongings_lines.h"
 #include "battle/io/battle_io.h"
@@ -57,6 +58,29 @@ Interface::node_ptr log_secondary(Interface::interface_t& ui, const std::string&
 
 bool worn_loose(const data::item_t& item) { return item.is_equipment() && item.wearer() != 0 && !item.is_cursed(); }
 
+// The appraised piece of equipment itself, in the belongings, becomes identified (the menu names
+// it by the element it shows).
+void identify_piece(const data::item_t& appraised) {
+  std::vector<data::item_t>& items = data::belongings().get_mutable().items;
+  auto found = std::find_if(items.begin(), items.end(), [&](const data::item_t& e) { return &e == &appraised; });
+  if (found == items.end())
+    found = std::find_if(items.begin(), items.end(), [&](const data::item_t& e) { return e.compare(appraised); });
+  if (found != items.end()) found->set_identified(true);
+}
+
+// The items of the kind lying on the floor that were not known yet are known now: their names
+// above the floor change at once, behind the chain.
+void rename_floor_items(system_t& battle, std::int32_t id, Interface::node_ptr chain) {
+  if (id == 0) return;
+  Interface::interface_t& ui = battle.ui();
+  for (const auto& entry : battle.lowers.entries()) {
+    auto* lying = dynamic_cast<unit::litem_t*>(entry.lower.get());
+    if (lying == nullptr || lying->item.id() != id || lying->item.is_identified()) continue;
+    lying->item.set_identified(true);
+    chain = driver::push(chain ? chain : ui.secondary_driver(), ui.footer(lying->id(), lying->full_name()));
+  }
+}
+
 }  // namespace
 
 void io_t::refresh_player_gauge() {
@@ -90,14 +114,15 @@ camp::io_t::result_id io_t::perform_item_use(unit::player_unit_t& player, const 
                                              logic::context_t& context, input_t* input, const data::item_t* before,
                                              const data::item_t* after) {
   std::string follow_up;
+  std::int32_t identified_id = 0;
   if (item.record() && !item.is_equipment()) {
     const std::int32_t use_class = item.record().at<std::int32_t>(use_class_offset);
     if (use_class == 1 && after != nullptr) {
+      identified_id = after->id();
       if (!after->is_equipment()) {
         data::identify_item_kind(after->id());
       } else if (after->id() != 0) {
-        data::item_t identified = *after;
-        identified.set_identified(true);
+        identify_piece(*after);
       }
       follow_up = item_message(identified_message, {after});
     } else if (use_class == 3 && before != nullptr && after != nullptr) {
@@ -105,7 +130,10 @@ camp::io_t::result_id io_t::perform_item_use(unit::player_unit_t& player, const 
     }
   }
   const result_id r = perform_player_action(player, input, context);
-  if (!follow_up.empty() && player.owner() != nullptr) log_secondary(player.owner()->ui(), follow_up);
+  if (player.owner() != nullptr) {
+    Interface::node_ptr chain = follow_up.empty() ? nullptr : log_secondary(player.owner()->ui(), follow_up);
+    rename_floor_items(*player.owner(), identified_id, chain);
+  }
   return r;
 }
 

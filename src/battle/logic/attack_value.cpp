@@ -5,18 +5,23 @@
 #include <cmath>
 
 #include "battle/act/unit_records.h"
+#include "battle/actions/belongings_lines.h"
 #include "battle/actions/effect_values.h"
 #include "battle/logic/attack_numbers.h"
 #include "battle/logic/dungeon_streams.h"
+#include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
 #include "battle/logic/target.h"
 #include "battle/logic/unit_sides.h"
 #include "battle/system/system.h"
+#include "battle/text/bt_message.h"
 #include "battle/unit/party_resources.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
 #include "data/bt_config.h"
+#include "data/items/item_lists.h"
 #include "data/record_tables.h"
+#include "data/state/containers.h"
 #include "data/stats/unit_stats.h"
 
 namespace sorvane::battle::logic {
@@ -28,7 +33,7 @@ constexpr double smallest_normal = 2.2250738585072014e-308;
 constexpr std::int32_t species_of_passive30 = 0x28000001;
 constexpr std::size_t element_at = 68;
 constexpr std::size_t percents_at = 40;  // critical, miss, sure kill
-constexpr std::size_t source_bases_at = 44;
+constexpr std::int32_t species_immunity_text = 222;
 
 bool ally_bit(const unit::unit_t& unit, std::uint32_t bit) { return (unit.type & bit) != 0; }
 
@@ -92,6 +97,31 @@ bool difficulty_spares_party(const unit::unit_t& target) {
 }
 
 std::int32_t element_or_none(std::int32_t element) { return element == -2 ? -1 : element; }
+
+// The four base values of a trap's record grown to the floor level (at least 1) through its btGrow
+// row; without one they stay as the record has them.
+data::stats4_t trap_bases(const unit::unit_t& user, const data::unit_record_t& record) {
+  const system_t* battle = user.owner();
+  const int level = battle != nullptr && battle->floor ? std::max(battle->floor->base_level, 1) : 1;
+  return data::unit_base_stats(level, false, false, false, record);
+}
+
+// The player's weapon spares the target's species: one line per passive-67 row of the weapon that
+// names it, on the target's log.
+void note_immunity(unit::unit_t& player, target_t& target, std::int32_t species) {
+  const data::item_list_t& list = data::belongings().peek();
+  const std::size_t weapon = data::find_weapon(list, player.record_id());
+  if (weapon == data::npos) return;
+  const data::item_t& item = list.items[weapon];
+  passive_source_t rows(player);
+  rows.adopt_item(item);
+  for (const counted_passive_t& e : rows.entries(67)) {
+    if (passive_key(e.row, 0) != species) continue;
+    bt_message_t line(species_immunity_text);
+    fill_item(line, item).fill_unit(target.unit());
+    target.log_lines.push_back(line.to_string().str());
+  }
+}
 
 // The three percents of an attack row, signed bytes at 40 (critical), 41 (miss) and 42 (sure kill).
 struct percents_t {
@@ -209,17 +239,20 @@ attack_value_t compute_attack_value(const attack_inputs_t& in) {
   const bool has_source = static_cast<bool>(in.source_record);
   const int kind = target.side;
 
-  // 1. Element and switches. The attacker's own element (-2) is not kept by the units yet: none.
-  std::int32_t element = element_or_none(record.at<std::int32_t>(element_at));
+  // 1. Element and switches; -2 is the attacker's own element.
+  std::int32_t element = record.at<std::int32_t>(element_at);
+  if (element == -2) element = user.unit().attack_element();
   const bool no_defence = (b32 & 0x80) != 0 || has_attack_record;
   const int raw = (b32 & 0x40) == 0 ? 0 : passives.has(37) ? 1 : -1;
 
   // 2. The base value.
   double r = 0.0;
   if ((b33 & 0x20) != 0 && has_attack_record && in.item != nullptr && in.item->record()) {
+    // The item's power is the one status value its kind raises.
     data::stats4_t power{};
     data::add_stat_bonus(*in.item, power, user.params, nullptr);
-    const double v = power[0] + power[1] + power[2] + power[3];
+    const int slot = data::slot_stat(*in.item);
+    const double v = slot >= 0 ? power[static_cast<std::size_t>(slot)] : 0.0;
     r = (record.fparam(1) + v) * record.fparam(0);
     element = element_or_none(in.item->record().at<std::int32_t>(4));
     out.weapon_hit = true;
@@ -233,7 +266,7 @@ attack_value_t compute_attack_value(const attack_inputs_t& in) {
     double v = 0.0;
     if (has_source) {
       element = element_or_none(record.at<std::int32_t>(element_at));
-      if (k >= 1 && k <= 4) v = in.source_record.at<float>(source_bases_at + 4 * static_cast<std::size_t>(k - 1));
+      if (k >= 1 && k <= 4) v = trap_bases(user.unit(), in.source_record)[static_cast<std::size_t>(k - 1)];
     } else {
       v = target_value(user, target, k);
       if (ally_bit(user.unit(), 0x1) && k == 2) {
@@ -365,7 +398,7 @@ attack_value_t compute_attack_value(const attack_inputs_t& in) {
     r = r * (boost - resist + 1.0);
   }
 
-  // 10. Damage scales. The attacker's log counter of passive 79 is not kept yet: no passive-79 step.
+  // 10. Damage scales.
   m = 1.0;
   if (!has_attack_record && !has_source) {
     const bool weapon_hit = out.weapon_hit;
@@ -374,6 +407,10 @@ attack_value_t compute_attack_value(const attack_inputs_t& in) {
   }
   m += count_sum(target_passives.entries(9), 1, every_row);
   m += condition_bonus(target_passives.entries(72), target_unit, kind);
+  if (!has_source && log_of(user.unit()).aura_state > 0) {
+    m += count_sum(passives.entries(79), 0, every_row);
+    m += count_sum(target_passives.entries(79), 1, every_row);
+  }
   r = r * m;
 
   // 11. Linear modifiers.
@@ -421,11 +458,12 @@ attack_value_t compute_attack_value(const attack_inputs_t& in) {
   if (raw < 0 || (b34 & 0x01) != 0 || difficulty_spares_party(target_unit)) r = surviving_value(in.target_hp, r);
 
   // 17. No damage; 18. species immunity.
-  const bool no_damage = (b32 & 0x20) != 0;
-  if (no_damage ||
-      (r > 0.0 && direct && species != 0 && passives.has(67) &&
-       passives.any(67, [species](const data::passive_record_t& row) { return passive_key(row, 0) == species; }))) {
+  const auto of_species = [species](const data::passive_record_t& row) { return passive_key(row, 0) == species; };
+  if ((b32 & 0x20) != 0) {
     r = 0.0;
+  } else if (r > 0.0 && direct && species != 0 && passives.has(67) && passives.any(67, of_species)) {
+    r = 0.0;
+    if (dynamic_cast<unit::player_unit_t*>(&user.unit()) != nullptr) note_immunity(user.unit(), target, species);
   }
   out.value = r;
   out.lethal = lethal;

@@ -248,6 +248,10 @@ bool with_rules_record(unit::unit_t& unit, const aura_callback_t& aura) {
   return standing_aura(unit, log_of(unit), aura);
 }
 
+void robbed_follow_up(act::action_t& action, unit::unit_t& player) {
+  with_rules_record(player, log_aura(action, player));
+}
+
 act::order_list standing_aura_orders(unit::unit_t& unit) {
   act::order_list list;
   with_rules_record(unit, [&list, &unit](bool on) { standing_aura_order(list, unit, on, false); });

@@ -29,8 +29,8 @@ std::int32_t proximity_state(unit::npc_unit_t& unit, bool force) {
   system_t* battle = unit.owner();
   ai_t& ai = ai_of(unit);
   const std::int32_t turn = battle != nullptr ? battle->turn : 0;
-  // The battle scene's idle test belongs to the scene, which is not built: it never reports idle.
-  if (unit.spare != 0 || turn > 1) {
+  // In the first two turns only a scene that has stayed idle past its idle time lets the test run.
+  if (unit.spare != 0 || turn > 1 || (battle != nullptr && battle->main_idle())) {
     unit.spare = 0;
     const std::shared_ptr<unit::player_unit_t> pc = battle != nullptr ? player(*battle) : nullptr;
     if (pc) {

@@ -132,10 +132,11 @@ struct collection_t {
         return cells;
       }
       case floor_set_id: {
+        // The cells of the dungeon record's cell set: those the saved formation keeps per valet.
         const stratum::floor_size_t size = stratum::floor_size();
-        for (const std::int32_t n : data::dungeon().get().range_cells)
-          cells.push_back(n >= 0 && n < size.cell_count
-                              ? stratum::from_grid_no(n)
+        for (const auto& [valet, at] : data::dungeon().get().valet_map)
+          cells.push_back(size.cell_count > 0 && at.cell < static_cast<std::uint32_t>(size.cell_count)
+                              ? stratum::from_grid_no(static_cast<stratum::grid_no>(at.cell))
                               : cell_t{std::numeric_limits<int>::min(), std::numeric_limits<int>::min()});
         sort_rows_unique(cells);
         result.undirected = true;

@@ -76,6 +76,11 @@ std::shared_ptr<main_t> system_t::main() const { return std::static_pointer_cast
 
 bool system_t::has_player() { return !player_cache.expired() || player(*this) != nullptr; }
 
+bool system_t::main_flag() const {
+  const std::shared_ptr<main_t> node = main();
+  return node && node->relocation;
+}
+
 bool system_t::main_idle() const {
   const std::shared_ptr<main_t> node = main();
   if (!node) return false;

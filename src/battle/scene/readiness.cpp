@@ -1,10 +1,15 @@
 // The battle scene node's readiness: when the player may act, the situation checks that follow
-// every change (the fallen question, the win event), the resume snapshot and the skip factor.
+// every change (the fallen question, the win event), the floor's arrival voices, the resume snapshot
+// and the skip factor.
+#include <functional>
+#include <vector>
+
 #include "adv/process/scenario_play_state.h"
 #include "adv/process/system_flags.h"
 #include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "battle/commands/battle_process.h"
+#include "battle/interface/voice.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/interface.h"
@@ -12,6 +17,8 @@
 #include "battle/system/system.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/one_string_format.h"
+#include "battle/unit/unit.h"
+#include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 
@@ -23,7 +30,39 @@ constexpr int fallen_question_text = 40;
 constexpr int fallen_second_text = 41;
 constexpr int saving_allowed_flag = 1;
 
+constexpr std::int32_t boss_floor_type = 3;
+constexpr int arrival_voice = 1;
+
 bool result_unset() { return data::latest_result().result == -1; }
+
+// The arrival cues of the units that pass the test, in id order (those whose record lets them speak
+// and that are able to now).
+std::vector<sound::voice_t> arrival_cues(const system_t& battle,
+                                         const std::function<bool(const unit::unit_t&)>& counts) {
+  std::vector<unit::list_entry_t> entries;
+  for (const auto& [id, unit] : battle.units)
+    if (unit && counts(*unit)) unit->append_for(entries, arrival_voice, 0);
+  std::vector<sound::voice_t> cues;
+  for (const unit::list_entry_t& entry : entries) cues.push_back({entry.id, 0, entry.kind});
+  return cues;
+}
+
+// The voices of a floor's arrival: on a boss floor those of its bosses, once per floor the dungeon
+// comes to; on other floors those of the units on it, at the dungeon's first arrival only.
+void play_arrival_voices(system_t& battle) {
+  const floor_holder_t* floor = battle.floor.get();
+  std::vector<sound::voice_t> cues;
+  if (floor != nullptr && floor->record && floor->record.type() == boss_floor_type) {
+    if (data::dungeon().get().current_floor_id == floor->id) return;
+    data::dungeon().get_mutable().current_floor_id = floor->id;
+    cues = arrival_cues(battle, [](const unit::unit_t& unit) { return (unit.type & 0x200u) != 0; });
+  } else {
+    if (!data::dungeon().get().arrival) return;
+    data::dungeon().get_mutable().arrival = false;
+    cues = arrival_cues(battle, [](const unit::unit_t&) { return true; });
+  }
+  if (!cues.empty()) Interface::play_one_voice(std::move(cues));
+}
 
 }  // namespace
 
@@ -79,7 +118,10 @@ void main_t::refresh_readiness(const inputter::state_t& state) {
         hover.last_cell_x = static_cast<std::int32_t>(0x80000000u);
         refresh_key_bindings();
         if (!left_button_held()) last_action = command_none;
-        system->floor_arrival = false;
+        if (system->floor_arrival) {
+          system->floor_arrival = false;
+          play_arrival_voices(*system);
+        }
       }
     }
   }
@@ -103,6 +145,7 @@ void main_t::update_situation(const inputter::state_t& state) {
       suicide();
       return;
     }
+    if (interface != nullptr) interface->keep_radar();
     refresh_readiness(state);
   }
   std::int32_t& reserved = system->reserved_win;

@@ -274,6 +274,9 @@ class interface_t {
   // when there is no radar); the caption band showing the text while the owner lives (flag 1: at
   // once). An Interface without a cockpit shows neither.
   virtual int set_radar_mode(int /*mode*/) { return 1; }
+  // The radar made when it is not yet and kept as it stands from now on (the battle is over for the
+  // player); nothing without a cockpit.
+  virtual void keep_radar() {}
   virtual node_ptr caption(const std::string& /*text*/, std::weak_ptr<void> /*owner*/, bool /*at_once*/) {
     return nullptr;
   }

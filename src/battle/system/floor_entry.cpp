@@ -177,6 +177,8 @@ bool load_stratum(system_t& battle, bool pass_through) {
     battle.race_picker->prepare();
   }
   if (!record) return false;
+  // The scene plays the floor's arrival voices once it first becomes ready.
+  battle.floor_arrival = true;
   const std::string name = floor_file_name(record);
   const std::uint32_t word = static_cast<std::uint32_t>(holder.kind);
   const std::int32_t rank = record.at<std::int32_t>(rank_offset);

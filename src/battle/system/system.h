@@ -267,12 +267,11 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::int32_t reserved_win = 0;
   bool escapable = false;
   bool hold_allowed = true;
-  bool floor_arrival = false;
+  bool floor_arrival = false;  // set by each floor's entry
   std::shared_ptr<void> fast_forward;
-  // The battle scene's flag word (0 while there is no scene node): while it is non-zero the scene is
-  // locked, the player's steps are shown as scene moves and confusion spares the player.
-  std::int32_t scene_word = 0;
-  bool main_flag() const { return scene_word != 0; }
+  // Whether the scene node holds a pending relocation: while it does the scene is locked, the
+  // player's steps are shown as scene moves and confusion spares the player.
+  bool main_flag() const;
   // The move rate of the floor for the player (the general state's value; 0 = none).
   std::int32_t move_rate_value = 0;
   // Adds condition 0x2400001e to the player's listed ids.

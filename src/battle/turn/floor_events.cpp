@@ -58,7 +58,7 @@ bool periodic_spawn(system_t& battle, act::order_list& orders) {
   if (turn % interval != 0) return false;
   const int limit = spawn_limit(battle, battle.floor->record);
   if (limit < 0 || hostile_population(battle) > limit) return false;
-  const auto spawned = spawn_random_enemies(battle, {unset_int, unset_int}, 4, 1, true, 0.0);
+  const auto spawned = spawn_random_enemies(battle, {unset_int, unset_int}, 4, 1, false, 0.0);
   for (const auto& unit : spawned)
     orders.push_back(std::make_shared<act::add_unit_actor_t>(pc ? pc->id() : 0, unit, 0));
   return !spawned.empty();

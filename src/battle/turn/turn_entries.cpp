@@ -90,10 +90,11 @@ void run_turn_still(act::order_list& out, unit::unit_t& unit, bool hold, std::in
   run_turn(out, unit, action, hold, false);
 }
 
-void run_turn_use(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
-  ++action_serial();
-  const player_action_t action = [&unit, &context](act::order_list& orders, std::shared_ptr<act::action_t>& made,
-                                                   FLICK_WEAPON& flick) {
+namespace {
+
+// The callable of one use of the context's action.
+player_action_t use_once_action(unit::unit_t& unit, context_t& context) {
+  return [&unit, &context](act::order_list& orders, std::shared_ptr<act::action_t>& made, FLICK_WEAPON& flick) {
     std::int32_t flicked = flick;
     use_request_t request;
     request.flags = single_use;
@@ -102,7 +103,22 @@ void run_turn_use(act::order_list& out, unit::unit_t& unit, bool hold, context_t
     flick = flicked == flick_knocked ? flick_knocked : flick_none;
     return result != use_not_performed;
   };
-  run_turn(out, unit, action, hold, false);
+}
+
+// The plain or the double use by the action's record; without a record a callable that does nothing.
+player_action_t chosen_action(unit::unit_t& unit, context_t& context) {
+  const data::skill_record_t* record = action_record(context);
+  if (record == nullptr) return false_action;
+  const bool twice = (record->at<std::uint8_t>(78) & 0x80u) != 0 ||
+                     ((record->at<std::uint8_t>(80) & 0x80u) != 0 && unit.has_passive(passive_double_item));
+  return twice ? use_twice_action(unit, context) : use_once_action(unit, context);
+}
+
+}  // namespace
+
+void run_turn_use(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
+  ++action_serial();
+  run_turn(out, unit, use_once_action(unit, context), hold, false);
 }
 
 void run_turn_use_twice(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
@@ -112,17 +128,7 @@ void run_turn_use_twice(act::order_list& out, unit::unit_t& unit, bool hold, con
 
 void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
   ++action_serial();
-  const data::skill_record_t* record = action_record(context);
-  if (record == nullptr) {
-    run_turn(out, unit, false_action, hold, false);
-    return;
-  }
-  const bool twice = (record->at<std::uint8_t>(78) & 0x80u) != 0 ||
-                     ((record->at<std::uint8_t>(80) & 0x80u) != 0 && unit.has_passive(passive_double_item));
-  if (twice)
-    run_turn_use_twice(out, unit, hold, context);
-  else
-    run_turn_use(out, unit, hold, context);
+  run_turn(out, unit, chosen_action(unit, context), hold, false);
 }
 
 void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
@@ -133,7 +139,7 @@ void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
     return;
   }
   context_t context = context_t::make_plain(&record, 0, nullptr, false);
-  run_turn_action(out, unit, hold, context);
+  run_turn(out, unit, chosen_action(unit, context), hold, false);
 }
 
 }  // namespace sorvane::battle::logic

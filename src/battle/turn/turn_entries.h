@@ -1,7 +1,7 @@
 // The turn entries: one player command wrapped into the callable of the player's own action and
 // handed to run_turn, which plays the whole game turn around it (the other units' phases, upkeep,
-// floor events) and fills the turn's order list. Each entry adds one to the action serial first; an
-// entry that hands over to another adds one again.
+// floor events) and fills the turn's order list. Each entry adds one to the action serial first, once
+// for the command whatever use it picks.
 #pragma once
 
 #include <cstdint>

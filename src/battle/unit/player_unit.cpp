@@ -7,6 +7,7 @@
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "data/bt_config.h"
+#include "data/items/item_lists.h"
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
@@ -41,6 +42,13 @@ int player_unit_t::normalize_level(int mode) {
   data::player_record_t& record = data::player_record_mutable();
   record.clamp_exp(mode);
   return record.best_level;
+}
+
+std::int32_t player_unit_t::attack_element() const {
+  const data::item_list_t& list = data::belongings().peek();
+  const std::size_t weapon = data::find_weapon(list, record_id());
+  if (weapon != data::npos && list.items[weapon].record()) return list.items[weapon].record().at<std::int32_t>(4);
+  return unit_t::attack_element();
 }
 
 level_result_t player_unit_t::set_player_level(int new_level) {

@@ -19,6 +19,8 @@ class player_unit_t : public unit_t, public has_unit_chain_t {
   level_result_t set_level(int) override { return {}; }
   level_result_t add_exp(int amount) override;
   int normalize_level(int mode) override;
+  // The element of the weapon the player's character wears, else its record's.
+  std::int32_t attack_element() const override;
   data::unit_record_t shown_race_record() const override;
   double hp() const override;
   bool set_hp_capped(double value, bool raise, double) override { return set_hp(value, raise); }

@@ -79,6 +79,8 @@ bool unit_t::can_do(int kind) const {
   return !has_condition(0x24000005);
 }
 
+std::int32_t unit_t::attack_element() const { return record_ ? record_.at<std::int32_t>(4) : -1; }
+
 data::unit_record_t unit_t::race_record() const {
   if (!record_) return {};
   return data::find_unit_record(record_.at<std::int32_t>(4));

@@ -132,6 +132,8 @@ class unit_t : public object_t {
   virtual level_result_t set_level(int level) = 0;
   virtual level_result_t add_exp(int amount) = 0;
   virtual int normalize_level(int mode) = 0;
+  // The element of the unit's attacks: its record's (the int at offset 4).
+  virtual std::int32_t attack_element() const;
   virtual data::unit_record_t race_record() const;
   virtual data::unit_record_t shown_race_record() const { return race_record(); }
   virtual double hp_capped(double cap) const;

@@ -9,7 +9,6 @@
 #include <deque>
 #include <map>
 #include <memory>
-#include <set>
 #include <vector>
 
 #include "data/state/containers.h"
@@ -55,8 +54,6 @@ struct dungeon_value_t {
   std::map<std::int32_t, cell_value_t> valet_map;  // valet id to {cell, value}
   bool valet_set = false;
   std::int32_t closing_counter = 0;
-  // Grid numbers of the cells the floor-set range (0x220000fb) reaches.
-  std::set<std::int32_t> range_cells;
 
   std::uint32_t& stream(int n) { return streams[static_cast<std::size_t>(n - 1)]; }
 };
