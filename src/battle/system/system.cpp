@@ -119,6 +119,10 @@ system_t::~system_t() {
   interface->gather_figures(resources);
   data::btl_backuped_resource_t::publish(std::move(resources));
   run = 0;
+  // The battle goes in the reverse order of its making: first the scene's nodes (the scene node with
+  // its reach highlight, the drawers, the actions' presentation), made over the battle's members
+  // and its 3D layer's floor device, while all of those still stand.
+  release_nodes();
   data::battle_restore_blob().clear();
   // Members go in reverse declaration order; the grid's floor before the rest of the grid.
   camera_light.reset();

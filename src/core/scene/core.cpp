@@ -96,8 +96,13 @@ core_t::core_t(std::weak_ptr<void> owner, void* owner_object, std::uint32_t flag
 
 core_t::~core_t() {
   host().remove_system_menu_core_hook(*this);
+  release_nodes();
+}
+
+void core_t::release_nodes() {
   suicides_.clear();
   suicides_.release_removed();
+  deferred_.clear();
 }
 
 bool core_t::runs_now() const {

@@ -85,6 +85,11 @@ class core_t {
   void defer_release(std::shared_ptr<void> object) { deferred_.push_back(std::move(object)); }
   std::vector<std::shared_ptr<void>>& kept_objects() { return deferred_; }
 
+  // Tears the scene's nodes down now (those on the suicide list, told of the teardown, and the kept
+  // objects): a derived scene calls it first in its teardown, so that its nodes go before the parts
+  // of the scene they were made over, in the reverse order of making.
+  void release_nodes();
+
   // Node registry: weak references to the scene's nodes; draw() reports whether any is alive.
   void register_node(std::weak_ptr<void> node);
   bool has_live_nodes() const;
