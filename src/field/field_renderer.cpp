@@ -537,7 +537,9 @@ void SetUpFieldTargets(SFieldDefine* define, CFieldMap* map) {
   const bool base_changed = sizes.base != state.base_size;
   state.base_size = sizes.base;
 
-  // 2. What the device cannot do.
+  // 2. What the device cannot do, or the player switched off ("ShaderEnable" is read here, each
+  // set-up, so that a changed setting holds from the next frame).
+  app->shader_enable = Setting("ShaderEnable") != 0;
   if (!CanUsePixelShader2()) state.flags &= ~kPixelShaderFlags;
   if (!CanUseVertexShader2()) state.flags &= ~kVertexShaderFlags;
   if (!depth_format_has_stencil()) state.flags &= ~kStencilFlags;

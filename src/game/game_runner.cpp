@@ -273,6 +273,9 @@ struct game_t {
     params.EnableAutoDepthStencil = TRUE;
     params.AutoDepthStencilFormat = D3DFMT_D24S8;
     d3d = std::make_unique<D3DApplication>();
+    // The shader switch holds from the first model loaded (the field renderer reads it again at
+    // every set-up).
+    d3d->shader_enable = setting("ShaderEnable") != 0;
     HRESULT hr;
     if (window) {
       IDirect3DDevice9* dev = nullptr;

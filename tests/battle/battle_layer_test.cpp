@@ -1,7 +1,8 @@
 // The battle's 3D layer on the null device: a floor whose scenery cannot be loaded whole is drawn
 // with what loaded and says so in one line (a broken mesh is read once, not once per cell); the
 // scenery request reaches the layer that runs it; stepping puts the core's eased camera into the
-// floor's definition and moves the model clock; the light slots and the floor's view.
+// floor's definition and moves the model clock; the light slots and the floor's view; the floor is
+// sampled with filtering, whatever the 2D drawing left on the device.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -113,6 +114,29 @@ TEST_F(BattleLayerTest, AMeshThatDoesNotLoadIsTriedOnceSaidOnceAndTheFloorIsDraw
   ASSERT_EQ(app_.device->BeginScene(), D3D_OK);
   layer.draw_scene(figures);
   app_.device->EndScene();
+}
+
+TEST_F(BattleLayerTest, TheFloorAndItsFiguresAreSampledWithFilteringWhateverTheTwoDDrawingLeft) {
+  const std::unique_ptr<sorvane::battle::layer_3d_t> made = sorvane::battle::make_battle_layer_3d();
+  auto& layer = dynamic_cast<layer_t&>(*made);
+  Load(layer, "test\\Hall");
+  // The 2D drawing before the layer samples its pictures by the nearest texel.
+  for (const DWORD stage : {0u, 1u}) {
+    app_.device->SetSamplerState(stage, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    app_.device->SetSamplerState(stage, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  }
+  sorvane::render::container_t figures;
+  ASSERT_EQ(app_.device->BeginScene(), D3D_OK);
+  layer.draw_scene(figures);
+  app_.device->EndScene();
+  for (const DWORD stage : {0u, 1u}) {
+    SCOPED_TRACE(stage);
+    DWORD min = 0, mag = 0;
+    app_.device->GetSamplerState(stage, D3DSAMP_MINFILTER, &min);
+    app_.device->GetSamplerState(stage, D3DSAMP_MAGFILTER, &mag);
+    EXPECT_EQ(min, static_cast<DWORD>(D3DTEXF_LINEAR));
+    EXPECT_EQ(mag, static_cast<DWORD>(D3DTEXF_LINEAR));
+  }
 }
 
 TEST_F(BattleLayerTest, EachIncompleteSceneryGivesOneLineNamingWhatWasMissing) {

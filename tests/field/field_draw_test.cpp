@@ -178,6 +178,18 @@ TEST_F(FieldTargetsTest, WhatTheDeviceLacksIsSwitchedOff) {
     EXPECT_EQ(kAll & ~GetFieldRenderState().flags, c.cleared) << c.pixel << " " << c.vertex << " " << c.depth;
   }
   app_->depth_stencil_format = D3DFMT_D24S8;
+
+  // "ShaderEnable" off: the programs a device offers are not used, from this set-up on.
+  Setting("ShaderEnable", 0);
+  ResetState();
+  GetFieldRenderState().flags = kAll;
+  SetUpFieldTargets(&define_, nullptr);
+  EXPECT_FALSE(app_->shader_enable);
+  EXPECT_FALSE(CanUsePixelShader2());
+  EXPECT_EQ(kAll & ~GetFieldRenderState().flags, kPixel & kAll);
+  Setting("ShaderEnable", 1);
+  SetUpFieldTargets(&define_, nullptr);
+  EXPECT_TRUE(app_->shader_enable);
 }
 
 TEST_F(FieldTargetsTest, GlareWithoutDirectionsOrStepsIsSwitchedOff) {

@@ -88,6 +88,9 @@ D3DXVECTOR3 implement_t::pick_ground(const POINT& screen) const {
 void implement_t::draw_scene(render::container_t& figures) {
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device) return;
+  // The floor and figures are sampled with filtering on the first two stages, as a field's scene
+  // object draws its field: the 2D drawing before it leaves point sampling behind.
+  SetTextureFilter(1, D3DTEXF_LINEAR, D3DTEXF_LINEAR);
   camera_->set_viewport(frame_viewport());
   const D3DVIEWPORT9 viewport = camera_->viewport();
   apply_view(viewport);
