@@ -81,8 +81,8 @@ TEST(StaffRollRun, AfterTheWonBattleTheCreditsRollFromTheirFirstLine) {
   const e2e::game_run_t run = e2e::play_sample("staff_roll_after_the_battle", 390, kStoryWonAtOnce,
                                                {.settings = "[main]\nBtlDevConsole=dword:1\n"});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  ASSERT_TRUE(e2e::logged_in_order(run.log, {"cinema: movie", "@WIN", "battle: result 1", "trial: the battle is won",
-                                             "trial: ending", "Frames: "}));
+  ASSERT_TRUE(e2e::logged_in_order(
+      run.log, {"cinema: movie", "@WIN", "battle: result 1", "trial: the battle is won", "trial: ending", "Frames: "}));
   EXPECT_EQ(run.log.find("trial: staff roll over"), std::string::npos) << run.log;
   e2e::Picture shot;
   ASSERT_TRUE(shot.Read(run.home / "shot.bmp"));
