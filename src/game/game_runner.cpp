@@ -384,7 +384,10 @@ struct game_t {
     StartFrameDevice();
     s.advance.add(shell::kAdvanceSprites, [](double dt) { ISprite::AdvanceAll(dt); });
     s.advance.add(shell::kAdvancePlanes, [](double dt) { AdvancePlanes(dt); });
-    if (frame_pulled_sound) s.advance.add(0, [this](double dt) { pull_sound(dt); });
+    if (frame_pulled_sound) {
+      s.advance.add(0, [this](double dt) { pull_sound(dt); });
+      s.movie_advance.add(0, [this](double dt) { pull_sound(dt); });
+    }
     s.advance.add(shell::kAdvanceWidgets + 5, [this](double dt) { UpdatePointerGlide(dt, pointer_glide); });
     s.overlays.add(shell::kDrawPlanes, [] { DrawPlanes(); });
     s.overlays.add(shell::kDrawSprites, [] { ISprite::DrawAll(); });

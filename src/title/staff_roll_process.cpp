@@ -6,6 +6,7 @@
 
 #include "adv/layers/layer_capture.h"
 #include "adv/message/enter_cursor.h"
+#include "adv/sound/scenario_sounds.h"
 #include "app/files/path_table.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/process.h"
@@ -15,7 +16,6 @@
 #include "device/font/d3d_font.h"
 #include "device/font/message_font_setting.h"
 #include "device/input/di_application.h"
-#include "device/sound/music_player.h"
 #include "device/texture/d3d_texture.h"
 #include "script/bindings/script_operations.h"
 #include "title/staff_roll.h"
@@ -27,10 +27,8 @@ namespace {
 constexpr std::array<double, 5> kFontHeights{60, 48, 28, 20, 16};
 constexpr std::array<int, 5> kGlyphPages{256, 256, 256, 128, 128};
 
-std::uint32_t MusicPosition() {
-  MusicPlayer* music = GetMusicWindow();
-  return music ? static_cast<std::uint32_t>(music->SendMessage(WM_MUSIC_ELAPSED, 0)) : 0;
-}
+// The roll's clock: the music's position as the scenario asked for it.
+std::uint32_t MusicPosition() { return ScenarioMusicPosition(); }
 
 // The fonts and pictures of the rolls, as the layout of a roll needs them and its drawing uses them.
 class roll_resources_t : public title::RollMetrics {

@@ -89,6 +89,26 @@ TEST_F(MessageLayoutTest, LineLimitsAndTheLineStartRule) {
   }
 }
 
+TEST_F(MessageLayoutTest, AnEnglishLineBreaksAtASpaceNotInAWord) {
+  SetSetting("TextSpeed", 12);
+  // Words of five letters: the tenth would cross the line's end, so it starts the next line.
+  std::string text;
+  for (int i = 0; i < 12; ++i) text += std::string(i ? " " : "") + "word" + static_cast<char>('a' + i);
+  DrawPageText(text);
+  const auto lines = Lines();
+  ASSERT_EQ(lines.size(), 2u) << text;
+  EXPECT_EQ(lines[0], kIndent + text.substr(0, 9 * 6));
+  EXPECT_EQ(lines[1], kIndent + text.substr(9 * 6));
+
+  // A line without a space breaks where it is full, as before.
+  SetUp();
+  SetSetting("TextSpeed", 12);
+  DrawPageText(std::string(70, 'x'));
+  const auto full = Lines();
+  ASSERT_EQ(full.size(), 2u);
+  EXPECT_EQ(full[0], kIndent + std::string(56, 'x'));
+}
+
 TEST_F(MessageLayoutTest, ThirdAndLaterLinesHoldTwiceAsMany) {
   SetSetting("TextSpeed", 12);
   DrawPageText(Repeat(kA, 200));

@@ -132,6 +132,30 @@ TEST_F(ProcessUpdateTest, APageWithAWaitGoesOnByItself) {
   EXPECT_EQ(ScenarioPlay().page.pageWait, 0);
 }
 
+// The click mark stays only while its page waits: the page over, nothing the scenario shows next
+// (a 3D scene, a battle) has the mark over it.
+TEST_F(ProcessUpdateTest, TheEnterCursorGoesWithItsPageWhetherAClickOrTheWaitEndsIt) {
+  queue_page_on_run = false;
+  SetSetting("TextSpeed", 12);
+  CurrentPage().lineCount = -1;
+  CmdText("\x82\xa0");
+  CmdPage(1, 0.0, false);
+  ASSERT_TRUE(MessageText().textComplete);
+  Feed(InputEventKind::MouseMove, 0, 0, 400, 300);
+  Feed(InputEventKind::MouseButtonDown, 0);
+  Frame();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(MessageText().textComplete);
+  Feed(InputEventKind::MouseButtonUp, 0);
+
+  CmdText("\x82\xa0");
+  CmdPage(2, 1.0, false);
+  ASSERT_TRUE(MessageText().textComplete);
+  for (int i = 0; i < 40 && ScenarioPlay().page.pageWait != 0; ++i) Frame();
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 0);
+  EXPECT_FALSE(MessageText().textComplete);
+}
+
 TEST_F(ProcessUpdateTest, HoldsKeepTheScriptFromRunningOn) {
   queue_page_on_run = false;
   AdvHoldToken token{this, 1};

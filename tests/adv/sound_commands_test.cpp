@@ -46,6 +46,38 @@ TEST_F(SoundCommandTest, MusicNumberPlaysOnceUntilAGameIsLoaded) {
   EXPECT_EQ(GetVar("MusicNo"), 0);
 }
 
+// What a staff roll is timed by: a request of the music already playing lets it play on, and the
+// position counts from that request as it does from a fresh start.
+TEST_F(SoundCommandTest, TheMusicPositionCountsFromTheLastRequestOfItsMusic) {
+  const auto play_ms = [](int ms) {
+    std::vector<std::int16_t> out(441 * 2);
+    for (int i = 0; i < ms / 10; ++i) {
+      Music().Service();
+      DirectSound::Get()->Render(out.data(), 441);
+    }
+  };
+  const auto elapsed = [] { return Music().SendMessage(WM_MUSIC_ELAPSED, 0); };
+  CmdPlaymusic(3, 0, 100);
+  play_ms(1500);  // past the end of the one-second file: the music loops on
+  EXPECT_EQ(elapsed(), 1500);
+  EXPECT_EQ(ScenarioMusicPosition(), 1500u);
+
+  CmdPlaymusic(3, 0, 100);  // already playing: nothing restarts
+  EXPECT_EQ(elapsed(), 1500);
+  EXPECT_EQ(ScenarioMusicPosition(), 0u);
+  play_ms(400);
+  EXPECT_EQ(ScenarioMusicPosition(), 400u);
+
+  // A pause reads as no position; another music counts from its own start.
+  Music().SendMessage(WM_MUSIC_PAUSE, 1);
+  EXPECT_EQ(ScenarioMusicPosition(), 0u);
+  CmdPlaymusic(5, 0, 100);
+  play_ms(200);
+  EXPECT_EQ(ScenarioMusicPosition(), 200u);
+  CmdStopmusic();
+  EXPECT_EQ(ScenarioMusicPosition(), 0u);
+}
+
 TEST_F(SoundCommandTest, MusicVolumeFollowsTheSettingsAndFadesAtOnceWhileSkipping) {
   sorvane::settings::MainSettingValues().Set("MusicVolume", 10);  // a tenth: −20 dB, level 8000
   CmdPlaymusic(3, 0, 50);

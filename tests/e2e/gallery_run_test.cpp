@@ -1,6 +1,7 @@
 // The sample's gallery from its title: the unlock word opens every item, the gallery shows each
-// seen picture's thumbnail in its cell, a cell shows its picture over the whole screen, and a right
-// click or Escape anywhere on the gallery goes back to the title.
+// seen picture's thumbnail in its cell, a cell shows its picture over the whole screen (a click or
+// Escape goes back from it to the gallery), and a right click or Escape anywhere on the gallery goes
+// back to the title.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +41,26 @@ TEST(GalleryRun, ACellShowsItsPictureOverTheWholeScreen) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_NE(run.log.find("title_cg: nighttrain"), std::string::npos) << run.log;
   EXPECT_TRUE(golden::matches_golden(Shot(run), "e2e/goldens/gallery_picture.png"));
+}
+
+TEST(GalleryRun, AClickOrEscapeGoesBackFromThePictureToTheGallery) {
+  struct Case {
+    const char* name;
+    const char* input;
+  } const cases[] = {
+      {"click", "60 click 640 360\n"},
+      {"escape", "60 key press 0x01\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string input = ToTheGallery() + "40 click 820 345\n50 mouse move 0 0\n" + c.input;
+    const e2e::game_run_t run = e2e::play_sample(std::string("gallery_picture_back_") + c.name, 90, input, kAtTheTitle);
+    ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+    EXPECT_TRUE(e2e::logged_in_order(run.log, {"title_cg: nighttrain", "page 1", "Frames: "}));
+    EXPECT_EQ(run.log.find("scenario: title at back"), std::string::npos) << run.log;
+    // The gallery again (its fireflies elsewhere than in the stored picture).
+    EXPECT_TRUE(golden::matches_golden(Shot(run), "e2e/goldens/gallery_cells.png", golden::tolerance_t{8, 0.01}));
+  }
 }
 
 TEST(GalleryRun, RightClickAndEscapeGoBackToTheTitle) {

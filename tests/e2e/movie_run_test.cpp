@@ -1,6 +1,6 @@
 // The sample's movie played by a script in the running game: the screenshot taken while it plays
-// shows the movie's picture; a game folder without the movie, or a machine without FFmpeg, logs it
-// and goes on to the page.
+// shows the movie's picture; on the game clock it plays to its end, a click skips it, and a game
+// folder without the movie, or a machine without FFmpeg, logs it and goes on to the page.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -32,10 +32,26 @@ fs::path CinemaGame(const fs::path& home, bool with_movie) {
   return game;
 }
 
-e2e::game_run_t PlayCinema(const fs::path& home, const fs::path& game, int frames) {
-  return e2e::run_game({"--headless", "--game", game.string(), "--fixed-step", "0.0333333", "--frames",
-                        std::to_string(frames), "--screenshot", (home / "shot.bmp").string()},
-                       home);
+// The cinema on the game clock for `frames` frames, with the events of `input` when given. A run
+// that does not end in two minutes is ended (a movie that stands still would hold it for minutes).
+e2e::game_run_t PlayCinema(const fs::path& home, const fs::path& game, int frames, const std::string& input = "") {
+  std::vector<std::string> args = {"--headless",           "--game",       game.string(),
+                                   "--fixed-step",         "0.0333333",    "--frames",
+                                   std::to_string(frames), "--screenshot", (home / "shot.bmp").string()};
+  if (!input.empty()) {
+    std::ofstream(home / "input.txt") << input;
+    args.insert(args.end(), {"--input", (home / "input.txt").string()});
+  }
+  e2e::started_game_t started = e2e::start_game(args, home);
+  return e2e::wait_game(started, 120.0);
+}
+
+// Whether the screenshot shows the page after the movie: its text in the window, the movie's colours
+// gone from the screen above it.
+::testing::AssertionResult ShowsThePage(const e2e::Picture& shot) {
+  if (shot.Lit(597, 597 + 30) == 0) return ::testing::AssertionFailure() << "no text on the page";
+  if (shot.Lit(0, shot.height / 2) != 0) return ::testing::AssertionFailure() << "the movie is still on the screen";
+  return ::testing::AssertionSuccess();
 }
 
 TEST(MovieRunTest, TheScreenshotDuringTheMovieShowsItsPicture) {
@@ -55,6 +71,27 @@ TEST(MovieRunTest, TheScreenshotDuringTheMovieShowsItsPicture) {
     }
   EXPECT_GT(colours.size(), 40u);
   EXPECT_GT(shot.LitIn(0, 0, shot.width, shot.height / 2), shot.width * shot.height / 8);
+}
+
+// On the game clock the movie's sound and pictures are timed by the frames: the movie (under five
+// seconds) plays to its end and the page comes, frame after frame at the run's pace.
+TEST(MovieRunTest, OnTheGameClockTheMoviePlaysToItsEndAndThePageComes) {
+  const fs::path home = e2e::fresh_home("movie_run_to_its_end");
+  const e2e::game_run_t run = PlayCinema(home, CinemaGame(home, true), 200);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(home / "shot.bmp"));
+  EXPECT_TRUE(ShowsThePage(shot));
+}
+
+// A click skips the movie, as it goes on from a page; the page comes at once.
+TEST(MovieRunTest, AClickSkipsTheMovie) {
+  const fs::path home = e2e::fresh_home("movie_run_click");
+  const e2e::game_run_t run = PlayCinema(home, CinemaGame(home, true), 40, "10 click 640 300\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(home / "shot.bmp"));
+  EXPECT_TRUE(ShowsThePage(shot));
 }
 
 TEST(MovieRunTest, AMissingMovieIsLoggedAndTheScriptGoesOn) {

@@ -38,6 +38,25 @@ TEST(ScriptErrorRun, TheErrorReachesTheTerminalTheScenarioStopsAndTheRunFails) {
   EXPECT_NE(run.output.find("ombrel_11_trial.log"), std::string::npos) << run.output;
 }
 
+// A first script that does not compile: its syntax error is what the terminal says (the script is
+// there, so it is not called missing), and the run fails as after any script error.
+TEST(ScriptErrorRun, ASyntaxErrorInTheFirstScriptIsReportedAndTheRunFails) {
+  const fs::path home = e2e::fresh_home("script_error_syntax");
+  const fs::path game = home / "game";
+  fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
+  std::ofstream(game / "script" / "trial.lua", std::ios::binary) << "scenario(\"trial\", { top = function()\n"
+                                                                    "  print(\"trial: top\"\n"
+                                                                    "end })\n";
+  const e2e::game_run_t run = e2e::run_game(
+      {"--headless", "--backend", "null", "--game", game.string(), "--fixed-step", "0.0333333", "--frames", "30"},
+      home);
+  EXPECT_EQ(run.exit_code, 2) << run.output << run.log;
+  EXPECT_NE(run.output.find("SCRIPT SYNTAX ERROR"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("]:3: ')' expected"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("not found"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("The scenario stopped on a script error"), std::string::npos) << run.output;
+}
+
 TEST(ScriptErrorRun, ARunWithoutScriptErrorsExitsWithZero) {
   const e2e::game_run_t run = e2e::play_sample("script_error_none", 30, "", {.screenshot = ""});
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;

@@ -22,11 +22,15 @@ bool LuaScript::LoadScript(const std::string& path) {
   // Only the game folder holds scripts; a path from a save or a script may point elsewhere.
   FileBuffer buffer;
   if (!path.empty() && IsContentPath(path)) buffer = LoadFileW(path);
+  loadFailedOnError = false;
   if (!buffer || buffer.size() == 0) {
     ErrorPrintf("error: LoadScript: script is not found. %s", path.c_str());
     return false;
   }
-  if (!lua.DoBuffer(buffer.chars(), buffer.size(), path.c_str())) return false;
+  if (!lua.DoBuffer(buffer.chars(), buffer.size(), path.c_str())) {
+    loadFailedOnError = true;
+    return false;
+  }
   loadedScripts.insert(path);
   return true;
 }
@@ -40,7 +44,9 @@ void LuaScript::LogCallStack() const {
 
 bool LuaScript::EnterScript(const std::string& path, const std::string& label, const char* tag) {
   if (!LoadScript(path)) {
-    ErrorPrintf("error%s script is not found. %s[%s]", tag ? tag : "", path.c_str(), label.c_str());
+    // A script that is there but does not load has had its error reported: it is not called missing.
+    ErrorPrintf(loadFailedOnError ? "error%s script failed to load. %s[%s]" : "error%s script is not found. %s[%s]",
+                tag ? tag : "", path.c_str(), label.c_str());
     LogCallStack();
     return false;
   }

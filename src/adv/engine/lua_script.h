@@ -55,6 +55,9 @@ class LuaScript {
 
   std::vector<ScriptFrame> frames;      // the last one is the top
   std::set<std::string> loadedScripts;  // paths of the script files already run
+  // The last LoadScript found its file but the file failed to load or run (a script error, already
+  // reported), rather than finding no file.
+  bool loadFailedOnError = false;
   LuaState lua;
   ScriptEventCallback eventCallback = nullptr;
   void* eventUser = nullptr;

@@ -212,6 +212,9 @@ bool JumpScript(const std::string& label) {
 namespace {
 
 bool g_stopped_on_error = false;
+// The script that ExecScript or CallScript entered from outside a script failed to load on a script
+// error: the scenario stands stopped there, as after an error inside a running script.
+bool g_entry_failed = false;
 
 bool RunScriptSteps();
 
@@ -219,21 +222,30 @@ bool RunScriptSteps();
 
 bool ScenarioStoppedOnError() { return g_stopped_on_error; }
 
+namespace {
+
+// The scenario stands stopped on a script error (said once, on the terminal too).
+void StopOnError() {
+  if (g_stopped_on_error || sorvane::StopRequested()) return;
+  g_stopped_on_error = true;
+  ErrorPrintf("The scenario stopped on a script error; the log %s holds the details.", GetLogPath().c_str());
+}
+
+}  // namespace
+
 bool RunScript() {
   const bool ok = RunScriptSteps();
-  if (ok) {
+  if (ok)
     g_stopped_on_error = false;
-  } else if (!g_stopped_on_error && !sorvane::StopRequested()) {
-    g_stopped_on_error = true;
-    ErrorPrintf("The scenario stopped on a script error; the log %s holds the details.", GetLogPath().c_str());
-  }
+  else
+    StopOnError();
   return ok;
 }
 
 namespace {
 
 bool RunScriptSteps() {
-  if (ScriptErrorCount != 0) return false;
+  if (ScriptErrorCount != 0 || g_entry_failed) return false;
   FpuPrecisionGuard precision;
   LuaScript* e = Engine();
   if (!e || e->frames.empty()) return true;
@@ -272,6 +284,14 @@ bool RunScriptSteps() {
   }
 }
 
+// The result of an entry from outside a script: 1 or 0, and whether the scenario stands stopped on
+// the entered script's error.
+int EnteredFromOutside(const LuaScript* e, bool ok) {
+  g_entry_failed = !ok && e->loadFailedOnError;
+  if (g_entry_failed) StopOnError();
+  return ok ? 1 : 0;
+}
+
 }  // namespace
 
 int ExecScript(const char* path, const char* label) {
@@ -280,7 +300,7 @@ int ExecScript(const char* path, const char* label) {
   LuaScript* e = Engine();
   const std::optional<std::string> target = EntryPath(e, path);
   if (!target) return 0;
-  return e->ReplaceScript(*target, label ? label : "") ? 1 : 0;
+  return EnteredFromOutside(e, e->ReplaceScript(*target, label ? label : ""));
 }
 
 int CallScript(const char* path, const char* label) {
@@ -289,7 +309,7 @@ int CallScript(const char* path, const char* label) {
   LuaScript* e = Engine();
   const std::optional<std::string> target = EntryPath(e, path);
   if (!target) return 0;
-  return e->EnterScript(*target, label ? label : "", kCallScriptTag) ? 1 : 0;
+  return EnteredFromOutside(e, e->EnterScript(*target, label ? label : "", kCallScriptTag));
 }
 
 void RestartGame() {

@@ -67,6 +67,18 @@ struct LineWriter {
   }
 };
 
+// The bytes of the word of single-byte characters the text starts with, up to a space, a
+// double-byte character, markup or the end.
+std::size_t WordBytes(std::string_view text) {
+  std::size_t n = 0;
+  while (n < text.size()) {
+    const auto c = static_cast<unsigned char>(text[n]);
+    if (c <= 0x20 || c > 0x7E || c == '[' || c == '{' || c == '#' || c == '\\') break;
+    ++n;
+  }
+  return n;
+}
+
 }  // namespace
 
 int MeasureTextColumns(const MessageFont& font, std::string_view, std::string_view text) {
@@ -224,6 +236,11 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
       continue;
     }
 
+    // A word of single-byte letters that would not fit on the rest of a line that has a space before
+    // it starts the next line, rather than breaking in its middle.
+    if (n == 1 && ch != " " && !line.empty() && line.back() == ' ' && progressed() &&
+        w.Visible() + WordBytes(text) + 2 > limit)
+      return finish(false);
     if (w.Visible() + 2 >= limit && progressed()) {
       if (!adv_text::CharInSet(ch, adv_text::LineStartForbidden())) return finish(false);
       const std::string_view next = adv_text::FirstChar(text.substr(n));

@@ -1,5 +1,6 @@
 #include "adv/message/window_state.h"
 
+#include "adv/message/enter_cursor.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
 #include "adv/page/page_record.h"
@@ -70,6 +71,9 @@ void HideMessageWindow(bool immediate) {
   }
   MessageText().fadeClock = StartClock(immediate);
   if (immediate) UpdateMessagePlanes();
+  // The click mark goes with its window: it does not stay over what the scenario shows after the
+  // page (a 3D scene, a battle); the next page that waits for a click shows it again.
+  SetEnterCursorVisible(false);
 }
 
 void ShowMessageWindowNow() {

@@ -11,6 +11,7 @@ enum MessagePlaneKind : int { kPlaneShadow = 0, kPlaneMask = 1, kPlaneWord = 2, 
 
 // Shows the current window (and, in two-window mode, every window waiting to be shown again).
 void ShowMessageWindow(bool immediate);
+// Hides the windows (with their fade unless immediate) and the enter cursor with them.
 void HideMessageWindow(bool immediate);
 // Shows at once, with no fade.
 void ShowMessageWindowNow();

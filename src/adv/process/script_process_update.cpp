@@ -391,6 +391,8 @@ class script_update_t {
       play_.page.waitTimeMs = 0;
       PageRecord& done = GetSystemFlag(kFlagTwoWindows) ? OtherPage() : CurrentPage();
       done.lineCount = -1;
+      // The page is over: its click mark goes, as when a click ends it.
+      SetEnterCursorVisible(false);
     }
     if (play_.timedWait.end > 0.0) {
       if (play_.clock < play_.timedWait.end) return true;

@@ -17,6 +17,8 @@ constexpr WPARAM kSkipKey = 13;
 
 bool SkipPressed(const DIApplication& in) {
   if (in.KeyTrigger(kKeyEnter) || in.KeyTrigger(kKeyNumpadEnter) || in.KeyTrigger(kKeyEscape)) return true;
+  // A click skips it as it goes on from a page (a real window's click also arrives as a message).
+  if (in.MouseButtonTrigger(0) || in.MouseButtonTrigger(1)) return true;
   for (int b = 0; b < DIApplication::kPadButtonCount; ++b)
     if (in.PadButtonTrigger(b)) return true;
   return false;

@@ -23,6 +23,9 @@ constexpr int kSoundPathKind = 9;
 
 struct sound_state_t {
   bool restoreMark = false;
+  // The music window's elapsed milliseconds at the last `_playmusic` that found its music already
+  // playing; 0 once a request starts the music.
+  std::uint64_t requestOrigin = 0;
   ReplayMusicState replay;
   std::vector<ScenarioSoundEntry> map;
   // Named sounds that play once: kept here (not in the map) so that a name can stop them, and let
@@ -74,6 +77,12 @@ ScenarioSoundEntry* FindEntry(const std::string& name) {
   return nullptr;
 }
 
+// What the music window reports as played (0 when no music plays or it is paused).
+std::uint64_t MusicElapsed() {
+  MusicPlayer* music = GetMusicWindow();
+  return music ? static_cast<std::uint64_t>(music->SendMessage(WM_MUSIC_ELAPSED, 0)) : 0;
+}
+
 // The sound file: ".ogg" first, ".wav" when there is none (the path table's fallback kind).
 std::string SoundPath(const char* file) { return MakeFilePath(kSoundPathKind, "%s", file); }
 
@@ -88,7 +97,11 @@ void CmdPlaymusic(int number, std::uint32_t argument, int volume) {
   sound_state_t& s = State();
   const bool mark = s.restoreMark;
   if (!Replaying()) s.restoreMark = false;
-  if (number != 0 && number == GetVar(kMusicNo) && !mark) return;
+  if (number != 0 && number == GetVar(kMusicNo) && !mark) {
+    // The music goes on; what is timed by it counts from this request, as from a fresh start.
+    if (!Replaying()) s.requestOrigin = MusicElapsed();
+    return;
+  }
   if (Replaying()) {
     s.replay = {number, argument, volume};
     SetVar(kMusicNo, number);
@@ -101,6 +114,7 @@ void CmdPlaymusic(int number, std::uint32_t argument, int volume) {
   }
   SetVar(kMusicNo, number);
   StopMusic();
+  s.requestOrigin = 0;
   const std::string path = MakeFilePath(kMusicPathKind, "%d", number);
   // Music numbers count from 1; a number below is no music (and number - 1 must stay an int).
   if (number < 1 || path.empty() || !PlayMusic(path.c_str(), number - 1, static_cast<int>(argument))) {
@@ -111,6 +125,12 @@ void CmdPlaymusic(int number, std::uint32_t argument, int volume) {
     music->SendMessage(WM_MUSIC_VOLUME, static_cast<std::uintptr_t>(ScaledVolume(volume, MusicVolumeLevel())));
     music->SendMessage(WM_MUSIC_PAUSE, 0);
   }
+}
+
+std::uint32_t ScenarioMusicPosition() {
+  const std::uint64_t elapsed = MusicElapsed();
+  const std::uint64_t origin = State().requestOrigin;
+  return static_cast<std::uint32_t>(elapsed >= origin ? elapsed - origin : elapsed);
 }
 
 void CmdStopmusic() {

@@ -28,6 +28,10 @@ struct ReplayMusicState {
 
 void CmdPlaymusic(int number, std::uint32_t argument, int volume);
 void CmdStopmusic();
+// The milliseconds the music has played since the scenario asked for it (0 when none plays or it is
+// paused): a `_playmusic` of the music already playing goes on with the music, and its position
+// counts from that request, so that what follows the music (the staff roll) starts with it.
+std::uint32_t ScenarioMusicPosition();
 void CmdVolume(int volume, double seconds);
 void CmdPlaysound(const char* file, const char* name, int volume, std::int32_t loop);
 void CmdStopsound(const char* name);

@@ -90,6 +90,7 @@ void UpdateAndRenderFrame(double dt) {
   FrameScenario& scenario = *FrameScenarioSlot();
   if (FrameTakeoverSlot()->RunFrame(dt)) return;
   if (scenario.MoviePlaying()) {
+    s.movie_advance.run(dt);
     scenario.MovieFrame();
     return;
   }

@@ -145,6 +145,9 @@ struct frame_services_t {
   slot_list_t<std::function<void()>> frame_start;  // before the device is asked, e.g. the balloons' mark
   slot_list_t<std::function<void(double)>> advance;
   slot_list_t<std::function<void()>> overlays;
+  // What still follows the frame's step while a movie has the frame instead of the processes (the
+  // sound output pulled on the game clock, which the movie's sound and pictures are timed by).
+  slot_list_t<std::function<void(double)>> movie_advance;
 };
 
 frame_services_t& FrameServices();
