@@ -90,9 +90,9 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
   // Each line under the action serial of its turn: three attacks, the last one the kill.
   EXPECT_TRUE(e2e::logged_in_order(
-      first.log, {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "26: Slime takes 5 damage.",
-                  "34: Slime takes 5 damage.", "42: Slime takes 2 damage.", "42: Slime goes down.",
-                  "42: Ari gains 3 exp.", "-------------------------"}));
+      first.log, {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "24: Slime takes 5 damage.",
+                  "30: Slime takes 5 damage.", "36: Slime takes 2 damage.", "36: Slime goes down.",
+                  "36: Ari gains 3 exp.", "-------------------------"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
@@ -110,8 +110,8 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
       {"trial: enemies 1", "scenario: trial at kill", "trial: kill 16777472 result 0", "scenario: trial at win_event",
-       "trial: win_event", "trial: result 1", "battle log:", "42: Slime takes 2 damage.", "42: Slime goes down.",
-       "42: Ari gains 3 exp.", "-------------------------"}))
+       "trial: win_event", "trial: result 1", "battle log:", "36: Slime takes 2 damage.", "36: Slime goes down.",
+       "36: Ari gains 3 exp.", "-------------------------"}))
       << first.log;
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
