@@ -1,0 +1,113 @@
+// The balloon's help for items and skills: the shortcut key label, the stats line of a weapon with
+// a pending refinement, the effects list, and texts from data that are no pattern or whose format
+// does not fit its values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "camp/help_texts.h"
+#include "data/state/containers.h"
+#include "viewers_fixture.h"
+
+namespace {
+
+using camp_test::ViewerEnv;
+using sorvane::camp::balloon_viewer_t;
+using strings = std::vector<std::string>;
+
+constexpr std::int32_t kBlade = 0x21000021;
+constexpr std::int32_t kSword = 0x21000020;
+constexpr std::int32_t kAmulet = 0x21000022;
+
+class BalloonHelp : public ViewerEnv {
+ protected:
+  void SetUp() override {
+    ViewerEnv::SetUp();
+    put_table(
+        "btUnit", 76,
+        {data_test::record_t(76, kSword).set<std::int32_t>(12, 7).set<float>(44, 6.0f),
+         data_test::record_t(76, kBlade).set<std::int32_t>(8, kSword).set<std::int32_t>(12, 7).set<float>(44, 4.0f),
+         data_test::record_t(76, kAmulet).set<std::int32_t>(12, 9)});
+  }
+  balloon_viewer_t& balloon() {
+    if (!system_) make_viewer_camp();
+    return *system_->balloon_viewer;
+  }
+  static sorvane::data::item_t item(std::int32_t id, int mode = 2) {
+    return sorvane::data::item_t(sorvane::data::find_unit_record(id), mode);
+  }
+  // The texts of an entry once it is on screen.
+  strings shown(const std::shared_ptr<void>& entry) {
+    (void)entry;
+    step();
+    step();
+    return balloon_texts();
+  }
+  static int count_of(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+};
+
+TEST_F(BalloonHelp, TheHelpOfItemsAndSkillsAsATable) {
+  // The tenth shortcut is the key 0; a kind of no shortcut has no label.
+  sorvane::data::shortcuts_item().get_mutable()[9] = static_cast<std::uint32_t>(kBlade);
+  EXPECT_EQ(balloon_viewer_t::shortcut_label({kBlade, 0}).str(), " [0]");
+  EXPECT_EQ(balloon_viewer_t::shortcut_label({kBlade, 1}).str(), "");
+  EXPECT_EQ(balloon_viewer_t::shortcut_label({kSword, 0}).str(), "");
+
+  auto shown_token = balloon().show();
+  // An unidentified item shows its name line alone, without long name or key.
+  EXPECT_EQ(shown(balloon().item(item(kBlade, 1), 0)), (strings{"Something"}));
+
+  // A weapon with a refinement of -1 pending: both colour tags of 0xFFFF3F3F.
+  auto weapon = balloon().item(item(kBlade), -1);
+  const strings texts = shown(weapon);
+  ASSERT_GE(texts.size(), 2u);
+  EXPECT_EQ(texts[0], "Old blade (Old blade of the pass) [0]");
+  EXPECT_EQ(texts[1], "A blade worn thin.");
+  const auto stats =
+      std::find_if(texts.begin(), texts.end(), [](const std::string& t) { return t.starts_with("Attack "); });
+  ASSERT_NE(stats, texts.end());
+  EXPECT_EQ(count_of(*stats, "[ff3f3f]"), 2) << *stats;
+  EXPECT_NE(stats->find("-1[]"), std::string::npos) << *stats;
+  // Without a pending change: the plain form with the sign before the refinement.
+  const strings plain = shown(balloon().item(item(kBlade), 0));
+  EXPECT_TRUE(
+      std::any_of(plain.begin(), plain.end(), [](const std::string& t) { return t.find("+0)") != std::string::npos; }));
+}
+
+TEST_F(BalloonHelp, TwoEqualBlessingsAreListedTwiceEachAfterItsSeparator) {
+  put_table("btPassive", 48,
+            {data_test::record_t(48, kAmulet).set<std::int32_t>(4, 1).set<std::int32_t>(12, 9).set<float>(36, 0.5f),
+             data_test::record_t(48, kAmulet).set<std::int32_t>(4, 2).set<std::int32_t>(12, 9).set<float>(36, 0.5f)});
+  const sorvane::data::item_t amulet = item(kAmulet);
+  EXPECT_EQ(sorvane::camp::effect_texts(amulet, sorvane::data::item_passives(amulet, 0, true)),
+            "Effects: Blessed, Blessed");
+}
+
+TEST_F(BalloonHelp, AFlattenPatternThatIsNoPatternLeavesTextsAsTheyAreAndIsToldOnce) {
+  files_["btText"] = vdlc::compile(R"(document { "0": { "230": "[unclosed" } })");
+  sorvane::battle::bt_text_reset();
+  const auto text = balloon_viewer_t::text_t::from_cstr("a / b");
+  EXPECT_EQ(balloon_viewer_t::flatten(text).str(), "a / b");
+  EXPECT_EQ(balloon_viewer_t::flatten(text).str(), "a / b");
+  EXPECT_EQ(count_of(log_, "btText 230"), 1) << log_;
+}
+
+TEST_F(BalloonHelp, AFormatThatDoesNotFitItsValuesIsShownAsWrittenWithOneLogLine) {
+  files_["btText"] = vdlc::compile(R"(document { "0": { "255": "Attack "  "254": "%s%s" } })");
+  sorvane::battle::bt_text_reset();
+  auto shown_token = balloon().show();
+  const strings first = shown(balloon().item(item(kBlade), -1));
+  const strings second = shown(balloon().item(item(kBlade), 2));
+  EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const std::string& t) { return t == "Attack %s%s"; }));
+  EXPECT_TRUE(std::any_of(second.begin(), second.end(), [](const std::string& t) { return t == "Attack %s%s"; }));
+  EXPECT_EQ(count_of(log_, "%s%s"), 1) << log_;
+}
+
+}  // namespace
