@@ -10,6 +10,8 @@
 #include "adv/variables/script_variables.h"
 #include "camp/money_viewer.h"
 #include "camp/status_viewer.h"
+#include "camp/text_writers.h"
+#include "core/codepage.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
 #include "viewers_fixture.h"
@@ -319,6 +321,49 @@ TEST_F(BalloonViewer, InABattleEveryTextHasTheLightEdge) {
     EXPECT_EQ(text->outline_kind, 3);
     EXPECT_EQ(text->outline_color, sorvane::camp::kBattleEdgeColour);
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ViewerParts : public ViewerEnv {};
+
+TEST_F(ViewerParts, AlignedWritersRaiseTheRevisionOnlyWhenTheAlignmentChanges) {
+  sorvane::data::set_int_var(sorvane::data::var::money, 5);
+  auto panel = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(make_viewer_camp(), 0, 0.0, false);
+  sorvane::camp::text_list_t list;
+  sorvane::widget::font_text_t& text = sorvane::camp::write_text_id_aligned(*panel, list, 0, 0, 147);
+  EXPECT_EQ(text.horizontal, 1);
+  const std::int32_t revision = text.content_revision;
+  sorvane::camp::status_text_aligned(text, 1);
+  text.set_text(text.text());
+  EXPECT_EQ(text.content_revision, revision);
+  EXPECT_EQ(sorvane::camp::write_format(*panel, list, 0, 0, {7, "x"}, "%d%s").text().str(), "7x");
+  EXPECT_EQ(sorvane::camp::write_format_aligned(*panel, list, 0, 0, {7}, "%s").text().str(), "%s");
+}
+
+TEST_F(ViewerParts, LinesConversionsAndTheIconPrefix) {
+  std::vector<sorvane::camp::text_line_t> lines;
+  sorvane::camp::add_plain_line(lines, 4, sorvane::camp::text_of("words"));
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].colour, 0xFF3F7F3Fu);
+  EXPECT_EQ(lines[0].flag, 0);
+  EXPECT_EQ(lines[0].spans[1].text.str(), "words");
+  EXPECT_EQ(lines[0].spans[0].kind, 0);
+  EXPECT_EQ(lines[0].spans[2].b, -1);
+  EXPECT_TRUE(sorvane::camp::text_of("").empty());
+  EXPECT_EQ(sorvane::string_cast_wide(sorvane::basic_string_t<char>()), u"");
+  EXPECT_EQ(sorvane::camp::with_icon_00(u""), u"{00}");
+  EXPECT_EQ(sorvane::camp::with_icon_00(u"Herb"), u"{00}Herb");
+}
+
+TEST_F(ViewerParts, MoneyChangeSerialsStartAtOneAndFollowEachOther) {
+  auto panel = sorvane::pre_shared::make_shared<dynamic_money_viewer_t>(make_viewer_camp(), 0, 0.0, false);
+  auto first = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(panel->push_change(1));
+  auto second = std::static_pointer_cast<dynamic_money_viewer_t::money_t>(panel->push_change(2));
+  EXPECT_EQ(first->serial, 1);
+  EXPECT_EQ(second->serial, first->serial + 1);
 }
 
 }  // namespace
