@@ -96,9 +96,9 @@ void balloon_viewer_t::skill_summary(writer_t& writer, data::skill_record_t reco
   for (const data::skill_record_t& v : battle::logic::skill_variants(record)) {
     const std::optional<summary_kind_t> kind = summary_kind(v);
     if (!kind) continue;
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    const double m = suppressed ? nan : v.at<float>(52);
-    const double f = suppressed ? nan : v.at<float>(60);
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    const double m = suppressed ? kNaN : v.at<float>(52);
+    const double f = suppressed ? kNaN : v.at<float>(60);
     const double a = suppressed ? 0.0 : v.at<float>(56);
     std::ostringstream out;
     if (!std::isnan(f) && f != 1) out << "(";

@@ -19,7 +19,7 @@ void command_facilitator_t::make_status_viewer(std::shared_ptr<base_viewer_t>& o
 }
 
 void static_money_facilitator_t::make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) {
-  out = pre_shared::make_shared<static_money_viewer_t>(system, money_kind, 0.0);
+  out = pre_shared::make_shared<static_money_viewer_t>(system, kMoneyKind, 0.0);
 }
 
 void dynamic_money_facilitator_t::make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) {
@@ -31,7 +31,7 @@ void static_youkon_facilitator_t::make_money_viewer(std::shared_ptr<base_viewer_
 }
 
 void dynamic_youkon_facilitator_t::make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) {
-  out = pre_shared::make_shared<dynamic_youkon_viewer_t>(system, money_kind);
+  out = pre_shared::make_shared<dynamic_youkon_viewer_t>(system, kMoneyKind);
 }
 
 }  // namespace sorvane::camp

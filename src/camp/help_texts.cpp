@@ -124,11 +124,11 @@ constexpr std::pair<std::int32_t, int> kListedSkills[] = {
 void add_listed_skills(effect_list_t& list, std::int32_t kind, const data::passive_index_t& passives, int element,
                        bool recolour) {
   if (!data::is_listed_skill_kind(kind)) return;
-  for (const auto& [target, id] : kListedSkills) {
-    if (!data::passive_index_has_value(kind, target, passives)) continue;
+  for (const std::pair<std::int32_t, int>& listed : kListedSkills) {
+    if (!data::passive_index_has_value(kind, listed.first, passives)) continue;
     each_passive(kind, passives, [&](const data::passive_record_t& record) {
-      if (record.param(0) != target) return;
-      const text_t& words = text_id_at(id, element);
+      if (record.param(0) != listed.first) return;
+      const text_t& words = text_id_at(listed.second, element);
       list.add(recolour ? replace_all(colour_tag_pattern(), words, L"[ff0000]") : words);
     });
   }
@@ -168,11 +168,16 @@ std::string effect_texts(const data::item_t& item, const data::passive_index_t& 
     if (r.mul() > 0) list.add(text_id(283));
     if (r.mul() < 0) list.add(text_id(284));
   });
-  for (const auto& [kind, up, down] : {std::tuple{63, 285, 286}, std::tuple{72, 287, 288}}) {
-    each_passive(kind, passives, [&](const data::passive_record_t& r) {
+  // Kinds 63 and 72 with the texts of a rise and of a fall.
+  struct rate_texts_t {
+    std::int32_t kind;
+    int up, down;
+  };
+  for (const rate_texts_t texts : {rate_texts_t{63, 285, 286}, rate_texts_t{72, 287, 288}}) {
+    each_passive(texts.kind, passives, [&](const data::passive_record_t& r) {
       if (r.mul() == 0) return;
       const text_t& n = r.param(0) == static_cast<std::int32_t>(0x80000000u) ? text_id(259) : name_of(r.param(0));
-      if (!n.empty()) list.add(text_id_format(r.mul() > 0 ? up : down, {n.view()}));
+      if (!n.empty()) list.add(text_id_format(r.mul() > 0 ? texts.up : texts.down, {n.view()}));
     });
   }
   each_passive(115, passives, [&](const data::passive_record_t& r) {

@@ -38,20 +38,20 @@ widget::readable_rect_t money_rect(double rows) {
 
 D3DCOLOR change_colour(int delta) { return delta > 0 ? 0xFF6AB5FF : delta < 0 ? 0xFFFF796A : 0xFFFFFFFF; }
 
-money_viewer_t::money_viewer_t(system_t& owner, const widget::readable_rect_t& rect, int money_kind)
-    : base_status_viewer_t(owner, rect), kind(money_kind) {}
+money_viewer_t::money_viewer_t(system_t& owner, const widget::readable_rect_t& rect, int kMoneyKind)
+    : base_status_viewer_t(owner, rect), kind(kMoneyKind) {}
 
 int money_viewer_t::amount() const {
   switch (kind) {
-    case money_kind:
+    case kMoneyKind:
       return int_var_or_zero(data::var::money);
-    case pieces_kind: {
+    case kPiecesKind: {
       std::int64_t sum = 0;
       for (const data::item_t& item : data::belongings().peek().items)
         if (item.id() == kPieceObject) sum += item.quantity();
       return static_cast<int>(std::clamp<std::int64_t>(sum, 0, 0x7fffffff));
     }
-    case kotodama_kind:
+    case kKotodamaKind:
       return GetVar(kKotodama);
     default:
       return 0;
@@ -62,8 +62,8 @@ void money_viewer_t::set_amount(int) {}
 
 std::shared_ptr<void> money_viewer_t::push_change(int) { return std::make_shared<int>(0); }
 
-static_money_viewer_t::static_money_viewer_t(system_t& owner, int money_kind, double margin)
-    : money_viewer_t(owner, money_rect(0.6), money_kind) {
+static_money_viewer_t::static_money_viewer_t(system_t& owner, int kMoneyKind, double margin)
+    : money_viewer_t(owner, money_rect(0.6), kMoneyKind) {
   const int* labels = kLabels[kind >= 0 && kind <= 2 ? kind : 0];
   const float y = nearest(10);
   text_list_t texts;
@@ -73,7 +73,7 @@ static_money_viewer_t::static_money_viewer_t(system_t& owner, int money_kind, do
 }
 
 static_youkon_viewer_t::static_youkon_viewer_t(system_t& owner)
-    : static_money_viewer_t(owner, money_kind, 112.5), icons_(widget::make_text_icons()) {
+    : static_money_viewer_t(owner, kMoneyKind, 112.5), icons_(widget::make_text_icons()) {
   const float y = nearest(10);
   text_list_t texts;
   widget::font_text_t& label = status_text_aligned(add_text_id(texts, nearest(kPanelWidth - 42), y, 206), 1);
@@ -83,8 +83,8 @@ static_youkon_viewer_t::static_youkon_viewer_t(system_t& owner)
   for (text_ptr_t& text : texts) parts.push_back(std::move(text));
 }
 
-dynamic_money_viewer_t::dynamic_money_viewer_t(system_t& owner, int money_kind, double margin, bool draw_now)
-    : money_viewer_t(owner, money_rect(2.6), money_kind), margin_(margin) {
+dynamic_money_viewer_t::dynamic_money_viewer_t(system_t& owner, int kMoneyKind, double margin, bool draw_now)
+    : money_viewer_t(owner, money_rect(2.6), kMoneyKind), margin_(margin) {
   change_serial = 0;
   owner.advancers().push_derived(std::shared_ptr<advancer::node_t>(base_viewer_t::shared_from_this(), this));
   const int* labels = kLabels[kind >= 0 && kind <= 2 ? kind : 0];
@@ -97,17 +97,17 @@ dynamic_money_viewer_t::dynamic_money_viewer_t(system_t& owner, int money_kind, 
 
 void dynamic_money_viewer_t::set_amount(int value) {
   switch (kind) {
-    case money_kind:
+    case kMoneyKind:
       data::set_int_var(static_cast<std::int64_t>(data::var::money), value);
       break;
-    case pieces_kind: {
+    case kPiecesKind: {
       // The pieces can only be given up this way, never made.
       const int current = amount();
       const int wanted = std::max(0, value);
       if (wanted < current) data::lua::erase_items_by_id(kPieceObject, current - wanted);
       break;
     }
-    case kotodama_kind:
+    case kKotodamaKind:
       SetVar(kKotodama, value);
       break;
     default:
@@ -163,8 +163,8 @@ bool dynamic_money_viewer_t::advance(const advancer::step_t& step) {
   return true;
 }
 
-dynamic_youkon_viewer_t::dynamic_youkon_viewer_t(system_t& owner, int money_kind)
-    : dynamic_money_viewer_t(owner, money_kind, 0.0, false), icons_(widget::make_text_icons()) {
+dynamic_youkon_viewer_t::dynamic_youkon_viewer_t(system_t& owner, int kMoneyKind)
+    : dynamic_money_viewer_t(owner, kMoneyKind, 0.0, false), icons_(widget::make_text_icons()) {
   // The barn's own refresh shows the money with the youkon column beside it.
   margin_ = 112.5;
   refresh();

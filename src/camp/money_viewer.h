@@ -14,7 +14,9 @@
 namespace sorvane::camp {
 
 // The currencies a money panel shows.
-enum money_kind_t : int { money_kind = 0, pieces_kind = 1, kotodama_kind = 2 };
+inline constexpr int kMoneyKind = 0;
+inline constexpr int kPiecesKind = 1;
+inline constexpr int kKotodamaKind = 2;
 // The object whose pieces kind 1 counts.
 inline constexpr std::int32_t kPieceObject = 0x8000001;
 

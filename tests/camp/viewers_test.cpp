@@ -69,7 +69,7 @@ TEST_F(MoneyViewer, TheNewestHeldChangeWinsAndReleasingItBringsBackTheOneBelow) 
 }
 
 TEST_F(MoneyViewer, KotodamaReadsTheScriptVariableAndAMissingOneIsZero) {
-  auto panel = dynamic_panel(sorvane::camp::kotodama_kind);
+  auto panel = dynamic_panel(sorvane::camp::kKotodamaKind);
   EXPECT_EQ(panel->amount(), 0);
   panel->set_amount(12);
   EXPECT_EQ(GetVar("TMP_KOTODAMA"), 12);
@@ -81,7 +81,7 @@ TEST_F(MoneyViewer, PiecesCanOnlyBeGivenUpNeverMade) {
   sorvane::data::item_t pieces(sorvane::data::find_unit_record(sorvane::camp::kPieceObject), 2);
   pieces.set_owner(3);
   sorvane::data::belongings().get_mutable().items.push_back(pieces);
-  auto panel = dynamic_panel(sorvane::camp::pieces_kind);
+  auto panel = dynamic_panel(sorvane::camp::kPiecesKind);
   EXPECT_EQ(panel->amount(), 3);
   panel->set_amount(8);
   EXPECT_EQ(panel->amount(), 3);
