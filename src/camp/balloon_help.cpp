@@ -78,6 +78,8 @@ double hundredths(double x) { return round_half_even_double(x * 100) / 100.0; }
 }  // namespace
 
 text_t balloon_viewer_t::shortcut_label(std::pair<std::int32_t, std::int32_t> key) {
+  // An empty slot holds id 0: no object is its shortcut.
+  if (key.first == 0) return {};
   const data::shortcut_table_t& table = data::shortcuts();
   for (std::size_t i = 0; i < table.size(); ++i) {
     const auto id = static_cast<std::int32_t>(static_cast<std::uint32_t>(table[i]));

@@ -59,6 +59,7 @@ TEST_F(BalloonHelp, TheHelpOfItemsAndSkillsAsATable) {
   EXPECT_EQ(balloon_viewer_t::shortcut_label({kBlade, 0}).str(), " [0]");
   EXPECT_EQ(balloon_viewer_t::shortcut_label({kBlade, 1}).str(), "");
   EXPECT_EQ(balloon_viewer_t::shortcut_label({kSword, 0}).str(), "");
+  EXPECT_EQ(balloon_viewer_t::shortcut_label({0, 0}).str(), "");  // the empty slots are no shortcut
 
   auto shown_token = balloon().show();
   // An unidentified item shows its name line alone, without long name or key.
@@ -108,6 +109,75 @@ TEST_F(BalloonHelp, AFormatThatDoesNotFitItsValuesIsShownAsWrittenWithOneLogLine
   EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const std::string& t) { return t == "Attack %s%s"; }));
   EXPECT_TRUE(std::any_of(second.begin(), second.end(), [](const std::string& t) { return t == "Attack %s%s"; }));
   EXPECT_EQ(count_of(log_, "%s%s"), 1) << log_;
+}
+
+TEST_F(BalloonHelp, ASkillsSummaryShowsItsFactorsAdditivePartAndOuterFactorAsTheyApply) {
+  constexpr std::int32_t kMend = 0x22000020;
+  struct Case {
+    float m, a, f;
+    const char* summary;
+  };
+  const std::vector<Case> cases = {
+      {1.5f, 0.0f, 1.0f, "[3f7f3f]HP[] x1.5"},
+      {1.0f, 0.0f, 1.0f, "[3f7f3f]HP[] x1"},  // no parentheses and no additive part
+      {1.0f, 5.0f, 1.0f, "[3f7f3f]HP[] +5"},
+      {2.0f, -3.0f, 0.5f, "([3f7f3f]HP[] x2 -3) x0.5"},
+  };
+  auto shown_token = balloon().show();
+  for (const Case& c : cases) {
+    put_table("btSkill", 84,
+              {data_test::record_t(84, kMend)
+                   .set<std::int32_t>(28, 3)
+                   .set<std::int32_t>(36, 1)
+                   .set<float>(52, c.m)
+                   .set<float>(56, c.a)
+                   .set<float>(60, c.f)});
+    const sorvane::data::skill_record_t record = sorvane::data::find_skill_record_by_id(kMend);
+    ASSERT_TRUE(record);
+    const strings texts = shown(balloon().skill(kMend, {0, 0}, record, nullptr));
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0], "Mend (mend)");
+    EXPECT_EQ(texts[1], "Heals a little.");
+    EXPECT_EQ(texts[2], c.summary);
+  }
+}
+
+TEST_F(BalloonHelp, PercentTextsResistancesAndColourTagsAsATable) {
+  struct Percent {
+    float value, rate;
+    const char* plus;
+    const char* minus;
+  };
+  for (const Percent c : {Percent{0, 0.2f, "20%", ""}, Percent{3, 0.2f, "20%3", ""}, Percent{-3, -0.2f, "", "20%3"},
+                          Percent{4, 0, "4%", ""}, Percent{-4, 0, "", "4%"}, Percent{0, 0, "", ""}}) {
+    const data_test::record_t bytes =
+        data_test::record_t(48, kAmulet).set<std::int32_t>(12, 8).set<float>(32, c.value).set<float>(36, c.rate);
+    const auto [plus, minus] = sorvane::camp::percent_texts(sorvane::data::passive_record_t(bytes.bytes().data()));
+    EXPECT_EQ(plus, c.plus) << c.value << " " << c.rate;
+    EXPECT_EQ(minus, c.minus) << c.value << " " << c.rate;
+  }
+
+  put_table("btPassive", 48,
+            {data_test::record_t(48, kAmulet)
+                 .set<std::int32_t>(4, 1)
+                 .set<std::int32_t>(12, 5)
+                 .set<std::int32_t>(16, 1)
+                 .set<std::int32_t>(20, 1)
+                 .set<float>(36, 0.25f),
+             data_test::record_t(48, kAmulet)
+                 .set<std::int32_t>(4, 2)
+                 .set<std::int32_t>(12, 5)
+                 .set<std::int32_t>(16, 2)
+                 .set<std::int32_t>(20, 0)
+                 .set<float>(36, 0.5f)});
+  EXPECT_EQ(sorvane::camp::resistance_sum(sorvane::data::item_passives(item(kAmulet), 0, true)),
+            (std::array<int, 3>{0, 25, 0}));
+
+  // A colour tag becomes red; "[]" has nothing between its brackets and stays.
+  EXPECT_EQ(sorvane::camp::replace_all(sorvane::camp::colour_tag_pattern(),
+                                       balloon_viewer_t::text_t::from_cstr("[40ff80]Fire[] wards"), L"[ff0000]")
+                .str(),
+            "[ff0000]Fire[] wards");
 }
 
 }  // namespace
