@@ -21,6 +21,7 @@ using strings = std::vector<std::string>;
 constexpr std::int32_t kBlade = 0x21000021;
 constexpr std::int32_t kSword = 0x21000020;
 constexpr std::int32_t kAmulet = 0x21000022;
+constexpr std::int32_t kShield = 0x21000023;
 
 class BalloonHelp : public ViewerEnv {
  protected:
@@ -30,7 +31,8 @@ class BalloonHelp : public ViewerEnv {
         "btUnit", 76,
         {data_test::record_t(76, kSword).set<std::int32_t>(12, 7).set<float>(44, 6.0f),
          data_test::record_t(76, kBlade).set<std::int32_t>(8, kSword).set<std::int32_t>(12, 7).set<float>(44, 4.0f),
-         data_test::record_t(76, kAmulet).set<std::int32_t>(12, 9)});
+         data_test::record_t(76, kAmulet).set<std::int32_t>(12, 9),
+         data_test::record_t(76, kShield).set<std::int32_t>(12, 8).set<float>(44, 3.0f)});
   }
   balloon_viewer_t& balloon() {
     if (!system_) make_viewer_camp();
@@ -109,6 +111,22 @@ TEST_F(BalloonHelp, AFormatThatDoesNotFitItsValuesIsShownAsWrittenWithOneLogLine
   EXPECT_TRUE(std::any_of(first.begin(), first.end(), [](const std::string& t) { return t == "Attack %s%s"; }));
   EXPECT_TRUE(std::any_of(second.begin(), second.end(), [](const std::string& t) { return t == "Attack %s%s"; }));
   EXPECT_EQ(count_of(log_, "%s%s"), 1) << log_;
+}
+
+TEST_F(BalloonHelp, ACommandsHelpAddsTheItemsDetailsOnlyForAnIdentifiedItemOfTheWearCommands) {
+  auto shown_token = balloon().show();
+  const sorvane::data::item_t shield = item(kShield);
+  const strings protector = shown(balloon().command_item(99, &shield));
+  ASSERT_EQ(protector.size(), 4u);
+  EXPECT_EQ(protector[0], "Wear");
+  EXPECT_EQ(protector[1], "Put it on.");
+  EXPECT_TRUE(protector[2].starts_with("Defence ")) << protector[2];
+  EXPECT_EQ(protector[3], "Worn on the body.");
+  const sorvane::data::item_t charm = item(kAmulet);
+  EXPECT_EQ(shown(balloon().command_item(99, &charm)), (strings{"Wear", "Put it on.", "Worn as a charm."}));
+  const sorvane::data::item_t unknown = item(kShield, 1);
+  EXPECT_EQ(shown(balloon().command_item(99, &unknown)), (strings{"Wear", "Put it on."}));
+  EXPECT_EQ(shown(balloon().command_item(900, &charm)), (strings{"Title", "Body", "one"}));
 }
 
 TEST_F(BalloonHelp, ASkillsSummaryShowsItsFactorsAdditivePartAndOuterFactorAsTheyApply) {

@@ -55,7 +55,7 @@ inline constexpr const char* kTestTexts = R"texts(document {
     "255": "Attack "  "256": "Defence "  "257": "Throw "  "264": "Effects: "  "265": ", "  "283": "Blessed"
     "324": "{%02x}%s"  "325": "Level"  "326": "best %d"  "327": "next %d"
     "331": "HP"  "332": "Atk"  "333": "Def"  "334": "Spd"
-    "9": " +"  "10": " -"  "11": " x"  "143": "Something"  "900": ["Title", "Body/one"]
+    "9": " +"  "10": " -"  "11": " x"  "99": ["Wear", "Put it on."]  "136": "Worn on the body."  "137": "Worn as a charm."  "143": "Something"  "900": ["Title", "Body/one"]
   }
   "1": { "16777217": "Ari"  "553648160": "Sword"  "553648161": ["Old blade", "A blade worn thin.", "Old blade of the pass"]  "553648162": "Amulet"
          "570425376": ["Mend", "Heals a little.", "mend"] }
