@@ -36,10 +36,15 @@ class facilitator_t {
   // Set: no "Battle" process is stepped beneath the camp. Set: the "Script" process is.
   std::uint8_t no_battle_successor = 0;
   std::uint8_t script_successor = 0;
+  // Set: the status panel may show the best level reached beside the level.
+  std::uint8_t show_best_level = 0;
 };
 
 class command_facilitator_t : public facilitator_t {
  public:
+  // The status panel of the active party member.
+  void make_status_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) override;
+
   // One command of the top menu: {btText id, enabled, colour}.
   using sink_t = std::function<void(std::int32_t text_id, bool enabled, D3DCOLOR colour)>;
 
@@ -48,6 +53,31 @@ class command_facilitator_t : public facilitator_t {
   // What the last command left to show (the full camp's floor objects); null when nothing.
   virtual const data::floor_objects_t* pending_result() const { return nullptr; }
   virtual void clear_result() {}
+};
+
+// The money panels of the facilities: a static money panel (storage, delivery), a dynamic one in
+// the facility's currency (shop, refinery), the static youkon panel (the full camp) and the
+// barn's dynamic youkon panel.
+class static_money_facilitator_t : public command_facilitator_t {
+ public:
+  void make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) override;
+};
+
+class dynamic_money_facilitator_t : public command_facilitator_t {
+ public:
+  void make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) override;
+  // 0 money, 1 the pieces of object 0x8000001, 2 the script's kotodama.
+  int currency_kind = 0;
+};
+
+class static_youkon_facilitator_t : public command_facilitator_t {
+ public:
+  void make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) override;
+};
+
+class dynamic_youkon_facilitator_t : public command_facilitator_t {
+ public:
+  void make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) override;
 };
 
 }  // namespace sorvane::camp

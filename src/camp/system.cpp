@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/shell/process.h"
+#include "camp/balloon_viewer.h"
 #include "camp/process_advancer.h"
 #include "core/scene/core_host.h"
 #include "device/input/di_application.h"

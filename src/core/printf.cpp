@@ -170,4 +170,127 @@ std::string format_one_integer(std::string_view text, std::int32_t number) {
   return out;
 }
 
+namespace {
+
+// The most digits a width or a precision of a checked format may have.
+constexpr std::size_t kCheckedDigits = 3;
+
+// One conversion of a checked format: flags, width and precision (-1: none), the conversion
+// letter and the characters of the format it spans.
+struct conversion_t {
+  std::string flags;
+  int width = -1;
+  int precision = -1;
+  char type = 0;
+  std::size_t length = 0;
+};
+
+// Reads the conversion at the start of `text` (which begins with "%"); nothing when it is not one
+// a checked format accepts.
+std::optional<conversion_t> read_conversion(std::string_view text) {
+  conversion_t c;
+  std::size_t i = 1;
+  while (i < text.size() && text[i] != '\0' && std::strchr("-+ 0#", text[i]) != nullptr) c.flags += text[i++];
+  auto number = [&]() -> std::optional<int> {
+    const std::size_t start = i;
+    int value = 0;
+    while (i < text.size() && is_digit(text[i])) value = value * 10 + (text[i++] - '0');
+    if (i - start > kCheckedDigits) return std::nullopt;
+    return i == start ? -1 : value;
+  };
+  const std::optional<int> width = number();
+  if (!width) return std::nullopt;
+  c.width = *width;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    const std::optional<int> precision = number();
+    if (!precision) return std::nullopt;
+    c.precision = std::max(0, *precision);
+  }
+  const std::string_view rest = text.substr(i);
+  for (const std::string_view modifier : {"I64", "I32", "hh", "ll", "h", "l", "I", "z", "j", "t"}) {
+    if (rest.starts_with(modifier)) {
+      i += modifier.size();
+      break;
+    }
+  }
+  if (i >= text.size()) return std::nullopt;
+  c.type = text[i];
+  c.length = i + 1;
+  return c;
+}
+
+std::optional<format_arg_t::kind_t> kind_for(char type) {
+  if (type != '\0' && std::strchr("diuxXoc", type) != nullptr) return format_arg_t::kind_t::integer;
+  if (type == 's') return format_arg_t::kind_t::text;
+  if (type != '\0' && std::strchr("eEfFgG", type) != nullptr) return format_arg_t::kind_t::real;
+  return std::nullopt;
+}
+
+void append_conversion(std::string& out, const conversion_t& c, const format_arg_t& arg) {
+  if (arg.kind == format_arg_t::kind_t::text) {
+    // Texts are copied, never read past their length: cut at the precision, padded to the width.
+    std::string_view text = arg.text;
+    if (c.precision >= 0) text = text.substr(0, std::min(text.size(), static_cast<std::size_t>(c.precision)));
+    const std::size_t pad =
+        c.width > 0 ? static_cast<std::size_t>(c.width) - std::min(text.size(), static_cast<std::size_t>(c.width)) : 0;
+    const bool left = c.flags.find('-') != std::string::npos;
+    if (!left) out.append(pad, ' ');
+    out.append(text);
+    if (left) out.append(pad, ' ');
+    return;
+  }
+  std::string spec = "%" + c.flags;
+  if (c.width >= 0) spec += std::to_string(c.width);
+  if (c.precision >= 0) spec += "." + std::to_string(c.precision);
+  char buffer[1200];
+  int written = 0;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+  if (arg.kind == format_arg_t::kind_t::real) {
+    spec += c.type;
+    // A real of a huge exponent is cut by the buffer, never written past it.
+    written = std::snprintf(buffer, sizeof buffer, spec.c_str(), arg.real);
+  } else if (c.type == 'c') {
+    spec += 'c';
+    written = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<int>(arg.integer));
+  } else if (c.type == 'd' || c.type == 'i') {
+    spec += "ll";
+    spec += c.type;
+    written = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<long long>(arg.integer));
+  } else {
+    // Unsigned conversions see the value as the 32-bit word it is stored in.
+    spec += c.type;
+    written = std::snprintf(buffer, sizeof buffer, spec.c_str(), static_cast<unsigned>(arg.integer));
+  }
+#pragma GCC diagnostic pop
+  if (written > 0) out.append(buffer, std::min(static_cast<std::size_t>(written), sizeof buffer - 1));
+}
+
+}  // namespace
+
+std::optional<std::string> format_checked(std::string_view format, std::span<const format_arg_t> args) {
+  std::string out;
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < format.size(); ++i) {
+    if (format[i] != '%') {
+      out += format[i];
+      continue;
+    }
+    if (i + 1 < format.size() && format[i + 1] == '%') {
+      out += '%';
+      ++i;
+      continue;
+    }
+    const std::optional<conversion_t> c = read_conversion(format.substr(i));
+    if (!c || next >= args.size()) return std::nullopt;
+    const std::optional<format_arg_t::kind_t> kind = kind_for(c->type);
+    if (!kind || *kind != args[next].kind) return std::nullopt;
+    append_conversion(out, *c, args[next]);
+    ++next;
+    i += c->length - 1;
+  }
+  return out;
+}
+
 }  // namespace sorvane

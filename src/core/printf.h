@@ -5,6 +5,8 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,5 +29,29 @@ std::string format(const char* format, ...);
 // integer conversion (flags, a width and a precision of up to two digits each, then d, i, u, x, X
 // or o) is filled, written as printf writes it; "%%" gives "%" and every other "%" stands for itself.
 std::string format_one_integer(std::string_view text, std::int32_t number);
+
+// One argument of a format taken from data: an integer, a text or a real number.
+struct format_arg_t {
+  enum class kind_t { integer, text, real };
+  format_arg_t(std::int64_t value) : kind(kind_t::integer), integer(value) {}   // NOLINT(google-explicit-constructor)
+  format_arg_t(std::int32_t value) : kind(kind_t::integer), integer(value) {}   // NOLINT(google-explicit-constructor)
+  format_arg_t(std::uint32_t value) : kind(kind_t::integer), integer(value) {}  // NOLINT(google-explicit-constructor)
+  format_arg_t(std::string_view value) : kind(kind_t::text), text(value) {}     // NOLINT(google-explicit-constructor)
+  format_arg_t(const char* value)
+      : kind(kind_t::text), text(value ? value : "") {}            // NOLINT(google-explicit-constructor)
+  format_arg_t(double value) : kind(kind_t::real), real(value) {}  // NOLINT(google-explicit-constructor)
+
+  kind_t kind;
+  std::int64_t integer = 0;
+  std::string_view text;
+  double real = 0.0;
+};
+
+// A format taken from data, filled only when every conversion in it matches the argument given for
+// it in order (d i u x X o c an integer, s a text, e f g a real; the MSVC length modifiers and the
+// standard ones are accepted, a "*" width, "%n", "%p" and unknown conversions never match) and no
+// conversion is left without an argument; arguments beyond the conversions are not used. Widths and
+// precisions have at most three digits. Nothing when the format does not match.
+std::optional<std::string> format_checked(std::string_view format, std::span<const format_arg_t> args);
 
 }  // namespace sorvane

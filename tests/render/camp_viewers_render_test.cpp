@@ -1,0 +1,171 @@
+// The camp's panels drawn on the gl backend over the sample title's picture, at half the virtual
+// screen's size: the status panel, the money panel with a price held and the help balloon with an
+// item's help in a camp; the status panel with its extra row, the youkon panel and the balloon with
+// the light edge of a battle. Each is compared with a stored picture within a tolerance.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/files/path_table.h"
+#include "app/shell/screen_geometry.h"
+#include "battle/text/bt_text.h"
+#include "camp/balloon_viewer.h"
+#include "camp/facilitator.h"
+#include "camp/makers.h"
+#include "camp/money_viewer.h"
+#include "camp/system.h"
+#include "data/query/data_io.h"
+#include "data/record_tables.h"
+#include "data/state/game_state.h"
+#include "data/state/game_variables.h"
+#include "device/d3d/d3d_application.h"
+#include "device/font/user_icon.h"
+#include "device/texture/d3d_texture.h"
+#include "device/texture/user_icon_textures.h"
+#include "menu2/appearance/frame_images.h"
+#include "render/gl_window.h"
+#include "render/sample_files.h"
+#include "support/golden.h"
+
+namespace {
+
+using sorvane::camp::system_t;
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 360;
+constexpr std::int32_t kPlayer = 0x01000001;
+constexpr std::int32_t kKobold = 0x01000010;
+constexpr std::int32_t kShortSword = 0x21000101;
+
+// The sample's saved state answers; a battle is asked for only by the second picture.
+class sample_io_t : public sorvane::data::io_t {
+ public:
+  explicit sample_io_t(bool battle) : battle_(battle) {}
+  bool in_battle() override { return battle_; }
+
+ private:
+  bool battle_;
+};
+
+// A shop's panels: the status panel, the money panel and the balloon.
+class shop_facility_t : public sorvane::camp::dynamic_money_facilitator_t {
+ public:
+  void start(system_t&) override {}
+  void fill_commands(sorvane::camp::io_t&, bool, const sink_t&) override {}
+};
+
+// The full camp's panels: the status panel, the youkon panel and the balloon.
+class camp_facility_t : public sorvane::camp::static_youkon_facilitator_t {
+ public:
+  void start(system_t&) override {}
+  void fill_commands(sorvane::camp::io_t&, bool, const sink_t&) override {}
+};
+
+class CampViewersRender : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { gl_.open(kWidth, kHeight); }
+  static void TearDownTestSuite() { gl_.close(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(files_.open("sorvane_camp_viewers_render", "data/btText.dat")) << "the sample game is not built";
+    sorvane::data::reset_record_tables();
+    sorvane::data::full_reset_record_tables();
+    sorvane::battle::bt_text_reset();
+    sorvane::battle::install_bt_text_lookup();
+    sorvane::data::reset_lazy_items();
+    ASSERT_TRUE(gl_.attach_device(app_, true, &device_));
+    InstallUserIconTextureLoader();
+    saved_ = {ScreenScale, GameRect, ScreenWidth, ScreenHeight};
+    ScreenScale = 0.5;
+    GameRect = RECT{0, 0, kWidth, kHeight};
+    ScreenWidth = kWidth;
+    ScreenHeight = kHeight;
+    menu2::ForgetMainFrameData();
+    sorvane::data::set_int_var(0, kPlayer);
+    sorvane::data::set_int_var(sorvane::data::var::money, 1200);
+    sorvane::data::set_int_var(sorvane::data::var::youkon, 35);
+  }
+  void TearDown() override {
+    held_.clear();
+    system_.reset();
+    menu2::ForgetMainFrameData();
+    ScreenScale = saved_.scale;
+    GameRect = saved_.rect;
+    ScreenWidth = saved_.width;
+    ScreenHeight = saved_.height;
+    sorvane::data::reset_lazy_items();
+    sorvane::battle::bt_text_reset();
+    sorvane::data::reset_record_tables();
+    sorvane::data::full_reset_record_tables();
+    SetUserIconTextureLoader(nullptr);
+    app_.ReleaseDevice();
+    device_ = nullptr;
+    files_.close();
+  }
+
+  void make_camp(bool battle, std::shared_ptr<sorvane::camp::facilitator_t> facility) {
+    system_ = sorvane::camp::make_system({std::make_shared<sample_io_t>(battle), std::move(facility)});
+    ASSERT_TRUE(system_->status_viewer && system_->money_viewer && system_->balloon_viewer);
+    sorvane::camp::balloon_viewer_t& balloon = *system_->balloon_viewer;
+    held_.push_back(balloon.show());
+    held_.push_back(balloon.item(sorvane::data::item_t(sorvane::data::find_unit_record(kShortSword), 2), 0));
+    // The show token is seen on the first step, the entry drawn on the second.
+    for (int i = 0; i < 2; ++i) {
+      sorvane::advancer::step_t step;
+      step.dt = 1.0 / 60;
+      step.running_dt = step.dt;
+      step.running = true;
+      system_->advancers().advance_all(step);
+    }
+  }
+
+  // The title's picture, then the camp's draw list under a transform from the virtual screen.
+  std::vector<std::uint8_t> draw() {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
+    D3DTexture* title = nullptr;
+    EXPECT_EQ(LoadTexture(MakeFilePath(18, "title\\%s", "bg").c_str(), &title), D3D_OK);
+    const QuadRect whole{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
+    EXPECT_EQ(D3DTexture::DrawQuad(title, &whole, nullptr, 0xFFFFFFFFu), D3D_OK);
+    if (title) title->Release();
+    auto scale = std::make_shared<D3DXMATRIX>();
+    D3DXMatrixScaling(scale.get(), 0.5f, 0.5f, 1.0f);
+    sorvane::draw::context_t context;
+    context.transform = scale;
+    system_->draws().prepare_all(context);
+    system_->draws().draw_all(context);
+    std::vector<std::uint8_t> pixels = render_test::read_back_buffer(device_);
+    for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
+    return pixels;
+  }
+
+  static inline render_test::gl_window_t gl_;
+  render_test::sample_files_t files_;
+  D3DApplication app_;
+  IDirect3DDevice9* device_ = nullptr;
+  struct geometry_t {
+    double scale;
+    RECT rect;
+    int width, height;
+  } saved_{};
+  std::shared_ptr<system_t> system_;
+  std::vector<std::shared_ptr<void>> held_;
+};
+
+TEST_F(CampViewersRender, AShopsPanelsWithAPriceHeldAndAnItemsHelpMatchTheStoredPicture) {
+  make_camp(false, std::make_shared<shop_facility_t>());
+  held_.push_back(static_cast<sorvane::camp::money_viewer_t&>(*system_->money_viewer).push_change(-300));
+  // Glyph edges move a little between font renderer versions.
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw()}, "render/golden/camp_viewers_shop.png",
+                                     golden::tolerance_t{40, 0.01}));
+}
+
+TEST_F(CampViewersRender, TheCampsPanelsWithThePactRowInABattleMatchTheStoredPicture) {
+  sorvane::data::set_int_var(15, kKobold);
+  sorvane::data::set_int_var(16, kPlayer);
+  make_camp(true, std::make_shared<camp_facility_t>());
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw()}, "render/golden/camp_viewers_battle.png",
+                                     golden::tolerance_t{40, 0.01}));
+}
+
+}  // namespace
