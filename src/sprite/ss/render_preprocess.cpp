@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "app/settings/main_settings.h"
 #include "device/d3d/d3d_application.h"
@@ -32,8 +31,7 @@ void NoteScreenMatrix() {
   const D3DApplication* app = D3DApplication::Instance();
   if (!app) return;
   Projection& p = TheProjection();
-  const bool same = p.seen && p.had_matrix == app->has_screen_matrix &&
-                    std::memcmp(&p.matrix, &app->screen_matrix, sizeof(D3DXMATRIX)) == 0;
+  const bool same = p.seen && p.had_matrix == app->has_screen_matrix && p.matrix == app->screen_matrix;
   if (same) return;
   p.seen = true;
   p.had_matrix = app->has_screen_matrix;
