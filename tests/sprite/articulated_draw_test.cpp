@@ -266,6 +266,24 @@ TEST_F(ArticulatedDrawTest, ASilhouetteDrawsOneOverlayInsteadOfTheParts) {
   EXPECT_EQ(recorder_->draws.size(), 5u) << "the depth pass still marks the parts";
 }
 
+TEST_F(ArticulatedDrawTest, AFigureOnTheGroundFollowsTheScreenMatrixsGeneration) {
+  using articulated::CRenderPreprocess;
+  figure_->parts.groundHeight = 0.0f;
+  D3D_SetViewMatrix({0, 5, -10}, {0, 0, 0}, {0, 1, 0});
+  D3D_UpdateScreenMatrices();
+  DrawAll({});
+  const int seen = CRenderPreprocess::ProjectionGeneration();
+  EXPECT_NE(seen, 0);
+  EXPECT_EQ(figure_->parts.projectionGeneration, seen);
+  DrawAll({});
+  EXPECT_EQ(CRenderPreprocess::ProjectionGeneration(), seen) << "the same screen matrix";
+  D3D_SetViewMatrix({0, 6, -10}, {0, 0, 0}, {0, 1, 0});
+  D3D_UpdateScreenMatrices();
+  DrawAll({});
+  EXPECT_NE(CRenderPreprocess::ProjectionGeneration(), seen);
+  EXPECT_EQ(figure_->parts.projectionGeneration, CRenderPreprocess::ProjectionGeneration());
+}
+
 TEST(ArticulatedClipRect, BoundsAreTruncatedAndWidenedInsideTheScreen) {
   struct Case {
     float l, t, r, b;

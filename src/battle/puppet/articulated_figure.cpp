@@ -34,7 +34,10 @@ articulated_t::articulated_t(const string_t& name, int name_form) : name_form_(n
   if (player_) player_->parts.visible = false;
 }
 
-articulated_t::~articulated_t() = default;
+articulated_t::~articulated_t() {
+  // A player gathered elsewhere may outlive the figure: its end hook must not call back into it.
+  if (player_) player_->EndHook = nullptr;
+}
 
 void articulated_t::gather(std::vector<std::shared_ptr<void>>& players) {
   if (player_) players.push_back(player_);
