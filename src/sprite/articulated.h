@@ -1,7 +1,10 @@
-// The SpriteStudio player as its users see it: a project's animations found by name, one playing
-// with its clock, the placement, colour and mirror of the figure, its screen rectangle and its
-// drawing by draw steps through a render preprocess. The player itself is not built: its maker sits
-// in a slot whose null object notes so once and makes no player, so SpriteStudio figures stay empty.
+// The articulated player: one SpriteStudio animation played for one figure. It holds the shared
+// project, the selected pack and animation with the playing time and frame, the figure's placement on
+// the screen or upright in the 3D scene, its colour and opacity, and the part states that the part
+// evaluation fills and the drawing (articulated_draw.cpp, inside a render preprocess scope) draws.
+//
+// The battle figures reach the player through a maker slot, so that their tests can put a fake
+// player in its place; what they call is virtual for that reason.
 #pragma once
 
 #include <cstdint>
@@ -9,77 +12,142 @@
 #include <memory>
 #include <vector>
 
-#include "core/service_slot.h"
+#include "platform/d3d9_types.h"
 #include "platform/d3dx9_math.h"
-#include "platform/win_types.h"
+#include "sprite/ss/part_block.h"
+#include "sprite/ss/ss_model.h"
 
 namespace articulated {
 
-// One animation of a project: its pack and animation records (null when not found), its frame count
-// and frames per second.
-struct animation_t {
-  const void* pack = nullptr;
-  const void* animation = nullptr;
-  int frames = 0;
-  double fps = 0.0;
+class CRenderPreprocess;
+
+// An animation found by name: its pack and animation, null where not found.
+struct AnimationHandle {
+  const SsAnimePack* pack = nullptr;
+  const SsAnimation* animation = nullptr;
   explicit operator bool() const { return animation != nullptr; }
 };
 
-// What a draw hands to the player's parts: the alpha reference of its alpha-tested steps.
-class CRenderPreprocess {
- public:
-  virtual ~CRenderPreprocess() = default;
-  DWORD alpha_ref = 0;
+// The device's view as a 3D figure is placed by it: viewport, view and projection, an identity
+// matrix and the product view × projection × identity.
+struct ViewCapture {
+  D3DVIEWPORT9 viewport{};
+  D3DXMATRIX view, projection, identity, combined;
 };
 
-// Parts placed in the 3D scene under an outside world matrix.
-class CExternalTransformRenderPreprocess3D final : public CRenderPreprocess {
+// Reads the device's viewport and view and projection transforms into `out`.
+void capture_view(ViewCapture& out);
+
+// A screen rectangle in float pixels.
+struct Bounds {
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+class CArticulated : public std::enable_shared_from_this<CArticulated> {
  public:
-  explicit CExternalTransformRenderPreprocess3D(const D3DXMATRIX& world) : world(world) {}
+  // Called with the figure (empty when no shared reference owns it) and a time in seconds.
+  using Hook = std::function<void(const std::shared_ptr<CArticulated>& figure, double seconds)>;
+
+  CArticulated();
+  virtual ~CArticulated();
+  CArticulated(const CArticulated&) = delete;
+  CArticulated& operator=(const CArticulated&) = delete;
+
+  // The player of a project path (a name of resource kind 15, or a full path), its first pack that
+  // has an animation selected to start at the first advance; empty (logged) on failure.
+  static std::shared_ptr<CArticulated> Create(const char* path);
+
+  // "pack:animation", or an animation of the current pack, the only animation of the pack of that
+  // name, or the first of that name in the other packs.
+  virtual AnimationHandle FindAnimation(const char* name) const;
+  // Starts an animation at `start` seconds; false (changing nothing else) for an incomplete handle.
+  virtual bool SetAnimation(const AnimationHandle& handle, bool loop, double start);
+  virtual void Advance(double dt);
+  // True when the colour changed.
+  virtual bool SetColor(std::uint32_t argb);
+  // The 3D anchor; switches 3D mode on. True when the anchor changed.
+  virtual bool SetPosition(float x, float y, float z);
+  // The world size that 64 screen pixels show at the anchor. True when it changed.
+  virtual bool SetScale(float x, float y);
+  // Brings parts, matrix and screen vertices up to date (placing a 3D figure by `view` when given).
+  void Update(const ViewCapture* view = nullptr);
+  // The screen rectangle of the parts whose blend kind is listed (every part for an empty list).
+  virtual Bounds GetBounds(const ViewCapture* view, const std::vector<int>& kinds);
+  // Draws the parts whose blend kinds (a sorted list; empty: all) are listed, inside `scope`.
+  virtual void Draw(CRenderPreprocess& scope, const std::vector<int>& kinds);
+  // One part: mode bit 1 snaps vertices under point filtering, bit 2 applies the part's blend kind.
+  void DrawPart(CRenderPreprocess& scope, const std::vector<int>& kinds, PartState& state, int mode);
+
+  Hook TimeHook;  // at the start of every advance, with the step
+  Hook EndHook;   // when a non-looping animation reaches its end, with the overshoot
+  std::shared_ptr<SsProject> project;
+
+  // The transform block. A change of any member the owner writes must set transformDirty.
   D3DXMATRIX world;
+  D3DXPLANE figurePlane{0, 0, 1, 0};
+  float screenX = 0, screenY = 0, screenZ = 0;  // screenZ must lie in [0, 1] to update or draw
+  float anchorX = 0, anchorY = 0, anchorZ = 0;
+  float scaleX = 1, scaleY = 1;
+  float unitX = 1, unitY = 1;
+  float rotation = 0;    // radians
+  float pivotRatio = 0;  // NaN: half the figure's height
+  bool flipH = false, flipV = false, mode3D = false, transformDirty = true;
+
+  const SsAnimePack* pack = nullptr;
+  const SsAnimation* animation = nullptr;
+  double speed = 1.0;
+  double length = 0;  // seconds
+  double time = 0;    // seconds
+  int lastFrame = 0;
+  int frame = 0;
+  bool advancing = true, playing = false, looping = false, selectionPending = false;
+
+  // The part states, the remap table, silhouette, colour, opacity, ground height, projection
+  // generation and the visible flag.
+  PartBlock parts;
+
+ private:
+  // One step of the clock; true when the animation ended. `keep` holds the figure over the hook.
+  bool Step(double seconds, std::shared_ptr<CArticulated>& keep);
+  void UpdateFrame();
+  void ClampToEnd();
+  // Places a 3D figure: the screen position, the figure plane and the scale from the view.
+  void PlaceIn3D(const ViewCapture& view);
+  void Refresh();
+  void RebuildWorld();
+  void ProjectParts();
+  Bounds PartBounds(const std::vector<int>& kinds) const;
 };
 
-class CArticulated {
- public:
-  virtual ~CArticulated() = default;
+// The blend kind of a part after the figure's remap table.
+int RemappedBlendKind(const PartBlock& parts, int kind);
+// Whether a sorted kinds list lets `kind` through (an empty list lets every kind through).
+bool KindListed(const std::vector<int>& kinds, int kind);
 
-  // The player of a project (resource kind 15), or null.
-  static std::shared_ptr<CArticulated> Create(const char* project);
-
-  virtual animation_t FindAnimation(const char* name) const = 0;
-  virtual bool SetAnimation(const animation_t& animation, bool loop, double start) = 0;
-  virtual void Advance(double seconds) = 0;
-  // The time into the playing animation.
-  virtual double Time() const = 0;
-  virtual void SetPosition(const D3DXVECTOR3& position) = 0;
-  virtual void SetScale(float x, float y) = 0;
-  // Stores the colour; parts are updated when it changed.
-  virtual void SetColour(std::uint32_t argb) = 0;
-  virtual void SetAngle(float angle) = 0;
-  virtual void SetMirror(bool mirror) = 0;
-  // Computes the screen rectangle of the figure; hidden while the colour's alpha is 0.
-  virtual void UpdateRect(RECT& rect) = 0;
-  virtual void Draw(CRenderPreprocess& preprocess, const std::vector<int>& steps) = 0;
-
-  // Called at each end of a clip set not looping.
-  std::function<void()> loop_callback;
-  bool playing = false;
-  bool drawing = false;
-};
-
+// Where the battle figures get their players: the real player unless a test puts its own maker in.
 class maker_t {
  public:
   virtual ~maker_t() = default;
   virtual std::shared_ptr<CArticulated> create(const char* project) = 0;
 };
 
-class null_maker_t final : public maker_t {
+class player_maker_t final : public maker_t {
  public:
-  std::shared_ptr<CArticulated> create(const char*) override { return notice.Answer(std::shared_ptr<CArticulated>()); }
-  NotBuiltNotice notice{"the SpriteStudio player"};
+  std::shared_ptr<CArticulated> create(const char* project) override { return CArticulated::Create(project); }
 };
 
-using maker_slot_t = ServiceSlot<maker_t, null_maker_t>;
+class maker_slot_t {
+ public:
+  maker_t& operator*() const { return *current_; }
+  maker_t* operator->() const { return current_; }
+  // A maker (not owned), or null for the real player again.
+  void Use(maker_t* maker) { current_ = maker ? maker : &player_; }
+
+ private:
+  player_maker_t player_;
+  maker_t* current_ = &player_;
+};
+
 maker_slot_t& maker();
 
 }  // namespace articulated

@@ -9,6 +9,7 @@
 
 #include "battle/puppet/articulated_figure.h"
 #include "battle/puppet/locater.h"
+#include "sprite/ss/render_preprocess.h"
 
 namespace {
 
@@ -27,35 +28,39 @@ class fake_player_t final : public articulated::CArticulated {
   };
   struct drawn_t {
     std::vector<int> steps;
-    DWORD alpha_ref;
+    int alpha_ref;
   };
-  std::map<std::string, int> animations;  // name -> index
+  std::map<std::string, std::unique_ptr<SsAnimation>> animations;
+  SsAnimePack fake_pack;
   std::vector<set_t> sets;
   std::vector<drawn_t> draws;
-  double time = 0.0;
 
-  articulated::animation_t FindAnimation(const char* name) const override {
+  void add(const std::string& name) {
+    auto made = std::make_unique<SsAnimation>();
+    made->name = name;
+    made->settings.fps = 30;
+    made->settings.frameCount = 30;
+    animations.emplace(name, std::move(made));
+  }
+  articulated::AnimationHandle FindAnimation(const char* name) const override {
     auto it = animations.find(name);
     if (it == animations.end()) return {};
-    return {this, &it->second, 30, 30.0};
+    return {&fake_pack, it->second.get()};
   }
-  bool SetAnimation(const articulated::animation_t& animation, bool loop, double start) override {
-    for (const auto& [name, index] : animations)
-      if (&index == animation.animation) sets.push_back({name, loop, start});
+  bool SetAnimation(const articulated::AnimationHandle& handle, bool loop, double start) override {
+    sets.push_back({handle.animation->name, loop, start});
     time = start;
+    looping = loop;
     return true;
   }
   void Advance(double seconds) override { time += seconds; }
-  double Time() const override { return time; }
-  void SetPosition(const D3DXVECTOR3&) override {}
-  void SetScale(float, float) override {}
-  void SetColour(std::uint32_t) override {}
-  void SetAngle(float) override {}
-  void SetMirror(bool) override {}
-  void UpdateRect(RECT&) override {}
-  void Draw(articulated::CRenderPreprocess& preprocess, const std::vector<int>& steps) override {
-    EXPECT_TRUE(drawing);
-    draws.push_back({steps, preprocess.alpha_ref});
+  bool SetColor(std::uint32_t) override { return false; }
+  bool SetPosition(float, float, float) override { return false; }
+  bool SetScale(float, float) override { return false; }
+  articulated::Bounds GetBounds(const articulated::ViewCapture*, const std::vector<int>&) override { return {}; }
+  void Draw(articulated::CRenderPreprocess& scope, const std::vector<int>& steps) override {
+    EXPECT_TRUE(parts.visible);
+    draws.push_back({steps, scope.alphaRef});
   }
 };
 
@@ -65,7 +70,7 @@ class fake_player_maker_t final : public articulated::maker_t {
   ~fake_player_maker_t() override { articulated::maker().Use(nullptr); }
   std::shared_ptr<articulated::CArticulated> create(const char*) override {
     auto made = std::make_shared<fake_player_t>();
-    for (const std::string& name : names) made->animations.emplace(name, 0);
+    for (const std::string& name : names) made->add(name);
     last = made.get();
     return made;
   }
@@ -94,21 +99,22 @@ TEST(ArticulatedFigure, ClipsByDirectionAndCountedPlays) {
   EXPECT_TRUE(player.sets.back().loop);
   EXPECT_TRUE(player.playing);
 
-  // 2.5 s into three loops: from 0.5 s, not looping; the player's loop callback counts the end.
+  // 2.5 s into three loops: from 0.5 s, not looping; the player's end hook counts the end.
   ASSERT_TRUE(figure.play_count(text("WAIT"), 2.5, 3));
   EXPECT_EQ(player.sets.back().name, "WAIT");
   EXPECT_FALSE(player.sets.back().loop);
   EXPECT_DOUBLE_EQ(player.sets.back().start, 0.5);
-  ASSERT_TRUE(player.loop_callback);
-  player.loop_callback();
+  ASSERT_TRUE(player.EndHook);
+  articulated::CArticulated::Hook hook = player.EndHook;
+  hook(nullptr, 0.0);
   EXPECT_FALSE(figure.playing);
   EXPECT_FALSE(player.playing);
-  EXPECT_FALSE(player.loop_callback);
+  EXPECT_FALSE(player.EndHook);
 
-  // Two loops left: the first end starts the clip again.
+  // Two loops left: the first end starts the clip again from the overshoot the player reports.
   ASSERT_TRUE(figure.play_count(text("WAIT"), 0.25, 2));
-  player.time = 1.25;
-  player.loop_callback();
+  hook = player.EndHook;
+  hook(nullptr, 0.25);
   EXPECT_TRUE(figure.playing);
   EXPECT_DOUBLE_EQ(player.sets.back().start, 0.25);
 
@@ -132,7 +138,7 @@ TEST(ArticulatedFigure, PassesDrawTheirSteps) {
     int alpha;
     bool overlay;
     std::vector<std::vector<int>> steps;
-    DWORD alpha_ref;  // of the first draw
+    int alpha_ref;  // of the first draw
   };
   const Case cases[] = {
       {1, 0, 200, false, {{1, 4}}, 247},     {1, 0, 255, false, {{1, 4}}, 128}, {1, 0, 255, true, {}, 0},
@@ -151,7 +157,7 @@ TEST(ArticulatedFigure, PassesDrawTheirSteps) {
     if (!c.steps.empty()) {
       EXPECT_EQ(player.draws[0].alpha_ref, c.alpha_ref);
     }
-    EXPECT_FALSE(player.drawing);
+    EXPECT_FALSE(player.parts.visible);
   }
 }
 

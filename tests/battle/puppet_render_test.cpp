@@ -5,10 +5,11 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "puppet_fixture.h"
-#include "sprite/articulated.h"
 
 namespace {
 
@@ -284,6 +285,8 @@ TEST_F(PuppetRender, TheFigureIsMadeWithTheEntrysFlags) {
 }
 
 TEST_F(PuppetRender, FiguresWithoutTheirPlayersAnswerNothing) {
+  std::string logged;
+  const int listener = sorvane::AddLogListener([&logged](std::string_view t) { logged.append(t); });
   sorvane::puppet::figure_maker().Use(nullptr);
   for (int kind : {'Q', 'S', 'M', 'A'}) {
     SCOPED_TRACE(static_cast<char>(kind));
@@ -296,8 +299,9 @@ TEST_F(PuppetRender, FiguresWithoutTheirPlayersAnswerNothing) {
     step(puppet, 0.1);
     puppet.body().prepare();
   }
-  // The SpriteStudio player, not built, says so.
-  EXPECT_TRUE(articulated::maker().null_object().notice.noted());
+  // The SpriteStudio figure's project does not exist, and the player says so.
+  sorvane::RemoveLogListener(listener);
+  EXPECT_NE(logged.find("Articulated project load error."), std::string::npos);
   sorvane::puppet::figure_maker().Use(&maker);
 }
 

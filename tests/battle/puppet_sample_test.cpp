@@ -1,5 +1,6 @@
 // The sample game's btPuppet document, read from the built archive: a unit figure idles, runs while
-// a run is requested (its footsteps sounding) and idles again.
+// a run is requested (its footsteps sounding) and idles again; the valet's articulated figure plays
+// its project's STAND and RUN.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "app/files/file_access.h"
 #include "app/files/file_roots.h"
 #include "app/files/path_table.h"
+#include "battle/puppet/articulated_figure.h"
 #include "puppet_fixture.h"
 #include "vlib/file_source.h"
 
@@ -76,6 +78,34 @@ TEST_F(SamplePuppets, TheDefaultEntryHoldsAFigureStill) {
   steps(*puppet, 0.25, 20);
   EXPECT_EQ(puppet->body().current_request(), still);
   EXPECT_EQ(figure->plays().back(), "stop");
+}
+
+TEST_F(SamplePuppets, TheValetsArticulatedFigurePlaysItsProject) {
+  sorvane::puppet::figure_maker().Use(nullptr);
+  puppet_t puppet(context, 'A', text("UNIT\\CH016"), 2.5f, false, false);
+  auto* figure = dynamic_cast<sorvane::puppet::articulated_t*>(&puppet.body().figure());
+  ASSERT_NE(figure, nullptr);
+  ASSERT_NE(figure->player(), nullptr) << "the project loads from the archive";
+  const articulated::CArticulated& player = *figure->player();
+  ASSERT_NE(player.animation, nullptr);
+  EXPECT_EQ(player.animation->name, "STAND");
+  EXPECT_TRUE(player.playing);
+  EXPECT_DOUBLE_EQ(figure->length(text("STAND")), 1.0);
+  EXPECT_DOUBLE_EQ(figure->length(text("RUN")), 0.8);
+
+  auto run = puppet.play(text("RUN"), 10, true);
+  steps(puppet, 1.0 / 30, 12);
+  EXPECT_EQ(player.animation->name, "RUN");
+  EXPECT_TRUE(player.looping);
+  EXPECT_EQ(cues, std::vector<std::string>({"se010"}));
+  const double time = player.time;
+  steps(puppet, 0.1, 1);
+  EXPECT_NEAR(player.time, std::fmod(time + 0.1, 0.8), 1e-9) << "the puppet moves the player's clock";
+
+  run.reset();
+  steps(puppet, 1.0 / 30, 1);
+  EXPECT_EQ(player.animation->name, "STAND");
+  sorvane::puppet::figure_maker().Use(&maker);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "battle/puppet/articulated_figure.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -7,6 +8,7 @@
 #include "battle/puppet/locater.h"
 #include "battle/puppet/overlay_blend.h"
 #include "battle/puppet/sprite_figure.h"
+#include "sprite/ss/render_preprocess.h"
 
 namespace sorvane::puppet {
 
@@ -19,17 +21,23 @@ const std::vector<int> kAlphaTestedSteps{1, 4};
 
 }  // namespace
 
-double animation_length(const articulated::animation_t& animation) {
-  if (!animation || !(animation.fps > 0.0)) return 0.0;
-  return std::max(animation.frames / animation.fps, DBL_MIN);
+double animation_length(const articulated::AnimationHandle& animation) {
+  if (!animation) return 0.0;
+  const SsAnimationSettings& settings = animation.animation->settings;
+  const double seconds =
+      settings.fps > 0 ? static_cast<double>(settings.frameCount) / static_cast<double>(settings.fps) : 0.0;
+  return std::max(seconds, DBL_MIN);
 }
 
 articulated_t::articulated_t(const string_t& name, int name_form) : name_form_(name_form), facing_(scene_camera_yaw()) {
-  player_ = articulated::CArticulated::Create(name.c_str());
-  if (player_) player_->drawing = false;
+  player_ = articulated::maker()->create(name.c_str());
+  if (player_) player_->parts.visible = false;
 }
 
-articulated_t::~articulated_t() = default;
+articulated_t::~articulated_t() {
+  // A player gathered elsewhere may outlive the figure: its end hook must not call back into it.
+  if (player_) player_->EndHook = nullptr;
+}
 
 void articulated_t::gather(std::vector<std::shared_ptr<void>>& players) {
   if (player_) players.push_back(player_);
@@ -51,14 +59,14 @@ double articulated_t::length(const string_t& clip) {
   return player_ ? animation_length(player_->FindAnimation(clip.c_str())) : 0.0;
 }
 
-articulated::animation_t articulated_t::choose(const string_t& clip) {
+articulated::AnimationHandle articulated_t::choose(const string_t& clip) {
   clip_ = clip.str();
   facing_.probe(clip_, name_form_, [this](const std::string& n) { return bool(player_->FindAnimation(n.c_str())); });
   facing_.test(*this, scene_camera_yaw());
   return player_->FindAnimation(facing_.clip_name(clip_, name_form_).c_str());
 }
 
-bool articulated_t::start(const articulated::animation_t& animation, bool loop, double start_time) {
+bool articulated_t::start(const articulated::AnimationHandle& animation, bool loop, double start_time) {
   if (!animation || !player_->SetAnimation(animation, loop, start_time)) {
     stop();
     return false;
@@ -71,28 +79,29 @@ bool articulated_t::start(const articulated::animation_t& animation, bool loop, 
 
 bool articulated_t::play(const string_t& clip, bool random) {
   if (!player_) return false;
-  const articulated::animation_t animation = choose(clip);
-  player_->loop_callback = nullptr;
+  const articulated::AnimationHandle animation = choose(clip);
+  player_->EndHook = nullptr;
   return start(animation, true, random ? random_phase(animation_length(animation)) : 0.0);
 }
 
 bool articulated_t::play_from(const string_t& clip, double offset) {
   if (!player_) return false;
-  const articulated::animation_t animation = choose(clip);
-  player_->loop_callback = nullptr;
+  const articulated::AnimationHandle animation = choose(clip);
+  player_->EndHook = nullptr;
   return start(animation, true, wrapped_offset(offset, animation_length(animation)));
 }
 
 bool articulated_t::play_count(const string_t& clip, double offset, int count) {
   if (!player_) return false;
-  const articulated::animation_t animation = choose(clip);
+  const articulated::AnimationHandle animation = choose(clip);
   const double b = animation_length(animation);
   normalise_count(b, offset, count);
   if (count > 0 && offset < b) {
     remaining_ = count;
-    player_->loop_callback = [this] {
+    // Each end the player reports counts down; the clip goes on from the overshoot while any is left.
+    player_->EndHook = [this](const std::shared_ptr<articulated::CArticulated>&, double overshoot) {
       if (--remaining_ > 0) {
-        player_->SetAnimation(current_, false, wrapped_offset(player_->Time(), animation_length(current_)));
+        player_->SetAnimation(current_, false, wrapped_offset(overshoot, animation_length(current_)));
         return;
       }
       stop();
@@ -100,14 +109,14 @@ bool articulated_t::play_count(const string_t& clip, double offset, int count) {
     return start(animation, false, offset);
   }
   remaining_ = 0;
-  player_->loop_callback = [this] { stop(); };
+  player_->EndHook = [this](const std::shared_ptr<articulated::CArticulated>&, double) { stop(); };
   return start(animation, false, std::nextafter(b, INFINITY));
 }
 
 void articulated_t::stop() {
   playing = false;
   if (!player_) return;
-  player_->loop_callback = nullptr;
+  player_->EndHook = nullptr;
   player_->playing = false;
 }
 
@@ -120,36 +129,55 @@ void articulated_t::apply(const render::pass_context_t&, const D3DXVECTOR3& posi
   if (!player_) return;
   if (facing_.test(*this, scene_camera_yaw()) && !clip_.empty()) {
     // Another direction: the new variant at the same frame.
-    const articulated::animation_t animation = player_->FindAnimation(facing_.clip_name(clip_, name_form_).c_str());
-    if (animation && player_->SetAnimation(animation, !player_->loop_callback, player_->Time())) current_ = animation;
+    const articulated::AnimationHandle animation = player_->FindAnimation(facing_.clip_name(clip_, name_form_).c_str());
+    if (animation && player_->SetAnimation(animation, player_->looping, player_->time)) current_ = animation;
   }
   if (!(std::isnan(angle) && std::isnan(angle_)) && (!angle_set_ || angle != angle_)) {
     angle_ = angle;
     angle_set_ = true;
-    player_->SetAngle(angle);
+    // No angle: the figure stands unturned.
+    player_->rotation = std::isnan(angle) ? 0.0f : angle;
+    player_->transformDirty = true;
   }
-  player_->SetColour(colour);
+  player_->SetColor(colour);
   position_ = position;
   scale_x_ = scale_x, scale_y_ = scale_y;
-  player_->SetPosition(position);
+  player_->SetPosition(position.x, position.y, position.z);
   player_->SetScale(scale_x, scale_y);
-  player_->SetMirror(mirror);
-  player_->UpdateRect(rect_);
+  if (player_->flipH != mirror) {
+    player_->flipH = mirror;
+    player_->transformDirty = true;
+  }
+  // The screen rectangle, the figure counting as hidden while the colour's alpha is 0.
+  const bool visible = player_->parts.visible;
+  player_->parts.visible = (colour >> 24) != 0;
+  rect_ = player_->GetBounds(nullptr, {});
+  player_->parts.visible = visible;
 }
 
 void articulated_t::draw_steps(const std::vector<int>& steps, DWORD alpha_ref, const lift_transform_t* lift) {
-  const D3DXVECTOR3 position = lift ? lift->position : position_;
-  D3DXMATRIX scaling, translation;
-  D3DXMatrixScaling(&scaling, lift ? lift->scale_x : scale_x_, lift ? lift->scale_y : scale_y_, 1.0f);
-  D3DXMatrixTranslation(&translation, position.x, position.y, position.z);
-  if (lift) player_->SetPosition(position), player_->SetScale(lift->scale_x, lift->scale_y);
-  articulated::CExternalTransformRenderPreprocess3D preprocess(scaling * translation);
-  preprocess.alpha_ref = alpha_ref;
+  if (lift) {
+    player_->SetPosition(lift->position.x, lift->position.y, lift->position.z);
+    player_->SetScale(lift->scale_x, lift->scale_y);
+  }
   const graphic::render_state_scope_t fog(D3DRS_FOGENABLE, FALSE);
-  player_->drawing = true;
-  player_->Draw(preprocess, steps);
-  player_->drawing = false;
-  if (lift) player_->SetPosition(position_), player_->SetScale(scale_x_, scale_y_);
+  // Alpha-tested draws keep the transparent pixels out of the depth buffer.
+  const graphic::render_state_scope_t alpha_test(D3DRS_ALPHATESTENABLE, TRUE);
+  const graphic::render_state_scope_t alpha_func(D3DRS_ALPHAFUNC, D3DCMP_GREATER);
+  const graphic::render_state_scope_t alpha_zero(D3DRS_ALPHAREF, 0);
+  player_->parts.visible = true;
+  articulated::ViewCapture view;
+  articulated::capture_view(view);
+  const articulated::Bounds bounds = player_->GetBounds(&view, {});
+  {
+    articulated::CExternalTransformRenderPreprocess3D scope(view, bounds, static_cast<int>(alpha_ref));
+    player_->Draw(scope, steps);
+  }
+  player_->parts.visible = false;
+  if (lift) {
+    player_->SetPosition(position_.x, position_.y, position_.z);
+    player_->SetScale(scale_x_, scale_y_);
+  }
 }
 
 void articulated_t::draw(const render::pass_context_t& context, int alpha, const render_param_t& puppet) {

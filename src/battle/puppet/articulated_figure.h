@@ -1,7 +1,8 @@
-// The SpriteStudio figure: a puppet shown by a SpriteStudio project. It names and chooses its clips
-// by direction like the sprite figure, counts repeats through the player's loop callback, and draws
-// through an outside-transform preprocess by draw steps. While the player is not built, Create
-// answers null and the figure answers false, 0 or nothing.
+// The SpriteStudio figure: a puppet shown by a SpriteStudio project through the articulated player.
+// It names and chooses its clips by direction like the sprite figure, counts repeats through the
+// player's end hook, and draws by blend kinds through an external-transform render preprocess, the
+// player placing itself upright in the 3D scene from its anchor and unit size. Without a player (a
+// project that did not load) the figure answers false, 0 or nothing.
 #pragma once
 
 #include <memory>
@@ -40,16 +41,16 @@ class articulated_t final : public holder_t {
   int remaining() const { return remaining_; }
 
  private:
-  articulated::animation_t choose(const string_t& clip);
-  bool start(const articulated::animation_t& animation, bool loop, double start);
+  articulated::AnimationHandle choose(const string_t& clip);
+  bool start(const articulated::AnimationHandle& animation, bool loop, double start);
   void draw_steps(const std::vector<int>& steps, DWORD alpha_ref, const lift_transform_t* lift);
 
   int name_form_;
   std::shared_ptr<articulated::CArticulated> player_;
-  articulated::animation_t current_;
+  articulated::AnimationHandle current_;
   facing_t facing_;
   std::string clip_;
-  RECT rect_{};
+  articulated::Bounds rect_;
   D3DXVECTOR3 position_{0, 0, 0};
   float scale_x_ = 1.0f, scale_y_ = 1.0f;
   float angle_ = 0.0f;
@@ -60,6 +61,6 @@ class articulated_t final : public holder_t {
 
 // Seconds of a SpriteStudio animation: frames / frames per second, at least the smallest normal
 // double; 0 for none.
-double animation_length(const articulated::animation_t& animation);
+double animation_length(const articulated::AnimationHandle& animation);
 
 }  // namespace sorvane::puppet
