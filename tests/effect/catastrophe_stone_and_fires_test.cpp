@@ -11,6 +11,9 @@
 #include "effect/catalogue/fades_and_lights.h"
 #include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/catalogue_fixture.h"
+#include "field/field_map.h"
+#include "field/model.h"
+#include "meshgen/mesh_source.h"
 
 namespace {
 
@@ -87,6 +90,36 @@ TEST_F(CatastropheStoneAndFires, AStoneWithoutItsMeshEndsAtItsFirstUpdate) {
   auto* stone = new efEffect::CCatasStone("effect\\no_such_stone", &scale, &kLanding, 10.0f, 0.0f, 2.0);
   EXPECT_FALSE(stone->loaded);
   EXPECT_EQ(Drive(stone, 0.01, 1.0), 0.0);
+}
+
+TEST_F(CatastropheStoneAndFires, AStoneRisesFasterAndFasterByKWhileItTurnsBySpin) {
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(meshgen::BuildXFile("box b -1 -1 -1 1 1 1\n", meshgen::XForm::kText, &bytes, &error)) << error;
+  WriteFile("mesh/effect/test_stone.x", bytes);
+  const D3DXVECTOR3 scale(2, 3, 2);
+  auto* stone = new efEffect::CCatasStone("effect\\test_stone", &scale, &kLanding, 40.0f, 1.5f, 2.0);
+  ASSERT_TRUE(stone->loaded);
+  CModel* model = stone->mesh.model->model;
+  // Invisible (scaled to nothing) until its first update.
+  EXPECT_FLOAT_EQ(model->world._11, 0.0f);
+  EXPECT_TRUE(stone->Update(0.0));
+  EXPECT_FLOAT_EQ(model->world._42, kLanding.y);
+  struct row_t {
+    double time;
+    float height;
+  };
+  for (const row_t& r : {row_t{0.5, 2.5f}, {1.0, 10.0f}, {1.5, 22.5f}}) {
+    stone->time = r.time;
+    EXPECT_TRUE(stone->Update(0.5));
+    EXPECT_NEAR(stone->current.y, kLanding.y + r.height, 1e-4f) << r.time;
+    EXPECT_NEAR(model->world._42, kLanding.y + r.height, 1e-4f);
+    EXPECT_FLOAT_EQ(model->world._41, kLanding.x);
+    EXPECT_NEAR(stone->current_angle - stone->start_angle, 1.5f * static_cast<float>(r.time / 2.0), 1e-5f);
+  }
+  stone->time = 2.0;
+  EXPECT_FALSE(stone->Update(0.5));
+  delete stone;
 }
 
 TEST_F(CatastropheStoneAndFires, TheFireRainFallsUnderTheLookAtPointWhateverTheCommandsPlace) {
