@@ -83,6 +83,11 @@ TEST_F(SampleBattleRows, EffectEntriesNameTheSpellTheRemovalFlashAndTheAuras) {
   for (const std::int32_t key : {11, 32, 35, 36, 37, 38, 39, 40, 41})
     EXPECT_TRUE(sorvane::data::find_singly_record(key)) << key;
   EXPECT_EQ(sorvane::data::find_singly_record(41)->effect, 65536);
+  // The hit marks of the basic attack: a plain hit's mark and a critical hit's wind blast.
+  ASSERT_TRUE(sorvane::data::find_singly_record(52));
+  EXPECT_EQ(sorvane::data::find_singly_record(52)->effect, 12);
+  ASSERT_TRUE(sorvane::data::find_singly_record(50));
+  EXPECT_EQ(sorvane::data::find_singly_record(50)->effect, 57);
   EXPECT_EQ(log().find("error"), std::string::npos) << log();
 }
 

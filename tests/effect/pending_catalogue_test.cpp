@@ -1,6 +1,7 @@
 // The catalogues' pending factories as the game links them: each id with a factory not built yet
 // logs one line, once, and makes nothing; ids outside the table share one line; the ids made of
-// toolkit pieces alone and those of the built part of the catalogue log nothing and play.
+// toolkit pieces alone and those of the built part of the catalogue log nothing and play (the built
+// persistent ones hand their effect back).
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -16,14 +17,25 @@
 namespace {
 
 // The ids the built part of the catalogue serves: screen fades and lights, smoke and explosions,
-// status and skill circles, orb rings, hits and blood.
+// status and skill circles, orb rings, hits and blood; wind, ground flames, fire shots and fireballs,
+// fire breath and bursts, and the fire rain.
 const std::set<int> kBuilt = [] {
-  std::set<int> ids{12,  18,  139, 140, 154, 160, 161, 162, 163, 165, 166, 167, 169, 170,
-                    171, 173, 174, 373, 505, 506, 510, 511, 512, 582, 595, 596, 606, 681};
+  std::set<int> ids{12,  18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160,
+                    161, 162, 163, 165, 166, 167, 169, 170, 171, 173, 174, 339, 340, 341, 373,
+                    382, 462, 505, 506, 510, 511, 512, 582, 595, 596, 606, 648, 681};
+  for (int id = 110; id <= 126; ++id) ids.insert(id);
+  for (int id = 216; id <= 219; ++id) ids.insert(id);
   for (int id = 290; id <= 302; ++id) ids.insert(id);
   for (int id = 480; id <= 490; ++id) ids.insert(id);
   for (int id = 492; id <= 503; ++id) ids.insert(id);
   for (int id = 568; id <= 572; ++id) ids.insert(id);
+  return ids;
+}();
+
+// The built ids whose effect goes back to the dispatcher's caller.
+const std::set<int> kPersistentBuilt = [] {
+  std::set<int> ids{96, 97, 98, 142, 143, 158};
+  for (int id = 110; id <= 126; ++id) ids.insert(id);
   return ids;
 }();
 
@@ -49,7 +61,13 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     for (int id = 1; id <= 695; ++id) {
       EffectCommand c;
       c.id = id;
-      EXPECT_EQ(CreateEffectFromCommand(c), nullptr) << id;
+      CEffect* made = CreateEffectFromCommand(c);
+      if (kPersistentBuilt.contains(id)) {
+        EXPECT_NE(made, nullptr) << id;
+        delete made;
+      } else {
+        EXPECT_EQ(made, nullptr) << id;
+      }
       // Nothing but the batchers of toolkit particles is in the registry, except after the ids the
       // built part of the catalogue serves (their emitters are checked by their own tests).
       if (!kBuilt.contains(id))

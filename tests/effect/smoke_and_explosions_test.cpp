@@ -14,7 +14,7 @@
 
 namespace {
 
-const D3DXVECTOR3 kCentre(2, 0, -1);
+const D3DXVECTOR3 kBlastCentre(2, 0, -1);
 
 class SmokeAndExplosions : public effect_fixture::CatalogueEnv {};
 
@@ -30,7 +30,7 @@ TEST_F(SmokeAndExplosions, AnExplosionLastsATenthOfItsSizeUpToPointEightAndPlays
                          {485, 0.8, 13, 6.5f, 0xFF643296u},
                          {490, 0.5, 5, 3, 0xFF969632u}}) {
     clear_sound_cue_map();
-    EXPECT_EQ(Play(r.id, kCentre), nullptr);
+    EXPECT_EQ(Play(r.id, kBlastCentre), nullptr);
     EXPECT_FALSE(IsSoundCueFree("ef060")) << r.id;
     EXPECT_FALSE(IsSoundCueFree("ef061")) << r.id;
     efEffect::CExplode* explode = Only<efEffect::CExplode>();
@@ -50,7 +50,7 @@ TEST_F(SmokeAndExplosions, AnExplosionLastsATenthOfItsSizeUpToPointEightAndPlays
 }
 
 TEST_F(SmokeAndExplosions, AnExplosionShorterThanItsIntervalLivesUntilItsFirstPuffs) {
-  efEffect::CExplode* explode = MakeExplode(kCentre, false, 1.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 0, true, 0.03);
+  efEffect::CExplode* explode = MakeExplode(kBlastCentre, false, 1.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 0, true, 0.03);
   ASSERT_NE(explode, nullptr);
   EXPECT_EQ(explode->particle_mask, 1u);
   EXPECT_TRUE(explode->Update(0.0));
@@ -65,18 +65,18 @@ TEST_F(SmokeAndExplosions, AnExplosionShorterThanItsIntervalLivesUntilItsFirstPu
   const auto puffs = Held(5);
   ASSERT_EQ(puffs.size(), 4u);
   for (const CBillboard* b : puffs) {
-    EXPECT_EQ(b->base.position, kCentre);
+    EXPECT_EQ(b->base.position, kBlastCentre);
     EXPECT_EQ(b->update_mask, 1u);
     EXPECT_TRUE(b->depth_test);
     EXPECT_EQ(b->current.colour >> 24, 0u);
   }
   delete explode;
   // A duration of 0 ends at once.
-  EXPECT_FALSE(MakeExplode(kCentre, true, 1, 0, 1, 0xFFFFFFFFu, 0, true, 0.0)->Update(0.0));
+  EXPECT_FALSE(MakeExplode(kBlastCentre, true, 1, 0, 1, 0xFFFFFFFFu, 0, true, 0.0)->Update(0.0));
 }
 
 TEST_F(SmokeAndExplosions, ASmokeStepOfATenthMakesSixOrSevenPuffsOnOneRing) {
-  auto* smoke = new efEffect::CSmoke(kCentre, 1.0f, 0.0f, 3.0f, 0xA0F0F0F0u, nullptr, 0.015);
+  auto* smoke = new efEffect::CSmoke(kBlastCentre, 1.0f, 0.0f, 3.0f, 0xA0F0F0F0u, nullptr, 0.015);
   smoke->Update(0.0);
   smoke->time = 0.1;
   EXPECT_TRUE(smoke->Update(0.1));
@@ -84,14 +84,14 @@ TEST_F(SmokeAndExplosions, ASmokeStepOfATenthMakesSixOrSevenPuffsOnOneRing) {
   EXPECT_GE(puffs.size(), 6u);
   EXPECT_LE(puffs.size(), 7u);
   for (const CBillboard* b : puffs) {
-    const D3DXVECTOR3 d = b->base.position - kCentre;
+    const D3DXVECTOR3 d = b->base.position - kBlastCentre;
     EXPECT_NEAR(std::hypot(d.x, d.z), 0.5f, 1e-5f);  // a sixth of the way to 3
     EXPECT_EQ(d.y, 0.0f);
   }
   // It ends at 0.6 s whatever its interval; an interval of 0 makes nothing.
   EXPECT_NEAR(Drive(smoke, 0.1, 5.0), 0.6, 1e-9);
   ClearAllEffects();
-  auto* idle = new efEffect::CSmoke(kCentre, 1.0f, 0.0f, 3.0f, 0xA0F0F0F0u, nullptr, 0.0);
+  auto* idle = new efEffect::CSmoke(kBlastCentre, 1.0f, 0.0f, 3.0f, 0xA0F0F0F0u, nullptr, 0.0);
   EXPECT_NEAR(Drive(idle, 0.1, 5.0), 0.6, 1e-9);
   EXPECT_EQ(HeldEverywhere(), 0u);
 }
@@ -99,7 +99,7 @@ TEST_F(SmokeAndExplosions, ASmokeStepOfATenthMakesSixOrSevenPuffsOnOneRing) {
 TEST_F(SmokeAndExplosions, TheLateSmokeOfId140StartsTwoThirdsOut) {
   EffectCommand c;
   c.id = 140;
-  c.position = kCentre;
+  c.position = kBlastCentre;
   c.scale = 3.0f;
   c.value = std::bit_cast<std::uint32_t>(0.5f);
   CreateEffectFromCommand(c);
@@ -119,7 +119,7 @@ TEST_F(SmokeAndExplosions, TheLateSmokeOfId140StartsTwoThirdsOut) {
 
 TEST_F(SmokeAndExplosions, InwardStreaksStartFullAndShrinkOutwardOnesGrowFromNothing) {
   for (bool inward : {true, false}) {
-    auto* gather = new efEffect::CConcentrate(kCentre, 4.0f, 1.0f, 0xFFFFFFFFu, 0, 6, 0.5, 0.05);
+    auto* gather = new efEffect::CConcentrate(kBlastCentre, 4.0f, 1.0f, 0xFFFFFFFFu, 0, 6, 0.5, 0.05);
     gather->inward = inward;
     gather->Update(0.0);
     gather->time = 0.05;
@@ -144,7 +144,7 @@ TEST_F(SmokeAndExplosions, InwardStreaksStartFullAndShrinkOutwardOnesGrowFromNot
 }
 
 TEST_F(SmokeAndExplosions, ASmokeBallAtSpeedTwoEmitsEveryHundredthForHalfASecond) {
-  auto* ball = new efEffect::CSmokeBall(kCentre, 2.0);
+  auto* ball = new efEffect::CSmokeBall(kBlastCentre, 2.0);
   EXPECT_FALSE(IsSoundCueFree("ef072"));
   const double ended = Drive(ball, 0.01, 5.0);
   EXPECT_GE(ended, 0.5 - 1e-9);
@@ -154,7 +154,7 @@ TEST_F(SmokeAndExplosions, ASmokeBallAtSpeedTwoEmitsEveryHundredthForHalfASecond
 }
 
 TEST_F(SmokeAndExplosions, TheBlueThunderBallAndItsCue) {
-  Play(488, kCentre);
+  Play(488, kBlastCentre);
   EXPECT_FALSE(IsSoundCueFree("ef153"));
   const CThunderBall* ball = Only<CThunderBall>();
   ASSERT_NE(ball, nullptr);
@@ -172,13 +172,13 @@ TEST_F(SmokeAndExplosions, EmissionTotalsDoNotChangeWithTheStep) {
   };
   const row_t rows[] = {
       {"explosion 482",
-       [] { return new efEffect::CExplode(kCentre, 6.5f, 0, 13, false, 0xFFC85032u, ~0u, false, 0.8); }},
-      {"ball explosion", [] { return MakeExplode(kCentre, true, 2, 1, FLT_MAX, 0xFFC85032u, 0, true, 0.5); }},
-      {"smoke", [] { return new efEffect::CSmoke(kCentre, 1, 0, 3, 0xA0F0F0F0u, nullptr, 0.012); }},
-      {"concentrate", [] { return new efEffect::CConcentrate(kCentre, 3, 1, 0xFFFFFFFFu, 0, 5, 0.6, 0.02); }},
-      {"status", [] { return new efEffect::CBatStatus(kCentre, 0x78FFFFFFu, 0x5AFFFFFFu, 5); }},
-      {"magic square", [] { return new efEffect::CMagicSquare(kCentre, 2, 0x506464C8u, 1, 0, 1.0); }},
-      {"smoke ball", [] { return new efEffect::CSmokeBall(kCentre, 1.0); }},
+       [] { return new efEffect::CExplode(kBlastCentre, 6.5f, 0, 13, false, 0xFFC85032u, ~0u, false, 0.8); }},
+      {"ball explosion", [] { return MakeExplode(kBlastCentre, true, 2, 1, FLT_MAX, 0xFFC85032u, 0, true, 0.5); }},
+      {"smoke", [] { return new efEffect::CSmoke(kBlastCentre, 1, 0, 3, 0xA0F0F0F0u, nullptr, 0.012); }},
+      {"concentrate", [] { return new efEffect::CConcentrate(kBlastCentre, 3, 1, 0xFFFFFFFFu, 0, 5, 0.6, 0.02); }},
+      {"status", [] { return new efEffect::CBatStatus(kBlastCentre, 0x78FFFFFFu, 0x5AFFFFFFu, 5); }},
+      {"magic square", [] { return new efEffect::CMagicSquare(kBlastCentre, 2, 0x506464C8u, 1, 0, 1.0); }},
+      {"smoke ball", [] { return new efEffect::CSmokeBall(kBlastCentre, 1.0); }},
   };
   for (const row_t& r : rows) {
     std::size_t totals[2] = {0, 0};

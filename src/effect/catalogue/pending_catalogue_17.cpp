@@ -3,8 +3,6 @@
 #include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/effect_dispatcher.h"
 
-CEffect* SpawnEffect57(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect57"); }
-CEffect* SpawnEffect58(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect58"); }
 CEffect* SpawnEffect69(const D3DXVECTOR3&, const D3DXVECTOR3&, float, bool, float) {
   return sorvane::effect::pending_effect("SpawnEffect69");
 }
@@ -23,11 +21,6 @@ CEffect* SpawnEffect75(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, fl
 CEffect* SpawnEffect76(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect76");
 }
-CEffect* SpawnEffect96(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect96"); }
-CEffect* SpawnEffect97(const EffectCommand&, std::uint32_t, int) {
-  return sorvane::effect::pending_effect("SpawnEffect97");
-}
-CEffect* SpawnEffect98(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect98"); }
 CEffect* SpawnEffect99(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect99"); }
 CEffect* SpawnEffect100(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect100"); }
 CEffect* SpawnEffect101(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect101"); }
@@ -35,41 +28,12 @@ CEffect* SpawnEffect102(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect104(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect104"); }
 CEffect* SpawnEffect105(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect105"); }
 CEffect* SpawnEffect107(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect107"); }
-CEffect* SpawnEffect110(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect110"); }
-CEffect* SpawnEffect111(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect111"); }
-CEffect* SpawnEffect112(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect112"); }
-CEffect* SpawnEffect113(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect113"); }
-CEffect* SpawnEffect114(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect114"); }
-CEffect* SpawnEffect115(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect115"); }
-CEffect* SpawnEffect116(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect116"); }
-CEffect* SpawnEffect117(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect117"); }
-CEffect* SpawnEffect118(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect118"); }
-CEffect* SpawnEffect119(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect119"); }
-CEffect* SpawnEffect120(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect120"); }
-CEffect* SpawnEffect121(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect121"); }
-CEffect* SpawnEffect122(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect122"); }
-CEffect* SpawnEffect123(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect123"); }
-CEffect* SpawnEffect124(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect124"); }
-CEffect* SpawnEffect125(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect125"); }
 CEffect* SpawnEffect127(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect127"); }
 CEffect* SpawnEffect128(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect128"); }
 CEffect* SpawnEffect146(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect146"); }
 CEffect* SpawnEffect149(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect149"); }
-CEffect* SpawnEffect158(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect158"); }
 CEffect* SpawnEffect177(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect177");
-}
-CEffect* SpawnEffect216(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect216");
-}
-CEffect* SpawnEffect217(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect217");
-}
-CEffect* SpawnEffect218(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect218");
-}
-CEffect* SpawnEffect219(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect219");
 }
 CEffect* SpawnEffect271(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect271");
@@ -87,15 +51,11 @@ CEffect* SpawnEffect336(const D3DXVECTOR3&, int, float, int) {
   return sorvane::effect::pending_effect("SpawnEffect336");
 }
 CEffect* SpawnEffect338(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect338"); }
-CEffect* SpawnEffect341(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect341"); }
 CEffect* SpawnEffect342(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect342"); }
 CEffect* SpawnEffect343(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect343"); }
 CEffect* SpawnEffect348(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect348"); }
 CEffect* SpawnEffect349(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect349"); }
 CEffect* SpawnEffect407(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect407"); }
-CEffect* SpawnEffect462(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect462");
-}
 CEffect* SpawnEffect509(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect509"); }
 CEffect* SpawnEffect514(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect514"); }
 CEffect* SpawnEffect515(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect515"); }
@@ -112,7 +72,6 @@ CEffect* SpawnEffect537(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect538(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect538"); }
 CEffect* SpawnEffect539(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect539"); }
 CEffect* SpawnEffect563(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect563"); }
-CEffect* SpawnEffect648(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect648"); }
 CEffect* SpawnEffect649(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect649"); }
 CEffect* SpawnEffect651(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect651"); }
 CEffect* SpawnEffect659(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect659"); }
@@ -129,7 +88,4 @@ CEffect* SpawnLightningRun(const EffectCommand&, bool) { return sorvane::effect:
 
 CEffect* efEffect::NewCHeal(float, float, const D3DXVECTOR3&, std::uint32_t, int, int) {
   return sorvane::effect::pending_effect("efEffect::CHeal");
-}
-CEffect* efEffect::NewCTornado(float, int, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CTornado");
 }
