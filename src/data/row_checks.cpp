@@ -112,8 +112,7 @@ void check_skill_row(std::uint8_t* record, row_report_t& report) {
   // The summons' count sizes a roster (and twice it bounds the draws); the ring is a distance in cells.
   if (kind == kSummonKind) {
     const field_def_t& param = field_named(fields, "param");
-    limit_element<std::int32_t>(record, param, 2, std::numeric_limits<std::int32_t>::min(), kMaxSummonCount, 0,
-                                report);
+    limit_element<std::int32_t>(record, param, 2, std::numeric_limits<std::int32_t>::min(), kMaxSummonCount, 0, report);
     limit_element<std::int32_t>(record, param, 4, -kMaxCellSpan, kMaxCellSpan, 0, report);
   }
   // NaN is an unset real parameter; infinities and runaway values are not.
