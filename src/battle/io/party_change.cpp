@@ -51,9 +51,9 @@ Interface::node_ptr leave_field(system_t& b, unit::valet_unit_t& valet, Interfac
 // The valets that stay take their places around the player as a regroup restoring the saved
 // formation would put them: where the dungeon run keeps a valet's cell it goes back there, any other
 // stands nearest the player. Each turns and moves behind the chain.
-Interface::node_ptr regroup(system_t& b, Interface::node_ptr at) {
+void regroup(system_t& b, Interface::node_ptr at) {
   const std::shared_ptr<unit::player_unit_t> pc = player(b);
-  if (!pc) return at;
+  if (!pc) return;
   static const logic::effect_row_t row = [] {
     logic::effect_row_t r{};
     logic::make_builtin_record(r, 55, false);
@@ -61,7 +61,7 @@ Interface::node_ptr regroup(system_t& b, Interface::node_ptr at) {
     return r;
   }();
   logic::valet_placements_t placements;
-  if (!logic::reposition_valets(placements, *pc, logic::effect_record_t(row.data()))) return at;
+  if (!logic::reposition_valets(placements, *pc, logic::effect_record_t(row.data()))) return;
   Interface::interface_t& ui = b.ui();
   for (const auto& [id, place] : placements) {
     const std::shared_ptr<unit::unit_t> valet = b.find_unit(id);
@@ -72,7 +72,6 @@ Interface::node_ptr regroup(system_t& b, Interface::node_ptr at) {
     at = driver::push(at, ui.turn_actor(id, place.facing, false, false));
     at = driver::push(at, ui.locate_actor(id, {place.x, place.y}));
   }
-  return at;
 }
 
 }  // namespace
