@@ -52,27 +52,32 @@ std::string shown(T value) {
     return format("%g", static_cast<double>(value));
 }
 
-// Each element of a field of type T is limited to [low, high]; NaN becomes `nan_to` (or stays, when
+// Element i of a field of type T is limited to [low, high]; NaN becomes `nan_to` (or stays, when
 // `nan_to` is NaN itself: a field where NaN means "not given").
+template <class T>
+void limit_element(std::uint8_t* record, const field_def_t& field, std::size_t i, T low, T high, T nan_to,
+                   row_report_t& report) {
+  std::uint8_t* at = record + field.offset + i * field.stride;
+  const T value = read_le<T>(at);
+  T taken = value;
+  if constexpr (std::numeric_limits<T>::has_quiet_NaN) {
+    if (std::isnan(value)) {
+      if (std::isnan(nan_to)) return;
+      taken = nan_to;
+    }
+  }
+  if (taken == value && !(value >= low && value <= high)) taken = value < low ? low : high;
+  if (taken == value) return;
+  write_le<T>(at, taken);
+  report.changed(element_name(field, i), shown(value) + " taken as " + shown(taken));
+}
+
+// Each element of a field of type T is limited as by limit_element.
 template <class T>
 void limit_field(std::uint8_t* record, std::span<const field_def_t> fields, std::string_view name, T low, T high,
                  T nan_to, row_report_t& report) {
   const field_def_t& field = field_named(fields, name);
-  for (std::size_t i = 0; i < field.count; ++i) {
-    std::uint8_t* at = record + field.offset + i * field.stride;
-    const T value = read_le<T>(at);
-    T taken = value;
-    if constexpr (std::numeric_limits<T>::has_quiet_NaN) {
-      if (std::isnan(value)) {
-        if (std::isnan(nan_to)) continue;
-        taken = nan_to;
-      }
-    }
-    if (taken == value && !(value >= low && value <= high)) taken = value < low ? low : high;
-    if (taken == value) continue;
-    write_le<T>(at, taken);
-    report.changed(element_name(field, i), shown(value) + " taken as " + shown(taken));
-  }
+  for (std::size_t i = 0; i < field.count; ++i) limit_element<T>(record, field, i, low, high, nan_to, report);
 }
 
 constexpr float kFloatNaN = std::numeric_limits<float>::quiet_NaN();
@@ -90,8 +95,26 @@ void check_unit_row(std::uint8_t* record, row_report_t& report) {
                               report);
 }
 
+// The kinds of effect a skill row may have; any other has no effect class to run it.
+constexpr std::int32_t kMaxSkillKind = 70;
+// The summoning effect: how many units one use may call, and how far from the party it calls them.
+constexpr std::int32_t kSummonKind = 41;
+constexpr std::int32_t kMaxSummonCount = 64;
+
 void check_skill_row(std::uint8_t* record, row_report_t& report) {
   const std::span<const field_def_t> fields = skill_fields;
+  const field_def_t& kind_field = field_named(fields, "kind");
+  const auto kind = read_le<std::int32_t>(record + kind_field.offset);
+  if (kind < 0 || kind > kMaxSkillKind) {
+    write_le<std::int32_t>(record + kind_field.offset, 0);
+    report.changed("kind", format("%d is no effect kind (0 to %d); taken as 0, no effect", kind, kMaxSkillKind));
+  }
+  // The summons' count sizes a roster (and twice it bounds the draws); the ring is a distance in cells.
+  if (kind == kSummonKind) {
+    const field_def_t& param = field_named(fields, "param");
+    limit_element<std::int32_t>(record, param, 2, std::numeric_limits<std::int32_t>::min(), kMaxSummonCount, 0, report);
+    limit_element<std::int32_t>(record, param, 4, -kMaxCellSpan, kMaxCellSpan, 0, report);
+  }
   // NaN is an unset real parameter; infinities and runaway values are not.
   limit_field<float>(record, fields, "fparam", -kMaxStatValue, kMaxStatValue, kFloatNaN, report);
   // An action naming its own skill would run the skill inside itself without end.

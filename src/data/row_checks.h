@@ -46,7 +46,8 @@ row_check_t row_check_of(std::string_view table);
 inline constexpr float kMaxStatValue = 1.0e9f;    // a unit's base stat or an item's amount, either sign
 inline constexpr std::int32_t kMaxUnitSize = 16;  // a unit's side in cells
 inline constexpr std::int32_t kMaxFloorLevel = 9999;
-inline constexpr double kMaxEffectSeconds = 60.0;  // an effect's travel time and time marks
+inline constexpr std::int32_t kMaxCellSpan = 2048;  // a distance in cells, beyond any floor's side
+inline constexpr double kMaxEffectSeconds = 60.0;   // an effect's travel time and time marks
 inline constexpr float kMaxEffectScale = 1000.0f;
 
 }  // namespace sorvane::data

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,6 +310,39 @@ TEST_F(LayersTest, APeriodicCaptureRefreshesEachIntervalAndStopsWithItsLayer) {
   RemoveLayers("SHOT");
   RefreshPeriodicCapture();
   EXPECT_EQ(PeriodicCapture().interval, 0.0);
+}
+
+TEST_F(LayersTest, ACaptureOfNoSizeIsRefusedAndOneBeyondTheLargestTextureIsHeldToIt) {
+  struct Case {
+    double scale;
+    bool made;
+    int width;  // of the layer made
+  } cases[] = {{std::nan(""), false, 0},
+               {-2.0, false, 0},
+               {0.0, false, 0},
+               {std::numeric_limits<double>::infinity(), false, 0},
+               {1e300, true, static_cast<int>(kMaxTextureSide)},
+               {2.0, true, kVirtualWidth * 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    RemoveLayers(nullptr);
+    const HRESULT hr = CaptureLayer("SHOT", nullptr, c.scale, 1);
+    EXPECT_EQ(SUCCEEDED(hr), c.made);
+    CLayer* shot = FindPictureLayer("SHOT");
+    ASSERT_EQ(shot != nullptr, c.made);
+    if (shot != nullptr) {
+      EXPECT_EQ(shot->width, c.width);
+      EXPECT_LE(shot->height, static_cast<int>(kMaxTextureSide));
+    }
+  }
+}
+
+TEST_F(LayersTest, APeriodicCaptureOfATinyIntervalRefreshesOnceAFrame) {
+  ASSERT_GE(CaptureLayer("SHOT", nullptr, 0.5, 1), 0);
+  PeriodicCapture() = periodic_capture_t{"SHOT", 1e-300, 0.0};
+  UpdateLayers(1.0);
+  RefreshPeriodicCapture();  // ends at once, though the frame holds 1e300 intervals
+  EXPECT_LT(PeriodicCapture().timer, 1e-300);
 }
 
 TEST(ScenarioScreenValues, TheCurtainHoldsItsAlphaWithinOpaqueAndClear) {

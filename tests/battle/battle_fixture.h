@@ -69,6 +69,12 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return note("show_log " + std::to_string(serial) + " " + std::string(text.view()));
   }
   std::vector<std::function<void()>> posted;
+  // The residue watchers handed over, in order.
+  std::vector<std::shared_ptr<sorvane::Interface::residue_watcher_t>> watchers;
+  node_ptr watch_residue(const std::shared_ptr<sorvane::Interface::residue_watcher_t>& watcher) override {
+    watchers.push_back(watcher);
+    return note("watch_residue");
+  }
   bool presenting() override { return presenting_now; }
   bool presenting_now = false;
   std::shared_ptr<void> route_drawer(const sorvane::stratum::cell_rect_t& t, int mode) override {

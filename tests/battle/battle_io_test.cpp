@@ -3,8 +3,12 @@
 // operations (refused action codes, the item action skill, dropping and a failed swap).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <deque>
 #include <memory>
 
+#include "battle/actions/small_effects.h"
 #include "battle/io/battle_io.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/range_table.h"
@@ -452,6 +456,28 @@ TEST_F(BattleIo, APartyChangeTakesTheGaugeOfEachValetThatLeftOutOfTheCockpit) {
   }
 }
 
+// The valets that stay after a party change regroup around the player: one whose cell the dungeon
+// run keeps goes back there, any other stands next to the player.
+TEST_F(BattleIo, APartyChangeRegroupsTheValetsThatStay) {
+  const auto pc = enter(open_room, {1, 2});
+  ASSERT_TRUE(pc);
+  const std::pair<int, int> far[] = {{5, 1}, {5, 3}};
+  const auto valets = battle_test::add_party_valets(*battle, 2, [&far](int i, sorvane::battle::unit::unit_make_t& m) {
+    m.x = far[i].first;
+    m.z = far[i].second;
+  });
+  auto& saved = sorvane::data::dungeon().get_mutable().valet_map;
+  saved.clear();
+  saved[valets[1]->valet_id] = {static_cast<std::uint32_t>(sorvane::stratum::to_grid_no({3, 3})), 6};
+  io_t io(battle, scene);
+  EXPECT_EQ(io.apply_party(nullptr, {data_test::valet_a, data_test::valet_b}, {data_test::valet_b, data_test::valet_a}),
+            io_t::done_turn_taken);
+  EXPECT_EQ(std::max(std::abs(valets[0]->x - pc->x), std::abs(valets[0]->z - pc->z)), 1) << "next to the player";
+  EXPECT_EQ((cell{valets[1]->x, valets[1]->z}), (cell{3, 3})) << "its kept cell";
+  EXPECT_EQ(valets[1]->dir, 6);
+  saved.clear();
+}
+
 TEST_F(BattleIo, TheWholeSetSummonNeedsTheDungeonsSetToBeTheActiveValets) {
   constexpr std::int32_t set_summon = 0x10000900;
   constexpr std::int32_t other_summon = 0x10000901;
@@ -558,6 +584,40 @@ TEST_F(BattleIo, AnAppraisalIdentifiesThePieceItselfAndRenamesTheFloorsItemsOfIt
     if (call.rfind("footer ", 0) == 0) footers.push_back(call);
   EXPECT_EQ(footers, (std::vector<std::string>{"footer " + std::to_string(lying[0]->id()),
                                                "footer " + std::to_string(lying[1]->id())}));
+}
+
+// An item used on another from the menu (as a transfer sends a belonging away) hands that other item
+// to the use: it is noted for the player and the acting item, so the use's own message takes it (and
+// names it), while an item handed to a use without a message waits for its window to pass.
+TEST_F(BattleIo, TheItemHandedOverToAnItemsUseIsTakenByItsMessage) {
+  constexpr std::int32_t courier = 0x10000046;  // an item whose own skill row writes message 600
+  constexpr std::int32_t mute = 0x10000047;     // one whose row writes nothing
+  add_unit(data_test::unit(courier, 10).set<std::int32_t>(24, 10));
+  add_unit(data_test::unit(mute, 10).set<std::int32_t>(24, 10));
+  const auto row = [](std::int32_t id, std::int32_t kind) {
+    return data_test::record_t(84, id)
+        .set<std::int32_t>(16, 0x220000F6)  // on the user's own cell
+        .set<std::int32_t>(28, kind)
+        .set<std::int32_t>(32, 600);
+  };
+  put_table("btSkill", 84, {row(courier, 69), row(mute, 0)});
+  sorvane::data::reset_record_tables();
+  std::deque<sorvane::battle::logic::item_event_t>& events = sorvane::battle::logic::recent_item_events();
+  events.clear();
+  const auto pc = enter(open_room, {2, 2});
+  ASSERT_TRUE(pc);
+  const item_t sent = data_test::items_test_t::make(data_test::potion);
+  belongings() = list_of({data_test::items_test_t::make(courier, 2), data_test::items_test_t::make(mute, 2)});
+  io_t io(battle, scene);
+  EXPECT_EQ(io.use_item(1, nullptr, nullptr, &sent), io_t::done_turn_taken);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events.front().who, pc->id());
+  EXPECT_EQ(events.front().what, mute);
+  events.clear();
+  EXPECT_EQ(io.use_item(0, nullptr, nullptr, &sent), io_t::done_turn_taken);
+  EXPECT_TRUE(events.empty()) << "the message took it";
+  EXPECT_EQ(io.use_item(0, nullptr, nullptr, nullptr), io_t::done_turn_taken);
+  EXPECT_TRUE(events.empty()) << "nothing handed over, nothing noted";
 }
 
 TEST_F(BattleIo, TheRulesEnginesItemEntriesAnswerThroughAQueryObjectOverTheBattle) {

@@ -133,6 +133,24 @@ TEST_F(interface_test_t, ResiduumOutlivesItsActorForTwoSweeps) {
   EXPECT_EQ(impl.find_informer(5), nullptr);
 }
 
+// A move's residue watch is a step of the sweep, taken when the presentation reaches it.
+TEST_F(interface_test_t, TheResidueWatchAgesTheResiduaWhenItsNodeRuns) {
+  auto actor = actor_test::make_actor(impl, 5, D3DXVECTOR3(1.0f, 2.0f, 3.0f));
+  impl.insert_actor(actor);
+  actor.reset();
+  driver::push_into(impl.primary, ui.erase_actor(5));
+  const auto watcher = std::make_shared<Interface::residue_watcher_t>();
+  const Interface::node_ptr watch = ui.watch_residue(watcher);
+  ASSERT_TRUE(watch);
+  EXPECT_EQ(watcher->steps, 0u) << "nothing happens before the node runs";
+  ui.sweep_actors();
+  ui.sweep_actors();
+  ASSERT_NE(impl.find_informer(5), nullptr);
+  driver::push_into(impl.primary, watch);
+  EXPECT_EQ(watcher->steps, 1u);
+  EXPECT_EQ(impl.find_informer(5), nullptr);
+}
+
 TEST(interface_teardown_test, ActorsLeftOnTheFieldWriteTheirResidua) {
   core::core_t core;
   interface_test::test_layer_t layer;

@@ -137,15 +137,19 @@ TEST_F(MotionTable, TimingMarksPlaceTheEntriesThatFollow) {
 // unknown part is left out, and one line for the motion says each.
 TEST_F(MotionTable, DamagedStepsAndPartsAreClampedOrLeftOutWithOneLine) {
   const act::motion_t m =
-      motion(R"(["a", [0x200, 1e308], [3, "late"], [0xFF, 1], [16, 1e30], [0x400, nan], [3, "x"]])");
+      motion(R"(["a", [0x200, 1e308], [3, "late"], [0xFF, 1], [16, 1e30], [0x400, nan], [3, "x"], [4, -2147483648]])");
   EXPECT_EQ(m.parts.at(0x200).at(1.0e6).size(), 2u);  // the sound and the blow
-  EXPECT_EQ(m.parts.at(0x400).at(0.0).size(), 1u);
+  ASSERT_EQ(m.parts.at(0x400).at(0.0).size(), 2u);    // the sound and the hit mark, which marks nothing
+  const auto* mark = dynamic_cast<const act::hitmark_t*>(m.parts.at(0x400).at(0.0).back().get());
+  ASSERT_NE(mark, nullptr);
+  EXPECT_EQ(mark->kind, 0);
   const auto* blow = dynamic_cast<const act::blow_t*>(m.parts.at(0x200).at(1.0e6).back().get());
   ASSERT_NE(blow, nullptr);
   EXPECT_EQ(blow->speed, 1.0e6f);
   const std::string said =
       "battle\\btMotion: motion 1 variant 0: a step's time 1e+308 taken as 1e+06; a part of the unknown type 255 "
-      "left out; an argument 1e+30 taken as 1e+06; a step's time nan taken as 0";
+      "left out; an argument 1e+30 taken as 1e+06; a step's time nan taken as 0; a hit mark -2147483648 names no "
+      "row; taken as 0";
   EXPECT_NE(log().find(said), std::string::npos) << log();
 }
 

@@ -321,6 +321,19 @@ TEST_F(ScenePlay, WithTheGridKeyHeldTheKeysMoveOnlyDiagonally) {
   EXPECT_EQ(hero->z, 3);
 }
 
+TEST_F(ScenePlay, EveryMoveHandsTheBattlesResidueWatcherToTheInterfaceAndAStayNone) {
+  put_player({2, 2});
+  settle();
+  make_node();
+  const auto& watchers = dynamic_cast<battle_test::recording_interface_t&>(battle->ui()).watchers;
+  ASSERT_TRUE(node->run_command(input, {command_move, 2}));
+  ASSERT_TRUE(node->run_command(input, {command_still, -1}));
+  ASSERT_TRUE(node->run_command(input, {command_move, 6}));
+  ASSERT_EQ(watchers.size(), 2u);
+  EXPECT_EQ(watchers[0], battle->residue_watcher()) << "one watcher, the battle's own";
+  EXPECT_EQ(watchers[1], battle->residue_watcher());
+}
+
 TEST_F(ScenePlay, AnItemPassedOverStaysAndOneStoppedOnIsPickedUp) {
   const auto hero = put_player({3, 2});
   make_node();

@@ -96,6 +96,41 @@ TEST_F(RowChecks, DamagedRowsAreClampedOrLeftOutWithOneLineEach) {
        [](const std::uint8_t* row) {
          return at<float>(row, 52) == kMaxStatValue && std::isnan(at<float>(row, 56)) && at<std::int32_t>(row, 12) == 0;
        }},
+      {"skill of kind 2^31 - 1: no effect kind",
+       "btSkill",
+       table_id::skill,
+       84,
+       [](record_t& r) { r.set<std::int32_t>(28, 2147483647).set<std::int32_t>(32, INT32_MIN); },
+       true,
+       {"btSkill", "kind 2147483647 is no effect kind (0 to 70); taken as 0"},
+       [](const std::uint8_t* row) {
+         return at<std::int32_t>(row, 28) == 0 && at<std::int32_t>(row, 32) == INT32_MIN;
+       }},
+      {"summons of INT_MAX units on a ring of INT_MIN cells",
+       "btSkill",
+       table_id::skill,
+       84,
+       [](record_t& r) {
+         r.set<std::int32_t>(28, 41).set<std::int32_t>(40, 2147483647).set<std::int32_t>(48, INT32_MIN);
+       },
+       true,
+       {"btSkill", "param[2] 2147483647 taken as 64", "param[4] -2147483648 taken as -2048"},
+       [](const std::uint8_t* row) {
+         return at<std::int32_t>(row, 40) == 64 && at<std::int32_t>(row, 48) == -kMaxCellSpan;
+       }},
+      {"summons' unset parameters and a limit of INT_MAX pass",
+       "btSkill",
+       table_id::skill,
+       84,
+       [](record_t& r) {
+         r.set<std::int32_t>(28, 41).set<std::int32_t>(32, -1).set<std::int32_t>(40, 6).set<std::int32_t>(44,
+                                                                                                          2147483647);
+       },
+       true,
+       {},
+       [](const std::uint8_t* row) {
+         return at<std::int32_t>(row, 40) == 6 && at<std::int32_t>(row, 44) == 2147483647;
+       }},
       {"floor with -128 enemies and level INT_MIN",
        "btFloor",
        table_id::floor,

@@ -1,7 +1,7 @@
 // The game headless over hostile game folders that used to run without end: a scene's particles at a
 // rate of 1e140 with the prewarm, a floor whose field text asks for 2^31 − 1 glare steps and a camera
-// at 1e39, and a btRoom row with the generator's largest plan. Each run ends by itself within the
-// test runner's time budget (this program's ctest TIMEOUT), with the refusal in its log.
+// at 1e39, a btRoom row with the generator's largest plan, and a battle started without a player. Each run ends by
+// itself within the test runner's time budget (this program's ctest TIMEOUT), with the refusal in its log.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,15 +17,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The run of a copy of the sample whose first script is `trial`, after `prepare` changed the copy.
+// The run of a copy of the sample whose first script is `trial`, after `prepare` changed the copy,
+// fed the timed events of `input` when it is not empty.
 e2e::game_run_t run_trial(const std::string& name, const std::string& trial, int frames,
-                          const std::function<void(const fs::path& game)>& prepare = {}) {
+                          const std::function<void(const fs::path& game)>& prepare = {},
+                          const std::string& input = {}) {
   const fs::path home = e2e::fresh_home(name);
   const fs::path game = e2e::sample_game_with_trial(home, trial);
   if (prepare) prepare(game);
-  return e2e::run_game({"--headless", "--backend", "null", "--game", game.string(), "--fixed-step", "0.0333333",
-                        "--frames", std::to_string(frames)},
-                       home);
+  std::vector<std::string> args = {"--headless", "--backend",   "null",
+                                   "--game",     game.string(), "--fixed-step",
+                                   "0.0333333",  "--frames",    std::to_string(frames)};
+  if (!input.empty()) {
+    std::ofstream(home / "input.txt", std::ios::binary) << input;
+    args.insert(args.end(), {"--input", (home / "input.txt").string()});
+  }
+  return e2e::run_game(args, home);
 }
 
 // The sample's player on the 5 x 5 floor 0x24000005 (the field of mesh\map\cave\Cave02), one enemy.
@@ -102,6 +109,29 @@ TEST(HostileRun, ABtRoomRowOfTheLargestPlanIsRefusedBeforeTheFloorIsMade) {
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(e2e::logged_in_order(run.log, {"CreateRogueMap: a plan of 64 x 64 blocks of up to 256 x 256 cells",
                                              "trial: the floor was not built"}));
+}
+
+TEST(HostileRun, ABattleStartedWithoutAPlayerEndsWithTheFallenQuestionAnswered) {
+  const e2e::game_run_t run = run_trial("hostile_no_player", R"(scenario("trial", {
+  top = function()
+    _BTL_InitFloor(0x24000005, 0, 0, false)
+    _BTL_Initialize(false)
+    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
+    _BTL_AddInitialEnemy(0, 1)
+    BTL_Initialized()
+    _BTL_SetActive(true, false)
+    BTL_SetVisible(true)
+    if not _BTL_Run() then print("trial: the opening failed") return end
+    print("trial: the battle runs")
+    coroutine.yield(nil)
+    print("trial: the battle ended")
+  end,
+})
+)",
+                                        250, {}, "150 key press 0x1c\n");  // Enter answers the question
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: the battle runs", "the opening ended without a player unit", "trial: the battle ended"}));
 }
 
 }  // namespace

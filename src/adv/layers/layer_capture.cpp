@@ -1,10 +1,12 @@
 #include "adv/layers/layer_capture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "adv/layers/layer_list.h"
 #include "adv/layers/scenario_screen.h"
 #include "app/shell/screen_geometry.h"
+#include "core/log.h"
 #include "device/d3d/d3d_application.h"
 
 namespace {
@@ -42,7 +44,22 @@ HRESULT CaptureLayer(const char* name, const char* source, double factor, int pr
   if (FAILED(hr)) return hr;
   D3DSURFACE_DESC desc{};
   surface.s->GetDesc(&desc);
-  const auto w = static_cast<UINT>(desc.Width * factor), h = static_cast<UINT>(desc.Height * factor);
+  if (!(factor > 0.0) || !std::isfinite(factor)) {
+    DebugPrintf("_capture: the scale %g is no positive size; nothing is captured", factor);
+    return E_FAIL;
+  }
+  // The copy is a texture: its larger side is held to the largest texture the device makes.
+  D3DCAPS9 caps{};
+  d->GetDeviceCaps(&caps);
+  const double side = std::max(desc.Width, desc.Height) * factor;
+  const double largest = std::min(caps.MaxTextureWidth, caps.MaxTextureHeight);
+  if (side > largest) {
+    const double taken = factor * largest / side;
+    DebugPrintf("_capture: the scale %g makes a picture wider than %g pixels; taken as %g", factor, largest, taken);
+    factor = taken;
+  }
+  const auto w = static_cast<UINT>(std::min(desc.Width * factor, largest));
+  const auto h = static_cast<UINT>(std::min(desc.Height * factor, largest));
   if (w == 0 || h == 0) return E_FAIL;
   CLayerRef layer = CLayerRef::Adopt(new CLayer());
   hr = layer->CreateTexture(w, h, D3DFMT_UNKNOWN, D3DUSAGE_RENDERTARGET);
@@ -78,7 +95,7 @@ void RefreshPeriodicCapture() {
     return;
   }
   if (c.timer < c.interval) return;
-  while (c.timer >= c.interval) c.timer -= c.interval;
+  c.timer = std::fmod(c.timer, c.interval);
   layer->GrabBackBuffer();
 }
 

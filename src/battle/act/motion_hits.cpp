@@ -157,7 +157,7 @@ void damage_t::apply(const node_pair_t& at, run_context_t& context, action_t& ac
   reactions.finish();
 }
 
-hitmark_t::hitmark_t(part_args_t& args) : kind(args.next_int(0)), on_user((args.flags & 0x200000) != 0) {}
+hitmark_t::hitmark_t(part_args_t& args) : kind(args.next_key(0, "a hit mark")), on_user((args.flags & 0x200000) != 0) {}
 
 void hitmark_t::apply(const node_pair_t& at, run_context_t& context, action_t& action, double, const timing_t&,
                       bool) const {

@@ -181,6 +181,13 @@ std::int32_t part_args_t::next_int(std::int32_t fallback) {
   return node ? node->value().get_int(fallback) : fallback;
 }
 
+std::int32_t part_args_t::next_key(std::int32_t fallback, const char* what) {
+  const std::int32_t value = next_int(fallback);
+  if (value >= 0) return value;
+  note(std::string(what) + " " + std::to_string(value) + " names no row; taken as " + std::to_string(fallback));
+  return fallback;
+}
+
 bool part_args_t::next_bool(bool fallback) {
   const vdl::node_t* node = next();
   return node ? node->value().get_bool(fallback) : fallback;

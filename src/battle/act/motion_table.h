@@ -45,6 +45,9 @@ class part_args_t {
       : current(first), end(last), flags(high_flags) {}
 
   std::int32_t next_int(std::int32_t fallback);
+  // An int that names a table row (never negative): a negative one is noted in the motion's line
+  // (as `what`) and yields the default.
+  std::int32_t next_key(std::int32_t fallback, const char* what);
   bool next_bool(bool fallback);
   float next_float(float fallback);
   double next_double(double fallback);

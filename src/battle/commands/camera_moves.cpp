@@ -19,6 +19,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
+#include "core/log.h"
 #include "core/scene/driver.h"
 #include "data/floor_kinds.h"
 #include "data/state/game_variables.h"
@@ -150,6 +151,21 @@ bool look_at_bosses(system_t& battle, int mode, float x, float y, float z, float
   return true;
 }
 
+namespace {
+
+// The scene binding: once the opening has played, the battle gets its scene node (a new one when the
+// stored reference is gone). A battle whose player is gone, or never was, gets one too: only the
+// node's end gives the screen back to the script, and the node asks the fallen question once the
+// battle is quiet without a player.
+void bind_scene(system_t& battle) {
+  if (!battle.scene_link.expired()) return;
+  if (!player(battle))
+    DebugPrintf("battle: the opening ended without a player unit; the fallen question ends the battle");
+  make_main(battle);
+}
+
+}  // namespace
+
 void opening_sequence(system_t& battle) {
   initialized();
   battle.token_a.reset();
@@ -157,7 +173,7 @@ void opening_sequence(system_t& battle) {
   const auto pc = player(battle);
   Interface::battle_interface_t* ui = camera_interface(battle);
   if (!pc || ui == nullptr) {
-    if (ui != nullptr) Interface::wait_drive(*ui->impl, [] {});
+    if (ui != nullptr) Interface::wait_drive(*ui->impl, [battle = &battle] { bind_scene(*battle); });
     return;
   }
   // The floor's name for a while on the secondary driver; its handle's discard takes it away.
@@ -172,11 +188,7 @@ void opening_sequence(system_t& battle) {
   if (battle.general.alert) chain(last, ui->show_alert(true));
   // The radar at once, in the mode the player chose last (0 counts as the small map).
   if (ui->impl->cockpit) ui->impl->cockpit->set_radar(data::get_variable(radar_mode_variable));
-  // The scene binding: once the opening has played, the battle gets its scene node (a new one when
-  // the stored reference is gone) while the player still exists.
-  Interface::wait_drive(*ui->impl, [battle = &battle] {
-    if (battle->scene_link.expired() && player(*battle)) make_main(*battle);
-  });
+  Interface::wait_drive(*ui->impl, [battle = &battle] { bind_scene(*battle); });
   data::floor_info().flag = 1;
 }
 

@@ -165,6 +165,12 @@ node_ptr battle_interface_t::touch_radar(std::vector<stratum::grid_no> cells) {
   });
 }
 void battle_interface_t::sweep_actors() { impl->age_residua(); }
+node_ptr battle_interface_t::watch_residue(const std::shared_ptr<residue_watcher_t>& watcher) {
+  return callback([impl = impl, watcher] {
+    if (watcher) ++watcher->steps;
+    impl->age_residua();
+  });
+}
 std::shared_ptr<radar_t> battle_interface_t::radar() {
   if (!impl->cockpit) return nullptr;
   std::shared_ptr<radar_t> made = impl->cockpit->make_radar();

@@ -62,6 +62,7 @@ class battle_interface_t : public interface_t {
   void update_marker_now() override;
   // Once per turn step: the residua of gone actors age, and those older than two sweeps go.
   void sweep_actors() override;
+  node_ptr watch_residue(const std::shared_ptr<residue_watcher_t>& watcher) override;
   void refresh_field(const std::set<std::int32_t>& unit_ids) override;
   std::vector<std::uint8_t> marker_image() override;
   std::set<std::int32_t> load_markers(const vdl::node_t& document) override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/actions/belongings_lines.h"
+#include "battle/actions/small_effects.h"
 #include "battle/io/battle_io.h"
 #include "battle/logic/condition_advance.h"
 #include "battle/logic/context.h"
@@ -129,6 +130,8 @@ camp::io_t::result_id io_t::perform_item_use(unit::player_unit_t& player, const 
       follow_up = item_message(exchanged_message, {before, after});
     }
   }
+  // The item handed over to the use (the target the menu chose) is the one a message of the use names.
+  if (after != nullptr) logic::note_item_event(player.id(), item.id(), *after);
   const result_id r = perform_player_action(player, input, context);
   if (player.owner() != nullptr) {
     Interface::node_ptr chain = follow_up.empty() ? nullptr : log_secondary(player.owner()->ui(), follow_up);

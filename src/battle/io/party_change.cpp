@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "battle/act/order_run.h"
+#include "battle/actions/effect_record.h"
+#include "battle/actions/valet_regroup.h"
 #include "battle/io/battle_io.h"
 #include "battle/logic/departure.h"
 #include "battle/logic/rule_services.h"
@@ -11,8 +13,11 @@
 #include "battle/services/interface.h"
 #include "battle/system/active_valet.h"
 #include "battle/system/party_order.h"
+#include "battle/system/party_queries.h"
 #include "battle/system/system.h"
+#include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
+#include "core/little_endian.h"
 #include "data/state/dungeon.h"
 
 namespace sorvane::battle {
@@ -41,6 +46,32 @@ Interface::node_ptr leave_field(system_t& b, unit::valet_unit_t& valet, Interfac
   data::dungeon().get_mutable().valet_map.erase(valet.valet_id);
   b.units.erase(valet.id());
   return at;
+}
+
+// The valets that stay take their places around the player as a regroup restoring the saved
+// formation would put them: where the dungeon run keeps a valet's cell it goes back there, any other
+// stands nearest the player. Each turns and moves behind the chain.
+void regroup(system_t& b, Interface::node_ptr at) {
+  const std::shared_ptr<unit::player_unit_t> pc = player(b);
+  if (!pc) return;
+  static const logic::effect_row_t row = [] {
+    logic::effect_row_t r{};
+    logic::make_builtin_record(r, 55, false);
+    write_le<std::int32_t>(r.data() + logic::effect_record_t::param_at, logic::saved_formation_id);
+    return r;
+  }();
+  logic::valet_placements_t placements;
+  if (!logic::reposition_valets(placements, *pc, logic::effect_record_t(row.data()))) return;
+  Interface::interface_t& ui = b.ui();
+  for (const auto& [id, place] : placements) {
+    const std::shared_ptr<unit::unit_t> valet = b.find_unit(id);
+    if (!valet) continue;
+    valet->dir = place.facing;
+    valet->x = place.x;
+    valet->z = place.y;
+    at = driver::push(at, ui.turn_actor(id, place.facing, false, false));
+    at = driver::push(at, ui.locate_actor(id, {place.x, place.y}));
+  }
 }
 
 }  // namespace
@@ -81,6 +112,7 @@ camp::io_t::result_id io_t::apply_party(input_t* input, const std::vector<std::i
     choose_active_valet(*b, false);
     if (slot.id == 0) slot = kept;
 
+    regroup(*b, at);
     if (input != nullptr) input->fresh = 0;
   }
   state_dirty() = 1;

@@ -76,6 +76,8 @@ bool main_t::run_command(inputter::state_t& state, const command_t& command) {
       }
       command_time = GetClockSeconds();
       turn_request.reset();
+      if (interface != nullptr)
+        driver::push(interface->secondary_driver(), interface->watch_residue(system->residue_watcher()));
       on_move(*pc, log_flag, state, command.direction);
       return true;
     case command_still:

@@ -113,6 +113,13 @@ struct warp_t {
   bool arrive = false;
 };
 
+// The battle's residue watcher: every move of the player hands it to the interface, whose node gives
+// it a step when the move's presentation reaches it; a step ages the residua of gone actors, so the
+// marks they leave fade as the player walks on. It counts the steps it was given.
+struct residue_watcher_t {
+  std::uint64_t steps = 0;
+};
+
 class interface_t {
  public:
   virtual ~interface_t() = default;
@@ -288,6 +295,8 @@ class interface_t {
   virtual node_ptr clear_actor_marks() { return nullptr; }
   virtual void refresh_field_display() {}
   virtual void sweep_actors() {}
+  // The node that gives the watcher its step (see residue_watcher_t); none without a display.
+  virtual node_ptr watch_residue(const std::shared_ptr<residue_watcher_t>& /*watcher*/) { return nullptr; }
 
   // A request to run a label of the battle's own script, queued in the script scope when the node
   // runs; `start` is called just before the label starts. An Interface without scripts answers no

@@ -269,6 +269,11 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool hold_allowed = true;
   bool floor_arrival = false;  // set by each floor's entry
   std::shared_ptr<void> fast_forward;
+  // The residue watcher every move of the player hands to the interface, made on first use.
+  const std::shared_ptr<Interface::residue_watcher_t>& residue_watcher() {
+    if (!residue_watcher_) residue_watcher_ = std::make_shared<Interface::residue_watcher_t>();
+    return residue_watcher_;
+  }
   // Whether the scene node holds a pending relocation: while it does the scene is locked, the
   // player's steps are shown as scene moves and confusion spares the player.
   bool main_flag() const;
@@ -282,6 +287,9 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   std::vector<std::weak_ptr<unit::unit_t>> counter_users;
   // The tokens of the retreats under way, each alive until its use's presentation lets it go.
   std::vector<std::weak_ptr<void>> retreat_tokens;
+
+ private:
+  std::shared_ptr<Interface::residue_watcher_t> residue_watcher_;
 };
 
 // The battle object, made through the pre-shared maker; the move streak starts again at 0.
