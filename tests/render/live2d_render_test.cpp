@@ -4,6 +4,7 @@
 // shadow against the colours under them.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -16,6 +17,7 @@
 #include "device/texture/d3d_texture.h"
 #include "l2dc/model_source.h"
 #include "l2dc/model_writer.h"
+#include "live2d/draw/draw_param.h"
 #include "live2d/live2d.h"
 #include "live2d/model/alive2d_model.h"
 #include "live2d/motion/live2d_motion.h"
@@ -145,6 +147,30 @@ TEST_F(Live2DRenderTest, AnIrisPushedPastItsEyeIsClippedByIt) {
   EXPECT_LT(above[2], 0xA0);
   const std::uint8_t* inside = pixel(image, 119, 61);
   EXPECT_LT(inside[0], 0x40) << "the iris inside the eye";
+}
+
+TEST_F(Live2DRenderTest, EveryTechniqueAndPassDrawsTheMeshesAndTheMaskedIrises) {
+  // A blue base colour keeps the iris apart from the eye white in every pass: multiplied, added,
+  // and blended half and half.
+  live2d::DrawParam& param = *model_->draw_param();
+  param.set_base_color(1, 0, 0, 1);
+  for (const bool premultiplied : {false, true}) {
+    for (int pass = 0; pass < 3; ++pass) {
+      param.premultiplied_alpha = premultiplied;
+      param.texture_info(0)->pass_type = pass;
+      param.texture_info(0)->interpolate = 0.5f;
+      const golden::image_t image = draw();
+      const std::uint8_t* face = pixel(image, 128, 78);
+      const std::uint8_t* iris = pixel(image, 112, 64);
+      const std::uint8_t* eye = pixel(image, 105, 64);
+      const auto differ = [](const std::uint8_t* a, const std::uint8_t* b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 40;
+      };
+      const std::uint8_t background[3] = {0x80, 0x80, 0x80};
+      EXPECT_TRUE(differ(face, background)) << premultiplied << " " << pass;
+      EXPECT_TRUE(differ(iris, eye)) << premultiplied << " " << pass;
+    }
+  }
 }
 
 TEST_F(Live2DRenderTest, AMotionTiltsTheHeadOpensTheMouthAndSwingsTheHair) {
