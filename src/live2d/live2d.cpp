@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "live2d/draw/draw_param_d3d.h"
 #include "live2d/id/id.h"
 #include "live2d/io/byte_buffer.h"
 #include "live2d/json/value.h"
@@ -57,6 +58,7 @@ void Live2D::dispose() {
     UtDebug::error("Live2D::dispose() skipped , already disposed.");
     return;
   }
+  DrawParam_D3D::release_shared();
   release_ids();
   delete_json_statics();
   memory::end();

@@ -202,8 +202,8 @@ TEST_F(RuntimeTest, TheSampleCharacterLoadsBuildsAndMovesItsMeshesWithItsParamet
   ASSERT_NE(model, nullptr) << log_;
   live2d::ModelContext& context = *model->model_context();
   EXPECT_EQ(context.parts_count(), 3);
-  EXPECT_EQ(context.base_data_count(), 2);
-  EXPECT_EQ(context.draw_data_count(), 5);
+  EXPECT_EQ(context.base_data_count(), 4);
+  EXPECT_EQ(context.draw_data_count(), 11);
   EXPECT_EQ(model->getPartsOpacity(2), 0) << "the hidden arm";
   model->update();
   const int eye = model->draw_data_index("M_EYE_L");

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/null_backend.h"
@@ -329,6 +332,94 @@ TEST_F(NullDeviceTest, CubeTexturesHaveSixFacesOfLevels) {
   bound->Release();
   dev_->SetTexture(1, nullptr);
   EXPECT_EQ(cube->Release(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The null backend keeping the vertices and layout of the last draw.
+class VertexRecorder : public d3d9::NullBackend {
+ public:
+  HRESULT Draw(d3d9::DeviceState& state, const d3d9::DrawCall& call) override {
+    vertices.assign(call.vertices, call.vertices + static_cast<std::size_t>(call.vertex_count) * call.stride);
+    layout = call.layout;
+    stride = call.stride;
+    return NullBackend::Draw(state, call);
+  }
+  std::vector<std::uint8_t> vertices;
+  d3d9::VertexLayout layout;
+  UINT stride = 0;
+};
+
+TEST(DeviceStreams, ADeclarationOverTwoStreamsDrawsTheirVerticesSideBySide) {
+  auto backend = std::make_unique<VertexRecorder>();
+  VertexRecorder* recorder = backend.get();
+  D3DPRESENT_PARAMETERS pp{};
+  pp.BackBufferWidth = pp.BackBufferHeight = 16;
+  pp.BackBufferFormat = D3DFMT_X8R8G8B8;
+  IDirect3DDevice9* dev = nullptr;
+  ASSERT_EQ(IDirect3DDevice9::Create(std::move(backend), pp, &dev), D3D_OK);
+  const D3DVERTEXELEMENT9 elements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {1, 0, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END(),
+  };
+  IDirect3DVertexDeclaration9* declaration = nullptr;
+  ASSERT_EQ(dev->CreateVertexDeclaration(elements, &declaration), D3D_OK);
+  DWORD fvf = 1;
+  EXPECT_FALSE(d3d9::FvfFromDeclaration(elements, &fvf)) << "no FVF describes two streams";
+  // Positions in a buffer larger than needed, texture coordinates in one of exactly three.
+  const float positions[5][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {9, 9, 9}, {9, 9, 9}};
+  const float uvs[3][2] = {{0.5f, 0.25f}, {1, 0.25f}, {0.5f, 1}};
+  const WORD indices[3] = {0, 1, 2};
+  IDirect3DVertexBuffer9* stream0 = nullptr;
+  IDirect3DVertexBuffer9* stream1 = nullptr;
+  IDirect3DIndexBuffer9* ib = nullptr;
+  ASSERT_EQ(dev->CreateVertexBuffer(sizeof positions, 0, 0, D3DPOOL_MANAGED, &stream0), D3D_OK);
+  ASSERT_EQ(dev->CreateVertexBuffer(sizeof uvs, 0, 0, D3DPOOL_MANAGED, &stream1), D3D_OK);
+  ASSERT_EQ(dev->CreateIndexBuffer(sizeof indices, 0, D3DFMT_INDEX16, D3DPOOL_MANAGED, &ib), D3D_OK);
+  for (auto [buffer, data, size] : {std::tuple{stream0, static_cast<const void*>(positions), sizeof positions},
+                                    std::tuple{stream1, static_cast<const void*>(uvs), sizeof uvs}}) {
+    void* p = nullptr;
+    ASSERT_EQ(buffer->Lock(0, 0, &p, 0), D3D_OK);
+    std::memcpy(p, data, size);
+    buffer->Unlock();
+  }
+  void* p = nullptr;
+  ASSERT_EQ(ib->Lock(0, 0, &p, 0), D3D_OK);
+  std::memcpy(p, indices, sizeof indices);
+  ib->Unlock();
+  dev->SetVertexDeclaration(declaration);
+  dev->SetStreamSource(0, stream0, 0, 12);
+  dev->SetIndices(ib);
+  EXPECT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3DERR_INVALIDCALL) << "stream 1 unbound";
+  dev->SetStreamSource(1, stream1, 0, 8);
+  ASSERT_EQ(dev->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 0, 3, 0, 1), D3D_OK);
+  EXPECT_EQ(recorder->stride, 20u);
+  EXPECT_EQ(recorder->layout.position.offset, 0);
+  EXPECT_EQ(recorder->layout.tex[0].offset, 12);
+  ASSERT_EQ(recorder->vertices.size(), 3u * 20u) << "as many vertices as every stream holds";
+  float vertex[5];
+  std::memcpy(vertex, recorder->vertices.data() + 20, sizeof vertex);
+  EXPECT_EQ(vertex[0], 1);
+  EXPECT_EQ(vertex[3], 1);
+  EXPECT_EQ(vertex[4], 0.25f);
+  IDirect3DVertexBuffer9* bound = nullptr;
+  UINT offset = 1, stride = 0;
+  ASSERT_EQ(dev->GetStreamSource(1, &bound, &offset, &stride), D3D_OK);
+  EXPECT_EQ(bound, stream1);
+  EXPECT_EQ(stride, 8u);
+  bound->Release();
+  EXPECT_EQ(dev->SetStreamSource(kMaxStreams, stream1, 0, 8), D3DERR_INVALIDCALL);
+  dev->SetStreamSource(0, nullptr, 0, 0);
+  dev->SetStreamSource(1, nullptr, 0, 0);
+  dev->SetIndices(nullptr);
+  stream0->Release();
+  stream1->Release();
+  ib->Release();
+  declaration->Release();
+  EXPECT_EQ(dev->Release(), 0u);
 }
 
 }  // namespace

@@ -43,6 +43,20 @@ constexpr BuiltInParameter kMaterialParameters[] = {
     {"ReflectEnable", Type::kBool, 0, 0},   {"CubeEnable", Type::kBool, 0, 0},
 };
 
+// Live2D meshes: four techniques of three passes (the texel times, plus or blended with the base
+// colour); the masked ones multiply by the mask texture's alpha at the pixel.
+constexpr BuiltInTechnique kLive2DTechniques[] = {
+    {"techNormal", 3, kEffectProgramLive2DFirst + 0},
+    {"techNormalPremultiplied", 3, kEffectProgramLive2DFirst + 3},
+    {"techMask", 3, kEffectProgramLive2DFirst + 6},
+    {"techMaskPremultiplied", 3, kEffectProgramLive2DFirst + 9},
+};
+constexpr BuiltInParameter kLive2DParameters[] = {
+    {"worldViewProjection", Type::kMatrix, 0, 0}, {"baseColor", Type::kVector, 0, 0},
+    {"interpolate", Type::kFloat, 0, 0},          {"windowWidth", Type::kFloat, 0, 0},
+    {"windowHeight", Type::kFloat, 0, 0},
+};
+
 constexpr BuiltInEffect kEffects[] = {
     {"transition", kPixelProgramTransition, kTransitionTechniques, std::size(kTransitionTechniques),
      kTransitionParameters, std::size(kTransitionParameters)},
@@ -50,6 +64,8 @@ constexpr BuiltInEffect kEffects[] = {
      std::size(kShadowParameters)},
     {"normalmap", kPixelProgramFixed, kMaterialTechniques, std::size(kMaterialTechniques), kMaterialParameters,
      std::size(kMaterialParameters)},
+    {"Live2D", kPixelProgramFixed, kLive2DTechniques, std::size(kLive2DTechniques), kLive2DParameters,
+     std::size(kLive2DParameters)},
 };
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {

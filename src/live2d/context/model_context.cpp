@@ -1,6 +1,7 @@
 #include "live2d/context/model_context.h"
 
 #include "live2d/context/contexts.h"
+#include "live2d/draw/draw_param.h"
 #include "live2d/id/id.h"
 #include "live2d/memory/memory_system.h"
 #include "live2d/model/base_data.h"
@@ -176,6 +177,28 @@ void ModelContext::update() {
   }
   for (std::uint8_t& flag : updated_) flag = 0;
   needs_setup_ = false;
+}
+
+void ModelContext::draw(DrawParam& param) {
+  param.setup_draw();
+  for (int order = 0; order < order_first_.size(); ++order) {
+    for (std::uint16_t i = order_first_[order]; i != kNoIndex && i < draw_data_.size();) {
+      IDrawContext& context = *draw_contexts_[i];
+      if (context.available && !context.outside_param) {
+        context.parts_opacity = parts_opacity(context.parts_index);
+        draw_data_[i]->clip_pass(param, *this, context);
+        draw_data_[i]->draw(param, *this, context);
+      }
+      const std::uint16_t next = order_next_[i];
+      if (next == kNoIndex || next <= i) break;
+      i = next;
+    }
+  }
+  param.end_draw();
+}
+
+void ModelContext::release_device_resources() {
+  for (int i = 0; i < draw_data_.size(); ++i) draw_data_[i]->release_device_resources(*draw_contexts_[i]);
 }
 
 int ModelContext::getParamIndex(ParamID* id) {

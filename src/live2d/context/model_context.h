@@ -14,6 +14,7 @@ namespace live2d {
 class ALive2DModel;
 class BaseDataID;
 class DrawDataID;
+class DrawParam;
 class IBaseContext;
 class IBaseData;
 class IDrawContext;
@@ -40,6 +41,10 @@ class ModelContext : public LDObject {
   void init(ModelImpl& model);
   // Once a frame, after motions and physics have written the parameters.
   void update();
+  // Draws the draw data by draw order (file order within one), each after its clip pass.
+  void draw(DrawParam& param);
+  // Every draw data lets go of what the device made for it (a device reset).
+  void release_device_resources();
 
   // Parameters.
   int getParamIndex(ParamID* id);

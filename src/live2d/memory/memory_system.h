@@ -51,5 +51,17 @@ inline MemoryParam* make_fixed_param(const holder_kind_t& kind) {
 }
 void delete_fixed_param(MemoryParam* memory);
 
+// A parameter over fixed holders of its own for the life of an object: declared before the
+// members allocated through it, so that it goes after them.
+class owned_param_t {
+ public:
+  explicit owned_param_t(const holder_kind_t& kind) : param(make_fixed_param(kind)) {}
+  ~owned_param_t() { delete_fixed_param(param); }
+  owned_param_t(const owned_param_t&) = delete;
+  owned_param_t& operator=(const owned_param_t&) = delete;
+
+  MemoryParam* const param;
+};
+
 }  // namespace memory
 }  // namespace live2d

@@ -5,6 +5,7 @@
 
 #include "live2d/context/contexts.h"
 #include "live2d/context/model_context.h"
+#include "live2d/draw/draw_param_d3d.h"
 #include "live2d/id/id.h"
 #include "live2d/io/breader.h"
 #include "live2d/live2d.h"
@@ -150,6 +151,29 @@ float ALive2DModel::getCanvasHeight() const { return model_impl_ ? static_cast<f
 ModelImpl* ALive2DModel::getModelImpl() {
   if (!model_impl_) model_impl_ = ModelImpl::make_empty();
   return model_impl_;
+}
+
+Live2DModelD3D::Live2DModelD3D() : draw_param_(new DrawParam_D3D()) {}
+
+Live2DModelD3D::~Live2DModelD3D() {
+  model_context()->release_device_resources();
+  delete draw_param_;
+}
+
+void Live2DModelD3D::draw() { model_context()->draw(*draw_param_); }
+int Live2DModelD3D::take_texture_no() { return draw_param_->generate_texture_no(); }
+void Live2DModelD3D::release_texture_no(int no) { draw_param_->release_texture_no(no); }
+DrawParam* Live2DModelD3D::draw_param() { return draw_param_; }
+void Live2DModelD3D::setTexture(int no, IDirect3DTexture9* texture) { draw_param_->set_texture(no, texture); }
+void Live2DModelD3D::setDevice(IDirect3DDevice9* device) { DrawParam_D3D::set_device(device); }
+void Live2DModelD3D::setMaskSurface(IDirect3DSurface9* surface) { DrawParam_D3D::set_mask_surface(surface); }
+void Live2DModelD3D::setMaskTexture(IDirect3DTexture9* texture) { DrawParam_D3D::set_mask_texture(texture); }
+void Live2DModelD3D::deviceLostD3D() { DrawParam_D3D::device_lost(); }
+void Live2DModelD3D::deviceResetD3D() { DrawParam_D3D::device_reset(); }
+
+void Live2DModelD3D::releaseDeviceResources() {
+  model_context()->release_device_resources();
+  draw_param_->release_device_resources();
 }
 
 Live2DModelD3D* Live2DModelD3D::loadModel(const void* bytes, int size) {

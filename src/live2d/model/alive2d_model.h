@@ -7,9 +7,14 @@
 
 #include "live2d/memory/ld_object.h"
 
+class IDirect3DDevice9;
+class IDirect3DSurface9;
+class IDirect3DTexture9;
+
 namespace live2d {
 
 class DrawParam;
+class DrawParam_D3D;
 class IDrawData;
 class ModelContext;
 class ModelImpl;
@@ -70,8 +75,32 @@ class ALive2DModel : public LDObject {
 
 class Live2DModelD3D : public ALive2DModel {
  public:
+  Live2DModelD3D();
+  ~Live2DModelD3D() override;
+  Live2DModelD3D(const Live2DModelD3D&) = delete;
+  Live2DModelD3D& operator=(const Live2DModelD3D&) = delete;
+
   // A model of the data, or null (the error code set) when it cannot be loaded.
   static Live2DModelD3D* loadModel(const void* bytes, int size);
+
+  void draw() override;
+  int take_texture_no() override;
+  void release_texture_no(int no) override;
+  DrawParam* draw_param() override;
+  // Stores a texture under its number (the model holds a reference).
+  void setTexture(int no, IDirect3DTexture9* texture);
+  // Shared by every model: the device and the mask target with its texture (Live2D manager).
+  static void setDevice(IDirect3DDevice9* device);
+  static void setMaskSurface(IDirect3DSurface9* surface);
+  static void setMaskTexture(IDirect3DTexture9* texture);
+  // Around a device reset: the shared objects let go of the device's resources and take them up again.
+  static void deviceLostD3D();
+  static void deviceResetD3D();
+  // The model's buffers and the position buffer go; the next draw makes them again.
+  void releaseDeviceResources();
+
+ private:
+  DrawParam_D3D* draw_param_;
 };
 
 }  // namespace live2d

@@ -2,6 +2,7 @@
 
 #include "live2d/context/contexts.h"
 #include "live2d/context/model_context.h"
+#include "live2d/context/pivot_interpolation.h"
 #include "live2d/id/id.h"
 #include "live2d/io/breader.h"
 #include "live2d/model/pivot_manager.h"
@@ -25,6 +26,21 @@ IBaseContext* IBaseData::make_context(ModelContext& context) { return new (conte
 
 void IBaseData::setup_interpolate(ModelContext&, IBaseContext&) {}
 void IBaseData::setup_transform(ModelContext&, IBaseContext&) {}
+
+int IBaseData::evaluate_pivots(ModelContext& context, IBaseContext& own) {
+  if (!pivot_manager->check_param_updated(context)) return -1;
+  bool outside = false;
+  const int interpolating = pivot_manager->calcPivotValue(context, &outside);
+  own.outside_param = outside;
+  pivot_manager->calcPivotIndexies(context.pivot_table(), context.pivot_weights(), interpolating);
+  own.interpolated_opacity = opacities ? interpolate_float(context, interpolating, opacities->items.data()) : 1;
+  return interpolating;
+}
+
+int IBaseData::target_index(ModelContext& context, IBaseContext& own) const {
+  if (own.target_index == -2) own.target_index = context.base_data_index(target_id);
+  return own.target_index;
+}
 
 bool IBaseData::need_transform() const { return target_id && target_id != dst_base_id(); }
 

@@ -1,6 +1,7 @@
 // The deformers of the model data: IBaseData, their common base, the box-grid warp BDBoxGrid and
-// the rotation deformer BDAffine with its AffineEnt per pivot combination. What they do each frame
-// (interpolating and placing their shape) hangs on the operations below.
+// the rotation deformer BDAffine with its AffineEnt per pivot combination. Each frame a deformer
+// interpolates its shape from the parameters, is placed by its own target, and then maps the points
+// of what hangs on it into its target's space (box_grid.cpp, affine.cpp).
 #pragma once
 
 #include "live2d/io/serializable.h"
@@ -22,6 +23,10 @@ class IBaseData : public ISerializableV2 {
   virtual IBaseContext* make_context(ModelContext& context);
   virtual void setup_interpolate(ModelContext& context, IBaseContext& own);
   virtual void setup_transform(ModelContext& context, IBaseContext& own);
+  // Maps `count` points of this deformer's input space into its target's space: read from `source`
+  // and written to `destination` (which may be the same array) at offset, offset + stride, ...
+  virtual void transform_points(ModelContext& context, IBaseContext& own, const float* source, float* destination,
+                                int count, int offset, int stride) = 0;
   virtual int type() const = 0;
 
   // True when the deformer hangs on another one (its target is set and is not "DST_BASE").
@@ -35,11 +40,21 @@ class IBaseData : public ISerializableV2 {
  protected:
   // The opacities (from format version 10), checked against the pivot combinations.
   void read_opacities(BReader& reader, MemoryParam* memory);
+  // Evaluates the pivots when a parameter changed or the context needs setup: the number of
+  // interpolating parameters, the outside flag and the opacity set in `own`; −1 when nothing changed.
+  int evaluate_pivots(ModelContext& context, IBaseContext& own);
+  // The index of the target deformer (looked up once, kept in `own`); −1 when it is missing.
+  int target_index(ModelContext& context, IBaseContext& own) const;
 };
 
 class BDBoxGrid : public IBaseData {
  public:
   void read(BReader& reader, MemoryParam* memory) override;
+  IBaseContext* make_context(ModelContext& context) override;
+  void setup_interpolate(ModelContext& context, IBaseContext& own) override;
+  void setup_transform(ModelContext& context, IBaseContext& own) override;
+  void transform_points(ModelContext& context, IBaseContext& own, const float* source, float* destination, int count,
+                        int offset, int stride) override;
   int type() const override { return kTypeBoxGrid; }
 
   int row = 0;  // divisions along y
@@ -61,6 +76,11 @@ class AffineEnt : public ISerializableV2 {
 class BDAffine : public IBaseData {
  public:
   void read(BReader& reader, MemoryParam* memory) override;
+  IBaseContext* make_context(ModelContext& context) override;
+  void setup_interpolate(ModelContext& context, IBaseContext& own) override;
+  void setup_transform(ModelContext& context, IBaseContext& own) override;
+  void transform_points(ModelContext& context, IBaseContext& own, const float* source, float* destination, int count,
+                        int offset, int stride) override;
   int type() const override { return kTypeAffine; }
 
   LDVector<AffineEnt*> affines{nullptr};  // one per combination

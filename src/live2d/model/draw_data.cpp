@@ -68,14 +68,17 @@ void IDrawData::read(BReader& reader, MemoryParam* memory) {
 
 IDrawContext* IDrawData::make_context(ModelContext& context) { return new (context.memory()) IDrawContext(this); }
 
-void IDrawData::setup_interpolate(ModelContext& context, IDrawContext& own) {
-  if (!pivot_manager->check_param_updated(context)) return;
+void IDrawData::setup_interpolate(ModelContext& context, IDrawContext& own) { interpolate_order(context, own); }
+
+int IDrawData::interpolate_order(ModelContext& context, IDrawContext& own) {
+  if (!pivot_manager->check_param_updated(context)) return -1;
   bool outside = false;
   const int interpolating = pivot_manager->calcPivotValue(context, &outside);
   own.outside_param = outside;
   pivot_manager->calcPivotIndexies(context.pivot_table(), context.pivot_weights(), interpolating);
   own.interpolated_draw_order = interpolate_int(context, interpolating, draw_orders->items.data());
   if (!outside) own.interpolated_opacity = interpolate_float(context, interpolating, opacities->items.data());
+  return interpolating;
 }
 
 void DDTexture::read(BReader& reader, MemoryParam* memory) {

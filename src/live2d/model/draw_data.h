@@ -10,6 +10,7 @@ namespace live2d {
 
 class BaseDataID;
 class DrawDataID;
+class DrawParam;
 class IDrawContext;
 class ModelContext;
 class PivotManager;
@@ -26,13 +27,27 @@ class IDrawData : public ISerializableV2 {
   // Interpolates the draw order and, unless outside its parameters, the opacity.
   virtual void setup_interpolate(ModelContext& context, IDrawContext& own);
   virtual void setup_transform(ModelContext&, IDrawContext&) {}
+  // Before the draw of a clipped mesh: the mask cleared, its clip sources drawn into it, and the
+  // mode set so that the draw that follows is masked (or plain when a clip source is missing).
+  virtual void clip_pass(DrawParam& param, ModelContext& context, IDrawContext& own);
+  virtual void draw(DrawParam&, ModelContext&, IDrawContext&) {}
+  // Lets go of what the device made for the data (a device reset).
+  virtual void release_device_resources(IDrawContext&) {}
   virtual int type() const { return 0; }
+  // True when the data hangs on a deformer (its target is set and is not "DST_BASE").
+  bool need_transform() const;
 
   // The runtime-wide draw-order range, widened by every draw data read (from 500 at runtime start).
   static int total_min_order();
   static int total_max_order();
   static void reset_total_order();
 
+ protected:
+  // The draw order and, unless outside, the opacity, when a parameter changed or the context needs
+  // setup: the number of interpolating parameters, −1 when nothing changed.
+  int interpolate_order(ModelContext& context, IDrawContext& own);
+
+ public:
   DrawDataID* draw_id = nullptr;
   BaseDataID* target_id = nullptr;
   PivotManager* pivot_manager = nullptr;
@@ -45,6 +60,11 @@ class IDrawData : public ISerializableV2 {
 class DDTexture : public IDrawData {
  public:
   void read(BReader& reader, MemoryParam* memory) override;
+  IDrawContext* make_context(ModelContext& context) override;
+  void setup_interpolate(ModelContext& context, IDrawContext& own) override;
+  void setup_transform(ModelContext& context, IDrawContext& own) override;
+  void draw(DrawParam& param, ModelContext& context, IDrawContext& own) override;
+  void release_device_resources(IDrawContext& own) override;
   int type() const override { return kTypeDDTexture; }
 
   int texture_no = 0;

@@ -469,6 +469,8 @@ struct D3DINDEXBUFFER_DESC {
 constexpr DWORD kMaxActiveLights = 8;
 constexpr DWORD kMaxTextureStages = 8;
 constexpr DWORD kMaxSamplers = 16;
+// Vertex streams a declaration may read from (a draw interleaves them into one vertex).
+constexpr DWORD kMaxStreams = 4;
 // The largest side of a texture (the caps report it).
 constexpr UINT kMaxTextureSide = 8192;
 constexpr DWORD kMaxClipPlanes = 6;
@@ -496,5 +498,9 @@ enum EffectProgram : DWORD {
   // reflection, water, under-water, water seen from under it), in that order.
   kEffectProgramMaterialFirst = 3,
   kEffectProgramMaterialCount = 8,
-  kEffectProgramCount = kEffectProgramMaterialFirst + kEffectProgramMaterialCount
+  // The Live2D meshes: techniques normal, normal premultiplied, masked and masked premultiplied,
+  // three passes each (multiplied, added and blended base colour), in that order.
+  kEffectProgramLive2DFirst = kEffectProgramMaterialFirst + kEffectProgramMaterialCount,
+  kEffectProgramLive2DCount = 12,
+  kEffectProgramCount = kEffectProgramLive2DFirst + kEffectProgramLive2DCount
 };

@@ -94,6 +94,7 @@ void IDirect3DDevice9::ReleaseBindings() {
   state_.render_target.reset();
   state_.depth_stencil.reset();
   state_.stream.reset();
+  for (auto& binding : state_.more_streams) binding.buffer.reset();
   state_.indices.reset();
   state_.declaration.reset();
   state_.effect_values.clear();
@@ -756,8 +757,15 @@ HRESULT IDirect3DDevice9::GetFVF(DWORD* fvf) const {
 }
 
 HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* buffer, UINT offset, UINT stride) {
-  if (stream != 0) return D3DERR_INVALIDCALL;
+  if (stream >= kMaxStreams) return D3DERR_INVALIDCALL;
   Changing(0);
+  if (stream > 0) {
+    d3d9::DeviceState::StreamBinding& binding = state_.more_streams[stream - 1];
+    binding.buffer.Rebind(buffer);
+    binding.offset = offset;
+    binding.stride = stride;
+    return D3D_OK;
+  }
   state_.stream.Rebind(buffer);
   state_.stream_offset = offset;
   state_.stream_stride = stride;
@@ -766,7 +774,15 @@ HRESULT IDirect3DDevice9::SetStreamSource(UINT stream, IDirect3DVertexBuffer9* b
 
 HRESULT IDirect3DDevice9::GetStreamSource(UINT stream, IDirect3DVertexBuffer9** buffer, UINT* offset,
                                           UINT* stride) const {
-  if (stream != 0 || !buffer || !offset || !stride) return D3DERR_INVALIDCALL;
+  if (stream >= kMaxStreams || !buffer || !offset || !stride) return D3DERR_INVALIDCALL;
+  if (stream > 0) {
+    const d3d9::DeviceState::StreamBinding& binding = state_.more_streams[stream - 1];
+    *buffer = binding.buffer;
+    if (*buffer) (*buffer)->AddRef();
+    *offset = binding.offset;
+    *stride = binding.stride;
+    return D3D_OK;
+  }
   *buffer = state_.stream;
   if (*buffer) (*buffer)->AddRef();
   *offset = state_.stream_offset;
@@ -812,8 +828,53 @@ HRESULT IDirect3DDevice9::Submit(const d3d9::DrawCall& call) {
   return backend_->Draw(state_, call);
 }
 
+UINT IDirect3DDevice9::InterleaveStreams(std::int64_t first_vertex) {
+  const d3d9::VertexLayout& layout = state_.layout;
+  struct source_t {
+    const std::uint8_t* bytes;
+    UINT stride, size, at;  // at: the stream's place in the merged vertex
+  };
+  source_t sources[kMaxStreams] = {};
+  std::uint64_t count = UINT32_MAX;
+  UINT at = 0;
+  for (DWORD s = 0; s < kMaxStreams; ++s) {
+    const UINT bytes = layout.stream_bytes[s];
+    if (bytes == 0) continue;
+    const IDirect3DVertexBuffer9* buffer = s == 0 ? state_.stream.get() : state_.more_streams[s - 1].buffer.get();
+    const UINT offset = s == 0 ? state_.stream_offset : state_.more_streams[s - 1].offset;
+    const UINT stride = s == 0 ? state_.stream_stride : state_.more_streams[s - 1].stride;
+    if (!buffer || stride < bytes) return 0;
+    const auto& data = buffer->Data();
+    const std::int64_t start = offset + first_vertex * stride;
+    if (start < 0 || static_cast<std::uint64_t>(start) + bytes > data.size()) return 0;
+    count = std::min<std::uint64_t>(count, (data.size() - static_cast<std::uint64_t>(start) - bytes) / stride + 1);
+    sources[s] = {data.data() + start, stride, bytes, at};
+    at += bytes;
+  }
+  if (count == UINT32_MAX) return 0;
+  merged_.resize(static_cast<std::size_t>(count) * layout.stride);
+  for (const source_t& source : sources) {
+    if (!source.bytes) continue;
+    for (std::uint64_t v = 0; v < count; ++v)
+      std::memcpy(merged_.data() + v * layout.stride + source.at, source.bytes + v * source.stride, source.size);
+  }
+  return static_cast<UINT>(count);
+}
+
 HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex, UINT primitive_count) {
   const UINT count = VertexCount(type, primitive_count);
+  if (state_.layout.multi_stream) {
+    if (count == 0 && primitive_count) return D3DERR_INVALIDCALL;
+    if (InterleaveStreams(start_vertex) < count) return D3DERR_INVALIDCALL;
+    d3d9::DrawCall call;
+    call.type = type;
+    call.primitive_count = primitive_count;
+    call.vertices = merged_.data();
+    call.stride = state_.layout.stride;
+    call.vertex_count = count;
+    call.layout = state_.layout;
+    return Submit(call);
+  }
   if (!state_.stream || state_.stream_stride == 0 || (count == 0 && primitive_count)) return D3DERR_INVALIDCALL;
   const auto& data = state_.stream->Data();
   const std::uint64_t end =
@@ -832,21 +893,30 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
 HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_vertex, UINT, UINT, UINT start_index,
                                                UINT primitive_count) {
   const UINT count = VertexCount(type, primitive_count);
+  const bool multi = state_.layout.multi_stream;
   if (!state_.stream || !state_.indices || state_.stream_stride == 0 || (count == 0 && primitive_count))
     return D3DERR_INVALIDCALL;
   const bool index32 = state_.indices->Format() == D3DFMT_INDEX32;
   const UINT index_size = index32 ? 4 : 2;
   const auto& idx = state_.indices->Data();
   if ((static_cast<std::uint64_t>(start_index) + count) * index_size > idx.size()) return D3DERR_INVALIDCALL;
-  const auto& data = state_.stream->Data();
-  const std::int64_t base = state_.stream_offset + static_cast<std::int64_t>(base_vertex) * state_.stream_stride;
-  if (base < 0 || static_cast<std::uint64_t>(base) > data.size()) return D3DERR_INVALIDCALL;
   d3d9::DrawCall call;
   call.type = type;
   call.primitive_count = primitive_count;
-  call.vertices = data.data() + base;
-  call.stride = state_.stream_stride;
-  call.vertex_count = static_cast<UINT>((data.size() - static_cast<std::size_t>(base)) / state_.stream_stride);
+  if (multi) {
+    // The streams side by side, from the base vertex of each.
+    call.vertex_count = InterleaveStreams(base_vertex);
+    if (call.vertex_count == 0) return D3DERR_INVALIDCALL;
+    call.vertices = merged_.data();
+    call.stride = state_.layout.stride;
+  } else {
+    const auto& data = state_.stream->Data();
+    const std::int64_t base = state_.stream_offset + static_cast<std::int64_t>(base_vertex) * state_.stream_stride;
+    if (base < 0 || static_cast<std::uint64_t>(base) > data.size()) return D3DERR_INVALIDCALL;
+    call.vertices = data.data() + base;
+    call.stride = state_.stream_stride;
+    call.vertex_count = static_cast<UINT>((data.size() - static_cast<std::size_t>(base)) / state_.stream_stride);
+  }
   call.indices = idx.data() + static_cast<std::size_t>(start_index) * index_size;
   call.index32 = index32;
   call.index_count = count;

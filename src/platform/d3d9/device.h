@@ -158,6 +158,9 @@ class IDirect3DDevice9 final : public IUnknownObject {
     state_.dirty |= groups;
   }
   HRESULT Submit(const d3d9::DrawCall& call);
+  // The vertices of a layout over several streams, side by side from `first_vertex` of each, into
+  // merged_; the number of whole vertices every stream holds (0 when a stream is missing).
+  UINT InterleaveStreams(std::int64_t first_vertex);
 
   std::unique_ptr<d3d9::DeviceBackend> backend_;
   D3DPRESENT_PARAMETERS params_;
@@ -168,4 +171,5 @@ class IDirect3DDevice9 final : public IUnknownObject {
   std::unordered_set<IDirect3DResource9*> resources_;
   bool lost_ = false;
   bool in_scene_ = false;
+  std::vector<std::uint8_t> merged_;  // the last interleaved draw of several streams
 };

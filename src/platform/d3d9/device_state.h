@@ -75,6 +75,13 @@ struct DeviceState {
   CountedRef<IDirect3DVertexBuffer9> stream;
   UINT stream_offset = 0;
   UINT stream_stride = 0;
+  // Streams 1 and up, read by declarations over several streams.
+  struct StreamBinding {
+    CountedRef<IDirect3DVertexBuffer9> buffer;
+    UINT offset = 0;
+    UINT stride = 0;
+  };
+  std::array<StreamBinding, kMaxStreams - 1> more_streams{};
   CountedRef<IDirect3DIndexBuffer9> indices;
 
   std::uint32_t dirty = kDirtyAll;

@@ -68,15 +68,18 @@ int DeclLength(const D3DVERTEXELEMENT9* elements) {
   for (UINT i = 0; i < MAX_FVF_DECL_SIZE; ++i) {
     const D3DVERTEXELEMENT9& e = elements[i];
     if (IsDeclEnd(e)) return static_cast<int>(i);
-    if (e.Stream != 0 || DeclTypeSize(e.Type) == 0 || !KnownUsage(e.Usage)) return -1;
+    if (e.Stream >= kMaxStreams || DeclTypeSize(e.Type) == 0 || !KnownUsage(e.Usage)) return -1;
   }
   return -1;
 }
 
-UINT DeclVertexSize(const D3DVERTEXELEMENT9* elements) {
+UINT DeclVertexSize(const D3DVERTEXELEMENT9* elements) { return DeclStreamSize(elements, 0); }
+
+UINT DeclStreamSize(const D3DVERTEXELEMENT9* elements, UINT stream) {
   const int n = DeclLength(elements);
   UINT size = 0;
-  for (int i = 0; i < n; ++i) size = std::max(size, elements[i].Offset + DeclTypeSize(elements[i].Type));
+  for (int i = 0; i < n; ++i)
+    if (elements[i].Stream == stream) size = std::max(size, elements[i].Offset + DeclTypeSize(elements[i].Type));
   return size;
 }
 
@@ -130,6 +133,7 @@ bool FvfFromDeclaration(const D3DVERTEXELEMENT9* elements, DWORD* fvf) {
   bool indices = false;
   for (int i = 0; i < n; ++i) {
     const D3DVERTEXELEMENT9& e = elements[i];
+    if (e.Stream != 0) return false;  // an FVF describes one stream
     const bool floats = e.Type <= D3DDECLTYPE_FLOAT4;
     switch (e.Usage) {
       case D3DDECLUSAGE_POSITION:

@@ -63,10 +63,12 @@ UINT DeclTypeSize(BYTE type);
 UINT DeclTypeComponents(BYTE type);
 bool IsDeclEnd(const D3DVERTEXELEMENT9& e);
 // Elements before the end marker; -1 when no end marker comes within MAX_FVF_DECL_SIZE or an element
-// is not one a vertex can hold (a stream other than 0, an unknown type or usage).
+// is not one a vertex can hold (a stream beyond kMaxStreams, an unknown type or usage).
 int DeclLength(const D3DVERTEXELEMENT9* elements);
 // Bytes of a vertex of stream 0: the end of its furthest element.
 UINT DeclVertexSize(const D3DVERTEXELEMENT9* elements);
+// The same for any stream (0 when the declaration reads nothing from it).
+UINT DeclStreamSize(const D3DVERTEXELEMENT9* elements, UINT stream);
 // The declaration of an FVF into `out` (room for MAX_FVF_DECL_SIZE elements); false for an FVF
 // without a position or with more than eight coordinate sets.
 bool DeclarationFromFvf(DWORD fvf, D3DVERTEXELEMENT9* out);

@@ -6,9 +6,17 @@ VertexLayout LayoutOfDeclaration(const D3DVERTEXELEMENT9* elements) {
   VertexLayout l;
   const int n = DeclLength(elements);
   if (n < 0) return l;
-  auto take = [](VertexInput& in, const D3DVERTEXELEMENT9& e) {
+  UINT base[kMaxStreams] = {};
+  UINT total = 0;
+  for (UINT s = 0; s < kMaxStreams; ++s) {
+    base[s] = total;
+    l.stream_bytes[s] = DeclStreamSize(elements, s);
+    total += l.stream_bytes[s];
+    if (s > 0 && l.stream_bytes[s] > 0) l.multi_stream = true;
+  }
+  auto take = [&base](VertexInput& in, const D3DVERTEXELEMENT9& e) {
     if (in.offset >= 0) return;  // the first element of a usage and index counts
-    in.offset = e.Offset;
+    in.offset = static_cast<int>(base[e.Stream] + e.Offset);
     in.type = e.Type;
   };
   for (int i = 0; i < n; ++i) {
@@ -47,7 +55,7 @@ VertexLayout LayoutOfDeclaration(const D3DVERTEXELEMENT9* elements) {
     }
   }
   if (l.position.offset < 0) return VertexLayout{};
-  l.stride = DeclVertexSize(elements);
+  l.stride = l.multi_stream ? total : DeclVertexSize(elements);
   return l;
 }
 

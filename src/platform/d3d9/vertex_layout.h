@@ -2,6 +2,7 @@
 // colours, point size and texture-coordinate sets 0..7, each with its byte offset and element type,
 // wherever its declaration put it; and the tangent and binormal that only effect programs read.
 // Other elements (blend weights) ride along. Made from a declaration; an FVF converts to a declaration first.
+// A declaration over several streams lays them side by side in one vertex, which a draw interleaves.
 #pragma once
 
 #include "platform/d3d9/vertex_declaration.h"
@@ -22,6 +23,10 @@ struct VertexLayout {
   VertexInput tangent, binormal;
   VertexInput tex[8];
   UINT tex_size[8] = {};  // components of each texture-coordinate set, 0 when absent
+  // A declaration over several streams: the bytes read from each (0: none). Offsets above are then
+  // into the vertex the streams make side by side, stream 0 first, and stride is its size.
+  bool multi_stream = false;
+  UINT stream_bytes[kMaxStreams] = {};
 
   bool operator==(const VertexLayout&) const = default;
 };

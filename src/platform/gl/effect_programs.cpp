@@ -17,6 +17,14 @@ namespace {
 // stage 0 says, normal maps repeating, projected and cube maps clamped, the shadow map unfiltered.
 enum class SamplerKind { kStage0, kRepeat, kClamp, kNearestClamp };
 
+// The device stage a sampler named "StageTex<i>" reads, or −1.
+int StageOfSampler(std::string_view name) {
+  constexpr std::string_view kPrefix = "StageTex";
+  if (name.size() != kPrefix.size() + 1 || name.substr(0, kPrefix.size()) != kPrefix) return -1;
+  const int stage = name.back() - '0';
+  return stage >= 0 && stage < kShaderStages ? stage : -1;
+}
+
 SamplerKind SamplerKindOf(std::string_view name) {
   if (name == "DecaleTex" || name == "SceneTex") return SamplerKind::kStage0;
   if (name == "ShadowTex") return SamplerKind::kNearestClamp;
@@ -29,8 +37,13 @@ SamplerKind SamplerKindOf(std::string_view name) {
 EffectSource EffectSourceOf(DWORD program) {
   if (program == kEffectProgramShadowCaster) return {"#define SHADOW_CASTER\n", kEffectShadowMapGlsl};
   if (program == kEffectProgramShadowReceiver) return {"", kEffectShadowMapGlsl};
-  if (program >= kEffectProgramMaterialFirst && program < kEffectProgramCount)
+  if (program >= kEffectProgramMaterialFirst && program < kEffectProgramLive2DFirst)
     return {"#define TECHNIQUE " + std::to_string(program - kEffectProgramMaterialFirst) + "\n", kEffectNormalMapGlsl};
+  if (program >= kEffectProgramLive2DFirst && program < kEffectProgramCount) {
+    const DWORD at = program - kEffectProgramLive2DFirst;
+    return {"#define TECHNIQUE " + std::to_string(at / 3) + "\n#define PASS " + std::to_string(at % 3) + "\n",
+            kEffectLive2DGlsl};
+  }
   return {};
 }
 
@@ -202,8 +215,8 @@ void EffectPrograms::SetDeviceState(Program& p, const d3d9::DeviceState& s, cons
   f_.Uniform1i(Location(p, "u_has_tex1"), layout.tex[1].offset >= 0 ? 1 : 0);
 }
 
-bool EffectPrograms::Apply(const d3d9::DeviceState& state, const d3d9::VertexLayout& layout, GLuint stage0_sampler,
-                           const BlockStream& blocks) {
+bool EffectPrograms::Apply(const d3d9::DeviceState& state, const d3d9::VertexLayout& layout,
+                           const GLuint* stage_samplers, const BlockStream& blocks) {
   Program* p = Build(state.effect_program);
   if (!p) return false;
   f_.UseProgram(p->id);
@@ -211,13 +224,18 @@ bool EffectPrograms::Apply(const d3d9::DeviceState& state, const d3d9::VertexLay
   // One write for all the blocks: the draw that reads them follows before the ring is written again.
   SendBlocks(blocks);
   for (const Sampler& sampler : p->samplers) {
-    const auto found = state.effect_values.find(sampler.name);
-    const IDirect3DBaseTexture9* t = found != state.effect_values.end() ? found->second.texture.get() : nullptr;
+    const int stage = StageOfSampler(sampler.name);
+    const IDirect3DBaseTexture9* t = nullptr;
+    if (stage >= 0) {
+      t = state.textures[static_cast<std::size_t>(stage)].get();
+    } else if (const auto found = state.effect_values.find(sampler.name); found != state.effect_values.end()) {
+      t = found->second.texture.get();
+    }
     const bool cube = t && t->GetType() == D3DRTYPE_CUBETEXTURE;
     const GLuint name = t && cube == sampler.cube ? t->backend_handle : 0;
     f_.ActiveTexture(GL_TEXTURE0 + sampler.unit);
     f_.BindTexture(sampler.cube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, name);
-    f_.BindSampler(sampler.unit, SamplerFor(sampler.name, stage0_sampler));
+    f_.BindSampler(sampler.unit, stage >= 0 ? stage_samplers[stage] : SamplerFor(sampler.name, stage_samplers[0]));
   }
   SetDeviceState(*p, state, layout);
   return true;

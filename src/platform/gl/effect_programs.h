@@ -23,6 +23,7 @@ namespace gl {
 extern const char* const kEffectCommonGlsl;
 extern const char* const kEffectShadowMapGlsl;
 extern const char* const kEffectNormalMapGlsl;
+extern const char* const kEffectLive2DGlsl;
 
 // The GLSL defines and body of an effect program (empty for kEffectProgramNone and unknown ones).
 struct EffectSource {
@@ -50,9 +51,11 @@ class EffectPrograms {
   };
 
   // Makes the state's effect program current with its values, textures and device state; samplers
-  // that follow the device's stage 0 take `stage0_sampler`, its blocks are written to `blocks`. False
-  // when the program does not build (the reason logged once): its draws are then skipped.
-  bool Apply(const d3d9::DeviceState& state, const d3d9::VertexLayout& layout, GLuint stage0_sampler,
+  // that follow the device's stage 0 take stage_samplers[0], its blocks are written to `blocks`.
+  // A sampler named "StageTex<i>" reads the texture bound to the device's stage i (below
+  // kShaderStages) through stage_samplers[i], as a compiled shader reads its sampler registers.
+  // False when the program does not build (the reason logged once): its draws are then skipped.
+  bool Apply(const d3d9::DeviceState& state, const d3d9::VertexLayout& layout, const GLuint* stage_samplers,
              const BlockStream& blocks);
 
  private:

@@ -424,7 +424,7 @@ void GlBackend::ApplyState(DeviceState& s, const VertexLayout& layout) {
   if (d & d3d9::kDirtySamplers) ApplySamplers(s);
   effect_active_ = s.effect_program != kEffectProgramNone;
   if (effect_active_) {
-    effect_ready_ = effects_.Apply(s, layout, samplers_[0], {block_stream_, block_align_});
+    effect_ready_ = effects_.Apply(s, layout, samplers_, {block_stream_, block_align_});
     program_ = 0;  // the effect's program is in use now
   }
   s.dirty = 0;
