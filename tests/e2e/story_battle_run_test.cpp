@@ -35,10 +35,15 @@ constexpr int kCommandFrames = 30;
 // The walk from the start into the enemies' room, and the strikes that fell both enemies there.
 constexpr int kWalks = 9;
 constexpr int kStrikes = 6;
+// The last step into the room ends a turn in which the bats strike, so the first strike waits a
+// command's frames more; each strike's turn has both the player's blow and the bats' (theirs
+// answer it), so a strike is given twice a command's frames.
+constexpr int kFirstStrikeWait = kCommandFrames;
+constexpr int kStrikeFrames = 2 * kCommandFrames;
+// The frame after the last strike's command.
+constexpr int kStrikesDone = kBattleReady + kWalks * kCommandFrames + kFirstStrikeWait + kStrikes * kStrikeFrames;
 // A frame after the last strike felled the last enemy and before the win event ends the battle.
-// The frames given to each strike.
-constexpr int kStrikeFrames = kCommandFrames;
-constexpr int kWinShown = kBattleReady + kWalks * kCommandFrames + (kStrikes - 1) * kStrikeFrames + 100;
+constexpr int kWinShown = kStrikesDone - 30;
 
 // Where the tunnel's herb lies in the picture of the win: the square around its figure.
 constexpr int kHerbLeft = 224, kHerbTop = 520, kHerbSize = 64;
@@ -113,6 +118,13 @@ int WalkTowardTheEnemies(Keys& keys, int steps) {
   return frame;
 }
 
+// The walk into the enemies' room and the strikes that fell both bats; returns kStrikesDone.
+int StrikeTheEnemiesDown(Keys& keys) {
+  int frame = WalkTowardTheEnemies(keys, kWalks) + kFirstStrikeWait;
+  for (int i = 0; i < kStrikes; ++i, frame += kStrikeFrames) keys.Strike(frame);
+  return frame;
+}
+
 const e2e::play_options_t kDeveloper = {.screenshot = "", .settings = "[main]\nBtlDevConsole=dword:1\n"};
 
 // Whether the log holds the texts in this order, each found after the one before it.
@@ -145,17 +157,13 @@ std::vector<std::string> DumpedUnits(const std::string& log, std::size_t from = 
   return units;
 }
 
-// Disabled for now: since the bats strike back, the frames at which this run's battle is won (and
-// the staff roll's pages are reached) are to be timed anew; the strikes and log lines it expects are
-// those of a run with striking enemies.
-TEST(StoryBattleRun, DISABLED_TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffRollTheSameWayTwice) {
+TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffRollTheSameWayTwice) {
   const auto play = [](const std::string& name) {
     Keys keys = StoryToTheBattle();
-    int frame = WalkTowardTheEnemies(keys, kWalks);
-    for (int i = 0; i < kStrikes; ++i, frame += kStrikeFrames) keys.Strike(frame);
+    const int frame = StrikeTheEnemiesDown(keys);
     // The page after the battle, then the staff roll runs to its end.
-    for (int i = 0; i < 8; ++i) keys.Press(frame + 240 + 20 * i, kEnter);
-    return e2e::play_sample(name, frame + 1000, keys.str(), {.screenshot = ""});
+    for (int i = 0; i < 8; ++i) keys.Press(frame + 60 + 20 * i, kEnter);
+    return e2e::play_sample(name, frame + 800, keys.str(), {.screenshot = ""});
   };
   const e2e::game_run_t first = play("story_battle");
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
@@ -176,13 +184,11 @@ TEST(StoryBattleRun, DISABLED_TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnTo
                                            "battle: win_event",
                                            "battle: result 1",
                                            "battle log:",
-                                           "Cave bat B attacks.",
                                            "Ari takes 3 damage.",
-                                           "Ari attacks.",
-                                           "Cave bat B takes 5 damage.",
-                                           "Cave bat A attacks.",
+                                           "Cave bat takes 5 damage.",
+                                           "Ari takes 3 damage.",
                                            "Cave bat goes down.",
-                                           "Cave bat A attacks.",
+                                           "Ari takes 3 damage.",
                                            "Cave bat goes down.",
                                            "trial: the battle is won",
                                            "page 11",
@@ -198,10 +204,7 @@ TEST(StoryBattleRun, DISABLED_TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnTo
   EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
 }
 
-// Disabled for now: since the bats strike back, the frames at which this run's battle is won (and
-// the staff roll's pages are reached) are to be timed anew; the strikes and log lines it expects are
-// those of a run with striking enemies.
-TEST(StoryBattleRun, DISABLED_TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStoredTheSameWayTwice) {
+TEST(StoryBattleRun, TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStoredTheSameWayTwice) {
   // The battle waiting for its first command: the player and the valet on their cells.
   const e2e::game_run_t first_turn =
       e2e::play_sample("story_battle_first_turn", kBattleReady, StoryToTheBattle().str(), {.screenshot = "shot.png"});
@@ -214,8 +217,7 @@ TEST(StoryBattleRun, DISABLED_TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStore
   // Both enemies fallen, the battle still on the screen; twice, with the same log and picture.
   const auto win = [](const std::string& name) {
     Keys keys = StoryToTheBattle();
-    int frame = WalkTowardTheEnemies(keys, kWalks);
-    for (int i = 0; i < kStrikes; ++i, frame += kStrikeFrames) keys.Strike(frame);
+    StrikeTheEnemiesDown(keys);
     return e2e::play_sample(name, kWinShown, keys.str(), {.screenshot = "shot.png"});
   };
   const e2e::game_run_t won = win("story_battle_win");
@@ -268,41 +270,49 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   EXPECT_EQ(second.log.find("error"), std::string::npos) << second.log;
 }
 
-// Disabled for now: the frame at which the fallen question takes its answer is to be timed.
-TEST(StoryBattleRun, DISABLED_ThePlayerStruckDownByTheBatsIsAskedTheFallenQuestionAndTheGameGoesBackToTheTitle) {
-  // Into the enemies' room, the player's HP down to 1, then turns stayed while the bats strike; the
-  // fallen question is answered no with N: "Back to the title" (yes would open the log first).
+TEST(StoryBattleRun, ThePlayerStruckDownByTheBatsIsAskedTheFallenQuestionAndTheGameGoesBackToTheTitle) {
+  // Into the enemies' room, the player's HP down to 1, then a turn stayed while the bats strike: the
+  // fallen question comes, and N answers it (either answer ends the battle as lost). One stay only:
+  // a later Enter would answer the question first.
   Keys keys = StoryToTheBattle();
   int frame = WalkTowardTheEnemies(keys, kWalks);
   keys.Console(frame, "hplow");
   frame += 20;
-  for (int i = 0; i < 4; ++i, frame += kCommandFrames) keys.Stay(frame);
-  for (const int later : {60, 100, 140, 200, 260}) keys.Press(frame + later, kN);
+  keys.Stay(frame);
+  for (const int later : {60, 100, 140}) keys.Press(frame + later, kN);
   const e2e::game_run_t run = e2e::play_sample("story_battle_lost", frame + 600, keys.str(), kDeveloper);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(
-      LoggedInSequence(run.log, {"trial: battle", "@HPLOW", "battle: result 3", "battle log:", "attacks.", "Ari takes",
-                                 "Ari falls.", "trial: the battle is lost", "scenario: trial at top", "title: top"}));
+      LoggedInSequence(run.log, {"trial: battle", "@HPLOW", "battle: result 3", "battle log:", "Ari takes", "Ari falls.",
+                                 "trial: the battle is lost", "scenario: trial at top", "title: top"}));
   EXPECT_EQ(run.log.find("trial: ending"), std::string::npos) << run.log;
 }
 
 // Quitting in the battle's first 40 turns, one run a turn: the player walks toward the enemies and
-// then stays while they strike (the reach highlight shows beside them, the player falls near the
-// end), and each run ends at another frame of its turn's command, so that the runs meet every part
-// of a turn. The game tears the battle down and exits cleanly: no crash, no crash flag left set.
+// then stays while a bat strikes (the reach highlight shows beside it; "cure" every fourth turn keeps
+// the player standing, so that every run ends inside the battle), and each run ends at another frame
+// of its turn's command, so that the runs meet every part of a turn. The game tears the battle down
+// and exits cleanly: no crash, no crash flag left set. The runs draw through the null backend, which
+// keeps every object the drawing one makes and draws nothing: 40 runs stay within a few minutes.
 class StoryBattleQuit : public ::testing::TestWithParam<int> {};
 
 TEST_P(StoryBattleQuit, EndsTheGameCleanlyAtAnyTurn) {
-  constexpr int kTurns = 40, kWalksFirst = 7;
+  constexpr int kTurns = 40, kWalksFirst = 7, kCureEvery = 4;
   const int turn = GetParam();
   Keys keys = StoryToTheBattle();
   int frame = WalkTowardTheEnemies(keys, kWalksFirst);
-  for (int i = kWalksFirst; i < kTurns; ++i, frame += kCommandFrames) keys.Stay(frame);
+  for (int i = kWalksFirst; i < kTurns; ++i, frame += kCommandFrames) {
+    const bool cure = i % kCureEvery == kCureEvery - 1;
+    if (cure) keys.Console(frame, "cure");
+    keys.Stay(cure ? frame + 10 : frame);
+  }
   const int quit_at = kBattleReady + turn * kCommandFrames + (turn * 7) % kCommandFrames;
-  const e2e::game_run_t run =
-      e2e::play_sample("story_battle_quit_" + std::to_string(turn), quit_at, keys.str(), {.screenshot = ""});
+  const e2e::game_run_t run = e2e::play_sample("story_battle_quit_" + std::to_string(turn), quit_at, keys.str(),
+                                               {.backend = "null", .screenshot = "", .settings = kDeveloper.settings});
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(LoggedInSequence(run.log, {"trial: battle", "Frames: "}));
+  EXPECT_EQ(run.log.find("battle: result"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("Ari falls."), std::string::npos) << run.log;
   const std::string settings = e2e::read_file(e2e::settings_file(run.home));
   EXPECT_NE(settings.find("SafetyQuit=dword:0"), std::string::npos) << settings;
 }
