@@ -283,8 +283,8 @@ TEST(StoryBattleRun, ThePlayerStruckDownByTheBatsIsAskedTheFallenQuestionAndTheG
   const e2e::game_run_t run = e2e::play_sample("story_battle_lost", frame + 600, keys.str(), kDeveloper);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(
-      LoggedInSequence(run.log, {"trial: battle", "@HPLOW", "battle: result 3", "battle log:", "Ari takes", "Ari falls.",
-                                 "trial: the battle is lost", "scenario: trial at top", "title: top"}));
+      LoggedInSequence(run.log, {"trial: battle", "@HPLOW", "battle: result 3", "battle log:", "Ari takes",
+                                 "Ari falls.", "trial: the battle is lost", "scenario: trial at top", "title: top"}));
   EXPECT_EQ(run.log.find("trial: ending"), std::string::npos) << run.log;
 }
 
