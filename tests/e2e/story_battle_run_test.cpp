@@ -47,14 +47,16 @@ constexpr int kWinShown = kStrikesDone - 30;
 
 // Where the tunnel's herb lies in the picture of the win: the square around its figure.
 constexpr int kHerbLeft = 224, kHerbTop = 520, kHerbSize = 64;
+// The cockpit's party rows at the top left: the player's gauge, the deviltry gauge and the valet's row.
+constexpr int kCockpitWidth = 240, kCockpitHeight = 104;
 
-// A square of the picture.
-golden::image_t Cut(const golden::image_t& picture, int left, int top, int size) {
-  golden::image_t out{size, size, {}};
-  out.rgba.reserve(static_cast<std::size_t>(size) * size * 4);
-  for (int y = top; y < top + size; ++y) {
+// A rectangle of the picture.
+golden::image_t Cut(const golden::image_t& picture, int left, int top, int width, int height) {
+  golden::image_t out{width, height, {}};
+  out.rgba.reserve(static_cast<std::size_t>(width) * height * 4);
+  for (int y = top; y < top + height; ++y) {
     const auto row = picture.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + left) * 4;
-    out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(size) * 4);
+    out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(width) * 4);
   }
   return out;
 }
@@ -230,7 +232,7 @@ TEST(StoryBattleRun, TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStoredTheSameW
   EXPECT_TRUE(golden::matches_golden(won_picture, "e2e/goldens/story_battle_win.png"));
   // The herb lying in the enemies' room: its figure on its shadow, compared on its own (the whole
   // picture's tolerance would let a figure this small go missing).
-  EXPECT_TRUE(golden::matches_golden(Cut(won_picture, kHerbLeft, kHerbTop, kHerbSize),
+  EXPECT_TRUE(golden::matches_golden(Cut(won_picture, kHerbLeft, kHerbTop, kHerbSize, kHerbSize),
                                      "e2e/goldens/story_battle_win_herb.png", golden::tolerance_t{8, 0.01}));
 
   const e2e::game_run_t again = win("story_battle_win_again");
@@ -260,7 +262,9 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   Keys loading;
   loading.Press(30, kF8).Press(50, kY).Press(76, kEnter).Console(256, "dmp");
   const std::size_t earlier = first.log.size();
-  const e2e::game_run_t second = e2e::play_sample_in(home, 300, loading.str(), kDeveloper);
+  e2e::play_options_t with_picture = kDeveloper;
+  with_picture.screenshot = "loaded.png";
+  const e2e::game_run_t second = e2e::play_sample_in(home, 300, loading.str(), with_picture);
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_GE(second.log.size(), earlier);
   EXPECT_TRUE(
@@ -268,6 +272,12 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
                                                     "trial: battle", "battle: the saved battle is back", "@DMP"}));
   EXPECT_EQ(DumpedUnits(second.log, earlier), before);
   EXPECT_EQ(second.log.find("error"), std::string::npos) << second.log;
+  // The loaded battle's cockpit is whole: the player's gauge, the deviltry gauge and the valet's HP
+  // row (the opening's progress mark is not the floor flag, which would leave the party rows out).
+  golden::image_t loaded;
+  ASSERT_TRUE(golden::read_png(home / "loaded.png", &loaded)) << second.output << second.log;
+  EXPECT_TRUE(golden::matches_golden(Cut(loaded, 0, 0, kCockpitWidth, kCockpitHeight),
+                                     "e2e/goldens/story_battle_loaded_cockpit.png", golden::tolerance_t{8, 0.01}));
 }
 
 TEST(StoryBattleRun, ThePlayerStruckDownByTheBatsIsAskedTheFallenQuestionAndTheGameGoesBackToTheTitle) {

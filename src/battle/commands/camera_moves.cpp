@@ -177,7 +177,7 @@ void opening_sequence(system_t& battle) {
   Interface::wait_drive(*ui->impl, [battle = &battle] {
     if (battle->scene_link.expired() && player(*battle)) make_main(*battle);
   });
-  data::floor_info().flag = 1;
+  data::floor_info().battle_progress = true;
 }
 
 }  // namespace sorvane::battle
