@@ -13,12 +13,15 @@
 
 namespace sorvane::data {
 
-// The current floor's kind, rank, argument and flag (saved with the game under "inf").
+// The current floor's kind, rank, argument and flag (saved with the game under "inf"), and whether
+// the battle's opening has played (the battle-progress flag: not saved, and apart from the floor
+// flag, which only _BTL_InitFloor sets).
 struct floor_info_t {
   int kind = 0;
   int rank = 0;
   int argument = 0;
   int flag = 0;
+  bool battle_progress = false;
 };
 floor_info_t& floor_info();
 

@@ -401,7 +401,7 @@ TEST_F(BattleCommands, RunningWithoutAPlayerStillActivatesTheBattle) {
   EXPECT_TRUE(body->started);
   EXPECT_EQ(body->active_state, 1);
   EXPECT_EQ(sorvane::battle::running_battle()->token_a, nullptr);
-  EXPECT_EQ(sorvane::data::floor_info().flag, 0);  // no player: the progress flag stays
+  EXPECT_FALSE(sorvane::data::floor_info().battle_progress);  // no player: the progress flag stays
 }
 
 TEST_F(BattleCommands, TheSetUpSwitchesAndCountsOfARunningBattle) {

@@ -45,15 +45,15 @@ constexpr const char* kBattleTrial = R"(scenario("trial", {
 
 // After the opening (the player's figure entering the floor): the left arrow twice, a step each (the
 // figure's run outlasts the key; the enemy comes up beside the player), the right arrow toward the
-// enemy (a stay turn that faces it), then Enter once a second.
+// enemy (a stay turn that faces it), then Enter once every two seconds (the slime strikes back in
+// each turn, so a turn outlasts a second).
 constexpr const char* kKeys =
     "120 key down 0xCB\n124 key up 0xCB\n"
     "150 key down 0xCB\n154 key up 0xCB\n"
     "180 key down 0xCD\n185 key up 0xCD\n"
     "210 key down 0x1C\n211 key up 0x1C\n"
-    "240 key down 0x1C\n241 key up 0x1C\n"
     "270 key down 0x1C\n271 key up 0x1C\n"
-    "300 key down 0x1C\n301 key up 0x1C\n";
+    "330 key down 0x1C\n331 key up 0x1C\n";
 
 // The same battle with the script's labels: "kill" tells what fell, "win_event" sets the result,
 // which ends the battle; the top label then goes on after its wait, reads the result and releases
@@ -69,7 +69,7 @@ constexpr const char* kBattleLabels = R"(
 })
 )";
 
-e2e::game_run_t PlayBattle(const fs::path& home, const std::string& trial = kBattleTrial, int frames = 330) {
+e2e::game_run_t PlayBattle(const fs::path& home, const std::string& trial = kBattleTrial, int frames = 450) {
   const fs::path events = home / "events.txt";
   std::ofstream(events) << kKeys;
   return e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, trial).string(), "--fixed-step",
@@ -88,11 +88,13 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
   const fs::path home = e2e::fresh_home("battle_run");
   const e2e::game_run_t first = PlayBattle(home);
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
-  // Each line under the action serial of its turn: three attacks, the last one the kill.
+  // Each line under the action serial of its turn: the slime's blows as it comes up and after each
+  // of the player's, and three attacks, the last one the kill.
   EXPECT_TRUE(e2e::logged_in_order(
-      first.log, {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "24: Slime takes 5 damage.",
-                  "30: Slime takes 5 damage.", "36: Slime takes 2 damage.", "36: Slime goes down.",
-                  "36: Ari gains 3 exp.", "-------------------------"}));
+      first.log, {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "13: Ari takes 3 damage.",
+                  "18: Ari takes 3 damage.", "22: Slime takes 5 damage.", "23: Ari takes 3 damage.",
+                  "27: Slime takes 5 damage.", "28: Ari takes 3 damage.", "32: Slime takes 2 damage.",
+                  "32: Slime goes down.", "32: Ari gains 3 exp.", "-------------------------"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
@@ -102,7 +104,7 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
 }
 
 TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWayTwice) {
-  const e2e::game_run_t first = PlayBattle(e2e::fresh_home("battle_won"), TrialWithLabels(), 360);
+  const e2e::game_run_t first = PlayBattle(e2e::fresh_home("battle_won"), TrialWithLabels(), 480);
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
   // The labels in the order the battle asked for them (the kill's with the Slime's record id and
   // result 0), then the result the top label reads after the win; the battle's log, written when
@@ -110,12 +112,12 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
       {"trial: enemies 1", "scenario: trial at kill", "trial: kill 16777472 result 0", "scenario: trial at win_event",
-       "trial: win_event", "trial: result 1", "battle log:", "36: Slime takes 2 damage.", "36: Slime goes down.",
-       "36: Ari gains 3 exp.", "-------------------------"}))
+       "trial: win_event", "trial: result 1", "battle log:", "32: Slime takes 2 damage.", "32: Slime goes down.",
+       "32: Ari gains 3 exp.", "-------------------------"}))
       << first.log;
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
-  const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_won_again"), TrialWithLabels(), 360);
+  const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_won_again"), TrialWithLabels(), 480);
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
   EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));

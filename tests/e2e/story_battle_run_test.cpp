@@ -1,8 +1,11 @@
 // The sample story's battle played headless from the title: "new game", the story's pages with Control
 // held, the 3D scene left with Escape, the tunnel's offer taken ("Go down into the tunnel"), and in
-// the battle the arrow keys walk the player through the corridor to the two enemies and Enter strikes
-// until both fall. The win event ends the battle, the story goes on to its staff roll; a second run
-// writes the same log. The battle's first turn and its win are drawn with the figures on the floor
+// the battle the arrow keys walk the player through the corridor to the two enemies, which strike
+// back, and Tab and Enter strike until both fall; the log names who strikes whom and tells the two
+// bats apart. The win event ends the battle, the story goes on to its staff roll; a second run writes
+// the same log. A player who only stays is struck down by the bats: the fallen question ends the
+// battle and the game goes back to the title. Quitting at any turn of the battle's first 40 ends the
+// game cleanly. The battle's first turn and its win are drawn with the figures on the floor
 // (at the win, the herb lying in the enemies' room among them) under the cockpit and the radar, as
 // their stored pictures show, the same way twice. A quick save in the battle comes back after a
 // restart on the same cells with the same HP, and a battle given up goes back to the title.
@@ -23,7 +26,7 @@ namespace fs = std::filesystem;
 
 // DirectInput key codes.
 constexpr int kEnter = 0x1C, kControl = 0x1D, kEscape = 0x01, kUp = 0xC8, kDown = 0xD0, kLeft = 0xCB, kF7 = 0x41,
-              kF8 = 0x42, kY = 0x15, kApplications = 0xDD;
+              kF8 = 0x42, kY = 0x15, kN = 0x31, kTab = 0x0F, kApplications = 0xDD;
 
 // The frame (counted from the story's start) by which the battle waits for the player's first
 // command, and the frames given to each command.
@@ -32,19 +35,28 @@ constexpr int kCommandFrames = 30;
 // The walk from the start into the enemies' room, and the strikes that fell both enemies there.
 constexpr int kWalks = 9;
 constexpr int kStrikes = 6;
+// The last step into the room ends a turn in which the bats strike, so the first strike waits a
+// command's frames more; each strike's turn has both the player's blow and the bats' (theirs
+// answer it), so a strike is given twice a command's frames.
+constexpr int kFirstStrikeWait = kCommandFrames;
+constexpr int kStrikeFrames = 2 * kCommandFrames;
+// The frame after the last strike's command.
+constexpr int kStrikesDone = kBattleReady + kWalks * kCommandFrames + kFirstStrikeWait + kStrikes * kStrikeFrames;
 // A frame after the last strike felled the last enemy and before the win event ends the battle.
-constexpr int kWinShown = kBattleReady + (kWalks + kStrikes - 1) * kCommandFrames + 10;
+constexpr int kWinShown = kStrikesDone - 30;
 
 // Where the tunnel's herb lies in the picture of the win: the square around its figure.
 constexpr int kHerbLeft = 224, kHerbTop = 520, kHerbSize = 64;
+// The cockpit's party rows at the top left: the player's gauge, the deviltry gauge and the valet's row.
+constexpr int kCockpitWidth = 240, kCockpitHeight = 104;
 
-// A square of the picture.
-golden::image_t Cut(const golden::image_t& picture, int left, int top, int size) {
-  golden::image_t out{size, size, {}};
-  out.rgba.reserve(static_cast<std::size_t>(size) * size * 4);
-  for (int y = top; y < top + size; ++y) {
+// A rectangle of the picture.
+golden::image_t Cut(const golden::image_t& picture, int left, int top, int width, int height) {
+  golden::image_t out{width, height, {}};
+  out.rgba.reserve(static_cast<std::size_t>(width) * height * 4);
+  for (int y = top; y < top + height; ++y) {
     const auto row = picture.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + left) * 4;
-    out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(size) * 4);
+    out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(width) * 4);
   }
   return out;
 }
@@ -66,6 +78,10 @@ class Keys {
     for (const int code : arrows) Up(frame + 4, code);
     return *this;
   }
+  // A strike: Tab faces an enemy within reach (the bats move), Enter attacks the cell faced.
+  Keys& Strike(int frame) { return Press(frame, kTab).Press(frame + 2, kEnter); }
+  // A turn stayed: Enter with Control held.
+  Keys& Stay(int frame) { return Down(frame, kControl).Press(frame + 1, kEnter).Up(frame + 3, kControl); }
   // A word of the battle's developer console, typed with the Applications key held.
   Keys& Console(int frame, const std::string& word) {
     Down(frame, kApplications);
@@ -104,6 +120,13 @@ int WalkTowardTheEnemies(Keys& keys, int steps) {
   return frame;
 }
 
+// The walk into the enemies' room and the strikes that fell both bats; returns kStrikesDone.
+int StrikeTheEnemiesDown(Keys& keys) {
+  int frame = WalkTowardTheEnemies(keys, kWalks) + kFirstStrikeWait;
+  for (int i = 0; i < kStrikes; ++i, frame += kStrikeFrames) keys.Strike(frame);
+  return frame;
+}
+
 const e2e::play_options_t kDeveloper = {.screenshot = "", .settings = "[main]\nBtlDevConsole=dword:1\n"};
 
 // Whether the log holds the texts in this order, each found after the one before it.
@@ -139,8 +162,7 @@ std::vector<std::string> DumpedUnits(const std::string& log, std::size_t from = 
 TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffRollTheSameWayTwice) {
   const auto play = [](const std::string& name) {
     Keys keys = StoryToTheBattle();
-    int frame = WalkTowardTheEnemies(keys, kWalks);
-    for (int i = 0; i < kStrikes; ++i, frame += kCommandFrames) keys.Press(frame, kEnter);
+    const int frame = StrikeTheEnemiesDown(keys);
     // The page after the battle, then the staff roll runs to its end.
     for (int i = 0; i < 8; ++i) keys.Press(frame + 60 + 20 * i, kEnter);
     return e2e::play_sample(name, frame + 800, keys.str(), {.screenshot = ""});
@@ -164,8 +186,11 @@ TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffR
                                            "battle: win_event",
                                            "battle: result 1",
                                            "battle log:",
+                                           "Ari takes 3 damage.",
                                            "Cave bat takes 5 damage.",
+                                           "Ari takes 3 damage.",
                                            "Cave bat goes down.",
+                                           "Ari takes 3 damage.",
                                            "Cave bat goes down.",
                                            "trial: the battle is won",
                                            "page 11",
@@ -194,8 +219,7 @@ TEST(StoryBattleRun, TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStoredTheSameW
   // Both enemies fallen, the battle still on the screen; twice, with the same log and picture.
   const auto win = [](const std::string& name) {
     Keys keys = StoryToTheBattle();
-    int frame = WalkTowardTheEnemies(keys, kWalks);
-    for (int i = 0; i < kStrikes; ++i, frame += kCommandFrames) keys.Press(frame, kEnter);
+    StrikeTheEnemiesDown(keys);
     return e2e::play_sample(name, kWinShown, keys.str(), {.screenshot = "shot.png"});
   };
   const e2e::game_run_t won = win("story_battle_win");
@@ -208,7 +232,7 @@ TEST(StoryBattleRun, TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStoredTheSameW
   EXPECT_TRUE(golden::matches_golden(won_picture, "e2e/goldens/story_battle_win.png"));
   // The herb lying in the enemies' room: its figure on its shadow, compared on its own (the whole
   // picture's tolerance would let a figure this small go missing).
-  EXPECT_TRUE(golden::matches_golden(Cut(won_picture, kHerbLeft, kHerbTop, kHerbSize),
+  EXPECT_TRUE(golden::matches_golden(Cut(won_picture, kHerbLeft, kHerbTop, kHerbSize, kHerbSize),
                                      "e2e/goldens/story_battle_win_herb.png", golden::tolerance_t{8, 0.01}));
 
   const e2e::game_run_t again = win("story_battle_win_again");
@@ -238,7 +262,9 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   Keys loading;
   loading.Press(30, kF8).Press(50, kY).Press(76, kEnter).Console(256, "dmp");
   const std::size_t earlier = first.log.size();
-  const e2e::game_run_t second = e2e::play_sample_in(home, 300, loading.str(), kDeveloper);
+  e2e::play_options_t with_picture = kDeveloper;
+  with_picture.screenshot = "loaded.png";
+  const e2e::game_run_t second = e2e::play_sample_in(home, 300, loading.str(), with_picture);
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_GE(second.log.size(), earlier);
   EXPECT_TRUE(
@@ -246,7 +272,62 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
                                                     "trial: battle", "battle: the saved battle is back", "@DMP"}));
   EXPECT_EQ(DumpedUnits(second.log, earlier), before);
   EXPECT_EQ(second.log.find("error"), std::string::npos) << second.log;
+  // The loaded battle's cockpit is whole: the player's gauge, the deviltry gauge and the valet's HP
+  // row (the opening's progress mark is not the floor flag, which would leave the party rows out).
+  golden::image_t loaded;
+  ASSERT_TRUE(golden::read_png(home / "loaded.png", &loaded)) << second.output << second.log;
+  EXPECT_TRUE(golden::matches_golden(Cut(loaded, 0, 0, kCockpitWidth, kCockpitHeight),
+                                     "e2e/goldens/story_battle_loaded_cockpit.png", golden::tolerance_t{8, 0.01}));
 }
+
+TEST(StoryBattleRun, ThePlayerStruckDownByTheBatsIsAskedTheFallenQuestionAndTheGameGoesBackToTheTitle) {
+  // Into the enemies' room, the player's HP down to 1, then a turn stayed while the bats strike: the
+  // fallen question comes, and N answers it (either answer ends the battle as lost). One stay only:
+  // a later Enter would answer the question first.
+  Keys keys = StoryToTheBattle();
+  int frame = WalkTowardTheEnemies(keys, kWalks);
+  keys.Console(frame, "hplow");
+  frame += 20;
+  keys.Stay(frame);
+  for (const int later : {60, 100, 140}) keys.Press(frame + later, kN);
+  const e2e::game_run_t run = e2e::play_sample("story_battle_lost", frame + 600, keys.str(), kDeveloper);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(
+      LoggedInSequence(run.log, {"trial: battle", "@HPLOW", "battle: result 3", "battle log:", "Ari takes",
+                                 "Ari falls.", "trial: the battle is lost", "scenario: trial at top", "title: top"}));
+  EXPECT_EQ(run.log.find("trial: ending"), std::string::npos) << run.log;
+}
+
+// Quitting in the battle's first 40 turns, one run a turn: the player walks toward the enemies and
+// then stays while a bat strikes (the reach highlight shows beside it; "cure" every fourth turn keeps
+// the player standing, so that every run ends inside the battle), and each run ends at another frame
+// of its turn's command, so that the runs meet every part of a turn. The game tears the battle down
+// and exits cleanly: no crash, no crash flag left set. The runs draw through the null backend, which
+// keeps every object the drawing one makes and draws nothing: 40 runs stay within a few minutes.
+class StoryBattleQuit : public ::testing::TestWithParam<int> {};
+
+TEST_P(StoryBattleQuit, EndsTheGameCleanlyAtAnyTurn) {
+  constexpr int kTurns = 40, kWalksFirst = 7, kCureEvery = 4;
+  const int turn = GetParam();
+  Keys keys = StoryToTheBattle();
+  int frame = WalkTowardTheEnemies(keys, kWalksFirst);
+  for (int i = kWalksFirst; i < kTurns; ++i, frame += kCommandFrames) {
+    const bool cure = i % kCureEvery == kCureEvery - 1;
+    if (cure) keys.Console(frame, "cure");
+    keys.Stay(cure ? frame + 10 : frame);
+  }
+  const int quit_at = kBattleReady + turn * kCommandFrames + (turn * 7) % kCommandFrames;
+  const e2e::game_run_t run = e2e::play_sample("story_battle_quit_" + std::to_string(turn), quit_at, keys.str(),
+                                               {.backend = "null", .screenshot = "", .settings = kDeveloper.settings});
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(LoggedInSequence(run.log, {"trial: battle", "Frames: "}));
+  EXPECT_EQ(run.log.find("battle: result"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("Ari falls."), std::string::npos) << run.log;
+  const std::string settings = e2e::read_file(e2e::settings_file(run.home));
+  EXPECT_NE(settings.find("SafetyQuit=dword:0"), std::string::npos) << settings;
+}
+
+INSTANTIATE_TEST_SUITE_P(FirstFortyTurns, StoryBattleQuit, ::testing::Range(0, 40));
 
 TEST(StoryBattleRun, ABattleGivenUpGoesBackToTheTitle) {
   Keys keys = StoryToTheBattle();

@@ -188,8 +188,10 @@ void opening_sequence(system_t& battle) {
   if (battle.general.alert) chain(last, ui->show_alert(true));
   // The radar at once, in the mode the player chose last (0 counts as the small map).
   if (ui->impl->cockpit) ui->impl->cockpit->set_radar(data::get_variable(radar_mode_variable));
+  // The scene binding: once the opening has played, the battle gets its scene node (a new one when
+  // the stored reference is gone).
   Interface::wait_drive(*ui->impl, [battle = &battle] { bind_scene(*battle); });
-  data::floor_info().flag = 1;
+  data::floor_info().battle_progress = true;
 }
 
 }  // namespace sorvane::battle

@@ -16,7 +16,11 @@ constexpr float screen_height = 720.0f;
 constexpr float background_top = -144.0f;
 constexpr float background_margin = 48.0f;
 
-float text_y(double row) { return static_cast<float>((row - 5.0) * dynamic_log_t::row_height); }
+// The rows stand this far above their grid, so that the descenders of the bottom row's text stay on
+// the screen (the text widget puts y near the text's bottom, not under its descenders).
+constexpr float descender_room = 6.0f;
+
+float text_y(double row) { return static_cast<float>((row - 5.0) * dynamic_log_t::row_height) - descender_room; }
 
 }  // namespace
 
@@ -57,7 +61,7 @@ void dynamic_log_t::add_line(const basic_string_t<char>& text, const std::weak_p
 
   line_t line;
   line.watch = watch;
-  line.text = std::make_shared<widget::font_text_t>(font_size, D3DXVECTOR2{0.0f, 0.0f}, 0xFFFFFFFF, 1.0);
+  line.text = std::make_shared<widget::font_text_t>(font_size, D3DXVECTOR2{0.0f, text_y(line.row)}, 0xFFFFFFFF, 1.0);
   line.text->set_align(-1, 2);
   line.text->set_text(text);
   add_child(line.text);
