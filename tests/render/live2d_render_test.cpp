@@ -119,7 +119,7 @@ class Live2DRenderTest : public ::testing::Test {
 
 TEST_F(Live2DRenderTest, TheSampleAtRestShowsItsAdditiveCheeksAndMultipliedShadow) {
   const golden::image_t image = draw();
-  EXPECT_TRUE(golden::matches_golden(image, "render/goldens/live2d_rest.png"));
+  EXPECT_TRUE(golden::matches_golden(image, "render/golden/live2d_rest.png"));
   // Skin is E0 B0 90; the cheek adds 38 00 10 on it; the shadow multiplies the body 3C 5A A0.
   const std::uint8_t* skin = pixel(image, 128, 78);
   const std::uint8_t* cheek = pixel(image, 105, 79);
@@ -133,14 +133,14 @@ TEST_F(Live2DRenderTest, TheSampleAtRestShowsItsAdditiveCheeksAndMultipliedShado
 
 TEST_F(Live2DRenderTest, PARAM_ANGLE_X_BendsTheFaceThroughItsWarp) {
   model_->setParamFloat("PARAM_ANGLE_X", 30);
-  EXPECT_TRUE(golden::matches_golden(draw(), "render/goldens/live2d_angle_x.png"));
+  EXPECT_TRUE(golden::matches_golden(draw(), "render/golden/live2d_angle_x.png"));
 }
 
 TEST_F(Live2DRenderTest, AnIrisPushedPastItsEyeIsClippedByIt) {
   model_->setParamFloat("PARAM_EYE_BALL_X", 1);
   model_->setParamFloat("PARAM_EYE_BALL_Y", -1);
   const golden::image_t image = draw();
-  EXPECT_TRUE(golden::matches_golden(image, "render/goldens/live2d_eye_clipped.png"));
+  EXPECT_TRUE(golden::matches_golden(image, "render/golden/live2d_eye_clipped.png"));
   // Above the left eye, where the iris reaches but the eye does not: skin, not the iris's blue.
   const std::uint8_t* above = pixel(image, 119, 57);
   EXPECT_GT(above[0], 0xC0);
@@ -185,7 +185,7 @@ TEST_F(Live2DRenderTest, AMotionTiltsTheHeadOpensTheMouthAndSwingsTheHair) {
     queue.updateParam(*model_);
   }
   live2d::setUserTime(-1);
-  EXPECT_TRUE(golden::matches_golden(draw(), "render/goldens/live2d_tilt.png"));
+  EXPECT_TRUE(golden::matches_golden(draw(), "render/golden/live2d_tilt.png"));
 }
 
 }  // namespace
