@@ -66,10 +66,11 @@ std::wstring plain_name(const item_t& item) {
   return std::regex_replace(Interface::to_regex_text(data::long_name(item)), colour_tag(), L"");
 }
 
-void insertion_sort(item_iterator_t first, item_iterator_t last, const item_less_t& less) {
+template <class Iterator, class Less>
+void insertion_sort(Iterator first, Iterator last, const Less& less) {
   if (first == last) return;
   for (auto i = std::next(first); i != last; ++i) {
-    item_t value = std::move(*i);
+    auto value = std::move(*i);
     auto hole = i;
     while (hole != first && less(value, *std::prev(hole))) {
       *hole = std::move(*std::prev(hole));
@@ -79,9 +80,9 @@ void insertion_sort(item_iterator_t first, item_iterator_t last, const item_less
   }
 }
 
-// Merges [first, middle) and [middle, last), each sorted, keeping equal items in their order.
-void merge_runs(item_iterator_t first, item_iterator_t middle, item_iterator_t last, std::vector<item_t>& buffer,
-                const item_less_t& less) {
+// Merges [first, middle) and [middle, last), each sorted, keeping equal elements in their order.
+template <class Iterator, class Buffer, class Less>
+void merge_runs(Iterator first, Iterator middle, Iterator last, Buffer& buffer, const Less& less) {
   buffer.assign(std::make_move_iterator(first), std::make_move_iterator(middle));
   auto left = buffer.begin();
   auto right = middle;
@@ -94,6 +95,46 @@ void merge_runs(item_iterator_t first, item_iterator_t middle, item_iterator_t l
     }
   }
   std::move(left, buffer.end(), out);
+}
+
+// Runs of up to 32 by insertion, then merges through a buffer of half the range; every index stays
+// in the range whatever the comparison answers.
+template <class Iterator, class Less>
+void merge_sort(Iterator first, Iterator last, const Less& less) {
+  const auto n = static_cast<std::size_t>(last - first);
+  for (std::size_t start = 0; start < n; start += insertion_run)
+    insertion_sort(first + static_cast<std::ptrdiff_t>(start),
+                   first + static_cast<std::ptrdiff_t>(std::min(n, start + insertion_run)), less);
+  std::vector<typename std::iterator_traits<Iterator>::value_type> buffer;
+  buffer.reserve((n + 1) / 2);
+  for (std::size_t width = insertion_run; width < n; width *= 2) {
+    for (std::size_t start = 0; start + width < n; start += 2 * width) {
+      const auto begin = first + static_cast<std::ptrdiff_t>(start);
+      merge_runs(begin, begin + static_cast<std::ptrdiff_t>(width),
+                 first + static_cast<std::ptrdiff_t>(std::min(n, start + 2 * width)), buffer, less);
+    }
+  }
+}
+
+// Codes 113 and 114: each name is made once, not at every comparison.
+struct named_item_t {
+  item_t item;
+  std::wstring name;
+};
+void sort_by_name(std::vector<item_t>& items, const sort_key_t& key, bool descending) {
+  std::vector<named_item_t> named;
+  named.reserve(items.size());
+  for (item_t& item : items) {
+    const bool known = identified(item);
+    named.push_back({std::move(item), known ? plain_name(item) : std::wstring()});
+  }
+  merge_sort(named.begin(), named.end(), [&key, descending](const named_item_t& a, const named_item_t& b) {
+    if (!identified(a.item)) return false;
+    if (!identified(b.item)) return true;
+    if (const int c = descending ? b.name.compare(a.name) : a.name.compare(b.name)) return c < 0;
+    return item_tiebreak_less(a.item, b.item, true, true, key);
+  });
+  for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(named[i].item);
 }
 
 template <class Predicate>
@@ -224,19 +265,7 @@ bool identified_first_less(const item_t& a, const item_t& b, const sort_key_t& k
 }
 
 void stable_merge_sort(item_iterator_t first, item_iterator_t last, const item_less_t& less) {
-  const auto n = static_cast<std::size_t>(last - first);
-  for (std::size_t start = 0; start < n; start += insertion_run)
-    insertion_sort(first + static_cast<std::ptrdiff_t>(start),
-                   first + static_cast<std::ptrdiff_t>(std::min(n, start + insertion_run)), less);
-  std::vector<item_t> buffer;
-  buffer.reserve((n + 1) / 2);
-  for (std::size_t width = insertion_run; width < n; width *= 2) {
-    for (std::size_t start = 0; start + width < n; start += 2 * width) {
-      const auto begin = first + static_cast<std::ptrdiff_t>(start);
-      merge_runs(begin, begin + static_cast<std::ptrdiff_t>(width),
-                 first + static_cast<std::ptrdiff_t>(std::min(n, start + 2 * width)), buffer, less);
-    }
-  }
+  merge_sort(first, last, less);
 }
 
 void sort_by_equip_order(item_iterator_t first, item_iterator_t last, const sort_key_t& key) {
@@ -297,10 +326,10 @@ int organize_items(const sort_key_t& key, data::item_list_t& list, int mode) {
       keyed(row_greater{key});
       break;
     case 113:
-      keyed(name_less{key});
+      sort_by_name(list.items, key, false);
       break;
     case 114:
-      keyed(name_greater{key});
+      sort_by_name(list.items, key, true);
       break;
     case 115:
       keyed(value_less{key});
