@@ -18,6 +18,8 @@ void command_facilitator_t::make_status_viewer(std::shared_ptr<base_viewer_t>& o
   out = pre_shared::make_shared<status_viewer_t>(system);
 }
 
+void command_facilitator_t::start(system_t& system) { start_command_menu(system); }
+
 void static_money_facilitator_t::make_money_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) {
   out = pre_shared::make_shared<static_money_viewer_t>(system, kMoneyKind, 0.0);
 }

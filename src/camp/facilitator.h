@@ -40,10 +40,15 @@ class facilitator_t {
   std::uint8_t show_best_level = 0;
 };
 
+// Opens the top command menu of the camp's facility; "se003" when no menu results.
+void start_command_menu(system_t& system);
+
 class command_facilitator_t : public facilitator_t {
  public:
   // The status panel of the active party member.
   void make_status_viewer(std::shared_ptr<base_viewer_t>& out, system_t& system) override;
+  // Opens the top command menu.
+  void start(system_t& system) override;
 
   // One command of the top menu: {btText id, enabled, colour}.
   using sink_t = std::function<void(std::int32_t text_id, bool enabled, D3DCOLOR colour)>;

@@ -15,6 +15,16 @@ CProcess* find_process_by_serial(std::uint64_t serial) {
 
 namespace {
 
+int stepping_depth = 0;
+
+class stepping_scope_t {
+ public:
+  stepping_scope_t() { ++stepping_depth; }
+  ~stepping_scope_t() { --stepping_depth; }
+  stepping_scope_t(const stepping_scope_t&) = delete;
+  stepping_scope_t& operator=(const stepping_scope_t&) = delete;
+};
+
 // The successor on top for one update: the "Camp" process held and paused, the scenario held; all
 // put back on the way out, an exception included. The process that was on top is found again by
 // its serial, as the update may have destroyed it.
@@ -60,12 +70,15 @@ bool process_advancer_t::advance(const advancer::step_t& step) {
   }
   // Held for the update: a process that ends itself in it is destroyed afterwards.
   process_ref hold(process);
+  const stepping_scope_t stepping;
   CProcess* camp = forward_on_top ? FindProcess("Camp") : nullptr;
   if (!camp) return process->Update(step.dt) != 0;
   forward_scope_t forward(camp, process);
   process->Update(step.dt);
   return true;
 }
+
+bool successor_stepping() { return stepping_depth > 0; }
 
 std::shared_ptr<process_advancer_t> make_process_advancer(CProcess* successor, bool forward_on_top) {
   return std::make_shared<process_advancer_t>(successor, forward_on_top);

@@ -33,6 +33,9 @@ class process_advancer_t : public suicider::node_t, public advancer::node_t {
   bool forward_on_top;
 };
 
+// True while a camp is stepping the process beneath it.
+bool successor_stepping();
+
 std::shared_ptr<process_advancer_t> make_process_advancer(CProcess* successor, bool forward_on_top);
 
 }  // namespace sorvane::camp

@@ -42,6 +42,7 @@
 #include "battle/interface/operation_guides.h"
 #include "battle/keys/key_table_service.h"
 #include "battle/services/battle_scene_parts.h"
+#include "camp/camp_entry.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"
 #include "core/random/xorshift.h"
@@ -520,8 +521,8 @@ int RunGame(int argc, char** argv) {
   stages.add("title", StartTitle, StopTitle);
   // The 3D test scene's script functions, before the first script runs.
   stages.add("3D scene", tolvenn::FillEffectTestOperations, nullptr);
-  // The battle's script functions, its Lua globals, its save point and its scene parts (the 3D layer
-  // and the script scope), before the first script runs.
+  // The battle's script functions, its Lua globals, its save point, its scene parts (the 3D layer
+  // and the script scope) and the camp service that opens camps, before the first script runs.
   stages.add(
       "battle",
       [] {
@@ -531,8 +532,10 @@ int RunGame(int argc, char** argv) {
         sorvane::battle::install_battle_running();
         sorvane::battle::install_battle_scene_parts();
         sorvane::battle::install_key_table();
+        sorvane::camp::install_camp_service();
       },
       [] {
+        sorvane::camp::remove_camp_service();
         sorvane::battle::remove_key_table();
         sorvane::battle::remove_battle_scene_parts();
         ScenarioBattleSlot().Use(nullptr);

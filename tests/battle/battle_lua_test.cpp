@@ -98,6 +98,20 @@ TEST_F(BattleLua, TheCampOpensByKindWithItsGoods) {
   EXPECT_EQ(camp.calls, (std::vector<std::string>{"camp", "shop 5 7", "shop 12", "shop", "shop2 3", "barn"}));
 }
 
+TEST_F(BattleLua, AKindOrIdNoIntegerCanHoldMatchesNothing) {
+  EXPECT_EQ(Eval("tostring(_DAT_Camp(0/0))"), "false");
+  EXPECT_EQ(Eval("tostring(_DAT_Camp(1e30))"), "false");
+  EXPECT_EQ(Eval("tostring(_DAT_Camp(2, {5, 1e30, 0/0, -1e30, 7}))"), "true");
+  EXPECT_EQ(Eval("tostring(_DAT_Camp(2, 1e30))"), "true");
+  EXPECT_EQ(camp.calls, (std::vector<std::string>{"shop 5 7", "shop"}));
+  // One line for each id skipped.
+  std::size_t lines = 0;
+  for (std::size_t at = log().find("is no item or table id"); at != std::string::npos;
+       at = log().find("is no item or table id", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 4u);
+}
+
 TEST_F(BattleLua, AShopReadsAtMost999Goods) {
   Eval("0");
   const std::string fill = "goods = {} for i = 1, 1200 do goods[i] = i end";

@@ -21,6 +21,7 @@
 #include "data/valets/valets.h"
 #include "data/valets/youkon.h"
 #include "script/bind_once.h"
+#include "script/bindings/number_conversion.h"
 
 namespace sorvane::battle {
 
@@ -88,10 +89,22 @@ int get_build_up_cost(lua_State* state) {
   return 1;
 }
 
+// A goods id from a script number; false (with one log line) for a number no id can be, such as
+// NaN or 1e30, which then matches nothing.
+bool goods_id(lua_Number number, std::int32_t& id) {
+  if (!std::isfinite(number) || number <= -2147483649.0 || number >= 4294967296.0) {
+    ErrorPrintf("_DAT_Camp: the goods id %g is no item or table id; it is skipped", static_cast<double>(number));
+    return false;
+  }
+  id = script::ToInt32(number);
+  return true;
+}
+
 // The goods of a shop: a table read from entry 1 up to the first nil (at most 999 entries, numbers
 // and numeric strings taken), or a single number.
 std::vector<std::int32_t> read_goods(lua_State* state) {
   std::vector<std::int32_t> goods;
+  std::int32_t id = 0;
   if (lua_istable(state, 2)) {
     const int top = lua_gettop(state);
     for (int i = 1; i <= max_goods; ++i) {
@@ -101,17 +114,17 @@ std::vector<std::int32_t> read_goods(lua_State* state) {
         lua_settop(state, top);
         break;
       }
-      if (lua_isnumber(state, -1)) goods.push_back(static_cast<std::int32_t>(lua_tointeger(state, -1)));
+      if (lua_isnumber(state, -1) && goods_id(lua_tonumber(state, -1), id)) goods.push_back(id);
       lua_settop(state, top);
     }
-  } else if (lua_type(state, 2) == LUA_TNUMBER) {
-    goods.push_back(static_cast<std::int32_t>(lua_tointeger(state, 2)));
+  } else if (lua_type(state, 2) == LUA_TNUMBER && goods_id(lua_tonumber(state, 2), id)) {
+    goods.push_back(id);
   }
   return goods;
 }
 
 int dat_camp(lua_State* state) {
-  const std::int32_t kind = opt_int(state, 1, 0);
+  const std::int32_t kind = script::ToInt32(luaL_optnumber(state, 1, 0));
   const std::vector<std::int32_t> goods = (kind == 2 || kind == 6) ? read_goods(state) : std::vector<std::int32_t>{};
   lua_settop(state, 0);
   camp::camp_service_t& camp = *battle_services().camp;

@@ -1,0 +1,78 @@
+#include "camp/camp_entry.h"
+
+#include <utility>
+
+#include "app/shell/scene_processes.h"
+#include "battle/io/battle_io.h"
+#include "battle/services/battle_services.h"
+#include "camp/facilities.h"
+#include "camp/makers.h"
+#include "camp/process_advancer.h"
+#include "camp/system.h"
+#include "core/log.h"
+#include "data/query/data_io.h"
+#include "device/sound/sound_cache.h"
+
+namespace sorvane::camp {
+namespace {
+
+system_t* current_system() {
+  CProcess* process = process::CurrentCamp();
+  return process ? dynamic_cast<system_t*>(process::ProcessCore(process)) : nullptr;
+}
+
+camp_service_impl_t& service() {
+  static camp_service_impl_t instance;
+  return instance;
+}
+
+}  // namespace
+
+bool start(std::shared_ptr<facilitator_t> facilitator) {
+  std::shared_ptr<io_t> io = battle::make_battle_io();
+  if (!io) io = std::make_shared<data::io_t>();
+  return start_process(std::move(io), std::move(facilitator)) != 0;
+}
+
+int start_process(std::shared_ptr<io_t> io, std::shared_ptr<facilitator_t> facilitator) {
+  if (successor_stepping()) {
+    // Ending the camp now would end it inside its own step.
+    ErrorPrintf("Camp: a camp cannot be opened while the camp runs the process beneath it; refused");
+    return 0;
+  }
+  if (process::CurrentCamp()) process::end_camp();
+  return process::start_camp(core_maker(std::move(io), std::move(facilitator)));
+}
+
+bool open_camp() { return start(std::make_shared<camp_t>(true)); }
+bool open_shop(const std::vector<std::int32_t>& goods) { return start(std::make_shared<shop_t>(0, goods)); }
+bool open_shop_mode2(const std::vector<std::int32_t>& goods) { return start(std::make_shared<shop_t>(2, goods)); }
+bool open_refinery() { return start(std::make_shared<refinery_t>()); }
+bool open_storage() { return start(std::make_shared<storage_t>()); }
+bool open_delivery() { return start(std::make_shared<delivery_t>()); }
+bool open_barn() { return start(std::make_shared<barn_t>()); }
+
+std::weak_ptr<void> open_from_battle(std::int32_t kind, std::int32_t slot, std::shared_ptr<io_t> io) {
+  std::shared_ptr<facilitator_t> facilitator;
+  if (kind == 1) {
+    facilitator = std::make_shared<camp_t>(false);
+  } else if (kind == 10) {
+    facilitator = std::make_shared<shortcut_t>(slot);
+  } else {
+    sound::play("se003", 1.0f);
+    return {};
+  }
+  if (!io) io = std::make_shared<data::io_t>();
+  start_process(std::move(io), std::move(facilitator));
+  system_t* system = current_system();
+  return system ? system->weak_from_this() : std::weak_ptr<void>{};
+}
+
+void camp_service_impl_t::notify_switch_player(std::int32_t player_id) {
+  if (system_t* system = current_system()) system->notify_switch_player(player_id);
+}
+
+void install_camp_service() { battle::battle_services().camp.Use(&service()); }
+void remove_camp_service() { battle::battle_services().camp.Use(nullptr); }
+
+}  // namespace sorvane::camp

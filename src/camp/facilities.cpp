@@ -1,0 +1,143 @@
+#include "camp/facilities.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "adv/process/system_flags.h"
+#include "adv/variables/script_variables.h"
+#include "camp/item_ordering.h"
+#include "data/record_tables.h"
+#include "device/sound/sound_cache.h"
+#include "widget/box/frame_box.h"
+
+namespace sorvane::camp {
+namespace {
+
+constexpr std::int32_t first_item_id = 0x1000000;
+constexpr std::size_t goods_row_size = 20;
+
+void add_commands(const command_facilitator_t::sink_t& sink, std::initializer_list<std::int32_t> yellow,
+                  std::initializer_list<std::int32_t> white) {
+  for (const std::int32_t id : yellow) sink(id, true, command_yellow);
+  for (const std::int32_t id : white) sink(id, true, command_white);
+}
+
+// Every row of the goods table whose table id is the id adds its four item ids.
+void add_table_goods(data::table_id table, std::int32_t id, std::vector<data::unit_record_t>& goods) {
+  data::record_table_t& rows = data::record_table(table);
+  for (const std::uint8_t* row = rows.begin(); row != rows.end(); row += goods_row_size) {
+    if (read_le<std::int32_t>(row) != id) continue;
+    for (std::size_t k = 1; k <= 4; ++k) {
+      const std::int32_t item = read_le<std::int32_t>(row + 4 * k);
+      if (item == 0) continue;
+      if (const data::unit_record_t record = data::find_unit_record(item); record && record.id() == item)
+        goods.push_back(record);
+    }
+  }
+}
+
+// A facility that no battle runs beneath: the script opened it.
+template <class Facility>
+void opened_by_script(Facility& facility) {
+  facility.no_battle_successor = 1;
+  facility.script_successor = 0;
+}
+
+}  // namespace
+
+void start_command_menu(system_t&) {
+  // The command menu is not built yet: no menu results.
+  sound::play("se003", 1.0f);
+}
+
+camp_t::camp_t(bool by_script) {
+  no_battle_successor = by_script ? 1 : 0;
+  script_successor = by_script ? 1 : 0;
+  widget::frame_blur_switch() = true;
+}
+
+camp_t::~camp_t() {
+  if (no_battle_successor != 0) SetVar("Result", result);
+}
+
+void camp_t::fill_commands(io_t& io, bool, const sink_t& sink) {
+  const bool may_save = GetSystemFlag(kFlagSavingEnabled);
+  if (!io.in_battle()) {
+    add_commands(sink, {}, {47, 71, 86});
+    sink(55, may_save, command_white);
+    sink(54, GetSystemFlag(kFlagLoadingEnabled), command_white);
+    return;
+  }
+  floor_items = io.floor_objects();
+  sink(47, true, command_white);
+  sink(49, pending_result() != nullptr, command_white);
+  sink(50, true, command_white);
+  const bool open = !io.floor_flag();
+  const D3DCOLOR floor_colour = open ? command_white : command_grey;
+  sink(51, open, floor_colour);
+  sink(78, open, floor_colour);
+  sink(open ? 71 : 95, true, floor_colour);
+  sink(86, true, command_white);
+  sink(may_save ? 55 : 56, true, command_white);
+}
+
+const data::floor_objects_t* camp_t::pending_result() const {
+  return floor_items.items.empty() && floor_items.others.empty() ? nullptr : &floor_items;
+}
+
+void camp_t::clear_result() {
+  floor_items.items.clear();
+  floor_items.others.clear();
+}
+
+shop_t::shop_t(int shop_mode, const std::vector<std::int32_t>& ids) : mode(shop_mode) {
+  opened_by_script(*this);
+  currency_kind = shop_mode;
+  for (const std::int32_t id : ids) {
+    if (id >= first_item_id) {
+      if (const data::unit_record_t record = data::find_unit_record(id); record && record.id() == id)
+        goods.push_back(record);
+    } else if (mode == 0) {
+      add_table_goods(data::table_id::shop, id, goods);
+    } else if (mode == 1 || mode == 2) {
+      add_table_goods(data::table_id::exchange, id, goods);
+    }
+  }
+  std::sort(goods.begin(), goods.end(), [](const data::unit_record_t& a, const data::unit_record_t& b) {
+    return std::less<const std::uint8_t*>()(a.data(), b.data());
+  });
+  goods.erase(std::unique(goods.begin(), goods.end()), goods.end());
+  sort_goods_by_row(goods.begin(), goods.end());
+}
+
+shop_t::~shop_t() { SetVar("Result", (bought != 0 ? 2 : 0) + (sold != 0 ? 1 : 0)); }
+
+void shop_t::fill_commands(io_t&, bool, const sink_t& sink) {
+  if (mode == 0) {
+    add_commands(sink, {59, 60}, {48, 57});
+  } else if (mode == 1 || mode == 2) {
+    add_commands(sink, {66}, {48, 57});
+  } else {
+    add_commands(sink, {}, {48, 57});
+  }
+}
+
+refinery_t::refinery_t() { opened_by_script(*this); }
+refinery_t::~refinery_t() { SetVar("Result", refined != 0 ? 1 : 0); }
+void refinery_t::fill_commands(io_t&, bool, const sink_t& sink) { add_commands(sink, {58, 60}, {48, 57}); }
+
+storage_t::storage_t() { opened_by_script(*this); }
+void storage_t::fill_commands(io_t&, bool, const sink_t& sink) { add_commands(sink, {61, 62}, {48, 57}); }
+
+delivery_t::delivery_t() { opened_by_script(*this); }
+void delivery_t::fill_commands(io_t&, bool, const sink_t& sink) { add_commands(sink, {63}, {48, 57}); }
+
+barn_t::barn_t() { opened_by_script(*this); }
+void barn_t::fill_commands(io_t&, bool, const sink_t& sink) { add_commands(sink, {67, 72, 79, 68}, {57}); }
+
+void shortcut_t::start(system_t&) {
+  // The item-list screen of the shortcut editor is not built yet: no screen results.
+  sound::play("se003", 1.0f);
+}
+
+}  // namespace sorvane::camp
