@@ -18,7 +18,7 @@ void EffectCameraKey::Subtract(const EffectCameraKey& other) {
 namespace {
 
 // a + (b − a)·u.
-EffectCameraKey Between(const EffectCameraKey& a, const EffectCameraKey& b, float u) {
+EffectCameraKey between(const EffectCameraKey& a, const EffectCameraKey& b, float u) {
   EffectCameraKey step = b;
   step.Subtract(a);
   step.Scale(u);
@@ -44,13 +44,13 @@ void EffectCamera::Interpolate(EffectCameraKey* out, double s) const {
     return;
   }
   if (keys.size() == 2) {
-    *out = Between(keys[0], keys[1], static_cast<float>(s));
+    *out = between(keys[0], keys[1], static_cast<float>(s));
     return;
   }
   for (std::size_t i = 0; i + 1 < keys.size() && i + 1 < times.size(); ++i) {
     if (times[i] <= s && s < times[i + 1]) {
       const auto u = static_cast<float>((s - times[i]) / (times[i + 1] - times[i]));
-      *out = Between(keys[i], keys[i + 1], u);
+      *out = between(keys[i], keys[i + 1], u);
       return;
     }
   }
