@@ -32,9 +32,6 @@ CEffect* SpawnEffect127(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect128(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect128"); }
 CEffect* SpawnEffect146(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect146"); }
 CEffect* SpawnEffect149(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect149"); }
-CEffect* SpawnEffect177(const D3DXVECTOR3&, std::uint32_t, float) {
-  return sorvane::effect::pending_effect("SpawnEffect177");
-}
 CEffect* SpawnEffect271(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect271");
 }
@@ -44,7 +41,6 @@ CEffect* SpawnEffect272(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, f
 CEffect* SpawnEffect273(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect273");
 }
-CEffect* SpawnEffect281(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect281"); }
 CEffect* SpawnEffect318(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect318"); }
 CEffect* SpawnEffect319(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect319"); }
 CEffect* SpawnEffect336(const D3DXVECTOR3&, int, float, int) {
@@ -55,7 +51,6 @@ CEffect* SpawnEffect342(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect343(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect343"); }
 CEffect* SpawnEffect348(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect348"); }
 CEffect* SpawnEffect349(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect349"); }
-CEffect* SpawnEffect407(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect407"); }
 CEffect* SpawnEffect509(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect509"); }
 CEffect* SpawnEffect514(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect514"); }
 CEffect* SpawnEffect515(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect515"); }
@@ -79,7 +74,6 @@ CEffect* SpawnEffect660(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect663(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect663"); }
 CEffect* SpawnEffect664(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect664"); }
 CEffect* SpawnEffect668(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect668"); }
-CEffect* SpawnEffect669(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect669"); }
 CEffect* SpawnEffect670(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect670"); }
 CEffect* SpawnEffect679(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect679"); }
 CEffect* SpawnEffect680(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect680"); }
