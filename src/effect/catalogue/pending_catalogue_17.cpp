@@ -41,25 +41,13 @@ CEffect* SpawnEffect272(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, f
 CEffect* SpawnEffect273(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect273");
 }
-CEffect* SpawnEffect318(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect318"); }
-CEffect* SpawnEffect319(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect319"); }
 CEffect* SpawnEffect336(const D3DXVECTOR3&, int, float, int) {
   return sorvane::effect::pending_effect("SpawnEffect336");
 }
 CEffect* SpawnEffect338(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect338"); }
 CEffect* SpawnEffect342(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect342"); }
 CEffect* SpawnEffect343(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect343"); }
-CEffect* SpawnEffect348(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect348"); }
-CEffect* SpawnEffect349(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect349"); }
 CEffect* SpawnEffect509(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect509"); }
-CEffect* SpawnEffect514(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect514"); }
-CEffect* SpawnEffect515(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect515"); }
-CEffect* SpawnEffect517(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect517"); }
-CEffect* SpawnEffect518(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect518"); }
-CEffect* SpawnEffect520(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect520"); }
-CEffect* SpawnEffect521(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect521"); }
-CEffect* SpawnEffect523(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect523"); }
-CEffect* SpawnEffect524(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect524"); }
 CEffect* SpawnEffect534(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect534"); }
 CEffect* SpawnEffect535(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect535"); }
 CEffect* SpawnEffect536(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect536"); }
@@ -79,7 +67,3 @@ CEffect* SpawnEffect679(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect680(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect680"); }
 void SpawnIceCrystal(const D3DXVECTOR3&, float) { sorvane::effect::pending_effect("SpawnIceCrystal"); }
 CEffect* SpawnLightningRun(const EffectCommand&, bool) { return sorvane::effect::pending_effect("SpawnLightningRun"); }
-
-CEffect* efEffect::NewCHeal(float, float, const D3DXVECTOR3&, std::uint32_t, int, int) {
-  return sorvane::effect::pending_effect("efEffect::CHeal");
-}
