@@ -27,9 +27,7 @@ CEffect* SpawnEffect101(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect102(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect102"); }
 CEffect* SpawnEffect104(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect104"); }
 CEffect* SpawnEffect105(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect105"); }
-CEffect* SpawnEffect107(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect107"); }
 CEffect* SpawnEffect127(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect127"); }
-CEffect* SpawnEffect128(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect128"); }
 CEffect* SpawnEffect146(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect146"); }
 CEffect* SpawnEffect149(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect149"); }
 CEffect* SpawnEffect271(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
@@ -58,11 +56,9 @@ CEffect* SpawnEffect563(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect649(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect649"); }
 CEffect* SpawnEffect651(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect651"); }
 CEffect* SpawnEffect659(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect659"); }
-CEffect* SpawnEffect660(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect660"); }
 CEffect* SpawnEffect663(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect663"); }
 CEffect* SpawnEffect664(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect664"); }
 CEffect* SpawnEffect668(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect668"); }
-CEffect* SpawnEffect670(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect670"); }
 CEffect* SpawnEffect679(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect679"); }
 CEffect* SpawnEffect680(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect680"); }
 void SpawnIceCrystal(const D3DXVECTOR3&, float) { sorvane::effect::pending_effect("SpawnIceCrystal"); }
