@@ -1,6 +1,6 @@
-// Heals and flashes drawn on the gl backend through the effect layers, with the shared random stream
-// seeded and a fixed frame step: the green ball heal 318 at half a second and the star flash 177 at
-// its peak. Each picture is a golden.
+// Gathering effects, heals and flashes drawn on the gl backend through the effect layers, with the
+// shared random stream seeded and a fixed frame step: the black hole 107 at half a second, the green
+// ball heal 318 at half a second and the star flash 177 at its peak. Each picture is a golden.
 #include <bit>
 #include <cmath>
 
@@ -24,6 +24,12 @@ Rgba HealGlow(int x, int y) {
   return Rgba{255, 255, 255, a};
 }
 
+// The glow with its colour scaled by its alpha, as a picture drawn on the premultiplied layer 6 is.
+Rgba HealGlowPremultiplied(int x, int y) {
+  const Rgba glow = HealGlow(x, y);
+  return Rgba{glow.a, glow.a, glow.a, glow.a};
+}
+
 // A thin ring near the rim.
 Rgba HealRing(int x, int y) {
   const double d = std::hypot(x - 15.5, y - 15.5) / 16.0;
@@ -40,7 +46,13 @@ Rgba HealCross(int x, int y) {
   return Rgba{255, 255, 255, a};
 }
 
-class EffectHealsAndFlashesRenderTest : public GlTextureEnv {
+// A bright band down the middle, as a bolt's strip.
+Rgba HealBolt(int x, int) {
+  const double d = std::fabs(x - 15.5) / 16.0;
+  return Rgba{255, 255, 255, static_cast<std::uint8_t>(255.0 * std::max(0.0, 1.0 - 3.0 * d))};
+}
+
+class EffectGatheringAndHealsRenderTest : public GlTextureEnv {
  protected:
   static void SetUpTestSuite() { gl_.open(kHealSide, kHealSide); }
 
@@ -49,7 +61,11 @@ class EffectHealsAndFlashesRenderTest : public GlTextureEnv {
     if (HasFatalFailure()) return;
     for (const char* name : {"ball_02", "ball_05", "shine_00", "circle_01", "circle_04"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealGlow);
-    WritePicture("bmp/effect/ring00.png", 32, 32, HealRing);
+    WritePicture("bmp/effect/circle_02.png", 32, 32, HealGlowPremultiplied);
+    for (const char* name : {"ring00", "circle_19"})
+      WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealRing);
+    for (const char* name : {"thunder_00", "thunder_04", "thunder_10"})
+      WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealBolt);
     for (const char* name : {"cross_00", "cross_01"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealCross);
     StartEffects();
@@ -83,11 +99,14 @@ class EffectHealsAndFlashesRenderTest : public GlTextureEnv {
     c.value2 = std::bit_cast<std::uint32_t>(e2);
     if (CEffect* kept = CreateEffectFromCommand(c)) kept->Register(1);
   }
+  // The layers drawn with the blends the battle gives them: by alpha, premultiplied on layer 6.
   void DrawLayers() {
     dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-    dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    DrawEffectLayer(5, 0xFFFFFFFFu);
+    for (int layer : {2, 5, 6}) {
+      dev_->SetRenderState(D3DRS_SRCBLEND, layer == 6 ? D3DBLEND_ONE : D3DBLEND_SRCALPHA);
+      dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+      DrawEffectLayer(layer, 0xFFFFFFFFu);
+    }
   }
   void ExpectGolden(const char* name) {
     golden::image_t image{kHealSide, kHealSide, render_test::read_back_buffer(dev_)};
@@ -96,14 +115,21 @@ class EffectHealsAndFlashesRenderTest : public GlTextureEnv {
   }
 };
 
-TEST_F(EffectHealsAndFlashesRenderTest, TheBallHeal318AtHalfASecond) {
+TEST_F(EffectGatheringAndHealsRenderTest, TheBlackHole107AtHalfASecond) {
+  Play(107, D3DXVECTOR3(0, 3, 0), 4.0f, 2.0f);
+  RunTo(0.5);
+  DrawLayers();
+  ExpectGolden("effect_black_hole_107.png");
+}
+
+TEST_F(EffectGatheringAndHealsRenderTest, TheBallHeal318AtHalfASecond) {
   Play(318, D3DXVECTOR3(0, 0, 0), 1.2f, 0.0f, 1.2f);
   RunTo(0.5);
   DrawLayers();
   ExpectGolden("effect_heal_318.png");
 }
 
-TEST_F(EffectHealsAndFlashesRenderTest, TheStarFlash177AtItsPeak) {
+TEST_F(EffectGatheringAndHealsRenderTest, TheStarFlash177AtItsPeak) {
   Play(177, D3DXVECTOR3(0, 3, 0), 6.0f);
   RunTo(0.3);
   DrawLayers();
