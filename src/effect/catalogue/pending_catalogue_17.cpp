@@ -25,7 +25,6 @@ CEffect* SpawnEffect99(const EffectCommand&) { return sorvane::effect::pending_e
 CEffect* SpawnEffect100(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect100"); }
 CEffect* SpawnEffect101(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect101"); }
 CEffect* SpawnEffect102(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect102"); }
-CEffect* SpawnEffect104(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect104"); }
 CEffect* SpawnEffect105(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect105"); }
 CEffect* SpawnEffect127(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect127"); }
 CEffect* SpawnEffect146(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect146"); }
@@ -62,4 +61,3 @@ CEffect* SpawnEffect668(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect679(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect679"); }
 CEffect* SpawnEffect680(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect680"); }
 void SpawnIceCrystal(const D3DXVECTOR3&, float) { sorvane::effect::pending_effect("SpawnIceCrystal"); }
-CEffect* SpawnLightningRun(const EffectCommand&, bool) { return sorvane::effect::pending_effect("SpawnLightningRun"); }
