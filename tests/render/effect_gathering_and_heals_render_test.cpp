@@ -1,6 +1,7 @@
 // Gathering effects, heals and flashes drawn on the gl backend through the effect layers, with the
-// shared random stream seeded and a fixed frame step: the black hole 107 at half a second, the green
-// ball heal 318 at half a second and the star flash 177 at its peak. Each picture is a golden.
+// shared random stream seeded and a fixed frame step: the black hole 107 at half a second, the railgun
+// 104 at three tenths, the green ball heal 318 at half a second and the star flash 177 at its peak.
+// Each picture is a golden.
 #include <bit>
 #include <cmath>
 
@@ -52,6 +53,13 @@ Rgba HealBolt(int x, int) {
   return Rgba{255, 255, 255, static_cast<std::uint8_t>(255.0 * std::max(0.0, 1.0 - 3.0 * d))};
 }
 
+// Four beams side by side; the railgun draws the last quarter.
+Rgba HealBeam(int x, int y) {
+  const double d = std::fabs(x % 8 - 3.5) / 4.0;
+  const double pulse = 0.7 + 0.3 * std::cos(y * 0.4);
+  return Rgba{255, 255, 255, static_cast<std::uint8_t>(255.0 * std::max(0.0, 1.0 - d) * pulse)};
+}
+
 class EffectGatheringAndHealsRenderTest : public GlTextureEnv {
  protected:
   static void SetUpTestSuite() { gl_.open(kHealSide, kHealSide); }
@@ -59,12 +67,14 @@ class EffectGatheringAndHealsRenderTest : public GlTextureEnv {
   void SetUp() override {
     GlTextureEnv::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* name : {"ball_02", "ball_05", "shine_00", "circle_01", "circle_04"})
+    for (const char* name : {"ball_02", "ball_03", "ball_05", "shine_00", "circle_01", "circle_04"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealGlow);
     WritePicture("bmp/effect/circle_02.png", 32, 32, HealGlowPremultiplied);
+    for (const char* name : {"beam_00", "beam_02"})
+      WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealBeam);
     for (const char* name : {"ring00", "circle_19"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealRing);
-    for (const char* name : {"thunder_00", "thunder_04", "thunder_10"})
+    for (const char* name : {"thunder_00", "thunder_04", "thunder_10", "effect09"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealBolt);
     for (const char* name : {"cross_00", "cross_01"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, HealCross);
@@ -90,8 +100,9 @@ class EffectGatheringAndHealsRenderTest : public GlTextureEnv {
     UpdateAllEffects(0.0);
     for (double t = step; t <= seconds + 1e-9; t += step) UpdateAllEffects(step);
   }
-  static void Play(int id, const D3DXVECTOR3& at, float scale, float e1 = 0.0f, float e2 = 0.0f) {
+  static void Play(int id, const D3DXVECTOR3& at, float scale, float e1 = 0.0f, float e2 = 0.0f, float side = 1.0f) {
     EffectCommand c;
+    c.direction.x = side;
     c.id = id;
     c.position = at;
     c.scale = scale;
@@ -120,6 +131,13 @@ TEST_F(EffectGatheringAndHealsRenderTest, TheBlackHole107AtHalfASecond) {
   RunTo(0.5);
   DrawLayers();
   ExpectGolden("effect_black_hole_107.png");
+}
+
+TEST_F(EffectGatheringAndHealsRenderTest, TheRailgun104AtThreeTenths) {
+  Play(104, D3DXVECTOR3(-6, 3, 0), 2.0f, 1.0f, 0.0f, 1.0f);
+  RunTo(0.3);
+  DrawLayers();
+  ExpectGolden("effect_railgun_104.png");
 }
 
 TEST_F(EffectGatheringAndHealsRenderTest, TheBallHeal318AtHalfASecond) {
