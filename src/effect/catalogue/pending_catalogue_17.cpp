@@ -24,9 +24,7 @@ CEffect* SpawnEffect76(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, fl
 CEffect* SpawnEffect99(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect99"); }
 CEffect* SpawnEffect100(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect100"); }
 CEffect* SpawnEffect101(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect101"); }
-CEffect* SpawnEffect102(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect102"); }
 CEffect* SpawnEffect105(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect105"); }
-CEffect* SpawnEffect127(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect127"); }
 CEffect* SpawnEffect146(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect146"); }
 CEffect* SpawnEffect149(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect149"); }
 CEffect* SpawnEffect271(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
@@ -42,19 +40,12 @@ CEffect* SpawnEffect336(const D3DXVECTOR3&, int, float, int) {
   return sorvane::effect::pending_effect("SpawnEffect336");
 }
 CEffect* SpawnEffect338(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect338"); }
-CEffect* SpawnEffect342(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect342"); }
-CEffect* SpawnEffect343(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect343"); }
-CEffect* SpawnEffect509(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect509"); }
 CEffect* SpawnEffect534(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect534"); }
 CEffect* SpawnEffect535(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect535"); }
 CEffect* SpawnEffect536(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect536"); }
-CEffect* SpawnEffect537(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect537"); }
-CEffect* SpawnEffect538(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect538"); }
-CEffect* SpawnEffect539(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect539"); }
 CEffect* SpawnEffect563(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect563"); }
 CEffect* SpawnEffect649(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect649"); }
 CEffect* SpawnEffect651(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect651"); }
-CEffect* SpawnEffect659(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect659"); }
 CEffect* SpawnEffect663(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect663"); }
 CEffect* SpawnEffect664(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect664"); }
 CEffect* SpawnEffect668(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect668"); }
