@@ -62,20 +62,20 @@ void CHeal::SetParam3(std::uint32_t value) { stopped = value == 0; }
 bool CHeal::Update(double dt) {
   if (stopped) return false;
   if (phase == 0) {
-    Spiral(dt);
+    spiral(dt);
     if (time < kSpiralTime) return true;
     if (!cross_form) return false;
-    Fountain();
+    fountain();
     if (sparkle_waves == 0) return false;
     phase = 1;
     time = 0.0;
     if (cue) PlayEffectSound("ef108", 100, 0.0);
     return true;
   }
-  return Sparkles(dt);
+  return sparkles(dt);
 }
 
-void CHeal::Spiral(double dt) {
+void CHeal::spiral(double dt) {
   const char* texture = cross_form ? "cross_00" : "ball_05";
   const D3DCOLOR k = cross_form ? rgb : colour;
   const std::uint32_t n = CountEffectTicks(0.02, time, dt);
@@ -107,7 +107,7 @@ void CHeal::Spiral(double dt) {
   }
 }
 
-void CHeal::Fountain() {
+void CHeal::fountain() {
   const D3DXVECTOR3 top(position.x, position.y + 5.0f * radius_unit, position.z);
   for (int i = 0; i < 32; ++i) {
     const double life = 2.2 * (0.5 + 0.3 * u());
@@ -126,7 +126,7 @@ void CHeal::Fountain() {
   }
 }
 
-bool CHeal::Sparkles(double dt) {
+bool CHeal::sparkles(double dt) {
   if (sparkle_waves_done >= sparkle_waves) return true;
   const std::uint32_t n = CountEffectTicks(0.05, time, dt);
   for (std::uint32_t wave = 0; wave < n; ++wave) {

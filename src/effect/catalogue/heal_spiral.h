@@ -35,9 +35,9 @@ class CHeal : public CEffect {
   bool stopped = false;
 
  private:
-  void Spiral(double dt);
-  void Fountain();
-  bool Sparkles(double dt);
+  void spiral(double dt);
+  void fountain();
+  bool sparkles(double dt);
 };
 
 }  // namespace efEffect

@@ -50,6 +50,9 @@ class saved_stream_t {
   sorvane::Xorshift::xorshift_t<128> saved_;
 };
 
+// The index of cell (r, c) of the grid: c + 6·r.
+std::size_t cell_index(int r, int c) { return static_cast<std::size_t>(c) + 6 * static_cast<std::size_t>(r); }
+
 CEffect* thunder_storm(const D3DXVECTOR3& at, float a, float b) {
   return new (std::nothrow) efEffect::CThunder(at, a, b, 40.0f);
 }
@@ -81,11 +84,11 @@ bool CThunder::Update(double dt) {
     for (int draw = 0; draw < 10000 && !free_cell; ++draw) {
       r = grid_draw();
       c = grid_draw();
-      free_cell = !cells[static_cast<std::size_t>(c + 6 * r)];
+      free_cell = !cells[cell_index(r, c)];
     }
     D3DXVECTOR3 offset;
     if (free_cell) {
-      cells[static_cast<std::size_t>(c + 6 * r)] = true;
+      cells[cell_index(r, c)] = true;
       ++struck;
       offset = D3DXVECTOR3((static_cast<float>(r) - 2.5f) * 6.0f, 0.0f, (static_cast<float>(c) - 2.5f) * 6.0f);
     } else {
