@@ -24,17 +24,9 @@ CEffect* SpawnEffect76(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, fl
 CEffect* SpawnEffect99(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect99"); }
 CEffect* SpawnEffect100(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect100"); }
 CEffect* SpawnEffect101(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect101"); }
-CEffect* SpawnEffect102(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect102"); }
-CEffect* SpawnEffect104(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect104"); }
 CEffect* SpawnEffect105(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect105"); }
-CEffect* SpawnEffect107(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect107"); }
-CEffect* SpawnEffect127(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect127"); }
-CEffect* SpawnEffect128(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect128"); }
 CEffect* SpawnEffect146(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect146"); }
 CEffect* SpawnEffect149(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect149"); }
-CEffect* SpawnEffect177(const D3DXVECTOR3&, std::uint32_t, float) {
-  return sorvane::effect::pending_effect("SpawnEffect177");
-}
 CEffect* SpawnEffect271(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect271");
 }
@@ -44,48 +36,19 @@ CEffect* SpawnEffect272(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, f
 CEffect* SpawnEffect273(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect273");
 }
-CEffect* SpawnEffect281(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect281"); }
-CEffect* SpawnEffect318(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect318"); }
-CEffect* SpawnEffect319(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect319"); }
 CEffect* SpawnEffect336(const D3DXVECTOR3&, int, float, int) {
   return sorvane::effect::pending_effect("SpawnEffect336");
 }
 CEffect* SpawnEffect338(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect338"); }
-CEffect* SpawnEffect342(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect342"); }
-CEffect* SpawnEffect343(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect343"); }
-CEffect* SpawnEffect348(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect348"); }
-CEffect* SpawnEffect349(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect349"); }
-CEffect* SpawnEffect407(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect407"); }
-CEffect* SpawnEffect509(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect509"); }
-CEffect* SpawnEffect514(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect514"); }
-CEffect* SpawnEffect515(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect515"); }
-CEffect* SpawnEffect517(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect517"); }
-CEffect* SpawnEffect518(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect518"); }
-CEffect* SpawnEffect520(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect520"); }
-CEffect* SpawnEffect521(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect521"); }
-CEffect* SpawnEffect523(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect523"); }
-CEffect* SpawnEffect524(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect524"); }
 CEffect* SpawnEffect534(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect534"); }
 CEffect* SpawnEffect535(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect535"); }
 CEffect* SpawnEffect536(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect536"); }
-CEffect* SpawnEffect537(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect537"); }
-CEffect* SpawnEffect538(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect538"); }
-CEffect* SpawnEffect539(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect539"); }
 CEffect* SpawnEffect563(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect563"); }
 CEffect* SpawnEffect649(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect649"); }
 CEffect* SpawnEffect651(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect651"); }
-CEffect* SpawnEffect659(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect659"); }
-CEffect* SpawnEffect660(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect660"); }
 CEffect* SpawnEffect663(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect663"); }
 CEffect* SpawnEffect664(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect664"); }
 CEffect* SpawnEffect668(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect668"); }
-CEffect* SpawnEffect669(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect669"); }
-CEffect* SpawnEffect670(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect670"); }
 CEffect* SpawnEffect679(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect679"); }
 CEffect* SpawnEffect680(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect680"); }
 void SpawnIceCrystal(const D3DXVECTOR3&, float) { sorvane::effect::pending_effect("SpawnIceCrystal"); }
-CEffect* SpawnLightningRun(const EffectCommand&, bool) { return sorvane::effect::pending_effect("SpawnLightningRun"); }
-
-CEffect* efEffect::NewCHeal(float, float, const D3DXVECTOR3&, std::uint32_t, int, int) {
-  return sorvane::effect::pending_effect("efEffect::CHeal");
-}
