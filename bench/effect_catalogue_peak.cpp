@@ -14,29 +14,12 @@
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/effect_services.h"
-#include "effect/vertex_mgr.h"
-#include "null_device.h"
+#include "effect_scene.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kFramesToPeak = 48;  // 0.8 s
-
-bool open_device(D3DApplication& app) {
-  if (!bench::CreateNullDevice(app)) return false;
-  app.viewport = D3DVIEWPORT9{0, 0, 1280, 720, 0, 1};
-  const D3DXVECTOR3 eye(0, 25, -60), at(0, 0, 0), up(0, 1, 0);
-  D3DXMatrixLookAtLH(&app.view, &eye, &at, &up);
-  D3DXMatrixPerspectiveFovLH(&app.projection, 0.8f, 16.0f / 9.0f, 1.0f, 300.0f);
-  return true;
-}
-
-std::size_t live_billboards() {
-  std::size_t n = 0;
-  for (CVertexMgr* m : vertex_managers())
-    if (m) n += m->held();
-  return n;
-}
 
 void play(int id, const D3DXVECTOR3& at, float scale, float value = 0.0f) {
   EffectCommand c;
@@ -72,7 +55,7 @@ void draw_frame() {
 
 static void BM_CatalogueAtPeak(benchmark::State& state) {
   D3DApplication app;
-  if (!open_device(app)) {
+  if (!bench::OpenEffectView(app, D3DXVECTOR3(0, 25, -60), D3DXVECTOR3(0, 0, 0))) {
     state.SkipWithError("no null device");
     return;
   }
@@ -81,7 +64,7 @@ static void BM_CatalogueAtPeak(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     fill_scene();
-    live = live_billboards();
+    live = bench::LiveBillboards();
     state.ResumeTiming();
     draw_frame();
   }
@@ -99,13 +82,13 @@ BENCHMARK(BM_CatalogueAtPeak)
 // As many bare billboards, spread over the same three layers.
 static void BM_BareBillboardsOfThePeak(benchmark::State& state) {
   D3DApplication app;
-  if (!open_device(app)) {
+  if (!bench::OpenEffectView(app, D3DXVECTOR3(0, 25, -60), D3DXVECTOR3(0, 0, 0))) {
     state.SkipWithError("no null device");
     return;
   }
   StartEffects();
   fill_scene();
-  const std::size_t count = live_billboards();
+  const std::size_t count = bench::LiveBillboards();
   ClearAllEffects();
   for (std::size_t i = 0; i < count; ++i) {
     BillboardDesc desc;

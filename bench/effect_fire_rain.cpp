@@ -15,32 +15,13 @@
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/effect_services.h"
-#include "effect/vertex_mgr.h"
-#include "null_device.h"
+#include "effect_scene.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kFramesToStart = 60;  // 1.0 s
 constexpr int kTimedFrames = 36;    // to 1.6 s
-
-bool open_device(D3DApplication& app) {
-  if (!bench::CreateNullDevice(app)) return false;
-  app.viewport = D3DVIEWPORT9{0, 0, 1280, 720, 0, 1};
-  app.eye = D3DXVECTOR3(0, 25, -80);
-  app.look_at = D3DXVECTOR3(0, 6, 0);
-  const D3DXVECTOR3 up(0, 1, 0);
-  D3DXMatrixLookAtLH(&app.view, &app.eye, &app.look_at, &up);
-  D3DXMatrixPerspectiveFovLH(&app.projection, 0.8f, 16.0f / 9.0f, 1.0f, 300.0f);
-  return true;
-}
-
-std::size_t live_billboards() {
-  std::size_t n = 0;
-  for (CVertexMgr* m : vertex_managers())
-    if (m) n += m->held();
-  return n;
-}
 
 // The rain run to 1.0 s and the streams started, with the same random stream every time.
 void fill_scene() {
@@ -71,7 +52,7 @@ void draw_frame() {
 
 static void BM_FireRainWithBreathStreams(benchmark::State& state) {
   D3DApplication app;
-  if (!open_device(app)) {
+  if (!bench::OpenEffectView(app, D3DXVECTOR3(0, 25, -80), D3DXVECTOR3(0, 6, 0))) {
     state.SkipWithError("no null device");
     return;
   }
@@ -84,7 +65,7 @@ static void BM_FireRainWithBreathStreams(benchmark::State& state) {
     state.ResumeTiming();
     for (int frame = 0; frame < kTimedFrames; ++frame) {
       draw_frame();
-      billboard_frames += static_cast<double>(live_billboards());
+      billboard_frames += static_cast<double>(bench::LiveBillboards());
     }
   }
   state.counters["billboards_a_frame"] =

@@ -15,32 +15,13 @@
 #include "effect/effect_runtime.h"
 #include "effect/effect_services.h"
 #include "effect/lightning.h"
-#include "effect/vertex_mgr.h"
-#include "null_device.h"
+#include "effect_scene.h"
 
 namespace {
 
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kFramesToPeak = 48;  // 0.8 s: every strike made, the first balls still firing
 constexpr int kTimedFrames = 12;
-
-bool open_device(D3DApplication& app) {
-  if (!bench::CreateNullDevice(app)) return false;
-  app.viewport = D3DVIEWPORT9{0, 0, 1280, 720, 0, 1};
-  app.eye = D3DXVECTOR3(0, 30, -80);
-  app.look_at = D3DXVECTOR3(0, 10, 0);
-  const D3DXVECTOR3 up(0, 1, 0);
-  D3DXMatrixLookAtLH(&app.view, &app.eye, &app.look_at, &up);
-  D3DXMatrixPerspectiveFovLH(&app.projection, 0.8f, 16.0f / 9.0f, 1.0f, 300.0f);
-  return true;
-}
-
-std::size_t live_billboards() {
-  std::size_t n = 0;
-  for (CVertexMgr* m : vertex_managers())
-    if (m) n += m->held();
-  return n;
-}
 
 std::size_t live_bolts() {
   std::size_t n = 0;
@@ -89,13 +70,13 @@ struct peak_t {
 
 peak_t storm_peak() {
   storm_scene();
-  return peak_t{live_bolts(), live_billboards()};
+  return peak_t{live_bolts(), bench::LiveBillboards()};
 }
 
 template <class Scene>
 void run(benchmark::State& state, Scene&& scene) {
   D3DApplication app;
-  if (!open_device(app)) {
+  if (!bench::OpenEffectView(app, D3DXVECTOR3(0, 30, -80), D3DXVECTOR3(0, 10, 0))) {
     state.SkipWithError("no null device");
     return;
   }
@@ -110,7 +91,7 @@ void run(benchmark::State& state, Scene&& scene) {
     for (int frame = 0; frame < kTimedFrames; ++frame) draw_frame();
   }
   state.counters["bolts_at_start"] = bolts / static_cast<double>(state.iterations());
-  state.counters["billboards_at_end"] = static_cast<double>(live_billboards());
+  state.counters["billboards_at_end"] = static_cast<double>(bench::LiveBillboards());
   StopEffects();
 }
 
@@ -127,7 +108,7 @@ static void BM_AsManyBareBoltsAndBillboards(benchmark::State& state) {
   peak_t peak;
   {
     D3DApplication app;
-    if (open_device(app)) {
+    if (bench::OpenEffectView(app, D3DXVECTOR3(0, 30, -80), D3DXVECTOR3(0, 10, 0))) {
       sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
       StartEffects();
       peak = storm_peak();
