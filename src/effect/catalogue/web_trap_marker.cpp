@@ -103,10 +103,15 @@ bool CSetTrap::Draw() {
       p->DrawSingle();
       continue;
     }
+    // The picture's coverage (its alpha) times the colour is what the floor loses: effect pictures
+    // keep their colour where they are clear, which would darken the whole square.
     D3DRenderStateGuard source, destination;
+    D3DTextureStageStateGuard coverage;
     source.Set(D3DRS_SRCBLEND, D3DBLEND_ZERO);
     destination.Set(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
+    coverage.Set(D3DTSS_COLORARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE);
     p->DrawSingle();
+    coverage.Restore();
     destination.Restore();
     source.Restore();
   }
