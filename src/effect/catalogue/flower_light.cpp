@@ -8,6 +8,7 @@
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/request_checks.h"
+#include "effect/catalogue/streak_path.h"
 #include "effect/toolkit_support.h"
 
 using namespace sorvane::effect::toolkit;
@@ -36,15 +37,9 @@ void streak(const D3DXVECTOR3& p, float s) {
   const float a = random_angle();
   const D3DXVECTOR3 from = p + D3DXVECTOR3(radius * std::cos(a), 0.0f, radius * std::sin(a));
   auto* q = new (std::nothrow) CPrimitive(1.2, quad(from, 0.1f * w, 2.0f * w, 0x78969632u), 5);
-  if (!finish(q, "ball_03")) return;
   const D3DXVECTOR3 to(p.x + 1.125f * radius * std::cos(a), p.y + (1.8f + 0.9f * u()) * s / 2.0f,
                        p.z + 1.125f * radius * std::sin(a));
-  move_to(q, to, ease_linear);
-  D3DXVECTOR3 along = to - from;
-  D3DXVec3Normalize(&q->axis, &along);
-  q->orient = true;
-  q->face = true;
-  alpha_fade(q, 0.2f, 0.8f);
+  if (finish(q, "ball_03")) sorvane::effect::catalogue::fly_streak(*q, from, to);
 }
 
 // A mote floating straight up from inside the circle (denser near the centre).

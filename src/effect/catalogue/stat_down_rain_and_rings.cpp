@@ -9,6 +9,7 @@
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/smoke_and_explosions.h"
+#include "effect/catalogue/streak_path.h"
 #include "effect/effect_sound.h"
 #include "effect/lightning.h"
 #include "effect/particle_toolkit.h"
@@ -117,14 +118,7 @@ bool CDowner::Update(double dt) {
     auto* q = new (std::nothrow) CPrimitive(0.8, quad(from, 0.4f * r, 2.0f * r, colour), 2);
     const D3DXVECTOR3 to(centre.x + 0.75f * d * std::cos(a), centre.y - (1.0f + 0.5f * u()) * height,
                          centre.z + 0.75f * d * std::sin(a));
-    if (finish(q, "ball_02")) {
-      move_to(q, to, ease_linear);
-      D3DXVECTOR3 along = to - from;
-      D3DXVec3Normalize(&q->axis, &along);
-      q->orient = true;
-      q->face = true;
-      alpha_fade(q, 0.2f, 0.8f);
-    }
+    if (finish(q, "ball_02")) sorvane::effect::catalogue::fly_streak(*q, from, to);
     if (++streaks >= kStreaks) return false;
   }
   return true;
