@@ -136,6 +136,21 @@ TEST_F(WebTrap, TheShadowDarkensTheFloorAndTheBlendIsPutBack) {
   delete trap;
 }
 
+TEST_F(WebTrap, AMissingWebPictureLeavesTheWebUntexturedAfterTheDevicesLine) {
+  texture_test::LogRecorder log;
+  efEffect::CSetTrap* trap = Set();
+  ASSERT_TRUE(trap);
+  EXPECT_NE(log.text().find("picture file not found"), std::string::npos) << log.text();
+  EXPECT_NE(log.text().find("s_spiderweb"), std::string::npos) << log.text();
+  EXPECT_EQ(trap->parts[1]->texture, nullptr);
+  trap->Update(0.0);
+  Step(*trap, 0.5);
+  draws.clear();
+  EXPECT_TRUE(trap->Draw());
+  EXPECT_EQ(draws.size(), 3u);
+  delete trap;
+}
+
 TEST_F(WebTrap, TheSprungWebFlashesAndThrowsSixWebsATenthApart) {
   Play(279, kCell, 2.0f);
   const auto held = Held(5);
