@@ -6,6 +6,8 @@
 
 #include "actor_registry_fixture.h"
 #include "battle/interface/auras.h"
+#include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/catalogue/ground_fire.h"
 #include "effect/effect.h"
 #include "effect/recording_effect_runtime.h"
 
@@ -224,6 +226,53 @@ TEST_F(actor_auras_test_t, ARegisteredResidentEffectIsKeptUntilTheRegistryLetsIt
   runtime.registered.erase(resident);  // it ended in the registry
   frame(kStep);
   EXPECT_TRUE(gone);
+}
+
+TEST_F(actor_auras_test_t, TheCataloguesPersistentEffectsEndWhenTheFigureFadesOut) {
+  singly_rows.push_back(singly_row(37, 1.0f, actor_test::kNan, kResidentEffect));
+  put_table("btSingly", 32, singly_rows);
+  const D3DXVECTOR3 at(0, 0, 0);
+  // The ground fire is not registered: the aura runs it, and deletes it when the figure's alpha is 0.
+  {
+    std::shared_ptr<actor_t> actor = add(5);
+    auto* fire = dynamic_cast<efEffect::CGroundFire*>(SpawnEffect282(at, 1.0f));
+    ASSERT_TRUE(fire);
+    runtime.made[kResidentEffect] = fire;
+    std::shared_ptr<double> alpha = actor->alpha_source(1.0);
+    actor->set_aura(core, {4, kAmplitude}, true);
+    auto aura = std::dynamic_pointer_cast<Interface::resident_aura_t>(actor->auras[4]);
+    ASSERT_TRUE(aura && aura->effect.get() == fire);
+    const double before = fire->time;
+    frame(kStep);
+    EXPECT_EQ(fire->time, before + kStep);
+    EXPECT_FALSE(fire->ended);
+    *alpha = 0.0;
+    frame(kStep);
+    EXPECT_FALSE(aura->effect);
+  }
+  // The web trap and the flower light are registered: opacity 0 ends them in the registry (the web
+  // after its half-second fade), and the aura lets them go once the registry has.
+  for (CEffect* (*make)(float, const D3DXVECTOR3&) : {efEffect::NewCSetTrap, efEffect::NewCFlowerLight}) {
+    std::shared_ptr<actor_t> actor = add(5);
+    CEffect* kept = make(1.0f, at);
+    ASSERT_TRUE(kept);
+    runtime.made[kResidentEffect] = kept;
+    std::shared_ptr<double> alpha = actor->alpha_source(1.0);
+    actor->set_aura(core, {4, kAmplitude}, true);
+    auto aura = std::dynamic_pointer_cast<Interface::resident_aura_t>(actor->auras[4]);
+    ASSERT_TRUE(aura && aura->registered);
+    frame(kStep);
+    EXPECT_TRUE(kept->Update(kStep));  // as the registry runs it
+    *alpha = 0.0;
+    frame(kStep);
+    double ran = 0.0;
+    while (kept->Update(0.125) && ran < 5.0) ran += 0.125;
+    EXPECT_EQ(ran, make == efEffect::NewCSetTrap ? 0.375 : 0.0);
+    EXPECT_TRUE(aura->effect);
+    runtime.registered.erase(kept);  // the registry lets it go
+    frame(kStep);
+    EXPECT_FALSE(aura->effect);
+  }
 }
 
 TEST_F(actor_auras_test_t, DroppingTheTwinkleDestroysItsEffect) {

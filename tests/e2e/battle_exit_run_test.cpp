@@ -12,6 +12,7 @@
 #include <string>
 
 #include "e2e/game_run.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -75,6 +76,21 @@ TEST(BattleExitRun, WithTheDeveloperSettingOffTheStepOntoTheExitEndsTheBattleThe
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
   EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
+}
+
+TEST(BattleExitRun, BeforeTheStepTheWayOutGlowsWithItsFlowerLight) {
+  const fs::path home = e2e::fresh_home("battle_exit_way_out");
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << kExitKeys;
+  const e2e::game_run_t run = e2e::run_game(
+      {"--headless", "--game", e2e::sample_game_with_trial(home, kExitTrial).string(), "--fixed-step", "0.0333333",
+       "--frames", "125", "--input", events.string(), "--screenshot", (home / "shot.png").string()},
+      home);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("effect 402"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/battle_exit_way_out.png", golden::tolerance_t{8, 0.01}));
 }
 
 TEST(BattleExitRun, WithTheDeveloperSettingOnTheTypedWordEndsTheBattle) {

@@ -26,11 +26,7 @@ CEffect* SpawnEffect30(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect31(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect31"); }
 CEffect* SpawnEffect32(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect32"); }
 CEffect* SpawnEffect34(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect34"); }
-CEffect* SpawnEffect35(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect35"); }
-CEffect* SpawnEffect36(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect36"); }
 CEffect* SpawnEffect37(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect37"); }
-CEffect* SpawnEffect39(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect39"); }
-CEffect* SpawnEffect40(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect40"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -74,7 +70,6 @@ CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
 CEffect* SpawnEffect88(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect88"); }
 CEffect* SpawnEffect89(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect89"); }
-CEffect* SpawnEffect93(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect93"); }
 CEffect* SpawnEffect94(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect94"); }
 CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
 CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
@@ -91,10 +86,6 @@ CEffect* SpawnEffect234(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect235(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect235"); }
 CEffect* SpawnEffect236(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect236"); }
 CEffect* SpawnEffect264(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect264"); }
-CEffect* SpawnEffect279(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect279"); }
-CEffect* SpawnEffect280(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect280"); }
-CEffect* SpawnEffect282(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect282"); }
-CEffect* SpawnEffect283(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect283"); }
 CEffect* SpawnEffect284(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect284"); }
 CEffect* SpawnEffect285(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect285"); }
 CEffect* SpawnEffect286(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect286"); }
@@ -112,13 +103,9 @@ CEffect* SpawnEffect363(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect364(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect364"); }
 CEffect* SpawnEffect365(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect365"); }
 CEffect* SpawnEffect387(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect387"); }
-CEffect* SpawnEffect388(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect388"); }
 CEffect* SpawnEffect390(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect390"); }
-CEffect* SpawnEffect391(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect391"); }
 CEffect* SpawnEffect393(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect393"); }
-CEffect* SpawnEffect394(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect394"); }
 CEffect* SpawnEffect395(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect395"); }
-CEffect* SpawnEffect396(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect396"); }
 CEffect* SpawnEffect397(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect397"); }
 CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect400");
@@ -215,7 +202,6 @@ CEffect* SpawnEffect624(const D3DXVECTOR3&, float, int) { return sorvane::effect
 CEffect* SpawnEffect625(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect625"); }
 CEffect* SpawnEffect628(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect628"); }
 CEffect* SpawnEffect631(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect631"); }
-CEffect* SpawnEffect633(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect633"); }
 CEffect* SpawnEffect634(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect634"); }
 CEffect* SpawnEffect635(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect635"); }
 CEffect* SpawnEffect640(const D3DXVECTOR3&, int, float, bool) {
@@ -227,7 +213,6 @@ CEffect* SpawnEffect641(const D3DXVECTOR3&, int, float, bool) {
 CEffect* SpawnEffect642(const D3DXVECTOR3&, int, float, bool) {
   return sorvane::effect::pending_effect("SpawnEffect642");
 }
-CEffect* SpawnEffect643(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect643"); }
 CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect654");
 }
@@ -252,12 +237,6 @@ CEffect* efEffect::NewCCureBadStatus(float, const D3DXVECTOR3&, std::uint32_t, i
 CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCurseRain");
 }
-CEffect* efEffect::NewCDowner(int, float, const D3DXVECTOR3&, std::uint32_t) {
-  return sorvane::effect::pending_effect("efEffect::CDowner");
-}
-CEffect* efEffect::NewCFlowerLight(float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CFlowerLight");
-}
 CEffect* efEffect::NewCMorningShot(int, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CMorningShot");
 }
@@ -269,9 +248,6 @@ CEffect* efEffect::NewCRevival(float, const D3DXVECTOR3&, int, float, int) {
 }
 CEffect* efEffect::NewCSakura(const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("efEffect::CSakura");
-}
-CEffect* efEffect::NewCSetTrap(float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CSetTrap");
 }
 CEffect* efEffect::NewCTempest(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CTempest");

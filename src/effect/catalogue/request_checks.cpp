@@ -1,0 +1,26 @@
+#include "effect/catalogue/request_checks.h"
+
+#include <cmath>
+
+#include "core/log.h"
+#include "effect/effect_dispatcher.h"
+#include "effect/saturating_cast.h"
+
+namespace sorvane::effect::catalogue {
+
+bool finite_request(const D3DXVECTOR3& position, float scale) {
+  if (std::isfinite(position.x) && std::isfinite(position.y) && std::isfinite(position.z) && std::isfinite(scale))
+    return true;
+  DebugPrintf("effect %d: a position or scale that is not a finite number makes nothing", dispatching_id());
+  return false;
+}
+
+std::int64_t bounded_count(double value, std::int64_t limit, const char* what) {
+  const auto n = saturating_cast<std::int64_t>(value);
+  if (std::isfinite(value) && n <= limit) return n < 0 ? 0 : n;
+  const std::int64_t made = std::isnan(value) || n < 0 ? 0 : limit;
+  DebugPrintf("effect %d: %s %g is cut to %lld", dispatching_id(), what, value, static_cast<long long>(made));
+  return made;
+}
+
+}  // namespace sorvane::effect::catalogue

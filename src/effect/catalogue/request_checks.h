@@ -1,0 +1,18 @@
+// The checks the catalogue's factories make of what a request hands them: a position or scale that is
+// not finite makes nothing, and a count taken from a command word is truncated, saturated and bounded.
+// Each refusal or cut logs one line naming the effect id being dispatched.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/d3dx9_math.h"
+
+namespace sorvane::effect::catalogue {
+
+// True when the position and the scale are finite; otherwise logs "effect <id>: ..." and is false.
+bool finite_request(const D3DXVECTOR3& position, float scale);
+// The count `value` asks for, truncated toward zero: 0 for NaN or below 0, at most `limit`. A count
+// that is NaN, infinite or beyond the limit logs one line naming `what`.
+std::int64_t bounded_count(double value, std::int64_t limit, const char* what);
+
+}  // namespace sorvane::effect::catalogue
