@@ -5,13 +5,13 @@
 #include "app/shell/scene_processes.h"
 #include "battle/io/battle_io.h"
 #include "battle/services/battle_services.h"
+#include "camp/camp_sounds.h"
 #include "camp/facilities.h"
 #include "camp/makers.h"
 #include "camp/process_advancer.h"
 #include "camp/system.h"
 #include "core/log.h"
 #include "data/query/data_io.h"
-#include "device/sound/sound_cache.h"
 
 namespace sorvane::camp {
 namespace {
@@ -59,7 +59,7 @@ std::weak_ptr<void> open_from_battle(std::int32_t kind, std::int32_t slot, std::
   } else if (kind == 10) {
     facilitator = std::make_shared<shortcut_t>(slot);
   } else {
-    sound::play("se003", 1.0f);
+    play_cue("se003");
     return {};
   }
   if (!io) io = std::make_shared<data::io_t>();

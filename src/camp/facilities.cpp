@@ -1,13 +1,16 @@
 #include "camp/facilities.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 
 #include "adv/process/system_flags.h"
 #include "adv/variables/script_variables.h"
+#include "camp/camp_sounds.h"
+#include "camp/command_menu.h"
 #include "camp/item_ordering.h"
+#include "core/log.h"
 #include "data/record_tables.h"
-#include "device/sound/sound_cache.h"
 #include "widget/box/frame_box.h"
 
 namespace sorvane::camp {
@@ -45,9 +48,14 @@ void opened_by_script(Facility& facility) {
 
 }  // namespace
 
-void start_command_menu(system_t&) {
-  // The command menu is not built yet: no menu results.
-  sound::play("se003", 1.0f);
+void start_command_menu(system_t& system) {
+  std::shared_ptr<command_menu_t> menu;
+  try {
+    menu = pre_shared::make_shared<command_menu_t>(system, node_t::chain_t{});
+  } catch (const std::exception& e) {
+    DebugPrintf("camp: the command menu could not be made: %s", e.what());
+  }
+  if (!menu || !menu->owned()) play_cue("se003");
 }
 
 camp_t::camp_t(bool by_script) {
@@ -137,7 +145,7 @@ void barn_t::fill_commands(io_t&, bool, const sink_t& sink) { add_commands(sink,
 
 void shortcut_t::start(system_t&) {
   // The item-list screen of the shortcut editor is not built yet: no screen results.
-  sound::play("se003", 1.0f);
+  play_cue("se003");
 }
 
 }  // namespace sorvane::camp

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <exception>
 
+#include "camp/camp_sounds.h"
 #include "camp/makers.h"
 #include "camp/system.h"
 #include "core/log.h"
 #include "core/numbers.h"
-#include "device/sound/sound_cache.h"
 
 namespace sorvane::camp {
 
@@ -32,7 +32,8 @@ void keep_until_step_end(core::core_t& core, std::shared_ptr<void> object) {
   keeper->suicide();
 }
 
-// The left and top edges of a laid-out menu in virtual pixels.
+}  // namespace
+
 D3DXVECTOR2 menu_corner(const widget::menu::menu_t& menu) {
   const auto w = static_cast<float>(menu.laid_out_width());
   const float x = menu.horizontal == 0   ? menu.position.x - w * 0.5f
@@ -40,8 +41,6 @@ D3DXVECTOR2 menu_corner(const widget::menu::menu_t& menu) {
                                          : menu.position.x;
   return D3DXVECTOR2(x, menu.position.y);
 }
-
-}  // namespace
 
 cursor_state_t menu_cursor_state(widget::menu::menu_t& menu) {
   menu2::CMenu2& grid = menu.grid();
@@ -89,7 +88,7 @@ float menu_node_t::offset(float x, float width, float adjust) { return x + width
 menu2::Input_ID menu_node_t::filter_input(menu2::Input_ID, bool, bool) { return menu2::kInputNone; }
 
 void menu_node_t::on_cancel(inputter::state_t& state, bool) {
-  sound::play("se002", 1.0f);
+  play_cue("se002");
   state.fresh = 0;
   suicide();
 }
@@ -201,7 +200,8 @@ menu2::Input_ID menu_node_t::hooks_t::on_filter(menu2::CMenu2& grid, menu2::Inpu
 void menu_node_t::hooks_t::on_decide(inputter::state_t& state, menu2::CMenu2Item* label, const any::CAny* entry,
                                      bool from_mouse) {
   menu_node_t& s = screen_;
-  if (entry) {
+  // A row without a value decides nothing; with the menu's flag it cancels.
+  if (entry && !entry->is_empty()) {
     s.on_decide(label, *entry, state, from_mouse);
   } else if (s.menu && s.menu->grid().decideAnywhere) {
     s.on_cancel(state, from_mouse);

@@ -43,6 +43,8 @@ using menu_ptr_t = std::shared_ptr<widget::menu::menu_t>;
 // The cursor state of a menu: its requested row and scroll when it has them (a negative row
 // counting from the end), else the grid's cursor row and scroll offset.
 cursor_state_t menu_cursor_state(widget::menu::menu_t& menu);
+// The left and top edges of a laid-out menu in virtual pixels.
+D3DXVECTOR2 menu_corner(const widget::menu::menu_t& menu);
 
 class menu_node_t : public node_t, public on_switch_player_t, public suicider::has_on_suicide {
  public:

@@ -39,6 +39,7 @@
 #include "battle/commands/battle_commands.h"
 #include "battle/commands/battle_lua.h"
 #include "battle/commands/battle_process.h"
+#include "battle/commands/floor_commands.h"
 #include "battle/interface/operation_guides.h"
 #include "battle/keys/key_table_service.h"
 #include "battle/services/battle_scene_parts.h"
@@ -48,6 +49,7 @@
 #include "core/random/xorshift.h"
 #include "core/scene/debugdraw.h"
 #include "core/stop_request.h"
+#include "data/state/game_variables.h"
 #include "device/d3d/d3d_application.h"
 #include "device/d3d/frame_device.h"
 #include "device/d3d/round_shadow_draw.h"
@@ -86,6 +88,9 @@
 #include "title/title_start.h"
 
 namespace {
+
+// The game variable that holds the current floor.
+constexpr std::int64_t kFloorVariable = 7;
 
 // The seconds a stop request, or a script call past its time limit, may go unanswered.
 constexpr double kScriptGraceSeconds = 10.0;
@@ -527,6 +532,10 @@ int RunGame(int argc, char** argv) {
       "battle",
       [] {
         sorvane::battle::save_point_hook() = [] { PushGameData(nullptr, nullptr, false, true, false, 0, nullptr); };
+        sorvane::battle::floor_save_image_hook() = [] {
+          const std::string title = sorvane::battle::floor_name(sorvane::data::get_variable(kFloorVariable));
+          PushGameData(title.c_str(), nullptr, false, true, false, 0, nullptr);
+        };
         sorvane::battle::fill_battle_script_operations();
         sorvane::battle::use_battle_for_scenario();
         sorvane::battle::install_battle_running();
@@ -540,6 +549,7 @@ int RunGame(int argc, char** argv) {
         sorvane::battle::remove_battle_scene_parts();
         ScenarioBattleSlot().Use(nullptr);
         sorvane::battle::save_point_hook() = nullptr;
+        sorvane::battle::floor_save_image_hook() = nullptr;
       });
   // A failing script is only logged: the program runs on with what it has.
   stages.add(

@@ -123,16 +123,21 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
   EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));
 }
 
-// The battle after its opening, shot at its last frame; with the Applications key held from frame
-// 100 on.
-e2e::game_run_t ShootBattle(const std::string& name, bool overlay) {
+// The battle after its opening, shot at its last frame (110), with the input events given.
+e2e::game_run_t ShootBattleWith(const std::string& name, const std::string& events_text) {
   const fs::path home = e2e::fresh_home(name);
   const fs::path events = home / "events.txt";
-  std::ofstream(events) << (overlay ? "100 key down 0xDD\n" : "");
+  std::ofstream(events) << events_text;
   return e2e::run_game(
       {"--headless", "--game", e2e::sample_game_with_trial(home, kBattleTrial).string(), "--fixed-step", "0.0333333",
        "--frames", "110", "--input", events.string(), "--screenshot", (home / "shot.bmp").string()},
       home);
+}
+
+// The battle after its opening, shot at its last frame; with the Applications key held from frame
+// 100 on.
+e2e::game_run_t ShootBattle(const std::string& name, bool overlay) {
+  return ShootBattleWith(name, overlay ? "100 key down 0xDD\n" : "");
 }
 
 TEST(BattleRun, TheApplicationsKeyShowsTheDebugOverlayLinesOverTheBattle) {
@@ -162,6 +167,23 @@ TEST(BattleRun, TheApplicationsKeyShowsTheDebugOverlayLinesOverTheBattle) {
   EXPECT_GT(white, 300);  // three lines of text
   EXPECT_GT(darker, 1000);
   EXPECT_EQ(changed_below, 0);  // the battle below it runs on the same
+}
+
+// The menu key (Space) opens the full camp over the battle: its command menu stands at the left.
+TEST(BattleRun, TheMenuKeyOpensTheFullCampsCommandsOverTheBattle) {
+  const e2e::game_run_t plain = ShootBattleWith("battle_camp_closed", "");
+  const e2e::game_run_t opened = ShootBattleWith("battle_camp_open", "95 key press 0x39\n");
+  ASSERT_EQ(plain.exit_code, 0) << plain.output << plain.log;
+  ASSERT_EQ(opened.exit_code, 0) << opened.output << opened.log;
+  e2e::Picture without, with;
+  ASSERT_TRUE(without.Read(plain.home / "shot.bmp"));
+  ASSERT_TRUE(with.Read(opened.home / "shot.bmp"));
+  // The command menu's box from (62, 125) to (234, 382) covers the floor there.
+  int changed = 0;
+  for (int y = 140; y < 370; ++y)
+    for (int x = 75; x < 220; ++x)
+      if (std::memcmp(with.At(x, y), without.At(x, y), 3) != 0) ++changed;
+  EXPECT_GT(changed, 145 * 230 / 2);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The camp's panels drawn on the gl backend over the sample title's picture, at half the virtual
 // screen's size: the status panel, the money panel with a price held and the help balloon with an
 // item's help in a camp; the status panel with its extra row, the youkon panel and the balloon with
-// the light edge of a battle. Each is compared with a stored picture within a tolerance.
+// the light edge of a battle. And the camp's screens over them: the full camp's commands, a shop's
+// goods with the help and the price of the row under the cursor, and the quantities of one of
+// them. Each is compared with a stored picture within a tolerance.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,9 +13,13 @@
 #include "app/shell/screen_geometry.h"
 #include "battle/text/bt_text.h"
 #include "camp/balloon_viewer.h"
+#include "camp/command_menu.h"
 #include "camp/facilitator.h"
+#include "camp/facilities.h"
+#include "camp/item_list.h"
 #include "camp/makers.h"
 #include "camp/money_viewer.h"
+#include "camp/shop_menus.h"
 #include "camp/system.h"
 #include "data/query/data_io.h"
 #include "data/record_tables.h"
@@ -24,9 +30,11 @@
 #include "device/texture/d3d_texture.h"
 #include "device/texture/user_icon_textures.h"
 #include "menu2/appearance/frame_images.h"
+#include "menu2/widget/widgets.h"
 #include "render/gl_window.h"
 #include "render/sample_files.h"
 #include "support/golden.h"
+#include "widget/box/frame_box.h"
 
 namespace {
 
@@ -37,6 +45,8 @@ constexpr int kHeight = 360;
 constexpr std::int32_t kPlayer = 0x01000001;
 constexpr std::int32_t kKobold = 0x01000010;
 constexpr std::int32_t kShortSword = 0x21000101;
+constexpr std::int32_t kHerbs = 0x21000401;
+constexpr std::int32_t kStones = 0x21000501;
 
 // The sample's saved state answers; a battle is asked for only by the second picture.
 class sample_io_t : public sorvane::data::io_t {
@@ -89,6 +99,7 @@ class CampViewersRender : public ::testing::Test {
   void TearDown() override {
     held_.clear();
     system_.reset();
+    sorvane::widget::frame_blur_switch() = false;  // the full camp turns the frames' backdrop on
     menu2::ForgetMainFrameData();
     ScreenScale = saved_.scale;
     GameRect = saved_.rect;
@@ -104,6 +115,39 @@ class CampViewersRender : public ::testing::Test {
     files_.close();
   }
 
+  // One step of every advancer of the camp.
+  void step() {
+    sorvane::advancer::step_t step;
+    step.dt = 1.0 / 60;
+    step.running_dt = step.dt;
+    step.running = true;
+    system_->advancers().advance_all(step);
+  }
+
+  // A camp with its own first screen, stepped until its panels show what the screen holds.
+  void open_camp(std::shared_ptr<sorvane::camp::facilitator_t> facility) {
+    system_ = sorvane::camp::make_system({std::make_shared<sample_io_t>(false), std::move(facility)});
+    for (int i = 0; i < 2; ++i) step();
+  }
+
+  // The newest screen of the camp of the class.
+  template <class T>
+  std::shared_ptr<T> newest() {
+    for (auto it = system_->switch_observers.rbegin(); it != system_->switch_observers.rend(); ++it)
+      if (auto screen = std::dynamic_pointer_cast<T>(it->lock())) return screen;
+    return nullptr;
+  }
+
+  // Decides a row of the screen, then steps the camp twice.
+  void decide(sorvane::camp::menu_node_t& screen, int row) {
+    sorvane::inputter::state_t input;
+    input.fresh = 1;
+    const any::CAny* entry = screen.menu->entry_of(row);
+    ASSERT_NE(entry, nullptr);
+    screen.on_decide(screen.menu->item_at(row), *entry, input, false);
+    for (int i = 0; i < 2; ++i) step();
+  }
+
   void make_camp(bool battle, std::shared_ptr<sorvane::camp::facilitator_t> facility) {
     system_ = sorvane::camp::make_system({std::make_shared<sample_io_t>(battle), std::move(facility)});
     ASSERT_TRUE(system_->status_viewer && system_->money_viewer && system_->balloon_viewer);
@@ -111,29 +155,30 @@ class CampViewersRender : public ::testing::Test {
     held_.push_back(balloon.show());
     held_.push_back(balloon.item(sorvane::data::item_t(sorvane::data::find_unit_record(kShortSword), 2), 0));
     // The show token is seen on the first step, the entry drawn on the second.
-    for (int i = 0; i < 2; ++i) {
-      sorvane::advancer::step_t step;
-      step.dt = 1.0 / 60;
-      step.running_dt = step.dt;
-      step.running = true;
-      system_->advancers().advance_all(step);
-    }
+    for (int i = 0; i < 2; ++i) step();
+  }
+
+  // The drawing context of half the virtual screen.
+  static sorvane::draw::context_t half_scale() {
+    auto scale = std::make_shared<D3DXMATRIX>();
+    D3DXMatrixScaling(scale.get(), 0.5f, 0.5f, 1.0f);
+    sorvane::draw::context_t context;
+    context.transform = scale;
+    return context;
   }
 
   // The title's picture, then the camp's draw list under a transform from the virtual screen.
-  std::vector<std::uint8_t> draw() {
+  std::vector<std::uint8_t> draw(bool with_menus = false) {
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0xFF000000, 1.0f, 0);
     D3DTexture* title = nullptr;
     EXPECT_EQ(LoadTexture(MakeFilePath(18, "title\\%s", "bg").c_str(), &title), D3D_OK);
     const QuadRect whole{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
     EXPECT_EQ(D3DTexture::DrawQuad(title, &whole, nullptr, 0xFFFFFFFFu), D3D_OK);
     if (title) title->Release();
-    auto scale = std::make_shared<D3DXMATRIX>();
-    D3DXMatrixScaling(scale.get(), 0.5f, 0.5f, 1.0f);
-    sorvane::draw::context_t context;
-    context.transform = scale;
+    sorvane::draw::context_t context = half_scale();
     system_->draws().prepare_all(context);
     system_->draws().draw_all(context);
+    if (with_menus) menu2::CWidgets::Root().Draw();
     std::vector<std::uint8_t> pixels = render_test::read_back_buffer(device_);
     for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;
     return pixels;
@@ -166,6 +211,38 @@ TEST_F(CampViewersRender, TheCampsPanelsWithThePactRowInABattleMatchTheStoredPic
   make_camp(true, std::make_shared<camp_facility_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw()}, "render/golden/camp_viewers_battle.png",
                                      golden::tolerance_t{40, 0.01}));
+}
+
+TEST_F(CampViewersRender, TheFullCampsCommandsMatchTheStoredPicture) {
+  open_camp(std::make_shared<sorvane::camp::camp_t>(true));
+  ASSERT_TRUE(newest<sorvane::camp::command_menu_t>());
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
+                                     "render/golden/camp_command_menu.png", golden::tolerance_t{40, 0.01}));
+}
+
+TEST_F(CampViewersRender, AShopsGoodsWithTheHelpAndPriceOfTheFirstMatchTheStoredPicture) {
+  open_camp(std::make_shared<sorvane::camp::shop_t>(0, std::vector<std::int32_t>{kHerbs, kStones, kShortSword}));
+  auto commands = newest<sorvane::camp::command_menu_t>();
+  ASSERT_TRUE(commands);
+  decide(*commands, 0);
+  ASSERT_TRUE(newest<sorvane::camp::itemlike_menu_t>());
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)}, "render/golden/camp_shop_goods.png",
+                                     golden::tolerance_t{40, 0.01}));
+}
+
+TEST_F(CampViewersRender, TheQuantitiesOfAGoodsRowBesideItMatchTheStoredPicture) {
+  open_camp(std::make_shared<sorvane::camp::shop_t>(0, std::vector<std::int32_t>{kHerbs, kStones, kShortSword}));
+  auto commands = newest<sorvane::camp::command_menu_t>();
+  ASSERT_TRUE(commands);
+  decide(*commands, 0);
+  auto goods = newest<sorvane::camp::itemlike_menu_t>();
+  ASSERT_TRUE(goods);
+  sorvane::draw::context_t context = half_scale();
+  system_->draws().prepare_all(context);  // the goods laid out: the quantities stand beside them
+  decide(*goods, 1);                      // the herbs
+  ASSERT_TRUE(newest<sorvane::camp::sell_menu_t>());
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
+                                     "render/golden/camp_shop_quantities.png", golden::tolerance_t{40, 0.01}));
 }
 
 }  // namespace

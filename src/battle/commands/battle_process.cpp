@@ -172,6 +172,15 @@ void rebuild_save_point() {
   RefreshAdvReadyFlag();
 }
 
+std::function<void()>& floor_save_image_hook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+void push_floor_save_image() {
+  if (floor_save_image_hook()) floor_save_image_hook()();
+}
+
 void set_active(bool active, bool suspend) {
   process_body_t* body = process::BattleProcess();
   if (body == nullptr) return;

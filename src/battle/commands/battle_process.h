@@ -47,6 +47,10 @@ void initialized();
 // Rebuilds the save image as the save menu writes it and refreshes the scenario's ready-to-advance
 // flag.
 void rebuild_save_point();
+// Builds a save image labelled with the current floor's name (the camp's answer to leaving a floor
+// for the surface). The game fills the hook in; until then nothing is built.
+std::function<void()>& floor_save_image_hook();
+void push_floor_save_image();
 
 // The process's activity: 1 active, -1 active and suspended, 0 inactive.
 void set_active(bool active, bool suspend);

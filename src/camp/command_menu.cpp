@@ -1,0 +1,313 @@
+#include "camp/command_menu.h"
+
+#include <cstdlib>
+
+#include "adv/system/system_commands.h"
+#include "battle/commands/battle_process.h"
+#include "battle/interface/msgbox.h"
+#include "camp/balloon_viewer.h"
+#include "camp/camp_sounds.h"
+#include "camp/facilities.h"
+#include "camp/item_list.h"
+#include "camp/makers.h"
+#include "camp/shop_menus.h"
+#include "camp/status_viewer.h"
+#include "camp/system.h"
+#include "camp/text_formats.h"
+#include "core/numbers.h"
+#include "data/items/item_names.h"
+#include "data/record_tables.h"
+#include "data/state/containers.h"
+
+namespace sorvane::camp {
+
+namespace {
+
+constexpr int kCommandTextSize = 25;
+constexpr screen_point_t kCommandPosition{70, 133};
+constexpr D3DCOLOR kHeadingColour = 0xff00ffff;
+// The skills whose target previews the floor menu's throw, put and swing commands show.
+constexpr std::int32_t kFloorSkills[] = {0x10000020, 0x10000029, 0x1000002A};
+
+std::int32_t entry_int(const any::CAny* entry) {
+  const std::int64_t* v = entry ? entry->get_int64() : nullptr;
+  return v ? static_cast<std::int32_t>(*v) : 0;
+}
+
+// A command whose screen the camp does not have: refused.
+bool refuse() {
+  play_cue("se003");
+  return false;
+}
+
+}  // namespace
+
+void add_command(widget::menu::menu_t& menu, std::int32_t id, bool enabled, D3DCOLOR colour) {
+  menu.add_item(text_id(id).view(), any::CAny(enabled ? id : -id), enabled ? colour : command_grey);
+}
+
+// ---- The command menu ----
+
+command_menu_t::command_menu_t(system_t& system, const chain_t& chain) : menu_node_t(system, chain) {
+  commands = dynamic_cast<command_facilitator_t*>(system.facilitator_raw);
+  if (commands != nullptr && commands->has_command_help() && system.balloon_viewer)
+    balloon_hold = system.balloon_viewer->show();
+  rebuild();
+}
+
+void command_menu_t::rebuild() {
+  if (commands != nullptr) commands->clear_result();
+  open_plain_menu(kCommandTextSize, kCommandPosition, [this](widget::menu::menu_t& m) {
+    if (commands == nullptr || io == nullptr) return;
+    const bool more_players = data::players().get().size() > 1;
+    commands->fill_commands(*io, more_players, [&m](std::int32_t id, bool enabled, D3DCOLOR colour) {
+      add_command(m, id, enabled, colour);
+    });
+  });
+}
+
+void command_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
+  const std::int32_t v = entry_int(entry);
+  if (v != 0 && commands != nullptr && commands->has_command_help() && system->balloon_viewer)
+    focus.push_back(system->balloon_viewer->text_id(v));
+}
+
+void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter::state_t& state, bool flag) {
+  const std::int32_t v = entry_int(&value);
+  if (v < 1) {
+    play_cue("se003");
+    Interface::notice_text_id_args(*system, std::abs(v), 0, nullptr);
+    return;
+  }
+  auto* shop = dynamic_cast<shop_t*>(commands);
+  switch (v) {
+    case 49: {
+      const data::floor_objects_t* floor = commands != nullptr ? commands->pending_result() : nullptr;
+      if (floor == nullptr) {
+        play_cue("se003");
+        return;
+      }
+      const data::floor_objects_t lists = *floor;
+      system_t& sys = *system;
+      const chain_t links = chain;
+      const bool opened = open_child(
+          [&]() -> std::shared_ptr<node_t> { return pre_shared::make_shared<lower_menu_t>(sys, links, lists); }, state);
+      play_cue(opened ? "se001" : "se003");
+      return;
+    }
+    case 54:
+      load(state);
+      return;
+    case 55:
+      save(state);
+      return;
+    case 56:
+      ask_battle(state);
+      return;
+    case 57:
+      on_cancel(state, flag);
+      return;
+    case 59:
+      open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(shop != nullptr ? shop->mode : 0), state);
+      return;
+    case 60:
+      open_item_screen(*this, std::make_unique<buy_menu_t::plugin_t>(), state);
+      return;
+    case 66:
+      open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(2), state);
+      return;
+    default:
+      // The lists of belongings, storage, refining, units and skills, and the configuration, are
+      // not in this camp.
+      refuse();
+      return;
+  }
+}
+
+bool command_menu_t::leave_with(std::int32_t request, inputter::state_t& state) {
+  auto* camp = dynamic_cast<camp_t*>(commands);
+  if (camp == nullptr || camp->no_battle_successor == 0) return false;
+  camp->result = request;
+  play_cue("se001");
+  state.fresh = 0;
+  close_all();
+  return true;
+}
+
+void command_menu_t::load(inputter::state_t& state) {
+  if (leave_with(2, state)) return;
+  if (SystemScreensSlot()->OpenLoadMenu(false)) {
+    state.fresh = 0;
+    play_cue("se001");
+  } else {
+    play_cue("se003");
+  }
+}
+
+void command_menu_t::save(inputter::state_t& state) {
+  commit_game_data_change();
+  if (leave_with(1, state)) return;
+  if (SystemScreensSlot()->OpenSaveMenu(false, false)) {
+    state.fresh = 0;
+    play_cue("se001");
+  } else {
+    play_cue("se003");
+  }
+}
+
+void command_menu_t::ask_battle(inputter::state_t& state) {
+  core::core_t* core = system;
+  const std::weak_ptr<Interface::query_msgbox_t> box = Interface::query(
+      *system, text_id(44).view(), text_id(45).view(),
+      [core](bool yes) {
+        if (!yes) return;
+        battle::push_floor_save_image();
+        Interface::notice_text_id_args(*core, 46, 0, nullptr);
+      },
+      false);
+  if (box.expired()) {
+    play_cue("se003");
+    return;
+  }
+  play_cue("se001");
+  state.fresh = 0;
+}
+
+// ---- The floor-object menu ----
+
+lower_menu_t::lower_menu_t(system_t& system, const chain_t& chain, const data::floor_objects_t& floor)
+    : menu_node_t(system, chain) {
+  if (floor.items.empty()) {
+    if (!floor.others.empty()) {
+      floor_trap = floor.others.front();
+      floor_other = floor_trap ? floor_trap.id() : 0;
+    }
+  } else {
+    floor_item = data::make_item(floor.items.front());
+    if (system.balloon_viewer) {
+      balloon_hold = std::make_shared<std::pair<std::shared_ptr<void>, std::shared_ptr<void>>>(
+          system.balloon_viewer->sheer(false), system.balloon_viewer->show());
+      item_help = system.balloon_viewer->item(*floor_item, 0);
+    }
+  }
+  widget::menu::menu_t* opener = nullptr;
+  nearest_ancestor_menu(*this, opener);
+  if (opener != nullptr) {
+    anchor.x = round_half_even_int(offset(menu_corner(*opener).x, static_cast<float>(opener->laid_out_width()), -7.0f));
+    anchor.y = 133;
+  }
+  rebuild();
+}
+
+void lower_menu_t::rebuild() {
+  poll_on_switch = true;
+  open_plain_menu(kCommandTextSize, anchor, [this](widget::menu::menu_t& m) {
+    io_t* data = io;
+    auto check = [data](auto&& test) { return data != nullptr && test(*data); };
+    if (floor_item) {
+      const data::item_t* item = floor_item.get();
+      m.add_item(data::long_name(*item).view(), any::CAny(), kHeadingColour, 0x1001A);
+      const data::unit_record_t record = item->record();
+      if (!record || record.kind() != 6) {
+        if (item->is_equipment()) {
+          add_command(m, 97, check([item](io_t& d) { return d.can_pick_up_and_equip(item); }), command_white);
+          poll_on_switch = false;
+        } else {
+          add_command(m, 96, check([item](io_t& d) { return d.is_usable_item(item); }), command_white);
+        }
+      }
+      const bool skill = check([item](io_t& d) { return d.item_check_54(item); });
+      for (const std::int32_t id : {99, 101, 100}) add_command(m, id, skill, command_white);
+      add_command(m, 103, check([item](io_t& d) { return d.can_pick_up(item); }), command_white);
+      add_command(m, 104, check([item](io_t& d) { return d.check_58(item); }), command_white);
+    } else if (floor_other != 0) {
+      m.add_item(name_of(floor_other).view(), any::CAny(), kHeadingColour, 0x1001A);
+      const data::unit_record_t trap = floor_trap;
+      add_command(m, 135, check([trap](io_t& d) { return d.has_trap(trap); }), command_white);
+    }
+  });
+}
+
+void lower_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter::state_t& state, bool) {
+  const std::int32_t c = entry_int(&value);
+  if (c < 1) {
+    play_cue("se003");
+    Interface::notice_text_id_args(*system, std::abs(c), 0, nullptr);
+    return;
+  }
+  int r = -1;
+  bool play_sound = true;
+  const data::item_t* item = floor_item.get();
+  const bool has_io = io != nullptr;
+  switch (c) {
+    case 96:
+      if (item != nullptr && has_io) r = io->use_floor_item(item, &state, nullptr, nullptr);
+      break;
+    case 97:
+      if (item != nullptr && has_io) r = io->pick_up_and_equip(item, 0, &state);
+      break;
+    case 99:
+    case 100:
+    case 101:
+      if (item != nullptr && has_io) r = io->floor_item_action(item->id(), 0, &state, c - 99);
+      break;
+    case 103:
+      if (item != nullptr && has_io) r = io->pick_up(item, play_sound);
+      break;
+    case 104:
+      // The swap list belongs to the belongings' screens, which this camp does not have.
+      refuse();
+      return;
+    case 135:
+      if (has_io) r = io->operate_trap(floor_trap);
+      play_sound = false;
+      break;
+    default:
+      break;
+  }
+  if (r >= 0) commit_game_data_change();
+  if (play_sound) play_cue(r == -1 ? "se003" : "se001");
+  std::shared_ptr<node_t> hold = node_t::shared_from_this();
+  if (!apply_result(r, state)) Interface::notice_text_id_args(*system, c, 0, nullptr);
+}
+
+void lower_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
+  const std::int32_t c = entry_int(entry);
+  const std::int32_t id = std::abs(c);
+  balloon_viewer_t* balloon = system->balloon_viewer.get();
+  const bool help = facilitator != nullptr && facilitator->has_command_help();
+  if (help && balloon != nullptr) focus.push_back(balloon->text_id(c));
+  const data::item_t* item = floor_item.get();
+  if (io != nullptr && item != nullptr) {
+    if (id == 97 && item->is_identified()) {
+      if (auto status = std::dynamic_pointer_cast<status_viewer_t>(system->status_viewer))
+        focus.push_back(status->preview(item, true, 0));
+    } else if (id == 96 && !item->is_equipment() && item->is_identified()) {
+      if (const data::skill_record_t skill = data::find_skill_record_by_id(item->id())) {
+        const io_t::preview_t preview = io->skill_targets(skill);
+        system->add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
+      }
+    } else if (id >= 99 && id <= 101) {
+      if (const data::skill_record_t skill = data::find_skill_record_by_id(kFloorSkills[id - 99])) {
+        const data::skill_record_t own = item->is_equipment() || !item->is_identified()
+                                             ? data::skill_record_t{}
+                                             : data::find_skill_record_by_id(item->id());
+        const io_t::preview_t preview = io->skill_targets_with(skill, own);
+        system->add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
+      }
+    }
+  }
+  if (balloon != nullptr && id != 0 && !text_id_at(id, 1).empty()) {
+    focus.push_back(item != nullptr ? balloon->command_item(id, item) : balloon->text_id(id));
+  }
+}
+
+void lower_menu_t::on_switch_player(int) {
+  if (poll_on_switch) {
+    notify_cursor();
+  } else {
+    poll();
+  }
+}
+
+}  // namespace sorvane::camp

@@ -1,0 +1,387 @@
+// The camp's own screens over headless menus: the command menu of each facility with its help, its
+// refusals and its save and load exits; the floor-object menu; the list screens with the organize
+// row and the number keys; and the shop's goods and belongings lists with their quantity sub-menus,
+// which buy and sell and tell the script what happened in "Result".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "adv/process/system_flags.h"
+#include "adv/variables/script_variables.h"
+#include "app/settings/main_settings.h"
+#include "camp/camp_sounds.h"
+#include "camp/command_menu.h"
+#include "camp/facilities.h"
+#include "camp/item_list.h"
+#include "camp/money_viewer.h"
+#include "camp/shop_menus.h"
+#include "camp/text_writers.h"
+#include "data/state/containers.h"
+#include "data/state/game_variables.h"
+#include "viewers_fixture.h"
+
+namespace {
+
+using namespace camp_test;
+using sorvane::camp::camp_t;
+using sorvane::camp::command_menu_t;
+using sorvane::camp::itemlike_menu_t;
+using sorvane::camp::lower_menu_t;
+using sorvane::camp::shop_t;
+using sorvane::data::item_t;
+using sorvane::inputter::state_t;
+
+constexpr std::int32_t kShopHerb = 0x21000005;
+constexpr std::int32_t kShopStone = 0x21000006;
+constexpr std::int32_t kShopBlade = 0x21000007;
+constexpr std::int32_t kShopCharm = 0x21000008;
+
+// The game data of a battle with what lies under the player and floor commands that answer a given
+// result.
+class underfoot_io_t final : public test_io_t {
+ public:
+  sorvane::data::floor_objects_t floor_objects() override { return underfoot; }
+  bool can_pick_up_and_equip(const item_t*) override { return true; }
+  bool is_usable_item(const item_t*) override { return true; }
+  result_id pick_up_and_equip(const item_t*, std::int32_t, input_t*) override { return answer; }
+  sorvane::data::floor_objects_t underfoot;
+  result_id answer = not_possible;
+};
+
+// A row that may be registered as a shortcut.
+class registrable_row_t final : public sorvane::camp::item_data_t {
+ public:
+  using item_data_t::item_data_t;
+  bool shortcut_usable() const override { return true; }
+  std::shared_ptr<itemlike_data_t> clone() const override { return std::make_shared<registrable_row_t>(*this); }
+};
+
+// The belongings, each row one that may be registered.
+class registrable_source_t final : public sorvane::camp::belongings_plugin_t {
+ public:
+  text_t title() override { return sorvane::camp::text_of("Items"); }
+  bool shortcut_keys() override { return true; }
+  std::shared_ptr<sorvane::camp::itemlike_data_t> make_row(const item_t& item, std::size_t) override {
+    return std::make_shared<registrable_row_t>(*system, item);
+  }
+};
+
+class CampScreensOwn : public ViewerEnv {
+ protected:
+  void SetUp() override {
+    ViewerEnv::SetUp();
+    files_["btText"] = vdlc::compile(R"texts(document { "0": {
+      "44": "Rest here?"  "45": "Rest"  "46": "Rested"  "54": ["Load", "Load a game."]  "55": ["Save", "Save it."]
+      "57": ["Leave", "Close."]  "59": ["Buy", "Buy goods."]  "60": ["Sell", "Sell things."]  "48": "Bag"
+      "65": "Organize"  "97": "Equip"  "96": "Use"  "153": "Purse full"  "154": "Too dear"  "156": "No room"
+      "157": "None left"  "160": "Buy %d"  "161": "Sell %d"  "174": "(none)"  "232": "Sell it"
+    } "1": { "553648133": ["Herb", "A bitter leaf.", "Bitter herb"] } })texts");
+    sorvane::battle::bt_text_reset();
+    put_table(
+        "btUnit", 76,
+        {data_test::record_t(76, kShopHerb).set<std::int32_t>(12, 6).set<std::int32_t>(20, 10).set<std::int32_t>(24, 5),
+         data_test::record_t(76, kShopStone)
+             .set<std::int32_t>(12, 6)
+             .set<std::int32_t>(20, 4)
+             .set<std::int32_t>(24, 20),
+         data_test::record_t(76, kShopBlade).set<std::int32_t>(12, 7).set<std::int32_t>(20, 30),
+         // A flag item: effect kind 5, its bit 4.
+         data_test::record_t(76, kShopCharm)
+             .set<std::int32_t>(12, 6)
+             .set<std::int32_t>(20, 7)
+             .set<std::int32_t>(32, 5)
+             .set<std::int32_t>(36, 4)});
+    sorvane::camp::cue_listener() = [this](std::string_view cue) { cues.emplace_back(cue); };
+  }
+  void TearDown() override {
+    sorvane::camp::cue_listener() = nullptr;
+    sorvane::settings::MainSettingValues().Set("BtlSortMode", 2);
+    ViewerEnv::TearDown();
+  }
+
+  // A camp over the facility with this test's game data.
+  system_t& open_facility(std::shared_ptr<sorvane::camp::facilitator_t> facility) {
+    system_ = sorvane::camp::make_system({io_, std::move(facility)});
+    return *system_;
+  }
+
+  // The newest live screen of the class.
+  template <class T>
+  std::shared_ptr<T> newest() {
+    for (auto it = system_->switch_observers.rbegin(); it != system_->switch_observers.rend(); ++it) {
+      auto screen = std::dynamic_pointer_cast<T>(it->lock());
+      if (screen && screen->owned()) return screen;
+    }
+    return nullptr;
+  }
+
+  // The rows of a screen: an int entry as its number ("-n" disabled), a bool as "close", an item row
+  // as its caption, a row without a value as "text:" and its caption.
+  static std::vector<std::string> rows(sorvane::camp::menu_node_t& screen) {
+    std::vector<std::string> out;
+    for (int r = 0; r < static_cast<int>(screen.menu->grid().Items().size()); ++r) {
+      const any::CAny* entry = screen.menu->entry_of(r);
+      if (entry == nullptr || entry->is_empty()) {
+        out.push_back("text:" + trimmed(screen.menu->item_at(r)->caption));
+      } else if (const std::int64_t* n = entry->get_int64()) {
+        out.push_back(std::to_string(*n));
+      } else if (entry->get_bool()) {
+        out.push_back("close");
+      } else if (const auto* row = sorvane::camp::row_of(*entry)) {
+        out.push_back(row->caption().str());
+      }
+    }
+    return out;
+  }
+
+  // A caption without the padding of its row.
+  static std::string trimmed(const std::string& caption) {
+    const std::size_t first = caption.find_first_not_of(' ');
+    return first == std::string::npos ? std::string()
+                                      : caption.substr(first, caption.find_last_not_of(' ') - first + 1);
+  }
+
+  // Decides the row of the screen.
+  static void decide(sorvane::camp::menu_node_t& screen, int row) {
+    state_t input;
+    input.fresh = 1;
+    const any::CAny* entry = screen.menu->entry_of(row);
+    ASSERT_NE(entry, nullptr);
+    screen.on_decide(screen.menu->item_at(row), *entry, input, false);
+  }
+
+  static void carry(std::int32_t id, std::int32_t count) {
+    item_t item(sorvane::data::find_unit_record(id), 2);
+    if (!item.is_equipment()) item.set_owner(count);
+    sorvane::data::belongings().get_mutable().items.push_back(item);
+  }
+
+  std::vector<std::string> cues;
+};
+
+TEST_F(CampScreensOwn, TheShopsCommandMenuShowsItsCommandsAndTheHelpOfTheOneUnderTheCursor) {
+  open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kShopHerb}));
+  auto menu = newest<command_menu_t>();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(rows(*menu), (std::vector<std::string>{"59", "60", "48", "57"}));
+  EXPECT_EQ(trimmed(menu->menu->item_at(0)->caption), "Buy");
+  step();
+  step();
+  EXPECT_EQ(balloon_texts(), (std::vector<std::string>{"Buy", "Buy goods."}));
+  // The bag (the belongings' screens) is not in this camp: refused, nothing opens.
+  decide(*menu, 2);
+  EXPECT_EQ(cues.back(), "se003");
+  EXPECT_EQ(newest<sorvane::camp::menu_node_t>(), menu);
+}
+
+TEST_F(CampScreensOwn, LoadAndSaveEndACampOpenedByTheScriptAndAskForTheirScreensOverABattle) {
+  SetSystemFlag(kFlagLoadingEnabled, true);
+  SetSystemFlag(kFlagSavingEnabled, true);
+  // {command, by script, exit request, cue}: the null system screens open nothing.
+  struct case_t {
+    int row;
+    bool by_script;
+    int request;
+    const char* cue;
+  };
+  for (const case_t& c : {case_t{4, true, 2, "se001"}, case_t{3, true, 1, "se001"}, case_t{4, false, 0, "se003"}}) {
+    SCOPED_TRACE(c.row);
+    auto camp = std::make_shared<camp_t>(c.by_script);
+    open_facility(camp);
+    auto menu = newest<command_menu_t>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(rows(*menu), (std::vector<std::string>{"47", "71", "86", "55", "54"}));
+    decide(*menu, c.row);
+    EXPECT_EQ(camp->result, c.request);
+    EXPECT_EQ(cues.back(), c.cue);
+    EXPECT_EQ(menu->owned(), !c.by_script);
+    camp->result = 0;
+    system_.reset();
+  }
+  system_.reset();
+}
+
+TEST_F(CampScreensOwn, ADisabledCommandIsRefused) {
+  SetSystemFlag(kFlagSavingEnabled, false);
+  auto camp = std::make_shared<camp_t>(true);
+  open_facility(camp);
+  auto menu = newest<command_menu_t>();
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(rows(*menu)[3], "-55");
+  EXPECT_EQ(menu->menu->item_at(3)->colour, 0xff808080u);
+  decide(*menu, 3);
+  EXPECT_EQ(cues.back(), "se003");
+  EXPECT_EQ(camp->result, 0);
+  EXPECT_TRUE(menu->owned());
+  SetSystemFlag(kFlagSavingEnabled, true);
+}
+
+TEST_F(CampScreensOwn, TheFloorMenuOfASingleEquipmentOffersEquipAndARefusedCommandSoundsSe003) {
+  auto floor = std::make_shared<underfoot_io_t>();
+  floor->battle = true;
+  floor->underfoot.items.emplace_back(sorvane::data::find_unit_record(kShopBlade), 2);
+  io_ = floor;
+  auto camp = std::make_shared<camp_t>(false);
+  open_facility(camp);
+  auto menu = newest<command_menu_t>();
+  ASSERT_TRUE(menu);
+  ASSERT_EQ(rows(*menu)[1], "49");
+  decide(*menu, 1);
+  auto lower = newest<lower_menu_t>();
+  ASSERT_TRUE(lower);
+  EXPECT_EQ(cues.back(), "se001");
+  const std::vector<std::string> offered = rows(*lower);
+  ASSERT_GE(offered.size(), 2u);
+  EXPECT_EQ(offered[1], "97");
+  EXPECT_EQ(std::count(offered.begin(), offered.end(), "96"), 0);
+  EXPECT_FALSE(lower->poll_on_switch);
+  // Picking it up and wearing it is refused: "se003", the screen stays.
+  decide(*lower, 1);
+  EXPECT_EQ(cues.back(), "se003");
+  EXPECT_TRUE(lower->owned());
+  // Done: the floor menu closes.
+  floor->answer = sorvane::camp::io_t::done_close;
+  decide(*lower, 1);
+  EXPECT_EQ(cues.back(), "se001");
+  EXPECT_FALSE(lower->owned());
+}
+
+TEST_F(CampScreensOwn, TheSortSettingDecidesTheOrganizeRowAndMode3SortsEveryRebuild) {
+  carry(kShopStone, 1);
+  carry(kShopHerb, 1);
+  open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{}));
+  auto menu = newest<command_menu_t>();
+  auto open_list = [&] {
+    state_t input;
+    input.fresh = 1;
+    sorvane::camp::open_item_screen(*menu, std::make_unique<registrable_source_t>(), input);
+    return newest<itemlike_menu_t>();
+  };
+  // {BtlSortMode, organize row shown}.
+  for (const auto& [mode, shown] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, true}, std::pair{3, false}}) {
+    SCOPED_TRACE(mode);
+    sorvane::settings::MainSettingValues().Set("BtlSortMode", mode);
+    auto list = open_list();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(rows(*list).front() == "65", shown);
+    list->suicide();
+  }
+  // Mode 3 put the items in the order of their rows in the table: the herb first.
+  EXPECT_EQ(sorvane::data::belongings().peek().items.front().id(), kShopHerb);
+  // The organize row sorts as well.
+  std::swap(sorvane::data::belongings().get_mutable().items[0], sorvane::data::belongings().get_mutable().items[1]);
+  sorvane::settings::MainSettingValues().Set("BtlSortMode", 2);
+  auto list = open_list();
+  decide(*list, 0);
+  EXPECT_EQ(cues.back(), "se001");
+  EXPECT_EQ(sorvane::data::belongings().peek().items.front().id(), kShopHerb);
+}
+
+TEST_F(CampScreensOwn, ANumberKeyRegistersTheRowMovesItBetweenSlotsAndItsOwnSlotClearsIt) {
+  carry(kShopHerb, 2);
+  open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{}));
+  auto menu = newest<command_menu_t>();
+  state_t input;
+  input.fresh = 1;
+  sorvane::camp::open_item_screen(*menu, std::make_unique<registrable_source_t>(), input);
+  auto list = newest<itemlike_menu_t>();
+  ASSERT_TRUE(list);
+  list->menu->grid().SetCursorXY(0, rows(*list).front() == "65" ? 1 : 0, true);
+  const auto& table = sorvane::data::shortcuts();
+  const std::uint64_t key = static_cast<std::uint32_t>(kShopHerb);
+  list->register_shortcut(3);
+  EXPECT_EQ(table[3], key);
+  EXPECT_EQ(cues.back(), "se001");
+  list->register_shortcut(5);
+  EXPECT_EQ(table[3], 0u);
+  EXPECT_EQ(table[5], key);
+  list->register_shortcut(5);
+  EXPECT_EQ(table[5], 0u);
+  EXPECT_EQ(cues.back(), "se002");
+}
+
+TEST_F(CampScreensOwn, BuyingOffersWhatMoneyAndRoomAllowAndTellsTheScriptResult2) {
+  sorvane::data::belongings().get_mutable().limit = 1;  // room for one stack of five herbs
+  sorvane::data::set_int_var(3, 300);                   // three herbs at 100
+  open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kShopHerb, kShopCharm}));
+  auto menu = newest<command_menu_t>();
+  decide(*menu, 0);
+  auto goods = newest<itemlike_menu_t>();
+  ASSERT_TRUE(goods);
+  EXPECT_EQ(cues.back(), "se001");
+  ASSERT_EQ(rows(*goods).size(), 3u);  // two goods and the close row
+  EXPECT_EQ(rows(*goods)[0], "{00}Bitter herb");
+  EXPECT_EQ(rows(*goods)[2], "57");
+  decide(*goods, 0);
+  auto quantities = newest<sorvane::camp::sell_menu_t>();
+  ASSERT_TRUE(quantities);
+  EXPECT_EQ(cues.back(), "se001");
+  EXPECT_EQ(rows(*quantities), (std::vector<std::string>{"3", "2", "1", "close"}));
+  decide(*quantities, 1);  // two
+  EXPECT_EQ(cues.back(), "se087");
+  EXPECT_FALSE(quantities->owned());
+  EXPECT_EQ(sorvane::data::get_variable(3), 100);
+  ASSERT_EQ(sorvane::data::belongings().peek().items.size(), 1u);
+  EXPECT_EQ(sorvane::data::belongings().peek().items[0].count(), 2);
+  // A flag item already owned: one row that explains and cancels.
+  sorvane::data::set_int_var(17, 4);
+  decide(*goods, 1);
+  auto owned = newest<sorvane::camp::sell_menu_t>();
+  ASSERT_TRUE(owned);
+  EXPECT_EQ(cues.back(), "se003");
+  EXPECT_EQ(rows(*owned), (std::vector<std::string>{"text:No room"}));
+  owned->suicide();
+  system_.reset();
+  EXPECT_EQ(GetVar("Result"), 2);
+}
+
+TEST_F(CampScreensOwn, SellingStopsAtTheMoneyCapAndTellsTheScriptResult1) {
+  carry(kShopStone, 12);                    // sold at 40 a piece
+  sorvane::data::set_int_var(3, 99999900);  // room for two under the cap
+  open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{}));
+  auto menu = newest<command_menu_t>();
+  decide(*menu, 1);
+  auto belongings = newest<itemlike_menu_t>();
+  ASSERT_TRUE(belongings);
+  const int first = rows(*belongings).front() == "65" ? 1 : 0;
+  decide(*belongings, first);
+  auto quantities = newest<sorvane::camp::buy_menu_t>();
+  ASSERT_TRUE(quantities);
+  EXPECT_EQ(rows(*quantities), (std::vector<std::string>{"2", "1", "close"}));
+  decide(*quantities, 0);
+  EXPECT_EQ(cues.back(), "se087");
+  EXPECT_EQ(sorvane::data::get_variable(3), 99999980);
+  EXPECT_EQ(sorvane::data::belongings().peek().items[0].count(), 10);
+  system_.reset();
+  EXPECT_EQ(GetVar("Result"), 1);
+}
+
+TEST_F(CampScreensOwn, NothingToBuyWithoutMoneyAndAnEmptyListCloses) {
+  sorvane::data::set_int_var(3, 50);
+  open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kShopHerb}));
+  auto menu = newest<command_menu_t>();
+  decide(*menu, 0);
+  auto goods = newest<itemlike_menu_t>();
+  decide(*goods, 0);
+  auto quantities = newest<sorvane::camp::sell_menu_t>();
+  ASSERT_TRUE(quantities);
+  EXPECT_EQ(cues.back(), "se003");
+  EXPECT_EQ(rows(*quantities), (std::vector<std::string>{"text:Too dear"}));
+  quantities->suicide();
+  // Nothing carried: the sale list shows the empty row, which closes it.
+  goods->suicide();
+  decide(*menu, 1);
+  auto empty = newest<itemlike_menu_t>();
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(rows(*empty), (std::vector<std::string>{"65", "174", "57"}));
+  decide(*empty, 1);
+  EXPECT_EQ(cues.back(), "se002");
+  EXPECT_FALSE(empty->owned());
+  system_.reset();
+  EXPECT_EQ(GetVar("Result"), 0);
+}
+
+}  // namespace

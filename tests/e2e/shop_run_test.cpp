@@ -1,0 +1,64 @@
+// The sample's shop played headless with the keyboard: the peddler's script opens the shop (camp kind
+// 2) over the goods of its btShop row; the keys decide "Buy", the first goods row and two of it, then
+// leave the list and the shop; the script goes on and reads "Result" 2, with the money paid and the
+// herbs in the belongings. And the battle's menu key opens the full camp over the running battle.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/game_run.h"
+#include "e2e/picture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kShopTrial = R"(scenario("trial", {
+  top = function()
+    call("shop", "top")
+    print("trial: shop left")
+  end,
+})
+)";
+
+// Enter ends the peddler's page and decides "Buy"; Down moves from the sword to the herbs and Enter
+// opens their quantities 4 to 1 with the cursor on 1; Up moves to 2 and Enter buys them; Escape
+// leaves the goods, then the shop.
+constexpr const char* kBuyTwo =
+    "40 key press 0x1C\n60 key press 0x1C\n80 key press 0xD0\n100 key press 0x1C\n"
+    "120 key press 0xC8\n140 key press 0x1C\n"
+    "170 key press 0x01\n200 key press 0x01\n";
+
+e2e::game_run_t Play(const std::string& name, const std::string& trial, const std::string& keys, int frames,
+                     bool shot) {
+  const fs::path home = e2e::fresh_home(name);
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << keys;
+  std::vector<std::string> args = {
+      "--headless",           "--game",    e2e::sample_game_with_trial(home, trial).string(),
+      "--fixed-step",         "0.0333333", "--frames",
+      std::to_string(frames), "--input",   events.string()};
+  if (shot) {
+    args.push_back("--screenshot");
+    args.push_back((home / "shot.bmp").string());
+  }
+  return e2e::run_game(args, home);
+}
+
+TEST(ShopRun, TwoHerbsBoughtWithTheKeysGiveTheScriptResult2) {
+  const e2e::game_run_t run = Play("shop_buy_two", kShopTrial, kBuyTwo, 280, false);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  // 200 at the start, two herbs at 50.
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 2, money 100"}));
+}
+
+TEST(ShopRun, LeavingWithoutTradingGivesResult0) {
+  const e2e::game_run_t run = Play("shop_leave", kShopTrial, "40 key press 0x1C\n70 key press 0x01\n", 150, false);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 0, money 200"}));
+}
+
+}  // namespace
