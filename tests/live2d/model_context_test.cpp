@@ -201,10 +201,11 @@ TEST_F(RuntimeTest, TheSampleCharacterLoadsBuildsAndMovesItsMeshesWithItsParamet
   live2d::Live2DModelD3D* model = live2d_test::load(bytes);
   ASSERT_NE(model, nullptr) << log_;
   live2d::ModelContext& context = *model->model_context();
-  EXPECT_EQ(context.parts_count(), 3);
+  EXPECT_EQ(context.parts_count(), 4);
   EXPECT_EQ(context.base_data_count(), 4);
-  EXPECT_EQ(context.draw_data_count(), 11);
-  EXPECT_EQ(model->getPartsOpacity(2), 0) << "the hidden arm";
+  EXPECT_EQ(context.draw_data_count(), 13);
+  EXPECT_EQ(model->getPartsOpacity(2), 0) << "the hidden arms";
+  EXPECT_EQ(model->getPartsOpacity(3), 0);
   model->update();
   const int eye = model->draw_data_index("M_EYE_L");
   ASSERT_GE(eye, 0);

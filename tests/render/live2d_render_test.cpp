@@ -1,7 +1,8 @@
 // The sample Live2D character drawn headless through the "Live2D" effect: at rest, with its face
 // bent by PARAM_ANGLE_X, with an iris pushed past its eye (clipped by the eye through the mask), and
-// tilted with its mouth open and hair swung. Probes check the additive cheek and the multiplied
-// shadow against the colours under them.
+// tilted with its mouth open and hair swung, and smiling with its arms folded (an expression and
+// the pose). Probes check the additive cheek and the multiplied shadow against the colours under
+// them.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,6 +19,8 @@
 #include "l2dc/model_source.h"
 #include "l2dc/model_writer.h"
 #include "live2d/draw/draw_param.h"
+#include "live2d/framework/l2d_expression_motion.h"
+#include "live2d/framework/l2d_pose.h"
 #include "live2d/live2d.h"
 #include "live2d/model/alive2d_model.h"
 #include "live2d/motion/live2d_motion.h"
@@ -74,6 +77,7 @@ class Live2DRenderTest : public ::testing::Test {
 
   void TearDown() override {
     delete model_;
+    if (arms_texture_) arms_texture_->Release();
     if (texture_) texture_->Release();
     if (mask_surface_) mask_surface_->Release();
     if (mask_) mask_->Release();
@@ -114,6 +118,7 @@ class Live2DRenderTest : public ::testing::Test {
   IDirect3DTexture9* mask_ = nullptr;
   IDirect3DSurface9* mask_surface_ = nullptr;
   IDirect3DTexture9* texture_ = nullptr;
+  IDirect3DTexture9* arms_texture_ = nullptr;
   live2d::Live2DModelD3D* model_ = nullptr;
 };
 
@@ -186,6 +191,43 @@ TEST_F(Live2DRenderTest, AMotionTiltsTheHeadOpensTheMouthAndSwingsTheHair) {
   }
   live2d::setUserTime(-1);
   EXPECT_TRUE(golden::matches_golden(draw(), "render/golden/live2d_tilt.png"));
+}
+
+TEST_F(Live2DRenderTest, TheSmileExpressionNarrowsTheEyesAndTheArmsFoldThroughThePose) {
+  golden::image_t arms;
+  ASSERT_TRUE(golden::read_png(std::filesystem::path(SORVANE_BINARY_DIR) / "game/model/sample/sample_arms.png", &arms));
+  ASSERT_EQ(device_->CreateTexture(static_cast<UINT>(arms.width), static_cast<UINT>(arms.height), 1, 0, D3DFMT_A8R8G8B8,
+                                   D3DPOOL_MANAGED, &arms_texture_, nullptr),
+            D3D_OK);
+  const RECT all{0, 0, arms.width, arms.height};
+  ASSERT_EQ(WriteTextureRGBA(arms_texture_, all, arms.rgba.data(), static_cast<UINT>(arms.width * 4)), D3D_OK);
+  model_->setTexture(1, arms_texture_);
+  const std::filesystem::path folder = std::filesystem::path(SORVANE_SOURCE_DIR) / "content/model/sample";
+  const std::string smile = read_text(folder / "expressions/smile.exp.json");
+  const std::string pose_text = read_text(folder / "sample.pose.json");
+  ASSERT_FALSE(smile.empty());
+  const std::unique_ptr<live2d::framework::L2DPose> pose(
+      live2d::framework::L2DPose::load(pose_text.data(), static_cast<int>(pose_text.size())));
+  live2d::MotionQueueManager queue;
+  live2d::setUserTime(5000);
+  queue.startMotion(live2d::framework::L2DExpressionMotion::loadJson(smile.data(), static_cast<int>(smile.size())),
+                    true);
+  pose->updateParam(*model_);
+  // What the folding motion writes: the second arm variant shown, the first not.
+  model_->setParamFloat("VISIBLE:PARTS_01_ARM_A", 0);
+  model_->setParamFloat("VISIBLE:PARTS_01_ARM_B", 1);
+  for (int t = 5100; t <= 6000; t += 100) {
+    live2d::setUserTime(t);
+    model_->setParamFloat("PARAM_EYE_L_OPEN", 1);
+    model_->setParamFloat("PARAM_EYE_R_OPEN", 1);
+    model_->setParamFloat("PARAM_MOUTH_OPEN_Y", 0);
+    queue.updateParam(*model_);
+    pose->updateParam(*model_);
+  }
+  live2d::setUserTime(-1);
+  EXPECT_FLOAT_EQ(model_->getParamFloat("PARAM_EYE_L_OPEN"), 0.3f);
+  EXPECT_FLOAT_EQ(model_->getParamFloat("PARAM_MOUTH_OPEN_Y"), 0.6f);
+  EXPECT_TRUE(golden::matches_golden(draw(), "render/golden/live2d_smile_arms.png"));
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#include "live2d/framework/l2d_model_matrix.h"
+
+namespace live2d::framework {
+
+void L2DModelMatrix::set_width(float w) {
+  if (width_ > 0) set_scale(w / width_);
+}
+
+void L2DModelMatrix::set_height(float h) {
+  if (height_ > 0) set_scale(h / height_);
+}
+
+void L2DModelMatrix::setupLayout(const std::map<std::string, float>& layout) {
+  for (const auto& [name, value] : layout) {
+    if (name == "width") set_width(value);
+    if (name == "height") set_height(value);
+  }
+  for (const auto& [name, value] : layout) {
+    if (name == "x") {
+      m_[12] = value;
+    } else if (name == "y") {
+      m_[13] = value;
+    } else if (name == "center_x") {
+      m_[12] = value - width_ * m_[0] / 2;
+    } else if (name == "center_y") {
+      m_[13] = value - height_ * m_[5] / 2;
+    } else if (name == "top") {
+      m_[13] = value;
+    } else if (name == "bottom") {
+      m_[13] = value - height_ * m_[5];
+    } else if (name == "left") {
+      m_[12] = value;
+    } else if (name == "right") {
+      m_[12] = value - width_ * m_[0];
+    }
+  }
+}
+
+}  // namespace live2d::framework
