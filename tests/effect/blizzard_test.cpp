@@ -65,10 +65,8 @@ TEST_F(Blizzard, TheTwoAndFourBlizzardsOfTheirIdsWithCirclesAndCuesOrWithoutBoth
     std::size_t blizzards, circles;
     bool cues, gust;
   };
-  for (const row_t& r : {row_t{663, 2, 2, true, false},
-                         {679, 2, 0, false, false},
-                         {664, 4, 4, true, true},
-                         {680, 4, 0, false, false}}) {
+  for (const row_t& r :
+       {row_t{663, 2, 2, true, false}, {679, 2, 0, false, false}, {664, 4, 4, true, true}, {680, 4, 0, false, false}}) {
     clear_sound_cue_map();
     EXPECT_EQ(Play(r.id, kBlizzardPoint, 0.5f), nullptr);
     const auto blizzards = Registered<efEffect::CBlizzard>();

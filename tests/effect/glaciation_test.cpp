@@ -42,7 +42,7 @@ class Glaciation : public effect_fixture::CatalogueEnv {
 };
 
 TEST_F(Glaciation, TheFanHasTwentyFiveUnitDirectionsFromStraightUpToFlatOnTheGround) {
-  const D3DXVECTOR3* d = efEffect::CGlaciation::SpikeDirections();
+  const D3DXVECTOR3* d = efEffect::CGlaciation::spike_directions();
   EXPECT_EQ(d[0], D3DXVECTOR3(0, 1, 0));
   const float elevations[5] = {3.14159265f / 2.0f, 3.0f * 3.14159265f / 8.0f, 3.14159265f / 4.0f, 3.14159265f / 8.0f,
                                0.0f};
@@ -176,7 +176,8 @@ TEST_F(Glaciation, Id487PlantsThreeLoneSpikesTheMiddleOneLarger) {
   const struct {
     float x, height;
     int shards;
-  } expected[3] = {{kGlaciationBase.x, 14.4f, 10}, {kGlaciationBase.x - 2.5f, 9.6f, 6}, {kGlaciationBase.x + 2.5f, 9.6f, 6}};
+  } expected[3] = {
+      {kGlaciationBase.x, 14.4f, 10}, {kGlaciationBase.x - 2.5f, 9.6f, 6}, {kGlaciationBase.x + 2.5f, 9.6f, 6}};
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_FLOAT_EQ(crystals[i]->base.position.x, expected[i].x);
     EXPECT_FLOAT_EQ(crystals[i]->tracks[kModelScale].a[1], expected[i].height);

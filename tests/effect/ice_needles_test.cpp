@@ -61,7 +61,7 @@ TEST_F(IceNeedles, ThreeNeedlesGrowToTheFullSizeEighteenHundredthsApartAndTheRow
   auto row = Row(3.0f, 0.0f);
   ASSERT_TRUE(row);
   EXPECT_FALSE(row->flags & CEffect::kRegistered);  // its maker's caller registers it
-  EXPECT_TRUE(row->Update(0.0));                     // the first needle on the very first update
+  EXPECT_TRUE(row->Update(0.0));                    // the first needle on the very first update
   ASSERT_EQ(Registered<CEffectModel>().size(), 5u);
   for (int i = 0; i < 17; ++i) Step(*row, 0.01);
   EXPECT_EQ(row->made, 1);

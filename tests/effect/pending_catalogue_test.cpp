@@ -23,8 +23,7 @@ namespace {
 // lightning run; the thunder storms and volts; the ice needles and column, the blizzards, the
 // glaciations, the ice lances and the ice spike clusters.
 const std::set<int> kBuilt = [] {
-  std::set<int> ids{99,  100, 101, 145, 146, 147, 149, 336, 337, 338, 534, 535, 536, 563, 649, 650, 651, 663,
-                    664, 668, 679, 680, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107, 128, 660, 670, 12,
+  std::set<int> ids{102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107, 128, 660, 670, 12,
                     18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160, 161, 162, 163,
                     165, 166, 167, 169, 170, 171, 173, 174, 177, 281, 318, 319, 339, 340, 341, 348, 349,
                     373, 382, 407, 408, 462, 505, 506, 510, 511, 512, 582, 595, 596, 606, 648, 669, 681};
@@ -36,13 +35,17 @@ const std::set<int> kBuilt = [] {
   for (int id = 568; id <= 572; ++id) ids.insert(id);
   for (int id = 558; id <= 562; ++id) ids.insert(id);
   for (int id = 514; id <= 525; ++id) ids.insert(id);
+  for (int id :
+       {99, 100, 101, 145, 146, 147, 149, 336, 337, 338, 534, 535, 536, 563, 649, 650, 651, 663, 664, 668, 679, 680})
+    ids.insert(id);
   return ids;
 }();
 
 // The built ids whose effect goes back to the dispatcher's caller.
 const std::set<int> kPersistentBuilt = [] {
-  std::set<int> ids{96, 97, 98, 99, 100, 101, 145, 146, 147, 149, 102, 103, 104, 107, 127, 142, 143, 158, 281, 348, 349};
+  std::set<int> ids{96, 97, 98, 102, 103, 104, 107, 127, 142, 143, 158, 281, 348, 349};
   for (int id = 110; id <= 126; ++id) ids.insert(id);
+  for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
   return ids;
 }();
 
@@ -92,8 +95,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   // Every other id: one line.
-  EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
-            695 - 5 - static_cast<int>(kBuilt.size()));
+  EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"), 695 - 5 - static_cast<int>(kBuilt.size()));
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

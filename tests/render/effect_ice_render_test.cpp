@@ -68,7 +68,8 @@ class EffectIceRenderTest : public GlTextureEnv {
   void SetUp() override {
     GlTextureEnv::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* name : {"ball_02", "ball_03"}) WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, IceGlow);
+    for (const char* name : {"ball_02", "ball_03"})
+      WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, IceGlow);
     for (const char* name : {"circle_01", "circle_11"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, IceRing);
     for (const char* name : {"cross_00", "cross_01", "ice_01"})

@@ -35,11 +35,12 @@ struct spike_table_t {
     const struct {
       int count;
       float elevation, turn;
-    } rings[4] = {{3, 3.0f * kPi / 8.0f, 0.0f}, {6, kPi / 4.0f, kPi / 3.0f}, {9, kPi / 8.0f, kPi / 6.0f}, {6, 0.0f, kPi / 9.0f}};
+    } rings[4] = {
+        {3, 3.0f * kPi / 8.0f, 0.0f}, {6, kPi / 4.0f, kPi / 3.0f}, {9, kPi / 8.0f, kPi / 6.0f}, {6, 0.0f, kPi / 9.0f}};
     for (const auto& ring : rings)
       for (int i = 0; i < ring.count; ++i)
-        d[j++] = spike_direction(ring.elevation, 2.0f * kPi * static_cast<float>(i) / static_cast<float>(ring.count) +
-                                                     ring.turn);
+        d[j++] = spike_direction(ring.elevation,
+                                 2.0f * kPi * static_cast<float>(i) / static_cast<float>(ring.count) + ring.turn);
   }
 };
 
@@ -49,7 +50,7 @@ float ease_sqrt_015(double x) { return x < 0.15 ? static_cast<float>(std::sqrt(x
 
 namespace efEffect {
 
-const D3DXVECTOR3* CGlaciation::SpikeDirections() {
+const D3DXVECTOR3* CGlaciation::spike_directions() {
   static const spike_table_t table;
   return table.d;
 }
@@ -84,7 +85,7 @@ bool CGlaciation::Update(double dt) {
   }
   const std::uint32_t ticks = made < 25 ? CountEffectTicks(0.01, time, step) : 0;
   for (std::uint32_t i = 0; i < ticks && made < 25; ++i) {
-    const D3DXVECTOR3& a = SpikeDirections()[made];
+    const D3DXVECTOR3& a = spike_directions()[made];
     const float r = (0.8f + 0.4f * u()) * 3.0f * power;
     const float h = 12.0f * power * (1.0f + std::asin(a.y) / (kPi / 2.0f));
     // The crystals made later live shorter, so that all end together; one whose moment has already
@@ -116,8 +117,9 @@ bool CGlaciation::Update(double dt) {
     const float spread = 1.0f + 0.5f * u();
     const float b = random_angle();
     const float c = random_angle();
-    const D3DXVECTOR3 at = position + D3DXVECTOR3(0.0f, 8.5f * power, 0.0f) +
-                           reach * spread * D3DXVECTOR3(std::cos(b) * std::cos(c), std::sin(b), std::cos(b) * std::sin(c));
+    const D3DXVECTOR3 at =
+        position + D3DXVECTOR3(0.0f, 8.5f * power, 0.0f) +
+        reach * spread * D3DXVECTOR3(std::cos(b) * std::cos(c), std::sin(b), std::cos(b) * std::sin(c));
     const float size = (2.0f + 2.0f * u()) * power;
     const double sparkle_life = 1.5 + 0.7 * u();
     SpawnHealSparkle(at, 0xFF6464C8u, size, kPi / 4.0f, sparkle_life, 0.0);

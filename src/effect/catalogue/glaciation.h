@@ -25,7 +25,7 @@ class CGlaciation : public CEffect {
   void AddScreenRects(std::vector<float>* rects) override;
 
   // The unit directions of the 25 crystals, the first straight up.
-  static const D3DXVECTOR3* SpikeDirections();
+  static const D3DXVECTOR3* spike_directions();
 
   // Undrawn: its screen rectangle is the effect's while the crystals stand.
   std::unique_ptr<CBillboard> area;

@@ -183,9 +183,7 @@ CEffect* SpawnEffect149(const EffectCommand& command) {
   const float h = 30.0f * command.scale;
   for (int j = 0; j < 6; ++j) {
     const float y = p.y + static_cast<float>(5 - j) / 5.0f * h;
-    const struct {
-      float x, step, scale;
-    } needles[3] = {{p.x + b, 1.0f, a}, {p.x - b, -1.0f, a}, {p.x, 0.0f, b}};
+    const struct { float x, step, scale; } needles[3] = {{p.x + b, 1.0f, a}, {p.x - b, -1.0f, a}, {p.x, 0.0f, b}};
     for (const auto& at : needles)
       if (auto* row = new (std::nothrow)
               efEffect::CIceNeedle(D3DXVECTOR3(at.x, y, p.z), 1, true, command.start_time, at.step, at.scale))

@@ -31,9 +31,9 @@ void play_level_cues(int level, double delay) {
 struct cluster_place_t {
   float x, z, height;
 };
-constexpr cluster_place_t kCluster[9] = {{0.0f, 0.0f, 1.3f},  {0.5f, -0.5f, 1.0f}, {-0.5f, 0.5f, 1.0f},
+constexpr cluster_place_t kCluster[9] = {{0.0f, 0.0f, 1.3f},   {0.5f, -0.5f, 1.0f}, {-0.5f, 0.5f, 1.0f},
                                          {-0.5f, -0.5f, 1.0f}, {0.5f, 0.5f, 1.0f},  {0.0f, 0.8f, 0.8f},
-                                         {0.0f, -0.8f, 0.8f}, {0.8f, 0.0f, 0.8f},  {-0.8f, 0.0f, 0.8f}};
+                                         {0.0f, -0.8f, 0.8f},  {0.8f, 0.0f, 0.8f},  {-0.8f, 0.0f, 0.8f}};
 
 // (cos α·cos β, sin α, sin β·cos α) for two fresh angles.
 D3DXVECTOR3 random_sphere_direction() {

@@ -78,11 +78,7 @@ CEffectModel* spawn_ice_spike(const ice_spike_t& spike) {
 namespace efEffect {
 
 CIce::CIce(const D3DXVECTOR3& from, const D3DXVECTOR3& heading, float ice_power)
-    : CEffect(16, 0.0, 1),
-      origin(from),
-      direction(heading),
-      side(heading.z, heading.y, -heading.x),
-      power(ice_power) {
+    : CEffect(16, 0.0, 1), origin(from), direction(heading), side(heading.z, heading.y, -heading.x), power(ice_power) {
   for (const char* name : {"ice_00", "cross_00", "wind_00"}) resources.PreloadTexture(name);
   PlayEffectSound("ef376", 100, 0.0);
   PlayEffectSound("ef051", 100, 0.0);
