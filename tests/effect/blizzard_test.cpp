@@ -33,10 +33,6 @@ class Blizzard : public effect_fixture::CatalogueEnv {
     }
     return n;
   }
-  static bool Step(CEffect& e, double dt) {
-    e.time += dt;
-    return e.Update(dt);
-  }
 };
 
 TEST_F(Blizzard, StreaksAndFlakesFollowTheHundredthsOfASecondAndTheFirstUpdateMakesNone) {

@@ -22,22 +22,11 @@ const D3DXVECTOR3 kGlaciationBase(2, 0, 4);
 
 class Glaciation : public effect_fixture::CatalogueEnv {
  protected:
-  static bool Step(CEffect& e, double dt) {
-    e.time += dt;
-    return e.Update(dt);
-  }
   // Steps to a moment just past t, so that a tick due at t is counted there.
   static bool StepTo(CEffect& e, double t) {
     const double dt = t + 1e-9 - e.time;
     e.time = t + 1e-9;
     return e.Update(dt);
-  }
-  template <class Kind>
-  static std::size_t HeldOf(int layer) {
-    std::size_t n = 0;
-    for (CBillboard* b : Held(layer))
-      if (dynamic_cast<Kind*>(b)) ++n;
-    return n;
   }
 };
 

@@ -23,21 +23,11 @@ class IceNeedles : public effect_fixture::CatalogueEnv {
  protected:
   // The row of id 99 (or 145) for a value, a step and a scale.
   static std::unique_ptr<efEffect::CIceNeedle> Row(float value, float step, float scale = 1.0f, int id = 99) {
-    EffectCommand c;
-    c.id = id;
-    c.position = kNeedleOrigin;
-    c.scale = scale;
-    c.value = std::bit_cast<std::uint32_t>(value);
-    c.direction.x = step;
-    CEffect* made = CreateEffectFromCommand(c);
+    CEffect* made = Play(id, kNeedleOrigin, scale, std::bit_cast<std::uint32_t>(value), 0, 0, step);
     auto* row = dynamic_cast<efEffect::CIceNeedle*>(made);
     EXPECT_NE(row, nullptr);
     if (!row) delete made;
     return std::unique_ptr<efEffect::CIceNeedle>(row);
-  }
-  static bool Step(CEffect& e, double dt) {
-    e.time += dt;
-    return e.Update(dt);
   }
   // A bare crystal carrying the size word, as a needle makes it.
   static CEffectModel* Crystal(int w) {
@@ -47,13 +37,6 @@ class IceNeedles : public effect_fixture::CatalogueEnv {
     EXPECT_TRUE(crystal->model.BuildSphere(4, 2, 0.0f, 3.14159265f));
     crystal->end_value = w;
     return crystal;
-  }
-  template <class Kind>
-  static std::size_t HeldOf(int layer) {
-    std::size_t n = 0;
-    for (CBillboard* b : Held(layer))
-      if (dynamic_cast<Kind*>(b)) ++n;
-    return n;
   }
 };
 

@@ -25,16 +25,8 @@ constexpr float kSpikePi = 3.14159265f;
 
 class IceSpikes : public effect_fixture::CatalogueEnv {
  protected:
-  static bool Step(CEffect& e, double dt) {
-    e.time += dt;
-    return e.Update(dt);
-  }
   static efEffect::CIce* Lance(int id, float heading) {
-    EffectCommand c;
-    c.id = id;
-    c.position = kSpikePlace;
-    c.direction.x = heading;
-    EXPECT_EQ(CreateEffectFromCommand(c), nullptr);
+    EXPECT_EQ(Play(id, kSpikePlace, 1.0f, 0, 0, 0, heading), nullptr);
     return Only<efEffect::CIce>();
   }
   // The cues delayed by `delay`, by name.

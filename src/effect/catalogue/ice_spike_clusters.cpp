@@ -42,6 +42,15 @@ D3DXVECTOR3 random_sphere_direction() {
   return D3DXVECTOR3(std::cos(alpha) * std::cos(beta), std::sin(alpha), std::sin(beta) * std::cos(alpha));
 }
 
+// A spike of the clusters at power p: shards trunc(17·p), swirls of 9·p, sparkles of p.
+ice_spike_t cluster_spike(float p) {
+  ice_spike_t spike;
+  spike.shards = saturating_cast<int>(17.0 * static_cast<double>(p));
+  spike.swirl = 9.0f * p;
+  spike.sparkle = p;
+  return spike;
+}
+
 }  // namespace
 
 float ease_square_half(double x) { return x < 0.5 ? static_cast<float>(4.0 * x * x) : 1.0f; }
@@ -54,14 +63,11 @@ CEffect* SpawnEffect336(const D3DXVECTOR3& position, int count, float scale, int
   for (int i = 0; i < n; ++i) {
     const cluster_place_t& place = kCluster[i];
     const D3DXVECTOR3 offset(place.x * d, 0.0f, place.z * d);
-    ice_spike_t spike;
+    ice_spike_t spike = cluster_spike(p);
     spike.at = position + offset;
     spike.life = 0.8 - 0.01 * i;
     spike.radius = (0.9f + 0.2f * u()) * 4.0f * p;
     spike.height = place.height * 24.0f * p;
-    spike.shards = saturating_cast<int>(17.0 * static_cast<double>(p));
-    spike.swirl = 9.0f * p;
-    spike.sparkle = p;
     // The outer crystals lean outward.
     const D3DXVECTOR3 lean = offset + D3DXVECTOR3(0.0f, 14.0f, 0.0f);
     D3DXVec3Normalize(&spike.axis, &lean);
@@ -83,7 +89,7 @@ CEffect* SpawnEffect338(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect649(const D3DXVECTOR3& position, float scale, int level) {
   const float p = scale / 6.0f;
   for (int i = 0; i < 5; ++i) {
-    ice_spike_t spike;
+    ice_spike_t spike = cluster_spike(p);
     spike.life = 1.6 - 0.1 * i;
     spike.at = position;
     if (i > 0) {
@@ -95,9 +101,6 @@ CEffect* SpawnEffect649(const D3DXVECTOR3& position, float scale, int level) {
     spike.radius = (0.9f + 0.2f * u()) * 4.0f * p * f;
     spike.height = 12.0f * p * f;
     spike.drop = i == 0 ? 20.0f : 14.0f + 4.0f * u();
-    spike.shards = saturating_cast<int>(17.0 * static_cast<double>(p));
-    spike.swirl = 9.0f * p;
-    spike.sparkle = p;
     if (CEffectModel* crystal = spawn_ice_spike(spike))
       crystal->SetTrack(kModelPosition, tween_vec3, ease_square_half, spike.at, 3);
   }
