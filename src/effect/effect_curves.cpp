@@ -58,6 +58,7 @@ float ease_sqrt4(double x) { return static_cast<float>(std::sqrt(std::sqrt(std::
 float ease_sqrt_hold25(double x) { return x < 0.25 ? static_cast<float>(std::sqrt(4.0 * x)) : 1.0f; }
 float ease_sqrt_hold20(double x) { return x < 0.2 ? static_cast<float>(std::sqrt(x / 0.2)) : 1.0f; }
 float ease_sqrt_hold40(double x) { return x < 0.4 ? static_cast<float>(std::sqrt(x / 0.4)) : 1.0f; }
+float ease_one(double) { return 1.0f; }
 float ease_abs_sin10(double x) { return static_cast<float>(std::fabs(std::sin(x * 31.415927410125732))); }
 float ease_ramp_50_85(double x) {
   if (x < 0.5) return static_cast<float>(2.0 * x);

@@ -32,6 +32,8 @@ float ease_sqrt_hold25(double x);
 float ease_sqrt_hold20(double x);
 float ease_sqrt_hold40(double x);
 float ease_abs_sin10(double x);  // ten pulses over the life
+// 1 for every x: a track that holds its target from the start.
+float ease_one(double x);
 // Fast opening ramps that hold 1 and close at the end: 2x to 0.5, 1 to 0.85, then down; x/0.05 to
 // 0.05, 1 to 0.9, then down.
 float ease_ramp_50_85(double x);

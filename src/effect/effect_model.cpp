@@ -363,6 +363,9 @@ bool ShatterModelIntoTriangles(const char* texture_name, int layer, const D3DXMA
   if (count) centre /= static_cast<float>(count);
 
   auto u = [] { return sorvane::Xorshift::shared_uniform_float(sorvane::Xorshift::shared_unit_range); };
+  // One lookup of the picture for all the shards, each of which takes its own reference.
+  D3DTexture* picture = nullptr;
+  LoadEffectTexture(&picture, texture_name);
   const UINT triples = model.index_count() / 3;
   for (UINT k = 0; k < triples; ++k) {
     const std::size_t at = std::size_t{3} * k;
@@ -388,8 +391,9 @@ bool ShatterModelIntoTriangles(const char* texture_name, int layer, const D3DXMA
       triangle->corner_uv[c] = uv[corner[c]];
       triangle->corner_colours[c] = vertices[corner[c]].colour;
     }
-    sorvane::effect::toolkit::finish(triangle, texture_name);
+    if (RegisterBillboard(triangle) && picture) triangle->SetTexture(picture);
   }
+  if (picture) picture->Release();
   model.UnlockIndices();
   model.UnlockVertices();
   return true;

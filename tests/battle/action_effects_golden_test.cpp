@@ -3,7 +3,8 @@
 // under tests/battle/goldens (SORVANE_UPDATE_GOLDENS=1 rewrites them): the spell (motion 0x23000003),
 // whose entry runs its effect from the user to two hit targets, the farther copy muted
 // (spell_effects.txt), and the basic attack (motion 0x23000001), whose hit marks spark at a plainly
-// and a critically hit target (plain_attack_effects.txt). Each golden holds the timing record and
+// and a critically hit target (plain_attack_effects.txt) and whose mark at a lone target that
+// defended is the ice burst (defended_attack_effects.txt). Each golden holds the timing record and
 // the effect commands with the time each was made.
 #include <gtest/gtest.h>
 
@@ -81,6 +82,7 @@ class action_effects_golden_t : public battle_test::motion_test_t {
 
 class SpellEffectsGolden : public action_effects_golden_t {};
 class PlainAttackEffectsGolden : public action_effects_golden_t {};
+class DefendedAttackEffectsGolden : public action_effects_golden_t {};
 
 TEST_F(SpellEffectsGolden, TheSpellRunsItsEntryToEachHitTarget) {
   auto& caster = *unit_at(3, 3, battle_test::small_kind, 0x1, 2);
@@ -105,6 +107,16 @@ TEST_F(PlainAttackEffectsGolden, TheHitMarksSparkAtEachHitTarget) {
   ui.singly_effects = true;
   play_sample(0x23000001);
   battle_test::expect_text_golden("plain_attack_effects.txt", out.str());
+}
+
+TEST_F(DefendedAttackEffectsGolden, ALoneDefendedTargetIsMarkedWithTheIceBurst) {
+  auto& player = *unit_at(3, 3, battle_test::small_kind, 0x1, 2);
+  auto& defender = *unit_at(4, 3);
+  action_of(player);
+  target(defender, 2).defended = 1;
+  ui.singly_effects = true;
+  play_sample(0x23000001);
+  battle_test::expect_text_golden("defended_attack_effects.txt", out.str());
 }
 
 }  // namespace action_effects_golden_tests

@@ -49,6 +49,19 @@ class CatalogueEnv : public RecordingEffectEnv {
     const std::vector<Effect*> all = Registered<Effect>();
     return all.size() == 1 ? all.front() : nullptr;
   }
+  // The billboards of the kind held on a layer.
+  template <class Kind>
+  static std::size_t HeldOf(int layer) {
+    std::size_t n = 0;
+    for (CBillboard* b : Held(layer))
+      if (dynamic_cast<Kind*>(b)) ++n;
+    return n;
+  }
+  // One update by hand after dt seconds, as the registry runs it.
+  static bool Step(CEffect& effect, double dt) {
+    effect.time += dt;
+    return effect.Update(dt);
+  }
   // Runs the effect's updates by hand, as the registry would (a first step of 0, then dt), until it
   // ends or `limit` seconds have passed; the time it ended at (or -1). The effect is deleted when it
   // ends.
@@ -65,7 +78,7 @@ class CatalogueEnv : public RecordingEffectEnv {
   }
   // Plays the id through the dispatcher at the position with the scale.
   static CEffect* Play(int id, const D3DXVECTOR3& at, float scale = 1.0f, std::uint32_t value = 0,
-                       std::uint32_t value2 = 0, int ivalue = 0) {
+                       std::uint32_t value2 = 0, int ivalue = 0, float direction = 0.0f) {
     EffectCommand c;
     c.id = id;
     c.position = at;
@@ -73,6 +86,7 @@ class CatalogueEnv : public RecordingEffectEnv {
     c.value = value;
     c.value2 = value2;
     c.ivalue = ivalue;
+    c.direction.x = direction;
     return CreateEffectFromCommand(c);
   }
 };

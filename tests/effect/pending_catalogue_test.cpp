@@ -20,8 +20,10 @@ namespace {
 // status and skill circles, orb rings, hits and blood; wind, ground flames, fire shots and fireballs,
 // fire breath and bursts, and the fire rain; the simple heal, the enchant burst, the star and charging
 // flashes and the heal spirals; the black hole and the gathering effects; the railgun and the
-// lightning run; the thunder storms and volts; the web trap and its bursts, the ground fire and smoke,
-// the flower light, the stat-down rain, the webs, the wind vortex, the thunder ball and the ground rings.
+// lightning run; the thunder storms and volts; the ice needles and column, the blizzards, the
+// glaciations, the ice lances and the ice spike clusters; the web trap and its bursts, the ground
+// fire and smoke, the flower light, the stat-down rain, the webs, the wind vortex, the thunder ball
+// and the ground rings.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107, 128, 660, 670, 12,
                     18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160, 161, 162, 163,
@@ -37,6 +39,9 @@ const std::set<int> kBuilt = [] {
   for (int id = 514; id <= 525; ++id) ids.insert(id);
   for (int id : {35, 36, 38, 39, 40, 93, 278, 279, 280, 282, 283, 388, 391, 394, 396, 402, 633, 643}) ids.insert(id);
   for (int id = 355; id <= 359; ++id) ids.insert(id);
+  for (int id :
+       {99, 100, 101, 145, 146, 147, 149, 336, 337, 338, 534, 535, 536, 563, 649, 650, 651, 663, 664, 668, 679, 680})
+    ids.insert(id);
   return ids;
 }();
 
@@ -45,6 +50,7 @@ const std::set<int> kPersistentBuilt = [] {
   std::set<int> ids{96, 97, 98, 102, 103, 104, 107, 127, 142, 143, 158, 281, 348, 349};
   for (int id = 110; id <= 126; ++id) ids.insert(id);
   for (int id : {278, 282, 283, 402}) ids.insert(id);
+  for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
   return ids;
 }();
 
@@ -91,18 +97,16 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 21: efEffect::CHealing is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 106: SpawnEffect106 is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
-  // Id 487 is built but for the ice crystal it makes three of.
-  EXPECT_EQ(Lines(text, "effect 487: SpawnIceCrystal is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
-    if (id != 487 && id != 394) {
+    if (id != 394) {
       EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
     }
-  // Every other id: one line; and the lines of 487 and 394.
+  // Every other id: one line; and the line of 394.
   EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
-            695 - 5 - static_cast<int>(kBuilt.size()) + 2);
+            695 - 5 - static_cast<int>(kBuilt.size()) + 1);
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

@@ -47,11 +47,7 @@ CGroundFlame::CGroundFlame(const D3DXVECTOR3& first_point, std::uint32_t flame_c
 
 bool CGroundFlame::Update(double dt) {
   const double step_time = sorvane::effect::catalogue::held_step(*this, dt);
-  for (std::unique_ptr<CBillboard>& b : held)
-    if (b) {
-      b->age += step_time;
-      if (!b->Update(step_time)) b.reset();
-    }
+  sorvane::effect::catalogue::advance_all_held(held, step_time);
   if (made < count) {
     const std::uint32_t ticks = CountEffectTicks(interval, time, step_time);
     for (std::uint32_t tick = 0; tick < ticks && made < count; ++tick) {
@@ -81,13 +77,7 @@ bool CGroundFlame::Update(double dt) {
 }
 
 void CGroundFlame::AddScreenRects(std::vector<float>* rects) {
-  if (!rects) return;
-  for (const std::unique_ptr<CBillboard>& b : held)
-    if (b) {
-      float r[4];
-      b->GetScreenRect(r);
-      rects->insert(rects->end(), r, r + 4);
-    }
+  sorvane::effect::catalogue::add_held_rects(held, rects);
 }
 
 CFlame::CFlame(const D3DXVECTOR3& at, std::uint32_t puff_colour, double emit_for, double each_life, double every,

@@ -18,6 +18,24 @@ bool advance_held(CBillboard& held, const CEffect& owner, double dt) {
   return held.Update(step);
 }
 
+void advance_all_held(std::vector<std::unique_ptr<CBillboard>>& held, double step) {
+  for (std::unique_ptr<CBillboard>& b : held)
+    if (b) {
+      b->age += step;
+      if (!b->Update(step)) b.reset();
+    }
+}
+
+void add_held_rects(const std::vector<std::unique_ptr<CBillboard>>& held, std::vector<float>* rects) {
+  if (!rects) return;
+  for (const std::unique_ptr<CBillboard>& b : held)
+    if (b) {
+      float r[4];
+      b->GetScreenRect(r);
+      rects->insert(rects->end(), r, r + 4);
+    }
+}
+
 void add_trimmed_rect(const CBillboard& held, std::vector<float>* rects) {
   if (!rects) return;
   float r[4];

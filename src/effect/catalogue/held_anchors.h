@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "effect/billboard_kinds.h"
@@ -17,6 +18,11 @@ namespace sorvane::effect::catalogue {
 double held_step(const CEffect& owner, double dt);
 // Ages the owned billboard by the owner's step and runs its tracks: false when it has ended.
 bool advance_held(CBillboard& held, const CEffect& owner, double dt);
+// Advances every held billboard by the step (already held back by the run mask), emptying the entry
+// of one that has ended.
+void advance_all_held(std::vector<std::unique_ptr<CBillboard>>& held, double step);
+// Appends the screen rectangles of the held billboards still alive, in order.
+void add_held_rects(const std::vector<std::unique_ptr<CBillboard>>& held, std::vector<float>* rects);
 // Appends the billboard's screen rectangle with a fifth of its width cut from the left and from the
 // right and a fifth of its height from the top and from the bottom.
 void add_trimmed_rect(const CBillboard& held, std::vector<float>* rects);
