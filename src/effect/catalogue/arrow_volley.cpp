@@ -171,7 +171,8 @@ bool CArrow::Update(double dt) {
       PlayEffectSound("ef037", 100, 0.0);
     }
   }
-  if (level == 0 && time >= flight_time && t0 < flight_time) {
+  if (level == 0 && !impacted && time >= flight_time) {
+    impacted = true;
     const sorvane::effect::dispatching_id_scope_t scope(shot_id);
     const float s = size;
     if (heavy_impact) {

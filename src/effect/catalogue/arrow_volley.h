@@ -43,6 +43,9 @@ class CArrow : public CEffect {
   std::unique_ptr<CBillboard> head_glow;  // drawn at the head, never updated
   D3DXMATRIX world;
   bool heavy_impact = false;
+  // The impact plays once, in the first update whose clock reaches the flight time (for a flight of
+  // no time, the first update).
+  bool impacted = false;
   int shot_id;  // the effect id it was shot for: its impact's pending pieces log under it
 };
 
