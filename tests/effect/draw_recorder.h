@@ -1,6 +1,6 @@
-// A null backend that keeps a copy of every draw (its vertices, format, texture and depth test), and
-// the effect fixture over it with a known view: identity view and projection on a 64 × 64 viewport,
-// so a point (x, y, z) lands at pixel ((x + 1)·32, (1 − y)·32) with 32 pixels per unit.
+// A null backend that keeps a copy of every draw (its vertices, format, texture, depth test and
+// lighting), and the effect fixture over it with a known view: identity view and projection on a
+// 64 × 64 viewport, so a point (x, y, z) lands at pixel ((x + 1)·32, (1 − y)·32) with 32 pixels per unit.
 #pragma once
 
 #include <cstring>
@@ -23,6 +23,7 @@ struct recorded_draw_t {
   bool indexed = false;
   const void* texture = nullptr;
   DWORD depth_test = 0;
+  DWORD lighting = 0;
   DWORD colour_op = 0;  // of texture stage 0
   DWORD src_blend = 0;
   DWORD dest_blend = 0;
@@ -47,6 +48,7 @@ class recording_backend_t final : public d3d9::NullBackend {
     d.indexed = call.indices != nullptr;
     d.texture = state.textures[0].get();
     d.depth_test = state.render[D3DRS_ZENABLE];
+    d.lighting = state.render[D3DRS_LIGHTING];
     d.colour_op = state.stage[0][D3DTSS_COLOROP];
     d.src_blend = state.render[D3DRS_SRCBLEND];
     d.dest_blend = state.render[D3DRS_DESTBLEND];

@@ -20,14 +20,15 @@ namespace {
 // status and skill circles, orb rings, hits and blood; wind, ground flames, fire shots and fireballs,
 // fire breath and bursts, and the fire rain; the simple heal, the enchant burst, the star and charging
 // flashes and the heal spirals; the black hole and the gathering effects; the railgun and the
-// lightning run; the thunder storms and volts; the ice needles and column, the blizzards, the
-// glaciations, the ice lances and the ice spike clusters; the web trap and its bursts, the ground
-// fire and smoke, the flower light, the stat-down rain, the webs, the wind vortex, the thunder ball
-// and the ground rings.
+// lightning run; the thunder storms and volts; the planet thunder spark and the arrow volley; the ice
+// needles and column, the blizzards, the glaciations, the ice lances and the ice spike clusters; the
+// web trap and its bursts, the ground fire and smoke, the flower light, the stat-down rain, the webs,
+// the wind vortex, the thunder ball and the ground rings.
 const std::set<int> kBuilt = [] {
-  std::set<int> ids{102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107, 128, 660, 670, 12,
-                    18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160, 161, 162, 163,
-                    165, 166, 167, 169, 170, 171, 173, 174, 177, 281, 318, 319, 339, 340, 341, 348, 349,
+  std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
+                    326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
+                    128, 660, 670, 12,  18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160, 161,
+                    162, 163, 165, 166, 167, 169, 170, 171, 173, 174, 177, 281, 318, 319, 339, 340, 341, 348, 349,
                     373, 382, 407, 408, 462, 505, 506, 510, 511, 512, 582, 595, 596, 606, 648, 669, 681};
   for (int id = 110; id <= 126; ++id) ids.insert(id);
   for (int id = 216; id <= 219; ++id) ids.insert(id);
@@ -42,12 +43,13 @@ const std::set<int> kBuilt = [] {
   for (int id :
        {99, 100, 101, 145, 146, 147, 149, 336, 337, 338, 534, 535, 536, 563, 649, 650, 651, 663, 664, 668, 679, 680})
     ids.insert(id);
+  for (int id = 271; id <= 276; ++id) ids.insert(id);
   return ids;
 }();
 
 // The built ids whose effect goes back to the dispatcher's caller.
 const std::set<int> kPersistentBuilt = [] {
-  std::set<int> ids{96, 97, 98, 102, 103, 104, 107, 127, 142, 143, 158, 281, 348, 349};
+  std::set<int> ids{96, 97, 98, 102, 103, 104, 105, 107, 127, 142, 143, 158, 281, 348, 349};
   for (int id = 110; id <= 126; ++id) ids.insert(id);
   for (int id : {278, 282, 283, 402}) ids.insert(id);
   for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);

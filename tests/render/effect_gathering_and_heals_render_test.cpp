@@ -1,15 +1,22 @@
-// Gathering effects, heals and flashes drawn on the gl backend through the effect layers, with the
-// shared random stream seeded and a fixed frame step: the black hole 107 at half a second, the railgun
-// 104 at three tenths, the green ball heal 318 at half a second and the star flash 177 at its peak.
-// Each picture is a golden.
+// Gathering effects, heals, flashes, thunder beams and arrows drawn on the gl backend through the
+// effect layers, with the shared random stream seeded and a fixed frame step: the black hole 107 at
+// half a second, the railgun 104 at three tenths, the green ball heal 318 at half a second, the star
+// flash 177 at its peak, the planet thunder spark 105's beams at half a second and the sample's arrow
+// mesh mid-flight (id 76). Each picture is a golden.
 #include <bit>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "core/random/xorshift.h"
 #include "effect/effect_command.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/effect_services.h"
+#include "meshgen/mesh_source.h"
 #include "render/texture_render_support.h"
 #include "support/golden.h"
 
@@ -100,11 +107,13 @@ class EffectGatheringAndHealsRenderTest : public GlTextureEnv {
     UpdateAllEffects(0.0);
     for (double t = step; t <= seconds + 1e-9; t += step) UpdateAllEffects(step);
   }
-  static void Play(int id, const D3DXVECTOR3& at, float scale, float e1 = 0.0f, float e2 = 0.0f, float side = 1.0f) {
+  static void Play(int id, const D3DXVECTOR3& at, float scale, float e1 = 0.0f, float e2 = 0.0f, float side = 1.0f,
+                   const D3DXVECTOR3& target = D3DXVECTOR3(0, 0, 0)) {
     EffectCommand c;
     c.direction.x = side;
     c.id = id;
     c.position = at;
+    c.target = target;
     c.scale = scale;
     c.value = std::bit_cast<std::uint32_t>(e1);
     c.value2 = std::bit_cast<std::uint32_t>(e2);
@@ -152,6 +161,34 @@ TEST_F(EffectGatheringAndHealsRenderTest, TheStarFlash177AtItsPeak) {
   RunTo(0.3);
   DrawLayers();
   ExpectGolden("effect_star_flash_177.png");
+}
+
+TEST_F(EffectGatheringAndHealsRenderTest, ThePlanetThunderSpark105sBeamsAtHalfASecond) {
+  // Seen from high above; the spark stands at the look-at point's x and y.
+  D3D_SetViewMatrix(D3DXVECTOR3(0, 40, -12), D3DXVECTOR3(0, 3, 0), D3DXVECTOR3(0, 1, 0));
+  Play(105, D3DXVECTOR3(0, 0, 1), 1.0f);
+  RunTo(0.5);
+  DrawLayers();
+  ExpectGolden("effect_thunder_beam_105.png");
+}
+
+TEST_F(EffectGatheringAndHealsRenderTest, TheSampleArrowMidFlight) {
+  std::ifstream in(std::filesystem::path(SORVANE_SOURCE_DIR) / "content/mesh/obj/arrow01.mesh", std::ios::binary);
+  const std::string source{std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(meshgen::BuildXFile(source, meshgen::XForm::kText, &bytes, &error)) << error;
+  WriteFile("mesh/obj/arrow01.x", bytes);
+  // Its pictures in the sample's main colours.
+  const std::pair<const char*, Rgba> pictures[] = {
+      {"wood", Rgba{140, 96, 52, 255}}, {"metal", Rgba{184, 190, 200, 255}}, {"feather", Rgba{240, 236, 224, 255}}};
+  for (const auto& [name, colour] : pictures)
+    WritePicture(std::string("mesh/obj/arrow01_") + name + ".png", 4, 4, [c = colour](int, int) { return c; });
+  // The heavy arrow 76 over an apex 3 above the middle of its flight.
+  Play(76, D3DXVECTOR3(-9, 0, 2), 1.5f, 1.0f, 3.0f, 1.0f, D3DXVECTOR3(9, 0, -2));
+  RunTo(0.45);
+  DrawLayers();
+  ExpectGolden("effect_arrow_76.png");
 }
 
 }  // namespace

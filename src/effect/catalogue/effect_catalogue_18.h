@@ -173,6 +173,10 @@ CEffect* SpawnEffect694(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnGustBurst(const D3DXVECTOR3& position, float scale, int arg2);
 CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
                         float arg6, int arg7, int arg8, int arg9);
+// The rotate hit of a spinning blow at the position, its ring colour given as four 0..1 floats (each
+// a byte: 255 from 1 up, 0 from 0 down, else rounded).
+CEffect* MakeRotateHit(const D3DXVECTOR3& position, float size, double duration, float red, float green, float blue,
+                       float alpha);
 CEffect* SpawnBallStream(const D3DXVECTOR3& position, std::uint32_t colour, float scale, int arg3);
 CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3);
 

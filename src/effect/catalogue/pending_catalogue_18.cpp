@@ -198,6 +198,9 @@ CEffect* SpawnEffect692(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect693"); }
 CEffect* SpawnEffect694(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect694"); }
 CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
+CEffect* MakeRotateHit(const D3DXVECTOR3&, float, double, float, float, float, float) {
+  return sorvane::effect::pending_effect("MakeRotateHit");
+}
 CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, int, int, int) {
   return sorvane::effect::pending_effect("SpawnHitImpact");
 }
