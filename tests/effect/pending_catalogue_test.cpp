@@ -20,7 +20,8 @@ namespace {
 // status and skill circles, orb rings, hits and blood; wind, ground flames, fire shots and fireballs,
 // fire breath and bursts, and the fire rain; the simple heal, the enchant burst, the star and charging
 // flashes and the heal spirals; the black hole and the gathering effects; the railgun and the
-// lightning run; the thunder storms and volts.
+// lightning run; the thunder storms and volts; the battle's pop-up numbers, the trap markers, the
+// talismans and capture rings and the frying-pan strike.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107, 128, 660, 670, 12,
                     18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160, 161, 162, 163,
@@ -34,6 +35,9 @@ const std::set<int> kBuilt = [] {
   for (int id = 568; id <= 572; ++id) ids.insert(id);
   for (int id = 558; id <= 562; ++id) ids.insert(id);
   for (int id = 514; id <= 525; ++id) ids.insert(id);
+  for (int id : {95, 586, 640, 641, 642}) ids.insert(id);
+  for (int id = 469; id <= 479; ++id) ids.insert(id);
+  for (int id = 682; id <= 690; ++id) ids.insert(id);
   return ids;
 }();
 
@@ -41,6 +45,7 @@ const std::set<int> kBuilt = [] {
 const std::set<int> kPersistentBuilt = [] {
   std::set<int> ids{96, 97, 98, 102, 103, 104, 107, 127, 142, 143, 158, 281, 348, 349};
   for (int id = 110; id <= 126; ++id) ids.insert(id);
+  for (int id = 469; id <= 479; ++id) ids.insert(id);
   return ids;
 }();
 
