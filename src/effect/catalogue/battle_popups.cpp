@@ -146,8 +146,8 @@ void CPopup::SpawnDigits() {
 void CPopup::SpawnLabel() const {
   const popup_scale_t s = scale_for_view(false);
   const char* texture = kind == kMissLabel ? "bt_miss" : "B_lvup";
-  if (auto* label = new (std::nothrow) CBillboard(kLabelLife, quad(position, 0.5f * s.d, 0.25f * s.d, 0xFFFFFFFFu),
-                                                  kLayer)) {
+  if (auto* label =
+          new (std::nothrow) CBillboard(kLabelLife, quad(position, 0.5f * s.d, 0.25f * s.d, 0xFFFFFFFFu), kLayer)) {
     label->depth_test = false;
     rise_by(label, 3.0f * s.j, ease_popup_jump);
     size_to(label, s.d, 0.5f * s.d, ease_popup_grow);
@@ -170,9 +170,7 @@ void CPopup::SpawnLabel() const {
 }  // namespace efEffect
 
 CEffect* SpawnEffect682(const D3DXVECTOR3& position) { return popup_label(position, efEffect::CPopup::kMissLabel); }
-CEffect* SpawnEffect683(const D3DXVECTOR3& position) {
-  return popup_label(position, efEffect::CPopup::kLevelUpLabel);
-}
+CEffect* SpawnEffect683(const D3DXVECTOR3& position) { return popup_label(position, efEffect::CPopup::kLevelUpLabel); }
 CEffect* SpawnEffect684(const D3DXVECTOR3& position, int value, bool flag) {
   return popup_number(position, value, 0, flag);
 }

@@ -28,8 +28,8 @@ bool crosses(double t, double dt, double x) { return t >= x && t - dt < x; }
 namespace efEffect {
 
 CMorningShot::CMorningShot(const D3DXVECTOR3& at, float pan_size) : CEffect(16, 0.0, 1), position(at), size(pan_size) {
-  auto* pan = new (std::nothrow)
-      CBillboard(fall_time, square(position + D3DXVECTOR3(0.0f, 40.0f, 0.0f), size, 0xFFFFFFFFu), 0);
+  auto* pan =
+      new (std::nothrow) CBillboard(fall_time, square(position + D3DXVECTOR3(0.0f, 40.0f, 0.0f), size, 0xFFFFFFFFu), 0);
   if (!pan) return;
   pan->depth_test = true;
   move_to(pan, position, ease_linear);
@@ -44,7 +44,8 @@ bool CMorningShot::Update(double dt) {
     for (int i = 0; i < 2; ++i)
       if (CBillboard* b = MakeEffectBillboard("circle_04", position, 2.6f * c, 0x50FFFFFFu, 5, 0.4)) b->age = -0.08 * i;
     landing_burst(position, c);
-    for (const char* cue : {"sb005", "sb001", "sb000", "sb006", "ef909", "ef044", "ef703"}) PlayEffectSound(cue, 100, 0.0);
+    for (const char* cue : {"sb005", "sb001", "sb000", "sb006", "ef909", "ef044", "ef703"})
+      PlayEffectSound(cue, 100, 0.0);
   }
   if (crosses(time, dt, fall_time + 0.12)) {
     landing_burst(position, c);

@@ -146,7 +146,8 @@ bool CHokaku::Update(double dt) {
   const std::uint32_t n = CountEffectTicks(0.1, time, dt);
   const float phi = static_cast<float>(time) * spin;
   for (std::uint32_t i = 0; i < n; ++i) {
-    auto* ring = new (std::nothrow) CPrimitive(0.5, square(position + D3DXVECTOR3(0.0f, 0.3f, 0.0f), size, colour, phi), 5);
+    auto* ring =
+        new (std::nothrow) CPrimitive(0.5, square(position + D3DXVECTOR3(0.0f, 0.3f, 0.0f), size, colour, phi), 5);
     if (!ring) continue;
     ring->depth_test = true;
     turn_to(ring, phi + 0.2f * spin);
