@@ -15,7 +15,7 @@
 
 namespace {
 
-const D3DXVECTOR3 kUnit(2, 1, 3);
+const D3DXVECTOR3 kPopupUnit(2, 1, 3);
 
 class BattlePopups : public effect_fixture::CatalogueEnv {
  protected:
@@ -29,7 +29,7 @@ class BattlePopups : public effect_fixture::CatalogueEnv {
   }
   // Plays the id and runs the pop-up's one update: the billboards it left on layer 8.
   static std::vector<CBillboard*> Pop(int id, std::int32_t number = 0, bool big = false) {
-    EXPECT_EQ(Play(id, kUnit, 1.0f, std::bit_cast<std::uint32_t>(number), big ? 1u : 0u), nullptr);
+    EXPECT_EQ(Play(id, kPopupUnit, 1.0f, std::bit_cast<std::uint32_t>(number), big ? 1u : 0u), nullptr);
     efEffect::CPopup* popup = Only<efEffect::CPopup>();
     EXPECT_NE(popup, nullptr) << id;
     if (!popup) return {};
@@ -91,10 +91,10 @@ TEST_F(BattlePopups, TwoDigitsStandOnTheCamerasRightAPopupApartAndRise) {
   const std::vector<CBillboard*> digits = Pop(687, 25);
   ASSERT_EQ(digits.size(), 2u);
   // The ones digit is made first, 0.56 to the right; the tens 0.56 to the left.
-  EXPECT_NEAR(digits[0]->base.position.x, kUnit.x + 0.56f, 1e-5);
-  EXPECT_NEAR(digits[1]->base.position.x, kUnit.x - 0.56f, 1e-5);
+  EXPECT_NEAR(digits[0]->base.position.x, kPopupUnit.x + 0.56f, 1e-5);
+  EXPECT_NEAR(digits[1]->base.position.x, kPopupUnit.x - 0.56f, 1e-5);
   for (const CBillboard* b : digits) {
-    EXPECT_NEAR(b->base.position.z, kUnit.z, 1e-5);
+    EXPECT_NEAR(b->base.position.z, kPopupUnit.z, 1e-5);
     EXPECT_EQ(b->layer, 8);
     EXPECT_DOUBLE_EQ(b->life, 0.7);
     EXPECT_FALSE(b->depth_test);
@@ -136,7 +136,7 @@ TEST_F(BattlePopups, ABigDigitStartsThreeTimesAsLargeRaisedAndIsFullSizeAt014Wit
   const std::vector<CBillboard*> digits = Pop(687, 7, true);
   ASSERT_EQ(digits.size(), 1u);
   const CBillboard& b = *digits[0];
-  EXPECT_NEAR(b.base.position.y, kUnit.y + 0.75f * 1.5f, 1e-5);
+  EXPECT_NEAR(b.base.position.y, kPopupUnit.y + 0.75f * 1.5f, 1e-5);
   EXPECT_FALSE(b.tracks[kTrackPosition].set());
   EXPECT_EQ(b.tracks[kTrackSize].curve, &ease_popup_slam);
   EXPECT_FLOAT_EQ(ease_popup_slam(0.14 / 0.7), 1.0f);
@@ -155,7 +155,7 @@ TEST_F(BattlePopups, TheMissWordHasOneEchoAndTheLevelUpWordTwo) {
       const CBillboard& echo = *words[1 + i];
       EXPECT_NEAR(echo.age, -(0.36 + 0.1 * i), 1e-12) << id;
       EXPECT_EQ(echo.base.colour, 0x28FFFFFFu);
-      EXPECT_NEAR(echo.base.position.y, kUnit.y + 1.5f, 1e-5);
+      EXPECT_NEAR(echo.base.position.y, kPopupUnit.y + 1.5f, 1e-5);
       EXPECT_DOUBLE_EQ(echo.life, 0.5);
     }
     ClearAllEffects();
@@ -192,7 +192,7 @@ TEST_F(BattlePopups, TheRightDirectionTurnsWithTheCameraAndIsXLookingStraightDow
 
 TEST_F(BattlePopups, KindsWithoutARowShowNothingAndEndAfterOneUpdate) {
   for (const int kind : {5, 9, 12, -1}) {
-    auto* popup = new efEffect::CPopup(kUnit, kind);
+    auto* popup = new efEffect::CPopup(kPopupUnit, kind);
     EXPECT_FALSE(popup->Update(0.0));
     delete popup;
     EXPECT_EQ(HeldEverywhere(), 0u) << kind;

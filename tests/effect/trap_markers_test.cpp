@@ -17,10 +17,10 @@
 
 namespace {
 
-const D3DXVECTOR3 kCell(1, 0, 2);
+const D3DXVECTOR3 kTrapCell(1, 0, 2);
 
 // What one marker made, by piece.
-struct made_t {
+struct trap_made_t {
   std::vector<CBillboard*> shadows, rings, waves, sparks, crosses;
   std::size_t domes = 0;
 };
@@ -28,7 +28,7 @@ struct made_t {
 class TrapMarkers : public effect_fixture::CatalogueEnv {
  protected:
   static efEffect::CTrap* Marker(int id, float scale = 1.0f) {
-    auto* trap = dynamic_cast<efEffect::CTrap*>(Play(id, kCell, scale));
+    auto* trap = dynamic_cast<efEffect::CTrap*>(Play(id, kTrapCell, scale));
     EXPECT_NE(trap, nullptr) << id;
     return trap;
   }
@@ -41,8 +41,8 @@ class TrapMarkers : public effect_fixture::CatalogueEnv {
       trap.Update(dt);
     }
   }
-  static made_t Made(int marker_layer = 5) {
-    made_t m;
+  static trap_made_t Made(int marker_layer = 5) {
+    trap_made_t m;
     m.shadows = Held(2);
     for (CBillboard* b : Held(marker_layer)) {
       if (dynamic_cast<CPrimitive*>(b)) {
@@ -65,7 +65,7 @@ TEST_F(TrapMarkers, AMarkerMakesItsPiecesAtTheSameRatesAt60And30FramesASecond) {
     // Three seconds and a half step; a multiple that the summed steps reach a rounding short of comes
     // a frame later, so a count may lag by one.
     Run(*trap, 3.0 + dt / 2.0, dt);
-    const made_t m = Made();
+    const trap_made_t m = Made();
     EXPECT_NEAR(static_cast<double>(m.shadows.size()), 15.0, 1.0) << dt;
     EXPECT_NEAR(static_cast<double>(m.rings.size()), 30.0, 1.0) << dt;
     EXPECT_EQ(m.sparks.size(), m.rings.size()) << dt;
@@ -87,7 +87,7 @@ TEST_F(TrapMarkers, TheOpacityScalesTheColoursOfRingsWavesSparksAndDomes) {
     ASSERT_NE(trap, nullptr);
     trap->SetParam3(128);
     Run(*trap, 1.0, 0.05);
-    const made_t m = Made();
+    const trap_made_t m = Made();
     ASSERT_FALSE(m.rings.empty());
     EXPECT_EQ(m.rings[0]->base.colour, id == 479 ? 0x0FFFFFFFu : 0x1EFFFFFFu);
     if (id == 478) {
@@ -114,7 +114,7 @@ TEST_F(TrapMarkers, TheBlackMarkerDrawsWhiteRingsOnLayer6WithLighterShadows) {
   EXPECT_EQ(trap->colour, 0x78FFFFFFu);
   EXPECT_EQ(trap->marker_layer, 6);
   Run(*trap, 1.0, 0.05);
-  const made_t m = Made(6);
+  const trap_made_t m = Made(6);
   ASSERT_FALSE(m.rings.empty());
   EXPECT_EQ(m.rings[0]->layer, 6);
   EXPECT_EQ(m.rings[0]->base.colour, 0x48FFFFFFu);
@@ -156,7 +156,7 @@ TEST_F(TrapMarkers, ANewScaleSizesOnlyTheLaterPiecesAndCrossesTwinkleOnLayer5) {
   const std::size_t early = Made().rings.size();
   trap->SetParam(std::bit_cast<std::uint32_t>(2.0f));
   Run(*trap, 0.2, 0.05);
-  const made_t m = Made();
+  const trap_made_t m = Made();
   ASSERT_GT(m.rings.size(), early);
   for (std::size_t i = 0; i < m.rings.size(); ++i) EXPECT_FLOAT_EQ(m.rings[i]->base.size.x, i < early ? 0.9f : 1.8f);
   ASSERT_FALSE(m.crosses.empty());
@@ -171,7 +171,7 @@ TEST_F(TrapMarkers, ANewScaleSizesOnlyTheLaterPiecesAndCrossesTwinkleOnLayer5) {
 
 TEST_F(TrapMarkers, APositionOrScaleThatIsNotANumberMakesNoMarkerWithALine) {
   texture_test::LogRecorder log;
-  EXPECT_EQ(Play(469, kCell, std::numeric_limits<float>::quiet_NaN()), nullptr);
+  EXPECT_EQ(Play(469, kTrapCell, std::numeric_limits<float>::quiet_NaN()), nullptr);
   EXPECT_EQ(Play(479, D3DXVECTOR3(0, std::numeric_limits<float>::infinity(), 0)), nullptr);
   EXPECT_TRUE(Registered<efEffect::CTrap>().empty());
   EXPECT_NE(log.text().find("effect 469: a position or scale that is not a finite number"), std::string::npos);
@@ -190,7 +190,7 @@ TEST_F(TrapMarkers, EveryIdOfTheBatchRunsToItsEndAndLeavesNothingBehind) {
   for (int id = 469; id <= 479; ++id) ids.push_back(id);
   for (int id = 682; id <= 690; ++id) ids.push_back(id);
   for (const int id : ids) {
-    CEffect* kept = Play(id, kCell, 1.0f, std::bit_cast<std::uint32_t>(1.0f), 0, 3);
+    CEffect* kept = Play(id, kTrapCell, 1.0f, std::bit_cast<std::uint32_t>(1.0f), 0, 3);
     EXPECT_EQ(kept != nullptr, id >= 469 && id <= 479) << id;
     if (kept) kept->Register(1);
     for (int frame = 0; frame < 150; ++frame) UpdateAllEffects(1.0 / 30.0);
