@@ -112,12 +112,12 @@ CPopup::CPopup(const D3DXVECTOR3& at, int number, int row_kind, bool big_digits)
 }
 
 bool CPopup::Update(double) {
-  if (kind >= 0 && kind <= 4) SpawnDigits();
-  if (kind == kMissLabel || kind == kLevelUpLabel) SpawnLabel();
+  if (kind >= 0 && kind <= 4) spawn_digits();
+  if (kind == kMissLabel || kind == kLevelUpLabel) spawn_label();
   return false;
 }
 
-void CPopup::SpawnDigits() {
+void CPopup::spawn_digits() {
   const popup_scale_t s = scale_for_view(big);
   const D3DXVECTOR3 right = horizontal_right();
   const float w = 0.84f * 0.93f * s.j;
@@ -143,7 +143,7 @@ void CPopup::SpawnDigits() {
   }
 }
 
-void CPopup::SpawnLabel() const {
+void CPopup::spawn_label() const {
   const popup_scale_t s = scale_for_view(false);
   const char* texture = kind == kMissLabel ? "bt_miss" : "B_lvup";
   if (auto* label =

@@ -40,8 +40,8 @@ class CPopup : public CEffect {
   bool big = false;
 
  private:
-  void SpawnDigits();
-  void SpawnLabel() const;
+  void spawn_digits();
+  void spawn_label() const;
 };
 
 }  // namespace efEffect
