@@ -2245,16 +2245,17 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       SpawnEffect639(c.position, c.scale);
       return nullptr;
     }
+    // The talismans take hold when the value word read as a float is not 0 (a NaN holds, −0 does not).
     case 640: {
-      SpawnEffect640(c.position, c.ivalue, c.scale, c.value != 0);
+      SpawnEffect640(c.position, c.ivalue, c.scale, word_float(c.value) != 0.0f);
       return nullptr;
     }
     case 641: {
-      SpawnEffect641(c.position, c.ivalue, c.scale, c.value != 0);
+      SpawnEffect641(c.position, c.ivalue, c.scale, word_float(c.value) != 0.0f);
       return nullptr;
     }
     case 642: {
-      SpawnEffect642(c.position, c.ivalue, c.scale, c.value != 0);
+      SpawnEffect642(c.position, c.ivalue, c.scale, word_float(c.value) != 0.0f);
       return nullptr;
     }
     case 643: {

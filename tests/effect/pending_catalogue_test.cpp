@@ -23,7 +23,8 @@ namespace {
 // lightning run; the thunder storms and volts; the planet thunder spark and the arrow volley; the ice
 // needles and column, the blizzards, the glaciations, the ice lances and the ice spike clusters; the
 // web trap and its bursts, the ground fire and smoke, the flower light, the stat-down rain, the webs,
-// the wind vortex, the thunder ball and the ground rings.
+// the wind vortex, the thunder ball and the ground rings; the battle's pop-up numbers, the trap
+// markers, the talismans and capture rings and the frying-pan strike.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -44,6 +45,9 @@ const std::set<int> kBuilt = [] {
        {99, 100, 101, 145, 146, 147, 149, 336, 337, 338, 534, 535, 536, 563, 649, 650, 651, 663, 664, 668, 679, 680})
     ids.insert(id);
   for (int id = 271; id <= 276; ++id) ids.insert(id);
+  for (int id : {95, 586, 640, 641, 642}) ids.insert(id);
+  for (int id = 469; id <= 479; ++id) ids.insert(id);
+  for (int id = 682; id <= 690; ++id) ids.insert(id);
   return ids;
 }();
 
@@ -53,6 +57,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id = 110; id <= 126; ++id) ids.insert(id);
   for (int id : {278, 282, 283, 402}) ids.insert(id);
   for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
+  for (int id = 469; id <= 479; ++id) ids.insert(id);
   return ids;
 }();
 

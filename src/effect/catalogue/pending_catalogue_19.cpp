@@ -168,17 +168,6 @@ CEffect* SpawnEffect459(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect461(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect461"); }
 CEffect* SpawnEffect464(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect464"); }
 CEffect* SpawnEffect466(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect466"); }
-CEffect* SpawnEffect469(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect469"); }
-CEffect* SpawnEffect470(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect470"); }
-CEffect* SpawnEffect471(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect471"); }
-CEffect* SpawnEffect472(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect472"); }
-CEffect* SpawnEffect473(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect473"); }
-CEffect* SpawnEffect474(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect474"); }
-CEffect* SpawnEffect475(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect475"); }
-CEffect* SpawnEffect476(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect476"); }
-CEffect* SpawnEffect477(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect477"); }
-CEffect* SpawnEffect478(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect478"); }
-CEffect* SpawnEffect479(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect479"); }
 CEffect* SpawnEffect491(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect491"); }
 CEffect* SpawnEffect554(const D3DXVECTOR3&, bool, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect554");
@@ -187,7 +176,6 @@ CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect581(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect581"); }
 CEffect* SpawnEffect583(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect583"); }
 CEffect* SpawnEffect584(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect584"); }
-CEffect* SpawnEffect586(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect586"); }
 CEffect* SpawnEffect592(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect592"); }
 CEffect* SpawnEffect593(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect593"); }
 CEffect* SpawnEffect594(const D3DXVECTOR3&, int, float, int, int) {
@@ -204,15 +192,6 @@ CEffect* SpawnEffect628(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect631(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect631"); }
 CEffect* SpawnEffect634(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect634"); }
 CEffect* SpawnEffect635(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect635"); }
-CEffect* SpawnEffect640(const D3DXVECTOR3&, int, float, bool) {
-  return sorvane::effect::pending_effect("SpawnEffect640");
-}
-CEffect* SpawnEffect641(const D3DXVECTOR3&, int, float, bool) {
-  return sorvane::effect::pending_effect("SpawnEffect641");
-}
-CEffect* SpawnEffect642(const D3DXVECTOR3&, int, float, bool) {
-  return sorvane::effect::pending_effect("SpawnEffect642");
-}
 CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect654");
 }
@@ -223,22 +202,12 @@ CEffect* SpawnEffect667(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect676(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect676"); }
 CEffect* SpawnEffect677(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect677"); }
 CEffect* SpawnEffect678(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect678"); }
-CEffect* SpawnEffect682(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect682"); }
-CEffect* SpawnEffect683(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect683"); }
-CEffect* SpawnEffect684(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect684"); }
-CEffect* SpawnEffect685(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect685"); }
-CEffect* SpawnEffect687(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect687"); }
-CEffect* SpawnEffect688(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect688"); }
-CEffect* SpawnEffect690(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect690"); }
 
 CEffect* efEffect::NewCCureBadStatus(float, const D3DXVECTOR3&, std::uint32_t, int) {
   return sorvane::effect::pending_effect("efEffect::CCureBadStatus");
 }
 CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCurseRain");
-}
-CEffect* efEffect::NewCMorningShot(int, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CMorningShot");
 }
 CEffect* efEffect::NewCReppa(float, int, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CReppa");
