@@ -9,6 +9,7 @@
 #include <string>
 
 #include "device/texture/d3d_texture.h"
+#include "effect/billboard_kinds.h"
 #include "effect/catalogue/trap_markers.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_assets.h"
