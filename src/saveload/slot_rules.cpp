@@ -76,9 +76,11 @@ std::optional<int> StepPage(int page, int delta, int count, bool wrap) {
 
 std::string CutToWidth(const std::string& text, float max_width,
                        const std::function<float(const std::string&)>& width) {
-  // Character boundaries, so that the cut never splits a double-byte character.
+  if (width(text) <= max_width) return text;
+  // Whole characters go from the end (never half of a double-byte one) until what is left, with
+  // the ellipsis that says so, fits.
   std::string cut = text;
-  while (!cut.empty() && width(cut) > max_width) {
+  while (!cut.empty()) {
     std::size_t last = 0;
     for (std::size_t i = 0; i < cut.size();) {
       last = i;
@@ -86,8 +88,9 @@ std::string CutToWidth(const std::string& text, float max_width,
       i += lead ? 2 : 1;
     }
     cut.resize(last);
+    if (width(cut + kCutEllipsis) <= max_width) return cut + kCutEllipsis;
   }
-  return cut;
+  return {};
 }
 
 bool DragDistanceReached(int press_x, int press_y, int x, int y) {

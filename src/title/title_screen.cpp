@@ -249,6 +249,9 @@ int CTitleProcess::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM lpara
       NoteOutcome(view.LeftUp(s.pointer.x, s.pointer.y));
       return 0;
     case WM_RBUTTONDOWN:
+      // As for the left button: a press that ended what the title handed the screen to (a right
+      // click that closed a gallery picture) reaches no button.
+      if (s.mouse_lock > 0) return 1;
       NoteOutcome(view.RightDown(s.pointer.x, s.pointer.y));
       return 0;
     case WM_RBUTTONUP:

@@ -3,7 +3,8 @@
 // ("gacnd" pairs, general element 3, "hi" of zeros, a short "alert", turn 1); the floor rebuilt from
 // its saved identity, and a load that fails without one; a unit off the rebuilt floor left out; the
 // seen markers through the save and the end of the set-up; the hidden, the camera and the hugs as the
-// load shows them again.
+// load shows them again; the letters that tell enemies of one kind apart, kept through the save and
+// given anew to those of a save without them.
 #include <gtest/gtest.h>
 
 #include "actor_registry_fixture.h"
@@ -13,6 +14,7 @@
 #include "battle/services/battle_services.h"
 #include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
+#include "battle/system/kind_letters.h"
 #include "battle/system/system.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/unit/enemy_unit.h"
@@ -96,6 +98,67 @@ TEST_F(BattleState, ASavedBattleLoadsAndSavesTheSameDocument) {
   EXPECT_EQ(second->lowers.size(), 1u);
   EXPECT_EQ(save(*second), bytes) << "the ids map onto the same new ids in a fresh battle";
   EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
+}
+
+// The letters of enemies of one kind: none for a lone enemy; given in id order once a second comes;
+// a letter freed by an enemy that went is the next one's. They come back with the save; a save
+// without them (or with one that is no letter) gets them anew, in the order of the saved units.
+TEST_F(BattleState, EnemiesOfOneKindAreToldApartByLettersThatGoWithTheSave) {
+  const auto letters = [](const system_t& battle) {
+    std::string out;
+    for (const auto& [id, unit] : battle.units)
+      if (const auto* enemy = dynamic_cast<const unit::enemy_unit_t*>(unit.get()))
+        out += enemy->kind_letter == 0 ? '-' : enemy->kind_letter;
+    return out;
+  };
+  const auto first = make();
+  ASSERT_TRUE(build_sized(*first, 12, 8, "f01", 1, true));
+  const auto record = sorvane::data::find_unit_record(race);
+  const auto lone = spawn_unit(*first, record, {2, 2}, 2, {}).object;
+  ASSERT_TRUE(lone);
+  EXPECT_EQ(letters(*first), "-");
+  const std::string lone_name = lone->short_name();
+  const auto second_one = spawn_unit(*first, record, {4, 2}, 2, {}).object;
+  ASSERT_TRUE(spawn_unit(*first, record, {6, 2}, 2, {}).object);
+  EXPECT_EQ(letters(*first), "ABC");
+  EXPECT_EQ(lone->short_name(), lone_name + " A");
+  first->units.erase(second_one->id());
+  ASSERT_TRUE(spawn_unit(*first, record, {8, 2}, 2, {}).object);
+  EXPECT_EQ(letters(*first), "ACB") << "the freed letter goes to the newcomer";
+
+  const auto loaded = make();
+  ASSERT_TRUE(loaded->load(parse(save(*first))));
+  EXPECT_EQ(letters(*loaded), "ACB");
+
+  // The same battle saved before enemies carried letters.
+  for (const auto& [id, unit] : first->units) dynamic_cast<unit::enemy_unit_t&>(*unit).kind_letter = 0;
+  const auto old_save = make();
+  ASSERT_TRUE(old_save->load(parse(save(*first))));
+  EXPECT_EQ(letters(*old_save), "ABC");
+  EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
+
+  // A letter that is none of A to Z is said and given anew, and so is a letter held twice; a good one
+  // beside them is kept.
+  const vdl::node_t damaged = document([&](vdl::writer_t& out) {
+    vdl::writer_t list = out.begin_keyed_array("units");
+    const std::int32_t saved[][4] = {{10, 2, 2, 'B'}, {11, 4, 2, 7}, {12, 6, 2, 'B'}};
+    for (const auto& u : saved) {
+      vdl::writer_t unit_record = list.begin_object();
+      for (const auto& [key, value] : {std::pair<const char*, std::int32_t>{"unit", u[0]},
+                                       {"race", race},
+                                       {"x", u[1]},
+                                       {"z", u[2]},
+                                       {"letter", u[3]}}) {
+        unit_record.put_string(key);
+        unit_record.put_int(value);
+      }
+    }
+  });
+  const auto mended = make();
+  ASSERT_TRUE(mended->load(damaged));
+  EXPECT_EQ(letters(*mended), "BAC") << "the first B is kept, the unit without a good letter takes A, the second B "
+                                        "the next free letter";
+  EXPECT_NE(log().find("the saved unit 11 has a letter that is none of A to Z"), std::string::npos) << log();
 }
 
 // Ids change across a save and load: a hug is kept between the same two units under their new ids,

@@ -141,10 +141,14 @@ TEST_F(SampleBattleRows, TurnRuleMessagesAndFoodSettings) {
 
 TEST_F(SampleBattleRows, OperationGuideTextsAndHunger) {
   sorvane::battle::bt_text_reset();
-  for (int id = 346; id <= 356; ++id)
+  for (int id = 346; id <= 356; ++id) {
     for (int kind = 0; kind < 4; ++kind) EXPECT_FALSE(sorvane::battle::bt_text_at(0, id, kind).empty()) << id;
-  EXPECT_EQ(sorvane::Interface::layout_lines(0, 2, false, 348).str(), "Right click");
-  EXPECT_EQ(sorvane::Interface::layout_lines(1, 0, true, 356).str(), "Log");
+    // The guide's first column names the row's action; it never repeats the mouse column beside it.
+    EXPECT_NE(sorvane::battle::bt_text_at(0, id, 0).str(), sorvane::battle::bt_text_at(0, id, 1).str()) << id;
+  }
+  EXPECT_EQ(sorvane::Interface::layout_lines(0, 2, false, 348).str(), "Stay");
+  EXPECT_EQ(sorvane::Interface::layout_lines(1, 2, false, 348).str(), "Right click");
+  EXPECT_EQ(sorvane::Interface::layout_lines(1, 0, true, 356).str(), "-");
   EXPECT_EQ(sorvane::battle::bt_text(5, 1).str(), "Esc");
   std::wstring line = L"Button 1";
   sorvane::Interface::apply_pad_names(line, sorvane::Interface::build_pad_name_table());

@@ -1,7 +1,7 @@
 // The sample's gallery from its title: the unlock word opens every item, the gallery shows each
-// seen picture's thumbnail in its cell, a cell shows its picture over the whole screen (a click or
-// Escape goes back from it to the gallery), and a right click or Escape anywhere on the gallery goes
-// back to the title.
+// seen picture's thumbnail in its cell, a cell shows its picture over the whole screen (a click, a
+// right click or Escape goes back from it to the gallery, and no further), and a right click or
+// Escape anywhere on the gallery goes back to the title.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -43,13 +43,16 @@ TEST(GalleryRun, ACellShowsItsPictureOverTheWholeScreen) {
   EXPECT_TRUE(golden::matches_golden(Shot(run), "e2e/goldens/gallery_picture.png"));
 }
 
-TEST(GalleryRun, AClickOrEscapeGoesBackFromThePictureToTheGallery) {
+TEST(GalleryRun, AClickARightClickOrEscapeGoesBackFromThePictureToTheGallery) {
   struct Case {
     const char* name;
     const char* input;
   } const cases[] = {
       {"click", "60 click 640 360\n"},
       {"escape", "60 key press 0x01\n"},
+      // The right click that closes the picture does not reach the gallery's cells behind it.
+      {"right_click", "60 mouse press right\n"},
+      {"right_click_over_a_cell", "55 mouse move 820 345\n60 mouse press right\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

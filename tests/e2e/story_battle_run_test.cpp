@@ -186,12 +186,19 @@ TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffR
                                            "battle: win_event",
                                            "battle: result 1",
                                            "battle log:",
+                                           "Cave bat B attacks.",
                                            "Ari takes 3 damage.",
-                                           "Cave bat takes 5 damage.",
+                                           "Ari attacks.",
+                                           "Cave bat B takes 5 damage.",
+                                           "Cave bat A attacks.",
                                            "Ari takes 3 damage.",
-                                           "Cave bat goes down.",
+                                           "Ari attacks.",
+                                           "Cave bat B goes down.",
+                                           "Cave bat A attacks.",
                                            "Ari takes 3 damage.",
-                                           "Cave bat goes down.",
+                                           "Ari attacks.",
+                                           "Cave bat A takes 5 damage.",
+                                           "Cave bat A goes down.",
                                            "trial: the battle is won",
                                            "page 11",
                                            "trial: ending",
@@ -256,6 +263,9 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   ASSERT_GE(before.size(), 4u) << first.log;
   EXPECT_EQ(before[0], "Ari Pos:(13,3),West Lv:1 HP:30/30");
   EXPECT_EQ(before[1], "Kobold Pos:(14,3),NW Lv:1 HP:41/41");
+  // The two bats, told apart by their letters (which the load must bring back with them).
+  EXPECT_EQ(before[2].rfind("Cave bat A Pos:", 0), 0u) << before[2];
+  EXPECT_EQ(before[3].rfind("Cave bat B Pos:", 0), 0u) << before[3];
 
   // A fresh start is on the story's first page: F8 asks, Y loads; the load comes back to the page
   // before the battle, and Enter goes on into the saved battle.

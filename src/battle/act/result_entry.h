@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "battle/act/unit_records.h"
 #include "data/records.h"
@@ -14,6 +15,7 @@ struct result_entry_t {
   const unit_t* source = nullptr;  // the record the entry was made from; null for a crash record
   gameid::UNIT_ID unit = 0;
   std::int32_t record_id = 0;
+  std::string name;            // the unit's name in the log
   data::unit_record_t record;  // may be null
   std::uint32_t side = 0;
   doa fate = 0;

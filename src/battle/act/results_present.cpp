@@ -37,8 +37,9 @@ std::uint8_t byte_of(const data::unit_record_t& record, int offset) {
   return record ? record.at<std::uint8_t>(offset) : 0;
 }
 
-basic_string_t<char> down_line(std::int32_t message, std::int32_t record_id, const char* colour) {
-  return bt_message_t(message).fill_unit_name(record_id, colour).to_string();
+// The line of a unit that went down, named as the log names it (an enemy with its letter).
+basic_string_t<char> down_line(std::int32_t message, const result_entry_t& entry, const char* colour) {
+  return bt_message_t(message).fill_wstring(fill_kind_unit, entry.name, colour).to_string();
 }
 
 // The log line behind the node, which then stands at the line.
@@ -58,8 +59,7 @@ void present_results(Interface::interface_t& ui, stage_t& stage, const timing_t&
   for (const result_entry_t& entry : action.results) {
     if ((entry.side & 0x1u) == 0) continue;
     auto token = std::make_shared<int>(0);
-    log_behind(ui, entry.late ? end_node : hit_node, action.serial,
-               down_line(party_down_line, entry.record_id, colour_friend));
+    log_behind(ui, entry.late ? end_node : hit_node, action.serial, down_line(party_down_line, entry, colour_friend));
     after_node = push(push(after_node, ui.motion(entry.unit, dead_motion, token, nullptr)),
                       ui.hold_with_actor(entry.unit, token));
   }
@@ -79,11 +79,11 @@ void present_results(Interface::interface_t& ui, stage_t& stage, const timing_t&
       if ((byte_of(entry.record, 69) & 0x40u) == 0) {
         basic_string_t<char> line;
         if (party) {
-          line = down_line(party_down_line, entry.record_id, colour_friend);
+          line = down_line(party_down_line, entry, colour_friend);
         } else {
           std::int32_t message = entry.reason < 2 ? plain_down_line : beaten_line;
           if ((byte_of(entry.record, 70) & 0x02u) != 0) message = neutral_down_line;
-          line = down_line(message, entry.record_id, colour_enemy);
+          line = down_line(message, entry, colour_enemy);
         }
         log_behind(ui, entry.late ? end_node : hit_node, action.serial, line);
       }

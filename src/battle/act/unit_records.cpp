@@ -40,6 +40,7 @@ consumed_t& consumed_of(subject_t& record) {
 detail::pre_unit_t::pre_unit_t(const unit::unit_t& unit)
     : unit(unit.id()),
       record_id(unit.record_id()),
+      name(unit.short_name()),
       record(unit.record()),
       side(unit.type),
       muted(unit.has_condition(kMutedCondition)),
@@ -71,7 +72,7 @@ user_t::user_t(unit::unit_t& unit, std::int32_t pause_after_turn, std::int32_t r
 }
 
 crash_t::crash_t(const unit::unit_t& unit)
-    : unit(unit.id()), record_id(unit.record_id()), record(unit.record()), side(unit.type) {}
+    : unit(unit.id()), record_id(unit.record_id()), name(unit.short_name()), record(unit.record()), side(unit.type) {}
 
 pre_subject_t::pre_subject_t(const pre_subject_t& other, pre_unit_t* container)
     : direction(other.direction), crash(copy_of(other.crash)), next(other.next), owner(container) {}

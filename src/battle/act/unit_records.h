@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +59,7 @@ class pre_unit_t {
 
   gameid::UNIT_ID unit = 0;
   std::int32_t record_id = 0;
+  std::string name;            // the unit's name in the log (an enemy's with its letter)
   data::unit_record_t record;  // may be null
   std::uint32_t side = 0;      // the unit's type word: 0x1 the player, 0x2 a valet
   bool muted = false;          // the unit held condition 0x24000005
@@ -159,6 +161,7 @@ struct crash_t : logic::stat_change_t {
   std::weak_ptr<pileup_t> pileup;  // whose timing gives the crash delay
   gameid::UNIT_ID unit = 0;
   std::int32_t record_id = 0;
+  std::string name;  // as in pre_unit_t
   data::unit_record_t record;
   std::uint32_t side = 0;
   stratum::cell_rect_t cells_from;

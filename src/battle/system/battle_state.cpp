@@ -12,6 +12,7 @@
 #include "battle/system/actor_entry.h"
 #include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
+#include "battle/system/kind_letters.h"
 #include "battle/system/miasma.h"
 #include "battle/system/party_order.h"
 #include "battle/system/player_interface.h"
@@ -406,6 +407,7 @@ bool system_t::load(const vdl::node_t& document) {
       ErrorPrintf("battle: %zu saved units stand where another unit stands and are left out (the first: unit %d)",
                   stacked, first_stacked);
   }
+  give_kind_letters(*this);
   restore_party_chain(*this, loaded_valets);
   if (const vdl::node_t* list = data::find_array_member(document, "lowers")) {
     // Several things may lie on one cell, but not more of them than the floor has cells.
