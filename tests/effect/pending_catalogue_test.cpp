@@ -21,7 +21,8 @@ namespace {
 // fire breath and bursts, and the fire rain; the simple heal, the enchant burst, the star and charging
 // flashes and the heal spirals; the black hole and the gathering effects; the railgun and the
 // lightning run; the thunder storms and volts; the web trap and its bursts, the ground fire and smoke,
-// the flower light, the stat-down rain, the webs, the wind vortex, the thunder ball and the ground rings.
+// the flower light, the stat-down rain, the webs, the wind vortex, the thunder ball and the ground rings;
+// the status clouds.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107, 128, 660, 670, 12,
                     18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160, 161, 162, 163,
@@ -37,6 +38,7 @@ const std::set<int> kBuilt = [] {
   for (int id = 514; id <= 525; ++id) ids.insert(id);
   for (int id : {35, 36, 38, 39, 40, 93, 278, 279, 280, 282, 283, 388, 391, 394, 396, 402, 633, 643}) ids.insert(id);
   for (int id = 355; id <= 359; ++id) ids.insert(id);
+  for (int id : {29, 30, 31, 32, 33, 34, 37, 92, 94, 360, 361, 362, 363, 364, 365, 395, 397, 581}) ids.insert(id);
   return ids;
 }();
 
@@ -95,14 +97,20 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 487: SpawnIceCrystal is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
+  // Id 92 plays its poison cloud before the effect of id 81; the dark spirals of 94 and 397 wait for
+  // their smoke, and 395's slash for its flashes.
+  EXPECT_EQ(Lines(text, "effect 92: SpawnEffect81 is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 94: SpawnSmokeColumnOverlay is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 397: SpawnSmokeColumnOverlay is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
-    if (id != 487 && id != 394) {
+    if (id != 487 && id != 394 && id != 92 && id != 94 && id != 397 && id != 395) {
       EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
     }
-  // Every other id: one line; and the lines of 487 and 394.
+  // Every other id: one line; and the lines of 487, 394, 92, 94, 397 and 395.
   EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
-            695 - 5 - static_cast<int>(kBuilt.size()) + 2);
+            695 - 5 - static_cast<int>(kBuilt.size()) + 6);
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

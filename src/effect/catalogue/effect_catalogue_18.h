@@ -176,6 +176,14 @@ CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool arg1, float scale, flo
 CEffect* SpawnBallStream(const D3DXVECTOR3& position, std::uint32_t colour, float scale, int arg3);
 CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3);
 
+// Pieces other catalogues build from: a smoke puff drifting up in a column (null when none was made),
+// and a three-flash sword stroke across the screen (the start delay its callers give their sparks).
+class CBillboard;
+CBillboard* SpawnSmokeColumnOverlay(const D3DXVECTOR3* position, std::uint32_t colour, float size, float spread,
+                                    int layer, double life, double start_age);
+double SpawnSlashFlashes(const D3DXVECTOR3& position, std::uint32_t first_colour, float size, float angle,
+                         std::uint32_t second_colour);
+
 namespace efEffect {
 
 CEffect* NewCDownHitEx(float scale, const D3DXVECTOR3& position);

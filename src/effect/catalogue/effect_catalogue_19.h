@@ -199,6 +199,10 @@ CEffect* SpawnEffect687(const D3DXVECTOR3& position, int value, bool flag);
 CEffect* SpawnEffect688(const D3DXVECTOR3& position, int value, bool flag);
 CEffect* SpawnEffect690(const D3DXVECTOR3& position, int value, bool flag);
 
+// Thirty light balls rising from a disc of radius `size`, brightening from 0.6 of the colour's alpha
+// to the colour; also a piece of other factories.
+void SpawnBallShower(const D3DXVECTOR3& position, std::uint32_t colour, float size, double delay);
+
 namespace efEffect {
 
 CEffect* NewCCureBadStatus(float scale, const D3DXVECTOR3& position, std::uint32_t colour, int arg3);

@@ -21,12 +21,6 @@ CEffect* SpawnEffect23(const D3DXVECTOR3&, float, float) { return sorvane::effec
 CEffect* SpawnEffect24(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect24"); }
 CEffect* SpawnEffect27(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect27"); }
 CEffect* SpawnEffect28(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect28"); }
-CEffect* SpawnEffect29(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect29"); }
-CEffect* SpawnEffect30(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect30"); }
-CEffect* SpawnEffect31(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect31"); }
-CEffect* SpawnEffect32(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect32"); }
-CEffect* SpawnEffect34(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect34"); }
-CEffect* SpawnEffect37(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect37"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -70,7 +64,6 @@ CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
 CEffect* SpawnEffect88(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect88"); }
 CEffect* SpawnEffect89(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect89"); }
-CEffect* SpawnEffect94(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect94"); }
 CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
 CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
 CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
@@ -99,14 +92,9 @@ CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t)
 CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect345"); }
 CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
 CEffect* SpawnEffect347(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect347"); }
-CEffect* SpawnEffect363(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect363"); }
-CEffect* SpawnEffect364(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect364"); }
-CEffect* SpawnEffect365(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect365"); }
 CEffect* SpawnEffect387(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect387"); }
 CEffect* SpawnEffect390(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect390"); }
 CEffect* SpawnEffect393(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect393"); }
-CEffect* SpawnEffect395(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect395"); }
-CEffect* SpawnEffect397(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect397"); }
 CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect400");
 }
@@ -184,7 +172,6 @@ CEffect* SpawnEffect554(const D3DXVECTOR3&, bool, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect554");
 }
 CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
-CEffect* SpawnEffect581(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect581"); }
 CEffect* SpawnEffect583(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect583"); }
 CEffect* SpawnEffect584(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect584"); }
 CEffect* SpawnEffect586(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect586"); }
