@@ -22,7 +22,7 @@ namespace {
 // flashes and the heal spirals; the black hole and the gathering effects; the railgun and the
 // lightning run; the thunder storms and volts; the web trap and its bursts, the ground fire and smoke,
 // the flower light, the stat-down rain, the webs, the wind vortex, the thunder ball and the ground rings;
-// the status clouds.
+// the status clouds, the cures and the revivals.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107, 128, 660, 670, 12,
                     18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160, 161, 162, 163,
@@ -39,6 +39,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {35, 36, 38, 39, 40, 93, 278, 279, 280, 282, 283, 388, 391, 394, 396, 402, 633, 643}) ids.insert(id);
   for (int id = 355; id <= 359; ++id) ids.insert(id);
   for (int id : {29, 30, 31, 32, 33, 34, 37, 92, 94, 360, 361, 362, 363, 364, 365, 395, 397, 581}) ids.insert(id);
+  for (int id : {25, 27, 28, 317, 366, 367, 368, 369, 370, 371, 416, 417, 418, 616, 617}) ids.insert(id);
   return ids;
 }();
 

@@ -19,8 +19,6 @@ CEffect* SpawnEffect20(const D3DXVECTOR3&, float, float) { return sorvane::effec
 CEffect* SpawnEffect22(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect22"); }
 CEffect* SpawnEffect23(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect23"); }
 CEffect* SpawnEffect24(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect24"); }
-CEffect* SpawnEffect27(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect27"); }
-CEffect* SpawnEffect28(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect28"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -218,9 +216,6 @@ CEffect* SpawnEffect687(const D3DXVECTOR3&, int, bool) { return sorvane::effect:
 CEffect* SpawnEffect688(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect688"); }
 CEffect* SpawnEffect690(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect690"); }
 
-CEffect* efEffect::NewCCureBadStatus(float, const D3DXVECTOR3&, std::uint32_t, int) {
-  return sorvane::effect::pending_effect("efEffect::CCureBadStatus");
-}
 CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCurseRain");
 }
@@ -229,9 +224,6 @@ CEffect* efEffect::NewCMorningShot(int, const D3DXVECTOR3&) {
 }
 CEffect* efEffect::NewCReppa(float, int, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CReppa");
-}
-CEffect* efEffect::NewCRevival(float, const D3DXVECTOR3&, int, float, int) {
-  return sorvane::effect::pending_effect("efEffect::CRevival");
 }
 CEffect* efEffect::NewCSakura(const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("efEffect::CSakura");
