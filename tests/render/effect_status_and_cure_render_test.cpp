@@ -1,6 +1,7 @@
 // The status clouds and cures drawn on the gl backend through the effect layers, with the shared random
 // stream seeded and a fixed frame step: the poison cloud of id 29 as its bubbles rise, the cure of id
-// 366 in flight and the revival of id 418 as its shell opens. Each picture is a golden.
+// 366 in flight, the revival of id 418 as its shell opens and the area healing of id 23 as it
+// pulses. Each picture is a golden.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -63,6 +64,17 @@ TEST_F(EffectStatusAndCureRenderTest, TheCureOfId366AtTwoTenths) {
 TEST_F(EffectStatusAndCureRenderTest, TheRevivalOfId418AtOnePointThree) {
   Show(418, 1.0f, 1.3);
   ExpectGolden("effect_revival_418.png");
+}
+
+TEST_F(EffectStatusAndCureRenderTest, TheAreaHealingOfId23AtHalfASecond) {
+  EffectCommand c;
+  c.id = 23;
+  c.scale = 3.0f;
+  c.value = 0x40400000u;  // a column 3 high
+  CreateEffectFromCommand(c);
+  RunTo(0.5);
+  DrawLayers();
+  ExpectGolden("effect_area_healing_23.png");
 }
 
 }  // namespace

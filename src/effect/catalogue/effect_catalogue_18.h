@@ -189,7 +189,7 @@ namespace efEffect {
 CEffect* NewCDownHitEx(float scale, const D3DXVECTOR3& position);
 CEffect* NewCFireStorm(float arg0, const D3DXVECTOR3& position);
 CEffect* NewCHealing(float scale, float value, const D3DXVECTOR3& position, float arg3, std::uint32_t colour, int arg5,
-                     int arg6);
+                     float burst_size);
 CEffect* NewCHoumeizan(float scale, const D3DXVECTOR3& position);
 CEffect* NewCLindelSkill7(float scale, const D3DXVECTOR3& position, int arg2, float arg3);
 CEffect* NewCMoveFire(float scale, const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t colour,

@@ -222,7 +222,7 @@ CEffect* efEffect::NewCDownHitEx(float, const D3DXVECTOR3&) {
 CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CFireStorm");
 }
-CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uint32_t, int, int) {
+CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uint32_t, int, float) {
   return sorvane::effect::pending_effect("efEffect::CHealing");
 }
 CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {

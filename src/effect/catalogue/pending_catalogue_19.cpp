@@ -15,10 +15,6 @@ CEffect* SpawnEffect17(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect19(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect19");
 }
-CEffect* SpawnEffect20(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect20"); }
-CEffect* SpawnEffect22(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect22"); }
-CEffect* SpawnEffect23(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect23"); }
-CEffect* SpawnEffect24(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect24"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -61,7 +57,6 @@ CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
 CEffect* SpawnEffect88(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect88"); }
-CEffect* SpawnEffect89(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect89"); }
 CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
 CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
 CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
@@ -91,7 +86,6 @@ CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
 CEffect* SpawnEffect347(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect347"); }
 CEffect* SpawnEffect387(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect387"); }
-CEffect* SpawnEffect390(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect390"); }
 CEffect* SpawnEffect393(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect393"); }
 CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect400");
@@ -178,7 +172,6 @@ CEffect* SpawnEffect593(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect594(const D3DXVECTOR3&, int, float, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect594");
 }
-CEffect* SpawnEffect601(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect601"); }
 CEffect* SpawnEffect605(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect605"); }
 CEffect* SpawnEffect614(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect614"); }
 CEffect* SpawnEffect618(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect618"); }
@@ -205,9 +198,6 @@ CEffect* SpawnEffect658(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect662(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect662"); }
 CEffect* SpawnEffect665(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect665"); }
 CEffect* SpawnEffect667(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect667"); }
-CEffect* SpawnEffect676(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect676"); }
-CEffect* SpawnEffect677(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect677"); }
-CEffect* SpawnEffect678(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect678"); }
 CEffect* SpawnEffect682(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect682"); }
 CEffect* SpawnEffect683(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect683"); }
 CEffect* SpawnEffect684(const D3DXVECTOR3&, int, bool) { return sorvane::effect::pending_effect("SpawnEffect684"); }
