@@ -22,7 +22,8 @@ namespace {
 // flashes and the heal spirals; the black hole and the gathering effects; the railgun and the
 // lightning run; the thunder storms and volts; the web trap and its bursts, the ground fire and smoke,
 // the flower light, the stat-down rain, the webs, the wind vortex, the thunder ball and the ground rings;
-// the status clouds, the cures and the revivals, the area healing, the cure healing and the light rain.
+// the status clouds, the cures and the revivals, the area healing, the cure healing, the light rain and the falling
+// petals.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107, 128, 660, 670, 12,
                     18,  57,  58,  59,  96,  97,  98,  139, 140, 142, 143, 154, 158, 160, 161, 162, 163,
@@ -40,7 +41,7 @@ const std::set<int> kBuilt = [] {
   for (int id = 355; id <= 359; ++id) ids.insert(id);
   for (int id : {29, 30, 31, 32, 33, 34, 37, 92, 94, 360, 361, 362, 363, 364, 365, 395, 397, 581}) ids.insert(id);
   for (int id : {25, 27, 28, 317, 366, 367, 368, 369, 370, 371, 416, 417, 418, 616, 617}) ids.insert(id);
-  for (int id : {23, 89, 390}) ids.insert(id);
+  for (int id : {23, 89, 390, 392, 393}) ids.insert(id);
   return ids;
 }();
 
@@ -108,14 +109,16 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   // The cure healing of 89 and the light rain of 390 end in the single-target healing.
   EXPECT_EQ(Lines(text, "effect 89: efEffect::CHealing is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 390: efEffect::CHealing is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 392: efEffect::CHealing is not built yet"), 1);
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
-    if (id != 487 && id != 394 && id != 92 && id != 94 && id != 397 && id != 395 && id != 89 && id != 390) {
+    if (id != 487 && id != 394 && id != 92 && id != 94 && id != 397 && id != 395 && id != 89 && id != 390 &&
+        id != 392) {
       EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
     }
-  // Every other id: one line; and the lines of 487, 394, 92, 94, 397, 395, 89 and 390.
+  // Every other id: one line; and the lines of 487, 394, 92, 94, 397, 395, 89, 390 and 392.
   EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
-            695 - 5 - static_cast<int>(kBuilt.size()) + 8);
+            695 - 5 - static_cast<int>(kBuilt.size()) + 9);
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

@@ -649,8 +649,8 @@ CEffect* SpawnEffect390(const D3DXVECTOR3& position, float scale, float value) {
 CEffect* SpawnEffect391(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect391", {arg(position), arg(scale)});
 }
-CEffect* efEffect::NewCSakura(const D3DXVECTOR3& position, float scale, float value) {
-  return recorded::record("efEffect::CSakura", {arg(position), arg(scale), arg(value)});
+CEffect* SpawnEffect392(const D3DXVECTOR3& position, float scale, float value) {
+  return recorded::record("SpawnEffect392", {arg(position), arg(scale), arg(value)});
 }
 CEffect* SpawnEffect393(const D3DXVECTOR3& position, float scale, float value) {
   return recorded::record("SpawnEffect393", {arg(position), arg(scale), arg(value)});

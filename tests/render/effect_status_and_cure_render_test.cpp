@@ -1,7 +1,7 @@
 // The status clouds and cures drawn on the gl backend through the effect layers, with the shared random
 // stream seeded and a fixed frame step: the poison cloud of id 29 as its bubbles rise, the cure of id
 // 366 in flight, the revival of id 418 as its shell opens and the area healing of id 23 as it
-// pulses. Each picture is a golden.
+// pulses and the petals of id 393 settled on the floor. Each picture is a golden.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -29,6 +29,13 @@ Rgba LightStreaks(int x, int y) {
   return Rgba{255, 255, 255, static_cast<std::uint8_t>(255.0 * streak * (y + 1) / 32.0)};
 }
 
+// A pink petal.
+Rgba Petal(int x, int y) {
+  const double dx = (x - 15.5) / 10.0, dy = (y - 15.5) / 15.0;
+  const bool inside = dx * dx + dy * dy < 1.0;
+  return Rgba{255, 200, 220, static_cast<std::uint8_t>(inside ? 240 : 0)};
+}
+
 class EffectStatusAndCureRenderTest : public EffectLayerScene<128> {
  protected:
   void SetUp() override {
@@ -42,6 +49,7 @@ class EffectStatusAndCureRenderTest : public EffectLayerScene<128> {
     WritePicture("bmp/effect/circle_01.png", 32, 32, ThinRing);
     WritePicture("bmp/effect/effect01.png", 32, 32, LightStreaks);
     WritePicture("bmp/effect/wind_00.png", 32, 32, WindArms);
+    WritePicture("bmp/effect/leaf00.png", 32, 32, Petal);
     StartScene(D3DXVECTOR3(0, 10, -14), D3DXVECTOR3(0, 2, 0), 0xFF504840u);
   }
   void Show(int id, float scale, double seconds) {
@@ -75,6 +83,17 @@ TEST_F(EffectStatusAndCureRenderTest, TheAreaHealingOfId23AtHalfASecond) {
   RunTo(0.5);
   DrawLayers();
   ExpectGolden("effect_area_healing_23.png");
+}
+
+TEST_F(EffectStatusAndCureRenderTest, ThePetalsOfId393AtTwoSeconds) {
+  EffectCommand c;
+  c.id = 393;
+  c.scale = 3.0f;
+  c.value = 0x40400000u;  // a column 3 high
+  CreateEffectFromCommand(c);
+  RunTo(2.0);
+  DrawLayers();
+  ExpectGolden("effect_petals_393.png");
 }
 
 }  // namespace

@@ -86,7 +86,6 @@ CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
 CEffect* SpawnEffect347(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect347"); }
 CEffect* SpawnEffect387(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect387"); }
-CEffect* SpawnEffect393(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect393"); }
 CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect400");
 }
@@ -214,9 +213,6 @@ CEffect* efEffect::NewCMorningShot(int, const D3DXVECTOR3&) {
 }
 CEffect* efEffect::NewCReppa(float, int, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CReppa");
-}
-CEffect* efEffect::NewCSakura(const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("efEffect::CSakura");
 }
 CEffect* efEffect::NewCTempest(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CTempest");
