@@ -157,15 +157,7 @@ TEST_F(AreaHealing, EveryIdRunsToItsEndAndLeavesNothingBehind) {
     EXPECT_EQ(Play(id, kHealed, 1.5f, std::bit_cast<std::uint32_t>(3.0f)), nullptr) << id;
     UpdateAllEffects(0.0);
     for (int frame = 0; frame < 30 * 6; ++frame) UpdateAllEffects(step);
-    std::array<int, sorvane::effect::kEffectLayers> batchers{};
-    for (CEffect* e : sorvane::effect::registry().table) {
-      if (!e) continue;
-      EXPECT_NE(dynamic_cast<CVertexMgr*>(e), nullptr) << id;
-      ++batchers[static_cast<std::size_t>(e->layer)];
-    }
-    for (int layer = 0; layer < sorvane::effect::kEffectLayers; ++layer)
-      EXPECT_EQ(sorvane::effect::live_count(layer), batchers[static_cast<std::size_t>(layer)]) << id << " " << layer;
-    EXPECT_EQ(HeldEverywhere(), 0u) << id;
+    ExpectNothingLeft(id);
     ClearAllEffects();
   }
 }

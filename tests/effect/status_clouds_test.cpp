@@ -146,15 +146,7 @@ TEST_F(StatusClouds, EveryIdRunsToItsEndAndLeavesNothingBehind) {
     EXPECT_EQ(Play(id, kCloudSpot, 1.5f), nullptr) << id;
     UpdateAllEffects(0.0);
     for (int frame = 0; frame < 30 * 6; ++frame) UpdateAllEffects(step);
-    std::array<int, sorvane::effect::kEffectLayers> batchers{};
-    for (CEffect* e : sorvane::effect::registry().table) {
-      if (!e) continue;
-      EXPECT_NE(dynamic_cast<CVertexMgr*>(e), nullptr) << id;
-      ++batchers[static_cast<std::size_t>(e->layer)];
-    }
-    for (int layer = 0; layer < sorvane::effect::kEffectLayers; ++layer)
-      EXPECT_EQ(sorvane::effect::live_count(layer), batchers[static_cast<std::size_t>(layer)]) << id << " " << layer;
-    EXPECT_EQ(HeldEverywhere(), 0u) << id;
+    ExpectNothingLeft(id);
     ClearAllEffects();
   }
 }
