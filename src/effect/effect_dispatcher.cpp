@@ -1273,7 +1273,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 392: {
-      efEffect::NewCSakura(c.position, c.scale, word_float(c.value));
+      SpawnEffect392(c.position, c.scale, word_float(c.value));
       return nullptr;
     }
     case 393: {

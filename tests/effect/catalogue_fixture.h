@@ -3,6 +3,9 @@
 // emitter driven by hand (its particles neither age nor end, so that every one it made is counted).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -75,6 +78,19 @@ class CatalogueEnv : public RecordingEffectEnv {
     const double ended = effect->time;
     delete effect;
     return ended;
+  }
+  // After an id has run to its end: the registry holds only batchers, each counted live on its layer,
+  // and they hold no particle.
+  static void ExpectNothingLeft(int id) {
+    std::array<int, sorvane::effect::kEffectLayers> batchers{};
+    for (CEffect* e : sorvane::effect::registry().table) {
+      if (!e) continue;
+      EXPECT_NE(dynamic_cast<CVertexMgr*>(e), nullptr) << id;
+      ++batchers[static_cast<std::size_t>(e->layer)];
+    }
+    for (int layer = 0; layer < sorvane::effect::kEffectLayers; ++layer)
+      EXPECT_EQ(sorvane::effect::live_count(layer), batchers[static_cast<std::size_t>(layer)]) << id << " " << layer;
+    EXPECT_EQ(HeldEverywhere(), 0u) << id;
   }
   // Plays the id through the dispatcher at the position with the scale.
   static CEffect* Play(int id, const D3DXVECTOR3& at, float scale = 1.0f, std::uint32_t value = 0,

@@ -24,7 +24,8 @@ namespace {
 // needles and column, the blizzards, the glaciations, the ice lances and the ice spike clusters; the
 // web trap and its bursts, the ground fire and smoke, the flower light, the stat-down rain, the webs,
 // the wind vortex, the thunder ball and the ground rings; the battle's pop-up numbers, the trap
-// markers, the talismans and capture rings and the frying-pan strike.
+// markers, the talismans and capture rings and the frying-pan strike; the status clouds, the cures
+// and the revivals, the area healing, the cure healing, the light rain and the falling petals.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -48,6 +49,9 @@ const std::set<int> kBuilt = [] {
   for (int id : {95, 586, 640, 641, 642}) ids.insert(id);
   for (int id = 469; id <= 479; ++id) ids.insert(id);
   for (int id = 682; id <= 690; ++id) ids.insert(id);
+  for (int id : {29, 30, 31, 32, 33, 34, 37, 92, 94, 360, 361, 362, 363, 364, 365, 395, 397, 581}) ids.insert(id);
+  for (int id : {25, 27, 28, 317, 366, 367, 368, 369, 370, 371, 416, 417, 418, 616, 617}) ids.insert(id);
+  for (int id : {23, 89, 390, 392, 393}) ids.insert(id);
   return ids;
 }();
 
@@ -106,14 +110,24 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
+  // Id 92 plays its poison cloud before the effect of id 81; the dark spirals of 94 and 397 wait for
+  // their smoke, and 395's slash for its flashes.
+  EXPECT_EQ(Lines(text, "effect 92: SpawnEffect81 is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 94: SpawnSmokeColumnOverlay is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 397: SpawnSmokeColumnOverlay is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
+  // The cure healing of 89 and the light rain of 390 end in the single-target healing.
+  EXPECT_EQ(Lines(text, "effect 89: efEffect::CHealing is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 390: efEffect::CHealing is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 392: efEffect::CHealing is not built yet"), 1);
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
-    if (id != 394) {
+    if (id != 394 && id != 92 && id != 94 && id != 397 && id != 395 && id != 89 && id != 390 && id != 392) {
       EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
     }
-  // Every other id: one line; and the line of 394.
+  // Every other id: one line; and the lines of 394, 92, 94, 397, 395, 89, 390 and 392.
   EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
-            695 - 5 - static_cast<int>(kBuilt.size()) + 1);
+            695 - 5 - static_cast<int>(kBuilt.size()) + 8);
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

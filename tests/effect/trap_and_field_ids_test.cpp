@@ -11,21 +11,7 @@
 
 namespace {
 
-class TrapAndFieldIds : public effect_fixture::CatalogueEnv {
- protected:
-  // The registry holds only batchers, each counted live on its layer, and they hold no particle.
-  static void ExpectNothingLeft(int id) {
-    std::array<int, sorvane::effect::kEffectLayers> batchers{};
-    for (CEffect* e : sorvane::effect::registry().table) {
-      if (!e) continue;
-      EXPECT_NE(dynamic_cast<CVertexMgr*>(e), nullptr) << id;
-      ++batchers[static_cast<std::size_t>(e->layer)];
-    }
-    for (int layer = 0; layer < sorvane::effect::kEffectLayers; ++layer)
-      EXPECT_EQ(sorvane::effect::live_count(layer), batchers[static_cast<std::size_t>(layer)]) << id << " " << layer;
-    EXPECT_EQ(HeldEverywhere(), 0u) << id;
-  }
-};
+class TrapAndFieldIds : public effect_fixture::CatalogueEnv {};
 
 TEST_F(TrapAndFieldIds, EveryIdRunsToItsEndAndLeavesNothingBehind) {
   const double step = 1.0 / 30.0;

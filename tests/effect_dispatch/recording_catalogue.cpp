@@ -58,7 +58,7 @@ CEffect* SpawnEffect20(const D3DXVECTOR3& position, float scale, float value) {
   return recorded::record("SpawnEffect20", {arg(position), arg(scale), arg(value)});
 }
 CEffect* efEffect::NewCHealing(float scale, float value, const D3DXVECTOR3& position, float arg3, std::uint32_t colour,
-                               int arg5, int arg6) {
+                               int arg5, float arg6) {
   return recorded::record("efEffect::CHealing",
                           {arg(scale), arg(value), arg(position), arg(arg3), arg(colour), arg(arg5), arg(arg6)});
 }
@@ -649,8 +649,8 @@ CEffect* SpawnEffect390(const D3DXVECTOR3& position, float scale, float value) {
 CEffect* SpawnEffect391(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect391", {arg(position), arg(scale)});
 }
-CEffect* efEffect::NewCSakura(const D3DXVECTOR3& position, float scale, float value) {
-  return recorded::record("efEffect::CSakura", {arg(position), arg(scale), arg(value)});
+CEffect* SpawnEffect392(const D3DXVECTOR3& position, float scale, float value) {
+  return recorded::record("SpawnEffect392", {arg(position), arg(scale), arg(value)});
 }
 CEffect* SpawnEffect393(const D3DXVECTOR3& position, float scale, float value) {
   return recorded::record("SpawnEffect393", {arg(position), arg(scale), arg(value)});

@@ -180,12 +180,20 @@ CEffect* MakeRotateHit(const D3DXVECTOR3& position, float size, double duration,
 CEffect* SpawnBallStream(const D3DXVECTOR3& position, std::uint32_t colour, float scale, int arg3);
 CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3);
 
+// Pieces other catalogues build from: a smoke puff drifting up in a column (null when none was made),
+// and a three-flash sword stroke across the screen (the start delay its callers give their sparks).
+class CBillboard;
+CBillboard* SpawnSmokeColumnOverlay(const D3DXVECTOR3* position, std::uint32_t colour, float size, float spread,
+                                    int layer, double life, double start_age);
+double SpawnSlashFlashes(const D3DXVECTOR3& position, std::uint32_t first_colour, float size, float angle,
+                         std::uint32_t second_colour);
+
 namespace efEffect {
 
 CEffect* NewCDownHitEx(float scale, const D3DXVECTOR3& position);
 CEffect* NewCFireStorm(float arg0, const D3DXVECTOR3& position);
 CEffect* NewCHealing(float scale, float value, const D3DXVECTOR3& position, float arg3, std::uint32_t colour, int arg5,
-                     int arg6);
+                     float burst_size);
 CEffect* NewCHoumeizan(float scale, const D3DXVECTOR3& position);
 CEffect* NewCLindelSkill7(float scale, const D3DXVECTOR3& position, int arg2, float arg3);
 CEffect* NewCMoveFire(float scale, const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t colour,

@@ -98,6 +98,7 @@ CEffect* SpawnEffect387(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect388(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect390(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect391(const D3DXVECTOR3& position, float scale);
+CEffect* SpawnEffect392(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect393(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect394(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect395(const D3DXVECTOR3& position, float scale);
@@ -199,6 +200,10 @@ CEffect* SpawnEffect687(const D3DXVECTOR3& position, int value, bool flag);
 CEffect* SpawnEffect688(const D3DXVECTOR3& position, int value, bool flag);
 CEffect* SpawnEffect690(const D3DXVECTOR3& position, int value, bool flag);
 
+// Thirty light balls rising from a disc of radius `size`, brightening from 0.6 of the colour's alpha
+// to the colour; also a piece of other factories.
+void SpawnBallShower(const D3DXVECTOR3& position, std::uint32_t colour, float size, double delay);
+
 namespace efEffect {
 
 CEffect* NewCCureBadStatus(float scale, const D3DXVECTOR3& position, std::uint32_t colour, int arg3);
@@ -208,7 +213,6 @@ CEffect* NewCFlowerLight(float scale, const D3DXVECTOR3& position);
 CEffect* NewCMorningShot(int arg0, const D3DXVECTOR3& position);
 CEffect* NewCReppa(float scale, int arg1, const D3DXVECTOR3& position);
 CEffect* NewCRevival(float scale1, const D3DXVECTOR3& position, int value, float scale2, int arg4);
-CEffect* NewCSakura(const D3DXVECTOR3& position, float scale, float value);
 CEffect* NewCSetTrap(float scale, const D3DXVECTOR3& position);
 CEffect* NewCTempest(float scale, const D3DXVECTOR3& position);
 CEffect* NewCWorldEnd(float arg0, const D3DXVECTOR3& position, std::uint32_t colour1, std::uint32_t colour2);

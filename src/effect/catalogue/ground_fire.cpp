@@ -41,11 +41,11 @@ CEffect* pre_run(const D3DXVECTOR3& position, float s, float height, std::uint32
   if (!sorvane::effect::catalogue::finite_request(position, s)) return nullptr;
   auto* fire = new (std::nothrow) efEffect::CGroundFire(position, s, height, colour, flame);
   if (!fire) return nullptr;
-  constexpr double h = 1.0 / 60.0;
+  constexpr double kFrame = 1.0 / 60.0;
   for (int i = 0; i < steps; ++i) {
-    fire->time += h;
-    fire->spawn_age = static_cast<float>(ahead - i * h);
-    fire->Update(h);
+    fire->time += kFrame;
+    fire->spawn_age = static_cast<float>(ahead - i * kFrame);
+    fire->Update(kFrame);
   }
   fire->spawn_age = 0.0f;
   return fire;

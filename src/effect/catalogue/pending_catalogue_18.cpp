@@ -2,6 +2,14 @@
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/effect_dispatcher.h"
 
+CBillboard* SpawnSmokeColumnOverlay(const D3DXVECTOR3*, std::uint32_t, float, float, int, double, double) {
+  sorvane::effect::pending_effect("SpawnSmokeColumnOverlay");
+  return nullptr;
+}
+double SpawnSlashFlashes(const D3DXVECTOR3&, std::uint32_t, float, float, std::uint32_t) {
+  sorvane::effect::pending_effect("SpawnSlashFlashes");
+  return 0.025;
+}
 CEffect* SpawnEffect1(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect1"); }
 CEffect* SpawnEffect7(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect7"); }
 CEffect* SpawnEffect8(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect8"); }
@@ -217,7 +225,7 @@ CEffect* efEffect::NewCDownHitEx(float, const D3DXVECTOR3&) {
 CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CFireStorm");
 }
-CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uint32_t, int, int) {
+CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uint32_t, int, float) {
   return sorvane::effect::pending_effect("efEffect::CHealing");
 }
 CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {

@@ -15,18 +15,6 @@ CEffect* SpawnEffect17(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect19(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect19");
 }
-CEffect* SpawnEffect20(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect20"); }
-CEffect* SpawnEffect22(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect22"); }
-CEffect* SpawnEffect23(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect23"); }
-CEffect* SpawnEffect24(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect24"); }
-CEffect* SpawnEffect27(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect27"); }
-CEffect* SpawnEffect28(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect28"); }
-CEffect* SpawnEffect29(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect29"); }
-CEffect* SpawnEffect30(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect30"); }
-CEffect* SpawnEffect31(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect31"); }
-CEffect* SpawnEffect32(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect32"); }
-CEffect* SpawnEffect34(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect34"); }
-CEffect* SpawnEffect37(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect37"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -69,8 +57,6 @@ CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
 CEffect* SpawnEffect88(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect88"); }
-CEffect* SpawnEffect89(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect89"); }
-CEffect* SpawnEffect94(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect94"); }
 CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
 CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
 CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
@@ -99,14 +85,7 @@ CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t)
 CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect345"); }
 CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
 CEffect* SpawnEffect347(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect347"); }
-CEffect* SpawnEffect363(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect363"); }
-CEffect* SpawnEffect364(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect364"); }
-CEffect* SpawnEffect365(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect365"); }
 CEffect* SpawnEffect387(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect387"); }
-CEffect* SpawnEffect390(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect390"); }
-CEffect* SpawnEffect393(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect393"); }
-CEffect* SpawnEffect395(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect395"); }
-CEffect* SpawnEffect397(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect397"); }
 CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect400");
 }
@@ -173,7 +152,6 @@ CEffect* SpawnEffect554(const D3DXVECTOR3&, bool, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect554");
 }
 CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
-CEffect* SpawnEffect581(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect581"); }
 CEffect* SpawnEffect583(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect583"); }
 CEffect* SpawnEffect584(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect584"); }
 CEffect* SpawnEffect592(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect592"); }
@@ -181,7 +159,6 @@ CEffect* SpawnEffect593(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect594(const D3DXVECTOR3&, int, float, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect594");
 }
-CEffect* SpawnEffect601(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect601"); }
 CEffect* SpawnEffect605(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect605"); }
 CEffect* SpawnEffect614(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect614"); }
 CEffect* SpawnEffect618(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect618"); }
@@ -199,24 +176,12 @@ CEffect* SpawnEffect658(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect662(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect662"); }
 CEffect* SpawnEffect665(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect665"); }
 CEffect* SpawnEffect667(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect667"); }
-CEffect* SpawnEffect676(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect676"); }
-CEffect* SpawnEffect677(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect677"); }
-CEffect* SpawnEffect678(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect678"); }
 
-CEffect* efEffect::NewCCureBadStatus(float, const D3DXVECTOR3&, std::uint32_t, int) {
-  return sorvane::effect::pending_effect("efEffect::CCureBadStatus");
-}
 CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCurseRain");
 }
 CEffect* efEffect::NewCReppa(float, int, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CReppa");
-}
-CEffect* efEffect::NewCRevival(float, const D3DXVECTOR3&, int, float, int) {
-  return sorvane::effect::pending_effect("efEffect::CRevival");
-}
-CEffect* efEffect::NewCSakura(const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("efEffect::CSakura");
 }
 CEffect* efEffect::NewCTempest(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CTempest");

@@ -23,4 +23,11 @@ std::int64_t bounded_count(double value, std::int64_t limit, const char* what) {
   return made;
 }
 
+float finite_or_zero(float value, const char* what) {
+  if (std::isfinite(value)) return value;
+  DebugPrintf("effect %d: %s %g that is not a finite number counts 0", dispatching_id(), what,
+              static_cast<double>(value));
+  return 0.0f;
+}
+
 }  // namespace sorvane::effect::catalogue

@@ -14,5 +14,7 @@ bool finite_request(const D3DXVECTOR3& position, float scale);
 // The count `value` asks for, truncated toward zero: 0 for NaN or below 0, at most `limit`. A count
 // that is NaN, infinite or beyond the limit logs one line naming `what`.
 std::int64_t bounded_count(double value, std::int64_t limit, const char* what);
+// The value, or 0 with one line naming `what` when it is NaN or infinite.
+float finite_or_zero(float value, const char* what);
 
 }  // namespace sorvane::effect::catalogue

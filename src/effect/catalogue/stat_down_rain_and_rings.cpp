@@ -87,10 +87,10 @@ float ease_tail_ramp(double x) { return x < 0.65 ? 0.0f : static_cast<float>((x 
 float ease_delayed_ramp(double x) { return x < 0.3 ? 0.0f : static_cast<float>((x - 0.3) / 0.7); }
 
 float ease_pulse_settle(double x) {
-  constexpr double pi = 3.14159265358979323846;
+  constexpr double kPi = 3.14159265358979323846;
   if (x < 0.2) return 0.0f;
-  if (x < 0.6) return static_cast<float>(std::sin(pi * (x - 0.2) / 0.4));
-  if (x < 0.8) return static_cast<float>(std::sin(pi / 2.0 * (x - 0.6) / 0.2));
+  if (x < 0.6) return static_cast<float>(std::sin(kPi * (x - 0.2) / 0.4));
+  if (x < 0.8) return static_cast<float>(std::sin(kPi / 2.0 * (x - 0.6) / 0.2));
   return 1.0f;
 }
 
