@@ -52,13 +52,51 @@ TEST(FontShared, OneDescriptionOneGlyphObject) {
   EXPECT_EQ(again.x, image.x);
   EXPECT_EQ(again.y, image.y);
 
-  // The glyph object lives while a font uses it; afterwards the description makes a new one.
+  // The glyph object lives while a font uses it, and is kept a while after its last font is released.
   D3DFont::SSharedObject* first = a->Shared();
   EXPECT_EQ(a->Release(), 0u);
   EXPECT_EQ(b->Shared(), first);
   EXPECT_EQ(b->Release(), 0u);
   other->Release();
   weight->Release();
+}
+
+TEST(FontShared, ReleasedGlyphObjectIsTakenBackByTheNextFontOfItsDescriptionAndPageSize) {
+  const D3DFontDesc desc = Desc(u"メイリオ", 23);
+  D3DFont* font = nullptr;
+  ASSERT_EQ(CreateD3DFont(&font, &desc, 0), S_OK);
+  D3DFont::SSharedObject* first = font->Shared();
+  const sorvane::font::GlyphImage image = first->Image(U'い');
+  ASSERT_GE(image.page, 0);
+  const std::size_t pages = first->Pages().Count();
+  EXPECT_EQ(font->Release(), 0u);
+
+  // Opened again: the same object, its picture where it was, no page added.
+  ASSERT_EQ(CreateD3DFont(&font, &desc, 0), S_OK);
+  ASSERT_EQ(font->Shared(), first);
+  const sorvane::font::GlyphImage again = font->Shared()->Image(U'い');
+  EXPECT_EQ(again.page, image.page);
+  EXPECT_EQ(again.x, image.x);
+  EXPECT_EQ(again.y, image.y);
+  EXPECT_EQ(font->Shared()->Pages().Count(), pages);
+  EXPECT_EQ(font->Release(), 0u);
+
+  // Another page size makes a fresh object with pages of that size.
+  ASSERT_EQ(CreateD3DFont(&font, &desc, 1024), S_OK);
+  EXPECT_EQ(font->Shared()->Pages().PageSize(), 1024);
+  EXPECT_EQ(font->Shared()->Pages().Count(), 0u);
+  font->Release();
+
+  // Many other descriptions released after it push it out: the next font starts with empty pages.
+  for (int height = 60; height < 80; ++height) {
+    const D3DFontDesc other = Desc(u"メイリオ", height);
+    D3DFont* made = nullptr;
+    ASSERT_EQ(CreateD3DFont(&made, &other, 0), S_OK);
+    made->Release();
+  }
+  ASSERT_EQ(CreateD3DFont(&font, &desc, 1024), S_OK);
+  EXPECT_EQ(font->Shared()->Pages().Count(), 0u);
+  font->Release();
 }
 
 TEST(FontShared, CreationRefusesBadArguments) {

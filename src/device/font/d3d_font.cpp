@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <map>
 #include <vector>
 
@@ -19,11 +20,31 @@ namespace {
 
 constexpr int kDefaultPageSize = 512;
 constexpr int kMaxPageSize = 4096;
+// Glyph objects no font uses any more that are kept for fonts made again from their description
+// (a screen closed and opened again draws from its pictures, pages and textures at once).
+constexpr std::size_t kRetainedObjects = 16;
 
 // Live glyph objects by description, and the live fonts (both under the font lock).
 std::map<sorvane::font::DescriptionKey, std::weak_ptr<D3DFont::SSharedObject>>& SharedObjects() {
   static std::map<sorvane::font::DescriptionKey, std::weak_ptr<D3DFont::SSharedObject>> objects;
   return objects;
+}
+
+// The kept glyph objects, the latest released last (under the font lock). Never destroyed: their
+// faces outlive the font library's statics at program end.
+std::deque<std::shared_ptr<D3DFont::SSharedObject>>& RetainedObjects() {
+  static auto* retained = new std::deque<std::shared_ptr<D3DFont::SSharedObject>>();
+  return *retained;
+}
+
+// Takes a kept object out of the list: a font uses it again, or it is dropped. False when not kept.
+bool TakeRetained(const D3DFont::SSharedObject* object) {
+  auto& retained = RetainedObjects();
+  const auto it =
+      std::find_if(retained.begin(), retained.end(), [&](const auto& kept) { return kept.get() == object; });
+  if (it == retained.end()) return false;
+  retained.erase(it);
+  return true;
 }
 
 std::vector<D3DFont*>& FontList() {
@@ -48,14 +69,20 @@ std::shared_ptr<D3DFont::SSharedObject> D3DFont::SSharedObject::Get(const D3DFon
   const sorvane::font::DescriptionKey key = sorvane::font::EncodeDescription(desc);
   auto& objects = SharedObjects();
   if (auto it = objects.find(key); it != objects.end()) {
-    if (auto live = it->second.lock()) return live;
+    if (auto live = it->second.lock()) {
+      // A kept object serves a font asking for the same page size; for another it makes way.
+      if (!TakeRetained(live.get()) || live->asked_page_size_ == page_size) return live;
+      live.reset();
+    }
   }
+  const int asked_page_size = page_size;
   auto raster = sorvane::font::GlyphRasterizer::Open(desc);
   if (raster == nullptr) return nullptr;
   // A page holds at least a few glyphs of the largest sizes.
   const float needed = 2.0f * std::max(raster->Metrics().cell_height, raster->Metrics().nominal_size * 1.5f);
   while (static_cast<float>(page_size) < needed && page_size < kMaxPageSize) page_size *= 2;
   std::shared_ptr<SSharedObject> made(new SSharedObject(desc, page_size, std::move(raster)));
+  made->asked_page_size_ = asked_page_size;
   objects[key] = made;
   return made;
 }
@@ -121,6 +148,11 @@ D3DFont::~D3DFont() {
   auto& list = FontList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
   user_icon.reset();
+  if (shared_.use_count() == 1) {  // the last font of its description: keep its glyph object a while
+    auto& retained = RetainedObjects();
+    retained.push_back(std::move(shared_));
+    if (retained.size() > kRetainedObjects) retained.pop_front();
+  }
   shared_.reset();
 }
 

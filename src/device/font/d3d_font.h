@@ -32,6 +32,8 @@ class D3DFont : public CountedObject<counted::CountUnderLock<sorvane::font::Font
   class SSharedObject final : public sorvane::font::GlyphSource {
    public:
     // The object of that description, made when no live font uses it yet. Null when no face exists.
+    // Objects are kept a while after their last font is released (the 16 most recently released): a font made again
+    // from such a description and page size takes it back with its pictures and pages.
     static std::shared_ptr<SSharedObject> Get(const D3DFontDesc& desc, int page_size);
     ~SSharedObject() override;
 
@@ -61,6 +63,7 @@ class D3DFont : public CountedObject<counted::CountUnderLock<sorvane::font::Font
     sorvane::font::GlyphPages pages_;
     std::unordered_map<char32_t, float> advances_;
     std::unordered_map<char32_t, sorvane::font::GlyphImage> images_;
+    int asked_page_size_ = 0;  // the page size asked for before growing for large glyphs
   };
 
   // Draws a run once per offset at (x, y) + offset (no offsets: once at (x, y)) with the font's glyph
