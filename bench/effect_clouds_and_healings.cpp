@@ -1,0 +1,73 @@
+// The heaviest status and healing scene, on the null backend: 20 dark poison clouds of id 581 and 20
+// area healings with their falling petals of id 393, all playing at once. Each run builds the scene
+// afresh (untimed), then times 12 frames of update and draw; the figure to reach is 4 ms of CPU a frame
+// ("frame_time"). The pictures are the built sample game's, as the battle finds them.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "app/files/file_roots.h"
+#include "core/random/xorshift.h"
+#include "effect/effect_command.h"
+#include "effect/effect_registry.h"
+#include "effect/effect_runtime.h"
+#include "effect/effect_services.h"
+#include "effect_scene.h"
+
+namespace {
+
+constexpr double kStep = 1.0 / 60.0;
+constexpr int kTimedFrames = 12;
+
+void draw_frame() {
+  UpdateAllEffects(kStep);
+  for (int layer : {2, 3, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
+}
+
+void clouds_and_healings_scene() {
+  ClearAllEffects();
+  sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4);
+  EffectCommand c;
+  c.scale = 1.0f;
+  for (int id : {581, 393})
+    for (int i = 0; i < 20; ++i) {
+      c.id = id;
+      const float row = id == 581 ? -10.0f : 10.0f;
+      c.position = D3DXVECTOR3(static_cast<float>(i % 5) * 8.0f - 16.0f, 0.0f, row + static_cast<float>(i / 5) * 4.0f);
+      CreateEffectFromCommand(c);
+    }
+  // Both reach their fullest a moment in: the clouds have begun to puff, the petals to fall.
+  for (int frame = 0; frame < 30; ++frame) UpdateAllEffects(kStep);
+}
+
+}  // namespace
+
+static void BM_TwentyPoisonCloudsAndTwentyPetalHealings(benchmark::State& state) {
+  D3DApplication app;
+  if (!bench::OpenEffectView(app, D3DXVECTOR3(0, 30, -80), D3DXVECTOR3(0, 10, 0))) {
+    state.SkipWithError("no null device");
+    return;
+  }
+  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
+  StartEffects();
+  double billboards = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    clouds_and_healings_scene();
+    billboards += static_cast<double>(bench::LiveBillboards());
+    state.ResumeTiming();
+    for (int frame = 0; frame < kTimedFrames; ++frame) draw_frame();
+  }
+  state.counters["billboards_at_start"] = billboards / static_cast<double>(state.iterations());
+  state.counters["frame_time"] =
+      benchmark::Counter(static_cast<double>(kTimedFrames) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  StopEffects();
+}
+BENCHMARK(BM_TwentyPoisonCloudsAndTwentyPetalHealings)
+    ->Iterations(10)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
