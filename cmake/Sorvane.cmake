@@ -75,13 +75,18 @@ function(sorvane_test folder)
   gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} ${cost} ${budget} DISCOVERY_TIMEOUT 60)
 endfunction()
 
-# sorvane_bench(<name> LIBS ...): a Google Benchmark program from bench/<name>.cpp.
+# sorvane_bench(<name> [GAME_CONTENT] LIBS ...): a Google Benchmark program from bench/<name>.cpp.
+# GAME_CONTENT: it reads the built sample game, found through SORVANE_BINARY_DIR.
 function(sorvane_bench name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GAME_CONTENT" "" "LIBS" ${ARGN})
   if(NOT TARGET benchmark::benchmark)
     return()
   endif()
   add_executable(bench_${name} ${PROJECT_SOURCE_DIR}/bench/${name}.cpp)
   target_link_libraries(bench_${name} PRIVATE ${ARG_LIBS} benchmark::benchmark)
   target_include_directories(bench_${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  if(ARG_GAME_CONTENT)
+    add_dependencies(bench_${name} game_content)
+    target_compile_definitions(bench_${name} PRIVATE SORVANE_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  endif()
 endfunction()
