@@ -52,8 +52,6 @@ CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
 CEffect* SpawnEffect159(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect159"); }
 CEffect* SpawnEffect175(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect175"); }
 CEffect* SpawnEffect176(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect176"); }
-CEffect* SpawnEffect178(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect178"); }
-CEffect* SpawnEffect179(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect179"); }
 CEffect* SpawnEffect180(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect180"); }
 CEffect* SpawnEffect181(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect181"); }
 CEffect* SpawnEffect182(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect182"); }
@@ -106,7 +104,6 @@ CEffect* SpawnEffect308(const D3DXVECTOR3&, bool, float, float, float, float, fl
 CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect315");
 }
-CEffect* SpawnEffect331(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect331"); }
 CEffect* SpawnEffect333(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect333"); }
 CEffect* SpawnEffect334(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect334"); }
 CEffect* SpawnEffect335(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect335"); }
