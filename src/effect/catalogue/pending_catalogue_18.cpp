@@ -33,9 +33,7 @@ CEffect* SpawnEffect90(const D3DXVECTOR3&, float, int, const D3DXVECTOR3&) {
 CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
 CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
 CEffect* SpawnEffect130(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect130"); }
-CEffect* SpawnEffect131(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect131"); }
 CEffect* SpawnEffect132(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect132"); }
-CEffect* SpawnEffect133(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect133"); }
 CEffect* SpawnEffect134(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect134"); }
 CEffect* SpawnEffect135(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect135"); }
 CEffect* SpawnEffect136(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect136"); }
@@ -45,7 +43,6 @@ CEffect* SpawnEffect141(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect144(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect144"); }
 CEffect* SpawnEffect151(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect151"); }
 CEffect* SpawnEffect155(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect155"); }
-CEffect* SpawnEffect156(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect156"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");
 }
@@ -165,7 +162,6 @@ CEffect* SpawnEffect576(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect577(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect577"); }
 CEffect* SpawnEffect578(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect578"); }
 CEffect* SpawnEffect580(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect580"); }
-CEffect* SpawnEffect587(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect587"); }
 CEffect* SpawnEffect588(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect588"); }
 CEffect* SpawnEffect598(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect598"); }
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
@@ -174,7 +170,6 @@ CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect612(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect612"); }
 CEffect* SpawnEffect613(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect613"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
-CEffect* SpawnEffect637(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect637"); }
 CEffect* SpawnEffect638(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect638"); }
 CEffect* SpawnEffect639(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect639"); }
 CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
