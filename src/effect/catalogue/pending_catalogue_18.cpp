@@ -32,16 +32,10 @@ CEffect* SpawnEffect90(const D3DXVECTOR3&, float, int, const D3DXVECTOR3&) {
 }
 CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
 CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
-CEffect* SpawnEffect130(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect130"); }
-CEffect* SpawnEffect132(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect132"); }
-CEffect* SpawnEffect134(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect134"); }
-CEffect* SpawnEffect135(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect135"); }
-CEffect* SpawnEffect136(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect136"); }
 CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
 CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
 CEffect* SpawnEffect141(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect141"); }
 CEffect* SpawnEffect144(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect144"); }
-CEffect* SpawnEffect151(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect151"); }
 CEffect* SpawnEffect155(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect155"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");
