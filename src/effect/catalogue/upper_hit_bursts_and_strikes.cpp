@@ -64,9 +64,9 @@ void late_smoke(const D3DXVECTOR3& at, float radius) {
 // Twelve white sparks, each started a random part of `spread` late. The burst sets shoot from beside
 // the raised centre at an angle of side × degrees, shorter the larger the angle; the dash set flies
 // sideways from a disc standing across the dash, behind a big user.
-enum class spark_set_t { burst, dash };
+enum class spark_set_t { kBurst, kDash };
 void white_sparks(const strike_t& k, spark_set_t set, float degrees) {
-  const bool dash = set == spark_set_t::dash;
+  const bool dash = set == spark_set_t::kDash;
   const float angle = dash ? k.side * kPi / 2.0f : k.side * degrees * kPi / 180.0f;
   const D3DXVECTOR3 c = k.p + D3DXVECTOR3(0.0f, 0.3f, 0.0f);
   const float behind = -2.0f * std::max(k.s - 4.0f, 0.0f) * k.side;
@@ -94,7 +94,7 @@ void impact_burst(const strike_t& k, float degrees, bool smoke) {
   SpawnShockRing(c, 0x506464C8u, 3.0f * k.s, 0x64C85032u, 1.0f, 0.4);
   if (CEffectModel* late = SpawnShockRing(c, 0x506464C8u, 3.0f * k.s, 0x64C85032u, 1.0f, 0.4)) late->time = -0.07;
   if (smoke) late_smoke(c + D3DXVECTOR3(0.0f, 0.125f * k.s, 0.0f), 0.8f * k.s);
-  white_sparks(k, spark_set_t::burst, degrees);
+  white_sparks(k, spark_set_t::kBurst, degrees);
   cues({"ef061", "ef933"});
 }
 
@@ -105,7 +105,7 @@ void ground_dash(const strike_t& k) {
     const auto f = static_cast<float>(i);
     late_smoke(k.p + D3DXVECTOR3(0.6f * f * k.side * e, 0.05f * e * f - 2.0f, 0.0f), (0.7f - 0.1f * f) * e);
   }
-  white_sparks(k, spark_set_t::dash, 0.0f);
+  white_sparks(k, spark_set_t::kDash, 0.0f);
   cues({"ef061", "ef933"});
 }
 
