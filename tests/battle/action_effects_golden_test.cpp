@@ -4,8 +4,10 @@
 // whose entry runs its effect from the user to two hit targets, the farther copy muted
 // (spell_effects.txt), and the basic attack (motion 0x23000001), whose hit marks spark at a plainly
 // and a critically hit target (plain_attack_effects.txt) and whose mark at a lone target that
-// defended is the ice burst (defended_attack_effects.txt). Each golden holds the timing record and
-// the effect commands with the time each was made.
+// defended is the ice burst (defended_attack_effects.txt), and the stronger enemy 0x01000101's own
+// basic attack, whose blow sets off the upper hit 587 at each struck target
+// (stout_attack_effects.txt). Each golden holds the timing record and the effect commands with the
+// time each was made.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -83,6 +85,7 @@ class action_effects_golden_t : public battle_test::motion_test_t {
 class SpellEffectsGolden : public action_effects_golden_t {};
 class PlainAttackEffectsGolden : public action_effects_golden_t {};
 class DefendedAttackEffectsGolden : public action_effects_golden_t {};
+class StoutAttackEffectsGolden : public action_effects_golden_t {};
 
 TEST_F(SpellEffectsGolden, TheSpellRunsItsEntryToEachHitTarget) {
   auto& caster = *unit_at(3, 3, battle_test::small_kind, 0x1, 2);
@@ -117,6 +120,21 @@ TEST_F(DefendedAttackEffectsGolden, ALoneDefendedTargetIsMarkedWithTheIceBurst) 
   ui.singly_effects = true;
   play_sample(0x23000001);
   battle_test::expect_text_golden("defended_attack_effects.txt", out.str());
+}
+
+TEST_F(StoutAttackEffectsGolden, TheStrongerEnemysBlowSetsOffTheUpperHitAtTheStruckTarget) {
+  constexpr std::int32_t stout = 0x01000101;
+  add_unit(data_test::unit(stout, 2).set<std::int32_t>(16, 1));
+  auto& enemy = *unit_at(3, 3, stout, 0x100, 2);
+  auto& struck = *unit_at(4, 3, battle_test::small_kind, 0x1);
+  auto& missed = *unit_at(3, 4, battle_test::small_kind, 0x1);
+  action_of(enemy);
+  target(struck, 2);
+  target(missed, 1);
+  ui.singly_effects = true;
+  play_sample(0x23000001);
+  EXPECT_NE(out.str().find("id 587"), std::string::npos) << out.str();
+  battle_test::expect_text_golden("stout_attack_effects.txt", out.str());
 }
 
 }  // namespace action_effects_golden_tests

@@ -25,7 +25,8 @@ namespace {
 // web trap and its bursts, the ground fire and smoke, the flower light, the stat-down rain, the webs,
 // the wind vortex, the thunder ball and the ground rings; the battle's pop-up numbers, the trap
 // markers, the talismans and capture rings and the frying-pan strike; the status clouds, the cures
-// and the revivals, the area healing, the cure healing, the light rain and the falling petals.
+// and the revivals, the area healing, the cure healing, the light rain and the falling petals; the
+// combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -52,6 +53,11 @@ const std::set<int> kBuilt = [] {
   for (int id : {29, 30, 31, 32, 33, 34, 37, 92, 94, 360, 361, 362, 363, 364, 365, 395, 397, 581}) ids.insert(id);
   for (int id : {25, 27, 28, 317, 366, 367, 368, 369, 370, 371, 416, 417, 418, 616, 617}) ids.insert(id);
   for (int id : {23, 89, 390, 392, 393}) ids.insert(id);
+  for (int id : {41, 42, 43, 44, 45, 85, 86, 148, 156, 178, 179, 331, 372, 458, 460, 587, 637, 638, 639, 653})
+    ids.insert(id);
+  for (int id = 130; id <= 136; ++id) ids.insert(id);
+  for (int id = 150; id <= 153; ++id) ids.insert(id);
+  for (int id = 350; id <= 354; ++id) ids.insert(id);
   return ids;
 }();
 
@@ -62,6 +68,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {278, 282, 283, 402}) ids.insert(id);
   for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
   for (int id = 469; id <= 479; ++id) ids.insert(id);
+  for (int id : {131, 133, 136, 153, 156, 372, 653}) ids.insert(id);
   return ids;
 }();
 

@@ -1,6 +1,7 @@
 // Wind and fire drawn on the gl backend through the effect layers, with the shared random stream
-// seeded and a fixed frame step: a tornado half built, the big flame wall of id 143, a fire burst just
-// after it bursts and the fire rain of id 382 at its first blasts. Each picture is a golden.
+// seeded and a fixed frame step: a tornado half built, the big flame wall of id 143 with its rising
+// auras, a fire burst just after it bursts and the fire rain of id 382 at its first blasts. Each
+// picture is a golden.
 #include <cmath>
 
 #include "render/effect_scene_render_support.h"
@@ -21,8 +22,9 @@ class EffectWindAndFireRenderTest : public EffectSceneRenderTest {
   void SetUp() override {
     EffectSceneRenderTest::SetUp();
     if (HasFatalFailure()) return;
-    WritePictures({"ball_02", "ball_03", "ball_05", "shine_00", "smoke", "smoke_00", "stone_01", "explo_00"},
-                  EffectSceneGlow);
+    WritePictures(
+        {"ball_02", "ball_03", "ball_05", "shine_00", "smoke", "smoke_00", "stone_01", "explo_00", "effect09"},
+        EffectSceneGlow);
     WritePictures({"circle_01", "circle_02", "circle_10", "circle_11", "cross_01"}, EffectSceneRing);
     WritePictures({"wind_00", "wind_03"}, EffectSceneSwirl);
     WritePicture("bmp/effect/explo_16.png", 64, 64, FireCells);

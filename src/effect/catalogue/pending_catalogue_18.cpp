@@ -14,7 +14,6 @@ CEffect* SpawnEffect1(const D3DXVECTOR3&, float) { return sorvane::effect::pendi
 CEffect* SpawnEffect7(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect7"); }
 CEffect* SpawnEffect8(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect8"); }
 CEffect* SpawnEffect26(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect26"); }
-CEffect* SpawnEffect45(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect45"); }
 CEffect* SpawnEffect60(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect60"); }
 CEffect* SpawnEffect61(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect61"); }
 CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
@@ -32,28 +31,17 @@ CEffect* SpawnEffect90(const D3DXVECTOR3&, float, int, const D3DXVECTOR3&) {
 }
 CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
 CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
-CEffect* SpawnEffect130(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect130"); }
-CEffect* SpawnEffect131(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect131"); }
-CEffect* SpawnEffect132(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect132"); }
-CEffect* SpawnEffect133(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect133"); }
-CEffect* SpawnEffect134(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect134"); }
-CEffect* SpawnEffect135(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect135"); }
-CEffect* SpawnEffect136(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect136"); }
 CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
 CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
 CEffect* SpawnEffect141(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect141"); }
 CEffect* SpawnEffect144(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect144"); }
-CEffect* SpawnEffect151(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect151"); }
 CEffect* SpawnEffect155(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect155"); }
-CEffect* SpawnEffect156(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect156"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");
 }
 CEffect* SpawnEffect159(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect159"); }
 CEffect* SpawnEffect175(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect175"); }
 CEffect* SpawnEffect176(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect176"); }
-CEffect* SpawnEffect178(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect178"); }
-CEffect* SpawnEffect179(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect179"); }
 CEffect* SpawnEffect180(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect180"); }
 CEffect* SpawnEffect181(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect181"); }
 CEffect* SpawnEffect182(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect182"); }
@@ -106,16 +94,9 @@ CEffect* SpawnEffect308(const D3DXVECTOR3&, bool, float, float, float, float, fl
 CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect315");
 }
-CEffect* SpawnEffect331(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect331"); }
 CEffect* SpawnEffect333(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect333"); }
 CEffect* SpawnEffect334(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect334"); }
 CEffect* SpawnEffect335(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect335"); }
-CEffect* SpawnEffect350(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect350"); }
-CEffect* SpawnEffect351(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect351"); }
-CEffect* SpawnEffect352(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect352"); }
-CEffect* SpawnEffect353(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect353"); }
-CEffect* SpawnEffect354(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect354"); }
-CEffect* SpawnEffect372(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect372"); }
 CEffect* SpawnEffect385(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect385"); }
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
 CEffect* SpawnEffect406(int, int, float, int, int) { return sorvane::effect::pending_effect("SpawnEffect406"); }
@@ -123,8 +104,6 @@ CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
 CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect451"); }
 CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect452"); }
-CEffect* SpawnEffect458(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect458"); }
-CEffect* SpawnEffect460(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect460"); }
 CEffect* SpawnEffect463(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect463"); }
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
 CEffect* SpawnEffect467(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect467"); }
@@ -168,7 +147,6 @@ CEffect* SpawnEffect576(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect577(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect577"); }
 CEffect* SpawnEffect578(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect578"); }
 CEffect* SpawnEffect580(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect580"); }
-CEffect* SpawnEffect587(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect587"); }
 CEffect* SpawnEffect588(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect588"); }
 CEffect* SpawnEffect598(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect598"); }
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
@@ -177,9 +155,6 @@ CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect612(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect612"); }
 CEffect* SpawnEffect613(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect613"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
-CEffect* SpawnEffect637(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect637"); }
-CEffect* SpawnEffect638(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect638"); }
-CEffect* SpawnEffect639(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect639"); }
 CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect644");
 }
@@ -190,7 +165,6 @@ CEffect* SpawnEffect646(const D3DXVECTOR3&, float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("SpawnEffect646");
 }
 CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
-CEffect* SpawnEffect653(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect653"); }
 CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect655");
 }
@@ -239,7 +213,4 @@ CEffect* efEffect::NewCMoveFire(float, const D3DXVECTOR3&, const D3DXVECTOR3&, s
 }
 CEffect* efEffect::NewCSwordSkill(float, float, const D3DXVECTOR3&, float, int) {
   return sorvane::effect::pending_effect("efEffect::CSwordSkill");
-}
-CEffect* efEffect::NewCUpper(float, const D3DXVECTOR3&, std::uint32_t, float, bool, int) {
-  return sorvane::effect::pending_effect("efEffect::CUpper");
 }

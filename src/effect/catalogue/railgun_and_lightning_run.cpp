@@ -22,16 +22,6 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-// A running bolt from start over middle to end, drawn over everything, its clock started `delay` late.
-void spawn_run(const char* texture, const D3DXVECTOR3& start, const D3DXVECTOR3& middle, const D3DXVECTOR3& end,
-               float width, float jitter, int segments, double life, float tail, double delay) {
-  auto* run = new (std::nothrow) CLightningRun();
-  if (!run) return;
-  run->Init(texture, start, middle, end, width, jitter, segments, life, tail);
-  run->depth_test = false;
-  run->time = -delay;
-}
-
 // The bolts' segment count from the scale: trunc(3·s), saturated.
 int run_segments(float s) { return saturating_cast<int>(3.0 * s); }
 
@@ -46,6 +36,17 @@ void add_widened_rect(const CBillboard* area, std::vector<float>* rects) {
 }
 
 }  // namespace
+
+CLightningRun* spawn_running_bolt(const char* texture, const D3DXVECTOR3& start, const D3DXVECTOR3& middle,
+                                  const D3DXVECTOR3& end, float width, float jitter, int segments, double life,
+                                  float tail, double delay) {
+  auto* run = new (std::nothrow) CLightningRun();
+  if (!run) return nullptr;
+  run->Init(texture, start, middle, end, width, jitter, segments, life, tail);
+  run->depth_test = false;
+  run->time = -delay;
+  return run;
+}
 
 namespace efEffect {
 
@@ -142,7 +143,8 @@ CLightningVolt::CLightningVolt(const D3DXVECTOR3& p, float a, bool register_now,
   }
   const int segments = saturating_cast<int>(l) / 2;
   for (int i = 0; i < 3; ++i)
-    spawn_run("thunder_04", p, m, e, (i == 0 ? 0.35f : 0.15f) * a, 0.9f * a, segments, 0.02 * l, 0.1f * l, 0.0);
+    spawn_running_bolt("thunder_04", p, m, e, (i == 0 ? 0.35f : 0.15f) * a, 0.9f * a, segments, 0.02 * l, 0.1f * l,
+                       0.0);
   PlayEffectSound("ef153", 100, 0.0);
   PlayEffectSound("ef931", 100, 0.0);
 }
@@ -174,8 +176,8 @@ CEffect* SpawnEffect104(const EffectCommand& command) {
       for (const float sigma : {-1.0f, 1.0f}) {
         const float dist = s * (4.0f + 2.0f * u());
         const D3DXVECTOR3 e = p + dist * D3DXVECTOR3(d * (std::cos(phi) + 0.7f), sigma * std::sin(phi), 0.0f);
-        spawn_run(blue ? "thunder_00" : "thunder_04", p, 0.5f * (p + e), e, 0.2f * s, 0.8f * s, run_segments(s), 0.3,
-                  0.7f * s, 0.02 * (k - 1) + 0.2 * static_cast<double>(c));
+        spawn_running_bolt(blue ? "thunder_00" : "thunder_04", p, 0.5f * (p + e), e, 0.2f * s, 0.8f * s,
+                           run_segments(s), 0.3, 0.7f * s, 0.02 * (k - 1) + 0.2 * static_cast<double>(c));
       }
     }
   return new (std::nothrow) efEffect::CRailgun(D3DXVECTOR3(p.x, p.y, p.z - 1.0f), s, blue, l, d, 150.0f);
@@ -197,7 +199,7 @@ CEffect* SpawnLightningRun(const EffectCommand& command, bool register_now) {
       const float dist = -(4.0f + 2.0f * u());
       const D3DXVECTOR3 e = p + dist * v;
       const D3DXVECTOR3 m(e.x, p.y + dist * v.y / 2.0f, p.z + dist * v.z / 2.0f);
-      spawn_run("thunder_04", p, m, e, 0.2f * s, 0.8f * s, run_segments(s), 0.3, 0.7f * s, 0.02 * (k - 1));
+      spawn_running_bolt("thunder_04", p, m, e, 0.2f * s, 0.8f * s, run_segments(s), 0.3, 0.7f * s, 0.02 * (k - 1));
     }
   }
   return new (std::nothrow)

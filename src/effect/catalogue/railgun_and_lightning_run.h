@@ -12,6 +12,14 @@
 #include "effect/effect.h"
 #include "platform/d3dx9_math.h"
 
+class CLightningRun;
+
+// A running bolt from start over middle to end, drawn over everything, its clock started `delay` late
+// (null when it could not be made).
+CLightningRun* spawn_running_bolt(const char* texture, const D3DXVECTOR3& start, const D3DXVECTOR3& middle,
+                                  const D3DXVECTOR3& end, float width, float jitter, int segments, double life,
+                                  float tail, double delay);
+
 namespace efEffect {
 
 class CRailgun : public CEffect {

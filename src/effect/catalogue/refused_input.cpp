@@ -15,6 +15,11 @@ std::set<int>& kind_noticed_ids() {
   return ids;
 }
 
+std::set<int>& word_noticed_ids() {
+  static std::set<int> ids;
+  return ids;
+}
+
 }  // namespace
 
 bool refuses_unplaced(const D3DXVECTOR3& position, float scale) {
@@ -31,6 +36,17 @@ bool kind_outside_table(int kind) {
   return true;
 }
 
-void reset_kind_notices() { kind_noticed_ids().clear(); }
+bool word_not_finite(float word) {
+  if (std::isfinite(word)) return false;
+  if (word_noticed_ids().insert(dispatching_id()).second)
+    DebugPrintf("effect %d: a colour key %g that is not a finite number takes the colour of any other key",
+                dispatching_id(), static_cast<double>(word));
+  return true;
+}
+
+void reset_kind_notices() {
+  kind_noticed_ids().clear();
+  word_noticed_ids().clear();
+}
 
 }  // namespace sorvane::effect::catalogue

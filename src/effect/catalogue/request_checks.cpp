@@ -15,6 +15,12 @@ bool finite_request(const D3DXVECTOR3& position, float scale) {
   return false;
 }
 
+bool finite_facing(float facing) {
+  if (std::isfinite(facing)) return true;
+  DebugPrintf("effect %d: a facing that is not a finite number makes nothing", dispatching_id());
+  return false;
+}
+
 std::int64_t bounded_count(double value, std::int64_t limit, const char* what) {
   const auto n = saturating_cast<std::int64_t>(value);
   if (std::isfinite(value) && n <= limit) return n < 0 ? 0 : n;
