@@ -94,8 +94,6 @@ bool Rigid(const D3DXMATRIX& m) {
   return m._14 == 0 && m._24 == 0 && m._34 == 0 && m._44 == 1;
 }
 
-bool SameMatrix(const D3DXMATRIX& a, const D3DXMATRIX& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
 // Places a copy of the subset's vertices by `world` at `out` and its faces' indices, renumbered
 // from `first_vertex`, at `indices`.
 void PlaceCopy(const ID3DXMesh& source, const SModelSubset& s, const std::vector<DWORD>& faces,
@@ -213,7 +211,7 @@ int GatherSubset(CModel* model, D3DXFRAME* frame, D3DMesh* c, SModelSubset* s, v
 bool StillPlaced(batch_t& b) {
   if (!b.live) return false;
   for (const batch_t::copy_t& copy : b.copies) {
-    if (!SameMatrix(copy.model->DrawingWorld(), copy.world)) {
+    if (!(copy.model->DrawingWorld() == copy.world)) {
       b.live = false;
       return false;
     }
