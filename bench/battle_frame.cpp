@@ -3,13 +3,20 @@
 // the sample's 5 × 5 chamber (floor 0x24000005 in "cave\Cave02"), four figures on their cells with
 // their round shadows, the radar and the cockpit; once with the floor's models and once with them
 // left out (the layer then draws the background and the figures alone). Presented and waited for
-// (glFinish). Both in one run, so that their CPU times compare.
+// (glFinish). Both in one run, so that their CPU times compare: the run without the models reports
+// `with_models_ratio`, the median frame with them over the median frame without (wall time), and
+// `with_models_cpu_ratio`, the same in CPU time of the main thread. `draws` and `gl_draws` are a frame's
+// draw calls at the device and those sent to GL after batching.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/files/file_roots.h"
 #include "battle/interface/actor_init.h"
@@ -33,6 +40,24 @@
 namespace {
 
 using namespace sorvane;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// The median frame (wall, CPU) of the run with the floor's models, for the run without them.
+struct frame_medians_t {
+  double wall = 0, cpu = 0;
+};
+frame_medians_t with_models;
 
 void BM_BattleFrame(benchmark::State& state) {
   constexpr int kWidth = 1280, kHeight = 720;
@@ -93,7 +118,11 @@ void BM_BattleFrame(benchmark::State& state) {
     advancer::step_t step;
     step.dt = step.running_dt = 1.0 / 60.0;
     step.running = step.front = true;
+    std::vector<double> walls, cpus;
+    device->Backend().ResetStats();
     for (auto _ : state) {
+      const auto wall0 = std::chrono::steady_clock::now();
+      const double cpu0 = ThreadSeconds();
       core.suicides().begin_step();
       core.advancers().advance_all(step);
       core.suicides().end_step();
@@ -109,8 +138,22 @@ void BM_BattleFrame(benchmark::State& state) {
       device->EndScene();
       device->Present(nullptr, nullptr, nullptr, nullptr);
       if (finish) finish();
+      walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count());
+      cpus.push_back(ThreadSeconds() - cpu0);
     }
+    const d3d9::BackendStats& stats = device->Backend().Stats();
+    const auto frames = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
     state.counters["floor_models"] = static_cast<double>(layer.floor().models().size());
+    state.counters["merged_subsets"] =
+        layer.floor().batches() ? static_cast<double>(layer.floor().batches()->size()) : 0.0;
+    state.counters["draws"] = static_cast<double>(stats.draws) / frames;
+    state.counters["gl_draws"] = static_cast<double>(stats.submitted) / frames;
+    if (state.range(0) != 0) {
+      with_models = {Median(walls), Median(cpus)};
+    } else if (with_models.wall > 0 && !walls.empty()) {
+      state.counters["with_models_ratio"] = with_models.wall / Median(walls);
+      state.counters["with_models_cpu_ratio"] = with_models.cpu / std::max(Median(cpus), 1e-9);
+    }
   }
   graphic::uninstall_round_shadow_drawer();
   data::full_reset_record_tables();

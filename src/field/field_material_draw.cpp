@@ -15,6 +15,7 @@
 #include "field/field_material.h"
 #include "field/focus_body.h"
 #include "field/material_effect.h"
+#include "field/model_batches.h"
 #include "field/shadow_map.h"
 
 namespace {
@@ -58,7 +59,10 @@ D3DTexture* SecondTexture(const D3DMesh* c, const SModelSubset& s) {
 }
 
 void DrawSubsetMesh(D3DObject* object, D3DMesh* c, const SModelSubset& s) {
-  if (ID3DXMesh* mesh = object ? object->DrawingMesh(c) : c->Mesh()) mesh->DrawSubset(static_cast<DWORD>(s.material));
+  // A subset merged across the floor's models draws the merged mesh.
+  ID3DXMesh* mesh = sorvane::field::MergedSubsetMesh();
+  if (!mesh) mesh = object ? object->DrawingMesh(c) : c->Mesh();
+  if (mesh) mesh->DrawSubset(static_cast<DWORD>(s.material));
 }
 
 // Walks the listed vertices' element of that usage in the container's mesh; E_FAIL without one.

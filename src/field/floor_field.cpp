@@ -14,6 +14,7 @@ constexpr int kMapMeshKind = 22;
 }  // namespace
 
 floor_field_t::~floor_field_t() {
+  batches_.reset();
   for (CModel* m : models_) m->Release();
   for (CFieldMap* map : maps_) map->Release();
 }
@@ -49,6 +50,11 @@ bool floor_field_t::load_models(const std::string& path, std::span<const D3DXMAT
     models_.push_back(model);
   }
   return ok;
+}
+
+void floor_field_t::merge_static_models() {
+  batches_.reset();
+  batches_ = std::make_unique<model_batches_t>(models_);
 }
 
 }  // namespace sorvane::field

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "field/field_define.h"
 #include "field/field_map.h"
+#include "field/model_batches.h"
 #include "stratum/scenery_field.h"
 
 namespace sorvane::field {
@@ -29,6 +31,12 @@ class floor_field_t : public stratum::scenery_field_t {
   // One model per world matrix through the path's map, with the material text read once per path.
   bool load_models(const std::string& path, std::span<const D3DXMATRIX> worlds) override;
 
+  // Merges the placed models' static subsets for drawing (once the floor has loaded them all); the
+  // merged meshes go with the floor.
+  void merge_static_models();
+  // The merged subsets' meshes; null before the merge.
+  const model_batches_t* batches() const { return batches_.get(); }
+
   SFieldDefine& define() { return define_; }
   const std::vector<CModel*>& models() const { return models_; }
   // The first map made, the one the field is drawn with; null before any load.
@@ -39,6 +47,7 @@ class floor_field_t : public stratum::scenery_field_t {
   std::vector<CFieldMap*> maps_;               // one reference each, in order of first use
   std::map<std::string, CFieldMap*> by_path_;  // the same maps by mesh path
   std::vector<CModel*> models_;                // one reference each
+  std::unique_ptr<model_batches_t> batches_;   // over models_, gone before them
 };
 
 }  // namespace sorvane::field

@@ -11,6 +11,8 @@
 #include "device/d3d/d3d_application.h"
 #include "device/mesh/vertex_element.h"
 #include "device/object/object_workers.h"
+#include "field/mirrored_cull.h"
+#include "field/model_batches.h"
 
 double CModel::global_clock = 0;
 ModelSubsetCall CModel::setup_callback = nullptr;
@@ -96,27 +98,6 @@ IDirect3DDevice9* Device() {
   D3DApplication* app = D3DApplication::Instance();
   return app ? app->device : nullptr;
 }
-
-// Swaps clockwise and counter-clockwise culling while it lives (nothing for any other mode).
-class mirrored_cull_t {
- public:
-  explicit mirrored_cull_t(bool mirrored) {
-    IDirect3DDevice9* device = Device();
-    if (!mirrored || !device || FAILED(device->GetRenderState(D3DRS_CULLMODE, &saved_))) return;
-    if (saved_ != D3DCULL_CW && saved_ != D3DCULL_CCW) return;
-    device->SetRenderState(D3DRS_CULLMODE, saved_ == D3DCULL_CW ? D3DCULL_CCW : D3DCULL_CW);
-    device_ = device;
-  }
-  ~mirrored_cull_t() {
-    if (device_) device_->SetRenderState(D3DRS_CULLMODE, saved_);
-  }
-  mirrored_cull_t(const mirrored_cull_t&) = delete;
-  mirrored_cull_t& operator=(const mirrored_cull_t&) = delete;
-
- private:
-  IDirect3DDevice9* device_ = nullptr;
-  DWORD saved_ = 0;
-};
 
 void Widen(D3DXVECTOR3* lo, D3DXVECTOR3* hi, const D3DXVECTOR3& p) {
   lo->x = std::min(lo->x, p.x), lo->y = std::min(lo->y, p.y), lo->z = std::min(lo->z, p.z);
@@ -216,7 +197,7 @@ HRESULT DrawLayer(CModel* model, int layer) {
     bool world_set = false;
     for (DWORD i = 0; i < c->NumMaterials; ++i) {
       SModelSubset& s = c->subsets[i];
-      if (!Matches(s, walk.category, layer, walk.mask)) continue;
+      if (!Matches(s, walk.category, layer, walk.mask) || sorvane::field::model_batches_t::Covers(model, &s)) continue;
       if (!world_set) {
         const HRESULT hr = SetMeshContainerWorld(object, frame, c);
         if (FAILED(hr)) return hr;
@@ -509,6 +490,8 @@ HRESULT CModel::Draw(int category, int layer, std::uint32_t mask, void* context)
 int CModel::DrawCategory(int category, int layer, std::uint32_t mask, void* context) {
   FinishSkinning();
   auto draw_all = [&](int l) {
+    // The subsets merged across the floor's models first: they are opaque, so order does not matter.
+    sorvane::field::model_batches_t::DrawLayer(category, l, mask, context);
     auto& models = Models();
     for (std::size_t i = 0; i < models.size(); ++i)
       if (models[i] && (models[i]->flags & kModelDrawn)) models[i]->Draw(category, l, mask, context);
@@ -651,5 +634,6 @@ HRESULT DrawModelSubset(D3DObject* object, D3DMesh* c, const SModelSubset& s) {
   if (IDirect3DDevice9* device = Device(); device && i < c->materials.size())
     device->SetMaterial(&c->materials[i].MatD3D);
   D3D_SetTexture(0, i < c->textures.size() && c->textures[i] ? c->textures[i]->texture.get() : nullptr);
+  if (ID3DXMesh* merged = sorvane::field::MergedSubsetMesh()) return merged->DrawSubset(i);
   return object->DrawingMesh(c)->DrawSubset(i);
 }

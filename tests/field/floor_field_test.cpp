@@ -118,6 +118,71 @@ TEST_F(FloorFieldTest, WithoutAnEnvironmentFileTheDefaultsTakeTheCameraAndView) 
   EXPECT_EQ(field.define().perspective.values[3], defaults.perspective.values[3]);
 }
 
+// Draws the opaque categories of every layer as the field's model walk does and gives the device's
+// draws and primitives.
+struct opaque_draws_t {
+  std::uint64_t draws = 0, primitives = 0;
+};
+opaque_draws_t DrawOpaqueCategories(IDirect3DDevice9* device) {
+  device->Backend().ResetStats();
+  for (int category : {kBlendCopy, kBlendMask, kBlendCopyM})
+    CModel::DrawCategory(category, kModelAllLayers, material_flag::kPlain | material_flag::kTrans, nullptr);
+  return {device->Backend().Stats().draws, device->Backend().Stats().primitives};
+}
+
+TEST_F(FloorFieldTest, AFloorsStaticModelsReachTheDeviceInTheSameFewDrawsWhateverTheirNumber) {
+  // Copies of one floor piece in rows before the camera, every other one turned a quarter.
+  auto place = [](int count, std::vector<D3DXMATRIX>& worlds) {
+    worlds.resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      D3DXMATRIX turn, move;
+      D3DXMatrixRotationY(&turn, (i % 2) * 1.5707963f);
+      D3DXMatrixTranslation(&move, static_cast<float>(i % 8 - 4) * 2.0f, -3.0f,
+                            30.0f + static_cast<float>(i / 8) * 2.0f);
+      worlds[static_cast<std::size_t>(i)] = turn * move;
+    }
+  };
+  opaque_draws_t unmerged[2], merged[2];
+  const int counts[2] = {8, 48};
+  for (int k = 0; k < 2; ++k) {
+    floor_field_t field;
+    std::vector<D3DXMATRIX> worlds;
+    place(counts[k], worlds);
+    ASSERT_TRUE(field.load_models(field.mesh_path("cave\\Cave01_00a"), worlds)) << log_;
+    unmerged[k] = DrawOpaqueCategories(app_.device);
+    field.merge_static_models();
+    ASSERT_NE(field.batches(), nullptr);
+    EXPECT_GT(field.batches()->size(), 0u);
+    merged[k] = DrawOpaqueCategories(app_.device);
+    // The same triangles, in fewer draws.
+    EXPECT_EQ(merged[k].primitives, unmerged[k].primitives) << counts[k];
+    EXPECT_LT(merged[k].draws, unmerged[k].draws) << counts[k];
+  }
+  ASSERT_GT(unmerged[1].draws, unmerged[0].draws);
+  EXPECT_EQ(merged[1].draws, merged[0].draws);
+  EXPECT_EQ(merged[1].primitives, merged[0].primitives * 6);
+}
+
+TEST_F(FloorFieldTest, MergedCopiesOutOfViewAreLeftOutAndAMovedModelIsDrawnOnItsOwnAgain) {
+  floor_field_t field;
+  std::vector<D3DXMATRIX> worlds(6);
+  for (std::size_t i = 0; i < worlds.size(); ++i)
+    D3DXMatrixTranslation(&worlds[i], static_cast<float>(i) * 2.0f - 5.0f, -3.0f, 30.0f);
+  // The last two behind the camera.
+  worlds[4]._43 = worlds[5]._43 = -30.0f;
+  ASSERT_TRUE(field.load_models(field.mesh_path("cave\\Cave01_00a"), worlds)) << log_;
+  const opaque_draws_t unmerged = DrawOpaqueCategories(app_.device);
+  field.merge_static_models();
+  const opaque_draws_t merged = DrawOpaqueCategories(app_.device);
+  EXPECT_EQ(merged.primitives, unmerged.primitives);
+  EXPECT_LT(merged.draws, unmerged.draws);
+  // One model moved: its merged subsets go back to the models' own walk, the same triangles drawn.
+  field.models()[1]->world._41 += 1.0f;
+  const opaque_draws_t moved = DrawOpaqueCategories(app_.device);
+  EXPECT_EQ(moved.primitives, unmerged.primitives);
+  EXPECT_EQ(moved.draws, unmerged.draws);
+}
+
 TEST_F(FloorFieldTest, AMissingMeshLoadsNothing) {
   floor_field_t field;
   D3DXMATRIX world;

@@ -97,6 +97,7 @@ bool implement_t::load_floor(stratum::stratum_t& grid, const stratum::seed_t& se
   battle::scenery_report_t report(*floor_);
   const bool loaded = grid.load(report, seed, variant_mode, path);
   if (!loaded) report.say_once(path);
+  floor_->merge_static_models();
   adopt_floor_view();
   return loaded;
 }

@@ -72,6 +72,11 @@ class GlBackend final : public d3d9::DeviceBackend {
   // programs read texture sets 0 and 1, tangent and binormal; the fixed-function ones the sets each
   // stage's coordinates come from.
   void SetupAttributes(const VertexLayout& layout, UINT stride, std::size_t base, bool effect);
+  // Points the attributes at the start of the vertex stream's store unless they already are, for the
+  // layout, stride and program kind of the next draw, which then names its first vertex as a base
+  // vertex. Moving the pointers costs a software driver far more than the draw itself (Mesa's llvmpipe
+  // revalidates its whole vertex and fragment state), so they move only when what they read changes.
+  void PointAttributesAtStore(const VertexLayout& layout, UINT stride, bool effect);
   void BindScratch(GLenum target, GLuint texture);
   void Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
               std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count);
@@ -104,6 +109,16 @@ class GlBackend final : public d3d9::DeviceBackend {
   bool block_sent_ = false;
   VertexLayout applied_layout_;
   bool layout_applied_ = false;
+  // What the attribute pointers read when they point at the start of the vertex stream's store.
+  struct StoreAttributes {
+    bool valid = false;
+    VertexLayout layout;
+    UINT stride = 0;
+    bool effect = false;
+    int tex_sets[kShaderStages] = {};
+    bool operator==(const StoreAttributes&) const = default;
+  };
+  StoreAttributes store_attributes_;
   int tex_sets_[kShaderStages] = {0, 1, 2, 3};  // the coordinate set each stage's attribute carries
   bool target_has_alpha_ = true;
   bool target_has_depth_ = false;
@@ -538,6 +553,18 @@ void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride, std::size_t 
   attribute(kAttrBinormal, VertexInput{}, 0, 1, 0, 0);
 }
 
+void GlBackend::PointAttributesAtStore(const VertexLayout& layout, UINT stride, bool effect) {
+  StoreAttributes wanted;
+  wanted.valid = true;
+  wanted.layout = layout;
+  wanted.stride = stride;
+  wanted.effect = effect;
+  if (!effect) std::copy(std::begin(tex_sets_), std::end(tex_sets_), std::begin(wanted.tex_sets));
+  if (wanted == store_attributes_) return;
+  SetupAttributes(layout, stride, 0, effect);
+  store_attributes_ = wanted;
+}
+
 void GlBackend::Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
                        std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count) {
   if (!effect_active_)
@@ -545,9 +572,18 @@ void GlBackend::Submit(GLenum mode, const VertexLayout& layout, UINT stride, con
   else if (!effect_ready_)
     return;  // the effect program does not build: said once, nothing drawn
   const std::size_t index_at = index_stream_.Write(f_, indices, index_count * 4);
-  const std::size_t vertex_at = vertex_stream_.Write(f_, vertices, vertex_bytes);
-  SetupAttributes(layout, stride, vertex_at, effect_active_);
-  f_.DrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(index_at));
+  // At a whole number of vertices into the store, so that the draw reaches them by a base vertex.
+  const std::size_t vertex_at = vertex_stream_.Write(f_, vertices, vertex_bytes, stride);
+  if (unit_batch_) {
+    // The unit attribute reads its own stream from the batch's first vertex: no base vertex.
+    SetupAttributes(layout, stride, vertex_at, effect_active_);
+    store_attributes_.valid = false;
+    f_.DrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(index_at));
+  } else {
+    PointAttributesAtStore(layout, stride, effect_active_);
+    f_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT,
+                              reinterpret_cast<const void*>(index_at), static_cast<GLint>(vertex_at / stride));
+  }
   ++stats_.submitted;
   const std::uint64_t stores = RingStores();
   stats_.stores += stores - counted_stores_;

@@ -109,6 +109,7 @@ namespace gl {
   X(PFNGLBINDBUFFERRANGEPROC, BindBufferRange)                   \
   X(PFNGLDRAWARRAYSPROC, DrawArrays)                             \
   X(PFNGLDRAWELEMENTSPROC, DrawElements)                         \
+  X(PFNGLDRAWELEMENTSBASEVERTEXPROC, DrawElementsBaseVertex)     \
   X(PFNGLFLUSHPROC, Flush)                                       \
   X(PFNGLFINISHPROC, Finish)
 
