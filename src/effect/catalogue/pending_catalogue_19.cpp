@@ -56,7 +56,6 @@ CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
 CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect80"); }
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
-CEffect* SpawnEffect88(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect88"); }
 CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
 CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
 CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
@@ -71,13 +70,8 @@ CEffect* SpawnEffect230(const D3DXVECTOR3&, int, float, std::uint32_t) {
 CEffect* SpawnEffect234(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect234"); }
 CEffect* SpawnEffect235(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect235"); }
 CEffect* SpawnEffect236(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect236"); }
-CEffect* SpawnEffect264(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect264"); }
 CEffect* SpawnEffect284(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect284"); }
-CEffect* SpawnEffect285(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect285"); }
-CEffect* SpawnEffect286(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect286"); }
 CEffect* SpawnEffect287(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect287"); }
-CEffect* SpawnEffect288(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect288"); }
-CEffect* SpawnEffect289(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect289"); }
 CEffect* SpawnEffect320(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect320"); }
 CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect330");

@@ -1,0 +1,53 @@
+// Projectiles, bombs and explosions drawn on the gl backend through the effect layers, with the shared
+// random stream seeded and a fixed frame step: the fire explosion of id 264 at four tenths and the
+// fire hit of id 286 at 0.15 s. Each picture is a golden.
+#include <cmath>
+#include <string>
+
+#include "render/effect_layer_scene.h"
+
+namespace texture_test {
+namespace {
+
+using namespace effect_scene;
+
+// Soft horizontal bands that scroll up a dome or round a ring.
+Rgba FlameBands(int x, int y) {
+  const double band = 0.5 + 0.5 * std::sin(y * 0.6 + x * 0.2);
+  return Rgba{255, 255, 255, static_cast<std::uint8_t>(80.0 + 175.0 * band)};
+}
+
+class EffectProjectilesAndExplosionsRenderTest : public EffectLayerScene<128> {
+ protected:
+  void SetUp() override {
+    EffectLayerScene::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* name : {"ball_02", "ball_03", "ball_05", "smoke", "smoke_00", "explo_00", "hit1", "hit2"})
+      WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, SoftGlow);
+    for (const char* name : {"circle_04", "circle_11", "circle_18", "circle_30", "s_ring0"})
+      WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, ThinRing);
+    for (const char* name : {"wind_00", "wind_03"})
+      WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, WindArms);
+    for (const char* name : {"effect06", "effect09"})
+      WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, FlameBands);
+    StartScene(D3DXVECTOR3(0, 12, -22), D3DXVECTOR3(0, 3, 0), 0xFF202430u);
+  }
+  void Show(int id, float scale, double seconds) {
+    Play(id, D3DXVECTOR3(0, 0, 0), scale);
+    RunTo(seconds);
+    DrawLayers();
+  }
+};
+
+TEST_F(EffectProjectilesAndExplosionsRenderTest, TheFireExplosionOfId264AtFourTenths) {
+  Show(264, 6.0f, 0.4);
+  ExpectGolden("effect_explosion_264.png");
+}
+
+TEST_F(EffectProjectilesAndExplosionsRenderTest, TheFireHitOfId286AtFifteenHundredths) {
+  Show(286, 4.0f, 0.15);
+  ExpectGolden("effect_fire_hit_286.png");
+}
+
+}  // namespace
+}  // namespace texture_test
