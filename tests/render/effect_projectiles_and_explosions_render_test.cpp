@@ -1,9 +1,11 @@
 // Projectiles, bombs and explosions drawn on the gl backend through the effect layers, with the shared
-// random stream seeded and a fixed frame step: the fire explosion of id 264 at four tenths and the
-// fire hit of id 286 at 0.15 s. Each picture is a golden.
+// random stream seeded and a fixed frame step: the fire explosion of id 264 at four tenths, the fire
+// hit of id 286 at 0.15 s, the lime bomb of id 211 at two seconds and an ice crystal of life 1.0 at
+// three tenths. Each picture is a golden.
 #include <cmath>
 #include <string>
 
+#include "effect/catalogue/lime_bomb_and_ice_crystal.h"
 #include "render/effect_layer_scene.h"
 
 namespace texture_test {
@@ -22,13 +24,14 @@ class EffectProjectilesAndExplosionsRenderTest : public EffectLayerScene<128> {
   void SetUp() override {
     EffectLayerScene::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* name : {"ball_02", "ball_03", "ball_05", "smoke", "smoke_00", "explo_00", "hit1", "hit2"})
+    for (const char* name :
+         {"ball_02", "ball_03", "ball_05", "smoke", "smoke_00", "explo_00", "hit1", "hit2", "stone_01", "cross_00"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, SoftGlow);
     for (const char* name : {"circle_04", "circle_11", "circle_18", "circle_30", "s_ring0"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, ThinRing);
     for (const char* name : {"wind_00", "wind_03"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, WindArms);
-    for (const char* name : {"effect06", "effect09"})
+    for (const char* name : {"effect06", "effect09", "beam_00", "ice_00"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, FlameBands);
     StartScene(D3DXVECTOR3(0, 12, -22), D3DXVECTOR3(0, 3, 0), 0xFF202430u);
   }
@@ -47,6 +50,21 @@ TEST_F(EffectProjectilesAndExplosionsRenderTest, TheFireExplosionOfId264AtFourTe
 TEST_F(EffectProjectilesAndExplosionsRenderTest, TheFireHitOfId286AtFifteenHundredths) {
   Show(286, 4.0f, 0.15);
   ExpectGolden("effect_fire_hit_286.png");
+}
+
+TEST_F(EffectProjectilesAndExplosionsRenderTest, TheLimeBombOfId211AtTwoSeconds) {
+  View(D3DXVECTOR3(0, 45, -60), D3DXVECTOR3(0, 4, 0));
+  Show(211, 1.0f, 2.0);
+  ExpectGolden("effect_lime_bomb_211.png");
+}
+
+TEST_F(EffectProjectilesAndExplosionsRenderTest, AnIceCrystalOfLife1AtThreeTenths) {
+  D3DXVECTOR3 lean(0.4f, 1.0f, 0.0f);
+  D3DXVec3Normalize(&lean, &lean);
+  new efEffect::CCrushIce(D3DXVECTOR3(0, 0, 0), lean, true, 1.0, 2.0f);
+  RunTo(0.3);
+  DrawLayers();
+  ExpectGolden("effect_ice_crystal.png");
 }
 
 }  // namespace

@@ -59,7 +59,6 @@ CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
 CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
 CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
-CEffect* SpawnEffect211(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect211"); }
 CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
 CEffect* SpawnEffect229(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect229");
