@@ -26,7 +26,7 @@ namespace {
 // the wind vortex, the thunder ball and the ground rings; the battle's pop-up numbers, the trap
 // markers, the talismans and capture rings and the frying-pan strike; the status clouds, the cures
 // and the revivals, the area healing, the cure healing, the light rain and the falling petals; the
-// explosions, the fire hits and the grid storm; the lime bomb.
+// explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -53,7 +53,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {29, 30, 31, 32, 33, 34, 37, 92, 94, 360, 361, 362, 363, 364, 365, 395, 397, 581}) ids.insert(id);
   for (int id : {25, 27, 28, 317, 366, 367, 368, 369, 370, 371, 416, 417, 418, 616, 617}) ids.insert(id);
   for (int id : {23, 89, 390, 392, 393}) ids.insert(id);
-  for (int id : {88, 211, 264, 285, 286, 288, 289, 383}) ids.insert(id);
+  for (int id : {19, 68, 73, 88, 211, 264, 285, 286, 288, 289, 383}) ids.insert(id);
   return ids;
 }();
 

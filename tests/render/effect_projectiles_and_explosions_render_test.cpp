@@ -1,12 +1,15 @@
 // Projectiles, bombs and explosions drawn on the gl backend through the effect layers, with the shared
-// random stream seeded and a fixed frame step: the fire explosion of id 264 at four tenths, the fire
+// random stream seeded and a fixed frame step: the sample's arrow flying as the glowing arrow of id 68
+// half way, the fire explosion of id 264 at four tenths, the fire
 // hit of id 286 at 0.15 s, the lime bomb of id 211 at two seconds and an ice crystal of life 1.0 at
 // three tenths. Each picture is a golden.
+#include <bit>
 #include <cmath>
 #include <string>
 
 #include "effect/catalogue/lime_bomb_and_ice_crystal.h"
 #include "render/effect_layer_scene.h"
+#include "render/sample_arrow.h"
 
 namespace texture_test {
 namespace {
@@ -41,6 +44,22 @@ class EffectProjectilesAndExplosionsRenderTest : public EffectLayerScene<128> {
     DrawLayers();
   }
 };
+
+TEST_F(EffectProjectilesAndExplosionsRenderTest, TheGlowingArrowOfId68HalfWay) {
+  WriteFile("mesh/obj/arrow01.x", SampleArrowX());
+  for (const auto& [name, colour] : kSampleArrowPictures)
+    WritePicture(std::string("mesh/obj/arrow01_") + name + ".png", 4, 4, [c = colour](int, int) { return c; });
+  EffectCommand c;
+  c.id = 68;
+  c.position = D3DXVECTOR3(-10, 1, 3);
+  c.target = D3DXVECTOR3(10, 1, -3);
+  c.scale = 1.0f;
+  c.value = std::bit_cast<std::uint32_t>(0.8f);
+  CreateEffectFromCommand(c);
+  RunTo(0.4);
+  DrawLayers();
+  ExpectGolden("effect_arrow_68.png");
+}
 
 TEST_F(EffectProjectilesAndExplosionsRenderTest, TheFireExplosionOfId264AtFourTenths) {
   Show(264, 6.0f, 0.4);

@@ -12,9 +12,6 @@ CEffect* SpawnEffect14(const D3DXVECTOR3&, float, float) { return sorvane::effec
 CEffect* SpawnEffect15(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect15"); }
 CEffect* SpawnEffect16(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect16"); }
 CEffect* SpawnEffect17(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect17"); }
-CEffect* SpawnEffect19(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect19");
-}
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -40,12 +37,6 @@ CEffect* SpawnEffect66(const D3DXVECTOR3&, int, int, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect66");
 }
 CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
-CEffect* SpawnEffect68(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect68");
-}
-CEffect* SpawnEffect73(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect73");
-}
 CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
 CEffect* SpawnEffect78(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect78");
