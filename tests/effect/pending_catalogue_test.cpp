@@ -26,7 +26,8 @@ namespace {
 // the wind vortex, the thunder ball and the ground rings; the battle's pop-up numbers, the trap
 // markers, the talismans and capture rings and the frying-pan strike; the status clouds, the cures
 // and the revivals, the area healing, the cure healing, the light rain and the falling petals; the
-// combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras.
+// combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
+// the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -58,6 +59,7 @@ const std::set<int> kBuilt = [] {
   for (int id = 130; id <= 136; ++id) ids.insert(id);
   for (int id = 150; id <= 153; ++id) ids.insert(id);
   for (int id = 350; id <= 354; ++id) ids.insert(id);
+  for (int id : {19, 68, 73, 88, 211, 264, 285, 286, 288, 289, 383}) ids.insert(id);
   return ids;
 }();
 
@@ -127,14 +129,19 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 89: efEffect::CHealing is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 390: efEffect::CHealing is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 392: efEffect::CHealing is not built yet"), 1);
+  // The grid storm of 88 waits for its fire storm (and its rocks).
+  EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
+  // The lime bomb's magic circle waits for its piece.
+  EXPECT_EQ(Lines(text, "effect 211: efEffect::CAria is not built yet"), 1);
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
-    if (id != 394 && id != 92 && id != 94 && id != 397 && id != 395 && id != 89 && id != 390 && id != 392) {
+    if (id != 394 && id != 92 && id != 94 && id != 397 && id != 395 && id != 89 && id != 390 && id != 392 && id != 88 &&
+        id != 211) {
       EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
     }
-  // Every other id: one line; and the lines of 394, 92, 94, 397, 395, 89, 390 and 392.
+  // Every other id: one line; and the lines of 394, 92, 94, 397, 395, 89, 390, 392, 88 and 211.
   EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
-            695 - 5 - static_cast<int>(kBuilt.size()) + 8);
+            695 - 5 - static_cast<int>(kBuilt.size()) + 10);
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

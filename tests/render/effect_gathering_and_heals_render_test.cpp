@@ -16,7 +16,7 @@
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/effect_services.h"
-#include "meshgen/mesh_source.h"
+#include "render/sample_arrow.h"
 #include "render/texture_render_support.h"
 #include "support/golden.h"
 
@@ -173,16 +173,8 @@ TEST_F(EffectGatheringAndHealsRenderTest, ThePlanetThunderSpark105sBeamsAtHalfAS
 }
 
 TEST_F(EffectGatheringAndHealsRenderTest, TheSampleArrowMidFlight) {
-  std::ifstream in(std::filesystem::path(SORVANE_SOURCE_DIR) / "content/mesh/obj/arrow01.mesh", std::ios::binary);
-  const std::string source{std::istreambuf_iterator<char>(in), {}};
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  ASSERT_TRUE(meshgen::BuildXFile(source, meshgen::XForm::kText, &bytes, &error)) << error;
-  WriteFile("mesh/obj/arrow01.x", bytes);
-  // Its pictures in the sample's main colours.
-  const std::pair<const char*, Rgba> pictures[] = {
-      {"wood", Rgba{140, 96, 52, 255}}, {"metal", Rgba{184, 190, 200, 255}}, {"feather", Rgba{240, 236, 224, 255}}};
-  for (const auto& [name, colour] : pictures)
+  WriteFile("mesh/obj/arrow01.x", SampleArrowX());
+  for (const auto& [name, colour] : kSampleArrowPictures)
     WritePicture(std::string("mesh/obj/arrow01_") + name + ".png", 4, 4, [c = colour](int, int) { return c; });
   // The heavy arrow 76 over an apex 3 above the middle of its flight.
   Play(76, D3DXVECTOR3(-9, 0, 2), 1.5f, 1.0f, 3.0f, 1.0f, D3DXVECTOR3(9, 0, -2));

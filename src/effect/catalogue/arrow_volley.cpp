@@ -11,6 +11,7 @@
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/fades_and_lights.h"
+#include "effect/catalogue/flight_path.h"
 #include "effect/catalogue/owned_trail.h"
 #include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/effect_dispatcher.h"
@@ -43,11 +44,6 @@ rgba_t floats_of(D3DCOLOR colour) {
   rgba_t out{};
   UnpackColor(colour, out.c);
   return out;
-}
-
-// One half of the flight: a quadratic curve from a over q to b at t.
-D3DXVECTOR3 bezier(const D3DXVECTOR3& a, const D3DXVECTOR3& q, const D3DXVECTOR3& b, float t) {
-  return a + 2.0f * t * (q - a) + t * t * (b - 2.0f * q + a);
 }
 
 // Gives the billboard its picture without handing it to a batcher.
@@ -139,20 +135,10 @@ CArrow::CArrow(const D3DXVECTOR3& start_point, const D3DXVECTOR3& apex_point, co
   }
 }
 
-D3DXVECTOR3 CArrow::path(double u) const {
-  const D3DXVECTOR3 d = (target - start) / 4.0f;
-  if (u < 0.5) return bezier(start, apex - d, apex, static_cast<float>(2.0 * u));
-  return bezier(apex, apex + d, target, static_cast<float>(2.0 * u - 1.0));
-}
+D3DXVECTOR3 CArrow::path(double u) const { return sorvane::effect::catalogue::flight_point(start, apex, target, u); }
 
 D3DXVECTOR3 CArrow::heading(double u) const {
-  const D3DXVECTOR3 d = (target - start) / 4.0f;
-  const bool first = u < 0.5;
-  const D3DXVECTOR3& a = first ? start : apex;
-  const D3DXVECTOR3 q = first ? apex - d : apex + d;
-  const D3DXVECTOR3& b = first ? apex : target;
-  const auto t = static_cast<float>(first ? 2.0 * u : 2.0 * u - 1.0);
-  D3DXVECTOR3 out = bezier(a, q, b, t + 0.1f) - bezier(a, q, b, t);
+  D3DXVECTOR3 out = sorvane::effect::catalogue::flight_step(start, apex, target, u);
   D3DXVec3Normalize(&out, &out);
   return out;
 }
@@ -233,30 +219,8 @@ bool CArrow::Update(double dt) {
   D3DXMatrixScaling(&scale, size, size, size);
   D3DXMatrixTranslation(&place, head.x, head.y, head.z);
   world = lift * scale * spin * onto * place;
-  if (level >= 1 && CountEffectTicks(0.02, time, dt) >= 1) {
-    const D3DXVECTOR3 p0(world._41, world._42, world._43);
-    const float s = size;
-    if (auto* glow = new (std::nothrow) CBillboard(0.7, square(p0, 1.2f * s, 0xC86464C8u), 5)) {
-      size_to(glow, 0.0f, 0.0f, ease_linear);
-      glow->depth_test = false;
-      finish(glow, "ball_02");
-    }
-    for (int n = 0; n < 2; ++n) {
-      const double life = 0.8 + 0.2 * u();
-      const float spark = (0.3f + 0.3f * u()) * s;
-      const float a = 8.0f - 4.0f * u();
-      const float theta = random_angle();
-      const float rise = 8.0f * u() - 4.0f;
-      auto* cross = new (std::nothrow) CBillboard(life, square(p0, spark, 0xC86464C8u), 5);
-      if (!cross) continue;
-      const D3DXVECTOR3 velocity = 6.0f * s * d + s * D3DXVECTOR3(a * std::cos(theta), rise, a * std::sin(theta));
-      ballistic(cross, velocity, D3DXVECTOR3(0.0f, -30.0f, 0.0f), ease_linear);
-      const float gone = 0.0f;
-      cross->SetTrack(kTrackAlpha, tween_float, random_drop_curve, &gone, 1);
-      cross->depth_test = false;
-      finish(cross, "cross_00");
-    }
-  }
+  if (level >= 1 && CountEffectTicks(0.02, time, dt) >= 1)
+    sorvane::effect::catalogue::spawn_glow_trail(D3DXVECTOR3(world._41, world._42, world._43), d, size);
   return true;
 }
 

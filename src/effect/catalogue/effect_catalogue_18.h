@@ -190,6 +190,12 @@ double SpawnSlashFlashes(const D3DXVECTOR3& position, std::uint32_t first_colour
 
 namespace efEffect {
 
+// The chant glow round a caster: light streaks of the three colours converging on it for the duration.
+CEffect* NewCAria(const D3DXVECTOR3& position, std::uint32_t colour1, std::uint32_t colour2, std::uint32_t colour3,
+                  double duration, float size);
+// A rock bursting out of the ground at the position with the dimensions, its mesh "crush_break" loaded
+// as every maker of it loads it.
+CEffect* NewCCrush(const D3DXVECTOR3& position, const D3DXVECTOR3& dimensions);
 CEffect* NewCDownHitEx(float scale, const D3DXVECTOR3& position);
 CEffect* NewCFireStorm(float arg0, const D3DXVECTOR3& position);
 CEffect* NewCHealing(float scale, float value, const D3DXVECTOR3& position, float arg3, std::uint32_t colour, int arg5,

@@ -12,9 +12,6 @@ CEffect* SpawnEffect14(const D3DXVECTOR3&, float, float) { return sorvane::effec
 CEffect* SpawnEffect15(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect15"); }
 CEffect* SpawnEffect16(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect16"); }
 CEffect* SpawnEffect17(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect17"); }
-CEffect* SpawnEffect19(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect19");
-}
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -40,12 +37,6 @@ CEffect* SpawnEffect66(const D3DXVECTOR3&, int, int, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect66");
 }
 CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
-CEffect* SpawnEffect68(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect68");
-}
-CEffect* SpawnEffect73(const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect73");
-}
 CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
 CEffect* SpawnEffect78(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect78");
@@ -56,11 +47,9 @@ CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
 CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect80"); }
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
-CEffect* SpawnEffect88(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect88"); }
 CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
 CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
 CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
-CEffect* SpawnEffect211(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect211"); }
 CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
 CEffect* SpawnEffect229(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect229");
@@ -71,13 +60,8 @@ CEffect* SpawnEffect230(const D3DXVECTOR3&, int, float, std::uint32_t) {
 CEffect* SpawnEffect234(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect234"); }
 CEffect* SpawnEffect235(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect235"); }
 CEffect* SpawnEffect236(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect236"); }
-CEffect* SpawnEffect264(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect264"); }
 CEffect* SpawnEffect284(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect284"); }
-CEffect* SpawnEffect285(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect285"); }
-CEffect* SpawnEffect286(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect286"); }
 CEffect* SpawnEffect287(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect287"); }
-CEffect* SpawnEffect288(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect288"); }
-CEffect* SpawnEffect289(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect289"); }
 CEffect* SpawnEffect320(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect320"); }
 CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect330");
