@@ -16,7 +16,7 @@
 
 namespace {
 
-const D3DXVECTOR3 kStruck(2, 0, -1);
+const D3DXVECTOR3 kComboStruck(2, 0, -1);
 
 class ComboBurst : public effect_fixture::CatalogueEnv {
  protected:
@@ -27,7 +27,7 @@ class ComboBurst : public effect_fixture::CatalogueEnv {
 };
 
 TEST_F(ComboBurst, TheFirstStreakComesAtPointZeroTwoTheFirstWideBandAtPointZeroSevenTheFirstNarrowAtPointOne) {
-  auto* combo = new efEffect::CCombo(&kStruck, 0x64C86432u, 0x78C83232u, false, 5, 1.0f);
+  auto* combo = new efEffect::CCombo(&kComboStruck, 0x64C86432u, 0x78C83232u, false, 5, 1.0f);
   ASSERT_EQ(Held(5).size(), 1u) << "the flash disc";
   const CBillboard* disc = Held(5).front();
   EXPECT_EQ(disc->base.colour, 0xFFC86432u);
@@ -51,7 +51,7 @@ TEST_F(ComboBurst, TheFirstStreakComesAtPointZeroTwoTheFirstWideBandAtPointZeroS
 }
 
 TEST_F(ComboBurst, OneLongFrameMakesSeveralBandsButNeverMoreThanFourAndThreeAndTheBurstEndsAtPointFour) {
-  auto* combo = new efEffect::CCombo(&kStruck, 0x64C86432u, 0x78C83232u, false, 5, 1.0f);
+  auto* combo = new efEffect::CCombo(&kComboStruck, 0x64C86432u, 0x78C83232u, false, 5, 1.0f);
   EXPECT_TRUE(Step(*combo, 0.0));
   EXPECT_TRUE(Step(*combo, 0.25));
   EXPECT_EQ(combo->rings_made, 2u);
@@ -61,7 +61,8 @@ TEST_F(ComboBurst, OneLongFrameMakesSeveralBandsButNeverMoreThanFourAndThreeAndT
   EXPECT_EQ(combo->bands_made, 3u);
   EXPECT_EQ(Registered<CEffectModel>().size(), 7u);
   delete combo;
-  const double ended = Drive(new efEffect::CCombo(&kStruck, 0x64C86432u, 0x78C83232u, false, 5, 0.0f), 1.0 / 60.0, 2.0);
+  const double ended =
+      Drive(new efEffect::CCombo(&kComboStruck, 0x64C86432u, 0x78C83232u, false, 5, 0.0f), 1.0 / 60.0, 2.0);
   EXPECT_NEAR(ended, 0.4, 1e-9) << "size 0 still runs its course";
 }
 
@@ -81,7 +82,7 @@ TEST_F(ComboBurst, TheFactoriesColourTheBurstByIdOrKeyAndRunItThroughThePause) {
                          {331, nan, 0x646464C8u, 0x786464C8u, true},
                          {331, nan, 0x646464C8u, 0x786464C8u, false}}) {
     texture_test::LogRecorder log;
-    EXPECT_EQ(Play(r.id, kStruck, 1.0f, std::bit_cast<std::uint32_t>(r.key)), nullptr);
+    EXPECT_EQ(Play(r.id, kComboStruck, 1.0f, std::bit_cast<std::uint32_t>(r.key)), nullptr);
     auto* combo = Only<efEffect::CCombo>();
     ASSERT_TRUE(combo) << r.id;
     EXPECT_EQ(combo->ring_colour, r.ring) << r.id << " " << r.key;
@@ -101,7 +102,7 @@ TEST_F(ComboBurst, ARequestThatIsNotFiniteLogsItsIdAndMakesNothing) {
   for (int id : {178, 179, 331}) {
     texture_test::LogRecorder log;
     Play(id, D3DXVECTOR3(inf, 0, 0));
-    Play(id, kStruck, std::numeric_limits<float>::quiet_NaN());
+    Play(id, kComboStruck, std::numeric_limits<float>::quiet_NaN());
     EXPECT_TRUE(Registered<efEffect::CCombo>().empty()) << id;
     EXPECT_EQ(HeldEverywhere(), 0u) << id;
     EXPECT_NE(log.text().find("effect " + std::to_string(id) + ":"), std::string::npos) << id;

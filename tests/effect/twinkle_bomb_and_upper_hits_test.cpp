@@ -16,12 +16,12 @@
 
 namespace {
 
-const D3DXVECTOR3 kStruck(1, 0, 2);
+const D3DXVECTOR3 kTwinkleStruck(1, 0, 2);
 
 using TwinkleBombAndUpperHits = effect_fixture::CatalogueEnv;
 
 TEST_F(TwinkleBombAndUpperHits, ATwinkleBombOfLifePointFourBurstsTwentyMotesPassingPoint24Point30AndPoint36) {
-  auto* bomb = new efEffect::CTwinkleBom(&kStruck, 0x80C84146u, 1.0f, 0.4, 1.0f);
+  auto* bomb = new efEffect::CTwinkleBom(&kTwinkleStruck, 0x80C84146u, 1.0f, 0.4, 1.0f);
   EXPECT_TRUE(Step(*bomb, 0.0));
   EXPECT_EQ(Held(5).size(), 2u) << "the flash discs";
   std::vector<double> bursts;
@@ -50,7 +50,7 @@ TEST_F(TwinkleBombAndUpperHits, ATwinkleBombOfLifePointFourBurstsTwentyMotesPass
 }
 
 TEST_F(TwinkleBombAndUpperHits, AnUpperHitInFramesOfPointZeroFiveChainsBombsAtTZeroToPointEightAndEndsAtOne) {
-  CEffect* made = Play(131, kStruck, 1.0f, 0, 0, 0, 1.0f);
+  CEffect* made = Play(131, kTwinkleStruck, 1.0f, 0, 0, 0, 1.0f);
   auto* hit = dynamic_cast<efEffect::CUpperHitEx*>(made);
   ASSERT_TRUE(hit);
   EXPECT_TRUE(Step(*hit, 0.0));
@@ -60,14 +60,14 @@ TEST_F(TwinkleBombAndUpperHits, AnUpperHitInFramesOfPointZeroFiveChainsBombsAtTZ
   EXPECT_NEAR(hit->time, 0.3, 1e-9);
   std::vector<float> chain;
   for (const efEffect::CTwinkleBom* bomb : Registered<efEffect::CTwinkleBom>())
-    chain.push_back((bomb->position.x - kStruck.x) / 0.55f);  // x = size × side × 0.55 × t
+    chain.push_back((bomb->position.x - kTwinkleStruck.x) / 0.55f);  // x = size × side × 0.55 × t
   std::sort(chain.begin(), chain.end());
   ASSERT_EQ(chain.size(), 6u);
   for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(chain[i], 0.2f * static_cast<float>(i), 1e-5f) << i;
   EXPECT_GE(chain[5], 1.0f - 1e-5f);
   const efEffect::CTwinkleBom* last = Registered<efEffect::CTwinkleBom>().back();
   EXPECT_NEAR(last->size, 0.35f, 1e-4f) << "shrunk from 0.75 to 0.35 of the size";
-  EXPECT_NEAR(last->position.y - kStruck.y, 1.5f, 1e-4f) << "rising with the root of t";
+  EXPECT_NEAR(last->position.y - kTwinkleStruck.y, 1.5f, 1e-4f) << "rising with the root of t";
   delete hit;
 }
 
@@ -78,7 +78,7 @@ TEST_F(TwinkleBombAndUpperHits, OnlyARisingHitRaisesSmokeAndTheWarmOrCoolFlagCol
     std::uint32_t bomb;
   };
   for (const row_t& r : {row_t{131, true, 0x80C84146u}, {133, false, 0x80C84146u}, {156, false, 0x80964B96u}}) {
-    CEffect* hit = Play(r.id, kStruck, 1.0f, 0, 0, 0, -1.0f);
+    CEffect* hit = Play(r.id, kTwinkleStruck, 1.0f, 0, 0, 0, -1.0f);
     ASSERT_TRUE(hit) << r.id;
     EXPECT_EQ(Registered<efEffect::CSmoke>().size(), r.smoke ? 1u : 0u) << r.id;
     if (r.smoke) {
@@ -92,8 +92,8 @@ TEST_F(TwinkleBombAndUpperHits, OnlyARisingHitRaisesSmokeAndTheWarmOrCoolFlagCol
     ASSERT_EQ(Registered<efEffect::CTwinkleBom>().size(), 2u) << "t = 0 and 0.1";
     const efEffect::CTwinkleBom* bomb = Registered<efEffect::CTwinkleBom>().back();
     EXPECT_EQ(bomb->colour, r.bomb) << r.id;
-    EXPECT_LT(bomb->position.x, kStruck.x) << "side −1 sends the chain along −x";
-    EXPECT_EQ(bomb->position.y > kStruck.y, r.id == 131) << r.id;
+    EXPECT_LT(bomb->position.x, kTwinkleStruck.x) << "side −1 sends the chain along −x";
+    EXPECT_EQ(bomb->position.y > kTwinkleStruck.y, r.id == 131) << r.id;
     delete hit;
     ClearAllEffects();
   }
@@ -101,7 +101,7 @@ TEST_F(TwinkleBombAndUpperHits, OnlyARisingHitRaisesSmokeAndTheWarmOrCoolFlagCol
 
 TEST_F(TwinkleBombAndUpperHits, TheFullHitsOf587And637ClimbStraightUpBehindTheirRingsAndMarks) {
   for (const auto& [id, bomb_colour] : {std::pair{587, 0x80C84146u}, {637, 0x804641C8u}}) {
-    EXPECT_EQ(Play(id, kStruck, 2.0f, 0, 0, 0, 1.0f), nullptr);
+    EXPECT_EQ(Play(id, kTwinkleStruck, 2.0f, 0, 0, 0, 1.0f), nullptr);
     auto* hit = Only<efEffect::CUpperHitEx2>();
     ASSERT_TRUE(hit) << id;
     EXPECT_EQ(hit->cool, id == 637);
@@ -115,7 +115,7 @@ TEST_F(TwinkleBombAndUpperHits, TheFullHitsOf587And637ClimbStraightUpBehindTheir
     const double ended = Drive(hit, 0.05, 2.0);
     EXPECT_NEAR(ended, 0.3, 1e-9);
     for (const efEffect::CTwinkleBom* bomb : Registered<efEffect::CTwinkleBom>()) {
-      EXPECT_FLOAT_EQ(bomb->position.x, kStruck.x);
+      EXPECT_FLOAT_EQ(bomb->position.x, kTwinkleStruck.x);
       EXPECT_EQ(bomb->colour, bomb_colour);
       EXPECT_LE(bomb->size, 3.0f + 1e-5f);
       EXPECT_GE(bomb->size, 1.4f - 1e-5f);
@@ -130,7 +130,7 @@ TEST_F(TwinkleBombAndUpperHits, ARequestThatIsNotFiniteLogsItsIdAndMakesNothing)
     texture_test::LogRecorder log;
     EXPECT_EQ(Play(id, D3DXVECTOR3(nan, 0, 0)), nullptr);
     if (id < 587) {
-      EXPECT_EQ(Play(id, kStruck, 1.0f, 0, 0, 0, nan), nullptr) << "the facing";
+      EXPECT_EQ(Play(id, kTwinkleStruck, 1.0f, 0, 0, 0, nan), nullptr) << "the facing";
     }
     EXPECT_EQ(HeldEverywhere(), 0u) << id;
     EXPECT_NE(log.text().find("effect " + std::to_string(id) + ":"), std::string::npos) << id;

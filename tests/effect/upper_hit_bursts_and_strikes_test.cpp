@@ -19,7 +19,7 @@
 
 namespace {
 
-const D3DXVECTOR3 kStruck(0, 1, 4);
+const D3DXVECTOR3 kBurstStruck(0, 1, 4);
 constexpr float kPi = 3.14159265f;
 
 std::uint32_t strike_word(float value) { return std::bit_cast<std::uint32_t>(value); }
@@ -39,7 +39,7 @@ TEST_F(UpperHitBurstsAndStrikes, TheBurstsShootTwelveSparksAtTheirAngleStartedUp
                          {132, 1.0f, 115.0f * kPi / 180.0f, 0, 0.2},
                          {135, -1.0f, -kPi / 2.0f, 4, 0.1},
                          {132, 0.0f, 0.0f, 0, 0.2}}) {
-    EXPECT_EQ(Play(r.id, kStruck, 1.0f, strike_word(5.0f), 0, 0, r.side), nullptr);
+    EXPECT_EQ(Play(r.id, kBurstStruck, 1.0f, strike_word(5.0f), 0, 0, r.side), nullptr);
     std::size_t sparks = 0;
     for (const CBillboard* b : Held(5)) {
       if (b->base.colour >> 24 < 160 || (b->base.colour & 0xFFFFFFu) != 0xFFFFFFu) continue;
@@ -69,7 +69,7 @@ TEST_F(UpperHitBurstsAndStrikes, TheLightningDashRowsABombPerThreeUnitsAtMostSix
                          {std::numeric_limits<float>::quiet_NaN(), 0, true}}) {
     for (int id : {136, 153}) {
       texture_test::LogRecorder log;
-      CEffect* made = Play(id, kStruck, 1.0f, strike_word(r.length), 0, 0, 1.0f);
+      CEffect* made = Play(id, kBurstStruck, 1.0f, strike_word(r.length), 0, 0, 1.0f);
       auto* volt = dynamic_cast<efEffect::CLightningVolt*>(made);
       ASSERT_TRUE(volt) << id << " " << r.length;
       EXPECT_EQ(Registered<efEffect::CTwinkleBom>().size(), r.bombs) << r.length;
@@ -88,14 +88,14 @@ TEST_F(UpperHitBurstsAndStrikes, TheLightningDashRowsABombPerThreeUnitsAtMostSix
 }
 
 TEST_F(UpperHitBurstsAndStrikes, TheThunderStrikeDelaysItsFlashAndBoltsButNotItsCuesOrItsBurst) {
-  EXPECT_EQ(Play(151, kStruck, 2.0f, strike_word(10.0f), strike_word(0.5f), 0, 1.0f), nullptr);
+  EXPECT_EQ(Play(151, kBurstStruck, 2.0f, strike_word(10.0f), strike_word(0.5f), 0, 1.0f), nullptr);
   const std::vector<CLightningRun*> bolts = Registered<CLightningRun>();
   ASSERT_EQ(bolts.size(), 11u) << "eight branches and three main bolts";
   std::size_t drawn_over = 0;
   for (const CLightningRun* bolt : bolts) {
     EXPECT_DOUBLE_EQ(bolt->time, -0.5);
-    EXPECT_FLOAT_EQ(bolt->start.x, kStruck.x + 2.0f) << "the impact two halves of the scale aside";
-    EXPECT_FLOAT_EQ(bolt->start.z, kStruck.z - 1.0f);
+    EXPECT_FLOAT_EQ(bolt->start.x, kBurstStruck.x + 2.0f) << "the impact two halves of the scale aside";
+    EXPECT_FLOAT_EQ(bolt->start.z, kBurstStruck.z - 1.0f);
     if (!bolt->depth_test) ++drawn_over;
   }
   EXPECT_EQ(drawn_over, 8u) << "only the branches are drawn over everything";
@@ -111,12 +111,12 @@ TEST_F(UpperHitBurstsAndStrikes, TheThunderStrikeDelaysItsFlashAndBoltsButNotIts
 }
 
 TEST_F(UpperHitBurstsAndStrikes, TheStonesFlyOntoACircleThroughTheStruckPoint) {
-  EXPECT_EQ(Play(134, kStruck, 1.0f), nullptr);
+  EXPECT_EQ(Play(134, kBurstStruck, 1.0f), nullptr);
   std::size_t stones = 0;
   for (const CBillboard* b : Held(5)) {
     if (b->base.colour != 0xC86464C8u) continue;
     ++stones;
-    EXPECT_EQ(b->base.position, kStruck);
+    EXPECT_EQ(b->base.position, kBurstStruck);
     EXPECT_GE(b->age, -0.2);
     EXPECT_LE(b->age, 0.0);
   }
@@ -129,7 +129,7 @@ TEST_F(UpperHitBurstsAndStrikes, ARequestThatIsNotFiniteLogsItsIdAndMakesNothing
   for (int id : {130, 132, 134, 135, 136, 151}) {
     texture_test::LogRecorder log;
     EXPECT_EQ(Play(id, D3DXVECTOR3(0, nan, 0)), nullptr);
-    EXPECT_EQ(Play(id, kStruck, 1.0f, 0, 0, 0, nan), nullptr);
+    EXPECT_EQ(Play(id, kBurstStruck, 1.0f, 0, 0, 0, nan), nullptr);
     EXPECT_EQ(HeldEverywhere(), 0u) << id;
     EXPECT_EQ(Registered<CEffect>().size(), Registered<CVertexMgr>().size()) << id;
     EXPECT_NE(log.text().find("effect " + std::to_string(id) + ":"), std::string::npos) << id;
