@@ -10,6 +10,7 @@
 #include "camp/facilities.h"
 #include "camp/item_list.h"
 #include "camp/makers.h"
+#include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/status_viewer.h"
 #include "camp/system.h"
@@ -106,6 +107,9 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
       return;
     case 57:
       on_cancel(state, flag);
+      return;
+    case 58:
+      open_item_screen(*this, std::make_unique<refine_menu_t::plugin_t>(), state);
       return;
     case 59:
       open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(shop != nullptr ? shop->mode : 0), state);
