@@ -430,6 +430,18 @@ std::shared_ptr<void> raised_preview(status_viewer_t& status, const data::item_t
   return status.preview(&raised, true, 0);
 }
 
+void add_item_action_preview(system_t& system, io_t& io, const data::item_t& item, int command,
+                             menu_node_t::focus_list_t& focus) {
+  static constexpr std::int32_t kActionSkills[] = {0x10000020, 0x10000029, 0x1000002A};
+  if (command < 99 || command > 101) return;
+  const data::skill_record_t skill = data::find_skill_record_by_id(kActionSkills[command - 99]);
+  if (!skill) return;
+  const data::skill_record_t own =
+      item.is_equipment() || !item.is_identified() ? data::skill_record_t{} : data::find_skill_record_by_id(item.id());
+  const io_t::preview_t preview = io.skill_targets_with(skill, own);
+  system.add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
+}
+
 basic_string_t<char> title_with_room(int id) {
   const data::item_list_t& items = data::belongings().peek();
   return text_of(checked_format("%s %u/%u", {text_id(id).view(), static_cast<unsigned>(items.items.size()),

@@ -233,6 +233,10 @@ void commit_game_data_change();
 std::shared_ptr<status_viewer_t> status_of(system_t& system);
 // The status panel's preview of the item raised by the levels, worn by nobody yet.
 std::shared_ptr<void> raised_preview(status_viewer_t& status, const data::item_t& item, int levels);
+// The targets of an item action (command 99, 100 or 101): the action's skill combined with the
+// item's own skill (identified stackable items).
+void add_item_action_preview(system_t& system, io_t& io, const data::item_t& item, int command,
+                             menu_node_t::focus_list_t& focus);
 // "<title> <count>/<limit>" of the belongings.
 basic_string_t<char> title_with_room(int id);
 // Lists stand beside the command menu's centre.

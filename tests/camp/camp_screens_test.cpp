@@ -73,10 +73,12 @@ TEST_F(CampScreensOwn, TheShopsCommandMenuShowsItsCommandsAndTheHelpOfTheOneUnde
   step();
   step();
   EXPECT_EQ(balloon_texts(), (std::vector<std::string>{"Buy", "Buy goods."}));
-  // The bag (the belongings' screens) is not in this camp: refused, nothing opens.
+  // The bag opens the belongings, closed by its last row.
   decide(*menu, 2);
-  EXPECT_EQ(cues.back(), "se003");
-  EXPECT_EQ(newest<sorvane::camp::menu_node_t>(), menu);
+  EXPECT_EQ(cues.back(), "se001");
+  auto bag = newest<itemlike_menu_t>();
+  ASSERT_TRUE(bag);
+  EXPECT_EQ(rows(*bag).back(), "57");
 }
 
 TEST_F(CampScreensOwn, LoadAndSaveEndACampOpenedByTheScriptAndAskForTheirScreensOverABattle) {

@@ -25,6 +25,8 @@ constexpr std::int32_t kShopHerb = 0x21000005;
 constexpr std::int32_t kShopStone = 0x21000006;
 constexpr std::int32_t kShopBlade = 0x21000007;
 constexpr std::int32_t kShopCharm = 0x21000008;
+// An appraisal lens: a plain item whose use kind 1 asks for a target to identify.
+constexpr std::int32_t kShopLens = 0x21000009;
 
 class CampScreensOwn : public ViewerEnv {
  protected:
@@ -33,9 +35,10 @@ class CampScreensOwn : public ViewerEnv {
     files_["btText"] = vdlc::compile(R"texts(document { "0": {
       "44": "Rest here?"  "45": "Rest"  "46": "Rested"  "54": ["Load", "Load a game."]  "55": ["Save", "Save it."]
       "57": ["Leave", "Close."]  "59": ["Buy", "Buy goods."]  "60": ["Sell", "Sell things."]  "48": "Bag"
-      "65": "Organize"  "97": "Equip"  "96": "Use"  "153": "Purse full"  "154": "Too dear"  "156": "No room"
+      "65": "Organize"  "97": "Equip"  "153": "Purse full"  "154": "Too dear"  "156": "No room"
       "157": "None left"  "160": "Buy %d"  "161": "Sell %d"  "174": "(none)"  "232": "Sell it"
-      "58": "Refine"  "158": "At the top"  "162": "+%d"  "226": "Not a weapon"
+      "47": "Items"  "58": "Refine"  "96": ["Use", "Use it."]  "98": "Remove"  "99": "Throw"  "100": "Swing"  "101": "Place"
+      "102": "Drop"  "158": "At the top"  "162": "+%d"  "226": "Not a weapon"
     } "1": { "553648133": ["Herb", "A bitter leaf.", "Bitter herb"] } })texts");
     sorvane::battle::bt_text_reset();
     put_table(
@@ -51,7 +54,11 @@ class CampScreensOwn : public ViewerEnv {
              .set<std::int32_t>(12, 6)
              .set<std::int32_t>(20, 7)
              .set<std::int32_t>(32, 5)
-             .set<std::int32_t>(36, 4)});
+             .set<std::int32_t>(36, 4),
+         data_test::record_t(76, kShopLens)
+             .set<std::int32_t>(12, 6)
+             .set<std::int32_t>(24, 5)
+             .set<std::int32_t>(32, 1)});
     sorvane::camp::cue_listener() = [this](std::string_view cue) { cues.emplace_back(cue); };
     sorvane::data::clear_build_up_cost_table();
   }
