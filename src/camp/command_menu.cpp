@@ -17,6 +17,7 @@
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/status_viewer.h"
+#include "camp/storage_menus.h"
 #include "camp/swap_menu.h"
 #include "camp/system.h"
 #include "camp/text_formats.h"
@@ -128,8 +129,17 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
     case 66:
       open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(2), state);
       return;
+    case 61:
+      open_item_screen(*this, std::make_unique<entrust_menu_t::plugin_t>(), state);
+      return;
+    case 62:
+      open_item_screen(*this, std::make_unique<withdraw_menu_t::plugin_t>(), state);
+      return;
+    case 63:
+      open_item_screen(*this, std::make_unique<delivery_menu_t::plugin_t>(), state);
+      return;
     default:
-      // The lists of storage, units and skills, and the configuration, are not in this camp.
+      // The lists of units and skills, and the configuration, are not in this camp.
       refuse();
       return;
   }
