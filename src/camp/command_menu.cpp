@@ -16,6 +16,7 @@
 #include "camp/makers.h"
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
+#include "camp/skill_menus.h"
 #include "camp/status_viewer.h"
 #include "camp/storage_menus.h"
 #include "camp/swap_menu.h"
@@ -129,6 +130,15 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
     case 66:
       open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(2), state);
       return;
+    case 50:
+      open_item_screen(*this, std::make_unique<skill_menu_t::plugin_t>(), state);
+      return;
+    case 51:
+      open_item_screen(*this, std::make_unique<devil_menu_t::plugin_t>(), state);
+      return;
+    case 78:
+      open_item_screen(*this, std::make_unique<repos_menu_t::plugin_t>(), state);
+      return;
     case 61:
       open_item_screen(*this, std::make_unique<entrust_menu_t::plugin_t>(), state);
       return;
@@ -139,7 +149,7 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
       open_item_screen(*this, std::make_unique<delivery_menu_t::plugin_t>(), state);
       return;
     default:
-      // The lists of units and skills, and the configuration, are not in this camp.
+      // The lists of units, the shortcut list and the configuration are not in this camp.
       refuse();
       return;
   }
