@@ -16,6 +16,7 @@
 #include "camp/makers.h"
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
+#include "camp/shortcuts_menu.h"
 #include "camp/skill_menus.h"
 #include "camp/status_viewer.h"
 #include "camp/storage_menus.h"
@@ -139,6 +140,9 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
     case 78:
       open_item_screen(*this, std::make_unique<repos_menu_t::plugin_t>(), state);
       return;
+    case 64:
+      open_item_screen(*this, std::make_unique<shortcuts_menu_t::plugin_t>(0), state);
+      return;
     case 61:
       open_item_screen(*this, std::make_unique<entrust_menu_t::plugin_t>(), state);
       return;
@@ -149,7 +153,7 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
       open_item_screen(*this, std::make_unique<delivery_menu_t::plugin_t>(), state);
       return;
     default:
-      // The lists of units, the shortcut list and the configuration are not in this camp.
+      // The lists of units and the configuration are not in this camp.
       refuse();
       return;
   }

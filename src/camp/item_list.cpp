@@ -388,11 +388,15 @@ void itemlike_menu_t::register_shortcut(int slot) {
   play_cue(set ? "se001" : "se002");
 }
 
+itemlike_menu_t::decide_hook_t row_decide_hook() {
+  return [](itemlike_menu_t& screen, menu2::CMenu2Item* item, const itemlike_data_t& row, inputter::state_t& s,
+            bool flag) { return row.decide(screen, item, s, flag); };
+}
+
 bool open_item_screen(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> source, inputter::state_t& state) {
   system_t& system = *opener.system;
   const node_t::chain_t chain = opener.chain;
-  auto hook = [](itemlike_menu_t& screen, menu2::CMenu2Item* item, const itemlike_data_t& row, inputter::state_t& s,
-                 bool flag) { return row.decide(screen, item, s, flag); };
+  const itemlike_menu_t::decide_hook_t hook = row_decide_hook();
   const bool opened = opener.open_child(
       [&]() -> std::shared_ptr<node_t> {
         if (!source) return nullptr;

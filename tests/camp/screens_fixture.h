@@ -38,7 +38,7 @@ class CampScreensOwn : public ViewerEnv {
       "65": "Organize"  "97": "Equip"  "153": "Purse full"  "154": "Too dear"  "156": "No room"
       "157": "None left"  "160": "Buy %d"  "161": "Sell %d"  "174": "(none)"  "232": "Sell it"
       "47": "Items"  "58": "Refine"  "96": ["Use", "Use it."]  "98": "Remove"  "99": "Throw"  "100": "Swing"  "101": "Place"
-      "102": "Drop"  "61": "Keep"  "62": "Take"  "63": "Parcels"  "50": "Skills"  "51": "Deviltry"  "78": "Reposition"  "171": "MP"  "231": " all"  "13": "%"
+      "102": "Drop"  "61": "Keep"  "62": "Take"  "63": "Parcels"  "64": "Shortcuts"  "144": "Nothing"  "50": "Skills"  "51": "Deviltry"  "78": "Reposition"  "171": "MP"  "231": " all"  "13": "%"
       "186": "%s (bag %u/%u)"  "187": "%s (kept %u/%u)"  "158": "At the top"  "162": "+%d"  "226": "Not a weapon"
     } "1": { "553648133": ["Herb", "A bitter leaf.", "Bitter herb"] } })texts");
     sorvane::battle::bt_text_reset();
