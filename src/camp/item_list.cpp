@@ -413,6 +413,12 @@ void itemlike_submenu_ex::on_decide(menu2::CMenu2Item*, const any::CAny& value, 
   const std::int64_t* id = value.get_int64();
   const int command = id ? static_cast<int>(*id) : 0;
   std::shared_ptr<camp::node_t> hold = camp::node_t::shared_from_this();
+  if (command < 1) {
+    // A disabled command: refused with its notice.
+    play_cue("se003");
+    Interface::notice_text_id_args(*system, -command, 0, nullptr);
+    return;
+  }
   const int r = act(command, state, flag);
   if (r >= 0) commit_game_data_change();
   if (!apply_result(r, state)) Interface::notice_text_id_args(*system, command, 0, nullptr);
