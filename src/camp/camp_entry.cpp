@@ -5,6 +5,7 @@
 #include "app/shell/scene_processes.h"
 #include "battle/io/battle_io.h"
 #include "battle/services/battle_services.h"
+#include "battle/text/bt_text.h"
 #include "camp/camp_sounds.h"
 #include "camp/facilities.h"
 #include "camp/makers.h"
@@ -41,6 +42,9 @@ int start_process(std::shared_ptr<io_t> io, std::shared_ptr<facilitator_t> facil
     return 0;
   }
   if (process::CurrentCamp()) process::end_camp();
+  // The names of items and skills on the camp's screens are the battle's texts, also between
+  // battles.
+  battle::install_bt_text_lookup();
   return process::start_camp(core_maker(std::move(io), std::move(facilitator)));
 }
 

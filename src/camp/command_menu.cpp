@@ -5,15 +5,25 @@
 #include "adv/system/system_commands.h"
 #include "battle/commands/battle_process.h"
 #include "battle/interface/msgbox.h"
+#include "camp/acting_item.h"
+#include "camp/appraise_menu.h"
 #include "camp/balloon_viewer.h"
+#include "camp/belongings_menu.h"
 #include "camp/camp_sounds.h"
+#include "camp/extra_menu.h"
 #include "camp/facilities.h"
 #include "camp/item_list.h"
 #include "camp/makers.h"
+#include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
+#include "camp/shortcuts_menu.h"
+#include "camp/skill_menus.h"
 #include "camp/status_viewer.h"
+#include "camp/storage_menus.h"
+#include "camp/swap_menu.h"
 #include "camp/system.h"
 #include "camp/text_formats.h"
+#include "camp/transfer_menu.h"
 #include "core/numbers.h"
 #include "data/items/item_names.h"
 #include "data/record_tables.h"
@@ -27,8 +37,6 @@ constexpr int kCommandTextSize = 25;
 constexpr screen_point_t kCommandPosition{70, 133};
 constexpr D3DCOLOR kHeadingColour = 0xff00ffff;
 // The skills whose target previews the floor menu's throw, put and swing commands show.
-constexpr std::int32_t kFloorSkills[] = {0x10000020, 0x10000029, 0x1000002A};
-
 std::int32_t entry_int(const any::CAny* entry) {
   const std::int64_t* v = entry ? entry->get_int64() : nullptr;
   return v ? static_cast<std::int32_t>(*v) : 0;
@@ -107,6 +115,13 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
     case 57:
       on_cancel(state, flag);
       return;
+    case 47:
+    case 48:
+      open_item_screen(*this, std::make_unique<belongings_menu_t::plugin_t>(v), state);
+      return;
+    case 58:
+      open_item_screen(*this, std::make_unique<refine_menu_t::plugin_t>(), state);
+      return;
     case 59:
       open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(shop != nullptr ? shop->mode : 0), state);
       return;
@@ -116,9 +131,29 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
     case 66:
       open_item_screen(*this, std::make_unique<sell_menu_t::plugin_t>(2), state);
       return;
+    case 50:
+      open_item_screen(*this, std::make_unique<skill_menu_t::plugin_t>(), state);
+      return;
+    case 51:
+      open_item_screen(*this, std::make_unique<devil_menu_t::plugin_t>(), state);
+      return;
+    case 78:
+      open_item_screen(*this, std::make_unique<repos_menu_t::plugin_t>(), state);
+      return;
+    case 64:
+      open_item_screen(*this, std::make_unique<shortcuts_menu_t::plugin_t>(0), state);
+      return;
+    case 61:
+      open_item_screen(*this, std::make_unique<entrust_menu_t::plugin_t>(), state);
+      return;
+    case 62:
+      open_item_screen(*this, std::make_unique<withdraw_menu_t::plugin_t>(), state);
+      return;
+    case 63:
+      open_item_screen(*this, std::make_unique<delivery_menu_t::plugin_t>(), state);
+      return;
     default:
-      // The lists of belongings, storage, refining, units and skills, and the configuration, are
-      // not in this camp.
+      // The lists of units and the configuration are not in this camp.
       refuse();
       return;
   }
@@ -241,6 +276,7 @@ void lower_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputte
   const bool has_io = io != nullptr;
   switch (c) {
     case 96:
+      if (item != nullptr && open_target_list(state)) return;
       if (item != nullptr && has_io) r = io->use_floor_item(item, &state, nullptr, nullptr);
       break;
     case 97:
@@ -255,8 +291,7 @@ void lower_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputte
       if (item != nullptr && has_io) r = io->pick_up(item, play_sound);
       break;
     case 104:
-      // The swap list belongs to the belongings' screens, which this camp does not have.
-      refuse();
+      open_item_screen(*this, std::make_unique<swap_menu_t::plugin_t>(floor_item), state);
       return;
     case 135:
       if (has_io) r = io->operate_trap(floor_trap);
@@ -269,6 +304,26 @@ void lower_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputte
   if (play_sound) play_cue(r == -1 ? "se003" : "se001");
   std::shared_ptr<node_t> hold = node_t::shared_from_this();
   if (!apply_result(r, state)) Interface::notice_text_id_args(*system, c, 0, nullptr);
+}
+
+bool lower_menu_t::open_target_list(inputter::state_t& state) {
+  const acting_item_t acting{floor_item->id(), 0, floor_item};
+  std::unique_ptr<itemlike_plugin_t> list;
+  switch (target_list_kind(floor_item->record())) {
+    case 1:
+      list = std::make_unique<appraise_menu_t::plugin_t>(acting);
+      break;
+    case 3:
+      list = std::make_unique<extra_menu_t::plugin_t>(acting);
+      break;
+    case 6:
+      list = std::make_unique<transfer_menu_t::plugin_t>(acting);
+      break;
+    default:
+      return false;
+  }
+  open_item_screen(*this, std::move(list), state);
+  return true;
 }
 
 void lower_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
@@ -288,13 +343,7 @@ void lower_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
         system->add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
       }
     } else if (id >= 99 && id <= 101) {
-      if (const data::skill_record_t skill = data::find_skill_record_by_id(kFloorSkills[id - 99])) {
-        const data::skill_record_t own = item->is_equipment() || !item->is_identified()
-                                             ? data::skill_record_t{}
-                                             : data::find_skill_record_by_id(item->id());
-        const io_t::preview_t preview = io->skill_targets_with(skill, own);
-        system->add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
-      }
+      add_item_action_preview(*system, *io, *item, id, focus);
     }
   }
   if (balloon != nullptr && id != 0 && !text_id_at(id, 1).empty()) {

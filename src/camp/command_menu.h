@@ -51,6 +51,10 @@ class lower_menu_t final : public menu_node_t {
   std::shared_ptr<void> item_help;
   screen_point_t anchor;
   bool poll_on_switch = true;
+
+ private:
+  // The floor item's target list when it names one: true when it did (the list plays its sound).
+  bool open_target_list(inputter::state_t& state);
 };
 
 }  // namespace sorvane::camp

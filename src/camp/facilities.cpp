@@ -8,7 +8,9 @@
 #include "adv/variables/script_variables.h"
 #include "camp/camp_sounds.h"
 #include "camp/command_menu.h"
+#include "camp/item_list.h"
 #include "camp/item_ordering.h"
+#include "camp/shortcuts_menu.h"
 #include "core/log.h"
 #include "data/record_tables.h"
 #include "widget/box/frame_box.h"
@@ -143,9 +145,15 @@ void delivery_t::fill_commands(io_t&, bool, const sink_t& sink) { add_commands(s
 barn_t::barn_t() { opened_by_script(*this); }
 void barn_t::fill_commands(io_t&, bool, const sink_t& sink) { add_commands(sink, {67, 72, 79, 68}, {57}); }
 
-void shortcut_t::start(system_t&) {
-  // The item-list screen of the shortcut editor is not built yet: no screen results.
-  play_cue("se003");
+void shortcut_t::start(system_t& system) {
+  std::shared_ptr<itemlike_menu_t> list;
+  try {
+    list = pre_shared::make_shared<itemlike_menu_t>(
+        system, node_t::chain_t{}, std::make_unique<shortcuts_menu_t::plugin_t>(slot), row_decide_hook());
+  } catch (const std::exception& e) {
+    DebugPrintf("camp: the shortcut list could not be made: %s", e.what());
+  }
+  if (!list || !list->owned()) play_cue("se003");
 }
 
 }  // namespace sorvane::camp

@@ -1,5 +1,6 @@
 #include "camp/item_list.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/settings/main_settings.h"
@@ -32,10 +33,6 @@ constexpr int kLeftShift = 42;
 constexpr int kRightShift = 54;
 constexpr std::uint32_t kFixedRowFlags = 0x200;
 constexpr D3DCOLOR kEmptyRowColour = 0xffa0a0a0;
-
-std::shared_ptr<status_viewer_t> status_of(system_t& system) {
-  return std::dynamic_pointer_cast<status_viewer_t>(system.status_viewer);
-}
 
 // The sort key of the active player: its unit id and base status.
 sort_key_t sort_key(system_t& system) {
@@ -98,10 +95,7 @@ void item_data_t::focus(focus_list_t& focus, int mode) const {
       if (mode == 3) mode = held && held->is_equipment() && held->wearer() == player ? 2 : 1;
       if (mode < 0) {
         if (item.refinement() < battle::bt_config_int(9, 99)) {
-          data::item_t raised = item;
-          raised.set_refinement(item.refinement() - mode);
-          raised.set_owner(0);
-          focus.push_back(status->preview(&raised, true, 0));
+          focus.push_back(raised_preview(*status, item, -mode));
           if (sys.balloon_viewer) focus.push_back(sys.balloon_viewer->item(item, -mode));
           return;
         }
@@ -394,11 +388,15 @@ void itemlike_menu_t::register_shortcut(int slot) {
   play_cue(set ? "se001" : "se002");
 }
 
+itemlike_menu_t::decide_hook_t row_decide_hook() {
+  return [](itemlike_menu_t& screen, menu2::CMenu2Item* item, const itemlike_data_t& row, inputter::state_t& s,
+            bool flag) { return row.decide(screen, item, s, flag); };
+}
+
 bool open_item_screen(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> source, inputter::state_t& state) {
   system_t& system = *opener.system;
   const node_t::chain_t chain = opener.chain;
-  auto hook = [](itemlike_menu_t& screen, menu2::CMenu2Item* item, const itemlike_data_t& row, inputter::state_t& s,
-                 bool flag) { return row.decide(screen, item, s, flag); };
+  const itemlike_menu_t::decide_hook_t hook = row_decide_hook();
   const bool opened = opener.open_child(
       [&]() -> std::shared_ptr<node_t> {
         if (!source) return nullptr;
@@ -415,6 +413,12 @@ void itemlike_submenu_ex::on_decide(menu2::CMenu2Item*, const any::CAny& value, 
   const std::int64_t* id = value.get_int64();
   const int command = id ? static_cast<int>(*id) : 0;
   std::shared_ptr<camp::node_t> hold = camp::node_t::shared_from_this();
+  if (command < 1) {
+    // A disabled command: refused with its notice.
+    play_cue("se003");
+    Interface::notice_text_id_args(*system, -command, 0, nullptr);
+    return;
+  }
   const int r = act(command, state, flag);
   if (r >= 0) commit_game_data_change();
   if (!apply_result(r, state)) Interface::notice_text_id_args(*system, command, 0, nullptr);
@@ -423,6 +427,46 @@ void itemlike_submenu_ex::on_decide(menu2::CMenu2Item*, const any::CAny& value, 
 void itemlike_submenu_ex::on_focus(const any::CAny* entry, focus_list_t& focus) {
   const std::int64_t* id = entry ? entry->get_int64() : nullptr;
   focus_command(id ? static_cast<int>(*id) : 0, focus);
+}
+
+std::shared_ptr<status_viewer_t> status_of(system_t& system) {
+  return std::dynamic_pointer_cast<status_viewer_t>(system.status_viewer);
+}
+
+std::shared_ptr<void> raised_preview(status_viewer_t& status, const data::item_t& item, int levels) {
+  data::item_t raised = item;
+  raised.set_refinement(item.refinement() + levels);
+  raised.set_owner(0);
+  return status.preview(&raised, true, 0);
+}
+
+void add_item_action_preview(system_t& system, io_t& io, const data::item_t& item, int command,
+                             menu_node_t::focus_list_t& focus) {
+  static constexpr std::int32_t kActionSkills[] = {0x10000020, 0x10000029, 0x1000002A};
+  if (command < 99 || command > 101) return;
+  const data::skill_record_t skill = data::find_skill_record_by_id(kActionSkills[command - 99]);
+  if (!skill) return;
+  const data::skill_record_t own =
+      item.is_equipment() || !item.is_identified() ? data::skill_record_t{} : data::find_skill_record_by_id(item.id());
+  const io_t::preview_t preview = io.skill_targets_with(skill, own);
+  system.add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
+}
+
+basic_string_t<char> title_with_room(int id) {
+  const data::item_list_t& items = data::belongings().peek();
+  return text_of(checked_format("%s %u/%u", {text_id(id).view(), static_cast<unsigned>(items.items.size()),
+                                             static_cast<unsigned>(std::max(items.limit, 0))}));
+}
+
+void place_centred(screen_point_t& position, int width) {
+  position.x = round_half_even_int(static_cast<float>(1280 - width) * 0.5f - 50.0f);
+  position.y = 133;
+}
+
+menu2::Input_ID page_with_left_right(menu2::Input_ID id) {
+  if (id == menu2::kInputLeft) return menu2::kInputPageDown;
+  if (id == menu2::kInputRight) return menu2::kInputPageUp;
+  return menu2::kInputNone;
 }
 
 void commit_game_data_change() {

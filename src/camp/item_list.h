@@ -11,14 +11,17 @@
 #include <utility>
 #include <vector>
 
+#include "camp/camp_sounds.h"
 #include "camp/item_ordering.h"
 #include "camp/menu_node.h"
+#include "core/pre_shared.h"
 #include "data/state/containers.h"
 #include "data/state/item.h"
 
 namespace sorvane::camp {
 
 class itemlike_menu_t;
+class status_viewer_t;
 
 // Text ids of the list screens' fixed rows.
 inline constexpr std::int32_t kOrganizeRow = 65;
@@ -201,6 +204,8 @@ class itemlike_menu_t : public menu_node_t, public inputter::node_t, public orga
   std::vector<int> organize_offer;
 };
 
+// The decide of a list screen whose rows decide for themselves.
+itemlike_menu_t::decide_hook_t row_decide_hook();
 // Opens a list screen over the source as a child of the opener: "se001" when it opened, "se003"
 // when not.
 bool open_item_screen(menu_node_t& opener, std::unique_ptr<itemlike_plugin_t> source, inputter::state_t& state);
@@ -225,5 +230,38 @@ class itemlike_submenu_ex : public itemlike_submenu_t {
 
 // After a change of the game data: the save point is built anew and nothing is left pending.
 void commit_game_data_change();
+
+// The camp's status panel, null when it has none.
+std::shared_ptr<status_viewer_t> status_of(system_t& system);
+// The status panel's preview of the item raised by the levels, worn by nobody yet.
+std::shared_ptr<void> raised_preview(status_viewer_t& status, const data::item_t& item, int levels);
+// The targets of an item action (command 99, 100 or 101): the action's skill combined with the
+// item's own skill (identified stackable items).
+void add_item_action_preview(system_t& system, io_t& io, const data::item_t& item, int command,
+                             menu_node_t::focus_list_t& focus);
+// "<title> <count>/<limit>" of the belongings.
+basic_string_t<char> title_with_room(int id);
+// Lists stand beside the command menu's centre.
+void place_centred(screen_point_t& position, int width);
+// The sub-menus of numbers page through them with left and right.
+menu2::Input_ID page_with_left_right(menu2::Input_ID id);
+
+// Opens a row's sub-menu beside the list for the decided row and marks the row: "se001" when the
+// sub-menu has rows to choose (built says so), "se003" when not or when it did not open.
+template <class Menu, class Built>
+void open_row_submenu(itemlike_menu_t& screen, menu2::CMenu2Item* item, const itemlike_data_t& row,
+                      inputter::state_t& state, Built built) {
+  system_t& system = *screen.system;
+  const node_t::chain_t chain = screen.chain;
+  std::shared_ptr<Menu> opened;
+  const bool open = screen.open_child(
+      [&]() -> std::shared_ptr<node_t> {
+        opened = pre_shared::make_shared<Menu>(system, chain, row.clone());
+        return opened;
+      },
+      state);
+  if (open && item != nullptr) item->SetMarkedColor();
+  play_cue(open && built(*opened) ? "se001" : "se003");
+}
 
 }  // namespace sorvane::camp

@@ -27,19 +27,6 @@ constexpr int kFlagItemEffect = 5;
 constexpr int kMoneyCapConfig = 8;
 constexpr int kMoneyCap = 99999999;
 
-// "<title> <count>/<limit>" of the belongings.
-basic_string_t<char> title_with_room(int id) {
-  const data::item_list_t& items = data::belongings().peek();
-  return text_of(checked_format("%s %u/%u", {text_id(id).view(), static_cast<unsigned>(items.items.size()),
-                                             static_cast<unsigned>(std::max(items.limit, 0))}));
-}
-
-// Lists stand beside the command menu's centre.
-void place_centred(screen_point_t& position, int width) {
-  position.x = round_half_even_int(static_cast<float>(1280 - width) * 0.5f - 50.0f);
-  position.y = 133;
-}
-
 // The unit price of a goods record in the shop's currency.
 std::int32_t goods_price(const data::unit_record_t& record, int mode) {
   const auto word = record.at<std::int32_t>(field_offset(data::unit_record_t::fields, "price"));
@@ -57,22 +44,7 @@ int quantity_menu_rows(int message, std::int64_t most) {
 
 bool flag_owned(std::int32_t mask) { return (data::get_variable(kFlagItemVariable) & mask) != 0; }
 
-// Opens a quantity sub-menu beside the list for the decided row and marks the row.
-template <class Menu>
-void open_quantities(itemlike_menu_t& screen, menu2::CMenu2Item* item, const itemlike_data_t& row,
-                     inputter::state_t& state) {
-  system_t& system = *screen.system;
-  const node_t::chain_t chain = screen.chain;
-  std::shared_ptr<Menu> opened;
-  const bool open = screen.open_child(
-      [&]() -> std::shared_ptr<node_t> {
-        opened = pre_shared::make_shared<Menu>(system, chain, row.clone());
-        return opened;
-      },
-      state);
-  if (open && item != nullptr) item->SetMarkedColor();
-  play_cue(open && opened->has_quantities ? "se001" : "se003");
-}
+bool quantities_built(const trade_menu_t& menu) { return menu.has_quantities; }
 
 }  // namespace
 
@@ -105,7 +77,7 @@ void trade_row_t::on_focus(focus_list_t& focus) const {
 
 int sell_menu_t::data_t::decide(itemlike_menu_t& screen, menu2::CMenu2Item* item, inputter::state_t& state,
                                 bool) const {
-  open_quantities<sell_menu_t>(screen, item, *this, state);
+  open_row_submenu<sell_menu_t>(screen, item, *this, state, quantities_built);
   return 0;
 }
 
@@ -119,7 +91,7 @@ itemlike_data_t::text_t buy_menu_t::data_t::right_text() const {
 }
 
 int buy_menu_t::data_t::decide(itemlike_menu_t& screen, menu2::CMenu2Item* item, inputter::state_t& state, bool) const {
-  open_quantities<buy_menu_t>(screen, item, *this, state);
+  open_row_submenu<buy_menu_t>(screen, item, *this, state, quantities_built);
   return 0;
 }
 
@@ -166,12 +138,7 @@ std::shared_ptr<itemlike_data_t> buy_menu_t::plugin_t::make_row(const data::item
 trade_menu_t::trade_menu_t(system_t& system, const chain_t& chain, std::shared_ptr<itemlike_data_t> row)
     : itemlike_submenu_t(system, chain, std::move(row)), anchor(anchor_beside_opener(*this, 0, 1)) {}
 
-menu2::Input_ID trade_menu_t::filter_input(menu2::Input_ID id, bool, bool) {
-  // Left and right page through the numbers.
-  if (id == menu2::kInputLeft) return menu2::kInputPageDown;
-  if (id == menu2::kInputRight) return menu2::kInputPageUp;
-  return menu2::kInputNone;
-}
+menu2::Input_ID trade_menu_t::filter_input(menu2::Input_ID id, bool, bool) { return page_with_left_right(id); }
 
 void trade_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
   money_viewer_t* money = money_panel(*system);

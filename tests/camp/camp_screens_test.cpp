@@ -21,7 +21,7 @@
 #include "camp/text_writers.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
-#include "viewers_fixture.h"
+#include "screens_fixture.h"
 
 namespace {
 
@@ -33,11 +33,6 @@ using sorvane::camp::lower_menu_t;
 using sorvane::camp::shop_t;
 using sorvane::data::item_t;
 using sorvane::inputter::state_t;
-
-constexpr std::int32_t kShopHerb = 0x21000005;
-constexpr std::int32_t kShopStone = 0x21000006;
-constexpr std::int32_t kShopBlade = 0x21000007;
-constexpr std::int32_t kShopCharm = 0x21000008;
 
 // The game data of a battle with what lies under the player and floor commands that answer a given
 // result.
@@ -69,99 +64,6 @@ class registrable_source_t final : public sorvane::camp::belongings_plugin_t {
   }
 };
 
-class CampScreensOwn : public ViewerEnv {
- protected:
-  void SetUp() override {
-    ViewerEnv::SetUp();
-    files_["btText"] = vdlc::compile(R"texts(document { "0": {
-      "44": "Rest here?"  "45": "Rest"  "46": "Rested"  "54": ["Load", "Load a game."]  "55": ["Save", "Save it."]
-      "57": ["Leave", "Close."]  "59": ["Buy", "Buy goods."]  "60": ["Sell", "Sell things."]  "48": "Bag"
-      "65": "Organize"  "97": "Equip"  "96": "Use"  "153": "Purse full"  "154": "Too dear"  "156": "No room"
-      "157": "None left"  "160": "Buy %d"  "161": "Sell %d"  "174": "(none)"  "232": "Sell it"
-    } "1": { "553648133": ["Herb", "A bitter leaf.", "Bitter herb"] } })texts");
-    sorvane::battle::bt_text_reset();
-    put_table(
-        "btUnit", 76,
-        {data_test::record_t(76, kShopHerb).set<std::int32_t>(12, 6).set<std::int32_t>(20, 10).set<std::int32_t>(24, 5),
-         data_test::record_t(76, kShopStone)
-             .set<std::int32_t>(12, 6)
-             .set<std::int32_t>(20, 4)
-             .set<std::int32_t>(24, 20),
-         data_test::record_t(76, kShopBlade).set<std::int32_t>(12, 7).set<std::int32_t>(20, 30),
-         // A flag item: effect kind 5, its bit 4.
-         data_test::record_t(76, kShopCharm)
-             .set<std::int32_t>(12, 6)
-             .set<std::int32_t>(20, 7)
-             .set<std::int32_t>(32, 5)
-             .set<std::int32_t>(36, 4)});
-    sorvane::camp::cue_listener() = [this](std::string_view cue) { cues.emplace_back(cue); };
-  }
-  void TearDown() override {
-    sorvane::camp::cue_listener() = nullptr;
-    sorvane::settings::MainSettingValues().Set("BtlSortMode", 2);
-    ViewerEnv::TearDown();
-  }
-
-  // A camp over the facility with this test's game data.
-  system_t& open_facility(std::shared_ptr<sorvane::camp::facilitator_t> facility) {
-    system_ = sorvane::camp::make_system({io_, std::move(facility)});
-    return *system_;
-  }
-
-  // The newest live screen of the class.
-  template <class T>
-  std::shared_ptr<T> newest() {
-    for (auto it = system_->switch_observers.rbegin(); it != system_->switch_observers.rend(); ++it) {
-      auto screen = std::dynamic_pointer_cast<T>(it->lock());
-      if (screen && screen->owned()) return screen;
-    }
-    return nullptr;
-  }
-
-  // The rows of a screen: an int entry as its number ("-n" disabled), a bool as "close", an item row
-  // as its caption, a row without a value as "text:" and its caption.
-  static std::vector<std::string> rows(sorvane::camp::menu_node_t& screen) {
-    std::vector<std::string> out;
-    for (int r = 0; r < static_cast<int>(screen.menu->grid().Items().size()); ++r) {
-      const any::CAny* entry = screen.menu->entry_of(r);
-      if (entry == nullptr || entry->is_empty()) {
-        out.push_back("text:" + trimmed(screen.menu->item_at(r)->caption));
-      } else if (const std::int64_t* n = entry->get_int64()) {
-        out.push_back(std::to_string(*n));
-      } else if (entry->get_bool()) {
-        out.push_back("close");
-      } else if (const auto* row = sorvane::camp::row_of(*entry)) {
-        out.push_back(row->caption().str());
-      }
-    }
-    return out;
-  }
-
-  // A caption without the padding of its row.
-  static std::string trimmed(const std::string& caption) {
-    const std::size_t first = caption.find_first_not_of(' ');
-    return first == std::string::npos ? std::string()
-                                      : caption.substr(first, caption.find_last_not_of(' ') - first + 1);
-  }
-
-  // Decides the row of the screen.
-  static void decide(sorvane::camp::menu_node_t& screen, int row) {
-    state_t input;
-    input.fresh = 1;
-    const any::CAny* entry = screen.menu->entry_of(row);
-    ASSERT_NE(entry, nullptr);
-    screen.on_decide(screen.menu->item_at(row), *entry, input, false);
-  }
-
-  static void carry(std::int32_t id, std::int32_t count) {
-    item_t item(sorvane::data::find_unit_record(id), 2);
-    if (!item.is_equipment()) item.set_owner(count);
-    sorvane::data::belongings().get_mutable().items.push_back(item);
-  }
-
-  std::vector<std::string> cues;
-};
-
 TEST_F(CampScreensOwn, TheShopsCommandMenuShowsItsCommandsAndTheHelpOfTheOneUnderTheCursor) {
   open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kShopHerb}));
   auto menu = newest<command_menu_t>();
@@ -171,10 +73,12 @@ TEST_F(CampScreensOwn, TheShopsCommandMenuShowsItsCommandsAndTheHelpOfTheOneUnde
   step();
   step();
   EXPECT_EQ(balloon_texts(), (std::vector<std::string>{"Buy", "Buy goods."}));
-  // The bag (the belongings' screens) is not in this camp: refused, nothing opens.
+  // The bag opens the belongings, closed by its last row.
   decide(*menu, 2);
-  EXPECT_EQ(cues.back(), "se003");
-  EXPECT_EQ(newest<sorvane::camp::menu_node_t>(), menu);
+  EXPECT_EQ(cues.back(), "se001");
+  auto bag = newest<itemlike_menu_t>();
+  ASSERT_TRUE(bag);
+  EXPECT_EQ(rows(*bag).back(), "57");
 }
 
 TEST_F(CampScreensOwn, LoadAndSaveEndACampOpenedByTheScriptAndAskForTheirScreensOverABattle) {

@@ -19,6 +19,7 @@
 
 namespace {
 
+using camp_test::system_t;
 using camp_test::ViewerEnv;
 using sorvane::camp::balloon_viewer_t;
 using sorvane::camp::dynamic_money_viewer_t;

@@ -13,16 +13,20 @@
 #include "app/shell/screen_geometry.h"
 #include "battle/text/bt_text.h"
 #include "camp/balloon_viewer.h"
+#include "camp/belongings_menu.h"
 #include "camp/command_menu.h"
 #include "camp/facilitator.h"
 #include "camp/facilities.h"
 #include "camp/item_list.h"
 #include "camp/makers.h"
 #include "camp/money_viewer.h"
+#include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
+#include "camp/shortcuts_menu.h"
 #include "camp/system.h"
 #include "data/query/data_io.h"
 #include "data/record_tables.h"
+#include "data/state/containers.h"
 #include "data/state/game_state.h"
 #include "data/state/game_variables.h"
 #include "device/d3d/d3d_application.h"
@@ -158,6 +162,17 @@ class CampViewersRender : public ::testing::Test {
     for (int i = 0; i < 2; ++i) step();
   }
 
+  // Lays the list out, puts the cursor on the row and decides it: its sub-menu stands beside it.
+  void choose(sorvane::camp::menu_node_t& list, int row) {
+    sorvane::draw::context_t context = half_scale();
+    system_->draws().prepare_all(context);
+    list.menu->grid().SetCursorXY(0, row, true);
+    decide(list, row);
+    // The sub-menu laid out with its cursor; the panels show what its row holds.
+    system_->draws().prepare_all(context);
+    for (int i = 0; i < 2; ++i) step();
+  }
+
   // The drawing context of half the virtual screen.
   static sorvane::draw::context_t half_scale() {
     auto scale = std::make_shared<D3DXMATRIX>();
@@ -243,6 +258,60 @@ TEST_F(CampViewersRender, TheQuantitiesOfAGoodsRowBesideItMatchTheStoredPicture)
   ASSERT_TRUE(newest<sorvane::camp::sell_menu_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
                                      "render/golden/camp_shop_quantities.png", golden::tolerance_t{40, 0.01}));
+}
+
+// The belongings of the sample's tests: a short sword and three herbs.
+void carry_sword_and_herbs() {
+  auto& items = sorvane::data::belongings().get_mutable().items;
+  items.emplace_back(sorvane::data::find_unit_record(kShortSword), 2);
+  sorvane::data::item_t herbs(sorvane::data::find_unit_record(kHerbs), 2);
+  herbs.set_owner(3);
+  items.push_back(herbs);
+}
+
+TEST_F(CampViewersRender, TheBelongingsWithASwordsActionsAndItsPreviewMatchTheStoredPicture) {
+  carry_sword_and_herbs();
+  // The shop's bag (48): the full camp would blur what stands behind its front menu.
+  open_camp(std::make_shared<sorvane::camp::shop_t>(0, std::vector<std::int32_t>{kHerbs}));
+  auto commands = newest<sorvane::camp::command_menu_t>();
+  ASSERT_TRUE(commands);
+  decide(*commands, 2);  // 48
+  auto belongings = newest<sorvane::camp::itemlike_menu_t>();
+  ASSERT_TRUE(belongings);
+  draw(true);              // lays the list out
+  decide(*belongings, 1);  // the sword (below the organize row)
+  ASSERT_TRUE(newest<sorvane::camp::belongings_menu_t>());
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
+                                     "render/golden/camp_belongings_actions.png", golden::tolerance_t{40, 0.01}));
+}
+
+TEST_F(CampViewersRender, TheRefineStepsOfASwordMatchTheStoredPicture) {
+  carry_sword_and_herbs();
+  open_camp(std::make_shared<sorvane::camp::refinery_t>());
+  auto commands = newest<sorvane::camp::command_menu_t>();
+  ASSERT_TRUE(commands);
+  decide(*commands, 0);  // 58
+  auto list = newest<sorvane::camp::itemlike_menu_t>();
+  ASSERT_TRUE(list);
+  choose(*list, 1);
+  auto steps = newest<sorvane::camp::refine_menu_t>();
+  ASSERT_TRUE(steps);
+  EXPECT_TRUE(steps->has_steps());
+  EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
+                                     "render/golden/camp_refine_steps.png", golden::tolerance_t{40, 0.01}));
+}
+
+TEST_F(CampViewersRender, TheShortcutListMatchesTheStoredPicture) {
+  carry_sword_and_herbs();
+  auto& table = sorvane::data::shortcuts_item().get_mutable();
+  table[0] = static_cast<std::uint32_t>(kHerbs);
+  table[1] = static_cast<std::uint32_t>(kStones);  // not carried
+  open_camp(std::make_shared<sorvane::camp::shortcut_t>(0));
+  ASSERT_TRUE(newest<sorvane::camp::itemlike_menu_t>());
+  const bool same = golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
+                                           "render/golden/camp_shortcut_list.png", golden::tolerance_t{40, 0.01});
+  table.fill(0);
+  EXPECT_TRUE(same);
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+// The storage and the delivery box: a decided row moves one piece of a stack (the whole stack with
+// Ctrl held) and the title counts follow; a full storage refuses every row.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "camp/command_menu.h"
+#include "camp/facilities.h"
+#include "camp/storage_menus.h"
+#include "device/input/di_application.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using namespace camp_test;
+using sorvane::camp::command_menu_t;
+using sorvane::camp::itemlike_menu_t;
+using sorvane::camp::storage_t;
+
+class Storage : public CampScreensOwn {
+ protected:
+  void SetUp() override {
+    CampScreensOwn::SetUp();
+    sorvane::settings::MainSettingValues().Set("BtlSortMode", 0);
+  }
+  void TearDown() override {
+    DIApplication::Instance().keyState[29] = 0;
+    CampScreensOwn::TearDown();
+  }
+  // The list of the storage facility's command row.
+  std::shared_ptr<itemlike_menu_t> open_list(int row) {
+    open_facility(std::make_shared<storage_t>());
+    auto menu = newest<command_menu_t>();
+    EXPECT_EQ(rows(*menu), (std::vector<std::string>{"61", "62", "48", "57"}));
+    decide(*menu, row);
+    return newest<itemlike_menu_t>();
+  }
+  static std::string title(itemlike_menu_t& list) { return list.source->title().str(); }
+  static std::vector<int> counts(sorvane::data::lazy_items_t& items) {
+    std::vector<int> out;
+    for (const item_t& item : items.peek().items) out.push_back(item.count());
+    return out;
+  }
+};
+
+TEST_F(Storage, AStackOfFiveMovesOnePieceAndWithCtrlTheWholeStackAndTheTitlesCount) {
+  carry(kShopHerb, 5);
+  auto entrust = open_list(0);
+  ASSERT_TRUE(entrust);
+  EXPECT_EQ(title(*entrust), "Keep (kept 0/50)");
+  decide(*entrust, 0);
+  EXPECT_EQ(cues.back(), "se001");
+  EXPECT_EQ(counts(sorvane::data::belongings()), (std::vector<int>{4}));
+  EXPECT_EQ(counts(sorvane::data::storage()), (std::vector<int>{1}));
+  EXPECT_EQ(entrust->menu->grid().highestRepeat, 19);  // the rebuilt list keeps the marked cursor
+  EXPECT_EQ(title(*entrust), "Keep (kept 1/50)");
+  DIApplication::Instance().keyState[29] = DIApplication::kDown;
+  decide(*entrust, 0);
+  EXPECT_TRUE(sorvane::data::belongings().peek().items.empty());
+  EXPECT_EQ(counts(sorvane::data::storage()), (std::vector<int>{5}));
+  DIApplication::Instance().keyState[29] = 0;
+  entrust->suicide();
+  // Withdrawing counts the belongings.
+  auto menu = newest<command_menu_t>();
+  decide(*menu, 1);
+  auto withdraw = newest<itemlike_menu_t>();
+  ASSERT_TRUE(withdraw);
+  EXPECT_EQ(title(*withdraw), "Take (bag 0/15)");
+  decide(*withdraw, 0);
+  EXPECT_EQ(counts(sorvane::data::belongings()), (std::vector<int>{1}));
+  EXPECT_EQ(title(*withdraw), "Take (bag 1/15)");
+}
+
+TEST_F(Storage, AFullStorageRefusesEveryRowAndMovesNothing) {
+  sorvane::data::storage().get_mutable().limit = 1;
+  sorvane::data::storage().get_mutable().items.emplace_back(sorvane::data::find_unit_record(kShopBlade), 2);
+  carry(kShopStone, 3);
+  carry(kShopBlade, 1);
+  auto entrust = open_list(0);
+  ASSERT_TRUE(entrust);
+  for (int row : {0, 1}) {
+    decide(*entrust, row);
+    EXPECT_EQ(cues.back(), "se003");
+  }
+  EXPECT_EQ(sorvane::data::belongings().peek().items.size(), 2u);
+  EXPECT_EQ(sorvane::data::storage().peek().items.size(), 1u);
+}
+
+TEST_F(Storage, TheDeliveryBoxHandsItsItemsToTheBelongings) {
+  sorvane::data::delivery().get_mutable().items.emplace_back(sorvane::data::find_unit_record(kShopBlade), 2);
+  open_facility(std::make_shared<sorvane::camp::delivery_t>());
+  auto menu = newest<command_menu_t>();
+  ASSERT_EQ(rows(*menu).front(), "63");
+  decide(*menu, 0);
+  auto parcels = newest<itemlike_menu_t>();
+  ASSERT_TRUE(parcels);
+  EXPECT_EQ(title(*parcels), "Parcels (bag 0/15)");
+  decide(*parcels, 0);
+  EXPECT_EQ(cues.back(), "se001");
+  EXPECT_TRUE(sorvane::data::delivery().peek().items.empty());
+  ASSERT_EQ(sorvane::data::belongings().peek().items.size(), 1u);
+  EXPECT_EQ(sorvane::data::belongings().peek().items[0].id(), kShopBlade);
+}
+
+}  // namespace
