@@ -89,12 +89,14 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   // label, 5 back in the story; then the called crossroads asks its question with its choice open
   // (the second option is taken), the branch's page 8 and the rejoined page 9; then the three pages of the called scene
   // of layers, the three of the scene of characters and the page of the called script of the belongings, and the page
-  // after the movie of the called cinema; then the tunnel offers its battle (the first option, walking on, is taken)
+  // after the movie of the called cinema; then the tunnel offers its battle and the peddler's shop (the first option,
+  // walking on, is taken)
   // and shows its page. The ending hands over to its staff roll, and the game comes back to the title.
   struct Run {
     const char* frames;
     bool choose;
-    int option = 1;  // the option a choice takes
+    int option = 1;   // the option a choice takes
+    int options = 2;  // the options it offers
   } const runs[] = {{"trial:top title:top", false},
                     {"trial:story", false},
                     {"trial:story", false},
@@ -112,7 +114,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:story portrait:top", false},
                     {"trial:story belongings:top", false},
                     {"trial:story cinema:top", false},
-                    {"trial:tunnel", true, 0},
+                    {"trial:tunnel", true, 0, 3},
                     {"trial:tunnel", false},
                     {"trial:ending", false},
                     {"trial:top title:top", false}};
@@ -124,7 +126,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
     if (!run.choose) continue;
     CMenu* menu = ScriptMenus().active;
     ASSERT_NE(menu, nullptr) << log_;
-    ASSERT_EQ(menu->ItemCount(), 2);
+    ASSERT_EQ(menu->ItemCount(), run.options);
     menu->CallOwner(kMenuDecide, run.option);
     EXPECT_TRUE(script_menus::AreAllClosed());
   }

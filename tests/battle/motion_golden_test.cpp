@@ -2,7 +2,9 @@
 // fixed action on the recording double: the player's unit strikes one target plainly and hits
 // another critically, knocking it two cells along into a unit that is pushed on and falls. The
 // timing record after the prepare pass and the timeline of commands are compared with
-// tests/battle/goldens/basic_attack_motion.txt (SORVANE_UPDATE_GOLDENS=1 rewrites it).
+// tests/battle/goldens/basic_attack_motion.txt (SORVANE_UPDATE_GOLDENS=1 rewrites it). The valet's
+// own variant of that attack plays the same timeline and, at a hit, btEffect entry 29 (a poison
+// cloud) at its target.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -62,6 +64,46 @@ TEST_F(MotionGolden, TheBasicAttackOnAHitAndAKnockedTarget) {
   for (const std::string& line : actors.timeline) out << line << "\n";
 
   battle_test::expect_text_golden("basic_attack_motion.txt", out.str());
+}
+
+TEST_F(MotionGolden, TheValetsBasicAttackIsTheGenericOneWithAPoisonCloudAtTheTargetItHits) {
+  constexpr std::int32_t valet_kind = 0x01000010;
+  add_unit(data_test::unit(valet_kind, 2).set<std::int32_t>(16, 1));
+  const auto timeline_of = [&](std::int32_t kind, std::int32_t hit) {
+    actors.timeline.clear();
+    auto& user = *unit_at(3, 3, kind, 0x1, 2);
+    action_of(user);
+    target(*unit_at(4, 3), hit);
+    const act::motion_t* motion = act::find_motion(0x23000001, action->user->record_id);
+    EXPECT_NE(motion, nullptr);
+    if (motion == nullptr) return std::vector<std::string>();
+    timing = act::timing_t(0.1, 0.3, 0.35, 0.6, 0.0);
+    motion->prepare(context, *action, timing);
+    play_prepared(*motion, 2.0);
+    return actors.timeline;
+  };
+  const std::vector<std::string> generic = timeline_of(battle_test::small_kind, 2);
+  const std::vector<std::string> valet = timeline_of(valet_kind, 2);
+  // Each line's driver and operation (the units' ids and the start time differ between the actions).
+  const auto operations = [](const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines) {
+      std::istringstream words(line);
+      std::string time, driver, operation;
+      words >> time >> driver >> operation;
+      out.push_back(driver + " " + operation);
+    }
+    return out;
+  };
+  std::vector<std::string> clouds;
+  std::vector<std::string> others;
+  for (const std::string& line : valet)
+    (line.find(" effect 29 ") != std::string::npos ? clouds : others).push_back(line);
+  EXPECT_EQ(clouds.size(), 1u) << ::testing::PrintToString(valet);
+  EXPECT_EQ(operations(others), operations(generic));
+  // A miss leaves no cloud.
+  for (const std::string& line : timeline_of(valet_kind, 1))
+    EXPECT_EQ(line.find(" effect 29 "), std::string::npos) << line;
 }
 
 }  // namespace

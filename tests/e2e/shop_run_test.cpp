@@ -1,11 +1,13 @@
 // The sample's shop played headless with the keyboard: the peddler's script opens the shop (camp kind
 // 2) over the goods of its btShop row; the keys decide "Buy", the first goods row and two of it, then
 // leave the list and the shop; the script goes on and reads "Result" 2, with the money paid and the
-// herbs in the belongings. And the battle's menu key opens the full camp over the running battle.
+// herbs in the belongings. And the story offers the peddler before the tunnel, where the same keys
+// buy.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include "e2e/game_run.h"
@@ -59,6 +61,32 @@ TEST(ShopRun, LeavingWithoutTradingGivesResult0) {
   const e2e::game_run_t run = Play("shop_leave", kShopTrial, "40 key press 0x1C\n70 key press 0x01\n", 150, false);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 0, money 200"}));
+}
+
+// The story from the title to the peddler: Control runs the pages and Enter takes the crossroads'
+// first option, Escape leaves the 3D scene, and the tunnel's question takes its third option, the
+// peddler on the stairs. The keys of kBuyTwo buy two herbs, each a little later (the story's own
+// frames before the shop); Enter ends the peddler's last page, and the tunnel asks again.
+TEST(ShopRun, TheStoryOffersThePeddlerBeforeTheTunnelAndTwoHerbsAreBoughtThere) {
+  constexpr int kShopOpen = 70;
+  std::string keys =
+      "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
+      "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0x1C\n";
+  std::istringstream shop(kBuyTwo);
+  for (int frame = 0; shop >> frame;) {
+    std::string event;
+    std::getline(shop, event);
+    keys += std::to_string(kShopOpen + frame) + event + "\n";
+  }
+  keys += std::to_string(kShopOpen + 240) + " key press 0x1C\n";
+  const e2e::game_run_t run = e2e::play_sample("shop_from_the_story", kShopOpen + 300, keys, {.screenshot = ""});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"title: top", "trial: story", "branch: board", "choose 2",
+                                             "trial: peddler", "page 30", "shop: result 2, money 100", "page 31"}));
+  // Back at the tunnel: its question once more.
+  EXPECT_GT(run.log.rfind("choose 2"), run.log.find("page 31")) << run.log;
+  EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;
 }
 
 }  // namespace
