@@ -15,6 +15,17 @@ bool finite_request(const D3DXVECTOR3& position, float scale) {
   return false;
 }
 
+bool finite_aimed_request(const D3DXVECTOR3& position, float scale, float facing) {
+  if (std::isfinite(facing)) return finite_request(position, scale);
+  DebugPrintf("effect %d: a facing that is not a finite number makes nothing", dispatching_id());
+  return false;
+}
+
+bool finite_aimed_request(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction) {
+  const bool finite = std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+  return finite_aimed_request(position, scale, finite ? 0.0f : direction.x + direction.y + direction.z);
+}
+
 std::int64_t bounded_count(double value, std::int64_t limit, const char* what) {
   const auto n = saturating_cast<std::int64_t>(value);
   if (std::isfinite(value) && n <= limit) return n < 0 ? 0 : n;
