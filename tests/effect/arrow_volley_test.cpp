@@ -1,8 +1,8 @@
 // The arrow volley: the flight through start, apex and target; trunc(64 T) half turns about the
 // arrow's axis; a flight time of no use striking at once; a long update's trail points and
 // streaks per tick and the head's sparks once; piercing shots with no impact; the impacts by level
-// (the rotate hit and the heavy hit impact still pending, logged under the shot's id); the mesh drawn
-// unlit and the head glow over everything; the lit spark burst.
+// (the heaviest with its rotate hit; the heavy hit impact still pending, logged under the shot's id); the
+// mesh drawn unlit and the head glow over everything; the lit spark burst.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -15,6 +15,7 @@
 #include "effect/catalogue/arrow_volley.h"
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/fades_and_lights.h"
+#include "effect/catalogue/rotate_hit.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_dispatcher.h"
 #include "effect/effect_model.h"
@@ -228,9 +229,9 @@ TEST_F(ArrowVolley, ImpactsGrowWithTheirLevelAndThePendingPiecesLogUnderTheShots
     const char* cue;   // the heaviest cue
     const char* logs;  // the pending piece
   };
-  for (const row_t& row : {row_t{74, false, "sb023", nullptr}, row_t{75, true, "ef060", nullptr},
-                           row_t{76, true, "ef803", "effect 76: MakeRotateHit is not built yet"},
-                           row_t{597, false, nullptr, "effect 597: SpawnHitImpact is not built yet"}}) {
+  for (const row_t& row :
+       {row_t{74, false, "sb023", nullptr}, row_t{75, true, "ef060", nullptr}, row_t{76, true, "ef803", nullptr},
+        row_t{597, false, nullptr, "effect 597: SpawnHitImpact is not built yet"}}) {
     EffectCommand c;
     c.id = row.id;
     c.position = kBow;
@@ -242,6 +243,13 @@ TEST_F(ArrowVolley, ImpactsGrowWithTheirLevelAndThePendingPiecesLogUnderTheShots
     ASSERT_NE(arrow, nullptr) << row.id;
     EXPECT_EQ(Drive(arrow, 0.05, 5.0) > 0.0, true);
     EXPECT_EQ(Registered<efEffect::CAutoLight>().size(), row.lit_burst ? 1u : 0u) << row.id;
+    // The heaviest impact whirls a rotate hit of seven sizes in its colour.
+    const std::vector<efEffect::CRotateHit*> whirls = Registered<efEffect::CRotateHit>();
+    ASSERT_EQ(whirls.size(), row.id == 76 ? 1u : 0u) << row.id;
+    if (!whirls.empty()) {
+      EXPECT_FLOAT_EQ(whirls[0]->size, 7.0f);
+      EXPECT_EQ(whirls[0]->colour, 0xC8FF6446u);
+    }
     if (row.cue) {
       EXPECT_FALSE(IsSoundCueFree(row.cue)) << row.id;
     }

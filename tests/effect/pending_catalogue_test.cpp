@@ -27,7 +27,9 @@ namespace {
 // markers, the talismans and capture rings and the frying-pan strike; the status clouds, the cures
 // and the revivals, the area healing, the cure healing, the light rain and the falling petals; the
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
-// the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles.
+// the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
+// and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
+// bursts and the ice needles.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -60,6 +62,9 @@ const std::set<int> kBuilt = [] {
   for (int id = 150; id <= 153; ++id) ids.insert(id);
   for (int id = 350; id <= 354; ++id) ids.insert(id);
   for (int id : {19, 68, 73, 88, 211, 264, 285, 286, 288, 289, 383}) ids.insert(id);
+  for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
+                 544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
+    ids.insert(id);
   return ids;
 }();
 
@@ -133,15 +138,20 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
   // The lime bomb's magic circle waits for its piece.
   EXPECT_EQ(Lines(text, "effect 211: efEffect::CAria is not built yet"), 1);
+  // The down hit of 589 follows the strike of id 16; the glow squares of 542 and 580 and the glows of
+  // 543 wait for the charge glow.
+  EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
+  for (int id : {542, 543, 580})
+    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
+  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
-    if (id != 394 && id != 92 && id != 94 && id != 397 && id != 395 && id != 89 && id != 390 && id != 392 && id != 88 &&
-        id != 211) {
+    if (!kLoggingBuilt.contains(id)) {
       EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
     }
-  // Every other id: one line; and the lines of 394, 92, 94, 397, 395, 89, 390, 392, 88 and 211.
+  // Every other id: one line; and the lines of the built ids that play a pending piece.
   EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
-            695 - 5 - static_cast<int>(kBuilt.size()) + 10);
+            695 - 5 - static_cast<int>(kBuilt.size()) + static_cast<int>(kLoggingBuilt.size()));
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

@@ -43,6 +43,10 @@ struct ice_crystal_t {
   ease_curve_t grow_curve = ease_linear;
 };
 
+// The two "ball_02" glows at a needle's foot, 1.4 sizes wide, purple and blue, fading after 90 % of
+// their life.
+void spawn_needle_glows(const D3DXVECTOR3& at, float size, double life);
+
 // The crystal, registered, with the texture "ice_00"; null when its mesh cannot be built (it is then
 // deleted).
 CEffectModel* make_ice_crystal(const ice_crystal_t& crystal);

@@ -49,13 +49,7 @@ void raise_needle(const efEffect::CIceNeedle& row, const D3DXVECTOR3& f, float s
     c.grow_curve = ease_sqrt_hold20;
     if (CEffectModel* crystal = make_ice_crystal(c)) crystal->time = age;
   }
-  for (const D3DCOLOR colour : {0xA0643296u, 0xA06464C8u}) {
-    auto* glow = new (std::nothrow) CBillboard(row.needle_life, square(f, 1.4f * s, colour), 5);
-    if (!glow) continue;
-    alpha_fade(glow, 0.1f, 0.9f);
-    glow->depth_test = false;
-    finish(glow, "ball_02");
-  }
+  sorvane::effect::catalogue::spawn_needle_glows(f, s, row.needle_life);
   const float wind = 2.8f * s * (0.8f + 0.4f * u());
   SpawnWindSwirl(f, 0xB4FFFFFFu, 0.4f * wind, wind, 0.8, 2);
   SpawnWindSwirl(f, 0xB4FFFFFFu, 0.2f * wind, 0.7f * wind, 0.8, 2);

@@ -13,7 +13,6 @@ double SpawnSlashFlashes(const D3DXVECTOR3&, std::uint32_t, float, float, std::u
 CEffect* SpawnEffect1(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect1"); }
 CEffect* SpawnEffect7(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect7"); }
 CEffect* SpawnEffect8(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect8"); }
-CEffect* SpawnEffect26(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect26"); }
 CEffect* SpawnEffect60(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect60"); }
 CEffect* SpawnEffect61(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect61"); }
 CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
@@ -26,14 +25,10 @@ CEffect* SpawnEffect81(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
 CEffect* SpawnEffect82(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect82");
 }
-CEffect* SpawnEffect90(const D3DXVECTOR3&, float, int, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("SpawnEffect90");
-}
 CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
 CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
 CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
 CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
-CEffect* SpawnEffect141(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect141"); }
 CEffect* SpawnEffect144(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect144"); }
 CEffect* SpawnEffect155(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect155"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
@@ -49,9 +44,6 @@ CEffect* SpawnEffect184(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect185(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect185"); }
 CEffect* SpawnEffect186(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect186"); }
 CEffect* SpawnEffect187(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect187"); }
-CEffect* SpawnEffect189(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect189"); }
-CEffect* SpawnEffect190(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect190"); }
-CEffect* SpawnEffect191(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect191"); }
 CEffect* SpawnEffect197(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect197"); }
 CEffect* SpawnEffect198(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect198"); }
 CEffect* SpawnEffect199(const D3DXVECTOR3&, float, float, float) {
@@ -80,10 +72,8 @@ CEffect* SpawnEffect224(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
-CEffect* SpawnEffect233(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect233"); }
 CEffect* SpawnEffect241(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect241"); }
 CEffect* SpawnEffect242(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect242"); }
-CEffect* SpawnEffect249(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect249"); }
 CEffect* SpawnEffect252(const D3DXVECTOR3&, bool, float, int, int, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect252");
 }
@@ -97,7 +87,6 @@ CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
 CEffect* SpawnEffect333(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect333"); }
 CEffect* SpawnEffect334(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect334"); }
 CEffect* SpawnEffect335(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect335"); }
-CEffect* SpawnEffect385(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect385"); }
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
 CEffect* SpawnEffect406(int, int, float, int, int) { return sorvane::effect::pending_effect("SpawnEffect406"); }
 CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect433"); }
@@ -106,7 +95,6 @@ CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect452"); }
 CEffect* SpawnEffect463(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect463"); }
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
-CEffect* SpawnEffect467(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect467"); }
 CEffect* SpawnEffect468(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect468"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
 CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
@@ -120,19 +108,8 @@ CEffect* SpawnEffect540(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect541(const D3DXVECTOR3&, bool, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect541");
 }
-CEffect* SpawnEffect542(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect542"); }
-CEffect* SpawnEffect543(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect543"); }
-CEffect* SpawnEffect544(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect544"); }
 CEffect* SpawnEffect545(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect545"); }
 CEffect* SpawnEffect546(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect546"); }
-CEffect* SpawnEffect547(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect547"); }
-CEffect* SpawnEffect548(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect548"); }
-CEffect* SpawnEffect549(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect549");
-}
-CEffect* SpawnEffect550(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect550"); }
-CEffect* SpawnEffect551(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect551"); }
-CEffect* SpawnEffect552(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect552"); }
 CEffect* SpawnEffect553(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect553"); }
 CEffect* SpawnEffect555() { return sorvane::effect::pending_effect("SpawnEffect555"); }
 CEffect* SpawnEffect556() { return sorvane::effect::pending_effect("SpawnEffect556"); }
@@ -140,29 +117,15 @@ CEffect* SpawnEffect557(float) { return sorvane::effect::pending_effect("SpawnEf
 CEffect* SpawnEffect565(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
   return sorvane::effect::pending_effect("SpawnEffect565");
 }
-CEffect* SpawnEffect573(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect573"); }
-CEffect* SpawnEffect574(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect574"); }
 CEffect* SpawnEffect575(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect575"); }
-CEffect* SpawnEffect576(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect576"); }
-CEffect* SpawnEffect577(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect577"); }
-CEffect* SpawnEffect578(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect578"); }
-CEffect* SpawnEffect580(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect580"); }
-CEffect* SpawnEffect588(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect588"); }
 CEffect* SpawnEffect598(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect598"); }
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
 CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect603"); }
 CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
 CEffect* SpawnEffect612(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect612"); }
-CEffect* SpawnEffect613(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect613"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
 CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect644");
-}
-CEffect* SpawnEffect645(const D3DXVECTOR3&, float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("SpawnEffect645");
-}
-CEffect* SpawnEffect646(const D3DXVECTOR3&, float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("SpawnEffect646");
 }
 CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
 CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, float) {
@@ -180,9 +143,6 @@ CEffect* SpawnEffect692(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect693"); }
 CEffect* SpawnEffect694(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect694"); }
 CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
-CEffect* MakeRotateHit(const D3DXVECTOR3&, float, double, float, float, float, float) {
-  return sorvane::effect::pending_effect("MakeRotateHit");
-}
 CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, int, int, int) {
   return sorvane::effect::pending_effect("SpawnHitImpact");
 }
@@ -193,15 +153,6 @@ CEffect* SpawnLightningBolts(const D3DXVECTOR3&, float, float, float) {
   return sorvane::effect::pending_effect("SpawnLightningBolts");
 }
 
-CEffect* efEffect::NewCAria(const D3DXVECTOR3&, std::uint32_t, std::uint32_t, std::uint32_t, double, float) {
-  return sorvane::effect::pending_effect("efEffect::CAria");
-}
-CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CCrush");
-}
-CEffect* efEffect::NewCDownHitEx(float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CDownHitEx");
-}
 CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CFireStorm");
 }

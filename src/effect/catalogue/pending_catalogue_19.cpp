@@ -2,6 +2,9 @@
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/effect_dispatcher.h"
 
+void SpawnChargeGlow(const D3DXVECTOR3&, bool, float, float, double, double) {
+  sorvane::effect::pending_effect("SpawnChargeGlow");
+}
 CEffect* SpawnEffect4(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect4"); }
 CEffect* SpawnEffect5(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect5"); }
 CEffect* SpawnEffect6(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect6"); }

@@ -21,6 +21,15 @@ bool finite_facing(float facing) {
   return false;
 }
 
+bool finite_aimed_request(const D3DXVECTOR3& position, float scale, float facing) {
+  return finite_facing(facing) && finite_request(position, scale);
+}
+
+bool finite_aimed_request(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction) {
+  const bool finite = std::isfinite(direction.x) && std::isfinite(direction.y) && std::isfinite(direction.z);
+  return finite_aimed_request(position, scale, finite ? 0.0f : direction.x + direction.y + direction.z);
+}
+
 std::int64_t bounded_count(double value, std::int64_t limit, const char* what) {
   const auto n = saturating_cast<std::int64_t>(value);
   if (std::isfinite(value) && n <= limit) return n < 0 ? 0 : n;

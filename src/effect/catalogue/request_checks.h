@@ -13,6 +13,9 @@ namespace sorvane::effect::catalogue {
 bool finite_request(const D3DXVECTOR3& position, float scale);
 // True when the facing is finite; otherwise logs "effect <id>: ..." and is false.
 bool finite_facing(float facing);
+// The same for a request aimed by a facing angle, which must be finite too.
+bool finite_aimed_request(const D3DXVECTOR3& position, float scale, float facing);
+bool finite_aimed_request(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction);
 // The count `value` asks for, truncated toward zero: 0 for NaN or below 0, at most `limit`. A count
 // that is NaN, infinite or beyond the limit logs one line naming `what`.
 std::int64_t bounded_count(double value, std::int64_t limit, const char* what);
