@@ -153,6 +153,12 @@ CEffect* SpawnLightningBolts(const D3DXVECTOR3&, float, float, float) {
   return sorvane::effect::pending_effect("SpawnLightningBolts");
 }
 
+CEffect* efEffect::NewCAria(const D3DXVECTOR3&, std::uint32_t, std::uint32_t, std::uint32_t, double, float) {
+  return sorvane::effect::pending_effect("efEffect::CAria");
+}
+CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
+  return sorvane::effect::pending_effect("efEffect::CCrush");
+}
 CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CFireStorm");
 }
