@@ -58,6 +58,19 @@ void RemoveResetListener() {
 }
 
 // Hands the mask target to the runtime (or takes it back with nulls).
+// A render-target texture of the format, or the error: a device that cannot make the format says so
+// before anything is made, as creating it would fail.
+HRESULT MakeTarget(D3DTexture** out, D3DFORMAT format) {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app) return E_FAIL;
+  if (const HRESULT usable = app->CheckDeviceFormat(D3DUSAGE_RENDERTARGET, D3DRTYPE_TEXTURE, format); FAILED(usable))
+    return usable;
+  const HRESULT hr = CreateEmptyTexture(out, static_cast<UINT>(targets.width), static_cast<UINT>(targets.height), 1,
+                                        D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT);
+  if (SUCCEEDED(hr) && (!*out || !(*out)->texture)) return E_FAIL;
+  return hr;
+}
+
 void GiveMaskToRuntime() {
   live2d::Live2DModelD3D::setMaskSurface(targets.mask_surface);
   live2d::Live2DModelD3D::setMaskTexture(targets.mask ? targets.mask->texture.get() : nullptr);
@@ -182,13 +195,11 @@ HRESULT live2d_create_device_objects() {
   ReleaseMaskSurface();
   DeleteTexture(targets.mask);
   DeleteTexture(targets.offscreen);
-  const auto width = static_cast<UINT>(targets.width);
-  const auto height = static_cast<UINT>(targets.height);
-  HRESULT hr = CreateEmptyTexture(&targets.mask, width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8, D3DPOOL_DEFAULT);
-  if (FAILED(hr) || !targets.mask || !targets.mask->texture) {
+  HRESULT hr = MakeTarget(&targets.mask, D3DFMT_A8);
+  if (FAILED(hr)) {
     DebugPrintf("live2d createDevice: MaskTexture create error.");
     DeleteTexture(targets.mask);
-    return FAILED(hr) ? hr : E_FAIL;
+    return hr;
   }
   hr = targets.mask->texture->GetSurfaceLevel(0, &targets.mask_surface);
   if (FAILED(hr)) {
@@ -198,12 +209,11 @@ HRESULT live2d_create_device_objects() {
   SetD3DObjectName(targets.mask, "Live2D Mask");
   live2d::Live2DModelD3D::setDevice(Device());
   GiveMaskToRuntime();
-  hr =
-      CreateEmptyTexture(&targets.offscreen, width, height, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT);
-  if (FAILED(hr) || !targets.offscreen || !targets.offscreen->texture) {
+  hr = MakeTarget(&targets.offscreen, D3DFMT_A8R8G8B8);
+  if (FAILED(hr)) {
     DebugPrintf("live2d createDevice: OffscreenTexture create error.");
     DeleteTexture(targets.offscreen);
-    return FAILED(hr) ? hr : E_FAIL;
+    return hr;
   }
   SetD3DObjectName(targets.offscreen, "Live2D Offscreen");
   if (D3DApplication* app = D3DApplication::Instance())
