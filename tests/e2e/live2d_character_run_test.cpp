@@ -1,8 +1,11 @@
 // The sample's Live2D character played headless at a fixed step: on the departure page of the
 // scene of characters "sample" stands at the centre, idles, blinks and breathes, so two screenshots
-// half a second apart differ inside her; the later one matches its golden picture.
+// half a second apart differ inside her; the later one matches its golden picture. A damaged
+// settings or model file leaves a log line and no model.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -54,3 +57,28 @@ TEST(Live2DCharacter, TheSampleStandsOnTheDeparturePageAndMoves) {
 }
 
 }  // namespace
+
+// A damaged settings file or damaged model data: the run logs why and goes on without the model.
+TEST(Live2DCharacter, ADamagedSettingsOrModelFileLeavesALogLineAndNoModel) {
+  namespace fs = std::filesystem;
+  for (const char* damaged : {"sample.model.json", "sample.moc"}) {
+    SCOPED_TRACE(damaged);
+    const fs::path home = e2e::fresh_home(std::string("live2d_damaged_") + damaged);
+    const fs::path game = home / "game";
+    fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
+    std::ofstream(game / "model" / "sample" / damaged, std::ios::binary) << "\x01\x02 not what it should be";
+    std::ofstream(game / "script" / "trial.lua", std::ios::binary)
+        << "scenario(\"trial\", { top = function()\n"
+           "  _l2d_stand(\"sample\", 3, 0, 0)\n"
+           "  _l2d_motion(\"idle\", \"s_sample\", 2)\n"
+           "  print(\"trial: model \" .. tostring(_l2d_motion_memo(\"tap\", \"s_sample\")))\n"
+           "end })\n";
+    const e2e::game_run_t run = e2e::run_game(
+        {"--headless", "--backend", "null", "--game", game.string(), "--fixed-step", "0.0333333", "--frames", "30"},
+        home);
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+    EXPECT_NE(run.log.find("Error : Failed to loadModelData()."), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("trial: model"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("She tilts"), std::string::npos) << "no layer, no memo\n" << run.log;
+  }
+}

@@ -266,6 +266,9 @@ TEST_F(Live2DManagerTest, AMissingOrDamagedFileLoadsNoModel) {
   EXPECT_EQ(Model(R"({"model": "broken.moc"})"), nullptr);
   ASSERT_FALSE(platform_->lines.empty());
   EXPECT_EQ(platform_->lines.back(), "Error : Failed to loadModelData().");
+  platform_->lines.clear();
+  EXPECT_EQ(Model("\x01\x02 not settings"), nullptr);
+  EXPECT_EQ(platform_->lines, std::vector<std::string>{"Error : Failed to loadModelData()."}) << "damaged settings";
   EXPECT_EQ(live2dModelList().size(), 1u) << "listed while it lives";
   missing.reset();
   EXPECT_TRUE(live2dModelList().empty());

@@ -71,7 +71,12 @@ bool CLive2DModel::Load(const char* path, int mip_levels) {
       for (int i = 0; i < settings_->texture_count(); ++i) loadTexture(i, FilePath(settings_->texture_file(i)).c_str());
   }
   TextureMipLevels = saved_levels;
-  if (!model_) return false;
+  if (!model_) {
+    // A settings file that names no model (a damaged one reads as empty) is a failed load too, and
+    // says so as one whose model data cannot be read.
+    if (model_file.empty()) log("Error : Failed to loadModelData().");
+    return false;
+  }
 
   for (int i = 0; i < settings_->expression_count(); ++i) {
     const std::string name = settings_->expression_name(i);
