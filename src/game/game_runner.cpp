@@ -501,7 +501,7 @@ int RunGame(int argc, char** argv) {
   stages.add("sound", game, &game_t::start_sound, &game_t::stop_sound);
   stages.add("device", game, &game_t::start_device, &game_t::stop_device);
   // The Live2D runtime over the device: its clock, its models' view and render targets.
-  stages.add("live2d", StartLive2D, StopLive2D);
+  stages.add("live2d", start_live2d_manager, stop_live2d_manager);
   stages.add("input", game, &game_t::start_input, &game_t::stop_input);
   // The effect runtime, before the scenes that hold effects (which go first at the end).
   stages.add("effects", StartEffects, StopEffects);

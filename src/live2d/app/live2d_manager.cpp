@@ -97,9 +97,9 @@ namespace {
 std::unique_ptr<Live2DManager> program_manager;
 }  // namespace
 
-void StartLive2D() { program_manager = std::make_unique<Live2DManager>(); }
+void start_live2d_manager() { program_manager = std::make_unique<Live2DManager>(); }
 
-void StopLive2D() {
+void stop_live2d_manager() {
   live2d_shutdown();
   program_manager.reset();
 }

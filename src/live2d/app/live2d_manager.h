@@ -36,8 +36,8 @@ class Live2DManager {
 };
 
 // The program's manager: made after the drawing device, shut down and deleted before it goes.
-void StartLive2D();
-void StopLive2D();
+void start_live2d_manager();
+void stop_live2d_manager();
 
 // Every CLive2DModel alive, in the order they were made.
 std::vector<CLive2DModel*>& live2dModelList();

@@ -28,7 +28,7 @@ namespace {
 constexpr int kReturnFadeIn = 500;        // ms of the base group's fade-in after a one-shot group
 constexpr double kBreathPeriod = 3.2345;  // seconds
 
-std::string MotionKey(const std::string& group, int index) { return group + "_" + std::to_string(index); }
+std::string motion_key(const std::string& group, int index) { return group + "_" + std::to_string(index); }
 
 }  // namespace
 
@@ -40,13 +40,13 @@ CLive2DModel::~CLive2DModel() {
   if (found != list.end()) list.erase(found);
 }
 
-std::string CLive2DModel::FilePath(const std::string& name) const {
+std::string CLive2DModel::file_path(const std::string& name) const {
   std::string joined = folder_ + name;
   std::replace(joined.begin(), joined.end(), '/', '\\');
   return joined;
 }
 
-std::int64_t CLive2DModel::ModelTime() const { return live2d::userTimeNow() - start_time_; }
+std::int64_t CLive2DModel::model_time() const { return live2d::userTimeNow() - start_time_; }
 
 bool CLive2DModel::Load(const char* path, int mip_levels) {
   initialized_ = false;
@@ -66,9 +66,10 @@ bool CLive2DModel::Load(const char* path, int mip_levels) {
   TextureMipLevels = sorvane::settings::MainSettingValues().Get("MipMap") != 0 ? mip_levels : 1;
   const std::string model_file = settings_->model_file();
   if (!model_file.empty()) {
-    loadModelData(FilePath(model_file).c_str());
+    loadModelData(file_path(model_file).c_str());
     if (model_)
-      for (int i = 0; i < settings_->texture_count(); ++i) loadTexture(i, FilePath(settings_->texture_file(i)).c_str());
+      for (int i = 0; i < settings_->texture_count(); ++i)
+        loadTexture(i, file_path(settings_->texture_file(i)).c_str());
   }
   TextureMipLevels = saved_levels;
   if (!model_) {
@@ -80,15 +81,15 @@ bool CLive2DModel::Load(const char* path, int mip_levels) {
 
   for (int i = 0; i < settings_->expression_count(); ++i) {
     const std::string name = settings_->expression_name(i);
-    loadExpression(name.c_str(), FilePath(settings_->expression_file(i)).c_str());
+    loadExpression(name.c_str(), file_path(settings_->expression_file(i)).c_str());
     // An expression without a layer of its own (missing or negative "parts_index") plays on layer 0.
     expression_layers_[name] = std::max(settings_->expression_layer(i), 0);
   }
   if (const std::string physics = settings_->physics_file(); !physics.empty()) {
-    loadPhysics(FilePath(physics).c_str());
+    loadPhysics(file_path(physics).c_str());
     breath_ = true;
   }
-  if (const std::string pose = settings_->pose_file(); !pose.empty()) loadPose(FilePath(pose).c_str());
+  if (const std::string pose = settings_->pose_file(); !pose.empty()) loadPose(file_path(pose).c_str());
   if (!eye_blink_) eye_blink_ = new live2d::framework::L2DEyeBlink();
   std::map<std::string, float> layout;
   settings_->layout(layout);
@@ -138,8 +139,8 @@ void CLive2DModel::PreloadMotionGroup(const std::string& group) {
   if (!settings_) return;
   const int count = settings_->motion_count(group);
   for (int i = 0; i < count; ++i) {
-    const std::string key = MotionKey(group, i);
-    if (!motion(key)) loadMotion(key.c_str(), FilePath(settings_->motion_file(group, i)).c_str());
+    const std::string key = motion_key(group, i);
+    if (!motion(key)) loadMotion(key.c_str(), file_path(settings_->motion_file(group, i)).c_str());
   }
 }
 
@@ -148,19 +149,20 @@ int CLive2DModel::StartMotion(const std::string& group, int index, int priority,
   L2DMotionManager& manager = *main_motion_manager_;
   const int d = priority == -1 ? std::min(last_priority_ + 1, L2DMotionManager::kPriorityForce) : priority;
   int reserved = manager.reserved_priority();
-  if (d == L2DMotionManager::kPriorityForce) {
-    reserved = L2DMotionManager::kPriorityForce;
-  } else if (d > reserved && d > manager.current_priority()) {
+  // A forced start always reserves; a higher one reserves its own priority; an automatic one that
+  // is not higher forces; a given one that is not higher is refused.
+  const bool forced = d == L2DMotionManager::kPriorityForce;
+  if (!forced && d > reserved && d > manager.current_priority()) {
     reserved = d;
-  } else if (priority != -1) {
+  } else if (!forced && priority != -1) {
     return -1;
   } else {
     reserved = L2DMotionManager::kPriorityForce;
   }
-  const std::string key = MotionKey(group, index);
+  const std::string key = motion_key(group, index);
   live2d::AMotion* motion = motions_[key];
   const bool owned = motion == nullptr;
-  if (!motion) motion = loadMotion(nullptr, FilePath(settings_->motion_file(group, index)).c_str());
+  if (!motion) motion = loadMotion(nullptr, file_path(settings_->motion_file(group, index)).c_str());
   if (!motion) {
     manager.set_reserved_priority(0);
     return -1;
@@ -253,7 +255,7 @@ std::string CLive2DModel::MotionMemo(const std::string& name) const {
 
 // False when the frame plays no new motion (a pause, a held sequence, an empty group): the frame
 // then goes on as if the main queue still played.
-bool CLive2DModel::PickNextMotion() {
+bool CLive2DModel::pick_next_motion() {
   const bool one_shot = !one_shot_group_.empty();
   const std::string& group = one_shot ? one_shot_group_ : base_group_;
   if (!settings_ || settings_->motion_count(group) == 0) return false;
@@ -273,7 +275,7 @@ bool CLive2DModel::PickNextMotion() {
     }
   }
   if (delay > 0) {
-    const std::int64_t e = ModelTime();
+    const std::int64_t e = model_time();
     if (pause_deadline_ == 0) pause_deadline_ = e + delay;
     if (e < pause_deadline_) return false;
     pause_deadline_ = 0;
@@ -305,7 +307,7 @@ void CLive2DModel::Update() {
   drag_x_ = target_point_->x();
   drag_y_ = target_point_->y();
   model_->loadParam();
-  if (main_motion_manager_->isFinished() && PickNextMotion()) {
+  if (main_motion_manager_->isFinished() && pick_next_motion()) {
     model_->saveParam();
   } else {
     const bool updated = main_motion_manager_->updateParam(*model_);
@@ -328,7 +330,7 @@ void CLive2DModel::Update() {
   model_->addToParamFloat("PARAM_EYE_BALL_X", dx, 1);
   model_->addToParamFloat("PARAM_EYE_BALL_Y", dy, 1);
   if (breath_) {
-    const double t = static_cast<double>(ModelTime());
+    const double t = static_cast<double>(model_time());
     model_->setParamFloat("PARAM_BREATH",
                           static_cast<float>(0.5 + 0.5 * std::sin(t / 1000 * 2 * 3.14159 / kBreathPeriod)), 1);
   }

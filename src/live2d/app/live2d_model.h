@@ -64,9 +64,9 @@ class CLive2DModel : public live2d::framework::L2DBaseModel {
 
  private:
   // The file named in the settings, joined to the folder, with backslashes.
-  std::string FilePath(const std::string& name) const;
-  bool PickNextMotion();
-  std::int64_t ModelTime() const;
+  std::string file_path(const std::string& name) const;
+  bool pick_next_motion();
+  std::int64_t model_time() const;
 
   std::unique_ptr<ModelSettingJson> settings_;
   std::string path_;
