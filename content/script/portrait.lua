@@ -1,7 +1,9 @@
 -- portrait: the sample's scene of characters. The night train waits at the platform (an event
 -- picture), Ilse stands at the left and Oren the conductor at the right, and Ilse's face shows
--- beside her line. Oren then slides to the centre, and at the end every stand leaves under a
--- cross-fade of the screen.
+-- beside her line. Oren then slides to the centre, and every stand leaves under a cross-fade of
+-- the screen. On the emptied platform the Live2D character "sample" fades in at the centre: she
+-- idles through her "idle" motions (blinking and breathing), follows the cursor with her eyes,
+-- tilts her head ("tap") when her head is clicked, and smiles; she leaves at the scene's end.
 -- _stand(name, position, seconds, ease): 4 stands at the left, 5 at the right, 3 at the centre; an
 -- empty name at position 1 takes every stand off. _face(name) comes after say(): a speaker's name
 -- takes the face away.
@@ -26,7 +28,13 @@ scenario("portrait", {
     page(2)
     print("portrait: departure")
     _stand("", 1, 0.5, 0)
+    _l2d_stand("sample", 3, 0.5, 0)  -- her row is "s_sample"
+    _l2d_motion("idle", "s_sample", 2)  -- 2: the group's motions in order, again and again
+    _l2d_eyes(true, "s_sample")
+    _l2d_touch("head", "tap", "", "s_sample")
+    _l2d_express("smile", "s_sample")
     say("Narrator", "The platform empties, and the doors close behind them.")
     page(3)
+    _l2d_stand("", 1, 0.5, 0)
   end,
 })

@@ -73,6 +73,7 @@
 #include "game/start_checks.h"
 #include "game/start_questions.h"
 #include "game/system_screens.h"
+#include "live2d/app/live2d_manager.h"
 #include "menu2/balloon/balloon.h"
 #include "menu2/widget/widgets.h"
 #include "platform/d3d9/null_backend.h"
@@ -499,6 +500,8 @@ int RunGame(int argc, char** argv) {
   stages.add("window", game, &game_t::start_window, &game_t::stop_window);
   stages.add("sound", game, &game_t::start_sound, &game_t::stop_sound);
   stages.add("device", game, &game_t::start_device, &game_t::stop_device);
+  // The Live2D runtime over the device: its clock, its models' view and render targets.
+  stages.add("live2d", start_live2d_manager, stop_live2d_manager);
   stages.add("input", game, &game_t::start_input, &game_t::stop_input);
   // The effect runtime, before the scenes that hold effects (which go first at the end).
   stages.add("effects", StartEffects, StopEffects);

@@ -424,7 +424,7 @@ class RecordingModel : public CL2DModel {
     look = std::to_string(static_cast<int>(x)) + "," + std::to_string(static_cast<int>(y));
   }
   void LookAhead() override { look = "ahead"; }
-  bool HitAreaRect(const std::string& area, float* l, float* t, float* r, float* b) const override {
+  bool HitAreaRect(const std::string& area, float* l, float* t, float* r, float* b) override {
     if (area != "head") return false;
     *l = 100.0f, *t = 50.0f, *r = 200.0f, *b = 150.0f;
     return true;

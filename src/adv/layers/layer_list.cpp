@@ -12,6 +12,7 @@
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
 #include "device/input/di_application.h"
+#include "live2d/app/live2d_manager.h"
 
 namespace {
 
@@ -219,8 +220,8 @@ CL2DModel* CreateL2DLayer(int kind, const char* name, const char* source, int pr
   auto model = std::make_unique<CL2DModel>();
   bool loaded;
   if (!from.empty() && from[0] == '#') {
-    const CL2DModel* original = FindL2DLayer(from.substr(1));
-    loaded = original && model->CopyFrom(*original);
+    CL2DModel* original = FindL2DLayer(from.substr(1));
+    loaded = original && original->CopyFrom(*model);
   } else {
     const std::string path = MakeFilePath(17, "%s", from.c_str());
     loaded = !path.empty() && model->Load(path.c_str(), kind == LAYERKIND_L2D ? 1 : 3);
@@ -278,6 +279,37 @@ void SortLayers() {
   });
 }
 
+namespace {
+
+// Which voices open which model's mouth: a voice whose name begins with the prefix moves the
+// stand of that model ("s_" and its name) and every Live2D layer.
+struct lip_sync_row_t {
+  const char* prefix;
+  const char* model;
+};
+constexpr lip_sync_row_t kLipSyncTable[] = {{"Li", "lindel"}};
+
+}  // namespace
+
+void RemoveModelLayers() {
+  Layers().remove_if([](const LayerEntry& row) { return row.model != nullptr; });
+}
+
+void UpdateLipSync() {
+  for (const lip_sync_row_t& row : kLipSyncTable) {
+    const double level = ScenarioServices().voices->LipSyncLevel(row.prefix);
+    if (level < 0.0) continue;
+    const std::string stand = std::string("s_") + row.model;
+    for (LayerEntry& entry : Layers()) {
+      if (!entry.model) continue;
+      const bool named =
+          entry.name.size() >= 2 && (entry.name[0] == 's' || entry.name[0] == 'S') && entry.name[1] == '_';
+      const bool matches = named ? BeginsWithNoCase(entry.name, stand) : entry.kind == LAYERKIND_L2D;
+      if (matches) entry.model->set_lip_sync_value(static_cast<float>(level));
+    }
+  }
+}
+
 void UpdateLayers(double dt) {
   // System flag 21: the layers run on the wall clock.
   if (GetSystemFlag(kFlagLayerWallClock)) dt = LayerWallClockStep();
@@ -295,6 +327,8 @@ void UpdateLayers(double dt) {
       keep = UpdateL2DActions(it->model.get(), dt);
     it = keep ? std::next(it) : list.erase(it);
   }
+  if (dt > 0.0) UpdateLipSync();
+  if (dt > 0.0 && Live2DManager::Instance()) live2d_advance(dt);
   if (dt > 0.0 && PeriodicCapture().interval > 0.0) PeriodicCapture().timer += dt;
 }
 

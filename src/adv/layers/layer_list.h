@@ -82,6 +82,10 @@ void SortLayers();
 // The per-frame step: every row's actions (a row that asks to go is removed), then the periodic
 // capture's timer.
 void UpdateLayers(double dt);
+// Feeds the playing page voices' levels to the mouths of the Live2D models they belong to.
+void UpdateLipSync();
+// Removes every row holding a Live2D model.
+void RemoveModelLayers();
 
 // Type 13: the priority of the row holding the picture; of the row FindLayer gives for a sprite's
 // or model's layer name.

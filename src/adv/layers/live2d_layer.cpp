@@ -4,10 +4,57 @@
 
 #include "adv/layers/layer_list.h"
 #include "adv/layers/picture_layer.h"
+#include "app/shell/screen_geometry.h"
+#include "device/d3d/d3d_application.h"
+#include "live2d/app/live2d_manager.h"
+#include "live2d/framework/l2d_view_matrix.h"
 
-bool CLive2DModel::Load(const char*, int) { return false; }
-bool CLive2DModel::CopyFrom(const CLive2DModel&) { return false; }
-void CLive2DModel::SetMotion(const std::string&, int, bool) {}
+namespace {
+
+IDirect3DDevice9* Device() {
+  D3DApplication* app = D3DApplication::Instance();
+  return app ? app->device : nullptr;
+}
+
+}  // namespace
+
+live2d_projection_scope_t::live2d_projection_scope_t() {
+  if (IDirect3DDevice9* d = Device()) {
+    d->GetTransform(D3DTS_WORLD, &world_);
+    d->GetTransform(D3DTS_VIEW, &view_);
+    d->GetTransform(D3DTS_PROJECTION, &projection_);
+  }
+  live2d_set_projection();
+}
+
+live2d_projection_scope_t::~live2d_projection_scope_t() {
+  if (IDirect3DDevice9* d = Device()) {
+    d->SetTransform(D3DTS_WORLD, &world_);
+    d->SetTransform(D3DTS_VIEW, &view_);
+    d->SetTransform(D3DTS_PROJECTION, &projection_);
+  }
+}
+
+void CatchUpLive2DModels(bool skipping) {
+  Live2DManager* manager = Live2DManager::Instance();
+  if (!manager || !skipping) return;
+  bool undrawn = false;
+  for (const LayerEntry& row : Layers()) undrawn = undrawn || (row.model && !row.model->drawn);
+  if (!undrawn) return;
+  const double speed = manager->speed;
+  manager->speed = 1.0;
+  live2d_advance(1.0);
+  manager->speed = speed;
+}
+
+void CL2DModel::LookAt(float cursor_x, float cursor_y) {
+  const live2d::framework::L2DViewMatrix* view = live2d::framework::L2DViewMatrix::current();
+  if (!view) return;
+  float vx = 0.0f, vy = 0.0f;
+  view->device_to_screen(cursor_x - static_cast<float>(GameRect.left), cursor_y - static_cast<float>(GameRect.top), &vx,
+                         &vy);
+  setDrag(vx, vy);
+}
 
 void CL2DModel::ApplyAlpha(LayerAction& a, double p, bool capture, int target) {
   if (capture) a.SetStart(static_cast<float>(std::lround(GetAlpha() * 255.0f)), 0.0f);
@@ -17,16 +64,16 @@ void CL2DModel::ApplyAlpha(LayerAction& a, double p, bool capture, int target) {
 void CL2DModel::ApplyAction(LayerAction& a, double p, bool capture) {
   switch (a.type) {
     case kActionPivot: {
-      if (capture) a.SetStart(pivot_x, pivot_y);
+      if (capture) a.SetStart(origin_x, origin_y);
       const float nx = Lerp(a.s1(), a.f1(), p), ny = Lerp(a.s2(), a.f2(), p);
       if (a.duration == 0.0) {
-        base_x += nx - pivot_x;
-        base_y += ny - pivot_y;
-        x += nx - pivot_x;
-        y += ny - pivot_y;
+        base_x += nx - origin_x;
+        base_y += ny - origin_y;
+        x += nx - origin_x;
+        y += ny - origin_y;
       }
-      pivot_x = nx;
-      pivot_y = ny;
+      origin_x = nx;
+      origin_y = ny;
       break;
     }
     case kActionAlpha:

@@ -1,48 +1,49 @@
-// CL2DModel: a Live2D model on the scenario screen with its layer name, timed actions and shake.
-// CLive2DModel is the face the model runtime shows the scenario: transform, alpha, loading, motions.
-// Until that runtime is part of the game no model loads, so model layers are never made; the
-// actions are still applied the way a loaded model would take them.
+// CL2DModel: a Live2D model on the scenario screen with its layer name, timed actions and shake,
+// over the program's Live2D model (CLive2DModel). What the control list asks of it is put in the
+// scenario's terms: whether a one-shot motion plays, where the eyes look (a cursor in client
+// pixels through the view's device-to-screen matrix, or straight ahead), and the screen rectangle
+// of a hit area.
 #pragma once
 
 #include <string>
 
 #include "adv/layers/action_subject.h"
+#include "live2d/app/live2d_model.h"
+#include "platform/d3d9/device.h"
 
-class CLive2DModel {
+// The Live2D projection set for a model's drawing or a hit test, and the device's world, view and
+// projection transforms put back afterwards.
+class live2d_projection_scope_t {
  public:
-  virtual ~CLive2DModel() = default;
-  // Loads the model settings file (mode 1 for layers, 3 for stands); false without a runtime.
-  virtual bool Load(const char* path, int mode);
-  virtual bool CopyFrom(const CLive2DModel& other);
-  virtual void SetMotion(const std::string& name, int type, bool restart);
-  virtual void Draw() {}
-  // What the control list asks of a model: whether a motion plays, where its eyes look (a point of
-  // the screen in client pixels, or straight ahead), and the screen rectangle of a hit area (false
-  // when the model has no area of that name).
-  virtual bool IsMotionPlaying() const { return false; }
-  virtual void LookAt(float x, float y) {
-    (void)x;
-    (void)y;
+  live2d_projection_scope_t();
+  ~live2d_projection_scope_t();
+  live2d_projection_scope_t(const live2d_projection_scope_t&) = delete;
+  live2d_projection_scope_t& operator=(const live2d_projection_scope_t&) = delete;
+
+ private:
+  D3DMATRIX world_{}, view_{}, projection_{};
+};
+
+// Skip mode brings a model never drawn yet into its settled pose: the Live2D clock takes one step
+// of exactly 1 s.
+void CatchUpLive2DModels(bool skipping);
+
+class CL2DModel : public CLive2DModel, public ActionSubject {
+ public:
+  using CLive2DModel::SetMotion;
+  // A motion started by a layer action: `restart` false leaves the running motion as it is.
+  virtual void SetMotion(const std::string& name, int type, bool restart) {
+    if (restart) SetMotion(name, type);
   }
-  virtual void LookAhead() {}
-  virtual bool HitAreaRect(const std::string& area, float* left, float* top, float* right, float* bottom) const {
-    (void)area, (void)left, (void)top, (void)right, (void)bottom;
-    return false;
+  virtual bool IsMotionPlaying() const { return OneShotMotionName() != nullptr; }
+  virtual void LookAt(float cursor_x, float cursor_y);
+  virtual void LookAhead() { setDrag(0, 0); }
+  virtual bool HitAreaRect(const std::string& area, float* left, float* top, float* right, float* bottom) {
+    return GetHitAreaRect(area.c_str(), left, top, right, bottom);
   }
   float GetAlpha() const { return alpha_; }
   void SetAlpha(float alpha) { alpha_ = alpha; }
 
-  float pivot_x = 0.0f, pivot_y = 0.0f;
-  float x = 0.0f, y = 0.0f;
-  float scale_x = 1.0f, scale_y = 1.0f;
-  float rotation = 0.0f;  // radians
-
- private:
-  float alpha_ = 1.0f;
-};
-
-class CL2DModel : public CLive2DModel, public ActionSubject {
- public:
   float PositionX() const override { return x; }
   float PositionY() const override { return y; }
   void SetPosition(float px, float py) override {

@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "adv/layers/layer_list.h"
+#include "adv/layers/live2d_layer.h"
 #include "adv/layers/operation_guide_layer.h"
 #include "adv/layers/screen_effects.h"
+#include "adv/process/scenario_services.h"
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
@@ -192,6 +194,7 @@ void DrawRow(IDirect3DDevice9* d, LayerEntry& row) {
   } else if (row.sprite) {
     row.sprite->Draw(set_blend);
   } else if (row.model) {
+    const live2d_projection_scope_t projection;
     row.model->Draw();
     row.model->drawn = true;
   }
@@ -269,6 +272,7 @@ void DrawScenarioScreen(double scale) {
     d->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, ScenarioScreen().background, 0.0f, 0);
   }
   SetLayerStates(d);
+  CatchUpLive2DModels(ScenarioServices().skipAuto->IsSkipping());
   SortLayers();
   for (LayerEntry& row : Layers()) DrawRow(d, row);
   ScreenEffects()->refresh();

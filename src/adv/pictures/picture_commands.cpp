@@ -137,12 +137,14 @@ void CmdL2dMotion(const char* motion, const char* layer, std::int32_t priority) 
   if (CL2DModel* model = FindL2DLayer(LayerOrLast(layer))) model->SetMotion(Text(motion), priority, true);
 }
 
-// Memos live in a loaded model's settings; without the model runtime no model holds any, and a
-// layer that does not exist gives an empty text too.
-std::string CmdL2dMotionMemo(const char*, const char*) { return {}; }
+// A layer that does not exist gives an empty text.
+std::string CmdL2dMotionMemo(const char* motion, const char* layer) {
+  CL2DModel* model = FindL2DLayer(LayerOrLast(layer));
+  return model ? model->MotionMemo(Text(motion)) : std::string();
+}
 
 void CmdL2dExpress(const char* expression, const char* layer) {
-  if (CL2DModel* model = FindL2DLayer(LayerOrLast(layer))) model->SetMotion(Text(expression), 1, true);
+  if (CL2DModel* model = FindL2DLayer(LayerOrLast(layer))) model->SetExpression(Text(expression));
 }
 
 bool CmdIsExist(const char* name, std::int32_t kind) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 
+#include "adv/layers/layer_list.h"
+#include "adv/layers/live2d_layer.h"
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/pictures/face_picture.h"
@@ -13,6 +15,7 @@
 #include "adv/process/scenario_state.h"
 #include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
+#include "live2d/app/live2d_manager.h"
 #include "script/bindings/script_operations.h"
 
 namespace {
@@ -41,6 +44,7 @@ void ScenarioPictures::UpdatePictures(double dt) {
     if (r.facePlane) UpdatePlaneLogged(r.facePlane.get());
   scenario_services_t& sc = ScenarioServices();
   if (Live2DControls().empty() || sc.backlog->IsOpen() || sc.menus->BlockingMenuShown()) return;
+  const live2d_projection_scope_t projection;
   UpdateLive2DControls(dt, FrameInput());
 }
 
@@ -50,6 +54,8 @@ void StartPictures() {
   scenario_t& scenario = Scenario();
   if (!scenario.parts.layers) scenario.parts.layers = std::make_unique<ScenarioPictures>();
   scenario.services.layers.Use(scenario.parts.layers.get());
+  // The Live2D manager's release of its models lets the layer rows drop theirs first.
+  set_live2d_model_owner_release(RemoveModelLayers);
 }
 
 void FillPictureOperations() {
@@ -77,7 +83,8 @@ void FillPictureOperations() {
   FillScriptOperation("_l2d_motion", [](S motion, S layer, I priority) { CmdL2dMotion(motion, layer, priority); });
   FillScriptOperation("_l2d_motion_memo", [](S motion, S layer) { return CmdL2dMotionMemo(motion, layer); });
   FillScriptOperation("_l2d_express", [](S expression, S layer) { CmdL2dExpress(expression, layer); });
-  // The speed factor belongs to the Live2D manager; with no manager there is nothing to set.
-  FillScriptOperation("_l2d_speed", [](double) {});
+  FillScriptOperation("_l2d_speed", [](double speed) {
+    if (Live2DManager* manager = Live2DManager::Instance()) manager->speed = speed;
+  });
   FillScriptOperation("_is_exist", [](S name, I kind) { return CmdIsExist(name, kind); });
 }

@@ -30,6 +30,7 @@
 #include "data/state/game_state.h"
 #include "device/sound/music_player.h"
 #include "device/texture/image_cache.h"
+#include "live2d/app/live2d_manager.h"
 
 namespace {
 
@@ -61,6 +62,10 @@ void ResetScenarioScreen(bool remove_layers) {
     // layers the loaded game builds again.
     PendingLayerActions().clear();
     Live2DControls().clear();
+    if (Live2DManager* manager = Live2DManager::Instance()) {
+      manager->speed = 1.0;
+      live2d_release_device_objects();
+    }
   }
   sc.links->ClearLinks();
   CurrentPageRecord = 0;

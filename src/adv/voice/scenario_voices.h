@@ -58,7 +58,7 @@ class ScenarioVoices : public VoiceService, public BackVoiceHost {
   double GetVoiceTime(const char* name);
   bool IsOncePlayVoice(const char* name) { return table.IsOncePlayVoice(name); }
   // The mouth value (0..1) of the first playing voice whose name begins with `prefix`; -1 when none.
-  double LipSyncLevel(const char* prefix);
+  double LipSyncLevel(const char* prefix) override;
   void StopBackVoiceSounds();
 
   // The script commands.

@@ -1,0 +1,84 @@
+// The sample's Live2D character played headless at a fixed step: on the departure page of the
+// scene of characters "sample" stands at the centre, idles, blinks and breathes, so two screenshots
+// half a second apart differ inside her; the later one matches its golden picture. A damaged
+// settings or model file leaves a log line and no model.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "e2e/game_run.h"
+#include "support/golden.h"
+
+namespace {
+
+// The clicks that bring the story to the departure page of the scene of characters.
+std::string InputToDeparture() {
+  std::ostringstream input;
+  for (int frame = 60; frame <= 300; frame += 60) input << frame << " click 640 650\n";
+  input << "400 key press 0x1C\n";
+  for (int frame : {500, 560}) input << frame << " click 640 650\n";
+  for (int frame : {620, 720, 735, 750}) input << frame << " click 640 650\n";  // the scene of layers
+  for (int frame : {830, 900}) input << frame << " click 640 650\n";            // the platform's two pages
+  return input.str();
+}
+
+golden::image_t Shot(const char* name, int frames) {
+  const e2e::game_run_t run = e2e::play_sample(name, frames, InputToDeparture(), {.screenshot = "shot.png"});
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_NE(run.log.find("portrait: departure"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("Error"), std::string::npos) << run.log;
+  golden::image_t picture;
+  EXPECT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
+  return picture;
+}
+
+TEST(Live2DCharacter, TheSampleStandsOnTheDeparturePageAndMoves) {
+  const golden::image_t early = Shot("live2d_character_early", 1000);
+  const golden::image_t late = Shot("live2d_character_late", 1015);
+  ASSERT_EQ(early.rgba.size(), late.rgba.size());
+  ASSERT_EQ(late.width, 1280);
+  // She stands between x 470 and 810 above the message window; outside her nothing moves.
+  int inside = 0, outside = 0;
+  for (int y = 0; y < 520; ++y)
+    for (int x = 0; x < 1280; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * 1280 + x) * 4;
+      const bool differs = early.rgba[i] != late.rgba[i] || early.rgba[i + 1] != late.rgba[i + 1] ||
+                           early.rgba[i + 2] != late.rgba[i + 2];
+      if (!differs) continue;
+      (x >= 470 && x < 810 ? inside : outside)++;
+    }
+  EXPECT_GT(inside, 500) << "she moves";
+  EXPECT_EQ(outside, 0);
+  EXPECT_TRUE(golden::matches_golden(late, "e2e/goldens/live2d_character.png", {16, 0.01}));
+}
+
+}  // namespace
+
+// A damaged settings file or damaged model data: the run logs why and goes on without the model.
+TEST(Live2DCharacter, ADamagedSettingsOrModelFileLeavesALogLineAndNoModel) {
+  namespace fs = std::filesystem;
+  for (const char* damaged : {"sample.model.json", "sample.moc"}) {
+    SCOPED_TRACE(damaged);
+    const fs::path home = e2e::fresh_home(std::string("live2d_damaged_") + damaged);
+    const fs::path game = home / "game";
+    fs::copy(fs::path(SORVANE_BINARY_DIR) / "game", game, fs::copy_options::recursive);
+    std::ofstream(game / "model" / "sample" / damaged, std::ios::binary) << "\x01\x02 not what it should be";
+    std::ofstream(game / "script" / "trial.lua", std::ios::binary)
+        << "scenario(\"trial\", { top = function()\n"
+           "  _l2d_stand(\"sample\", 3, 0, 0)\n"
+           "  _l2d_motion(\"idle\", \"s_sample\", 2)\n"
+           "  print(\"trial: model \" .. tostring(_l2d_motion_memo(\"tap\", \"s_sample\")))\n"
+           "end })\n";
+    const e2e::game_run_t run = e2e::run_game(
+        {"--headless", "--backend", "null", "--game", game.string(), "--fixed-step", "0.0333333", "--frames", "30"},
+        home);
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+    EXPECT_NE(run.log.find("Error : Failed to loadModelData()."), std::string::npos) << run.log;
+    EXPECT_NE(run.log.find("trial: model"), std::string::npos) << run.log;
+    EXPECT_EQ(run.log.find("She tilts"), std::string::npos) << "no layer, no memo\n" << run.log;
+  }
+}
