@@ -51,7 +51,7 @@ bool refuse() {
 }  // namespace
 
 void add_command(widget::menu::menu_t& menu, std::int32_t id, bool enabled, D3DCOLOR colour) {
-  menu.add_item(text_id(id).view(), any::CAny(enabled ? id : -id), enabled ? colour : command_grey);
+  menu.add_item(text_id(id).view(), any::CAny(enabled ? id : -id), enabled ? colour : kCommandGrey);
 }
 
 // ---- The command menu ----
@@ -245,20 +245,20 @@ void lower_menu_t::rebuild() {
       const data::unit_record_t record = item->record();
       if (!record || record.kind() != 6) {
         if (item->is_equipment()) {
-          add_command(m, 97, check([item](io_t& d) { return d.can_pick_up_and_equip(item); }), command_white);
+          add_command(m, 97, check([item](io_t& d) { return d.can_pick_up_and_equip(item); }), kCommandWhite);
           poll_on_switch = false;
         } else {
-          add_command(m, 96, check([item](io_t& d) { return d.is_usable_item(item); }), command_white);
+          add_command(m, 96, check([item](io_t& d) { return d.is_usable_item(item); }), kCommandWhite);
         }
       }
       const bool skill = check([item](io_t& d) { return d.item_check_54(item); });
-      for (const std::int32_t id : {99, 101, 100}) add_command(m, id, skill, command_white);
-      add_command(m, 103, check([item](io_t& d) { return d.can_pick_up(item); }), command_white);
-      add_command(m, 104, check([item](io_t& d) { return d.check_58(item); }), command_white);
+      for (const std::int32_t id : {99, 101, 100}) add_command(m, id, skill, kCommandWhite);
+      add_command(m, 103, check([item](io_t& d) { return d.can_pick_up(item); }), kCommandWhite);
+      add_command(m, 104, check([item](io_t& d) { return d.check_58(item); }), kCommandWhite);
     } else if (floor_other != 0) {
       m.add_item(name_of(floor_other).view(), any::CAny(), kHeadingColour, 0x1001A);
       const data::unit_record_t trap = floor_trap;
-      add_command(m, 135, check([trap](io_t& d) { return d.has_trap(trap); }), command_white);
+      add_command(m, 135, check([trap](io_t& d) { return d.has_trap(trap); }), kCommandWhite);
     }
   });
 }

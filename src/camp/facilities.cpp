@@ -23,8 +23,8 @@ constexpr std::size_t goods_row_size = 20;
 
 void add_commands(const command_facilitator_t::sink_t& sink, std::initializer_list<std::int32_t> yellow,
                   std::initializer_list<std::int32_t> white) {
-  for (const std::int32_t id : yellow) sink(id, true, command_yellow);
-  for (const std::int32_t id : white) sink(id, true, command_white);
+  for (const std::int32_t id : yellow) sink(id, true, kCommandYellow);
+  for (const std::int32_t id : white) sink(id, true, kCommandWhite);
 }
 
 // Every row of the goods table whose table id is the id adds its four item ids.
@@ -74,21 +74,21 @@ void camp_t::fill_commands(io_t& io, bool, const sink_t& sink) {
   const bool may_save = GetSystemFlag(kFlagSavingEnabled);
   if (!io.in_battle()) {
     add_commands(sink, {}, {47, 71, 86});
-    sink(55, may_save, command_white);
-    sink(54, GetSystemFlag(kFlagLoadingEnabled), command_white);
+    sink(55, may_save, kCommandWhite);
+    sink(54, GetSystemFlag(kFlagLoadingEnabled), kCommandWhite);
     return;
   }
   floor_items = io.floor_objects();
-  sink(47, true, command_white);
-  sink(49, pending_result() != nullptr, command_white);
-  sink(50, true, command_white);
+  sink(47, true, kCommandWhite);
+  sink(49, pending_result() != nullptr, kCommandWhite);
+  sink(50, true, kCommandWhite);
   const bool open = !io.floor_flag();
-  const D3DCOLOR floor_colour = open ? command_white : command_grey;
+  const D3DCOLOR floor_colour = open ? kCommandWhite : kCommandGrey;
   sink(51, open, floor_colour);
   sink(78, open, floor_colour);
   sink(open ? 71 : 95, true, floor_colour);
-  sink(86, true, command_white);
-  sink(may_save ? 55 : 56, true, command_white);
+  sink(86, true, kCommandWhite);
+  sink(may_save ? 55 : 56, true, kCommandWhite);
 }
 
 const data::floor_objects_t* camp_t::pending_result() const {

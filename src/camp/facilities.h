@@ -13,9 +13,9 @@
 namespace sorvane::camp {
 
 // Top-menu colours.
-inline constexpr D3DCOLOR command_white = 0xFFFFFFFF;
-inline constexpr D3DCOLOR command_yellow = 0xFFFFFF00;
-inline constexpr D3DCOLOR command_grey = 0xFF808080;
+inline constexpr D3DCOLOR kCommandWhite = 0xFFFFFFFF;
+inline constexpr D3DCOLOR kCommandYellow = 0xFFFFFF00;
+inline constexpr D3DCOLOR kCommandGrey = 0xFF808080;
 
 // The full camp, between floors or over a running battle. Made by a script, it steps the script
 // beneath itself and stores "Result" when it closes: 0 left, 1 save chosen, 2 load chosen. Making

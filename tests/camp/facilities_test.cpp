@@ -46,10 +46,10 @@ class Facilities : public ViewerEnv {
     std::vector<std::string> out;
     facility.fill_commands(io, false, [&out](std::int32_t id, bool enabled, D3DCOLOR colour) {
       std::string row = std::to_string(id) + (enabled ? "" : "-");
-      if (colour == sorvane::camp::command_yellow) row += "Y";
-      if (colour == sorvane::camp::command_grey) row += "G";
-      if (colour != sorvane::camp::command_yellow && colour != sorvane::camp::command_grey &&
-          colour != sorvane::camp::command_white)
+      if (colour == sorvane::camp::kCommandYellow) row += "Y";
+      if (colour == sorvane::camp::kCommandGrey) row += "G";
+      if (colour != sorvane::camp::kCommandYellow && colour != sorvane::camp::kCommandGrey &&
+          colour != sorvane::camp::kCommandWhite)
         row += "?";
       out.push_back(row);
     });
