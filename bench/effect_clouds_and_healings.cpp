@@ -43,26 +43,8 @@ void clouds_and_healings_scene() {
 }  // namespace
 
 static void BM_TwentyPoisonCloudsAndTwentyPetalHealings(benchmark::State& state) {
-  D3DApplication app;
-  if (!bench::OpenEffectView(app, D3DXVECTOR3(0, 30, -80), D3DXVECTOR3(0, 10, 0))) {
-    state.SkipWithError("no null device");
-    return;
-  }
-  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
-  StartEffects();
-  double billboards = 0.0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    clouds_and_healings_scene();
-    billboards += static_cast<double>(bench::LiveBillboards());
-    state.ResumeTiming();
-    for (int frame = 0; frame < kTimedFrames; ++frame) draw_frame();
-  }
-  state.counters["billboards_at_start"] = billboards / static_cast<double>(state.iterations());
-  state.counters["frame_time"] =
-      benchmark::Counter(static_cast<double>(kTimedFrames) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  StopEffects();
+  bench::TimeEffectFrames(state, std::filesystem::path(SORVANE_BINARY_DIR) / "game", D3DXVECTOR3(0, 30, -80),
+                          D3DXVECTOR3(0, 10, 0), clouds_and_healings_scene, draw_frame, kTimedFrames);
 }
 BENCHMARK(BM_TwentyPoisonCloudsAndTwentyPetalHealings)
     ->Iterations(10)

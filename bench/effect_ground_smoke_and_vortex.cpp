@@ -46,26 +46,8 @@ void smoke_and_vortex_scene() {
 }  // namespace
 
 static void BM_FortyGroundSmokesAndTwentyVortices(benchmark::State& state) {
-  D3DApplication app;
-  if (!bench::OpenEffectView(app, D3DXVECTOR3(0, 30, -80), D3DXVECTOR3(0, 10, 0))) {
-    state.SkipWithError("no null device");
-    return;
-  }
-  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
-  StartEffects();
-  double billboards = 0.0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    smoke_and_vortex_scene();
-    billboards += static_cast<double>(bench::LiveBillboards());
-    state.ResumeTiming();
-    for (int frame = 0; frame < kTimedFrames; ++frame) draw_frame();
-  }
-  state.counters["billboards_at_start"] = billboards / static_cast<double>(state.iterations());
-  state.counters["frame_time"] =
-      benchmark::Counter(static_cast<double>(kTimedFrames) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  StopEffects();
+  bench::TimeEffectFrames(state, std::filesystem::path(SORVANE_BINARY_DIR) / "game", D3DXVECTOR3(0, 30, -80),
+                          D3DXVECTOR3(0, 10, 0), smoke_and_vortex_scene, draw_frame, kTimedFrames);
 }
 BENCHMARK(BM_FortyGroundSmokesAndTwentyVortices)
     ->Iterations(10)

@@ -2,7 +2,14 @@
 // billboards the vertex managers hold.
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <cstddef>
+#include <filesystem>
+#include <functional>
+
+#include "app/files/file_roots.h"
+#include "effect/effect_runtime.h"
 
 #include "effect/vertex_mgr.h"
 #include "null_device.h"
@@ -28,6 +35,34 @@ inline std::size_t LiveBillboards() {
   for (CVertexMgr* m : vertex_managers())
     if (m) n += m->held();
   return n;
+}
+
+// Times `frames` frames after each `scene()` (made outside the timing) on the null device looking
+// from `eye` at `look_at`, reading the game folder `game`; `frame` updates and draws one frame.
+// Reports the billboards live when the timing starts and the time a frame takes.
+inline void TimeEffectFrames(benchmark::State& state, const std::filesystem::path& game, const D3DXVECTOR3& eye,
+                             const D3DXVECTOR3& look_at, const std::function<void()>& scene,
+                             const std::function<void()>& frame, int frames) {
+  D3DApplication app;
+  if (!OpenEffectView(app, eye, look_at)) {
+    state.SkipWithError("no null device");
+    return;
+  }
+  sorvane::files::SetFileRoots({game, {}, {}});
+  StartEffects();
+  double billboards = 0.0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene();
+    billboards += static_cast<double>(LiveBillboards());
+    state.ResumeTiming();
+    for (int k = 0; k < frames; ++k) frame();
+  }
+  state.counters["billboards_at_start"] = billboards / static_cast<double>(state.iterations());
+  state.counters["frame_time"] =
+      benchmark::Counter(static_cast<double>(frames) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  StopEffects();
 }
 
 }  // namespace bench
