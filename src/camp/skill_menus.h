@@ -43,6 +43,15 @@ class skill_row_t : public itemlike_data_t {
   void skill_help(focus_list_t& focus) const;
 };
 
+// What the three skill lists' plugins share: the number keys set shortcuts, and the row to open on
+// once (`next_cursor`, -1 for the list's own choice) is taken by the next build.
+class skill_list_plugin_t : public itemlike_plugin_t {
+ public:
+  int initial_row() override { return std::exchange(next_cursor, -1); }
+  bool shortcut_keys() override { return true; }
+  int next_cursor = -1;
+};
+
 class skill_menu_t final {
  public:
   class data_t : public skill_row_t {
@@ -56,15 +65,12 @@ class skill_menu_t final {
 
     std::uint8_t zero_cost = 0;
   };
-  class plugin_t final : public itemlike_plugin_t {
+  class plugin_t final : public skill_list_plugin_t {
    public:
     text_t title() override;
     text_t header() override;
     void fill(widget::menu::menu_t& menu, itemlike_menu_t& screen) override;
-    int initial_row() override { return std::exchange(next_cursor, -1); }
     bool rebuild_on_switch() override { return true; }
-    bool shortcut_keys() override { return true; }
-    int next_cursor = -1;
   };
 };
 
@@ -81,15 +87,12 @@ class devil_menu_t final {
 
     std::uint8_t usable = 0;
   };
-  class plugin_t final : public itemlike_plugin_t {
+  class plugin_t final : public skill_list_plugin_t {
    public:
     text_t title() override;
     text_t header() override;
     void fill(widget::menu::menu_t& menu, itemlike_menu_t& screen) override;
-    int initial_row() override { return std::exchange(next_cursor, -1); }
     bool rebuild_on_switch() override { return true; }
-    bool shortcut_keys() override { return true; }
-    int next_cursor = -1;
   };
 };
 
@@ -103,13 +106,10 @@ class repos_menu_t final {
     int decide(itemlike_menu_t& screen, menu2::CMenu2Item* item, inputter::state_t& state, bool flag) const override;
     std::shared_ptr<itemlike_data_t> clone() const override { return std::make_shared<data_t>(*this); }
   };
-  class plugin_t final : public itemlike_plugin_t {
+  class plugin_t final : public skill_list_plugin_t {
    public:
     text_t title() override;
     void fill(widget::menu::menu_t& menu, itemlike_menu_t& screen) override;
-    int initial_row() override { return std::exchange(next_cursor, -1); }
-    bool shortcut_keys() override { return true; }
-    int next_cursor = -1;
   };
 };
 
