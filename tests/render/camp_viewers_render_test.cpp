@@ -270,17 +270,17 @@ void carry_sword_and_herbs() {
   items.push_back(herbs);
 }
 
+// The full camp's belongings (47): the list stays behind the sword's actions, and the status panel
+// previews the attack the sword would give.
 TEST_F(CampViewersRender, TheBelongingsWithASwordsActionsAndItsPreviewMatchTheStoredPicture) {
   carry_sword_and_herbs();
-  // The shop's bag (48): the full camp would blur what stands behind its front menu.
-  open_camp(std::make_shared<sorvane::camp::shop_t>(0, std::vector<std::int32_t>{kHerbs}));
+  open_camp(std::make_shared<sorvane::camp::camp_t>(true));
   auto commands = newest<sorvane::camp::command_menu_t>();
   ASSERT_TRUE(commands);
-  decide(*commands, 2);  // 48
+  decide(*commands, 0);  // 47
   auto belongings = newest<sorvane::camp::itemlike_menu_t>();
   ASSERT_TRUE(belongings);
-  draw(true);              // lays the list out
-  decide(*belongings, 1);  // the sword (below the organize row)
+  choose(*belongings, 1);  // the sword (below the organize row)
   ASSERT_TRUE(newest<sorvane::camp::belongings_menu_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
                                      "render/golden/camp_belongings_actions.png", golden::tolerance_t{40, 0.01}));
