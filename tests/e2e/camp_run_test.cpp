@@ -84,16 +84,7 @@ constexpr const char* kLoadAndLook =
     "170 key press 0x1C\n200 key press 0x01\n230 key press 0x1C\n270 key press 0x01\n";
 
 // The status panel of the full camp at 1280 x 720: the player's name, level, gauges and worn things.
-golden::image_t StatusPanel(const golden::image_t& screen) {
-  constexpr int kLeft = 910, kTop = 190, kWidth = 320, kHeight = 282;
-  golden::image_t panel{kWidth, kHeight, {}};
-  if (screen.width < kLeft + kWidth || screen.height < kTop + kHeight) return panel;
-  for (int y = 0; y < kHeight; ++y) {
-    const auto row = screen.rgba.begin() + (static_cast<std::ptrdiff_t>(kTop + y) * screen.width + kLeft) * 4;
-    panel.rgba.insert(panel.rgba.end(), row, row + kWidth * 4);
-  }
-  return panel;
-}
+golden::image_t StatusPanel(const golden::image_t& screen) { return golden::crop(screen, 910, 190, 320, 282); }
 
 TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
   const fs::path home = e2e::fresh_home("camp_story_equip");
