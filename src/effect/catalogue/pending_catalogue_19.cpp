@@ -135,9 +135,6 @@ CEffect* SpawnEffect461(const D3DXVECTOR3&, int, float) { return sorvane::effect
 CEffect* SpawnEffect464(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect464"); }
 CEffect* SpawnEffect466(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect466"); }
 CEffect* SpawnEffect491(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect491"); }
-CEffect* SpawnEffect554(const D3DXVECTOR3&, bool, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect554");
-}
 CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
 CEffect* SpawnEffect583(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect583"); }
 CEffect* SpawnEffect584(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect584"); }
