@@ -29,15 +29,11 @@ CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
 }
 CEffect* SpawnEffect55(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect55"); }
 CEffect* SpawnEffect56(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect56"); }
-CEffect* SpawnEffect62(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect62"); }
 CEffect* SpawnEffect63(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect63");
 }
 CEffect* SpawnEffect64(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect64");
-}
-CEffect* SpawnEffect66(const D3DXVECTOR3&, int, int, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect66");
 }
 CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
 CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
@@ -50,16 +46,7 @@ CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
 CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect80"); }
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
-CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
-CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
-CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
 CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
-CEffect* SpawnEffect229(const D3DXVECTOR3&, int, float, std::uint32_t) {
-  return sorvane::effect::pending_effect("SpawnEffect229");
-}
-CEffect* SpawnEffect230(const D3DXVECTOR3&, int, float, std::uint32_t) {
-  return sorvane::effect::pending_effect("SpawnEffect230");
-}
 CEffect* SpawnEffect234(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect234"); }
 CEffect* SpawnEffect235(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect235"); }
 CEffect* SpawnEffect236(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect236"); }
