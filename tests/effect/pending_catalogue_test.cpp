@@ -29,7 +29,7 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles; the seventh-skill strike, the knife flurries and the strike factories.
+// bursts and the ice needles; the seventh-skill strike, the knife flurries and the strike factories; the ring columns.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -66,6 +66,7 @@ const std::set<int> kBuilt = [] {
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
   for (int id : {554, 608, 62, 66, 188, 192, 193, 207, 229, 230, 246, 258, 378, 389}) ids.insert(id);
+  for (int id : {234, 235, 236, 247, 262, 263, 377}) ids.insert(id);
   return ids;
 }();
 
