@@ -15,7 +15,7 @@
 
 namespace {
 
-const D3DXVECTOR3 kUser(2, 0, -1);
+const D3DXVECTOR3 kStrikeUser(2, 0, -1);
 
 class AzusaSeventhSkill : public effect_fixture::CatalogueEnv {
  protected:
@@ -40,7 +40,7 @@ TEST_F(AzusaSeventhSkill, TheAngleAimsTheStrikeAndAScaleOfZeroIsSix) {
     float made_scale;
   };
   for (const row_t& r : {row_t{0.0f, 0.0f, {0, 0, 1}, 6.0f}, {1.5707964f, 2.0f, {1, 0, 0}, 2.0f}}) {
-    Play(554, kUser, r.scale, 0, 0, 0, r.angle);
+    Play(554, kStrikeUser, r.scale, 0, 0, 0, r.angle);
     auto* strike = Only<efEffect::CAzusaSkill7>();
     ASSERT_TRUE(strike) << r.angle;
     EXPECT_NEAR(strike->direction.x, r.direction.x, 1e-6f);
@@ -54,8 +54,8 @@ TEST_F(AzusaSeventhSkill, TheAngleAimsTheStrikeAndAScaleOfZeroIsSix) {
     // The first ring is a disc half a scale along the strike.
     const auto rings = Registered<CEffectModel>();
     ASSERT_EQ(rings.size(), 1u);
-    EXPECT_NEAR(rings[0]->base.position.x, kUser.x + 0.5f * r.made_scale * r.direction.x, 1e-5f);
-    EXPECT_NEAR(rings[0]->base.position.z, kUser.z + 0.5f * r.made_scale * r.direction.z, 1e-5f);
+    EXPECT_NEAR(rings[0]->base.position.x, kStrikeUser.x + 0.5f * r.made_scale * r.direction.x, 1e-5f);
+    EXPECT_NEAR(rings[0]->base.position.z, kStrikeUser.z + 0.5f * r.made_scale * r.direction.z, 1e-5f);
     EXPECT_FALSE(IsSoundCueFree("ef933"));
     ClearAllEffects();
     clear_sound_cue_map();
@@ -63,7 +63,7 @@ TEST_F(AzusaSeventhSkill, TheAngleAimsTheStrikeAndAScaleOfZeroIsSix) {
 }
 
 TEST_F(AzusaSeventhSkill, AtSixtyFramesASecondTheTrainEndsAsItsClockReachesAFifthAfterTwentyOneRings) {
-  Play(554, kUser, 1.0f);
+  Play(554, kStrikeUser, 1.0f);
   auto* strike = Only<efEffect::CAzusaSkill7>();
   ASSERT_TRUE(strike);
   const double ended = Drive(strike, 1.0 / 60.0, 1.0);
@@ -78,7 +78,7 @@ TEST_F(AzusaSeventhSkill, AtSixtyFramesASecondTheTrainEndsAsItsClockReachesAFift
 
 TEST_F(AzusaSeventhSkill, Id608AddsThirtyTwoSmokePuffsAlongTheLineAnd554None) {
   for (const auto& [id, puffs] : {std::pair{554, 0u}, {608, 32u}}) {
-    Play(id, kUser, 1.0f);
+    Play(id, kStrikeUser, 1.0f);
     EXPECT_EQ(HeldOfColour(0xC8C85032u), puffs) << id;
     EXPECT_EQ(HeldOfColour(0xC8C83232u), 256u) << id;
     ClearAllEffects();
@@ -87,7 +87,7 @@ TEST_F(AzusaSeventhSkill, Id608AddsThirtyTwoSmokePuffsAlongTheLineAnd554None) {
 
 TEST_F(AzusaSeventhSkill, TheLinesGlowsKeepTheirWorldSizeWhateverTheScaleAndRunOutOverAFifth) {
   for (float scale : {1.0f, 4.0f}) {
-    Play(554, kUser, scale);
+    Play(554, kStrikeUser, scale);
     for (const CBillboard* b : Held(5)) {
       if (b->base.colour != 0xC8C83232u) continue;
       EXPECT_GE(b->base.size.x, 0.25f);
@@ -103,7 +103,7 @@ TEST_F(AzusaSeventhSkill, TheLinesGlowsKeepTheirWorldSizeWhateverTheScaleAndRunO
 TEST_F(AzusaSeventhSkill, AFacingThatIsNotANumberLogsTheIdAndMakesNothing) {
   for (int id : {554, 608}) {
     texture_test::LogRecorder log;
-    Play(id, kUser, 1.0f, 0, 0, 0, std::numeric_limits<float>::quiet_NaN());
+    Play(id, kStrikeUser, 1.0f, 0, 0, 0, std::numeric_limits<float>::quiet_NaN());
     EXPECT_NE(log.text().find("effect " + std::to_string(id) + ":"), std::string::npos) << id;
     EXPECT_EQ(HeldEverywhere(), 0u);
     EXPECT_TRUE(Registered<efEffect::CAzusaSkill7>().empty());

@@ -20,7 +20,7 @@
 
 namespace {
 
-const D3DXVECTOR3 kStruck(-1, 0, 4);
+const D3DXVECTOR3 kFlurryPoint(-1, 0, 4);
 
 class KnifeFlurries : public effect_fixture::CatalogueEnv {
  protected:
@@ -59,7 +59,7 @@ TEST_F(KnifeFlurries, TheWordsZeroGive229SixSlashesSixHundredthsApartAnd230Sixte
     double interval;
   };
   for (const row_t& r : {row_t{229, 6, 0.06}, {246, 6, 0.06}, {230, 16, 0.03}, {378, 16, 0.03}}) {
-    Play(r.id, kStruck, 1.0f, 0, 0);
+    Play(r.id, kFlurryPoint, 1.0f, 0, 0);
     EXPECT_EQ(Slashes(), r.slashes) << r.id;
     const std::vector<double> late = LateCues();
     ASSERT_EQ(late.size(), r.slashes - 1) << r.id;
@@ -81,7 +81,7 @@ TEST_F(KnifeFlurries, ACountWordIsTruncatedTheDefaultBelowOneAndAtMostSixtyFourW
                          {std::numeric_limits<float>::quiet_NaN(), 6, true},
                          {1e9f, 64, true}}) {
     texture_test::LogRecorder log;
-    Play(229, kStruck, 1.0f, std::bit_cast<std::uint32_t>(r.word), std::bit_cast<std::uint32_t>(0.1f));
+    Play(229, kFlurryPoint, 1.0f, std::bit_cast<std::uint32_t>(r.word), std::bit_cast<std::uint32_t>(0.1f));
     EXPECT_EQ(Slashes(), r.slashes) << r.word;
     EXPECT_EQ(log.text().find("effect 229: a slash count") != std::string::npos, r.logged) << log.text();
     const std::vector<double> late = LateCues();
@@ -93,7 +93,7 @@ TEST_F(KnifeFlurries, ACountWordIsTruncatedTheDefaultBelowOneAndAtMostSixtyFourW
   }
   // An interval word that is not finite takes the default, with a line.
   texture_test::LogRecorder log;
-  Play(230, kStruck, 1.0f, std::bit_cast<std::uint32_t>(3.0f),
+  Play(230, kFlurryPoint, 1.0f, std::bit_cast<std::uint32_t>(3.0f),
        std::bit_cast<std::uint32_t>(std::numeric_limits<float>::infinity()));
   EXPECT_NE(log.text().find("effect 230: a slash interval"), std::string::npos) << log.text();
   ASSERT_EQ(LateCues().size(), 2u);
@@ -102,7 +102,7 @@ TEST_F(KnifeFlurries, ACountWordIsTruncatedTheDefaultBelowOneAndAtMostSixtyFourW
 
 TEST_F(KnifeFlurries, TheLastSlashOfAFlurryOfNStartsAtNMinusOneIntervalsWithItsCue) {
   for (const auto& [n, interval] : {std::pair{5, 0.25f}, {1, 0.5f}, {12, 0.01f}}) {
-    SpawnEffect66(kStruck, n, 2.0f, 0, interval);
+    SpawnEffect66(kFlurryPoint, n, 2.0f, 0, interval);
     std::vector<double> flashes;
     for (const CBillboard* b : Held(5))
       if (b->base.colour == 0xA06464C8u) flashes.push_back(-b->age);
@@ -123,7 +123,7 @@ TEST_F(KnifeFlurries, TheLastSlashOfAFlurryOfNStartsAtNMinusOneIntervalsWithItsC
 TEST_F(KnifeFlurries, Id389IsTwentyFourSlashesWithStreaksWhere66HasNone) {
   texture_test::LogRecorder log;
   for (const auto& [id, slashes, streaks] : {std::tuple{389, 24u, 24u * 16u}, {66, 16u, 0u}, {207, 16u, 0u}}) {
-    Play(id, kStruck, 1.0f);
+    Play(id, kFlurryPoint, 1.0f);
     EXPECT_EQ(Slashes(), slashes) << id;
     EXPECT_EQ(HeldOfColour(0x786464C8u), streaks) << id;
     ClearAllEffects();
@@ -135,7 +135,7 @@ TEST_F(KnifeFlurries, Id389IsTwentyFourSlashesWithStreaksWhere66HasNone) {
 
 TEST_F(KnifeFlurries, TheThrustOf62IsSizeFifteenAnd192TheScaleItsLargeChipsInTheXYPlane) {
   for (const auto& [id, size] : {std::pair{62, 15.0f}, {192, 3.0f}}) {
-    Play(id, kStruck, 3.0f, 0, 0, 0, 1.5707964f);  // along +x
+    Play(id, kFlurryPoint, 3.0f, 0, 0, 0, 1.5707964f);  // along +x
     auto* stab = Only<efEffect::CHitThrust2>();
     ASSERT_TRUE(stab) << id;
     EXPECT_FLOAT_EQ(stab->stab.width, 0.5f * size) << id;
@@ -146,13 +146,13 @@ TEST_F(KnifeFlurries, TheThrustOf62IsSizeFifteenAnd192TheScaleItsLargeChipsInThe
       if (b->base.size.x > 0.05f * size) {
         ++large;
         EXPECT_LE(b->base.size.x, 0.2f * size + 1e-5f);
-        EXPECT_EQ(b->base.position, kStruck);
-        EXPECT_FLOAT_EQ(b->tracks[kTrackPosition].a[2], kStruck.z) << "a large chip leaves the x-y plane";
+        EXPECT_EQ(b->base.position, kFlurryPoint);
+        EXPECT_FLOAT_EQ(b->tracks[kTrackPosition].a[2], kFlurryPoint.z) << "a large chip leaves the x-y plane";
       } else {
         ++small;
         // Round the thrust's axis (+x): in the y-z plane at 0.6 sizes.
-        EXPECT_NEAR(b->base.position.x, kStruck.x, 1e-4f);
-        const D3DXVECTOR3 off = b->base.position - kStruck;
+        EXPECT_NEAR(b->base.position.x, kFlurryPoint.x, 1e-4f);
+        const D3DXVECTOR3 off = b->base.position - kFlurryPoint;
         EXPECT_NEAR(D3DXVec3Length(&off), 0.6f * size, 1e-3f);
       }
     }
@@ -166,13 +166,13 @@ TEST_F(KnifeFlurries, TheThrustOf62IsSizeFifteenAnd192TheScaleItsLargeChipsInThe
 TEST_F(KnifeFlurries, TheSpinningBlowRaisesFortySparksAndFortyStreaksAndWaitsForItsBlow) {
   texture_test::LogRecorder log;
   for (int id : {188, 258}) {
-    Play(id, kStruck, 2.0f);
+    Play(id, kFlurryPoint, 2.0f);
     std::size_t sparks = 0, streaks = 0;
     for (const CBillboard* b : Held(5)) {
       const auto* upright = dynamic_cast<const CPrimitive*>(b);
       if (!upright || !upright->face) continue;
       EXPECT_GE(b->age, -0.8 - 1e-9);
-      EXPECT_GT(b->tracks[kTrackPosition].a[1], kStruck.y);
+      EXPECT_GT(b->tracks[kTrackPosition].a[1], kFlurryPoint.y);
       if ((b->base.colour & 0xFFFFFFu) == 0xC83232u) ++sparks;
       if ((b->base.colour & 0xFFFFFFu) == 0xC85032u) {
         ++streaks;
@@ -190,12 +190,12 @@ TEST_F(KnifeFlurries, TheSpinningBlowRaisesFortySparksAndFortyStreaksAndWaitsFor
 
 TEST_F(KnifeFlurries, TheGodPowerStrikeIsThePendingPieceAndABadRequestLogsItsIdAndMakesNothing) {
   texture_test::LogRecorder log;
-  Play(193, kStruck, 1.0f);
+  Play(193, kFlurryPoint, 1.0f);
   EXPECT_NE(log.text().find("effect 193: efEffect::CGodPower is not built yet"), std::string::npos);
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (int id : {62, 192, 193}) {
     texture_test::LogRecorder bad;
-    Play(id, kStruck, 1.0f, 0, 0, 0, nan);
+    Play(id, kFlurryPoint, 1.0f, 0, 0, 0, nan);
     EXPECT_NE(bad.text().find("effect " + std::to_string(id) + ": a facing"), std::string::npos) << id;
     EXPECT_EQ(HeldEverywhere(), 0u) << id;
   }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const D3DXVECTOR3 kBase(3, 1, -2);
+const D3DXVECTOR3 kColumnBase(3, 1, -2);
 
 class RingColumns : public effect_fixture::CatalogueEnv {
  protected:
@@ -45,7 +45,7 @@ TEST_F(RingColumns, EachIdMakesItsRingsAndSparklesWithItsCues) {
   };
   for (const row_t& r :
        {row_t{234, 10, 10}, {235, 10, 20}, {247, 10, 20}, {262, 10, 20}, {236, 60, 30}, {263, 60, 30}, {377, 60, 30}}) {
-    EXPECT_EQ(Play(r.id, kBase, 1.0f), nullptr);
+    EXPECT_EQ(Play(r.id, kColumnBase, 1.0f), nullptr);
     EXPECT_EQ(Rings().size(), r.rings) << r.id;
     EXPECT_EQ(Sparkles().size(), r.sparkles) << r.id;
     EXPECT_FALSE(IsSoundCueFree("ef805"));
@@ -57,11 +57,11 @@ TEST_F(RingColumns, EachIdMakesItsRingsAndSparklesWithItsCues) {
 
 TEST_F(RingColumns, TheColumnIsNineHighWhateverTheScaleItsRingsBuildingUpwardSixHundredthsApart) {
   for (float scale : {1.0f, 3.0f}) {
-    SpawnRingColumn(kBase, "s_ring0", scale, 9.0f);
+    SpawnRingColumn(kColumnBase, "s_ring0", scale, 9.0f);
     const std::vector<CBillboard*> rings = Rings();
     ASSERT_EQ(rings.size(), 10u);
     for (const CBillboard* b : rings) {
-      const float step = (b->base.position.y - kBase.y) / 0.9f;  // ring i at 0.9 i
+      const float step = (b->base.position.y - kColumnBase.y) / 0.9f;  // ring i at 0.9 i
       const int i = static_cast<int>(std::lround(step));
       EXPECT_NEAR(step, static_cast<float>(i), 1e-4f);
       EXPECT_NEAR(b->age, -0.06 * i, 1e-9);
@@ -79,11 +79,11 @@ TEST_F(RingColumns, TheColumnIsNineHighWhateverTheScaleItsRingsBuildingUpwardSix
 
 TEST_F(RingColumns, SparklesRiseFromAFifthOfTheHeightOutOfADiscAndTheLastStepStartsAtPointFourFive) {
   const float s = 2.0f;
-  Play(235, kBase, s);
+  Play(235, kColumnBase, s);
   double latest = 0.0;
   for (const CBillboard* b : Sparkles()) {
-    EXPECT_NEAR(b->base.position.y, kBase.y + 1.8f, 1e-4f);
-    const float dx = b->base.position.x - kBase.x, dz = b->base.position.z - kBase.z;
+    EXPECT_NEAR(b->base.position.y, kColumnBase.y + 1.8f, 1e-4f);
+    const float dx = b->base.position.x - kColumnBase.x, dz = b->base.position.z - kColumnBase.z;
     EXPECT_LE(std::sqrt(dx * dx + dz * dz), 1.2f * s + 1e-4f);
     const float rise = b->tracks[kTrackPosition].a[1] - b->base.position.y;
     EXPECT_GE(rise, 0.8f * 9.0f - 1e-4f);
@@ -97,16 +97,16 @@ TEST_F(RingColumns, SparklesRiseFromAFifthOfTheHeightOutOfADiscAndTheLastStepSta
 }
 
 TEST_F(RingColumns, TheCrownsFirstColumnStandsOnThePlusZSideOfTheWideOne) {
-  Play(236, kBase, 2.0f);
+  Play(236, kColumnBase, 2.0f);
   std::size_t wide = 0, first = 0;
   for (const CBillboard* b : Rings()) {
     if (b->base.size.x == 2.0f) {
       ++wide;
-      EXPECT_FLOAT_EQ(b->base.position.x, kBase.x);
-    } else if (std::fabs(b->base.position.x - kBase.x) < 1e-5f) {
+      EXPECT_FLOAT_EQ(b->base.position.x, kColumnBase.x);
+    } else if (std::fabs(b->base.position.x - kColumnBase.x) < 1e-5f) {
       ++first;
       EXPECT_FLOAT_EQ(b->base.size.x, 0.8f);
-      EXPECT_NEAR(b->base.position.z, kBase.z + 1.2f, 1e-5f);
+      EXPECT_NEAR(b->base.position.z, kColumnBase.z + 1.2f, 1e-5f);
     }
   }
   EXPECT_EQ(wide, 10u);
@@ -116,7 +116,7 @@ TEST_F(RingColumns, TheCrownsFirstColumnStandsOnThePlusZSideOfTheWideOne) {
 TEST_F(RingColumns, ARequestThatIsNotFiniteLogsItsIdAndMakesNothing) {
   for (int id : {234, 235, 236}) {
     texture_test::LogRecorder log;
-    Play(id, kBase, std::numeric_limits<float>::infinity());
+    Play(id, kColumnBase, std::numeric_limits<float>::infinity());
     EXPECT_NE(log.text().find("effect " + std::to_string(id) + ":"), std::string::npos) << id;
     EXPECT_EQ(HeldEverywhere(), 0u) << id;
   }

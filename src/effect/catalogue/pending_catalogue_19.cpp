@@ -6,15 +6,6 @@ void SpawnChargeGlow(const D3DXVECTOR3&, bool, float, float, double, double) {
   sorvane::effect::pending_effect("SpawnChargeGlow");
 }
 CEffect* SpawnEffect4(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect4"); }
-CEffect* SpawnEffect5(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect5"); }
-CEffect* SpawnEffect6(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect6"); }
-CEffect* SpawnEffect9(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect9"); }
-CEffect* SpawnEffect10(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect10"); }
-CEffect* SpawnEffect13(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect13"); }
-CEffect* SpawnEffect14(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect14"); }
-CEffect* SpawnEffect15(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect15"); }
-CEffect* SpawnEffect16(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect16"); }
-CEffect* SpawnEffect17(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect17"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -110,13 +101,9 @@ CEffect* SpawnEffect448(const char*, const D3DXVECTOR3&, const D3DXVECTOR3&) {
 CEffect* SpawnEffect450(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("SpawnEffect450");
 }
-CEffect* SpawnEffect454(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect454"); }
-CEffect* SpawnEffect455(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect455"); }
 CEffect* SpawnEffect456(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect456"); }
 CEffect* SpawnEffect457(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect457"); }
 CEffect* SpawnEffect459(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect459"); }
-CEffect* SpawnEffect461(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect461"); }
-CEffect* SpawnEffect464(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect464"); }
 CEffect* SpawnEffect466(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect466"); }
 CEffect* SpawnEffect491(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect491"); }
 CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
@@ -127,7 +114,6 @@ CEffect* SpawnEffect593(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect594(const D3DXVECTOR3&, int, float, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect594");
 }
-CEffect* SpawnEffect605(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect605"); }
 CEffect* SpawnEffect614(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect614"); }
 CEffect* SpawnEffect618(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect618"); }
 CEffect* SpawnEffect619(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect619"); }
@@ -135,8 +121,6 @@ CEffect* SpawnEffect624(const D3DXVECTOR3&, float, int) { return sorvane::effect
 CEffect* SpawnEffect625(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect625"); }
 CEffect* SpawnEffect628(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect628"); }
 CEffect* SpawnEffect631(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect631"); }
-CEffect* SpawnEffect634(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect634"); }
-CEffect* SpawnEffect635(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect635"); }
 CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect654");
 }
