@@ -68,7 +68,7 @@ const std::set<int> kBuilt = [] {
     ids.insert(id);
   for (int id : {554, 608, 62, 66, 188, 192, 193, 207, 229, 230, 246, 258, 378, 389}) ids.insert(id);
   for (int id : {234, 235, 236, 247, 262, 263, 377}) ids.insert(id);
-  for (int id : {5, 6, 9, 10, 13, 14, 15, 16, 17, 454, 455, 461, 464, 605, 634, 635}) ids.insert(id);
+  for (int id : {5, 6, 9, 10, 13, 14, 15, 16, 17, 454, 455, 461, 464, 605, 634, 635, 284, 287}) ids.insert(id);
   return ids;
 }();
 

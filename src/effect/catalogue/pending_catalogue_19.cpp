@@ -38,8 +38,6 @@ CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
 CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
-CEffect* SpawnEffect284(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect284"); }
-CEffect* SpawnEffect287(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect287"); }
 CEffect* SpawnEffect320(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect320"); }
 CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect330");
