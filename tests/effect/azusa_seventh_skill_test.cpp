@@ -24,12 +24,6 @@ class AzusaSeventhSkill : public effect_fixture::CatalogueEnv {
     clear_sound_cue_map();
     CatalogueEnv::TearDown();
   }
-  static std::size_t HeldOfColour(std::uint32_t colour) {
-    std::size_t n = 0;
-    for (const CBillboard* b : Held(5))
-      if (b->base.colour == colour) ++n;
-    return n;
-  }
 };
 
 TEST_F(AzusaSeventhSkill, TheAngleAimsTheStrikeAndAScaleOfZeroIsSix) {

@@ -34,12 +34,6 @@ class KnifeFlurries : public effect_fixture::CatalogueEnv {
     sorvane::effect::reset_pending_notices();
     CatalogueEnv::TearDown();
   }
-  static std::size_t HeldOfColour(std::uint32_t colour) {
-    std::size_t n = 0;
-    for (const CBillboard* b : Held(5))
-      if (b->base.colour == colour) ++n;
-    return n;
-  }
   // The delays of the flurry's later "ef908" cues (the first plays at once), in order.
   static std::vector<double> LateCues() {
     std::vector<double> out;
