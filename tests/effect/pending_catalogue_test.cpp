@@ -29,7 +29,8 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles.
+// bursts and the ice needles; the seventh-skill strike, the knife flurries and the strike factories; the ring columns
+// and the element-coloured hits.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -65,6 +66,9 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
+  for (int id : {554, 608, 62, 66, 188, 192, 193, 207, 229, 230, 246, 258, 378, 389}) ids.insert(id);
+  for (int id : {234, 235, 236, 247, 262, 263, 377}) ids.insert(id);
+  for (int id : {5, 6, 9, 10, 13, 14, 15, 16, 17, 454, 455, 461, 464, 605, 634, 635, 284, 287}) ids.insert(id);
   return ids;
 }();
 
@@ -138,12 +142,20 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
   // The lime bomb's magic circle waits for its piece.
   EXPECT_EQ(Lines(text, "effect 211: efEffect::CAria is not built yet"), 1);
-  // The down hit of 589 follows the strike of id 16; the glow squares of 542 and 580 and the glows of
-  // 543 wait for the charge glow.
-  EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
+  // The glow squares of 542 and 580 and the glows of 543 wait for the charge glow.
   for (int id : {542, 543, 580})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580};
+  // The knife flurries wait for their knife slashes, the spinning blow for its blow and 193 for the
+  // god power.
+  for (int id : {66, 207, 229, 230, 246, 378, 389})
+    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CKnifeSkill is not built yet"), 1) << id;
+  for (int id : {188, 258})
+    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
+  EXPECT_EQ(Lines(text, "effect 193: efEffect::CGodPower is not built yet"), 1);
+  // The violet whirlwind waits for its ball streams.
+  EXPECT_EQ(Lines(text, "effect 464: SpawnBallStream is not built yet"), 1);
+  const std::set<int> kLoggingBuilt{394, 92, 94,  397, 395, 89,  390, 392, 88,  211, 542, 543,
+                                    580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 193, 464};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -176,7 +176,7 @@ CEffect* SpawnEffect64(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
 CEffect* SpawnEffect65(const D3DXVECTOR3& position, float arg1, float arg2) {
   return recorded::record("SpawnEffect65", {arg(position), arg(arg1), arg(arg2)});
 }
-CEffect* SpawnEffect66(const D3DXVECTOR3& position, int arg1, int arg2, int arg3, float arg4) {
+CEffect* SpawnEffect66(const D3DXVECTOR3& position, int arg1, float arg2, int arg3, float arg4) {
   return recorded::record("SpawnEffect66", {arg(position), arg(arg1), arg(arg2), arg(arg3), arg(arg4)});
 }
 CEffect* SpawnEffect67(const D3DXVECTOR3& position, float scale) {

@@ -198,12 +198,22 @@ CEffect* NewCAria(const D3DXVECTOR3& position, std::uint32_t colour1, std::uint3
 CEffect* NewCCrush(const D3DXVECTOR3& position, const D3DXVECTOR3& dimensions);
 CEffect* NewCDownHitEx(float scale, const D3DXVECTOR3& position);
 CEffect* NewCFireStorm(float arg0, const D3DXVECTOR3& position);
+// A charged beam: `count` rings contracting onto the point one after another, then its release along
+// the direction.
+CEffect* NewCGodPower(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, float size, int count);
 CEffect* NewCHealing(float scale, float value, const D3DXVECTOR3& position, float arg3, std::uint32_t colour, int arg5,
                      float burst_size);
 CEffect* NewCHoumeizan(float scale, const D3DXVECTOR3& position);
+// A knife slash at the position: three thin streaks of the colour and angle stretching out to the
+// length, their width the length times the width factor over 20.
+CEffect* NewCKnifeSkill(const D3DXVECTOR3& position, std::uint32_t colour, float angle, float width_factor,
+                        float length);
 CEffect* NewCLindelSkill7(float scale, const D3DXVECTOR3& position, int arg2, float arg3);
 CEffect* NewCMoveFire(float scale, const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t colour,
                       float value);
+// A spinning blow at the position for the duration: counter-rotating rings, then rising wind discs
+// and sparks; blue or red.
+CEffect* NewCRotateBlow(const D3DXVECTOR3& position, bool blue, double duration, float size, float height);
 CEffect* NewCSwordSkill(float scale1, float scale2, const D3DXVECTOR3& position, float direction, int arg4);
 CEffect* NewCUpper(float scale, const D3DXVECTOR3& position, std::uint32_t colour, float arg3, bool arg4, int arg5);
 

@@ -162,17 +162,26 @@ CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
 CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CFireStorm");
 }
+CEffect* efEffect::NewCGodPower(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
+  return sorvane::effect::pending_effect("efEffect::CGodPower");
+}
 CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uint32_t, int, float) {
   return sorvane::effect::pending_effect("efEffect::CHealing");
 }
 CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CHoumeizan");
 }
+CEffect* efEffect::NewCKnifeSkill(const D3DXVECTOR3&, std::uint32_t, float, float, float) {
+  return sorvane::effect::pending_effect("efEffect::CKnifeSkill");
+}
 CEffect* efEffect::NewCLindelSkill7(float, const D3DXVECTOR3&, int, float) {
   return sorvane::effect::pending_effect("efEffect::CLindelSkill7");
 }
 CEffect* efEffect::NewCMoveFire(float, const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("efEffect::CMoveFire");
+}
+CEffect* efEffect::NewCRotateBlow(const D3DXVECTOR3&, bool, double, float, float) {
+  return sorvane::effect::pending_effect("efEffect::CRotateBlow");
 }
 CEffect* efEffect::NewCSwordSkill(float, float, const D3DXVECTOR3&, float, int) {
   return sorvane::effect::pending_effect("efEffect::CSwordSkill");
