@@ -29,7 +29,7 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles.
+// bursts and the ice needles; the healing spiral and the point cures.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -65,6 +65,9 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
+  for (int id : {21, 91, 213, 214, 600, 671, 672, 673, 674, 675}) ids.insert(id);
+  // The healings of the third part that end in the single-target healing.
+  for (int id : {20, 22, 24, 599, 601, 676, 677, 678}) ids.insert(id);
   return ids;
 }();
 
@@ -76,6 +79,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
   for (int id = 469; id <= 479; ++id) ids.insert(id);
   for (int id : {131, 133, 136, 153, 156, 372, 653}) ids.insert(id);
+  for (int id : {213, 214}) ids.insert(id);
   return ids;
 }();
 
@@ -119,7 +123,6 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     }
   const std::string& text = log.text();
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 21: efEffect::CHealing is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 106: SpawnEffect106 is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
@@ -130,10 +133,6 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 94: SpawnSmokeColumnOverlay is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 397: SpawnSmokeColumnOverlay is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
-  // The cure healing of 89 and the light rain of 390 end in the single-target healing.
-  EXPECT_EQ(Lines(text, "effect 89: efEffect::CHealing is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 390: efEffect::CHealing is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 392: efEffect::CHealing is not built yet"), 1);
   // The grid storm of 88 waits for its fire storm (and its rocks).
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
   // The lime bomb's magic circle waits for its piece.
@@ -143,7 +142,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
   for (int id : {542, 543, 580})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580};
+  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 88, 211, 589, 542, 543, 580};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

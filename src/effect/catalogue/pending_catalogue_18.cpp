@@ -61,8 +61,6 @@ CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect208(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect208"); }
 CEffect* SpawnEffect209(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect209"); }
 CEffect* SpawnEffect210(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect210"); }
-CEffect* SpawnEffect213(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect213"); }
-CEffect* SpawnEffect214(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect214"); }
 CEffect* SpawnEffect215(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect215"); }
 CEffect* SpawnEffect220(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect220"); }
 CEffect* SpawnEffect221(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect221"); }
@@ -133,11 +131,6 @@ CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, fl
 }
 CEffect* SpawnEffect656(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect656"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
-CEffect* SpawnEffect671(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect671"); }
-CEffect* SpawnEffect672(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect672"); }
-CEffect* SpawnEffect673(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect673"); }
-CEffect* SpawnEffect674(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect674"); }
-CEffect* SpawnEffect675(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect675"); }
 CEffect* SpawnEffect691(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect691"); }
 CEffect* SpawnEffect692(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect692"); }
 CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect693"); }
@@ -161,9 +154,6 @@ CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
 }
 CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CFireStorm");
-}
-CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uint32_t, int, float) {
-  return sorvane::effect::pending_effect("efEffect::CHealing");
 }
 CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CHoumeizan");
