@@ -29,7 +29,8 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles; the healing spiral and the point cures.
+// bursts and the ice needles; the healing spiral and the point cures, the fires, molotovs and moving
+// fires.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -65,7 +66,8 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
-  for (int id : {21, 91, 213, 214, 600, 671, 672, 673, 674, 675}) ids.insert(id);
+  for (int id : {21, 91, 213, 214, 333, 334, 335, 600, 671, 672, 673, 674, 675}) ids.insert(id);
+  for (int id = 526; id <= 533; ++id) ids.insert(id);
   // The healings of the third part that end in the single-target healing.
   for (int id : {20, 22, 24, 599, 601, 676, 677, 678}) ids.insert(id);
   return ids;
@@ -127,11 +129,8 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
-  // Id 92 plays its poison cloud before the effect of id 81; the dark spirals of 94 and 397 wait for
-  // their smoke, and 395's slash for its flashes.
+  // Id 92 plays its poison cloud before the effect of id 81; 395's slash waits for its flashes.
   EXPECT_EQ(Lines(text, "effect 92: SpawnEffect81 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 94: SpawnSmokeColumnOverlay is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 397: SpawnSmokeColumnOverlay is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
   // The grid storm of 88 waits for its fire storm (and its rocks).
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
@@ -142,7 +141,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
   for (int id : {542, 543, 580})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 88, 211, 589, 542, 543, 580};
+  const std::set<int> kLoggingBuilt{394, 92, 395, 88, 211, 589, 542, 543, 580};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

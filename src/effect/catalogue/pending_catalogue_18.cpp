@@ -2,10 +2,6 @@
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/effect_dispatcher.h"
 
-CBillboard* SpawnSmokeColumnOverlay(const D3DXVECTOR3*, std::uint32_t, float, float, int, double, double) {
-  sorvane::effect::pending_effect("SpawnSmokeColumnOverlay");
-  return nullptr;
-}
 double SpawnSlashFlashes(const D3DXVECTOR3&, std::uint32_t, float, float, std::uint32_t) {
   sorvane::effect::pending_effect("SpawnSlashFlashes");
   return 0.025;
@@ -82,9 +78,6 @@ CEffect* SpawnEffect308(const D3DXVECTOR3&, bool, float, float, float, float, fl
 CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect315");
 }
-CEffect* SpawnEffect333(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect333"); }
-CEffect* SpawnEffect334(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect334"); }
-CEffect* SpawnEffect335(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect335"); }
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
 CEffect* SpawnEffect406(int, int, float, int, int) { return sorvane::effect::pending_effect("SpawnEffect406"); }
 CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect433"); }
@@ -96,12 +89,6 @@ CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect468(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect468"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
 CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
-CEffect* SpawnEffect528(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect528"); }
-CEffect* SpawnEffect529(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect529"); }
-CEffect* SpawnEffect530(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect530"); }
-CEffect* SpawnEffect531(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect531"); }
-CEffect* SpawnEffect532(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect532"); }
-CEffect* SpawnEffect533(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect533"); }
 CEffect* SpawnEffect540(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect540"); }
 CEffect* SpawnEffect541(const D3DXVECTOR3&, bool, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect541");
@@ -160,9 +147,6 @@ CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {
 }
 CEffect* efEffect::NewCLindelSkill7(float, const D3DXVECTOR3&, int, float) {
   return sorvane::effect::pending_effect("efEffect::CLindelSkill7");
-}
-CEffect* efEffect::NewCMoveFire(float, const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float) {
-  return sorvane::effect::pending_effect("efEffect::CMoveFire");
 }
 CEffect* efEffect::NewCSwordSkill(float, float, const D3DXVECTOR3&, float, int) {
   return sorvane::effect::pending_effect("efEffect::CSwordSkill");
