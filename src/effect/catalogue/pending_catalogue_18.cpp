@@ -21,7 +21,6 @@ CEffect* SpawnEffect81(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
 CEffect* SpawnEffect82(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect82");
 }
-CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
 CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
 CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
 CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
@@ -118,10 +117,6 @@ CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, fl
 }
 CEffect* SpawnEffect656(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect656"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
-CEffect* SpawnEffect691(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect691"); }
-CEffect* SpawnEffect692(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect692"); }
-CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect693"); }
-CEffect* SpawnEffect694(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect694"); }
 CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
 CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, int, int, int) {
   return sorvane::effect::pending_effect("SpawnHitImpact");
