@@ -30,7 +30,8 @@ namespace {
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
 // bursts and the ice needles; the healing spiral and the point cures, the fires, molotovs and moving
-// fires, the trap circle and the other kept markers and the smoke marker.
+// fires, the trap circle and the other kept markers, the smoke marker, the explosion, the dust and
+// smoke, the coloured combos and the near fires.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -66,7 +67,8 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
-  for (int id : {21, 91, 106, 108, 109, 213, 214, 333, 334, 335, 600, 671, 672, 673, 674, 675, 691, 692, 693, 694})
+  for (int id : {1,   2,   3,   7,   8,   21,  60,  91,  106, 108, 109, 213, 214, 215,
+                 333, 334, 335, 600, 671, 672, 673, 674, 675, 691, 692, 693, 694})
     ids.insert(id);
   for (int id = 526; id <= 533; ++id) ids.insert(id);
   // The healings of the third part that end in the single-target healing.
@@ -126,7 +128,6 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     }
   const std::string& text = log.text();
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
   // Id 92 plays its poison cloud before the effect of id 81; 395's slash waits for its flashes.

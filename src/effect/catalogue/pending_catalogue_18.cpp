@@ -6,10 +6,6 @@ double SpawnSlashFlashes(const D3DXVECTOR3&, std::uint32_t, float, float, std::u
   sorvane::effect::pending_effect("SpawnSlashFlashes");
   return 0.025;
 }
-CEffect* SpawnEffect1(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect1"); }
-CEffect* SpawnEffect7(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect7"); }
-CEffect* SpawnEffect8(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect8"); }
-CEffect* SpawnEffect60(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect60"); }
 CEffect* SpawnEffect61(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect61"); }
 CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
 CEffect* SpawnEffect72(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
@@ -56,7 +52,6 @@ CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect208(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect208"); }
 CEffect* SpawnEffect209(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect209"); }
 CEffect* SpawnEffect210(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect210"); }
-CEffect* SpawnEffect215(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect215"); }
 CEffect* SpawnEffect220(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect220"); }
 CEffect* SpawnEffect221(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect221"); }
 CEffect* SpawnEffect222(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect222"); }
