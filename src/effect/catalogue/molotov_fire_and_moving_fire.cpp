@@ -126,7 +126,8 @@ void CFire::ring() {
   const D3DXVECTOR3 at = position + D3DXVECTOR3(0.0f, 0.1f, 0.0f);
   const float r = ring_size;
   SpawnCircle18(at, 1.248f * r, 4.16f * r, smoke_colour, layer, !over_everything, 0.7);
-  const auto crown_alpha = static_cast<std::uint32_t>(0.625f * static_cast<float>(smoke_colour >> 24) + 0.5f);
+  // Five eighths of the smoke's alpha, rounded.
+  const std::uint32_t crown_alpha = ((smoke_colour >> 24) * 5u + 4u) / 8u;
   const flaring_band_t crown{0.7, layer, 24, 1.3f, 4.0f, 0.78f * r, 2.0f * r, 2.6f * r, 0.5f * r, ease_square};
   if (CEffectModel* model = spawn_flaring_band(crown, at, with_alpha(smoke_colour, crown_alpha)))
     model->depth_test = !over_everything;
