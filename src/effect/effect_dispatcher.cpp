@@ -2453,7 +2453,8 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     default:
-      // Ids outside 1..695 (and 106, 108, 109): the smoke marker.
+      // Ids outside 1..695: the smoke marker, with one line for all of them.
+      notice_unknown_effect_id(c.id);
       SpawnEffect106(c.position, c.scale);
       return nullptr;
   }

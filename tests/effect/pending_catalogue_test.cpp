@@ -29,8 +29,10 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles; the seventh-skill strike, the knife flurries and the strike factories; the ring columns
-// and the element-coloured hits.
+// bursts and the ice needles; the seventh-skill strike, the knife flurries and the strike factories;
+// the ring columns and the element-coloured hits; the healing spiral and the point cures, the fires,
+// molotovs and moving fires, the trap circle and the other kept markers, the smoke marker, the
+// explosion, the dust and smoke, the coloured combos and the near fires.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -69,6 +71,12 @@ const std::set<int> kBuilt = [] {
   for (int id : {554, 608, 62, 66, 188, 192, 193, 207, 229, 230, 246, 258, 378, 389}) ids.insert(id);
   for (int id : {234, 235, 236, 247, 262, 263, 377}) ids.insert(id);
   for (int id : {5, 6, 9, 10, 13, 14, 15, 16, 17, 454, 455, 461, 464, 605, 634, 635, 284, 287}) ids.insert(id);
+  for (int id : {1,   2,   3,   7,   8,   21,  60,  91,  106, 108, 109, 213, 214, 215,
+                 333, 334, 335, 600, 671, 672, 673, 674, 675, 691, 692, 693, 694})
+    ids.insert(id);
+  for (int id = 526; id <= 533; ++id) ids.insert(id);
+  // The healings of the third part that end in the single-target healing.
+  for (int id : {20, 22, 24, 599, 601, 676, 677, 678}) ids.insert(id);
   return ids;
 }();
 
@@ -80,6 +88,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
   for (int id = 469; id <= 479; ++id) ids.insert(id);
   for (int id : {131, 133, 136, 153, 156, 372, 653}) ids.insert(id);
+  for (int id : {213, 214, 691, 692, 693, 694}) ids.insert(id);
   return ids;
 }();
 
@@ -123,21 +132,11 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     }
   const std::string& text = log.text();
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 21: efEffect::CHealing is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 106: SpawnEffect106 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
-  // Id 92 plays its poison cloud before the effect of id 81; the dark spirals of 94 and 397 wait for
-  // their smoke, and 395's slash for its flashes.
+  // Id 92 plays its poison cloud before the effect of id 81; 395's slash waits for its flashes.
   EXPECT_EQ(Lines(text, "effect 92: SpawnEffect81 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 94: SpawnSmokeColumnOverlay is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 397: SpawnSmokeColumnOverlay is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
-  // The cure healing of 89 and the light rain of 390 end in the single-target healing.
-  EXPECT_EQ(Lines(text, "effect 89: efEffect::CHealing is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 390: efEffect::CHealing is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 392: efEffect::CHealing is not built yet"), 1);
   // The grid storm of 88 waits for its fire storm (and its rocks).
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
   // The lime bomb's magic circle waits for its piece.
@@ -154,8 +153,8 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 193: efEffect::CGodPower is not built yet"), 1);
   // The violet whirlwind waits for its ball streams.
   EXPECT_EQ(Lines(text, "effect 464: SpawnBallStream is not built yet"), 1);
-  const std::set<int> kLoggingBuilt{394, 92, 94,  397, 395, 89,  390, 392, 88,  211, 542, 543,
-                                    580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 193, 464};
+  const std::set<int> kLoggingBuilt{394, 92,  395, 88,  211, 542, 543, 580, 66, 207,
+                                    229, 230, 246, 378, 389, 188, 258, 193, 464};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {
@@ -173,7 +172,9 @@ TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {
     c.id = id;
     EXPECT_EQ(CreateEffectFromCommand(c), nullptr);
   }
-  EXPECT_EQ(Lines(log.text(), "SpawnEffect106 is not built yet"), 1);
+  EXPECT_EQ(Lines(log.text(), "effect 0: no effect has this id; the smoke marker plays"), 1);
+  EXPECT_EQ(Lines(log.text(), "effect -?[0-9]+:"), 1);
+  ClearAllEffects();
 }
 
 }  // namespace

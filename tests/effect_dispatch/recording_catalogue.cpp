@@ -3,6 +3,7 @@
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/catalogue/small_spawners.h"
 #include "effect_dispatch/recorded_calls.h"
 
 using recorded::arg;
@@ -1314,4 +1315,14 @@ CEffect* SpawnEffect694(const D3DXVECTOR3& position, float scale) {
 }
 CEffect* SpawnGustBurst(const D3DXVECTOR3& position, float scale, int arg2) {
   return recorded::record("SpawnGustBurst", {arg(position), arg(scale), arg(arg2)});
+}
+
+// The bodies of the runtime's dust and smoke entries, which the runtime's service reaches.
+CBillboard* sorvane::effect::dust_puffs(const D3DXVECTOR3& position, float size) {
+  recorded::record("dust_puffs", {arg(position), arg(size)});
+  return nullptr;
+}
+efEffect::CSmoke* sorvane::effect::smoke_at(const D3DXVECTOR3& position, float size) {
+  recorded::record("smoke_at", {arg(position), arg(size)});
+  return nullptr;
 }

@@ -2,18 +2,10 @@
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/effect_dispatcher.h"
 
-CBillboard* SpawnSmokeColumnOverlay(const D3DXVECTOR3*, std::uint32_t, float, float, int, double, double) {
-  sorvane::effect::pending_effect("SpawnSmokeColumnOverlay");
-  return nullptr;
-}
 double SpawnSlashFlashes(const D3DXVECTOR3&, std::uint32_t, float, float, std::uint32_t) {
   sorvane::effect::pending_effect("SpawnSlashFlashes");
   return 0.025;
 }
-CEffect* SpawnEffect1(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect1"); }
-CEffect* SpawnEffect7(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect7"); }
-CEffect* SpawnEffect8(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect8"); }
-CEffect* SpawnEffect60(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect60"); }
 CEffect* SpawnEffect61(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect61"); }
 CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
 CEffect* SpawnEffect72(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
@@ -25,7 +17,6 @@ CEffect* SpawnEffect81(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
 CEffect* SpawnEffect82(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect82");
 }
-CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
 CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
 CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
 CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
@@ -61,9 +52,6 @@ CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect208(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect208"); }
 CEffect* SpawnEffect209(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect209"); }
 CEffect* SpawnEffect210(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect210"); }
-CEffect* SpawnEffect213(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect213"); }
-CEffect* SpawnEffect214(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect214"); }
-CEffect* SpawnEffect215(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect215"); }
 CEffect* SpawnEffect220(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect220"); }
 CEffect* SpawnEffect221(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect221"); }
 CEffect* SpawnEffect222(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect222"); }
@@ -84,9 +72,6 @@ CEffect* SpawnEffect308(const D3DXVECTOR3&, bool, float, float, float, float, fl
 CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect315");
 }
-CEffect* SpawnEffect333(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect333"); }
-CEffect* SpawnEffect334(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect334"); }
-CEffect* SpawnEffect335(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect335"); }
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
 CEffect* SpawnEffect406(int, int, float, int, int) { return sorvane::effect::pending_effect("SpawnEffect406"); }
 CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect433"); }
@@ -98,12 +83,6 @@ CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect468(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect468"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
 CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
-CEffect* SpawnEffect528(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect528"); }
-CEffect* SpawnEffect529(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect529"); }
-CEffect* SpawnEffect530(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect530"); }
-CEffect* SpawnEffect531(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect531"); }
-CEffect* SpawnEffect532(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect532"); }
-CEffect* SpawnEffect533(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect533"); }
 CEffect* SpawnEffect540(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect540"); }
 CEffect* SpawnEffect541(const D3DXVECTOR3&, bool, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect541");
@@ -133,15 +112,6 @@ CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, fl
 }
 CEffect* SpawnEffect656(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect656"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
-CEffect* SpawnEffect671(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect671"); }
-CEffect* SpawnEffect672(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect672"); }
-CEffect* SpawnEffect673(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect673"); }
-CEffect* SpawnEffect674(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect674"); }
-CEffect* SpawnEffect675(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect675"); }
-CEffect* SpawnEffect691(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect691"); }
-CEffect* SpawnEffect692(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect692"); }
-CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect693"); }
-CEffect* SpawnEffect694(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect694"); }
 CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
 CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, int, int, int) {
   return sorvane::effect::pending_effect("SpawnHitImpact");
@@ -165,9 +135,6 @@ CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
 CEffect* efEffect::NewCGodPower(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
   return sorvane::effect::pending_effect("efEffect::CGodPower");
 }
-CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uint32_t, int, float) {
-  return sorvane::effect::pending_effect("efEffect::CHealing");
-}
 CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CHoumeizan");
 }
@@ -176,9 +143,6 @@ CEffect* efEffect::NewCKnifeSkill(const D3DXVECTOR3&, std::uint32_t, float, floa
 }
 CEffect* efEffect::NewCLindelSkill7(float, const D3DXVECTOR3&, int, float) {
   return sorvane::effect::pending_effect("efEffect::CLindelSkill7");
-}
-CEffect* efEffect::NewCMoveFire(float, const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float) {
-  return sorvane::effect::pending_effect("efEffect::CMoveFire");
 }
 CEffect* efEffect::NewCRotateBlow(const D3DXVECTOR3&, bool, double, float, float) {
   return sorvane::effect::pending_effect("efEffect::CRotateBlow");
