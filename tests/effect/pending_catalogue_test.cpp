@@ -65,6 +65,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
+  for (int id : {137, 138, 144, 540, 541, 545, 553, 609, 610}) ids.insert(id);
   return ids;
 }();
 
@@ -76,6 +77,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
   for (int id = 469; id <= 479; ++id) ids.insert(id);
   for (int id : {131, 133, 136, 153, 156, 372, 653}) ids.insert(id);
+  for (int id : {137, 138, 144}) ids.insert(id);
   return ids;
 }();
 
@@ -143,7 +145,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
   for (int id : {542, 543, 580})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580};
+  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580, 144, 609, 610};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -27,9 +27,6 @@ CEffect* SpawnEffect82(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
 }
 CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
 CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
-CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
-CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
-CEffect* SpawnEffect144(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect144"); }
 CEffect* SpawnEffect155(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect155"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");
@@ -74,7 +71,7 @@ CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
 }
 CEffect* SpawnEffect241(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect241"); }
 CEffect* SpawnEffect242(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect242"); }
-CEffect* SpawnEffect252(const D3DXVECTOR3&, bool, float, int, int, int, int, int, int) {
+CEffect* SpawnEffect252(const D3DXVECTOR3&, bool, float, float, float, float, float, bool, bool) {
   return sorvane::effect::pending_effect("SpawnEffect252");
 }
 CEffect* SpawnEffect255(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect255"); }
@@ -104,13 +101,7 @@ CEffect* SpawnEffect530(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect531(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect531"); }
 CEffect* SpawnEffect532(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect532"); }
 CEffect* SpawnEffect533(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect533"); }
-CEffect* SpawnEffect540(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect540"); }
-CEffect* SpawnEffect541(const D3DXVECTOR3&, bool, float, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect541");
-}
-CEffect* SpawnEffect545(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect545"); }
 CEffect* SpawnEffect546(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect546"); }
-CEffect* SpawnEffect553(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect553"); }
 CEffect* SpawnEffect555() { return sorvane::effect::pending_effect("SpawnEffect555"); }
 CEffect* SpawnEffect556() { return sorvane::effect::pending_effect("SpawnEffect556"); }
 CEffect* SpawnEffect557(float) { return sorvane::effect::pending_effect("SpawnEffect557"); }
@@ -128,7 +119,7 @@ CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect644");
 }
 CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
-CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, float) {
+CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, float, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect655");
 }
 CEffect* SpawnEffect656(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect656"); }
@@ -143,7 +134,7 @@ CEffect* SpawnEffect692(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect693"); }
 CEffect* SpawnEffect694(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect694"); }
 CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
-CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, int, int, int) {
+CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, bool, int, double) {
   return sorvane::effect::pending_effect("SpawnHitImpact");
 }
 CEffect* SpawnBallStream(const D3DXVECTOR3&, std::uint32_t, float, int) {
