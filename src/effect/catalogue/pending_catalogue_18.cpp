@@ -36,7 +36,6 @@ CEffect* SpawnEffect175(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect176(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect176"); }
 CEffect* SpawnEffect180(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect180"); }
 CEffect* SpawnEffect181(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect181"); }
-CEffect* SpawnEffect182(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect182"); }
 CEffect* SpawnEffect184(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect184"); }
 CEffect* SpawnEffect185(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect185"); }
 CEffect* SpawnEffect186(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect186"); }
@@ -69,8 +68,6 @@ CEffect* SpawnEffect224(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
-CEffect* SpawnEffect241(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect241"); }
-CEffect* SpawnEffect242(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect242"); }
 CEffect* SpawnEffect252(const D3DXVECTOR3&, bool, float, float, float, float, float, bool, bool) {
   return sorvane::effect::pending_effect("SpawnEffect252");
 }
@@ -90,7 +87,6 @@ CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
 CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect451"); }
 CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect452"); }
-CEffect* SpawnEffect463(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect463"); }
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
 CEffect* SpawnEffect468(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect468"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
@@ -159,12 +155,6 @@ CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uin
 CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CHoumeizan");
 }
-CEffect* efEffect::NewCLindelSkill7(float, const D3DXVECTOR3&, int, float) {
-  return sorvane::effect::pending_effect("efEffect::CLindelSkill7");
-}
 CEffect* efEffect::NewCMoveFire(float, const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("efEffect::CMoveFire");
-}
-CEffect* efEffect::NewCSwordSkill(float, float, const D3DXVECTOR3&, float, int) {
-  return sorvane::effect::pending_effect("efEffect::CSwordSkill");
 }
