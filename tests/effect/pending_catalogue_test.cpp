@@ -67,6 +67,7 @@ const std::set<int> kBuilt = [] {
     ids.insert(id);
   for (int id : {137, 138, 144, 540, 541, 545, 553, 609, 610}) ids.insert(id);
   for (int id : {182, 194, 195, 196, 240, 241, 242, 344, 463}) ids.insert(id);
+  for (int id : {546, 611, 612, 655}) ids.insert(id);
   return ids;
 }();
 

@@ -97,7 +97,6 @@ CEffect* SpawnEffect530(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect531(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect531"); }
 CEffect* SpawnEffect532(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect532"); }
 CEffect* SpawnEffect533(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect533"); }
-CEffect* SpawnEffect546(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect546"); }
 CEffect* SpawnEffect555() { return sorvane::effect::pending_effect("SpawnEffect555"); }
 CEffect* SpawnEffect556() { return sorvane::effect::pending_effect("SpawnEffect556"); }
 CEffect* SpawnEffect557(float) { return sorvane::effect::pending_effect("SpawnEffect557"); }
@@ -109,15 +108,11 @@ CEffect* SpawnEffect598(const D3DXVECTOR3&, int, float) { return sorvane::effect
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
 CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect603"); }
 CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
-CEffect* SpawnEffect612(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect612"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
 CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect644");
 }
 CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
-CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect655");
-}
 CEffect* SpawnEffect656(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect656"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
 CEffect* SpawnEffect671(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect671"); }
@@ -151,9 +146,6 @@ CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
 }
 CEffect* efEffect::NewCHealing(float, float, const D3DXVECTOR3&, float, std::uint32_t, int, float) {
   return sorvane::effect::pending_effect("efEffect::CHealing");
-}
-CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CHoumeizan");
 }
 CEffect* efEffect::NewCMoveFire(float, const D3DXVECTOR3&, const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("efEffect::CMoveFire");
