@@ -68,6 +68,9 @@ const std::set<int> kBuilt = [] {
   for (int id : {137, 138, 144, 540, 541, 545, 553, 609, 610}) ids.insert(id);
   for (int id : {182, 194, 195, 196, 240, 241, 242, 344, 463}) ids.insert(id);
   for (int id : {546, 611, 612, 655}) ids.insert(id);
+  for (int id : {199, 200, 201, 248, 252, 268, 269, 270, 305, 306, 307, 308,
+                 309, 310, 321, 322, 323, 434, 468, 590, 591, 656, 657})
+    ids.insert(id);
   return ids;
 }();
 
@@ -147,7 +150,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
   for (int id : {542, 543, 580})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580, 144, 609, 610};
+  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

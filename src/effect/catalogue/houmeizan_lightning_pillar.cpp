@@ -109,6 +109,15 @@ bool CHoumeizan::Update(double dt) {
 
 }  // namespace efEffect
 
+D3DXMATRIX sorvane::effect::catalogue::camera_frame() {
+  const D3DApplication* app = D3DApplication::Instance();
+  const D3DXVECTOR3 view = app ? app->view_direction : D3DXVECTOR3(0.0f, 0.0f, 1.0f);
+  const D3DXVECTOR3 up = app ? app->up : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+  D3DXMATRIX m;
+  rotation_between_frames(&m, D3DXVECTOR3(0.0f, 0.0f, 1.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f), view, up);
+  return m;
+}
+
 CEffect* efEffect::NewCHoumeizan(float scale, const D3DXVECTOR3& position) {
   if (!finite_request(position, scale)) return nullptr;
   return new (std::nothrow) CHoumeizan(position, scale == 0.0f ? 6.0f : scale);
@@ -138,11 +147,7 @@ CEffect* SpawnEffect612(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float size, float angle, float radius,
                         float delay) {
   if (!finite_request(position, size) || !std::isfinite(radius) || !std::isfinite(delay)) return nullptr;
-  const D3DApplication* app = D3DApplication::Instance();
-  const D3DXVECTOR3 view = app ? app->view_direction : D3DXVECTOR3(0.0f, 0.0f, 1.0f);
-  const D3DXVECTOR3 up = app ? app->up : D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-  D3DXMATRIX m;
-  rotation_between_frames(&m, D3DXVECTOR3(0.0f, 0.0f, 1.0f), D3DXVECTOR3(0.0f, 1.0f, 0.0f), view, up);
+  const D3DXMATRIX m = sorvane::effect::catalogue::camera_frame();
   const D3DXVECTOR3 slash(std::sin(angle), std::cos(angle), 0.0f);
   D3DXVECTOR3 turned;
   D3DXVec3TransformNormal(&turned, &slash, &m);

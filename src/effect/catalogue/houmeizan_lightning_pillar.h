@@ -24,3 +24,11 @@ class CHoumeizan : public CEffect {
 };
 
 }  // namespace efEffect
+
+namespace sorvane::effect::catalogue {
+
+// The camera frame: the rotation turning (0, 0, 1) onto the camera's view direction and (0, 1, 0) onto
+// its up vector (the identity without an application).
+D3DXMATRIX camera_frame();
+
+}  // namespace sorvane::effect::catalogue

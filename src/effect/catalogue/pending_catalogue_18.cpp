@@ -42,15 +42,6 @@ CEffect* SpawnEffect186(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect187(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect187"); }
 CEffect* SpawnEffect197(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect197"); }
 CEffect* SpawnEffect198(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect198"); }
-CEffect* SpawnEffect199(const D3DXVECTOR3&, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect199");
-}
-CEffect* SpawnEffect200(const D3DXVECTOR3&, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect200");
-}
-CEffect* SpawnEffect201(const D3DXVECTOR3&, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect201");
-}
 CEffect* SpawnEffect202(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect202"); }
 CEffect* SpawnEffect205(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect205"); }
 CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect206"); }
@@ -68,13 +59,7 @@ CEffect* SpawnEffect224(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
-CEffect* SpawnEffect252(const D3DXVECTOR3&, bool, float, float, float, float, float, bool, bool) {
-  return sorvane::effect::pending_effect("SpawnEffect252");
-}
 CEffect* SpawnEffect255(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect255"); }
-CEffect* SpawnEffect308(const D3DXVECTOR3&, bool, float, float, float, float, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect308");
-}
 CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect315");
 }
@@ -88,7 +73,6 @@ CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect451"); }
 CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect452"); }
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
-CEffect* SpawnEffect468(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect468"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
 CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
 CEffect* SpawnEffect528(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect528"); }
@@ -113,7 +97,6 @@ CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect644");
 }
 CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
-CEffect* SpawnEffect656(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect656"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
 CEffect* SpawnEffect671(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect671"); }
 CEffect* SpawnEffect672(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect672"); }
@@ -125,14 +108,8 @@ CEffect* SpawnEffect692(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect693"); }
 CEffect* SpawnEffect694(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect694"); }
 CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
-CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, bool, int, double) {
-  return sorvane::effect::pending_effect("SpawnHitImpact");
-}
 CEffect* SpawnBallStream(const D3DXVECTOR3&, std::uint32_t, float, int) {
   return sorvane::effect::pending_effect("SpawnBallStream");
-}
-CEffect* SpawnLightningBolts(const D3DXVECTOR3&, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnLightningBolts");
 }
 
 CEffect* efEffect::NewCAria(const D3DXVECTOR3&, std::uint32_t, std::uint32_t, std::uint32_t, double, float) {
