@@ -118,14 +118,14 @@ void slash_hit_end(const slash_hit_t& h, const slash_hit_look_t& look, double la
   if (h.flash) play(look.flash, later);
 }
 
-const slash_hit_look_t kImpactCues{0,
-                                   0,
-                                   0,
-                                   0x506464C8u,
-                                   true,
-                                   {{"ef909", false}, {"ef060", true}, {"ef061", true}},
-                                   {{"ef933", false}, {"ef063", true}, {"ef064", true}},
-                                   {{"ef082", false}, {"ef703", true}, {"ef704", true}}};
+constexpr slash_hit_look_t kImpactCues{0,
+                                       0,
+                                       0,
+                                       0x506464C8u,
+                                       true,
+                                       {{"ef909", false}, {"ef060", true}, {"ef061", true}},
+                                       {{"ef933", false}, {"ef063", true}, {"ef064", true}},
+                                       {{"ef082", false}, {"ef703", true}, {"ef704", true}}};
 
 slash_hit_look_t impact_look(int colour_set) {
   slash_hit_look_t look = kImpactCues;
@@ -146,14 +146,14 @@ slash_hit_look_t slash_look(bool colour_set) {
   return look;
 }
 
-const slash_hit_look_t kBlueSlashLook{0xC85046F0u,
-                                      0x643232C8u,
-                                      0xC85A5AE6u,
-                                      0x506464C8u,
-                                      false,
-                                      {{"ef909", false}, {"ef376", false}, {}},
-                                      {{"ef933", false}, {"ef095", true}, {}},
-                                      {{"ef082", false}, {"ef703", true}, {"ef806", true}}};
+constexpr slash_hit_look_t kBlueSlashLook{0xC85046F0u,
+                                          0x643232C8u,
+                                          0xC85A5AE6u,
+                                          0x506464C8u,
+                                          false,
+                                          {{"ef909", false}, {"ef376", false}, {}},
+                                          {{"ef933", false}, {"ef095", true}, {}},
+                                          {{"ef082", false}, {"ef703", true}, {"ef806", true}}};
 
 // The request's checks: a position, size or facing that is not finite makes nothing; an angle that is
 // not a number counts 0.
