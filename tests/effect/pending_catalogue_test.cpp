@@ -32,7 +32,8 @@ namespace {
 // bursts and the ice needles; the seventh-skill strike, the knife flurries and the strike factories;
 // the ring columns and the element-coloured hits; the healing spiral and the point cures, the fires,
 // molotovs and moving fires, the trap circle and the other kept markers, the smoke marker, the
-// explosion, the dust and smoke, the coloured combos and the near fires.
+// explosion, the dust and smoke, the coloured combos and the near fires; the flare bursts, the
+// rotate attacks, the sword skills, the light pillars and the slash hits.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -77,6 +78,12 @@ const std::set<int> kBuilt = [] {
   for (int id = 526; id <= 533; ++id) ids.insert(id);
   // The healings of the third part that end in the single-target healing.
   for (int id : {20, 22, 24, 599, 601, 676, 677, 678}) ids.insert(id);
+  for (int id : {137, 138, 144, 540, 541, 545, 553, 609, 610}) ids.insert(id);
+  for (int id : {182, 194, 195, 196, 240, 241, 242, 344, 463}) ids.insert(id);
+  for (int id : {546, 611, 612, 655}) ids.insert(id);
+  for (int id : {199, 200, 201, 248, 252, 268, 269, 270, 305, 306, 307, 308,
+                 309, 310, 321, 322, 323, 434, 468, 590, 591, 656, 657})
+    ids.insert(id);
   return ids;
 }();
 
@@ -89,6 +96,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id = 469; id <= 479; ++id) ids.insert(id);
   for (int id : {131, 133, 136, 153, 156, 372, 653}) ids.insert(id);
   for (int id : {213, 214, 691, 692, 693, 694}) ids.insert(id);
+  for (int id : {137, 138, 144}) ids.insert(id);
   return ids;
 }();
 

@@ -78,8 +78,8 @@ CEffect* SpawnEffect233(const D3DXVECTOR3& position, float scale, float directio
 CEffect* SpawnEffect241(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect242(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect249(const D3DXVECTOR3& position, float scale, float direction);
-CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool arg1, float scale, int arg3, int arg4, int arg5, int arg6,
-                        int arg7, int arg8);
+CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
+                        float burst, bool flash, bool colour_set);
 CEffect* SpawnEffect255(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
                         float arg6, int arg7);
@@ -157,7 +157,7 @@ CEffect* SpawnEffect645(const D3DXVECTOR3& position, float scale, const D3DXVECT
 CEffect* SpawnEffect646(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction);
 CEffect* SpawnEffect652(int value, float scale, int direction);
 CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale);
-CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, int arg3, float scale2,
+CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, float angle, float scale2,
                         float arg5);
 CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, float delay);
 CEffect* SpawnEffect666(const D3DXVECTOR3& position, float scale);
@@ -171,8 +171,8 @@ CEffect* SpawnEffect692(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect693(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect694(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnGustBurst(const D3DXVECTOR3& position, float scale, int arg2);
-CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
-                        float arg6, int arg7, int arg8, int arg9);
+CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
+                        float burst, bool flash, int colour_set, double delay);
 // The rotate hit of a spinning blow at the position, its ring colour given as four 0..1 floats (each
 // a byte: 255 from 1 up, 0 from 0 down, else rounded).
 CEffect* MakeRotateHit(const D3DXVECTOR3& position, float size, double duration, float red, float green, float blue,

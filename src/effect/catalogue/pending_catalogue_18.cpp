@@ -18,9 +18,6 @@ CEffect* SpawnEffect82(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect82");
 }
 CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
-CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
-CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
-CEffect* SpawnEffect144(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect144"); }
 CEffect* SpawnEffect155(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect155"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");
@@ -30,22 +27,12 @@ CEffect* SpawnEffect175(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect176(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect176"); }
 CEffect* SpawnEffect180(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect180"); }
 CEffect* SpawnEffect181(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect181"); }
-CEffect* SpawnEffect182(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect182"); }
 CEffect* SpawnEffect184(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect184"); }
 CEffect* SpawnEffect185(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect185"); }
 CEffect* SpawnEffect186(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect186"); }
 CEffect* SpawnEffect187(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect187"); }
 CEffect* SpawnEffect197(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect197"); }
 CEffect* SpawnEffect198(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect198"); }
-CEffect* SpawnEffect199(const D3DXVECTOR3&, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect199");
-}
-CEffect* SpawnEffect200(const D3DXVECTOR3&, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect200");
-}
-CEffect* SpawnEffect201(const D3DXVECTOR3&, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect201");
-}
 CEffect* SpawnEffect202(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect202"); }
 CEffect* SpawnEffect205(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect205"); }
 CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect206"); }
@@ -60,15 +47,7 @@ CEffect* SpawnEffect224(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
-CEffect* SpawnEffect241(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect241"); }
-CEffect* SpawnEffect242(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect242"); }
-CEffect* SpawnEffect252(const D3DXVECTOR3&, bool, float, int, int, int, int, int, int) {
-  return sorvane::effect::pending_effect("SpawnEffect252");
-}
 CEffect* SpawnEffect255(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect255"); }
-CEffect* SpawnEffect308(const D3DXVECTOR3&, bool, float, float, float, float, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect308");
-}
 CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect315");
 }
@@ -78,18 +57,9 @@ CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
 CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect451"); }
 CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect452"); }
-CEffect* SpawnEffect463(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect463"); }
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
-CEffect* SpawnEffect468(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect468"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
 CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
-CEffect* SpawnEffect540(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect540"); }
-CEffect* SpawnEffect541(const D3DXVECTOR3&, bool, float, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect541");
-}
-CEffect* SpawnEffect545(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect545"); }
-CEffect* SpawnEffect546(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect546"); }
-CEffect* SpawnEffect553(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect553"); }
 CEffect* SpawnEffect555() { return sorvane::effect::pending_effect("SpawnEffect555"); }
 CEffect* SpawnEffect556() { return sorvane::effect::pending_effect("SpawnEffect556"); }
 CEffect* SpawnEffect557(float) { return sorvane::effect::pending_effect("SpawnEffect557"); }
@@ -101,26 +71,15 @@ CEffect* SpawnEffect598(const D3DXVECTOR3&, int, float) { return sorvane::effect
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
 CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect603"); }
 CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
-CEffect* SpawnEffect612(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect612"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
 CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect644");
 }
 CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
-CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect655");
-}
-CEffect* SpawnEffect656(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect656"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
 CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
-CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, int, int, int) {
-  return sorvane::effect::pending_effect("SpawnHitImpact");
-}
 CEffect* SpawnBallStream(const D3DXVECTOR3&, std::uint32_t, float, int) {
   return sorvane::effect::pending_effect("SpawnBallStream");
-}
-CEffect* SpawnLightningBolts(const D3DXVECTOR3&, float, float, float) {
-  return sorvane::effect::pending_effect("SpawnLightningBolts");
 }
 
 CEffect* efEffect::NewCAria(const D3DXVECTOR3&, std::uint32_t, std::uint32_t, std::uint32_t, double, float) {
@@ -135,18 +94,9 @@ CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
 CEffect* efEffect::NewCGodPower(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
   return sorvane::effect::pending_effect("efEffect::CGodPower");
 }
-CEffect* efEffect::NewCHoumeizan(float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CHoumeizan");
-}
 CEffect* efEffect::NewCKnifeSkill(const D3DXVECTOR3&, std::uint32_t, float, float, float) {
   return sorvane::effect::pending_effect("efEffect::CKnifeSkill");
 }
-CEffect* efEffect::NewCLindelSkill7(float, const D3DXVECTOR3&, int, float) {
-  return sorvane::effect::pending_effect("efEffect::CLindelSkill7");
-}
 CEffect* efEffect::NewCRotateBlow(const D3DXVECTOR3&, bool, double, float, float) {
   return sorvane::effect::pending_effect("efEffect::CRotateBlow");
-}
-CEffect* efEffect::NewCSwordSkill(float, float, const D3DXVECTOR3&, float, int) {
-  return sorvane::effect::pending_effect("efEffect::CSwordSkill");
 }
