@@ -29,7 +29,7 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles.
+// bursts and the ice needles; the chant light.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -65,6 +65,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
+  for (int id : {129, 332, 644}) ids.insert(id);
   return ids;
 }();
 
@@ -76,6 +77,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
   for (int id = 469; id <= 479; ++id) ids.insert(id);
   for (int id : {131, 133, 136, 153, 156, 372, 653}) ids.insert(id);
+  for (int id : {129, 332, 644}) ids.insert(id);
   return ids;
 }();
 
@@ -136,14 +138,12 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 392: efEffect::CHealing is not built yet"), 1);
   // The grid storm of 88 waits for its fire storm (and its rocks).
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
-  // The lime bomb's magic circle waits for its piece.
-  EXPECT_EQ(Lines(text, "effect 211: efEffect::CAria is not built yet"), 1);
   // The down hit of 589 follows the strike of id 16; the glow squares of 542 and 580 and the glows of
   // 543 wait for the charge glow.
   EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
   for (int id : {542, 543, 580})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580};
+  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 589, 542, 543, 580};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -26,7 +26,6 @@ CEffect* SpawnEffect82(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect82");
 }
 CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
-CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
 CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
 CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
 CEffect* SpawnEffect144(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect144"); }
@@ -124,9 +123,6 @@ CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
 CEffect* SpawnEffect612(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect612"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
-CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect644");
-}
 CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
 CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect655");
@@ -153,9 +149,6 @@ CEffect* SpawnLightningBolts(const D3DXVECTOR3&, float, float, float) {
   return sorvane::effect::pending_effect("SpawnLightningBolts");
 }
 
-CEffect* efEffect::NewCAria(const D3DXVECTOR3&, std::uint32_t, std::uint32_t, std::uint32_t, double, float) {
-  return sorvane::effect::pending_effect("efEffect::CAria");
-}
 CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCrush");
 }
