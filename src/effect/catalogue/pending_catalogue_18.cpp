@@ -87,7 +87,6 @@ CEffect* SpawnEffect333(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect334(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect334"); }
 CEffect* SpawnEffect335(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect335"); }
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
-CEffect* SpawnEffect406(int, int, float, int, int) { return sorvane::effect::pending_effect("SpawnEffect406"); }
 CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect433"); }
 CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
 CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect451"); }
@@ -110,9 +109,6 @@ CEffect* SpawnEffect541(const D3DXVECTOR3&, bool, float, int, float) {
 CEffect* SpawnEffect545(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect545"); }
 CEffect* SpawnEffect546(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect546"); }
 CEffect* SpawnEffect553(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect553"); }
-CEffect* SpawnEffect555() { return sorvane::effect::pending_effect("SpawnEffect555"); }
-CEffect* SpawnEffect556() { return sorvane::effect::pending_effect("SpawnEffect556"); }
-CEffect* SpawnEffect557(float) { return sorvane::effect::pending_effect("SpawnEffect557"); }
 CEffect* SpawnEffect565(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
   return sorvane::effect::pending_effect("SpawnEffect565");
 }
@@ -123,7 +119,6 @@ CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
 CEffect* SpawnEffect612(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect612"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
-CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
 CEffect* SpawnEffect655(const D3DXVECTOR3&, std::uint32_t, float, int, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect655");
 }
