@@ -29,7 +29,8 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles; the chant light, the cut-in pictures.
+// bursts and the ice needles; the chant light, the cut-in pictures, the laser, the last curse, the music notes, the
+// gust burst.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -65,7 +66,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
-  for (int id : {129, 332, 406, 555, 556, 557, 585, 644, 652}) ids.insert(id);
+  for (int id : {129, 220, 221, 332, 406, 555, 556, 557, 585, 598, 644, 652, 695}) ids.insert(id);
   return ids;
 }();
 

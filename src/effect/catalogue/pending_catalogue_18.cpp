@@ -63,8 +63,6 @@ CEffect* SpawnEffect210(const EffectCommand&) { return sorvane::effect::pending_
 CEffect* SpawnEffect213(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect213"); }
 CEffect* SpawnEffect214(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect214"); }
 CEffect* SpawnEffect215(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect215"); }
-CEffect* SpawnEffect220(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect220"); }
-CEffect* SpawnEffect221(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect221"); }
 CEffect* SpawnEffect222(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect222"); }
 CEffect* SpawnEffect223(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect223"); }
 CEffect* SpawnEffect224(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect224"); }
@@ -113,7 +111,6 @@ CEffect* SpawnEffect565(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
   return sorvane::effect::pending_effect("SpawnEffect565");
 }
 CEffect* SpawnEffect575(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect575"); }
-CEffect* SpawnEffect598(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect598"); }
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
 CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect603"); }
 CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
@@ -133,7 +130,6 @@ CEffect* SpawnEffect691(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect692(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect692"); }
 CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect693"); }
 CEffect* SpawnEffect694(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect694"); }
-CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
 CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, int, int, int) {
   return sorvane::effect::pending_effect("SpawnHitImpact");
 }
