@@ -29,8 +29,8 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles; the chant light, the cut-in pictures, the laser, the last curse, the music notes, the
-// gust burst.
+// bursts and the ice needles; the chant light, the cut-in pictures, the laser, the last curse, the music
+// notes, the gust burst, the drains and the ball streams.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -66,7 +66,9 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
-  for (int id : {129, 220, 221, 332, 406, 555, 556, 557, 585, 598, 644, 652, 695}) ids.insert(id);
+  for (int id : {72,  81,  82,  83,  92,  129, 155, 220, 221, 311, 312, 313, 314, 315, 316,
+                 332, 399, 403, 406, 453, 555, 556, 557, 565, 585, 598, 644, 652, 695})
+    ids.insert(id);
   return ids;
 }();
 
@@ -127,9 +129,9 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
-  // Id 92 plays its poison cloud before the effect of id 81; the dark spirals of 94 and 397 wait for
-  // their smoke, and 395's slash for its flashes.
-  EXPECT_EQ(Lines(text, "effect 92: SpawnEffect81 is not built yet"), 1);
+  // The dark spirals of 94 and 397 wait for their smoke, and 395's slash for its flashes; the drain of
+  // 399 follows the piece of id 63.
+  EXPECT_EQ(Lines(text, "effect 399: SpawnEffect63 is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 94: SpawnSmokeColumnOverlay is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 397: SpawnSmokeColumnOverlay is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
@@ -144,7 +146,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
   for (int id : {542, 543, 580})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 589, 542, 543, 580};
+  const std::set<int> kLoggingBuilt{394, 399, 94, 397, 395, 89, 390, 392, 88, 589, 542, 543, 580};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -16,20 +16,10 @@ CEffect* SpawnEffect8(const D3DXVECTOR3&, float) { return sorvane::effect::pendi
 CEffect* SpawnEffect60(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect60"); }
 CEffect* SpawnEffect61(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect61"); }
 CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
-CEffect* SpawnEffect72(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect72");
-}
-CEffect* SpawnEffect81(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect81");
-}
-CEffect* SpawnEffect82(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect82");
-}
 CEffect* SpawnEffect106(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect106"); }
 CEffect* SpawnEffect137(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect137"); }
 CEffect* SpawnEffect138(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect138"); }
 CEffect* SpawnEffect144(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect144"); }
-CEffect* SpawnEffect155(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect155"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");
 }
@@ -78,9 +68,6 @@ CEffect* SpawnEffect255(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect308(const D3DXVECTOR3&, bool, float, float, float, float, float, int) {
   return sorvane::effect::pending_effect("SpawnEffect308");
 }
-CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect315");
-}
 CEffect* SpawnEffect333(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect333"); }
 CEffect* SpawnEffect334(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect334"); }
 CEffect* SpawnEffect335(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect335"); }
@@ -107,9 +94,6 @@ CEffect* SpawnEffect541(const D3DXVECTOR3&, bool, float, int, float) {
 CEffect* SpawnEffect545(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect545"); }
 CEffect* SpawnEffect546(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect546"); }
 CEffect* SpawnEffect553(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect553"); }
-CEffect* SpawnEffect565(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect565");
-}
 CEffect* SpawnEffect575(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect575"); }
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
 CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect603"); }
@@ -132,9 +116,6 @@ CEffect* SpawnEffect693(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect694(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect694"); }
 CEffect* SpawnHitImpact(const D3DXVECTOR3&, bool, float, float, float, float, float, int, int, int) {
   return sorvane::effect::pending_effect("SpawnHitImpact");
-}
-CEffect* SpawnBallStream(const D3DXVECTOR3&, std::uint32_t, float, int) {
-  return sorvane::effect::pending_effect("SpawnBallStream");
 }
 CEffect* SpawnLightningBolts(const D3DXVECTOR3&, float, float, float) {
   return sorvane::effect::pending_effect("SpawnLightningBolts");
