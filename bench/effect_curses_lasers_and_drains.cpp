@@ -69,6 +69,18 @@ std::size_t beam_points() {
   return n;
 }
 
+// The null device looking at the scene, over the built sample game, with the effects started; false
+// (the run skipped) without a device.
+bool open_scene(benchmark::State& state, D3DApplication& app) {
+  if (!bench::OpenEffectView(app, kEye, kLookAt)) {
+    state.SkipWithError("no null device");
+    return false;
+  }
+  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
+  StartEffects();
+  return true;
+}
+
 void draw_frame() {
   UpdateAllEffects(kStep);
   for (int layer : {2, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
@@ -78,12 +90,7 @@ void draw_frame() {
 
 static void BM_CursesLasersGustsAndDrains(benchmark::State& state) {
   D3DApplication app;
-  if (!bench::OpenEffectView(app, kEye, kLookAt)) {
-    state.SkipWithError("no null device");
-    return;
-  }
-  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
-  StartEffects();
+  if (!open_scene(state, app)) return;
   std::size_t live = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -106,44 +113,15 @@ BENCHMARK(BM_CursesLasersGustsAndDrains)
 // As many bare billboards, ring models and beams (of as many points) as the scene holds when it is timed.
 static void BM_BareObjectsOfTheCurses(benchmark::State& state) {
   D3DApplication app;
-  if (!bench::OpenEffectView(app, kEye, kLookAt)) {
-    state.SkipWithError("no null device");
-    return;
-  }
-  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
-  StartEffects();
+  if (!open_scene(state, app)) return;
   fill_scene();
   const std::size_t billboards = bench::LiveBillboards();
   const std::size_t models = live_of<CEffectModel>();
   const std::size_t beams = live_of<CEffectBeam>();
   const std::size_t points = beam_points();
   ClearAllEffects();
-  for (std::size_t i = 0; i < billboards; ++i) {
-    BillboardDesc desc;
-    const float x = static_cast<float>(i % 100) * 2.0f - 100.0f, z = static_cast<float>(i / 100) * 2.0f;
-    InitBillboardDesc(&desc, D3DXVECTOR3(x, 1.0f, z), D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
-    const int layers[3] = {2, 5, 6};
-    auto* b = new CBillboard(1e9, desc, layers[i % 3]);
-    const float size[2] = {1.0f, 1.0f};
-    b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, size, 2);
-    const float fade[2] = {0.0f, 0.7f};
-    b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
-    b->depth_test = false;
-    RegisterBillboard(b);
-  }
-  for (std::size_t i = 0; i < models; ++i) {
-    EffectModelDesc desc;
-    desc.position = D3DXVECTOR3(static_cast<float>(i % 20) * 8.0f - 80.0f, 0.0f, static_cast<float>(i / 20) * 8.0f);
-    auto* ring = new CEffectModel(desc, 5, 1e9);
-    if (!ring->model.BuildRing(12, 1.5f, 1.0f)) {
-      delete ring;
-      continue;
-    }
-    const D3DXVECTOR3 to(3.0f, 1.0f, 3.0f);
-    ring->SetTrack(kModelScale, tween_vec3, ease_sqrt, to, 3);
-    const float fade[2] = {0.0f, 0.7f};
-    ring->SetTrack(kModelAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
-  }
+  bench::MakeBareBillboards(billboards, 2.0f, 1.0f);
+  bench::MakeBareRings(models, 12, 1.5f);
   for (std::size_t i = 0; i < beams; ++i) {
     auto* beam = new CEffectBeam(0xC8B428B4u, false, 1e9, 1.0f, 1.0f);
     const std::size_t each = points / beams;

@@ -281,13 +281,8 @@ bool CCutIn::Draw() {
   const float saved_depth = QuadDepth;
   const float depth = depth_at_distance(plane_distance);
   QuadDepth = depth;
-  D3DTextureStageStateGuard colour_op;
-  D3DRenderStateGuard src_blend, dest_blend, z_enable, z_write;
-  colour_op.Set(D3DTSS_COLOROP, D3DTOP_MODULATE);
-  src_blend.Set(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  dest_blend.Set(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  z_enable.Set(D3DRS_ZENABLE, FALSE);
-  z_write.Set(D3DRS_ZWRITEENABLE, FALSE);
+  ScreenOverlayStateGuard overlay;
+  overlay.Set();
   for (const auto& band : planes) {
     if (!band || band->age < 0.0) continue;
     D3DSamplerStateGuard wrap_u, wrap_v;
@@ -302,11 +297,7 @@ bool CCutIn::Draw() {
     wrap_u.Restore();
   }
   draw_picture();
-  z_write.Restore();
-  z_enable.Restore();
-  dest_blend.Restore();
-  src_blend.Restore();
-  colour_op.Restore();
+  overlay.Restore();
   QuadDepth = saved_depth;
   return true;
 }

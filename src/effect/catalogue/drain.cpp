@@ -62,6 +62,19 @@ bool placed(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale)
   return finite_request(position, scale) && finite_point(target);
 }
 
+// Three orbs of the colours, size 0.3 × the scale, from the position to the target after the delay;
+// then the drain's closing cues with the same delay, or "ef104" at once.
+CEffect* three_orbs(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, const drain_colours_t& colours,
+                    double delay, bool closing) {
+  if (!placed(position, target, scale)) return nullptr;
+  volley(position, target, 0.3f * scale, colours, 3, 1.0, delay);
+  if (closing)
+    closing_cues(delay);
+  else
+    PlayEffectSound("ef104", 100, 0.0);
+  return nullptr;
+}
+
 }  // namespace
 
 namespace efEffect {
@@ -166,39 +179,23 @@ CEffect* SpawnBallStream(const D3DXVECTOR3& position, std::uint32_t colour, floa
 }
 
 CEffect* SpawnEffect315(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale) {
-  if (!placed(position, target, scale)) return nullptr;
-  volley(position, target, 0.3f * scale, kBlue, 3, 1.0, 0.0);
-  PlayEffectSound("ef104", 100, 0.0);
-  return nullptr;
+  return three_orbs(position, target, scale, kBlue, 0.0, false);
 }
 
 CEffect* SpawnEffect72(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale) {
-  if (!placed(position, target, scale)) return nullptr;
-  volley(position, target, 0.3f * scale, kPurple, 3, 1.0, 0.0);
-  PlayEffectSound("ef104", 100, 0.0);
-  return nullptr;
+  return three_orbs(position, target, scale, kPurple, 0.0, false);
 }
 
 CEffect* SpawnEffect81(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int delay) {
-  if (!placed(position, target, scale)) return nullptr;
-  volley(position, target, 0.3f * scale, kBlue, 3, 1.0, delay);
-  closing_cues(delay);
-  return nullptr;
+  return three_orbs(position, target, scale, kBlue, delay, true);
 }
 
 CEffect* SpawnEffect82(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float delay) {
-  if (!placed(position, target, scale)) return nullptr;
-  const double start = finite_or_zero(delay, "a start delay");
-  volley(position, target, 0.3f * scale, kPurple, 3, 1.0, start);
-  closing_cues(start);
-  return nullptr;
+  return three_orbs(position, target, scale, kPurple, finite_or_zero(delay, "a start delay"), true);
 }
 
 CEffect* SpawnEffect565(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int delay) {
-  if (!placed(position, target, scale)) return nullptr;
-  volley(position, target, 0.3f * scale, kGreen, 3, 1.0, delay);
-  closing_cues(delay);
-  return nullptr;
+  return three_orbs(position, target, scale, kGreen, delay, true);
 }
 
 CEffect* SpawnEffect155(const EffectCommand& command) {
