@@ -59,7 +59,7 @@ void D3DTextureStageStateGuard::Restore() {
   d->SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(state), saved);
 }
 
-void ScreenOverlayStateGuard::Set() {
+void screen_overlay_states_t::Set() {
   colour_op.Set(D3DTSS_COLOROP, D3DTOP_MODULATE);
   src_blend.Set(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
   dest_blend.Set(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -67,7 +67,7 @@ void ScreenOverlayStateGuard::Set() {
   z_write.Set(D3DRS_ZWRITEENABLE, FALSE);
 }
 
-void ScreenOverlayStateGuard::Restore() {
+void screen_overlay_states_t::Restore() {
   z_write.Restore();
   z_enable.Restore();
   dest_blend.Restore();

@@ -56,7 +56,7 @@ TEST_F(CutInPicture, TheNumberAndVariantNameThePicture) {
                          {2000, -3, "effect\\cut2000"},
                          {5, 26, ""},
                          {5, 30, ""}})
-    EXPECT_EQ(efEffect::CCutIn::PictureName(r.number, r.variant), r.name) << r.number << " " << r.variant;
+    EXPECT_EQ(efEffect::CCutIn::picture_name(r.number, r.variant), r.name) << r.number << " " << r.variant;
 }
 
 TEST_F(CutInPicture, AVariantPastZLogsALineLoadsNoPictureAndStillLivesWithItsCue) {
@@ -90,10 +90,10 @@ TEST_F(CutInPicture, PictureTenSweepsFromFarBelowFlashesOutAndEndsAtOnePointEigh
     if (!cut->planes[0] && band0_gone < 0.0) band0_gone = cut->time;
     if (!cut->planes[1] && band1_gone < 0.0) band1_gone = cut->time;
     if (cut->time < 1.0) {
-      EXPECT_GT(cut->EntryAlpha(0), 0.0f) << cut->time;
+      EXPECT_GT(cut->entry_alpha(0), 0.0f) << cut->time;
     }
     if (cut->time >= 1.1334) {
-      EXPECT_EQ(cut->EntryAlpha(0), 0.0f) << cut->time;
+      EXPECT_EQ(cut->entry_alpha(0), 0.0f) << cut->time;
     }
   }
   EXPECT_NEAR(cut->time, 1.8, 1.0 / 60.0 + 1e-9);
@@ -138,7 +138,7 @@ TEST_F(CutInPicture, AStillPictureDrawsItsTrailAndAMirroredOneSamplesItRightToLe
     EXPECT_EQ(draws.back().vertex<quad_vertex_t>(0).diffuse >> 24, 255u);
     EXPECT_LT(draws.front().vertex<quad_vertex_t>(0).diffuse >> 24, 255u);
     // 1024 × the interface scale high, as wide as the picture's aspect.
-    const QuadRect r = cut->EntryRect(0);
+    const QuadRect r = cut->entry_rect(0);
     EXPECT_FLOAT_EQ(r.bottom - r.top, 1024.0f * cut->interface_scale);
     EXPECT_FLOAT_EQ(r.right - r.left, 2048.0f * cut->interface_scale);
     delete cut;

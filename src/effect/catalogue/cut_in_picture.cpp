@@ -78,7 +78,7 @@ struct band_look_t {
 
 namespace efEffect {
 
-std::string CCutIn::PictureName(int number, int variant) {
+std::string CCutIn::picture_name(int number, int variant) {
   char name[64];
   if (variant > 25) return {};
   if (variant >= 0) {
@@ -96,7 +96,7 @@ std::string CCutIn::PictureName(int number, int variant) {
 CCutIn::CCutIn(int number, int variant, float picture_opacity, const D3DXVECTOR3* position, const float* scale,
                bool mirror, bool play_cut_in_cues)
     : CEffect(8, 0.0, 3),
-      name(PictureName(number, variant)),
+      name(picture_name(number, variant)),
       interface_scale(static_cast<float>(ScreenScale)),
       opacity(picture_opacity),
       mirrored(mirror) {
@@ -224,14 +224,14 @@ bool CCutIn::Update(double dt) {
   return true;
 }
 
-float CCutIn::EntryAlpha(unsigned i) const {
+float CCutIn::entry_alpha(unsigned i) const {
   const float v = static_cast<float>(trail_length - i) / static_cast<float>(trail_length);
   const float k = flash < 0.5f ? 1.0f : 2.0f - 2.0f * flash;
   const float alpha = k * opacity * v;
   return i == 0 ? alpha : alpha * 0.4f;
 }
 
-QuadRect CCutIn::EntryRect(unsigned i) const {
+QuadRect CCutIn::entry_rect(unsigned i) const {
   const float image_w = picture ? static_cast<float>(picture->image_width) : 0.0f;
   const float image_h = picture && picture->image_height > 0 ? static_cast<float>(picture->image_height) : 1.0f;
   const float aspect = image_w / image_h;
@@ -256,11 +256,11 @@ void CCutIn::draw_picture() const {
   D3DApplication* app = D3DApplication::Instance();
   IDirect3DDevice9* device = app ? app->device : nullptr;
   for (unsigned n = trail_length; n-- > 0;) {
-    const QuadRect rect = EntryRect(n);
+    const QuadRect rect = entry_rect(n);
     const float v = static_cast<float>(trail_length - n) / static_cast<float>(trail_length);
     float rgba[4];
     for (int c = 0; c < 3; ++c) rgba[c] = tint[c] + (1.0f - tint[c]) * v;
-    const auto alpha = static_cast<std::uint32_t>(saturating_cast<int>(EntryAlpha(n) * 255.0f)) & 0xFFu;
+    const auto alpha = static_cast<std::uint32_t>(saturating_cast<int>(entry_alpha(n) * 255.0f)) & 0xFFu;
     rgba[3] = 0.0f;
     D3DTexture::DrawQuad(picture, &rect, &source, with_alpha(PackColor(rgba), alpha));
     if (flash > 0.0f && device) {
@@ -281,7 +281,7 @@ bool CCutIn::Draw() {
   const float saved_depth = QuadDepth;
   const float depth = depth_at_distance(plane_distance);
   QuadDepth = depth;
-  ScreenOverlayStateGuard overlay;
+  screen_overlay_states_t overlay;
   overlay.Set();
   for (const auto& band : planes) {
     if (!band || band->age < 0.0) continue;
@@ -307,15 +307,15 @@ bool CCutIn::Draw() {
 namespace {
 
 constexpr float kUnitScale[2] = {1.0f, 1.0f};
-const D3DXVECTOR3 kCentre(0.0f, 0.0f, 0.0f);
+const D3DXVECTOR3 screen_centre(0.0f, 0.0f, 0.0f);
 
 // A cut-in made to run through the system pause.
 void paused_cut_in(int number, int variant, float scale, bool mirrored, bool cues) {
-  if (!sorvane::effect::catalogue::finite_request(kCentre, scale)) return;
+  if (!sorvane::effect::catalogue::finite_request(screen_centre, scale)) return;
   const float pair[2] = {scale, scale};
   const bool saved = g_effectMask2Flag;
   g_effectMask2Flag = true;
-  new (std::nothrow) efEffect::CCutIn(number, variant, 1.0f, &kCentre, pair, mirrored, cues);
+  new (std::nothrow) efEffect::CCutIn(number, variant, 1.0f, &screen_centre, pair, mirrored, cues);
   g_effectMask2Flag = saved;
 }
 
@@ -324,17 +324,18 @@ int word_number(int word) { return saturating_cast<int>(std::bit_cast<float>(wor
 }  // namespace
 
 CEffect* SpawnEffect555() {
-  new (std::nothrow) efEffect::CCutIn(10, -1, 1.0f, &kCentre, kUnitScale, false, false);
+  new (std::nothrow) efEffect::CCutIn(10, -1, 1.0f, &screen_centre, kUnitScale, false, false);
   return nullptr;
 }
 
 CEffect* SpawnEffect556() {
-  new (std::nothrow) efEffect::CCutIn(20, -1, 1.0f, &kCentre, kUnitScale, false, false);
+  new (std::nothrow) efEffect::CCutIn(20, -1, 1.0f, &screen_centre, kUnitScale, false, false);
   return nullptr;
 }
 
 CEffect* SpawnEffect557(float value) {
-  new (std::nothrow) efEffect::CCutIn(std::bit_cast<std::int32_t>(value), -1, 1.0f, &kCentre, kUnitScale, false, false);
+  new (std::nothrow)
+      efEffect::CCutIn(std::bit_cast<std::int32_t>(value), -1, 1.0f, &screen_centre, kUnitScale, false, false);
   return nullptr;
 }
 

@@ -41,12 +41,12 @@ class CCutIn : public CEffect {
 
   // The alpha trail entry i is drawn with (0..1): fading with its age and, from the flash's middle on,
   // with the flash.
-  float EntryAlpha(unsigned i) const;
+  float entry_alpha(unsigned i) const;
   // The rectangle trail entry i is drawn in (screen pixels).
-  QuadRect EntryRect(unsigned i) const;
+  QuadRect entry_rect(unsigned i) const;
 
   // The picture's file name as the number and variant give it, empty for a variant past 25.
-  static std::string PictureName(int number, int variant);
+  static std::string picture_name(int number, int variant);
 
   std::string name;  // the picture's file name, empty when none was named
   float interface_scale;

@@ -33,7 +33,7 @@ D3DCOLOR CScreenFade::fill_colour() const {
 }
 
 bool CScreenFade::Draw() {
-  ScreenOverlayStateGuard overlay;
+  screen_overlay_states_t overlay;
   overlay.Set();
   D3DApplication* app = D3DApplication::Instance();
   IDirect3DDevice9* device = app ? app->device : nullptr;
