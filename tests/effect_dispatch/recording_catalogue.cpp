@@ -1314,8 +1314,9 @@ CEffect* SpawnEffect693(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect694(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect694", {arg(position), arg(scale)});
 }
-CEffect* SpawnGustBurst(const D3DXVECTOR3& position, float scale, int arg2) {
-  return recorded::record("SpawnGustBurst", {arg(position), arg(scale), arg(arg2)});
+CPrimitive* SpawnGustBurst(const D3DXVECTOR3& position, float scale, double arg2) {
+  recorded::record("SpawnGustBurst", {arg(position), arg(scale), arg(static_cast<float>(arg2))});
+  return nullptr;
 }
 
 // The bodies of the runtime's dust and smoke entries, which the runtime's service reaches.

@@ -12,6 +12,8 @@
 #include "effect/effect_curves.h"
 #include "platform/d3dx9_math.h"
 
+class CEffectModel;
+
 // One flaring band at the position on the layer: a ring of the segments from the top radius (height
 // 1) to radius 1, scaled from (w, h, w) to (end_w, end_h, end_w) over its life, its picture "effect09"
 // wrapped `wraps` times round it, its top edge transparent and its base in the colour, turning by
@@ -27,7 +29,6 @@ struct flaring_band_t {
   float end_width, end_height;
   ease_curve_t alpha_curve;
 };
-class CEffectModel;
 CEffectModel* spawn_flaring_band(const flaring_band_t& band, const D3DXVECTOR3& position, std::uint32_t colour);
 
 // The colour with its alpha byte multiplied by the factor (truncated).

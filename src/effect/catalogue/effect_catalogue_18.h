@@ -170,7 +170,6 @@ CEffect* SpawnEffect691(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect692(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect693(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect694(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnGustBurst(const D3DXVECTOR3& position, float scale, int arg2);
 CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
                         float burst, bool flash, int colour_set, double delay);
 // The rotate hit of a spinning blow at the position, its ring colour given as four 0..1 floats (each
@@ -179,6 +178,11 @@ CEffect* MakeRotateHit(const D3DXVECTOR3& position, float size, double duration,
                        float alpha);
 CEffect* SpawnBallStream(const D3DXVECTOR3& position, std::uint32_t colour, float scale, int arg3);
 CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3);
+
+// The gust burst at the position: four hopping ring bands and a spray of sparks, then six wind swirls
+// from 0.25 s after them, all `delay` seconds late; the last swirl, or null.
+class CPrimitive;
+CPrimitive* SpawnGustBurst(const D3DXVECTOR3& position, float size, double delay);
 
 // Pieces other catalogues build from: a smoke puff drifting up in a column (null when none was made),
 // and a three-flash sword stroke across the screen (the start delay its callers give their sparks).

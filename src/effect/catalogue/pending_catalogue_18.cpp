@@ -8,17 +8,6 @@ double SpawnSlashFlashes(const D3DXVECTOR3&, std::uint32_t, float, float, std::u
 }
 CEffect* SpawnEffect61(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect61"); }
 CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
-CEffect* SpawnEffect72(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect72");
-}
-CEffect* SpawnEffect81(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect81");
-}
-CEffect* SpawnEffect82(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect82");
-}
-CEffect* SpawnEffect129(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect129"); }
-CEffect* SpawnEffect155(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect155"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");
 }
@@ -39,8 +28,6 @@ CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect208(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect208"); }
 CEffect* SpawnEffect209(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect209"); }
 CEffect* SpawnEffect210(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect210"); }
-CEffect* SpawnEffect220(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect220"); }
-CEffect* SpawnEffect221(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect221"); }
 CEffect* SpawnEffect222(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect222"); }
 CEffect* SpawnEffect223(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect223"); }
 CEffect* SpawnEffect224(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect224"); }
@@ -48,11 +35,7 @@ CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
 CEffect* SpawnEffect255(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect255"); }
-CEffect* SpawnEffect315(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect315");
-}
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
-CEffect* SpawnEffect406(int, int, float, int, int) { return sorvane::effect::pending_effect("SpawnEffect406"); }
 CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect433"); }
 CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
 CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect451"); }
@@ -60,31 +43,12 @@ CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
 CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
-CEffect* SpawnEffect555() { return sorvane::effect::pending_effect("SpawnEffect555"); }
-CEffect* SpawnEffect556() { return sorvane::effect::pending_effect("SpawnEffect556"); }
-CEffect* SpawnEffect557(float) { return sorvane::effect::pending_effect("SpawnEffect557"); }
-CEffect* SpawnEffect565(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect565");
-}
 CEffect* SpawnEffect575(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect575"); }
-CEffect* SpawnEffect598(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect598"); }
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
 CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect603"); }
 CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
-CEffect* SpawnEffect644(const D3DXVECTOR3&, int, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect644");
-}
-CEffect* SpawnEffect652(int, float, int) { return sorvane::effect::pending_effect("SpawnEffect652"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
-CEffect* SpawnGustBurst(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnGustBurst"); }
-CEffect* SpawnBallStream(const D3DXVECTOR3&, std::uint32_t, float, int) {
-  return sorvane::effect::pending_effect("SpawnBallStream");
-}
-
-CEffect* efEffect::NewCAria(const D3DXVECTOR3&, std::uint32_t, std::uint32_t, std::uint32_t, double, float) {
-  return sorvane::effect::pending_effect("efEffect::CAria");
-}
 CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCrush");
 }
