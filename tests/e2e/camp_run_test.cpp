@@ -94,8 +94,7 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
       e2e::logged_in_order(equipped.log, {"trial: peddler", "shop: result 2, money 100", "scenario: shop at camp"}));
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "equipped.png", &picture)) << equipped.output;
-  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/camp_story_sword_worn.png",
-                                     golden::tolerance_t{8, 0.01}));
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/camp_story_sword_worn.png", golden::tolerance_t{8, 0.01}));
 
   // Left and saved: the script sees the sword bought (level 0, the bench's is refined once) worn by
   // the player, and the tunnel asks again.
