@@ -83,13 +83,10 @@ constexpr const char* kLoadAndLook =
     "30 key press 0x42\n50 key press 0x15\n120 key press 0xD0\n123 key press 0xD0\n126 key press 0x1C\n"
     "170 key press 0x1C\n200 key press 0x01\n230 key press 0x1C\n270 key press 0x01\n";
 
-// The status panel of the full camp at 1280 x 720: the player's name, level, gauges and worn things.
-golden::image_t StatusPanel(const golden::image_t& screen) { return golden::crop(screen, 910, 190, 320, 282); }
-
 TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
   const fs::path home = e2e::fresh_home("camp_story_equip");
-  // Just after the equip: the status panel shows the attack with the sword (8 + 5) and the sword
-  // among the worn things, the sub-menu gone.
+  // Just after the equip, the whole screen: the status panel shows the attack with the sword (8 + 5)
+  // and the sword among the worn things, and the sword's action menu is gone from over the list.
   const e2e::game_run_t equipped = e2e::play_sample_in(home, 430, kStoryBuyAndEquip, {.screenshot = "equipped.png"});
   ASSERT_EQ(equipped.exit_code, 0) << equipped.output << equipped.log;
   EXPECT_EQ(equipped.log.find("SCRIPT "), std::string::npos) << equipped.log;
@@ -97,8 +94,7 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
       e2e::logged_in_order(equipped.log, {"trial: peddler", "shop: result 2, money 100", "scenario: shop at camp"}));
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "equipped.png", &picture)) << equipped.output;
-  EXPECT_TRUE(golden::matches_golden(StatusPanel(picture), "e2e/goldens/camp_story_sword_worn.png",
-                                     golden::tolerance_t{8, 0.01}));
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/camp_story_sword_worn.png", golden::tolerance_t{8, 0.01}));
 
   // Left and saved: the script sees the sword bought (level 0, the bench's is refined once) worn by
   // the player, and the tunnel asks again.
