@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "camp/command_menu.h"
+#include "camp/facilities.h"
 #include "camp/figures.h"
+#include "camp/row_payloads.h"
 #include "data/state/containers.h"
 #include "screens_fixture.h"
 
@@ -97,6 +100,76 @@ class ValetEnv : public CampScreensOwn {
     float y;
   };
   std::vector<figure_t> figures;
+};
+
+}  // namespace camp_test
+
+namespace camp_test {
+
+// The valet screens over the barn: its command menu, the lists opened from it, the rows' flags and
+// the message boxes shown over them.
+class BarnScreens : public ValetEnv {
+ protected:
+  std::shared_ptr<sorvane::camp::command_menu_t> open_barn() {
+    open_facility(std::make_shared<sorvane::camp::barn_t>());
+    return newest<sorvane::camp::command_menu_t>();
+  }
+  // A list over the barn's command menu.
+  std::shared_ptr<sorvane::camp::itemlike_menu_t> open_list(std::unique_ptr<sorvane::camp::itemlike_plugin_t> source) {
+    auto menu = open_barn();
+    state_t input;
+    input.fresh = 1;
+    sorvane::camp::open_item_screen(*menu, std::move(source), input);
+    return newest<sorvane::camp::itemlike_menu_t>();
+  }
+  static bool enabled(sorvane::camp::menu_node_t& screen, int row) {
+    const any::CAny* entry = screen.menu->entry_of(row);
+    const auto* payload = entry ? entry->get_boxed<sorvane::camp::item_payload_t>() : nullptr;
+    return payload != nullptr && payload->second;
+  }
+  static D3DCOLOR colour(sorvane::camp::menu_node_t& screen, int row) { return screen.menu->item_at(row)->colour; }
+  static std::string right(sorvane::camp::menu_node_t& screen, int row) {
+    const any::CAny* entry = screen.menu->entry_of(row);
+    const auto* data = entry ? sorvane::camp::row_of(*entry) : nullptr;
+    return data ? data->right_text().str() : std::string();
+  }
+  // The message-box windows drawn now (those not of a camp screen), by their rows' captions.
+  std::vector<sorvane::widget::menu::menu_t*> boxes() {
+    std::vector<const sorvane::widget::menu::menu_t*> screens;
+    for (const auto& observer : system_->switch_observers)
+      if (auto screen = std::dynamic_pointer_cast<sorvane::camp::menu_node_t>(observer.lock()))
+        screens.push_back(screen->menu.get());
+    std::vector<sorvane::widget::menu::menu_t*> out;
+    system_->draws().for_each([&](sorvane::draw::node_t& node) {
+      auto* menu = dynamic_cast<sorvane::widget::menu::menu_t*>(&node);
+      if (menu != nullptr && std::find(screens.begin(), screens.end(), menu) == screens.end()) out.push_back(menu);
+    });
+    return out;
+  }
+  std::string box_text() {
+    std::string text;
+    for (auto* menu : boxes())
+      for (int r = 0; r < static_cast<int>(menu->grid().Items().size()); ++r)
+        text += trimmed(menu->item_at(r)->caption) + "|";
+    return text;
+  }
+  // Answers the newest box: its row (kNoRow: the cursor's) or a cancel.
+  void answer_box(int row, bool cancel = false) {
+    auto list = boxes();
+    ASSERT_FALSE(list.empty());
+    sorvane::widget::menu::menu_t* menu = list.back();
+    sorvane::draw::context_t context;
+    menu->prepare(context);
+    if (cancel)
+      menu->post_cancel();
+    else
+      menu->post_decide(row);
+    for (int i = 0; i < 4; ++i) {
+      state_t state;
+      state.fresh = 1;
+      menu->input(state);
+    }
+  }
 };
 
 }  // namespace camp_test
