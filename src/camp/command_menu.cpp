@@ -26,6 +26,7 @@
 #include "camp/text_formats.h"
 #include "camp/transfer_menu.h"
 #include "camp/valet_menu.h"
+#include "camp/youkon_menu.h"
 #include "core/numbers.h"
 #include "data/items/item_names.h"
 #include "data/record_tables.h"
@@ -160,6 +161,9 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
       return;
     case 95:
       open_item_screen(*this, std::make_unique<valet_menu_t::plugin_t>(), state);
+      return;
+    case 72:
+      open_item_screen(*this, std::make_unique<youkon_menu_t::plugin_t>(*system), state);
       return;
     default:
       // The valet payments and the configuration are not in this camp.

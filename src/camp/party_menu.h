@@ -23,8 +23,6 @@ class party_panels_t;
 inline constexpr std::int32_t kRemoveRowValet = 0x2BFFFFFF;
 // The colour of the decided row while its sub-screen is open.
 inline constexpr D3DCOLOR kMarkedRowColour = 0xFF40FF80;
-// A party member's colour in the lists that show every valet.
-inline constexpr D3DCOLOR kPartyMemberColour = 0xFFFFA060;
 
 // Writes a saved party and active set back as the current ones.
 void restore_party(const data::party_t& party, const data::id_set_t& active);

@@ -21,6 +21,8 @@ inline constexpr std::int32_t kNoRecordKey = 0x7FFFFFFF;
 inline constexpr int kValetHeader = 189;
 // The empty-list text of the youkon, youriki and build-up lists.
 inline constexpr int kNoValetsRow = 175;
+// A party member's colour in the lists that show every valet.
+inline constexpr D3DCOLOR kPartyMemberColour = 0xFFFFA060;
 
 class valetslike_menu_t final {
  public:

@@ -164,7 +164,13 @@ class BarnScreens : public ValetEnv {
       menu->post_cancel();
     else
       menu->post_decide(row);
-    for (int i = 0; i < 4; ++i) {
+    // A posted row becomes the cursor's at the next prepare; the event follows in a later input.
+    const auto open = [&] {
+      const auto now = boxes();
+      return std::find(now.begin(), now.end(), menu) != now.end();
+    };
+    for (int i = 0; i < 4 && open(); ++i) {
+      menu->prepare(context);
       state_t state;
       state.fresh = 1;
       menu->input(state);
