@@ -50,7 +50,15 @@ scenario("trial", {
   tunnel = function()
     _save("tunnel", "", false)
     say("Ilse", "Something stirs in the tunnel below the platforms.", "Do we go down and face it?")
-    choose(2, false, 0, "Walk on", "Go down into the tunnel", "See the peddler on the stairs first")
+    choose(2, false, 0, "Walk on", "Go down into the tunnel", "See the peddler on the stairs first",
+           "Look in on the valets in the barn")
+    -- The barn by the tracks: the party and the valets' youkon, then the question again.
+    if GetVar("Result") == 3 then
+      print("trial: barn")
+      call("barn", "top")
+      jump("tunnel")
+      return
+    end
     if GetVar("Result") == 2 then
       print("trial: peddler")
       call("shop", "top")
