@@ -43,10 +43,12 @@ POINT balloon_place() {
   return place;
 }
 
-int owner_callback(CBalloon* balloon, int code, void*, void* user) {
+int owner_callback(CBalloon*, int code, void* pointer, void* user) {
   auto* table = static_cast<info_table_t*>(user);
-  if (code == 2) {
-    table->draw(balloon->rect.left, balloon->rect.top);
+  if (code == 2 && pointer != nullptr) {
+    // The balloon's client rectangle: its corner inside the frame.
+    const int* origin = static_cast<const int*>(pointer);
+    table->draw(origin[0], origin[1]);
   } else if (code == 3) {
     delete table;
   }
@@ -92,7 +94,8 @@ info_table_t::info_table_t()
 
 void info_table_t::add_header(const text_t& text) {
   if (!font) return;
-  rows.push_back({{{text, 0, -1, 0}}, kInfoBlack, row_height * 5 / 4, true});
+  // A heading spans the columns: it does not widen the first one.
+  rows.push_back({{{text, 0, -1, 0}}, kInfoBlack, row_height * 5 / 4, false});
 }
 
 void info_table_t::add_rank(std::optional<int> number, const text_t& text, D3DCOLOR colour) {
