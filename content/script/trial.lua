@@ -1,8 +1,8 @@
 -- trial: the first script of the game. CP932 lines are written in long brackets [=[...]=], where no
 -- byte is read as an escape (see docs/formats.md).
 -- The game starts at "top", which shows the title; its "new game" button goes on to "story", which
--- offers the battle of "tunnel" (and the peddler's shop before it) and goes on to the staff roll of
--- "ending" and back to the title. A restart comes to "restart".
+-- offers the battle of "tunnel" (and the peddler's shop and the barn before it) and goes on to the
+-- staff roll of "ending" and back to the title. A restart comes to "restart".
 scenario("trial", {
   top = function()
     print("trial: top")
@@ -46,11 +46,20 @@ scenario("trial", {
   -- The battle the story offers, with a save point of its own: a game saved in the battle replays
   -- from here to the page before the battle, and going on from there brings the saved battle back. Won, the story goes on to the ending; lost, the
   -- game goes back to the title. The peddler on the stairs may be seen first: his shop and the full
-  -- camp, then the question again (from the save point, so that a load never replays the shop).
+  -- camp, then the question again (from the save point, so that a load never replays the shop); so
+  -- may the barn.
   tunnel = function()
     _save("tunnel", "", false)
     say("Ilse", "Something stirs in the tunnel below the platforms.", "Do we go down and face it?")
-    choose(2, false, 0, "Walk on", "Go down into the tunnel", "See the peddler on the stairs first")
+    choose(2, false, 0, "Walk on", "Go down into the tunnel", "See the peddler on the stairs first",
+           "Look in on the valets in the barn")
+    -- The barn by the tracks: the party and the valets' youkon, then the question again.
+    if GetVar("Result") == 3 then
+      print("trial: barn")
+      call("barn", "top")
+      jump("tunnel")
+      return
+    end
     if GetVar("Result") == 2 then
       print("trial: peddler")
       call("shop", "top")

@@ -264,6 +264,23 @@ TEST_F(ChoicesTest, ASelectMenuDecisionGoesToTheVariablesAndTheHistory) {
   EXPECT_EQ(replay_.choices, std::vector<std::string>{"script\\station.lua 1 1"});
 }
 
+// The cursor argument counts the options from 1 whatever their number (0 keeps the first, past the
+// last stays on the last), and the option under it is the one decided.
+TEST_F(ChoicesTest, TheCursorArgumentPlacesTheCursorOnAnyOfFourOptions) {
+  const char* const options[16] = {"Walk on", "Go down", "The peddler", "The barn"};
+  const std::pair<int, int> cases[] = {{0, 0}, {1, 0}, {2, 1}, {3, 2}, {4, 3}, {9, 3}};
+  for (const auto& [cursor, row] : cases) {
+    CmdSelect(2, false, cursor, options);
+    CMenu* menu = ScriptMenus().active;
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->ItemCount(), 4);
+    EXPECT_EQ(menu->current, row) << "cursor " << cursor;
+    menu->CallOwner(kMenuDecide, menu->current);
+    EXPECT_EQ(GetVar("Result"), row) << "cursor " << cursor;
+    EXPECT_TRUE(script_menus::AreAllClosed());
+  }
+}
+
 TEST_F(ChoicesTest, ParamMarksSetTheItemOptions) {
   CmdParam("Start", 10, "");
   CmdParam("!&+YYes", 20, "ignored");

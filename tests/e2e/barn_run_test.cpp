@@ -67,3 +67,22 @@ TEST(BarnRun, TheKeysSwapThePartyKeepItAndTakeTheKobold_sYoukonBack) {
 }
 
 }  // namespace
+
+// The story from the title to the barn: Control runs the pages and Enter takes the crossroads' first
+// option, Escape leaves the 3D scene, and the tunnel's question takes its fourth option, the barn.
+// Enter ends the stablehand's page, Escape leaves the barn at once, Enter ends his last page and the
+// tunnel asks again.
+TEST(BarnRun, TheStoryOpensTheBarnAsTheTunnel_sFourthOption) {
+  const std::string keys =
+      "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
+      "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0xD0\n70 key press 0x1C\n"
+      "110 key press 0x1C\n140 key press 0x01\n170 key press 0x1C\n";
+  const e2e::game_run_t run = e2e::play_sample("barn_from_the_story", 230, keys, {.screenshot = ""});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: story", "choose 2", "trial: barn", "page 40",
+                                             "barn: party 2, kobold active true", "page 41"}));
+  EXPECT_GT(run.log.rfind("choose 2"), run.log.find("page 41")) << run.log;
+  EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("trial: peddler"), std::string::npos) << run.log;
+}
