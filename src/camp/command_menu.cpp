@@ -9,6 +9,7 @@
 #include "camp/appraise_menu.h"
 #include "camp/balloon_viewer.h"
 #include "camp/belongings_menu.h"
+#include "camp/buildup_menu.h"
 #include "camp/camp_sounds.h"
 #include "camp/extra_menu.h"
 #include "camp/facilities.h"
@@ -27,6 +28,7 @@
 #include "camp/transfer_menu.h"
 #include "camp/valet_menu.h"
 #include "camp/youkon_menu.h"
+#include "camp/youriki_menu.h"
 #include "core/numbers.h"
 #include "data/items/item_names.h"
 #include "data/record_tables.h"
@@ -165,8 +167,14 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
     case 72:
       open_item_screen(*this, std::make_unique<youkon_menu_t::plugin_t>(*system), state);
       return;
+    case 79:
+      open_item_screen(*this, std::make_unique<youriki_menu_t::plugin_t>(), state);
+      return;
+    case 67:
+      open_item_screen(*this, std::make_unique<buildup_menu_t::plugin_t>(), state);
+      return;
     default:
-      // The valet payments and the configuration are not in this camp.
+      // The configuration is not in this camp.
       refuse();
       return;
   }
