@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/game_run.h"
 #include "support/golden.h"
@@ -68,6 +69,52 @@ TEST(BarnRun, TheKeysSwapThePartyKeepItAndTakeTheKobold_sYoukonBack) {
 
 }  // namespace
 
+// Enter ends the stablehand's page; Down twice and Enter open the youriki list (79); Enter opens the
+// kobold's ranks with the cursor on +1. Then Enter buys the rank, Enter closes the summary, Escape
+// leaves the list and the barn, and Enter ends the last page.
+constexpr const char* kYourikiOpen =
+    "40 key press 0x1C\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0x1C\n85 key press 0x1C\n";
+constexpr const char* kYourikiBuy =
+    "110 key press 0x1C\n135 key press 0x1C\n160 key press 0x01\n180 key press 0x01\n210 key press 0x1C\n";
+
+constexpr const char* kOneVisit = R"(scenario("trial", {
+  top = function()
+    call("barn", "top")
+    print("trial: barn left")
+  end,
+})
+)";
+
+e2e::game_run_t PlayBarn(const std::string& name, const std::string& keys, int frames, const fs::path* shot) {
+  const fs::path home = e2e::fresh_home(name);
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << keys;
+  std::vector<std::string> args = {
+      "--headless",           "--game",    e2e::sample_game_with_trial(home, kOneVisit).string(),
+      "--fixed-step",         "0.0333333", "--frames",
+      std::to_string(frames), "--input",   events.string()};
+  if (shot != nullptr) args.insert(args.end(), {"--screenshot", (home / *shot).string()});
+  return e2e::run_game(args, home);
+}
+
+TEST(BarnRun, TheKobold_sFirstYourikiRankIsBoughtWithTheKeysAndPaidFor) {
+  const e2e::game_run_t run = PlayBarn("barn_youriki", std::string(kYourikiOpen) + kYourikiBuy, 260, nullptr);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  // 400 in the purse, 100 for the first rank.
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 40", "rank 1, money 300", "page 41", "trial: barn left"}))
+      << run.log;
+}
+
+TEST(BarnRun, TheYourikiSubMenuOffersTheFirstRankWithItsPrice) {
+  const fs::path shot = "shot.png";
+  const e2e::game_run_t run = PlayBarn("barn_youriki_menu", kYourikiOpen, 105, &shot);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / shot, &picture)) << run.output;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/barn_youriki_menu.png"));
+}
+
 // The story from the title to the barn: Control runs the pages and Enter takes the crossroads' first
 // option, Escape leaves the 3D scene, and the tunnel's question takes its fourth option, the barn.
 // Enter ends the stablehand's page, Escape leaves the barn at once, Enter ends his last page and the
@@ -80,8 +127,8 @@ TEST(BarnRun, TheStoryOpensTheBarnAsTheTunnel_sFourthOption) {
   const e2e::game_run_t run = e2e::play_sample("barn_from_the_story", 230, keys, {.screenshot = ""});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: story", "choose 2", "trial: barn", "page 40",
-                                             "barn: party 2, kobold active true", "page 41"}));
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: story", "choose 2", "trial: barn", "page 40", "barn: party 2, kobold active true", "page 41"}));
   EXPECT_GT(run.log.rfind("choose 2"), run.log.find("page 41")) << run.log;
   EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("trial: peddler"), std::string::npos) << run.log;
