@@ -10,6 +10,7 @@
 
 #include "adv/menus/script_menu.h"
 #include "adv/menus/script_menu_frame.h"
+#include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 
@@ -270,6 +271,43 @@ TEST_F(ScriptMenusTest, ClicksDecideTheCurrentRowOrTellTheMessageWindow) {
   EXPECT_NE(std::find_if(seen.begin(), seen.end(),
                          [box](const Seen& s) { return s.menu == box && s.event == kMenuDecide && s.param == -1; }),
             seen.end());
+}
+
+// The glide that brings the pointer to the cursor's row passes over other rows on its way; those
+// moves are the program's, so the cursor stays (a decide then takes the row the cursor is on), while
+// the player's own move over a row still makes it current.
+TEST_F(ScriptMenusTest, ThePointerGlidingToTheCursorRowMovesNoCursor) {
+  DIApplication& in = DIApplication::Instance();
+  CMenu* m = Make(4);
+  m->Activate();
+  const int x = m->itemArea.left + 5;
+  in.pointer = POINT{x, m->itemArea.bottom + 40};  // below the last row
+  Frame();
+  ASSERT_EQ(m->current, 0);
+  struct glide_io_t final : pointer_glide_io_t {
+    bool pointer(double* px, double* py) override {
+      *px = DIApplication::Instance().pointer.x;
+      *py = DIApplication::Instance().pointer.y;
+      return true;
+    }
+    void warp(int px, int py) override { DIApplication::Instance().pointer = POINT{px, py}; }
+    bool auto_move() override { return true; }
+    int speed() override { return 4; }
+  } io;
+  PointerGlideTarget = {static_cast<double>(x), static_cast<double>(m->itemArea.top + 15), -1.0};
+  std::vector<int> rows_crossed;
+  for (int step = 0; step < 60 && PointerGlideTarget.x >= 0; ++step) {
+    UpdatePointerGlide(1.0 / 60, io);
+    rows_crossed.push_back((in.pointer.y - m->itemArea.top) / 30);
+    Frame();
+    EXPECT_EQ(m->current, 0) << "step " << step << " at " << in.pointer.y;
+  }
+  EXPECT_NE(std::find(rows_crossed.begin(), rows_crossed.end(), 2), rows_crossed.end());  // it did cross
+  EXPECT_LT(PointerGlideTarget.x, 0);                                                     // and arrived
+  // The player moves the pointer over row 2.
+  in.pointer = POINT{x, m->itemArea.top + 2 * 30 + 5};
+  Frame();
+  EXPECT_EQ(m->current, 2);
 }
 
 TEST_F(ScriptMenusTest, AThumbAsTallAsTheFrameDragsNothing) {

@@ -133,10 +133,12 @@ int UpdateScriptMenus(double dt) {
   g.hoverTime += dt;
   g.hoverDelay = std::max(0, g.hoverDelay - static_cast<int>(dt * 1000.0));
   for (CMenu* m : g.list) m->flags &= ~kMenuDrawn;
-  // The pointer hover runs when the pointer moved since the last frame.
+  // The pointer hover runs when the pointer moved since the last frame, by the player: the glide
+  // towards the cursor's row moves it too, and may pass over other rows on its way.
   if (in.pointer.x != LastPointer.x || in.pointer.y != LastPointer.y) {
     LastPointer = in.pointer;
-    ScriptMenusPointerMoved(in.pointer, ScenarioServices().inputConfig->WindowActive());
+    if (!PointerPlacedByGlide(static_cast<int>(in.pointer.x), static_cast<int>(in.pointer.y)))
+      ScriptMenusPointerMoved(in.pointer, ScenarioServices().inputConfig->WindowActive());
   }
   CMenu* m = g.active;
   if (!m) return 0;

@@ -8,7 +8,12 @@ namespace {
 double step_time = 0.0;
 bool placed = false;
 int placed_x = 0, placed_y = 0;  // where the glide last put the pointer
+// The last place the glide put the pointer, kept after the glide ends (until the next warp).
+bool warped = false;
+int warped_x = 0, warped_y = 0;
 }  // namespace
+
+bool PointerPlacedByGlide(int x, int y) { return warped && x == warped_x && y == warped_y; }
 
 void UpdatePointerGlide(double dt, pointer_glide_io_t& io) {
   pointer_glide_target_t& t = PointerGlideTarget;
@@ -45,6 +50,9 @@ void UpdatePointerGlide(double dt, pointer_glide_io_t& io) {
   placed_x = static_cast<int>(px);
   placed_y = static_cast<int>(py);
   placed = true;
+  warped = true;
+  warped_x = placed_x;
+  warped_y = placed_y;
   io.warp(placed_x, placed_y);
   if (px == t.x && py == t.y) {
     t = pointer_glide_target_t{};

@@ -25,3 +25,8 @@ class pointer_glide_io_t {
 
 // Advances the glide by dt seconds.
 void UpdatePointerGlide(double dt, pointer_glide_io_t& io);
+
+// Whether the pointer at (x, y) stands where the glide last put it: a move the program made, not the
+// player. A menu's hover ignores such a move, or a glide that passes over other rows on its way to
+// the cursor's row would move the cursor there (and a decide would take a row nobody pointed at).
+bool PointerPlacedByGlide(int x, int y);
