@@ -118,6 +118,25 @@ TEST_F(PaymentScreens, BuyingTwoRanksPaysFlashesSoundsAndSumsUpWhatTheValetLearn
   EXPECT_EQ(right(*list, 0), "2");
 }
 
+// Under the cursor, a rank row puts the valet's youriki view in the balloon: the rank skills the raise
+// would bring carry the blue tag, the others stay unknown; the close row shows its help.
+TEST_F(PaymentScreens, ARankRowShowsInTheBalloonWhichRankSkillsTheRaiseBrings) {
+  auto sub = kobold_ranks(30, 1000, 0);
+  ASSERT_TRUE(sub);
+  const auto focused = [&](int row) {
+    std::vector<std::shared_ptr<void>> focus;
+    sub->on_focus(sub->menu->entry_of(row), focus);
+    for (int i = 0; i < 30; ++i) step();
+    const strings texts = balloon_texts();
+    return texts.size() < 3 ? texts : strings(texts.end() - 3, texts.end());
+  };
+  const std::string blue = "[3f7fff]";
+  EXPECT_EQ(focused(0), (strings{blue, blue, blue}));    // +3
+  EXPECT_EQ(focused(2), (strings{blue, "???", "???"}));  // +1
+  const strings close = focused(3);
+  EXPECT_EQ(close, (strings{"Leave", "Close."}));
+}
+
 TEST_F(PaymentScreens, TheCloseRowLeavesWithoutPayingAndARankBeyondTheStepsIsRefused) {
   auto sub = kobold_ranks(30, 450, 0);
   ASSERT_TRUE(sub);
