@@ -89,8 +89,8 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   // label, 5 back in the story; then the called crossroads asks its question with its choice open
   // (the second option is taken), the branch's page 8 and the rejoined page 9; then the three pages of the called scene
   // of layers, the three of the scene of characters and the page of the called script of the belongings, and the page
-  // after the movie of the called cinema; then the tunnel offers its battle and the peddler's shop (the first option,
-  // walking on, is taken)
+  // after the movie of the called cinema; then the tunnel offers its battle, the peddler's shop and the barn (the
+  // first option, walking on, is taken)
   // and shows its page. The ending hands over to its staff roll, and the game comes back to the title.
   struct Run {
     const char* frames;
@@ -114,7 +114,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:story portrait:top", false},
                     {"trial:story belongings:top", false},
                     {"trial:story cinema:top", false},
-                    {"trial:tunnel", true, 0, 3},
+                    {"trial:tunnel", true, 0, 4},
                     {"trial:tunnel", false},
                     {"trial:ending", false},
                     {"trial:top title:top", false}};
