@@ -14,8 +14,6 @@ CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
 CEffect* SpawnEffect159(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect159"); }
 CEffect* SpawnEffect175(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect175"); }
 CEffect* SpawnEffect176(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect176"); }
-CEffect* SpawnEffect180(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect180"); }
-CEffect* SpawnEffect181(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect181"); }
 CEffect* SpawnEffect184(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect184"); }
 CEffect* SpawnEffect185(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect185"); }
 CEffect* SpawnEffect186(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect186"); }
@@ -25,18 +23,13 @@ CEffect* SpawnEffect198(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect202(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect202"); }
 CEffect* SpawnEffect205(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect205"); }
 CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect206"); }
-CEffect* SpawnEffect208(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect208"); }
 CEffect* SpawnEffect209(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect209"); }
 CEffect* SpawnEffect210(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect210"); }
-CEffect* SpawnEffect222(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect222"); }
-CEffect* SpawnEffect223(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect223"); }
-CEffect* SpawnEffect224(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect224"); }
 CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
 CEffect* SpawnEffect255(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect255"); }
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
-CEffect* SpawnEffect433(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect433"); }
 CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
 CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect451"); }
 CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect452"); }
