@@ -98,7 +98,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, Id433MakesSevenHitsWithTheirS
     bool sound;
     double delay;
   };
-  const row_t rows[] = {{0, 1.0f, true, 0.0},    {5, 0.8f, true, 0.15},  {-5, 0.8f, true, 0.15},
+  const row_t rows[] = {{0, 1.0f, true, 0.0},    {5, 0.8f, true, 0.15},   {-5, 0.8f, true, 0.15},
                         {10, 0.7f, false, 0.3},  {-10, 0.7f, false, 0.3}, {15, 0.6f, false, 0.45},
                         {-15, 0.6f, false, 0.45}};
   for (const row_t& r : rows) {

@@ -134,8 +134,8 @@ void spawn_flash_set(const D3DXVECTOR3& at, D3DCOLOR colour, float size, double 
 
 namespace efEffect {
 
-CBrennStrike::CBrennStrike(const D3DXVECTOR3& at, float drop, float start_yaw, float turning, double phase,
-                           float scale, float impact)
+CBrennStrike::CBrennStrike(const D3DXVECTOR3& at, float drop, float start_yaw, float turning, double phase, float scale,
+                           float impact)
     : CEffect(16, 0.0, 1),
       fall_time(phase),
       impact_time(phase),
