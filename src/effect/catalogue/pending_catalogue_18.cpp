@@ -24,7 +24,6 @@ CEffect* SpawnEffect202(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect205(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect205"); }
 CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect206"); }
 CEffect* SpawnEffect209(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect209"); }
-CEffect* SpawnEffect210(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect210"); }
 CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
@@ -36,7 +35,6 @@ CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effe
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
 CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
-CEffect* SpawnEffect575(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect575"); }
 CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
 CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect603"); }
 CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
@@ -44,12 +42,6 @@ CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
 CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCrush");
-}
-CEffect* efEffect::NewCFireStorm(float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CFireStorm");
-}
-CEffect* efEffect::NewCGodPower(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int) {
-  return sorvane::effect::pending_effect("efEffect::CGodPower");
 }
 CEffect* efEffect::NewCKnifeSkill(const D3DXVECTOR3&, std::uint32_t, float, float, float) {
   return sorvane::effect::pending_effect("efEffect::CKnifeSkill");
