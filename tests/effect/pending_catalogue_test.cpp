@@ -36,7 +36,7 @@ namespace {
 // rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
 // pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
 // streams; the falling strike, the ring-column bursts and skill hit 10; the fire storms and the god
-// power.
+// power; sword skill 04 and the slash flashes.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -92,6 +92,7 @@ const std::set<int> kBuilt = [] {
     ids.insert(id);
   for (int id : {180, 181, 208, 222, 223, 224, 374, 433}) ids.insert(id);
   for (int id : {47, 210, 244, 375, 567, 575}) ids.insert(id);
+  for (int id : {175, 176, 197, 451, 452, 602, 603, 604}) ids.insert(id);
   return ids;
 }();
 
@@ -152,9 +153,8 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
-  // 395's slash waits for its flashes; the drain of 399 follows the piece of id 63.
+  // The drain of 399 follows the piece of id 63.
   EXPECT_EQ(Lines(text, "effect 399: SpawnEffect63 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
   // The grid storm of 88 waits for its rocks.
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CCrush is not built yet"), 1);
   // The glow squares of 542 and 580 and the glows of 543 wait for the charge glow.
@@ -165,7 +165,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CKnifeSkill is not built yet"), 1) << id;
   for (int id : {188, 258})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 399, 395, 88, 542, 543, 580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 47};
+  const std::set<int> kLoggingBuilt{394, 399, 88, 542, 543, 580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 47};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -2,23 +2,16 @@
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/effect_dispatcher.h"
 
-double SpawnSlashFlashes(const D3DXVECTOR3&, std::uint32_t, float, float, std::uint32_t) {
-  sorvane::effect::pending_effect("SpawnSlashFlashes");
-  return 0.025;
-}
 CEffect* SpawnEffect61(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect61"); }
 CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");
 }
 CEffect* SpawnEffect159(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect159"); }
-CEffect* SpawnEffect175(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect175"); }
-CEffect* SpawnEffect176(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect176"); }
 CEffect* SpawnEffect184(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect184"); }
 CEffect* SpawnEffect185(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect185"); }
 CEffect* SpawnEffect186(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect186"); }
 CEffect* SpawnEffect187(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect187"); }
-CEffect* SpawnEffect197(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect197"); }
 CEffect* SpawnEffect198(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect198"); }
 CEffect* SpawnEffect202(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect202"); }
 CEffect* SpawnEffect205(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect205"); }
@@ -30,14 +23,9 @@ CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
 CEffect* SpawnEffect255(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect255"); }
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
 CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
-CEffect* SpawnEffect451(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect451"); }
-CEffect* SpawnEffect452(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect452"); }
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
 CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
 CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
-CEffect* SpawnEffect602(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect602"); }
-CEffect* SpawnEffect603(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect603"); }
-CEffect* SpawnEffect604(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect604"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
 CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
