@@ -21,8 +21,8 @@
 
 namespace {
 
-const D3DXVECTOR3 kTarget(4, 0, -2);
-constexpr float kPi = 3.14159265f;
+const D3DXVECTOR3 kStrikeTarget(4, 0, -2);
+constexpr float kStrikePi = 3.14159265f;
 
 class FallingStrikeRingColumnBurstsAndSkillHit10 : public effect_fixture::CatalogueEnv {
  protected:
@@ -47,16 +47,16 @@ class FallingStrikeRingColumnBurstsAndSkillHit10 : public effect_fixture::Catalo
 
 TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, AStrikeAtYawZeroFacesPiLandsOnceAtHalfASecondAndEndsAtOneAndAHalf) {
   WriteStrikeMesh();
-  SpawnEffect208(kTarget, 7.0f, 0.0f);
+  SpawnEffect208(kStrikeTarget, 7.0f, 0.0f);
   auto* strike = Only<efEffect::CBrennStrike>();
   ASSERT_NE(strike, nullptr);
   ASSERT_TRUE(strike->loaded);
-  EXPECT_FLOAT_EQ(strike->yaw, kPi);
+  EXPECT_FLOAT_EQ(strike->yaw, kStrikePi);
   EXPECT_FLOAT_EQ(strike->mesh_scale, 1.0f);
   CModel* model = strike->mesh.model->model;
   // Hidden (scaled to nothing) 25 above the target until its first update.
   EXPECT_FLOAT_EQ(model->world._11, 0.0f);
-  EXPECT_FLOAT_EQ(model->world._42, kTarget.y + 25.0f);
+  EXPECT_FLOAT_EQ(model->world._42, kStrikeTarget.y + 25.0f);
   EXPECT_TRUE(Step(*strike, 0.0));
   // Turned by π about y: x goes to −x.
   EXPECT_NEAR(model->world._11, -1.0f, 1e-5f);
@@ -71,7 +71,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, AStrikeAtYawZeroFacesPiLandsO
       EXPECT_LT(strike->time - 0.01, 0.5);
       EXPECT_EQ(smokes, 2u);
       smokes_at_impact = smokes;
-      EXPECT_NEAR(model->world._42, kTarget.y, 1e-4f);
+      EXPECT_NEAR(model->world._42, kStrikeTarget.y, 1e-4f);
     }
     if (!running) ended = strike->time;
   }
@@ -81,7 +81,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, AStrikeAtYawZeroFacesPiLandsO
 }
 
 TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, AStrikeWithoutItsMeshStillSoundsAndEndsAtItsFirstUpdate) {
-  SpawnEffect208(kTarget, 7.0f, 0.0f);
+  SpawnEffect208(kStrikeTarget, 7.0f, 0.0f);
   auto* strike = Only<efEffect::CBrennStrike>();
   ASSERT_NE(strike, nullptr);
   EXPECT_FALSE(strike->loaded);
@@ -89,7 +89,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, AStrikeWithoutItsMeshStillSou
 }
 
 TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, Id433MakesSevenHitsWithTheirSizesSoundsAndDelays) {
-  SpawnEffect433(kTarget, 10.0f);
+  SpawnEffect433(kStrikeTarget, 10.0f);
   const std::vector<efEffect::CSkillHit10*> hits = Registered<efEffect::CSkillHit10>();
   ASSERT_EQ(hits.size(), 7u);
   struct row_t {
@@ -104,7 +104,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, Id433MakesSevenHitsWithTheirS
   for (const row_t& r : rows) {
     bool found = false;
     for (efEffect::CSkillHit10* h : hits)
-      if (std::abs(h->position.x - (kTarget.x + r.x)) < 1e-4f) {
+      if (std::abs(h->position.x - (kStrikeTarget.x + r.x)) < 1e-4f) {
         found = true;
         EXPECT_NEAR(h->size, r.size, 1e-6f) << r.x;
         EXPECT_NEAR(h->reach, 12.0f * r.size, 1e-5f) << r.x;
@@ -119,7 +119,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, Id433MakesSevenHitsWithTheirS
 TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, OneTenthOfASecondStepMakesEveryKindOfEmissionItCrosses) {
   for (const char* name : {"ball_03", "ball_05", "wind_00", "circle_11"})
     WritePicture(std::string("bmp/effect/") + name + ".png", 8, 8);
-  auto* hit = new efEffect::CSkillHit10(kTarget, D3DXVECTOR3(0, 1, 0), false, 1.0f);
+  auto* hit = new efEffect::CSkillHit10(kStrikeTarget, D3DXVECTOR3(0, 1, 0), false, 1.0f);
   EXPECT_TRUE(Step(*hit, 0.0));
   const std::size_t models_before = Registered<CEffectModel>().size();
   EXPECT_EQ(models_before, 0u);
@@ -134,7 +134,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, OneTenthOfASecondStepMakesEve
   for (CEffectModel* m : Registered<CEffectModel>())
     if (m->life == 0.42) {
       ++opening;
-      EXPECT_FLOAT_EQ(m->base.position.y, kTarget.y + 0.8f);
+      EXPECT_FLOAT_EQ(m->base.position.y, kStrikeTarget.y + 0.8f);
       EXPECT_FLOAT_EQ(m->tracks[kModelScale].a[0], 12.0f);
     }
   EXPECT_EQ(opening, 2u);
@@ -144,7 +144,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, OneTenthOfASecondStepMakesEve
 }
 
 TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, TheMovingRingsStopAtNineTenthsOfTheReach) {
-  auto* hit = new efEffect::CSkillHit10(kTarget, D3DXVECTOR3(1, 0, 0), false, 0.5f);
+  auto* hit = new efEffect::CSkillHit10(kStrikeTarget, D3DXVECTOR3(1, 0, 0), false, 0.5f);
   EXPECT_TRUE(Step(*hit, 0.0));
   hit->time = 0.57;
   hit->Update(0.16);  // moving rings made at 0.41 and 0.49 s, past 0.35 s
@@ -152,7 +152,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, TheMovingRingsStopAtNineTenth
   for (CEffectModel* m : Registered<CEffectModel>())
     if (m->life == 0.37) {
       ++moving;
-      EXPECT_NEAR(m->base.position.x - kTarget.x, 0.9f * 6.0f, 1e-4f);
+      EXPECT_NEAR(m->base.position.x - kStrikeTarget.x, 0.9f * 6.0f, 1e-4f);
     }
   EXPECT_EQ(moving, 2u);
   delete hit;
@@ -160,7 +160,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, TheMovingRingsStopAtNineTenth
 
 TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, ASparkIsHalfToFullyOpaqueAndFliesEightToTwelveTenthsOfItsDistance) {
   for (int i = 0; i < 50; ++i) {
-    CBillboard* spark = SpawnSparkFlyout(kTarget, 0xFF102030u, 2.0f, 0.3f, false, 0.5);
+    CBillboard* spark = SpawnSparkFlyout(kStrikeTarget, 0xFF102030u, 2.0f, 0.3f, false, 0.5);
     ASSERT_NE(spark, nullptr);
     const std::uint32_t alpha = spark->base.colour >> 24;
     EXPECT_GE(alpha, 128u);
@@ -169,7 +169,7 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, ASparkIsHalfToFullyOpaqueAndF
     EXPECT_EQ(spark->current.colour >> 24, 0u);
     const D3DXVECTOR3 to(spark->tracks[kTrackPosition].a[0], spark->tracks[kTrackPosition].a[1],
                          spark->tracks[kTrackPosition].a[2]);
-    const D3DXVECTOR3 off = to - kTarget;
+    const D3DXVECTOR3 off = to - kStrikeTarget;
     EXPECT_GE(D3DXVec3Length(&off), 1.6f - 1e-4f);
     EXPECT_LE(D3DXVec3Length(&off), 2.4f + 1e-4f);
     EXPECT_FALSE(spark->depth_test);

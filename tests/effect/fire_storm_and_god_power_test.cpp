@@ -17,7 +17,7 @@
 
 namespace {
 
-const D3DXVECTOR3 kAt(-3, 1, 5);
+const D3DXVECTOR3 kStormAt(-3, 1, 5);
 
 class FireStormAndGodPower : public effect_fixture::CatalogueEnv {
  protected:
@@ -36,14 +36,14 @@ class FireStormAndGodPower : public effect_fixture::CatalogueEnv {
 };
 
 TEST_F(FireStormAndGodPower, AStormBelowOneThirtySixthMakesNoSwirlsAndEndsAtFourTenths) {
-  auto* storm = new efEffect::CFireStorm(kAt, 1.0f / 40.0f);
+  auto* storm = new efEffect::CFireStorm(kStormAt, 1.0f / 40.0f);
   EXPECT_EQ(storm->swirl_total, 0u);
   EXPECT_NEAR(Drive(storm, 0.01, 2.0), 0.4, 0.011);
   EXPECT_EQ(HeldOf<CPrimitive>(5), 0u);  // the swirls are the only flat quads
 }
 
 TEST_F(FireStormAndGodPower, AStormMakesThirtySixSwirlTriplesASizeAndAtMostSixFountains) {
-  auto* storm = new efEffect::CFireStorm(kAt, 1.0f);
+  auto* storm = new efEffect::CFireStorm(kStormAt, 1.0f);
   EXPECT_EQ(storm->swirl_total, 36u);
   EXPECT_FLOAT_EQ(storm->radius_scale, 6.0f);
   EXPECT_FLOAT_EQ(storm->column_height, 12.0f);
@@ -55,7 +55,7 @@ TEST_F(FireStormAndGodPower, AStormMakesThirtySixSwirlTriplesASizeAndAtMostSixFo
   storm->time = 36 * 0.004 + 0.4;
   EXPECT_FALSE(storm->Update(0.01));
   delete storm;
-  auto* big = new efEffect::CFireStorm(kAt, 10.0f);
+  auto* big = new efEffect::CFireStorm(kStormAt, 10.0f);
   EXPECT_TRUE(Step(*big, 0.0));
   EXPECT_TRUE(Step(*big, 1.0));  // ten fountain ticks
   EXPECT_EQ(big->fountains, 6u);
@@ -64,16 +64,16 @@ TEST_F(FireStormAndGodPower, AStormMakesThirtySixSwirlTriplesASizeAndAtMostSixFo
 }
 
 TEST_F(FireStormAndGodPower, AStormSizePastReachSaturatesItsSwirlTotal) {
-  auto* storm = new efEffect::CFireStorm(kAt, 1e30f);
+  auto* storm = new efEffect::CFireStorm(kStormAt, 1e30f);
   EXPECT_EQ(storm->swirl_total, std::numeric_limits<std::uint32_t>::max());
   delete storm;
-  auto* nan_storm = new efEffect::CFireStorm(kAt, std::numeric_limits<float>::quiet_NaN());
+  auto* nan_storm = new efEffect::CFireStorm(kStormAt, std::numeric_limits<float>::quiet_NaN());
   EXPECT_EQ(nan_storm->swirl_total, 0u);
   delete nan_storm;
 }
 
 TEST_F(FireStormAndGodPower, GodPowerOfCountTwoReleasesOnceInTheUpdateSpanningThreeTenths) {
-  auto* power = new efEffect::CGodPower(kAt, D3DXVECTOR3(0, 0, 2), 1.0f, 2);
+  auto* power = new efEffect::CGodPower(kStormAt, D3DXVECTOR3(0, 0, 2), 1.0f, 2);
   ASSERT_EQ(Bands(0.3).size(), 2u);
   EXPECT_NEAR(Bands(0.3)[1]->time, -0.15, 1e-12);
   EXPECT_EQ(power->direction, D3DXVECTOR3(0, 0, 1));
@@ -101,12 +101,12 @@ TEST_F(FireStormAndGodPower, GodPowerOfCountTwoReleasesOnceInTheUpdateSpanningTh
 
 TEST_F(FireStormAndGodPower, ALongFrameStillMakesOnly24GlowsAndThreeRingsAtTheirPlace) {
   for (const D3DXVECTOR3& up : {D3DXVECTOR3(0, 1, 0), D3DXVECTOR3(1, 0, 0)}) {
-    auto* power = new efEffect::CGodPower(kAt, up, 2.0f, 1);
+    auto* power = new efEffect::CGodPower(kStormAt, up, 2.0f, 1);
     EXPECT_TRUE(Step(*power, 0.0));
     EXPECT_FALSE(Step(*power, 5.0));
     EXPECT_EQ(power->glows, 24u);
     EXPECT_EQ(Bands(0.4).size(), 3u);
-    const D3DXVECTOR3 expected = up.y == 1.0f ? kAt : kAt + 1.6f * up;
+    const D3DXVECTOR3 expected = up.y == 1.0f ? kStormAt : kStormAt + 1.6f * up;
     for (CEffectModel* ring : Bands(0.4)) EXPECT_EQ(ring->base.position, expected);
     delete power;
     ClearAllEffects();
@@ -114,7 +114,7 @@ TEST_F(FireStormAndGodPower, ALongFrameStillMakesOnly24GlowsAndThreeRingsAtTheir
 }
 
 TEST_F(FireStormAndGodPower, AZeroDirectionIsTakenAsPlusZ) {
-  auto* power = new efEffect::CGodPower(kAt, D3DXVECTOR3(0, 0, 0), 1.0f, 2);
+  auto* power = new efEffect::CGodPower(kStormAt, D3DXVECTOR3(0, 0, 0), 1.0f, 2);
   EXPECT_EQ(power->direction, D3DXVECTOR3(0, 0, 1));
   delete power;
 }

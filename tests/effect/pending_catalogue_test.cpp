@@ -36,7 +36,7 @@ namespace {
 // rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
 // pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
 // streams; the falling strike, the ring-column bursts and skill hit 10; the fire storms and the god
-// power; sword skill 04 and the slash flashes.
+// power; sword skill 04 and the slash flashes; sword skill 05 and its family.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -93,6 +93,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {180, 181, 208, 222, 223, 224, 374, 433}) ids.insert(id);
   for (int id : {47, 210, 244, 375, 567, 575}) ids.insert(id);
   for (int id : {175, 176, 197, 451, 452, 602, 603, 604}) ids.insert(id);
+  for (int id : {61, 183, 184, 198, 202, 253, 254, 255}) ids.insert(id);
   return ids;
 }();
 

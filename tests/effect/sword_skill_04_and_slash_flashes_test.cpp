@@ -16,8 +16,8 @@
 
 namespace {
 
-const D3DXVECTOR3 kAt(2, 0, -3);
-constexpr float kPi = 3.14159265f;
+const D3DXVECTOR3 kPillarAt(2, 0, -3);
+constexpr float kSlashPi = 3.14159265f;
 
 class SwordSkill04AndSlashFlashes : public effect_fixture::CatalogueEnv {
  protected:
@@ -42,7 +42,7 @@ class SwordSkill04AndSlashFlashes : public effect_fixture::CatalogueEnv {
 };
 
 TEST_F(SwordSkill04AndSlashFlashes, LongFramesMakeSixRingsNeverASeventhAndThePillarOutlivesTheSkill) {
-  auto* skill = new efEffect::CSwordSkill04(kAt, 2.0f);
+  auto* skill = new efEffect::CSwordSkill04(kPillarAt, 2.0f);
   // The pillar and the three glows, made for a second.
   std::size_t pillar_pieces = 0;
   for (CBillboard* b : Held(5))
@@ -59,7 +59,7 @@ TEST_F(SwordSkill04AndSlashFlashes, LongFramesMakeSixRingsNeverASeventhAndThePil
 }
 
 TEST_F(SwordSkill04AndSlashFlashes, TheFootSmokeRisesPerHundredthOfASecond) {
-  auto* skill = new efEffect::CSwordSkill04(kAt, 2.0f);
+  auto* skill = new efEffect::CSwordSkill04(kPillarAt, 2.0f);
   const std::size_t before = Held(5).size();
   EXPECT_TRUE(Step(*skill, 0.0));
   EXPECT_TRUE(Step(*skill, 0.055));  // no ring yet, five puffs
@@ -72,12 +72,12 @@ TEST_F(SwordSkill04AndSlashFlashes, ASlashAtSeventyTwoDegreesIsVerticalAndAStrai
     D3DXVECTOR3 view;
     D3DXVECTOR3 stroke_at_zero;  // the direction for angle 0
   };
-  const float a = std::sin(-0.4f * kPi), b = std::cos(-0.4f * kPi);
+  const float a = std::sin(-0.4f * kSlashPi), b = std::cos(-0.4f * kSlashPi);
   for (const row_t& r :
        {row_t{D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(a, b, 0)}, row_t{D3DXVECTOR3(0, -1, 0), D3DXVECTOR3(a, b, 0)},
         row_t{D3DXVECTOR3(3, -4, 0), D3DXVECTOR3(0, b, -a)}}) {
     D3DApplication::Instance()->view_direction = r.view;
-    const D3DXVECTOR3 vertical = sorvane::effect::catalogue::slash_direction(0.4f * kPi);
+    const D3DXVECTOR3 vertical = sorvane::effect::catalogue::slash_direction(0.4f * kSlashPi);
     EXPECT_NEAR(vertical.x, 0.0f, 1e-6f);
     EXPECT_NEAR(vertical.y, 1.0f, 1e-6f);
     EXPECT_NEAR(vertical.z, 0.0f, 1e-6f);
@@ -87,7 +87,7 @@ TEST_F(SwordSkill04AndSlashFlashes, ASlashAtSeventyTwoDegreesIsVerticalAndAStrai
     EXPECT_NEAR(d.z, r.stroke_at_zero.z, 1e-6f);
   }
   D3DApplication::Instance()->view_direction = D3DXVECTOR3(0, -1, 0);
-  EXPECT_DOUBLE_EQ(SpawnSlashFlashes(kAt, 0x8CDC4669u, 1.0f, 0.0f, 0xC8DC4669u), 0.025);
+  EXPECT_DOUBLE_EQ(SpawnSlashFlashes(kPillarAt, 0x8CDC4669u, 1.0f, 0.0f, 0xC8DC4669u), 0.025);
   ASSERT_FALSE(Held(5).empty());
   for (int layer = 0; layer < 8; ++layer)
     for (CBillboard* flash : Held(layer)) {

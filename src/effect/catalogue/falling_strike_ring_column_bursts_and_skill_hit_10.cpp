@@ -93,13 +93,6 @@ void shock_pair(const D3DXVECTOR3& at, float size) {
     if (CEffectModel* ring = SpawnShockRing(at, 0x506464C8u, size, 0x64C85032u, 1.0f, 0.7)) ring->time = -0.07 * i;
 }
 
-// Two smoke rings widening to the end radius, each starting `ahead` seconds into its course.
-void smoke_pair(const D3DXVECTOR3& at, float end_radius, std::uint32_t colour, double interval, double ahead) {
-  for (int i = 0; i < 2; ++i)
-    if (auto* smoke = new (std::nothrow) efEffect::CSmoke(at, 1.0f, 0.0f, end_radius, colour, nullptr, interval))
-      smoke->time = ahead;
-}
-
 const D3DXVECTOR3 kUp(0.0f, 1.0f, 0.0f);
 
 }  // namespace
@@ -121,6 +114,12 @@ CBillboard* SpawnSparkFlyout(const D3DXVECTOR3& position, D3DCOLOR colour, float
 }
 
 namespace sorvane::effect::catalogue {
+
+void spawn_smoke_pair(const D3DXVECTOR3& at, float end_radius, std::uint32_t colour, double interval, double ahead) {
+  for (int i = 0; i < 2; ++i)
+    if (auto* smoke = new (std::nothrow) efEffect::CSmoke(at, 1.0f, 0.0f, end_radius, colour, nullptr, interval))
+      smoke->time = ahead;
+}
 
 void spawn_flash_set(const D3DXVECTOR3& at, D3DCOLOR colour, float size, double delay) {
   for (int i = 0; i < 2; ++i)
@@ -180,7 +179,8 @@ bool CBrennStrike::Update(double dt) {
   place_mesh(scale, yaw + turn * f, at);
   if (t >= t1 + t2) mesh.SetAlpha(static_cast<float>(1.0 - (t - t1 - t2) / fade_time));
   if (t >= t1 && t - dt < t1) {
-    smoke_pair(at + D3DXVECTOR3(0.0f, 0.175f * impact_size, 0.0f), 0.7f * impact_size, 0xA0F0F0F0u, 0.015, 0.4);
+    sorvane::effect::catalogue::spawn_smoke_pair(at + D3DXVECTOR3(0.0f, 0.175f * impact_size, 0.0f), 0.7f * impact_size,
+                                                 0xA0F0F0F0u, 0.015, 0.4);
     shock_pair(at, 2.0f * impact_size);
     cues({"ef060", "ef061", "ef803"});
   }
@@ -297,7 +297,8 @@ CEffect* SpawnEffect180(const D3DXVECTOR3& position, float a) {
         growing_quad(position, kUp, 0x64C89664u, 0.0f, 0.29, "Circle_11", 0.5f * a, 0.2f, 0.3f, delay);
     }
   shock_pair(position, 1.5f * a);
-  smoke_pair(position + D3DXVECTOR3(0.0f, 0.0625f * a, 0.0f), 0.5f * a, 0x78F0F0F0u, 0.012, 0.2);
+  sorvane::effect::catalogue::spawn_smoke_pair(position + D3DXVECTOR3(0.0f, 0.0625f * a, 0.0f), 0.5f * a, 0x78F0F0F0u,
+                                               0.012, 0.2);
   cues({"se910", "ef060", "ef073"});
   return nullptr;
 }

@@ -69,5 +69,8 @@ namespace sorvane::effect::catalogue {
 // Two "circle_11" flat fades of the colour and the size (the second 0.08 s late) and a white "circle_04"
 // of twice their size, all 0.4 s and `delay` seconds late.
 void spawn_flash_set(const D3DXVECTOR3& at, D3DCOLOR colour, float size, double delay = 0.0);
+// Two smoke rings (particle scale 1, from the centre) widening to the end radius, puffing every
+// interval, each starting `ahead` seconds into its course.
+void spawn_smoke_pair(const D3DXVECTOR3& at, float end_radius, std::uint32_t colour, double interval, double ahead);
 
 }  // namespace sorvane::effect::catalogue
