@@ -93,7 +93,7 @@ void shock_pair(const D3DXVECTOR3& at, float size) {
     if (CEffectModel* ring = SpawnShockRing(at, 0x506464C8u, size, 0x64C85032u, 1.0f, 0.7)) ring->time = -0.07 * i;
 }
 
-const D3DXVECTOR3 kUp(0.0f, 1.0f, 0.0f);
+const D3DXVECTOR3 up_axis(0.0f, 1.0f, 0.0f);
 
 }  // namespace
 
@@ -292,9 +292,9 @@ CEffect* SpawnEffect180(const D3DXVECTOR3& position, float a) {
   for (int j = 0; j < 2; ++j)
     for (int i = 0; i < 3; ++i) {
       const double delay = 0.05 * i + 0.2 * j;
-      if (!root_column(position, kUp, D3DXVECTOR3(0.0f, 1.6f * a, 0.0f), D3DXVECTOR3(0.4f * a, 0.2f * a, 0.4f * a),
+      if (!root_column(position, up_axis, D3DXVECTOR3(0.0f, 1.6f * a, 0.0f), D3DXVECTOR3(0.4f * a, 0.2f * a, 0.4f * a),
                        ease_linear, 0.5f * a, delay))
-        growing_quad(position, kUp, 0x64C89664u, 0.0f, 0.29, "Circle_11", 0.5f * a, 0.2f, 0.3f, delay);
+        growing_quad(position, up_axis, 0x64C89664u, 0.0f, 0.29, "Circle_11", 0.5f * a, 0.2f, 0.3f, delay);
     }
   shock_pair(position, 1.5f * a);
   sorvane::effect::catalogue::spawn_smoke_pair(position + D3DXVECTOR3(0.0f, 0.0625f * a, 0.0f), 0.5f * a, 0x78F0F0F0u,
@@ -315,7 +315,7 @@ CEffect* SpawnEffect181(const D3DXVECTOR3& position, float scale, double delay) 
   for (int i = 0; i < 2; ++i)
     if (CPrimitive* flash = MakeEffectPrimitiveFade("circle_04", position, 2.0f * scale, 0x64FFFFFFu, nullptr, 0.4))
       flash->age = -delay - 0.08 * i;
-  if (auto* hit = new (std::nothrow) efEffect::CSkillHit10(position, kUp, true, 0.1f * scale)) hit->time = -delay;
+  if (auto* hit = new (std::nothrow) efEffect::CSkillHit10(position, up_axis, true, 0.1f * scale)) hit->time = -delay;
   return nullptr;
 }
 
@@ -346,7 +346,7 @@ CEffect* SpawnEffect433(const D3DXVECTOR3& position, float scale) {
   for (int i = 1; i <= 3; ++i)
     for (const float side : {1.0f, -1.0f}) {
       const D3DXVECTOR3 at = position + D3DXVECTOR3(side * 5.0f * static_cast<float>(i), 0.0f, 0.0f);
-      auto* hit = new (std::nothrow) efEffect::CSkillHit10(at, kUp, i == 1, 0.1f * scale * shrink[i - 1]);
+      auto* hit = new (std::nothrow) efEffect::CSkillHit10(at, up_axis, i == 1, 0.1f * scale * shrink[i - 1]);
       if (hit) hit->time = -0.15 * i;
     }
   cues({"ef933"});

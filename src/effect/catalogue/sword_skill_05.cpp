@@ -24,7 +24,7 @@ using sorvane::effect::catalogue::finite_request;
 namespace {
 
 constexpr float kPi = 3.14159265f;
-const D3DXVECTOR3 kUp(0.0f, 1.0f, 0.0f);
+const D3DXVECTOR3 up_axis(0.0f, 1.0f, 0.0f);
 
 void cues(std::initializer_list<const char*> names, double delay = 0.0) {
   for (const char* name : names) PlayEffectSound(name, 100, delay);
@@ -82,7 +82,7 @@ CEffect* SpawnEffect184(const D3DXVECTOR3& position, float s) {
   for (int i = 0; i < 6; ++i) {
     const float a = static_cast<float>(i) * kPi / 3.0f;
     new (std::nothrow) efEffect::CSkillHit10(
-        position + D3DXVECTOR3(std::cos(a) * 0.8f * s, 0.0f, std::sin(a) * 0.8f * s), kUp, true, 0.06f * s);
+        position + D3DXVECTOR3(std::cos(a) * 0.8f * s, 0.0f, std::sin(a) * 0.8f * s), up_axis, true, 0.06f * s);
   }
   cues({"ef078c", "ef079"});
   return nullptr;
