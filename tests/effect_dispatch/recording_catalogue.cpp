@@ -372,8 +372,8 @@ CEffect* SpawnEffect179(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect180(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect180", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect181(const D3DXVECTOR3& position, float scale, int arg2) {
-  return recorded::record("SpawnEffect181", {arg(position), arg(scale), arg(arg2)});
+CEffect* SpawnEffect181(const D3DXVECTOR3& position, float scale, double delay) {
+  return recorded::record("SpawnEffect181", {arg(position), arg(scale), arg(static_cast<float>(delay))});
 }
 CEffect* SpawnEffect182(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect182", {arg(position), arg(scale)});

@@ -45,7 +45,7 @@ CEffect* SpawnEffect176(const D3DXVECTOR3& position, float scale, float value);
 CEffect* SpawnEffect178(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect179(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect180(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect181(const D3DXVECTOR3& position, float scale, int arg2);
+CEffect* SpawnEffect181(const D3DXVECTOR3& position, float scale, double delay);
 CEffect* SpawnEffect182(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect184(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect185(const D3DXVECTOR3& position, float scale);
