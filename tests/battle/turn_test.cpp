@@ -339,14 +339,14 @@ TEST_F(FloorEvents, TheIntervalTakesTheAlertFactorAndAHalvedIntervalOf1CountsAs1
 }
 
 TEST_F(FloorEvents, AFastPlayerWithAnIntervalOf1StillSpawnsEveryTurn) {
+  // Both tables before the one reload: the player's passives are read from the tables it finds.
   put_passives({passive(data_test::player_id, 1, 27).set<std::int32_t>(16, 0)});
+  put_table("btFloor", 168,
+            {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
   sorvane::data::reset_record_tables();
   ASSERT_EQ(hero->check_passive_27_28(), 1);
   limit = 10;
   living_cap_factor(10.0);
-  put_table("btFloor", 168,
-            {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
-  sorvane::data::reset_record_tables();
   battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
   for (int t = 0; t < 3; ++t) {
     run_turn_pass(out, *hero, false, false);
