@@ -52,10 +52,7 @@ inline particle_t particle_of(const CBillboard& b) {
           sorvane::effect::catalogue::plain_texture_name(b.texture ? b.texture->name.c_str() : nullptr)};
 }
 
-inline void update_and_draw() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 3, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+inline void update_and_draw() { UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
 
 // The billboards and models alive now, each by address and a signature (a later particle at the
 // same address has another life, place or angle).

@@ -81,10 +81,7 @@ bool open_scene(benchmark::State& state, D3DApplication& app) {
   return true;
 }
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 5, 6}); }
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 #include "app/files/file_roots.h"
 #include "effect/billboard.h"
@@ -74,6 +75,12 @@ inline void MakeBareRings(std::size_t count, unsigned segments, float inner_radi
     const float fade[2] = {0.0f, 0.7f};
     ring->SetTrack(kModelAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
   }
+}
+
+// One frame of the effect runtime: every effect advanced by `step`, then the given layers drawn.
+inline void UpdateAndDrawEffects(double step, std::initializer_list<int> layers) {
+  UpdateAllEffects(step);
+  for (int layer : layers) DrawEffectLayer(layer, 0xFFFFFFFFu);
 }
 
 // Times `frames` frames after each `scene()` (made outside the timing) on the null device looking

@@ -47,10 +47,7 @@ std::size_t live_models() {
   return n;
 }
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 5, 6}); }
 
 }  // namespace
 
