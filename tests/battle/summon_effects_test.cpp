@@ -120,8 +120,8 @@ TEST_F(SummonEffects, AnImmenseCountSummonsWhatTheFloorTakes) {
     hero->z = 3;
     const auto caster = enemy_at(9, 6);
     bool answer = false;
-    const auto made = summon(sfx_row(source, 3, std::numeric_limits<std::int32_t>::max(), 1, 1.0f), *caster,
-                             *hero, &answer);
+    const auto made =
+        summon(sfx_row(source, 3, std::numeric_limits<std::int32_t>::max(), 1, 1.0f), *caster, *hero, &answer);
     EXPECT_LE(made.size(), 10u * 6u - 2u) << source << ": one to a free cell of the floor";
     if (source == race) {
       EXPECT_TRUE(answer);
