@@ -34,12 +34,18 @@ constexpr std::int32_t species = 0x28000007;
 
 using battle_test::attack_row_t;
 
-class AttackValue : public battle_test::battle_test_t {
+// The table comes first, in a base, so that the units the fixture's members make read their rows
+// from it as loaded for the test.
+class AttackValueTables : public battle_test::battle_test_t {
  protected:
-  AttackValue() {
+  AttackValueTables() {
     add_unit(data_test::unit(race, 2).set<float>(44, 50.0f).set<float>(48, 7.0f).set<float>(52, 6.0f).set<std::int32_t>(
         28, species));
   }
+};
+
+class AttackValue : public AttackValueTables {
+ protected:
   std::shared_ptr<enemy_unit_t> enemy(std::uint32_t type = 0x100) {
     auto u = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, race, type));
     battle->insert_unit(u);

@@ -51,9 +51,11 @@ attack_row_t plain_row(float base) {
   return row;
 }
 
-class BasicAttack : public battle_test::battle_test_t {
+// The tables come first, in a base, so that the units the fixture's members make read their rows
+// from the tables as loaded for the test.
+class BasicAttackTables : public battle_test::battle_test_t {
  protected:
-  BasicAttack() {
+  BasicAttackTables() {
     for (const std::int32_t id : {race, caller_race, called_race, interp_race, mirror_race, leech_race, thorn_race})
       add_unit(data_test::unit(id, 2).set<float>(44, 50.0f));
     add_unit(data_test::unit(kin_race, 2).set<float>(44, 50.0f).set<std::int32_t>(28, kin));
@@ -89,6 +91,10 @@ class BasicAttack : public battle_test::battle_test_t {
     put_table("btSkill", 84, {skill});
     sorvane::data::reset_record_tables();
   }
+};
+
+class BasicAttack : public BasicAttackTables {
+ protected:
   std::shared_ptr<enemy_unit_t> enemy(std::int32_t kind, int x, int z) {
     unit_make_t m = battle_test::make_of(*battle, kind, 0x100);
     m.x = x;
