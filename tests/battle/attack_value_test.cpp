@@ -57,6 +57,14 @@ class AttackValue : public AttackValueTables {
     return p;
   }
 
+  // Makes the player anew, after a test reloaded the tables its rows are read from.
+  void remake_player() {
+    battle->units.clear();
+    player = add_player();
+    user = target_t{player};
+    passives = passive_source_t{*player};
+  }
+
   // The value of the row from the player on a target of the type.
   attack_value_t value_of(const attack_row_t& row, std::uint32_t type, double target_hp, bool with_subject = true,
                           std::function<bool(target_t&, bool)> critical = {}) {
@@ -179,6 +187,7 @@ TEST_F(AttackValue, AFinalScaleThatIsNoNumberLeavesOne) {
 TEST_F(AttackValue, ElementScaleOfZeroLeavesTheValue) {
   put_passives({data_test::passive(race, 1, 44).set<std::int32_t>(16, 0).set<float>(32, 0.0f),
                 data_test::passive(race, 2, 44).set<std::int32_t>(16, 1).set<float>(32, 2.5f)});
+  remake_player();
   attack_row_t fire(40.0f);
   fire.flag(32, 0x80).put<std::int32_t>(68, 0);
   EXPECT_EQ(value_of(fire, 0x100, 50.0).value, 40.0);

@@ -44,7 +44,7 @@ constexpr std::int32_t no_limit = std::numeric_limits<std::int32_t>::max();
 constexpr std::int32_t most_summons = 256;
 
 std::int32_t summon_count(const effect_record_t& record) {
-  const std::int32_t count = record.param(2);
+  const std::int32_t count = std::max(record.param(2), 0);
   if (count <= most_summons) return count;
   ErrorPrintf("battle: effect %d asks for %d summons; %d are made at most", record.id(), count, most_summons);
   return most_summons;
