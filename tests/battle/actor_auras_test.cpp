@@ -9,7 +9,6 @@
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/ground_fire.h"
 #include "effect/effect.h"
-#include "effect/effect_registry.h"
 #include "effect/recording_effect_runtime.h"
 
 namespace {
@@ -60,7 +59,7 @@ class actor_auras_test_t : public actor_test::registry_test_t {
       singly_row(38, 1.75f, actor_test::kNan), singly_row(40, actor_test::kNan, 2.0f)};
   actor_auras_test_t() { put_table("btSingly", 32, singly_rows); }
   // The registered effects the tests leave running (the web's delayed cue) go with the test.
-  ~actor_auras_test_t() override { ClearAllEffects(); }
+  ~actor_auras_test_t() override { runtime.delete_left_effects(); }
 
   // One running sub-step after the figures' frame preparation, as the battle's frame does.
   void frame(double dt) {
