@@ -58,6 +58,8 @@ class actor_auras_test_t : public actor_test::registry_test_t {
       singly_row(32, 3.5f, actor_test::kNan), singly_row(35, actor_test::kNan, 0.5f),
       singly_row(38, 1.75f, actor_test::kNan), singly_row(40, actor_test::kNan, 2.0f)};
   actor_auras_test_t() { put_table("btSingly", 32, singly_rows); }
+  // The registered effects the tests leave running (the web's delayed cue) go with the test.
+  ~actor_auras_test_t() override { runtime.delete_left_effects(); }
 
   // One running sub-step after the figures' frame preparation, as the battle's frame does.
   void frame(double dt) {

@@ -34,12 +34,18 @@ constexpr std::int32_t species = 0x28000007;
 
 using battle_test::attack_row_t;
 
-class AttackValue : public battle_test::battle_test_t {
+// The table comes first, in a base, so that the units the fixture's members make read their rows
+// from it as loaded for the test.
+class AttackValueTables : public battle_test::battle_test_t {
  protected:
-  AttackValue() {
+  AttackValueTables() {
     add_unit(data_test::unit(race, 2).set<float>(44, 50.0f).set<float>(48, 7.0f).set<float>(52, 6.0f).set<std::int32_t>(
         28, species));
   }
+};
+
+class AttackValue : public AttackValueTables {
+ protected:
   std::shared_ptr<enemy_unit_t> enemy(std::uint32_t type = 0x100) {
     auto u = std::make_shared<enemy_unit_t>(battle_test::make_of(*battle, race, type));
     battle->insert_unit(u);
@@ -49,6 +55,14 @@ class AttackValue : public battle_test::battle_test_t {
     auto p = std::make_shared<player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
     battle->insert_unit(p);
     return p;
+  }
+
+  // Makes the player anew, after a test reloaded the tables its rows are read from.
+  void remake_player() {
+    battle->units.clear();
+    player = add_player();
+    user = target_t{player};
+    passives = passive_source_t{*player};
   }
 
   // The value of the row from the player on a target of the type.
@@ -173,6 +187,7 @@ TEST_F(AttackValue, AFinalScaleThatIsNoNumberLeavesOne) {
 TEST_F(AttackValue, ElementScaleOfZeroLeavesTheValue) {
   put_passives({data_test::passive(race, 1, 44).set<std::int32_t>(16, 0).set<float>(32, 0.0f),
                 data_test::passive(race, 2, 44).set<std::int32_t>(16, 1).set<float>(32, 2.5f)});
+  remake_player();
   attack_row_t fire(40.0f);
   fire.flag(32, 0x80).put<std::int32_t>(68, 0);
   EXPECT_EQ(value_of(fire, 0x100, 50.0).value, 40.0);

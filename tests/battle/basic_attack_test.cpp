@@ -43,6 +43,8 @@ constexpr std::int32_t thorn_skill = 0x10000046;
 constexpr std::int32_t shaken_condition = 0x24000019;
 constexpr std::int32_t kin_race = 0x01000208;  // of species 0x28000007
 constexpr std::int32_t kin = 0x28000007;
+constexpr std::int32_t shaker_race = 0x01000209;  // passive 55: shakes off poison when hit
+constexpr std::int32_t poison = 0x24000003;
 
 // A plain attack row: fixed base, no defence, class bit 0.
 attack_row_t plain_row(float base) {
@@ -51,13 +53,16 @@ attack_row_t plain_row(float base) {
   return row;
 }
 
-class BasicAttack : public battle_test::battle_test_t {
+// The tables come first, in a base, so that the units the fixture's members make read their rows
+// from the tables as loaded for the test.
+class BasicAttackTables : public battle_test::battle_test_t {
  protected:
-  BasicAttack() {
+  BasicAttackTables() {
     for (const std::int32_t id : {race, caller_race, called_race, interp_race, mirror_race, leech_race, thorn_race})
       add_unit(data_test::unit(id, 2).set<float>(44, 50.0f));
     add_unit(data_test::unit(kin_race, 2).set<float>(44, 50.0f).set<std::int32_t>(28, kin));
     add_unit(data_test::unit(spared_race, 2).set<float>(44, 50.0f).set<std::uint8_t>(69, 0x40));
+    add_unit(data_test::unit(shaker_race, 2).set<float>(44, 50.0f));
     put_passives({
         // key0 the called record, key3 the threshold 2; value 0 at the threshold, values 1 and 2 the rates
         data_test::passive(caller_race, 1, 48)
@@ -80,6 +85,11 @@ class BasicAttack : public battle_test::battle_test_t {
             .set<float>(36, 1.0f)
             .set<float>(40, 1.0f),
         data_test::passive(thorn_race, 1, 46).set<std::int32_t>(16, thorn_skill),
+        data_test::passive(shaker_race, 1, 55)
+            .set<std::int32_t>(16, poison)
+            .set<float>(32, 1.0f)
+            .set<float>(36, 1.0f)
+            .set<float>(40, 1.0f),
     });
     // The retaliation skill: a shown fixed strike of 7.
     attack_row_t thorn = plain_row(7.0f);
@@ -89,6 +99,10 @@ class BasicAttack : public battle_test::battle_test_t {
     put_table("btSkill", 84, {skill});
     sorvane::data::reset_record_tables();
   }
+};
+
+class BasicAttack : public BasicAttackTables {
+ protected:
   std::shared_ptr<enemy_unit_t> enemy(std::int32_t kind, int x, int z) {
     unit_make_t m = battle_test::make_of(*battle, kind, 0x100);
     m.x = x;
@@ -196,7 +210,8 @@ TEST_F(BasicAttack, SparedUnitStaysAtOneHpAndLaterAttacksPassOver) {
   // A spared unit that hits itself to death is only marked down.
   target_t self(spared);
   act::action_t own_order;
-  attack_t own(own_order, self, nullptr, plain_row(10.0f).view(), effect_record_t());
+  const attack_row_t own_row = plain_row(10.0f);  // the attack reads it while it lives
+  attack_t own(own_order, self, nullptr, own_row.view(), effect_record_t());
   act::subject_t& subject = own.subject_of(*spared);
   hit_facts_t hit;
   hit.damaged_hp = 1.0;
@@ -293,7 +308,8 @@ TEST_F(BasicAttack, DrainFeedsTheAttackerAfterOneStepOfTheDrainStream) {
   auto leech = enemy(leech_race, 4, 5);
   leech->set_hp(20.0, false);
   target_t striker(leech);
-  attack_t attack(order, striker, nullptr, plain_row(9.0f).view(), effect_record_t());
+  const attack_row_t attack_row = plain_row(9.0f);  // the attack reads it while it lives
+  attack_t attack(order, striker, nullptr, attack_row.view(), effect_record_t());
   target_t target(enemy(race, 5, 5));
   stream_word(dungeon_stream::drain) = 0x777;
   std::uint32_t expected = 0x777;
@@ -319,26 +335,16 @@ TEST_F(BasicAttack, AHitShakesOffTheReleasedConditionAndMarksThePassivesForRebui
   EXPECT_TRUE(target.rebuild_passives);
 }
 
-// A unit that shakes off poison (0x24000003) whenever it is hit (passive 55 with chance 1), with the
-// end line of poison in the battle texts.
+// A unit that shakes off poison (0x24000003) whenever it is hit (passive 55 with chance 1; its
+// tables are the basic attack's), with the end line of poison in the battle texts.
 class ReleaseOnHit : public BasicAttack {
  protected:
-  static constexpr std::int32_t shaker_race = 0x01000209;
-  static constexpr std::int32_t poison = 0x24000003;
   ReleaseOnHit() {
     bt_text_reset();
     put("btText", vdlc::compile(R"(document {
       "1": { "16777737": "Shaker" }
       "2": { "46": "<unit> is cured." }
     })"));
-    add_unit(data_test::unit(shaker_race, 2).set<float>(44, 50.0f));
-    put_passives({data_test::passive(shaker_race, 1, 55)
-                      .set<std::int32_t>(16, poison)
-                      .set<float>(32, 1.0f)
-                      .set<float>(36, 1.0f)
-                      .set<float>(40, 1.0f)});
-    sorvane::data::reset_passive_index();
-    sorvane::data::reset_record_tables();
   }
   ~ReleaseOnHit() override { bt_text_reset(); }
 
@@ -392,7 +398,8 @@ TEST_F(ReleaseOnHit, AnAttacksHitShakesOffThroughItsOwnParams) {
 TEST_F(BasicAttack, RetaliationStrikesTheHitterAndShowsItsSkill) {
   auto attacker = enemy(race, 4, 5);
   target_t striker(attacker);
-  attack_t attack(order, striker, nullptr, plain_row(10.0f).view(), effect_record_t());
+  const attack_row_t attack_row = plain_row(10.0f);  // the attack reads it while it lives
+  attack_t attack(order, striker, nullptr, attack_row.view(), effect_record_t());
   auto thorny = enemy(thorn_race, 5, 5);
   target_t target(thorny);
   act::subject_t& subject = attack.subject_of(*thorny);

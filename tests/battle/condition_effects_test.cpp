@@ -68,6 +68,12 @@ class ConditionEffects : public battle_test::log_test_t {
     add_unit(data_test::unit(cfx_stone, 6).set<std::int32_t>(24, 10).set<std::uint8_t>(68, 0x41));
     put_table("btCondition", 46,
               {data_test::record_t(46, cfx_poison).set<std::uint16_t>(44, 1), data_test::record_t(46, cfx_sleep)});
+    place_units();
+  }
+  // The player and the foe, both at (3, 3), made anew: units read their rows from the tables as
+  // loaded when they are made.
+  void place_units() {
+    battle->units.clear();
     hero = add_player();
     foe = enemy_at(3, 3);
     hero->x = 3;
@@ -80,7 +86,10 @@ class ConditionEffects : public battle_test::log_test_t {
     battle->insert_unit(e);
     return e;
   }
-  void passives(const std::vector<data_test::record_t>& rows) { put_passives(rows); }
+  void passives(const std::vector<data_test::record_t>& rows) {
+    put_passives(rows);
+    place_units();
+  }
   // A caster (its passives are those of race_b) made after the passives were put, at (3, 3).
   std::shared_ptr<unit::enemy_unit_t> fresh_caster() {
     auto p = std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, battle_test::race_b, 0x100));

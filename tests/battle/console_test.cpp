@@ -116,6 +116,7 @@ TEST(OverlayLines, ThePointerItsGridPositionAndItsCell) {
 class Console : public battle_test::ai_test_t {
  protected:
   Console() {
+    add_unit(data_test::unit(boss_race, 2).set<float>(44, 30.0f));  // before any unit reads the tables
     floor({"#######", "#11111#", "#11111#", "#11111#", "#######"});
     set_floors({1, 2, 5, 1003});
     release_keys();
@@ -316,7 +317,6 @@ TEST_F(Console, TheEndingCommandsSetTheirResults) {
 }
 
 TEST_F(Console, GivingUpWithALivingBossOnTheFloorSetsTheBossRemainsByte) {
-  add_unit(data_test::unit(boss_race, 2).set<float>(44, 30.0f));
   const auto boss = put_enemy({4, 2}, boss_race);
   boss->type |= 0x200u;
   type(console_words::give_up);

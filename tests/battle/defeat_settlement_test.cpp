@@ -33,6 +33,12 @@ class DefeatSettlement : public battle_test::battle_test_t {
     add_unit(data_test::unit(settled_goblin, 2).set<float>(44, 30.0f).set<float>(60, 9.0f));
     battle_test::put_floor(*battle,
                            {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
+    place_hero();
+  }
+  // The player at (1, 1), made anew: a unit reads its rows from the tables as loaded when it is made,
+  // so a test that reloads them places the player again.
+  void place_hero() {
+    battle->units.clear();
     hero = std::make_shared<unit::player_unit_t>(place(battle_test::make_of(*battle, data_test::player_id, 0x1), 1, 1));
     battle->insert_unit(hero);
   }
@@ -327,6 +333,7 @@ TEST_F(DefeatSettlement, KinOfTheFallenReceiveTheConditionsOfPassive125) {
   for (std::size_t at = 16; at < 28; at += 2) rage_row.set<std::int16_t>(at, 3);
   put_table("btCondition", 46, {rage_row});
   sorvane::data::reset_record_tables();
+  place_hero();
   std::vector<std::shared_ptr<unit::enemy_unit_t>> kins;
   for (int i = 0; i < 2; ++i) {
     kins.push_back(std::make_shared<unit::enemy_unit_t>(battle_test::make_of(*battle, kin, 0x100)));

@@ -92,6 +92,12 @@ class EffectTypes : public battle_test::battle_test_t {
     sorvane::data::set_int_var(0, data_test::player_id);
     battle_test::put_floor(*battle,
                            {{"#######", "#11111#", "#11111#", "#11111#", "#11111#", "#11111#", "#######"}, {}});
+    place_units();
+  }
+  // The player, a valet beside it and a foe, made anew: units read their rows from the tables as
+  // loaded when they are made, so a test that reloads them places the units again.
+  void place_units() {
+    battle->units.clear();
     hero = std::make_shared<unit::player_unit_t>(battle_test::make_of(*battle, data_test::player_id, 0x1));
     hero->x = 3;
     hero->z = 3;
@@ -160,6 +166,7 @@ TEST_F(EffectTypes, EveryTypeMakesItsClassAndItsStagesRun) {
 TEST_F(EffectTypes, TheSampleRowsOfTheRegroupAndTheShortEffectsMakeTheirClasses) {
   use_sample_game_data();
   sorvane::data::reset_record_tables();
+  place_units();
   const std::map<std::int32_t, std::type_index> rows{
       {0x22001400, typeid(repos_valet_t)}, {0x22001401, typeid(repos_valet_t)}, {0x22001402, typeid(absorb_t)},
       {0x22001403, typeid(sacrifice_t)},   {0x22001404, typeid(message_t)},     {0x22001405, typeid(rev_log_t)},

@@ -75,7 +75,8 @@ class LevelEffects : public battle_test::log_test_t {
     user = std::make_unique<target_t>(user_unit);
     target = std::make_unique<target_t>(target_unit);
     target->side = (target_unit->type & 0xFF00u) != 0 ? 1 : 0;
-    object = make_action(order, *user, context, effect_record_t(row.data()), {});
+    kept_row = row;  // the object reads its record for as long as it is kept
+    object = make_action(order, *user, context, effect_record_t(kept_row.data()), {});
     targets = {target.get()};
     bool done = false;
     if (auto* before = dynamic_cast<has_global_before_compute_t*>(object.get()))
@@ -100,6 +101,7 @@ class LevelEffects : public battle_test::log_test_t {
   std::unique_ptr<target_t> user;
   std::unique_ptr<target_t> target;
   std::unique_ptr<action_t> object;
+  effect_row_t kept_row{};
   target_list targets;
 };
 

@@ -2,6 +2,7 @@
 // usage-rate readers, and the orderings with their tie-breaks.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -35,6 +36,9 @@ TEST(AreaDistances, ChebyshevAndManhattan) {
       {{0, 0, 2, 2}, {3, 0, 5, 2}, 2, 2},  // side by side: between corner cells
       {{0, 0, 3, 3}, {1, 3, 2, 4}, 1, 2},
       {{0, 0, 4, 2}, {1, 2, 3, 4}, 1, 2},  // overlapping spans: farther than the nearest cells
+      // An unset area (a split with no action focus) is farther than any cell, without overflowing.
+      {{}, {3, 3, 4, 4}, INT_MAX, INT_MAX},
+      {{3, 3, 6, 6}, {}, INT_MAX, INT_MAX},
   };
   for (const case_t& c : cases) {
     EXPECT_EQ(area_distance(c.a, c.b), c.chebyshev) << c.a.x0 << "," << c.a.y0 << " " << c.b.x0 << "," << c.b.y0;

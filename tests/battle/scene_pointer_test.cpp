@@ -171,7 +171,8 @@ TEST_F(ScenePointer, ThePickFindsTheCellUnderThePointerAndTheDirectionFromThePla
   EXPECT_EQ(without_player.direction, -1) << "no player, no direction";
 
   // The null 3D layer draws nothing: no ground is under the pointer, so the pick is outside the field.
-  const std::unique_ptr<layer_3d_t> null_layer = null_scene_parts_maker_t().make_layer_3d();
+  null_scene_parts_maker_t null_parts;  // holds the notice the layer logs through
+  const std::unique_ptr<layer_3d_t> null_layer = null_parts.make_layer_3d();
   pointer_pick_t outside;
   outside.update({400, 200, true, 0, {}}, *null_layer, hero.get());
   EXPECT_EQ(outside.cell.x, pointer_pick_t::unset);

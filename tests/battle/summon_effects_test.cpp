@@ -18,6 +18,7 @@
 #include "data/record_tables.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
+#include "vlib/test_support.h"
 
 namespace {
 
@@ -106,6 +107,28 @@ TEST_F(SummonEffects, RingsAtParam4ZeroAreThePartysNeighbours) {
     EXPECT_EQ(unit->x + sorvane::stratum::dir_offset(unit->dir).x, hero->x);
     EXPECT_EQ(unit->z + sorvane::stratum::dir_offset(unit->dir).y, hero->z);
   }
+}
+
+// A broken row asking for billions of summons, from a record, the table or the floor's races, makes
+// what the floor's free cells take, logged, instead of overflowing its draws or its roster.
+TEST_F(SummonEffects, AnImmenseCountSummonsWhatTheFloorTakes) {
+  vlib_test::log_capture_t log;
+  for (const std::int32_t source : {race, -1, 0}) {
+    battle->units.clear();
+    hero = add_player();
+    hero->x = 5;
+    hero->z = 3;
+    const auto caster = enemy_at(9, 6);
+    bool answer = false;
+    const auto made =
+        summon(sfx_row(source, 3, std::numeric_limits<std::int32_t>::max(), 1, 1.0f), *caster, *hero, &answer);
+    EXPECT_LE(made.size(), 10u * 6u - 2u) << source << ": one to a free cell of the floor";
+    if (source == race) {
+      EXPECT_TRUE(answer);
+      EXPECT_FALSE(made.empty());
+    }
+  }
+  EXPECT_NE(log.text().find("summons; 256 are made at most"), std::string::npos) << log.text();
 }
 
 TEST_F(SummonEffects, ThePlayersSummonsFromTheTableCountsNothingAndUsesACopyOfItsStream) {

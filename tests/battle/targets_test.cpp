@@ -145,6 +145,9 @@ TEST_F(Targets, TheFloorSetRangeReachesTheSavedFormationsCellsAlsoAfterALoad) {
   const data_test::bytes_t saved = save();
   sorvane::data::dungeon().get_mutable().valet_map.clear();
   ASSERT_TRUE(load(saved));
+  // The load reloads the tables: the user is made anew to read its row from them.
+  battle->units.clear();
+  user = unit(0x1, {3, 5});
   const targets_t t = collect(ranged_skill(0x220000fb, 0x220000f0));
   EXPECT_TRUE(t.undirected);
   EXPECT_EQ(t.cells, (cell_list_t{{5, 1}, {2, 3}}));

@@ -331,6 +331,7 @@ TEST_F(FloorEvents, TheIntervalTakesTheAlertFactorAndAHalvedIntervalOf1CountsAs1
     interval = c.interval;
     put_table("btFloor", 168, {row(spawn_floor_id, {4.0f})});
     sorvane::data::reset_record_tables();
+    fresh();  // the battle's units read their records from the tables just reloaded
     battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
     battle->general.alert.reset();
     if (c.factor != 0.0f) battle->general.alert = std::make_unique<alert_record_t>(alert_record_t{5, c.factor, 0});
@@ -339,14 +340,16 @@ TEST_F(FloorEvents, TheIntervalTakesTheAlertFactorAndAHalvedIntervalOf1CountsAs1
 }
 
 TEST_F(FloorEvents, AFastPlayerWithAnIntervalOf1StillSpawnsEveryTurn) {
+  // Both tables before the one reload: the player's passives are read from the tables it finds.
   put_passives({passive(data_test::player_id, 1, 27).set<std::int32_t>(16, 0)});
-  sorvane::data::reset_record_tables();
-  ASSERT_EQ(hero->check_passive_27_28(), 1);
-  limit = 10;
-  living_cap_factor(10.0);
   put_table("btFloor", 168,
             {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
   sorvane::data::reset_record_tables();
+  fresh();
+  battle->periodic = true;
+  ASSERT_EQ(hero->check_passive_27_28(), 1);
+  limit = 10;
+  living_cap_factor(10.0);
   battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
   for (int t = 0; t < 3; ++t) {
     run_turn_pass(out, *hero, false, false);

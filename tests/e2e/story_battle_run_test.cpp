@@ -75,7 +75,7 @@ class Keys {
   Keys& Press(int frame, int code) { return Line(frame, "key press " + Hex(code)); }
   // A step command: the arrow keys held for four frames (a turn toward the direction and a step: the
   // figure's run outlasts the hold, so the held keys go on with no second step).
-  Keys& Walk(int frame, std::initializer_list<int> arrows) {
+  Keys& Walk(int frame, const std::vector<int>& arrows) {
     for (const int code : arrows) Down(frame, code);
     for (const int code : arrows) Up(frame + 4, code);
     return *this;
@@ -115,8 +115,8 @@ Keys StoryToTheBattle() {
 // The battle's first commands: the player walks west out of the first room, along the corridor and
 // into the enemies' room, a cell a command; returns the frame after them.
 int WalkTowardTheEnemies(Keys& keys, int steps) {
-  const std::vector<std::initializer_list<int>> way = {{kLeft}, {kUp, kLeft}, {kLeft}, {kLeft}, {kLeft},
-                                                       {kLeft}, {kLeft},      {kLeft}, {kLeft}};
+  const std::vector<std::vector<int>> way = {{kLeft}, {kUp, kLeft}, {kLeft}, {kLeft}, {kLeft},
+                                             {kLeft}, {kLeft},      {kLeft}, {kLeft}};
   int frame = kBattleReady;
   for (int i = 0; i < steps; ++i, frame += kCommandFrames) keys.Walk(frame, way[static_cast<std::size_t>(i)]);
   return frame;

@@ -39,6 +39,13 @@ class recording_effect_runtime_t final : public sorvane::effect::effect_runtime_
     registered.erase(&effect);
   }
   bool registry_contains(const CEffect* effect) override { return registered.count(effect) != 0; }
+  // Deletes what the registry would at its clearing: the effects still registered here that no owner
+  // keeps (a delayed cue that never fired).
+  void delete_left_effects() {
+    const std::vector<const CEffect*> left(registered.begin(), registered.end());
+    for (const CEffect* effect : left)
+      if (registered.count(effect) != 0 && !(effect->flags & CEffect::kOwnerKept)) delete effect;
+  }
   CEffect* create_effect(const EffectCommand& command) override {
     commands.push_back(command);
     calls.push_back({"create", command.position, command.scale, 0, command.id, 0});

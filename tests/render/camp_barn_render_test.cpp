@@ -142,14 +142,19 @@ class CampBarnRender : public ::testing::Test {
   }
   // The latest message box's window, answered at its cursor (a decide).
   void answer_box() {
-    sorvane::widget::menu::menu_t* box = nullptr;
-    system_->draws().for_each([&](sorvane::draw::node_t& node) {
-      if (auto* menu = dynamic_cast<sorvane::widget::menu::menu_t*>(&node); menu && menu->is_front()) box = menu;
-    });
+    const auto front_box = [&] {
+      sorvane::widget::menu::menu_t* box = nullptr;
+      system_->draws().for_each([&](sorvane::draw::node_t& node) {
+        if (auto* menu = dynamic_cast<sorvane::widget::menu::menu_t*>(&node); menu && menu->is_front()) box = menu;
+      });
+      return box;
+    };
+    sorvane::widget::menu::menu_t* box = front_box();
     ASSERT_NE(box, nullptr);
     sorvane::draw::context_t context = half_scale();
     box->post_decide(sorvane::widget::menu::kNoRow);
-    for (int i = 0; i < 3; ++i) {
+    // The decide closes the box: it is fed only while it is still on the screen.
+    for (int i = 0; i < 3 && front_box() == box; ++i) {
       box->prepare(context);
       sorvane::inputter::state_t state;
       state.fresh = 1;

@@ -22,6 +22,7 @@
 #include "battle/unit/player_unit.h"
 #include "battle/unit/unit.h"
 #include "battle/unit/valet_unit.h"
+#include "core/log.h"
 #include "core/numbers.h"
 #include "core/random/xorshift.h"
 #include "data/param_table.h"
@@ -38,6 +39,16 @@ constexpr int text_restored = 231;
 // The dungeon record's stream that shuffles the cells of a summons.
 constexpr auto summon_shuffle_stream = static_cast<dungeon_stream>(24);
 constexpr std::int32_t no_limit = std::numeric_limits<std::int32_t>::max();
+// More summons than any party's ring of cells can take: a larger count in the row (a broken table)
+// is held here, so the roster neither overflows its draw count nor asks for billions of records.
+constexpr std::int32_t most_summons = 256;
+
+std::int32_t summon_count(const effect_record_t& record) {
+  const std::int32_t count = std::max(record.param(2), 0);
+  if (count <= most_summons) return count;
+  ErrorPrintf("battle: effect %d asks for %d summons; %d are made at most", record.id(), count, most_summons);
+  return most_summons;
+}
 
 bool out_of_reach(const unit::unit_t& unit) {
   const data::unit_record_t record = unit.record();
@@ -115,7 +126,7 @@ bool call_t::compute(act::subject_t& subject, target_t& target) {
 
 void e_summon_t::default_roster(std::vector<data::unit_record_t>& roster) {
   if (system == nullptr) return;
-  const std::int32_t count = record.param(2);
+  const std::int32_t count = summon_count(record);
   race_distributer_t& races = race_distributer(*system);
   for (std::int32_t i = 0; i < 2 * count + 10 && static_cast<std::int32_t>(roster.size()) < count; ++i) {
     if (const data::unit_record_t found = exact_record(races.pick())) roster.push_back(found);
@@ -126,7 +137,7 @@ bool e_summon_t::compute(act::subject_t& subject, target_t& target) {
   unit::unit_t& summoner = user->unit();
   if (!affectable(subject, target.unit()) || system == nullptr) return false;
   const std::int32_t source = record.param(0);
-  const std::int32_t count = record.param(2);
+  const std::int32_t count = summon_count(record);
   // 2. The roster.
   std::vector<data::unit_record_t> roster;
   if (source > 0) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,6 +15,11 @@
 namespace sorvane::battle::logic {
 namespace {
 
+// |a - b| and sums of such gaps, held at INT_MAX: an unset rectangle holds the smallest int, so its
+// gaps to any cell would overflow; held, they count as farther than every real cell.
+int gap(long long a, long long b) { return static_cast<int>(std::min<long long>(std::llabs(a - b), INT_MAX)); }
+int gap_sum(int a, int b) { return static_cast<int>(std::min<long long>(static_cast<long long>(a) + b, INT_MAX)); }
+
 bool one_cell(const stratum::cell_rect_t& a) { return a.x1 == a.x0 + 1 && a.y1 == a.y0 + 1; }
 
 std::array<cell_t, 4> corners(const stratum::cell_rect_t& a) {
@@ -22,8 +28,8 @@ std::array<cell_t, 4> corners(const stratum::cell_rect_t& a) {
 
 // The smallest Manhattan distance from the cell to the four corner cells of the area.
 int manhattan_to_corners(const stratum::cell_rect_t& r, cell_t p) {
-  int best = std::abs(r.x0 - p.x) + std::abs(r.y0 - p.y);
-  for (const cell_t& c : corners(r)) best = std::min(best, std::abs(c.x - p.x) + std::abs(c.y - p.y));
+  int best = gap_sum(gap(r.x0, p.x), gap(r.y0, p.y));
+  for (const cell_t& c : corners(r)) best = std::min(best, gap_sum(gap(c.x, p.x), gap(c.y, p.y)));
   return best;
 }
 
@@ -32,7 +38,7 @@ int manhattan_to_corners(const stratum::cell_rect_t& r, cell_t p) {
 int area_distance(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b) {
   const bool a1 = one_cell(a);
   const bool b1 = one_cell(b);
-  if (a1 && b1) return std::max(std::abs(a.x0 - b.x0), std::abs(a.y0 - b.y0));
+  if (a1 && b1) return std::max(gap(a.x0, b.x0), gap(a.y0, b.y0));
   if (a1) return stratum::rect_distance(b, a.x0, a.y0);
   if (b1) return stratum::rect_distance(a, b.x0, b.y0);
   int best = stratum::rect_distance(b, a.x0, a.y0);
@@ -43,7 +49,7 @@ int area_distance(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b) 
 int area_distance_manhattan(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b) {
   const bool a1 = one_cell(a);
   const bool b1 = one_cell(b);
-  if (a1 && b1) return std::abs(a.x0 - b.x0) + std::abs(a.y0 - b.y0);
+  if (a1 && b1) return gap_sum(gap(a.x0, b.x0), gap(a.y0, b.y0));
   if (a1) return manhattan_to_corners(b, {a.x0, a.y0});
   if (b1) return manhattan_to_corners(a, {b.x0, b.y0});
   int best = manhattan_to_corners(b, {a.x0, a.y0});
