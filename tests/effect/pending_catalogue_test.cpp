@@ -35,7 +35,7 @@ namespace {
 // explosion, the dust and smoke, the coloured combos and the near fires; the flare bursts, the
 // rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
 // pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
-// streams.
+// streams; the fatal hit, the heavy impact, the shock rings and the Reppa bursts.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -89,6 +89,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {72,  81,  82,  83,  92,  129, 155, 220, 221, 311, 312, 313, 314, 315, 316,
                  332, 399, 403, 406, 453, 555, 556, 557, 565, 585, 598, 644, 652, 695})
     ids.insert(id);
+  for (int id : {63, 64, 320, 330, 607, 615, 658}) ids.insert(id);
   return ids;
 }();
 
@@ -146,10 +147,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     }
   const std::string& text = log.text();
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
-  // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
-  EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
-  // 395's slash waits for its flashes; the drain of 399 follows the piece of id 63.
-  EXPECT_EQ(Lines(text, "effect 399: SpawnEffect63 is not built yet"), 1);
+  // 395's slash waits for its flashes.
   EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
   // The grid storm of 88 waits for its fire storm (and its rocks).
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
@@ -163,7 +161,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   for (int id : {188, 258})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
   EXPECT_EQ(Lines(text, "effect 193: efEffect::CGodPower is not built yet"), 1);
-  const std::set<int> kLoggingBuilt{394, 399, 395, 88, 542, 543, 580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 193};
+  const std::set<int> kLoggingBuilt{395, 88, 542, 543, 580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 193};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -20,12 +20,6 @@ CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
 }
 CEffect* SpawnEffect55(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect55"); }
 CEffect* SpawnEffect56(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect56"); }
-CEffect* SpawnEffect63(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect63");
-}
-CEffect* SpawnEffect64(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect64");
-}
 CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
 CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
 CEffect* SpawnEffect78(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
@@ -38,10 +32,6 @@ CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pend
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
 CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
-CEffect* SpawnEffect320(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect320"); }
-CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t) {
-  return sorvane::effect::pending_effect("SpawnEffect330");
-}
 CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect345"); }
 CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
 CEffect* SpawnEffect347(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect347"); }
@@ -122,16 +112,12 @@ CEffect* SpawnEffect631(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect654");
 }
-CEffect* SpawnEffect658(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect658"); }
 CEffect* SpawnEffect662(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect662"); }
 CEffect* SpawnEffect665(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect665"); }
 CEffect* SpawnEffect667(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect667"); }
 
 CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCurseRain");
-}
-CEffect* efEffect::NewCReppa(float, int, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CReppa");
 }
 CEffect* efEffect::NewCTempest(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CTempest");
