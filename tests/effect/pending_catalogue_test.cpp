@@ -35,7 +35,8 @@ namespace {
 // explosion, the dust and smoke, the coloured combos and the near fires; the flare bursts, the
 // rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
 // pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
-// streams; the fatal hit, the heavy impact, the shock rings and the Reppa bursts.
+// streams; the fatal hit, the heavy impact, the shock rings and the Reppa bursts; the charge glows and
+// the crush fields.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -90,6 +91,7 @@ const std::set<int> kBuilt = [] {
                  332, 399, 403, 406, 453, 555, 556, 557, 565, 585, 598, 644, 652, 695})
     ids.insert(id);
   for (int id : {63, 64, 320, 330, 607, 615, 658}) ids.insert(id);
+  for (int id : {55, 56, 380, 381, 409, 410, 411}) ids.insert(id);
   return ids;
 }();
 
@@ -151,9 +153,9 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
   // The grid storm of 88 waits for its fire storm (and its rocks).
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
-  // The glow squares of 542 and 580 and the glows of 543 wait for the charge glow.
-  for (int id : {542, 543, 580})
-    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
+  // The rocks of the crush fields wait for their class.
+  for (int id : {56, 380, 409, 410, 411})
+    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CCrush is not built yet"), 1) << id;
   // The knife flurries wait for their knife slashes, the spinning blow for its blow and 193 for the
   // god power.
   for (int id : {66, 207, 229, 230, 246, 378, 389})
@@ -161,7 +163,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   for (int id : {188, 258})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
   EXPECT_EQ(Lines(text, "effect 193: efEffect::CGodPower is not built yet"), 1);
-  const std::set<int> kLoggingBuilt{395, 88, 542, 543, 580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 193};
+  const std::set<int> kLoggingBuilt{395, 88, 56, 380, 409, 410, 411, 66, 207, 229, 230, 246, 378, 389, 188, 258, 193};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -2,9 +2,6 @@
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/effect_dispatcher.h"
 
-void SpawnChargeGlow(const D3DXVECTOR3&, bool, float, float, double, double) {
-  sorvane::effect::pending_effect("SpawnChargeGlow");
-}
 CEffect* SpawnEffect4(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect4"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
@@ -18,8 +15,6 @@ CEffect* SpawnEffect51(const D3DXVECTOR3&, int, float, bool) {
 CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
   return sorvane::effect::pending_effect("SpawnEffect53");
 }
-CEffect* SpawnEffect55(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect55"); }
-CEffect* SpawnEffect56(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect56"); }
 CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
 CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
 CEffect* SpawnEffect78(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
@@ -42,9 +37,6 @@ CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, floa
 CEffect* SpawnEffect401(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect401"); }
 CEffect* SpawnEffect404(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect404"); }
 CEffect* SpawnEffect405(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect405"); }
-CEffect* SpawnEffect409(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect409"); }
-CEffect* SpawnEffect410(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect410"); }
-CEffect* SpawnEffect411(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect411"); }
 CEffect* SpawnEffect412(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect412"); }
 CEffect* SpawnEffect413(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect413"); }
 CEffect* SpawnEffect414(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect414"); }
