@@ -36,7 +36,7 @@ namespace {
 // rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
 // pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
 // streams; the fatal hit, the heavy impact, the shock rings and the Reppa bursts; the charge glows and
-// the crush fields.
+// the crush fields; the concentrate bursts.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -92,6 +92,7 @@ const std::set<int> kBuilt = [] {
     ids.insert(id);
   for (int id : {63, 64, 320, 330, 607, 615, 658}) ids.insert(id);
   for (int id : {55, 56, 380, 381, 409, 410, 411}) ids.insert(id);
+  for (int id : {87, 387, 614, 491, 564, 456, 457}) ids.insert(id);
   return ids;
 }();
 

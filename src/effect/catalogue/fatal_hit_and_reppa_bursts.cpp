@@ -24,24 +24,6 @@ void play_heavy_cues(std::initializer_list<const char*> cues, double delay = 0.0
   for (const char* cue : cues) PlayEffectSound(cue, 100, delay);
 }
 
-// A "ball_03" light streak on layer 5 that stretches from nothing to the length along its angle while
-// it thins away (alpha 0.1/0.7), `delay` seconds late. Horizontal streaks grow in width, vertical ones
-// in height.
-void light_streak(const D3DXVECTOR3& p, float length, float thickness, bool vertical, float angle, D3DCOLOR colour,
-                  double delay) {
-  BillboardDesc d = vertical ? quad(p, thickness, 0.0f, colour, angle) : quad(p, 0.0f, thickness, colour, angle);
-  auto* b = new (std::nothrow) CBillboard(0.2, d, 5);
-  if (!b) return;
-  if (vertical)
-    size_to(b, 0.0f, length, ease_linear);
-  else
-    size_to(b, length, 0.0f, ease_linear);
-  alpha_fade(b, 0.1f, 0.7f);
-  b->depth_test = false;
-  b->age = -delay;
-  finish(b, "ball_03");
-}
-
 // The normal impact of 63 and 399 at the target, blue or rose, every piece `d` seconds late.
 void normal_impact(const D3DXVECTOR3& t, float k, bool blue, double d) {
   const D3DCOLOR rgb = blue ? 0x5A5AE6u : 0xC86496u;
@@ -77,7 +59,7 @@ bool CFatalHit::Update(double dt) {
   for (std::uint32_t n = 0; n < ticks; ++n) {
     for (int j = 0; j < 2; ++j) {
       const float a = static_cast<float>(j) * kFatalPi / 2.0f + kFatalPi / 4.0f + angle;
-      light_streak(position, length, length * width / 20.0f, false, a, colour, 0.0);
+      spawn_light_streak(position, length, length * width / 20.0f, false, a, colour, 0.0);
     }
     if (++emitted >= 3) return false;
   }
@@ -107,6 +89,21 @@ CBillboard* spawn_delayed_flash(const char* texture, const D3DXVECTOR3& position
   CBillboard* flash = MakeEffectBillboard(texture, position, size, colour, layer, life);
   if (flash) flash->age = -delay;
   return flash;
+}
+
+void spawn_light_streak(const D3DXVECTOR3& p, float length, float thickness, bool vertical, float angle,
+                        D3DCOLOR colour, double delay) {
+  BillboardDesc d = vertical ? quad(p, thickness, 0.0f, colour, angle) : quad(p, 0.0f, thickness, colour, angle);
+  auto* b = new (std::nothrow) CBillboard(0.2, d, 5);
+  if (!b) return;
+  if (vertical)
+    size_to(b, 0.0f, length, ease_linear);
+  else
+    size_to(b, length, 0.0f, ease_linear);
+  alpha_fade(b, 0.1f, 0.7f);
+  b->depth_test = false;
+  b->age = -delay;
+  finish(b, "ball_03");
 }
 
 void spawn_spark_shell(int count, float radius, std::uint32_t colour, const D3DXVECTOR3& centre) {

@@ -47,6 +47,11 @@ class CReppa : public CEffect {
 // A screen-facing flash that grows and fades as MakeEffectBillboard's, `delay` seconds late.
 CBillboard* spawn_delayed_flash(const char* texture, const D3DXVECTOR3& position, float size, std::uint32_t colour,
                                 int layer, double life, double delay);
+// A "ball_03" light streak on layer 5 of life 0.2 that stretches from nothing to the length along its
+// angle (in width, or in height when vertical) while it thins away from `thickness`, `delay` seconds
+// late.
+void spawn_light_streak(const D3DXVECTOR3& p, float length, float thickness, bool vertical, float angle,
+                        std::uint32_t colour, double delay);
 // `count` glowing "ball_02" sparks in a shell round the centre: each flies from half its radius (a
 // random one up to `radius`) to 0.9 of it along a random direction, up to 0.2 s late.
 void spawn_spark_shell(int count, float radius, std::uint32_t colour, const D3DXVECTOR3& centre);
