@@ -36,7 +36,8 @@ namespace {
 // rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
 // pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
 // streams; the fatal hit, the heavy impact, the shock rings and the Reppa bursts; the charge glows and
-// the crush fields; the concentrate bursts.
+// the crush fields; the concentrate bursts; the explosion flashes, the god-power glow, the heart and
+// the hit spots.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -93,6 +94,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {63, 64, 320, 330, 607, 615, 658}) ids.insert(id);
   for (int id : {55, 56, 380, 381, 409, 410, 411}) ids.insert(id);
   for (int id : {87, 387, 614, 491, 564, 456, 457}) ids.insert(id);
+  for (int id : {77, 67, 80, 431, 84, 430, 432, 566}) ids.insert(id);
   return ids;
 }();
 
@@ -164,7 +166,11 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
   for (int id : {188, 258})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
   EXPECT_EQ(Lines(text, "effect 193: efEffect::CGodPower is not built yet"), 1);
-  const std::set<int> kLoggingBuilt{395, 88, 56, 380, 409, 410, 411, 66, 207, 229, 230, 246, 378, 389, 188, 258, 193};
+  // The glow of 67 waits for its god-power column; 566's second piece is its own.
+  EXPECT_EQ(Lines(text, "effect 67: efEffect::CGodPower is not built yet"), 1);
+  EXPECT_EQ(Lines(text, "effect 566: SpawnEffect205 is not built yet"), 1);
+  const std::set<int> kLoggingBuilt{395, 88,  56,  380, 409, 410, 411, 67,  566, 66,
+                                    207, 229, 230, 246, 378, 389, 188, 258, 193};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -15,16 +15,12 @@ CEffect* SpawnEffect51(const D3DXVECTOR3&, int, float, bool) {
 CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
   return sorvane::effect::pending_effect("SpawnEffect53");
 }
-CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
-CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
 CEffect* SpawnEffect78(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect78");
 }
 CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect79");
 }
-CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect80"); }
-CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
 CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect345"); }
 CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
@@ -48,9 +44,6 @@ CEffect* SpawnEffect425(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect426(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect426"); }
 CEffect* SpawnEffect428(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect428"); }
 CEffect* SpawnEffect429(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect429"); }
-CEffect* SpawnEffect430(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect430"); }
-CEffect* SpawnEffect431(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect431"); }
-CEffect* SpawnEffect432(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect432"); }
 CEffect* SpawnEffect436(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("SpawnEffect436");
 }
