@@ -9,6 +9,7 @@
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/catalogue/fatal_hit_and_reppa_bursts.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/rotate_hit.h"
 #include "effect/effect_sound.h"
@@ -18,10 +19,6 @@
 using namespace sorvane::effect::toolkit;
 
 namespace {
-
-void play_crush_cues(std::initializer_list<const char*> cues) {
-  for (const char* cue : cues) PlayEffectSound(cue, 100, 0.0);
-}
 
 // A ring of the charge glow lying on the ground, with the glow's depth test and start time.
 void glow_ring(const char* texture, const D3DXVECTOR3& p, float size, D3DCOLOR colour, double life, bool depth_test,
@@ -119,7 +116,7 @@ CEffect* SpawnEffect55(const D3DXVECTOR3& position, float scale) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   SpawnChargeGlowDiamond(position, 3, scale, 0.0);
   new (std::nothrow) efEffect::CRotateHit(position, 1.2f * scale, 0xC8C85032u, 0.3);
-  play_crush_cues({"ef060", "ef061", "ef073", "ef810"});
+  play_hit_cues({"ef060", "ef061", "ef073", "ef810"});
   return nullptr;
 }
 
@@ -127,21 +124,21 @@ CEffect* SpawnEffect409(const D3DXVECTOR3& position, float scale) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   SpawnChargeGlow(position, true, 0.4f * scale, 0.8f * scale, 0.3, 0.0);
   spawn_rock(position, 1.25f * scale / 12.0f, 0.0);
-  play_crush_cues({"ef060", "ef061"});
+  play_hit_cues({"ef060", "ef061"});
   return nullptr;
 }
 
 CEffect* SpawnEffect410(const D3DXVECTOR3& position, float scale) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   SpawnCrushPlus(position, scale, 0.0);
-  play_crush_cues({"ef073", "ef810", "ef803", "ef806"});
+  play_hit_cues({"ef073", "ef810", "ef803", "ef806"});
   return nullptr;
 }
 
 CEffect* SpawnEffect411(const D3DXVECTOR3& position, float scale) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   spawn_rocks(crush_field_rocks(position, scale, false));
-  play_crush_cues({"ef073", "ef810", "ef803", "ef806"});
+  play_hit_cues({"ef073", "ef810", "ef803", "ef806"});
   return nullptr;
 }
 
@@ -149,6 +146,6 @@ CEffect* SpawnEffect56(const D3DXVECTOR3& position, float scale) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   spawn_rocks(crush_field_rocks(position, scale, true));
   PlayEffectSound("ef077", 90, 0.0);
-  play_crush_cues({"ef073", "ef810", "ef803", "ef806"});
+  play_hit_cues({"ef073", "ef810", "ef803", "ef806"});
   return nullptr;
 }

@@ -38,7 +38,7 @@ void charge(const D3DXVECTOR3& p, float k, bool vertical) {
 void glows_and_whirl(const D3DXVECTOR3& p, float k, int radius_count, std::initializer_list<const char*> cues) {
   SpawnChargeGlowDiamond(p, radius_count, k, 0.2);
   if (auto* whirl = new (std::nothrow) efEffect::CRotateHit(p, 1.2f * k, 0xC8C85032u, 0.3)) whirl->time = -0.2;
-  for (const char* cue : cues) PlayEffectSound(cue, 100, 0.2);
+  play_hit_cues(cues, 0.2);
 }
 
 float scale_or_seven(float scale) { return scale == 0.0f ? 7.0f : scale; }
@@ -61,7 +61,7 @@ void SpawnConcentrateBurst(const D3DXVECTOR3& position, bool strong, float scale
   for (int i = 0; i < 3; ++i)
     for (int n = 0; n < per_step; ++n)
       spawn_light_streak(p, length, length / 20.0f, vertical, -0.1f, light, 0.04 * (i + 1));
-  for (const char* cue : {"ef909", "ef933", "ef044", "ef703", "sb022"}) PlayEffectSound(cue, 100, 0.0);
+  play_hit_cues({"ef909", "ef933", "ef044", "ef703", "sb022"});
 }
 
 CEffect* SpawnEffect87(const D3DXVECTOR3& position, float scale) {

@@ -7,6 +7,7 @@
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/explosions_and_impact_bursts.h"
+#include "effect/catalogue/fatal_hit_and_reppa_bursts.h"
 #include "effect/catalogue/refused_input.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/rotate_hit.h"
@@ -19,10 +20,6 @@ using namespace sorvane::effect::toolkit;
 namespace {
 
 constexpr D3DCOLOR kSpotBlue = 0xC85A5AE6u;
-
-void play_spot_cues(std::initializer_list<const char*> cues) {
-  for (const char* cue : cues) PlayEffectSound(cue, 100, 0.0);
-}
 
 // A blue hit spot of the size at the point: a hit flash at a random angle, four sparks and a ring.
 void hit_spot(const D3DXVECTOR3& q, float h) {
@@ -95,7 +92,7 @@ CEffect* SpawnEffect80(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect431(const D3DXVECTOR3& position, float scale) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   hit_spot(position, 0.5f * scale);
-  play_spot_cues({"ef014"});
+  play_hit_cues({"ef014"});
   return nullptr;
 }
 
@@ -104,7 +101,7 @@ CEffect* SpawnEffect84(const D3DXVECTOR3& position, float scale) {
   blue_whirl(position, scale);
   static constexpr float kAround[8][2] = {{5, 5}, {5, 0}, {5, -5}, {-5, 5}, {-5, 0}, {-5, -5}, {0, 5}, {0, -5}};
   for (const auto& at : kAround) hit_spot(position + D3DXVECTOR3(at[0], 0.25f * scale, at[1]), 0.5f * scale);
-  play_spot_cues({"ef810", "ef061", "ef014"});
+  play_hit_cues({"ef810", "ef061", "ef014"});
   return nullptr;
 }
 
@@ -113,13 +110,13 @@ CEffect* SpawnEffect430(const D3DXVECTOR3& position, float scale) {
   for (const float z : {0.0f, 5.0f, -5.0f, 10.0f, -10.0f})
     SpawnEffect431(position + D3DXVECTOR3(0.0f, 0.25f * scale, z), 0.5f * scale);
   blue_whirl(position, scale);
-  play_spot_cues({"ef810", "ef061"});
+  play_hit_cues({"ef810", "ef061"});
   return nullptr;
 }
 
 CEffect* SpawnEffect432(const D3DXVECTOR3& position, float scale) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   blue_whirl(position, scale);
-  play_spot_cues({"ef810", "ef061"});
+  play_hit_cues({"ef810", "ef061"});
   return nullptr;
 }

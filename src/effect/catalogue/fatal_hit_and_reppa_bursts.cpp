@@ -20,10 +20,6 @@ namespace {
 
 constexpr float kFatalPi = 3.14159265f;
 
-void play_heavy_cues(std::initializer_list<const char*> cues, double delay = 0.0) {
-  for (const char* cue : cues) PlayEffectSound(cue, 100, delay);
-}
-
 // The normal impact of 63 and 399 at the target, blue or rose, every piece `d` seconds late.
 void normal_impact(const D3DXVECTOR3& t, float k, bool blue, double d) {
   const D3DCOLOR rgb = blue ? 0x5A5AE6u : 0xC86496u;
@@ -38,7 +34,7 @@ void normal_impact(const D3DXVECTOR3& t, float k, bool blue, double d) {
   const D3DCOLOR ring = with_alpha(c2, 0x48);
   for (int i = 0; i < 2; ++i) spawn_delayed_flash("circle_11", t, 1.5f * k, ring, 5, 0.3, 0.05 * i + d);
   for (int i = 0; i < 2; ++i) spawn_delayed_flash("circle_30", t, 2.8f * k, ring, 5, 0.3, 0.05 * i + d);
-  play_heavy_cues({"ef061", "ef044", "sb020"}, d);
+  play_hit_cues({"ef061", "ef044", "sb020"}, d);
 }
 
 }  // namespace
@@ -74,7 +70,7 @@ bool CReppa::Update(double) {
   const float s = size;
   for (int i = 0; i < 3; ++i) spawn_delayed_flash("circle_11", p, 2.2f * s, 0x50644BC8u, 5, 0.4, 0.05 * i);
   for (int i = 0; i < 2; ++i) spawn_delayed_flash("circle_04", p, 2.6f * s, 0x50FFFFFFu, 5, 0.4, 0.08 * i);
-  play_heavy_cues({"ef933", "ef044", "ef703", "sb020"});
+  play_hit_cues({"ef933", "ef044", "ef703", "sb020"});
   SpawnShineBurst(p, 0xC8C86432u, s, 0.0);
   for (int i = 0; i < 3; ++i) spawn_delayed_flash("circle_30", p, 1.6f * s, 0x64C86496u, 5, 0.3, 0.05 * i);
   SpawnHitStreaksDelayed(p, 0x646464C8u, 1.4f * s, 24, 1.0f, 1.2, 0.0);
@@ -83,6 +79,10 @@ bool CReppa::Update(double) {
 }
 
 }  // namespace efEffect
+
+void play_hit_cues(std::initializer_list<const char*> cues, double delay) {
+  for (const char* cue : cues) PlayEffectSound(cue, 100, delay);
+}
 
 CBillboard* spawn_delayed_flash(const char* texture, const D3DXVECTOR3& position, float size, std::uint32_t colour,
                                 int layer, double life, double delay) {
@@ -167,7 +167,7 @@ CEffect* SpawnEffect330(const D3DXVECTOR3& position, std::uint32_t colour1, floa
   }
   SpawnHitStreakBurst(p, colour2, 0.1f, 1.5f * h, 1.0, 0.0);
   new (std::nothrow) efEffect::CFatalHit(p, with_alpha(colour1, 3 * a), -0.1f, 1.0f, 7.5f * h);
-  play_heavy_cues({"sb021", "sb023"});
+  play_hit_cues({"sb021", "sb023"});
   return nullptr;
 }
 
@@ -194,7 +194,7 @@ CEffect* SpawnEffect320(const EffectCommand& command) {
     CEffectModel* ring = SpawnShockRingFacing(p, 0x3C6464C8u, 3.0f * k, 0x4664FA14u, 1.0f, 0.7f);
     if (ring) ring->time = -0.07 * i;
   }
-  play_heavy_cues({"ef70z2", "ef933"});
+  play_hit_cues({"ef70z2", "ef933"});
   return nullptr;
 }
 
@@ -214,7 +214,7 @@ CEffect* SpawnEffect63(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
     wind = arg3 != 0 ? 0xC86464C8u : 0xC8C86496u;
   }
   SpawnWindStreak(position, target, 3.0f, wind, d, 0.0);
-  play_heavy_cues({"ef907"});
+  play_hit_cues({"ef907"});
   return nullptr;
 }
 
@@ -227,7 +227,7 @@ CEffect* SpawnEffect64(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
   new (std::nothrow) efEffect::CReppa(target, k, d);
   for (int i = 0; i < 3; ++i) {
     SpawnWindStreak(position, target, 0.8f * k, 0xC86464C8u, d, 0.1 * i);
-    play_heavy_cues({"ef907"}, 0.1 * i);
+    play_hit_cues({"ef907"}, 0.1 * i);
   }
   return nullptr;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "effect/effect.h"
 #include "platform/d3dx9_math.h"
@@ -44,6 +45,8 @@ class CReppa : public CEffect {
 
 }  // namespace efEffect
 
+// The cues at volume 100, `delay` seconds late (the hits', glows' and bursts' cues).
+void play_hit_cues(std::initializer_list<const char*> cues, double delay = 0.0);
 // A screen-facing flash that grows and fades as MakeEffectBillboard's, `delay` seconds late.
 CBillboard* spawn_delayed_flash(const char* texture, const D3DXVECTOR3& position, float size, std::uint32_t colour,
                                 int layer, double life, double delay);
