@@ -11,6 +11,7 @@
 
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/explosions_and_impact_bursts.h"
+#include "effect/catalogue/fire_storm_and_god_power.h"
 #include "effect/catalogue/glaciation.h"
 #include "effect/catalogue/refused_input.h"
 #include "effect/catalogue/smoke_and_explosions.h"
@@ -168,8 +169,10 @@ TEST_F(ExplosionsAndImpactBursts, TheStormOfId88Spans30UnitsWhateverTheScale) {
     if (b->base.size.x == 30.0f) delays.insert(-b->age);
   EXPECT_EQ(delays.size(), 8u);
   EXPECT_NEAR(*delays.rbegin(), 1.4, 1e-9);
-  // The fire storm and the thirteen rocks wait for their pieces.
-  EXPECT_NE(log.text().find("effect 88: efEffect::CFireStorm is not built yet"), std::string::npos);
+  // The fire storm plays; the thirteen rocks wait for their class.
+  EXPECT_EQ(Registered<efEffect::CFireStorm>().size(), 1u);
+  EXPECT_NE(log.text().find("effect 88: efEffect::CCrush is not built yet"), std::string::npos);
+  EXPECT_EQ(log.text().find("CFireStorm is not built"), std::string::npos);
 }
 
 TEST_F(ExplosionsAndImpactBursts, TheFireHitsMakeTheirStreaksAndExplosionsAsTheirIdsSay) {

@@ -12,6 +12,7 @@
 
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/catalogue/fire_storm_and_god_power.h"
 #include "effect/catalogue/hit_thrust_and_bubble_poison.h"
 #include "effect/catalogue/knife_flurries_and_strike_factories.h"
 #include "effect/catalogue_fixture.h"
@@ -182,10 +183,12 @@ TEST_F(KnifeFlurries, TheSpinningBlowRaisesFortySparksAndFortyStreaksAndWaitsFor
   EXPECT_NE(log.text().find("effect 188: efEffect::CRotateBlow is not built yet"), std::string::npos);
 }
 
-TEST_F(KnifeFlurries, TheGodPowerStrikeIsThePendingPieceAndABadRequestLogsItsIdAndMakesNothing) {
+TEST_F(KnifeFlurries, TheGodPowerStrikePlaysItsGodPowerAndABadRequestLogsItsIdAndMakesNothing) {
   texture_test::LogRecorder log;
   Play(193, kFlurryPoint, 1.0f);
-  EXPECT_NE(log.text().find("effect 193: efEffect::CGodPower is not built yet"), std::string::npos);
+  EXPECT_EQ(Registered<efEffect::CGodPower>().size(), 1u);
+  EXPECT_EQ(log.text().find("effect 193:"), std::string::npos) << log.text();
+  ClearAllEffects();
   const float nan = std::numeric_limits<float>::quiet_NaN();
   for (int id : {62, 192, 193}) {
     texture_test::LogRecorder bad;

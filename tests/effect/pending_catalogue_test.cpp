@@ -36,7 +36,9 @@ namespace {
 // rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
 // pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
 // streams; the falling strike, the ring-column bursts and skill hit 10; the fire storms and the god
-// power; sword skill 04 and the slash flashes; sword skill 05 and its family.
+// power; sword skill 04 and the slash flashes; sword skill 05 and its family; the fatal hit, the heavy
+// impact, the shock rings and the Reppa bursts; the charge glows and the crush fields; the concentrate
+// bursts; the explosion flashes, the god-power glow, the heart and the hit spots.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -94,6 +96,10 @@ const std::set<int> kBuilt = [] {
   for (int id : {47, 210, 244, 375, 567, 575}) ids.insert(id);
   for (int id : {175, 176, 197, 451, 452, 602, 603, 604}) ids.insert(id);
   for (int id : {61, 183, 184, 198, 202, 253, 254, 255}) ids.insert(id);
+  for (int id : {63, 64, 320, 330, 607, 615, 658}) ids.insert(id);
+  for (int id : {55, 56, 380, 381, 409, 410, 411}) ids.insert(id);
+  for (int id : {87, 387, 614, 491, 564, 456, 457}) ids.insert(id);
+  for (int id : {77, 67, 80, 431, 84, 430, 432, 566}) ids.insert(id);
   return ids;
 }();
 
@@ -152,21 +158,19 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     }
   const std::string& text = log.text();
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
-  // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
-  EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
-  // The drain of 399 follows the piece of id 63.
-  EXPECT_EQ(Lines(text, "effect 399: SpawnEffect63 is not built yet"), 1);
   // The grid storm of 88 waits for its rocks.
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CCrush is not built yet"), 1);
-  // The glow squares of 542 and 580 and the glows of 543 wait for the charge glow.
-  for (int id : {542, 543, 580})
-    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
+  // The rocks of the crush fields wait for their class.
+  for (int id : {56, 380, 409, 410, 411})
+    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CCrush is not built yet"), 1) << id;
+  // 566's second piece is its own.
+  EXPECT_EQ(Lines(text, "effect 566: SpawnEffect205 is not built yet"), 1);
   // The knife flurries wait for their knife slashes, the spinning blow for its blow.
   for (int id : {66, 207, 229, 230, 246, 378, 389})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CKnifeSkill is not built yet"), 1) << id;
   for (int id : {188, 258})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 399, 88, 542, 543, 580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 47};
+  const std::set<int> kLoggingBuilt{88, 56, 380, 409, 410, 411, 566, 66, 207, 229, 230, 246, 378, 389, 188, 258, 47};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

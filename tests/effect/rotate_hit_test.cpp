@@ -112,15 +112,22 @@ TEST_F(RotateHit, TheFlameConesDriveAlongTheFacingEachLaterThanTheLast) {
   EXPECT_FLOAT_EQ(Registered<efEffect::CRotateHit>()[0]->size, 9.0f);
 }
 
-TEST_F(RotateHit, TheGlowSquaresPlayTheirRotateHitsWhileTheChargeGlowIsPending) {
-  texture_test::LogRecorder log;
+TEST_F(RotateHit, TheGlowSquaresPlayTheirRotateHitsAndChargeGlows) {
+  // A glow's flare: a flat line anchored at one end of its height.
+  const auto flares = [] {
+    std::size_t n = 0;
+    for (const CBillboard* b : Held(5))
+      if (b->base.pivot.y == 1.0f && b->base.colour == 0x64C86432u) ++n;
+    return n;
+  };
   Play(580, kWhirlPoint);
   ASSERT_EQ(Registered<efEffect::CRotateHit>().size(), 1u);
   EXPECT_EQ(Registered<efEffect::CRotateHit>()[0]->colour, 0xC86464C8u);
+  EXPECT_EQ(flares(), 48u);  // 32 round the square of 16 cells, then 542's 16
+  ClearAllEffects();
   Play(543, kWhirlPoint);
-  EXPECT_EQ(Registered<efEffect::CRotateHit>().size(), 1u);
-  EXPECT_NE(log.text().find("effect 580: SpawnChargeGlow is not built yet"), std::string::npos);
-  EXPECT_NE(log.text().find("effect 543: SpawnChargeGlow is not built yet"), std::string::npos);
+  EXPECT_EQ(Registered<efEffect::CRotateHit>().size(), 0u);
+  EXPECT_EQ(flares(), 2u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "effect/catalogue/sword_skill_05.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_dispatcher.h"
+#include "effect/effect_model.h"
 #include "effect/effect_sound.h"
 #include "effect/lightning.h"
 

@@ -1124,8 +1124,8 @@ CEffect* SpawnEffect613(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect614(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect614", {arg(position), arg(scale)});
 }
-CEffect* efEffect::NewCReppa(float scale, int arg1, const D3DXVECTOR3& position) {
-  return recorded::record("efEffect::CReppa", {arg(scale), arg(arg1), arg(position)});
+CEffect* efEffect::NewCReppa(float scale, double delay, const D3DXVECTOR3& position) {
+  return recorded::record("efEffect::CReppa", {arg(scale), arg(static_cast<float>(delay)), arg(position)});
 }
 CEffect* SpawnEffect618(const D3DXVECTOR3& position, float scale, int arg2) {
   return recorded::record("SpawnEffect618", {arg(position), arg(scale), arg(arg2)});

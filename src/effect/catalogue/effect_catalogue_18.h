@@ -191,6 +191,11 @@ CBillboard* SpawnSmokeColumnOverlay(const D3DXVECTOR3* position, std::uint32_t c
                                     int layer, double life, double start_age);
 double SpawnSlashFlashes(const D3DXVECTOR3& position, std::uint32_t first_colour, float size, float angle,
                          std::uint32_t second_colour);
+// A track of a quad's anchor swinging round its position: the angle from the base pair's first value
+// to its second, the radius from the first parameter pair's first value to its second, the anchor
+// (radius·sin angle, −radius·cos angle). Until its catalogue lands it holds the base anchor.
+bool tween_polar(void* out, const void* base, double t, double duration, float (*curve)(double x), const void* a,
+                 const void* b);
 
 namespace efEffect {
 

@@ -215,7 +215,7 @@ CEffect* NewCCurseRain(float scale, const D3DXVECTOR3& position);
 CEffect* NewCDowner(int arg0, float scale, const D3DXVECTOR3& position, std::uint32_t colour);
 CEffect* NewCFlowerLight(float scale, const D3DXVECTOR3& position);
 CEffect* NewCMorningShot(int arg0, const D3DXVECTOR3& position);
-CEffect* NewCReppa(float scale, int arg1, const D3DXVECTOR3& position);
+CEffect* NewCReppa(float scale, double delay, const D3DXVECTOR3& position);
 CEffect* NewCRevival(float scale1, const D3DXVECTOR3& position, int value, float scale2, int arg4);
 CEffect* NewCSetTrap(float scale, const D3DXVECTOR3& position);
 CEffect* NewCTempest(float scale, const D3DXVECTOR3& position);

@@ -2,6 +2,12 @@
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/effect_dispatcher.h"
 
+bool tween_polar(void* out, const void* base, double, double, float (*)(double), const void*, const void*) {
+  // The swing is not built yet: the anchor stays where the quad's description put it.
+  static_cast<float*>(out)[0] = static_cast<const float*>(base)[0];
+  static_cast<float*>(out)[1] = static_cast<const float*>(base)[1];
+  return true;
+}
 CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
 CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
   return sorvane::effect::pending_effect("SpawnEffect157");

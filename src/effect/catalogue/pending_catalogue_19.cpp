@@ -2,9 +2,6 @@
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/effect_dispatcher.h"
 
-void SpawnChargeGlow(const D3DXVECTOR3&, bool, float, float, double, double) {
-  sorvane::effect::pending_effect("SpawnChargeGlow");
-}
 CEffect* SpawnEffect4(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect4"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
@@ -18,43 +15,22 @@ CEffect* SpawnEffect51(const D3DXVECTOR3&, int, float, bool) {
 CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
   return sorvane::effect::pending_effect("SpawnEffect53");
 }
-CEffect* SpawnEffect55(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect55"); }
-CEffect* SpawnEffect56(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect56"); }
-CEffect* SpawnEffect63(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect63");
-}
-CEffect* SpawnEffect64(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect64");
-}
-CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
-CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
 CEffect* SpawnEffect78(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect78");
 }
 CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect79");
 }
-CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect80"); }
-CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
-CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
 CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
-CEffect* SpawnEffect320(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect320"); }
-CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t) {
-  return sorvane::effect::pending_effect("SpawnEffect330");
-}
 CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect345"); }
 CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
 CEffect* SpawnEffect347(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect347"); }
-CEffect* SpawnEffect387(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect387"); }
 CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect400");
 }
 CEffect* SpawnEffect401(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect401"); }
 CEffect* SpawnEffect404(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect404"); }
 CEffect* SpawnEffect405(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect405"); }
-CEffect* SpawnEffect409(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect409"); }
-CEffect* SpawnEffect410(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect410"); }
-CEffect* SpawnEffect411(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect411"); }
 CEffect* SpawnEffect412(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect412"); }
 CEffect* SpawnEffect413(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect413"); }
 CEffect* SpawnEffect414(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect414"); }
@@ -68,9 +44,6 @@ CEffect* SpawnEffect425(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect426(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect426"); }
 CEffect* SpawnEffect428(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect428"); }
 CEffect* SpawnEffect429(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect429"); }
-CEffect* SpawnEffect430(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect430"); }
-CEffect* SpawnEffect431(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect431"); }
-CEffect* SpawnEffect432(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect432"); }
 CEffect* SpawnEffect436(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("SpawnEffect436");
 }
@@ -99,11 +72,8 @@ CEffect* SpawnEffect448(const char*, const D3DXVECTOR3&, const D3DXVECTOR3&) {
 CEffect* SpawnEffect450(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("SpawnEffect450");
 }
-CEffect* SpawnEffect456(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect456"); }
-CEffect* SpawnEffect457(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect457"); }
 CEffect* SpawnEffect459(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect459"); }
 CEffect* SpawnEffect466(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect466"); }
-CEffect* SpawnEffect491(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect491"); }
 CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
 CEffect* SpawnEffect583(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect583"); }
 CEffect* SpawnEffect584(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect584"); }
@@ -112,7 +82,6 @@ CEffect* SpawnEffect593(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect594(const D3DXVECTOR3&, int, float, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect594");
 }
-CEffect* SpawnEffect614(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect614"); }
 CEffect* SpawnEffect618(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect618"); }
 CEffect* SpawnEffect619(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect619"); }
 CEffect* SpawnEffect624(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect624"); }
@@ -122,16 +91,12 @@ CEffect* SpawnEffect631(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect654");
 }
-CEffect* SpawnEffect658(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect658"); }
 CEffect* SpawnEffect662(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect662"); }
 CEffect* SpawnEffect665(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect665"); }
 CEffect* SpawnEffect667(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect667"); }
 
 CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCurseRain");
-}
-CEffect* efEffect::NewCReppa(float, int, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CReppa");
 }
 CEffect* efEffect::NewCTempest(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CTempest");
