@@ -117,7 +117,7 @@ CEffect* SpawnEffect414(const D3DXVECTOR3& position);
 CEffect* SpawnEffect415(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect421(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect423(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect424(const D3DXVECTOR3& position, bool arg1, float scale, int arg3);
+CEffect* SpawnEffect424(const D3DXVECTOR3& position, bool blue, float scale, int seconds);
 CEffect* SpawnEffect425(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect426(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect428(const D3DXVECTOR3& position, float scale, int arg2);

@@ -37,14 +37,10 @@ CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
 CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect80"); }
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
-CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
 CEffect* SpawnEffect320(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect320"); }
 CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect330");
 }
-CEffect* SpawnEffect345(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect345"); }
-CEffect* SpawnEffect346(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect346"); }
-CEffect* SpawnEffect347(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect347"); }
 CEffect* SpawnEffect387(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect387"); }
 CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect400");
@@ -61,9 +57,6 @@ CEffect* SpawnEffect414(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect415(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect415"); }
 CEffect* SpawnEffect421(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect421"); }
 CEffect* SpawnEffect423(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect423"); }
-CEffect* SpawnEffect424(const D3DXVECTOR3&, bool, float, int) {
-  return sorvane::effect::pending_effect("SpawnEffect424");
-}
 CEffect* SpawnEffect425(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect425"); }
 CEffect* SpawnEffect426(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect426"); }
 CEffect* SpawnEffect428(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect428"); }
@@ -101,7 +94,6 @@ CEffect* SpawnEffect450(const D3DXVECTOR3&, const D3DXVECTOR3&) {
 }
 CEffect* SpawnEffect456(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect456"); }
 CEffect* SpawnEffect457(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect457"); }
-CEffect* SpawnEffect459(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect459"); }
 CEffect* SpawnEffect466(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect466"); }
 CEffect* SpawnEffect491(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect491"); }
 CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
