@@ -35,7 +35,8 @@ namespace {
 // explosion, the dust and smoke, the coloured combos and the near fires; the flare bursts, the
 // rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
 // pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
-// streams; Sheena's bomb and the dark magic; the galaxy thunders.
+// streams; Sheena's bomb and the dark magic, the galaxy thunders, the energy ball and the magma
+// spring, the world's ends, the magic circles and the charge burst.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -89,7 +90,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {72,  81,  82,  83,  92,  129, 155, 220, 221, 311, 312, 313, 314, 315, 316,
                  332, 399, 403, 406, 453, 555, 556, 557, 565, 585, 598, 644, 652, 695})
     ids.insert(id);
-  for (int id : {212, 345, 346, 347, 459, 424, 647}) ids.insert(id);
+  for (int id : {212, 345, 346, 347, 459, 424, 647, 665, 667, 419, 420, 415, 444}) ids.insert(id);
   return ids;
 }();
 
@@ -104,6 +105,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {213, 214, 691, 692, 693, 694}) ids.insert(id);
   for (int id : {137, 138, 144}) ids.insert(id);
   for (int id : {129, 332, 644}) ids.insert(id);
+  for (int id : {665, 667}) ids.insert(id);
   return ids;
 }();
 

@@ -91,6 +91,30 @@ bool tween_float_fraction(void* out, const void* base, double t, double duration
   return true;
 }
 
+namespace sorvane::effect::catalogue {
+
+void spawn_galaxy_layers(const galaxy_layers_t& layers) {
+  for (int i = 0; i < 4; ++i) {
+    const float angle = static_cast<float>(i) * kPi / 4.0f;
+    auto* layer = new (std::nothrow)
+        CBillboard(layers.life, square(layers.position, 0.0f, layers.colours[i], angle), i == 0 ? 2 : 5);
+    if (!layer) continue;
+    layer->depth_test = layers.depth_test;
+    layer->age = layers.age;
+    const float k = kLayerSize[i] * layers.size;
+    const float to[2] = {k, k}, fraction[2] = {layers.grow_fraction, 0.0f};
+    layer->SetTrack(kTrackSize, tween_vec2_fraction, ease_linear, to, 2, fraction);
+    if (kLayerTurn[i] != 0.0f) {
+      const float turned = angle + 4.0f * kPi * kLayerTurn[i];
+      layer->SetTrack(kTrackAngle, tween_float, ease_linear, &turned, 1);
+    }
+    alpha_fade(layer, 0.0f, layers.release);
+    finish(layer, i == 0 ? "circle_02" : "galaxy01");
+  }
+}
+
+}  // namespace sorvane::effect::catalogue
+
 namespace efEffect {
 
 CGalaxyBall::CGalaxyBall(const D3DXVECTOR3& centre, float release_fraction, bool green_variant, double ball_duration,
@@ -106,24 +130,18 @@ CGalaxyBall::CGalaxyBall(const D3DXVECTOR3& centre, float release_fraction, bool
 bool CGalaxyBall::Update(double dt) {
   const double t = time, d = duration;
   const float s = size;
-  if (crosses(t, dt, 0.01))
-    for (int i = 0; i < 4; ++i) {
-      const float angle = static_cast<float>(i) * kPi / 4.0f;
-      const D3DCOLOR colour = (green ? kGreenLayers : kBlueLayers)[i];
-      auto* layer = new (std::nothrow) CBillboard(d, square(position, 0.0f, colour, angle), i == 0 ? 2 : 5);
-      if (!layer) continue;
-      layer->depth_test = false;
-      layer->age = t;
-      const float k = kLayerSize[i] * s;
-      const float to[2] = {k, k};
-      layer->SetTrack(kTrackSize, tween_vec2_fraction, ease_linear, to, 2, &grow);
-      if (kLayerTurn[i] != 0.0f) {
-        const float turned = angle + 4.0f * kPi * kLayerTurn[i];
-        layer->SetTrack(kTrackAngle, tween_float, ease_linear, &turned, 1);
-      }
-      alpha_fade(layer, 0.0f, release);
-      finish(layer, i == 0 ? "circle_02" : "galaxy01");
-    }
+  if (crosses(t, dt, 0.01)) {
+    sorvane::effect::catalogue::galaxy_layers_t layers;
+    layers.position = position;
+    layers.colours = green ? kGreenLayers : kBlueLayers;
+    layers.size = s;
+    layers.life = d;
+    layers.age = t;
+    layers.grow_fraction = grow;
+    layers.release = release;
+    layers.depth_test = false;
+    sorvane::effect::catalogue::spawn_galaxy_layers(layers);
+  }
   if (t < release * d - 0.2) {
     const double g = std::min(t / (grow * d), 1.0);
     const auto sigma = static_cast<float>(0.05 + 0.3 * g) * s;
@@ -166,8 +184,8 @@ CEffect* SpawnEffect424(const D3DXVECTOR3& position, bool blue, float scale, int
     finish(light, "ball_05");
   }
   if (auto* glow = new (std::nothrow) CPrimitive(d, square(p, 0.0f, colour.glow), 5)) {
-    const float to[2] = {7.5f * s, 7.5f * s}, fraction = 0.6f;
-    glow->SetTrack(kTrackSize, tween_vec2_fraction, ease_linear, to, 2, &fraction);
+    const float to[2] = {7.5f * s, 7.5f * s}, fraction[2] = {0.6f, 0.0f};
+    glow->SetTrack(kTrackSize, tween_vec2_fraction, ease_linear, to, 2, fraction);
     alpha_fade(glow, 0.6f, 0.98f);
     glow->age = -gather;
     finish(glow, "ball_05");

@@ -7,6 +7,7 @@
 
 #include "effect/effect.h"
 #include "effect/effect_curves.h"
+#include "platform/d3d9/device.h"
 #include "platform/d3dx9_math.h"
 
 namespace efEffect {
@@ -28,6 +29,25 @@ class CGalaxyBall : public CEffect {
 };
 
 }  // namespace efEffect
+
+namespace sorvane::effect::catalogue {
+
+// One set of the four swirling layers of a galaxy: a dark "circle_02" core on layer 2 under three
+// "galaxy01" swirls on layer 5 turning at their own rates, each growing to its share of the size by
+// the fraction of the life and fading from the release point.
+struct galaxy_layers_t {
+  D3DXVECTOR3 position{0, 0, 0};
+  const D3DCOLOR* colours = nullptr;  // four, core first
+  float size = 1.0f;
+  double life = 1.0;
+  double age = 0.0;  // the layers' clocks start here
+  float grow_fraction = 1.0f;
+  float release = 1.0f;
+  bool depth_test = true;
+};
+void spawn_galaxy_layers(const galaxy_layers_t& layers);
+
+}  // namespace sorvane::effect::catalogue
 
 // vec2 track: base + w·(A − base) with w = curve(t / (B[0]·life)), held at 1 once it passes 1: the
 // size grows like tween_vec2 but is complete at the fraction B[0] of the life.

@@ -54,7 +54,6 @@ CEffect* SpawnEffect411(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect412(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect412"); }
 CEffect* SpawnEffect413(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect413"); }
 CEffect* SpawnEffect414(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect414"); }
-CEffect* SpawnEffect415(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect415"); }
 CEffect* SpawnEffect421(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect421"); }
 CEffect* SpawnEffect423(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect423"); }
 CEffect* SpawnEffect425(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect425"); }
@@ -78,7 +77,6 @@ CEffect* SpawnEffect440(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
 CEffect* SpawnEffect441(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect441"); }
 CEffect* SpawnEffect442(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect442"); }
 CEffect* SpawnEffect443(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect443"); }
-CEffect* SpawnEffect444(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect444"); }
 CEffect* SpawnEffect445(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect445");
 }
@@ -116,8 +114,6 @@ CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, floa
 }
 CEffect* SpawnEffect658(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect658"); }
 CEffect* SpawnEffect662(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect662"); }
-CEffect* SpawnEffect665(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect665"); }
-CEffect* SpawnEffect667(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect667"); }
 
 CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCurseRain");
@@ -127,7 +123,4 @@ CEffect* efEffect::NewCReppa(float, int, const D3DXVECTOR3&) {
 }
 CEffect* efEffect::NewCTempest(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CTempest");
-}
-CEffect* efEffect::NewCWorldEnd(float, const D3DXVECTOR3&, std::uint32_t, std::uint32_t) {
-  return sorvane::effect::pending_effect("efEffect::CWorldEnd");
 }
