@@ -9,18 +9,12 @@
 #include <vector>
 
 #include "effect/catalogue_fixture.h"
-#include "effect/effect_assets.h"
 #include "effect/effect_dispatcher.h"
 #include "effect/effect_sound.h"
 
 namespace {
 
 const std::vector<int> kGatheringIds{212, 345, 346, 347, 459, 424, 647, 665, 667, 419, 420, 415, 444};
-
-const char* const kGatheringTextures[] = {"s_ring0",   "ball_02",   "ball_03",   "ball_05",  "circle_02",  "circle_04",
-                                          "circle_11", "circle_17", "circle_19", "galaxy01", "thunder_04", "thunder_00",
-                                          "effect01",  "effect06",  "ring00",    "magic_01", "magic_02",   "wind_00",
-                                          "ice_00",    "cross_00",  "cross_01",  "circle_01"};
 
 class GatheringSpellIds : public effect_fixture::CatalogueEnv {
  protected:
@@ -37,15 +31,9 @@ class GatheringSpellIds : public effect_fixture::CatalogueEnv {
 };
 
 TEST_F(GatheringSpellIds, EachIdRunsToItsEndAndLeavesRegistryCountsAndTexturesAsTheyWere) {
-  for (const char* name : kGatheringTextures) WritePicture(std::string("bmp/effect/") + name + ".png", 8, 8);
-  std::vector<D3DTexture*> held;
-  std::vector<UINT> references;
-  for (const char* name : kGatheringTextures) {
-    D3DTexture* t = nullptr;
-    ASSERT_TRUE(LoadEffectTexture(&t, name)) << name;
-    held.push_back(t);
-    references.push_back(t->RefCount());
-  }
+  HoldPictures({"s_ring0",   "ball_02",  "ball_03",    "ball_05",    "circle_02", "circle_04", "circle_11", "circle_17",
+                "circle_19", "galaxy01", "thunder_04", "thunder_00", "effect01",  "effect06",  "ring00",    "magic_01",
+                "magic_02",  "wind_00",  "ice_00",     "cross_00",   "cross_01",  "circle_01"});
   for (const int id : kGatheringIds) {
     texture_test::LogRecorder log;
     CEffect* kept = Play(id, D3DXVECTOR3(1, 0, 2), 1.0f, 0, 0, 4);
@@ -67,11 +55,9 @@ TEST_F(GatheringSpellIds, EachIdRunsToItsEndAndLeavesRegistryCountsAndTexturesAs
     }
     EXPECT_EQ(log.text().find("effect " + std::to_string(id) + ":"), std::string::npos) << log.text();
     ExpectNothingLeft(id);
-    for (std::size_t i = 0; i < held.size(); ++i)
-      EXPECT_EQ(held[i]->RefCount(), references[i]) << id << " " << kGatheringTextures[i];
+    ExpectPicturesAsHeld(id);
     ClearAllEffects();
   }
-  for (D3DTexture* t : held) t->Release();
 }
 
 }  // namespace
