@@ -7,10 +7,13 @@
 
 #include <array>
 #include <functional>
+#include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "core/random/xorshift.h"
 #include "effect/draw_recorder.h"
+#include "effect/effect_assets.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/vertex_mgr.h"
@@ -22,6 +25,29 @@ class CatalogueEnv : public RecordingEffectEnv {
   void SetUp() override {
     RecordingEffectEnv::SetUp();
     sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(3, 5, 7, 11);
+  }
+  void TearDown() override {
+    for (D3DTexture* t : held_pictures_) t->Release();
+    held_pictures_.clear();
+    RecordingEffectEnv::TearDown();
+  }
+
+  // Writes a small picture under each name of the effect folder and holds one reference of each, so
+  // that a run can check it handed back every reference it took.
+  void HoldPictures(std::initializer_list<const char*> names) {
+    for (const char* name : names) {
+      WritePicture(std::string("bmp/effect/") + name + ".png", 8, 8);
+      D3DTexture* t = nullptr;
+      ASSERT_TRUE(LoadEffectTexture(&t, name)) << name;
+      held_pictures_.push_back(t);
+      held_names_.emplace_back(name);
+      held_references_.push_back(t->RefCount());
+    }
+  }
+  // Each held picture has the references it had when it was first held.
+  void ExpectPicturesAsHeld(int id) const {
+    for (std::size_t i = 0; i < held_pictures_.size(); ++i)
+      EXPECT_EQ(held_pictures_[i]->RefCount(), held_references_[i]) << id << " " << held_names_[i];
   }
 
   // The billboards held on a layer, in slot order.
@@ -112,6 +138,11 @@ class CatalogueEnv : public RecordingEffectEnv {
     c.direction.x = direction;
     return CreateEffectFromCommand(c);
   }
+
+ private:
+  std::vector<D3DTexture*> held_pictures_;
+  std::vector<std::string> held_names_;
+  std::vector<UINT> held_references_;
 };
 
 }  // namespace effect_fixture

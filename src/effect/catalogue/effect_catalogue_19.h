@@ -117,7 +117,7 @@ CEffect* SpawnEffect414(const D3DXVECTOR3& position);
 CEffect* SpawnEffect415(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect421(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect423(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect424(const D3DXVECTOR3& position, bool arg1, float scale, int arg3);
+CEffect* SpawnEffect424(const D3DXVECTOR3& position, bool blue, float scale, int seconds);
 CEffect* SpawnEffect425(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect426(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect428(const D3DXVECTOR3& position, float scale, int arg2);
@@ -133,7 +133,7 @@ CEffect* SpawnEffect440(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
 CEffect* SpawnEffect441(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect442(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect443(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect444(const D3DXVECTOR3& position, float value, float scale);
+CEffect* SpawnEffect444(const D3DXVECTOR3& position, float height, float scale);
 CEffect* SpawnEffect445(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
 CEffect* SpawnEffect446(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect447(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
@@ -219,6 +219,6 @@ CEffect* NewCReppa(float scale, double delay, const D3DXVECTOR3& position);
 CEffect* NewCRevival(float scale1, const D3DXVECTOR3& position, int value, float scale2, int arg4);
 CEffect* NewCSetTrap(float scale, const D3DXVECTOR3& position);
 CEffect* NewCTempest(float scale, const D3DXVECTOR3& position);
-CEffect* NewCWorldEnd(float arg0, const D3DXVECTOR3& position, std::uint32_t colour1, std::uint32_t colour2);
+CEffect* NewCWorldEnd(float scale, const D3DXVECTOR3& position, std::uint32_t colour1, std::uint32_t colour2);
 
 }  // namespace efEffect

@@ -1,0 +1,70 @@
+// The floating enemy's galaxy thunder in the headless sample battle: a trial script sets up the
+// sample's large fixed floor, whose one race column is the floating enemy (race 0x01000104, the
+// wisp), with the player and one initial enemy. The player stays two turns (Ctrl held, Enter): the
+// wisp comes up and strikes with its own variant of the basic attack, whose hit sets off btEffect
+// entry 90: the galaxy thunder of effect 424 over the player, its ball gathering twelve units up and
+// its bolts falling round the player. The screenshot as the bolts strike matches its golden.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/game_run.h"
+#include "support/golden.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kGalaxyTrial = R"(scenario("trial", {
+  top = function()
+    BTL_EnterPlayer(0x01000001)
+    _BTL_InitFloor(0x24000006, 0, 0, false)
+    _BTL_Initialize(false)
+    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
+    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
+    if not _BTL_AddInitialEnemy(0, 1) then print("trial: no enemy") return end
+    BTL_Initialized()
+    _BTL_SetActive(true, false)
+    BTL_SetVisible(true)
+    if not _BTL_Run() then print("trial: the opening failed") return end
+    coroutine.yield(nil)
+    _BTL_Release()
+  end,
+})
+)";
+
+// After the opening the player stays two turns: Ctrl (0x1D) held while Enter (0x1C) is pressed.
+std::string StayKeys() {
+  std::string keys;
+  for (int at = 100; at < 200; at += 60)
+    keys += std::to_string(at) + " key down 0x1D\n" + std::to_string(at + 2) + " key down 0x1C\n" +
+            std::to_string(at + 4) + " key up 0x1C\n" + std::to_string(at + 6) + " key up 0x1D\n";
+  return keys;
+}
+
+// The first stay brings the wisp beside the player, the second lets it strike; 2.9 s after its
+// hit the galaxy ball's shock rings and the strikes' bolts and thunder balls stand round the player.
+constexpr int kStrikeFrame = 265;
+
+TEST(BattleGalaxyThunderRun, TheFloatingEnemysHitCallsTheGalaxyThunderDownOnThePlayer) {
+  const fs::path home = e2e::fresh_home("battle_galaxy_thunder_run");
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << StayKeys();
+  const e2e::game_run_t run =
+      e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kGalaxyTrial).string(), "--fixed-step",
+                     "0.0333333", "--frames", std::to_string(kStrikeFrame), "--input", events.string(), "--screenshot",
+                     (home / "shot.png").string()},
+                    home);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("trial: no enemy"), std::string::npos) << run.log;
+  EXPECT_NE(run.log.find("Wisp attacks."), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("effect 424"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
+  EXPECT_TRUE(
+      golden::matches_golden(picture, "e2e/goldens/battle_galaxy_thunder_424.png", golden::tolerance_t{8, 0.01}));
+}
+
+}  // namespace
