@@ -19,15 +19,10 @@ void draw_caption(const caption_draw_t& d, std::string_view caption) {
   const DWORD saved_flags = d.font->flags;
   if (d.header) d.font->flags &= ~DWORD{0x807};
   if (d.label_column && (d.item_flags & kSegmentedCaption)) {
-    bool first = true;
     for (const std::string& segment : caption_segments(caption)) {
-      // Each segment is laid out by itself; the item's cache keeps the whole caption's layout. The
-      // segments after the first stand at the right of the cell.
+      // Each segment is laid out by itself; the item's cache keeps the whole caption's layout.
       menu2::item_text_cache_t own;
-      caption_draw_t part = d;
-      if (!first) part.item_flags = (d.item_flags & ~(menu2::kItemCentre | menu2::kItemRight)) | menu2::kItemRight;
-      draw_text(part, segment, &own);
-      first = false;
+      draw_text(d, segment, &own);
     }
   } else {
     draw_text(d, caption, d.cache);
