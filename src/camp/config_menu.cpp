@@ -18,6 +18,7 @@
 #include "core/log.h"
 #include "core/numbers.h"
 #include "core/printf.h"
+#include "core/scene/message_hooks.h"
 
 namespace sorvane::camp {
 
@@ -192,7 +193,7 @@ void any_config_menu_t::rebuild() {
   });
   if (!settings_hook) {
     const std::weak_ptr<any_config_menu_t> self = shared_from_this_as<any_config_menu_t>();
-    settings_hook = system->hook_message(kMsgSettingsChanged, [self]() {
+    settings_hook = core::hook_message(*system, kMsgSettingsChanged, [self]() {
       if (std::shared_ptr<any_config_menu_t> alive = self.lock(); alive && alive->owned()) alive->poll();
     });
   }

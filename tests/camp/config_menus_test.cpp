@@ -13,6 +13,7 @@
 #include "camp/config_menu.h"
 #include "camp/facilities.h"
 #include "camp/key_config_menu.h"
+#include "core/scene/message_hooks.h"
 #include "screens_fixture.h"
 
 namespace camp_test {
@@ -142,7 +143,7 @@ TEST_F(ConfigScreens, OnlyTheSortModeThatIsNotTheDefaultEndsWithTheShiftNote) {
 TEST_F(ConfigScreens, ASettingChangedElsewhereRedrawsTheMarksUntilTheScreenIsLeft) {
   auto settings = open_battle_settings();
   sorvane::settings::MainSettingValues().Set("BtlSkipEnable", 1);
-  system_->run_message_hooks(kMsgSettingsChanged);
+  sorvane::core::run_message_hooks(*system_, kMsgSettingsChanged);
   EXPECT_EQ(caption(*settings, 1), "{00} Skip`{20}");
   decide(*settings, 8);  // back
   EXPECT_EQ(cues.back(), "se002");

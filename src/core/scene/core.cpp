@@ -86,21 +86,6 @@ bool core_t::boosting() const {
   return booster && !booster->finished();
 }
 
-std::shared_ptr<void> core_t::hook_message(std::uint32_t message, std::function<void()> callback) {
-  auto handle = std::make_shared<int>(0);
-  message_hooks_.push_back(message_hook_t{handle, message, std::move(callback)});
-  return handle;
-}
-
-void core_t::run_message_hooks(std::uint32_t message) {
-  std::erase_if(message_hooks_, [](const message_hook_t& hook) { return hook.handle.expired(); });
-  // A copy: a callback may register or drop hooks.
-  const std::vector<message_hook_t> hooks = message_hooks_;
-  for (const message_hook_t& hook : hooks) {
-    if (hook.message == message && !hook.handle.expired() && hook.callback) hook.callback();
-  }
-}
-
 // ---------------------------------------------------------------------------------------------
 // core_t
 

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -95,11 +94,6 @@ class core_t {
   void register_node(std::weak_ptr<void> node);
   bool has_live_nodes() const;
 
-  // Callbacks for a window message the scene hears (0x416: a setting changed). The callback runs while
-  // the returned handle lives; entries whose handle was dropped are removed.
-  std::shared_ptr<void> hook_message(std::uint32_t message, std::function<void()> callback);
-  void run_message_hooks(std::uint32_t message);
-
   // Keeps the core advancing for at least `seconds` (one booster per core).
   static void boost_advance(core_t& core, double seconds);
   bool boosting() const;
@@ -139,13 +133,6 @@ class core_t {
   std::size_t registry_threshold_ = 8;
 
   std::weak_ptr<advance_booster_t> booster_;
-
-  struct message_hook_t {
-    std::weak_ptr<void> handle;
-    std::uint32_t message;
-    std::function<void()> callback;
-  };
-  std::vector<message_hook_t> message_hooks_;
 
   bool menu_active_ = true;
   double resume_delay_left_ = 0.0;
