@@ -44,7 +44,7 @@ struct target_group_t {
   std::initializer_list<int> actions;
   int hidden_on;
 };
-const target_group_t kTargetGroups[] = {
+const target_group_t target_groups[] = {
     {{2, 3}, 0},
     {{51, 50, 53, 52, 54, 57, 56, 55}, kPadDevice},
     {{1, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}, 0},
@@ -155,7 +155,7 @@ bool commit(data::KEYCFG& config) {
 
 std::vector<int> key_config_targets(int device) {
   std::vector<int> out;
-  for (const target_group_t& group : kTargetGroups) {
+  for (const target_group_t& group : target_groups) {
     if (group.hidden_on == device) continue;
     out.insert(out.end(), group.actions.begin(), group.actions.end());
   }
