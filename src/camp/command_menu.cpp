@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 
+#include "adv/engine/script_engine.h"
 #include "adv/system/system_commands.h"
+#include "app/files/path_table.h"
+#include "app/shell/messages.h"
 #include "battle/commands/battle_process.h"
 #include "battle/interface/msgbox.h"
 #include "camp/acting_item.h"
@@ -11,6 +14,7 @@
 #include "camp/belongings_menu.h"
 #include "camp/buildup_menu.h"
 #include "camp/camp_sounds.h"
+#include "camp/config_menu.h"
 #include "camp/extra_menu.h"
 #include "camp/facilities.h"
 #include "camp/item_list.h"
@@ -85,7 +89,7 @@ void command_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
     focus.push_back(system->balloon_viewer->text_id(v));
 }
 
-void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter::state_t& state, bool flag) {
+void command_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& value, inputter::state_t& state, bool flag) {
   const std::int32_t v = entry_int(&value);
   if (v < 1) {
     play_cue("se003");
@@ -173,8 +177,17 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
     case 67:
       open_item_screen(*this, std::make_unique<buildup_menu_t::plugin_t>(), state);
       return;
+    case 86: {
+      system_t& sys = *system;
+      const chain_t links = chain;
+      const bool opened = open_child(
+          [&]() -> std::shared_ptr<node_t> { return pre_shared::make_shared<config_menu_t>(sys, links); }, state);
+      if (opened && item != nullptr) item->SetMarkedColor();
+      play_cue(opened ? "se001" : "se003");
+      return;
+    }
     default:
-      // The configuration is not in this camp.
+      // No other command opens a screen from this menu.
       refuse();
       return;
   }
@@ -211,14 +224,35 @@ void command_menu_t::save(inputter::state_t& state) {
   }
 }
 
+std::function<int(const char* path, const char* label)>& return_title_caller() {
+  static std::function<int(const char*, const char*)> caller = [](const char* path, const char* label) {
+    return CallScript(path, label);
+  };
+  return caller;
+}
+
+void command_menu_t::leave_to_title() {
+  if (commands != nullptr) commands->clear_result();
+  std::shared_ptr<node_t> hold = node_t::shared_from_this();
+  close_all();
+  // The battle script takes the game back to the title; without it the shell restarts the game.
+  const std::string path = MakeFilePath(7, "%s", "battle");
+  const std::function<int(const char*, const char*)>& call = return_title_caller();
+  if (!call || call(path.c_str(), "return_title") == 0)
+    PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(kCmdRestartGame), 0);
+}
+
 void command_menu_t::ask_battle(inputter::state_t& state) {
   core::core_t* core = system;
+  const std::weak_ptr<command_menu_t> self = shared_from_this_as<command_menu_t>();
   const std::weak_ptr<Interface::query_msgbox_t> box = Interface::query(
       *system, text_id(44).view(), text_id(45).view(),
-      [core](bool yes) {
-        if (!yes) return;
+      [core, self](bool yes) {
+        if (!yes || self.expired()) return;
         battle::push_floor_save_image();
-        Interface::notice_text_id_args(*core, 46, 0, nullptr);
+        Interface::notice_text_id(*core, 46, [self]() {
+          if (std::shared_ptr<command_menu_t> alive = self.lock()) alive->leave_to_title();
+        });
       },
       false);
   if (box.expired()) {

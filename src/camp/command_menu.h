@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "camp/facilitator.h"
@@ -11,6 +12,9 @@
 #include "data/query/camp_io.h"
 
 namespace sorvane::camp {
+
+// Calls a label of a script file (CallScript by default; tests put their own): 0 when refused.
+std::function<int(const char* path, const char* label)>& return_title_caller();
 
 // Appends a command row: its entry is the id when enabled, the negated id when not.
 void add_command(widget::menu::menu_t& menu, std::int32_t id, bool enabled, D3DCOLOR colour);
@@ -31,6 +35,8 @@ class command_menu_t final : public menu_node_t {
   void load(inputter::state_t& state);
   void save(inputter::state_t& state);
   void ask_battle(inputter::state_t& state);
+  // After the notice that the player rests: the camp closes and the game goes back to the title.
+  void leave_to_title();
   // A full camp opened by the script ends with the exit request: true when it did.
   bool leave_with(std::int32_t request, inputter::state_t& state);
 };

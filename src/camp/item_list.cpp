@@ -211,6 +211,18 @@ void itemlike_menu_t::organize(int mode) {
   organize_items(sort_key(*system), items->get_mutable(), mode);
 }
 
+void itemlike_menu_t::mark_organize_row() {
+  if (!menu) return;
+  // The row that sorted the list shows it did, as a row that opened a sub-screen does.
+  menu->for_each_entry([](const any::CAny& entry, menu2::CMenu2Item& label, menu2::CMenu2Item* value) {
+    const std::int64_t* id = entry.get_int64();
+    if (id == nullptr || *id != kOrganizeRow) return true;
+    label.SetMarkedColor();
+    if (value != nullptr) value->SetMarkedColor();
+    return true;
+  });
+}
+
 bool itemlike_menu_t::organize_row_shown() {
   const DIApplication& keys = DIApplication::Instance();
   if (keys.KeyDown(kLeftShift) || keys.KeyDown(kRightShift)) return true;
@@ -282,6 +294,7 @@ void itemlike_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& value,
       organize(110);
       std::shared_ptr<camp::node_t> hold = camp::node_t::shared_from_this();
       poll();
+      mark_organize_row();
       apply_result(0, state);
     }
     return;

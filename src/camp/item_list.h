@@ -193,6 +193,8 @@ class itemlike_menu_t : public menu_node_t, public inputter::node_t, public orga
 
   // Whether the organize row is shown now (Shift held or the sort setting).
   bool organize_row_shown();
+  // Gives the organize row the marked colour (after a sort).
+  void mark_organize_row();
   // A number key's slot (0 to 9) for the row under the cursor: the row's key is put in the slot and
   // taken from any other; a slot that holds it already is cleared.
   void register_shortcut(int slot);

@@ -20,6 +20,11 @@
 
 namespace sorvane::camp {
 
+skill_ids_t::const_iterator first_flagged_shortcut(skill_ids_t::const_iterator first,
+                                                   skill_ids_t::const_iterator last) {
+  return std::find_if(first, last, [](std::int32_t s) { return is_flagged_skill(exact_skill_record(s)); });
+}
+
 namespace {
 
 constexpr std::uint32_t kSkillClass = 0x10;
@@ -206,8 +211,7 @@ void shortcuts_menu_t::plugin_t::fill(widget::menu::menu_t& menu, itemlike_menu_
       const bool known = std::find(skills.begin(), skills.end(), id) != skills.end();
       if (id == kFlaggedSkillKey) {
         // The player's skill that stands for every flagged one.
-        const auto found = std::find_if(skills.begin(), skills.end(),
-                                        [](std::int32_t s) { return is_flagged_skill(exact_skill_record(s)); });
+        const auto found = first_flagged_shortcut(skills.begin(), skills.end());
         const bool present = found != skills.end();
         row = std::make_shared<skill_data_t<skill_menu_t>>(number, present, sys, present ? *found : id);
       } else if (is_reposition_skill(exact_skill_record(id))) {

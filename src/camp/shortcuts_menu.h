@@ -8,11 +8,18 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "camp/item_list.h"
 #include "camp/skill_menus.h"
 
 namespace sorvane::camp {
+
+using skill_ids_t = std::vector<std::int32_t>;
+// The first skill whose btSkill record (found by its exact id) bears the flag bit 7 of its byte 80,
+// the one a shortcut of the flagged skills stands for; skills without a record are passed; last
+// when none.
+skill_ids_t::const_iterator first_flagged_shortcut(skill_ids_t::const_iterator first, skill_ids_t::const_iterator last);
 
 class shortcuts_menu_t final {
  public:

@@ -179,9 +179,13 @@ TEST_F(CampScreensOwn, TheSortSettingDecidesTheOrganizeRowAndMode3SortsEveryRebu
   std::swap(sorvane::data::belongings().get_mutable().items[0], sorvane::data::belongings().get_mutable().items[1]);
   sorvane::settings::MainSettingValues().Set("BtlSortMode", 2);
   auto list = open_list();
+  EXPECT_EQ(list->menu->item_at(0)->colour, 0xFFFFFFFFu);
   decide(*list, 0);
   EXPECT_EQ(cues.back(), "se001");
   EXPECT_EQ(sorvane::data::belongings().peek().items.front().id(), kShopHerb);
+  // The rebuilt list shows that its organize row sorted it.
+  EXPECT_EQ(rows(*list).front(), "65");
+  EXPECT_EQ(list->menu->item_at(0)->colour, 0xFF40FF80u);
 }
 
 TEST_F(CampScreensOwn, ANumberKeyRegistersTheRowMovesItBetweenSlotsAndItsOwnSlotClearsIt) {

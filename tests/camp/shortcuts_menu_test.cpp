@@ -142,4 +142,17 @@ TEST_F(Shortcuts, SkillEntriesNeedTheirSkillAvailable) {
   EXPECT_FALSE(swap.enabled());
 }
 
+TEST_F(Shortcuts, TheFlaggedSkillIsTheFirstWhoseRecordBearsTheFlagAndSkillsWithoutARecordArePassed) {
+  constexpr std::int32_t kPlain = 0x23000020, kFlagged = 0x23000021, kFlaggedToo = 0x23000022, kNoRecord = 0x23000030;
+  put_table("btSkill", 84,
+            {data_test::record_t(84, kPlain), data_test::record_t(84, kFlagged).set<std::uint8_t>(80, 0x80),
+             data_test::record_t(84, kFlaggedToo).set<std::uint8_t>(80, 0xC0)});
+  const std::vector<std::int32_t> skills = {kNoRecord, kPlain, kFlagged, kFlaggedToo};
+  const auto found = sorvane::camp::first_flagged_shortcut(skills.begin(), skills.end());
+  ASSERT_NE(found, skills.end());
+  EXPECT_EQ(*found, kFlagged);
+  const std::vector<std::int32_t> none = {kNoRecord, kPlain};
+  EXPECT_EQ(sorvane::camp::first_flagged_shortcut(none.begin(), none.end()), none.end());
+}
+
 }  // namespace

@@ -3,7 +3,8 @@
 // keys open the belongings, choose the sword and equip it, then leave; the script reads the sword's
 // wearer back: the active player. And the same in the sample's story, where the full camp follows
 // the peddler: the status panel shows the sword's attack once it is worn, and a game saved after
-// the camp and loaded again still has it worn.
+// the camp and loaded again still has it worn. And the story's camp's configuration: the sort mode
+// chosen and a key rebound are kept in the settings file and the key table's file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -115,6 +116,43 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
   const std::string after_load = loaded.log.substr(answered);
   EXPECT_TRUE(e2e::logged_in_order(after_load, {"scenario: trial at tunnel", "shop: result 0",
                                                 "shop: item 21000101 level 0 worn by 1000001", "shop: camp left"}));
+}
+
+// The story to the full camp after the peddler (his shop left at once, as above), then the
+// configuration: Down twice reaches Settings, Enter opens it; Down and Enter open the battle
+// settings, Down six times reaches the last sort mode ("sort every time"), Enter chooses it, and
+// Escape goes back. Up and Enter open the keys, Enter the keyboard's actions, Down reaches the camp
+// key's row (Space) and Enter waits for a key: Q takes it. Escape then leaves the screens and the
+// camp.
+constexpr const char* kStoryConfigure =
+    "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
+    "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0x1C\n"
+    "110 key press 0x1C\n130 key press 0x01\n160 key press 0x1C\n"
+    "220 key press 0xD0\n230 key press 0xD0\n240 key press 0x1C\n"
+    "260 key press 0xD0\n270 key press 0x1C\n"
+    "290 key press 0xD0\n295 key press 0xD0\n300 key press 0xD0\n305 key press 0xD0\n310 key press 0xD0\n"
+    "315 key press 0xD0\n330 key press 0x1C\n350 key press 0x01\n"
+    "370 key press 0xC8\n380 key press 0x1C\n400 key press 0x1C\n420 key press 0xD0\n430 key press 0x1C\n"
+    "460 key press 0x10\n"
+    "490 key press 0x01\n510 key press 0x01\n530 key press 0x01\n550 key press 0x01\n";
+
+TEST(CampRun, TheStorysCampSetsTheSortModeAndRebindsAKeyKeptInTheirFiles) {
+  const fs::path home = e2e::fresh_home("camp_story_configure");
+  const e2e::game_run_t run = e2e::play_sample_in(home, 600, kStoryConfigure, {.screenshot = ""});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: peddler", "scenario: shop at camp", "shop: camp left"}))
+      << run.log;
+  std::ifstream settings(e2e::settings_file(home));
+  const std::string text((std::istreambuf_iterator<char>(settings)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("BtlSortMode=dword:3"), std::string::npos) << text;
+  // The key table's file (written only when a binding changed): the camp action's key word holds Q
+  // (0x10), which no default binding uses.
+  const fs::path keys = run.user_folder / "save" / "save910.dat";
+  ASSERT_TRUE(fs::exists(keys)) << run.log;
+  std::ifstream in(keys, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(bytes.find('\x10'), std::string::npos);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "app/shell/shell_services.h"
 #include "app/shell/text_input.h"
 #include "app/shell/typed_word.h"
+#include "core/scene/core_stack.h"
+#include "core/scene/message_hooks.h"
 
 bool FramesSuspended = false;
 bool ModalDialogOpen = false;
@@ -211,6 +213,10 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case kMsgTextInput:
       ShowPendingTextInput();
+      return 0;
+    case kMsgSettingsChanged:
+      if (const std::shared_ptr<sorvane::core::core_t> scene = sorvane::core::core_stack().front())
+        sorvane::core::run_message_hooks(*scene, kMsgSettingsChanged);
       return 0;
     default:
       return 0;

@@ -25,7 +25,7 @@ constexpr UINT WM_USER = 0x0400;
 constexpr UINT kMsgQuitNow = 1034;  // ends the program at once
 constexpr UINT kMsgTrayIcon = 1035;
 constexpr UINT kMsgWait = 1036;              // wparam milliseconds
-constexpr UINT kMsgSettingsChanged = 0x416;  // no scene listens for it yet
+constexpr UINT kMsgSettingsChanged = 0x416;  // the scene in front runs its hooks for it
 constexpr UINT kMsgTextInput = 1047;         // shows the text input for a pending request
 
 constexpr WPARAM VK_SHIFT = 0x10;

@@ -85,6 +85,20 @@ bool text_of(const KEYCFG& table, int kind, int device, KEYCFG::text_t& out) {
   return true;
 }
 
+bool visit_bindings(KEYCFG& table, int device, const binding_visitor_t& visit) {
+  if (device == 1) {
+    for (std::size_t i = 0; i < table.direction_keys().size(); ++i) {
+      if (visit(first_direction + static_cast<int>(i), table.direction_keys()[i])) return true;
+    }
+  }
+  for (std::size_t i = 0; i < KEYCFG::binding_count; ++i) {
+    binding_t& binding = table.bindings()[i];
+    std::uint8_t& code = device == 1 ? binding.key : binding.pad_button;
+    if ((device == 1 || device == 2) && visit(kind_at(i), code)) return true;
+  }
+  return false;
+}
+
 void write_pairs(const KEYCFG& table, std::vector<kind_value_t>& out) {
   for (std::size_t i = 0; i < KEYCFG::binding_count; ++i) out.emplace_back(kind_at(i), table.bindings()[i].key_word());
 }

@@ -39,6 +39,13 @@ bool conflicts_with(const data::KEYCFG& table, int kind, const std::function<boo
 // The key text of the binding of the kind on the device; false when no binding has the kind.
 bool text_of(const data::KEYCFG& table, int kind, int device, data::KEYCFG::text_t& out);
 
+// The walk of the key configuration screens over what a device (1 keyboard, 2 pad) binds: the
+// direction keys 50 to 57 (keyboard only), the primaries and the secondaries by kind, then the ten
+// shortcuts. The visitor gets the kind and its code (keyboard key, or 1-based pad button), which it
+// may change; the first true ends the walk with true.
+using binding_visitor_t = std::function<bool(int kind, std::uint8_t& code)>;
+bool visit_bindings(data::KEYCFG& table, int device, const binding_visitor_t& visit);
+
 using kind_value_t = std::pair<int, std::uint32_t>;
 // (kind, key word) of every binding in table order.
 void write_pairs(const data::KEYCFG& table, std::vector<kind_value_t>& out);
