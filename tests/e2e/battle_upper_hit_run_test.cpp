@@ -1,8 +1,8 @@
-// The stronger enemy's blow in the headless sample battle: a trial script sets up the sample's fixed
-// floor of the stronger enemy's race column (race 0x01000108) with the player and one initial enemy.
-// The player stays a turn (Ctrl held, Enter) and the enemy steps up and strikes with its own variant
-// of the basic attack, whose hit sets off btEffect entry 4: the upper hit 587, a chain of sparkling
-// bombs climbing from the struck player. The screenshot during the chain matches its golden.
+// The stronger enemy's blow in the headless sample battle: a trial script sets up the sample's large
+// fixed floor, whose only race column is the stronger enemy's (race 0x01000108), with the player and
+// one initial enemy. The player stays five turns (Ctrl held, Enter each time) while the enemy walks
+// up and strikes with its own variant of the basic attack, whose hit sets off btEffect entry 4: the upper hit 587, a
+// chain of sparkling bombs climbing from the struck player. The screenshot during the chain matches its golden.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr const char* kUpperHitTrial = R"(scenario("trial", {
   top = function()
     BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000008, 0, 0, false)
+    _BTL_InitFloor(0x24000006, 0, 0, false)
     _BTL_Initialize(false)
     if not _BTL_LoadStratum(false) then print("trial: no floor") return end
     if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
@@ -34,12 +34,13 @@ constexpr const char* kUpperHitTrial = R"(scenario("trial", {
 })
 )";
 
-// After the opening the player stays a turn: Ctrl (0x1D) held while Enter (0x1C) is pressed.
-constexpr const char* kStayForTheBlowKeys = "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n106 key up 0x1D\n";
+// After the opening the player stays five turns: Ctrl (0x1D) held while Enter (0x1C) is pressed.
+constexpr const char* kStayForTheBlowKeys =
+    "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n130 key down 0x1C\n132 key up 0x1C\n160 key down 0x1C\n162 "
+    "key up 0x1C\n190 key down 0x1C\n192 key up 0x1C\n220 key down 0x1C\n222 key up 0x1C\n224 key up 0x1D\n";
 
-// Half a second after the enemy's hit: the chain's bombs climb over the struck player inside the
-// widening ring.
-constexpr int kChainFrame = 135;
+// During a later blow's chain: its bombs climb over the struck player in their smoke.
+constexpr int kChainFrame = 260;
 // The chain over the player in the picture, compared on its own (the whole picture's tolerance
 // would let it go missing).
 constexpr int kChainLeft = 592, kChainTop = 248, kChainWidth = 96, kChainHeight = 128;
