@@ -4,7 +4,7 @@
 // whose entry runs its effect from the user to two hit targets, the farther copy muted
 // (spell_effects.txt), and the basic attack (motion 0x23000001), whose hit marks spark at a plainly
 // and a critically hit target (plain_attack_effects.txt) and whose mark at a lone target that
-// defended is the ice burst (defended_attack_effects.txt), and the stronger enemy 0x01000101's own
+// defended is the ice burst (defended_attack_effects.txt), and the stronger enemy 0x01000108's own
 // basic attack, whose blow sets off the upper hit 587 at each struck target
 // (stout_attack_effects.txt). Each golden holds the timing record and the effect commands with the
 // time each was made.
@@ -123,7 +123,7 @@ TEST_F(DefendedAttackEffectsGolden, ALoneDefendedTargetIsMarkedWithTheIceBurst) 
 }
 
 TEST_F(StoutAttackEffectsGolden, TheStrongerEnemysBlowSetsOffTheUpperHitAtTheStruckTarget) {
-  constexpr std::int32_t stout = 0x01000101;
+  constexpr std::int32_t stout = 0x01000108;
   add_unit(data_test::unit(stout, 2).set<std::int32_t>(16, 1));
   auto& enemy = *unit_at(3, 3, stout, 0x100, 2);
   auto& struck = *unit_at(4, 3, battle_test::small_kind, 0x1);

@@ -332,4 +332,47 @@ TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
   }
 }
 
+// A valet chained to the player (standing beside it) drops its attacks but for its own basic
+// attack, the skill its attack override names (the entry 0x10000001 of its btMaster row): its turn
+// steps it beside the player to strike with that one. Apart from the player it keeps them all.
+TEST_F(AiChooser, AValetBesideThePlayerKeepsItsBasicAttackAndDropsItsOtherAttacks) {
+  constexpr std::int32_t basic = 0x22000140, heavy = 0x22000141, placeholder = 0x10000001;
+  put_passives({data_test::passive(data_test::valet_a, 1, 94).set<std::int32_t>(16, basic)});
+  // Attacks (effect type 2) on the other side (side filter 2), three cells ahead.
+  const auto attack = [](std::int32_t id) {
+    return ach_skill(id).set<std::int32_t>(28, 2).set<std::uint8_t>(80, 0x20);
+  };
+  put_table("btSkill", 84, {attack(basic), attack(heavy)});
+  struct case_t {
+    const char* name;
+    std::int32_t listed;  // the valet's one btMaster entry
+    int valet_x;          // the player stands at (3, 3), the foe three cells below the valet
+    bool strikes;
+  };
+  const case_t cases[] = {
+      {"beside the player, the basic attack", placeholder, 4, true},
+      {"beside the player, another attack", heavy, 4, false},
+      {"apart from the player, another attack", heavy, 6, true},
+  };
+  for (const case_t& c : cases) {
+    data_test::record_t master(128, data_test::valet_a);
+    master.set(8, c.listed).set<std::int16_t>(12, 1).set<std::int16_t>(14, 99).set<float>(16, 100.0f);
+    put_table("btMaster", 128, {master});
+    sorvane::data::reset_record_tables();
+    respawn();
+    hero->x = 3;
+    hero->z = 3;
+    battle->units.erase(user->id());
+    const auto valet = battle_test::add_party_valets(*battle, 1, [&](int, unit::unit_make_t& m) {
+      m.x = c.valet_x;
+      m.z = 3;
+    })[0];
+    foe_at(c.valet_x, 5);
+    warpable_t placement;
+    ai_step_context_t context;
+    orders.clear();
+    EXPECT_EQ(npc_try_action(*valet, hero.get(), 0, placement, false, orders, context) != 0, c.strikes) << c.name;
+  }
+}
+
 }  // namespace

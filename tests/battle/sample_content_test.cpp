@@ -68,7 +68,7 @@ TEST_F(SampleBattleRows, CaptureRowsLoadSortedById) {
   auto& table = sorvane::data::record_table(sorvane::data::table_id::capture);
   ASSERT_EQ(table.count(), 2u);
   EXPECT_NE(table.find(0x01000100), nullptr);
-  EXPECT_LT(table.find(0x01000100), table.find(0x01000101));
+  EXPECT_LT(table.find(0x01000100), table.find(0x01000108));
 }
 
 TEST_F(SampleBattleRows, EffectEntriesNameTheSpellTheRemovalFlashAndTheAuras) {

@@ -41,7 +41,8 @@ TEST_F(SampleTables, LoadWithoutErrorsAndHoldTheSampleGame) {
   EXPECT_EQ(find_difficulty_record(-5).id(), -1);
   EXPECT_EQ(deviltry_info(2, 2)->skills.size(), 2u);
   EXPECT_EQ(deviltry_info(2, 2)->party_count_value(), 2);
-  EXPECT_EQ(youriki_skills(0x01000010, 5, 1).size(), 3u);
+  // The valet at level 5 and youriki rank 1: its two skills by level, the one by rank and its basic attack.
+  EXPECT_EQ(youriki_skills(0x01000010, 5, 1).size(), 4u);
   EXPECT_EQ(param_deliverable(find_param(0x22000003), 0).total, 40.0);
   EXPECT_EQ(find_floor_record_by_id(0x25100004).id(), 0x24000003);
   weighted_list_t units;

@@ -41,9 +41,16 @@ TEST_F(TableSource, FaultsNameTheirLine) {
       {"records btUnit\nrecord flags68=-1\n", "line 2: out of range: -1"},
       {"records btMaster\nrecord skill[10]=1\n", "line 2: element past the end: skill[10]=1"},
       {"records btLevel\nrecord base=x\n", "line 2: not a number: x"},
+      // An odd id above 2^24 in a race column would read as its even neighbour.
+      {"records btFloor\nrecord races[0]=16777473\n",
+       "line 2: a float does not hold this whole number exactly: 16777473"},
+      {"records btFloor\nrecord races[0]=16777473.0\n",
+       "line 2: a float does not hold this whole number exactly: 16777473.0"},
       {"records btLevel\nrecord exp\n", "line 2: expected name=value: exp"},
       {"# empty\n", "line 1: no records line"},
   };
+  // An even id above 2^24, and a fraction, are held as they are written.
+  EXPECT_NO_THROW(vdlc::compile_table("records btFloor\nrecord races[0]=16777480 races[1]=0.3\n"));
   for (const auto& c : cases) {
     try {
       vdlc::compile_table(c.source);

@@ -8,7 +8,8 @@
 // game cleanly. The battle's first turn and its win are drawn with the figures on the floor
 // (at the win, the herb lying in the enemies' room among them) under the cockpit and the radar, as
 // their stored pictures show, the same way twice. A quick save in the battle comes back after a
-// restart on the same cells with the same HP, and a battle given up goes back to the title. Home,
+// restart on the same cells with the same HP, and a battle given up goes back to the title. A player
+// who steps on into the enemies' room has the valet strike beside it, its poison cloud drawn. Home,
 // pressed once, steps the radar one mode, at 30 frames a second too.
 #include <gtest/gtest.h>
 
@@ -250,6 +251,35 @@ TEST(StoryBattleRun, TheFirstTurnAndTheWinAreDrawnWithTheFiguresAsStoredTheSameW
   golden::image_t again_picture;
   ASSERT_TRUE(golden::read_png(again.home / "shot.png", &again_picture)) << again.output << again.log;
   EXPECT_EQ(again_picture.rgba, won_picture.rgba);
+}
+
+// The player steps on into the enemies' room (north-west, past the bat before it), so the valet
+// comes up from the corridor to the cell the player left, beside both bats. At the player's next
+// strike the valet strikes as well, with its own blow, whose hit leaves a cloud of poison on the bat
+// it hits (btEffect 29), as the stored picture shows.
+TEST(StoryBattleRun, ThePlayerSteppingIntoTheRoomLetsTheValetStrikeItsPoisonCloudDrawnAsStored) {
+  // The frames from the strike's command to the cloud at its thickest.
+  constexpr int kCloudShown = 50;
+  // Where the cloud stands in the picture.
+  constexpr int kCloudLeft = 592, kCloudTop = 496, kCloudWidth = 112, kCloudHeight = 88;
+  Keys keys = StoryToTheBattle();
+  const int stepped = WalkTowardTheEnemies(keys, kWalks) + kFirstStrikeWait;
+  keys.Walk(stepped, {kUp, kLeft});
+  const int struck = stepped + 2 * kCommandFrames;
+  keys.Strike(struck);
+  const e2e::game_run_t run =
+      e2e::play_sample("story_battle_valet_strike", struck + kCloudShown, keys.str(), {.screenshot = "shot.png"});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(
+      LoggedInSequence(run.log, {"trial: battle", "Frames: ", "battle log:", "Ari attacks.",
+                                 "Cave bat B takes 5 damage.", "Kobold attacks.", "Cave bat A takes 5 damage."}));
+  EXPECT_EQ(run.log.find("error"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/story_battle_valet_strike.png"));
+  // The cloud on its own, at the struck bat's feet (the whole picture's tolerance would let it go).
+  EXPECT_TRUE(golden::matches_golden(Cut(picture, kCloudLeft, kCloudTop, kCloudWidth, kCloudHeight),
+                                     "e2e/goldens/story_battle_valet_strike_cloud.png", golden::tolerance_t{8, 0.01}));
 }
 
 TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWithTheSameHp) {

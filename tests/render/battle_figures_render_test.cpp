@@ -133,7 +133,7 @@ TEST_F(BattleFiguresRenderTest, SampleActorsStandOnTheirCellsWithShadows) {
     render_test::battle_actors_scene_t scene;
     // The player facing an enemy, and a larger enemy behind it.
     const render_test::battle_actors_scene_t::placed_t placed[] = {
-        {1, 0x01000001, {4, 6}, 0}, {2, 0x01000100, {4, 5}, 4}, {3, 0x01000101, {5, 4}, 5}};
+        {1, 0x01000001, {4, 6}, 0}, {2, 0x01000100, {4, 5}, 4}, {3, 0x01000108, {5, 4}, 5}};
     for (const auto& p : placed) ASSERT_TRUE(scene.place(p)) << p.record;
     const D3DXVECTOR3 centre = sorvane::stratum::grid_to_world(sorvane::horizontal_t<int>{4, 5});
     D3D_SetViewMatrix(centre + D3DXVECTOR3(0, 6.0f, -14.0f), centre + D3DXVECTOR3(0, 0.5f, 2.0f), {0, 1, 0});

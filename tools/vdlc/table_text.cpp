@@ -37,6 +37,11 @@ void write_field(std::uint8_t* at, field_type type, std::string_view text, int l
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc() || end != text.data() + text.size())
       throw compile_error(line, "not a number: " + std::string(text));
+    // A whole number here is often an id (btFloor's race columns hold unit ids): one the field
+    // cannot hold exactly would name another id once stored, so it is refused.
+    if (type == field_type::f32 && std::isfinite(value) && value == std::trunc(value) &&
+        static_cast<double>(static_cast<float>(value)) != value)
+      throw compile_error(line, "a float does not hold this whole number exactly: " + std::string(text));
     if (type == field_type::f32)
       sorvane::write_le<float>(at, static_cast<float>(value));
     else

@@ -177,7 +177,9 @@ void apply_skill_sets(unit::unit_t& unit, std::vector<candidate_t>& list) {
              list.end());
 }
 
-// Step 7: a valet drops the chain skills while the party walks as a chain.
+// Step 7: a valet drops the chain skills while the party walks as a chain. Its own basic attack
+// (the passive-94 override) stays: the valet's turn steps it beside its leader to the cells from
+// which that attack reaches an enemy, and a chained valet stands beside its leader by definition.
 void apply_chain_filter(unit::unit_t& unit, unit::unit_t* target, std::vector<candidate_t>& list) {
   if (!is_valet(unit) || target == nullptr) return;
   auto* chained = dynamic_cast<unit::has_unit_chain_t*>(target);
@@ -186,8 +188,10 @@ void apply_chain_filter(unit::unit_t& unit, unit::unit_t* target, std::vector<ca
   const bool walks_as_chain = std::any_of(chain.units.begin(), chain.units.end(),
                                           [target](const auto& member) { return member && member.get() != target; });
   if (!walks_as_chain) return;
+  const std::int32_t basic_skill = unit.attack_override().skill;
   list.erase(std::remove_if(list.begin(), list.end(),
-                            [](const candidate_t& c) {
+                            [basic_skill](const candidate_t& c) {
+                              if (basic_skill != 0 && c.item.entry.skill == basic_skill) return false;
                               for (const data::skill_record_t& row : skill_variants(c.record))
                                 if (row.kind() == attack_kind) return true;
                               return false;
