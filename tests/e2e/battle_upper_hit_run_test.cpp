@@ -1,8 +1,9 @@
 // The stronger enemy's blow in the headless sample battle: a trial script sets up the stronger enemy's
 // floor (0x24000012, the large fixed floor's plan whose only race column is the stronger enemy's, race
-// 0x01000108), with the player and one initial enemy. The player stays five turns (Ctrl held, Enter each time) while the enemy walks
-// up and strikes with its own variant of the basic attack, whose hit sets off btEffect entry 4: the upper hit 587, a
-// chain of sparkling bombs climbing from the struck player. The screenshot during the chain matches its golden.
+// 0x01000108), with the player and one initial enemy. The player stays five turns (Ctrl held, Enter each time) while
+// the enemy walks up and strikes with its own variant of the basic attack, whose hit sets off btEffect entry 4: the
+// upper hit 587, a chain of sparkling bombs climbing from the struck player. The screenshot during the chain matches
+// its golden.
 #include <gtest/gtest.h>
 
 #include <filesystem>
