@@ -46,10 +46,7 @@ void fill_scene() {
   UpdateAllEffects(kStep);
 }
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 5, 6}); }
 
 }  // namespace
 

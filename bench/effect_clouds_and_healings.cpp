@@ -19,10 +19,7 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kTimedFrames = 12;
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 3, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
 
 void clouds_and_healings_scene() {
   ClearAllEffects();

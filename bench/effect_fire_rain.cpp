@@ -43,10 +43,7 @@ void fill_scene() {
   }
 }
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 3, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
 
 }  // namespace
 

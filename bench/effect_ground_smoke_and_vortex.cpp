@@ -20,10 +20,7 @@ namespace {
 constexpr double kStep = 1.0 / 60.0;
 constexpr int kTimedFrames = 12;
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 3, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
 
 void smoke_and_vortex_scene() {
   ClearAllEffects();

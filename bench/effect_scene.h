@@ -7,8 +7,11 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 
 #include "app/files/file_roots.h"
+#include "effect/billboard.h"
+#include "effect/effect_model.h"
 #include "effect/effect_runtime.h"
 
 #include "effect/vertex_mgr.h"
@@ -35,6 +38,49 @@ inline std::size_t LiveBillboards() {
   for (CVertexMgr* m : vertex_managers())
     if (m) n += m->held();
   return n;
+}
+
+// `count` bare billboards on a grid of `spacing`, over layers 2, 5 and 6 in turn, each growing to
+// `size` with a fade, without depth test: what the catalogue's benchmarks compare their particles with.
+inline void MakeBareBillboards(std::size_t count, float spacing, float size) {
+  for (std::size_t i = 0; i < count; ++i) {
+    BillboardDesc desc;
+    const float x = static_cast<float>(i % 100) * spacing - 50.0f * spacing;
+    const float z = static_cast<float>(i / 100) * spacing;
+    InitBillboardDesc(&desc, D3DXVECTOR3(x, 1.0f, z), D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
+    const int layers[3] = {2, 5, 6};
+    auto* b = new CBillboard(1e9, desc, layers[i % 3]);
+    const float grown[2] = {size, size};
+    b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, grown, 2);
+    const float fade[2] = {0.0f, 0.7f};
+    b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
+    b->depth_test = false;
+    RegisterBillboard(b);
+  }
+}
+
+// `count` bare ring models of the segments and inner radius on layer 5, 20 to a row 8 apart, each
+// scaled up with a fade.
+inline void MakeBareRings(std::size_t count, unsigned segments, float inner_radius) {
+  for (std::size_t i = 0; i < count; ++i) {
+    EffectModelDesc desc;
+    desc.position = D3DXVECTOR3(static_cast<float>(i % 20) * 8.0f - 80.0f, 0.0f, static_cast<float>(i / 20) * 8.0f);
+    auto* ring = new CEffectModel(desc, 5, 1e9);
+    if (!ring->model.BuildRing(segments, inner_radius, 1.0f)) {
+      delete ring;
+      continue;
+    }
+    const D3DXVECTOR3 to(3.0f, 1.0f, 3.0f);
+    ring->SetTrack(kModelScale, tween_vec3, ease_sqrt, to, 3);
+    const float fade[2] = {0.0f, 0.7f};
+    ring->SetTrack(kModelAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
+  }
+}
+
+// One frame of the effect runtime: every effect advanced by `step`, then the given layers drawn.
+inline void UpdateAndDrawEffects(double step, std::initializer_list<int> layers) {
+  UpdateAllEffects(step);
+  for (int layer : layers) DrawEffectLayer(layer, 0xFFFFFFFFu);
 }
 
 // Times `frames` frames after each `scene()` (made outside the timing) on the null device looking

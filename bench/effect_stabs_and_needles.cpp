@@ -47,10 +47,7 @@ std::size_t live_models() {
   return n;
 }
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 5, 6}); }
 
 }  // namespace
 
@@ -94,32 +91,8 @@ static void BM_BareObjectsOfTheShatter(benchmark::State& state) {
   const std::size_t billboards = bench::LiveBillboards();
   const std::size_t models = live_models();
   ClearAllEffects();
-  for (std::size_t i = 0; i < billboards; ++i) {
-    BillboardDesc desc;
-    const float x = static_cast<float>(i % 100) * 2.0f - 100.0f, z = static_cast<float>(i / 100) * 2.0f;
-    InitBillboardDesc(&desc, D3DXVECTOR3(x, 1.0f, z), D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
-    const int layers[3] = {2, 5, 6};
-    auto* b = new CBillboard(1e9, desc, layers[i % 3]);
-    const float size[2] = {1.0f, 1.0f};
-    b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, size, 2);
-    const float fade[2] = {0.0f, 0.7f};
-    b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
-    b->depth_test = false;
-    RegisterBillboard(b);
-  }
-  for (std::size_t i = 0; i < models; ++i) {
-    EffectModelDesc desc;
-    desc.position = D3DXVECTOR3(static_cast<float>(i % 20) * 8.0f - 80.0f, 0.0f, static_cast<float>(i / 20) * 8.0f);
-    auto* ring = new CEffectModel(desc, 5, 1e9);
-    if (!ring->model.BuildRing(16, 0.5f, 1.0f)) {
-      delete ring;
-      continue;
-    }
-    const D3DXVECTOR3 to(3.0f, 1.0f, 3.0f);
-    ring->SetTrack(kModelScale, tween_vec3, ease_sqrt, to, 3);
-    const float fade[2] = {0.0f, 0.7f};
-    ring->SetTrack(kModelAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
-  }
+  bench::MakeBareBillboards(billboards, 2.0f, 1.0f);
+  bench::MakeBareRings(models, 16, 0.5f);
   UpdateAllEffects(0.0);
   for (auto _ : state) draw_frame();
   state.counters["objects"] = static_cast<double>(billboards + models);

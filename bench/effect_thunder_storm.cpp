@@ -30,10 +30,7 @@ std::size_t live_bolts() {
   return n;
 }
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 3, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
 
 // The storm run to its peak with the same random stream every time.
 void storm_scene() {

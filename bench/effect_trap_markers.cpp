@@ -56,10 +56,7 @@ void fill_scene(std::vector<CEffect*>* markers) {
   run(48);
 }
 
-void draw_frame() {
-  UpdateAllEffects(kStep);
-  for (int layer : {2, 5, 6}) DrawEffectLayer(layer, 0xFFFFFFFFu);
-}
+void draw_frame() { bench::UpdateAndDrawEffects(kStep, {2, 5, 6}); }
 
 }  // namespace
 

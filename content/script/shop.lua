@@ -1,13 +1,20 @@
 -- shop: the peddler at the station. The camp's shop (kind 2) offers the goods of btShop row 1, herbs,
 -- stones and a short sword (an id below 0x1000000 names btShop rows, a larger one an item itself);
 -- the script waits while it is open, then reads "Result": 2 when the player bought, plus 1 when the
--- player sold, 0 when the player only looked.
+-- player sold, 0 when the player only looked. After the shop the story opens the full camp (kind 1):
+-- the player looks over the belongings and wears what was bought; the script waits until the camp
+-- is left and names what the player wears.
 local peddlers_goods = 1  -- the btShop row
+local hero = 0x01000001   -- the sample's player
 
 scenario("shop", {
   top = function()
-    -- The money is game variable 3: a purse for the first visit.
-    if DAT_GetSigned(3) < 200 then DAT_SetSigned(3, 200) end
+    -- The money is game variable 3: a purse for the first visit, enough for the blade.
+    if DAT_GetSigned(3) < 400 then DAT_SetSigned(3, 400) end
+    -- The sample's player, entered and active, so that the camp's panels show whom the goods suit
+    -- and the belongings can be worn by someone.
+    if not BTL_IsExistPlayer(hero) then BTL_EnterPlayer(hero) end
+    _BTL_SetActivePlayer(hero)
     say("Peddler", "Herbs, stones, an old blade. Have a look.")
     page(30)
     _DAT_Camp(2, {peddlers_goods})
@@ -22,5 +29,20 @@ scenario("shop", {
       say("Peddler", "Come back when you need something.")
     end
     page(31)
+  end,
+
+  -- The full camp after the shop: its belongings, refinery, storage and skills.
+  camp = function()
+    _DAT_Camp(1)
+    coroutine.yield(nil)  -- the camp has the screen until the player leaves it
+    for i = 1, DAT_GetItemCount() do
+      DAT_SelectItem(i)
+      if DAT_GetSelectItemOwner() ~= 0 then
+        print(("shop: item %x level %d worn by %x"):format(DAT_GetSelectItemID(), DAT_GetSelectItemLevel(),
+                                                          DAT_GetSelectItemOwner()))
+      end
+    end
+    DAT_UnselectItem()
+    print("shop: camp left")
   end,
 })

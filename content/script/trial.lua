@@ -45,8 +45,8 @@ scenario("trial", {
 
   -- The battle the story offers, with a save point of its own: a game saved in the battle replays
   -- from here to the page before the battle, and going on from there brings the saved battle back. Won, the story goes on to the ending; lost, the
-  -- game goes back to the title. The peddler on the stairs may be seen first: his shop, then the
-  -- question again (from the save point, so that a load never replays the shop).
+  -- game goes back to the title. The peddler on the stairs may be seen first: his shop and the full
+  -- camp, then the question again (from the save point, so that a load never replays the shop).
   tunnel = function()
     _save("tunnel", "", false)
     say("Ilse", "Something stirs in the tunnel below the platforms.", "Do we go down and face it?")
@@ -54,6 +54,7 @@ scenario("trial", {
     if GetVar("Result") == 2 then
       print("trial: peddler")
       call("shop", "top")
+      call("shop", "camp")  -- the full camp, to wear what was bought
       jump("tunnel")
       return
     end

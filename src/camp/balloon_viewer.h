@@ -5,6 +5,7 @@
 // builders of the entries for items, skills and commands write their lines through a writer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include "core/basic_string.h"
 #include "core/scene/advancer.h"
 #include "data/records.h"
+#include "data/state/containers.h"
 
 namespace sorvane::widget {
 class balloon_box_t;
@@ -118,6 +120,42 @@ class balloon_viewer_t : public base_viewer_t, public advancer::node_t {
   bool advance(const advancer::step_t& step) override;
   // Works out the box's target alpha from the newest live dimming request (1.0 without one).
   void update_sheer();
+
+  // A youkon distribution to preview: values (indices 0 to 3, as the valet's own; null: none), the
+  // kind being worked on (1 to 3; 0 and 4 none), its pending change, and whether the valet is shown
+  // as if its own values were all 0.
+  struct youkon_t {
+    const std::array<std::int32_t, 4>* values = nullptr;
+    int kind = 4;
+    int change = 0;
+    bool hide = false;
+  };
+  // A youriki preview: added to the rank, taken from the youriki value, and whether they apply.
+  struct youriki_t {
+    int rank_change = 0;
+    int points_change = 0;
+    bool changed = false;
+  };
+  // One youriki skill of a profile: held at the previewed level and rank, its skill entry and text.
+  struct youriki_row_t {
+    bool learned = false;
+    const std::uint8_t* entry = nullptr;
+    text_t text;
+  };
+
+  // The valet profiles (each also keeps the valet's figure shown) and the party table.
+  std::shared_ptr<void> valet(std::int32_t valet_id);
+  std::shared_ptr<void> valet_level(std::int32_t valet_id, int levels);
+  std::shared_ptr<void> valet_youriki(std::int32_t valet_id, const int& rank_change, int current_rank);
+  std::shared_ptr<void> valet_youkon(std::int32_t valet_id, const std::array<std::int32_t, 4>* values, int kind,
+                                     int change, bool hide);
+  std::shared_ptr<void> raw_valet(std::int32_t valet_id, int levels, bool level_mode, const youkon_t& youkon,
+                                  const youriki_t& youriki);
+  std::shared_ptr<void> party(int text_id, const std::vector<std::int32_t>& members);
+  // Every youriki skill the valet can ever gain, marked by whether it is held at level and rank;
+  // those the change would add carry the blue tag.
+  static std::vector<youriki_row_t> youriki_list(const data::valet_entry_t& valet, int level, int rank,
+                                                 const text_t& blue);
 
   // The help builders of items, skills and commands.
   std::shared_ptr<void> item(const data::item_t& item, int delta);

@@ -14,6 +14,7 @@
 #include "camp/facilities.h"
 #include "camp/item_list.h"
 #include "camp/makers.h"
+#include "camp/party_menu.h"
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/shortcuts_menu.h"
@@ -24,6 +25,8 @@
 #include "camp/system.h"
 #include "camp/text_formats.h"
 #include "camp/transfer_menu.h"
+#include "camp/valet_menu.h"
+#include "camp/youkon_menu.h"
 #include "core/numbers.h"
 #include "data/items/item_names.h"
 #include "data/record_tables.h"
@@ -152,8 +155,18 @@ void command_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, input
     case 63:
       open_item_screen(*this, std::make_unique<delivery_menu_t::plugin_t>(), state);
       return;
+    case 68:
+    case 71:
+      open_item_screen(*this, std::make_unique<party_menu_t::plugin_t>(v == 71 ? 1 : 0), state);
+      return;
+    case 95:
+      open_item_screen(*this, std::make_unique<valet_menu_t::plugin_t>(), state);
+      return;
+    case 72:
+      open_item_screen(*this, std::make_unique<youkon_menu_t::plugin_t>(*system), state);
+      return;
     default:
-      // The lists of units and the configuration are not in this camp.
+      // The valet payments and the configuration are not in this camp.
       refuse();
       return;
   }

@@ -3,6 +3,7 @@
 #include "camp/balloon_viewer.h"
 #include "camp/money_viewer.h"
 #include "camp/status_viewer.h"
+#include "camp/youkon_viewer.h"
 
 namespace sorvane::camp {
 

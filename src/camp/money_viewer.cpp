@@ -163,11 +163,4 @@ bool dynamic_money_viewer_t::advance(const advancer::step_t& step) {
   return true;
 }
 
-dynamic_youkon_viewer_t::dynamic_youkon_viewer_t(system_t& owner, int kMoneyKind)
-    : dynamic_money_viewer_t(owner, kMoneyKind, 0.0, false), icons_(widget::make_text_icons()) {
-  // The barn's own refresh shows the money with the youkon column beside it.
-  margin_ = 112.5;
-  refresh();
-}
-
 }  // namespace sorvane::camp

@@ -77,15 +77,6 @@ class dynamic_money_viewer_t : public money_viewer_t, public advancer::node_t {
   std::deque<std::weak_ptr<money_t>> changes_;
 };
 
-// The barn's panel: its money half (the youkon half comes with the barn's screens).
-class dynamic_youkon_viewer_t : public dynamic_money_viewer_t {
- public:
-  dynamic_youkon_viewer_t(system_t& system, int kind);
-
- private:
-  std::shared_ptr<D3DFont_UserIcon> icons_;
-};
-
 // The colour of a change's sign: blue up, red down, white for none.
 D3DCOLOR change_colour(int delta);
 

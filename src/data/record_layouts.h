@@ -55,6 +55,7 @@ inline constexpr field_def_t unit_fields[] = {
     {"trap_kind", 20, field_type::i32, "traps: 5 counts the trap's uses"},
     {"class_bits", 24, field_type::i32, "stackable items: stack maximum; weapons: class bits 0-4"},
     {"step_frames", 24, field_type::i32, "units: frames (30 a second) a step of one cell takes; 0 leaves the pace to the presentation"},
+    {"trap_effect", 24, field_type::i32, "traps and exits: the btEffect key played at the cells of the unit that steps on it; 0 none"},
     {"stack", 28, field_type::i32, "stackable items: initial stack count"},
     {"param_switch", 32, field_type::i32, "plain items: the parameter at 36 applies only when this is not 0"},
     {"unit_byte32", 32, field_type::u8, "units: read by the battle rules"},

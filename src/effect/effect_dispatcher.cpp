@@ -8,6 +8,7 @@
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/effect_runtime.h"
 #include "effect/effect_sound.h"
 #include "effect/particle_toolkit.h"
@@ -2303,16 +2304,22 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 655: {
+      // A position or scale that is not finite makes nothing, the streaks included.
+      if (!sorvane::effect::catalogue::finite_request(c.position, c.scale)) return nullptr;
       SpawnHitStreakBurst(c.position, 0xC8C83232u, 0.1f, c.scale * 0.7f, 1, 0.1f);
       SpawnEffect655(c.position, 0xC8DC4669u, c.scale, 0, c.scale * 1.5f, 0.1f);
       return nullptr;
     }
     case 656: {
+      // A position or scale that is not finite makes nothing, the streaks included.
+      if (!sorvane::effect::catalogue::finite_request(c.position, c.scale)) return nullptr;
       SpawnHitStreakBurst(c.position, 0xC85A5AE6u, 0.1f, c.scale * 0.7f, 1, 0.1f);
       for (int i = 0; i < 2; ++i) SpawnEffect656(c.position, c.scale, static_cast<float>(i) * 0.1f);
       return nullptr;
     }
     case 657: {
+      // A position or scale that is not finite makes nothing, the streaks included.
+      if (!sorvane::effect::catalogue::finite_request(c.position, c.scale)) return nullptr;
       SpawnHitStreakBurst(c.position, 0xC8FFD700u, 0.1f, c.scale * 0.7f, 1, 0.1f);
       SpawnLightningBolts(c.position, c.scale, 0.1f, 0.1f);
       return nullptr;
@@ -2453,7 +2460,8 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     default:
-      // Ids outside 1..695 (and 106, 108, 109): the smoke marker.
+      // Ids outside 1..695: the smoke marker, with one line for all of them.
+      notice_unknown_effect_id(c.id);
       SpawnEffect106(c.position, c.scale);
       return nullptr;
   }

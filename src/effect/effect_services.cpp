@@ -2,6 +2,7 @@
 
 #include "adv/layers/screen_effects.h"
 #include "effect/catalogue/orb_rings.h"
+#include "effect/catalogue/small_spawners.h"
 #include "effect/effect_dispatcher.h"
 #include "effect/effect_lights.h"
 #include "effect/effect_registry.h"
@@ -22,9 +23,8 @@ HRESULT refresh_view_and_lights() {
   return sorvane::effect::restore_effect_lights();
 }
 
-// The battle's runtime: the registry, update, view and lights, the dispatcher, the smoke puff and the
-// orb rings are built; the dust puffs and the smoke column belong to the catalogue and are pending
-// until it lands.
+// The battle's runtime: the registry, update, view and lights and the dispatcher, with the smoke puff,
+// the orb rings, the dust puffs and the smoke at a point, whose bodies the catalogue holds.
 class runtime_service_t final : public sorvane::effect::effect_runtime_t {
  public:
   int register_effect(CEffect& effect, int mode) override { return sorvane::effect::register_in_table(effect, mode); }
@@ -40,8 +40,8 @@ class runtime_service_t final : public sorvane::effect::effect_runtime_t {
                          const D3DXVECTOR3* velocity) override {
     return sorvane::effect::smoke_puff(position, colour, size, velocity);
   }
-  void dust_puffs(const D3DXVECTOR3&, float) override { pending("SpawnDustPuffs"); }
-  void smoke_at(const D3DXVECTOR3&, float) override { pending("SpawnSmokeAt"); }
+  void dust_puffs(const D3DXVECTOR3& position, float size) override { sorvane::effect::dust_puffs(position, size); }
+  void smoke_at(const D3DXVECTOR3& position, float size) override { sorvane::effect::smoke_at(position, size); }
   CBillboard* orb(const D3DXVECTOR3& position, float size, std::uint32_t colour, std::uint32_t target_colour, int layer,
                   double life) override {
     return sorvane::effect::orb(position, size, colour, target_colour, layer, life);
@@ -61,9 +61,6 @@ class runtime_service_t final : public sorvane::effect::effect_runtime_t {
   void orb_ring_colored(const D3DXVECTOR3& position, int colour_index, float radius, float size) override {
     sorvane::effect::orb_ring_colored(position, colour_index, radius, size);
   }
-
- private:
-  static void pending(const char* name) { sorvane::effect::pending_effect(name); }
 };
 
 // The 3D field's view of the runtime.

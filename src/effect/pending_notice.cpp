@@ -32,6 +32,13 @@ CEffect* pending_effect(const char* name) {
   return nullptr;
 }
 
+void notice_unknown_effect_id(int id) {
+  // A key no id of the table or the pending lines uses.
+  constexpr int kUnknownIdKey = -2;
+  if (noticed_ids().insert(kUnknownIdKey).second)
+    DebugPrintf("effect %d: no effect has this id; the smoke marker plays", id);
+}
+
 void reset_pending_notices() { noticed_ids().clear(); }
 
 }  // namespace sorvane::effect

@@ -58,3 +58,19 @@ void D3DTextureStageStateGuard::Restore() {
   if (state == kEmptyGuard || !d) return;
   d->SetTextureStageState(stage, static_cast<D3DTEXTURESTAGESTATETYPE>(state), saved);
 }
+
+void screen_overlay_states_t::Set() {
+  colour_op.Set(D3DTSS_COLOROP, D3DTOP_MODULATE);
+  src_blend.Set(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  dest_blend.Set(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  z_enable.Set(D3DRS_ZENABLE, FALSE);
+  z_write.Set(D3DRS_ZWRITEENABLE, FALSE);
+}
+
+void screen_overlay_states_t::Restore() {
+  z_write.Restore();
+  z_enable.Restore();
+  dest_blend.Restore();
+  src_blend.Restore();
+  colour_op.Restore();
+}

@@ -34,3 +34,13 @@ struct D3DTextureStageStateGuard {
   void Set(D3DTEXTURESTAGESTATETYPE stage_state, DWORD value);
   void Restore();
 };
+
+// The states of a picture drawn over the screen: colour MODULATE on stage 0, blending by the source's
+// alpha, no depth test and no depth writes; Restore puts them back in the reverse order.
+struct screen_overlay_states_t {
+  D3DTextureStageStateGuard colour_op;
+  D3DRenderStateGuard src_blend, dest_blend, z_enable, z_write;
+
+  void Set();
+  void Restore();
+};

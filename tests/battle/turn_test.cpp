@@ -258,6 +258,7 @@ class FloorEvents : public Turn {
     put_table("btFloor", 168,
               {row(race_header_id, {static_cast<float>(battle_test::race_a)}), row(spawn_floor_id, {4.0f})});
     sorvane::data::reset_record_tables();
+    fresh();  // the units read their records from the tables just reloaded
     battle->floor->record = sorvane::data::find_floor_record(spawn_floor_id);
     battle->periodic = true;
   }

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 #include "battle/act/action.h"
 #include "battle/logic/target.h"
@@ -58,9 +60,12 @@ class WarpEffects : public battle_test::log_test_t {
                                                 sorvane::data::find_unit_record(wfx_trap), x, z, 0);
     battle->lowers.add(trap);
   }
-  // One use of the warp on the targets, each computed on its subject in list order.
+  // One use of the warp on the targets, each computed on its subject in list order. The warp owns
+  // the party members it adds to the list, so it is kept as long as the test reads the list, as
+  // the action keeps its effects while it uses their targets.
   void warp(const effect_row_t& row, target_t& user, target_list& targets) {
-    warp_t effect(order, user, nullptr, effect_record_t(row.data()), effect_record_t());
+    auto& effect = *warps_.emplace_back(
+        std::make_unique<warp_t>(order, user, nullptr, effect_record_t(row.data()), effect_record_t()));
     effect.system = battle.get();
     effect.global_before_compute(targets);
     for (target_t* target : targets) {
@@ -70,6 +75,7 @@ class WarpEffects : public battle_test::log_test_t {
     }
   }
   act::action_t order;
+  std::vector<std::unique_ptr<warp_t>> warps_;
 };
 
 TEST_F(WarpEffects, ThePartyWarpsAlongAndEachValetLandsBehindTheOneAhead) {

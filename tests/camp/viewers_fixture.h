@@ -78,10 +78,12 @@ class ViewerEnv : public CampEnv {
   void TearDown() override {
     sorvane::RemoveLogListener(log_id_);
     CampEnv::TearDown();
+    // The item lists come back with their limits from btConfig: the test's own files go first, or
+    // the next test would start with this one's limits (a btConfig of zeros leaves lists of none).
+    vdl::set_data_file_loader(nullptr);
     clean_tables();
     sorvane::data::reset_lazy_items();
     EraseVar("TMP_KOTODAMA");
-    vdl::set_data_file_loader(nullptr);
   }
   static void clean_tables() {
     sorvane::battle::bt_text_reset();

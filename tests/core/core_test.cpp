@@ -317,6 +317,33 @@ TEST_F(CoreTest, InputFramesHonourModalLayerResetAndHold) {
   EXPECT_EQ(core.state().current_input, nullptr);
 }
 
+// A press is read once a frame: only the frame's first sub-step says it is the first, whether the
+// frame runs one sub-step, two (30 frames a second), many (sped up) or extra repeat sub-steps.
+TEST_F(CoreTest, OnlyTheFramesFirstSubStepIsMarkedFirst) {
+  host.log = nullptr;
+  core_t core;
+  std::vector<inputter::state_t> states;
+  auto n = core.inputters().push(std::make_shared<fresh_logger_t>(&states));
+  std::vector<double> dts;
+  // Its first frame asks for two repeat sub-steps after the two of the frame.
+  auto repeats = core.advancers().push(std::make_shared<repeater_t>(&core, 4, &dts));
+  struct frame_t {
+    double dt;
+    std::vector<bool> first;
+  } const frames[] = {{1.0 / 30.0, {true, false, false, false}},
+                      {1.0 / 30.0, {true, false}},
+                      {5.0 / 60.0, {true, false, false, false, false}},
+                      {0.0, {true}},
+                      {1.0 / 60.0, {true}}};
+  for (const frame_t& frame : frames) {
+    states.clear();
+    core.advance(frame.dt);
+    std::vector<bool> first;
+    for (const inputter::state_t& state : states) first.push_back(state.first_sub_step);
+    EXPECT_EQ(first, frame.first) << frame.dt;
+  }
+}
+
 TEST_F(CoreTest, SystemMenuPausesAndResumesAfterADelay) {
   host.log = nullptr;
   std::vector<advancer::step_t> steps;

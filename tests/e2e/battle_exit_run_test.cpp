@@ -4,7 +4,8 @@
 // onto the exit and answers the battle's question whether to leave with Y. With the developer
 // setting "BtlDevConsole" off (the default) the typed word does nothing and the step ends the battle
 // through the exit: the script reads result 4 and the exit's type. With it on, the same word ends
-// the battle first with result 2 and writes its floor line. Two runs write the same log.
+// the battle first with result 2 and writes its floor line. Two runs write the same log. Before the
+// step the way out glows with its flower light; the step raises its crown of ring columns.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -91,6 +92,25 @@ TEST(BattleExitRun, BeforeTheStepTheWayOutGlowsWithItsFlowerLight) {
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/battle_exit_way_out.png", golden::tolerance_t{8, 0.01}));
+}
+
+TEST(BattleExitRun, TheStepOntoTheWayOutRaisesItsCrownOfRingColumnsAtThePlayersCell) {
+  // Its btUnit record names btEffect row 60 (effect 236); the screenshot is taken after the step,
+  // while the question whether to leave is still open.
+  const fs::path home = e2e::fresh_home("battle_exit_ring_columns");
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << kExitKeys;
+  const e2e::game_run_t run = e2e::run_game(
+      {"--headless", "--game", e2e::sample_game_with_trial(home, kExitTrial).string(), "--fixed-step", "0.0333333",
+       "--frames", "160", "--input", events.string(), "--screenshot", (home / "shot.png").string()},
+      home);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("effect 236"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("trial: result"), std::string::npos) << "the question is still open";
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
+  EXPECT_TRUE(
+      golden::matches_golden(picture, "e2e/goldens/battle_exit_ring_columns.png", golden::tolerance_t{8, 0.01}));
 }
 
 TEST(BattleExitRun, WithTheDeveloperSettingOnTheTypedWordEndsTheBattle) {

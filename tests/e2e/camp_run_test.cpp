@@ -1,7 +1,9 @@
 // The full camp played headless with the keyboard: the peddler sells the short sword (named by the
 // battle's texts also between battles), the trial's script opens the full camp (camp kind 1), the
 // keys open the belongings, choose the sword and equip it, then leave; the script reads the sword's
-// wearer back: the active player.
+// wearer back: the active player. And the same in the sample's story, where the full camp follows
+// the peddler: the status panel shows the sword's attack once it is worn, and a game saved after
+// the camp and loaded again still has it worn.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 #include <string>
 
 #include "e2e/game_run.h"
+#include "support/golden.h"
 
 namespace {
 
@@ -55,6 +58,63 @@ TEST(CampRun, TheSwordBoughtIsEquippedFromTheBelongings) {
   EXPECT_TRUE(e2e::logged_in_order(
       run.log, {"shop: result 2", "Short sword", "camp: item 21000101 worn by 1000001", "camp: player 1000001"}))
       << run.log;
+}
+
+// The story from the title to the peddler (as the shop's run plays it): Control runs the pages,
+// Enter takes the crossroads' first option, Escape leaves the 3D scene and the tunnel's question
+// takes its third option. The shop: Enter ends the peddler's page, decides "Buy", opens the sword's
+// one row and buys it (300 of the purse's 400); Escape leaves the goods and the shop, and Enter
+// ends the peddler's last page. The full camp: Enter opens the belongings (the organize row, the
+// bench's herbs and sword, the sword bought), Down three times reaches the sword bought, Enter
+// opens its actions and Enter equips it.
+constexpr const char* kStoryBuyAndEquip =
+    "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
+    "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0x1C\n"
+    "110 key press 0x1C\n130 key press 0x1C\n150 key press 0x1C\n170 key press 0x1C\n"
+    "200 key press 0x01\n230 key press 0x01\n260 key press 0x1C\n"
+    "300 key press 0x1C\n320 key press 0xD0\n330 key press 0xD0\n340 key press 0xD0\n360 key press 0x1C\n"
+    "380 key press 0x1C\n";
+// Then Escape leaves the list and the camp; back at the tunnel's question, F7 saves the game.
+constexpr const char* kLeaveAndSave = "420 key press 0x01\n450 key press 0x01\n500 key press 0x41\n";
+// A fresh start loads the quick save (F8, Y); at the tunnel's question again the peddler is chosen,
+// his shop left at once (Enter ends his page, Escape leaves, Enter ends his last page), and Escape
+// leaves the camp after it: the script names what the player wears.
+constexpr const char* kLoadAndLook =
+    "30 key press 0x42\n50 key press 0x15\n120 key press 0xD0\n123 key press 0xD0\n126 key press 0x1C\n"
+    "170 key press 0x1C\n200 key press 0x01\n230 key press 0x1C\n270 key press 0x01\n";
+
+TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
+  const fs::path home = e2e::fresh_home("camp_story_equip");
+  // Just after the equip, the whole screen: the status panel shows the attack with the sword (8 + 5)
+  // and the sword among the worn things, and the sword's action menu is gone from over the list.
+  const e2e::game_run_t equipped = e2e::play_sample_in(home, 430, kStoryBuyAndEquip, {.screenshot = "equipped.png"});
+  ASSERT_EQ(equipped.exit_code, 0) << equipped.output << equipped.log;
+  EXPECT_EQ(equipped.log.find("SCRIPT "), std::string::npos) << equipped.log;
+  EXPECT_TRUE(
+      e2e::logged_in_order(equipped.log, {"trial: peddler", "shop: result 2, money 100", "scenario: shop at camp"}));
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(home / "equipped.png", &picture)) << equipped.output;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/camp_story_sword_worn.png", golden::tolerance_t{8, 0.01}));
+
+  // Left and saved: the script sees the sword bought (level 0, the bench's is refined once) worn by
+  // the player, and the tunnel asks again.
+  const e2e::game_run_t saved =
+      e2e::play_sample_in(home, 540, std::string(kStoryBuyAndEquip) + kLeaveAndSave, {.screenshot = ""});
+  ASSERT_EQ(saved.exit_code, 0) << saved.output << saved.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      saved.log, {"shop: result 2, money 100", "shop: item 21000101 level 0 worn by 1000001", "shop: camp left"}));
+  EXPECT_GT(saved.log.rfind("choose 2"), saved.log.find("shop: camp left")) << saved.log;
+  ASSERT_TRUE(fs::exists(saved.user_folder / "save" / "save001.dat")) << saved.log;
+
+  // The saved game, loaded in a fresh start, still has it worn.
+  const e2e::game_run_t loaded = e2e::play_sample_in(home, 300, kLoadAndLook, {.screenshot = ""});
+  ASSERT_EQ(loaded.exit_code, 0) << loaded.output << loaded.log;
+  EXPECT_EQ(loaded.log.find("SCRIPT "), std::string::npos) << loaded.log;
+  const std::size_t answered = loaded.log.find("Message box: answer 6");
+  ASSERT_NE(answered, std::string::npos) << loaded.log;
+  const std::string after_load = loaded.log.substr(answered);
+  EXPECT_TRUE(e2e::logged_in_order(after_load, {"scenario: trial at tunnel", "shop: result 0",
+                                                "shop: item 21000101 level 0 worn by 1000001", "shop: camp left"}));
 }
 
 }  // namespace

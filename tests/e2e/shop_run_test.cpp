@@ -53,20 +53,21 @@ TEST(ShopRun, TwoHerbsBoughtWithTheKeysGiveTheScriptResult2) {
   const e2e::game_run_t run = Play("shop_buy_two", kShopTrial, kBuyTwo, 280, false);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  // 200 at the start, two herbs at 50.
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 2, money 100"}));
+  // 400 at the start, two herbs at 50.
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 2, money 300"}));
 }
 
 TEST(ShopRun, LeavingWithoutTradingGivesResult0) {
   const e2e::game_run_t run = Play("shop_leave", kShopTrial, "40 key press 0x1C\n70 key press 0x01\n", 150, false);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 0, money 200"}));
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 30", "shop: result 0, money 400"}));
 }
 
 // The story from the title to the peddler: Control runs the pages and Enter takes the crossroads'
 // first option, Escape leaves the 3D scene, and the tunnel's question takes its third option, the
 // peddler on the stairs. The keys of kBuyTwo buy two herbs, each a little later (the story's own
-// frames before the shop); Enter ends the peddler's last page, and the tunnel asks again.
+// frames before the shop); Enter ends the peddler's last page, Escape leaves the full camp that
+// follows him, and the tunnel asks again.
 TEST(ShopRun, TheStoryOffersThePeddlerBeforeTheTunnelAndTwoHerbsAreBoughtThere) {
   constexpr int kShopOpen = 70;
   std::string keys =
@@ -79,11 +80,13 @@ TEST(ShopRun, TheStoryOffersThePeddlerBeforeTheTunnelAndTwoHerbsAreBoughtThere) 
     keys += std::to_string(kShopOpen + frame) + event + "\n";
   }
   keys += std::to_string(kShopOpen + 240) + " key press 0x1C\n";
-  const e2e::game_run_t run = e2e::play_sample("shop_from_the_story", kShopOpen + 300, keys, {.screenshot = ""});
+  keys += std::to_string(kShopOpen + 290) + " key press 0x01\n";
+  const e2e::game_run_t run = e2e::play_sample("shop_from_the_story", kShopOpen + 340, keys, {.screenshot = ""});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"title: top", "trial: story", "branch: board", "choose 2",
-                                             "trial: peddler", "page 30", "shop: result 2, money 100", "page 31"}));
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"title: top", "trial: story", "branch: board", "choose 2", "trial: peddler", "page 30",
+                "shop: result 2, money 300", "page 31", "scenario: shop at camp", "shop: camp left"}));
   // Back at the tunnel: its question once more.
   EXPECT_GT(run.log.rfind("choose 2"), run.log.find("page 31")) << run.log;
   EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;

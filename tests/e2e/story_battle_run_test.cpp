@@ -8,9 +8,11 @@
 // game cleanly. The battle's first turn and its win are drawn with the figures on the floor
 // (at the win, the herb lying in the enemies' room among them) under the cockpit and the radar, as
 // their stored pictures show, the same way twice. A quick save in the battle comes back after a
-// restart on the same cells with the same HP, and a battle given up goes back to the title.
+// restart on the same cells with the same HP, and a battle given up goes back to the title. Home,
+// pressed once, steps the radar one mode, at 30 frames a second too.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <regex>
 #include <sstream>
@@ -26,7 +28,7 @@ namespace fs = std::filesystem;
 
 // DirectInput key codes.
 constexpr int kEnter = 0x1C, kControl = 0x1D, kEscape = 0x01, kUp = 0xC8, kDown = 0xD0, kLeft = 0xCB, kF7 = 0x41,
-              kF8 = 0x42, kY = 0x15, kN = 0x31, kTab = 0x0F, kApplications = 0xDD;
+              kF8 = 0x42, kY = 0x15, kN = 0x31, kTab = 0x0F, kApplications = 0xDD, kHome = 0xC7;
 
 // The frame (counted from the story's start) by which the battle waits for the player's first
 // command, and the frames given to each command.
@@ -306,6 +308,39 @@ TEST(StoryBattleRun, ThePlayerStruckDownByTheBatsIsAskedTheFallenQuestionAndTheG
       LoggedInSequence(run.log, {"trial: battle", "@HPLOW", "battle: result 3", "battle log:", "Ari takes",
                                  "Ari falls.", "trial: the battle is lost", "scenario: trial at top", "title: top"}));
   EXPECT_EQ(run.log.find("trial: ending"), std::string::npos) << run.log;
+}
+
+// The radar starts small, in the bottom-right corner; Home steps its mode back once, to off. The
+// runs go at 30 frames a second, two of the battle's sub-steps a frame, and the press is taken in
+// only one of them: a second step would show the large radar over the middle of the screen. So the
+// picture after Home is the one without it, but for the corner where the small radar was.
+TEST(StoryBattleRun, HomePressedOnceAtThirtyFramesASecondStepsTheRadarOneModeFromSmallToOff) {
+  constexpr int kPressed = kBattleReady + 10, kShown = kPressed + 20;
+  constexpr int kCornerLeft = 1040, kCornerTop = 560;
+  const auto shot = [](const std::string& name, const Keys& keys) {
+    const e2e::game_run_t run = e2e::play_sample(name, kShown, keys.str(), {.screenshot = "shot.png"});
+    EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+    golden::image_t picture;
+    EXPECT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
+    return picture;
+  };
+  const golden::image_t small = shot("story_battle_radar_small", StoryToTheBattle());
+  Keys home = StoryToTheBattle();
+  home.Press(kPressed, kHome);
+  const golden::image_t off = shot("story_battle_radar_off", home);
+  ASSERT_EQ(off.width, small.width);
+  ASSERT_EQ(off.height, small.height);
+  ASSERT_FALSE(off.rgba.empty());
+  int corner_changes = 0, other_changes = 0;
+  for (int y = 0; y < off.height; ++y) {
+    for (int x = 0; x < off.width; ++x) {
+      const std::size_t at = (static_cast<std::size_t>(y) * off.width + x) * 4;
+      if (std::equal(off.rgba.begin() + at, off.rgba.begin() + at + 4, small.rgba.begin() + at)) continue;
+      ++(x >= kCornerLeft && y >= kCornerTop ? corner_changes : other_changes);
+    }
+  }
+  EXPECT_GT(corner_changes, 0) << "the small radar is still shown";
+  EXPECT_EQ(other_changes, 0) << "the radar went on past off, to large";
 }
 
 // Quitting in the battle's first 40 turns, one run a turn: the player walks toward the enemies and

@@ -221,17 +221,15 @@ TEST_F(ArrowVolley, TheArrowMeshIsDrawnUnlitAndTheHeadGlowOverEverythingEachStat
   EXPECT_EQ(arrows[0]->mesh.get(), arrows[1]->mesh.get());
 }
 
-TEST_F(ArrowVolley, ImpactsGrowWithTheirLevelAndThePendingPiecesLogUnderTheShotsId) {
+TEST_F(ArrowVolley, ImpactsGrowWithTheirLevelAndTheHeavyOneStrikesWithTheHitImpact) {
   texture_test::LogRecorder log;
   struct row_t {
     int id;
-    bool lit_burst;    // the lit spark burst's light
-    const char* cue;   // the heaviest cue
-    const char* logs;  // the pending piece
+    bool lit_burst;   // the lit spark burst's light
+    const char* cue;  // the heaviest cue
   };
   for (const row_t& row :
-       {row_t{74, false, "sb023", nullptr}, row_t{75, true, "ef060", nullptr}, row_t{76, true, "ef803", nullptr},
-        row_t{597, false, nullptr, "effect 597: SpawnHitImpact is not built yet"}}) {
+       {row_t{74, false, "sb023"}, row_t{75, true, "ef060"}, row_t{76, true, "ef803"}, row_t{597, false, "ef933"}}) {
     EffectCommand c;
     c.id = row.id;
     c.position = kBow;
@@ -253,9 +251,7 @@ TEST_F(ArrowVolley, ImpactsGrowWithTheirLevelAndThePendingPiecesLogUnderTheShots
     if (row.cue) {
       EXPECT_FALSE(IsSoundCueFree(row.cue)) << row.id;
     }
-    if (row.logs) {
-      EXPECT_TRUE(log.Contains(row.logs)) << row.id;
-    }
+    EXPECT_FALSE(log.Contains("is not built yet")) << row.id;
     EXPECT_EQ(IsSoundCueFree("sb023"), row.id == 597) << row.id;
     ClearAllEffects();
     clear_sound_cue_map();

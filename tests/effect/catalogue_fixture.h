@@ -39,6 +39,13 @@ class CatalogueEnv : public RecordingEffectEnv {
       if (m) n += m->held();
     return n;
   }
+  // The billboards held on a layer whose colour as built is the colour.
+  static std::size_t HeldOfColour(std::uint32_t colour, int layer = 5) {
+    std::size_t n = 0;
+    for (const CBillboard* b : Held(layer))
+      if (b->base.colour == colour) ++n;
+    return n;
+  }
   // The registered effects of the class, in table order.
   template <class Effect>
   static std::vector<Effect*> Registered() {

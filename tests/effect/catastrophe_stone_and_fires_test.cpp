@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "device/d3d/d3d_application.h"
+#include "effect/billboard_kinds.h"
 #include "effect/catalogue/catastrophe_stone_and_fires.h"
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/fades_and_lights.h"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "effect/billboard_kinds.h"
+#include "effect/catalogue/aria_gathering_light.h"
 #include "effect/catalogue/explosions_and_impact_bursts.h"
 #include "effect/catalogue/lime_bomb_and_ice_crystal.h"
 #include "effect/catalogue_fixture.h"
@@ -251,10 +252,14 @@ TEST_F(LimeBombAndIceCrystal, Id211RunsToItsEndAndLeavesNothingBehind) {
   sorvane::effect::reset_pending_notices();
   texture_test::LogRecorder log;
   EXPECT_EQ(Play(211, kBombPoint), nullptr);
+  // Its magic circle: a chant light 4 above the point for 0.8 s.
+  const efEffect::CAria* chant = Only<efEffect::CAria>();
+  ASSERT_NE(chant, nullptr);
+  EXPECT_EQ(chant->duration, 0.8);
+  EXPECT_FLOAT_EQ(chant->position.y, kBombPoint.y + 4.0f);
   RunFor(7.0, 1.0 / 30.0);
   ExpectNothingLeft(211);
-  // Its magic circle waits for its piece.
-  EXPECT_NE(log.text().find("effect 211: efEffect::CAria is not built yet"), std::string::npos);
+  EXPECT_EQ(log.text().find("effect 211:"), std::string::npos);
   ClearAllEffects();
   texture_test::LogRecorder bad;
   Play(211, D3DXVECTOR3(std::numeric_limits<float>::quiet_NaN(), 0, 0));

@@ -29,7 +29,13 @@ namespace {
 // combo bursts, the twinkle bombs and upper hits, their bursts and strikes, and the rising auras;
 // the explosions, the fire hits and the grid storm; the lime bomb; the flying projectiles; the stabs
 // and the bubble poison, the rotate hits, the wave, down and directional impacts, the blood and flame
-// bursts and the ice needles.
+// bursts and the ice needles; the seventh-skill strike, the knife flurries and the strike factories;
+// the ring columns and the element-coloured hits; the healing spiral and the point cures, the fires,
+// molotovs and moving fires, the trap circle and the other kept markers, the smoke marker, the
+// explosion, the dust and smoke, the coloured combos and the near fires; the flare bursts, the
+// rotate attacks, the sword skills, the light pillars and the slash hits; the chant light, the cut-in
+// pictures, the laser, the last curse, the music notes, the gust burst, the drains and the ball
+// streams.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -65,6 +71,24 @@ const std::set<int> kBuilt = [] {
   for (int id : {26,  90,  141, 189, 190, 191, 231, 232, 233, 249, 259, 260, 261, 385, 467, 513, 542, 543,
                  544, 547, 548, 549, 550, 551, 552, 573, 574, 576, 577, 578, 580, 588, 589, 613, 645, 646})
     ids.insert(id);
+  for (int id : {554, 608, 62, 66, 188, 192, 193, 207, 229, 230, 246, 258, 378, 389}) ids.insert(id);
+  for (int id : {234, 235, 236, 247, 262, 263, 377}) ids.insert(id);
+  for (int id : {5, 6, 9, 10, 13, 14, 15, 16, 17, 454, 455, 461, 464, 605, 634, 635, 284, 287}) ids.insert(id);
+  for (int id : {1,   2,   3,   7,   8,   21,  60,  91,  106, 108, 109, 213, 214, 215,
+                 333, 334, 335, 600, 671, 672, 673, 674, 675, 691, 692, 693, 694})
+    ids.insert(id);
+  for (int id = 526; id <= 533; ++id) ids.insert(id);
+  // The healings of the third part that end in the single-target healing.
+  for (int id : {20, 22, 24, 599, 601, 676, 677, 678}) ids.insert(id);
+  for (int id : {137, 138, 144, 540, 541, 545, 553, 609, 610}) ids.insert(id);
+  for (int id : {182, 194, 195, 196, 240, 241, 242, 344, 463}) ids.insert(id);
+  for (int id : {546, 611, 612, 655}) ids.insert(id);
+  for (int id : {199, 200, 201, 248, 252, 268, 269, 270, 305, 306, 307, 308,
+                 309, 310, 321, 322, 323, 434, 468, 590, 591, 656, 657})
+    ids.insert(id);
+  for (int id : {72,  81,  82,  83,  92,  129, 155, 220, 221, 311, 312, 313, 314, 315, 316,
+                 332, 399, 403, 406, 453, 555, 556, 557, 565, 585, 598, 644, 652, 695})
+    ids.insert(id);
   return ids;
 }();
 
@@ -76,6 +100,9 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {99, 100, 101, 145, 146, 147, 149}) ids.insert(id);
   for (int id = 469; id <= 479; ++id) ids.insert(id);
   for (int id : {131, 133, 136, 153, 156, 372, 653}) ids.insert(id);
+  for (int id : {213, 214, 691, 692, 693, 694}) ids.insert(id);
+  for (int id : {137, 138, 144}) ids.insert(id);
+  for (int id : {129, 332, 644}) ids.insert(id);
   return ids;
 }();
 
@@ -119,31 +146,24 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     }
   const std::string& text = log.text();
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 21: efEffect::CHealing is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 106: SpawnEffect106 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 2: SpawnDustPuffs is not built yet"), 1);
   // Id 394 plays its thunder ball; the fatal hit's flash before it is not built yet.
   EXPECT_EQ(Lines(text, "effect 394: SpawnEffect330 is not built yet"), 1);
-  // Id 92 plays its poison cloud before the effect of id 81; the dark spirals of 94 and 397 wait for
-  // their smoke, and 395's slash for its flashes.
-  EXPECT_EQ(Lines(text, "effect 92: SpawnEffect81 is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 94: SpawnSmokeColumnOverlay is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 397: SpawnSmokeColumnOverlay is not built yet"), 1);
+  // 395's slash waits for its flashes; the drain of 399 follows the piece of id 63.
+  EXPECT_EQ(Lines(text, "effect 399: SpawnEffect63 is not built yet"), 1);
   EXPECT_EQ(Lines(text, "effect 395: SpawnSlashFlashes is not built yet"), 1);
-  // The cure healing of 89 and the light rain of 390 end in the single-target healing.
-  EXPECT_EQ(Lines(text, "effect 89: efEffect::CHealing is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 390: efEffect::CHealing is not built yet"), 1);
-  EXPECT_EQ(Lines(text, "effect 392: efEffect::CHealing is not built yet"), 1);
   // The grid storm of 88 waits for its fire storm (and its rocks).
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CFireStorm is not built yet"), 1);
-  // The lime bomb's magic circle waits for its piece.
-  EXPECT_EQ(Lines(text, "effect 211: efEffect::CAria is not built yet"), 1);
-  // The down hit of 589 follows the strike of id 16; the glow squares of 542 and 580 and the glows of
-  // 543 wait for the charge glow.
-  EXPECT_EQ(Lines(text, "effect 589: SpawnEffect16 is not built yet"), 1);
+  // The glow squares of 542 and 580 and the glows of 543 wait for the charge glow.
   for (int id : {542, 543, 580})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": SpawnChargeGlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{394, 92, 94, 397, 395, 89, 390, 392, 88, 211, 589, 542, 543, 580};
+  // The knife flurries wait for their knife slashes, the spinning blow for its blow and 193 for the
+  // god power.
+  for (int id : {66, 207, 229, 230, 246, 378, 389})
+    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CKnifeSkill is not built yet"), 1) << id;
+  for (int id : {188, 258})
+    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
+  EXPECT_EQ(Lines(text, "effect 193: efEffect::CGodPower is not built yet"), 1);
+  const std::set<int> kLoggingBuilt{394, 399, 395, 88, 542, 543, 580, 66, 207, 229, 230, 246, 378, 389, 188, 258, 193};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {
@@ -161,7 +181,9 @@ TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {
     c.id = id;
     EXPECT_EQ(CreateEffectFromCommand(c), nullptr);
   }
-  EXPECT_EQ(Lines(log.text(), "SpawnEffect106 is not built yet"), 1);
+  EXPECT_EQ(Lines(log.text(), "effect 0: no effect has this id; the smoke marker plays"), 1);
+  EXPECT_EQ(Lines(log.text(), "effect -?[0-9]+:"), 1);
+  ClearAllEffects();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <limits>
 #include <string>
 
+#include "effect/billboard_kinds.h"
 #include "effect/catalogue/refused_input.h"
 #include "effect/catalogue/talismans_and_capture_rings.h"
 #include "effect/catalogue_fixture.h"

@@ -9,6 +9,8 @@
 inline const std::vector<recorded::call_t>& expected_dispatch_rows() {
   static const std::vector<recorded::call_t> rows = {
       {1, "SpawnEffect1", {1.0, 2.0, 3.0, 2.0}, ""},
+      {2, "dust_puffs", {1.0, 2.0, 3.0, 2.0}, ""},
+      {3, "smoke_at", {1.0, 2.0, 3.0, 2.0}, ""},
       {4, "SpawnEffect4", {1.0, 2.0, 3.0}, ""},
       {5, "SpawnEffect5", {1.0, 2.0, 3.0, 7.0, 2.0}, ""},
       {6, "SpawnEffect6", {1.0, 2.0, 3.0, 7.0}, ""},

@@ -3,6 +3,7 @@
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/catalogue/small_spawners.h"
 #include "effect_dispatch/recorded_calls.h"
 
 using recorded::arg;
@@ -176,7 +177,7 @@ CEffect* SpawnEffect64(const D3DXVECTOR3& position, const D3DXVECTOR3& target, f
 CEffect* SpawnEffect65(const D3DXVECTOR3& position, float arg1, float arg2) {
   return recorded::record("SpawnEffect65", {arg(position), arg(arg1), arg(arg2)});
 }
-CEffect* SpawnEffect66(const D3DXVECTOR3& position, int arg1, int arg2, int arg3, float arg4) {
+CEffect* SpawnEffect66(const D3DXVECTOR3& position, int arg1, float arg2, int arg3, float arg4) {
   return recorded::record("SpawnEffect66", {arg(position), arg(arg1), arg(arg2), arg(arg3), arg(arg4)});
 }
 CEffect* SpawnEffect67(const D3DXVECTOR3& position, float scale) {
@@ -511,8 +512,8 @@ CEffect* SpawnEffect242(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect249(const D3DXVECTOR3& position, float scale, float direction) {
   return recorded::record("SpawnEffect249", {arg(position), arg(scale), arg(direction)});
 }
-CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool arg1, float scale, int arg3, int arg4, int arg5, int arg6,
-                        int arg7, int arg8) {
+CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool arg1, float scale, float arg3, float arg4, float arg5,
+                        float arg6, bool arg7, bool arg8) {
   return recorded::record("SpawnEffect252", {arg(position), arg(arg1), arg(scale), arg(arg3), arg(arg4), arg(arg5),
                                              arg(arg6), arg(arg7), arg(arg8)});
 }
@@ -584,9 +585,10 @@ CEffect* SpawnEffect318(const EffectCommand& command) { return recorded::record(
 CEffect* SpawnEffect319(const EffectCommand& command) { return recorded::record("SpawnEffect319", {arg(command)}); }
 CEffect* SpawnEffect320(const EffectCommand& command) { return recorded::record("SpawnEffect320", {arg(command)}); }
 CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
-                        float arg6, int arg7, int arg8, int arg9) {
-  return recorded::record("SpawnHitImpact", {arg(position), arg(arg1), arg(scale), arg(value), arg(direction),
-                                             arg(arg5), arg(arg6), arg(arg7), arg(arg8), arg(arg9)});
+                        float arg6, bool arg7, int arg8, double arg9) {
+  return recorded::record("SpawnHitImpact",
+                          {arg(position), arg(arg1), arg(scale), arg(value), arg(direction), arg(arg5), arg(arg6),
+                           arg(arg7), arg(arg8), arg(static_cast<float>(arg9))});
 }
 CEffect* SpawnEffect330(const D3DXVECTOR3& position, std::uint32_t colour1, float scale, std::uint32_t colour2) {
   return recorded::record("SpawnEffect330", {arg(position), arg(colour1), arg(scale), arg(colour2)});
@@ -1203,7 +1205,7 @@ CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale) {
 CEffect* SpawnEffect654(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int ivalue, float value) {
   return recorded::record("SpawnEffect654", {arg(position), arg(target), arg(scale), arg(ivalue), arg(value)});
 }
-CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, int arg3, float scale2,
+CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, float arg3, float scale2,
                         float arg5) {
   return recorded::record("SpawnEffect655",
                           {arg(position), arg(colour), arg(scale1), arg(arg3), arg(scale2), arg(arg5)});
@@ -1312,6 +1314,17 @@ CEffect* SpawnEffect693(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect694(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect694", {arg(position), arg(scale)});
 }
-CEffect* SpawnGustBurst(const D3DXVECTOR3& position, float scale, int arg2) {
-  return recorded::record("SpawnGustBurst", {arg(position), arg(scale), arg(arg2)});
+CPrimitive* SpawnGustBurst(const D3DXVECTOR3& position, float scale, double arg2) {
+  recorded::record("SpawnGustBurst", {arg(position), arg(scale), arg(static_cast<float>(arg2))});
+  return nullptr;
+}
+
+// The bodies of the runtime's dust and smoke entries, which the runtime's service reaches.
+CBillboard* sorvane::effect::dust_puffs(const D3DXVECTOR3& position, float size) {
+  recorded::record("dust_puffs", {arg(position), arg(size)});
+  return nullptr;
+}
+efEffect::CSmoke* sorvane::effect::smoke_at(const D3DXVECTOR3& position, float size) {
+  recorded::record("smoke_at", {arg(position), arg(size)});
+  return nullptr;
 }

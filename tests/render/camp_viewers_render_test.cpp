@@ -23,6 +23,7 @@
 #include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/shortcuts_menu.h"
+#include "camp/storage_menus.h"
 #include "camp/system.h"
 #include "data/query/data_io.h"
 #include "data/record_tables.h"
@@ -269,17 +270,17 @@ void carry_sword_and_herbs() {
   items.push_back(herbs);
 }
 
+// The full camp's belongings (47): the list stays behind the sword's actions, and the status panel
+// previews the attack the sword would give.
 TEST_F(CampViewersRender, TheBelongingsWithASwordsActionsAndItsPreviewMatchTheStoredPicture) {
   carry_sword_and_herbs();
-  // The shop's bag (48): the full camp would blur what stands behind its front menu.
-  open_camp(std::make_shared<sorvane::camp::shop_t>(0, std::vector<std::int32_t>{kHerbs}));
+  open_camp(std::make_shared<sorvane::camp::camp_t>(true));
   auto commands = newest<sorvane::camp::command_menu_t>();
   ASSERT_TRUE(commands);
-  decide(*commands, 2);  // 48
+  decide(*commands, 0);  // 47
   auto belongings = newest<sorvane::camp::itemlike_menu_t>();
   ASSERT_TRUE(belongings);
-  draw(true);              // lays the list out
-  decide(*belongings, 1);  // the sword (below the organize row)
+  choose(*belongings, 1);  // the sword (below the organize row)
   ASSERT_TRUE(newest<sorvane::camp::belongings_menu_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
                                      "render/golden/camp_belongings_actions.png", golden::tolerance_t{40, 0.01}));
@@ -311,6 +312,24 @@ TEST_F(CampViewersRender, TheShortcutListMatchesTheStoredPicture) {
   const bool same = golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
                                            "render/golden/camp_shortcut_list.png", golden::tolerance_t{40, 0.01});
   table.fill(0);
+  EXPECT_TRUE(same);
+}
+
+TEST_F(CampViewersRender, TheStoragesListWithItsRoomMatchesTheStoredPicture) {
+  carry_sword_and_herbs();
+  auto& stored = sorvane::data::storage().get_mutable().items;
+  stored.emplace_back(sorvane::data::find_unit_record(kStones), 2);
+  stored.back().set_owner(4);  // four stones
+  stored.emplace_back(sorvane::data::find_unit_record(kShortSword), 2);
+  stored.back().set_refinement(2);
+  open_camp(std::make_shared<sorvane::camp::storage_t>());
+  auto commands = newest<sorvane::camp::command_menu_t>();
+  ASSERT_TRUE(commands);
+  decide(*commands, 1);  // 62: what the storage holds, to be taken back
+  ASSERT_TRUE(newest<sorvane::camp::itemlike_menu_t>());
+  const bool same = golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
+                                           "render/golden/camp_storage_list.png", golden::tolerance_t{40, 0.01});
+  stored.clear();
   EXPECT_TRUE(same);
 }
 

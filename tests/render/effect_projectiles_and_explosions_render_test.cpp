@@ -1,7 +1,7 @@
 // Projectiles, bombs and explosions drawn on the gl backend through the effect layers, with the shared
 // random stream seeded and a fixed frame step: the sample's arrow flying as the glowing arrow of id 68
-// half way, the fire explosion of id 264 at four tenths, the fire
-// hit of id 286 at 0.15 s, the lime bomb of id 211 at two seconds and an ice crystal of life 1.0 at
+// half way, the fire explosion of id 264 at four tenths, the fire hit of id 286 at 0.15 s, the lime bomb
+// of id 211 at two seconds (its magic circle, a chant light, long gone) and an ice crystal of life 1.0 at
 // three tenths. Each picture is a golden.
 #include <bit>
 #include <cmath>

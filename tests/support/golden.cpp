@@ -1,6 +1,7 @@
 #include "support/golden.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -105,6 +106,18 @@ bool write_png(const fs::path& path, const image_t& image) {
                                        << " by more than " << tolerance.channel << " (largest difference " << worst
                                        << "); the picture drawn is " << actual_path
                                        << " (SORVANE_UPDATE_GOLDENS=1 stores it as the golden)";
+}
+
+image_t crop(const image_t& image, int left, int top, int width, int height) {
+  image_t part{width, height, {}};
+  if (left < 0 || top < 0 || width <= 0 || height <= 0 || image.width < left + width || image.height < top + height)
+    return image_t{};
+  part.rgba.reserve(static_cast<std::size_t>(width) * height * 4);
+  for (int y = 0; y < height; ++y) {
+    const auto row = image.rgba.begin() + (static_cast<std::ptrdiff_t>(top + y) * image.width + left) * 4;
+    part.rgba.insert(part.rgba.end(), row, row + static_cast<std::ptrdiff_t>(width) * 4);
+  }
+  return part;
 }
 
 }  // namespace golden

@@ -28,6 +28,10 @@ struct tolerance_t {
 bool read_png(const std::filesystem::path& path, image_t* image);
 bool write_png(const std::filesystem::path& path, const image_t& image);
 
+// The rectangle of the picture from (left, top), width by height; empty when it does not lie wholly
+// inside the picture.
+image_t crop(const image_t& image, int left, int top, int width, int height);
+
 // Compares `actual` with the golden tests/<name> (e.g. "e2e/goldens/first_page.png"). Mismatches
 // write <build>/tests/<name> with ".actual.png" and ".diff.png" in place of ".png".
 ::testing::AssertionResult matches_golden(const image_t& actual, const std::string& name, tolerance_t tolerance = {});

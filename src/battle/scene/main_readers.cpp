@@ -171,13 +171,16 @@ std::int32_t main_t::read_log_scroll(inputter::state_t& state) {
   if (state.cursor.wheel < wheel_mark) scroll += 1;
   if (state.cursor.wheel > wheel_mark) scroll -= 1;
   wheel_mark = state.cursor.wheel;
+  // A press of the log keys counts in the frame's first sub-step only (it stays new all the frame).
+  if (!state.first_sub_step) return scroll;
   if (keys().log_back().triggered(latch(), false)) scroll -= 1;
   if (keys().log_forward().triggered(latch(), false)) scroll += 1;
   return scroll;
 }
 
 std::int32_t main_t::read_radar_step(inputter::state_t& state) {
-  if (!(ready && no_result && state.fresh != 0)) return 0;
+  // One press, one step: the press stays new through the frame's later sub-steps.
+  if (!(ready && no_result && state.fresh != 0 && state.first_sub_step)) return 0;
   std::int32_t step = device().MouseButtonTrigger(mouse_middle) ? 1 : 0;
   if (keys().radar_back().triggered(latch(), false)) step -= 1;
   if (keys().radar_forward().triggered(latch(), false)) step += 1;

@@ -138,9 +138,11 @@ const bt_string_t& bt_text_at(int group, int id, int index) {
   return global().table.text_at(group, id, index);
 }
 
-int bt_text_count(int id) {
+int bt_text_count(int id) { return bt_text_count_in(2, id); }
+
+int bt_text_count_in(int group, int id) {
   if (global().pending) bt_text_load();
-  return global().table.count(2, id);
+  return global().table.count(group, id);
 }
 
 }  // namespace sorvane::battle

@@ -48,5 +48,7 @@ const bt_string_t& bt_text_at(int group, int id, int index);
 void bt_text_reset();
 // Variants of message id in group 2: the list length, 1 for a single text, 0 when absent.
 int bt_text_count(int id);
+// The same for any group: the length of the id's text array, 1 for a single text, 0 when absent.
+int bt_text_count_in(int group, int id);
 
 }  // namespace sorvane::battle

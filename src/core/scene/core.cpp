@@ -146,7 +146,7 @@ void core_t::advance(double dt) {
   const double sub = dt / count;
   repeat = false;
   for (int i = 0; i < count; ++i) {
-    sub_step(sub);
+    sub_step(sub, i == 0);
   }
   int repeats = 0;
   while (repeat) {
@@ -156,11 +156,11 @@ void core_t::advance(double dt) {
       break;
     }
     repeat = false;
-    sub_step(DBL_MIN);
+    sub_step(DBL_MIN, false);
   }
 }
 
-void core_t::build_input(inputter::state_t& input, double dt) {
+void core_t::build_input(inputter::state_t& input, double dt, bool first) {
   host_t& h = host();
   input.active = h.window_active();
   input.top = h.is_top(*this);
@@ -169,6 +169,7 @@ void core_t::build_input(inputter::state_t& input, double dt) {
   if (input.cursor.direction.direction < 0) input.cursor.direction = input::key_direction();
   const bool frozen = state_->input_hold_switch;
   input.step = frozen ? 0.0 : dt;
+  input.first_sub_step = first;
   // A modal node only stops the nodes below it from accepting: the press stays fresh, so the modal
   // node itself (a question box, the log viewer in this core) can take it.
   bool fresh = !frozen && input.active && input.top && runs_now();
@@ -183,7 +184,7 @@ void core_t::build_input(inputter::state_t& input, double dt) {
   input.fresh = fresh ? 1 : 0;
 }
 
-void core_t::sub_step(double dt) {
+void core_t::sub_step(double dt, bool first) {
   advancer::step_t step;
   step.dt = dt;
   step.running = runs_now();
@@ -198,7 +199,7 @@ void core_t::sub_step(double dt) {
   {
     step_scope_t scope(suicides_);
     inputter::state_t input;
-    build_input(input, dt);
+    build_input(input, dt, first);
     state_->current_input = &input;
     struct input_scope_t {
       state_t& state;

@@ -114,8 +114,8 @@ class core_t {
   bool runs_now() const;
 
  private:
-  void sub_step(double dt);
-  void build_input(inputter::state_t& input, double dt);
+  void sub_step(double dt, bool first);
+  void build_input(inputter::state_t& input, double dt, bool first);
 
   std::weak_ptr<void> owner_;
   void* owner_object_;

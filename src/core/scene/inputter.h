@@ -16,6 +16,11 @@ struct state_t {
   bool accepting = false;  // top and not blocked by a modal layer
   input::input_t::cursor_t cursor;
   std::uint8_t fresh = 0;  // input of this sub-step not consumed yet; a handler that consumes it clears it
+  // The first sub-step of the frame. The keys and buttons are read once a frame, so a key newly
+  // pressed in it is still newly pressed in every later sub-step of that frame: a reader that acts
+  // on a press (not on a key held) acts only here, or one press at 30 frames a second, or sped up,
+  // would act two or more times. A state made outside a core's frame is a frame of its own.
+  bool first_sub_step = true;
 };
 
 class node_t {

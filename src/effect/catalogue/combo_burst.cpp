@@ -52,7 +52,7 @@ std::uint32_t alpha_scaled(std::uint32_t colour, float factor) {
   return with_alpha(colour, alpha);
 }
 
-void spawn_flaring_band(const flaring_band_t& band, const D3DXVECTOR3& position, std::uint32_t colour) {
+CEffectModel* spawn_flaring_band(const flaring_band_t& band, const D3DXVECTOR3& position, std::uint32_t colour) {
   EffectModelDesc desc;
   desc.position = position;
   desc.scale = D3DXVECTOR3(band.width, band.height, band.width);
@@ -60,7 +60,8 @@ void spawn_flaring_band(const flaring_band_t& band, const D3DXVECTOR3& position,
   desc.inner_colour = desc.outer_colour = colour;
   desc.rect = BillboardRect{0.0f, 0.0f, band.wraps, 1.0f};
   auto* model = new (std::nothrow) CEffectModel(desc, band.layer, band.life);
-  if (!model || !model->model.BuildRing(band.segments, band.top_radius, 1.0f)) return;  // bare for its life
+  if (!model) return nullptr;
+  if (!model->model.BuildRing(band.segments, band.top_radius, 1.0f)) return model;  // bare for its life
   D3DTexture* picture = nullptr;
   if (LoadEffectTexture(&picture, "effect09")) {
     model->SetTexture(picture);
@@ -74,6 +75,7 @@ void spawn_flaring_band(const flaring_band_t& band, const D3DXVECTOR3& position,
   const float fade[2] = {0.2f, 0.6f};
   model->SetTrack(kModelAlpha, tween_float_attack_release, band.alpha_curve, fade, 1, fade + 1);
   model->cull = false;
+  return model;
 }
 
 namespace efEffect {

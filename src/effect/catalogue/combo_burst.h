@@ -12,11 +12,13 @@
 #include "effect/effect_curves.h"
 #include "platform/d3dx9_math.h"
 
+class CEffectModel;
+
 // One flaring band at the position on the layer: a ring of the segments from the top radius (height
 // 1) to radius 1, scaled from (w, h, w) to (end_w, end_h, end_w) over its life, its picture "effect09"
 // wrapped `wraps` times round it, its top edge transparent and its base in the colour, turning by
 // π/20 from a random angle; the alpha rises over the first fifth and falls from 60 % by the curve.
-// A ring that cannot be built stays bare for its life.
+// A ring that cannot be built stays bare for its life. The band, or null when it could not be made.
 struct flaring_band_t {
   double life;
   int layer;
@@ -27,7 +29,7 @@ struct flaring_band_t {
   float end_width, end_height;
   ease_curve_t alpha_curve;
 };
-void spawn_flaring_band(const flaring_band_t& band, const D3DXVECTOR3& position, std::uint32_t colour);
+CEffectModel* spawn_flaring_band(const flaring_band_t& band, const D3DXVECTOR3& position, std::uint32_t colour);
 
 // The colour with its alpha byte multiplied by the factor (truncated).
 std::uint32_t alpha_scaled(std::uint32_t colour, float factor);

@@ -78,8 +78,8 @@ CEffect* SpawnEffect233(const D3DXVECTOR3& position, float scale, float directio
 CEffect* SpawnEffect241(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect242(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect249(const D3DXVECTOR3& position, float scale, float direction);
-CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool arg1, float scale, int arg3, int arg4, int arg5, int arg6,
-                        int arg7, int arg8);
+CEffect* SpawnEffect252(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
+                        float burst, bool flash, bool colour_set);
 CEffect* SpawnEffect255(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect308(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
                         float arg6, int arg7);
@@ -157,7 +157,7 @@ CEffect* SpawnEffect645(const D3DXVECTOR3& position, float scale, const D3DXVECT
 CEffect* SpawnEffect646(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction);
 CEffect* SpawnEffect652(int value, float scale, int direction);
 CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale);
-CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, int arg3, float scale2,
+CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, float angle, float scale2,
                         float arg5);
 CEffect* SpawnEffect656(const D3DXVECTOR3& position, float scale, float delay);
 CEffect* SpawnEffect666(const D3DXVECTOR3& position, float scale);
@@ -170,15 +170,19 @@ CEffect* SpawnEffect691(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect692(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect693(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect694(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnGustBurst(const D3DXVECTOR3& position, float scale, int arg2);
-CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool arg1, float scale, float value, float direction, float arg5,
-                        float arg6, int arg7, int arg8, int arg9);
+CEffect* SpawnHitImpact(const D3DXVECTOR3& position, bool heavy, float scale, float angle, float facing, float stretch,
+                        float burst, bool flash, int colour_set, double delay);
 // The rotate hit of a spinning blow at the position, its ring colour given as four 0..1 floats (each
 // a byte: 255 from 1 up, 0 from 0 down, else rounded).
 CEffect* MakeRotateHit(const D3DXVECTOR3& position, float size, double duration, float red, float green, float blue,
                        float alpha);
 CEffect* SpawnBallStream(const D3DXVECTOR3& position, std::uint32_t colour, float scale, int arg3);
 CEffect* SpawnLightningBolts(const D3DXVECTOR3& position, float scale, float arg2, float arg3);
+
+// The gust burst at the position: four hopping ring bands and a spray of sparks, then six wind swirls
+// from 0.25 s after them, all `delay` seconds late; the last swirl, or null.
+class CPrimitive;
+CPrimitive* SpawnGustBurst(const D3DXVECTOR3& position, float size, double delay);
 
 // Pieces other catalogues build from: a smoke puff drifting up in a column (null when none was made),
 // and a three-flash sword stroke across the screen (the start delay its callers give their sparks).
@@ -198,12 +202,22 @@ CEffect* NewCAria(const D3DXVECTOR3& position, std::uint32_t colour1, std::uint3
 CEffect* NewCCrush(const D3DXVECTOR3& position, const D3DXVECTOR3& dimensions);
 CEffect* NewCDownHitEx(float scale, const D3DXVECTOR3& position);
 CEffect* NewCFireStorm(float arg0, const D3DXVECTOR3& position);
+// A charged beam: `count` rings contracting onto the point one after another, then its release along
+// the direction.
+CEffect* NewCGodPower(const D3DXVECTOR3& position, const D3DXVECTOR3& direction, float size, int count);
 CEffect* NewCHealing(float scale, float value, const D3DXVECTOR3& position, float arg3, std::uint32_t colour, int arg5,
                      float burst_size);
 CEffect* NewCHoumeizan(float scale, const D3DXVECTOR3& position);
+// A knife slash at the position: three thin streaks of the colour and angle stretching out to the
+// length, their width the length times the width factor over 20.
+CEffect* NewCKnifeSkill(const D3DXVECTOR3& position, std::uint32_t colour, float angle, float width_factor,
+                        float length);
 CEffect* NewCLindelSkill7(float scale, const D3DXVECTOR3& position, int arg2, float arg3);
 CEffect* NewCMoveFire(float scale, const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t colour,
                       float value);
+// A spinning blow at the position for the duration: counter-rotating rings, then rising wind discs
+// and sparks; blue or red.
+CEffect* NewCRotateBlow(const D3DXVECTOR3& position, bool blue, double duration, float size, float height);
 CEffect* NewCSwordSkill(float scale1, float scale2, const D3DXVECTOR3& position, float direction, int arg4);
 CEffect* NewCUpper(float scale, const D3DXVECTOR3& position, std::uint32_t colour, float arg3, bool arg4, int arg5);
 

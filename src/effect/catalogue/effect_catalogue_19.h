@@ -50,7 +50,7 @@ CEffect* SpawnEffect62(const D3DXVECTOR3& position, float arg1, float direction)
 CEffect* SpawnEffect63(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, int arg3, int arg4,
                        float value);
 CEffect* SpawnEffect64(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value);
-CEffect* SpawnEffect66(const D3DXVECTOR3& position, int arg1, int arg2, int arg3, float arg4);
+CEffect* SpawnEffect66(const D3DXVECTOR3& position, int count, float size, int streaks, float interval);
 CEffect* SpawnEffect67(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect68(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale, float value);
 CEffect* SpawnEffect73(const D3DXVECTOR3& position, const D3DXVECTOR3& target, std::uint32_t value2, float scale,

@@ -33,13 +33,8 @@ D3DCOLOR CScreenFade::fill_colour() const {
 }
 
 bool CScreenFade::Draw() {
-  D3DTextureStageStateGuard colour_op;
-  D3DRenderStateGuard src_blend, dest_blend, z_enable, z_write;
-  colour_op.Set(D3DTSS_COLOROP, D3DTOP_MODULATE);
-  src_blend.Set(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  dest_blend.Set(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  z_enable.Set(D3DRS_ZENABLE, FALSE);
-  z_write.Set(D3DRS_ZWRITEENABLE, FALSE);
+  screen_overlay_states_t overlay;
+  overlay.Set();
   D3DApplication* app = D3DApplication::Instance();
   IDirect3DDevice9* device = app ? app->device : nullptr;
   if (device && blend_mode == 5) {
@@ -50,11 +45,7 @@ bool CScreenFade::Draw() {
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCCOLOR);
   }
   D3D_ColorFill(nullptr, fill_colour());
-  z_write.Restore();
-  z_enable.Restore();
-  dest_blend.Restore();
-  src_blend.Restore();
-  colour_op.Restore();
+  overlay.Restore();
   return true;
 }
 

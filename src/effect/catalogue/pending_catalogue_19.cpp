@@ -6,15 +6,6 @@ void SpawnChargeGlow(const D3DXVECTOR3&, bool, float, float, double, double) {
   sorvane::effect::pending_effect("SpawnChargeGlow");
 }
 CEffect* SpawnEffect4(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect4"); }
-CEffect* SpawnEffect5(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect5"); }
-CEffect* SpawnEffect6(const D3DXVECTOR3&, int) { return sorvane::effect::pending_effect("SpawnEffect6"); }
-CEffect* SpawnEffect9(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect9"); }
-CEffect* SpawnEffect10(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect10"); }
-CEffect* SpawnEffect13(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect13"); }
-CEffect* SpawnEffect14(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect14"); }
-CEffect* SpawnEffect15(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect15"); }
-CEffect* SpawnEffect16(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect16"); }
-CEffect* SpawnEffect17(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect17"); }
 CEffect* SpawnEffect46(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect46"); }
 CEffect* SpawnEffect48(const D3DXVECTOR3&, float, float, int, int, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect48");
@@ -29,15 +20,11 @@ CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
 }
 CEffect* SpawnEffect55(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect55"); }
 CEffect* SpawnEffect56(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect56"); }
-CEffect* SpawnEffect62(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect62"); }
 CEffect* SpawnEffect63(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect63");
 }
 CEffect* SpawnEffect64(const D3DXVECTOR3&, const D3DXVECTOR3&, float, float) {
   return sorvane::effect::pending_effect("SpawnEffect64");
-}
-CEffect* SpawnEffect66(const D3DXVECTOR3&, int, int, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect66");
 }
 CEffect* SpawnEffect67(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect67"); }
 CEffect* SpawnEffect77(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect77"); }
@@ -50,21 +37,7 @@ CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
 CEffect* SpawnEffect80(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect80"); }
 CEffect* SpawnEffect84(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect84"); }
 CEffect* SpawnEffect87(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect87"); }
-CEffect* SpawnEffect188(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect188"); }
-CEffect* SpawnEffect193(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect193"); }
-CEffect* SpawnEffect207(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect207"); }
 CEffect* SpawnEffect212(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect212"); }
-CEffect* SpawnEffect229(const D3DXVECTOR3&, int, float, std::uint32_t) {
-  return sorvane::effect::pending_effect("SpawnEffect229");
-}
-CEffect* SpawnEffect230(const D3DXVECTOR3&, int, float, std::uint32_t) {
-  return sorvane::effect::pending_effect("SpawnEffect230");
-}
-CEffect* SpawnEffect234(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect234"); }
-CEffect* SpawnEffect235(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect235"); }
-CEffect* SpawnEffect236(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect236"); }
-CEffect* SpawnEffect284(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect284"); }
-CEffect* SpawnEffect287(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect287"); }
 CEffect* SpawnEffect320(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect320"); }
 CEffect* SpawnEffect330(const D3DXVECTOR3&, std::uint32_t, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect330");
@@ -126,18 +99,11 @@ CEffect* SpawnEffect448(const char*, const D3DXVECTOR3&, const D3DXVECTOR3&) {
 CEffect* SpawnEffect450(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("SpawnEffect450");
 }
-CEffect* SpawnEffect454(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect454"); }
-CEffect* SpawnEffect455(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect455"); }
 CEffect* SpawnEffect456(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect456"); }
 CEffect* SpawnEffect457(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect457"); }
 CEffect* SpawnEffect459(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect459"); }
-CEffect* SpawnEffect461(const D3DXVECTOR3&, int, float) { return sorvane::effect::pending_effect("SpawnEffect461"); }
-CEffect* SpawnEffect464(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect464"); }
 CEffect* SpawnEffect466(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect466"); }
 CEffect* SpawnEffect491(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect491"); }
-CEffect* SpawnEffect554(const D3DXVECTOR3&, bool, float, float) {
-  return sorvane::effect::pending_effect("SpawnEffect554");
-}
 CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
 CEffect* SpawnEffect583(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect583"); }
 CEffect* SpawnEffect584(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect584"); }
@@ -146,7 +112,6 @@ CEffect* SpawnEffect593(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect594(const D3DXVECTOR3&, int, float, int, int) {
   return sorvane::effect::pending_effect("SpawnEffect594");
 }
-CEffect* SpawnEffect605(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect605"); }
 CEffect* SpawnEffect614(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect614"); }
 CEffect* SpawnEffect618(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect618"); }
 CEffect* SpawnEffect619(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect619"); }
@@ -154,8 +119,6 @@ CEffect* SpawnEffect624(const D3DXVECTOR3&, float, int) { return sorvane::effect
 CEffect* SpawnEffect625(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect625"); }
 CEffect* SpawnEffect628(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect628"); }
 CEffect* SpawnEffect631(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect631"); }
-CEffect* SpawnEffect634(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect634"); }
-CEffect* SpawnEffect635(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect635"); }
 CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect654");
 }

@@ -227,11 +227,12 @@ void live2d_release_device_objects() {
   ReleaseMaskSurface();
   DeleteTexture(targets.mask);
   GiveMaskToRuntime();
-  if (targets.offscreen) {
-    DeleteTexture(targets.offscreen);
-    live2d::Live2DModelD3D::deviceLostD3D();
-    live2d::Live2DModelD3D::deviceResetD3D();
-  }
+  DeleteTexture(targets.offscreen);
+  // The runtime lets go of the device's render target it keeps from its first draw also when the
+  // targets were never made (a refused format draws straight): the device may go before the runtime
+  // ends, and a target kept past it would be released into a device that is gone.
+  live2d::Live2DModelD3D::deviceLostD3D();
+  live2d::Live2DModelD3D::deviceResetD3D();
   live2d_clear_models();
 }
 

@@ -1,0 +1,199 @@
+// What the catalogue benchmarks that weigh an effect scene against its bare particles share: the
+// particles a scene holds when the timing starts and makes in each timed frame (by kind and picture,
+// with the effect models), a bare scene that starts with as many of them and makes as many in each
+// frame through the runtime alone, each with a flight and a fade, and the run that times either on
+// the null device with the cues silenced. The pictures are the built sample game's.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/files/file_roots.h"
+#include "device/sound/sound_levels.h"
+#include "device/texture/d3d_texture.h"
+#include "effect/billboard.h"
+#include "effect/billboard_kinds.h"
+#include "effect/catalogue/ice_crystal.h"
+#include "effect/effect_assets.h"
+#include "effect/effect_model.h"
+#include "effect/effect_registry.h"
+#include "effect/effect_runtime.h"
+#include "effect/toolkit_support.h"
+#include "effect_scene.h"
+
+namespace bench::bare {
+
+inline constexpr double kStep = 1.0 / 60.0;
+
+// A particle by its kind (a world quad or a screen-facing one) and its picture.
+struct particle_t {
+  bool primitive;
+  std::string picture;
+};
+struct counts_t {
+  std::vector<particle_t> billboards;
+  int models = 0;
+};
+
+// What a scene holds when the timing starts and makes in each timed frame.
+struct profile_t {
+  counts_t start;
+  std::vector<counts_t> made;
+};
+
+inline particle_t particle_of(const CBillboard& b) {
+  return {dynamic_cast<const CPrimitive*>(&b) != nullptr,
+          sorvane::effect::catalogue::plain_texture_name(b.texture ? b.texture->name.c_str() : nullptr)};
+}
+
+inline void update_and_draw() { UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
+
+// The billboards and models alive now, each by address and a signature (a later particle at the
+// same address has another life, place or angle).
+using seen_t = std::set<std::pair<const void*, double>>;
+struct alive_t {
+  seen_t billboards;
+  seen_t models;
+};
+inline alive_t alive() {
+  alive_t out;
+  for (CVertexMgr* m : vertex_managers())
+    if (m)
+      for (CBillboard* b : m->slots())
+        if (b) out.billboards.emplace(b, b->life + b->base.position.x + b->base.position.y);
+  for (CEffect* e : sorvane::effect::registry().table)
+    if (auto* model = dynamic_cast<CEffectModel*>(e)) out.models.emplace(model, model->life + model->base.angle);
+  return out;
+}
+
+// The billboards of `now` that were not in `before`, and the count of such models.
+inline counts_t new_in(const alive_t& now, const alive_t& before) {
+  counts_t made;
+  for (const auto& entry : now.billboards)
+    if (!before.billboards.contains(entry))
+      made.billboards.push_back(particle_of(*static_cast<const CBillboard*>(entry.first)));
+  for (const auto& entry : now.models)
+    if (!before.models.contains(entry)) ++made.models;
+  return made;
+}
+
+// The scene built (it leaves itself warmed up), then `frames` frames of update and draw watched.
+inline profile_t measure(const std::function<void()>& scene, int frames) {
+  scene();
+  profile_t p;
+  alive_t seen = alive();
+  p.start = new_in(seen, alive_t{});
+  for (int frame = 0; frame < frames; ++frame) {
+    update_and_draw();
+    alive_t now = alive();
+    p.made.push_back(new_in(now, seen));
+    seen = std::move(now);
+  }
+  return p;
+}
+
+// A bare particle of the kind and picture with a flight and a fade (a world quad standing along its
+// flight), and a bare flaring band with its picture, made through the runtime.
+inline void make_bare_billboard(int i, const particle_t& kind) {
+  BillboardDesc d;
+  InitBillboardDesc(&d, D3DXVECTOR3(static_cast<float>(i % 40) - 20.0f, 2.0f, static_cast<float>(i / 40 % 40)),
+                    D3DXVECTOR2(0.3f, 0.6f), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
+  CBillboard* b = nullptr;
+  if (kind.primitive) {
+    auto* streak = new CPrimitive(0.3, d, 5);
+    streak->orient = streak->face = true;
+    b = streak;
+  } else {
+    b = new CBillboard(0.3, d, 5);
+  }
+  sorvane::effect::toolkit::move_to(b, d.position + D3DXVECTOR3(0.0f, 3.0f, 0.0f), ease_linear);
+  sorvane::effect::toolkit::alpha_fade(b, 0.2f, 0.8f);
+  sorvane::effect::toolkit::finish(b, kind.picture.c_str());
+}
+
+inline void make_bare_band(int i) {
+  EffectModelDesc desc;
+  desc.position = D3DXVECTOR3(static_cast<float>(i % 10) * 2.0f - 10.0f, 0.0f, static_cast<float>(i / 10) * 2.0f);
+  desc.scale = D3DXVECTOR3(0.7f, 4.0f, 0.7f);
+  auto* model = new CEffectModel(desc, 5, 0.3);
+  model->model.BuildRing(12, 1.5f, 1.0f);
+  D3DTexture* picture = nullptr;
+  if (LoadEffectTexture(&picture, "effect09")) {
+    model->SetTexture(picture);
+    picture->Release();
+  }
+  const D3DXVECTOR3 flat(1.0f, 0.0f, 1.0f);
+  model->SetTrack(kModelScale, tween_vec3, ease_linear, flat, 3);
+}
+
+// The bare scene of a profile: as many particles as it starts with, then in each frame as many new
+// ones as it made in that frame.
+class bare_scene_t {
+ public:
+  explicit bare_scene_t(const profile_t& profile) : profile_(profile) {}
+  void scene() {
+    ClearAllEffects();
+    frame_ = 0;
+    for (std::size_t i = 0; i < profile_.start.billboards.size(); ++i)
+      make_bare_billboard(static_cast<int>(i), profile_.start.billboards[i]);
+    for (int i = 0; i < profile_.start.models; ++i) make_bare_band(i);
+    UpdateAllEffects(0.0);
+  }
+  void frame() {
+    if (frame_ < profile_.made.size()) {
+      const counts_t& made = profile_.made[frame_++];
+      for (std::size_t i = 0; i < made.billboards.size(); ++i)
+        make_bare_billboard(static_cast<int>(i), made.billboards[i]);
+      for (int i = 0; i < made.models; ++i) make_bare_band(i);
+    }
+    update_and_draw();
+  }
+
+ private:
+  const profile_t& profile_;
+  std::size_t frame_ = 0;
+};
+
+// Times `frames` frames after each `scene()` (untimed) on the null device looking from `eye` at
+// `look_at`, the cues silenced; `profile` is measured once (from `scene`) when it is still empty,
+// and its counts are reported.
+inline void run(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
+                const std::function<void()>& scene, const std::function<void()>& frame,
+                const std::function<void()>& profiled_scene, int frames, profile_t& profile) {
+  D3DApplication app;
+  if (!bench::OpenEffectView(app, eye, look_at)) {
+    state.SkipWithError("no null device");
+    return;
+  }
+  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
+  const int saved_level = SeVolumeLevel;
+  SeVolumeLevel = 0;
+  StartEffects();
+  if (profile.made.empty()) profile = measure(profiled_scene, frames);
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene();
+    state.ResumeTiming();
+    for (int f = 0; f < frames; ++f) frame();
+  }
+  std::size_t made_billboards = 0;
+  int made_models = 0;
+  for (const counts_t& m : profile.made) {
+    made_billboards += m.billboards.size();
+    made_models += m.models;
+  }
+  state.counters["held_billboards"] = static_cast<double>(profile.start.billboards.size());
+  state.counters["held_models"] = profile.start.models;
+  state.counters["made_billboards"] = static_cast<double>(made_billboards);
+  state.counters["made_models"] = made_models;
+  StopEffects();
+  SeVolumeLevel = saved_level;
+}
+
+}  // namespace bench::bare

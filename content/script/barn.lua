@@ -1,0 +1,35 @@
+-- barn: the stable by the tracks where the valets rest. The stablehand keeps them: the kobold that
+-- follows Ari and the jelly found here, both in the party, the kobold active and holding youkon of
+-- two kinds on the first visit. The barn (camp kind 7) opens on its commands: the party, the youkon
+-- list and the valets' training (not kept at this barn); the script waits while it is open, then
+-- says how the valets stand: the party's size, who is active, the youkon pool and what the kobold
+-- still holds.
+local kobold = 0x01000010
+local jelly = 0x01000011
+
+scenario("barn", {
+  top = function()
+    if not BTL_IsValetExist(kobold) then
+      BTL_AddValet(kobold)
+      BTL_PartyInValet(kobold)
+      BTL_SetValetActive(kobold, true)
+    end
+    if not BTL_IsValetExist(jelly) then
+      BTL_AddValet(jelly)
+      BTL_PartyInValet(jelly)
+      -- The first visit: the kobold carries youkon of attack and defence.
+      BTL_SetValetYoukon(kobold, 1, 2)
+      BTL_SetValetYoukon(kobold, 2, 1)
+    end
+    say("Stablehand", "Your valets are rested. Walk with whom you like.")
+    page(40)
+    _DAT_Camp(7, {})
+    coroutine.yield(nil)  -- the barn has the screen until the player leaves it
+    print(("barn: party %d, kobold active %s, jelly active %s, youkon %d, kobold youkon %d %d %d"):format(
+      BTL_GetPartyCount(), tostring(BTL_IsValetActive(kobold)), tostring(BTL_IsValetActive(jelly)),
+      BTL_GetYoukon(), _BTL_GetValetYoukon(kobold, 1), _BTL_GetValetYoukon(kobold, 2),
+      _BTL_GetValetYoukon(kobold, 3)))
+    say("Stablehand", "Mind them in the dark.")
+    page(41)
+  end,
+})

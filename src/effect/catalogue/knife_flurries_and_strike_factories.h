@@ -1,0 +1,11 @@
+// Knife flurries and strike factories: the knife flurry (knife slashes round a point, one an interval,
+// each with its flashes, streaks and cue; ids 66, 207, 229, 230, 246, 378 and 389), the spinning blow
+// with its pillar of rising sparks (188, 258), the directed thrust throwing stone chips (62, 192) and
+// the god-power strike (193). None of them is kept by a requester.
+#pragma once
+
+#include "effect/effect.h"
+#include "platform/d3dx9_math.h"
+
+// The flurry's slash counts, as 228's: a count from a command word is at most this.
+inline constexpr int kMostFlurrySlashes = 64;
