@@ -9,6 +9,7 @@
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle_fixture.h"
+#include "unit_grid_check.h"
 
 namespace {
 
@@ -30,23 +31,7 @@ class UnitGrid : public battle_test::battle_test_t {
       m.z = z;
     });
   }
-  // Every cell of the floor and around it, and a few larger areas: the grid names the units a walk
-  // over the map finds there, in id order.
-  void expect_grid_agrees(const std::string& step) {
-    std::vector<cell_rect_t> areas{{-2, -2, 40, 40}, {2, 2, 6, 5}, {-1, -1, 1, 1}};
-    for (int y = -2; y < 20; ++y)
-      for (int x = -2; x < 20; ++x) areas.push_back({x, y, x + 1, y + 1});
-    for (const cell_rect_t& area : areas) {
-      std::vector<std::int32_t> walked;
-      for (const auto& [id, unit] : battle->units) {
-        const cell_rect_t u = unit ? unit->area() : cell_rect_t{};
-        if (unit && u.x0 < area.x1 && area.x0 < u.x1 && u.y0 < area.y1 && area.y0 < u.y1) walked.push_back(id);
-      }
-      std::vector<std::int32_t> asked;
-      for (const unit::unit_t* unit : battle->units.grid().units_in(area)) asked.push_back(unit->id());
-      ASSERT_EQ(asked, walked) << step << ": area " << area.x0 << "," << area.y0 << " to " << area.x1 << "," << area.y1;
-    }
-  }
+  void expect_grid_agrees(const std::string& step) { EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle)) << step; }
   std::shared_ptr<system_t> battle = make();
 };
 
