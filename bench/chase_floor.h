@@ -1,7 +1,9 @@
 // The battle of the chase benchmarks: a 60 x 60 floor (a single room of 56 x 55 cells) with the player
-// in a corner and twenty enemies of the sample game spread over the room in a 5 x 4 grid.
+// in a corner and enemies of the sample game spread over the room: twenty in a 5 x 4 grid, or any
+// other number in the squarest grid that holds them.
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -19,7 +21,7 @@ struct chase_floor_t {
 };
 
 // Needs the sample's data files (UseSampleDataFiles).
-inline chase_floor_t MakeChaseFloor() {
+inline chase_floor_t MakeChaseFloor(int enemy_count = 20) {
   chase_floor_t made;
   made.battle = sorvane::battle::make_battle(false, false);
   sorvane::battle::system_t& battle = *made.battle;
@@ -37,9 +39,15 @@ inline chase_floor_t MakeChaseFloor() {
   };
   made.player = std::make_shared<sorvane::battle::unit::player_unit_t>(make(0x1u, 4, 4));
   battle.insert_unit(made.player);
-  for (int i = 0; i < 20; ++i) {
-    auto enemy =
-        std::make_shared<sorvane::battle::unit::enemy_unit_t>(make(0x100u, 10 + (i % 5) * 9, 10 + (i / 5) * 10));
+  // Twenty keep the grid the figures were first taken on; other counts fill the room from (8, 8).
+  const int columns = enemy_count == 20 ? 5 : static_cast<int>(std::ceil(std::sqrt(enemy_count)));
+  const int rows = (enemy_count + columns - 1) / columns;
+  const int first = enemy_count == 20 ? 10 : 8;
+  const int step_x = enemy_count == 20 ? 9 : 48 / columns;
+  const int step_z = enemy_count == 20 ? 10 : 46 / rows;
+  for (int i = 0; i < enemy_count; ++i) {
+    auto enemy = std::make_shared<sorvane::battle::unit::enemy_unit_t>(
+        make(0x100u, first + (i % columns) * step_x, first + (i / columns) * step_z));
     battle.insert_unit(enemy);
     made.enemies.push_back(enemy);
   }

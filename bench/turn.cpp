@@ -1,7 +1,9 @@
-// One whole turn for a player's move on a 60 x 60 floor (a single room of 56 x 55 cells) with twenty
-// enemies of the sample game: the player's step with its view, the enemies' upkeep and their AI turns
-// (each sees the player across the room and chases it), the floor events and the turn end. Every unit
-// starts each turn from its first place. Target: a median under 2 ms.
+// One whole turn for a player's move on a 60 x 60 floor (a single room of 56 x 55 cells) with enemies
+// of the sample game: the player's step with its view, the enemies' upkeep and their AI turns (each
+// sees the player across the room and chases it), the floor events and the turn end. Every unit starts
+// each turn from its first place. The argument is the number of units, the player included; 21 is the
+// first figure's floor of twenty enemies. Targets: a median under 2 ms at 21 units, and a turn that
+// grows linearly with the units (128 units within 4 times the turn of 32).
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -16,7 +18,7 @@ namespace {
 void BM_MoveTurn(benchmark::State& state) {
   bench::UseSampleDataFiles();
   {
-    const bench::chase_floor_t floor = bench::MakeChaseFloor();
+    const bench::chase_floor_t floor = bench::MakeChaseFloor(static_cast<int>(state.range(0)) - 1);
     sorvane::battle::system_t* battle = floor.battle.get();
     auto& player = floor.player;
     struct place_t {
@@ -47,7 +49,15 @@ void BM_MoveTurn(benchmark::State& state) {
   }
   vdl::set_data_file_loader(nullptr);
 }
-BENCHMARK(BM_MoveTurn)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_MoveTurn)
+    ->Arg(8)
+    ->Arg(21)
+    ->Arg(32)
+    ->Arg(64)
+    ->Arg(128)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 

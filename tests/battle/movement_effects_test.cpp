@@ -1,7 +1,8 @@
 // Forced movement on a floor of one room: the dash that stops beside the enemy it aims at, the push
 // against the wall and into a standing enemy with their collision damage, the standing guard that
 // gives every HP and the units map back however the push ends, the swap with a large target, the
-// walk through a valet, and a use whose effect moves its own user.
+// walk through a valet, and a use whose effect moves its own user; after each move the grid of units
+// by cell answers as a walk over the unit map.
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "stratum/stratum.h"
+#include "unit_grid_check.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -158,6 +160,7 @@ TEST_F(MovementEffects, ADashStopsNextToTheEnemyItAimsAt) {
   target_list none;
   EXPECT_FALSE(dash.global_before_compute(none));
   EXPECT_EQ(at(*hero), (cell{2, 4}));
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
 }
 
 TEST_F(MovementEffects, APushAgainstTheWallMovesOneCellAndCollides) {
@@ -176,6 +179,7 @@ TEST_F(MovementEffects, APushAgainstTheWallMovesOneCellAndCollides) {
   EXPECT_TRUE(logged("takes 1 damage."));  // 30 x 0.01 = 0.3 rounds to 0, raised to 1
   EXPECT_DOUBLE_EQ(foe->hp(), 29.0);
   EXPECT_EQ(subject.cells_after.x0, foe->x);
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
 }
 
 TEST_F(MovementEffects, APushIntoAStandingEnemyHandsThePushOn) {
@@ -216,6 +220,7 @@ TEST_F(MovementEffects, APushIntoAStandingEnemyHandsThePushOn) {
   again.hit = 2;
   target_t b_target(b);
   EXPECT_FALSE(push.push_target(again, b_target, {}));
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
 }
 
 TEST_F(MovementEffects, EveryHpAndTheUnitsMapComeBackAfterAPushEvenWhenItThrows) {
@@ -287,6 +292,7 @@ TEST_F(MovementEffects, ASwapWithALargeTargetTakesItsFarColumn) {
   EXPECT_EQ(at(*hero), (cell{2, 1}));
   EXPECT_EQ(at(*big), (cell{0, 1}));
   EXPECT_EQ(big->dir, (hero->dir + 4) % 8);
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
   // Not adjacent: no gain.
   const auto far = put_unit(movement_foe, 0x100, {4, 4});
   EXPECT_EQ(check_swap(*hero, *far, effect_record_t(movement_row(49).data())), check_result::no_gain);
@@ -319,6 +325,7 @@ TEST_F(MovementEffects, AWalkThroughAValetSwapsPlacesAndRecordsIt) {
   // Everyone is back where the plan started.
   EXPECT_EQ(at(*walker), (cell{0, 2}));
   EXPECT_EQ(at(*valet), (cell{3, 2}));
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
 }
 
 TEST_F(MovementEffects, AUseThatMovesItsOwnUserAnswersMinusOne) {

@@ -2,11 +2,13 @@
 // rules, ten random enemies that strike the cell ahead, and 100 player commands (moves, stand-stills,
 // attacks, passes) drawn from a fixed seed, each after the player's turn start. With the clocks standing and the enemy
 // reseed counter at 0, the turns' order lists equal tests/battle/goldens/turns.txt (SORVANE_UPDATE_GOLDENS=1 rewrites
-// it), and a second battle from the same seeds and the same saved game state gives the same lists.
+// it), and a second battle from the same seeds and the same saved game state gives the same lists. After
+// every turn the grid of units by cell answers as a walk over the unit map.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ai_fixture.h"
@@ -26,6 +28,7 @@
 #include "data/record_tables.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
+#include "unit_grid_check.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -54,8 +57,9 @@ class TurnsGolden : public battle_test::striking_foes_test_t {
         {floor_row(race_header_id, {static_cast<float>(battle_test::ai_foe)}), floor_row(generated_floor_id, {1.0f})});
     sorvane::data::reset_record_tables();
   }
-  // One battle from the fixed seeds: a line per command, then the orders of its turn one a line.
-  std::string play() {
+  // One battle from the fixed seeds: a line per command, then the orders of its turn one a line. The
+  // check, when given, runs after the party is placed and the enemies spawned, and after each turn.
+  std::string play(const std::function<void(const std::string&)>& check = nullptr) {
     reseed_counter() = 0;
     for (const std::int32_t v : {data_test::valet_a, data_test::valet_b}) {
       sorvane::data::valets_mutable()[v].id = v;
@@ -76,6 +80,7 @@ class TurnsGolden : public battle_test::striking_foes_test_t {
     if (!pc) return {};
     EXPECT_EQ(battle->party.size(), 2u);
     sorvane::data::status().get_mutable().hp = 200.0;
+    if (check) check("set-up");
 
     std::ostringstream text;
     sorvane::Xorshift::xorshift_t<32> commands(0x5EED1234u);
@@ -101,6 +106,7 @@ class TurnsGolden : public battle_test::striking_foes_test_t {
       text << " -> " << pc->x << "," << pc->z << " hp " << pc->hp() << " step " << battle->step << " turn "
            << battle->turn << "\n";
       for (const auto& order : orders) text << "  " << describe(order.get()) << "\n";
+      if (check) check("command " + std::to_string(n));
     }
     for (const auto& [id, u] : battle->units)
       if (u) text << std::hex << id << std::dec << " at " << u->x << "," << u->z << " hp " << u->hp() << "\n";
@@ -121,6 +127,17 @@ TEST_F(TurnsGolden, AHundredCommandsOnAGeneratedFloorGiveTheStoredOrdersTwice) {
   battle.reset();
   ASSERT_TRUE(load(start));
   EXPECT_EQ(play(), first);
+}
+
+// The party's and the enemies' moves, the valets' swaps and the spawns of the floor events all keep
+// the grid of units by cell as a walk over the unit map finds them.
+TEST_F(TurnsGolden, TheUnitGridAnswersAsAWalkAfterEveryTurn) {
+  int checks = 0;
+  play([this, &checks](const std::string& step) {
+    ++checks;
+    EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle)) << step;
+  });
+  EXPECT_GT(checks, 50);
 }
 
 }  // namespace

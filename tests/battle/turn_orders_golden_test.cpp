@@ -7,7 +7,8 @@
 // orders are run on the recording double (every figure's animation with fixed times; the script
 // runner played by the test, which logs the labels it starts), and the orders with the commands they
 // started are compared with tests/battle/goldens/turn_orders.txt (SORVANE_UPDATE_GOLDENS=1 rewrites
-// it).
+// it). After each turn the grid of units by cell answers as a walk over the unit map, the fallen
+// Slime gone from both.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -36,6 +37,7 @@
 #include "floor_fixture.h"
 #include "motion_fixture.h"
 #include "text_golden.h"
+#include "unit_grid_check.h"
 
 namespace {
 
@@ -190,9 +192,11 @@ TEST_F(TurnOrdersGolden, AnAttackThatKillsThenAStandStill) {
   };
   turn("attack", [&](act::order_list& out) { sorvane::battle::logic::run_turn_attack(out, *player, false); });
   EXPECT_LT(weak->hp(), 1.0);
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle)) << "after the kill";
   turn("still", [&](act::order_list& out) { sorvane::battle::logic::run_turn_still(out, *player, false, 2); });
   EXPECT_EQ(mushroom->x, 7);
   EXPECT_EQ(mushroom->z, 6);
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle)) << "after the enemies' moves";
   battle_test::expect_text_golden("turn_orders.txt", text);
 }
 

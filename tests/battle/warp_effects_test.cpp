@@ -1,6 +1,7 @@
 // Warping and ousting: the party warped along in chain order, each valet landing behind the one
 // ahead of it; of two destination objects the near one dropped; a random warp landing away from
-// where the unit stood; and the units lifted off the grid while a destination is fitted.
+// where the unit stood; and the units lifted off the grid while a destination is fitted. The grid of
+// units by cell answers as a walk over the unit map after each warp and lift.
 #include "battle/actions/warp_effects.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "data/state/dungeon.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
+#include "unit_grid_check.h"
 
 namespace {
 
@@ -97,6 +99,7 @@ TEST_F(WarpEffects, ThePartyWarpsAlongAndEachValetLandsBehindTheOneAhead) {
   EXPECT_GT(wfx_distance(*hero, 2, 2), 3);  // away from where the player stood
   EXPECT_EQ(wfx_distance(*valets[0], hero->x, hero->z), 1);
   EXPECT_EQ(wfx_distance(*valets[1], valets[0]->x, valets[0]->z), 1);
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
 }
 
 TEST_F(WarpEffects, OfTwoDestinationsTheNearOneIsDropped) {
@@ -125,8 +128,10 @@ TEST_F(WarpEffects, ARandomWarpNeverLandsWithin3CellsOfWhereTheUnitStood) {
     target_list targets{user.get()};
     warp(wfx_row(0), *user, targets);
     EXPECT_GT(wfx_distance(*foe, 7, 5), 3);
+    EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
     battle->units.erase(foe->id());
   }
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
 }
 
 TEST_F(WarpEffects, LiftedUnitsFreeTheirCellsUntilTheSetEnds) {
@@ -139,7 +144,9 @@ TEST_F(WarpEffects, LiftedUnitsFreeTheirCellsUntilTheSetEnds) {
     lift_off_grid(lifted, *foe);  // a second lift keeps the first place
     EXPECT_EQ(foe->area(), (sorvane::stratum::cell_rect_t{-1, -1, 0, 0}));
     EXPECT_TRUE(lifted.holds(*foe));
+    EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
   }
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
   EXPECT_EQ(foe->area(), (sorvane::stratum::cell_rect_t{4, 3, 5, 4}));
   foe->x = 9;
   foe->dir = 5;

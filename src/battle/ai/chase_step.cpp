@@ -12,7 +12,6 @@
 #include "battle/logic/range_cells.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/records.h"
-#include "battle/logic/unit_lift.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
@@ -46,22 +45,21 @@ bool attack_blocked_by(unit::unit_t& unit, const data::skill_record_t& skill, co
   });
 }
 
-// Adds to each candidate the number of other units that could strike the unit standing there.
+// Adds to each candidate the number of other units that could strike the unit standing there. What an
+// other unit reaches depends on its own place and the floor alone, so its cells are found once and
+// each candidate's area is asked about without setting the unit down there.
 void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
   system_t& battle = *unit.owner();
-  const unit_place_t home = save_unit_place(unit);
+  const int size = unit.size;
   battle.for_each_unit([&](unit::unit_t& other) {
     if (&other == &unit || other.record_flag_2()) return;
     const data::skill_record_t skill = other.attack_override().record;
     if (!skill || !is_target_candidate(unit, other, skill_side_filter(skill))) return;
-    for (chase_t& c : candidates) {
-      unit.x = c.x;
-      unit.z = c.y;
-      if (in_reach(other, unit.area(), skill_line_check(skill), attack_cells_all(other))) ++c.threats;
-    }
-    restore_unit_place(unit, home);
+    const bool line_check = skill_line_check(skill);
+    const cell_list_t reach = attack_cells_all(other);
+    for (chase_t& c : candidates)
+      if (in_reach(other, {c.x, c.y, c.x + size, c.y + size}, line_check, reach)) ++c.threats;
   });
-  restore_unit_place(unit, home);
 }
 
 // The direct chase: the ranked steps around the unit handed to try_steps.

@@ -277,7 +277,7 @@ bool apply_hp_change(act::order_list& orders, unit::unit_t& u, hp_change_t& reco
     const auto it = battle->units.find(u.id());
     if (it != battle->units.end()) {
       if (battle->units_depth > 0)
-        it->second.reset();
+        battle->units.empty_entry(it);
       else
         battle->units.erase(it);
     }

@@ -26,14 +26,11 @@ int room_count_of(const stratum::stratum_t& floor) {
 bool single(const stratum::cell_rect_t& a) { return a.x1 - a.x0 == 1 && a.y1 - a.y0 == 1; }
 
 // Some unit of the battle other than `self` (null: none excluded) that the filter counts overlaps
-// the area.
+// the area; the battle's unit grid is asked about the area's cells.
 template <class Filter>
 bool unit_overlaps(const system_t& system, const unit::unit_t* self, const stratum::cell_rect_t& area, Filter counts) {
-  for (const auto& [id, other] : system.units) {
-    if (!other || other.get() == self) continue;
-    if (areas_overlap(other->area(), area) && counts(*other)) return true;
-  }
-  return false;
+  return system.units.grid().any_in(area,
+                                    [self, &counts](unit::unit_t& other) { return &other != self && counts(other); });
 }
 
 bool any_unit(const unit::unit_t&) { return true; }

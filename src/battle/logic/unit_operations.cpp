@@ -30,8 +30,9 @@ void reseed_enemy(unit::unit_t& unit) {
   if (ai.gauge_stream) ai.gauge_stream->discard(reseed_steps());
 }
 
-std::int32_t passive28_counter(unit::unit_t& unit) {
-  log_t& record = log_of(unit);
+std::int32_t passive28_counter(unit::unit_t& unit) { return passive28_counter(unit, log_of(unit)); }
+
+std::int32_t passive28_counter(unit::unit_t& unit, log_t& record) {
   if (record.passive28_count != 0 && !unit.has_passive(28)) record.passive28_count = 0;
   return record.passive28_count;
 }

@@ -16,6 +16,7 @@
 
 #include "battle/services/interface.h"
 #include "battle/services/scene_parts.h"
+#include "battle/system/battle_units.h"
 #include "battle/system/general_record.h"
 #include "battle/system/seeds.h"
 #include "battle/unit/lower_index.h"
@@ -205,7 +206,8 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   bool danger_flag = false;
   std::set<std::int32_t> lyki;
   std::set<std::int32_t> lyriki;
-  std::map<std::int32_t, std::shared_ptr<unit::unit_t>> units;
+  // The units by id, with their grid by cell and the lists of the units an action changed.
+  battle_units_t units;
   std::int32_t units_revision = 0;
   std::int32_t units_depth = 0;  // how many unit walks are running
   lower_index_t lowers;

@@ -41,22 +41,24 @@ bool moved_map_t::has_player() const {
 
 std::int32_t unit_cell(const unit::unit_t& unit) { return stratum::to_grid_no({unit.x, unit.z}); }
 
+turn_snapshot_t::turn_snapshot_t(system_t& battle) : battle_(battle), list_(battle.units.changes().open()) {}
+
+turn_snapshot_t::~turn_snapshot_t() { battle_.units.changes().close(list_); }
+
 turn_snapshot_t take_turn_snapshot(system_t& battle) {
-  turn_snapshot_t snapshot;
-  snapshot.reserve(battle.units.size());
-  for (const auto& [id, unit] : battle.units)
-    if (unit) snapshot.push_back({unit, unit_cell(*unit)});
   displaced_units().clear();
-  return snapshot;
+  return turn_snapshot_t(battle);
 }
 
 moved_map_t build_moved_map(const turn_snapshot_t& snapshot) {
   moved_map_t moved;
-  for (const cell_entry_t& entry : snapshot) {
-    std::shared_ptr<unit::unit_t> unit = entry.unit.lock();
-    if (!unit || unit->hp() < 1.0 || unit_cell(*unit) == entry.cell) continue;
+  for (const unit_changes_t::change_t& change : snapshot.battle().units.changes().changes(snapshot.list())) {
+    if (!change.was_mapped) continue;
+    std::shared_ptr<unit::unit_t> unit = change.unit.lock();
+    const std::int32_t from = stratum::to_grid_no({change.before.x0, change.before.y0});
+    if (!unit || unit->hp() < 1.0 || unit_cell(*unit) == from) continue;
     const std::int32_t id = unit->id();
-    moved.units.emplace(id, moved_unit_t{std::move(unit), entry.cell});
+    moved.units.emplace(id, moved_unit_t{std::move(unit), from});
   }
   for (std::shared_ptr<unit::unit_t>& unit : displaced_units()) {
     if (!unit) continue;

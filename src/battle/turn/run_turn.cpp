@@ -91,7 +91,7 @@ class turn_run_t {
   ai_result_t ai_action(unit::unit_t& unit, int mode, int stage, bool first_try, bool normal);
   void refresh_player_view();
   void refresh_view_listed(unit::unit_t& player);
-  std::vector<std::shared_ptr<unit::unit_t>> units_of_side(int side);
+  const std::vector<std::weak_ptr<unit::unit_t>>& units_of_side(int side);
 
   system_t& battle_;
   unit::unit_t& actor_;
@@ -111,6 +111,14 @@ class turn_run_t {
   bool abort_ = false;
   int refresh_player_ = 0;
   std::size_t phase_orders_ = 0;  // N of the running phase step
+  // The valets and the enemies of the unit map in id order, taken again whenever a unit comes into the
+  // map; a unit the map has let go since is passed over where they are read.
+  struct side_units_t {
+    bool taken = false;
+    std::int32_t revision = 0;
+    std::vector<std::weak_ptr<unit::unit_t>> valets;
+    std::vector<std::weak_ptr<unit::unit_t>> enemies;
+  } side_units_;
   ai_step_context_t context_;
 };
 
@@ -269,12 +277,16 @@ bool turn_run_t::open_second_cycle(const phase_t& phase) {
   return any;
 }
 
-std::vector<std::shared_ptr<unit::unit_t>> turn_run_t::units_of_side(int side) {
-  std::vector<std::shared_ptr<unit::unit_t>> list;
-  for (const auto& [id, unit] : battle_.units) {
-    if (unit && (valet_side(side) ? is_valet(*unit) : is_enemy(*unit))) list.push_back(unit);
+const std::vector<std::weak_ptr<unit::unit_t>>& turn_run_t::units_of_side(int side) {
+  if (!side_units_.taken || side_units_.revision != battle_.units_revision) {
+    side_units_ = {true, battle_.units_revision, {}, {}};
+    for (const auto& [id, unit] : battle_.units) {
+      if (!unit) continue;
+      if (is_valet(*unit)) side_units_.valets.push_back(unit);
+      if (is_enemy(*unit)) side_units_.enemies.push_back(unit);
+    }
   }
-  return list;
+  return valet_side(side) ? side_units_.valets : side_units_.enemies;
 }
 
 void turn_run_t::upkeep(const phase_t& phase) {
@@ -308,8 +320,11 @@ void turn_run_t::upkeep(const phase_t& phase) {
 
 void turn_run_t::run_candidates(const phase_t& phase) {
   candidate_list_t candidates;
-  for (const auto& unit : units_of_side(phase.side))
-    if (is_phase_candidate(*unit, catch_up_, acted_units_)) candidates.push_back(unit);
+  for (const std::weak_ptr<unit::unit_t>& weak : units_of_side(phase.side)) {
+    const std::shared_ptr<unit::unit_t> unit = weak.lock();
+    if (unit && unit->place_book.map_entries > 0 && is_npc_phase_candidate(*unit, catch_up_, acted_units_))
+      candidates.push_back(unit);
+  }
   if (candidates.size() >= 2) sort_candidates(candidates, phase.side, battle_, actor_);
   battle_.counter_targets.clear();
   battle_.counter_users.clear();

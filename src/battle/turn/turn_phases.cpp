@@ -1,11 +1,14 @@
 #include "battle/turn/turn_phases.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
+#include <utility>
 
 #include "battle/logic/placement.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/records.h"
+#include "battle/logic/unit_operations.h"
 #include "battle/system/system.h"
 #include "battle/unit/unit.h"
 
@@ -44,6 +47,19 @@ std::int32_t squared_distance(const unit::unit_t& a, const unit::unit_t& b) {
 
 bool same_cell(const unit::unit_t& a, const unit::unit_t& b) { return a.x == b.x && a.z == b.z; }
 
+// The tests of is_phase_candidate, with the unit's passive-28 counter read by the function given.
+template <class Counter>
+bool phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units, Counter counter) {
+  if ((current_byte(unit, 70) & 0x2u) != 0) return false;
+  if ((unit.type & 0x1u) == 0) {
+    const ai_t& ai = ai_of(unit);
+    if (catch_up && (ai.acted || ai.moved)) return false;
+    if (ai.skip_turn && ((unit.type >> 8) & 0xFFu) != 0) return false;
+  }
+  if ((unit.type & 0x2u) == 0 && counter() < 0) return false;
+  return acted_units.count(unit.id()) == 0;
+}
+
 // The expired-pointer rule of both comparators: 1 a first, -1 b first, 0 both live, 2 both gone.
 int expired_rule(const std::shared_ptr<unit::unit_t>& a, const std::shared_ptr<unit::unit_t>& b) {
   if (a && b) return 0;
@@ -59,14 +75,11 @@ std::span<const phase_t> follow_phases() { return follow_table; }
 std::span<const phase_t> no_phases() { return {}; }
 
 bool is_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units) {
-  if ((current_byte(unit, 70) & 0x2u) != 0) return false;
-  if ((unit.type & 0x1u) == 0) {
-    const ai_t& ai = ai_of(unit);
-    if (catch_up && (ai.acted || ai.moved)) return false;
-    if (ai.skip_turn && ((unit.type >> 8) & 0xFFu) != 0) return false;
-  }
-  if ((unit.type & 0x2u) == 0 && unit.passive28_counter() < 0) return false;
-  return acted_units.count(unit.id()) == 0;
+  return phase_candidate(unit, catch_up, acted_units, [&unit] { return unit.passive28_counter(); });
+}
+
+bool is_npc_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units) {
+  return phase_candidate(unit, catch_up, acted_units, [&unit] { return passive28_counter(unit, ai_of(unit)); });
 }
 
 bool valet_order_t::overlaps(const unit::unit_t& unit) const {
@@ -96,81 +109,91 @@ bool valet_order_t::operator()(const std::weak_ptr<unit::unit_t>& wa, const std:
   return rank(*a) < rank(*b);
 }
 
+enemy_facts_t::enemy_facts_t(std::weak_ptr<unit::unit_t> weak_unit, const unit::unit_t& actor)
+    : weak(std::move(weak_unit)), unit(weak.lock()) {
+  if (!unit) return;
+  side = (unit->type >> 8) & 0xFFu;
+  order_class = ordering_class(*unit);
+  area = unit->area();
+  dir = unit->dir;
+  to_actor = squared_distance(*unit, actor);
+}
+
 enemy_order_t::enemy_order_t(system_t& battle, unit::unit_t& actor) : battle_(battle), actor_(actor) {
   if (battle.stratum) actor_room_ = cell_record_at(*battle.stratum, {actor.x, actor.z});
 }
 
-int enemy_order_t::engagement(unit::unit_t& unit) {
-  const auto found = engagement_.find(unit.id());
-  if (found != engagement_.end()) return found->second;
+int enemy_order_t::engagement(enemy_facts_t& facts) {
+  if (facts.engaged) return *facts.engaged;
+  unit::unit_t& unit = *facts.unit;
   bool engaged = can_attack(unit, actor_);
   for (auto it = battle_.party.begin(); !engaged && it != battle_.party.end(); ++it) {
     const std::shared_ptr<unit::unit_t> member = it->second.lock();
     if (member && can_attack(unit, *member)) engaged = true;
   }
-  const int value = engaged ? 1 : 0;
-  engagement_.emplace(unit.id(), value);
-  return value;
+  facts.engaged = engaged ? 1 : 0;
+  return *facts.engaged;
 }
 
-std::int32_t enemy_order_t::nearest_party(const unit::unit_t& unit) const {
+std::int32_t enemy_order_t::nearest_party(enemy_facts_t& facts) const {
+  if (facts.nearest_party) return *facts.nearest_party;
+  const unit::unit_t& unit = *facts.unit;
   std::int32_t nearest = std::numeric_limits<std::int32_t>::max();
   for (const auto& [place, weak] : battle_.party) {
     const std::shared_ptr<unit::unit_t> member = weak.lock();
     if (member && member.get() != &unit) nearest = std::min(nearest, squared_distance(unit, *member));
   }
+  facts.nearest_party = nearest;
   return nearest;
 }
 
-bool enemy_order_t::operator()(const std::weak_ptr<unit::unit_t>& wa, const std::weak_ptr<unit::unit_t>& wb) {
-  const std::shared_ptr<unit::unit_t> a = wa.lock();
-  const std::shared_ptr<unit::unit_t> b = wb.lock();
-  if (const int rule = expired_rule(a, b); rule != 0) return rule == 1;
-  const std::uint32_t side_a = (a->type >> 8) & 0xFFu;
-  const std::uint32_t side_b = (b->type >> 8) & 0xFFu;
-  if (side_a != 0 && side_b != 0 && (side_a & 0x1u) != (side_b & 0x1u)) return (side_a & 0x1u) != 0;
-  const std::int32_t class_a = ordering_class(*a);
-  const std::int32_t class_b = ordering_class(*b);
-  if (class_a != class_b) return class_a < class_b;
+bool enemy_order_t::operator()(enemy_facts_t& a, enemy_facts_t& b) {
+  if (const int rule = expired_rule(a.unit, b.unit); rule != 0) return rule == 1;
+  if (a.side != 0 && b.side != 0 && (a.side & 0x1u) != (b.side & 0x1u)) return (a.side & 0x1u) != 0;
+  if (a.order_class != b.order_class) return a.order_class < b.order_class;
 
-  if (is_adjacent(a->area(), b->area()) && battle_.stratum) {
-    const int room_a = cell_record_at(*battle_.stratum, {a->x, a->z});
-    const int room_b = cell_record_at(*battle_.stratum, {b->x, b->z});
+  if (is_adjacent(a.area, b.area) && battle_.stratum) {
+    const int room_a = cell_record_at(*battle_.stratum, {a.area.x0, a.area.y0});
+    const int room_b = cell_record_at(*battle_.stratum, {b.area.x0, b.area.y0});
     if (actor_room_ != -1 && room_a == actor_room_ && room_b == actor_room_) {
-      const int value_a = engagement(*a);
-      const int value_b = engagement(*b);
+      const int value_a = engagement(a);
+      const int value_b = engagement(b);
       if (value_a != 0 || value_b != 0) return value_a > value_b;
-    } else if (room_a == -1 && room_b == -1 && a->dir == b->dir && a->dir % 2 == 0 && a->dir >= 0 && a->dir < 8) {
-      switch (a->dir) {
+    } else if (room_a == -1 && room_b == -1 && a.dir == b.dir && a.dir % 2 == 0 && a.dir >= 0 && a.dir < 8) {
+      switch (a.dir) {
         case 0:
-          return a->z < b->z;
+          return a.area.y0 < b.area.y0;
         case 2:
-          return a->x > b->x;
+          return a.area.x0 > b.area.x0;
         case 4:
-          return a->z > b->z;
+          return a.area.y0 > b.area.y0;
         default:
-          return a->x < b->x;
+          return a.area.x0 < b.area.x0;
       }
     }
   }
 
-  if (class_a != 1) return false;
-  const std::int32_t to_actor_a = squared_distance(*a, actor_);
-  const std::int32_t to_actor_b = squared_distance(*b, actor_);
-  if (to_actor_a != to_actor_b) return to_actor_a < to_actor_b;
-  return nearest_party(*a) < nearest_party(*b);
+  if (a.order_class != 1) return false;
+  if (a.to_actor != b.to_actor) return a.to_actor < b.to_actor;
+  return nearest_party(a) < nearest_party(b);
 }
 
+// By insertion, which stays inside the range whatever the comparator answers. The enemies are sorted
+// by the facts taken of them first, which the comparator reads as it would read the units.
 void sort_candidates(candidate_list_t& candidates, int side, system_t& battle, unit::unit_t& actor) {
-  const auto insertion_sort = [&candidates](auto&& before) {
-    for (std::size_t i = 1; i < candidates.size(); ++i)
-      for (std::size_t j = i; j > 0 && before(candidates[j], candidates[j - 1]); --j)
-        std::swap(candidates[j], candidates[j - 1]);
+  const auto insertion_sort = [](auto& list, auto&& before) {
+    for (std::size_t i = 1; i < list.size(); ++i)
+      for (std::size_t j = i; j > 0 && before(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
   };
-  if (valet_side(side))
-    insertion_sort(valet_order_t(battle, actor));
-  else
-    insertion_sort(enemy_order_t(battle, actor));
+  if (valet_side(side)) {
+    insertion_sort(candidates, valet_order_t(battle, actor));
+    return;
+  }
+  std::vector<enemy_facts_t> facts;
+  facts.reserve(candidates.size());
+  for (std::weak_ptr<unit::unit_t>& weak : candidates) facts.emplace_back(std::move(weak), actor);
+  insertion_sort(facts, enemy_order_t(battle, actor));
+  for (std::size_t i = 0; i < facts.size(); ++i) candidates[i] = std::move(facts[i].weak);
 }
 
 }  // namespace sorvane::battle::logic

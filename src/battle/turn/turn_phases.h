@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
+
+#include "stratum/grid.h"
 
 namespace sorvane::battle {
 class system_t;
@@ -42,6 +45,9 @@ inline bool second_cycle(int side) { return side == 1 || side == 3; }
 // AI unit that has had its turn in a catch-up pass or must skip it while hostile, not one whose
 // passive-28 counter is negative unless exempt (type bit 0x2), and not one that acted already.
 bool is_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units);
+// The same for a unit known to be a valet or an enemy, whose logic record is its AI record: the
+// counter is read there without asking the unit's kind again.
+bool is_npc_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units);
 
 using candidate_list_t = std::vector<std::weak_ptr<unit::unit_t>>;
 
@@ -58,21 +64,35 @@ class valet_order_t {
   const unit::unit_t& actor_;
 };
 
+// What the enemies' order reads of one candidate, taken once before a sort (nothing moves while the
+// candidates are sorted); the engagement and the distance to the party are found when first asked.
+struct enemy_facts_t {
+  explicit enemy_facts_t(std::weak_ptr<unit::unit_t> weak, const unit::unit_t& actor);
+  std::weak_ptr<unit::unit_t> weak;
+  std::shared_ptr<unit::unit_t> unit;  // null when gone
+  std::uint32_t side = 0;              // type bits 8 to 15
+  std::int32_t order_class = 0;
+  stratum::cell_rect_t area;
+  int dir = 0;
+  std::int32_t to_actor = 0;  // squared distance between the first cells
+  std::optional<int> engaged;
+  std::optional<std::int32_t> nearest_party;
+};
+
 // The enemies of a phase: by side bit, ordering class, engagement or corridor position of adjacent
 // pairs, and for class 1 by distance to the actor and then to the party. It depends on where units
-// stand, so it is no strict weak ordering; the engagement values are cached for one sort.
+// stand, so it is no strict weak ordering.
 class enemy_order_t {
  public:
   enemy_order_t(system_t& battle, unit::unit_t& actor);
-  bool operator()(const std::weak_ptr<unit::unit_t>& a, const std::weak_ptr<unit::unit_t>& b);
+  bool operator()(enemy_facts_t& a, enemy_facts_t& b);
 
  private:
-  int engagement(unit::unit_t& unit);
-  std::int32_t nearest_party(const unit::unit_t& unit) const;
+  int engagement(enemy_facts_t& facts);
+  std::int32_t nearest_party(enemy_facts_t& facts) const;
   system_t& battle_;
   unit::unit_t& actor_;
   int actor_room_ = -1;
-  std::map<std::int32_t, int> engagement_;
 };
 
 // Sorts with the side's comparator by insertion, which stays inside the range whatever the

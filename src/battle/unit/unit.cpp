@@ -23,6 +23,14 @@ std::uint64_t unit_seed(const std::array<std::uint32_t, 4>& words, std::int32_t 
   return (std::uint64_t{high} << 32) | low;
 }
 
+// Only a unit the battle's map holds is on its grid and in its change lists: one outside the map (made
+// but not yet placed, taken off the floor, or kept past its battle) reports nothing.
+void place_changed(unit_t& unit) {
+  if (unit.place_book.map_entries > 0)
+    if (system_t* battle = unit.owner()) battle->units.place_changed(unit);
+  unit.place_book.area = unit.area();
+}
+
 int size_of(const data::unit_record_t& record) {
   const int size = record ? record.at<std::int32_t>(16) : 1;
   return size < 1 ? 1 : size;
@@ -30,13 +38,14 @@ int size_of(const data::unit_record_t& record) {
 
 unit_t::unit_t(const unit_make_t& make)
     : object_t(make.owner, make.id, make.record),
-      size(size_of(make.record)),
-      x(make.x),
-      z(make.z),
+      size(*this, size_of(make.record)),
+      x(*this, make.x),
+      z(*this, make.z),
       dir(make.dir),
       seeds(make.seeds ? *make.seeds
                        : unit_seed(make.owner ? make.owner->seeds : std::array<std::uint32_t, 4>{}, make.id)),
       type(make.type) {
+  place_book.area = area();
   if (const std::shared_ptr<unit_t>& earlier = make.replaces) {
     attachment = earlier->attachment;
     log_record = earlier->log_record;

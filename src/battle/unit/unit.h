@@ -13,6 +13,7 @@
 
 #include "battle/unit/advance_result.h"
 #include "battle/unit/object.h"
+#include "battle/unit/place_value.h"
 #include "core/random/xorshift.h"
 #include "data/items/passive_index.h"
 #include "data/levels.h"
@@ -213,10 +214,10 @@ class unit_t : public object_t {
   data::condition_change_t passives_b();
   data::condition_change_t passive_entries_24000015();
 
-  // has_area_t, has_dir_t, has_seeds_t.
-  int size = 1;
-  int x = 0;
-  int z = 0;
+  // has_area_t, has_dir_t, has_seeds_t. The place numbers tell the battle of every change.
+  place_value_t size{*this, 1};
+  place_value_t x{*this, 0};
+  place_value_t z{*this, 0};
   int dir = 4;
   Xorshift::xorshift_t<64> seeds;
   std::uint32_t type = 0;
@@ -227,6 +228,13 @@ class unit_t : public object_t {
   std::shared_ptr<hug_t> hug;
   std::weak_ptr<hug_t> hugged;
   std::int32_t general = 0;
+  // What the battle's unit grid and lists of changed units keep on the unit (theirs alone).
+  struct place_book_t {
+    stratum::cell_rect_t area;  // the area as of the last change the battle heard of
+    int map_entries = 0;        // how often the battle's unit map holds it: on the grid while above 0
+    bool off_grid = false;      // kept on the grid's list of units beyond its cells
+    std::uint64_t listed = 0;   // the newest open change list that has the unit
+  } place_book;
 
  protected:
   // The entries of a passive kind in the index and the condition map, in that order.
