@@ -417,9 +417,9 @@ TEST_F(BillboardEnv, ARibbonStretchesAlongItsAxisFacingTheCamera) {
 TEST_F(BillboardEnv, ARibbonsCornersAreThoseOfTheTurnFromItsOwnFrameForAnyAxis) {
   // The general turn of +Z onto the axis and +Y onto the line across it, as the ribbon's frame is
   // defined; the axes include those along Z and Y and the turns without an axis of their own.
-  const D3DXVECTOR3 axes[] = {{1, 0, 0},      {0, 1, 0},      {0, -1, 0},     {0, 0, 1},   {0, 0, -1},
-                              {0, 0.001f, -1}, {0.3f, 2, -0.5f}, {-1, -1, 1},    {0.2f, 0, 1}, {0, 0, 0},
-                              {5, -3, 0.01f}, {1e-7f, 0, -1}, {-0.6f, 0.1f, 0.8f}};
+  const D3DXVECTOR3 axes[] = {{1, 0, 0},       {0, 1, 0},        {0, -1, 0},         {0, 0, 1},    {0, 0, -1},
+                              {0, 0.001f, -1}, {0.3f, 2, -0.5f}, {-1, -1, 1},        {0.2f, 0, 1}, {0, 0, 0},
+                              {5, -3, 0.01f},  {1e-7f, 0, -1},   {-0.6f, 0.1f, 0.8f}};
   const D3DXVECTOR3 places[] = {{0, 0, 0}, {0, 4, -5}, {2, -1, 3}, {0, 0, -10}};
   const D3DXVECTOR3 eye = D3DApplication::Instance()->eye;
   for (const D3DXVECTOR3& place : places) {
