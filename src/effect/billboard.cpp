@@ -100,6 +100,7 @@ struct track_runner_t {
     const std::uint32_t bit = 2u << which;
     if (overrun && !(b.overrun_mask & bit)) return false;
     const BillboardTrack& t = b.tracks[which];
+    if (!t.set()) return true;  // an unset track writes nothing and keeps running
     const bool keep = t.callback(out, base, b.age, b.life, t.curve, t.a, t.b);
     if (overrun && !keep) b.overrun_mask &= ~bit;
     return true;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "effect/effect_curves.h"
+#include "effect/particle_pool.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3dx9_math.h"
 
@@ -82,7 +83,7 @@ inline constexpr DWORD kScreenVertexFvf = 452;
 inline constexpr DWORD kWorldVertexFvf = 450;
 
 // The screen-facing quad at a projected 3D point.
-class CBillboard {
+class CBillboard : public sorvane::effect::ParticlePooled {
  public:
   static constexpr std::uint32_t kRegistered = 1;  // held by a batcher
   static constexpr std::uint32_t kUpdated = 2;     // updated at least once (only then drawn)

@@ -119,6 +119,37 @@ bool CBBAfter::EmitAfterImage() {
   return true;
 }
 
+namespace {
+
+// The rotation turning +Z onto `to_dir` and then +Y onto `to_up` (a unit vector perpendicular to
+// it), as rotation_between_frames makes it. Its rows are the images of X, Y and Z, so they are
+// written as they stand; the two frames where the turn of +Y has no axis of its own (the direction
+// almost −Z, or +Y turned almost onto −`to_up`) go through rotation_between_frames, which chooses one.
+void ribbon_frame(D3DXMATRIX* out, const D3DXVECTOR3& to_dir, const D3DXVECTOR3& to_up) {
+  constexpr float kNearlyOpposite = -0.999f;
+  auto unit = [](const D3DXVECTOR3& v) { return std::fabs(D3DXVec3LengthSq(&v) - 1.0f) < 1e-3f; };
+  if (unit(to_dir) && unit(to_up) && to_dir.z > kNearlyOpposite) {
+    // +Y after the shortest turn of +Z onto the direction.
+    const float k = 1.0f / (1.0f + to_dir.z);
+    const D3DXVECTOR3 up(-to_dir.x * to_dir.y * k, 1.0f - to_dir.y * to_dir.y * k, -to_dir.y);
+    if (D3DXVec3Dot(&up, &to_up) > kNearlyOpposite) {
+      D3DXVECTOR3 x;
+      D3DXVec3Cross(&x, &to_up, &to_dir);
+      D3DXMatrixIdentity(out);
+      const D3DXVECTOR3 rows[3] = {x, to_up, to_dir};
+      for (int r = 0; r < 3; ++r) {
+        out->m[r][0] = rows[r].x;
+        out->m[r][1] = rows[r].y;
+        out->m[r][2] = rows[r].z;
+      }
+      return;
+    }
+  }
+  rotation_between_frames(out, D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0), to_dir, to_up);
+}
+
+}  // namespace
+
 D3DXMATRIX CPrimitive::WorldMatrix() const {
   const D3DXVECTOR3& position = current.position;
   if (face) {
@@ -129,7 +160,7 @@ D3DXMATRIX CPrimitive::WorldMatrix() const {
     D3DXVec3Normalize(&d, &d);
     perpendicular_unit(&across, unit_axis, d);
     D3DXMATRIX m;
-    rotation_between_frames(&m, D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0), unit_axis, across);
+    ribbon_frame(&m, unit_axis, across);
     m._41 = position.x;
     m._42 = position.y;
     m._43 = position.z;

@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "effect/particle_pool.h"
 #include "platform/d3dx9_math.h"
 
-class CEffect {
+class CEffect : public sorvane::effect::ParticlePooled {
  public:
   static constexpr std::uint32_t kRegistered = 1;  // in the registry
   static constexpr std::uint32_t kUpdated = 2;     // updated at least once (only then drawn)

@@ -1,8 +1,13 @@
 #include "effect/effect_assets.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 
+#include "app/files/content_generation.h"
 #include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -36,6 +41,59 @@ bool load_shared(D3DTexture** out, const std::string& path, D3DFORMAT format) {
   return SUCCEEDED(LoadTexture(path.c_str(), out, false, format)) && *out;
 }
 
+// What a picture name stands for: its path, and the loaded textures of that path that a lookup
+// found (any, and shared only), once looked up. Particles name their pictures by the hundred each
+// frame; the path and the search of the texture list are done once per name.
+struct resolved_picture_t {
+  std::string path;
+  bool any_known = false, shared_known = false;
+  D3DTexture* any = nullptr;
+  D3DTexture* shared = nullptr;
+
+  D3DTexture* loaded() {
+    if (!any_known) any = FindTexture(path.c_str(), false, D3DFMT_UNKNOWN);
+    any_known = true;
+    return any;
+  }
+  D3DTexture* loaded_shared() {
+    if (!shared_known) shared = FindTexture(path.c_str(), true, D3DFMT_UNKNOWN);
+    shared_known = true;
+    return shared;
+  }
+};
+
+struct name_hash_t {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
+
+// The pictures by the name as given. Forgotten whenever a texture is made, named or destroyed, or
+// what a content name stands for changes, so a lookup through it finds what a fresh one would.
+class picture_names_t {
+ public:
+  resolved_picture_t& operator[](const char* name) {
+    const std::uint64_t textures = TextureListGeneration();
+    const std::uint64_t content = sorvane::files::ContentGeneration();
+    if (textures != textures_ || content != content_) {
+      names_.clear();
+      textures_ = textures;
+      content_ = content;
+    }
+    auto found = names_.find(std::string_view(name));
+    if (found == names_.end()) found = names_.emplace(name, resolved_picture_t{effect_picture_path(name)}).first;
+    return found->second;
+  }
+
+ private:
+  std::unordered_map<std::string, resolved_picture_t, name_hash_t, std::equal_to<>> names_;
+  std::uint64_t textures_ = 0, content_ = 0;
+};
+
+picture_names_t& picture_names() {
+  static picture_names_t names;
+  return names;
+}
+
 }  // namespace
 
 D3DObjectPtr& D3DObjectPtr::operator=(D3DObjectPtr&& other) noexcept {
@@ -55,12 +113,13 @@ void D3DObjectPtr::Release() {
 bool LoadEffectTexture(D3DTexture** out, const char* name) {
   *out = nullptr;
   if (!name || !*name) return false;
-  const std::string path = effect_picture_path(name);
-  if (D3DTexture* loaded = FindTexture(path.c_str(), false, D3DFMT_UNKNOWN)) {
+  resolved_picture_t& picture = picture_names()[name];
+  if (D3DTexture* loaded = picture.loaded()) {
     loaded->AddRef();
     *out = loaded;
     return true;
   }
+  const std::string path = picture.path;  // the load forgets the names
   const load_divisor_t divisor("FieldReduce");
   return load_shared(out, path, D3DFMT_UNKNOWN);
 }
@@ -108,10 +167,17 @@ bool LoadEffectMesh(D3DObject** out, const char* name, const char* shared_name) 
 
 bool EffectResourceList::PreloadTexture(const char* name) {
   if (!name || !*name) return false;
-  const std::string path = effect_picture_path(name);
-  const load_divisor_t divisor("FieldReduce");
-  D3DTexture* texture = nullptr;
-  if (!load_shared(&texture, path, GetEffectTextureFormat(path.c_str()))) return false;
+  resolved_picture_t& picture = picture_names()[name];
+  D3DTexture* texture = picture.loaded_shared();
+  if (texture && D3DApplication::Instance() && D3DApplication::Instance()->device) {
+    // Loaded already: the load would only take another reference (and leave the divisor at 1).
+    texture->AddRef();
+    texture_size_divisor = 1;
+  } else {
+    const std::string path = picture.path;  // the load forgets the names
+    const load_divisor_t divisor("FieldReduce");
+    if (!load_shared(&texture, path, GetEffectTextureFormat(path.c_str()))) return false;
+  }
   textures.push_back(texture);
   return true;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "device/d3d/d3d_application.h"
 #include "device/texture/d3d_texture.h"
 #include "effect/billboard.h"
 #include "effect/billboard_kinds.h"
@@ -13,6 +14,7 @@
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/vertex_mgr.h"
+#include "field/vector_math.h"
 
 namespace {
 
@@ -410,6 +412,40 @@ TEST_F(BillboardEnv, ARibbonStretchesAlongItsAxisFacingTheCamera) {
   EXPECT_NEAR(std::fabs(v[0].y - v[1].y), 1.0f, 1e-5);
   EXPECT_NEAR(v[0].z, 0.0f, 1e-3);
   delete p;
+}
+
+TEST_F(BillboardEnv, ARibbonsCornersAreThoseOfTheTurnFromItsOwnFrameForAnyAxis) {
+  // The general turn of +Z onto the axis and +Y onto the line across it, as the ribbon's frame is
+  // defined; the axes include those along Z and Y and the turns without an axis of their own.
+  const D3DXVECTOR3 axes[] = {{1, 0, 0},       {0, 1, 0},        {0, -1, 0},         {0, 0, 1},    {0, 0, -1},
+                              {0, 0.001f, -1}, {0.3f, 2, -0.5f}, {-1, -1, 1},        {0.2f, 0, 1}, {0, 0, 0},
+                              {5, -3, 0.01f},  {1e-7f, 0, -1},   {-0.6f, 0.1f, 0.8f}};
+  const D3DXVECTOR3 places[] = {{0, 0, 0}, {0, 4, -5}, {2, -1, 3}, {0, 0, -10}};
+  const D3DXVECTOR3 eye = D3DApplication::Instance()->eye;
+  for (const D3DXVECTOR3& place : places) {
+    for (const D3DXVECTOR3& axis : axes) {
+      CPrimitive p(1.0, Desc(place.x, place.y, place.z, 0.5f), 2);
+      p.axis = axis;
+      p.face = true;
+      WorldVertex v[4];
+      ASSERT_EQ(p.WriteVertices(v), 4);
+      D3DXVECTOR3 unit_axis, d = eye - place, across;
+      D3DXVec3Normalize(&unit_axis, &axis);
+      D3DXVec3Normalize(&d, &d);
+      perpendicular_unit(&across, unit_axis, d);
+      D3DXMATRIX turn;
+      rotation_between_frames(&turn, D3DXVECTOR3(0, 0, 1), D3DXVECTOR3(0, 1, 0), unit_axis, across);
+      const D3DXVECTOR3 local[4] = {{-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}};
+      for (int i = 0; i < 4; ++i) {
+        D3DXVECTOR3 expected;
+        D3DXVec3TransformNormal(&expected, &local[i], &turn);
+        expected += place;
+        EXPECT_NEAR(v[i].x, expected.x, 2e-3) << axis.x << " " << axis.y << " " << axis.z << " corner " << i;
+        EXPECT_NEAR(v[i].y, expected.y, 2e-3) << axis.x << " " << axis.y << " " << axis.z << " corner " << i;
+        EXPECT_NEAR(v[i].z, expected.z, 2e-3) << axis.x << " " << axis.y << " " << axis.z << " corner " << i;
+      }
+    }
+  }
 }
 
 TEST_F(BillboardEnv, APlaneIsInPixelsAndSpritesStepThroughCells) {

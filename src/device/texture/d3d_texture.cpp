@@ -1,6 +1,7 @@
 #include "device/texture/d3d_texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <optional>
@@ -21,6 +22,8 @@ std::vector<D3DTexture*>& TextureList() {
   static auto* list = new std::vector<D3DTexture*>();
   return *list;
 }
+
+std::atomic<std::uint64_t> g_list_generation{0};  // moved on under the texture lock
 
 D3DApplication* g_listening = nullptr;  // the application the reset listener is registered with
 
@@ -126,6 +129,7 @@ CCriticalSection& TextureLock() {
 D3DTexture::D3DTexture() {
   CCriticalSection::CLock lock(TextureLock());
   TextureList().push_back(this);
+  ++g_list_generation;
 }
 
 D3DTexture::~D3DTexture() {
@@ -133,6 +137,7 @@ D3DTexture::~D3DTexture() {
   texture.reset();
   auto& list = TextureList();
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
+  ++g_list_generation;
 }
 
 HRESULT D3DTexture::Create(UINT w, UINT h, DWORD usage_flags, D3DFORMAT fmt, D3DPOOL where) {
@@ -179,6 +184,7 @@ HRESULT D3DTexture::CreateFromFileInPool(const char* path, UINT level_count, D3D
   if (FAILED(hr)) return hr;
   name = file;
   shared = is_shared;
+  ++g_list_generation;
   source_ = file;
   source_divisor_ = EffectiveTextureDivisor();
   return hr;
@@ -409,6 +415,7 @@ HRESULT SetD3DObjectName(D3DTexture* texture, const char* name) {
   try {
     CCriticalSection::CLock lock(TextureLock());
     texture->name = name ? name : "";
+    ++g_list_generation;
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   }
@@ -419,3 +426,5 @@ std::size_t TextureCount() {
   CCriticalSection::CLock lock(TextureLock());
   return TextureList().size();
 }
+
+std::uint64_t TextureListGeneration() { return g_list_generation.load(std::memory_order_acquire); }

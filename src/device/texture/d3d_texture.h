@@ -129,6 +129,9 @@ HRESULT SetD3DObjectName(D3DTexture* texture, const char* name);
 
 // Textures in the list now.
 std::size_t TextureCount();
+// A count that moves on whenever a texture joins or leaves the list or is named (by a load or
+// SetD3DObjectName): what a caller remembers of a lookup by name holds while the count stays.
+std::uint64_t TextureListGeneration();
 
 // Makes sure the texture list hears of the current device's resets (done on every texture creation).
 void RegisterTextureResetListener();

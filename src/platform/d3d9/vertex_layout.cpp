@@ -1,5 +1,8 @@
 #include "platform/d3d9/vertex_layout.h"
 
+#include <array>
+#include <cstddef>
+
 namespace d3d9 {
 
 VertexLayout LayoutOfDeclaration(const D3DVERTEXELEMENT9* elements) {
@@ -60,9 +63,24 @@ VertexLayout LayoutOfDeclaration(const D3DVERTEXELEMENT9* elements) {
 }
 
 VertexLayout LayoutOfFvf(DWORD fvf) {
+  // Draws switch among a few formats many times a frame: the last few layouts are kept (per thread,
+  // each device being used by one).
+  struct known_t {
+    DWORD fvf = 0;
+    bool made = false;
+    VertexLayout layout;
+  };
+  constexpr std::size_t kKept = 4;
+  thread_local std::array<known_t, kKept> known{};
+  thread_local std::size_t next = 0;
+  for (const known_t& k : known)
+    if (k.made && k.fvf == fvf) return k.layout;
   D3DVERTEXELEMENT9 elements[MAX_FVF_DECL_SIZE];
-  if (!DeclarationFromFvf(fvf, elements)) return VertexLayout{};
-  return LayoutOfDeclaration(elements);
+  VertexLayout layout;
+  if (DeclarationFromFvf(fvf, elements)) layout = LayoutOfDeclaration(elements);
+  known[next] = known_t{fvf, true, layout};
+  next = (next + 1) % kKept;
+  return layout;
 }
 
 }  // namespace d3d9
