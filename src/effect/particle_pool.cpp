@@ -77,10 +77,10 @@ void give_particle_block(void* block, std::size_t size) noexcept {
         // No room to keep it: the heap takes it back.
       }
     }
-    ::operator delete(block, step* kGrain);
+    ::operator delete(block);
     return;
   }
-  ::operator delete(block, size);
+  ::operator delete(block);
 }
 
 }  // namespace sorvane::effect
