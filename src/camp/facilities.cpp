@@ -18,8 +18,8 @@
 namespace sorvane::camp {
 namespace {
 
-constexpr std::int32_t first_item_id = 0x1000000;
-constexpr std::size_t goods_row_size = 20;
+constexpr std::int32_t kFirstItemId = 0x1000000;
+constexpr std::size_t kGoodsRowSize = 20;
 
 void add_commands(const command_facilitator_t::sink_t& sink, std::initializer_list<std::int32_t> yellow,
                   std::initializer_list<std::int32_t> white) {
@@ -30,7 +30,7 @@ void add_commands(const command_facilitator_t::sink_t& sink, std::initializer_li
 // Every row of the goods table whose table id is the id adds its four item ids.
 void add_table_goods(data::table_id table, std::int32_t id, std::vector<data::unit_record_t>& goods) {
   data::record_table_t& rows = data::record_table(table);
-  for (const std::uint8_t* row = rows.begin(); row != rows.end(); row += goods_row_size) {
+  for (const std::uint8_t* row = rows.begin(); row != rows.end(); row += kGoodsRowSize) {
     if (read_le<std::int32_t>(row) != id) continue;
     for (std::size_t k = 1; k <= 4; ++k) {
       const std::int32_t item = read_le<std::int32_t>(row + 4 * k);
@@ -104,7 +104,7 @@ shop_t::shop_t(int shop_mode, const std::vector<std::int32_t>& ids) : mode(shop_
   opened_by_script(*this);
   currency_kind = shop_mode;
   for (const std::int32_t id : ids) {
-    if (id >= first_item_id) {
+    if (id >= kFirstItemId) {
       if (const data::unit_record_t record = data::find_unit_record(id); record && record.id() == id)
         goods.push_back(record);
     } else if (mode == 0) {

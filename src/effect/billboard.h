@@ -83,7 +83,7 @@ inline constexpr DWORD kScreenVertexFvf = 452;
 inline constexpr DWORD kWorldVertexFvf = 450;
 
 // The screen-facing quad at a projected 3D point.
-class CBillboard : public sorvane::effect::ParticlePooled {
+class CBillboard : public sorvane::effect::particle_pooled_t {
  public:
   static constexpr std::uint32_t kRegistered = 1;  // held by a batcher
   static constexpr std::uint32_t kUpdated = 2;     // updated at least once (only then drawn)

@@ -9,7 +9,7 @@
 #include "effect/particle_pool.h"
 #include "platform/d3dx9_math.h"
 
-class CEffect : public sorvane::effect::ParticlePooled {
+class CEffect : public sorvane::effect::particle_pooled_t {
  public:
   static constexpr std::uint32_t kRegistered = 1;  // in the registry
   static constexpr std::uint32_t kUpdated = 2;     // updated at least once (only then drawn)

@@ -25,22 +25,22 @@ struct ball_colours_t {
 };
 
 const ball_colours_t& colours_of(int kind) {
-  static const ball_colours_t kFire{0xC6C85032u, {0xC8000000u, 0xB4C85032u, 0xA0C83232u, 0x8CC86432u}};
-  static const ball_colours_t kEarth{0xB4C86432u, {0xC8000000u, 0xB4FFD700u, 0xA03C3C14u, 0x8CC86432u}};
-  static const ball_colours_t kDark{0xC6C86496u, {0xC8000000u, 0xB4C86496u, 0xA028143Cu, 0x8C643296u}};
-  static const ball_colours_t kWater{0xB46464C8u, {0xC8000000u, 0xB487CDEBu, 0xA03232C8u, 0x8C6464C8u}};
-  static const ball_colours_t kOther{0xB432C832u, {0xC8000000u, 0xB464FA14u, 0xA0145014u, 0x8C32C832u}};
+  static const ball_colours_t fire{0xC6C85032u, {0xC8000000u, 0xB4C85032u, 0xA0C83232u, 0x8CC86432u}};
+  static const ball_colours_t earth{0xB4C86432u, {0xC8000000u, 0xB4FFD700u, 0xA03C3C14u, 0x8CC86432u}};
+  static const ball_colours_t dark{0xC6C86496u, {0xC8000000u, 0xB4C86496u, 0xA028143Cu, 0x8C643296u}};
+  static const ball_colours_t water{0xB46464C8u, {0xC8000000u, 0xB487CDEBu, 0xA03232C8u, 0x8C6464C8u}};
+  static const ball_colours_t other{0xB432C832u, {0xC8000000u, 0xB464FA14u, 0xA0145014u, 0x8C32C832u}};
   switch (kind) {
     case 1:
-      return kFire;
+      return fire;
     case 4:
-      return kEarth;
+      return earth;
     case 5:
-      return kDark;
+      return dark;
     case 7:
-      return kWater;
+      return water;
     default:
-      return kOther;
+      return other;
   }
 }
 
