@@ -97,6 +97,12 @@ void menu_node_t::on_focus(const any::CAny*, focus_list_t&) {}
 
 void menu_node_t::on_other(menu_node_t&, const menu_ptr_t&) {}
 
+bool menu_node_t::on_grid_decide(menu2::CMenu2&, bool, const menu2::Cell*, bool) { return false; }
+
+bool menu_node_t::on_grid_cursor(menu2::CMenu2&, const menu2::Cell&) { return false; }
+
+void menu_node_t::on_grid_frame(menu2::CMenu2&) {}
+
 void menu_node_t::on_switch_player(int) { notify_cursor(); }
 
 void menu_node_t::on_suicide(bool by_teardown) {
@@ -218,6 +224,19 @@ void menu_node_t::hooks_t::on_cursor_moved(menu2::CMenu2&, const menu2::Cell& cu
   const any::CAny* entry = s.menu ? s.menu->entry_of(cursor.row) : nullptr;
   s.on_focus(entry, s.focus_objects);
 }
+
+bool menu_node_t::hooks_t::on_grid_decide(menu2::CMenu2& grid, bool decide, const menu2::Cell* cell,
+                                          bool from_mouse) {
+  return screen_.on_grid_decide(grid, decide, cell, from_mouse);
+}
+
+bool menu_node_t::hooks_t::on_grid_cursor(menu2::CMenu2& grid, const menu2::Cell& cursor) {
+  return screen_.on_grid_cursor(grid, cursor);
+}
+
+void menu_node_t::hooks_t::on_layout(menu2::CMenu2& grid) { screen_.on_grid_frame(grid); }
+
+void menu_node_t::hooks_t::on_advance(menu2::CMenu2& grid, double) { screen_.on_grid_frame(grid); }
 
 // ---- Results and sub-screens ----
 

@@ -76,6 +76,12 @@ class menu_node_t : public node_t, public on_switch_player_t, public suicider::h
   virtual void on_focus(const any::CAny* entry, focus_list_t& focus);
   // Once after every build.
   virtual void on_other(menu_node_t& screen, const menu_ptr_t& menu);
+  // A screen whose menu is a grid of cells filled column by column hears the grid's decides and
+  // cursor by cell: true takes them from the row-wise handling (on_decide, on_cancel, on_focus).
+  virtual bool on_grid_decide(menu2::CMenu2& grid, bool decide, const menu2::Cell* cell, bool from_mouse);
+  virtual bool on_grid_cursor(menu2::CMenu2& grid, const menu2::Cell& cursor);
+  // After every layout of the menu and once a frame.
+  virtual void on_grid_frame(menu2::CMenu2& grid);
   // The top command menu of the camp answers true; the result codes 4 and 5 stop at it.
   virtual bool is_command_menu() const { return false; }
 
@@ -122,6 +128,10 @@ class menu_node_t : public node_t, public on_switch_player_t, public suicider::h
     void on_cancel(inputter::state_t& state, menu2::CMenu2Item* label, const any::CAny* entry,
                    bool from_mouse) override;
     void on_cursor_moved(menu2::CMenu2& grid, const menu2::Cell& cursor) override;
+    bool on_grid_decide(menu2::CMenu2& grid, bool decide, const menu2::Cell* cell, bool from_mouse) override;
+    bool on_grid_cursor(menu2::CMenu2& grid, const menu2::Cell& cursor) override;
+    void on_layout(menu2::CMenu2& grid) override;
+    void on_advance(menu2::CMenu2& grid, double step) override;
 
    private:
     menu_node_t& screen_;

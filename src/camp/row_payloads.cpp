@@ -6,11 +6,9 @@ any::CAny make_item_payload(std::shared_ptr<const itemlike_data_t> row, bool fla
   return any::CAny::box(item_payload_t(std::move(row), flag));
 }
 
-any::CAny make_datum(std::int32_t target, std::int32_t value) {
-  return any::CAny::box(distribute_datum_t{target, value, 0});
-}
+any::CAny make_datum(std::int32_t kind, std::int32_t row) { return any::CAny::box(distribute_datum_t{kind, row, 0}); }
 
-any::CAny make_empty_datum(std::int32_t target) { return any::CAny::box(distribute_datum_t{target, -1, -1}); }
+any::CAny make_empty_datum(std::int32_t kind) { return any::CAny::box(distribute_datum_t{kind, -1, -1}); }
 
 const distribute_datum_t* datum_of(const any::CAny& value) { return value.get_boxed<distribute_datum_t>(); }
 

@@ -18,15 +18,17 @@ class itemlike_data_t;
 using item_payload_t = std::pair<std::shared_ptr<const itemlike_data_t>, bool>;
 any::CAny make_item_payload(std::shared_ptr<const itemlike_data_t> row, bool flag);
 
-// A point-distribution row's value: the target and two values (-1, -1 for a row without values);
-// the distribution screen knows it as its datum_t.
+// A point-distribution cell's value (the distribution screen's datum_t): what the cell is (kind
+// 0 none, 1 take back, 2 add, 3 OK, 4 close), its kind row (-1 for the OK and close rows) and its
+// state (-1 allowed, else the reason it is not).
 struct distribute_datum_t {
-  std::int32_t target = 0;
-  std::int32_t a = 0;
-  std::int32_t b = 0;
+  std::int32_t kind = 0;
+  std::int32_t row = 0;
+  std::int32_t state = 0;
 };
-any::CAny make_datum(std::int32_t target, std::int32_t value);
-any::CAny make_empty_datum(std::int32_t target);
+// (kind, row, 0) and (kind, -1, -1).
+any::CAny make_datum(std::int32_t kind, std::int32_t row);
+any::CAny make_empty_datum(std::int32_t kind);
 // The datum a value boxes; null for any other value.
 const distribute_datum_t* datum_of(const any::CAny& value);
 

@@ -2,6 +2,7 @@
 
 #include "battle/interface/msgbox.h"
 #include "camp/balloon_viewer.h"
+#include "camp/distribute_menu.h"
 #include "camp/system.h"
 #include "camp/text_formats.h"
 #include "camp/text_writers.h"
@@ -133,8 +134,24 @@ void youkon_sub_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& valu
     on_cancel(state, flag);
     return;
   }
+  if (choice == kDistribute) {
+    system_t& owner = *system;
+    const chain_t opener = chain;
+    const std::int32_t id_of_valet = valet;
+    const bool opened = open_child(
+        [&]() -> std::shared_ptr<node_t> {
+          return pre_shared::make_shared<distribute_menu_t>(owner, opener, id_of_valet);
+        },
+        state);
+    if (!opened) {
+      play_cue("se003");
+      return;
+    }
+    if (item != nullptr) item->SetMarkedColor();
+    play_cue("se001");
+    return;
+  }
   if (choice != kTakeBack) {
-    // The distribution screen is not in this camp.
     play_cue("se003");
     return;
   }

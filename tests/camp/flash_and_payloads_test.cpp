@@ -61,13 +61,13 @@ TEST(CampPayloads, DatumsReadBackOnlyFromTheirOwnBox) {
   const any::CAny with_value = sorvane::camp::make_datum(3, 40);
   const any::CAny empty = sorvane::camp::make_empty_datum(5);
   const any::CAny copy = with_value;
-  for (const auto& [value, target, a, b] :
+  for (const auto& [value, kind, row, state] :
        {std::tuple{&with_value, 3, 40, 0}, std::tuple{&empty, 5, -1, -1}, std::tuple{&copy, 3, 40, 0}}) {
     const sorvane::camp::distribute_datum_t* d = sorvane::camp::datum_of(*value);
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->target, target);
-    EXPECT_EQ(d->a, a);
-    EXPECT_EQ(d->b, b);
+    EXPECT_EQ(d->kind, kind);
+    EXPECT_EQ(d->row, row);
+    EXPECT_EQ(d->state, state);
   }
   EXPECT_EQ(sorvane::camp::datum_of(any::CAny(std::int64_t{3})), nullptr);
   EXPECT_EQ(sorvane::camp::datum_of(any::CAny::box(std::string("other"))), nullptr);

@@ -116,7 +116,8 @@ menu_t::~menu_t() {
 
 // ---- The grid's hooks ----
 
-void menu_t::decide_hook(menu2::CMenu2&, bool decide, const menu2::Cell* cell, bool mouse) {
+void menu_t::decide_hook(menu2::CMenu2& grid, bool decide, const menu2::Cell* cell, bool mouse) {
+  if (owner_ && owner_->on_grid_decide(grid, decide, cell, mouse)) return;
   events_.queue_decide(decide, cell ? std::optional(std::make_pair(cell->column, cell->row)) : std::nullopt, mouse);
 }
 
@@ -134,6 +135,7 @@ menu2::Input_ID menu_t::input_hook(menu2::CMenu2&, menu2::Input_ID id, bool repe
 
 // The move into the last column calls this hook again, which then tells the owner.
 void menu_t::cursor_hook(menu2::CMenu2& grid, const menu2::Cell& cursor) {
+  if (owner_ && owner_->on_grid_cursor(grid, cursor)) return;
   if (keep_last_column(grid, cursor)) return;
   if (owner_) owner_->on_cursor_moved(grid, cursor);
 }

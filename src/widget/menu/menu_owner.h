@@ -36,6 +36,11 @@ class menu_owner_t : public menu_events_owner_t<grid_view_t> {
   // An input event as the grid first sees it: a non-zero id replaces it; none leaves the menu's own
   // mapping (two-column menus fold left and right into paging). A query asks about a thumb drag.
   virtual menu2::Input_ID on_filter(menu2::CMenu2& grid, menu2::Input_ID id, bool repeat, bool from_mouse, bool query);
+  // An owner whose cells are its rows (a grid it filled column by column) hears the grid's decide
+  // or cancel (the cell, none for a decide or cancel anywhere) and its cursor at once: true takes
+  // the event, which then is not queued (decide) or kept in the last column (cursor).
+  virtual bool on_grid_decide(menu2::CMenu2& grid, bool decide, const menu2::Cell* cell, bool from_mouse);
+  virtual bool on_grid_cursor(menu2::CMenu2& grid, const menu2::Cell& cursor);
 
  protected:
   menu_owner_t() = default;
