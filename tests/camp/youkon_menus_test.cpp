@@ -2,6 +2,7 @@
 // the pool's cap, the summary) or not, and the summary of what a change did to a valet.
 #include <gtest/gtest.h>
 
+#include "camp/distribute_menu.h"
 #include "camp/valet_changes.h"
 #include "camp/youkon_menu.h"
 #include "camp/youkon_viewer.h"
@@ -54,10 +55,13 @@ TEST_F(YoukonScreens, AValetWithoutYoukonHasAGreyTakeBackThatOnlyTellsSo) {
   EXPECT_EQ(cues.back(), "se003");
   EXPECT_NE(box_text().find("No youkon to take."), std::string::npos);
   EXPECT_EQ(box_text().find("Take back"), std::string::npos);
-  // Distributing waits for its screen.
+  // Distributing opens its screen.
   answer_box(sorvane::widget::menu::kNoRow);
   decide(*sub, 0);
-  EXPECT_EQ(cues.back(), "se003");
+  EXPECT_EQ(cues.back(), "se001");
+  auto distribution = newest<sorvane::camp::distribute_menu_t>();
+  ASSERT_TRUE(distribution);
+  EXPECT_EQ(distribution->valet, kSlime);
 }
 
 TEST_F(YoukonScreens, TakingBackFillsThePoolUpToItsCapEmptiesTheValetAndTellsSo) {
