@@ -1,9 +1,9 @@
 -- barn: the stable by the tracks where the valets rest. The stablehand keeps them: the kobold that
 -- follows Ari and the jelly found here, both in the party, the kobold active and holding youkon of
--- two kinds and youriki for one rank on the first visit. The barn (camp kind 7) opens on its
--- commands: the training, the youkon list, the youriki ranks and the party; the script waits while
--- it is open, then says how the valets stand: the party's size, who is active, the youkon pool,
--- what the kobold still holds, its youriki rank and the money left.
+-- two kinds and youriki for one rank on the first visit, with ten points of youkon in the pool. The
+-- barn (camp kind 7) opens on its commands: the training, the youkon list, the youriki ranks and the
+-- party; the script waits while it is open, then says how the valets stand: the party's size, who is
+-- active, the youkon pool, what the kobold still holds, its youriki rank and the money left.
 local kobold = 0x01000010
 local jelly = 0x01000011
 
@@ -22,6 +22,8 @@ scenario("barn", {
       BTL_SetValetYoukon(kobold, 2, 1)
       -- And youriki enough for its first rank, which the purse pays for.
       BTL_SetValetYouriki(kobold, 10)
+      -- The pool holds youkon to give out: ten points, two steps of five.
+      BTL_AddYoukon(10)
     end
     if DAT_GetSigned(3) < 400 then DAT_SetSigned(3, 400) end
     say("Stablehand", "Your valets are rested. Walk with whom you like.")

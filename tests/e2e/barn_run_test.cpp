@@ -54,10 +54,10 @@ TEST(BarnRun, TheKeysSwapThePartyKeepItAndTakeTheKobold_sYoukonBack) {
                     home);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  // Both valets stay in the party, the kobold active; its three youkon (2 + 1) went to the pool.
+  // Both valets stay in the party, the kobold active; its three youkon (2 + 1) went to the pool of 10.
   EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 40",
                                              "barn: party 2, kobold active true, jelly active false, "
-                                             "youkon 3, kobold youkon 0 0 0",
+                                             "youkon 13, kobold youkon 0 0 0",
                                              "page 41", "trial: barn left"}))
       << run.log;
   EXPECT_GT(run.log.rfind("page 40"), run.log.find("trial: barn left")) << run.log;
@@ -132,4 +132,38 @@ TEST(BarnRun, TheStoryOpensTheBarnAsTheTunnel_sFourthOption) {
   EXPECT_GT(run.log.rfind("choose 2"), run.log.find("page 41")) << run.log;
   EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("trial: peddler"), std::string::npos) << run.log;
+}
+
+// Enter ends the stablehand's page; Down and Enter open the youkon list (72), Enter the kobold's
+// actions and Enter its distribution, with the cursor on the attack row's add cells; Enter gives 5
+// points. Down three times reach OK, Enter asks and Enter says yes; then the summary shows.
+constexpr const char* kDistributeOpen =
+    "40 key press 0x1C\n60 key press 0xD0\n66 key press 0x1C\n85 key press 0x1C\n100 key press 0x1C\n"
+    "120 key press 0x1C\n";
+constexpr const char* kDistributeConfirm =
+    "150 key press 0xD0\n153 key press 0xD0\n156 key press 0xD0\n170 key press 0x1C\n190 key press 0x1C\n";
+// Enter closes the summary, Escape leaves the actions, the list and the barn, Enter ends the page.
+constexpr const char* kDistributeLeave =
+    "230 key press 0x1C\n250 key press 0x01\n265 key press 0x01\n280 key press 0x01\n310 key press 0x1C\n";
+
+TEST(BarnRun, FivePointsOfYoukonAreGivenToTheKoboldConfirmedAndPaidFor) {
+  const e2e::game_run_t run = PlayBarn(
+      "barn_distribute", std::string(kDistributeOpen) + kDistributeConfirm + kDistributeLeave, 360, nullptr);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  // The pool of 10 gave 5 to the kobold's attack (2 + 5); 5 points at 10 each left 350 of 400.
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 40", "youkon 5, kobold youkon 7 1 0, rank 0, money 350", "page 41",
+                                             "trial: barn left"}))
+      << run.log;
+}
+
+// The summary after the payment: the kobold grew stronger and reached its attack's stages.
+TEST(BarnRun, TheDistribution_sSummaryTellsWhatTheKoboldGained) {
+  const fs::path shot = "shot.png";
+  const e2e::game_run_t run =
+      PlayBarn("barn_distribute_summary", std::string(kDistributeOpen) + kDistributeConfirm, 215, &shot);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / shot, &picture)) << run.output;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/barn_distribute_summary.png"));
 }

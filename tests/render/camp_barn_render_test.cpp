@@ -12,6 +12,7 @@
 #include "app/shell/screen_geometry.h"
 #include "battle/text/bt_text.h"
 #include "camp/command_menu.h"
+#include "camp/distribute_menu.h"
 #include "camp/facilities.h"
 #include "camp/item_list.h"
 #include "camp/makers.h"
@@ -230,6 +231,29 @@ TEST_F(CampBarnRender, TheSummaryOfATakeBackMatchesTheStoredPicture) {
   answer_box();  // yes
   EXPECT_EQ(sorvane::data::valet_record(kKobold)[1], 0);
   EXPECT_TRUE(matches("render/golden/camp_barn_summary.png"));
+}
+
+// The distribution of the kobold's youkon after one step of 5 on its attack: the grid with the
+// values, the total against the limit, the wide cursor on the add cells, the price on the money
+// panel, the youkon view in the balloon and the attack's stages.
+TEST_F(CampBarnRender, TheDistributionAfterOneStepMatchesTheStoredPicture) {
+  sorvane::data::set_int_var(sorvane::data::var::money, 400);
+  choose(*newest<sorvane::camp::command_menu_t>(), 1);
+  choose(*newest<sorvane::camp::itemlike_menu_t>(), 0);
+  auto actions = newest<sorvane::camp::youkon_sub_menu_t>();
+  ASSERT_TRUE(actions);
+  choose(*actions, 0);
+  auto screen = newest<sorvane::camp::distribute_menu_t>();
+  ASSERT_TRUE(screen);
+  sorvane::draw::context_t context = half_scale();
+  system_->draws().prepare_all(context);
+  screen->filter_input(menu2::kInputDecide, false, false);
+  sorvane::inputter::state_t input;
+  input.fresh = 1;
+  screen->input(input);
+  EXPECT_EQ(screen->pending[1], 5);
+  step(30);
+  EXPECT_TRUE(matches("render/golden/camp_barn_distribute.png"));
 }
 
 }  // namespace camp_barn_render
