@@ -70,7 +70,7 @@ constexpr int kBlankFlags = 0x20018;
 constexpr float kSummaryShift = -0.075f;
 constexpr menu2::Input_ID kDropped = static_cast<menu2::Input_ID>(-1);
 
-const std::array<int, 4> kNoSteps{};
+constexpr std::array<int, 4> kNoSteps{};
 
 bool is_kind_row(int row) { return row >= 0 && row < kKindRows; }
 
@@ -322,7 +322,8 @@ void distribute_menu_t::focus(const datum_t* datum) {
 }
 
 void distribute_menu_t::step(int row, int delta, bool moved) {
-  pending[static_cast<std::size_t>(row + 1)] += delta;
+  const std::size_t kind = static_cast<std::size_t>(row) + 1;
+  pending[kind] += delta;
   refresh(moved);
 }
 

@@ -225,8 +225,7 @@ void menu_node_t::hooks_t::on_cursor_moved(menu2::CMenu2&, const menu2::Cell& cu
   s.on_focus(entry, s.focus_objects);
 }
 
-bool menu_node_t::hooks_t::on_grid_decide(menu2::CMenu2& grid, bool decide, const menu2::Cell* cell,
-                                          bool from_mouse) {
+bool menu_node_t::hooks_t::on_grid_decide(menu2::CMenu2& grid, bool decide, const menu2::Cell* cell, bool from_mouse) {
   return screen_.on_grid_decide(grid, decide, cell, from_mouse);
 }
 

@@ -113,12 +113,12 @@ TEST_F(DistributeScreens, ARefusingCellTellsWhy) {
     int pool, adds, column, row;
     const char* notice;
   } cases[] = {
-      {3, 0, 4, 0, "The pool is short."},  // pool < P + 5
-      {12, 2, 4, 0, "The pool is short."},   // 10 pending, 15 > 12
-      {100, 3, 4, 0, "At the limit."},       // T 19: T + 5 > 20
-      {100, 0, 7, 1, "Nothing added."},      // the kobold holds 3 of kind 2
-      {100, 0, 7, 2, "None held."},          // and none of kind 3
-      {100, 0, 4, 3, "Nothing to give."},    // OK with nothing pending
+      {3, 0, 4, 0, "The pool is short."},   // pool < P + 5
+      {12, 2, 4, 0, "The pool is short."},  // 10 pending, 15 > 12
+      {100, 3, 4, 0, "At the limit."},      // T 19: T + 5 > 20
+      {100, 0, 7, 1, "Nothing added."},     // the kobold holds 3 of kind 2
+      {100, 0, 7, 2, "None held."},         // and none of kind 3
+      {100, 0, 4, 3, "Nothing to give."},   // OK with nothing pending
   };
   for (const auto& c : cases) {
     auto screen = distribution(c.pool, 1000);

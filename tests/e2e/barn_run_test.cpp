@@ -147,13 +147,13 @@ constexpr const char* kDistributeLeave =
     "230 key press 0x1C\n250 key press 0x01\n265 key press 0x01\n280 key press 0x01\n310 key press 0x1C\n";
 
 TEST(BarnRun, FivePointsOfYoukonAreGivenToTheKoboldConfirmedAndPaidFor) {
-  const e2e::game_run_t run = PlayBarn(
-      "barn_distribute", std::string(kDistributeOpen) + kDistributeConfirm + kDistributeLeave, 360, nullptr);
+  const e2e::game_run_t run =
+      PlayBarn("barn_distribute", std::string(kDistributeOpen) + kDistributeConfirm + kDistributeLeave, 360, nullptr);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   // The pool of 10 gave 5 to the kobold's attack (2 + 5); 5 points at 10 each left 350 of 400.
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"page 40", "youkon 5, kobold youkon 7 1 0, rank 0, money 350", "page 41",
-                                             "trial: barn left"}))
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"page 40", "youkon 5, kobold youkon 7 1 0, rank 0, money 350", "page 41", "trial: barn left"}))
       << run.log;
 }
 
