@@ -257,7 +257,8 @@ void distribute_menu_t::refresh(bool moved) {
       if (item == nullptr) continue;
       const bool add = c <= 5;
       const int state = add ? add_state : take_state;
-      item->SetColor(state == -1 ? (add ? kAddColour : kTakeColour) : kGrey);
+      // Column 6 shows the value in white (below).
+      if (c != 6) item->SetColor(state == -1 ? (add ? kAddColour : kTakeColour) : kGrey);
       set_datum(c, r, datum_t{add ? kAddKind : kTakeBackKind, r, state});
     }
     if (menu2::CMenu2Item* value = grid.GetItem(menu2::Cell{6, r})) {
