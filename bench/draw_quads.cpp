@@ -2,7 +2,9 @@
 // device's own cost) and on the gl backend (headless, Mesa llvmpipe). The per-draw time of gl minus
 // that of null is the backend's overhead per draw. "same texture" quads batch into few GL draws;
 // "two textures" alternate the texture between quads (carried inside the batch through per-vertex
-// texture units); "separate draws" sends every quad as its own GL draw with no state change.
+// texture units); "separate draws" sends every quad as its own GL draw with no state change; "own
+// world" sends every quad as its own draw under a world matrix of its own (which the pre-transformed
+// quads do not use), so each draw also carries new shader inputs, as the models of a scene do.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -11,6 +13,7 @@
 #include "headless_window.h"
 #include "platform/d3d9/device.h"
 #include "platform/d3d9/null_backend.h"
+#include "platform/d3dx9_math.h"
 #include "platform/window.h"
 
 namespace {
@@ -53,6 +56,11 @@ void DrawFrame(benchmark::State& state, IDirect3DDevice9* dev, int mode) {
     dev->SetTexture(0, tex[0]);
     for (int i = 0; i < kQuads; ++i) {
       if (mode == 1) dev->SetTexture(0, tex[i & 1]);
+      if (mode == 3) {
+        D3DXMATRIX world;
+        D3DXMatrixTranslation(&world, static_cast<float>(i), 0.0f, 0.0f);
+        dev->SetTransform(D3DTS_WORLD, &world);
+      }
       const float x = static_cast<float>((i * 8) % kSize), y = static_cast<float>((i / 32 * 8) % kSize);
       const TVertex q[4] = {{x, y, 0, 1, 0xFFFFFFFFu, 0, 0},
                             {x + 8, y, 0, 1, 0xFFFFFFFFu, 1, 0},
@@ -95,7 +103,7 @@ void BM_DrawQuads_Gl(benchmark::State& state) {
 }  // namespace
 
 // Argument: 0 = one texture for all quads, 1 = two textures alternating, 2 = one texture with every
-// quad sent as a GL draw of its own.
-BENCHMARK(BM_DrawQuads_Null)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DrawQuads_Gl)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+// quad sent as a GL draw of its own, 3 = every quad a draw of its own under a world matrix of its own.
+BENCHMARK(BM_DrawQuads_Null)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawQuads_Gl)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -142,7 +142,7 @@ const EffectPrograms::Block& EffectPrograms::BlockOf(Program& p, const std::stri
   if (size > 0) {
     auto binding = block_bindings_.find(name);
     if (binding == block_bindings_.end())
-      binding = block_bindings_.emplace(name, 1 + static_cast<GLuint>(block_bindings_.size())).first;
+      binding = block_bindings_.emplace(name, kFirstEffectBinding + static_cast<GLuint>(block_bindings_.size())).first;
     f_.UniformBlockBinding(p.id, index, binding->second);
     block = {binding->second, static_cast<std::size_t>(size)};
   }

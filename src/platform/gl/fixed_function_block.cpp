@@ -181,4 +181,48 @@ void WriteTextureKinds(const d3d9::DeviceState& s, FixedFunctionBlock& b) {
   }
 }
 
+namespace {
+
+// Calls `visit(member of a, member of b, read by the vertex stage too)` for every member the
+// fragment stage reads.
+template <class A, class B, class Visit>
+void ForEachPixelInput(A& a, B& b, Visit visit) {
+  visit(a.fog_params, b.fog_params, true);
+  visit(a.specular_enable, b.specular_enable, true);
+  visit(a.fog_color, b.fog_color, false);
+  visit(a.texture_factor, b.texture_factor, false);
+  visit(a.stage_constant, b.stage_constant, false);
+  visit(a.color_op, b.color_op, false);
+  visit(a.alpha_op, b.alpha_op, false);
+  visit(a.result_arg, b.result_arg, false);
+  visit(a.has_texture, b.has_texture, false);
+  visit(a.alpha_test, b.alpha_test, false);
+  visit(a.fog_enable, b.fog_enable, false);
+  visit(a.fog_table_mode, b.fog_table_mode, false);
+  visit(a.fog_use_w, b.fog_use_w, false);
+  visit(a.unit_batch, b.unit_batch, false);
+  visit(a.alpha_ref, b.alpha_ref, false);
+  visit(a.pixel_program, b.pixel_program, false);
+  visit(a.program_constant, b.program_constant, false);
+}
+
+}  // namespace
+
+bool PixelInputsDiffer(const FixedFunctionBlock& a, const FixedFunctionBlock& b) {
+  bool differ = false;
+  ForEachPixelInput(
+      a, b, [&differ](const auto& x, const auto& y, bool) { differ = differ || std::memcmp(&x, &y, sizeof x) != 0; });
+  return differ;
+}
+
+bool VertexInputsDiffer(const FixedFunctionBlock& a, const FixedFunctionBlock& b) {
+  // `b` with the members only the fragment stage reads taken from `a`: any difference left is one
+  // the vertex stage reads.
+  FixedFunctionBlock vertex_side = b;
+  ForEachPixelInput(a, vertex_side, [](const auto& x, auto& y, bool both) {
+    if (!both) std::memcpy(&y, &x, sizeof x);
+  });
+  return std::memcmp(&a, &vertex_side, sizeof a) != 0;
+}
+
 }  // namespace gl

@@ -1,6 +1,12 @@
-// The inputs of the fixed-function shader, shared by its vertex and fragment stages. Mirrored
-// member for member by gl::FixedFunctionBlock (fixed_function_block.h), which checks the offsets.
-layout(std140, row_major) uniform FixedFunction {
+// The inputs of the fixed-function shader. Mirrored member for member by gl::FixedFunctionBlock
+// (fixed_function_block.h), which checks the offsets. The two stages read them from blocks of their
+// own, bound apart, so that a draw that changes only what one stage reads moves only that stage's
+// binding. The vertex stage (FF_WINDOW defined before this text) reads a window of FF_WINDOW
+// consecutive inputs and takes the one at u_ff_slot: the models of a scene, each with its own world,
+// then change a plain integer from draw to draw and move the window's binding only every
+// FF_WINDOW-th draw. (A software driver revalidates the state of every stage when a block's binding
+// moves, which costs it several times the draw of a small model.) The fragment stage reads one.
+struct FixedFunctionInputs {
   mat4 world;
   mat4 view;
   mat4 projection;
@@ -57,8 +63,19 @@ layout(std140, row_major) uniform FixedFunction {
   float alpha_ref;           // 0..255
   int pixel_program;         // 0: the texture stages; else a built-in effect program
   vec4 program_constant[4];  // the effect program's float registers
-}
-ff;
+  vec4 stride_pad[2];        // a whole number of 256 bytes, where a window's bindings may start
+};
+#ifdef FF_WINDOW
+layout(std140, row_major) uniform FixedFunction {
+  FixedFunctionInputs ff_window[FF_WINDOW];
+};
+uniform int u_ff_slot;
+#define ff ff_window[u_ff_slot]
+#else
+layout(std140, row_major) uniform FixedFunctionPixel {
+  FixedFunctionInputs ff;
+};
+#endif
 
 // The state a specialised program holds as constants (defined before this text); the general
 // program reads all of it from the block.

@@ -87,6 +87,7 @@ struct FixedFunctionBlock {
   std::int32_t pixel_program;  // a d3d9::PixelProgram; 0 = the texture stages
   std::int32_t pad[2];
   Vec4 program_constant[4];  // the pixel program's float registers
+  Vec4 stride_pad[2];        // a whole number of 256 bytes: the vertex stage's window of blocks
 };
 
 // std140 places every member of the block where the C++ struct has it.
@@ -115,7 +116,8 @@ static_assert(offsetof(FixedFunctionBlock, point_size) == 2184);
 static_assert(offsetof(FixedFunctionBlock, alpha_ref) == 2192);
 static_assert(offsetof(FixedFunctionBlock, pixel_program) == 2196);
 static_assert(offsetof(FixedFunctionBlock, program_constant) == 2208);
-static_assert(sizeof(FixedFunctionBlock) == 2272 && sizeof(FixedFunctionBlock) % 16 == 0);
+static_assert(offsetof(FixedFunctionBlock, stride_pad) == 2272);
+static_assert(sizeof(FixedFunctionBlock) == 2304 && sizeof(FixedFunctionBlock) % 256 == 0);
 
 // Writers of the block's parts, one per group of device state.
 void WriteLayout(const d3d9::VertexLayout& layout, FixedFunctionBlock& b);
@@ -131,6 +133,12 @@ void WritePixelState(const d3d9::DeviceState& s, FixedFunctionBlock& b);   // kD
 void WriteClipPlanes(const d3d9::DeviceState& s, FixedFunctionBlock& b);   // kDirtyClipPlanes
 // The kind of texture bound on each stage (kDirtyTextures).
 void WriteTextureKinds(const d3d9::DeviceState& s, FixedFunctionBlock& b);
+
+// Whether two blocks differ in what the fragment stage reads, and in what the vertex stage reads
+// (every member but those only the fragment stage reads): a draw sends only the stage whose inputs
+// changed.
+bool PixelInputsDiffer(const FixedFunctionBlock& a, const FixedFunctionBlock& b);
+bool VertexInputsDiffer(const FixedFunctionBlock& a, const FixedFunctionBlock& b);
 
 // D3DCOLOR as four floats r, g, b, a in 0..1.
 Vec4 ColorToVec4(D3DCOLOR c);

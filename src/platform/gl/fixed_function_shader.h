@@ -44,8 +44,13 @@ constexpr GLuint kBatchFirstUnit = 8;
 constexpr int kBatchUnits = 8;
 constexpr GLuint kScratchUnit = 16;
 
-// The block's binding point.
+// The binding points of the vertex stage's window of blocks and of the fragment stage's block; the
+// effect programs' blocks take the points after them. The window holds kBlockWindow blocks (16,128
+// bytes: within the 16 KiB every GL 3.3 driver allows a block).
 constexpr GLuint kFixedFunctionBinding = 0;
+constexpr GLuint kFixedFunctionPixelBinding = 1;
+constexpr GLuint kFirstEffectBinding = 2;
+constexpr int kBlockWindow = 7;
 
 // Compiles and links the program from the embedded GLSL with `defines` (lines of #define, empty for
 // the general program) before it, binds its attributes, samplers and block. 0 with the reason in

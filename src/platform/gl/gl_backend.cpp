@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/d3d9/device.h"
@@ -96,10 +97,28 @@ class GlBackend final : public d3d9::DeviceBackend {
   StreamBuffer vertex_stream_{GL_ARRAY_BUFFER, std::size_t{4} << 20};
   StreamBuffer index_stream_{GL_ELEMENT_ARRAY_BUFFER, std::size_t{1} << 20};
   StreamBuffer block_stream_{GL_UNIFORM_BUFFER, std::size_t{512} << 10};
+  // The fixed-function block as each stage reads it, in rings of their own, so that each stage's
+  // binding names its ring's last write (or, for the vertex stage, a window that holds it), as the
+  // rings' reuse assumes. The vertex ring is a whole number of windows, so none crosses its end.
+  static constexpr std::size_t kWindowBytes = kBlockWindow * sizeof(FixedFunctionBlock);
+  StreamBuffer vertex_block_stream_{GL_UNIFORM_BUFFER, kWindowBytes * 32};
+  StreamBuffer pixel_block_stream_{GL_UNIFORM_BUFFER, std::size_t{256} << 10};
+  // The window the vertex stage's binding holds, and the block of it the last draw read.
+  std::size_t window_start_ = 0;
+  std::uint64_t window_store_ = 0;  // the vertex ring's store count when the window was bound; 0 none
+  int window_slot_ = 0;
+  // Per fixed-function program: where its u_ff_slot lives and the value it holds.
+  struct ProgramSlot {
+    GLint location = -1;
+    int slot = -1;
+  };
+  std::unordered_map<GLuint, ProgramSlot> program_slots_;
+  void SendVertexBlock();
   StreamBuffer unit_stream_{GL_ARRAY_BUFFER, std::size_t{256} << 10};
   std::uint64_t counted_stores_ = 0;  // the rings' stores already in the statistics
   std::uint64_t RingStores() const {
-    return vertex_stream_.Stores() + index_stream_.Stores() + block_stream_.Stores() + unit_stream_.Stores();
+    return vertex_stream_.Stores() + index_stream_.Stores() + block_stream_.Stores() + vertex_block_stream_.Stores() +
+           pixel_block_stream_.Stores() + unit_stream_.Stores();
   }
   std::size_t block_align_ = 256;  // where a uniform block may start in its buffer
   GLuint samplers_[kShaderStages] = {};
@@ -158,6 +177,8 @@ bool GlBackend::Init(std::string* error) {
   f_.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
   if (align > 0) block_align_ = static_cast<std::size_t>(align);
   block_stream_.Create(f_);
+  vertex_block_stream_.Create(f_);
+  pixel_block_stream_.Create(f_);
 
   f_.GenVertexArrays(1, &vao_);
   f_.BindVertexArray(vao_);
@@ -193,6 +214,8 @@ GlBackend::~GlBackend() {
   index_stream_.Destroy(f_);
   unit_stream_.Destroy(f_);
   block_stream_.Destroy(f_);
+  vertex_block_stream_.Destroy(f_);
+  pixel_block_stream_.Destroy(f_);
   f_.DeleteFramebuffers(1, &fbo_draw_);
   f_.DeleteFramebuffers(1, &fbo_read_);
   f_.DeleteFramebuffers(1, &fbo_blit_);
@@ -482,11 +505,32 @@ void GlBackend::ApplySamplers(const DeviceState& s) {
 
 // Drawing.
 
+void GlBackend::SendVertexBlock() {
+  // Each block at a whole number of blocks into the ring; its window starts at a whole number of
+  // windows (a multiple of 256 bytes, so of the drivers' binding alignment).
+  const std::size_t at = vertex_block_stream_.Write(f_, &block_, sizeof block_, sizeof block_);
+  std::size_t start = at - at % kWindowBytes;
+  if (start % block_align_ != 0) start = at;  // an alignment above 256 bytes: a window per block
+  window_slot_ = static_cast<int>((at - start) / sizeof block_);
+  if (window_store_ == vertex_block_stream_.Stores() && start == window_start_) return;
+  const std::size_t size = std::min(kWindowBytes, vertex_block_stream_.Capacity() - start);
+  f_.BindBufferRange(GL_UNIFORM_BUFFER, kFixedFunctionBinding, vertex_block_stream_.Name(),
+                     static_cast<GLintptr>(start), static_cast<GLsizeiptr>(size));
+  window_start_ = start;
+  window_store_ = vertex_block_stream_.Stores();
+}
+
 void GlBackend::SendBlock() {
-  if (!block_sent_ || std::memcmp(&block_, &sent_block_, sizeof block_) != 0) {
-    const std::size_t at = block_stream_.Write(f_, &block_, sizeof block_, block_align_);
-    f_.BindBufferRange(GL_UNIFORM_BUFFER, kFixedFunctionBinding, block_stream_.Name(), static_cast<GLintptr>(at),
-                       sizeof block_);
+  // Each stage's binding holds a block equal to the one last sent in what that stage reads.
+  const bool vertex = !block_sent_ || VertexInputsDiffer(block_, sent_block_);
+  const bool pixel = !block_sent_ || PixelInputsDiffer(block_, sent_block_);
+  if (vertex) SendVertexBlock();
+  if (pixel) {
+    const std::size_t at = pixel_block_stream_.Write(f_, &block_, sizeof block_, block_align_);
+    f_.BindBufferRange(GL_UNIFORM_BUFFER, kFixedFunctionPixelBinding, pixel_block_stream_.Name(),
+                       static_cast<GLintptr>(at), sizeof block_);
+  }
+  if (vertex || pixel) {
     sent_block_ = block_;
     block_sent_ = true;
     // The program specialised for the state that chooses code paths (built the first time it is seen).
@@ -495,6 +539,13 @@ void GlBackend::SendBlock() {
   if (block_program_ != program_) {
     f_.UseProgram(block_program_);
     program_ = block_program_;
+  }
+  if (!block_program_) return;
+  auto [it, added] = program_slots_.try_emplace(block_program_);
+  if (added) it->second.location = f_.GetUniformLocation(block_program_, "u_ff_slot");
+  if (it->second.slot != window_slot_ && it->second.location >= 0) {
+    f_.Uniform1i(it->second.location, window_slot_);
+    it->second.slot = window_slot_;
   }
 }
 

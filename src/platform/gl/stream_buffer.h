@@ -25,6 +25,8 @@ class StreamBuffer {
   void Create(const Functions& f);
   void Destroy(const Functions& f);
   GLuint Name() const { return name_; }
+  // The store's size in bytes: a multiple of the first one's.
+  std::size_t Capacity() const { return capacity_; }
 
   // Copies `size` bytes into the store at a multiple of `align` and returns that offset; the
   // buffer is left bound to its target. Every draw that reads an earlier write must have been

@@ -132,4 +132,37 @@ TEST(FixedFunctionBlockTest, ColoursAndLayout) {
   EXPECT_EQ(b.tex_size.v[1], 2);
 }
 
+TEST(FixedFunctionBlockTest, AChangeRebindsOnlyTheStagesThatReadIt) {
+  // Each change and the stages that read what it changes: the world and the material only the
+  // vertex stage, the texture stages, alpha test and fog colour only the fragment stage, the fog's
+  // range and the specular switch both.
+  const struct {
+    const char* what;
+    void (*change)(gl::FixedFunctionBlock&);
+    bool vertex, pixel;
+  } cases[] = {
+      {"world", [](gl::FixedFunctionBlock& b) { b.world.m[12] = 5.0f; }, true, false},
+      {"material", [](gl::FixedFunctionBlock& b) { b.mat_diffuse.v[0] = 0.5f; }, true, false},
+      {"light", [](gl::FixedFunctionBlock& b) { b.light_count = 3; }, true, false},
+      {"texture factor", [](gl::FixedFunctionBlock& b) { b.texture_factor.v[1] = 0.25f; }, false, true},
+      {"colour operation", [](gl::FixedFunctionBlock& b) { b.color_op[1].v[0] = 4; }, false, true},
+      {"texture kind", [](gl::FixedFunctionBlock& b) { b.has_texture.v[0] = gl::kTexture2D; }, false, true},
+      {"alpha reference", [](gl::FixedFunctionBlock& b) { b.alpha_ref = 128.0f; }, false, true},
+      {"fog colour", [](gl::FixedFunctionBlock& b) { b.fog_color.v[2] = 1.0f; }, false, true},
+      {"fog table", [](gl::FixedFunctionBlock& b) { b.fog_table_mode = 3; }, false, true},
+      {"pixel program", [](gl::FixedFunctionBlock& b) { b.program_constant[0].v[0] = 0.5f; }, false, true},
+      {"fog range", [](gl::FixedFunctionBlock& b) { b.fog_params.v[1] = 100.0f; }, true, true},
+      {"specular", [](gl::FixedFunctionBlock& b) { b.specular_enable = 1; }, true, true},
+  };
+  const gl::FixedFunctionBlock before{};
+  for (const auto& c : cases) {
+    gl::FixedFunctionBlock after = before;
+    c.change(after);
+    EXPECT_EQ(gl::VertexInputsDiffer(after, before), c.vertex) << c.what;
+    EXPECT_EQ(gl::PixelInputsDiffer(after, before), c.pixel) << c.what;
+  }
+  EXPECT_FALSE(gl::VertexInputsDiffer(before, before));
+  EXPECT_FALSE(gl::PixelInputsDiffer(before, before));
+}
+
 }  // namespace
