@@ -25,13 +25,8 @@ CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
 CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
 CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
-CEffect* SpawnEffect507(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect507"); }
-CEffect* SpawnEffect508(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect508"); }
 CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
-CEffect* efEffect::NewCCrush(const D3DXVECTOR3&, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CCrush");
-}
 CEffect* efEffect::NewCKnifeSkill(const D3DXVECTOR3&, std::uint32_t, float, float, float) {
   return sorvane::effect::pending_effect("efEffect::CKnifeSkill");
 }
