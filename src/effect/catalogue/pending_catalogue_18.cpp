@@ -8,28 +8,13 @@ bool tween_polar(void* out, const void* base, double, double, float (*)(double),
   static_cast<float*>(out)[1] = static_cast<const float*>(base)[1];
   return true;
 }
-CEffect* SpawnEffect65(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect65"); }
-CEffect* SpawnEffect157(const D3DXVECTOR3&, std::uint32_t, float) {
-  return sorvane::effect::pending_effect("SpawnEffect157");
-}
-CEffect* SpawnEffect159(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect159"); }
 CEffect* SpawnEffect185(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect185"); }
 CEffect* SpawnEffect186(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect186"); }
 CEffect* SpawnEffect187(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect187"); }
-CEffect* SpawnEffect205(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect205"); }
 CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect206"); }
 CEffect* SpawnEffect209(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect209"); }
 CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
-CEffect* SpawnEffect398(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect398"); }
-CEffect* SpawnEffect435(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect435"); }
 CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
-CEffect* SpawnEffect636(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect636"); }
 CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
-CEffect* efEffect::NewCKnifeSkill(const D3DXVECTOR3&, std::uint32_t, float, float, float) {
-  return sorvane::effect::pending_effect("efEffect::CKnifeSkill");
-}
-CEffect* efEffect::NewCRotateBlow(const D3DXVECTOR3&, bool, double, float, float) {
-  return sorvane::effect::pending_effect("efEffect::CRotateBlow");
-}
