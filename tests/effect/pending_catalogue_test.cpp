@@ -40,7 +40,8 @@ namespace {
 // impact, the shock rings and the Reppa bursts; the charge glows and the crush fields; the concentrate
 // bursts; the explosion flashes, the god-power glow, the heart and the hit spots; Sheena's bomb and the
 // dark magic, the galaxy thunders, the energy ball and the magma spring, the world's ends, the magic
-// circles and the charge burst; the crush and the critical hits, the knife slashes and the rotate blow.
+// circles and the charge burst; the crush and the critical hits, the knife slashes and the rotate blow,
+// skill hit 1, the machine gun and the shear hits.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -105,6 +106,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {212, 345, 346, 347, 459, 424, 647, 665, 667, 419, 420, 415, 444}) ids.insert(id);
   for (int id : {507, 508}) ids.insert(id);
   for (int id : {65, 157, 159, 203, 204, 205, 243, 250, 251, 256, 257, 303, 304, 376, 398, 435, 636}) ids.insert(id);
+  for (int id : {185, 186, 187, 209, 277, 386, 465, 666}) ids.insert(id);
   return ids;
 }();
 
@@ -121,6 +123,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {129, 332, 644}) ids.insert(id);
   ids.insert(210);
   for (int id : {665, 667}) ids.insert(id);
+  ids.insert(209);
   return ids;
 }();
 

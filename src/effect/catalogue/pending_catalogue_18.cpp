@@ -8,13 +8,7 @@ bool tween_polar(void* out, const void* base, double, double, float (*)(double),
   static_cast<float*>(out)[1] = static_cast<const float*>(base)[1];
   return true;
 }
-CEffect* SpawnEffect185(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect185"); }
-CEffect* SpawnEffect186(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect186"); }
-CEffect* SpawnEffect187(const D3DXVECTOR3&, bool, float) { return sorvane::effect::pending_effect("SpawnEffect187"); }
 CEffect* SpawnEffect206(const D3DXVECTOR3&, float, float) { return sorvane::effect::pending_effect("SpawnEffect206"); }
-CEffect* SpawnEffect209(const EffectCommand&) { return sorvane::effect::pending_effect("SpawnEffect209"); }
 CEffect* SpawnEffect228(const D3DXVECTOR3&, int, float, std::uint32_t) {
   return sorvane::effect::pending_effect("SpawnEffect228");
 }
-CEffect* SpawnEffect465(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect465"); }
-CEffect* SpawnEffect666(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect666"); }
