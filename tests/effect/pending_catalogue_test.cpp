@@ -41,7 +41,7 @@ namespace {
 // bursts; the explosion flashes, the god-power glow, the heart and the hit spots; Sheena's bomb and the
 // dark magic, the galaxy thunders, the energy ball and the magma spring, the world's ends, the magic
 // circles and the charge burst; the crush and the critical hits, the knife slashes and the rotate blow,
-// skill hit 1, the machine gun and the shear hits.
+// skill hit 1, the machine gun and the shear hits, and knife skill 04.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -104,9 +104,8 @@ const std::set<int> kBuilt = [] {
   for (int id : {87, 387, 614, 491, 564, 456, 457}) ids.insert(id);
   for (int id : {77, 67, 80, 431, 84, 430, 432, 566}) ids.insert(id);
   for (int id : {212, 345, 346, 347, 459, 424, 647, 665, 667, 419, 420, 415, 444}) ids.insert(id);
-  for (int id : {507, 508}) ids.insert(id);
-  for (int id : {65, 157, 159, 203, 204, 205, 243, 250, 251, 256, 257, 303, 304, 376, 398, 435, 636}) ids.insert(id);
-  for (int id : {185, 186, 187, 209, 277, 386, 465, 666}) ids.insert(id);
+  for (int id : {507, 508, 65, 157, 159, 203, 204, 205, 243, 250, 251, 256, 257, 303, 304, 376, 398, 435, 636}) ids.insert(id);
+  for (int id : {185, 186, 187, 209, 277, 386, 465, 666, 206, 228}) ids.insert(id);
   return ids;
 }();
 
