@@ -77,7 +77,7 @@ TEST_F(CrushAndCriticalHit, TheRockRisesFromTwoPointSixHeightsBelowAndStopsAtSix
   };
   for (const row_t& r : {row_t{0.0, 2.6f * b}, {0.075, 2.1f * b}, {0.15, 0.6f * b}, {0.5, 0.6f * b}}) {
     rock->time = r.at;
-    EXPECT_NEAR(rock->MeshPosition().y, kRockPoint.y - r.below, 1e-4f) << r.at;
+    EXPECT_NEAR(rock->mesh_position().y, kRockPoint.y - r.below, 1e-4f) << r.at;
     EXPECT_TRUE(rock->Draw());
     // The mesh is placed there, 1.2 times the rock's size.
     EXPECT_NEAR(rock->mesh.get()->WorldMatrix()._42, kRockPoint.y - r.below, 1e-4f) << r.at;
@@ -115,7 +115,7 @@ TEST_F(CrushAndCriticalHit, TheMeshFadesFromOnePointNineFiveAndTheDrawAtTwoPoint
   ASSERT_NE(rock, nullptr);
   for (const auto& [at, alpha] : {std::pair{1.0, 255}, {1.95, 255}, {2.2, 127}, {2.449, 0}}) {
     rock->time = at;
-    EXPECT_EQ(rock->MeshAlpha(), alpha) << at;
+    EXPECT_EQ(rock->mesh_alpha(), alpha) << at;
     EXPECT_TRUE(rock->Draw()) << at;
   }
   rock->time = 2.45;

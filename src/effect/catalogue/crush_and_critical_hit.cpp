@@ -155,13 +155,13 @@ bool CCrush::Update(double dt) {
   return mesh.get() != nullptr;
 }
 
-D3DXVECTOR3 CCrush::MeshPosition() const {
+D3DXVECTOR3 CCrush::mesh_position() const {
   const double k = std::min(time / kRise, 1.0);
   const float b = dimensions.y;
   return D3DXVECTOR3(position.x, position.y - 0.6f * b + sink * static_cast<float>(1.0 - k * k), position.z);
 }
 
-int CCrush::MeshAlpha() const {
+int CCrush::mesh_alpha() const {
   if (time < kFade) return 255;
   return static_cast<int>(std::floor(255.0 * std::clamp(1.0 - 2.0 * (time - kFade), 0.0, 1.0)));
 }
@@ -173,17 +173,17 @@ bool CCrush::Draw() {
   }
   D3DObject* object = mesh.get();
   if (object) {
-    object->SetPosition(MeshPosition());
+    object->SetPosition(mesh_position());
     object->SetScale(1.2f * dimensions);
     object->SetTurn(turn);
   }
-  if (!first_burst && time >= kRise) MakeFirstBurst();
-  if (!second_burst && time >= kBreak) MakeSecondBurst();
-  if (object) RenderMesh(*object);
+  if (!first_burst && time >= kRise) make_first_burst();
+  if (!second_burst && time >= kBreak) make_second_burst();
+  if (object) render_mesh(*object);
   return true;
 }
 
-void CCrush::MakeFirstBurst() {
+void CCrush::make_first_burst() {
   first_burst = true;
   const float a = dimensions.x;
   for (int i = 0; i < 24; ++i) {
@@ -200,7 +200,7 @@ void CCrush::MakeFirstBurst() {
   }
 }
 
-void CCrush::MakeSecondBurst() {
+void CCrush::make_second_burst() {
   second_burst = true;
   const float a = dimensions.x;
   crush_disc("circle_11", position + D3DXVECTOR3(0.0f, 1.0f, 0.0f), 8.0f * a, 0xC8C86432u, 0.7);
@@ -219,10 +219,10 @@ void CCrush::MakeSecondBurst() {
   crush_cues({"ef060", "ef061"});
 }
 
-void CCrush::RenderMesh(D3DObject& object) {
+void CCrush::render_mesh(D3DObject& object) {
   object.SetAnimation(0, 0.0);
   object.Update(second_burst ? mesh_clock : 0.0);
-  int alpha = MeshAlpha();
+  int alpha = mesh_alpha();
   object.ForEachMeshContainer(give_crush_alpha, &alpha);
   if (time < kFade) {
     object.Render();
@@ -254,14 +254,14 @@ bool CCriticalHit::Update(double dt) {
   const bool second = time >= 0.15 && time - dt < 0.15;
   // One slash an update; a step that passed both times leaves the second to the next update.
   if (slashes == 0 && (first || second)) {
-    Slash();
+    slash();
   } else if (slashes == 1 && time >= 0.15) {
-    Slash();
+    slash();
   }
   return slashes < 2;
 }
 
-void CCriticalHit::Slash() {
+void CCriticalHit::slash() {
   const int n = slashes;
   const float tilt = (n == 0 ? -25.0f : -15.0f) * kDegree + (2.0f * u() - 1.0f) * 5.0f * kDegree;
   float roll = 0.0f;

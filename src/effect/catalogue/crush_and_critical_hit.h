@@ -44,8 +44,8 @@ class CCrush : public CEffect {
   bool Draw() override;
 
   // Where the mesh stands at the clock, and its alpha (255 until the fade, 0 once it is over).
-  D3DXVECTOR3 MeshPosition() const;
-  int MeshAlpha() const;
+  D3DXVECTOR3 mesh_position() const;
+  int mesh_alpha() const;
 
   EffectResourceList resources;  // stays empty
   double mesh_clock = 0.0;       // seconds since the break
@@ -58,9 +58,9 @@ class CCrush : public CEffect {
   D3DObjectPtr mesh;
 
  private:
-  void MakeFirstBurst();
-  void MakeSecondBurst();
-  void RenderMesh(D3DObject& object);
+  void make_first_burst();
+  void make_second_burst();
+  void render_mesh(D3DObject& object);
 };
 
 // The critical-hit flash: "recite_0" held while it lives, the gathering light at once, then a slash
@@ -82,7 +82,7 @@ class CCriticalHit : public CEffect {
   int slashes = 0;
 
  private:
-  void Slash();
+  void slash();
 };
 
 }  // namespace efEffect

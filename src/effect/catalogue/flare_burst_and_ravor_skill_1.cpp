@@ -38,7 +38,7 @@ void ring_flashes(const D3DXVECTOR3& at, float z) { sorvane::effect::catalogue::
 
 // The slash particles: 32 "ball_02" glows flying out of the point within 0.8 of the size.
 void slash_particles(const D3DXVECTOR3& at, float z, D3DCOLOR colour) {
-  sorvane::effect::catalogue::spawn_knife_glows(at, z, colour, sorvane::effect::catalogue::glow_delay_t::random_float,
+  sorvane::effect::catalogue::spawn_knife_glows(at, z, colour, sorvane::effect::catalogue::glow_delay_t::kRandomFloat,
                                                 0.0);
 }
 

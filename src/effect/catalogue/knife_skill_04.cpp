@@ -34,7 +34,7 @@ bool CKnifeSkill04::Update(double) {
   if (time < 0.0) return true;  // driven by hand while its delay runs
   namespace cat = sorvane::effect::catalogue;
   cat::spawn_knife_hit_flashes(position, size, 0.0);
-  cat::spawn_shine_sparks(position, size, 0.0, cat::glow_delay_t::random_double);
+  cat::spawn_shine_sparks(position, size, 0.0, cat::glow_delay_t::kRandomDouble);
   return false;
 }
 

@@ -63,11 +63,11 @@ void spawn_knife_glows(const D3DXVECTOR3& at, float size, D3DCOLOR colour, glow_
       glow->depth_test = false;
     }
     double delay = fixed_delay;
-    if (kind == glow_delay_t::random_double) {
+    if (kind == glow_delay_t::kRandomDouble) {
       delay = 0.2 * (1.0 - Xorshift::shared_uniform_double(0.0, 1.0));
     } else {
       const float drawn = u();
-      if (kind == glow_delay_t::random_float) delay = 0.2 - 0.2 * drawn;
+      if (kind == glow_delay_t::kRandomFloat) delay = 0.2 - 0.2 * drawn;
     }
     if (!glow) continue;
     glow->age = -delay;
@@ -132,12 +132,12 @@ void SpawnKnifeSparkBurst(const D3DXVECTOR3& p, D3DCOLOR c, float s, float knife
   SpawnShineBurst(p, 0xC8C86432u, s, 0.0);
   cat::spawn_ring_flashes(p, 1.6f * s, 0.0);
   SpawnHitStreaks(p, alpha_halved(c), 1.4f * s, 24, 1.0f, 1.2, 0.0);
-  cat::spawn_knife_glows(p, s, c, cat::glow_delay_t::random_float, 0.0);
+  cat::spawn_knife_glows(p, s, c, cat::glow_delay_t::kRandomFloat, 0.0);
   new (std::nothrow) efEffect::CKnifeSkill(p, fifths_of_alpha(c, 3), knife_angle, 1.0f, knife_length);
 }
 
 void SpawnShineSparkBurst(const D3DXVECTOR3& p, float s, double d) {
-  sorvane::effect::catalogue::spawn_shine_sparks(p, s, d, sorvane::effect::catalogue::glow_delay_t::fixed);
+  sorvane::effect::catalogue::spawn_shine_sparks(p, s, d, sorvane::effect::catalogue::glow_delay_t::kFixed);
 }
 
 namespace efEffect {

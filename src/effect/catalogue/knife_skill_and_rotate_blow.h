@@ -57,7 +57,7 @@ namespace sorvane::effect::catalogue {
 
 // How the start delay of a flying glow is drawn: 0.2 − 0.2·u, 0.2·(1 − d) with d a double draw, or the
 // fixed delay with the draw made and dropped.
-enum class glow_delay_t { random_float, random_double, fixed };
+enum class glow_delay_t { kRandomFloat, kRandomDouble, kFixed };
 // 32 "ball_02" glows of the colour flying out of the point within 0.8 of the size, growing as they go.
 void spawn_knife_glows(const D3DXVECTOR3& at, float size, D3DCOLOR colour, glow_delay_t kind, double fixed_delay);
 // Two "hit1" marks 0.05 s apart growing to the size, the first `delay` seconds late.
