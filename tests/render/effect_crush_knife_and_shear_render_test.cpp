@@ -63,8 +63,8 @@ class EffectCrushKnifeAndShearRenderTest : public EffectLayerScene<128> {
   void SetUp() override {
     EffectLayerScene::SetUp();
     if (HasFatalFailure()) return;
-    for (const char* name : {"ball_02", "ball_03", "ball_05", "shine_00", "smoke_00", "hit1", "spark_ball",
-                             "circle_01", "circle_18", "explo_00"})
+    for (const char* name : {"ball_02", "ball_03", "ball_05", "shine_00", "smoke_00", "hit1", "spark_ball", "circle_01",
+                             "circle_18", "explo_00"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, SoftGlow);
     for (const char* name : {"circle_04", "circle_11", "circle_30"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, ThinRing);
