@@ -10,6 +10,7 @@
 
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/charge_glows_and_crush_fields.h"
+#include "effect/catalogue/crush_and_critical_hit.h"
 #include "effect/catalogue/effect_catalogue_19.h"
 #include "effect/catalogue/rotate_hit.h"
 #include "effect/catalogue_fixture.h"
@@ -127,8 +128,9 @@ TEST_F(ChargeGlowsAndCrushFields, The55DiamondTurnsItsRotatingHitAnd410PlantsFiv
   Play(410, kCrushPoint, 2.0f);
   ASSERT_EQ(Flares().size(), 5u);
   for (const CBillboard* f : Flares()) EXPECT_TRUE(f->depth_test);
-  // The rocks wait for their class.
-  EXPECT_NE(log.text().find("effect 410: efEffect::CCrush is not built yet"), std::string::npos);
+  // A rock with each glow.
+  EXPECT_EQ(Registered<efEffect::CCrush>().size(), 5u);
+  EXPECT_EQ(log.text().find("is not built yet"), std::string::npos);
 }
 
 TEST_F(ChargeGlowsAndCrushFields, APositionOrScaleThatIsNotFiniteMakesNothingWithALine) {

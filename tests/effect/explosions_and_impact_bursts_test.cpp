@@ -10,6 +10,7 @@
 #include <string>
 
 #include "effect/billboard_kinds.h"
+#include "effect/catalogue/crush_and_critical_hit.h"
 #include "effect/catalogue/explosions_and_impact_bursts.h"
 #include "effect/catalogue/fire_storm_and_god_power.h"
 #include "effect/catalogue/glaciation.h"
@@ -169,9 +170,10 @@ TEST_F(ExplosionsAndImpactBursts, TheStormOfId88Spans30UnitsWhateverTheScale) {
     if (b->base.size.x == 30.0f) delays.insert(-b->age);
   EXPECT_EQ(delays.size(), 8u);
   EXPECT_NEAR(*delays.rbegin(), 1.4, 1e-9);
-  // The fire storm plays; the thirteen rocks wait for their class.
+  // The fire storm plays, and the thirteen rocks.
   EXPECT_EQ(Registered<efEffect::CFireStorm>().size(), 1u);
-  EXPECT_NE(log.text().find("effect 88: efEffect::CCrush is not built yet"), std::string::npos);
+  EXPECT_EQ(Registered<efEffect::CCrush>().size(), 13u);
+  EXPECT_EQ(log.text().find("is not built yet"), std::string::npos);
   EXPECT_EQ(log.text().find("CFireStorm is not built"), std::string::npos);
 }
 

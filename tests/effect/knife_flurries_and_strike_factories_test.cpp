@@ -15,6 +15,7 @@
 #include "effect/catalogue/fire_storm_and_god_power.h"
 #include "effect/catalogue/hit_thrust_and_bubble_poison.h"
 #include "effect/catalogue/knife_flurries_and_strike_factories.h"
+#include "effect/catalogue/knife_skill_and_rotate_blow.h"
 #include "effect/catalogue_fixture.h"
 #include "effect/effect_dispatcher.h"
 #include "effect/effect_sound.h"
@@ -121,11 +122,12 @@ TEST_F(KnifeFlurries, Id389IsTwentyFourSlashesWithStreaksWhere66HasNone) {
     Play(id, kFlurryPoint, 1.0f);
     EXPECT_EQ(Slashes(), slashes) << id;
     EXPECT_EQ(HeldOfColour(0x786464C8u), streaks) << id;
+    // Each slash has its knife.
+    EXPECT_EQ(Registered<efEffect::CKnifeSkill>().size(), slashes) << id;
     ClearAllEffects();
     clear_sound_cue_map();
   }
-  // Each slash's knife is the catalogue's pending piece until it is built.
-  EXPECT_NE(log.text().find("effect 389: efEffect::CKnifeSkill is not built yet"), std::string::npos);
+  EXPECT_EQ(log.text().find("is not built yet"), std::string::npos);
 }
 
 TEST_F(KnifeFlurries, TheThrustOf62IsSizeFifteenAnd192TheScaleItsLargeChipsInTheXYPlane) {
@@ -180,7 +182,7 @@ TEST_F(KnifeFlurries, TheSpinningBlowRaisesFortySparksAndFortyStreaksAndWaitsFor
     ClearAllEffects();
     clear_sound_cue_map();
   }
-  EXPECT_NE(log.text().find("effect 188: efEffect::CRotateBlow is not built yet"), std::string::npos);
+  EXPECT_EQ(log.text().find("is not built yet"), std::string::npos);
 }
 
 TEST_F(KnifeFlurries, TheGodPowerStrikePlaysItsGodPowerAndABadRequestLogsItsIdAndMakesNothing) {

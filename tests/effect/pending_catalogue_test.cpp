@@ -40,7 +40,8 @@ namespace {
 // impact, the shock rings and the Reppa bursts; the charge glows and the crush fields; the concentrate
 // bursts; the explosion flashes, the god-power glow, the heart and the hit spots; Sheena's bomb and the
 // dark magic, the galaxy thunders, the energy ball and the magma spring, the world's ends, the magic
-// circles and the charge burst.
+// circles and the charge burst; the crush and the critical hits, the knife slashes and the rotate blow,
+// skill hit 1, the machine gun and the shear hits, and knife skill 04.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -103,6 +104,9 @@ const std::set<int> kBuilt = [] {
   for (int id : {87, 387, 614, 491, 564, 456, 457}) ids.insert(id);
   for (int id : {77, 67, 80, 431, 84, 430, 432, 566}) ids.insert(id);
   for (int id : {212, 345, 346, 347, 459, 424, 647, 665, 667, 419, 420, 415, 444}) ids.insert(id);
+  for (int id : {507, 508, 65, 157, 159, 203, 204, 205, 243, 250, 251, 256, 257, 303, 304, 376, 398, 435, 636})
+    ids.insert(id);
+  for (int id : {185, 186, 187, 209, 277, 386, 465, 666, 206, 228}) ids.insert(id);
   return ids;
 }();
 
@@ -119,6 +123,7 @@ const std::set<int> kPersistentBuilt = [] {
   for (int id : {129, 332, 644}) ids.insert(id);
   ids.insert(210);
   for (int id : {665, 667}) ids.insert(id);
+  ids.insert(209);
   return ids;
 }();
 
@@ -162,19 +167,7 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     }
   const std::string& text = log.text();
   EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
-  // The grid storm of 88 waits for its rocks.
-  EXPECT_EQ(Lines(text, "effect 88: efEffect::CCrush is not built yet"), 1);
-  // The rocks of the crush fields wait for their class.
-  for (int id : {56, 380, 409, 410, 411})
-    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CCrush is not built yet"), 1) << id;
-  // 566's second piece is its own.
-  EXPECT_EQ(Lines(text, "effect 566: SpawnEffect205 is not built yet"), 1);
-  // The knife flurries wait for their knife slashes, the spinning blow for its blow.
-  for (int id : {66, 207, 229, 230, 246, 378, 389})
-    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CKnifeSkill is not built yet"), 1) << id;
-  for (int id : {188, 258})
-    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{88, 56, 380, 409, 410, 411, 566, 66, 207, 229, 230, 246, 378, 389, 188, 258, 47};
+  const std::set<int> kLoggingBuilt{47};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -1,7 +1,6 @@
 // The factories of the second part of the effect catalogue, as the effect dispatcher calls them, and the
 // classes it constructs directly (each through a New function that allocates and constructs it).
-// Each returns the effect it made, or null when nothing was made. Until the catalogue is built,
-// its pending definitions log "effect <id>: <name> is not built yet" once per id and make nothing.
+// Each returns the effect it made, or null when nothing was made.
 #pragma once
 
 #include <cstdint>
@@ -193,7 +192,7 @@ double SpawnSlashFlashes(const D3DXVECTOR3& position, std::uint32_t first_colour
                          std::uint32_t second_colour);
 // A track of a quad's anchor swinging round its position: the angle from the base pair's first value
 // to its second, the radius from the first parameter pair's first value to its second, the anchor
-// (radius·sin angle, −radius·cos angle). Until its catalogue lands it holds the base anchor.
+// (radius·sin angle, −radius·cos angle).
 bool tween_polar(void* out, const void* base, double t, double duration, float (*curve)(double x), const void* a,
                  const void* b);
 

@@ -10,6 +10,7 @@
 #include "effect/catalogue/held_anchors.h"
 #include "effect/catalogue/hit_thrust_and_bubble_poison.h"
 #include "effect/catalogue/ice_needles_and_hit_thrust_3.h"
+#include "effect/catalogue/knife_skill_and_rotate_blow.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/effect_sound.h"
 #include "effect/particle_toolkit.h"
@@ -29,40 +30,16 @@ void cues(std::initializer_list<const char*> names) {
 
 // Two "hit1" flashes 0.05 s apart growing to the size.
 void hit_flashes(const D3DXVECTOR3& at, float size) {
-  for (int i = 0; i < 2; ++i) {
-    auto* b = new (std::nothrow) CBillboard(0.2, square(at, 0.0f, 0xA06464C8u), 5);
-    if (!b) continue;
-    size_to(b, size, size, ease_sqrt);
-    alpha_fade(b, 0.0f, 0.7f);
-    b->depth_test = false;
-    b->age = -0.05 * i;
-    finish(b, "hit1");
-  }
+  sorvane::effect::catalogue::spawn_hit_marks(at, 0xA06464C8u, size, 0.0);
 }
 
 // Three "circle_30" rings 0.05 s apart.
-void ring_flashes(const D3DXVECTOR3& at, float z) {
-  for (int i = 0; i < 3; ++i)
-    if (CBillboard* b = MakeEffectBillboard("circle_30", at, 1.5f * z, 0x64C86496u, 5, 0.3)) b->age = -0.05 * i;
-}
+void ring_flashes(const D3DXVECTOR3& at, float z) { sorvane::effect::catalogue::spawn_ring_flashes(at, 1.5f * z, 0.0); }
 
 // The slash particles: 32 "ball_02" glows flying out of the point within 0.8 of the size.
 void slash_particles(const D3DXVECTOR3& at, float z, D3DCOLOR colour) {
-  for (int i = 0; i < 32; ++i) {
-    const float theta = random_angle();
-    const float phi = random_angle();
-    const D3DXVECTOR3 e = random_direction(theta, phi);
-    const float r = std::sqrt(u()) * z * 0.8f;
-    const float b = 0.15f + 1.05f * u();
-    auto* glow = new (std::nothrow) CBillboard(0.4, square(at + 0.5f * r * e, 0.5f * b, colour), 5);
-    if (!glow) continue;
-    move_to(glow, at + 0.9f * r * e, ease_linear);
-    size_to(glow, b, b, ease_sqrt);
-    alpha_fade(glow, 0.1f, 0.7f);
-    glow->depth_test = false;
-    glow->age = -(0.2 - 0.2 * u());
-    finish(glow, "ball_02");
-  }
+  sorvane::effect::catalogue::spawn_knife_glows(at, z, colour, sorvane::effect::catalogue::glow_delay_t::kRandomFloat,
+                                                0.0);
 }
 
 // Twelve "ice_01" shards bursting out in the vertical x-y plane.
@@ -111,17 +88,9 @@ CRavorSkill1::CRavorSkill1(const D3DXVECTOR3& at, float streak_length, D3DCOLOR 
     : CEffect(16, 0.0, 1), position(at), length(streak_length), colour(streak_colour), angle(streak_angle) {}
 
 bool CRavorSkill1::Update(double dt) {
-  const std::uint32_t ticks = CountEffectTicks(0.04, time, dt);
-  for (std::uint32_t i = 0; i < ticks; ++i) {
-    if (auto* streak = new (std::nothrow) CBillboard(0.2, quad(position, 0.0f, 3.0f, colour, angle), 5)) {
-      size_to(streak, length, 0.0f, ease_linear);
-      alpha_fade(streak, 0.1f, 0.7f);
-      streak->depth_test = false;
-      finish(streak, "ball_03");
-    }
-    if (++streaks >= 3) return false;
-  }
-  return true;
+  streaks = static_cast<int>(sorvane::effect::catalogue::spawn_knife_streaks(
+      position, length, 3.0f, colour, angle, CountEffectTicks(0.04, time, dt), static_cast<std::uint32_t>(streaks)));
+  return streaks < 3;
 }
 
 }  // namespace efEffect

@@ -65,14 +65,13 @@ void flame_cones(const D3DXVECTOR3& at, const D3DXVECTOR3& d, const flame_row_t&
 
 }  // namespace
 
-namespace efEffect {
+namespace sorvane::effect::catalogue {
 
-CRotateHit::CRotateHit(const D3DXVECTOR3& at, float whirl_size, D3DCOLOR ring_colour, double lasts)
-    : CEffect(16, 0.0, 1), position(at), size(whirl_size), colour(ring_colour), duration(lasts) {
+void spawn_turning_rings(const D3DXVECTOR3& at, float height, float reach, D3DCOLOR colour) {
   for (int j = 0; j < 2; ++j) {
-    sorvane::effect::catalogue::ring_model_t r;
-    r.desc.position = position;
-    r.desc.scale = D3DXVECTOR3(0.0f, 0.15f * size, 0.0f);
+    ring_model_t r;
+    r.desc.position = at;
+    r.desc.scale = D3DXVECTOR3(0.0f, 0.15f * height, 0.0f);
     r.desc.inner_colour = r.desc.outer_colour = colour;
     r.desc.rect = BillboardRect{0.0f, 0.01f, 6.0f, 1.0f};
     r.life = 0.6;
@@ -80,17 +79,26 @@ CRotateHit::CRotateHit(const D3DXVECTOR3& at, float whirl_size, D3DCOLOR ring_co
     r.inner_radius = 1.2f;
     r.outer_radius = 0.65f;
     r.texture = "effect01";
-    CEffectModel* ring = sorvane::effect::catalogue::make_ring_model(r);
+    CEffectModel* ring = make_ring_model(r);
     if (!ring) continue;
     ring->model.SetColor(colour);
-    const D3DXVECTOR3 wide(1.4f * size, 0.15f * size, 1.4f * size);
+    const D3DXVECTOR3 wide(reach, 0.15f * height, reach);
     ring->SetTrack(kModelScale, tween_vec3, ease_linear, wide, 3);
     const float fade[2] = {0.0f, 0.35f};
     ring->SetTrack(kModelAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
     const float rate = j == 0 ? kTurnRate : -kTurnRate;
     ring->SetTrack(kModelAngle, tween_float_offset, ease_linear, &rate, 1);
-    sorvane::effect::catalogue::set_ring_alphas(*ring, 255, 50);
+    set_ring_alphas(*ring, 255, 50);
   }
+}
+
+}  // namespace sorvane::effect::catalogue
+
+namespace efEffect {
+
+CRotateHit::CRotateHit(const D3DXVECTOR3& at, float whirl_size, D3DCOLOR ring_colour, double lasts)
+    : CEffect(16, 0.0, 1), position(at), size(whirl_size), colour(ring_colour), duration(lasts) {
+  sorvane::effect::catalogue::spawn_turning_rings(position, size, 1.4f * size, colour);
 }
 
 bool CRotateHit::Update(double dt) {

@@ -32,5 +32,13 @@ class CRotateHit : public CEffect {
 CPrimitive* SpawnWindDisc(const D3DXVECTOR3& position, float start_size, float end_size, float angle, D3DCOLOR colour,
                           const D3DXVECTOR3* axis, double life);
 
+namespace sorvane::effect::catalogue {
+
+// The two "effect01" rings of a spinning blow lying at the point, turning apart at 0.3π a second and
+// widening from nothing to `reach` across while 0.15·height high; they live 0.6 s.
+void spawn_turning_rings(const D3DXVECTOR3& at, float height, float reach, D3DCOLOR colour);
+
+}  // namespace sorvane::effect::catalogue
+
 // The byte of a 0..1 colour channel: 255 from 1 up, 0 from 0 down and for NaN, else rounded.
 std::uint32_t channel_byte(float channel);
