@@ -40,7 +40,9 @@ namespace {
 // impact, the shock rings and the Reppa bursts; the charge glows and the crush fields; the concentrate
 // bursts; the explosion flashes, the god-power glow, the heart and the hit spots; Sheena's bomb and the
 // dark magic, the galaxy thunders, the energy ball and the magma spring, the world's ends, the magic
-// circles and the charge burst.
+// circles and the charge burst; the ice clusters, the thunder fields, the fire pillar and the smoke
+// screen, the element lines, the triple flash, the resonance and the electric burst, the uppercuts
+// and the whirlwind.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -103,6 +105,9 @@ const std::set<int> kBuilt = [] {
   for (int id : {87, 387, 614, 491, 564, 456, 457}) ids.insert(id);
   for (int id : {77, 67, 80, 431, 84, 430, 432, 566}) ids.insert(id);
   for (int id : {212, 345, 346, 347, 459, 424, 647, 665, 667, 419, 420, 415, 444}) ids.insert(id);
+  for (int id : {4, 46, 48, 49, 50, 51, 52, 53, 54, 404, 405, 412, 413, 414, 466, 579, 583, 584, 592, 593, 594})
+    ids.insert(id);
+  for (int id = 618; id <= 632; ++id) ids.insert(id);
   return ids;
 }();
 
@@ -161,7 +166,6 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
       ClearAllEffects();
     }
   const std::string& text = log.text();
-  EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
   // The grid storm of 88 waits for its rocks.
   EXPECT_EQ(Lines(text, "effect 88: efEffect::CCrush is not built yet"), 1);
   // The rocks of the crush fields wait for their class.
@@ -174,7 +178,11 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CKnifeSkill is not built yet"), 1) << id;
   for (int id : {188, 258})
     EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CRotateBlow is not built yet"), 1) << id;
-  const std::set<int> kLoggingBuilt{88, 56, 380, 409, 410, 411, 566, 66, 207, 229, 230, 246, 378, 389, 188, 258, 47};
+  // The rock strikes of the element lines wait for their rocks too.
+  for (int id : {627, 628, 629})
+    EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ": efEffect::CCrush is not built yet"), 1) << id;
+  const std::set<int> kLoggingBuilt{88,  56,  380, 409, 410, 411, 566, 66,  207, 229,
+                                    230, 246, 378, 389, 188, 258, 627, 628, 629};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {
