@@ -232,7 +232,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 48: {
-      SpawnEffect48(c.position, 0.6f, 0.9f, 0, 1, 4, 0);
+      SpawnEffect48(c.position, 0.6f, 0.9f, 0.0f, 1.0f, 4.0f, 0.0);
       return nullptr;
     }
     case 49: {
@@ -248,7 +248,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 52: {
-      SpawnEffect51(c.position, word_int(c.value), c.scale, c.value2 != 0);
+      SpawnEffect51(c.position, saturating_cast<int>(word_float(c.value)), c.scale, word_float(c.value2) != 0.0f);
       return nullptr;
     }
     case 53: {
@@ -256,7 +256,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 54: {
-      SpawnEffect53(c.position, word_int(c.value), c.scale, c.value2 != 0);
+      SpawnEffect53(c.position, saturating_cast<int>(word_float(c.value)), c.scale, word_float(c.value2) != 0.0f);
       return nullptr;
     }
     case 55:

@@ -9,7 +9,8 @@
 // (at the win, the herb lying in the enemies' room among them) under the cockpit and the radar, as
 // their stored pictures show, the same way twice. A quick save in the battle comes back after a
 // restart on the same cells with the same HP, and a battle given up goes back to the title. A player
-// who steps on into the enemies' room has the valet strike beside it, its poison cloud drawn. Home,
+// who steps on into the enemies' room has the valet strike beside it, its poison cloud drawn; a bat's
+// blow strikes a thunder field round the unit it hits, drawn as stored. Home,
 // pressed once, steps the radar one mode, at 30 frames a second too.
 #include <gtest/gtest.h>
 
@@ -280,6 +281,26 @@ TEST(StoryBattleRun, ThePlayerSteppingIntoTheRoomLetsTheValetStrikeItsPoisonClou
   // The cloud on its own, at the struck bat's feet (the whole picture's tolerance would let it go).
   EXPECT_TRUE(golden::matches_golden(Cut(picture, kCloudLeft, kCloudTop, kCloudWidth, kCloudHeight),
                                      "e2e/goldens/story_battle_valet_strike_cloud.png", golden::tolerance_t{8, 0.01}));
+}
+
+// The last step into the enemies' room ends a turn in which the bats come up and strike; each bat's
+// own blow strikes a thunder field (btEffect 110, effect 412) round the unit it hits: bolts, ground
+// glows and electric balls on five cells, as the stored picture shows.
+TEST(StoryBattleRun, TheBatsBlowStrikesAThunderFieldRoundTheUnitItHitsDrawnAsStored) {
+  // The frames from the last step's command to the bolts of the bats' strikes.
+  constexpr int kBoltsShown = 15;
+  Keys keys = StoryToTheBattle();
+  const int stepped = WalkTowardTheEnemies(keys, kWalks);
+  const e2e::game_run_t run =
+      e2e::play_sample("story_battle_thunder_field", stepped + kBoltsShown, keys.str(), {.screenshot = "shot.png"});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(LoggedInSequence(run.log, {"trial: battle", "Frames: ", "battle log:", "Cave bat", "attacks."}));
+  EXPECT_EQ(run.log.find("effect 412"), std::string::npos) << run.log;
+  EXPECT_EQ(run.log.find("error"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
+  EXPECT_TRUE(
+      golden::matches_golden(picture, "e2e/goldens/story_battle_thunder_field_412.png", golden::tolerance_t{8, 0.01}));
 }
 
 TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWithTheSameHp) {

@@ -41,7 +41,9 @@ namespace {
 // bursts; the explosion flashes, the god-power glow, the heart and the hit spots; Sheena's bomb and the
 // dark magic, the galaxy thunders, the energy ball and the magma spring, the world's ends, the magic
 // circles and the charge burst; the crush and the critical hits, the knife slashes and the rotate blow,
-// skill hit 1, the machine gun and the shear hits, and knife skill 04.
+// skill hit 1, the machine gun and the shear hits, and knife skill 04; the ice clusters, the thunder
+// fields, the fire pillar and the smoke screen, the element lines, the triple flash, the resonance and
+// the electric burst, the uppercuts and the whirlwind.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -107,6 +109,9 @@ const std::set<int> kBuilt = [] {
   for (int id : {507, 508, 65, 157, 159, 203, 204, 205, 243, 250, 251, 256, 257, 303, 304, 376, 398, 435, 636})
     ids.insert(id);
   for (int id : {185, 186, 187, 209, 277, 386, 465, 666, 206, 228}) ids.insert(id);
+  for (int id : {4, 46, 48, 49, 50, 51, 52, 53, 54, 404, 405, 412, 413, 414, 466, 579, 583, 584, 592, 593, 594})
+    ids.insert(id);
+  for (int id = 618; id <= 632; ++id) ids.insert(id);
   return ids;
 }();
 
@@ -166,8 +171,8 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
       ClearAllEffects();
     }
   const std::string& text = log.text();
-  EXPECT_EQ(Lines(text, "effect 47: SpawnEffect46 is not built yet"), 1);
-  const std::set<int> kLoggingBuilt{47};
+  // Every line of a built id plays whole: no built id waits for a piece.
+  const std::set<int> kLoggingBuilt{};
   for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {

@@ -129,9 +129,11 @@ CEffect* SpawnEffect46(const D3DXVECTOR3& position) { return recorded::record("S
 CEffect* efEffect::NewCFireStorm(float arg0, const D3DXVECTOR3& position) {
   return recorded::record("efEffect::CFireStorm", {arg(arg0), arg(position)});
 }
-CEffect* SpawnEffect48(const D3DXVECTOR3& position, float arg1, float arg2, int arg3, int arg4, int arg5, int arg6) {
-  return recorded::record("SpawnEffect48",
-                          {arg(position), arg(arg1), arg(arg2), arg(arg3), arg(arg4), arg(arg5), arg(arg6)});
+double SpawnEffect48(const D3DXVECTOR3& position, float crystal_size, float wind_size, float turn, float lean,
+                     float spread, double delay) {
+  recorded::record("SpawnEffect48", {arg(position), arg(crystal_size), arg(wind_size), arg(turn), arg(lean),
+                                     arg(spread), arg(static_cast<float>(delay))});
+  return 0.0;
 }
 CEffect* SpawnEffect49(const D3DXVECTOR3& position) { return recorded::record("SpawnEffect49", {arg(position)}); }
 CEffect* SpawnEffect50(const D3DXVECTOR3& position, int arg1, int arg2) {
@@ -1079,8 +1081,8 @@ CEffect* SpawnEffect588(const D3DXVECTOR3& position, float scale) {
 CEffect* efEffect::NewCDownHitEx(float scale, const D3DXVECTOR3& position) {
   return recorded::record("efEffect::CDownHitEx", {arg(scale), arg(position)});
 }
-CEffect* SpawnEffect592(const D3DXVECTOR3& position, float scale, int arg2) {
-  return recorded::record("SpawnEffect592", {arg(position), arg(scale), arg(arg2)});
+CEffect* SpawnEffect592(const D3DXVECTOR3& position, float scale, double delay) {
+  return recorded::record("SpawnEffect592", {arg(position), arg(scale), arg(static_cast<float>(delay))});
 }
 CEffect* SpawnEffect593(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect593", {arg(position), arg(scale)});
@@ -1127,14 +1129,14 @@ CEffect* SpawnEffect614(const D3DXVECTOR3& position, float scale) {
 CEffect* efEffect::NewCReppa(float scale, double delay, const D3DXVECTOR3& position) {
   return recorded::record("efEffect::CReppa", {arg(scale), arg(static_cast<float>(delay)), arg(position)});
 }
-CEffect* SpawnEffect618(const D3DXVECTOR3& position, float scale, int arg2) {
-  return recorded::record("SpawnEffect618", {arg(position), arg(scale), arg(arg2)});
+CEffect* SpawnEffect618(const D3DXVECTOR3& position, float scale, double delay) {
+  return recorded::record("SpawnEffect618", {arg(position), arg(scale), arg(static_cast<float>(delay))});
 }
 CEffect* SpawnEffect619(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect619", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect624(const D3DXVECTOR3& position, float scale, int arg2) {
-  return recorded::record("SpawnEffect624", {arg(position), arg(scale), arg(arg2)});
+CEffect* SpawnEffect624(const D3DXVECTOR3& position, float scale, double delay) {
+  return recorded::record("SpawnEffect624", {arg(position), arg(scale), arg(static_cast<float>(delay))});
 }
 CEffect* SpawnEffect625(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect625", {arg(position), arg(scale)});

@@ -25,6 +25,15 @@ void spawn_cold_glow(const D3DXVECTOR3& at, float size, D3DCOLOR colour, double 
   finish(glow, "ball_02");
 }
 
+void spawn_spike_swirls(const D3DXVECTOR3& at, float swirl, double delay) {
+  const double life = 0.7 + 0.2 * u();
+  const float b = (0.8f + 0.4f * u()) * swirl;
+  CPrimitive* wide = SpawnWindSwirl(at, 0xC8FFFFFFu, 0.4f * b, b, life, 2);
+  CPrimitive* narrow = SpawnWindSwirl(at, 0xC8FFFFFFu, 0.2f * b, 0.7f * b, life, 2);
+  for (CPrimitive* made : {wide, narrow})
+    if (made) made->age = -delay;
+}
+
 CEffectModel* spawn_ice_spike(const ice_spike_t& spike) {
   const D3DXVECTOR3& q = spike.at;
   const bool falls = spike.drop != 0.0f;
@@ -51,14 +60,7 @@ CEffectModel* spawn_ice_spike(const ice_spike_t& spike) {
     c.grow_curve = ease_sqrt_015;
     crystal = make_ice_crystal(c);
   }
-  for (int k = 0; k < 2; ++k) {
-    const double life = 0.7 + 0.2 * u();
-    const float b = (0.8f + 0.4f * u()) * spike.swirl;
-    CPrimitive* wide = SpawnWindSwirl(q, 0xC8FFFFFFu, 0.4f * b, b, life, 2);
-    CPrimitive* narrow = SpawnWindSwirl(q, 0xC8FFFFFFu, 0.2f * b, 0.7f * b, life, 2);
-    for (CPrimitive* swirl : {wide, narrow})
-      if (swirl) swirl->age = -delay;
-  }
+  for (int k = 0; k < 2; ++k) spawn_spike_swirls(q, spike.swirl, delay);
   if (alive) {
     spawn_cold_glow(q, 1.2f * spike.radius, 0x406464C8u, spike.life, delay);
     for (const D3DCOLOR colour : {0xA0643296u, 0xA03232C8u}) {

@@ -18,11 +18,7 @@
 
 using namespace sorvane::effect::toolkit;
 
-namespace {
-
-// A bolt onto the point from `height` above with pinched ends, its clock started `delay` late; an
-// ordinary strike's bolt takes "thunder_04", a blue one loads its own picture on its first update.
-void spawn_bolt(const D3DXVECTOR3& at, float height, float width, bool blue, double delay) {
+void spawn_pinched_volt(const D3DXVECTOR3& at, float height, float width, bool blue, double delay) {
   CLightningVolt* bolt = SpawnLightningVolt(1.0, at, height, width);
   if (!bolt) return;
   bolt->pinched_ends = true;
@@ -34,6 +30,8 @@ void spawn_bolt(const D3DXVECTOR3& at, float height, float width, bool blue, dou
     picture->Release();
   }
 }
+
+namespace {
 
 // A whole word of the shared stream's non-negative 32-bit integers, reduced modulo 6.
 int grid_draw() { return sorvane::Xorshift::shared_uniform_int(0, std::numeric_limits<std::int32_t>::max()) % 6; }
@@ -97,7 +95,7 @@ bool CThunder::Update(double dt) {
       offset = D3DXVECTOR3(rho * std::cos(theta), 0.0f, rho * std::sin(theta));
     }
     const D3DXVECTOR3 s = centre + offset;
-    for (int n = 0; n < 3; ++n) spawn_bolt(s, height, bolt_width * (n == 0 ? 1.2f : 0.6f), blue, 0.0);
+    for (int n = 0; n < 3; ++n) spawn_pinched_volt(s, height, bolt_width * (n == 0 ? 1.2f : 0.6f), blue, 0.0);
     if (struck % 2 == 1) SpawnThunderCircle(s, 0.7, 13.0f * circle_size, 0x646464C8u);
     new (std::nothrow) CThunderBall(s, blue, 1.1, 6.0f * bolt_width, 1.2f);
     if (struck >= kCells) return false;
@@ -114,7 +112,7 @@ CThunderVolt::CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strik
   desc.pivot = D3DXVECTOR2(0.0f, 1.0f);
   area.reset(new (std::nothrow) CBillboard(1.0, desc, 5));
   if (area) area->age = -d;
-  for (int n = 0; n < 3; ++n) spawn_bolt(at, 40.0f, (n == 0 ? 0.5f : 0.25f) * z, blue, d);
+  for (int n = 0; n < 3; ++n) spawn_pinched_volt(at, 40.0f, (n == 0 ? 0.5f : 0.25f) * z, blue, d);
   if (CBillboard* circle = MakeEffectBillboard("circle_11", at, 6.5f * z, blue ? 0x806464C8u : 0x50C8C88Cu, 5, 0.7))
     circle->age = -d;
   if (auto* ball = new (std::nothrow) CThunderBall(at, blue, 1.0, 4.0f * z, 0.35f * z)) ball->time = -d;

@@ -49,3 +49,7 @@ class CThunderVolt : public CEffect {
 };
 
 }  // namespace efEffect
+
+// A volt of life 1 onto the point from `height` above with pinched ends, its clock started `delay`
+// late; an ordinary strike's volt takes "thunder_04", a blue one keeps the volts' own picture.
+void spawn_pinched_volt(const D3DXVECTOR3& at, float height, float width, bool blue, double delay);
