@@ -2,16 +2,20 @@
 // by one sub-step of 1/60 s and drawn as a battle draws (its 3D layer under the head-up display), with
 // the sample's 5 × 5 chamber (floor 0x24000005 in "cave\Cave02"), four figures on their cells with
 // their round shadows, the radar and the cockpit; once with the floor's models and once with them
-// left out (the layer then draws the background and the figures alone). Presented and waited for
-// (glFinish). Both in one run, so that their CPU times compare: the run without the models reports
-// `with_models_ratio`, the median frame with them over the median frame without (wall time), and
-// `with_models_cpu_ratio`, the same in CPU time of the main thread. `draws` and `gl_draws` are a frame's
-// draw calls at the device and those sent to GL after batching.
+// left out. Both runs load the same floor, so the frame without the models is the same frame (the
+// field's definition, its targets and full-screen passes: the scene copy and the glare; the camera,
+// the figures and the head-up display) with only the floor's static models not drawn: their drawn
+// flag is cleared once the floor has merged them. Presented and waited for (glFinish). Both in one
+// run, so that their CPU times compare: the run without the models reports `with_models_ratio`, the
+// median frame with them over the median frame without (wall time), and `with_models_cpu_ratio`, the
+// same in CPU time of the main thread. `floor_models` counts the placed models drawn; `draws` and
+// `gl_draws` are a frame's draw calls at the device and those sent to GL after batching.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <memory>
@@ -30,6 +34,7 @@
 #include "data/record_tables.h"
 #include "device/d3d/round_shadow_draw.h"
 #include "device/object/object_workers.h"
+#include "field/model.h"
 #include "headless_window.h"
 #include "menu2/scope/draw_state_scope.h"
 #include "sample_data.h"
@@ -85,10 +90,12 @@ void BM_BattleFrame(benchmark::State& state) {
     stratum::stratum_t floor;
     floor.make_single_room_floor({5, 5}, &core.draws(), &core.advancers());
     floor.explore_room(0);
-    if (state.range(0) != 0) {
-      battle::floor_model_request_t request{floor, "cave\\Cave02", 2, false, {11, 22, 33, 44}};
-      layer.load_model([&request] { battle::load_floor_model(request); });
-    }
+    battle::floor_model_request_t request{floor, "cave\\Cave02", 2, false, {11, 22, 33, 44}};
+    layer.load_model([&request] { battle::load_floor_model(request); });
+    // Without the models: the floor's placed models stay loaded and merged, and are left out of
+    // the draw, both of their own and in the merged batches.
+    if (state.range(0) == 0)
+      for (CModel* model : layer.floor().models()) model->flags &= static_cast<std::uint8_t>(~kModelDrawn);
     bench::scope_t scope;
     Interface::interface_notices_t notices;
     Interface::battle_interface_t ui{core, layer, scope, &floor, notices};
@@ -143,7 +150,9 @@ void BM_BattleFrame(benchmark::State& state) {
     }
     const d3d9::BackendStats& stats = device->Backend().Stats();
     const auto frames = static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
-    state.counters["floor_models"] = static_cast<double>(layer.floor().models().size());
+    state.counters["floor_models"] =
+        static_cast<double>(std::count_if(layer.floor().models().begin(), layer.floor().models().end(),
+                                          [](const CModel* model) { return (model->flags & kModelDrawn) != 0; }));
     state.counters["merged_subsets"] =
         layer.floor().batches() ? static_cast<double>(layer.floor().batches()->size()) : 0.0;
     state.counters["draws"] = static_cast<double>(stats.draws) / frames;
