@@ -25,11 +25,10 @@
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/toolkit_support.h"
+#include "effect_bare_objects.h"
 #include "effect_scene.h"
 
 namespace bench::bare {
-
-inline constexpr double kStep = 1.0 / 60.0;
 
 // A particle by its kind (a world quad or a screen-facing one) and its picture.
 struct particle_t {
@@ -51,8 +50,6 @@ inline particle_t particle_of(const CBillboard& b) {
   return {dynamic_cast<const CPrimitive*>(&b) != nullptr,
           sorvane::effect::catalogue::plain_texture_name(b.texture ? b.texture->name.c_str() : nullptr)};
 }
-
-inline void update_and_draw() { UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
 
 // The billboards and models alive now, each by address and a signature (a later particle at the
 // same address has another life, place or angle).
