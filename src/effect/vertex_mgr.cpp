@@ -48,8 +48,7 @@ constexpr std::size_t kFetchAhead = 4;
 constexpr std::size_t kCacheLine = 64;
 constexpr std::size_t kBaseLines = (sizeof(CBillboard) + kCacheLine - 1) / kCacheLine;
 
-[[gnu::always_inline]] inline void fetch_ahead(const std::vector<CBillboard*>& slots, std::size_t i,
-                                               bool for_update) {
+[[gnu::always_inline]] inline void fetch_ahead(const std::vector<CBillboard*>& slots, std::size_t i, bool for_update) {
   if (i + kFetchAhead < slots.size()) {
     const auto* ahead = reinterpret_cast<const char*>(slots[i + kFetchAhead]);
     if (ahead) {
