@@ -153,20 +153,43 @@ class bare_twin_t {
   std::optional<census_t> census_;
 };
 
+// The null device looking from `eye` at `look_at`, over the built sample game, with the effects
+// started and the cues silenced, for as long as it lives (the mixer has its own benchmark); without a
+// device the run is skipped and `open()` is false.
+class effect_stage_t {
+ public:
+  effect_stage_t(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at) {
+    if (!OpenEffectView(app_, eye, look_at)) {
+      state.SkipWithError("no null device");
+      return;
+    }
+    sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
+    saved_level_ = SeVolumeLevel;
+    SeVolumeLevel = 0;
+    StartEffects();
+    open_ = true;
+  }
+  effect_stage_t(const effect_stage_t&) = delete;
+  effect_stage_t& operator=(const effect_stage_t&) = delete;
+  ~effect_stage_t() {
+    if (!open_) return;
+    StopEffects();
+    SeVolumeLevel = saved_level_;
+  }
+  bool open() const { return open_; }
+
+ private:
+  D3DApplication app_;
+  int saved_level_ = 0;
+  bool open_ = false;
+};
+
 // Times one frame of update and draw after each `scene()` (untimed, leaving its side warm) on the
-// null device looking from `eye` at `look_at`, over the built sample game, the cues silenced; the
-// counters give the objects alive when the frame starts and the time per object.
+// stage; the counters give the objects alive when the frame starts and the time per object.
 inline void time_warm_frame(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
                             const std::function<void()>& scene) {
-  D3DApplication app;
-  if (!OpenEffectView(app, eye, look_at)) {
-    state.SkipWithError("no null device");
-    return;
-  }
-  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
-  const int saved_level = SeVolumeLevel;
-  SeVolumeLevel = 0;
-  StartEffects();
+  const effect_stage_t stage(state, eye, look_at);
+  if (!stage.open()) return;
   std::size_t objects = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -178,8 +201,6 @@ inline void time_warm_frame(benchmark::State& state, const D3DXVECTOR3& eye, con
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["per_object"] = benchmark::Counter(
       static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  StopEffects();
-  SeVolumeLevel = saved_level;
 }
 
 }  // namespace bench::bare

@@ -7,15 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/files/file_roots.h"
-#include "device/sound/sound_levels.h"
 #include "device/texture/d3d_texture.h"
 #include "effect/billboard.h"
 #include "effect/billboard_kinds.h"
@@ -157,21 +154,13 @@ class bare_scene_t {
   std::size_t frame_ = 0;
 };
 
-// Times `frames` frames after each `scene()` (untimed) on the null device looking from `eye` at
-// `look_at`, the cues silenced; `profile` is measured once (from `scene`) when it is still empty,
-// and its counts are reported.
+// Times `frames` frames after each `scene()` (untimed) on the stage looking from `eye` at `look_at`;
+// `profile` is measured once (from `scene`) when it is still empty, and its counts are reported.
 inline void run(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
                 const std::function<void()>& scene, const std::function<void()>& frame,
                 const std::function<void()>& profiled_scene, int frames, profile_t& profile) {
-  D3DApplication app;
-  if (!bench::OpenEffectView(app, eye, look_at)) {
-    state.SkipWithError("no null device");
-    return;
-  }
-  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
-  const int saved_level = SeVolumeLevel;
-  SeVolumeLevel = 0;
-  StartEffects();
+  const effect_stage_t stage(state, eye, look_at);
+  if (!stage.open()) return;
   if (profile.made.empty()) profile = measure(profiled_scene, frames);
   for (auto _ : state) {
     state.PauseTiming();
@@ -189,8 +178,6 @@ inline void run(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTO
   state.counters["held_models"] = profile.start.models;
   state.counters["made_billboards"] = static_cast<double>(made_billboards);
   state.counters["made_models"] = made_models;
-  StopEffects();
-  SeVolumeLevel = saved_level;
 }
 
 }  // namespace bench::bare
