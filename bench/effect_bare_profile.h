@@ -7,15 +7,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/files/file_roots.h"
-#include "device/sound/sound_levels.h"
 #include "device/texture/d3d_texture.h"
 #include "effect/billboard.h"
 #include "effect/billboard_kinds.h"
@@ -25,11 +22,10 @@
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/toolkit_support.h"
+#include "effect_bare_objects.h"
 #include "effect_scene.h"
 
 namespace bench::bare {
-
-inline constexpr double kStep = 1.0 / 60.0;
 
 // A particle by its kind (a world quad or a screen-facing one) and its picture.
 struct particle_t {
@@ -51,8 +47,6 @@ inline particle_t particle_of(const CBillboard& b) {
   return {dynamic_cast<const CPrimitive*>(&b) != nullptr,
           sorvane::effect::catalogue::plain_texture_name(b.texture ? b.texture->name.c_str() : nullptr)};
 }
-
-inline void update_and_draw() { UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
 
 // The billboards and models alive now, each by address and a signature (a later particle at the
 // same address has another life, place or angle).
@@ -160,21 +154,13 @@ class bare_scene_t {
   std::size_t frame_ = 0;
 };
 
-// Times `frames` frames after each `scene()` (untimed) on the null device looking from `eye` at
-// `look_at`, the cues silenced; `profile` is measured once (from `scene`) when it is still empty,
-// and its counts are reported.
+// Times `frames` frames after each `scene()` (untimed) on the stage looking from `eye` at `look_at`;
+// `profile` is measured once (from `scene`) when it is still empty, and its counts are reported.
 inline void run(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
                 const std::function<void()>& scene, const std::function<void()>& frame,
                 const std::function<void()>& profiled_scene, int frames, profile_t& profile) {
-  D3DApplication app;
-  if (!bench::OpenEffectView(app, eye, look_at)) {
-    state.SkipWithError("no null device");
-    return;
-  }
-  sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
-  const int saved_level = SeVolumeLevel;
-  SeVolumeLevel = 0;
-  StartEffects();
+  const effect_stage_t stage(state, eye, look_at);
+  if (!stage.open()) return;
   if (profile.made.empty()) profile = measure(profiled_scene, frames);
   for (auto _ : state) {
     state.PauseTiming();
@@ -192,8 +178,6 @@ inline void run(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTO
   state.counters["held_models"] = profile.start.models;
   state.counters["made_billboards"] = static_cast<double>(made_billboards);
   state.counters["made_models"] = made_models;
-  StopEffects();
-  SeVolumeLevel = saved_level;
 }
 
 }  // namespace bench::bare

@@ -87,19 +87,7 @@ static void BM_BareBillboardsOfThePeak(benchmark::State& state) {
   fill_scene();
   const std::size_t count = bench::LiveBillboards();
   ClearAllEffects();
-  for (std::size_t i = 0; i < count; ++i) {
-    BillboardDesc desc;
-    const float x = static_cast<float>(i % 100) * 0.6f - 30.0f, z = static_cast<float>(i / 100) * 0.6f;
-    InitBillboardDesc(&desc, D3DXVECTOR3(x, 1.0f, z), D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
-    const int layers[3] = {2, 5, 6};
-    auto* b = new CBillboard(1e9, desc, layers[i % 3]);
-    const float size[2] = {0.3f, 0.3f};
-    b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, size, 2);
-    const float fade[2] = {0.0f, 0.7f};
-    b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
-    b->depth_test = false;
-    RegisterBillboard(b);
-  }
+  bench::MakeBareBillboards(count, 0.6f, 0.3f);
   UpdateAllEffects(0.0);
   for (auto _ : state) draw_frame();
   state.counters["billboards"] = static_cast<double>(count);

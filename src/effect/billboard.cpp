@@ -54,12 +54,12 @@ std::uint32_t CountEffectTicks(double interval, double elapsed, double dt) {
 }
 
 CBillboard::CBillboard(double life_seconds, const BillboardDesc& desc, int layer_number)
-    : layer(layer_number),
-      base(desc),
-      life(life_seconds),
-      base_alpha(static_cast<float>(desc.colour >> 24) / 255.0f),
+    : life(life_seconds),
       update_mask(g_effectMask2Flag ? 2u : 1u),
-      current(desc) {}
+      layer(layer_number),
+      base_alpha(static_cast<float>(desc.colour >> 24) / 255.0f),
+      current(desc),
+      base(desc) {}
 
 CBillboard::CBillboard(const CBillboard& other) = default;
 
@@ -168,11 +168,12 @@ void CBillboard::WriteScreenCorners(ScreenVertex* out, const screen_point_t& at,
                                {right, top, r.u1 * su, r.v0 * sv},
                                {left, bottom, r.u0 * su, r.v1 * sv},
                                {right, bottom, r.u1 * su, r.v1 * sv}};
-  const float c = std::cos(current.angle), s = std::sin(current.angle);
+  // Screen y grows downward. An unturned quad (most of them) needs no sine or cosine.
+  const bool turned = current.angle != 0.0f;
+  const float c = turned ? std::cos(current.angle) : 1.0f, s = turned ? std::sin(current.angle) : 0.0f;
   for (int i = 0; i < 4; ++i) {
     float dx = corners[i][0], dy = corners[i][1];
-    // Screen y grows downward.
-    if (current.angle != 0.0f) {
+    if (turned) {
       const float rx = dx * c - dy * s;
       dy = dx * s + dy * c;
       dx = rx;

@@ -113,21 +113,23 @@ class CBillboard : public sorvane::effect::particle_pooled_t {
   // Takes a reference of the texture (null: untextured), releasing the old one.
   void SetTexture(D3DTexture* texture);
 
-  int slot = -1;
-  int layer = 0;
-  BillboardDesc base;
+  // What the batcher reads of every billboard each frame comes first, in the cache line of the
+  // object's start; then the values the tracks write and read; then the tracks.
+  double age = 0.0;  // negative while a start delay runs
   double life = 0.0;
-  float base_alpha = 1.0f;
+  double time_scale = 1.0;
   std::uint32_t flags = 0;
   std::uint32_t update_mask = 1;
   std::uint32_t draw_mask = 1;
-  double age = 0.0;  // negative while a start delay runs
-  double time_scale = 1.0;
+  std::uint32_t overrun_mask = 0;  // bits 0x02..0x80 keep their tracks running past the life
+  int slot = -1;
+  int layer = 0;
   D3DTexture* texture = nullptr;  // one counted reference
   bool depth_test = true;
+  float base_alpha = 1.0f;
   BillboardDesc current;
+  BillboardDesc base;
   BillboardTrack tracks[kBillboardTracks];
-  std::uint32_t overrun_mask = 0;  // bits 0x02..0x80 keep their tracks running past the life
 
  protected:
   // The texture's image-to-allocated size ratios (1 without a texture).

@@ -38,6 +38,28 @@ void fill_indices() {
   }
 }
 
+// The billboards lie wherever the particle pool found their blocks, so a walk over the slots would
+// wait on memory at each one: the billboard a few slots ahead is fetched while this one runs. An
+// update reads the whole billboard, its tracks at the end; a draw the first lines (what the batcher
+// reads, the current and the base values) and the lines after the base class, where the world quads
+// and triangles keep their own. Always inlined: GCC takes a function that only fetches for one
+// without effects and drops its calls.
+constexpr std::size_t kFetchAhead = 4;
+constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kBaseLines = (sizeof(CBillboard) + kCacheLine - 1) / kCacheLine;
+
+[[gnu::always_inline]] inline void fetch_ahead(const std::vector<CBillboard*>& slots, std::size_t i, bool for_update) {
+  if (i + kFetchAhead < slots.size()) {
+    const auto* ahead = reinterpret_cast<const char*>(slots[i + kFetchAhead]);
+    if (ahead) {
+      const std::size_t first_lines = for_update ? kBaseLines : 3;
+      for (std::size_t line = 0; line < first_lines; ++line) __builtin_prefetch(ahead + kCacheLine * line);
+      __builtin_prefetch(ahead + sizeof(CBillboard));
+      __builtin_prefetch(ahead + sizeof(CBillboard) + kCacheLine);
+    }
+  }
+}
+
 }  // namespace
 
 std::array<CVertexMgr*, CVertexMgr::kLayers>& vertex_managers() {
@@ -93,6 +115,7 @@ bool CVertexMgr::Update(double dt) {
   const std::uint32_t run_mask = sorvane::effect::registry().run_mask;
   // By index: a billboard's update may register others (after-images).
   for (std::size_t i = 0; i < slots_.size(); ++i) {
+    fetch_ahead(slots_, i, true);
     CBillboard* b = slots_[i];
     if (!b) continue;
     double step = b->time_scale * dt;
@@ -157,6 +180,7 @@ bool CVertexMgr::Draw() {
   if (i < slots_.size()) adopt(*slots_[i]);
   // By index: a first update here may register after-images.
   for (; i < slots_.size(); ++i) {
+    fetch_ahead(slots_, i, false);
     CBillboard* b = slots_[i];
     if (!b || b->age < 0.0 || (b->draw_mask & mask) == 0) continue;
     if (!(b->flags & CBillboard::kUpdated)) {

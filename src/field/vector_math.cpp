@@ -73,11 +73,18 @@ D3DXQUATERNION* quaternion_between_frames(D3DXQUATERNION* out, const D3DXVECTOR3
 
 D3DXVECTOR3* perpendicular_unit(D3DXVECTOR3* out, const D3DXVECTOR3& n, const D3DXVECTOR3& v) {
   D3DXVECTOR3 u = v - n * D3DXVec3Dot(&v, &n);
-  if (D3DXVec3Length(&u) < kShortest) {
+  float length = D3DXVec3Length(&u);
+  if (length < kShortest) {
     u = D3DXVECTOR3(0.0f, 1.0f, 0.0f) - n * n.y;
-    if (D3DXVec3Length(&u) < kShortest) u = D3DXVECTOR3(0.0f, 0.0f, 1.0f) - n * n.z;
+    length = D3DXVec3Length(&u);
+    if (length < kShortest) {
+      u = D3DXVECTOR3(0.0f, 0.0f, 1.0f) - n * n.z;
+      length = D3DXVec3Length(&u);
+    }
   }
-  return D3DXVec3Normalize(out, &u);
+  // As D3DXVec3Normalize divides, with the length already known.
+  *out = length == 0.0f ? D3DXVECTOR3(0.0f, 0.0f, 0.0f) : D3DXVECTOR3(u.x / length, u.y / length, u.z / length);
+  return out;
 }
 
 int screen_to_ray(D3DXVECTOR3* origin, D3DXVECTOR3* direction, float x, float y, const RECT* rect) {

@@ -1,0 +1,206 @@
+// What the catalogue benchmarks that weigh one frame of an effect scene against as many bare objects
+// share: the census of what a scene holds (billboards, triangles, models, bolts by their segments and
+// beams by their points), the bare objects of a census made through the runtime alone, and the run
+// that times either side alike. Each run builds its side afresh (untimed) and leaves it warm, its
+// frames before the timed one updated and drawn as the game draws them; then one frame of update and
+// draw is timed. The scene reaches the timed frame through `run_to_frame`; the bare side is made by
+// `bare_twin_t` from the scene's census.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/files/file_roots.h"
+#include "core/random/xorshift.h"
+#include "device/sound/sound_levels.h"
+#include "effect/billboard.h"
+#include "effect/billboard_kinds.h"
+#include "effect/effect_beam.h"
+#include "effect/effect_model.h"
+#include "effect/effect_registry.h"
+#include "effect/effect_runtime.h"
+#include "effect/lightning.h"
+#include "effect_scene.h"
+
+namespace bench::bare {
+
+inline constexpr double kStep = 1.0 / 60.0;
+
+// One frame as the battle draws the effects: every effect advanced, then the effect layers drawn.
+inline void update_and_draw() { UpdateAndDrawEffects(kStep, {2, 3, 5, 6}); }
+
+// The scene's frames from its start: the first with no time passed, then `frames` − 1 of a step,
+// each drawn, so that the next frame is the scene's `frames`-th and finds it warm.
+inline void run_to_frame(int frames) {
+  UpdateAllEffects(0.0);
+  for (int frame = 1; frame < frames; ++frame) update_and_draw();
+}
+
+// The same random stream every time.
+inline void seed_the_stream() { sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4); }
+
+// What the effects hold now.
+struct census_t {
+  std::size_t billboards = 0;  // every billboard kind but the triangles
+  std::size_t triangles = 0;
+  std::size_t models = 0;
+  std::vector<int> bolts;  // the segments of each
+  std::vector<int> beams;  // the points of each
+
+  std::size_t objects() const { return billboards + triangles + models + bolts.size() + beams.size(); }
+};
+
+inline census_t census() {
+  census_t c;
+  for (CVertexMgr* m : vertex_managers())
+    if (m)
+      for (CBillboard* b : m->slots())
+        if (b) ++(dynamic_cast<CTriangle*>(b) ? c.triangles : c.billboards);
+  for (CEffect* e : sorvane::effect::registry().table) {
+    if (dynamic_cast<CEffectModel*>(e))
+      ++c.models;
+    else if (auto* bolt = dynamic_cast<CEffectThunder*>(e))
+      c.bolts.push_back(bolt->segment_count);
+    else if (auto* beam = dynamic_cast<CEffectBeam*>(e))
+      c.beams.push_back(beam->newest + 1);
+  }
+  return c;
+}
+
+// How the bare rings are built (the models of the scene they stand for are of about that size).
+struct ring_shape_t {
+  unsigned segments = 16;
+  float inner_radius = 0.5f;
+};
+
+// `count` bare triangles on a grid, each drifting with a fade.
+inline void make_bare_triangles(std::size_t count) {
+  for (std::size_t i = 0; i < count; ++i) {
+    BillboardDesc d;
+    InitBillboardDesc(
+        &d, D3DXVECTOR3(static_cast<float>(i % 100) * 2.0f - 100.0f, 3.0f, static_cast<float>(i / 100) * 2.0f),
+        D3DXVECTOR2(1, 1), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
+    auto* t = new CTriangle(1e9, d, 5);
+    t->corners[1] = D3DXVECTOR3(1.0f, 0.0f, 0.0f);
+    t->corners[2] = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+    const D3DXVECTOR3 drift(0.0f, 2.0f, 1.0f);
+    t->SetTrack(kTrackPosition, tween_vec3_offset, ease_sqrt, drift, 3);
+    const float fade[2] = {0.0f, 0.7f};
+    t->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
+    RegisterBillboard(t);
+  }
+}
+
+// A bare bolt of each segment count, standing on a grid, flickering at its interval.
+inline void make_bare_bolts(const std::vector<int>& segments) {
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const D3DXVECTOR3 at(static_cast<float>(i % 20) * 8.0f - 80.0f, 0.0f, static_cast<float>(i / 20) * 8.0f);
+    const D3DXVECTOR3 top = at + D3DXVECTOR3(0.0f, 40.0f, 0.0f);
+    auto* bolt = new CLightningVolt(at, (at + top) / 2.0f, top, 0.8f, 4.0f, 0.03f);
+    bolt->life = 1e9;
+    bolt->segment_count = segments[i];
+    bolt->last = segments[i];
+    bolt->BuildBolt();
+  }
+}
+
+// A bare beam of each point count, standing in a row.
+inline void make_bare_beams(const std::vector<int>& points) {
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    auto* beam = new CEffectBeam(0xC8B428B4u, false, 1e9, 1.0f, 1.0f);
+    for (int k = 0; k < points[i]; ++k)
+      beam->AddPoint(D3DXVECTOR3(static_cast<float>(i) * 6.0f - 20.0f, static_cast<float>(k) * 0.2f, 0.0f));
+  }
+}
+
+// Everything cleared, then the census made bare: billboards with a size track and a fade, triangles
+// drifting with a fade, ring models with a scale track and a fade, flickering bolts and beams.
+inline void make_bare_objects(const census_t& c, const ring_shape_t& rings) {
+  ClearAllEffects();
+  seed_the_stream();
+  MakeBareBillboards(c.billboards, 2.0f, 1.0f);
+  make_bare_triangles(c.triangles);
+  MakeBareRings(c.models, rings.segments, rings.inner_radius);
+  make_bare_bolts(c.bolts);
+  make_bare_beams(c.beams);
+}
+
+// The bare side of a scene: each call runs the scene to the timed frame (its census taken the first
+// time), then makes the census bare in its place, so that the bare objects take their memory from the
+// particle pool as the scene left it, as the scene's own objects do, and warms them with one frame
+// drawn with no time passed: the timed frame is their first step (the bolts not yet at their first
+// flicker).
+class bare_twin_t {
+ public:
+  bare_twin_t(std::function<void()> scene, ring_shape_t rings) : scene_(std::move(scene)), rings_(rings) {}
+  void operator()() {
+    scene_();
+    if (!census_) census_ = census();
+    make_bare_objects(*census_, rings_);
+    UpdateAllEffects(0.0);
+    UpdateAndDrawEffects(0.0, {2, 3, 5, 6});
+  }
+
+ private:
+  std::function<void()> scene_;
+  ring_shape_t rings_;
+  std::optional<census_t> census_;
+};
+
+// The null device looking from `eye` at `look_at`, over the built sample game, with the effects
+// started and the cues silenced, for as long as it lives (the mixer has its own benchmark); without a
+// device the run is skipped and `open()` is false.
+class effect_stage_t {
+ public:
+  effect_stage_t(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at) {
+    if (!OpenEffectView(app_, eye, look_at)) {
+      state.SkipWithError("no null device");
+      return;
+    }
+    sorvane::files::SetFileRoots({std::filesystem::path(SORVANE_BINARY_DIR) / "game", {}, {}});
+    saved_level_ = SeVolumeLevel;
+    SeVolumeLevel = 0;
+    StartEffects();
+    open_ = true;
+  }
+  effect_stage_t(const effect_stage_t&) = delete;
+  effect_stage_t& operator=(const effect_stage_t&) = delete;
+  ~effect_stage_t() {
+    if (!open_) return;
+    StopEffects();
+    SeVolumeLevel = saved_level_;
+  }
+  bool open() const { return open_; }
+
+ private:
+  D3DApplication app_;
+  int saved_level_ = 0;
+  bool open_ = false;
+};
+
+// Times one frame of update and draw after each `scene()` (untimed, leaving its side warm) on the
+// stage; the counters give the objects alive when the frame starts and the time per object.
+inline void time_warm_frame(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
+                            const std::function<void()>& scene) {
+  const effect_stage_t stage(state, eye, look_at);
+  if (!stage.open()) return;
+  std::size_t objects = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    scene();
+    objects = census().objects();
+    state.ResumeTiming();
+    update_and_draw();
+  }
+  state.counters["objects"] = static_cast<double>(objects);
+  state.counters["per_object"] = benchmark::Counter(
+      static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace bench::bare
