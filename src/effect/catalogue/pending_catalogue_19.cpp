@@ -15,12 +15,6 @@ CEffect* SpawnEffect51(const D3DXVECTOR3&, int, float, bool) {
 CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
   return sorvane::effect::pending_effect("SpawnEffect53");
 }
-CEffect* SpawnEffect78(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect78");
-}
-CEffect* SpawnEffect79(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect79");
-}
 CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
   return sorvane::effect::pending_effect("SpawnEffect400");
 }
@@ -78,9 +72,6 @@ CEffect* SpawnEffect624(const D3DXVECTOR3&, float, int) { return sorvane::effect
 CEffect* SpawnEffect625(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect625"); }
 CEffect* SpawnEffect628(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect628"); }
 CEffect* SpawnEffect631(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect631"); }
-CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect654");
-}
 CEffect* SpawnEffect662(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect662"); }
 CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("efEffect::CCurseRain");
