@@ -15,10 +15,6 @@ CEffect* SpawnEffect51(const D3DXVECTOR3&, int, float, bool) {
 CEffect* SpawnEffect53(const D3DXVECTOR3&, int, float, bool) {
   return sorvane::effect::pending_effect("SpawnEffect53");
 }
-CEffect* SpawnEffect400(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, float) {
-  return sorvane::effect::pending_effect("SpawnEffect400");
-}
-CEffect* SpawnEffect401(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect401"); }
 CEffect* SpawnEffect404(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect404"); }
 CEffect* SpawnEffect405(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect405"); }
 CEffect* SpawnEffect412(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect412"); }
