@@ -26,17 +26,6 @@ CEffect* SpawnEffect425(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect426(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect426"); }
 CEffect* SpawnEffect428(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect428"); }
 CEffect* SpawnEffect429(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect429"); }
-CEffect* SpawnEffect436(const D3DXVECTOR3&, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("SpawnEffect436");
-}
-CEffect* SpawnEffect437(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect437"); }
-CEffect* SpawnEffect438(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect438"); }
-CEffect* SpawnEffect439(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect439");
-}
-CEffect* SpawnEffect440(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect440");
-}
 CEffect* SpawnEffect441(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect441"); }
 CEffect* SpawnEffect442(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect442"); }
 CEffect* SpawnEffect443(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect443"); }
@@ -46,9 +35,6 @@ CEffect* SpawnEffect445(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
 CEffect* SpawnEffect446(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect446"); }
 CEffect* SpawnEffect447(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
   return sorvane::effect::pending_effect("SpawnEffect447");
-}
-CEffect* SpawnEffect448(const char*, const D3DXVECTOR3&, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("SpawnEffect448");
 }
 CEffect* SpawnEffect450(const D3DXVECTOR3&, const D3DXVECTOR3&) {
   return sorvane::effect::pending_effect("SpawnEffect450");
