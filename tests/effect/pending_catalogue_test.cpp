@@ -104,7 +104,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {87, 387, 614, 491, 564, 456, 457}) ids.insert(id);
   for (int id : {77, 67, 80, 431, 84, 430, 432, 566}) ids.insert(id);
   for (int id : {212, 345, 346, 347, 459, 424, 647, 665, 667, 419, 420, 415, 444}) ids.insert(id);
-  for (int id : {654, 78, 79, 400, 401, 436, 437, 438, 439, 440, 448, 449}) ids.insert(id);
+  for (int id : {654, 78, 79, 400, 401, 436, 437, 438, 439, 440, 448, 449, 445, 446, 447, 450}) ids.insert(id);
   return ids;
 }();
 

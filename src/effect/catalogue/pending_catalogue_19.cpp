@@ -29,16 +29,6 @@ CEffect* SpawnEffect429(const D3DXVECTOR3&, float) { return sorvane::effect::pen
 CEffect* SpawnEffect441(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect441"); }
 CEffect* SpawnEffect442(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect442"); }
 CEffect* SpawnEffect443(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect443"); }
-CEffect* SpawnEffect445(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect445");
-}
-CEffect* SpawnEffect446(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect446"); }
-CEffect* SpawnEffect447(const D3DXVECTOR3&, const D3DXVECTOR3&, float) {
-  return sorvane::effect::pending_effect("SpawnEffect447");
-}
-CEffect* SpawnEffect450(const D3DXVECTOR3&, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("SpawnEffect450");
-}
 CEffect* SpawnEffect466(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect466"); }
 CEffect* SpawnEffect579(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect579"); }
 CEffect* SpawnEffect583(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect583"); }
