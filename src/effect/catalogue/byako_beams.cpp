@@ -66,6 +66,38 @@ strike_colours_t strike_colours(int scheme) {
 
 }  // namespace
 
+namespace sorvane::effect::catalogue {
+
+beam_trail_t make_beam_trail(std::uint32_t colour, double point_life, float width, const D3DXVECTOR3& start,
+                             float head_size, std::uint32_t head_colour, bool depth_test) {
+  beam_trail_t trail;
+  trail.beam = new (std::nothrow) CEffectBeam(colour, true, point_life, width, 1.0f);
+  if (!trail.beam) return trail;
+  D3DTexture* picture = nullptr;
+  if (LoadEffectTexture(&picture, "beam_00")) {
+    trail.beam->SetTexture(picture);
+    picture->Release();
+  }
+  trail.beam->u0 = 0.0f;
+  trail.beam->u1 = 0.25f;
+  trail.beam->AddPoint(start);
+  trail.beam->fade_mode = false;
+  trail.beam->depth_test = depth_test;
+  BillboardDesc desc = square(start, head_size, head_colour);
+  desc.rect = BillboardRect{0.0f, 0.5f, 0.5f, 1.0f};
+  trail.head = new (std::nothrow) CBillboard(static_cast<double>(FLT_MAX), desc, 5);
+  if (!trail.head) return trail;
+  trail.head->depth_test = depth_test;
+  if (LoadEffectTexture(&picture, "par01")) {
+    trail.head->SetTexture(picture);
+    picture->Release();
+  }
+  trail.beam->heads.push_back(trail.head);
+  return trail;
+}
+
+}  // namespace sorvane::effect::catalogue
+
 namespace efEffect {
 
 CByako::CByako(const D3DXVECTOR3& start, const D3DXVECTOR3& end, int colour_scheme, double travel_time, float beam_size)
@@ -80,30 +112,11 @@ CByako::CByako(const D3DXVECTOR3& start, const D3DXVECTOR3& end, int colour_sche
 
 bool CByako::make_trail() {
   const float w = 0.7f * size;
-  beam = new (std::nothrow) CEffectBeam(colours->beam, true, tail, 1.6f * w, 1.0f);
-  if (!beam) return false;
-  D3DTexture* picture = nullptr;
-  if (LoadEffectTexture(&picture, "beam_00")) {
-    beam->SetTexture(picture);
-    picture->Release();
-  }
-  beam->u0 = 0.0f;
-  beam->u1 = 0.25f;
-  beam->AddPoint(head_point);
-  beam->fade_mode = false;
-  beam->depth_test = false;
-  BillboardDesc desc = square(head_point, 6.0f * w, colours->head);
-  desc.rect = BillboardRect{0.0f, 0.5f, 0.5f, 1.0f};
-  head = new (std::nothrow) CBillboard(static_cast<double>(FLT_MAX), desc, 5);
-  if (head) {
-    head->depth_test = false;
-    if (LoadEffectTexture(&picture, "par01")) {
-      head->SetTexture(picture);
-      picture->Release();
-    }
-    beam->heads.push_back(head);
-  }
-  return true;
+  const sorvane::effect::catalogue::beam_trail_t trail = sorvane::effect::catalogue::make_beam_trail(
+      colours->beam, tail, 1.6f * w, head_point, 6.0f * w, colours->head, false);
+  beam = trail.beam;
+  head = trail.head;
+  return beam != nullptr;
 }
 
 void CByako::spark() const {

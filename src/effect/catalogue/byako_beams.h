@@ -47,3 +47,18 @@ class CByako : public CEffect {
 };
 
 }  // namespace efEffect
+
+namespace sorvane::effect::catalogue {
+
+// A glowing trail as the beams and drains leave it: a registered "beam_00" beam of the colour (v range
+// 0 to 0.25, made in fade mode and switched out of it once its first point, the start, is laid)
+// carrying a "par01" head glow of the head size and colour that lives until its owner gives it an
+// end. Null when the beam could not be made; the head is null when it could not be.
+struct beam_trail_t {
+  CEffectBeam* beam = nullptr;
+  CBillboard* head = nullptr;
+};
+beam_trail_t make_beam_trail(std::uint32_t colour, double point_life, float width, const D3DXVECTOR3& start,
+                             float head_size, std::uint32_t head_colour, bool depth_test);
+
+}  // namespace sorvane::effect::catalogue
