@@ -210,10 +210,10 @@ CEffect* SpawnEffect439(const D3DXVECTOR3& position, const D3DXVECTOR3& target, 
   return nullptr;
 }
 
-CEffect* SpawnEffect448(const char* scale, const D3DXVECTOR3& position, const D3DXVECTOR3& target) {
+CEffect* SpawnEffect448(const char* picture, const D3DXVECTOR3& position, const D3DXVECTOR3& target) {
   if (!placed(position, target, 1.0f)) return nullptr;
   const D3DXVECTOR3 b = raised_behind(position, flat_heading(position, target), 5.75f);
-  new (std::nothrow) efEffect::CFireSpear(scale, position, b, target, 3.0f, 0.0f, 0, 0.3, 0.05, 0.25, -1.0);
+  new (std::nothrow) efEffect::CFireSpear(picture, position, b, target, 3.0f, 0.0f, 0, 0.3, 0.05, 0.25, -1.0);
   return nullptr;
 }
 
