@@ -43,7 +43,8 @@ namespace {
 // circles and the charge burst; the crush and the critical hits, the knife slashes and the rotate blow,
 // skill hit 1, the machine gun and the shear hits, and knife skill 04; the ice clusters, the thunder
 // fields, the fire pillar and the smoke screen, the element lines, the triple flash, the resonance and
-// the electric burst, the uppercuts and the whirlwind.
+// the electric burst, the uppercuts and the whirlwind; the fireballs, the Byako beams, the fire spears
+// and spear volleys and Hakuto's talismans.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -112,6 +113,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {4, 46, 48, 49, 50, 51, 52, 53, 54, 404, 405, 412, 413, 414, 466, 579, 583, 584, 592, 593, 594})
     ids.insert(id);
   for (int id = 618; id <= 632; ++id) ids.insert(id);
+  for (int id : {654, 78, 79, 400, 401, 436, 437, 438, 439, 440, 448, 449, 445, 446, 447, 450}) ids.insert(id);
   return ids;
 }();
 

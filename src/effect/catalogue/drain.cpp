@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <cfloat>
 #include <cmath>
 #include <new>
 
 #include "core/random/xorshift.h"
 #include "effect/billboard.h"
+#include "effect/catalogue/byako_beams.h"
 #include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/request_checks.h"
-#include "effect/effect_assets.h"
-#include "effect/effect_beam.h"
 #include "effect/effect_sound.h"
 #include "effect/toolkit_support.h"
 
@@ -93,28 +91,11 @@ CDrain::CDrain(const D3DXVECTOR3& source, const D3DXVECTOR3& to, float orb_size,
 }
 
 bool CDrain::make_trail() {
-  beam = new (std::nothrow) CEffectBeam(beam_colour, true, point_life, 1.12f * size, 1.0f);
-  if (!beam) return false;
-  D3DTexture* picture = nullptr;
-  if (LoadEffectTexture(&picture, "beam_00")) {
-    beam->SetTexture(picture);
-    picture->Release();
-  }
-  beam->u0 = 0.0f;
-  beam->u1 = 0.25f;
-  beam->AddPoint(position);
-  beam->fade_mode = false;
-  BillboardDesc desc = square(position, 4.2f * size, head_colour);
-  desc.rect = BillboardRect{0.0f, 0.5f, 0.5f, 1.0f};
-  head = new (std::nothrow) CBillboard(static_cast<double>(FLT_MAX), desc, 5);
-  if (head) {
-    if (LoadEffectTexture(&picture, "par01")) {
-      head->SetTexture(picture);
-      picture->Release();
-    }
-    beam->heads.push_back(head);
-  }
-  return true;
+  const sorvane::effect::catalogue::beam_trail_t trail = sorvane::effect::catalogue::make_beam_trail(
+      beam_colour, point_life, 1.12f * size, position, 4.2f * size, head_colour, true);
+  beam = trail.beam;
+  head = trail.head;
+  return beam != nullptr;
 }
 
 void CDrain::spark() const {

@@ -138,7 +138,7 @@ CEffect* SpawnEffect444(const D3DXVECTOR3& position, float height, float scale);
 CEffect* SpawnEffect445(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
 CEffect* SpawnEffect446(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect447(const D3DXVECTOR3& position, const D3DXVECTOR3& target, float scale);
-CEffect* SpawnEffect448(const char* scale, const D3DXVECTOR3& position, const D3DXVECTOR3& target);
+CEffect* SpawnEffect448(const char* picture, const D3DXVECTOR3& position, const D3DXVECTOR3& target);
 CEffect* SpawnEffect450(const D3DXVECTOR3& position, const D3DXVECTOR3& target);
 CEffect* SpawnEffect454(const D3DXVECTOR3& position, float scale, float arg2);
 CEffect* SpawnEffect455(const D3DXVECTOR3& position, float scale);

@@ -32,32 +32,6 @@ float fraction_done(double t, double duration, ease_curve_t curve, const void* b
   return w > 1.0f ? 1.0f : w;
 }
 
-// An integer 0 .. 3 from a word of the shared stream.
-int random_quarter() { return sorvane::Xorshift::shared_uniform_int(0, std::numeric_limits<std::int32_t>::max()) % 4; }
-
-// A bolt from the start through the middle to the end, rebuilt every 0.03 s with pinched ends, its
-// displacement `jitter` times (1.8 + 0.4u) and 4 to 7 segments; green bolts take "thunder_04", the
-// others their own picture. Its clock starts `delay` late.
-void galaxy_bolt(const D3DXVECTOR3& start, const D3DXVECTOR3& middle, const D3DXVECTOR3& end, float width, float jitter,
-                 double life, bool green, double delay) {
-  const float displacement = (1.8f + 0.4f * u()) * jitter;
-  const int segments = 4 + random_quarter();
-  auto* volt = new (std::nothrow) CLightningVolt(start, middle, end, width, displacement, 0.03f);
-  if (!volt) return;
-  volt->life = life;
-  volt->segment_count = segments;
-  volt->last = segments;
-  volt->BuildBolt();
-  volt->pinched_ends = true;
-  volt->time = -delay;
-  if (!green) return;
-  D3DTexture* picture = nullptr;
-  if (LoadEffectTexture(&picture, "thunder_04")) {
-    volt->SetTexture(picture);
-    picture->Release();
-  }
-}
-
 // The swirl layers' sizes (times the ball's size) and turn rates.
 constexpr float kLayerSize[4] = {1.0f, 0.8f, 1.0f, 1.2f};
 constexpr float kLayerTurn[4] = {0.0f, 1.0f, -0.8f, 0.6f};
@@ -92,6 +66,36 @@ bool tween_float_fraction(void* out, const void* base, double t, double duration
 }
 
 namespace sorvane::effect::catalogue {
+
+namespace {
+
+// An integer 0 .. 3 from a word of the shared stream.
+int random_quarter() { return sorvane::Xorshift::shared_uniform_int(0, std::numeric_limits<std::int32_t>::max()) % 4; }
+
+}  // namespace
+
+// A bolt from the start through the middle to the end, rebuilt every 0.03 s with pinched ends, its
+// displacement `jitter` times (1.8 + 0.4u) and 4 to 7 segments; green bolts take "thunder_04", the
+// others their own picture. Its clock starts `delay` late.
+void galaxy_bolt(const D3DXVECTOR3& start, const D3DXVECTOR3& middle, const D3DXVECTOR3& end, float width, float jitter,
+                 double life, bool green, double delay) {
+  const float displacement = (1.8f + 0.4f * u()) * jitter;
+  const int segments = 4 + random_quarter();
+  auto* volt = new (std::nothrow) CLightningVolt(start, middle, end, width, displacement, 0.03f);
+  if (!volt) return;
+  volt->life = life;
+  volt->segment_count = segments;
+  volt->last = segments;
+  volt->BuildBolt();
+  volt->pinched_ends = true;
+  volt->time = -delay;
+  if (!green) return;
+  D3DTexture* picture = nullptr;
+  if (LoadEffectTexture(&picture, "thunder_04")) {
+    volt->SetTexture(picture);
+    picture->Release();
+  }
+}
 
 void spawn_galaxy_layers(const galaxy_layers_t& layers) {
   for (int i = 0; i < 4; ++i) {
@@ -152,7 +156,8 @@ bool CGalaxyBall::Update(double dt) {
       const D3DXVECTOR3 v = random_direction(alpha, beta);
       const D3DXVECTOR3 from = position + 0.5f * sigma * v, to = position + 2.2f * sigma * v;
       for (int j = 0; j < 3; ++j)
-        galaxy_bolt(from, (from + to) / 2.0f, to, j == 0 ? sigma : 0.5f * sigma, sigma, 0.4, green, 0.0);
+        sorvane::effect::catalogue::galaxy_bolt(from, (from + to) / 2.0f, to, j == 0 ? sigma : 0.5f * sigma, sigma, 0.4,
+                                                green, 0.0);
     }
   }
   return d > t;
@@ -204,7 +209,8 @@ CEffect* SpawnEffect424(const D3DXVECTOR3& position, bool blue, float scale, int
       const float radius = q == 0 ? 10.0f : 20.0f;
       const D3DXVECTOR3 y = p + D3DXVECTOR3(radius * std::cos(a), 0.0f, radius * std::sin(a));
       for (int k = 0; k < 3; ++k)
-        galaxy_bolt(c, y + D3DXVECTOR3(0.0f, 8.4f, 0.0f), y, k == 0 ? 1.5f * s : 0.75f * s, 1.5f * s, 0.7, !blue, m);
+        sorvane::effect::catalogue::galaxy_bolt(c, y + D3DXVECTOR3(0.0f, 8.4f, 0.0f), y, k == 0 ? 1.5f * s : 0.75f * s,
+                                                1.5f * s, 0.7, !blue, m);
       if (CBillboard* flash = MakeEffectBillboard("circle_11", y, 9.0f * s, colour.glow_two_thirds, 5, 0.7))
         flash->age = -m;
       if (auto* ball = new (std::nothrow) CThunderBall(y, blue, 1.1, 9.0f * s, 1.2f * s)) ball->time = -m;

@@ -47,6 +47,13 @@ struct galaxy_layers_t {
 };
 void spawn_galaxy_layers(const galaxy_layers_t& layers);
 
+// A crackling bolt from the start through the middle to the end, rebuilt every 0.03 s with pinched
+// ends, its displacement `jitter` times (1.8 + 0.4u) and 4 to 7 segments (drawn in that order),
+// fading over its life; green bolts take "thunder_04", the others the bolt's own picture. Its clock
+// starts `delay` late. Talismans and galaxies crackle with it.
+void galaxy_bolt(const D3DXVECTOR3& start, const D3DXVECTOR3& middle, const D3DXVECTOR3& end, float width, float jitter,
+                 double life, bool green, double delay);
+
 }  // namespace sorvane::effect::catalogue
 
 // vec2 track: base + w·(A − base) with w = curve(t / (B[0]·life)), held at 1 once it passes 1: the
