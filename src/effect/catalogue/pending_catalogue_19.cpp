@@ -33,7 +33,6 @@ CEffect* SpawnEffect414(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect421(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect421"); }
 CEffect* SpawnEffect423(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect423"); }
 CEffect* SpawnEffect425(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect425"); }
-CEffect* SpawnEffect426(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect426"); }
 CEffect* SpawnEffect428(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect428"); }
 CEffect* SpawnEffect429(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect429"); }
 CEffect* SpawnEffect436(const D3DXVECTOR3&, const D3DXVECTOR3&) {
@@ -82,9 +81,3 @@ CEffect* SpawnEffect654(const D3DXVECTOR3&, const D3DXVECTOR3&, float, int, floa
   return sorvane::effect::pending_effect("SpawnEffect654");
 }
 CEffect* SpawnEffect662(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect662"); }
-CEffect* efEffect::NewCCurseRain(float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CCurseRain");
-}
-CEffect* efEffect::NewCTempest(float, const D3DXVECTOR3&) {
-  return sorvane::effect::pending_effect("efEffect::CTempest");
-}
