@@ -118,8 +118,8 @@ TEST_F(CurseRain, TheWholeSoundIsQueuedAtTheStartWhateverTheDrops) {
 
 TEST_F(CurseRain, APositionOrScaleThatIsNotFiniteLogsForTheIdAndMakesNothing) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
-  for (const auto& [at, scale] : {std::pair{D3DXVECTOR3(nan, 0, 0), 1.0f},
-                                  std::pair{kRainCentre, std::numeric_limits<float>::infinity()}}) {
+  for (const auto& [at, scale] :
+       {std::pair{D3DXVECTOR3(nan, 0, 0), 1.0f}, std::pair{kRainCentre, std::numeric_limits<float>::infinity()}}) {
     texture_test::LogRecorder log;
     Play(422, at, scale);
     EXPECT_NE(log.text().find("effect 422:"), std::string::npos);

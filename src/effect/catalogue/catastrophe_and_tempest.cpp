@@ -46,8 +46,7 @@ void fade_field_back() { MakeFieldFade(1.0, 1.0f, 0.0); }
 
 namespace efEffect {
 
-CCatastrophe::CCatastrophe(const D3DXVECTOR3& centre, float size)
-    : CEffect(16, 0.0, 1), position(centre), scale(size) {
+CCatastrophe::CCatastrophe(const D3DXVECTOR3& centre, float size) : CEffect(16, 0.0, 1), position(centre), scale(size) {
   resources.PreloadTexture("explo_16");
   effect_camera().add_user();
   const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
