@@ -32,7 +32,6 @@ CEffect* SpawnEffect413(const D3DXVECTOR3&) { return sorvane::effect::pending_ef
 CEffect* SpawnEffect414(const D3DXVECTOR3&) { return sorvane::effect::pending_effect("SpawnEffect414"); }
 CEffect* SpawnEffect421(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect421"); }
 CEffect* SpawnEffect423(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect423"); }
-CEffect* SpawnEffect425(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect425"); }
 CEffect* SpawnEffect428(const D3DXVECTOR3&, float, int) { return sorvane::effect::pending_effect("SpawnEffect428"); }
 CEffect* SpawnEffect429(const D3DXVECTOR3&, float) { return sorvane::effect::pending_effect("SpawnEffect429"); }
 CEffect* SpawnEffect436(const D3DXVECTOR3&, const D3DXVECTOR3&) {
