@@ -14,7 +14,7 @@
 
 namespace {
 
-const std::vector<int> kLargestSpellIds{422, 425, 426, 427};
+const std::vector<int> kLargestSpellIds{422, 425, 426, 427, 421, 428, 661, 662, 441, 442, 443};
 
 class LargestSpellIds : public effect_fixture::CatalogueEnv {
  protected:

@@ -40,7 +40,8 @@ namespace {
 // impact, the shock rings and the Reppa bursts; the charge glows and the crush fields; the concentrate
 // bursts; the explosion flashes, the god-power glow, the heart and the hit spots; Sheena's bomb and the
 // dark magic, the galaxy thunders, the energy ball and the magma spring, the world's ends, the magic
-// circles and the charge burst; the curse rain, the iceberg, the catastrophe and the tempest.
+// circles and the charge burst; the curse rain, the iceberg, the catastrophe and the tempest, the cure
+// column, the fire spirals and the slash swirls.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -103,7 +104,7 @@ const std::set<int> kBuilt = [] {
   for (int id : {87, 387, 614, 491, 564, 456, 457}) ids.insert(id);
   for (int id : {77, 67, 80, 431, 84, 430, 432, 566}) ids.insert(id);
   for (int id : {212, 345, 346, 347, 459, 424, 647, 665, 667, 419, 420, 415, 444}) ids.insert(id);
-  for (int id : {422, 425, 426, 427}) ids.insert(id);
+  for (int id : {422, 425, 426, 427, 421, 428, 661, 662, 441, 442, 443}) ids.insert(id);
   return ids;
 }();
 
