@@ -240,16 +240,23 @@ bool DrawEffectLayer(int layer, std::uint32_t mask) {
 
 void ClearAllEffects() {
   registry_t& r = registry();
-  // The count is read again after each entry: a destructor may end other effects.
-  for (std::size_t i = 0; i < r.table.size(); ++i) {
-    CEffect* effect = r.table[i];
-    if (!effect) continue;
-    // An effect its owner keeps (an aura's, an effect figure's, a persistent id's) is the owner's to
-    // delete: it only leaves the table, as it does when its update ends.
-    if (effect->flags & CEffect::kOwnerKept)
-      effect->Unregister();
-    else
-      delete effect;
+  // Swept until a pass finds the table empty: a destructor may end other effects, or make a new one
+  // (a field fade) in a slot the pass has already gone by, which would otherwise be dropped undeleted.
+  for (bool found = true; found;) {
+    found = false;
+    for (std::size_t i = 0; i < r.table.size(); ++i) {
+      CEffect* effect = r.table[i];
+      if (!effect) continue;
+      found = true;
+      // An effect its owner keeps (an aura's, an effect figure's, a persistent id's) is the owner's to
+      // delete: it only leaves the table, as it does when its update ends.
+      if (effect->flags & CEffect::kOwnerKept)
+        effect->Unregister();
+      else
+        delete effect;
+      // An entry that did not leave its slot is left behind, so that the sweep ends.
+      if (i < r.table.size() && r.table[i] == effect) r.table[i] = nullptr;
+    }
   }
   EffectRegistryClear();
   effect_resources().Clear();
