@@ -2,6 +2,7 @@
 // line subsets, and resolution on the floor; and a golden file of every sample shape.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -154,6 +155,54 @@ TEST_F(RangeTable, SharedShapesTurnForEachSize) {
   EXPECT_EQ(text(range_offsets(entry(1, 1), false, 4)), "(0,1)");
   EXPECT_EQ(text(range_offsets(entry(2, 2), true, 2)), "(2,0)");
   EXPECT_EQ(text(range_offsets(entry(1, 1), true, 2)), "(1,0)");
+}
+
+// The farthest cell of every shape in every facing (the lines too, the sentinel aside) lies within
+// the table's largest reach: a chase asks only the units that near whether they threaten a cell.
+TEST_F(RangeTable, TheLargestReachBoundsEveryShapeInEveryFacing) {
+  const auto farthest = [](const cells_t& cells) {
+    int far = 0;
+    for (const cell& p : cells)
+      if (p != no_line_offset) far = std::max({far, std::abs(p.x), std::abs(p.y)});
+    return far;
+  };
+  const auto farthest_of_table = [&farthest] {
+    int far = 0;
+    for (const auto& [key, found] : sorvane::data::load_range_table()) {
+      for (const bool lines : {false, true}) {
+        far = std::max(far, farthest(range_offsets_all(found.get(), lines)));
+        for (int dir = 0; dir < 8; ++dir) far = std::max(far, farthest(range_offsets(found.get(), lines, dir)));
+      }
+    }
+    return far;
+  };
+  struct case_t {
+    const char* table;
+    std::int32_t reach, farthest;
+  };
+  const case_t cases[] = {
+      {R"(document { "1": { "1": [0, [0,-1], [1,-1]] } })", 1, 1},
+      // Turned to the south, the size-3 shape's north cell lies two cells farther.
+      {R"(document { "1": { "3": [0, [0,-2], [1,-1]] } })", 4, 4},
+      // Mirrored into the other corners of a size-2 footprint (the bound allows for a turn it never makes).
+      {R"(document { "1": { "2": [131072, [0,-1], [3,-1]] } })", 4, 3},
+      // A shared shape turns with the shift of the size that refers to it.
+      {R"(document { "1": { "1": [0, [0,-3], [1,-1]] }, "2": { "4": { id: 1, volume: 1 } } })", 6, 6},
+      // A line subset left empty holds the sentinel, which reaches no floor and is not counted.
+      {R"(document { "1": { "1": [0, [1,-2, 2,-1]] } })", 2, 2},
+  };
+  for (const case_t& c : cases) {
+    ranges(c.table);
+    EXPECT_EQ(largest_range_reach(), c.reach) << c.table;
+    EXPECT_EQ(farthest_of_table(), c.farthest) << c.table;
+  }
+  // The sample's table, loaded anew after the last: its line of five.
+  std::ifstream sample(std::string(SORVANE_BINARY_DIR) + "/game/data/btRange.dat", std::ios::binary);
+  ASSERT_TRUE(sample);
+  put("btRange", data_test::bytes_t(std::istreambuf_iterator<char>(sample), {}));
+  sorvane::data::reset_range_table();
+  EXPECT_EQ(largest_range_reach(), 5);
+  EXPECT_LE(farthest_of_table(), largest_range_reach());
 }
 
 TEST_F(RangeTable, CellsThatAreNotIntegersAreDropped) {

@@ -12,6 +12,7 @@
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "floor_fixture.h"
+#include "unit_grid_check.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -68,6 +69,37 @@ TEST_F(UnitWalks, DeadEntriesStayDuringANestedWalkAndGoWithTheNextOutermostWalk)
   });
   EXPECT_EQ(battle->units.count(c->id()), 0u);
   EXPECT_EQ(visited(), (std::vector<std::int32_t>{a->id()}));
+}
+
+// A question that asks the unit grid in place of a walk erases the dead entries as the outermost walk
+// would have: all of them, however they were left empty, and none while a walk runs.
+TEST_F(UnitWalks, DeadEntriesGoWhenAGridQuestionStandsInForAnOutermostWalk) {
+  const auto a = unit(1, 1);
+  const auto b = unit(2, 1);
+  const auto c = unit(3, 1);
+  // Entries left empty in each way the map has, and one emptied and then filled again, which stays.
+  battle->units[b->id()] = nullptr;
+  battle->units[77] = nullptr;
+  battle->units.emplace(78, nullptr);
+  battle->units.erase(c->id());
+  battle->units[b->id()] = b;
+  battle->erase_dead_entries();
+  EXPECT_EQ(visited(), (std::vector<std::int32_t>{a->id(), b->id()}));
+  EXPECT_EQ(battle->units.size(), 2u);
+
+  // Inside a walk nothing goes; the walk erases the entry itself on reaching it.
+  battle->for_each_unit([&](unit_t& u) {
+    if (&u != a.get()) return;
+    battle->units[b->id()] = nullptr;
+    battle->erase_dead_entries();
+    EXPECT_EQ(battle->units.count(b->id()), 1u);
+  });
+  EXPECT_EQ(battle->units.count(b->id()), 0u);
+
+  battle->units[b->id()] = nullptr;
+  battle->erase_dead_entries();
+  EXPECT_EQ(battle->units.size(), 1u);
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
 }
 
 TEST_F(UnitWalks, AnyWalkStopsAtTheFirstTrueAndAnEmptyMapAnswersFalse) {

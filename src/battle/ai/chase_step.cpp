@@ -3,6 +3,7 @@
 // route through the room graph or of the corridor joining the two, and last a plain step toward it.
 #include <algorithm>
 #include <iterator>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "battle/logic/area_distances.h"
 #include "battle/logic/placement.h"
 #include "battle/logic/range_cells.h"
+#include "battle/logic/range_table.h"
 #include "battle/logic/reach.h"
 #include "battle/logic/records.h"
 #include "battle/system/party_queries.h"
@@ -47,19 +49,38 @@ bool attack_blocked_by(unit::unit_t& unit, const data::skill_record_t& skill, co
 
 // Adds to each candidate the number of other units that could strike the unit standing there. What an
 // other unit reaches depends on its own place and the floor alone, so its cells are found once and
-// each candidate's area is asked about without setting the unit down there.
+// each candidate's area is asked about without setting the unit down there. No unit strikes farther
+// from its first cell than the largest reach of the range table, so only the units the grid finds that
+// near the candidates are asked (in id order, as a walk over the units would ask them).
 void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
   system_t& battle = *unit.owner();
   const int size = unit.size;
-  battle.for_each_unit([&](unit::unit_t& other) {
-    if (&other == &unit || other.record_flag_2()) return;
-    const data::skill_record_t skill = other.attack_override().record;
-    if (!skill || !is_target_candidate(unit, other, skill_side_filter(skill))) return;
+  const std::int64_t reach = largest_range_reach();
+  std::int64_t x0 = candidates.front().x;
+  std::int64_t y0 = candidates.front().y;
+  std::int64_t x1 = x0 + size;
+  std::int64_t y1 = y0 + size;
+  for (const chase_t& c : candidates) {
+    x0 = std::min<std::int64_t>(x0, c.x);
+    y0 = std::min<std::int64_t>(y0, c.y);
+    x1 = std::max<std::int64_t>(x1, static_cast<std::int64_t>(c.x) + size);
+    y1 = std::max<std::int64_t>(y1, static_cast<std::int64_t>(c.y) + size);
+  }
+  const auto bound = [](std::int64_t v) {
+    return static_cast<int>(
+        std::clamp<std::int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+  };
+  const stratum::cell_rect_t near{bound(x0 - reach), bound(y0 - reach), bound(x1 + reach), bound(y1 + reach)};
+  battle.erase_dead_entries();
+  for (unit::unit_t* other : battle.units.grid().units_in(near)) {
+    if (other == &unit || other->record_flag_2()) continue;
+    const data::skill_record_t skill = other->attack_override().record;
+    if (!skill || !is_target_candidate(unit, *other, skill_side_filter(skill))) continue;
     const bool line_check = skill_line_check(skill);
-    const cell_list_t reach = attack_cells_all(other);
+    const cell_list_t cells = attack_cells_all(*other);
     for (chase_t& c : candidates)
-      if (in_reach(other, {c.x, c.y, c.x + size, c.y + size}, line_check, reach)) ++c.threats;
-  });
+      if (in_reach(*other, {c.x, c.y, c.x + size, c.y + size}, line_check, cells)) ++c.threats;
+  }
 }
 
 // The direct chase: the ranked steps around the unit handed to try_steps.

@@ -180,6 +180,27 @@ std::optional<range_table_t>& process_table() {
   return table;
 }
 
+// The process table's largest reach, found once per load of the table.
+std::optional<std::int32_t>& process_reach() {
+  static std::optional<std::int32_t> reach;
+  return reach;
+}
+
+std::int32_t reach_of(const rangeinf_t& entry) {
+  // Turning adds up to size - 1 to a coordinate's magnitude, and so does mirroring.
+  const std::int32_t turn = std::max(entry.size - 1, 0);
+  std::int32_t reach = 0;
+  const auto take = [&](const offset_list_t& list) {
+    for (const horizontal_t<int>& p : list)
+      if (p != no_line_offset) reach = std::max({reach, std::abs(p.x) + turn, std::abs(p.y) + turn});
+  };
+  if (!entry.offsets) return 0;
+  if (entry.offsets->per_dir)
+    for (const offset_list_t& list : *entry.offsets->per_dir) take(list);
+  for (const offset_list_t& list : entry.offsets->merged) take(list);
+  return reach;
+}
+
 }  // namespace
 
 void sort_rows_unique(offset_list_t& cells) {
@@ -260,6 +281,17 @@ range_table_t parse_range_table(const std::vector<std::uint8_t>* file) {
     }
   }
   return table;
+}
+
+std::int32_t largest_range_reach() {
+  std::optional<std::int32_t>& reach = process_reach();
+  if (!reach) {
+    std::int32_t largest = 0;
+    for (const auto& [key, entry] : data::load_range_table())
+      if (entry) largest = std::max(largest, reach_of(*entry));
+    reach = largest;
+  }
+  return *reach;
 }
 
 const rangeinf_t* find_range(const range_key_t& key, std::int32_t size) {
@@ -344,6 +376,9 @@ const battle::logic::range_table_t& load_range_table() {
   return *table;
 }
 
-void reset_range_table() { battle::logic::process_table().reset(); }
+void reset_range_table() {
+  battle::logic::process_table().reset();
+  battle::logic::process_reach().reset();
+}
 
 }  // namespace sorvane::data

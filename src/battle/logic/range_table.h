@@ -84,6 +84,11 @@ void reset_range_table();
 
 namespace sorvane::battle::logic {
 
+// How far from its user's first cell, along either axis, any offset of the process-wide table can
+// reach in any facing (the turning and mirroring of a footprint included; the line sentinel left out,
+// as the unions over all facings never hold it): no reach over all facings goes farther.
+std::int32_t largest_range_reach();
+
 // Lookup with the size, party and modifier fallbacks; null when nothing fits.
 const rangeinf_t* find_range(const range_key_t& key, std::int32_t size);
 // The offsets of one direction, row-sorted and distinct; empty for a null entry or a dir outside 0..7.

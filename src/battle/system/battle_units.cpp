@@ -7,6 +7,7 @@ std::pair<battle_units_t::const_iterator, bool> battle_units_t::emplace(std::int
   unit::unit_t* const entered = unit.get();
   const auto [it, inserted] = map_.emplace(id, unit);
   if (inserted && entered != nullptr) entering(*entered);
+  if (inserted && entered == nullptr) maybe_empty_.push_back(id);
   return {it, inserted};
 }
 
@@ -37,11 +38,13 @@ void battle_units_t::empty_entry(const_iterator it) {
   const auto entry = map_.find(it->first);
   const std::shared_ptr<unit::unit_t> unit = std::move(entry->second);
   entry->second = nullptr;
+  maybe_empty_.push_back(entry->first);
   if (unit) leaving(*unit);
 }
 
 void battle_units_t::assign(std::int32_t id, const std::shared_ptr<unit::unit_t>& unit) {
   std::shared_ptr<unit::unit_t>& entry = map_[id];
+  if (!unit) maybe_empty_.push_back(id);
   if (entry == unit) return;
   const std::shared_ptr<unit::unit_t> gone = std::move(entry);
   entry = unit;
@@ -49,7 +52,16 @@ void battle_units_t::assign(std::int32_t id, const std::shared_ptr<unit::unit_t>
   if (unit) entering(*unit);
 }
 
+void battle_units_t::erase_empty_entries() {
+  for (const std::int32_t id : maybe_empty_) {
+    const auto it = map_.find(id);
+    if (it != map_.end() && !it->second) map_.erase(it);
+  }
+  maybe_empty_.clear();
+}
+
 void battle_units_t::clear() {
+  maybe_empty_.clear();
   map_t gone;
   gone.swap(map_);
   for (const auto& [id, unit] : gone)

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "battle/system/unit_changes.h"
 #include "battle/system/unit_grid.h"
@@ -61,6 +62,8 @@ class battle_units_t {
   };
   entry_t operator[](std::int32_t id) { return {*this, id}; }
   void clear();
+  // Erases every entry left empty, as a walk over the whole map that erases those it meets would.
+  void erase_empty_entries();
 
   // From a unit the map holds: its place changed from its book's area.
   void place_changed(unit::unit_t& unit);
@@ -74,6 +77,7 @@ class battle_units_t {
   void leaving(unit::unit_t& unit);
 
   map_t map_;
+  std::vector<std::int32_t> maybe_empty_;  // the ids whose entries were last left empty
   unit_grid_t grid_;
   unit_changes_t changes_;
 };

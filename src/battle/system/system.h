@@ -145,6 +145,9 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // erases dead entries as it meets them; a walk inside another (units_depth > 0) skips them and
   // leaves them, so the outer walk's position stays valid. any_unit stops at the first true.
   void for_each_unit(const std::function<void(unit::unit_t&)>& visitor);
+  // What an outermost walk does to the dead entries, for a question that asks the unit grid in place
+  // of a walk over every unit: erases them all (and nothing inside a walk).
+  void erase_dead_entries();
   bool any_unit(const std::function<bool(unit::unit_t&)>& predicate);
   // The area centres of the live units.
   void collect_unit_centres(std::vector<horizontal_t<float>>& out);

@@ -45,6 +45,10 @@ void system_t::for_each_unit(const std::function<void(unit::unit_t&)>& visitor) 
   });
 }
 
+void system_t::erase_dead_entries() {
+  if (units_depth == 0) units.erase_empty_entries();
+}
+
 void system_t::collect_unit_centres(std::vector<horizontal_t<float>>& out) {
   for_each_unit([&out](unit::unit_t& unit) { out.push_back(logic::area_centre(unit.area())); });
 }

@@ -91,7 +91,7 @@ class turn_run_t {
   ai_result_t ai_action(unit::unit_t& unit, int mode, int stage, bool first_try, bool normal);
   void refresh_player_view();
   void refresh_view_listed(unit::unit_t& player);
-  const std::vector<std::weak_ptr<unit::unit_t>>& units_of_side(int side);
+  const std::vector<side_unit_t>& units_of_side(int side);
 
   system_t& battle_;
   unit::unit_t& actor_;
@@ -116,8 +116,8 @@ class turn_run_t {
   struct side_units_t {
     bool taken = false;
     std::int32_t revision = 0;
-    std::vector<std::weak_ptr<unit::unit_t>> valets;
-    std::vector<std::weak_ptr<unit::unit_t>> enemies;
+    std::vector<side_unit_t> valets;
+    std::vector<side_unit_t> enemies;
   } side_units_;
   ai_step_context_t context_;
 };
@@ -277,13 +277,13 @@ bool turn_run_t::open_second_cycle(const phase_t& phase) {
   return any;
 }
 
-const std::vector<std::weak_ptr<unit::unit_t>>& turn_run_t::units_of_side(int side) {
+const std::vector<side_unit_t>& turn_run_t::units_of_side(int side) {
   if (!side_units_.taken || side_units_.revision != battle_.units_revision) {
     side_units_ = {true, battle_.units_revision, {}, {}};
     for (const auto& [id, unit] : battle_.units) {
       if (!unit) continue;
-      if (is_valet(*unit)) side_units_.valets.push_back(unit);
-      if (is_enemy(*unit)) side_units_.enemies.push_back(unit);
+      if (is_valet(*unit)) side_units_.valets.push_back({unit, unit.get()});
+      if (is_enemy(*unit)) side_units_.enemies.push_back({unit, unit.get()});
     }
   }
   return valet_side(side) ? side_units_.valets : side_units_.enemies;
@@ -318,19 +318,35 @@ void turn_run_t::upkeep(const phase_t& phase) {
   for (const auto& unit : slowed) floor_only_upkeep(*unit, orders_, cause);
 }
 
+// The candidates in the phase's order. A unit still alive (its weak link not expired) is read through
+// its pointer, without taking a share of it for the selection and the sort.
 void turn_run_t::run_candidates(const phase_t& phase) {
-  candidate_list_t candidates;
-  for (const std::weak_ptr<unit::unit_t>& weak : units_of_side(phase.side)) {
-    const std::shared_ptr<unit::unit_t> unit = weak.lock();
-    if (unit && unit->place_book.map_entries > 0 && is_npc_phase_candidate(*unit, catch_up_, acted_units_))
-      candidates.push_back(unit);
+  const auto chosen = [this](const side_unit_t& entry) {
+    return !entry.weak.expired() && entry.unit->place_book.map_entries > 0 &&
+           is_npc_phase_candidate(*entry.unit, catch_up_, acted_units_);
+  };
+  // The valets are few: they are sorted as weak links. The side lists stay as they are until the next
+  // selection, so the order may point into them.
+  candidate_list_t valets;
+  std::vector<const std::weak_ptr<unit::unit_t>*> order;
+  if (valet_side(phase.side)) {
+    for (const side_unit_t& entry : units_of_side(phase.side))
+      if (chosen(entry)) valets.push_back(entry.weak);
+    if (valets.size() >= 2) sort_candidates(valets, phase.side, battle_, actor_);
+    for (const std::weak_ptr<unit::unit_t>& weak : valets) order.push_back(&weak);
+  } else {
+    std::vector<enemy_facts_t> facts;
+    for (const side_unit_t& entry : units_of_side(phase.side))
+      if (chosen(entry)) facts.emplace_back(entry, true, actor_);
+    if (facts.size() >= 2) sort_enemy_candidates(facts, battle_, actor_);
+    order.reserve(facts.size());
+    for (const enemy_facts_t& f : facts) order.push_back(&f.entry->weak);
   }
-  if (candidates.size() >= 2) sort_candidates(candidates, phase.side, battle_, actor_);
   battle_.counter_targets.clear();
   battle_.counter_users.clear();
   phase_orders_ = orders_.size();
-  for (const auto& weak : candidates) {
-    const std::shared_ptr<unit::unit_t> unit = weak.lock();
+  for (const std::weak_ptr<unit::unit_t>* weak : order) {
+    const std::shared_ptr<unit::unit_t> unit = weak->lock();
     if (!unit || unit->hp() < 1.0) continue;
     int mode = 2;
     if (!second_cycle(phase.side)) mode = unit->check_passive_27_28() != 0 ? 1 : 0;

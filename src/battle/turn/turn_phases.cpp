@@ -61,10 +61,17 @@ bool phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int3
 }
 
 // The expired-pointer rule of both comparators: 1 a first, -1 b first, 0 both live, 2 both gone.
-int expired_rule(const std::shared_ptr<unit::unit_t>& a, const std::shared_ptr<unit::unit_t>& b) {
+int expired_rule(bool a, bool b) {
   if (a && b) return 0;
   if (!a && !b) return 2;
   return a ? 1 : -1;
+}
+
+// By insertion, which stays inside the range whatever the comparator answers.
+template <class List, class Before>
+void insertion_sort(List& list, Before&& before) {
+  for (std::size_t i = 1; i < list.size(); ++i)
+    for (std::size_t j = i; j > 0 && before(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
 }
 
 }  // namespace
@@ -101,7 +108,7 @@ std::int64_t valet_order_t::rank(const unit::unit_t& unit) const {
 bool valet_order_t::operator()(const std::weak_ptr<unit::unit_t>& wa, const std::weak_ptr<unit::unit_t>& wb) const {
   const std::shared_ptr<unit::unit_t> a = wa.lock();
   const std::shared_ptr<unit::unit_t> b = wb.lock();
-  if (const int rule = expired_rule(a, b); rule != 0) return rule == 1;
+  if (const int rule = expired_rule(a != nullptr, b != nullptr); rule != 0) return rule == 1;
   if ((a->type & 0x2u) == 0 || (b->type & 0x2u) == 0) return false;
   const bool over_a = overlaps(*a);
   const bool over_b = overlaps(*b);
@@ -109,8 +116,8 @@ bool valet_order_t::operator()(const std::weak_ptr<unit::unit_t>& wa, const std:
   return rank(*a) < rank(*b);
 }
 
-enemy_facts_t::enemy_facts_t(std::weak_ptr<unit::unit_t> weak_unit, const unit::unit_t& actor)
-    : weak(std::move(weak_unit)), unit(weak.lock()) {
+enemy_facts_t::enemy_facts_t(const side_unit_t& side_entry, bool live, const unit::unit_t& actor)
+    : entry(&side_entry), unit(live ? side_entry.unit : nullptr) {
   if (!unit) return;
   side = (unit->type >> 8) & 0xFFu;
   order_class = ordering_class(*unit);
@@ -148,7 +155,7 @@ std::int32_t enemy_order_t::nearest_party(enemy_facts_t& facts) const {
 }
 
 bool enemy_order_t::operator()(enemy_facts_t& a, enemy_facts_t& b) {
-  if (const int rule = expired_rule(a.unit, b.unit); rule != 0) return rule == 1;
+  if (const int rule = expired_rule(a.unit != nullptr, b.unit != nullptr); rule != 0) return rule == 1;
   if (a.side != 0 && b.side != 0 && (a.side & 0x1u) != (b.side & 0x1u)) return (a.side & 0x1u) != 0;
   if (a.order_class != b.order_class) return a.order_class < b.order_class;
 
@@ -178,22 +185,28 @@ bool enemy_order_t::operator()(enemy_facts_t& a, enemy_facts_t& b) {
   return nearest_party(a) < nearest_party(b);
 }
 
-// By insertion, which stays inside the range whatever the comparator answers. The enemies are sorted
-// by the facts taken of them first, which the comparator reads as it would read the units.
+// The enemies are sorted by the facts taken of them first, which the comparator reads as it would
+// read the units.
 void sort_candidates(candidate_list_t& candidates, int side, system_t& battle, unit::unit_t& actor) {
-  const auto insertion_sort = [](auto& list, auto&& before) {
-    for (std::size_t i = 1; i < list.size(); ++i)
-      for (std::size_t j = i; j > 0 && before(list[j], list[j - 1]); --j) std::swap(list[j], list[j - 1]);
-  };
   if (valet_side(side)) {
     insertion_sort(candidates, valet_order_t(battle, actor));
     return;
   }
+  std::vector<side_unit_t> entries;
+  entries.reserve(candidates.size());
   std::vector<enemy_facts_t> facts;
   facts.reserve(candidates.size());
-  for (std::weak_ptr<unit::unit_t>& weak : candidates) facts.emplace_back(std::move(weak), actor);
+  for (const std::weak_ptr<unit::unit_t>& weak : candidates) {
+    const std::shared_ptr<unit::unit_t> unit = weak.lock();
+    entries.push_back({weak, unit.get()});
+  }
+  for (const side_unit_t& entry : entries) facts.emplace_back(entry, entry.unit != nullptr, actor);
+  sort_enemy_candidates(facts, battle, actor);
+  for (std::size_t i = 0; i < facts.size(); ++i) candidates[i] = facts[i].entry->weak;
+}
+
+void sort_enemy_candidates(std::vector<enemy_facts_t>& facts, system_t& battle, unit::unit_t& actor) {
   insertion_sort(facts, enemy_order_t(battle, actor));
-  for (std::size_t i = 0; i < facts.size(); ++i) candidates[i] = std::move(facts[i].weak);
 }
 
 }  // namespace sorvane::battle::logic

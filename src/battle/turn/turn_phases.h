@@ -64,13 +64,20 @@ class valet_order_t {
   const unit::unit_t& actor_;
 };
 
+// A unit of a side as the turn keeps it between selections: the weak link tells whether it is still
+// alive, the pointer reaches it without taking a share of it.
+struct side_unit_t {
+  std::weak_ptr<unit::unit_t> weak;
+  unit::unit_t* unit = nullptr;
+};
+
 // What the enemies' order reads of one candidate, taken once before a sort (nothing moves while the
 // candidates are sorted); the engagement and the distance to the party are found when first asked.
 struct enemy_facts_t {
-  explicit enemy_facts_t(std::weak_ptr<unit::unit_t> weak, const unit::unit_t& actor);
-  std::weak_ptr<unit::unit_t> weak;
-  std::shared_ptr<unit::unit_t> unit;  // null when gone
-  std::uint32_t side = 0;              // type bits 8 to 15
+  enemy_facts_t(const side_unit_t& entry, bool live, const unit::unit_t& actor);
+  const side_unit_t* entry;
+  unit::unit_t* unit;      // null when gone
+  std::uint32_t side = 0;  // type bits 8 to 15
   std::int32_t order_class = 0;
   stratum::cell_rect_t area;
   int dir = 0;
@@ -98,5 +105,7 @@ class enemy_order_t {
 // Sorts with the side's comparator by insertion, which stays inside the range whatever the
 // comparator answers; any order of equals is allowed.
 void sort_candidates(candidate_list_t& candidates, int side, system_t& battle, unit::unit_t& actor);
+// The enemies' sort over facts taken as the candidates were chosen.
+void sort_enemy_candidates(std::vector<enemy_facts_t>& facts, system_t& battle, unit::unit_t& actor);
 
 }  // namespace sorvane::battle::logic
