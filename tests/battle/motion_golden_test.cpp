@@ -82,7 +82,10 @@ TEST_F(MotionGolden, TheValetsBasicAttackIsTheGenericOneWithAPoisonCloudAtTheTar
     play_prepared(*motion, 2.0);
     return actors.timeline;
   };
-  const std::vector<std::string> generic = timeline_of(battle_test::small_kind, 2);
+  // The generic blow's knife slash (btEffect entry 100) is its own; the valet's variant has the cloud instead.
+  std::vector<std::string> generic;
+  for (const std::string& line : timeline_of(battle_test::small_kind, 2))
+    if (line.find(" effect 100 ") == std::string::npos) generic.push_back(line);
   const std::vector<std::string> valet = timeline_of(valet_kind, 2);
   // Each line's driver and operation (the units' ids and the start time differ between the actions).
   const auto operations = [](const std::vector<std::string>& lines) {

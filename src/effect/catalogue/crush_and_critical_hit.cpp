@@ -253,11 +253,7 @@ bool CCriticalHit::Update(double dt) {
   const bool first = time >= 0.01 && time - dt < 0.01;
   const bool second = time >= 0.15 && time - dt < 0.15;
   // One slash an update; a step that passed both times leaves the second to the next update.
-  if (slashes == 0 && (first || second)) {
-    slash();
-  } else if (slashes == 1 && time >= 0.15) {
-    slash();
-  }
+  if ((slashes == 0 && (first || second)) || (slashes == 1 && time >= 0.15)) slash();
   return slashes < 2;
 }
 

@@ -141,7 +141,7 @@ bool CResonance::Update(double dt) {
 
 std::uint32_t resonance_ring_colour(std::uint32_t colour) {
   const float alpha = std::clamp(0.625f * static_cast<float>(colour >> 24) / 255.0f, 0.0f, 1.0f);
-  return with_alpha(colour, static_cast<std::uint32_t>(alpha * 255.0f + 0.5f));
+  return with_alpha(colour, static_cast<std::uint32_t>(std::lround(alpha * 255.0f)));
 }
 
 CEffect* SpawnEffect618(const D3DXVECTOR3& position, float scale, double delay) {
