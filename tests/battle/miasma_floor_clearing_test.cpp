@@ -130,8 +130,12 @@ TEST_F(FloorClearing, OnlyKind4TrapsAreTaken) {
   act::order_list list;
   clear_traps_play(*battle, list);
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_NE(list[0]->describe().find(std::to_string(a->id())), std::string::npos);
-  EXPECT_NE(list[1]->describe().find(std::to_string(b->id())), std::string::npos);
+  // One removal for each trap; their order follows the cells' keys, which this fixture's map leaves open.
+  const auto removes = [&](std::size_t i, const std::shared_ptr<ltrap_t>& t) {
+    return list[i]->describe().find(std::to_string(t->id())) != std::string::npos;
+  };
+  EXPECT_TRUE((removes(0, a) && removes(1, b)) || (removes(0, b) && removes(1, a)))
+      << list[0]->describe() << " / " << list[1]->describe();
   EXPECT_EQ(battle->lowers.size(), 1u);
 }
 
