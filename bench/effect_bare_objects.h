@@ -25,6 +25,7 @@
 #include "effect/effect_model.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
+#include "effect/effect_services.h"
 #include "effect/lightning.h"
 #include "effect_scene.h"
 

@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/ice_crystal.h"
 #include "effect/effect_assets.h"
+#include "effect/effect_command.h"
 #include "effect/effect_model.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
@@ -178,6 +180,40 @@ inline void run(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTO
   state.counters["held_models"] = profile.start.models;
   state.counters["made_billboards"] = static_cast<double>(made_billboards);
   state.counters["made_models"] = made_models;
+}
+
+// Starts a scene afresh: the effects cleared, the random stream seeded, each command played, the
+// first update with no time passed, then `warm_frames` steps (undrawn) to the scene's peak.
+inline void start_scene(const std::vector<EffectCommand>& commands, int warm_frames) {
+  ClearAllEffects();
+  seed_the_stream();
+  for (const EffectCommand& c : commands) CreateEffectFromCommand(c);
+  UpdateAllEffects(0.0);
+  for (int frame = 0; frame < warm_frames; ++frame) UpdateAllEffects(kStep);
+}
+
+// Registers the pair each of these benches holds: the scene as `scene_name`, and
+// "BM_TheSameParticlesMadeBare", its particles made bare from the scene's profile; both time
+// `frames` frames from `eye` at `look_at`.
+inline bool register_scene_against_bare(const char* scene_name, const std::function<void()>& scene,
+                                        const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at, int frames) {
+  struct shared_t {
+    profile_t profile;
+    bare_scene_t bare{profile};
+  };
+  const auto shared = std::make_shared<shared_t>();
+  const auto add = [&](const char* name, std::function<void()> side, std::function<void()> frame) {
+    benchmark::RegisterBenchmark(
+        name, [=](benchmark::State& state) { run(state, eye, look_at, side, frame, scene, frames, shared->profile); })
+        ->Iterations(20)
+        ->Repetitions(3)
+        ->ReportAggregatesOnly(true)
+        ->Unit(benchmark::kMillisecond);
+  };
+  add(scene_name, scene, update_and_draw);
+  add(
+      "BM_TheSameParticlesMadeBare", [shared] { shared->bare.scene(); }, [shared] { shared->bare.frame(); });
+  return true;
 }
 
 }  // namespace bench::bare

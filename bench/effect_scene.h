@@ -13,6 +13,7 @@
 #include "effect/billboard.h"
 #include "effect/effect_model.h"
 #include "effect/effect_runtime.h"
+#include "effect/effect_services.h"
 
 #include "effect/vertex_mgr.h"
 #include "null_device.h"

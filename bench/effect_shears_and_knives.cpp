@@ -9,58 +9,28 @@
 // particles' further tracks add over the runtime's particles.
 #include <benchmark/benchmark.h>
 
-#include "core/random/xorshift.h"
+#include <vector>
+
 #include "effect/effect_command.h"
-#include "effect/effect_runtime.h"
-#include "effect/effect_services.h"
 #include "effect_bare_profile.h"
 
 namespace {
 
-constexpr int kWarmFrames = 6;
-constexpr int kTimedFrames = 8;
-
-bench::bare::profile_t profile;
-bench::bare::bare_scene_t bare(profile);
-
-void shear_and_knife_scene() {
-  ClearAllEffects();
-  sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4);
-  EffectCommand c;
-  c.scale = 4.0f;
+void scene() {
+  std::vector<EffectCommand> commands(40);
   for (int i = 0; i < 40; ++i) {
-    c.id = i < 20 ? 386 : 159;
-    c.position = D3DXVECTOR3(static_cast<float>(i % 8) * 20.0f - 70.0f, 0.0f, static_cast<float>(i / 8) * 20.0f);
-    CreateEffectFromCommand(c);
+    commands[i].scale = 4.0f;
+    commands[i].id = i < 20 ? 386 : 159;
+    commands[i].position =
+        D3DXVECTOR3(static_cast<float>(i % 8) * 20.0f - 70.0f, 0.0f, static_cast<float>(i / 8) * 20.0f);
   }
-  UpdateAllEffects(0.0);
-  for (int frame = 0; frame < kWarmFrames; ++frame) UpdateAllEffects(bench::bare::kStep);
+  bench::bare::start_scene(commands, 6);
 }
 
-void run(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& frame) {
-  bench::bare::run(state, D3DXVECTOR3(0, 80, -200), D3DXVECTOR3(0, 10, 40), scene, frame, shear_and_knife_scene,
-                   kTimedFrames, profile);
-}
+const bool registered =
+    bench::bare::register_scene_against_bare("BM_TwentyStrongExplosionsAndTwentyKnifeRingsAtTheirPeak", scene,
+                                             D3DXVECTOR3(0, 80, -200), D3DXVECTOR3(0, 10, 40), 8);
 
 }  // namespace
-
-static void BM_TwentyStrongExplosionsAndTwentyKnifeRingsAtTheirPeak(benchmark::State& state) {
-  run(state, shear_and_knife_scene, bench::bare::update_and_draw);
-}
-BENCHMARK(BM_TwentyStrongExplosionsAndTwentyKnifeRingsAtTheirPeak)
-    ->Iterations(20)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-
-static void BM_TheSameParticlesMadeBare(benchmark::State& state) {
-  run(
-      state, [] { bare.scene(); }, [] { bare.frame(); });
-}
-BENCHMARK(BM_TheSameParticlesMadeBare)
-    ->Iterations(20)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

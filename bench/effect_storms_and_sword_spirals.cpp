@@ -9,58 +9,27 @@
 // particles' further tracks add over the runtime's particles.
 #include <benchmark/benchmark.h>
 
-#include "core/random/xorshift.h"
+#include <vector>
+
 #include "effect/effect_command.h"
-#include "effect/effect_runtime.h"
-#include "effect/effect_services.h"
 #include "effect_bare_profile.h"
 
 namespace {
 
-constexpr int kWarmFrames = 18;
-constexpr int kTimedFrames = 8;
-
-bench::bare::profile_t profile;
-bench::bare::bare_scene_t bare(profile);
-
-void storm_and_spiral_scene() {
-  ClearAllEffects();
-  sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4);
-  EffectCommand c;
-  c.scale = 6.0f;
+void scene() {
+  std::vector<EffectCommand> commands(20);
   for (int i = 0; i < 20; ++i) {
-    c.id = i < 10 ? 198 : 47;
-    c.position = D3DXVECTOR3(static_cast<float>(i % 5) * 30.0f - 60.0f, 0.0f, static_cast<float>(i / 5) * 30.0f);
-    CreateEffectFromCommand(c);
+    commands[i].scale = 6.0f;
+    commands[i].id = i < 10 ? 198 : 47;
+    commands[i].position =
+        D3DXVECTOR3(static_cast<float>(i % 5) * 30.0f - 60.0f, 0.0f, static_cast<float>(i / 5) * 30.0f);
   }
-  UpdateAllEffects(0.0);
-  for (int frame = 0; frame < kWarmFrames; ++frame) UpdateAllEffects(bench::bare::kStep);
+  bench::bare::start_scene(commands, 18);
 }
 
-void run(benchmark::State& state, const std::function<void()>& scene, const std::function<void()>& frame) {
-  bench::bare::run(state, D3DXVECTOR3(0, 80, -200), D3DXVECTOR3(0, 10, 40), scene, frame, storm_and_spiral_scene,
-                   kTimedFrames, profile);
-}
+const bool registered = bench::bare::register_scene_against_bare("BM_TenSwordSpiralsAndTenFireStormsAtTheirPeak", scene,
+                                                                 D3DXVECTOR3(0, 80, -200), D3DXVECTOR3(0, 10, 40), 8);
 
 }  // namespace
-
-static void BM_TenSwordSpiralsAndTenFireStormsAtTheirPeak(benchmark::State& state) {
-  run(state, storm_and_spiral_scene, bench::bare::update_and_draw);
-}
-BENCHMARK(BM_TenSwordSpiralsAndTenFireStormsAtTheirPeak)
-    ->Iterations(20)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-
-static void BM_TheSameParticlesMadeBare(benchmark::State& state) {
-  run(
-      state, [] { bare.scene(); }, [] { bare.frame(); });
-}
-BENCHMARK(BM_TheSameParticlesMadeBare)
-    ->Iterations(20)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
