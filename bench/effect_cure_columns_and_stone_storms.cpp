@@ -1,10 +1,12 @@
 // The largest spells' scene, on the null backend: five cure columns of id 421 (their rings, falling
-// crosses and cure sparkles), a catastrophe of id 426 (stones torn up and the ground blasting) and a
-// tempest of id 427 (its tornado, bolts and stones) live together: the tempest 2.3 s in, striking, the
-// others 1.3 s in, at their fullest. The tiger rain (429) of the same scene waits for the Byako beam
-// and is left out until it is built. Each run builds the scene afresh (untimed), then times 12 frames
-// of update and draw; the figure to reach is 4 ms of CPU a frame ("frame_time"). The pictures and
-// meshes are the built sample game's, as the battle finds them.
+// crosses and cure sparkles), a catastrophe of id 426 (stones torn up and the ground blasting), a
+// tempest of id 427 (its tornado, bolts and stones) and a tiger rain of id 429 (its Byako beams
+// falling and explosions blooming) live together: the tempest and the tiger rain 2.3 s in, striking,
+// the others 1.3 s in, at their fullest. Each run builds the scene afresh (untimed), then times 12
+// frames of update and draw; the figure to reach is 4 ms of CPU a frame ("frame_time"). Measured here
+// (RelWithDebInfo, 8 cores under a load average of 12 to 17): medians of five runs 0.8 to 1.1 ms a
+// frame, against about 0.55 ms for the same scene without the tiger rain. The pictures and meshes are
+// the built sample game's, as the battle finds them.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -32,6 +34,10 @@ void cure_columns_and_stone_storms_scene() {
   c.position = D3DXVECTOR3(30.0f, 0.0f, 30.0f);
   c.id = 427;
   CreateEffectFromCommand(c);
+  // The tiger rain with it: at 2.3 s its strikes' beams and explosions are falling thickest.
+  c.position = D3DXVECTOR3(0.0f, 0.0f, 40.0f);
+  c.id = 429;
+  CreateEffectFromCommand(c);
   for (int frame = 0; frame < 60; ++frame) UpdateAllEffects(kStep);
   c.id = 421;
   for (int i = 0; i < 5; ++i) {
@@ -46,11 +52,11 @@ void cure_columns_and_stone_storms_scene() {
 
 }  // namespace
 
-static void BM_FiveCureColumnsACatastropheAndATempest(benchmark::State& state) {
+static void BM_FiveCureColumnsACatastropheATempestAndATigerRain(benchmark::State& state) {
   bench::TimeEffectFrames(state, std::filesystem::path(SORVANE_BINARY_DIR) / "game", D3DXVECTOR3(0, 60, -160),
                           D3DXVECTOR3(0, 5, 0), cure_columns_and_stone_storms_scene, draw_frame, kTimedFrames);
 }
-BENCHMARK(BM_FiveCureColumnsACatastropheAndATempest)
+BENCHMARK(BM_FiveCureColumnsACatastropheATempestAndATigerRain)
     ->Iterations(10)
     ->Repetitions(3)
     ->ReportAggregatesOnly(true)

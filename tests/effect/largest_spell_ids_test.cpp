@@ -1,7 +1,8 @@
 // The ids of the curse rain, the iceberg, the catastrophe and the tempest, and the factories of the
-// cure column, the fire spirals and the slash swirls, each run through the dispatcher to its end on
-// the null backend with their meshes in place: the registry holds only batchers again, each layer's
-// live count matches, no id logs, and the textures they took are handed back.
+// cure column, the magic circle, the fire spirals, the tiger rain and the slash swirls, each run
+// through the dispatcher to its end on the null backend with their meshes in place: the registry
+// holds only batchers again, each layer's live count matches, no id logs, and the textures they took
+// are handed back.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +15,7 @@
 
 namespace {
 
-const std::vector<int> kLargestSpellIds{422, 425, 426, 427, 421, 428, 661, 662, 441, 442, 443};
+const std::vector<int> kLargestSpellIds{422, 425, 426, 427, 421, 423, 428, 429, 661, 662, 441, 442, 443};
 
 class LargestSpellIds : public effect_fixture::CatalogueEnv {
  protected:
@@ -42,7 +43,8 @@ TEST_F(LargestSpellIds, EachIdRunsToItsEndAndLeavesRegistryCountsAndTexturesAsTh
     WriteMesh(file);
   HoldPictures({"hit2",     "wind_00",   "ball_02",   "ball_03",    "ball_05",    "effect01", "cross_00",
                 "cross_01", "circle_02", "circle_04", "circle_10",  "circle_11",  "s_ring0",  "ice_04",
-                "ice_05",   "explo_16",  "stone_01",  "thunder_00", "spark_ball", "smoke",    "smoke_00"});
+                "ice_05",   "explo_16",  "stone_01",  "thunder_00", "spark_ball", "smoke",    "smoke_00",
+                "magic_00", "beam_00",   "par01",     "effect06",   "effect09",   "circle_18"});
   for (const int id : kLargestSpellIds) {
     texture_test::LogRecorder log;
     EXPECT_EQ(Play(id, D3DXVECTOR3(1, 0, 2), 1.0f), nullptr) << id;

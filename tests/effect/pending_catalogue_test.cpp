@@ -45,7 +45,8 @@ namespace {
 // fields, the fire pillar and the smoke screen, the element lines, the triple flash, the resonance and
 // the electric burst, the uppercuts and the whirlwind; the fireballs, the Byako beams, the fire spears
 // and spear volleys and Hakuto's talismans; the curse rain, the iceberg, the catastrophe and the
-// tempest, the cure column, the fire spirals and the slash swirls.
+// tempest, the cure column, the magic circle of light pillars, the fire spirals, the tiger rain and the
+// slash swirls.
 const std::set<int> kBuilt = [] {
   std::set<int> ids{105, 69,  70,  71,  74,  75,  76,  225, 226, 227, 237, 238, 239, 245, 265, 266, 267, 324, 325,
                     326, 327, 328, 329, 379, 597, 102, 127, 342, 343, 509, 537, 538, 539, 659, 103, 104, 384, 107,
@@ -115,7 +116,7 @@ const std::set<int> kBuilt = [] {
     ids.insert(id);
   for (int id = 618; id <= 632; ++id) ids.insert(id);
   for (int id : {654, 78, 79, 400, 401, 436, 437, 438, 439, 440, 448, 449, 445, 446, 447, 450}) ids.insert(id);
-  for (int id : {422, 425, 426, 427, 421, 428, 661, 662, 441, 442, 443}) ids.insert(id);
+  for (int id : {422, 425, 426, 427, 421, 423, 428, 429, 661, 662, 441, 442, 443}) ids.insert(id);
   return ids;
 }();
 

@@ -7,8 +7,12 @@
 
 #include "core/random/xorshift.h"
 #include "effect/billboard_kinds.h"
+#include "effect/catalogue/byako_beams.h"
 #include "effect/catalogue/cure_and_revival.h"
+#include "effect/catalogue/effect_catalogue_18.h"
 #include "effect/catalogue/effect_catalogue_19.h"
+#include "effect/catalogue/explosions_and_impact_bursts.h"
+#include "effect/catalogue/galaxy_ball_and_galaxy_thunder.h"
 #include "effect/catalogue/molotov_fire_and_moving_fire.h"
 #include "effect/catalogue/request_checks.h"
 #include "effect/catalogue/smoke_and_explosions.h"
@@ -39,19 +43,19 @@ struct swirl_t {
   bool flat;
 };
 
+// A quad lying on the floor, or null when it cannot be made.
+CPrimitive* floor_quad(double life, const BillboardDesc& desc, int layer) {
+  auto* quad_on_floor = new (std::nothrow) CPrimitive(life, desc, layer);
+  if (quad_on_floor) {
+    quad_on_floor->axis = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
+    quad_on_floor->orient = true;
+  }
+  return quad_on_floor;
+}
+
 CBillboard* swirl_layer(const swirl_t& s, D3DCOLOR colour, float size, float angle, double late) {
   const BillboardDesc desc = square(s.position, size, colour, angle);
-  CBillboard* layer = nullptr;
-  if (s.flat) {
-    auto* quad_on_floor = new (std::nothrow) CPrimitive(0.6, desc, 5);
-    if (quad_on_floor) {
-      quad_on_floor->axis = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
-      quad_on_floor->orient = true;
-    }
-    layer = quad_on_floor;
-  } else {
-    layer = new (std::nothrow) CBillboard(0.6, desc, 5);
-  }
+  CBillboard* layer = s.flat ? floor_quad(0.6, desc, 5) : new (std::nothrow) CBillboard(0.6, desc, 5);
   if (!layer) return nullptr;
   layer->depth_test = false;
   layer->age = -late;
@@ -117,6 +121,31 @@ void cure_cross(const D3DXVECTOR3& at, double late) {
   cross->depth_test = true;
   cross->age = -late;
   finish(cross, "cross_00");
+}
+
+// One colour channel: rounded to the nearest step and kept within 0 to 255.
+std::uint32_t channel(float value) { return static_cast<std::uint32_t>(std::clamp(std::lround(value), 0L, 255L)); }
+
+// A light of the magic circle: alpha 200, blue 50, the red and green given.
+D3DCOLOR circle_light(float red, float green) {
+  return (200u << 24) | (channel(red) << 16) | (channel(green) << 8) | channel(50.0f);
+}
+
+// One light pillar of the magic circle, without its cues, its clock starting `late` seconds late.
+void circle_pillar(const D3DXVECTOR3& at, float size, D3DCOLOR colour, double late) {
+  if (CEffect* pillar = efEffect::NewCUpper(size, at, colour, 1.0f, false, 5)) pillar->time = -late;
+}
+
+// The ground glow under one of the tiger rain's strikes, growing to its full size by half its life.
+void strike_glow(const D3DXVECTOR3& at, float size, double late) {
+  CPrimitive* glow = floor_quad(2.0, square(at, 0.0f, 0xF0C85032u), 5);
+  if (!glow) return;
+  const float to[2] = {size, size}, fraction[2] = {0.5f, 0.0f};
+  glow->SetTrack(kTrackSize, tween_vec2_fraction, ease_linear, to, 2, fraction);
+  alpha_fade(glow, 0.5f, 0.95f);
+  glow->depth_test = true;
+  glow->age = -late;
+  finish(glow, "ball_05");
 }
 
 }  // namespace
@@ -192,6 +221,45 @@ CEffect* SpawnEffect421(const D3DXVECTOR3& position, float scale) {
   return nullptr;
 }
 
+CEffect* SpawnEffect423(const D3DXVECTOR3& position, float scale) {
+  if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
+  const D3DXVECTOR3& p = position;
+  const float s = scale;
+  const float g = 16.0f * s;
+  if (CPrimitive* glyph = floor_quad(2.5, square(p, g, 0xC8C83232u), 5)) {
+    float green[4];
+    UnpackColor(0xC832C832u, green);
+    glyph->SetTrack(kTrackColour, tween_vec4, ease_linear, green, 4);
+    alpha_fade(glyph, 0.4f, 0.8f);
+    glyph->depth_test = true;
+    finish(glyph, "magic_00");
+  }
+  // The pentagram's five rays grow outward from the centre over half a second, taken in the order
+  // that traces the star.
+  constexpr float kStarAngles[5] = {0.5f * kSpellPi, 1.7f * kSpellPi, 0.9f * kSpellPi, 2.1f * kSpellPi,
+                                    1.3f * kSpellPi};
+  for (int i = 0; i <= 10; ++i) {
+    const float c = static_cast<float>(i) / 10.0f;
+    for (const float a : kStarAngles)
+      circle_pillar(p + c * g * D3DXVECTOR3(std::cos(a), 0.0f, std::sin(a)), s, circle_light(200.0f, 50.0f + 30.0f * c),
+                    0.5 * i / 10.0);
+  }
+  // The ring closes from the top in both directions, turning from red to green.
+  for (int j = 0; j <= 50; ++j) {
+    const float c = static_cast<float>(j) / 50.0f;
+    const float o = kSpellPi / 2.0f + static_cast<float>(j) * 2.0f * kSpellPi / 50.0f;
+    const D3DXVECTOR3 round = g * D3DXVECTOR3(std::cos(o), 0.0f, std::sin(o));
+    const D3DCOLOR colour = circle_light(200.0f - 150.0f * c, 50.0f + 150.0f * c);
+    circle_pillar(p + round, s, colour, 0.04 * j);
+    circle_pillar(p - round, s, colour, 0.04 * j);
+  }
+  for (int k = 0; k < 2; ++k)
+    for (const char* name : {"ef064", "ef109", "ef802"}) cue(name, 0.15 * k);
+  cue("ef104");
+  cue("ef104", 0.5);
+  return nullptr;
+}
+
 CEffect* SpawnEffect428(const D3DXVECTOR3& position, float scale, int speed) {
   if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
   const D3DXVECTOR3& p = position;
@@ -244,6 +312,30 @@ CEffect* SpawnEffect662(const D3DXVECTOR3& position, float scale) {
   }
   cue("ef078b", 1.0);
   cue("ef079", 1.0);
+  return nullptr;
+}
+
+CEffect* SpawnEffect429(const D3DXVECTOR3& position, float scale) {
+  if (!sorvane::effect::catalogue::finite_request(position, scale)) return nullptr;
+  const float s = scale;
+  for (int i = 0; i < 30; ++i) {
+    const double d = 0.075 * i;
+    const float r = std::sqrt(u()) * 20.0f;
+    const float a = random_angle();
+    const D3DXVECTOR3 at = position + r * D3DXVECTOR3(std::cos(a), 0.0f, std::sin(a));
+    strike_glow(at, 7.0f * s, d);
+    // Two tiger beams from the sky onto the glow.
+    const D3DXVECTOR3 sky = at + D3DXVECTOR3(5.0f, 20.0f, 0.0f);
+    for (int k = 0; k < 2; ++k)
+      if (auto* beam = new (std::nothrow) efEffect::CByako(sky, at, 1, 0.1, 2.0f * s)) beam->time = -(d + 1.0);
+    if (i % 2 == 0)
+      for (const char* name : {"ef044", "ef082", "ef933"}) cue(name, d + 1.0);
+    if (auto* blast = new (std::nothrow) efEffect::CExplosion(at, i % 3 == 0, 0.3f, 1, 8.0f * s))
+      blast->time = -(d + 1.1);
+  }
+  for (int j = 0; j < 3; ++j)
+    for (const char* name : {"ef077", "ef147", "ef148"}) cue(name, 0.9 * j);
+  cue("ef104");
   return nullptr;
 }
 

@@ -1,8 +1,11 @@
 // Spell pictures composed at once: the cure column of id 421 (wind rings rising, two spirals of falling
-// crosses and two cure sparkles), the fire spirals of ids 428 and 661 (two fire trails spiralling into
-// the centre, then a burst of wind rings, shock rings and gathering glows; 661 twice as fast) and 662
-// (the fast spiral, then three rings of fires), and the slash swirls of ids 441 to 443. Also the two
-// slash swirl builders and the two tracks they use.
+// crosses and two cure sparkles), the magic circle of id 423 (a glyph on the floor, a pentagram of
+// light pillars and a ring of pillars closing round it, turning from red to green), the fire spirals
+// of ids 428 and 661 (two fire trails spiralling into the centre, then a burst of wind rings, shock
+// rings and gathering glows; 661 twice as fast) and 662 (the fast spiral, then three rings of fires),
+// the tiger rain of id 429 (30 strikes, each a ground glow, two red Byako beams from the sky and an
+// explosion) and the slash swirls of ids 441 to 443. Also the two slash swirl builders and the two
+// tracks they use.
 #pragma once
 
 #include "effect/effect_curves.h"

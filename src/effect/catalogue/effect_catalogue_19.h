@@ -1,7 +1,6 @@
 // The factories of the third part of the effect catalogue, as the effect dispatcher calls them, and the
 // classes it constructs directly (each through a New function that allocates and constructs it).
-// Each returns the effect it made, or null when nothing was made. Until the catalogue is built,
-// its pending definitions log "effect <id>: <name> is not built yet" once per id and make nothing.
+// Each returns the effect it made, or null when nothing was made.
 #pragma once
 
 #include <cstdint>
