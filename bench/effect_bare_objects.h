@@ -9,6 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -98,7 +99,9 @@ inline void make_bare_triangles(std::size_t count) {
   }
 }
 
-// A bare bolt of each segment count, standing on a grid, flickering at its interval.
+// A bare bolt of each segment count, standing on a grid, flickering at its interval. Their clocks
+// are spread over one interval, as the bolts of a running scene are, so that a timed frame sees as
+// large a share of them flicker as a frame of the scene does (none would, were all started at 0).
 inline void make_bare_bolts(const std::vector<int>& segments) {
   for (std::size_t i = 0; i < segments.size(); ++i) {
     const D3DXVECTOR3 at(static_cast<float>(i % 20) * 8.0f - 80.0f, 0.0f, static_cast<float>(i / 20) * 8.0f);
@@ -107,6 +110,7 @@ inline void make_bare_bolts(const std::vector<int>& segments) {
     bolt->life = 1e9;
     bolt->segment_count = segments[i];
     bolt->last = segments[i];
+    bolt->time = bolt->interval * std::fmod(static_cast<double>(i + 1) * 0.6180339887498949, 1.0);
     bolt->BuildBolt();
   }
 }
