@@ -113,6 +113,10 @@ TEST(BarnRun, TheYourikiSubMenuOffersTheFirstRankWithItsPrice) {
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(run.home / shot, &picture)) << run.output;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/barn_youriki_menu.png"));
+  // The kobold's profile line "Youriki 10 / 10": the two-digit value stands clear of its label. The
+  // whole picture's tolerance would let the value slide back over the label.
+  EXPECT_TRUE(golden::matches_golden(golden::crop(picture, 740, 560, 170, 36), "e2e/goldens/barn_youriki_value.png",
+                                     golden::tolerance_t{8, 0.0}));
 }
 
 // The story from the title to the barn: Control runs the pages and Enter takes the crossroads' first

@@ -12,29 +12,12 @@
 #include <fstream>
 #include <string>
 
-#include "e2e/game_run.h"
+#include "e2e/battle_trial.h"
 #include "support/golden.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kCatastropheTrial = R"(scenario("trial", {
-  top = function()
-    BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000005, 0, 0, false)
-    _BTL_Initialize(false)
-    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
-    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
-    BTL_Initialized()
-    _BTL_SetActive(true, false)
-    BTL_SetVisible(true)
-    if not _BTL_Run() then print("trial: the opening failed") return end
-    coroutine.yield(nil)
-    _BTL_Release()
-  end,
-})
-)";
 
 // The key settings: binding 13 (the third fixed skill) takes the key C (DirectInput 0x2E, 46); every
 // other binding keeps its default.
@@ -54,22 +37,17 @@ TEST(BattleCatastropheRun, TheThirdFixedSkillBoundInTheKeySettingsCallsTheCatast
   const std::string compile = std::string(SORVANE_BINARY_DIR) + "/tools/vdlc " + (home / "keys.txt").string() + " " +
                               (user_folder / "save" / "save910.dat").string();
   ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
-  const fs::path events = home / "events.txt";
-  std::ofstream(events) << kCatastrophePress << " key down " << kCatastropheKey << "\n"
-                        << kCatastrophePress + 1 << " key up " << kCatastropheKey << "\n";
-  const e2e::game_run_t run =
-      e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kCatastropheTrial).string(),
-                     "--fixed-step", "0.0333333", "--frames", std::to_string(kCatastropheFrame), "--input",
-                     events.string(), "--screenshot", (home / "shot.png").string()},
-                    home);
+  const e2e::trial_run_t trial = e2e::play_trial_in(home, e2e::battle_trial(e2e::kSmallFloor, false), kCatastropheFrame,
+                                                    e2e::key_tap(kCatastrophePress, kCatastropheKey));
+  const e2e::game_run_t& run = trial.run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.user_folder, user_folder);
   EXPECT_EQ(run.log.find("effect 426"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("key settings"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("error"), std::string::npos) << run.log;
-  golden::image_t picture;
-  ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
-  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/battle_catastrophe_426.png", golden::tolerance_t{8, 0.01}));
+  ASSERT_TRUE(trial.picture) << run.output << run.log;
+  EXPECT_TRUE(
+      golden::matches_golden(*trial.picture, "e2e/goldens/battle_catastrophe_426.png", golden::tolerance_t{8, 0.01}));
 }
 
 }  // namespace

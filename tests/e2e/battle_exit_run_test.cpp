@@ -9,38 +9,27 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "e2e/game_run.h"
+#include "e2e/battle_trial.h"
 #include "support/golden.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The trial script: the sample's player on the 5 x 5 floor 0x24000005 at its start cell (2, 2), the
-// sample's plain exit (btUnit 0x01000303) of type 0x80000003 at (1, 2), and the battle run until it
-// ends; then the result and the value the battle left.
-constexpr const char* kExitTrial = R"(scenario("trial", {
-  top = function()
-    BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000005, 0, 0, false)
-    _BTL_Initialize(false)
-    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
-    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
-    print(("trial: the player stands at %d, %d"):format(BTL_GetPlayerX(), BTL_GetPlayerZ()))
-    if not _BTL_AddAnyUnit(0x01000303, 1, 2, 4, 0x80000003, 0, 0, 0) then print("trial: no exit") return end
-    BTL_Initialized()
-    _BTL_SetActive(true, false)
-    BTL_SetVisible(true)
-    if not _BTL_Run() then print("trial: the opening failed") return end
-    coroutine.yield(nil)
-    print(("trial: result %d value 0x%08X"):format(BTL_GetLatestResult(), BTL_GetLatestValue() % 4294967296))
-    _BTL_Release()
-  end,
-})
-)";
+// The trial's lines: where the player stands, and the sample's plain exit (btUnit 0x01000303) of
+// type 0x80000003 at (1, 2) beside the player's start cell (2, 2) on the sample's small fixed floor;
+// once the battle has ended, its result and the value it left.
+constexpr const char* kShowPlayerAndAddExit =
+    "print((\"trial: the player stands at %d, %d\"):format(BTL_GetPlayerX(), BTL_GetPlayerZ()))\n"
+    "if not _BTL_AddAnyUnit(0x01000303, 1, 2, 4, 0x80000003, 0, 0, 0) then print(\"trial: no exit\") return end\n";
+constexpr const char* kPrintResult =
+    "print((\"trial: result %d value 0x%08X\"):format(BTL_GetLatestResult(), BTL_GetLatestValue() % 4294967296))\n";
+
+std::string ExitTrial() {
+  return e2e::battle_trial(e2e::kSmallFloor, false, {.on_floor = kShowPlayerAndAddExit, .after_battle = kPrintResult});
+}
 
 // After the opening: "out" typed with the Applications key (0xDD) held, then one step left onto the
 // exit (the arrow held a few frames: a tap shorter than the direction's repeat time moves nothing),
@@ -50,15 +39,9 @@ constexpr const char* kExitKeys =
     "130 key down 0xCB\n135 key up 0xCB\n170 key down 0x15\n171 key up 0x15\n";
 
 e2e::game_run_t LeaveBattle(const fs::path& home, bool console) {
-  const fs::path events = home / "events.txt";
-  std::ofstream(events) << kExitKeys;
-  if (console) {
-    fs::create_directories(e2e::settings_file(home).parent_path());
-    std::ofstream(e2e::settings_file(home), std::ios::trunc) << "[main]\nBtlDevConsole=dword:1\n";
-  }
-  return e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kExitTrial).string(), "--fixed-step",
-                        "0.0333333", "--frames", "240", "--input", events.string()},
-                       home);
+  e2e::play_options_t options = {.screenshot = ""};
+  if (console) options.settings = "[main]\nBtlDevConsole=dword:1\n";
+  return e2e::play_trial_in(home, ExitTrial(), 240, kExitKeys, options).run;
 }
 
 TEST(BattleExitRun, WithTheDeveloperSettingOffTheStepOntoTheExitEndsTheBattleTheSameWayTwice) {
@@ -80,37 +63,26 @@ TEST(BattleExitRun, WithTheDeveloperSettingOffTheStepOntoTheExitEndsTheBattleThe
 }
 
 TEST(BattleExitRun, BeforeTheStepTheWayOutGlowsWithItsFlowerLight) {
-  const fs::path home = e2e::fresh_home("battle_exit_way_out");
-  const fs::path events = home / "events.txt";
-  std::ofstream(events) << kExitKeys;
-  const e2e::game_run_t run = e2e::run_game(
-      {"--headless", "--game", e2e::sample_game_with_trial(home, kExitTrial).string(), "--fixed-step", "0.0333333",
-       "--frames", "125", "--input", events.string(), "--screenshot", (home / "shot.png").string()},
-      home);
+  const e2e::trial_run_t trial = e2e::play_trial("battle_exit_way_out", ExitTrial(), 125, kExitKeys);
+  const e2e::game_run_t& run = trial.run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("effect 402"), std::string::npos) << run.log;
-  golden::image_t picture;
-  ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
-  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/battle_exit_way_out.png", golden::tolerance_t{8, 0.01}));
+  ASSERT_TRUE(trial.picture) << run.output << run.log;
+  EXPECT_TRUE(
+      golden::matches_golden(*trial.picture, "e2e/goldens/battle_exit_way_out.png", golden::tolerance_t{8, 0.01}));
 }
 
 TEST(BattleExitRun, TheStepOntoTheWayOutRaisesItsCrownOfRingColumnsAtThePlayersCell) {
   // Its btUnit record names btEffect row 60 (effect 236); the screenshot is taken after the step,
   // while the question whether to leave is still open.
-  const fs::path home = e2e::fresh_home("battle_exit_ring_columns");
-  const fs::path events = home / "events.txt";
-  std::ofstream(events) << kExitKeys;
-  const e2e::game_run_t run = e2e::run_game(
-      {"--headless", "--game", e2e::sample_game_with_trial(home, kExitTrial).string(), "--fixed-step", "0.0333333",
-       "--frames", "160", "--input", events.string(), "--screenshot", (home / "shot.png").string()},
-      home);
+  const e2e::trial_run_t trial = e2e::play_trial("battle_exit_ring_columns", ExitTrial(), 160, kExitKeys);
+  const e2e::game_run_t& run = trial.run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("effect 236"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("trial: result"), std::string::npos) << "the question is still open";
-  golden::image_t picture;
-  ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
+  ASSERT_TRUE(trial.picture) << run.output << run.log;
   EXPECT_TRUE(
-      golden::matches_golden(picture, "e2e/goldens/battle_exit_ring_columns.png", golden::tolerance_t{8, 0.01}));
+      golden::matches_golden(*trial.picture, "e2e/goldens/battle_exit_ring_columns.png", golden::tolerance_t{8, 0.01}));
 }
 
 TEST(BattleExitRun, WithTheDeveloperSettingOnTheTypedWordEndsTheBattle) {

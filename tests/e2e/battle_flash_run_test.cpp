@@ -5,33 +5,12 @@
 // white all over; one taken just before the key is not.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "e2e/game_run.h"
+#include "e2e/battle_trial.h"
 #include "e2e/picture.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kFlashTrial = R"(scenario("trial", {
-  top = function()
-    BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000005, 0, 0, false)
-    _BTL_Initialize(false)
-    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
-    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
-    BTL_Initialized()
-    _BTL_SetActive(true, false)
-    BTL_SetVisible(true)
-    if not _BTL_Run() then print("trial: the opening failed") return end
-    coroutine.yield(nil)
-    _BTL_Release()
-  end,
-})
-)";
 
 // The key is pressed at frame 90, once the opening is over.
 constexpr int kPressFrame = 90;
@@ -39,13 +18,9 @@ constexpr int kPressFrame = 90;
 constexpr int kHoldFrame = 100;
 
 e2e::game_run_t PlayFlash(const std::string& name, int frames) {
-  const fs::path home = e2e::fresh_home(name);
-  const fs::path events = home / "events.txt";
-  std::ofstream(events) << kPressFrame << " key down 0xD2\n" << kPressFrame + 1 << " key up 0xD2\n";
-  return e2e::run_game(
-      {"--headless", "--game", e2e::sample_game_with_trial(home, kFlashTrial).string(), "--fixed-step", "0.0333333",
-       "--frames", std::to_string(frames), "--input", events.string(), "--screenshot", (home / "shot.bmp").string()},
-      home);
+  const e2e::trial_run_t trial = e2e::play_trial(name, e2e::battle_trial(e2e::kSmallFloor, false), frames,
+                                                 e2e::key_tap(kPressFrame, "0xD2"), {.screenshot = "shot.bmp"});
+  return trial.run;
 }
 
 // Pixels whose three channels are all at least 240.

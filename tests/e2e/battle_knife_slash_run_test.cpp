@@ -5,34 +5,12 @@
 // effect 157 across the slime. The screenshot at the hit matches its golden.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "e2e/game_run.h"
+#include "e2e/battle_trial.h"
 #include "support/golden.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-constexpr const char* kKnifeSlashTrial = R"(scenario("trial", {
-  top = function()
-    BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000005, 0, 0, false)
-    _BTL_Initialize(false)
-    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
-    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
-    if not _BTL_AddInitialEnemy(0, 1) then print("trial: no enemy") return end
-    BTL_Initialized()
-    _BTL_SetActive(true, false)
-    BTL_SetVisible(true)
-    if not _BTL_Run() then print("trial: the opening failed") return end
-    coroutine.yield(nil)
-    _BTL_Release()
-  end,
-})
-)";
 
 // The player stays a turn (Ctrl, 0x1D, held while Enter, 0x1C, is pressed), the slime answers with its
 // blow; then Tab (0x0F) faces the slime and Enter strikes it.
@@ -45,20 +23,15 @@ constexpr const char* kKnifeSlashKeys =
 constexpr int kKnifeSlashFrame = 176;
 
 TEST(BattleKnifeSlashRun, ThePlayersBlowSlashesTheKnifeAcrossTheSlime) {
-  const fs::path home = e2e::fresh_home("battle_knife_slash_run");
-  const fs::path events = home / "events.txt";
-  std::ofstream(events) << kKnifeSlashKeys;
-  const e2e::game_run_t run =
-      e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kKnifeSlashTrial).string(),
-                     "--fixed-step", "0.0333333", "--frames", std::to_string(kKnifeSlashFrame), "--input",
-                     events.string(), "--screenshot", (home / "shot.png").string()},
-                    home);
+  const e2e::trial_run_t trial = e2e::play_trial("battle_knife_slash_run", e2e::battle_trial(e2e::kSmallFloor, true),
+                                                 kKnifeSlashFrame, kKnifeSlashKeys);
+  const e2e::game_run_t& run = trial.run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("trial: no enemy"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("effect 157"), std::string::npos) << run.log;
-  golden::image_t picture;
-  ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
-  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/battle_knife_slash_157.png", golden::tolerance_t{8, 0.01}));
+  ASSERT_TRUE(trial.picture) << run.output << run.log;
+  EXPECT_TRUE(
+      golden::matches_golden(*trial.picture, "e2e/goldens/battle_knife_slash_157.png", golden::tolerance_t{8, 0.01}));
 }
 
 }  // namespace

@@ -5,53 +5,29 @@
 // screenshot once the opening is over matches its golden.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include "e2e/game_run.h"
+#include "e2e/battle_trial.h"
 #include "support/golden.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kTrapTrial = R"(scenario("trial", {
-  top = function()
-    BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000005, 0, 0, false)
-    _BTL_Initialize(false)
-    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
-    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
-    if not _BTL_AddAnyUnit(0x01000301, 1, 2, 4, 0, 1, 0, 0) then print("trial: no trap") return end
-    BTL_Initialized()
-    _BTL_SetActive(true, false)
-    BTL_SetVisible(true)
-    if not _BTL_Run() then print("trial: the opening failed") return end
-    coroutine.yield(nil)
-    _BTL_Release()
-  end,
-})
-)";
+// A shown spike trap (btUnit 0x01000301) one cell to the player's left.
+constexpr const char* kAddTrap =
+    "if not _BTL_AddAnyUnit(0x01000301, 1, 2, 4, 0, 1, 0, 0) then print(\"trial: no trap\") return end\n";
 
 // Four seconds in: the opening is over and the marker has laid its pieces for a while.
 constexpr int kShotFrame = 118;
 
-e2e::game_run_t ShowTrap(const std::string& name) {
-  const fs::path home = e2e::fresh_home(name);
-  return e2e::run_game(
-      {"--headless", "--game", e2e::sample_game_with_trial(home, kTrapTrial).string(), "--fixed-step", "0.0333333",
-       "--frames", std::to_string(kShotFrame), "--screenshot", (home / "shot.png").string()},
-      home);
-}
-
 TEST(BattleTrapMarkerRun, TheSpikeTrapsCellShowsItsRedMarker) {
-  const e2e::game_run_t run = ShowTrap("battle_trap_marker");
+  const e2e::trial_run_t trial = e2e::play_trial(
+      "battle_trap_marker", e2e::battle_trial(e2e::kSmallFloor, false, {.on_floor = kAddTrap}), kShotFrame, "");
+  const e2e::game_run_t& run = trial.run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("trial: no trap"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("effect 469"), std::string::npos) << run.log;
-  golden::image_t picture;
-  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
-  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/battle_trap_marker.png"));
+  ASSERT_TRUE(trial.picture) << run.output << run.log;
+  EXPECT_TRUE(golden::matches_golden(*trial.picture, "e2e/goldens/battle_trap_marker.png"));
 }
 
 }  // namespace

@@ -6,34 +6,16 @@
 // its golden.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cstdint>
 #include <string>
 
-#include "e2e/game_run.h"
+#include "e2e/battle_trial.h"
 #include "support/golden.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr const char* kUpperHitTrial = R"(scenario("trial", {
-  top = function()
-    BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000012, 0, 0, false)
-    _BTL_Initialize(false)
-    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
-    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
-    if not _BTL_AddInitialEnemy(0, 1) then print("trial: no enemy") return end
-    BTL_Initialized()
-    _BTL_SetActive(true, false)
-    BTL_SetVisible(true)
-    if not _BTL_Run() then print("trial: the opening failed") return end
-    coroutine.yield(nil)
-    _BTL_Release()
-  end,
-})
-)";
+// The stronger enemy's floor, whose only race is the stronger enemy.
+constexpr std::uint32_t kStrongerFloor = 0x24000012;
 
 // After the opening the player stays five turns: Ctrl (0x1D) held while Enter (0x1C) is pressed.
 constexpr const char* kStayForTheBlowKeys =
@@ -46,35 +28,20 @@ constexpr int kChainFrame = 260;
 // would let it go missing).
 constexpr int kChainLeft = 592, kChainTop = 248, kChainWidth = 96, kChainHeight = 128;
 
-// A rectangle of the picture.
-golden::image_t CutChain(const golden::image_t& picture) {
-  golden::image_t out{kChainWidth, kChainHeight, {}};
-  for (int y = kChainTop; y < kChainTop + kChainHeight; ++y) {
-    const auto row = picture.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + kChainLeft) * 4;
-    out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(kChainWidth) * 4);
-  }
-  return out;
-}
-
 TEST(BattleUpperHitRun, TheStrongerEnemysHitSetsOffAChainOfBombsClimbingFromThePlayer) {
-  const fs::path home = e2e::fresh_home("battle_upper_hit_run");
-  const fs::path events = home / "events.txt";
-  std::ofstream(events) << kStayForTheBlowKeys;
-  const e2e::game_run_t run =
-      e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kUpperHitTrial).string(), "--fixed-step",
-                     "0.0333333", "--frames", std::to_string(kChainFrame), "--input", events.string(), "--screenshot",
-                     (home / "shot.png").string()},
-                    home);
+  const e2e::trial_run_t trial = e2e::play_trial("battle_upper_hit_run", e2e::battle_trial(kStrongerFloor, true),
+                                                 kChainFrame, kStayForTheBlowKeys);
+  const e2e::game_run_t& run = trial.run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("trial: no enemy"), std::string::npos) << run.log;
   EXPECT_EQ(run.log.find("effect 587"), std::string::npos) << run.log;
-  golden::image_t picture;
-  ASSERT_TRUE(golden::read_png(home / "shot.png", &picture)) << run.output << run.log;
+  ASSERT_TRUE(trial.picture) << run.output << run.log;
+  const golden::image_t& picture = *trial.picture;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/battle_upper_hit_587.png", golden::tolerance_t{8, 0.01}));
   ASSERT_GE(picture.width, kChainLeft + kChainWidth);
   ASSERT_GE(picture.height, kChainTop + kChainHeight);
-  EXPECT_TRUE(golden::matches_golden(CutChain(picture), "e2e/goldens/battle_upper_hit_587_chain.png",
-                                     golden::tolerance_t{8, 0.01}));
+  EXPECT_TRUE(golden::matches_golden(golden::crop(picture, kChainLeft, kChainTop, kChainWidth, kChainHeight),
+                                     "e2e/goldens/battle_upper_hit_587_chain.png", golden::tolerance_t{8, 0.01}));
 }
 
 }  // namespace

@@ -264,8 +264,8 @@ std::vector<std::string> sample_args(const std::filesystem::path& home, int fram
   }
   std::vector<std::string> args = {"--headless"};
   if (!options.backend.empty()) args.insert(args.end(), {"--backend", options.backend});
-  args.insert(args.end(), {"--game", std::string(SORVANE_BINARY_DIR) + "/game", "--fixed-step", options.fixed_step,
-                           "--frames", std::to_string(frames)});
+  const std::string game = options.game.empty() ? std::string(SORVANE_BINARY_DIR) + "/game" : options.game.string();
+  args.insert(args.end(), {"--game", game, "--fixed-step", options.fixed_step, "--frames", std::to_string(frames)});
   if (!input.empty()) {
     const std::filesystem::path file = home / "input.txt";
     std::ofstream(file, std::ios::binary) << input;

@@ -75,11 +75,12 @@ struct play_options_t {
   std::string screenshot = "shot.bmp";   // the last frame's file under home; empty: none
   std::string settings = {};             // the settings file's text at the start; empty: none written
   run_setup_t setup = {};
+  std::filesystem::path game = {};  // --game; empty: the built sample
 };
 
-// The arguments of a headless run of the built sample game for `frames` frames, with its files under
-// home: the input file home/input.txt holds `input` (no input file when it is empty) and the
-// screenshot is options.screenshot. Writes the input file and, when options.settings is not empty,
+// The arguments of a headless run of the sample game (options.game) for `frames` frames, with its
+// files under home: the input file home/input.txt holds `input` (no input file when it is empty) and
+// the screenshot is options.screenshot. Writes the input file and, when options.settings is not empty,
 // the settings file.
 std::vector<std::string> sample_args(const std::filesystem::path& home, int frames, const std::string& input,
                                      const play_options_t& options = {});
