@@ -47,6 +47,12 @@ std::int32_t squared_distance(const unit::unit_t& a, const unit::unit_t& b) {
 
 bool same_cell(const unit::unit_t& a, const unit::unit_t& b) { return a.x == b.x && a.z == b.z; }
 
+// Areas with a cell or more between them on some axis, which is_adjacent would never call adjacent:
+// most pairs the enemies' sort compares, told apart without asking it.
+bool apart(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b) {
+  return a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1;
+}
+
 // The tests of is_phase_candidate, with the unit's AI record, its passive-28 counter and whether it
 // acted read by the functions given.
 template <class AiOf, class Counter, class Acted>
@@ -170,7 +176,7 @@ bool enemy_order_t::operator()(enemy_facts_t& a, enemy_facts_t& b) {
   if (a.side != 0 && b.side != 0 && (a.side & 0x1u) != (b.side & 0x1u)) return (a.side & 0x1u) != 0;
   if (a.order_class != b.order_class) return a.order_class < b.order_class;
 
-  if (is_adjacent(a.area, b.area) && battle_.stratum) {
+  if (!apart(a.area, b.area) && is_adjacent(a.area, b.area) && battle_.stratum) {
     const int room_a = cell_record_at(*battle_.stratum, {a.area.x0, a.area.y0});
     const int room_b = cell_record_at(*battle_.stratum, {b.area.x0, b.area.y0});
     if (actor_room_ != -1 && room_a == actor_room_ && room_b == actor_room_) {
