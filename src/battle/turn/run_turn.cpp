@@ -22,6 +22,7 @@
 #include "battle/turn/floor_events.h"
 #include "battle/turn/moved_units.h"
 #include "battle/turn/phase_selections.h"
+#include "battle/turn/side_lists.h"
 #include "battle/turn/turn_entries.h"
 #include "battle/turn/turn_phases.h"
 #include "battle/turn/turn_steps.h"
@@ -91,7 +92,6 @@ class turn_run_t {
   ai_result_t ai_action(unit::unit_t& unit, int mode, int stage, bool first_try, bool normal);
   void refresh_player_view();
   void refresh_view_listed(unit::unit_t& player);
-  const std::vector<side_unit_t>& units_of_side(int side);
 
   system_t& battle_;
   unit::unit_t& actor_;
@@ -111,14 +111,8 @@ class turn_run_t {
   bool abort_ = false;
   int refresh_player_ = 0;
   std::size_t phase_orders_ = 0;  // N of the running phase step
-  // The valets and the enemies of the unit map in id order, taken again whenever a unit comes into the
-  // map; a unit the map has let go since is passed over where they are read.
-  struct side_units_t {
-    bool taken = false;
-    std::int32_t revision = 0;
-    std::vector<side_unit_t> valets;
-    std::vector<side_unit_t> enemies;
-  } side_units_;
+  side_lists_t side_lists_;
+  std::vector<enemy_facts_t> facts_;  // the enemies' facts of the last selection, kept for their room
   ai_step_context_t context_;
 };
 
@@ -273,20 +267,9 @@ bool turn_run_t::open_second_cycle(const phase_t& phase) {
   const bool valets = phase.side == 1;
   const bool any = valets ? select_valets_for_phase(battle_.units, acted_units_)
                           : select_enemies_for_phase(battle_.units, acted_units_);
+  side_lists_.reread(acted_units_);
   if (any) (valets ? battle_.first_a : battle_.first_b) = true;
   return any;
-}
-
-const std::vector<side_unit_t>& turn_run_t::units_of_side(int side) {
-  if (!side_units_.taken || side_units_.revision != battle_.units_revision) {
-    side_units_ = {true, battle_.units_revision, {}, {}};
-    for (const auto& [id, unit] : battle_.units) {
-      if (!unit) continue;
-      if (is_valet(*unit)) side_units_.valets.push_back({unit, unit.get()});
-      if (is_enemy(*unit)) side_units_.enemies.push_back({unit, unit.get()});
-    }
-  }
-  return valet_side(side) ? side_units_.valets : side_units_.enemies;
 }
 
 void turn_run_t::upkeep(const phase_t& phase) {
@@ -321,26 +304,32 @@ void turn_run_t::upkeep(const phase_t& phase) {
 // The candidates in the phase's order. A unit still alive (its weak link not expired) is read through
 // its pointer, without taking a share of it for the selection and the sort.
 void turn_run_t::run_candidates(const phase_t& phase) {
+  // A unit that acted is no candidate. It is passed over without the tests when they would leave it
+  // as it is: its AI record made already and its passive-28 counter at 0, which the counter's own
+  // check would not touch.
   const auto chosen = [this](const side_unit_t& entry) {
-    return !entry.weak.expired() && entry.unit->place_book.map_entries > 0 &&
-           is_npc_phase_candidate(*entry.unit, catch_up_, acted_units_);
+    if (entry.weak.expired() || entry.unit->place_book.map_entries == 0) return false;
+    if (entry.acted && entry.unit->ai_record && entry.unit->ai_record->passive28_count == 0) return false;
+    return is_npc_phase_candidate(*entry.unit, catch_up_, entry.acted);
   };
   // The valets are few: they are sorted as weak links. The side lists stay as they are until the next
   // selection, so the order may point into them.
   candidate_list_t valets;
   std::vector<const std::weak_ptr<unit::unit_t>*> order;
   if (valet_side(phase.side)) {
-    for (const side_unit_t& entry : units_of_side(phase.side))
+    for (const side_unit_t& entry : side_lists_.of_side(battle_, phase.side, acted_units_))
       if (chosen(entry)) valets.push_back(entry.weak);
     if (valets.size() >= 2) sort_candidates(valets, phase.side, battle_, actor_);
     for (const std::weak_ptr<unit::unit_t>& weak : valets) order.push_back(&weak);
   } else {
-    std::vector<enemy_facts_t> facts;
-    for (const side_unit_t& entry : units_of_side(phase.side))
-      if (chosen(entry)) facts.emplace_back(entry, true, actor_);
-    if (facts.size() >= 2) sort_enemy_candidates(facts, battle_, actor_);
-    order.reserve(facts.size());
-    for (const enemy_facts_t& f : facts) order.push_back(&f.entry->weak);
+    const std::vector<side_unit_t>& enemies = side_lists_.of_side(battle_, phase.side, acted_units_);
+    facts_.clear();
+    facts_.reserve(enemies.size());
+    for (const side_unit_t& entry : enemies)
+      if (chosen(entry)) facts_.emplace_back(entry, true, actor_);
+    if (facts_.size() >= 2) sort_enemy_candidates(facts_, battle_, actor_);
+    order.reserve(facts_.size());
+    for (const enemy_facts_t& f : facts_) order.push_back(&f.entry->weak);
   }
   battle_.counter_targets.clear();
   battle_.counter_users.clear();
@@ -372,6 +361,7 @@ turn_run_t::ai_result_t turn_run_t::ai_action(unit::unit_t& unit, int mode, int 
   if (result != 0) {
     ai.struck_by = 0;
     acted_units_.insert(unit.id());
+    side_lists_.acted(unit.id());
   }
   const moved_map_t moved = build_moved_map(snapshot);
   const bool player_moved = moved.has_player();

@@ -47,17 +47,24 @@ std::int32_t squared_distance(const unit::unit_t& a, const unit::unit_t& b) {
 
 bool same_cell(const unit::unit_t& a, const unit::unit_t& b) { return a.x == b.x && a.z == b.z; }
 
-// The tests of is_phase_candidate, with the unit's passive-28 counter read by the function given.
-template <class Counter>
-bool phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units, Counter counter) {
+// Areas with a cell or more between them on some axis, which is_adjacent would never call adjacent:
+// most pairs the enemies' sort compares, told apart without asking it.
+bool apart(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b) {
+  return a.x0 > b.x1 || b.x0 > a.x1 || a.y0 > b.y1 || b.y0 > a.y1;
+}
+
+// The tests of is_phase_candidate, with the unit's AI record, its passive-28 counter and whether it
+// acted read by the functions given.
+template <class AiOf, class Counter, class Acted>
+bool phase_candidate(unit::unit_t& unit, bool catch_up, AiOf ai_record, Counter counter, Acted acted) {
   if ((current_byte(unit, 70) & 0x2u) != 0) return false;
   if ((unit.type & 0x1u) == 0) {
-    const ai_t& ai = ai_of(unit);
+    const ai_t& ai = ai_record();
     if (catch_up && (ai.acted || ai.moved)) return false;
     if (ai.skip_turn && ((unit.type >> 8) & 0xFFu) != 0) return false;
   }
   if ((unit.type & 0x2u) == 0 && counter() < 0) return false;
-  return acted_units.count(unit.id()) == 0;
+  return !acted();
 }
 
 // The expired-pointer rule of both comparators: 1 a first, -1 b first, 0 both live, 2 both gone.
@@ -82,11 +89,21 @@ std::span<const phase_t> follow_phases() { return follow_table; }
 std::span<const phase_t> no_phases() { return {}; }
 
 bool is_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units) {
-  return phase_candidate(unit, catch_up, acted_units, [&unit] { return unit.passive28_counter(); });
+  return phase_candidate(
+      unit, catch_up, [&unit]() -> ai_t& { return ai_of(unit); }, [&unit] { return unit.passive28_counter(); },
+      [&] { return acted_units.contains(unit.id()); });
 }
 
-bool is_npc_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units) {
-  return phase_candidate(unit, catch_up, acted_units, [&unit] { return passive28_counter(unit, ai_of(unit)); });
+// The AI record is looked up once, when a test first needs it (made then if missing, as ai_of makes it).
+bool is_npc_phase_candidate(unit::unit_t& unit, bool catch_up, bool acted) {
+  ai_t* ai = nullptr;
+  const auto ai_record = [&unit, &ai]() -> ai_t& {
+    if (ai == nullptr) ai = &ai_of(unit);
+    return *ai;
+  };
+  return phase_candidate(
+      unit, catch_up, ai_record, [&unit, &ai_record] { return passive28_counter(unit, ai_record()); },
+      [acted] { return acted; });
 }
 
 bool valet_order_t::overlaps(const unit::unit_t& unit) const {
@@ -159,7 +176,7 @@ bool enemy_order_t::operator()(enemy_facts_t& a, enemy_facts_t& b) {
   if (a.side != 0 && b.side != 0 && (a.side & 0x1u) != (b.side & 0x1u)) return (a.side & 0x1u) != 0;
   if (a.order_class != b.order_class) return a.order_class < b.order_class;
 
-  if (is_adjacent(a.area, b.area) && battle_.stratum) {
+  if (!apart(a.area, b.area) && is_adjacent(a.area, b.area) && battle_.stratum) {
     const int room_a = cell_record_at(*battle_.stratum, {a.area.x0, a.area.y0});
     const int room_b = cell_record_at(*battle_.stratum, {b.area.x0, b.area.y0});
     if (actor_room_ != -1 && room_a == actor_room_ && room_b == actor_room_) {
@@ -198,7 +215,7 @@ void sort_candidates(candidate_list_t& candidates, int side, system_t& battle, u
   facts.reserve(candidates.size());
   for (const std::weak_ptr<unit::unit_t>& weak : candidates) {
     const std::shared_ptr<unit::unit_t> unit = weak.lock();
-    entries.push_back({weak, unit.get()});
+    entries.push_back({weak, unit.get(), unit ? unit->id() : 0, false});
   }
   for (const side_unit_t& entry : entries) facts.emplace_back(entry, entry.unit != nullptr, actor);
   sort_enemy_candidates(facts, battle, actor);

@@ -46,8 +46,8 @@ inline bool second_cycle(int side) { return side == 1 || side == 3; }
 // passive-28 counter is negative unless exempt (type bit 0x2), and not one that acted already.
 bool is_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units);
 // The same for a unit known to be a valet or an enemy, whose logic record is its AI record: the
-// counter is read there without asking the unit's kind again.
-bool is_npc_phase_candidate(unit::unit_t& unit, bool catch_up, const std::set<std::int32_t>& acted_units);
+// counter is read there without asking the unit's kind again; whether it acted is given.
+bool is_npc_phase_candidate(unit::unit_t& unit, bool catch_up, bool acted);
 
 using candidate_list_t = std::vector<std::weak_ptr<unit::unit_t>>;
 
@@ -65,10 +65,13 @@ class valet_order_t {
 };
 
 // A unit of a side as the turn keeps it between selections: the weak link tells whether it is still
-// alive, the pointer reaches it without taking a share of it.
+// alive, the pointer reaches it without taking a share of it; its id, and whether it is in the turn's
+// set of units that acted.
 struct side_unit_t {
   std::weak_ptr<unit::unit_t> weak;
   unit::unit_t* unit = nullptr;
+  std::int32_t id = 0;
+  bool acted = false;
 };
 
 // What the enemies' order reads of one candidate, taken once before a sort (nothing moves while the
