@@ -169,10 +169,20 @@ void BM_StartToTitle_Gl(benchmark::State& state) { Measure(state, GameLaunch("gl
 void BM_StartToTitle_Null(benchmark::State& state) { Measure(state, GameLaunch("null")); }
 void BM_StartToTitle_GlFloor(benchmark::State& state) { Measure(state, FloorLaunch()); }
 
-// The game on gl, the floor and the peer (when given) in turn, each iteration.
-void BM_StartToTitle_SideBySide(benchmark::State& state) {
-  const Launch game = GameLaunch("gl"), floor = FloorLaunch();
-  const bool with_peer = !g_peer_game.empty();
+// The launch with the GL driver's shader cache off, as at a player's first start (Mesa keeps that
+// cache in the user's home): every program the run draws with is compiled afresh.
+Launch WithoutDriverCache(Launch launch) {
+  std::erase_if(launch.env, [](const std::string& e) { return e.rfind("MESA_SHADER_CACHE_DISABLE=", 0) == 0; });
+  launch.env.push_back("MESA_SHADER_CACHE_DISABLE=true");
+  return launch;
+}
+
+// The game on gl, the floor and the peer (when given) in turn, each iteration; with
+// `driver_cache_off`, the game and the floor both run with the driver's shader cache off.
+void SideBySide(benchmark::State& state, bool driver_cache_off) {
+  Launch game = GameLaunch("gl"), floor = FloorLaunch();
+  if (driver_cache_off) game = WithoutDriverCache(game), floor = WithoutDriverCache(floor);
+  const bool with_peer = !g_peer_game.empty() && !driver_cache_off;
   const Launch peer = with_peer ? PeerLaunch() : Launch{};
   if (!WarmUp(state, game, "the game") || !WarmUp(state, floor, "the floor program")) return;
   if (with_peer && !WarmUp(state, peer, "the peer")) return;
@@ -194,6 +204,7 @@ void BM_StartToTitle_SideBySide(benchmark::State& state) {
   state.counters["floor_wall_ms"] = floor_runs.WallMs();
   state.counters["floor_cpu_ms"] = floor_runs.CpuMs();
   state.counters["gl_over_floor_wall"] = game_runs.WallMs() / floor_runs.WallMs();
+  state.counters["gl_over_floor_cpu"] = game_runs.CpuMs() / floor_runs.CpuMs();
   if (!with_peer) return;
   state.counters["peer_wall_ms"] = peer_runs.WallMs();
   state.counters["peer_cpu_ms"] = peer_runs.CpuMs();
@@ -202,10 +213,14 @@ void BM_StartToTitle_SideBySide(benchmark::State& state) {
   state.counters["peer_over_floor_wall"] = peer_runs.WallMs() / floor_runs.WallMs();
 }
 
+void BM_StartToTitle_SideBySide(benchmark::State& state) { SideBySide(state, false); }
+void BM_StartToTitle_SideBySide_DriverCacheOff(benchmark::State& state) { SideBySide(state, true); }
+
 BENCHMARK(BM_StartToTitle_Gl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToTitle_Null)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToTitle_GlFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToTitle_SideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToTitle_SideBySide_DriverCacheOff)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 
