@@ -29,9 +29,10 @@ TEST_F(ProgramCacheTest, SpecialisedProgramsBuildWithoutTheGeneralOne) {
   ASSERT_TRUE(f.Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, &missing)) << missing;
   {
     gl::ProgramCache cache(f);
+    EXPECT_EQ(cache.Size(), 0u);  // nothing is built before a draw asks
     gl::FixedFunctionBlock start{};
     std::string error;
-    ASSERT_TRUE(cache.Init(gl::KeyOf(start), &error)) << error;
+    EXPECT_NE(cache.ProgramFor(gl::KeyOf(start), &error), 0u) << error;
     EXPECT_EQ(cache.Size(), 1u);
 
     // A textured stage modulated by the diffuse colour, then the same state again.
