@@ -29,13 +29,13 @@
 // programs were trimmed the game took 3,067 ms wall / 1,701 ms CPU against the floor's 631 / 357
 // (4.9x on wall time, 4.8x on CPU); with no program built ahead of its draw, the specialised programs
 // carrying only the code their state runs and the stream rings' stores made at their first writes,
-// 1,361 / 1,214 against 373 / 326 (3.7x and 3.7x). What is left is the driver's: five fixed-function
-// programs and the present's at about 20 to 70 ms each (the first one in a process about 120 ms more,
-// the GLSL compiler's own start), and LLVM compiling the draw-time variants of those programs (some
-// 18 functions, about half the game's CPU). A program cache of our own cannot take that off here:
-// with Mesa's shader cache disabled llvmpipe offers no program binary format
-// (GL_NUM_PROGRAM_BINARY_FORMATS is 0), and a binary would hold the driver's intermediate code, not
-// the LLVM code compiled at draw time.
+// 1,361 / 1,214 against 373 / 326 (3.7x and 3.7x); two more pairs under a load of about 27 gave
+// 3.4x to 4.4x wall and 4.1x to 4.5x CPU before, 3.3x to 3.6x and 3.3x to 3.4x after. What is left is the driver's:
+// five fixed-function programs and the present's at about 20 to 70 ms each (the first one in a process about 120 ms
+// more, the GLSL compiler's own start), and LLVM compiling the draw-time variants of those programs (some 18 functions,
+// about half the game's CPU). A program cache of our own cannot take that off here: with Mesa's shader cache disabled
+// llvmpipe offers no program binary format (GL_NUM_PROGRAM_BINARY_FORMATS is 0), and a binary would hold the driver's
+// intermediate code, not the LLVM code compiled at draw time.
 //
 //   bench_start_up [--game DIR] [--peer DIR] [benchmark options]
 #include <benchmark/benchmark.h>
