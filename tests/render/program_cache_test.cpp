@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gl/fixed_function_block.h"
+#include "platform/gl/fixed_function_shader.h"
 #include "platform/gl/gl_loader.h"
 #include "platform/gl/program_cache.h"
 #include "platform/gl/program_key.h"
@@ -49,6 +50,18 @@ TEST_F(ProgramCacheTest, SpecialisedProgramsBuildWithoutTheGeneralOne) {
     EXPECT_FALSE(cache.GeneralBuilt());
   }
   app.ReleaseDevice();
+}
+
+// The general program, the fallback of any key whose specialised program does not build, builds
+// itself: it carries every code path the specialised ones leave out.
+TEST_F(ProgramCacheTest, TheGeneralProgramBuilds) {
+  gl::Functions f;
+  const char* missing = nullptr;
+  ASSERT_TRUE(f.Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, &missing)) << missing;
+  std::string error;
+  const GLuint general = gl::BuildFixedFunctionProgram(f, std::string(), &error);
+  EXPECT_NE(general, 0u) << error;
+  if (general) f.DeleteProgram(general);
 }
 
 }  // namespace
