@@ -30,7 +30,10 @@
 // (4.9x on wall time, 4.8x on CPU); with no program built ahead of its draw, the specialised programs
 // carrying only the code their state runs and the stream rings' stores made at their first writes,
 // 1,361 / 1,214 against 373 / 326 (3.7x and 3.7x); two more pairs under a load of about 27 gave
-// 3.4x to 4.4x wall and 4.1x to 4.5x CPU before, 3.3x to 3.6x and 3.3x to 3.4x after. What is left is the driver's:
+// 3.4x to 4.4x wall and 4.1x to 4.5x CPU before, 3.3x to 3.6x and 3.3x to 3.4x after; two pairs
+// under a load of about 4: before 1,091 to 1,275 ms wall / 1,161 to 1,323 CPU against the floor's
+// 202 to 237 / 283 to 285 (5.4x, 4.1x to 4.6x), after 895 to 1,101 / 958 to 1,185 against 217 to
+// 238 / 271 to 324 (4.1x to 4.6x, 3.5x to 3.7x). What is left is the driver's:
 // five fixed-function programs and the present's at about 20 to 70 ms each (the first one in a process about 120 ms
 // more, the GLSL compiler's own start), and LLVM compiling the draw-time variants of those programs (some 18 functions,
 // about half the game's CPU). A program cache of our own cannot take that off here: with Mesa's shader cache disabled
