@@ -23,6 +23,23 @@
 // floor never pays, so a start 10x faster than the peer would have to cost barely more than the
 // floor.
 //
+// With the driver's shader cache off (BM_StartToTitle_SideBySide_DriverCacheOff: the game and the
+// floor both run with MESA_SHADER_CACHE_DISABLE=true, as at a player's first start, when Mesa's cache
+// in the user's home is empty), medians of 10 runs each under a load of about 28: before the
+// programs were trimmed the game took 3,067 ms wall / 1,701 ms CPU against the floor's 631 / 357
+// (4.9x on wall time, 4.8x on CPU); with no program built ahead of its draw, the specialised programs
+// carrying only the code their state runs and the stream rings' stores made at their first writes,
+// 1,361 / 1,214 against 373 / 326 (3.7x and 3.7x); two more pairs under a load of about 27 gave
+// 3.4x to 4.4x wall and 4.1x to 4.5x CPU before, 3.3x to 3.6x and 3.3x to 3.4x after; two pairs
+// under a load of about 4: before 1,091 to 1,275 ms wall / 1,161 to 1,323 CPU against the floor's
+// 202 to 237 / 283 to 285 (5.4x, 4.1x to 4.6x), after 895 to 1,101 / 958 to 1,185 against 217 to
+// 238 / 271 to 324 (4.1x to 4.6x, 3.5x to 3.7x). What is left is the driver's:
+// five fixed-function programs and the present's at about 20 to 70 ms each (the first one in a process about 120 ms
+// more, the GLSL compiler's own start), and LLVM compiling the draw-time variants of those programs (some 18 functions,
+// about half the game's CPU). A program cache of our own cannot take that off here: with Mesa's shader cache disabled
+// llvmpipe offers no program binary format (GL_NUM_PROGRAM_BINARY_FORMATS is 0), and a binary would hold the driver's
+// intermediate code, not the LLVM code compiled at draw time.
+//
 //   bench_start_up [--game DIR] [--peer DIR] [benchmark options]
 #include <benchmark/benchmark.h>
 
@@ -169,10 +186,20 @@ void BM_StartToTitle_Gl(benchmark::State& state) { Measure(state, GameLaunch("gl
 void BM_StartToTitle_Null(benchmark::State& state) { Measure(state, GameLaunch("null")); }
 void BM_StartToTitle_GlFloor(benchmark::State& state) { Measure(state, FloorLaunch()); }
 
-// The game on gl, the floor and the peer (when given) in turn, each iteration.
-void BM_StartToTitle_SideBySide(benchmark::State& state) {
-  const Launch game = GameLaunch("gl"), floor = FloorLaunch();
-  const bool with_peer = !g_peer_game.empty();
+// The launch with the GL driver's shader cache off, as at a player's first start (Mesa keeps that
+// cache in the user's home): every program the run draws with is compiled afresh.
+Launch WithoutDriverCache(Launch launch) {
+  std::erase_if(launch.env, [](const std::string& e) { return e.rfind("MESA_SHADER_CACHE_DISABLE=", 0) == 0; });
+  launch.env.push_back("MESA_SHADER_CACHE_DISABLE=true");
+  return launch;
+}
+
+// The game on gl, the floor and the peer (when given) in turn, each iteration; with
+// `driver_cache_off`, the game and the floor both run with the driver's shader cache off.
+void SideBySide(benchmark::State& state, bool driver_cache_off) {
+  Launch game = GameLaunch("gl"), floor = FloorLaunch();
+  if (driver_cache_off) game = WithoutDriverCache(game), floor = WithoutDriverCache(floor);
+  const bool with_peer = !g_peer_game.empty() && !driver_cache_off;
   const Launch peer = with_peer ? PeerLaunch() : Launch{};
   if (!WarmUp(state, game, "the game") || !WarmUp(state, floor, "the floor program")) return;
   if (with_peer && !WarmUp(state, peer, "the peer")) return;
@@ -194,6 +221,7 @@ void BM_StartToTitle_SideBySide(benchmark::State& state) {
   state.counters["floor_wall_ms"] = floor_runs.WallMs();
   state.counters["floor_cpu_ms"] = floor_runs.CpuMs();
   state.counters["gl_over_floor_wall"] = game_runs.WallMs() / floor_runs.WallMs();
+  state.counters["gl_over_floor_cpu"] = game_runs.CpuMs() / floor_runs.CpuMs();
   if (!with_peer) return;
   state.counters["peer_wall_ms"] = peer_runs.WallMs();
   state.counters["peer_cpu_ms"] = peer_runs.CpuMs();
@@ -202,10 +230,14 @@ void BM_StartToTitle_SideBySide(benchmark::State& state) {
   state.counters["peer_over_floor_wall"] = peer_runs.WallMs() / floor_runs.WallMs();
 }
 
+void BM_StartToTitle_SideBySide(benchmark::State& state) { SideBySide(state, false); }
+void BM_StartToTitle_SideBySide_DriverCacheOff(benchmark::State& state) { SideBySide(state, true); }
+
 BENCHMARK(BM_StartToTitle_Gl)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToTitle_Null)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToTitle_GlFloor)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BM_StartToTitle_SideBySide)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartToTitle_SideBySide_DriverCacheOff)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

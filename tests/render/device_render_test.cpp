@@ -661,7 +661,8 @@ TEST_F(GlDeviceTest, SubmissionsGoingRoundTheRingsKeepTheirOwnData) {
 }
 
 // One draw larger than a quarter of the vertex ring (8,192 one-pixel quads, 1.3 MiB) makes the ring
-// a larger store once; the next frames of the same size go round it without another.
+// a larger store once; the next frames of the same size go round it without another. (A ring makes
+// its first store at its first write, so a small draw goes first.)
 TEST_F(GlDeviceTest, ADrawLargerThanARingSegmentGrowsTheRingOnce) {
   constexpr int kQuads = 8192;
   std::vector<TVertex> v;
@@ -676,6 +677,8 @@ TEST_F(GlDeviceTest, ADrawLargerThanARingSegmentGrowsTheRingOnce) {
     v.insert(v.end(), {a, b, d, d, b, e});
   }
   dev_->SetFVF(kTVertexFvf);
+  ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v.data(), sizeof(TVertex)), D3D_OK);
+  dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);  // sends the draw
   dev_->Backend().ResetStats();
   for (int frame = 0; frame < 6; ++frame) {
     ASSERT_EQ(dev_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, kQuads * 2, v.data(), sizeof(TVertex)), D3D_OK);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/gl/fixed_function_block.h"
+#include "platform/gl/fixed_function_shader.h"
 #include "platform/gl/gl_loader.h"
 #include "platform/gl/program_cache.h"
 #include "platform/gl/program_key.h"
@@ -29,9 +30,10 @@ TEST_F(ProgramCacheTest, SpecialisedProgramsBuildWithoutTheGeneralOne) {
   ASSERT_TRUE(f.Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, &missing)) << missing;
   {
     gl::ProgramCache cache(f);
+    EXPECT_EQ(cache.Size(), 0u);  // nothing is built before a draw asks
     gl::FixedFunctionBlock start{};
     std::string error;
-    ASSERT_TRUE(cache.Init(gl::KeyOf(start), &error)) << error;
+    EXPECT_NE(cache.ProgramFor(gl::KeyOf(start), &error), 0u) << error;
     EXPECT_EQ(cache.Size(), 1u);
 
     // A textured stage modulated by the diffuse colour, then the same state again.
@@ -48,6 +50,18 @@ TEST_F(ProgramCacheTest, SpecialisedProgramsBuildWithoutTheGeneralOne) {
     EXPECT_FALSE(cache.GeneralBuilt());
   }
   app.ReleaseDevice();
+}
+
+// The general program, the fallback of any key whose specialised program does not build, builds
+// itself: it carries every code path the specialised ones leave out.
+TEST_F(ProgramCacheTest, TheGeneralProgramBuilds) {
+  gl::Functions f;
+  const char* missing = nullptr;
+  ASSERT_TRUE(f.Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, &missing)) << missing;
+  std::string error;
+  const GLuint general = gl::BuildFixedFunctionProgram(f, std::string(), &error);
+  EXPECT_NE(general, 0u) << error;
+  if (general) f.DeleteProgram(general);
 }
 
 }  // namespace

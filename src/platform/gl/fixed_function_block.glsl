@@ -106,3 +106,13 @@ layout(std140, row_major) uniform FixedFunctionPixel {
 #define K_FOG_TABLE ff.fog_table_mode
 #define K_PIXEL_PROGRAM ff.pixel_program
 #endif
+// Which code a program carries at all (numbers the preprocessor reads): a specialised program
+// leaves out what its state never runs, so that the compiler neither reads nor folds it away
+// afterwards; the general program carries everything.
+#ifndef FF_SPECIALISED
+#define C_PRETRANSFORMED 1
+#define C_TRANSFORMED 1
+#define C_LIGHTING 1
+#define C_STAGES 4
+#define C_PIXEL_PROGRAM 1
+#endif

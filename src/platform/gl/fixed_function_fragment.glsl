@@ -118,18 +118,30 @@ bool Compare(int func, float a, float b) {
 }
 
 void main() {
+#if C_PIXEL_PROGRAM
   if (K_PIXEL_PROGRAM == 1) {
     vec4 picture = K_TEXTURE_0 != 0 ? Sample(0, K_TEXTURE_0, v_tex0) : vec4(1.0);
     float rule = K_TEXTURE_1 != 0 ? Sample(1, K_TEXTURE_1, v_tex1).a : 1.0;
     frag_color = TransitionEffect(picture, v_diffuse, rule, ff.program_constant[0].x);
     return;
   }
+#endif
   vec4 current = v_diffuse;
   vec4 temp = vec4(0.0);
-  if (RunStage(0, K_COLOR_OP_0, K_ALPHA_OP_0, K_TEXTURE_0, K_RESULT_0, v_tex0, current, temp) &&
-      RunStage(1, K_COLOR_OP_1, K_ALPHA_OP_1, K_TEXTURE_1, K_RESULT_1, v_tex1, current, temp) &&
-      RunStage(2, K_COLOR_OP_2, K_ALPHA_OP_2, K_TEXTURE_2, K_RESULT_2, v_tex2, current, temp))
-    RunStage(3, K_COLOR_OP_3, K_ALPHA_OP_3, K_TEXTURE_3, K_RESULT_3, v_tex3, current, temp);
+  // The stages up to the first disabled one (the general program finds it as it goes).
+  bool on = true;
+#if C_STAGES > 0
+  on = RunStage(0, K_COLOR_OP_0, K_ALPHA_OP_0, K_TEXTURE_0, K_RESULT_0, v_tex0, current, temp);
+#endif
+#if C_STAGES > 1
+  if (on) on = RunStage(1, K_COLOR_OP_1, K_ALPHA_OP_1, K_TEXTURE_1, K_RESULT_1, v_tex1, current, temp);
+#endif
+#if C_STAGES > 2
+  if (on) on = RunStage(2, K_COLOR_OP_2, K_ALPHA_OP_2, K_TEXTURE_2, K_RESULT_2, v_tex2, current, temp);
+#endif
+#if C_STAGES > 3
+  if (on) RunStage(3, K_COLOR_OP_3, K_ALPHA_OP_3, K_TEXTURE_3, K_RESULT_3, v_tex3, current, temp);
+#endif
   if (K_SPECULAR) current.rgb = min(current.rgb + v_specular.rgb, 1.0);
   if (K_ALPHA_TEST != 0) {
     float a8 = floor(clamp(current.a, 0.0, 1.0) * 255.0 + 0.5);

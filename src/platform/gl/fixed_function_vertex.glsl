@@ -72,6 +72,7 @@ void main() {
   vec4 specular = ff.has_specular != 0 ? a_specular : vec4(0.0);
   vec3 view_pos = vec3(0.0);
   vec3 view_normal = vec3(0.0, 0.0, 1.0);
+#if C_PRETRANSFORMED
   if (K_PRETRANSFORMED) {
     // Direct3D puts pixel centres on integer coordinates: x maps to x + 0.5 in GL window terms.
     float w = a_position.w > 0.0 ? 1.0 / a_position.w : 1.0;
@@ -79,7 +80,10 @@ void main() {
     gl_Position = vec4(ndc * w, (2.0 * a_position.z - 1.0) * w, w);
     v_fog = specular.a;
     for (int i = 0; i < 6; ++i) gl_ClipDistance[i] = 1.0;
-  } else {
+  }
+#endif
+#if C_TRANSFORMED
+  if (!K_PRETRANSFORMED) {
     vec4 world_pos = vec4(a_position.xyz, 1.0) * ff.world;
     vec4 eye = world_pos * ff.view;
     view_pos = eye.xyz;
@@ -93,6 +97,7 @@ void main() {
                        2.0 * minz * clip.w + 2.0 * clip.z * (maxz - minz) - clip.w, clip.w);
     for (int i = 0; i < 6; ++i)
       gl_ClipDistance[i] = ((ff.clip_enable >> i) & 1) != 0 ? dot(world_pos, ff.clip_plane[i]) : 1.0;
+#if C_LIGHTING
     if (K_LIGHTING) {
       vec4 mdiff = PickMaterial(ff.material_source.x, ff.mat_diffuse, diffuse, specular);
       vec4 mamb = PickMaterial(ff.material_source.y, ff.mat_ambient, diffuse, specular);
@@ -136,15 +141,29 @@ void main() {
       diffuse = clamp(diffuse, 0.0, 1.0);
       specular = vec4(clamp(mspec.rgb * sum_specular, 0.0, 1.0), specular.a);
     }
+#endif
     float dist = ff.range_fog != 0 ? length(view_pos) : view_pos.z;
     v_fog = ff.fog_vertex_mode == 0 ? specular.a : FogFactor(dist);
   }
+#endif
   v_diffuse = diffuse;
   v_specular = specular;
   v_unit = int(a_unit + 0.5);
   gl_PointSize = ff.has_psize != 0 ? a_psize : ff.point_size;
-  v_tex0 = K_TEX_STAGES > 0 ? TexCoord(0, view_pos, view_normal) : vec4(0.0);
-  v_tex1 = K_TEX_STAGES > 1 ? TexCoord(1, view_pos, view_normal) : vec4(0.0);
-  v_tex2 = K_TEX_STAGES > 2 ? TexCoord(2, view_pos, view_normal) : vec4(0.0);
-  v_tex3 = K_TEX_STAGES > 3 ? TexCoord(3, view_pos, view_normal) : vec4(0.0);
+  v_tex0 = vec4(0.0);
+  v_tex1 = vec4(0.0);
+  v_tex2 = vec4(0.0);
+  v_tex3 = vec4(0.0);
+#if K_TEX_STAGES > 0
+  v_tex0 = TexCoord(0, view_pos, view_normal);
+#endif
+#if K_TEX_STAGES > 1
+  v_tex1 = TexCoord(1, view_pos, view_normal);
+#endif
+#if K_TEX_STAGES > 2
+  v_tex2 = TexCoord(2, view_pos, view_normal);
+#endif
+#if K_TEX_STAGES > 3
+  v_tex3 = TexCoord(3, view_pos, view_normal);
+#endif
 }

@@ -116,9 +116,10 @@ class GlBackend final : public d3d9::DeviceBackend {
   void SendVertexBlock();
   StreamBuffer unit_stream_{GL_ARRAY_BUFFER, std::size_t{256} << 10};
   std::uint64_t counted_stores_ = 0;  // the rings' stores already in the statistics
+  // The stores the rings made beyond their first ones (made at their first writes).
   std::uint64_t RingStores() const {
-    return vertex_stream_.Stores() + index_stream_.Stores() + block_stream_.Stores() + vertex_block_stream_.Stores() +
-           pixel_block_stream_.Stores() + unit_stream_.Stores();
+    return vertex_stream_.LaterStores() + index_stream_.LaterStores() + block_stream_.LaterStores() +
+           vertex_block_stream_.LaterStores() + pixel_block_stream_.LaterStores() + unit_stream_.LaterStores();
   }
   std::size_t block_align_ = 256;  // where a uniform block may start in its buffer
   GLuint samplers_[kShaderStages] = {};
@@ -172,7 +173,6 @@ bool GlBackend::Init(std::string* error) {
     if (error) *error = std::string("OpenGL function missing: ") + (missing ? missing : "?");
     return false;
   }
-  if (!programs_.Init(KeyOf(block_), error)) return false;
   GLint align = 0;
   f_.GetIntegerv(GL_UNIFORM_BUFFER_OFFSET_ALIGNMENT, &align);
   if (align > 0) block_align_ = static_cast<std::size_t>(align);

@@ -32,7 +32,8 @@ struct ContextHooks {
   ContextWindow* window = nullptr;              // null: presents to nothing
 };
 
-// Null (with the reason in `error`) when the context lacks a function or the shader does not build.
+// Null (with the reason in `error`) when the context lacks a function. Programs are built when a draw
+// first needs them: one that does not build is logged then, and its draws are skipped.
 std::unique_ptr<d3d9::DeviceBackend> MakeGlBackend(const ContextHooks& hooks, std::string* error);
 
 }  // namespace gl

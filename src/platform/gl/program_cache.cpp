@@ -13,8 +13,6 @@ ProgramCache::~ProgramCache() {
   if (general_) f_.DeleteProgram(general_);
 }
 
-bool ProgramCache::Init(const ProgramKey& first, std::string* error) { return ProgramFor(first, error) != 0; }
-
 GLuint ProgramCache::ProgramFor(const ProgramKey& key, std::string* error) {
   const auto found = programs_.find(key);
   if (found != programs_.end()) return found->second;

@@ -1,7 +1,8 @@
-// The fixed-function programs of a backend: one specialised program per ProgramKey, built on first
-// use and kept, and the general one, which reads everything from the FixedFunction block. The
-// general program (the largest to compile) is built only when a specialised one does not build:
-// that key then falls back to it (and says so once).
+// The fixed-function programs of a backend: one specialised program per ProgramKey, built when a
+// draw first needs it and kept (nothing is built ahead: without the driver's shader cache each
+// program costs a start tens of milliseconds), and the general one, which reads everything from
+// the FixedFunction block. The general program (the largest to compile) is built only when a
+// specialised one does not build: that key then falls back to it (and says so once).
 #pragma once
 
 #include <string>
@@ -19,10 +20,6 @@ class ProgramCache {
   ProgramCache(const ProgramCache&) = delete;
   ProgramCache& operator=(const ProgramCache&) = delete;
 
-  // Builds the program of the first key (the device's starting state): the check that the driver
-  // builds these programs at all. False with the reason when neither it nor the general program
-  // builds.
-  bool Init(const ProgramKey& first, std::string* error);
   // The program for the key, built now if it is new; 0 (kept, so said once) when neither it nor
   // the general program builds.
   GLuint ProgramFor(const ProgramKey& key, std::string* error = nullptr);

@@ -96,6 +96,12 @@ std::string KeyDefines(const ProgramKey& k) {
   d += std::string("#define K_FOG ") + flag(k.fog) + "\n";
   d += "#define K_FOG_TABLE " + std::to_string(k.fog_table) + "\n";
   d += "#define K_PIXEL_PROGRAM " + std::to_string(k.pixel_program) + "\n";
+  // The code the program carries at all.
+  d += "#define C_PRETRANSFORMED " + std::to_string(k.pretransformed ? 1 : 0) + "\n";
+  d += "#define C_TRANSFORMED " + std::to_string(k.pretransformed ? 0 : 1) + "\n";
+  d += "#define C_LIGHTING " + std::to_string(k.lighting ? 1 : 0) + "\n";
+  d += "#define C_STAGES " + std::to_string(k.pixel_program ? 0 : k.stages) + "\n";
+  d += "#define C_PIXEL_PROGRAM " + std::to_string(k.pixel_program ? 1 : 0) + "\n";
   return d;
 }
 

@@ -15,7 +15,6 @@ constexpr GLuint64 kLongestWaitNs = 1'000'000'000;
 void StreamBuffer::Create(const Functions& f) {
   f.GenBuffers(1, &name_);
   f.BindBuffer(target_, name_);
-  MakeStore(f, 0);
 }
 
 void StreamBuffer::Destroy(const Functions& f) {

@@ -5,7 +5,9 @@
 // for that segment's fence, which has long passed by then (a lap is several frames). So the store
 // is made once and reused: no fresh allocation, no copy and no wait in a frame's usual course. Only
 // a write larger than a segment makes a larger store (the draws still reading the old store keep
-// it).
+// it). The first store is made at the first write, not at Create: a driver hands a new store over
+// zeroed, which costs a start the time to touch every page of a ring the first frames may never
+// use.
 #pragma once
 
 #include <cstddef>
@@ -33,8 +35,10 @@ class StreamBuffer {
   // issued before the next write.
   std::size_t Write(const Functions& f, const void* data, std::size_t size, std::size_t align = 4);
 
-  // Stores made so far (the first one included).
+  // Stores made so far (the first one included; none before the first write).
   std::uint64_t Stores() const { return stores_; }
+  // Stores made after the first one: larger ones, or fresh ones when old draws did not finish in time.
+  std::uint64_t LaterStores() const { return stores_ > 0 ? stores_ - 1 : 0; }
 
  private:
   static constexpr std::size_t kSegments = 4;
