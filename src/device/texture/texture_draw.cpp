@@ -91,7 +91,10 @@ HRESULT D3DTexture::DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, 
     device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, stage);
     device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
   }
-  DWORD program = kPixelProgramFixed;
+  // The vertex format too: scopes that keep and put back the one they found would otherwise switch
+  // between theirs and this one around every later quad, breaking the batches of those quads.
+  DWORD fvf = 0, program = kPixelProgramFixed;
+  device->GetFVF(&fvf);
   device->GetPixelProgram(&program);
   device->SetPixelProgram(kPixelProgramCopySum);
   HRESULT hr = D3D_SetTexture(0, texture->texture.get());
@@ -117,6 +120,7 @@ HRESULT D3DTexture::DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, 
     hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(CopiesVertex));
   }
   device->SetPixelProgram(program);
+  if (fvf != 0) device->SetFVF(fvf);
   for (DWORD stage = 0; stage < kSets; ++stage) {
     device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, index[stage]);
     device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, transform[stage]);
