@@ -64,6 +64,8 @@ struct frame_medians_t {
 };
 frame_medians_t with_models;
 
+constexpr int kWarmUpFrames = 10;
+
 void BM_BattleFrame(benchmark::State& state) {
   constexpr int kWidth = 1280, kHeight = 720;
   std::string error;
@@ -125,11 +127,7 @@ void BM_BattleFrame(benchmark::State& state) {
     advancer::step_t step;
     step.dt = step.running_dt = 1.0 / 60.0;
     step.running = step.front = true;
-    std::vector<double> walls, cpus;
-    device->Backend().ResetStats();
-    for (auto _ : state) {
-      const auto wall0 = std::chrono::steady_clock::now();
-      const double cpu0 = ThreadSeconds();
+    const auto frame = [&] {
       core.suicides().begin_step();
       core.advancers().advance_all(step);
       core.suicides().end_step();
@@ -145,6 +143,16 @@ void BM_BattleFrame(benchmark::State& state) {
       device->EndScene();
       device->Present(nullptr, nullptr, nullptr, nullptr);
       if (finish) finish();
+    };
+    // Untimed frames first: the driver compiles its shaders and fills its caches on the first draws
+    // of each state, which would land in the first timed frame (over a second on a fresh machine).
+    for (int warm = 0; warm < kWarmUpFrames; ++warm) frame();
+    std::vector<double> walls, cpus;
+    device->Backend().ResetStats();
+    for (auto _ : state) {
+      const auto wall0 = std::chrono::steady_clock::now();
+      const double cpu0 = ThreadSeconds();
+      frame();
       walls.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count());
       cpus.push_back(ThreadSeconds() - cpu0);
     }

@@ -69,11 +69,15 @@ constexpr const char* kBattleLabels = R"(
 })
 )";
 
-e2e::game_run_t PlayBattle(const fs::path& home, const std::string& trial = kBattleTrial, int frames = 450) {
+// The frames a played battle runs: the last blow's fall and experience, and with the labels the win
+// and the release, are in the log by frame 375.
+constexpr int kPlayedFrames = 400;
+
+e2e::game_run_t PlayBattle(const fs::path& home, const std::string& trial = kBattleTrial) {
   const fs::path events = home / "events.txt";
   std::ofstream(events) << kKeys;
   return e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, trial).string(), "--fixed-step",
-                        "0.0333333", "--frames", std::to_string(frames), "--input", events.string()},
+                        "0.0333333", "--frames", std::to_string(kPlayedFrames), "--input", events.string()},
                        home);
 }
 
@@ -104,7 +108,7 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
 }
 
 TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWayTwice) {
-  const e2e::game_run_t first = PlayBattle(e2e::fresh_home("battle_won"), TrialWithLabels(), 480);
+  const e2e::game_run_t first = PlayBattle(e2e::fresh_home("battle_won"), TrialWithLabels());
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
   // The labels in the order the battle asked for them (the kill's with the Slime's record id and
   // result 0), then the result the top label reads after the win; the battle's log, written when
@@ -117,7 +121,7 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
       << first.log;
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
-  const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_won_again"), TrialWithLabels(), 480);
+  const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_won_again"), TrialWithLabels());
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;
   ASSERT_FALSE(e2e::log_from_trial(first).empty()) << first.log;
   EXPECT_EQ(e2e::log_from_trial(first), e2e::log_from_trial(second));

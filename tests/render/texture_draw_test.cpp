@@ -1,5 +1,8 @@
 // Textured quads and planes drawn through the gl backend and read back.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <vector>
 
 #include "device/plane/d3d_plane.h"
 #include "render/texture_render_support.h"
@@ -86,6 +89,71 @@ TEST_F(TextureDrawTest, UntexturedQuadAndUserMemoryStrip) {
   EXPECT_EQ(ScreenAt(screen, 20, 20), kBlue);
   EXPECT_EQ(ScreenAt(screen, 23, 23), kBlue);
   EXPECT_EQ(ScreenAt(screen, 24, 24), kBlack);
+}
+
+// Copies of a picture stretched over rectangles that cover the screen (the glare's copies), added:
+// drawn at once they give the pixels of one additive draw per copy, with linear filtering, a dim tint
+// that rounds in each copy, and sums that saturate. A copy that leaves part of the area uncovered is
+// drawn alone, so the whole still matches.
+TEST_F(TextureDrawTest, AddedCopiesGiveThePixelsOfOneDrawPerCopy) {
+  const std::string path = WritePicture("bmp/glow.png", 16, 16, [](int x, int y) {
+    return Rgba{static_cast<std::uint8_t>(x * 17), static_cast<std::uint8_t>(y * 16),
+                static_cast<std::uint8_t>((x * y * 7) & 255), 255};
+  });
+  D3DTexture* t = nullptr;
+  ASSERT_EQ(LoadTexture(path.c_str(), &t), D3D_OK);
+  const float s = kSize;
+  const QuadRect area{0, 0, s, s};
+  const struct {
+    const char* what;
+    std::vector<QuadRect> rects;
+    D3DCOLOR tint;
+  } cases[] = {
+      {"three", {{-3, 0, s, s + 5}, {0, -7.5f, s + 2.25f, s}, {-1, -1, s + 1, s + 1}}, 0xFF0F0F0Fu},
+      {"eight, a dim tint",
+       {{-2, 0, s, s + 2},
+        {-4, 0, s, s + 4},
+        {0, -2, s + 2, s},
+        {0, -4, s + 4, s},
+        {-2, -2, s, s},
+        {-4, -4, s, s},
+        {0, 0, s + 2, s + 2},
+        {0, 0, s + 4, s + 4}},
+       0xFF060606u},
+      {"eleven, saturating", std::vector<QuadRect>(11, QuadRect{-10, -20, s + 30, s + 5}), 0xFF404040u},
+      {"one leaves a strip bare", {{-3, 0, s, s + 5}, {8, 0, s, s}}, 0xFF202020u},
+  };
+  dev_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  dev_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  dev_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  dev_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+    for (const QuadRect& r : c.rects) ASSERT_EQ(D3DTexture::DrawQuad(t, &r, nullptr, c.tint), D3D_OK);
+    const auto one_by_one = Screen();
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+    ASSERT_EQ(D3DTexture::DrawAddedCopies(t, c.rects.data(), c.rects.size(), area, nullptr, c.tint), D3D_OK);
+    const auto at_once = Screen();
+    ASSERT_EQ(at_once.size(), one_by_one.size());
+    // The coordinates are interpolated over other triangles: a filter weight may round the other
+    // way in a rare pixel, by one step.
+    int differing = 0, largest = 0;
+    for (std::size_t i = 0; i < at_once.size(); i += 4)
+      for (std::size_t k = 0; k < 3; ++k) {
+        const int d = std::abs(at_once[i + k] - one_by_one[i + k]);
+        largest = std::max(largest, d);
+        if (d != 0) ++differing;
+      }
+    EXPECT_LE(largest, 1);
+    EXPECT_LE(differing, kSize * kSize / 100);
+    EXPECT_NE(ScreenAt(at_once, kSize / 2, kSize / 2), (Rgba{0x30, 0x20, 0x10, 255}));  // the copies were added
+  }
+  dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  t->Release();
 }
 
 TEST_F(TextureDrawTest, PlaneDrawsItsPictureScaledAndFaded) {

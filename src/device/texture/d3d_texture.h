@@ -68,6 +68,14 @@ class D3DTexture : public TextureCounted {
   // set for the quad.
   static HRESULT DrawQuad(D3DTexture* texture, const QuadRect* dest, const QuadRect* source, D3DCOLOR color,
                           float angle = 0.0f);
+  // Copies of one source rectangle (as DrawQuad takes it), each stretched over its own destination
+  // and tinted by `color`, added over `area` with the blend ONE, ONE (set by the caller) into an
+  // 8-bit target. Where every destination covers `area` (clipped to it by the viewport) the copies
+  // go eight to a draw through the copy-sum pixel program, which gives the pixels of one draw per
+  // copy at a fraction of the fill; otherwise each is drawn by DrawQuad. The vertex format and the
+  // stage states it uses are put back.
+  static HRESULT DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, std::size_t count, const QuadRect& area,
+                                 const QuadRect* source, D3DCOLOR color);
   // The same with integer rectangles.
   static HRESULT Draw(D3DTexture* texture, const RECT* dest, const RECT* source, D3DCOLOR color, float angle = 0.0f);
   // Stage-0 texture, the vertex format and a two-triangle strip from user memory.

@@ -1,5 +1,8 @@
 // The 2D drawing of textures: pre-transformed quads at QuadDepth and strips from user memory.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "device/d3d/d3d_application.h"
 #include "device/texture/d3d_texture.h"
@@ -12,6 +15,16 @@ struct TVertex {
   float u, v;
 };
 constexpr DWORD kTVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+
+// A vertex of the copy-sum quad: eight coordinate pairs in four sets of four.
+constexpr std::size_t kCopiesPerDraw = 8;
+struct CopiesVertex {
+  float x, y, z, rhw;
+  D3DCOLOR color;
+  float uv[2 * kCopiesPerDraw];
+};
+constexpr DWORD kCopiesVertexFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX4 | D3DFVF_TEXCOORDSIZE4(0) |
+                                   D3DFVF_TEXCOORDSIZE4(1) | D3DFVF_TEXCOORDSIZE4(2) | D3DFVF_TEXCOORDSIZE4(3);
 
 }  // namespace
 
@@ -47,6 +60,72 @@ HRESULT D3DTexture::DrawQuad(D3DTexture* texture, const QuadRect* dest, const Qu
   hr = device->SetFVF(kTVertexFvf);
   if (FAILED(hr)) return hr;
   return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TVertex));
+}
+
+HRESULT D3DTexture::DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, std::size_t count, const QuadRect& area,
+                                    const QuadRect* source, D3DCOLOR color) {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app || !app->device || (count > 0 && !dests)) return D3DERR_INVALIDCALL;
+  const bool cover = std::all_of(dests, dests + count, [&area](const QuadRect& d) {
+    return d.left <= area.left && d.top <= area.top && d.right >= area.right && d.bottom >= area.bottom &&
+           d.right > d.left && d.bottom > d.top;
+  });
+  if (!cover || !texture || texture->width <= 0 || texture->height <= 0) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const HRESULT hr = DrawQuad(texture, &dests[i], source, color);
+      if (FAILED(hr)) return hr;
+    }
+    return D3D_OK;
+  }
+  IDirect3DDevice9* device = app->device;
+  const QuadRect whole{0, 0, static_cast<float>(texture->used_width), static_cast<float>(texture->used_height)};
+  const QuadRect& s = source ? *source : whole;
+  const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
+  const float u0 = s.left / tw, v0 = s.top / th, u1 = s.right / tw, v1 = s.bottom / th;
+  // The four coordinate sets' stage states, kept to be put back.
+  constexpr DWORD kSets = 4;
+  std::array<DWORD, kSets> index{}, transform{};
+  for (DWORD stage = 0; stage < kSets; ++stage) {
+    device->GetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, &index[stage]);
+    device->GetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, &transform[stage]);
+    device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, stage);
+    device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+  }
+  // The vertex format too: scopes that keep and put back the one they found would otherwise switch
+  // between theirs and this one around every later quad, breaking the batches of those quads.
+  DWORD fvf = 0, program = kPixelProgramFixed;
+  device->GetFVF(&fvf);
+  device->GetPixelProgram(&program);
+  device->SetPixelProgram(kPixelProgramCopySum);
+  HRESULT hr = D3D_SetTexture(0, texture->texture.get());
+  if (SUCCEEDED(hr)) hr = device->SetFVF(kCopiesVertexFvf);
+  // The quad over `area`, its corners where DrawQuad puts them; each copy's coordinates at a corner
+  // are those its own quad would have there (two copies to a coordinate set).
+  const float xs[2] = {area.left, area.right}, ys[2] = {area.top, area.bottom};
+  for (std::size_t first = 0; SUCCEEDED(hr) && first < count; first += kCopiesPerDraw) {
+    const std::size_t n = std::min(kCopiesPerDraw, count - first);
+    const float constants[4] = {static_cast<float>(n), 0, 0, 0};
+    device->SetPixelProgramConstantF(0, constants, 1);
+    std::array<CopiesVertex, 4> quad{};
+    for (int corner = 0; corner < 4; ++corner) {
+      const float x = xs[corner & 1], y = ys[corner >> 1];
+      CopiesVertex& v = quad[static_cast<std::size_t>(corner)];
+      v = CopiesVertex{x - 0.5f, y - 0.5f, QuadDepth, 1.0f, color, {}};
+      for (std::size_t i = 0; i < n; ++i) {
+        const QuadRect& d = dests[first + i];
+        v.uv[2 * i] = u0 + (u1 - u0) * ((x - d.left) / (d.right - d.left));
+        v.uv[2 * i + 1] = v0 + (v1 - v0) * ((y - d.top) / (d.bottom - d.top));
+      }
+    }
+    hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(CopiesVertex));
+  }
+  device->SetPixelProgram(program);
+  if (fvf != 0) device->SetFVF(fvf);
+  for (DWORD stage = 0; stage < kSets; ++stage) {
+    device->SetTextureStageState(stage, D3DTSS_TEXCOORDINDEX, index[stage]);
+    device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, transform[stage]);
+  }
+  return hr;
 }
 
 HRESULT D3DTexture::Draw(D3DTexture* texture, const RECT* dest, const RECT* source, D3DCOLOR color, float angle) {

@@ -484,6 +484,11 @@ enum PixelProgram : DWORD {
   // The rule-image transition: stage 0 × diffuse, shown where the rule image's alpha (stage 1)
   // has come within reach of the diffuse alpha, softened over register 0's x.
   kPixelProgramTransition = 1,
+  // The sum of up to eight copies of stage 0's texture, each at its own coordinates (texture
+  // coordinate sets 0 to 3, two pairs each: xy, then zw), each tinted by the diffuse colour and
+  // rounded to 8 bits as a draw of that copy alone would be; register 0's x counts the copies. Drawn
+  // with the blend ONE, ONE into an 8-bit target it gives the pixels of one additive draw per copy.
+  kPixelProgramCopySum = 2,
   kPixelProgramCount
 };
 

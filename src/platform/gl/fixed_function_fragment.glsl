@@ -106,6 +106,13 @@ bool RunStage(int s, ivec4 cop, ivec4 aop, int kind, int result, vec4 tc, inout 
   return true;
 }
 
+// One copy of the copy-sum program: stage 0's texture at `uv` tinted by the diffuse colour, in 8-bit
+// steps rounded to nearest, as the blend of a draw of it alone would take it.
+vec4 CopyOfStage0(vec2 uv) {
+  vec4 tex = K_TEXTURE_0 != 0 ? Sample(0, K_TEXTURE_0, vec4(uv, 0.0, 1.0)) : vec4(1.0);
+  return floor(clamp(tex * v_diffuse, 0.0, 1.0) * 255.0 + 0.5);
+}
+
 bool Compare(int func, float a, float b) {
   if (func == 1) return false;
   if (func == 2) return a < b;
@@ -123,6 +130,19 @@ void main() {
     vec4 picture = K_TEXTURE_0 != 0 ? Sample(0, K_TEXTURE_0, v_tex0) : vec4(1.0);
     float rule = K_TEXTURE_1 != 0 ? Sample(1, K_TEXTURE_1, v_tex1).a : 1.0;
     frag_color = TransitionEffect(picture, v_diffuse, rule, ff.program_constant[0].x);
+    return;
+  }
+  if (K_PIXEL_PROGRAM == 2) {
+    float copies = ff.program_constant[0].x;
+    vec4 sum = CopyOfStage0(v_tex0.xy);
+    if (copies > 1.5) sum += CopyOfStage0(v_tex0.zw);
+    if (copies > 2.5) sum += CopyOfStage0(v_tex1.xy);
+    if (copies > 3.5) sum += CopyOfStage0(v_tex1.zw);
+    if (copies > 4.5) sum += CopyOfStage0(v_tex2.xy);
+    if (copies > 5.5) sum += CopyOfStage0(v_tex2.zw);
+    if (copies > 6.5) sum += CopyOfStage0(v_tex3.xy);
+    if (copies > 7.5) sum += CopyOfStage0(v_tex3.zw);
+    frag_color = sum / 255.0;
     return;
   }
 #endif
