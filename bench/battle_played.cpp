@@ -10,8 +10,6 @@
 //   bench_battle_played [benchmark options]
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +17,7 @@
 #include <vector>
 
 #include "app/shell/frame.h"
+#include "clock_seconds.h"
 #include "game/game_runner.h"
 #include "installed_game.h"
 
@@ -60,11 +59,7 @@ constexpr const char* kKeys =
     "270 key down 0x1C\n271 key up 0x1C\n"
     "330 key down 0x1C\n331 key up 0x1C\n";
 
-double Seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Seconds;
 
 // The value at fraction `q` of the sorted values (nearest rank).
 double Quantile(std::vector<double> v, double q) {

@@ -13,7 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "app/shell/frame.h"
+#include "clock_seconds.h"
 #include "game/game_runner.h"
 #include "installed_game.h"
 
@@ -35,11 +35,7 @@ constexpr int kMeasuredFrames = 150;
 
 std::string g_game = std::string(SORVANE_BINARY_DIR) + "/game";
 
-double Seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Seconds;
 
 // A fresh user folder under the temporary folder, the environment pointing there.
 fs::path FreshHome(const std::string& name) {

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 
 #include "adv/process/scenario_state.h"
 #include "app/shell/frame.h"
+#include "clock_seconds.h"
 #include "game/game_runner.h"
 #include "installed_game.h"
 #include "save/save_game.h"
@@ -30,11 +30,7 @@ namespace fs = std::filesystem;
 constexpr int kPages = 5000;
 constexpr int kSaveFrame = 30;  // the first page shows by then
 
-double Seconds(clockid_t clock) {
-  timespec t{};
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+using bench::Seconds;
 
 // The built sample with a story of endless pages after its save point.
 fs::path MakeGame(const fs::path& home) {
