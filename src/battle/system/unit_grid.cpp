@@ -37,8 +37,10 @@ void unit_grid_t::clear() {
   units_.clear();
   off_grid_.clear();
   cells_.clear();
+  occupied_.clear();
   width_ = 0;
   height_ = 0;
+  row_words_ = 0;
 }
 
 std::vector<unit::unit_t*> unit_grid_t::units_in(const stratum::cell_rect_t& area) const {
@@ -76,7 +78,10 @@ void unit_grid_t::place(unit::unit_t& unit, const stratum::cell_rect_t& area) {
   }
   if (area.x1 > width_ || area.y1 > height_) grow_to(area.x1, area.y1, unit);
   for (int y = area.y0; y < area.y1; ++y)
-    for (int x = area.x0; x < area.x1; ++x) cells_[index(x, y)].push_back(&unit);
+    for (int x = area.x0; x < area.x1; ++x) {
+      cells_[index(x, y)].push_back(&unit);
+      occupied_[word_index(x / word_bits, y)] |= std::uint64_t{1} << (x % word_bits);
+    }
 }
 
 void unit_grid_t::unplace(unit::unit_t& unit, const stratum::cell_rect_t& area) {
@@ -86,7 +91,11 @@ void unit_grid_t::unplace(unit::unit_t& unit, const stratum::cell_rect_t& area) 
   }
   const stratum::cell_rect_t cells = clipped(area);
   for (int y = cells.y0; y < cells.y1; ++y)
-    for (int x = cells.x0; x < cells.x1; ++x) erase_one(cells_[index(x, y)], &unit);
+    for (int x = cells.x0; x < cells.x1; ++x) {
+      std::vector<unit::unit_t*>& list = cells_[index(x, y)];
+      erase_one(list, &unit);
+      if (list.empty()) occupied_[word_index(x / word_bits, y)] &= ~(std::uint64_t{1} << (x % word_bits));
+    }
 }
 
 // The units already on the cells are placed again under the new width, each at the area it was
@@ -94,12 +103,17 @@ void unit_grid_t::unplace(unit::unit_t& unit, const stratum::cell_rect_t& area) 
 void unit_grid_t::grow_to(int width, int height, const unit::unit_t& placing) {
   width_ = std::max(width_, rounded_up(width));
   height_ = std::max(height_, rounded_up(height));
+  row_words_ = (width_ + word_bits - 1) / word_bits;
   cells_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), {});
+  occupied_.assign(static_cast<std::size_t>(row_words_) * static_cast<std::size_t>(height_), 0);
   for (unit::unit_t* unit : units_) {
     if (unit == &placing || unit->place_book.off_grid) continue;
     const stratum::cell_rect_t& area = unit->place_book.area;
     for (int y = area.y0; y < area.y1; ++y)
-      for (int x = area.x0; x < area.x1; ++x) cells_[index(x, y)].push_back(unit);
+      for (int x = area.x0; x < area.x1; ++x) {
+        cells_[index(x, y)].push_back(unit);
+        occupied_[word_index(x / word_bits, y)] |= std::uint64_t{1} << (x % word_bits);
+      }
   }
 }
 

@@ -5,7 +5,10 @@
 // short list of its own that every question reads too.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "battle/unit/unit.h"
@@ -23,7 +26,9 @@ class unit_grid_t {
 
   // Visits the units on the grid whose area overlaps the area until the visitor returns true (the
   // answer is then true). A unit is visited once per asked cell it covers, in no particular order:
-  // the visitor must not change what it asks about.
+  // the visitor must not change what it asks about. The asked rows are read by words of occupied
+  // cells, so that a question about a fixed window costs about the same however many units the
+  // battle holds; only when the window's words outnumber the units is every unit asked instead.
   template <class Visit>
   bool any_in(const stratum::cell_rect_t& area, Visit&& visit) const {
     const auto overlapping = [&area, &visit](unit::unit_t* unit) {
@@ -31,16 +36,25 @@ class unit_grid_t {
       return u.x0 < area.x1 && area.x0 < u.x1 && u.y0 < area.y1 && area.y0 < u.y1 && visit(*unit);
     };
     const stratum::cell_rect_t cells = clipped(area);
-    const long long asked = static_cast<long long>(cells.x1 - cells.x0) * static_cast<long long>(cells.y1 - cells.y0);
-    if (asked > static_cast<long long>(units_.size())) {
+    const int first_word = cells.x0 / word_bits;
+    const int end_word = cells.x1 == cells.x0 ? first_word : (cells.x1 - 1) / word_bits + 1;
+    const long long words = static_cast<long long>(end_word - first_word) * static_cast<long long>(cells.y1 - cells.y0);
+    if (words > static_cast<long long>(units_.size())) {
       for (unit::unit_t* unit : units_)
         if (overlapping(unit)) return true;
       return false;
     }
-    for (int y = cells.y0; y < cells.y1; ++y)
-      for (int x = cells.x0; x < cells.x1; ++x)
-        for (unit::unit_t* unit : cells_[index(x, y)])
-          if (overlapping(unit)) return true;
+    for (int y = cells.y0; y < cells.y1; ++y) {
+      for (int w = first_word; w < end_word; ++w) {
+        std::uint64_t bits = occupied_[word_index(w, y)] & row_mask(w, cells.x0, cells.x1);
+        while (bits != 0) {
+          const int x = w * word_bits + std::countr_zero(bits);
+          bits &= bits - 1;
+          for (unit::unit_t* unit : cells_[index(x, y)])
+            if (overlapping(unit)) return true;
+        }
+      }
+    }
     for (unit::unit_t* unit : off_grid_)
       if (overlapping(unit)) return true;
     return false;
@@ -54,9 +68,21 @@ class unit_grid_t {
   // The largest side of the grid and the largest unit it places on its cells.
   static constexpr int max_side = 1024;
   static constexpr int max_unit_side = 8;
+  static constexpr int word_bits = 64;
 
   std::size_t index(int x, int y) const {
     return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x);
+  }
+  // The word of a row's occupied cells holding column w * word_bits onward, and the bits of that word
+  // between the columns x0 and x1.
+  std::size_t word_index(int w, int y) const {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(row_words_) + static_cast<std::size_t>(w);
+  }
+  static std::uint64_t row_mask(int w, int x0, int x1) {
+    const int lo = std::max(x0 - w * word_bits, 0);
+    const int hi = std::min(x1 - w * word_bits, word_bits);
+    const std::uint64_t upto = hi >= word_bits ? ~std::uint64_t{0} : (std::uint64_t{1} << hi) - 1;
+    return upto & ~((std::uint64_t{1} << lo) - 1);
   }
   // The part of the area on the grid's cells (empty when none).
   stratum::cell_rect_t clipped(const stratum::cell_rect_t& area) const;
@@ -68,7 +94,9 @@ class unit_grid_t {
 
   int width_ = 0;
   int height_ = 0;
+  int row_words_ = 0;
   std::vector<std::vector<unit::unit_t*>> cells_;
+  std::vector<std::uint64_t> occupied_;  // a bit per cell whose list is not empty, by rows of words
   std::vector<unit::unit_t*> off_grid_;
   std::vector<unit::unit_t*> units_;
 };
