@@ -19,6 +19,7 @@
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/text/bt_message.h"
+#include "battle/turn/enemy_selection.h"
 #include "battle/turn/floor_events.h"
 #include "battle/turn/moved_units.h"
 #include "battle/turn/phase_selections.h"
@@ -112,7 +113,7 @@ class turn_run_t {
   int refresh_player_ = 0;
   std::size_t phase_orders_ = 0;  // N of the running phase step
   side_lists_t side_lists_;
-  std::vector<enemy_facts_t> facts_;  // the enemies' facts of the last selection, kept for their room
+  enemy_selection_t enemies_;  // the enemies' order, kept from one selection to the next
   ai_step_context_t context_;
 };
 
@@ -304,32 +305,21 @@ void turn_run_t::upkeep(const phase_t& phase) {
 // The candidates in the phase's order. A unit still alive (its weak link not expired) is read through
 // its pointer, without taking a share of it for the selection and the sort.
 void turn_run_t::run_candidates(const phase_t& phase) {
-  // A unit that acted is no candidate. It is passed over without the tests when they would leave it
-  // as it is: its AI record made already and its passive-28 counter at 0, which the counter's own
-  // check would not touch.
-  const auto chosen = [this](const side_unit_t& entry) {
-    if (entry.weak.expired() || entry.unit->place_book.map_entries == 0) return false;
-    if (entry.acted && entry.unit->ai_record && entry.unit->ai_record->passive28_count == 0) return false;
-    return is_npc_phase_candidate(*entry.unit, catch_up_, entry.acted);
-  };
   // The valets are few: they are sorted as weak links. The side lists stay as they are until the next
   // selection, so the order may point into them.
   candidate_list_t valets;
   std::vector<const std::weak_ptr<unit::unit_t>*> order;
   if (valet_side(phase.side)) {
     for (const side_unit_t& entry : side_lists_.of_side(battle_, phase.side, acted_units_))
-      if (chosen(entry)) valets.push_back(entry.weak);
+      if (is_listed_candidate(entry, catch_up_)) valets.push_back(entry.weak);
     if (valets.size() >= 2) sort_candidates(valets, phase.side, battle_, actor_);
     for (const std::weak_ptr<unit::unit_t>& weak : valets) order.push_back(&weak);
   } else {
     const std::vector<side_unit_t>& enemies = side_lists_.of_side(battle_, phase.side, acted_units_);
-    facts_.clear();
-    facts_.reserve(enemies.size());
-    for (const side_unit_t& entry : enemies)
-      if (chosen(entry)) facts_.emplace_back(entry, true, actor_);
-    if (facts_.size() >= 2) sort_enemy_candidates(facts_, battle_, actor_);
-    order.reserve(facts_.size());
-    for (const enemy_facts_t& f : facts_) order.push_back(&f.entry->weak);
+    const std::span<enemy_facts_t> facts =
+        enemies_.select(battle_, actor_, enemies, side_lists_.generation(), catch_up_);
+    order.reserve(facts.size());
+    for (const enemy_facts_t& f : facts) order.push_back(&f.entry->weak);
   }
   battle_.counter_targets.clear();
   battle_.counter_users.clear();

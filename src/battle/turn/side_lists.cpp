@@ -33,6 +33,7 @@ const std::vector<side_unit_t>& side_lists_t::of_side(const system_t& battle, in
   if (!taken_ || revision_ != battle.units_revision) {
     taken_ = true;
     revision_ = battle.units_revision;
+    ++generation_;
     valets_.clear();
     enemies_.clear();
     for (const auto& [id, unit] : battle.units) {
@@ -52,6 +53,7 @@ void side_lists_t::acted(std::int32_t id) {
 }
 
 void side_lists_t::reread(const std::set<std::int32_t>& acted) {
+  ++generation_;
   reread_list(valets_, acted);
   reread_list(enemies_, acted);
 }

@@ -25,10 +25,14 @@ class side_lists_t {
   void acted(std::int32_t id);
   // The acted set lost units: every mark is read from it again.
   void reread(const std::set<std::int32_t>& acted);
+  // A number that changes whenever the lists are taken again or their marks read again (a mark that
+  // went from acted to not acted), so that what was kept of an earlier selection can be told stale.
+  std::uint64_t generation() const { return generation_; }
 
  private:
   bool taken_ = false;
   std::int32_t revision_ = 0;
+  std::uint64_t generation_ = 0;
   std::vector<side_unit_t> valets_;
   std::vector<side_unit_t> enemies_;
 };

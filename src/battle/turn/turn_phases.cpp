@@ -106,6 +106,20 @@ bool is_npc_phase_candidate(unit::unit_t& unit, bool catch_up, bool acted) {
       [acted] { return acted; });
 }
 
+bool listed_unit_live(const side_unit_t& entry) {
+  return !entry.weak.expired() && entry.unit->place_book.map_entries != 0;
+}
+
+bool skips_acted(const side_unit_t& entry) {
+  return entry.unit->ai_record && entry.unit->ai_record->passive28_count == 0;
+}
+
+bool is_listed_candidate(const side_unit_t& entry, bool catch_up) {
+  if (!listed_unit_live(entry)) return false;
+  if (entry.acted && skips_acted(entry)) return false;
+  return is_npc_phase_candidate(*entry.unit, catch_up, entry.acted);
+}
+
 bool valet_order_t::overlaps(const unit::unit_t& unit) const {
   if (&unit != &actor_ && same_cell(unit, actor_)) return true;
   for (const auto& [place, member] : battle_.party) {

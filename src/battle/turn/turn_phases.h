@@ -74,6 +74,14 @@ struct side_unit_t {
   bool acted = false;
 };
 
+// The tests of a phase's candidate for an entry of the turn's side lists: a unit whose weak link
+// expired or that the unit map let go is none; one that acted is passed over without the tests when
+// they would leave it as it is (its AI record made already and its passive-28 counter at 0, which the
+// counter's own check would not touch); the others are tested in full.
+bool listed_unit_live(const side_unit_t& entry);
+bool skips_acted(const side_unit_t& entry);
+bool is_listed_candidate(const side_unit_t& entry, bool catch_up);
+
 // What the enemies' order reads of one candidate, taken once before a sort (nothing moves while the
 // candidates are sorted); the engagement and the distance to the party are found when first asked.
 struct enemy_facts_t {

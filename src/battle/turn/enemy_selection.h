@@ -1,0 +1,62 @@
+// The enemies of a phase in the order they act, kept from one selection to the next within a turn.
+// Most selections follow an action that changed nothing the selection reads of the enemies still
+// waiting: their order then is the last order without those that acted since, so long as those led
+// it. What every enemy of the side list showed the last full selection (its place, facing, kind,
+// record and the AI record's turn flags) is kept and compared each time, a few reads a unit; any
+// difference, an actor that moved, lists taken again, or a waiting enemy whose engagement or distance
+// to the party the last sort asked (those read more than the kept facts), and the candidates are
+// chosen and sorted again in full.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "battle/turn/turn_phases.h"
+
+namespace sorvane::battle {
+class system_t;
+}
+namespace sorvane::battle::logic {
+class ai_t;
+}
+
+namespace sorvane::battle::logic {
+
+class enemy_selection_t {
+ public:
+  // The candidates of the side list in the enemies' order. The list must be the one given before
+  // while the generation is the same.
+  std::span<enemy_facts_t> select(system_t& battle, unit::unit_t& actor, const std::vector<side_unit_t>& list,
+                                  std::uint64_t generation, bool catch_up);
+  // Whether the last selection kept the order of the one before.
+  bool kept() const { return kept_; }
+
+ private:
+  // What a selection reads of a unit, beside whether it acted.
+  struct seen_t {
+    bool live = false;  // the weak link holds and the unit map has it
+    bool chosen = false;
+    const std::uint8_t* record = nullptr;
+    std::uint32_t type = 0;
+    int x = 0, z = 0, size = 0, dir = 0;
+    const ai_t* ai = nullptr;
+    bool ai_acted = false, ai_moved = false, skip_turn = false;
+    std::int32_t passive28 = 0;
+  };
+  static seen_t seen_of(const side_unit_t& entry, bool chosen);
+  std::span<enemy_facts_t> select_all(system_t& battle, unit::unit_t& actor, const std::vector<side_unit_t>& list,
+                                      std::uint64_t generation, bool catch_up);
+  bool keep(unit::unit_t& actor, const std::vector<side_unit_t>& list, std::uint64_t generation, bool catch_up);
+
+  std::vector<enemy_facts_t> facts_;  // the order of the last full selection
+  std::size_t first_ = 0;             // where its candidates still waiting begin
+  std::vector<seen_t> seen_;          // by the list's entries
+  std::uint64_t generation_ = 0;
+  bool valid_ = false;
+  bool kept_ = false;
+  int actor_x_ = 0, actor_z_ = 0;
+};
+
+}  // namespace sorvane::battle::logic
