@@ -110,6 +110,12 @@ TEST_F(EnemySelection, TheKeptOrderIsTheFullSelectionsOrderAfterEachChange) {
          logic::ai_of(t.by_id(order[2])).skip_turn = true;
        },
        false},
+      {"the leader acted and left the map",
+       [](EnemySelection& t, const auto& order) {
+         t.act(order[0]);
+         t.leave_map(order[0]);
+       },
+       true},
       {"a waiting enemy left the map",
        [](EnemySelection& t, const auto& order) {
          t.act(order[0]);

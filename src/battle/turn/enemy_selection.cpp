@@ -1,6 +1,7 @@
 #include "battle/turn/enemy_selection.h"
 
 #include "battle/logic/records.h"
+#include "battle/system/system.h"
 #include "battle/unit/unit.h"
 
 namespace sorvane::battle::logic {
@@ -30,7 +31,7 @@ enemy_selection_t::seen_t enemy_selection_t::seen_of(const side_unit_t& entry, b
 std::span<enemy_facts_t> enemy_selection_t::select(system_t& battle, unit::unit_t& actor,
                                                    const std::vector<side_unit_t>& list, std::uint64_t generation,
                                                    bool catch_up) {
-  kept_ = keep(actor, list, generation, catch_up);
+  kept_ = battle.stratum.get() == floor_ && keep(actor, list, generation, catch_up);
   if (!kept_) return select_all(battle, actor, list, generation, catch_up);
   return std::span<enemy_facts_t>(facts_).subspan(first_);
 }
@@ -54,6 +55,7 @@ std::span<enemy_facts_t> enemy_selection_t::select_all(system_t& battle, unit::u
   generation_ = generation;
   actor_x_ = actor.x;
   actor_z_ = actor.z;
+  floor_ = battle.stratum.get();
   valid_ = true;
   return facts_;
 }
@@ -72,7 +74,8 @@ bool enemy_selection_t::keep(unit::unit_t& actor, const std::vector<side_unit_t>
     const seen_t& before = *seen++;
     const unit::unit_t* unit = entry.unit;
     if (entry.weak.expired() || unit->place_book.map_entries == 0) {
-      if (before.live) return false;
+      // Gone: no candidate, which matters only to a waiting one of the order.
+      if (before.chosen && !entry.acted) return false;
       continue;
     }
     const ai_t* ai = unit->ai_record.get();

@@ -2,10 +2,10 @@
 // Most selections follow an action that changed nothing the selection reads of the enemies still
 // waiting: their order then is the last order without those that acted since, so long as those led
 // it. What every enemy of the side list showed the last full selection (its place, facing, kind,
-// record and the AI record's turn flags) is kept and compared each time, a few reads a unit; any
-// difference, an actor that moved, lists taken again, or a waiting enemy whose engagement or distance
-// to the party the last sort asked (those read more than the kept facts), and the candidates are
-// chosen and sorted again in full.
+// record and the AI record's turn flags) is kept and compared each time, a few reads a unit. Any
+// difference, an actor that moved, another floor, lists taken again, or a waiting enemy whose
+// engagement or distance to the party the last sort asked (those read more than the kept facts), and
+// the candidates are chosen and sorted again in full.
 #pragma once
 
 #include <cstddef>
@@ -15,6 +15,9 @@
 
 #include "battle/turn/turn_phases.h"
 
+namespace sorvane::stratum {
+class stratum_t;
+}
 namespace sorvane::battle {
 class system_t;
 }
@@ -57,6 +60,7 @@ class enemy_selection_t {
   bool valid_ = false;
   bool kept_ = false;
   int actor_x_ = 0, actor_z_ = 0;
+  const stratum::stratum_t* floor_ = nullptr;  // whose rooms the sort asked
 };
 
 }  // namespace sorvane::battle::logic
