@@ -659,7 +659,7 @@ void GlBackend::Flush() {
       f_.ActiveTexture(GL_TEXTURE0 + kBatchFirstUnit + static_cast<GLenum>(k));
       f_.BindTexture(GL_TEXTURE_2D, batch_units_[k]);
     }
-    block_.unit_batch = 1;
+    block_.unit_batch = static_cast<std::int32_t>(batch_units_.size());  // the textures it samples
     const std::size_t at =
         unit_stream_.Write(f_, batch_vertex_units_.data(), batch_vertex_units_.size() * sizeof(float));
     f_.EnableVertexAttribArray(kAttrUnit);
