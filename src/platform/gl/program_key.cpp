@@ -101,6 +101,17 @@ ProgramKey KeyOf(const FixedFunctionBlock& b) {
   return k;
 }
 
+ProgramKey VertexKeyOf(const ProgramKey& key) {
+  ProgramKey v{};
+  v.pretransformed = key.pretransformed;
+  v.lighting = key.lighting;
+  v.specular = key.lighting ? key.specular : 0;  // unlit, only the pixels add the specular colour
+  v.tex_stages = std::max<std::uint8_t>(key.tex_stages, 1);
+  v.tex_plain = key.tex_plain;
+  std::copy(std::begin(key.tex_set), std::end(key.tex_set), std::begin(v.tex_set));
+  return v;
+}
+
 std::string KeyDefines(const ProgramKey& k) {
   auto flag = [](std::uint8_t v) { return v ? "true" : "false"; };
   std::string d = "#define FF_SPECIALISED 1\n";

@@ -42,6 +42,11 @@ struct ProgramKey {
 
 ProgramKey KeyOf(const FixedFunctionBlock& block);
 
+// The part of a key the vertex stage reads (the rest cleared): the keys of one vertex stage share its
+// program in a pipeline. At least one set of coordinates is produced, so that the keys that sample
+// no texture share the stage of those that sample one.
+ProgramKey VertexKeyOf(const ProgramKey& key);
+
 // The #define lines that specialise the shader source for the key.
 std::string KeyDefines(const ProgramKey& key);
 

@@ -136,6 +136,42 @@ TEST(ProgramKeyTest, ABatchsProgramTellsApartTheTexturesItMayHold) {
   }
 }
 
+// Keys that differ only in what the pixels do share one vertex stage; what the vertices do parts them.
+TEST(ProgramKeyTest, KeysShareTheVertexStageTheirVerticesNeed) {
+  const gl::ProgramKey base = gl::VertexKeyOf(gl::KeyOf(TexturedQuad()));
+  struct Case {
+    const char* what;
+    void (*change)(gl::FixedFunctionBlock&);
+    bool same;
+  };
+  const Case cases[] = {
+      {"another operation", [](gl::FixedFunctionBlock& b) { b.color_op[0].v[0] = D3DTOP_MODULATE2X; }, true},
+      {"no texture sampled", [](gl::FixedFunctionBlock& b) { b.has_texture.v[0] = gl::kNoTexture; }, true},
+      {"a batch of textures", [](gl::FixedFunctionBlock& b) { b.unit_batch = 3; }, true},
+      {"the alpha test and fog",
+       [](gl::FixedFunctionBlock& b) {
+         b.alpha_test = D3DCMP_GREATER;
+         b.fog_enable = 1;
+       },
+       true},
+      {"specular added to unlit pixels", [](gl::FixedFunctionBlock& b) { b.specular_enable = 1; }, true},
+      {"transformed vertices", [](gl::FixedFunctionBlock& b) { b.pretransformed = 0; }, false},
+      {"another vertex set", [](gl::FixedFunctionBlock& b) { b.tci[0].v[0] = 1; }, false},
+      {"transformed coordinates", [](gl::FixedFunctionBlock& b) { b.tci[0].v[2] = D3DTTFF_COUNT2; }, false},
+      {"a second set of coordinates",
+       [](gl::FixedFunctionBlock& b) {
+         b.color_op[1] = {{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, 0}};
+         b.has_texture.v[1] = gl::kTexture2D;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    gl::FixedFunctionBlock b = TexturedQuad();
+    c.change(b);
+    EXPECT_EQ(gl::VertexKeyOf(gl::KeyOf(b)) == base, c.same) << c.what;
+  }
+}
+
 TEST(ProgramKeyTest, OperationsTheShaderDoesNotNameCombineAsModulate) {
   gl::FixedFunctionBlock b = TexturedQuad();
   const gl::ProgramKey modulate = gl::KeyOf(b);
