@@ -49,19 +49,20 @@
 // What is left (perf, one start, driver cache off, of about 640 ms CPU with perf's own share): the
 // dynamic linker about 35 ms; the window and GL context about 110 ms (what the floor pays too); the
 // device's back buffer and depth surface about 26 ms (the driver zeroes 7 MiB); the game's own work
-// before its first draw (scripts, content, fonts, sound) some 15 to 20 ms; the first frame's GL work
-// about 320 ms, of which LLVM compiling the draw-time variants about 210 ms and the GLSL compiler
-// about 85 ms (its first start some 30 to 40 ms of that); the present about 35 ms. The title's first
-// frame draws with four fixed-function fragment programs (five before the current colour keyed as
-// the diffuse one), three vertex layouts and the present's program: per replayed call (apitrace),
-// the first draw 110 to 130 ms (LLVM's first start with it), the batch of
-// carried texture changes and the draw whose vertices have a specular colour 60 to 95 ms each (each
-// vertex layout is a variant of its own), a draw of a known program under new blend or depth state
-// 15 to 25 ms, the present 40 to 55 ms. So 1.5x the floor is not reached on this driver: a frame
-// that draws with five pixel programs under six blend and depth states and three vertex layouts
-// costs it some 300 ms of compiling however little the programs hold. A program cache of our own cannot take that off
-// here: with Mesa's shader cache disabled llvmpipe offers no program binary format (GL_NUM_PROGRAM_BINARY_FORMATS is
-// 0), and a binary would hold the driver's intermediate code, not the LLVM code compiled at draw time.
+// before its first draw (scripts, content, fonts, sound) some 15 to 20 ms; the first frame's GL
+// work about 320 ms, of which LLVM compiling the draw-time variants about 210 ms and the GLSL
+// compiler about 85 ms (its first start some 30 to 40 ms of that); the present about 35 ms. The
+// title's first frame draws with four fixed-function fragment programs (five before the current
+// colour keyed as the diffuse one), three vertex layouts and the present's program: per replayed
+// call (apitrace), the first draw 110 to 130 ms (LLVM's first start with it), the batch of carried
+// texture changes and the draw whose vertices have a specular colour 60 to 95 ms each (each vertex
+// layout is a variant of its own), a draw of a known program under new blend or depth state 15 to
+// 25 ms, the present 40 to 55 ms. So 1.5x the floor is not reached on this driver: a frame that
+// draws with five pixel programs under six blend and depth states and three vertex layouts costs it
+// some 300 ms of compiling however little the programs hold. A program cache of our own cannot take
+// that off here: with Mesa's shader cache disabled llvmpipe offers no program binary format
+// (GL_NUM_PROGRAM_BINARY_FORMATS is 0), and a binary would hold the driver's intermediate code, not
+// the LLVM code compiled at draw time.
 //
 //   bench_start_up [--game DIR] [--peer DIR] [benchmark options]
 #include <benchmark/benchmark.h>
