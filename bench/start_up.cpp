@@ -38,13 +38,16 @@
 // Then the vertex stages: a specialised program compiles only the texture-coordinate code its state
 // runs (a vertex set as it stands, the set a constant), the current colour on the first stage keys
 // as the diffuse one, a batch's program tells apart only the textures the batch may hold, the keys
-// share their vertex program through program pipelines, and the stream rings start at a sixteenth of
-// their size. Measured with the game before (main at 20860f98) and after side by side with the floor
-// in one run (each of 15 turns runs all three; medians; driver cache off): under a load of about 11,
-// before 1,175 ms wall / 1,156 CPU, after 896 / 898, the floor 309 / 338 (before 3.8x wall and 3.4x
-// CPU, after 2.9x and 2.7x); under a load of about 12, before 1,426 / 1,461, after 1,036 / 1,060,
-// the floor 346 / 386 (4.1x and 3.8x before, 3.0x and 2.7x after); this bench's own counters, five
-// repetitions of 10 under a load of about 18: gl_over_floor_cpu 2.5x to 3.5x, median 2.6x.
+// share their vertex program through program pipelines, and the stream rings start at a sixteenth
+// of their size. Measured with the game before (main at 20860f98) and after side by side with the
+// floor in one run (each of 15 turns runs all three; medians; driver cache off): under a load of
+// about 11, before 1,175 ms wall / 1,156 CPU, after 896 / 898, the floor 309 / 338 (before 3.8x
+// wall and 3.4x CPU, after 2.9x and 2.7x); under a load of about 12, before 1,426 / 1,461, after
+// 1,036 / 1,060, the floor 346 / 386 (4.1x and 3.8x before, 3.0x and 2.7x after); under a load of
+// about 8, before 851 / 911, after 611 / 672, the floor 201 / 261 (4.2x and 3.5x before, 3.0x and
+// 2.6x after). This bench's own counters after, five repetitions of 10: under a load of about 18,
+// gl_over_floor_cpu 2.5x to 3.5x, median 2.6x; under a load of about 8, medians the game 641 ms
+// wall / 715 CPU, the floor 206 / 278, 3.1x and 2.6x.
 //
 // What is left (perf, one start, driver cache off, of about 640 ms CPU with perf's own share): the
 // dynamic linker about 35 ms; the window and GL context about 110 ms (what the floor pays too); the
