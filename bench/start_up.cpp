@@ -33,12 +33,39 @@
 // 3.4x to 4.4x wall and 4.1x to 4.5x CPU before, 3.3x to 3.6x and 3.3x to 3.4x after; two pairs
 // under a load of about 4: before 1,091 to 1,275 ms wall / 1,161 to 1,323 CPU against the floor's
 // 202 to 237 / 283 to 285 (5.4x, 4.1x to 4.6x), after 895 to 1,101 / 958 to 1,185 against 217 to
-// 238 / 271 to 324 (4.1x to 4.6x, 3.5x to 3.7x). What is left is the driver's:
-// five fixed-function programs and the present's at about 20 to 70 ms each (the first one in a process about 120 ms
-// more, the GLSL compiler's own start), and LLVM compiling the draw-time variants of those programs (some 18 functions,
-// about half the game's CPU). A program cache of our own cannot take that off here: with Mesa's shader cache disabled
-// llvmpipe offers no program binary format (GL_NUM_PROGRAM_BINARY_FORMATS is 0), and a binary would hold the driver's
-// intermediate code, not the LLVM code compiled at draw time.
+// 238 / 271 to 324 (4.1x to 4.6x, 3.5x to 3.7x).
+//
+// Then the vertex stages: a specialised program compiles only the texture-coordinate code its state
+// runs (a vertex set as it stands, the set a constant), the current colour on the first stage keys
+// as the diffuse one, a batch's program tells apart only the textures the batch may hold, the keys
+// share their vertex program through program pipelines, and the stream rings start at a sixteenth
+// of their size. Measured with the game before (main at 20860f98) and after side by side with the
+// floor in one run (each of 15 turns runs all three; medians; driver cache off): under a load of
+// about 11, before 1,175 ms wall / 1,156 CPU, after 896 / 898, the floor 309 / 338 (before 3.8x
+// wall and 3.4x CPU, after 2.9x and 2.7x); under a load of about 12, before 1,426 / 1,461, after
+// 1,036 / 1,060, the floor 346 / 386 (4.1x and 3.8x before, 3.0x and 2.7x after); under a load of
+// about 8, before 851 / 911, after 611 / 672, the floor 201 / 261 (4.2x and 3.5x before, 3.0x and
+// 2.6x after). This bench's own counters after, five repetitions of 10: under a load of about 18,
+// gl_over_floor_cpu 2.5x to 3.5x, median 2.6x; under a load of about 8, medians the game 641 ms
+// wall / 715 CPU, the floor 206 / 278, 3.1x and 2.6x.
+//
+// What is left (perf, one start, driver cache off, of about 640 ms CPU with perf's own share): the
+// dynamic linker about 35 ms; the window and GL context about 110 ms (what the floor pays too); the
+// device's back buffer and depth surface about 26 ms (the driver zeroes 7 MiB); the game's own work
+// before its first draw (scripts, content, fonts, sound) some 15 to 20 ms; the first frame's GL
+// work about 320 ms, of which LLVM compiling the draw-time variants about 210 ms and the GLSL
+// compiler about 85 ms (its first start some 30 to 40 ms of that); the present about 35 ms. The
+// title's first frame draws with four fixed-function fragment programs (five before the current
+// colour keyed as the diffuse one), three vertex layouts and the present's program: per replayed
+// call (apitrace), the first draw 110 to 130 ms (LLVM's first start with it), the batch of carried
+// texture changes and the draw whose vertices have a specular colour 60 to 95 ms each (each vertex
+// layout is a variant of its own), a draw of a known program under new blend or depth state 15 to
+// 25 ms, the present 40 to 55 ms. So 1.5x the floor is not reached on this driver: a frame that
+// draws with five pixel programs under six blend and depth states and three vertex layouts costs it
+// some 300 ms of compiling however little the programs hold. A program cache of our own cannot take
+// that off here: with Mesa's shader cache disabled llvmpipe offers no program binary format
+// (GL_NUM_PROGRAM_BINARY_FORMATS is 0), and a binary would hold the driver's intermediate code, not
+// the LLVM code compiled at draw time.
 //
 //   bench_start_up [--game DIR] [--peer DIR] [benchmark options]
 #include <benchmark/benchmark.h>

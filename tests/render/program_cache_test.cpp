@@ -28,12 +28,16 @@ TEST_F(ProgramCacheTest, SpecialisedProgramsBuildWithoutTheGeneralOne) {
   gl::Functions f;
   const char* missing = nullptr;
   ASSERT_TRUE(f.Load([](const char* name) { return SDL_GL_GetProcAddress(name); }, &missing)) << missing;
-  {
+  // Pipelines of separable programs where the context runs them, linked programs everywhere.
+  const bool pipelines = f.separate_stages;
+  for (bool separate : {pipelines, false}) {
+    SCOPED_TRACE(separate ? "pipelines" : "linked programs");
+    f.separate_stages = separate;
     gl::ProgramCache cache(f);
     EXPECT_EQ(cache.Size(), 0u);  // nothing is built before a draw asks
     gl::FixedFunctionBlock start{};
     std::string error;
-    EXPECT_NE(cache.ProgramFor(gl::KeyOf(start), &error), 0u) << error;
+    EXPECT_TRUE(cache.ProgramFor(gl::KeyOf(start), &error)) << error;
     EXPECT_EQ(cache.Size(), 1u);
 
     // A textured stage modulated by the diffuse colour, then the same state again.
@@ -43,11 +47,24 @@ TEST_F(ProgramCacheTest, SpecialisedProgramsBuildWithoutTheGeneralOne) {
     textured.color_op[0].v[2] = 0;  // diffuse
     textured.color_op[1].v[0] = 1;  // stage 1 off
     textured.alpha_op[0] = textured.color_op[0];
-    const GLuint program = cache.ProgramFor(gl::KeyOf(textured));
-    EXPECT_NE(program, 0u);
+    const gl::FixedFunctionProgram program = cache.ProgramFor(gl::KeyOf(textured));
+    EXPECT_TRUE(program);
     EXPECT_EQ(cache.ProgramFor(gl::KeyOf(textured)), program);
     EXPECT_EQ(cache.Size(), gl::KeyOf(textured) == gl::KeyOf(start) ? 1u : 2u);
     EXPECT_FALSE(cache.GeneralBuilt());
+    if (separate) {
+      // The same vertex stage: one vertex program serves both keys' pipelines.
+      EXPECT_EQ(cache.VertexPrograms(), 1u);
+      EXPECT_EQ(cache.ProgramFor(gl::KeyOf(start)).vertex, program.vertex);
+      // Transformed, lit vertices need a vertex stage of their own.
+      gl::FixedFunctionBlock lit = textured;
+      lit.lighting = 1;
+      EXPECT_NE(cache.ProgramFor(gl::KeyOf(lit)).vertex, program.vertex);
+      EXPECT_EQ(cache.VertexPrograms(), 2u);
+    } else {
+      EXPECT_EQ(cache.VertexPrograms(), 0u);
+      EXPECT_EQ(program.vertex, program.program);
+    }
   }
   app.ReleaseDevice();
 }

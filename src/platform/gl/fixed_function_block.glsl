@@ -57,7 +57,7 @@ struct FixedFunctionInputs {
   int fog_enable;
   int fog_table_mode;
   int fog_use_w;
-  int unit_batch;  // stage 0 samples u_batch[v_unit]
+  int unit_batch;  // stage 0 samples u_batch[v_unit]: how many textures it has
   float point_size;
   float mat_power;
   float alpha_ref;           // 0..255
@@ -101,6 +101,12 @@ layout(std140, row_major) uniform FixedFunctionPixel {
 #define K_TEXTURE_2 ff.has_texture.z
 #define K_TEXTURE_3 ff.has_texture.w
 #define K_UNIT_BATCH (ff.unit_batch != 0)
+#define K_BATCH_UNITS 8
+#define K_TEX_PLAIN 0
+#define K_TEX_SET_0 ff.tci[0].x
+#define K_TEX_SET_1 ff.tci[1].x
+#define K_TEX_SET_2 ff.tci[2].x
+#define K_TEX_SET_3 ff.tci[3].x
 #define K_ALPHA_TEST ff.alpha_test
 #define K_FOG (ff.fog_enable != 0)
 #define K_FOG_TABLE ff.fog_table_mode

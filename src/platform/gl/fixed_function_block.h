@@ -80,7 +80,7 @@ struct FixedFunctionBlock {
   std::int32_t fog_enable;
   std::int32_t fog_table_mode;
   std::int32_t fog_use_w;
-  std::int32_t unit_batch;  // stage 0 samples the batch texture named by each vertex
+  std::int32_t unit_batch;  // stage 0 samples the batch texture named by each vertex: how many there are
   float point_size;
   float mat_power;
   float alpha_ref;             // 0..255

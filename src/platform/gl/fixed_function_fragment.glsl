@@ -71,14 +71,23 @@ vec4 Sample(int s, int kind, vec4 tc) {
     return texture(u_cube[3], tc.xyz);
   }
   if (s == 0 && K_UNIT_BATCH) {
+    // Only the units the batch may use (K_BATCH_UNITS): each one sampled costs the driver its code.
     if (v_unit == 0) return texture(u_batch[0], tc.xy);
+#if K_BATCH_UNITS > 2
     if (v_unit == 1) return texture(u_batch[1], tc.xy);
     if (v_unit == 2) return texture(u_batch[2], tc.xy);
+#if K_BATCH_UNITS > 4
     if (v_unit == 3) return texture(u_batch[3], tc.xy);
     if (v_unit == 4) return texture(u_batch[4], tc.xy);
     if (v_unit == 5) return texture(u_batch[5], tc.xy);
     if (v_unit == 6) return texture(u_batch[6], tc.xy);
     return texture(u_batch[7], tc.xy);
+#else
+    return texture(u_batch[3], tc.xy);
+#endif
+#else
+    return texture(u_batch[1], tc.xy);
+#endif
   }
   if (s == 0) return texture(u_texture[0], tc.xy);
   if (s == 1) return texture(u_texture[1], tc.xy);

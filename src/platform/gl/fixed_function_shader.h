@@ -57,4 +57,9 @@ constexpr int kBlockWindow = 7;
 // `error` when it does not build or its block does not match FixedFunctionBlock.
 GLuint BuildFixedFunctionProgram(Functions& f, const std::string& defines, std::string* error);
 
+// The same, one stage alone (GL_VERTEX_SHADER or GL_FRAGMENT_SHADER) as a separable program, for a
+// pipeline (needs Functions::separate_stages). The stages of one program run alike in a pipeline,
+// so one vertex program serves every fragment program whose key needs the same vertex stage.
+GLuint BuildFixedFunctionStage(Functions& f, GLenum stage, const std::string& defines, std::string* error);
+
 }  // namespace gl

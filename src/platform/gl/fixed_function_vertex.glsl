@@ -43,8 +43,22 @@ float FogFactor(float d) {
   return 1.0;
 }
 
-// The texture coordinates of stage s: a vertex set or a generated vector, transformed and projected.
-vec4 TexCoord(int s, vec3 view_pos, vec3 view_normal) {
+// The coordinates of a vertex set as they stand.
+vec4 VertexSet(int index) {
+  int set = clamp(index, 0, 3);
+  if (set == 0) return ExpandTex(a_tex0, ff.tex_size.x);
+  if (set == 1) return ExpandTex(a_tex1, ff.tex_size.y);
+  if (set == 2) return ExpandTex(a_tex2, ff.tex_size.z);
+  return ExpandTex(a_tex3, ff.tex_size.w);
+}
+
+// The texture coordinates of stage s: a vertex set (`set`) or a generated vector, transformed and
+// projected.
+vec4 TexCoord(int s, int set, vec3 view_pos, vec3 view_normal) {
+#if K_TEX_PLAIN
+  // No stage generates, transforms or projects its coordinates: the driver compiles none of that.
+  return VertexSet(set);
+#else
   ivec4 tci = ff.tci[s];
   vec4 t;
   int gen = tci.y;
@@ -52,19 +66,14 @@ vec4 TexCoord(int s, vec3 view_pos, vec3 view_normal) {
   else if (gen == 2) t = vec4(view_pos, 1.0);
   else if (gen == 3) t = vec4(reflect(normalize(view_pos), view_normal), 1.0);
   else if (gen == 4) { vec3 r = reflect(normalize(view_pos), view_normal); float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0)); t = vec4(r.x / m + 0.5, r.y / m + 0.5, 0.0, 1.0); }
-  else {
-    int set = clamp(tci.x, 0, 3);
-    if (set == 0) t = ExpandTex(a_tex0, ff.tex_size.x);
-    else if (set == 1) t = ExpandTex(a_tex1, ff.tex_size.y);
-    else if (set == 2) t = ExpandTex(a_tex2, ff.tex_size.z);
-    else t = ExpandTex(a_tex3, ff.tex_size.w);
-  }
+  else t = VertexSet(set);
   if (tci.z != 0) t = t * ff.tex_matrix[s];
   if (tci.w != 0) {
     float q = tci.z == 1 ? t.x : (tci.z == 2 ? t.y : (tci.z == 3 ? t.z : t.w));
     t = vec4(t.xy / (q != 0.0 ? q : 1.0), t.z, 1.0);
   }
   return t;
+#endif
 }
 
 void main() {
@@ -155,15 +164,15 @@ void main() {
   v_tex2 = vec4(0.0);
   v_tex3 = vec4(0.0);
 #if K_TEX_STAGES > 0
-  v_tex0 = TexCoord(0, view_pos, view_normal);
+  v_tex0 = TexCoord(0, K_TEX_SET_0, view_pos, view_normal);
 #endif
 #if K_TEX_STAGES > 1
-  v_tex1 = TexCoord(1, view_pos, view_normal);
+  v_tex1 = TexCoord(1, K_TEX_SET_1, view_pos, view_normal);
 #endif
 #if K_TEX_STAGES > 2
-  v_tex2 = TexCoord(2, view_pos, view_normal);
+  v_tex2 = TexCoord(2, K_TEX_SET_2, view_pos, view_normal);
 #endif
 #if K_TEX_STAGES > 3
-  v_tex3 = TexCoord(3, view_pos, view_normal);
+  v_tex3 = TexCoord(3, K_TEX_SET_3, view_pos, view_normal);
 #endif
 }

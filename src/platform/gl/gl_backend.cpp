@@ -87,11 +87,11 @@ class GlBackend final : public d3d9::DeviceBackend {
   ContextHooks hooks_;
   ProgramCache programs_;
   EffectPrograms effects_;
-  PresentProgram present_;      // draws the back buffer into the window
-  GLuint program_ = 0;          // the program in use
-  GLuint block_program_ = 0;    // the fixed-function program of the block last sent
-  bool effect_active_ = false;  // draws go through the state's effect program
-  bool effect_ready_ = false;   // and it built
+  PresentProgram present_;              // draws the back buffer into the window
+  FixedFunctionProgram program_;        // the fixed-function program in use; none while another one is
+  FixedFunctionProgram block_program_;  // the fixed-function program of the block last sent
+  bool effect_active_ = false;          // draws go through the state's effect program
+  bool effect_ready_ = false;           // and it built
   GLuint vao_ = 0, fbo_draw_ = 0, fbo_read_ = 0, fbo_blit_ = 0;
   // Every submission's vertices, indices and shader inputs go through these rings.
   StreamBuffer vertex_stream_{GL_ARRAY_BUFFER, std::size_t{4} << 20};
@@ -107,7 +107,7 @@ class GlBackend final : public d3d9::DeviceBackend {
   std::size_t window_start_ = 0;
   std::uint64_t window_store_ = 0;  // the vertex ring's store count when the window was bound; 0 none
   int window_slot_ = 0;
-  // Per fixed-function program: where its u_ff_slot lives and the value it holds.
+  // Per program with a fixed-function vertex stage: where its u_ff_slot lives and the value it holds.
   struct ProgramSlot {
     GLint location = -1;
     int slot = -1;
@@ -463,7 +463,7 @@ void GlBackend::ApplyState(DeviceState& s, const VertexLayout& layout) {
   effect_active_ = s.effect_program != kEffectProgramNone;
   if (effect_active_) {
     effect_ready_ = effects_.Apply(s, layout, samplers_, {block_stream_, block_align_});
-    program_ = 0;  // the effect's program is in use now
+    program_ = {};  // the effect's program is in use now
   }
   s.dirty = 0;
 }
@@ -536,15 +536,21 @@ void GlBackend::SendBlock() {
     // The program specialised for the state that chooses code paths (built the first time it is seen).
     block_program_ = programs_.ProgramFor(KeyOf(block_));
   }
-  if (block_program_ != program_) {
-    f_.UseProgram(block_program_);
+  if (!(block_program_ == program_)) {
+    // A pipeline runs only while no program is in use.
+    f_.UseProgram(block_program_.program);
+    if (block_program_.pipeline) f_.BindProgramPipeline(block_program_.pipeline);
     program_ = block_program_;
   }
   if (!block_program_) return;
-  auto [it, added] = program_slots_.try_emplace(block_program_);
-  if (added) it->second.location = f_.GetUniformLocation(block_program_, "u_ff_slot");
+  const GLuint vertex_program = block_program_.vertex;
+  auto [it, added] = program_slots_.try_emplace(vertex_program);
+  if (added) it->second.location = f_.GetUniformLocation(vertex_program, "u_ff_slot");
   if (it->second.slot != window_slot_ && it->second.location >= 0) {
-    f_.Uniform1i(it->second.location, window_slot_);
+    if (block_program_.pipeline)
+      f_.ProgramUniform1i(vertex_program, it->second.location, window_slot_);
+    else
+      f_.Uniform1i(it->second.location, window_slot_);
     it->second.slot = window_slot_;
   }
 }
@@ -659,7 +665,7 @@ void GlBackend::Flush() {
       f_.ActiveTexture(GL_TEXTURE0 + kBatchFirstUnit + static_cast<GLenum>(k));
       f_.BindTexture(GL_TEXTURE_2D, batch_units_[k]);
     }
-    block_.unit_batch = 1;
+    block_.unit_batch = static_cast<std::int32_t>(batch_units_.size());  // the textures it samples
     const std::size_t at =
         unit_stream_.Write(f_, batch_vertex_units_.data(), batch_vertex_units_.size() * sizeof(float));
     f_.EnableVertexAttribArray(kAttrUnit);
@@ -855,7 +861,7 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
     std::string error;
     if (whole && present_.Draw(back_buffer.backend_handle, w, h, !same, &error)) {
       f_.BindVertexArray(vao_);
-      program_ = 0;
+      program_ = {};
       pending_dirty_ |= d3d9::kDirtyBlend | d3d9::kDirtyDepth | d3d9::kDirtyStencil | d3d9::kDirtyRaster |
                         d3d9::kDirtyViewport | d3d9::kDirtyClipPlanes;
     } else {

@@ -113,12 +113,27 @@ namespace gl {
   X(PFNGLFLUSHPROC, Flush)                                       \
   X(PFNGLFINISHPROC, Finish)
 
+// Functions of OpenGL 4.1 that the backend uses when the context has them (programs of one stage
+// each, combined in pipelines), and does without otherwise.
+#define SORVANE_GL_SEPARATE_STAGE_FUNCTIONS(X)               \
+  X(PFNGLPROGRAMPARAMETERIPROC, ProgramParameteri)           \
+  X(PFNGLGENPROGRAMPIPELINESPROC, GenProgramPipelines)       \
+  X(PFNGLDELETEPROGRAMPIPELINESPROC, DeleteProgramPipelines) \
+  X(PFNGLBINDPROGRAMPIPELINEPROC, BindProgramPipeline)       \
+  X(PFNGLUSEPROGRAMSTAGESPROC, UseProgramStages)             \
+  X(PFNGLPROGRAMUNIFORM1IPROC, ProgramUniform1i)             \
+  X(PFNGLPROGRAMUNIFORM1IVPROC, ProgramUniform1iv)
+
 struct Functions {
 #define SORVANE_GL_DECLARE(type, name) type name = nullptr;
   SORVANE_GL_FUNCTIONS(SORVANE_GL_DECLARE)
+  SORVANE_GL_SEPARATE_STAGE_FUNCTIONS(SORVANE_GL_DECLARE)
 #undef SORVANE_GL_DECLARE
+  // The context is OpenGL 4.1 or later and every separate-stage function loaded.
+  bool separate_stages = false;
 
-  // Loads every function; false (with the first missing name in `missing`) when one is absent.
+  // Loads every function; false (with the first missing name in `missing`) when one of the 3.3
+  // core ones is absent. Needs the context current (it reads the context's version).
   bool Load(void* (*lookup)(const char* name), const char** missing);
 };
 

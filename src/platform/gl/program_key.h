@@ -25,11 +25,14 @@ struct ProgramKey {
   Stage stage[kShaderStages];  // all zero from the first disabled stage on
   std::uint8_t stages;         // stages before the first disabled one
   std::uint8_t tex_stages;     // texture-coordinate sets the vertex stage must produce
+  std::uint8_t tex_plain;      // each of them a vertex set as it stands: none generated, transformed, projected
+  std::uint8_t tex_set[kShaderStages];  // the vertex set each of them reads (0 where it generates its own)
   std::uint8_t pretransformed;
   std::uint8_t lighting;
   std::uint8_t specular;
-  std::uint8_t unit_batch;  // stage 0 samples per-vertex batch textures
-  std::uint8_t alpha_test;  // comparison 1..7, 0 when nothing is ever discarded
+  std::uint8_t unit_batch;   // stage 0 samples per-vertex batch textures
+  std::uint8_t batch_units;  // how many it tells apart: 2, 4 or 8 (0 without a batch)
+  std::uint8_t alpha_test;   // comparison 1..7, 0 when nothing is ever discarded
   std::uint8_t fog;
   std::uint8_t fog_table;      // 0 vertex fog, 1 exp, 2 exp2, 3 linear
   std::uint8_t pixel_program;  // a built-in effect program in place of the stages, 0 none
@@ -38,6 +41,11 @@ struct ProgramKey {
 };
 
 ProgramKey KeyOf(const FixedFunctionBlock& block);
+
+// The part of a key the vertex stage reads (the rest cleared): the keys of one vertex stage share its
+// program in a pipeline. At least one set of coordinates is produced, so that the keys that sample
+// no texture share the stage of those that sample one.
+ProgramKey VertexKeyOf(const ProgramKey& key);
 
 // The #define lines that specialise the shader source for the key.
 std::string KeyDefines(const ProgramKey& key);

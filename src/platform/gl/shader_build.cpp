@@ -27,22 +27,42 @@ GLuint CompileShader(Functions& f, GLenum type, const char* const* sources, int 
   return shader;
 }
 
-GLuint LinkProgram(Functions& f, GLuint vertex, GLuint fragment, const char* const* attributes, int count,
-                   std::string* error) {
-  GLuint program = f.CreateProgram();
-  f.AttachShader(program, vertex);
-  f.AttachShader(program, fragment);
+namespace {
+
+// Links the shaders (0 stands for none) into `program` with the attributes and the output bound;
+// the shaders are deleted afterwards. 0 with the driver's log when the link fails.
+GLuint Link(Functions& f, GLuint program, GLuint vertex, GLuint fragment, const char* const* attributes, int count,
+            std::string* error) {
+  for (GLuint shader : {vertex, fragment})
+    if (shader) f.AttachShader(program, shader);
   for (int i = 0; i < count; ++i)
     if (attributes[i]) f.BindAttribLocation(program, static_cast<GLuint>(i), attributes[i]);
   f.BindFragDataLocation(program, 0, "frag_color");
   f.LinkProgram(program);
-  f.DeleteShader(vertex);
-  f.DeleteShader(fragment);
+  for (GLuint shader : {vertex, fragment})
+    if (shader) f.DeleteShader(shader);
   if (!Built(f, program, true, error)) {
     f.DeleteProgram(program);
     return 0;
   }
   return program;
+}
+
+}  // namespace
+
+GLuint LinkProgram(Functions& f, GLuint vertex, GLuint fragment, const char* const* attributes, int count,
+                   std::string* error) {
+  return Link(f, f.CreateProgram(), vertex, fragment, attributes, count, error);
+}
+
+GLuint BuildSeparableStage(Functions& f, GLenum stage, StageSources sources, const char* const* attributes, int count,
+                           std::string* error) {
+  const GLuint shader = CompileShader(f, stage, sources.sources, sources.count, error);
+  if (!shader) return 0;
+  const GLuint program = f.CreateProgram();
+  f.ProgramParameteri(program, GL_PROGRAM_SEPARABLE, GL_TRUE);
+  const bool vertex = stage == GL_VERTEX_SHADER;
+  return Link(f, program, vertex ? shader : 0, vertex ? 0 : shader, attributes, count, error);
 }
 
 GLuint BuildProgram(Functions& f, StageSources vertex, StageSources fragment, const char* const* attributes, int count,

@@ -24,5 +24,10 @@ struct StageSources {
 // either stage or the link fails (nothing is left behind).
 GLuint BuildProgram(Functions& f, StageSources vertex, StageSources fragment, const char* const* attributes, int count,
                     std::string* error);
+// A separable program of one stage (for a pipeline), with `attributes` bound as LinkProgram binds
+// them (a vertex stage) or "frag_color" as output 0 (a fragment stage); 0 with the driver's log in
+// `error` when it does not compile or link.
+GLuint BuildSeparableStage(Functions& f, GLenum stage, StageSources sources, const char* const* attributes, int count,
+                           std::string* error);
 
 }  // namespace gl

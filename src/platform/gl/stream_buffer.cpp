@@ -35,8 +35,11 @@ void StreamBuffer::DropFences(const Functions& f) {
   }
 }
 
-void StreamBuffer::MakeStore(const Functions& f, std::size_t at_least) {
+void StreamBuffer::MakeStore(const Functions& f, std::size_t at_least, bool grow) {
+  const std::size_t before = capacity_;
+  if (grow) capacity_ *= 2;
   while (SegmentSize() < at_least) capacity_ *= 2;
+  if (stored_ && capacity_ > before && capacity_ <= full_capacity_) ++grown_;
   // A fresh store: the draws queued on the old one keep reading it, so its fences are of no use.
   DropFences(f);
   f.BufferData(target_, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
@@ -68,6 +71,11 @@ std::size_t StreamBuffer::Write(const Functions& f, const void* data, std::size_
   f.BindBuffer(target_, name_);
   if (!stored_ || size > SegmentSize()) MakeStore(f, size);
   std::size_t offset = (head_ + align - 1) / align * align;
+  if (offset + size > capacity_ && capacity_ < full_capacity_) {
+    // Still short of its full size: a larger store instead of a lap.
+    MakeStore(f, size, true);
+    offset = 0;
+  }
   const bool wrapped = offset + size > capacity_;
   if (wrapped) offset = 0;  // round to the store's beginning
   const std::size_t first = offset / SegmentSize();

@@ -49,6 +49,14 @@ TEST(ProgramKeyTest, StateThatDrawsAlikeGivesOneKey) {
       {"lighting on pre-transformed vertices", [](gl::FixedFunctionBlock& b) { b.lighting = 1; }},
       {"the fog table while fog is off", [](gl::FixedFunctionBlock& b) { b.fog_table_mode = D3DFOG_LINEAR; }},
       {"bits of an argument the shader does not read", [](gl::FixedFunctionBlock& b) { b.color_op[0].v[1] |= 0x40; }},
+      {"the current colour named on the first stage, where it is the diffuse one",
+       [](gl::FixedFunctionBlock& b) {
+         b.color_op[0].v[2] = D3DTA_CURRENT;
+         b.alpha_op[0].v[2] = D3DTA_CURRENT;
+       }},
+      {"the set of a stage whose texture no operation reads", [](gl::FixedFunctionBlock& b) { b.tci[1].v[0] = 3; }},
+      {"the transform of a stage whose texture no operation reads",
+       [](gl::FixedFunctionBlock& b) { b.tci[1].v[2] = D3DTTFF_COUNT2; }},
   };
   for (const Case& c : same) {
     gl::FixedFunctionBlock b = TexturedQuad();
@@ -68,6 +76,10 @@ TEST(ProgramKeyTest, StateThatDrawsAlikeGivesOneKey) {
       {"transformed vertices", [](gl::FixedFunctionBlock& b) { b.pretransformed = 0; }},
       {"a batch of textures", [](gl::FixedFunctionBlock& b) { b.unit_batch = 1; }},
       {"the result into temp", [](gl::FixedFunctionBlock& b) { b.result_arg.v[0] = D3DTA_TEMP; }},
+      {"another vertex set", [](gl::FixedFunctionBlock& b) { b.tci[0].v[0] = 1; }},
+      {"generated coordinates", [](gl::FixedFunctionBlock& b) { b.tci[0].v[1] = 1; }},
+      {"transformed coordinates", [](gl::FixedFunctionBlock& b) { b.tci[0].v[2] = D3DTTFF_COUNT2; }},
+      {"projected coordinates", [](gl::FixedFunctionBlock& b) { b.tci[0].v[3] = 1; }},
   };
   for (const Case& c : different) {
     gl::FixedFunctionBlock b = TexturedQuad();
@@ -91,6 +103,75 @@ TEST(ProgramKeyTest, TexturesNoOperationReadsAreLeftOut) {
   EXPECT_EQ(gl::KeyOf(b).unit_batch, 1);
 }
 
+// Past the first stage the current colour is what the stages before made, not the diffuse one.
+TEST(ProgramKeyTest, TheCurrentColourIsTheDiffuseOneOnlyOnTheFirstStage) {
+  gl::FixedFunctionBlock b = TexturedQuad();
+  b.color_op[1] = {{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, 0}};
+  b.has_texture.v[1] = gl::kTexture2D;
+  const gl::ProgramKey current = gl::KeyOf(b);
+  b.color_op[1].v[2] = D3DTA_DIFFUSE;
+  EXPECT_FALSE(gl::KeyOf(b) == current);
+  // The argument's modifiers stay with it on the first stage.
+  b = TexturedQuad();
+  b.color_op[0].v[2] = D3DTA_CURRENT | D3DTA_COMPLEMENT;
+  const gl::ProgramKey complement = gl::KeyOf(b);
+  EXPECT_FALSE(complement == gl::KeyOf(TexturedQuad()));
+  b.color_op[0].v[2] = D3DTA_DIFFUSE | D3DTA_COMPLEMENT;
+  EXPECT_EQ(gl::KeyOf(b), complement);
+}
+
+// A batch's program tells apart only as many textures as the batch may hold: 2, 4 or 8.
+TEST(ProgramKeyTest, ABatchsProgramTellsApartTheTexturesItMayHold) {
+  const struct {
+    std::int32_t in_use;
+    std::uint8_t units;
+  } cases[] = {{1, 2}, {2, 2}, {3, 4}, {4, 4}, {5, 8}, {8, 8}};
+  for (const auto& c : cases) {
+    gl::FixedFunctionBlock b = TexturedQuad();
+    b.unit_batch = c.in_use;
+    const gl::ProgramKey k = gl::KeyOf(b);
+    EXPECT_EQ(k.batch_units, c.units) << c.in_use;
+    EXPECT_NE(gl::KeyDefines(k).find("#define K_BATCH_UNITS " + std::to_string(c.units) + "\n"), std::string::npos)
+        << c.in_use;
+  }
+}
+
+// Keys that differ only in what the pixels do share one vertex stage; what the vertices do parts them.
+TEST(ProgramKeyTest, KeysShareTheVertexStageTheirVerticesNeed) {
+  const gl::ProgramKey base = gl::VertexKeyOf(gl::KeyOf(TexturedQuad()));
+  struct Case {
+    const char* what;
+    void (*change)(gl::FixedFunctionBlock&);
+    bool same;
+  };
+  const Case cases[] = {
+      {"another operation", [](gl::FixedFunctionBlock& b) { b.color_op[0].v[0] = D3DTOP_MODULATE2X; }, true},
+      {"no texture sampled", [](gl::FixedFunctionBlock& b) { b.has_texture.v[0] = gl::kNoTexture; }, true},
+      {"a batch of textures", [](gl::FixedFunctionBlock& b) { b.unit_batch = 3; }, true},
+      {"the alpha test and fog",
+       [](gl::FixedFunctionBlock& b) {
+         b.alpha_test = D3DCMP_GREATER;
+         b.fog_enable = 1;
+       },
+       true},
+      {"specular added to unlit pixels", [](gl::FixedFunctionBlock& b) { b.specular_enable = 1; }, true},
+      {"transformed vertices", [](gl::FixedFunctionBlock& b) { b.pretransformed = 0; }, false},
+      {"another vertex set", [](gl::FixedFunctionBlock& b) { b.tci[0].v[0] = 1; }, false},
+      {"transformed coordinates", [](gl::FixedFunctionBlock& b) { b.tci[0].v[2] = D3DTTFF_COUNT2; }, false},
+      {"a second set of coordinates",
+       [](gl::FixedFunctionBlock& b) {
+         b.color_op[1] = {{D3DTOP_MODULATE, D3DTA_TEXTURE, D3DTA_CURRENT, 0}};
+         b.has_texture.v[1] = gl::kTexture2D;
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    gl::FixedFunctionBlock b = TexturedQuad();
+    c.change(b);
+    EXPECT_EQ(gl::VertexKeyOf(gl::KeyOf(b)) == base, c.same) << c.what;
+  }
+}
+
 TEST(ProgramKeyTest, OperationsTheShaderDoesNotNameCombineAsModulate) {
   gl::FixedFunctionBlock b = TexturedQuad();
   const gl::ProgramKey modulate = gl::KeyOf(b);
@@ -111,6 +192,13 @@ TEST(ProgramKeyTest, DefinesHoldTheKeysConstants) {
   EXPECT_NE(d.find("#define K_ALPHA_TEST 5\n"), std::string::npos) << d;
   EXPECT_NE(d.find("#define K_PRETRANSFORMED true\n"), std::string::npos) << d;
   EXPECT_NE(d.find("#define K_TEX_STAGES 1\n"), std::string::npos) << d;
+  EXPECT_NE(d.find("#define K_TEX_PLAIN 1\n"), std::string::npos) << d;
+  EXPECT_NE(d.find("#define K_TEX_SET_0 0\n"), std::string::npos) << d;
+  b.tci[0].v[2] = D3DTTFF_COUNT2;
+  b.tci[0].v[0] = 2;
+  const std::string transformed = gl::KeyDefines(gl::KeyOf(b));
+  EXPECT_NE(transformed.find("#define K_TEX_PLAIN 0\n"), std::string::npos) << transformed;
+  EXPECT_NE(transformed.find("#define K_TEX_SET_0 2\n"), std::string::npos) << transformed;
 }
 
 }  // namespace
