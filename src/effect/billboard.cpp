@@ -170,7 +170,12 @@ void CBillboard::WriteScreenCorners(ScreenVertex* out, const screen_point_t& at,
                                {right, bottom, r.u1 * su, r.v1 * sv}};
   // Screen y grows downward. An unturned quad (most of them) needs no sine or cosine.
   const bool turned = current.angle != 0.0f;
-  const float c = turned ? std::cos(current.angle) : 1.0f, s = turned ? std::sin(current.angle) : 0.0f;
+  if (turned && turn_.angle != current.angle) {
+    turn_.angle = current.angle;
+    turn_.cos = std::cos(current.angle);
+    turn_.sin = std::sin(current.angle);
+  }
+  const float c = turned ? turn_.cos : 1.0f, s = turned ? turn_.sin : 0.0f;
   for (int i = 0; i < 4; ++i) {
     float dx = corners[i][0], dy = corners[i][1];
     if (turned) {

@@ -254,6 +254,31 @@ TEST_F(BillboardEnv, TheQuadIsPlacedByPivotSizeAndAngle) {
   EXPECT_NEAR(turned[0].y, 32.0f, 1e-4);
 }
 
+// A quad turned from angle to angle, back again and flat writes at each step the corners of a quad
+// made with that angle: what it kept of an earlier turn never leaks into a later one.
+TEST_F(BillboardEnv, AQuadTurnedFromAngleToAngleWritesTheCornersOfThatAngle) {
+  auto* b = new CBillboard(1.0, Desc(0, 0, 0.5f, 0.25f), 5);
+  b->base.pivot = b->current.pivot = D3DXVECTOR2(-1, 0.5f);
+  RegisterBillboard(b);
+  const float angles[] = {1.5707964f, 1.5707964f, -3.0f, 0.25f, 0.0f, 1.5707964f, -0.0f, 0.25f};
+  for (float angle : angles) {
+    SCOPED_TRACE(angle);
+    b->current.angle = angle;
+    ScreenVertex kept[4];
+    ASSERT_EQ(b->WriteVertices(kept), 4);
+    ScreenVertex made[4];
+    {
+      auto* once = new CBillboard(1.0, b->current, 5);
+      ASSERT_EQ(once->WriteVertices(made), 4);
+      delete once;
+    }
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(kept[i].x, made[i].x) << "corner " << i;
+      EXPECT_EQ(kept[i].y, made[i].y) << "corner " << i;
+    }
+  }
+}
+
 bool until_two(void*, const void*, double t, double, ease_curve_t, const void*, const void*) { return t < 2.0; }
 
 TEST_F(BillboardEnv, TracksRunInOrderAndOverrunBitsKeepThemGoing) {
