@@ -59,6 +59,27 @@ TEST(BillboardValues, PackAndPremultiplyColours) {
   // Components beyond 1 keep their low byte only; NaN counts as 0.
   const float odd[4] = {2.0f, std::numeric_limits<float>::quiet_NaN(), 0.1f, 1.0f};
   EXPECT_EQ(PackColor(odd), 0xFFFE0019u);
+  // Each channel is its saturating conversion's low byte, at the edges of the byte's range and
+  // beyond them on both sides.
+  const struct {
+    float channel;
+    D3DCOLOR byte;
+  } edges[] = {{0.0f, 0x00u},
+               {-0.0f, 0x00u},
+               {0.99999f, 0xFEu},
+               {255.9f / 255.0f, 0xFFu},
+               {256.0f / 255.0f, 0x00u},
+               {-0.5f, 0x81u},
+               {-1e-9f, 0x00u},
+               {1e10f, 0xFFu},
+               {-1e10f, 0x00u},
+               {std::numeric_limits<float>::infinity(), 0xFFu},
+               {-std::numeric_limits<float>::infinity(), 0x00u}};
+  for (const auto& edge : edges) {
+    SCOPED_TRACE(edge.channel);
+    const float rgba[4] = {edge.channel, edge.channel, edge.channel, edge.channel};
+    EXPECT_EQ(PackColor(rgba), edge.byte * 0x01010101u);
+  }
   EXPECT_EQ(PremultiplyAlpha(0x80FFFFFFu), 0x80808080u);
   EXPECT_EQ(PremultiplyAlpha(0x00FFFFFFu), 0x00000000u);
   EXPECT_EQ(PremultiplyAlpha(0xFF123456u), 0xFF123456u);
