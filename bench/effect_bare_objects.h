@@ -14,20 +14,24 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/files/file_roots.h"
 #include "core/random/xorshift.h"
 #include "device/sound/sound_levels.h"
+#include "device/texture/d3d_texture.h"
 #include "effect/billboard.h"
 #include "effect/billboard_kinds.h"
+#include "effect/catalogue/ice_crystal.h"
 #include "effect/effect_beam.h"
 #include "effect/effect_model.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 #include "effect/effect_services.h"
 #include "effect/lightning.h"
+#include "effect/toolkit_support.h"
 #include "effect_scene.h"
 
 namespace bench::bare {
@@ -47,9 +51,34 @@ inline void run_to_frame(int frames) {
 // The same random stream every time.
 inline void seed_the_stream() { sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(1, 2, 3, 4); }
 
+// A billboard by what decides how it is written and batched: its kind (a screen-facing quad or a
+// world quad, and how the world quad turns), its picture, its layer and its depth test.
+struct billboard_kind_t {
+  bool primitive = false;
+  bool orient = false;
+  bool face = false;
+  std::string picture;
+  int layer = 5;
+  bool depth_test = true;
+};
+
+inline billboard_kind_t kind_of(const CBillboard& b) {
+  billboard_kind_t k;
+  if (const auto* p = dynamic_cast<const CPrimitive*>(&b)) {
+    k.primitive = true;
+    k.orient = p->orient;
+    k.face = p->face;
+  }
+  k.picture = sorvane::effect::catalogue::plain_texture_name(b.texture ? b.texture->name.c_str() : nullptr);
+  k.layer = b.layer;
+  k.depth_test = b.depth_test;
+  return k;
+}
+
 // What the effects hold now.
 struct census_t {
-  std::size_t billboards = 0;  // every billboard kind but the triangles
+  std::size_t billboards = 0;           // every billboard kind but the triangles
+  std::vector<billboard_kind_t> kinds;  // of those billboards, in the order the layers draw them
   std::size_t triangles = 0;
   std::size_t models = 0;
   std::vector<int> bolts;  // the segments of each
@@ -63,7 +92,14 @@ inline census_t census() {
   for (CVertexMgr* m : vertex_managers())
     if (m)
       for (CBillboard* b : m->slots())
-        if (b) ++(dynamic_cast<CTriangle*>(b) ? c.triangles : c.billboards);
+        if (b) {
+          if (dynamic_cast<CTriangle*>(b)) {
+            ++c.triangles;
+          } else {
+            ++c.billboards;
+            c.kinds.push_back(kind_of(*b));
+          }
+        }
   for (CEffect* e : sorvane::effect::registry().table) {
     if (dynamic_cast<CEffectModel*>(e))
       ++c.models;
@@ -80,6 +116,33 @@ struct ring_shape_t {
   unsigned segments = 16;
   float inner_radius = 0.5f;
 };
+
+// A bare billboard of each kind, in order, on a grid, each growing with a fade: made in the order of
+// the scene's slots, they fall into the same batches as the scene's own billboards.
+inline void make_bare_billboards(const std::vector<billboard_kind_t>& kinds) {
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    const billboard_kind_t& k = kinds[i];
+    BillboardDesc desc;
+    InitBillboardDesc(
+        &desc, D3DXVECTOR3(static_cast<float>(i % 100) * 2.0f - 100.0f, 1.0f, static_cast<float>(i / 100) * 2.0f),
+        D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
+    CBillboard* b = nullptr;
+    if (k.primitive) {
+      auto* quad = new CPrimitive(1e9, desc, k.layer);
+      quad->orient = k.orient;
+      quad->face = k.face;
+      b = quad;
+    } else {
+      b = new CBillboard(1e9, desc, k.layer);
+    }
+    const float grown[2] = {1.0f, 1.0f};
+    b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, grown, 2);
+    const float fade[2] = {0.0f, 0.7f};
+    b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
+    b->depth_test = k.depth_test;
+    sorvane::effect::toolkit::finish(b, k.picture.c_str());
+  }
+}
 
 // `count` bare triangles on a grid, each drifting with a fade.
 inline void make_bare_triangles(std::size_t count) {
@@ -124,12 +187,13 @@ inline void make_bare_beams(const std::vector<int>& points) {
   }
 }
 
-// Everything cleared, then the census made bare: billboards with a size track and a fade, triangles
+// Everything cleared, then the census made bare: billboards of the scene's kinds, pictures and layers
+// with a size track and a fade, triangles
 // drifting with a fade, ring models with a scale track and a fade, flickering bolts and beams.
 inline void make_bare_objects(const census_t& c, const ring_shape_t& rings) {
   ClearAllEffects();
   seed_the_stream();
-  MakeBareBillboards(c.billboards, 2.0f, 1.0f);
+  make_bare_billboards(c.kinds);
   make_bare_triangles(c.triangles);
   MakeBareRings(c.models, rings.segments, rings.inner_radius);
   make_bare_bolts(c.bolts);

@@ -17,7 +17,6 @@
 #include "device/texture/d3d_texture.h"
 #include "effect/billboard.h"
 #include "effect/billboard_kinds.h"
-#include "effect/catalogue/ice_crystal.h"
 #include "effect/effect_assets.h"
 #include "effect/effect_command.h"
 #include "effect/effect_model.h"
@@ -29,11 +28,9 @@
 
 namespace bench::bare {
 
-// A particle by its kind (a world quad or a screen-facing one) and its picture.
-struct particle_t {
-  bool primitive;
-  std::string picture;
-};
+// A particle by its kind (a world quad or a screen-facing one) and its picture (its layer and depth
+// test are not matched here: the bare particles all go on layer 5).
+using particle_t = billboard_kind_t;
 struct counts_t {
   std::vector<particle_t> billboards;
   int models = 0;
@@ -44,11 +41,6 @@ struct profile_t {
   counts_t start;
   std::vector<counts_t> made;
 };
-
-inline particle_t particle_of(const CBillboard& b) {
-  return {dynamic_cast<const CPrimitive*>(&b) != nullptr,
-          sorvane::effect::catalogue::plain_texture_name(b.texture ? b.texture->name.c_str() : nullptr)};
-}
 
 // The billboards and models alive now, each by address and a signature (a later particle at the
 // same address has another life, place or angle).
@@ -73,7 +65,7 @@ inline counts_t new_in(const alive_t& now, const alive_t& before) {
   counts_t made;
   for (const auto& entry : now.billboards)
     if (!before.billboards.contains(entry))
-      made.billboards.push_back(particle_of(*static_cast<const CBillboard*>(entry.first)));
+      made.billboards.push_back(kind_of(*static_cast<const CBillboard*>(entry.first)));
   for (const auto& entry : now.models)
     if (!before.models.contains(entry)) ++made.models;
   return made;

@@ -3,9 +3,9 @@
 // curses gather, the lasers pulse, the gusts swirl and the orbs trail, and then timed for one frame of
 // update and draw (each run builds the scene afresh, untimed, and draws its frames before the timed
 // one). The counter gives the CPU time per live object (billboards, ring models and trail beams), the
-// emitters' own updates included; the bare case times, in the same way, as many plain billboards with
-// a size track and a fade, ring models with a scale track and a fade, and beams of as many points, to
-// compare with (the figure to reach: within 1.25 times).
+// emitters' own updates included; the bare case times, in the same way, as many plain billboards of
+// the scene's kinds, pictures and layers with a size track and a fade, ring models with a scale track
+// and a fade, and beams of as many points, to compare with (the figure to reach: within 1.25 times).
 #include <benchmark/benchmark.h>
 
 #include <bit>

@@ -4,8 +4,9 @@
 // draw (a fixed count of runs: each builds the scene afresh, untimed, and draws its frames before the
 // timed one). The counter gives the CPU time per live object (billboards, ring models and bolts), the
 // emitters' own updates included; the bare case times, in the same way, one frame of as many plain
-// billboards with a size track and a fade, plain ring models with a scale track and a fade and
-// flickering bolts of the same segment counts, to compare with (the figure to reach: within 1.25 times).
+// billboards of the scene's kinds, pictures and layers with a size track and a fade, plain ring models
+// with a scale track and a fade and flickering bolts of the same segment counts, to compare with (the
+// figure to reach: within 1.25 times).
 #include <benchmark/benchmark.h>
 
 #include <bit>

@@ -23,9 +23,14 @@ void InitBillboardDesc(BillboardDesc* out, const D3DXVECTOR3& position, const D3
 bool track_constant_true(void*, const void*, double, double, ease_curve_t, const void*, const void*) { return true; }
 
 D3DCOLOR PackColor(const float* rgba) {
-  auto word = [](float c) { return static_cast<D3DCOLOR>(saturating_cast<int>(c * 255.0f)); };
-  auto byte = [&word](float c) { return word(c) & 0xFFu; };
-  return (word(rgba[3]) << 24) | (byte(rgba[0]) << 16) | (byte(rgba[1]) << 8) | byte(rgba[2]);
+  // A channel in the byte's range (nearly every one: colour tracks run between colours) is its
+  // truncation; the rest go through the saturating conversion, of which the low byte is kept.
+  auto byte = [](float c) {
+    const float v = c * 255.0f;
+    if (v >= 0.0f && v < 256.0f) return static_cast<D3DCOLOR>(static_cast<int>(v));
+    return static_cast<D3DCOLOR>(saturating_cast<int>(v)) & 0xFFu;
+  };
+  return (byte(rgba[3]) << 24) | (byte(rgba[0]) << 16) | (byte(rgba[1]) << 8) | byte(rgba[2]);
 }
 
 D3DCOLOR PremultiplyAlpha(D3DCOLOR colour) {
@@ -170,7 +175,12 @@ void CBillboard::WriteScreenCorners(ScreenVertex* out, const screen_point_t& at,
                                {right, bottom, r.u1 * su, r.v1 * sv}};
   // Screen y grows downward. An unturned quad (most of them) needs no sine or cosine.
   const bool turned = current.angle != 0.0f;
-  const float c = turned ? std::cos(current.angle) : 1.0f, s = turned ? std::sin(current.angle) : 0.0f;
+  if (turned && turn_.angle != current.angle) {
+    turn_.angle = current.angle;
+    turn_.cos = std::cos(current.angle);
+    turn_.sin = std::sin(current.angle);
+  }
+  const float c = turned ? turn_.cos : 1.0f, s = turned ? turn_.sin : 0.0f;
   for (int i = 0; i < 4; ++i) {
     float dx = corners[i][0], dy = corners[i][1];
     if (turned) {

@@ -145,6 +145,16 @@ class CBillboard : public sorvane::effect::particle_pooled_t {
   void WriteScreenCorners(ScreenVertex* out, const screen_point_t& at, float hw, float hh, D3DCOLOR specular) const;
   // SetFVF, SetTexture and DrawPrimitiveUP of the vertices.
   bool DrawUserPrimitive(D3DPRIMITIVETYPE type, UINT primitives, const void* vertices) const;
+
+ private:
+  // The cosine and sine of the angle the quad was last turned by: most turned quads keep their angle,
+  // and a frame need not work them out again. Read only for a turned quad.
+  struct turn_t {
+    float angle = 0.0f;
+    float cos = 1.0f;
+    float sin = 0.0f;
+  };
+  mutable turn_t turn_;
 };
 
 // Each component × 255, truncated; alpha in the top byte.

@@ -36,22 +36,31 @@ void ApplyAnimationFrame(const FrameAnimation& animation, double age, BillboardR
   rect->v1 = r.v0 + (cv + animation.cell_height) * dv;
 }
 
-D3DXQUATERNION* rotation_onto_axis(D3DXQUATERNION* out, float angle, const D3DXVECTOR3& axis) {
+D3DXQUATERNION* turn_onto_axis(D3DXQUATERNION* out, const D3DXVECTOR3& axis) {
   static const D3DXVECTOR3 up(0, 1, 0);
   D3DXVECTOR3 unit;
   D3DXVec3Normalize(&unit, &axis);
   D3DXVECTOR3 turn_axis;
   float turn = 0.0f;
   axis_angle_between(&turn_axis, &turn, up, unit);
-  D3DXQUATERNION onto;
-  D3DXQuaternionRotationAxis(&onto, &turn_axis, turn);
+  return D3DXQuaternionRotationAxis(out, &turn_axis, turn);
+}
+
+D3DXQUATERNION* spin_then_turn(D3DXQUATERNION* out, float angle, const D3DXQUATERNION& onto) {
   if (angle == 0.0f) {
     *out = onto;
     return out;
   }
+  static const D3DXVECTOR3 up(0, 1, 0);
   D3DXQUATERNION spin;
   D3DXQuaternionRotationAxis(&spin, &up, angle);
   return D3DXQuaternionMultiply(out, &spin, &onto);
+}
+
+D3DXQUATERNION* rotation_onto_axis(D3DXQUATERNION* out, float angle, const D3DXVECTOR3& axis) {
+  D3DXQUATERNION onto;
+  turn_onto_axis(&onto, axis);
+  return spin_then_turn(out, angle, onto);
 }
 
 namespace {

@@ -100,3 +100,7 @@ class CTriangle : public CBillboard {
 
 // The rotation about +Y by the angle followed by the rotation turning +Y onto the axis.
 D3DXQUATERNION* rotation_onto_axis(D3DXQUATERNION* out, float angle, const D3DXVECTOR3& axis);
+// Its two halves, for a caller that keeps the turn while the axis stays: the rotation turning +Y onto
+// the axis, and the rotation about +Y by the angle followed by that turn.
+D3DXQUATERNION* turn_onto_axis(D3DXQUATERNION* out, const D3DXVECTOR3& axis);
+D3DXQUATERNION* spin_then_turn(D3DXQUATERNION* out, float angle, const D3DXQUATERNION& onto);

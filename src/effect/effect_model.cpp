@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "core/random/xorshift.h"
@@ -278,9 +279,14 @@ bool CEffectModel::Update(double) {
 
 void CEffectModel::UpdateWorldMatrix(D3DXMATRIX* out) const {
   D3DXQUATERNION q;
-  if (orient_to_axis)
-    rotation_onto_axis(&q, angle, axis);
-  else
+  if (orient_to_axis) {
+    if (!axis_turn_.made || std::memcmp(&axis_turn_.axis, &axis, sizeof axis) != 0) {
+      turn_onto_axis(&axis_turn_.onto, axis);
+      axis_turn_.axis = axis;
+      axis_turn_.made = true;
+    }
+    spin_then_turn(&q, angle, axis_turn_.onto);
+  } else
     D3DXQuaternionRotationAxis(&q, &axis, angle);
   if (face_camera) {
     const D3DXVECTOR3 toward = -effect_view().direction;

@@ -197,6 +197,16 @@ class CEffectModel : public CEffect {
   end_callback_t end_callback = nullptr;
   int end_value = 0;
   BillboardTrack tracks[kModelTracks];
+
+ private:
+  // The turn of +Y onto the axis as last made for it: most axes are set once, and the turn is kept
+  // while the axis stays the same to the bit.
+  struct axis_turn_t {
+    D3DXVECTOR3 axis{0, 0, 0};
+    D3DXQUATERNION onto{0, 0, 0, 1};
+    bool made = false;
+  };
+  mutable axis_turn_t axis_turn_;
 };
 
 // Breaks the model into CTriangle billboards on the layer that fly apart from its centre, spin and

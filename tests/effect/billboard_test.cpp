@@ -59,6 +59,27 @@ TEST(BillboardValues, PackAndPremultiplyColours) {
   // Components beyond 1 keep their low byte only; NaN counts as 0.
   const float odd[4] = {2.0f, std::numeric_limits<float>::quiet_NaN(), 0.1f, 1.0f};
   EXPECT_EQ(PackColor(odd), 0xFFFE0019u);
+  // Each channel is its saturating conversion's low byte, at the edges of the byte's range and
+  // beyond them on both sides.
+  const struct {
+    float channel;
+    D3DCOLOR byte;
+  } edges[] = {{0.0f, 0x00u},
+               {-0.0f, 0x00u},
+               {0.99999f, 0xFEu},
+               {255.9f / 255.0f, 0xFFu},
+               {256.0f / 255.0f, 0x00u},
+               {-0.5f, 0x81u},
+               {-1e-9f, 0x00u},
+               {1e10f, 0xFFu},
+               {-1e10f, 0x00u},
+               {std::numeric_limits<float>::infinity(), 0xFFu},
+               {-std::numeric_limits<float>::infinity(), 0x00u}};
+  for (const auto& edge : edges) {
+    SCOPED_TRACE(edge.channel);
+    const float rgba[4] = {edge.channel, edge.channel, edge.channel, edge.channel};
+    EXPECT_EQ(PackColor(rgba), edge.byte * 0x01010101u);
+  }
   EXPECT_EQ(PremultiplyAlpha(0x80FFFFFFu), 0x80808080u);
   EXPECT_EQ(PremultiplyAlpha(0x00FFFFFFu), 0x00000000u);
   EXPECT_EQ(PremultiplyAlpha(0xFF123456u), 0xFF123456u);
@@ -252,6 +273,31 @@ TEST_F(BillboardEnv, TheQuadIsPlacedByPivotSizeAndAngle) {
   // The corner (0, −8) turned a quarter: (8, 0).
   EXPECT_NEAR(turned[0].x, 40.0f, 1e-4);
   EXPECT_NEAR(turned[0].y, 32.0f, 1e-4);
+}
+
+// A quad turned from angle to angle, back again and flat writes at each step the corners of a quad
+// made with that angle: what it kept of an earlier turn never leaks into a later one.
+TEST_F(BillboardEnv, AQuadTurnedFromAngleToAngleWritesTheCornersOfThatAngle) {
+  auto* b = new CBillboard(1.0, Desc(0, 0, 0.5f, 0.25f), 5);
+  b->base.pivot = b->current.pivot = D3DXVECTOR2(-1, 0.5f);
+  RegisterBillboard(b);
+  const float angles[] = {1.5707964f, 1.5707964f, -3.0f, 0.25f, 0.0f, 1.5707964f, -0.0f, 0.25f};
+  for (float angle : angles) {
+    SCOPED_TRACE(angle);
+    b->current.angle = angle;
+    ScreenVertex kept[4];
+    ASSERT_EQ(b->WriteVertices(kept), 4);
+    ScreenVertex made[4];
+    {
+      auto* once = new CBillboard(1.0, b->current, 5);
+      ASSERT_EQ(once->WriteVertices(made), 4);
+      delete once;
+    }
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(kept[i].x, made[i].x) << "corner " << i;
+      EXPECT_EQ(kept[i].y, made[i].y) << "corner " << i;
+    }
+  }
 }
 
 bool until_two(void*, const void*, double t, double, ease_curve_t, const void*, const void*) { return t < 2.0; }

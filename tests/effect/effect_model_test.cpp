@@ -187,6 +187,49 @@ TEST_F(EffectModelEnv, TheWorldMatrixScalesTurnsAndMoves) {
   delete m;
 }
 
+// A model turned onto one axis after another, back to an earlier one and spun on the way, has at each
+// step the world matrix of a model made with that axis and angle: what it kept of an earlier axis
+// never leaks into a later one.
+TEST_F(EffectModelEnv, AModelTurnedFromAxisToAxisHasTheWorldMatrixOfThatAxis) {
+  struct step_t {
+    D3DXVECTOR3 axis;
+    float angle;
+  };
+  const step_t steps[] = {{{1, 0, 0}, 0.0f},  {{1, 0, 0}, 0.5f},  {{0, 0, 2}, 0.5f}, {{0, -1, 0}, 1.0f},
+                          {{1, 0, 0}, -2.0f}, {{0, 1, 0}, 0.25f}, {{3, 4, 0}, 0.0f}, {{3, 4, 0}, 2.5f}};
+  EffectModelDesc d;
+  d.position = D3DXVECTOR3(1, 2, 3);
+  d.scale = D3DXVECTOR3(2, 1, 2);
+  auto* kept = new CEffectModel(d, 5, 1.0);
+  kept->orient_to_axis = true;
+  for (const step_t& step : steps) {
+    SCOPED_TRACE(step.angle);
+    kept->axis = step.axis;
+    kept->angle = step.angle;
+    D3DXMATRIX world;
+    kept->UpdateWorldMatrix(&world);
+    D3DXMATRIX made;
+    {
+      auto* once = new CEffectModel(d, 5, 1.0);
+      once->orient_to_axis = true;
+      once->axis = step.axis;
+      once->angle = step.angle;
+      once->UpdateWorldMatrix(&made);
+      delete once;
+    }
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) EXPECT_EQ(world.m[r][c], made.m[r][c]) << "row " << r << ", column " << c;
+    // +Y goes onto the axis.
+    D3DXVECTOR3 up(0, 1, 0), onto, unit;
+    D3DXVec3TransformNormal(&onto, &up, &world);
+    D3DXVec3Normalize(&unit, &step.axis);
+    EXPECT_NEAR(onto.x, unit.x, 1e-5);
+    EXPECT_NEAR(onto.y, unit.y, 1e-5);
+    EXPECT_NEAR(onto.z, unit.z, 1e-5);
+  }
+  delete kept;
+}
+
 TEST_F(EffectModelEnv, ADrawSetsItsStatesAndPutsThemBack) {
   auto* m = new CEffectModel(RingDesc(0xFFFFFFFFu, 0xFFFFFFFFu), 5, 1.0);
   ASSERT_TRUE(m->model.BuildRing(8, 0.5f, 1.0f));
