@@ -3,13 +3,14 @@
 // the sample's 5 × 5 chamber (floor 0x24000005 in "cave\Cave02"), four figures on their cells with
 // their round shadows, the radar and the cockpit; once with the floor's models and once with them
 // left out. Both runs load the same floor, so the frame without the models is the same frame (the
-// field's definition, its targets and full-screen passes: the scene copy and the glare; the camera,
+// field's definition, its targets and full-screen passes: the glare's, which carries the scene; the camera,
 // the figures and the head-up display) with only the floor's static models not drawn: their drawn
 // flag is cleared once the floor has merged them. Presented and waited for (glFinish). Both in one
 // run, so that their CPU times compare: the run without the models reports `with_models_ratio`, the
 // median frame with them over the median frame without (wall time), and `with_models_cpu_ratio`, the
 // same in CPU time of the main thread. `floor_models` counts the placed models drawn; `draws` and
-// `gl_draws` are a frame's draw calls at the device and those sent to GL after batching.
+// `gl_draws` are a frame's draw calls at the device and those sent to GL after batching, `primitives`
+// the triangles the device drew.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -165,6 +166,7 @@ void BM_BattleFrame(benchmark::State& state) {
         layer.floor().batches() ? static_cast<double>(layer.floor().batches()->size()) : 0.0;
     state.counters["draws"] = static_cast<double>(stats.draws) / frames;
     state.counters["gl_draws"] = static_cast<double>(stats.submitted) / frames;
+    state.counters["primitives"] = static_cast<double>(stats.primitives) / frames;
     if (state.range(0) != 0) {
       with_models = {Median(walls), Median(cpus)};
     } else if (with_models.wall > 0 && !walls.empty()) {

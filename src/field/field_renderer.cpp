@@ -431,22 +431,19 @@ void field_draw_t::Glare(D3DTexture* target, D3DTexture* scene) {
   if (!glare) {
     D3DTexture::Draw(scene, &rect_, &rect_, 0xFFFFFFFF);
   } else {
-    D3DTexture::Draw(scene, &rect_, &rect_, 0xFFD9D9D9);
-    Set(D3DRS_ALPHABLENDENABLE, TRUE);
-    Blend(D3DBLEND_ONE, D3DBLEND_ONE);
     const QuadRect glare_source{0, 0, static_cast<float>(glare->width), static_cast<float>(glare->height)};
-    // The copies share one grey: they go in as one sum (each copy covers the whole rectangle).
+    // The copies share one grey: they go in as one sum (each copy covers the whole rectangle), and
+    // the darkened scene under them goes in the same pass.
     const std::vector<glare_copy_t> copies =
         GlareCopies(rect_, app_->back_buffer_width, app_->back_buffer_height, define_->glare_directions,
                     define_->glare_steps, define_->glare_length, define_->glare_intensity);
     std::vector<QuadRect> rects;
     rects.reserve(copies.size());
     for (const glare_copy_t& copy : copies) rects.push_back(copy.rect);
-    if (!copies.empty())
-      D3DTexture::DrawAddedCopies(glare, rects.data(), rects.size(),
-                                  QuadRect{static_cast<float>(rect_.left), static_cast<float>(rect_.top),
-                                           static_cast<float>(rect_.right), static_cast<float>(rect_.bottom)},
-                                  &glare_source, copies.front().colour);
+    D3DTexture::DrawCopiesOverBase({scene, 0xFFD9D9D9}, glare, rects.data(), rects.size(),
+                                   QuadRect{static_cast<float>(rect_.left), static_cast<float>(rect_.top),
+                                            static_cast<float>(rect_.right), static_cast<float>(rect_.bottom)},
+                                   &glare_source, copies.empty() ? 0 : copies.front().colour);
     Blend(D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA);
     if (define_->glare_reblend > 0)
       D3DTexture::Draw(scene, &rect_, &rect_, (UnitToByte(define_->glare_reblend) << 24) | 0x00FFFFFF);

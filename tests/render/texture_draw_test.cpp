@@ -91,15 +91,24 @@ TEST_F(TextureDrawTest, UntexturedQuadAndUserMemoryStrip) {
   EXPECT_EQ(ScreenAt(screen, 24, 24), kBlack);
 }
 
+// A 16 × 16 picture whose channels run unevenly, for the glare's copies.
+Rgba Glow(int x, int y) {
+  return Rgba{static_cast<std::uint8_t>(x * 17), static_cast<std::uint8_t>(y * 16),
+              static_cast<std::uint8_t>((x * y * 7) & 255), 255};
+}
+
+// Eight copies that each cover an s × s screen, stretched out toward the eight sides and corners.
+std::vector<QuadRect> EightCopies(float s) {
+  return {{-2, 0, s, s + 2}, {-4, 0, s, s + 4}, {0, -2, s + 2, s},    {0, -4, s + 4, s},
+          {-2, -2, s, s},    {-4, -4, s, s},    {0, 0, s + 2, s + 2}, {0, 0, s + 4, s + 4}};
+}
+
 // Copies of a picture stretched over rectangles that cover the screen (the glare's copies), added:
 // drawn at once they give the pixels of one additive draw per copy, with linear filtering, a dim tint
 // that rounds in each copy, and sums that saturate. A copy that leaves part of the area uncovered is
 // drawn alone, so the whole still matches.
 TEST_F(TextureDrawTest, AddedCopiesGiveThePixelsOfOneDrawPerCopy) {
-  const std::string path = WritePicture("bmp/glow.png", 16, 16, [](int x, int y) {
-    return Rgba{static_cast<std::uint8_t>(x * 17), static_cast<std::uint8_t>(y * 16),
-                static_cast<std::uint8_t>((x * y * 7) & 255), 255};
-  });
+  const std::string path = WritePicture("bmp/glow.png", 16, 16, Glow);
   D3DTexture* t = nullptr;
   ASSERT_EQ(LoadTexture(path.c_str(), &t), D3D_OK);
   const float s = kSize;
@@ -110,16 +119,7 @@ TEST_F(TextureDrawTest, AddedCopiesGiveThePixelsOfOneDrawPerCopy) {
     D3DCOLOR tint;
   } cases[] = {
       {"three", {{-3, 0, s, s + 5}, {0, -7.5f, s + 2.25f, s}, {-1, -1, s + 1, s + 1}}, 0xFF0F0F0Fu},
-      {"eight, a dim tint",
-       {{-2, 0, s, s + 2},
-        {-4, 0, s, s + 4},
-        {0, -2, s + 2, s},
-        {0, -4, s + 4, s},
-        {-2, -2, s, s},
-        {-4, -4, s, s},
-        {0, 0, s + 2, s + 2},
-        {0, 0, s + 4, s + 4}},
-       0xFF060606u},
+      {"eight, a dim tint", EightCopies(s), 0xFF060606u},
       {"eleven, saturating", std::vector<QuadRect>(11, QuadRect{-10, -20, s + 30, s + 5}), 0xFF404040u},
       {"one leaves a strip bare", {{-3, 0, s, s + 5}, {8, 0, s, s}}, 0xFF202020u},
   };
@@ -154,6 +154,73 @@ TEST_F(TextureDrawTest, AddedCopiesGiveThePixelsOfOneDrawPerCopy) {
   }
   dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
   t->Release();
+}
+
+// The glare's darkened scene under its copies: a base laid texel for pixel over the area and the
+// copies added over it give, in any case (the copies in one draw with the base, in more than one, or
+// drawn alone), the pixels of the base drawn by itself and the copies added after it; the blend is
+// left adding.
+TEST_F(TextureDrawTest, CopiesOverABaseGiveThePixelsOfTheBaseDrawnFirst) {
+  const std::string glow_path = WritePicture("bmp/glow.png", 16, 16, Glow);
+  const std::string scene_path = WritePicture("bmp/scene.png", kSize, kSize, [](int x, int y) {
+    return Rgba{static_cast<std::uint8_t>((x * 37 + y * 11) & 255), static_cast<std::uint8_t>((x * y) & 255),
+                static_cast<std::uint8_t>(255 - x * 4), 255};
+  });
+  D3DTexture *glow = nullptr, *scene = nullptr;
+  ASSERT_EQ(LoadTexture(glow_path.c_str(), &glow), D3D_OK);
+  ASSERT_EQ(LoadTexture(scene_path.c_str(), &scene), D3D_OK);
+  const float s = kSize;
+  const QuadRect area{0, 0, s, s}, inner{4, 6, s - 8, s - 2};
+  const struct {
+    const char* what;
+    QuadRect area;
+    std::vector<QuadRect> rects;
+  } cases[] = {
+      {"eight in the base's draw", area, EightCopies(s)},
+      {"eleven, saturating", area, std::vector<QuadRect>(11, QuadRect{-10, -20, s + 30, s + 5})},
+      {"within the screen", inner, {{0, 0, s, s}, {2, 2, s - 4, s}}},
+      {"one leaves a strip bare", area, {{-3, 0, s, s + 5}, {8, 0, s, s}}},
+      {"none", area, {}},
+  };
+  dev_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+  dev_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  dev_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_CLAMP);
+  dev_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_CLAMP);
+  const D3DCOLOR base_tint = 0xFFD9D9D9u, copy_tint = 0xFF303030u;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+    dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    ASSERT_EQ(D3DTexture::DrawQuad(scene, &c.area, &c.area, base_tint), D3D_OK);
+    dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    ASSERT_EQ(D3DTexture::DrawAddedCopies(glow, c.rects.data(), c.rects.size(), c.area, nullptr, copy_tint), D3D_OK);
+    const auto apart = Screen();
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF302010u, 1.0f, 0);
+    dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    ASSERT_EQ(D3DTexture::DrawCopiesOverBase({scene, base_tint}, glow, c.rects.data(), c.rects.size(), c.area, nullptr,
+                                             copy_tint),
+              D3D_OK);
+    const auto together = Screen();
+    ASSERT_EQ(together.size(), apart.size());
+    int differing = 0;
+    for (std::size_t i = 0; i < together.size(); i += 4)
+      for (std::size_t k = 0; k < 3; ++k)
+        if (together[i + k] != apart[i + k]) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(ScreenAt(together, kSize / 2, kSize / 2), (Rgba{0x30, 0x20, 0x10, 255}));  // the base was drawn
+    DWORD blend = 0, source = 0, destination = 0;
+    dev_->GetRenderState(D3DRS_ALPHABLENDENABLE, &blend);
+    dev_->GetRenderState(D3DRS_SRCBLEND, &source);
+    dev_->GetRenderState(D3DRS_DESTBLEND, &destination);
+    EXPECT_EQ(blend, static_cast<DWORD>(TRUE));
+    EXPECT_EQ(source, static_cast<DWORD>(D3DBLEND_ONE));
+    EXPECT_EQ(destination, static_cast<DWORD>(D3DBLEND_ONE));
+  }
+  dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+  glow->Release();
+  scene->Release();
 }
 
 TEST_F(TextureDrawTest, PlaneDrawsItsPictureScaledAndFaded) {

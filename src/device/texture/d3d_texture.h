@@ -76,6 +76,18 @@ class D3DTexture : public TextureCounted {
   // stage states it uses are put back.
   static HRESULT DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, std::size_t count, const QuadRect& area,
                                  const QuadRect* source, D3DCOLOR color);
+  // A texture laid texel for pixel over an area (as DrawQuad with the area for both source and
+  // destination lays it), tinted.
+  struct copy_base_t {
+    D3DTexture* texture = nullptr;
+    D3DCOLOR color = 0xFFFFFFFF;
+  };
+  // The base drawn over `area` without blending, then the copies added over it as DrawAddedCopies
+  // adds them; the blend is left at ONE, ONE and on. Where the copies go through the copy-sum
+  // program and the base has whole pixel edges inside its texture, the base goes in the copies'
+  // first draw (one pass over `area` fewer); otherwise it is drawn by DrawQuad before them.
+  static HRESULT DrawCopiesOverBase(const copy_base_t& base, D3DTexture* texture, const QuadRect* dests,
+                                    std::size_t count, const QuadRect& area, const QuadRect* source, D3DCOLOR color);
   // The same with integer rectangles.
   static HRESULT Draw(D3DTexture* texture, const RECT* dest, const RECT* source, D3DCOLOR color, float angle = 0.0f);
   // Stage-0 texture, the vertex format and a two-triangle strip from user memory.

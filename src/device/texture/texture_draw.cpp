@@ -62,22 +62,30 @@ HRESULT D3DTexture::DrawQuad(D3DTexture* texture, const QuadRect* dest, const Qu
   return device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TVertex));
 }
 
-HRESULT D3DTexture::DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, std::size_t count, const QuadRect& area,
-                                    const QuadRect* source, D3DCOLOR color) {
-  D3DApplication* app = D3DApplication::Instance();
-  if (!app || !app->device || (count > 0 && !dests)) return D3DERR_INVALIDCALL;
-  const bool cover = std::all_of(dests, dests + count, [&area](const QuadRect& d) {
+namespace {
+
+// Whether every destination covers `area`: then one quad over `area` carries them all.
+bool CopiesCover(const QuadRect* dests, std::size_t count, const QuadRect& area) {
+  return std::all_of(dests, dests + count, [&area](const QuadRect& d) {
     return d.left <= area.left && d.top <= area.top && d.right >= area.right && d.bottom >= area.bottom &&
            d.right > d.left && d.bottom > d.top;
   });
-  if (!cover || !texture || texture->width <= 0 || texture->height <= 0) {
-    for (std::size_t i = 0; i < count; ++i) {
-      const HRESULT hr = DrawQuad(texture, &dests[i], source, color);
-      if (FAILED(hr)) return hr;
-    }
-    return D3D_OK;
-  }
-  IDirect3DDevice9* device = app->device;
+}
+
+// Whether the base texture lies texel for pixel under `area` (as DrawQuad lays a source rectangle
+// equal to its destination): whole pixel edges within the texture.
+bool BaseFits(const D3DTexture& base, const QuadRect& area) {
+  const auto whole = [](float v) { return v == std::floor(v); };
+  return base.texture && whole(area.left) && whole(area.top) && whole(area.right) && whole(area.bottom) &&
+         area.left >= 0 && area.top >= 0 && area.right > area.left && area.bottom > area.top &&
+         area.right <= static_cast<float>(base.width) && area.bottom <= static_cast<float>(base.height);
+}
+
+// The copy-sum quads over `area`, eight copies to a draw; with a base, the first draw carries it
+// (through the program that adds the copies over it) and is drawn unblended, the later ones added.
+HRESULT DrawCopySums(IDirect3DDevice9* device, D3DTexture* texture, const QuadRect* dests, std::size_t count,
+                     const QuadRect& area, const QuadRect* source, D3DCOLOR color,
+                     const D3DTexture::copy_base_t* base) {
   const QuadRect whole{0, 0, static_cast<float>(texture->used_width), static_cast<float>(texture->used_height)};
   const QuadRect& s = source ? *source : whole;
   const float tw = static_cast<float>(texture->width), th = static_cast<float>(texture->height);
@@ -96,13 +104,31 @@ HRESULT D3DTexture::DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, 
   DWORD fvf = 0, program = kPixelProgramFixed;
   device->GetFVF(&fvf);
   device->GetPixelProgram(&program);
-  device->SetPixelProgram(kPixelProgramCopySum);
+  CountedRef<IDirect3DBaseTexture9> stage1;
+  if (base) {
+    IDirect3DBaseTexture9* held = nullptr;
+    device->GetTexture(1, &held);
+    stage1 = CountedRef<IDirect3DBaseTexture9>::Adopt(held);
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    const float tint[4] = {
+        static_cast<float>((base->color >> 16) & 0xFF) / 255.0f, static_cast<float>((base->color >> 8) & 0xFF) / 255.0f,
+        static_cast<float>(base->color & 0xFF) / 255.0f, static_cast<float>(base->color >> 24) / 255.0f};
+    device->SetPixelProgramConstantF(1, tint, 1);
+  }
   HRESULT hr = D3D_SetTexture(0, texture->texture.get());
+  if (SUCCEEDED(hr) && base) hr = D3D_SetTexture(1, base->texture->texture.get());
   if (SUCCEEDED(hr)) hr = device->SetFVF(kCopiesVertexFvf);
   // The quad over `area`, its corners where DrawQuad puts them; each copy's coordinates at a corner
   // are those its own quad would have there (two copies to a coordinate set).
   const float xs[2] = {area.left, area.right}, ys[2] = {area.top, area.bottom};
   for (std::size_t first = 0; SUCCEEDED(hr) && first < count; first += kCopiesPerDraw) {
+    const bool over_base = base && first == 0;
+    if (base && first == kCopiesPerDraw) {
+      device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+      device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+      device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    }
+    device->SetPixelProgram(over_base ? kPixelProgramCopySumOverBase : kPixelProgramCopySum);
     const std::size_t n = std::min(kCopiesPerDraw, count - first);
     const float constants[4] = {static_cast<float>(n), 0, 0, 0};
     device->SetPixelProgramConstantF(0, constants, 1);
@@ -119,6 +145,7 @@ HRESULT D3DTexture::DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, 
     }
     hr = device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(CopiesVertex));
   }
+  if (base) device->SetTexture(1, stage1.get());
   device->SetPixelProgram(program);
   if (fvf != 0) device->SetFVF(fvf);
   for (DWORD stage = 0; stage < kSets; ++stage) {
@@ -126,6 +153,49 @@ HRESULT D3DTexture::DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, 
     device->SetTextureStageState(stage, D3DTSS_TEXTURETRANSFORMFLAGS, transform[stage]);
   }
   return hr;
+}
+
+}  // namespace
+
+HRESULT D3DTexture::DrawAddedCopies(D3DTexture* texture, const QuadRect* dests, std::size_t count, const QuadRect& area,
+                                    const QuadRect* source, D3DCOLOR color) {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app || !app->device || (count > 0 && !dests)) return D3DERR_INVALIDCALL;
+  if (!CopiesCover(dests, count, area) || !texture || texture->width <= 0 || texture->height <= 0) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const HRESULT hr = DrawQuad(texture, &dests[i], source, color);
+      if (FAILED(hr)) return hr;
+    }
+    return D3D_OK;
+  }
+  return DrawCopySums(app->device, texture, dests, count, area, source, color, nullptr);
+}
+
+HRESULT D3DTexture::DrawCopiesOverBase(const copy_base_t& base, D3DTexture* texture, const QuadRect* dests,
+                                       std::size_t count, const QuadRect& area, const QuadRect* source,
+                                       D3DCOLOR color) {
+  D3DApplication* app = D3DApplication::Instance();
+  if (!app || !app->device || (count > 0 && !dests) || !base.texture) return D3DERR_INVALIDCALL;
+  IDirect3DDevice9* device = app->device;
+  if (count > 0 && CopiesCover(dests, count, area) && texture && texture->width > 0 && texture->height > 0 &&
+      BaseFits(*base.texture, area)) {
+    const HRESULT hr = DrawCopySums(device, texture, dests, count, area, source, color, &base);
+    if (FAILED(hr)) return hr;
+  } else {
+    // The base drawn by itself, then the copies added over it.
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    HRESULT hr = DrawQuad(base.texture, &area, &area, base.color);
+    if (FAILED(hr)) return hr;
+    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+    hr = DrawAddedCopies(texture, dests, count, area, source, color);
+    if (FAILED(hr)) return hr;
+  }
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+  return D3D_OK;
 }
 
 HRESULT D3DTexture::Draw(D3DTexture* texture, const RECT* dest, const RECT* source, D3DCOLOR color, float angle) {

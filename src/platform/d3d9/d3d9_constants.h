@@ -489,6 +489,11 @@ enum PixelProgram : DWORD {
   // rounded to 8 bits as a draw of that copy alone would be; register 0's x counts the copies. Drawn
   // with the blend ONE, ONE into an 8-bit target it gives the pixels of one additive draw per copy.
   kPixelProgramCopySum = 2,
+  // The copy sum over a base: the same sum plus stage 1's texture at the pixel's own texel (the
+  // texture laid texel for pixel over the target), tinted by register 1 and rounded to 8 bits as a
+  // draw of it alone would be. Drawn without blending into an 8-bit target it gives the pixels of
+  // that base drawn first and the copies added over it, in one pass instead of two.
+  kPixelProgramCopySumOverBase = 3,
   kPixelProgramCount
 };
 

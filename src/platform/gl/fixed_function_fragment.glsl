@@ -141,9 +141,14 @@ void main() {
     frag_color = TransitionEffect(picture, v_diffuse, rule, ff.program_constant[0].x);
     return;
   }
-  if (K_PIXEL_PROGRAM == 2) {
+  if (K_PIXEL_PROGRAM == 2 || K_PIXEL_PROGRAM == 3) {
     float copies = ff.program_constant[0].x;
     vec4 sum = CopyOfStage0(v_tex0.xy);
+    // The base: stage 1's texel under this pixel, as a quad drawing that texture texel for pixel
+    // samples it at the texel's centre.
+    if (K_PIXEL_PROGRAM == 3 && K_TEXTURE_1 == 1)
+      sum += floor(clamp(texelFetch(u_texture[1], ivec2(gl_FragCoord.xy), 0) * ff.program_constant[1], 0.0, 1.0) *
+                       255.0 + 0.5);
     if (copies > 1.5) sum += CopyOfStage0(v_tex0.zw);
     if (copies > 2.5) sum += CopyOfStage0(v_tex1.xy);
     if (copies > 3.5) sum += CopyOfStage0(v_tex1.zw);

@@ -88,7 +88,8 @@ ProgramKey KeyOf(const FixedFunctionBlock& b) {
     for (int s = 0; s < 2; ++s) k.stage[s].texture = static_cast<std::uint8_t>(b.has_texture.v[s]);
     k.tex_stages = std::max<std::uint8_t>(k.tex_stages, 2);
     // The copy sum reads its coordinates from all four sets.
-    if (b.pixel_program == kPixelProgramCopySum) k.tex_stages = kShaderStages;
+    if (b.pixel_program == kPixelProgramCopySum || b.pixel_program == kPixelProgramCopySumOverBase)
+      k.tex_stages = kShaderStages;
     k.unit_batch = 0;
     k.batch_units = 0;
   }
