@@ -435,17 +435,17 @@ TEST_F(DrawFieldTest, TheLastHookStageComesOnceAfterTheGlare) {
   EXPECT_EQ(Events().back().value, 15);
   const std::vector<int> stages = Stages();
   EXPECT_EQ(std::count(stages.begin(), stages.end(), 15), 1);
-  // After the scene pass: the scene into the glare target, then into the back buffer the scene and
-  // the eight glare copies added (all eight in one draw, each covering the whole screen).
+  // After the scene pass: the scene into the glare target, then one draw into the back buffer that
+  // carries the scene with the eight glare copies added over it (each covering the whole screen).
   std::vector<IDirect3DSurface9*> after;
   bool scene_done = false;
   for (const event_t& e : Events()) {
     if (e.kind == event_t::kHook && e.value == kBlendAlpha3) scene_done = true;
     if (scene_done && e.kind == event_t::kDraw) after.push_back(e.target);
   }
-  ASSERT_EQ(after.size(), 3u);
+  ASSERT_EQ(after.size(), 2u);
   EXPECT_EQ(after[0], SurfaceOf(slot::kGlare));
-  for (std::size_t i = 1; i < after.size(); ++i) EXPECT_EQ(after[i], BackBuffer()) << i;
+  EXPECT_EQ(after[1], BackBuffer());
 }
 
 TEST_F(DrawFieldTest, EveryChangedStateIsPutBack) {
