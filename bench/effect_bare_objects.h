@@ -123,9 +123,7 @@ inline void make_bare_billboards(const std::vector<billboard_kind_t>& kinds) {
   for (std::size_t i = 0; i < kinds.size(); ++i) {
     const billboard_kind_t& k = kinds[i];
     BillboardDesc desc;
-    InitBillboardDesc(
-        &desc, D3DXVECTOR3(static_cast<float>(i % 100) * 2.0f - 100.0f, 1.0f, static_cast<float>(i / 100) * 2.0f),
-        D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
+    InitBillboardDesc(&desc, BareGridPoint(i, 2.0f), D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
     CBillboard* b = nullptr;
     if (k.primitive) {
       auto* quad = new CPrimitive(1e9, desc, k.layer);
@@ -135,10 +133,7 @@ inline void make_bare_billboards(const std::vector<billboard_kind_t>& kinds) {
     } else {
       b = new CBillboard(1e9, desc, k.layer);
     }
-    const float grown[2] = {1.0f, 1.0f};
-    b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, grown, 2);
-    const float fade[2] = {0.0f, 0.7f};
-    b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
+    GiveBareTracks(b, 1.0f);
     b->depth_test = k.depth_test;
     sorvane::effect::toolkit::finish(b, k.picture.c_str());
   }

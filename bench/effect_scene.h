@@ -41,20 +41,29 @@ inline std::size_t LiveBillboards() {
   return n;
 }
 
+// The place of the `i`-th bare billboard on a grid of `spacing`, a hundred to a row.
+inline D3DXVECTOR3 BareGridPoint(std::size_t i, float spacing) {
+  return D3DXVECTOR3(static_cast<float>(i % 100) * spacing - 50.0f * spacing, 1.0f,
+                     static_cast<float>(i / 100) * spacing);
+}
+
+// What a bare billboard runs: a size track growing it to `size` and a fade.
+inline void GiveBareTracks(CBillboard* b, float size) {
+  const float grown[2] = {size, size};
+  b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, grown, 2);
+  const float fade[2] = {0.0f, 0.7f};
+  b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
+}
+
 // `count` bare billboards on a grid of `spacing`, over layers 2, 5 and 6 in turn, each growing to
 // `size` with a fade, without depth test: what the catalogue's benchmarks compare their particles with.
 inline void MakeBareBillboards(std::size_t count, float spacing, float size) {
   for (std::size_t i = 0; i < count; ++i) {
     BillboardDesc desc;
-    const float x = static_cast<float>(i % 100) * spacing - 50.0f * spacing;
-    const float z = static_cast<float>(i / 100) * spacing;
-    InitBillboardDesc(&desc, D3DXVECTOR3(x, 1.0f, z), D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
+    InitBillboardDesc(&desc, BareGridPoint(i, spacing), D3DXVECTOR2(0, 0), 0xC8FFFFFFu, BillboardRect{}, 0.0f);
     const int layers[3] = {2, 5, 6};
     auto* b = new CBillboard(1e9, desc, layers[i % 3]);
-    const float grown[2] = {size, size};
-    b->SetTrack(kTrackSize, tween_vec2, ease_sqrt, grown, 2);
-    const float fade[2] = {0.0f, 0.7f};
-    b->SetTrack(kTrackAlpha, tween_float_attack_release, ease_linear, fade, 1, fade + 1);
+    GiveBareTracks(b, size);
     b->depth_test = false;
     RegisterBillboard(b);
   }

@@ -83,16 +83,9 @@ bool enemy_selection_t::keep(unit::unit_t& actor, const std::vector<side_unit_t>
       if (ai == nullptr || ai->passive28_count != 0) is_listed_candidate(entry, catch_up);
       continue;
     }
-    if (ai != nullptr && ai->passive28_count != 0) {
-      if (is_listed_candidate(entry, catch_up) != before.chosen) return false;
-      ai = unit->ai_record.get();
-    }
-    if (!before.live || unit->record().data() != before.record || unit->type != before.type || unit->x != before.x ||
-        unit->z != before.z || unit->size != before.size || unit->dir != before.dir || ai != before.ai)
+    if (ai != nullptr && ai->passive28_count != 0 && is_listed_candidate(entry, catch_up) != before.chosen)
       return false;
-    if (ai != nullptr && (ai->acted != before.ai_acted || ai->moved != before.ai_moved ||
-                          ai->skip_turn != before.skip_turn || ai->passive28_count != before.passive28))
-      return false;
+    if (seen_of(entry, before.chosen) != before) return false;
   }
   std::size_t first = first_;
   while (first < facts_.size() && facts_[first].entry->acted) ++first;

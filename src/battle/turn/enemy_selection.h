@@ -47,6 +47,7 @@ class enemy_selection_t {
     const ai_t* ai = nullptr;
     bool ai_acted = false, ai_moved = false, skip_turn = false;
     std::int32_t passive28 = 0;
+    bool operator==(const seen_t&) const = default;
   };
   static seen_t seen_of(const side_unit_t& entry, bool chosen);
   std::span<enemy_facts_t> select_all(system_t& battle, unit::unit_t& actor, const std::vector<side_unit_t>& list,

@@ -177,25 +177,21 @@ HRESULT D3DTexture::DrawCopiesOverBase(const copy_base_t& base, D3DTexture* text
   D3DApplication* app = D3DApplication::Instance();
   if (!app || !app->device || (count > 0 && !dests) || !base.texture) return D3DERR_INVALIDCALL;
   IDirect3DDevice9* device = app->device;
-  if (count > 0 && CopiesCover(dests, count, area) && texture && texture->width > 0 && texture->height > 0 &&
-      BaseFits(*base.texture, area)) {
+  const bool folded = count > 0 && CopiesCover(dests, count, area) && texture && texture->width > 0 &&
+                      texture->height > 0 && BaseFits(*base.texture, area);
+  if (folded) {
     const HRESULT hr = DrawCopySums(device, texture, dests, count, area, source, color, &base);
     if (FAILED(hr)) return hr;
   } else {
-    // The base drawn by itself, then the copies added over it.
+    // The base drawn by itself; the copies are added over it below.
     device->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
-    HRESULT hr = DrawQuad(base.texture, &area, &area, base.color);
-    if (FAILED(hr)) return hr;
-    device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
-    device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-    device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-    hr = DrawAddedCopies(texture, dests, count, area, source, color);
+    const HRESULT hr = DrawQuad(base.texture, &area, &area, base.color);
     if (FAILED(hr)) return hr;
   }
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
   device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
-  return D3D_OK;
+  return folded ? D3D_OK : DrawAddedCopies(texture, dests, count, area, source, color);
 }
 
 HRESULT D3DTexture::Draw(D3DTexture* texture, const RECT* dest, const RECT* source, D3DCOLOR color, float angle) {
