@@ -18,6 +18,7 @@
 
 #include "app/shell/frame.h"
 #include "clock_seconds.h"
+#include "e2e/sample_battle_by_keys.h"
 #include "game/game_runner.h"
 #include "installed_game.h"
 
@@ -28,38 +29,9 @@ namespace fs = std::filesystem;
 constexpr int kFrames = 450;
 constexpr int kFirstMeasured = 30;
 
-// The battle's trial: the sample's player on the 5 x 5 floor at its start cell, one initial enemy of
-// the floor, the battle run until the game ends.
-constexpr const char* kBattleTrial = R"(scenario("trial", {
-  top = function()
-    BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000005, 0, 0, false)
-    _BTL_Initialize(false)
-    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
-    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
-    _BTL_AddInitialEnemy(0, 1)
-    _BTL_ReserveWinEvent()
-    BTL_Initialized()
-    _BTL_SetActive(true, false)
-    BTL_SetVisible(true)
-    if not _BTL_Run() then print("trial: the opening failed") return end
-    coroutine.yield(nil)
-    _BTL_Release()
-  end,
-})
-)";
-
-// Two steps to the left (the enemy comes up beside the player), a turn to the right toward it, then
-// Enter once every two seconds until it falls.
-constexpr const char* kKeys =
-    "120 key down 0xCB\n124 key up 0xCB\n"
-    "150 key down 0xCB\n154 key up 0xCB\n"
-    "180 key down 0xCD\n185 key up 0xCD\n"
-    "210 key down 0x1C\n211 key up 0x1C\n"
-    "270 key down 0x1C\n271 key up 0x1C\n"
-    "330 key down 0x1C\n331 key up 0x1C\n";
-
 using bench::Seconds;
+using e2e::kBattleTrial;
+using e2e::kKeys;
 
 // The value at fraction `q` of the sorted values (nearest rank).
 double Quantile(std::vector<double> v, double q) {

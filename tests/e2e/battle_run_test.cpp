@@ -14,46 +14,14 @@
 
 #include "e2e/game_run.h"
 #include "e2e/picture.h"
+#include "e2e/sample_battle_by_keys.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The trial script: the sample's player on the 5 x 5 floor 0x24000005 at its start cell, one
-// initial enemy of the floor, the win event reserved, and the battle run until the game ends.
-constexpr const char* kBattleTrial = R"(scenario("trial", {
-  top = function()
-    BTL_EnterPlayer(0x01000001)
-    _BTL_InitFloor(0x24000005, 0, 0, false)
-    _BTL_Initialize(false)
-    if not _BTL_LoadStratum(false) then print("trial: no floor") return end
-    if not _BTL_SetPlayer(0x80000000, 0x80000000, 4) then print("trial: no player") return end
-    print(("trial: the player stands at %d, %d"):format(BTL_GetPlayerX(), BTL_GetPlayerZ()))
-    _BTL_AddInitialEnemy(0, 1)
-    print(("trial: enemies %d"):format(BTL_GetEnemyCount()))
-    _BTL_ReserveWinEvent()
-    BTL_Initialized()
-    _BTL_SetActive(true, false)
-    BTL_SetVisible(true)
-    if not _BTL_Run() then print("trial: the opening failed") return end
-    coroutine.yield(nil)
-    print("trial: result " .. tostring(BTL_GetLatestResult()))
-    _BTL_Release()
-  end,
-})
-)";
-
-// After the opening (the player's figure entering the floor): the left arrow twice, a step each (the
-// figure's run outlasts the key; the enemy comes up beside the player), the right arrow toward the
-// enemy (a stay turn that faces it), then Enter once every two seconds (the slime strikes back in
-// each turn, so a turn outlasts a second).
-constexpr const char* kKeys =
-    "120 key down 0xCB\n124 key up 0xCB\n"
-    "150 key down 0xCB\n154 key up 0xCB\n"
-    "180 key down 0xCD\n185 key up 0xCD\n"
-    "210 key down 0x1C\n211 key up 0x1C\n"
-    "270 key down 0x1C\n271 key up 0x1C\n"
-    "330 key down 0x1C\n331 key up 0x1C\n";
+using e2e::kBattleTrial;
+using e2e::kKeys;
 
 // The same battle with the script's labels: "kill" tells what fell, "win_event" sets the result,
 // which ends the battle; the top label then goes on after its wait, reads the result and releases
