@@ -249,11 +249,15 @@ class effect_stage_t {
 };
 
 // Times one frame of update and draw after each `scene()` (untimed, leaving its side warm) on the
-// stage; the counters give the objects alive when the frame starts and the time per object.
+// stage; the counters give the objects alive when the frame starts and the time per object. A first
+// scene and frame, untimed, warm what the stage's opening left cold (the pictures just loaded, the
+// particle pool and the device's buffers), so that the first timed frame is like the others.
 inline void time_warm_frame(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
                             const std::function<void()>& scene) {
   const effect_stage_t stage(state, eye, look_at);
   if (!stage.open()) return;
+  scene();
+  update_and_draw();
   std::size_t objects = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -265,6 +269,21 @@ inline void time_warm_frame(benchmark::State& state, const D3DXVECTOR3& eye, con
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["per_object"] = benchmark::Counter(
       static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The main of the benchmarks that weigh a scene against its bare side: the repetitions of the two run
+// in a random order, interleaved, rather than all of one and then all of the other, so that a spell
+// of load on the machine weighs on both sides alike (a flag given on the command line still wins).
+inline int run_interleaved(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  args.insert(args.begin() + (argc > 0 ? 1 : 0), interleave);
+  int count = static_cast<int>(args.size());
+  benchmark::Initialize(&count, args.data());
+  if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench::bare

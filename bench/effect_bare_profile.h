@@ -149,13 +149,17 @@ class bare_scene_t {
 };
 
 // Times `frames` frames after each `scene()` (untimed) on the stage looking from `eye` at `look_at`;
-// `profile` is measured once (from `scene`) when it is still empty, and its counts are reported.
+// `profile` is measured once (from `scene`) when it is still empty, and its counts are reported. A
+// first scene and its frames, untimed, warm what the stage's opening left cold, so that the first
+// timed run is like the others.
 inline void run(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
                 const std::function<void()>& scene, const std::function<void()>& frame,
                 const std::function<void()>& profiled_scene, int frames, profile_t& profile) {
   const effect_stage_t stage(state, eye, look_at);
   if (!stage.open()) return;
   if (profile.made.empty()) profile = measure(profiled_scene, frames);
+  scene();
+  for (int f = 0; f < frames; ++f) frame();
   for (auto _ : state) {
     state.PauseTiming();
     scene();

@@ -6,7 +6,8 @@
 // pictures) and models as the scene holds then, and in each timed frame makes as many new ones as
 // the scene made in that frame. The scene's frames should cost at most 1.25 times the bare ones (about
 // 1.2 on the shared machine): what the catalogue and its particles' further tracks add over the
-// runtime's particles.
+// runtime's particles. Each side runs ten repetitions, the two sides' repetitions interleaved in a
+// random order, so that a spell of load weighs on both alike: compare the medians.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -73,7 +74,7 @@ static void BM_FortyKeptMarkersFiveHealingsAndFiveFires(benchmark::State& state)
 }
 BENCHMARK(BM_FortyKeptMarkersFiveHealingsAndFiveFires)
     ->Iterations(20)
-    ->Repetitions(3)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -88,8 +89,8 @@ static void BM_TheSameParticlesMadeBare(benchmark::State& state) {
 }
 BENCHMARK(BM_TheSameParticlesMadeBare)
     ->Iterations(20)
-    ->Repetitions(3)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::bare::run_interleaved(argc, argv); }

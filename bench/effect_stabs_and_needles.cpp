@@ -6,7 +6,9 @@
 // models), the emitters' own updates included; the bare case times, in the same way, one frame of as
 // many plain billboards of the scene's kinds, pictures and layers with a size track and a fade,
 // drifting triangles and plain ring models with a scale track and a fade, to compare with (the figure
-// to reach: within 1.25 times).
+// to reach: within 1.25 times). A single frame's time wanders by a third from run to run, so each
+// side runs ten repetitions of thirty frames, the two sides' repetitions interleaved in a random
+// order: compare the medians.
 #include <benchmark/benchmark.h>
 
 #include "effect/effect_command.h"
@@ -41,8 +43,8 @@ static void BM_HitCirclesAndIceNeedlesShattering(benchmark::State& state) {
   bench::bare::time_warm_frame(state, kEye, kLookAt, fill_scene);
 }
 BENCHMARK(BM_HitCirclesAndIceNeedlesShattering)
-    ->Iterations(20)
-    ->Repetitions(5)
+    ->Iterations(30)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
@@ -51,9 +53,9 @@ static void BM_BareObjectsOfTheShatter(benchmark::State& state) {
   bench::bare::time_warm_frame(state, kEye, kLookAt, bench::bare::bare_twin_t(fill_scene, {16, 0.5f}));
 }
 BENCHMARK(BM_BareObjectsOfTheShatter)
-    ->Iterations(20)
-    ->Repetitions(5)
+    ->Iterations(30)
+    ->Repetitions(10)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return bench::bare::run_interleaved(argc, argv); }
