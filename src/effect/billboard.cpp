@@ -4,6 +4,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "device/d3d/d3d_application.h"
 #include "device/texture/d3d_texture.h"
 #include "effect/effect_registry.h"
@@ -25,6 +29,18 @@ bool track_constant_true(void*, const void*, double, double, ease_curve_t, const
 D3DCOLOR PackColor(const float* rgba) {
   // A channel in the byte's range (nearly every one: colour tracks run between colours) is its
   // truncation; the rest go through the saturating conversion, of which the low byte is kept.
+#if defined(__SSE2__)
+  // A colour track packs a colour per particle each frame: the four channels at once where the
+  // processor has the lanes for it (the same products and truncations as one at a time).
+  const __m128 scaled = _mm_mul_ps(_mm_loadu_ps(rgba), _mm_set1_ps(255.0f));
+  const __m128 in_range = _mm_and_ps(_mm_cmpge_ps(scaled, _mm_setzero_ps()), _mm_cmplt_ps(scaled, _mm_set1_ps(256.0f)));
+  if (_mm_movemask_ps(in_range) == 0xF) {
+    // b, g, r, a from the low byte up: the word's layout.
+    const __m128i bytes = _mm_cvttps_epi32(_mm_shuffle_ps(scaled, scaled, _MM_SHUFFLE(3, 0, 1, 2)));
+    const __m128i words = _mm_packs_epi32(bytes, bytes);
+    return static_cast<D3DCOLOR>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+  }
+#endif
   auto byte = [](float c) {
     const float v = c * 255.0f;
     if (v >= 0.0f && v < 256.0f) return static_cast<D3DCOLOR>(static_cast<int>(v));
@@ -42,10 +58,19 @@ D3DCOLOR PremultiplyAlpha(D3DCOLOR colour) {
 
 void UnpackColor(D3DCOLOR colour, float* rgba) {
   constexpr float kByte = 0.00392156886f;  // 1/255 as stored
+#if defined(__SSE2__)
+  // The four bytes widened at once (b, g, r, a from the low one up), turned to r, g, b, a.
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(colour));
+  const __m128i lanes = _mm_unpacklo_epi16(_mm_unpacklo_epi8(bytes, zero), zero);
+  const __m128 bgra = _mm_mul_ps(_mm_cvtepi32_ps(lanes), _mm_set1_ps(kByte));
+  _mm_storeu_ps(rgba, _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2)));
+#else
   rgba[0] = static_cast<float>((colour >> 16) & 0xFF) * kByte;
   rgba[1] = static_cast<float>((colour >> 8) & 0xFF) * kByte;
   rgba[2] = static_cast<float>(colour & 0xFF) * kByte;
   rgba[3] = static_cast<float>(colour >> 24) * kByte;
+#endif
 }
 
 std::uint32_t CountEffectTicks(double interval, double elapsed, double dt) {

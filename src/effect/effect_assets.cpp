@@ -60,6 +60,11 @@ struct resolved_picture_t {
     shared_known = true;
     return shared;
   }
+  // The textures found are forgotten (the path stays: it does not hang on the texture list).
+  void forget_textures() {
+    any_known = shared_known = false;
+    any = shared = nullptr;
+  }
 };
 
 struct name_hash_t {
@@ -67,26 +72,37 @@ struct name_hash_t {
   std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
 };
 
-// The pictures by the name as given. Forgotten whenever a texture is made, named or destroyed, or
-// what a content name stands for changes, so a lookup through it finds what a fresh one would.
+// The pictures by the name as given, so that a lookup through it finds what a fresh one would: all
+// forgotten when what a content name stands for changes; when a texture is made, named or destroyed,
+// each name forgets the textures it found (at its next lookup) and keeps its path. A frame that
+// follows a load names the same pictures as the one before it, and their paths are not made again.
 class picture_names_t {
  public:
   resolved_picture_t& operator[](const char* name) {
     const std::uint64_t textures = TextureListGeneration();
     const std::uint64_t content = sorvane::files::ContentGeneration();
-    if (textures != textures_ || content != content_) {
+    if (content != content_) {
       names_.clear();
-      textures_ = textures;
       content_ = content;
     }
     auto found = names_.find(std::string_view(name));
-    if (found == names_.end()) found = names_.emplace(name, resolved_picture_t{effect_picture_path(name)}).first;
-    return found->second;
+    if (found == names_.end())
+      found = names_.emplace(name, entry_t{resolved_picture_t{effect_picture_path(name)}, textures}).first;
+    entry_t& entry = found->second;
+    if (entry.textures != textures) {
+      entry.picture.forget_textures();
+      entry.textures = textures;
+    }
+    return entry.picture;
   }
 
  private:
-  std::unordered_map<std::string, resolved_picture_t, name_hash_t, std::equal_to<>> names_;
-  std::uint64_t textures_ = 0, content_ = 0;
+  struct entry_t {
+    resolved_picture_t picture;
+    std::uint64_t textures = 0;  // the texture list's generation its textures were found in
+  };
+  std::unordered_map<std::string, entry_t, name_hash_t, std::equal_to<>> names_;
+  std::uint64_t content_ = 0;
 };
 
 picture_names_t& picture_names() {

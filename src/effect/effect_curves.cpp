@@ -41,7 +41,11 @@ void offset_n(void* out, const void* base, const void* a, float e) {
   for (int i = 0; i < N; ++i) o.v[i] = b0.v[i] + a0.v[i] * e;
 }
 
-float progress_eased(ease_curve_t curve, double t, double duration) { return curve(t / duration); }
+// The curve at x. Most tracks run the linear curve: it is worked out here rather than called through
+// the pointer, a call whose target changes from one particle to the next.
+float eased(ease_curve_t curve, double x) { return curve == ease_linear ? static_cast<float>(x) : curve(x); }
+
+float progress_eased(ease_curve_t curve, double t, double duration) { return eased(curve, t / duration); }
 
 }  // namespace
 
@@ -86,7 +90,7 @@ bool tween_float(void* out, const void* base, double t, double duration, ease_cu
 }
 
 bool tween_float_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a, const void*) {
-  out_as<float>(out) = in_as<float>(base) + curve(t) * in_as<float>(a);
+  out_as<float>(out) = in_as<float>(base) + eased(curve, t) * in_as<float>(a);
   return true;
 }
 
@@ -99,7 +103,7 @@ bool tween_float_attack_release(void* out, const void* base, double t, double du
     k = p / attack;
   else if (p >= release)
     k = (1.0 - p) / (1.0 - release);
-  out_as<float>(out) = in_as<float>(base) * curve(k);
+  out_as<float>(out) = in_as<float>(base) * eased(curve, k);
   return true;
 }
 
@@ -118,7 +122,7 @@ bool tween_vec3(void* out, const void* base, double t, double duration, ease_cur
 
 bool tween_vec3_ballistic(void* out, const void* base, double t, double, ease_curve_t curve, const void* a,
                           const void* b) {
-  const double e = curve(t);
+  const double e = eased(curve, t);
   const auto half_square = static_cast<float>(e * e / 2.0);
   out_as<D3DXVECTOR3>(out) =
       in_as<D3DXVECTOR3>(base) + in_as<D3DXVECTOR3>(a) * static_cast<float>(e) + in_as<D3DXVECTOR3>(b) * half_square;
@@ -132,7 +136,7 @@ bool tween_vec4(void* out, const void* base, double t, double duration, ease_cur
 }
 
 bool tween_vec3_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a, const void*) {
-  out_as<D3DXVECTOR3>(out) = in_as<D3DXVECTOR3>(base) + in_as<D3DXVECTOR3>(a) * curve(t);
+  out_as<D3DXVECTOR3>(out) = in_as<D3DXVECTOR3>(base) + in_as<D3DXVECTOR3>(a) * eased(curve, t);
   return true;
 }
 
@@ -169,7 +173,7 @@ bool tween_rect(void* out, const void* base, double t, double duration, ease_cur
 }
 
 bool tween_vec4_offset(void* out, const void* base, double t, double, ease_curve_t curve, const void* a, const void*) {
-  offset_n<4, quad_value_t>(out, base, a, curve(t));
+  offset_n<4, quad_value_t>(out, base, a, eased(curve, t));
   return true;
 }
 
