@@ -105,6 +105,30 @@ TEST_F(EffectAssets, APictureLoadedTwiceIsOneTextureWithOneMoreReference) {
   EXPECT_EQ(missing, nullptr);
 }
 
+TEST_F(EffectAssets, APictureWhoseTextureWasDestroyedIsLoadedAfreshWhileAnotherLoadedOneIsKept) {
+  WritePicture("bmp/effect/smoke_00.png", 16, 16);
+  WritePicture("bmp/effect/spark.png", 8, 8);
+  D3DTexture* kept = nullptr;
+  D3DTexture* gone = nullptr;
+  ASSERT_TRUE(LoadEffectTexture(&kept, "spark"));
+  ASSERT_TRUE(LoadEffectTexture(&gone, "smoke_00"));
+  gone->Release();  // its last reference: the texture is destroyed
+  ASSERT_EQ(TextureCount(), 1u);
+  D3DTexture* again = nullptr;
+  ASSERT_TRUE(LoadEffectTexture(&again, "smoke_00"));
+  EXPECT_EQ(again->RefCount(), 1u);
+  EXPECT_EQ(again->image_width, 16);
+  EXPECT_EQ(TextureCount(), 2u);
+  D3DTexture* spark = nullptr;
+  ASSERT_TRUE(LoadEffectTexture(&spark, "spark"));
+  EXPECT_EQ(spark, kept);
+  EXPECT_EQ(kept->RefCount(), 2u);
+  spark->Release();
+  again->Release();
+  kept->Release();
+  EXPECT_EQ(TextureCount(), 0u);
+}
+
 TEST_F(EffectAssets, FieldReduceShrinksTheLoadAndTheDivisorIsOneAfter) {
   WritePicture("bmp/effect/big.png", 256, 256);
   WritePicture("bmp/effect/small.png", 64, 64);
