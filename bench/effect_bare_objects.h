@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -269,6 +270,68 @@ inline void time_warm_frame(benchmark::State& state, const D3DXVECTOR3& eye, con
   state.counters["objects"] = static_cast<double>(objects);
   state.counters["per_object"] = benchmark::Counter(
       static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The CPU time of this thread, in seconds, as the benchmarks' CPU column counts it.
+inline double thread_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Sums the CPU time of the two sides' timed runs, taken in turn, and reports them with their ratio.
+class paired_times_t {
+ public:
+  template <class Run>
+  void time_scene(Run run) {
+    scene_ += timed(run);
+  }
+  template <class Run>
+  void time_bare(Run run) {
+    bare_ += timed(run);
+  }
+  // The iteration's time is both sides' (a manual time); the counters give each side's mean per
+  // iteration and the scene's time over the bare side's.
+  void report(benchmark::State& state) const {
+    state.counters["scene_ms"] = benchmark::Counter(scene_ * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["bare_ms"] = benchmark::Counter(bare_ * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["ratio"] = bare_ > 0.0 ? scene_ / bare_ : 0.0;
+  }
+  double last() const { return last_; }
+
+ private:
+  template <class Run>
+  double timed(Run run) {
+    const double start = thread_seconds();
+    run();
+    last_ = thread_seconds() - start;
+    return last_;
+  }
+  double scene_ = 0.0, bare_ = 0.0, last_ = 0.0;
+};
+
+// The scene and its bare side in turn on one stage: each iteration builds the scene (untimed), times
+// its frame, builds the bare side (untimed) and times its frame, so that the two frames of a pair see
+// the machine alike and a spell of load weighs on both; the counters give each side's time and
+// their ratio, the figure to read (see paired_times_t). A first pair, untimed, warms both.
+inline void time_warm_frames_in_turn(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
+                                     const std::function<void()>& scene, const std::function<void()>& bare) {
+  const effect_stage_t stage(state, eye, look_at);
+  if (!stage.open()) return;
+  scene();
+  update_and_draw();
+  bare();
+  update_and_draw();
+  paired_times_t times;
+  for (auto _ : state) {
+    scene();
+    times.time_scene(update_and_draw);
+    const double scene_seconds = times.last();
+    bare();
+    times.time_bare(update_and_draw);
+    state.SetIterationTime(scene_seconds + times.last());
+  }
+  times.report(state);
 }
 
 // The main of the benchmarks that weigh a scene against its bare side: the repetitions of the two run

@@ -178,6 +178,43 @@ inline void run(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTO
   state.counters["made_models"] = made_models;
 }
 
+// A side of `run_in_turn`: how its scene is built and how its frame runs.
+struct side_t {
+  std::function<void()> scene;
+  std::function<void()> frame;
+};
+
+// The scene and its bare side in turn on one stage: each iteration builds the scene (untimed), times
+// its `frames` frames, then does the same for the bare side, so that a spell of load weighs on both;
+// the counters give each side's time and their ratio, the figure to read. `profile` is measured as
+// `run` measures it; a first pair, untimed, warms both.
+inline void run_in_turn(benchmark::State& state, const D3DXVECTOR3& eye, const D3DXVECTOR3& look_at,
+                        const side_t& scene, const side_t& bare, const std::function<void()>& profiled_scene,
+                        int frames, profile_t& profile) {
+  const effect_stage_t stage(state, eye, look_at);
+  if (!stage.open()) return;
+  if (profile.made.empty()) profile = measure(profiled_scene, frames);
+  const auto run_frames = [frames](const side_t& side) {
+    return [&side, frames] {
+      for (int f = 0; f < frames; ++f) side.frame();
+    };
+  };
+  for (const side_t* side : {&scene, &bare}) {
+    side->scene();
+    run_frames (*side)();
+  }
+  paired_times_t times;
+  for (auto _ : state) {
+    scene.scene();
+    times.time_scene(run_frames(scene));
+    const double scene_seconds = times.last();
+    bare.scene();
+    times.time_bare(run_frames(bare));
+    state.SetIterationTime(scene_seconds + times.last());
+  }
+  times.report(state);
+}
+
 // Starts a scene afresh: the effects cleared, the random stream seeded, each command played, the
 // first update with no time passed, then `warm_frames` steps (undrawn) to the scene's peak.
 inline void start_scene(const std::vector<EffectCommand>& commands, int warm_frames) {

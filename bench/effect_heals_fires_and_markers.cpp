@@ -7,7 +7,8 @@
 // the scene made in that frame. The scene's frames should cost at most 1.25 times the bare ones (about
 // 1.2 on the shared machine): what the catalogue and its particles' further tracks add over the
 // runtime's particles. Each side runs ten repetitions, the two sides' repetitions interleaved in a
-// random order, so that a spell of load weighs on both alike: compare the medians.
+// random order, so that a spell of load weighs on both alike; the third case times the two in turn
+// in each iteration, and the median of its ratio counter is the steadiest figure.
 #include <benchmark/benchmark.h>
 
 #include <bit>
@@ -90,6 +91,26 @@ static void BM_TheSameParticlesMadeBare(benchmark::State& state) {
 BENCHMARK(BM_TheSameParticlesMadeBare)
     ->Iterations(20)
     ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The two above in turn, their frames timed one side after the other in each iteration: the ratio
+// counter is the figure to read.
+static void BM_TheMarkersInTurnWithTheirBareParticles(benchmark::State& state) {
+  const bench::bare::side_t scene{marker_scene, bench::bare::update_and_draw};
+  const bench::bare::side_t bare_side{[] {
+                                        drop_kept_markers();
+                                        bare.scene();
+                                      },
+                                      [] { bare.frame(); }};
+  bench::bare::run_in_turn(state, D3DXVECTOR3(0, 30, -60), D3DXVECTOR3(0, 2, 8), scene, bare_side, marker_scene,
+                           kTimedFrames, profile);
+  drop_kept_markers();
+}
+BENCHMARK(BM_TheMarkersInTurnWithTheirBareParticles)
+    ->Iterations(20)
+    ->Repetitions(10)
+    ->UseManualTime()
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 

@@ -8,7 +8,8 @@
 // drifting triangles and plain ring models with a scale track and a fade, to compare with (the figure
 // to reach: within 1.25 times). A single frame's time wanders by a third from run to run, so each
 // side runs ten repetitions of thirty frames, the two sides' repetitions interleaved in a random
-// order: compare the medians.
+// order; the third case times a frame of each in turn, and its ratio counter (the scene's time over
+// the bare side's, whose median is the figure) is the steadiest.
 #include <benchmark/benchmark.h>
 
 #include "effect/effect_command.h"
@@ -55,6 +56,18 @@ static void BM_BareObjectsOfTheShatter(benchmark::State& state) {
 BENCHMARK(BM_BareObjectsOfTheShatter)
     ->Iterations(30)
     ->Repetitions(10)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+
+// The two above in turn, a frame of each per iteration: the ratio counter is the figure to read.
+static void BM_ShatterInTurnWithItsBareObjects(benchmark::State& state) {
+  bench::bare::time_warm_frames_in_turn(state, kEye, kLookAt, fill_scene,
+                                        bench::bare::bare_twin_t(fill_scene, {16, 0.5f}));
+}
+BENCHMARK(BM_ShatterInTurnWithItsBareObjects)
+    ->Iterations(30)
+    ->Repetitions(10)
+    ->UseManualTime()
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 
