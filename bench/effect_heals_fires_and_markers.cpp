@@ -4,11 +4,11 @@
 // particles bare. Each run builds its scene afresh (untimed) and runs it 0.1 s in, then times 8
 // frames of update and draw. The bare scene starts with as many billboards (of the same kinds and
 // pictures) and models as the scene holds then, and in each timed frame makes as many new ones as
-// the scene made in that frame. The scene's frames should cost at most 1.25 times the bare ones (about
-// 1.2 on the shared machine): what the catalogue and its particles' further tracks add over the
-// runtime's particles. Each side runs ten repetitions, the two sides' repetitions interleaved in a
-// random order, so that a spell of load weighs on both alike; the third case times the two in turn
-// in each iteration, and the median of its ratio counter is the steadiest figure.
+// the scene made in that frame. The scene's frames should cost at most 1.25 times the bare ones: what
+// the catalogue and its particles' further tracks add over the runtime's particles. Each side runs
+// ten repetitions, the two sides' repetitions interleaved in a random order, so that a spell of load
+// weighs on both alike; the third case times the two in turn in each iteration, and the median of its
+// ratio counter is the steadiest figure.
 #include <benchmark/benchmark.h>
 
 #include <bit>
