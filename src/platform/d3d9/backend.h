@@ -36,8 +36,6 @@ struct DrawCall {
   const void* indices = nullptr;  // null for a non-indexed draw
   bool index32 = false;
   UINT index_count = 0;
-  bool from_user_memory = false;  // the UP draws: may be batched with the next one
-  VertexLayout layout;
   // The kept buffers the draw reads straight from (null when it reads from user memory, from a
   // dynamic or locked buffer, or from several streams side by side): `vertices` lies
   // `vertex_offset` bytes into the vertex buffer's memory, `indices` `index_offset` bytes into the
@@ -46,6 +44,8 @@ struct DrawCall {
   std::size_t vertex_offset = 0;
   D3DBufferResource9* index_buffer = nullptr;
   std::size_t index_offset = 0;
+  bool from_user_memory = false;  // the UP draws: may be batched with the next one
+  VertexLayout layout;
 
   // Index `i` of the draw (16 or 32 bits, any alignment); `i` itself for a non-indexed draw.
   std::uint32_t Index(UINT i) const {
