@@ -10,7 +10,9 @@
 // median frame with them over the median frame without (wall time), and `with_models_cpu_ratio`, the
 // same in CPU time of the main thread. `floor_models` counts the placed models drawn; `draws` and
 // `gl_draws` are a frame's draw calls at the device and those sent to GL after batching, `primitives`
-// the triangles the device drew.
+// the triangles the device drew, `streamed_kb` the vertices and indices a frame copies into the gl
+// backend's stream rings (the models' own buffers are not: they are drawn from GL buffers copied
+// once), `uploads` the copies of such buffers a frame makes (0: none is written in a frame).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -167,6 +169,8 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(stats.draws) / frames;
     state.counters["gl_draws"] = static_cast<double>(stats.submitted) / frames;
     state.counters["primitives"] = static_cast<double>(stats.primitives) / frames;
+    state.counters["streamed_kb"] = static_cast<double>(stats.streamed) / 1024.0 / frames;
+    state.counters["uploads"] = static_cast<double>(stats.uploads) / frames;
     if (state.range(0) != 0) {
       with_models = {Median(walls), Median(cpus)};
     } else if (with_models.wall > 0 && !walls.empty()) {

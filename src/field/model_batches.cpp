@@ -23,8 +23,10 @@ namespace flag = material_flag;
 struct model_batches_t::batch_t {
   struct copy_t {
     CModel* model = nullptr;
-    D3DXMATRIX world;   // the model's drawing world when merged
-    D3DXMATRIX placed;  // the container's combined matrix its vertices were placed by
+    std::uint32_t model_index = 0;       // the model's place among the set's models
+    D3DXMATRIX world;                    // the model's drawing world when merged
+    D3DXMATRIX model_world, adjustment;  // the model's world and adjustment it was last seen placed by
+    D3DXMATRIX placed;                   // the container's combined matrix its vertices were placed by
     DWORD face_start = 0, face_count = 0, vertex_start = 0, vertex_count = 0;
   };
   D3DMesh* container = nullptr;
@@ -32,6 +34,7 @@ struct model_batches_t::batch_t {
   D3DXFRAME* frame = nullptr;
   bool mirrored = false;
   bool live = true;
+  std::uint32_t set_models = 0;  // the models the set's copies belong to
   std::vector<copy_t> copies;
   ID3DXMesh* mesh = nullptr;  // one reference
   ~batch_t() {
@@ -201,20 +204,27 @@ int GatherSubset(CModel* model, D3DXFRAME* frame, D3DMesh* c, SModelSubset* s, v
   batch_t::copy_t copy;
   copy.model = model;
   copy.world = model->DrawingWorld();
+  copy.model_world = model->world;
+  copy.adjustment = model->adjustment;
   copy.placed = placed;
   b->copies.push_back(copy);
   return 1;
 }
 
 // Whether every copy's model stands where it stood when merged; a batch whose models moved is
-// given back to the models' walk.
+// given back to the models' walk. The drawing world is made again only for a model whose world or
+// adjustment changed since it was last seen.
 bool StillPlaced(batch_t& b) {
   if (!b.live) return false;
-  for (const batch_t::copy_t& copy : b.copies) {
-    if (!(copy.model->DrawingWorld() == copy.world)) {
+  for (batch_t::copy_t& copy : b.copies) {
+    const CModel& m = *copy.model;
+    if (m.world == copy.model_world && m.adjustment == copy.adjustment) continue;
+    if (!(m.DrawingWorld() == copy.world)) {
       b.live = false;
       return false;
     }
+    copy.model_world = m.world;
+    copy.adjustment = m.adjustment;
   }
   return true;
 }
@@ -243,11 +253,14 @@ model_batches_t::model_batches_t(const std::vector<CModel*>& models) {
     batches_.push_back(std::move(b));
   }
   if (batches_.empty()) return;
+  std::unordered_map<const CModel*, std::uint32_t> index;
   for (const auto& b : batches_)
-    for (const batch_t::copy_t& copy : b->copies) {
+    for (batch_t::copy_t& copy : b->copies) {
       std::vector<batch_t*>& list = CoveredModels()[copy.model];
       if (list.empty() || list.back() != b.get()) list.push_back(b.get());
+      copy.model_index = index.emplace(copy.model, static_cast<std::uint32_t>(index.size())).first->second;
     }
+  for (const auto& b : batches_) b->set_models = static_cast<std::uint32_t>(index.size());
   LiveSets().push_back(this);
 }
 
@@ -273,20 +286,25 @@ bool model_batches_t::Covers(const CModel* model, const SModelSubset* subset) {
 void model_batches_t::DrawLayer(int category, int layer, std::uint32_t mask, void* context) {
   D3DApplication* app = D3DApplication::Instance();
   if (LiveSets().empty() || !app || !app->device) return;
-  std::unordered_map<const CModel*, bool> visible;
   std::vector<D3DXATTRIBUTERANGE> runs;
+  // Per model of the set being drawn: not looked at yet (-1), out of view (0) or in view (1).
+  std::vector<std::int8_t> visible;
   for (model_batches_t* set : LiveSets()) {
+    bool fresh = false;  // the set's visibility is unknown in this call
     for (const auto& owned : set->batches_) {
       batch_t& b = *owned;
       const SModelSubset& s = *b.subset;
       if (s.category != category || s.layer != layer || !(s.flags & mask) || !StillPlaced(b)) continue;
+      if (!fresh) {
+        visible.assign(b.set_models, -1);
+        fresh = true;
+      }
       // The copies in view, in runs of neighbours.
       runs.clear();
       for (const batch_t::copy_t& copy : b.copies) {
-        auto seen = visible.find(copy.model);
-        if (seen == visible.end())
-          seen = visible.emplace(copy.model, (copy.model->flags & kModelDrawn) && copy.model->IsVisible()).first;
-        if (!seen->second) continue;
+        std::int8_t& seen = visible[copy.model_index];
+        if (seen < 0) seen = (copy.model->flags & kModelDrawn) && copy.model->IsVisible() ? 1 : 0;
+        if (!seen) continue;
         if (!runs.empty() && runs.back().FaceStart + runs.back().FaceCount == copy.face_start) {
           runs.back().FaceCount += copy.face_count;
           runs.back().VertexCount += copy.vertex_count;

@@ -345,9 +345,11 @@ class VertexRecorder : public d3d9::NullBackend {
     vertices.assign(call.vertices, call.vertices + static_cast<std::size_t>(call.vertex_count) * call.stride);
     layout = call.layout;
     stride = call.stride;
+    vertex_buffer = call.vertex_buffer;
     return NullBackend::Draw(state, call);
   }
   std::vector<std::uint8_t> vertices;
+  const D3DBufferResource9* vertex_buffer = nullptr;
   d3d9::VertexLayout layout;
   UINT stride = 0;
 };
@@ -400,6 +402,7 @@ TEST(DeviceStreams, ADeclarationOverTwoStreamsDrawsTheirVerticesSideBySide) {
   EXPECT_EQ(recorder->layout.position.offset, 0);
   EXPECT_EQ(recorder->layout.tex[0].offset, 12);
   ASSERT_EQ(recorder->vertices.size(), 3u * 20u) << "as many vertices as every stream holds";
+  EXPECT_EQ(recorder->vertex_buffer, nullptr) << "vertices put side by side are no buffer's own";
   float vertex[5];
   std::memcpy(vertex, recorder->vertices.data() + 20, sizeof vertex);
   EXPECT_EQ(vertex[0], 1);

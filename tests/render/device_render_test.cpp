@@ -428,6 +428,96 @@ TEST_F(GlDeviceTest, IndexedDrawFromBuffersWithBaseVertex) {
   ib->Release();
 }
 
+// A vertex and an index buffer not made dynamic are copied to the GPU at their first draw and drawn
+// from there: drawing them again copies nothing and streams nothing, a write copies the written
+// buffer once more before its next draw (a read-only lock does not), and draws of parts of them (a
+// stream offset, a base vertex, a start index, a start vertex) give the pixels the same draws give
+// streamed from dynamic buffers of the same content.
+TEST_F(GlDeviceTest, KeptBuffersAreCopiedOnceAndAgainAfterAWrite) {
+  constexpr UINT kHeader = 8;  // bytes before vertex 0: the stream offset
+  // Vertices 0..3 lie outside what is drawn; 4..9 two triangles of coloured corners drawn as a list
+  // from vertex 4, and again through indices 6..11 (indices 0..5 are not drawn) from base vertex 4.
+  const CVertex v[10] = {{0, 0, 0.5f, 1, 0xFFFFFFFFu},         {60, 0, 0.5f, 1, 0xFFFFFFFFu},
+                         {0, 60, 0.5f, 1, 0xFFFFFFFFu},        {60, 60, 0.5f, 1, 0xFFFFFFFFu},
+                         {3.3f, 2.7f, 0.5f, 1, 0xFFFF0000u},   {58.1f, 9.6f, 0.5f, 1, 0xFF00FF00u},
+                         {12.4f, 50.2f, 0.5f, 1, 0xFF0000FFu}, {40.7f, 20.2f, 0.5f, 1, 0x80FFFF00u},
+                         {61.5f, 61.9f, 0.5f, 1, 0xFF00FFFFu}, {20.6f, 57.3f, 0.5f, 1, 0xFFFF00FFu}};
+  const WORD idx[12] = {0, 1, 2, 2, 1, 3, 0, 1, 2, 3, 4, 5};
+  struct buffers_t {
+    IDirect3DVertexBuffer9* vb = nullptr;
+    IDirect3DIndexBuffer9* ib = nullptr;
+  };
+  auto make = [&](DWORD usage) {
+    buffers_t b;
+    EXPECT_EQ(dev_->CreateVertexBuffer(kHeader + sizeof v, usage, 0, D3DPOOL_MANAGED, &b.vb), D3D_OK);
+    EXPECT_EQ(dev_->CreateIndexBuffer(sizeof idx, usage, D3DFMT_INDEX16, D3DPOOL_MANAGED, &b.ib), D3D_OK);
+    void* p = nullptr;
+    b.vb->Lock(kHeader, 0, &p, 0);
+    std::memcpy(p, v, sizeof v);
+    b.vb->Unlock();
+    b.ib->Lock(0, 0, &p, 0);
+    std::memcpy(p, idx, sizeof idx);
+    b.ib->Unlock();
+    return b;
+  };
+  // The pixels of the indexed draw, then those of the list.
+  auto draw = [&](const buffers_t& b) {
+    dev_->SetFVF(D3DFVF_XYZRHW | D3DFVF_DIFFUSE);
+    dev_->SetStreamSource(0, b.vb, kHeader, sizeof(CVertex));
+    dev_->SetIndices(b.ib);
+    std::vector<std::uint8_t> both;
+    for (const bool indexed : {true, false}) {
+      dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+      EXPECT_EQ(indexed ? dev_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 0, 6, 6, 2)
+                        : dev_->DrawPrimitive(D3DPT_TRIANGLELIST, 4, 2),
+                D3D_OK);
+      Read();
+      both.insert(both.end(), pixels_.begin(), pixels_.end());
+    }
+    return both;
+  };
+  const buffers_t kept = make(D3DUSAGE_WRITEONLY), dynamic = make(D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC);
+  dev_->Backend().ResetStats();
+  const std::vector<std::uint8_t> first = draw(kept);
+  EXPECT_EQ(dev_->Backend().Stats().uploads, 2u);
+  for (int again = 0; again < 2; ++again) EXPECT_EQ(draw(kept), first);
+  EXPECT_EQ(dev_->Backend().Stats().uploads, 2u);
+  EXPECT_EQ(dev_->Backend().Stats().streamed, 0u);
+  EXPECT_EQ(draw(dynamic), first);
+  EXPECT_GT(dev_->Backend().Stats().streamed, 0u);
+  EXPECT_EQ(dev_->Backend().Stats().uploads, 2u);
+  int coloured = 0;
+  for (std::size_t i = 0; i < first.size(); i += 4) coloured += first[i] | first[i + 1] | first[i + 2] ? 1 : 0;
+  EXPECT_GT(coloured, 1000);
+
+  // Vertex 4 (a corner of both triangles) turned white by a write; a read-only lock changes nothing.
+  const struct {
+    const char* name;
+    DWORD flags;
+    std::uint64_t uploads;
+  } locks[] = {{"a read-only lock", D3DLOCK_READONLY, 0}, {"a write", 0, 1}};
+  for (const auto& lock : locks) {
+    SCOPED_TRACE(lock.name);
+    for (const buffers_t* b : {&kept, &dynamic}) {
+      void* p = nullptr;
+      ASSERT_EQ(b->vb->Lock(kHeader + 4 * sizeof(CVertex), sizeof(CVertex), &p, lock.flags), D3D_OK);
+      if (!(lock.flags & D3DLOCK_READONLY)) static_cast<CVertex*>(p)->color = 0xFFFFFFFFu;
+      b->vb->Unlock();
+    }
+    dev_->Backend().ResetStats();
+    const std::vector<std::uint8_t> written = draw(kept);
+    EXPECT_EQ(dev_->Backend().Stats().uploads, lock.uploads);
+    EXPECT_EQ(written == first, lock.uploads == 0);
+    EXPECT_EQ(draw(dynamic), written);
+  }
+  dev_->SetStreamSource(0, nullptr, 0, 0);
+  dev_->SetIndices(nullptr);
+  for (const buffers_t& b : {kept, dynamic}) {
+    b.vb->Release();
+    b.ib->Release();
+  }
+}
+
 TEST_F(GlDeviceTest, TextureTransformOfTwoCoordinatesTranslatesByThirdRow) {
   // Left texel red, right texel green; the quad shows u 0..0.5, moved by half a texture.
   IDirect3DTexture9* t = Texture(2, 1, {255, 0, 0, 255, 0, 255, 0, 255});

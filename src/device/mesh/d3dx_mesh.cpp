@@ -134,7 +134,7 @@ HRESULT ID3DXMesh::SetAttributeTable(const D3DXATTRIBUTERANGE* table, DWORD size
 }
 
 const std::uint8_t* ID3DXMesh::VertexData() const { return vertex_buffer_->Data().data(); }
-std::uint8_t* ID3DXMesh::VertexData() { return const_cast<std::uint8_t*>(vertex_buffer_->Data().data()); }
+std::uint8_t* ID3DXMesh::VertexData() { return vertex_buffer_->WritableData(); }
 
 DWORD ID3DXMesh::Index(DWORD i) const {
   return d3d9::ReadIndex(index_buffer_->Data().data(), (options_ & D3DXMESH_32BIT) != 0, i);

@@ -85,7 +85,8 @@ class ID3DXMesh final : public CountedObject<> {
   // points lie within `epsilon` of each other, whichever vertices they use.
   HRESULT GenerateAdjacency(float epsilon, DWORD* adjacency) const;
 
-  // Read access for the geometry helpers (no lock needed; main thread only).
+  // Access for the geometry helpers (no lock needed; main thread only). The writable form counts as
+  // a write of the vertex buffer: the device's copy of it is made again before its next draw.
   const std::uint8_t* VertexData() const;
   std::uint8_t* VertexData();
   // Index `i` of the index buffer (corner i % 3 of face i / 3).

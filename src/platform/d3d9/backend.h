@@ -36,6 +36,14 @@ struct DrawCall {
   const void* indices = nullptr;  // null for a non-indexed draw
   bool index32 = false;
   UINT index_count = 0;
+  // The kept buffers the draw reads straight from (null when it reads from user memory, from a
+  // dynamic or locked buffer, or from several streams side by side): `vertices` lies
+  // `vertex_offset` bytes into the vertex buffer's memory, `indices` `index_offset` bytes into the
+  // index buffer's. A backend holding copies of them may draw from those instead.
+  D3DBufferResource9* vertex_buffer = nullptr;
+  std::size_t vertex_offset = 0;
+  D3DBufferResource9* index_buffer = nullptr;
+  std::size_t index_offset = 0;
   bool from_user_memory = false;  // the UP draws: may be batched with the next one
   VertexLayout layout;
 
@@ -59,7 +67,9 @@ struct BackendStats {
   std::uint64_t submitted = 0;  // draws sent to the GPU after batching
   std::uint64_t clears = 0;
   std::uint64_t presents = 0;
-  std::uint64_t stores = 0;  // GPU buffer stores made for the streamed vertices, indices and inputs
+  std::uint64_t stores = 0;    // GPU buffer stores made for the streamed vertices, indices and inputs
+  std::uint64_t streamed = 0;  // bytes of vertices and indices copied into the streams
+  std::uint64_t uploads = 0;   // copies made of kept buffers (a first one, or after a write)
 };
 
 class DeviceBackend {
@@ -81,6 +91,8 @@ class DeviceBackend {
   virtual void GenerateMips(IDirect3DBaseTexture9& texture) = 0;
   virtual bool CreateSurface(IDirect3DSurface9& surface) = 0;
   virtual void DestroySurface(IDirect3DSurface9& surface) = 0;
+  // Lets go of the backend's copy of a vertex or index buffer, if it made one (draws made one).
+  virtual void DestroyBuffer(D3DBufferResource9& buffer) { (void)buffer; }
 
   // Called before the device changes any drawing state or object, so that draws held back for
   // batching go out with the state they were made under.

@@ -57,6 +57,8 @@ IDirect3DDevice9::~IDirect3DDevice9() {
       for (auto& surface : t->surfaces_) surface->device_ = nullptr;
     } else if (auto* s = dynamic_cast<IDirect3DSurface9*>(r)) {
       backend_->DestroySurface(*s);
+    } else if (auto* b = dynamic_cast<D3DBufferResource9*>(r)) {
+      backend_->DestroyBuffer(*b);
     }
     r->device_ = nullptr;
     r->listed_ = false;
@@ -887,6 +889,10 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
   call.stride = state_.stream_stride;
   call.vertex_count = count;
   call.layout = state_.layout;
+  if (ReadKept(*state_.stream)) {
+    call.vertex_buffer = state_.stream.get();
+    call.vertex_offset = static_cast<std::size_t>(call.vertices - data.data());
+  }
   return Submit(call);
 }
 
@@ -916,6 +922,12 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT base_v
     call.vertices = data.data() + base;
     call.stride = state_.stream_stride;
     call.vertex_count = static_cast<UINT>((data.size() - static_cast<std::size_t>(base)) / state_.stream_stride);
+    if (ReadKept(*state_.stream) && ReadKept(*state_.indices)) {
+      call.vertex_buffer = state_.stream.get();
+      call.vertex_offset = static_cast<std::size_t>(base);
+      call.index_buffer = state_.indices.get();
+      call.index_offset = static_cast<std::size_t>(start_index) * index_size;
+    }
   }
   call.indices = idx.data() + static_cast<std::size_t>(start_index) * index_size;
   call.index32 = index32;

@@ -158,6 +158,8 @@ class IDirect3DDevice9 final : public IUnknownObject {
     state_.dirty |= groups;
   }
   HRESULT Submit(const d3d9::DrawCall& call);
+  // Whether a draw may name the buffer as one it reads straight from: kept, and not being written.
+  static bool ReadKept(const D3DBufferResource9& buffer) { return buffer.Kept() && !buffer.Locked(); }
   // The vertices of a layout over several streams, side by side from `first_vertex` of each, into
   // merged_; the number of whole vertices every stream holds (0 when a stream is missing).
   UINT InterleaveStreams(std::int64_t first_vertex);

@@ -184,12 +184,17 @@ void IDirect3DBaseTexture9::GenerateMipSubLevels() {
 
 // Buffers.
 
-HRESULT D3DBufferResource9::Lock(UINT offset, UINT size, void** data, DWORD) {
+D3DBufferResource9::~D3DBufferResource9() {
+  if (Backend()) Backend()->DestroyBuffer(*this);
+}
+
+HRESULT D3DBufferResource9::Lock(UINT offset, UINT size, void** data, DWORD flags) {
   if (!data || locked_ || offset > data_.size()) return D3DERR_INVALIDCALL;
   if (size == 0) size = static_cast<UINT>(data_.size()) - offset;
   if (size > data_.size() - offset) return D3DERR_INVALIDCALL;
   if (Backend()) Backend()->Flush();
   locked_ = true;
+  lock_writes_ = (flags & D3DLOCK_READONLY) == 0;
   *data = data_.data() + offset;
   return D3D_OK;
 }
@@ -197,6 +202,7 @@ HRESULT D3DBufferResource9::Lock(UINT offset, UINT size, void** data, DWORD) {
 HRESULT D3DBufferResource9::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
+  if (lock_writes_) ++version_;
   return D3D_OK;
 }
 

@@ -180,19 +180,39 @@ class IDirect3DCubeTexture9 : public IDirect3DBaseTexture9 {
       : IDirect3DBaseTexture9(device, D3DRTYPE_CUBETEXTURE, edge, edge, levels, 6, usage, format, pool) {}
 };
 
-// The memory of a vertex or an index buffer, locked and unlocked as Direct3D's buffers are.
+// The memory of a vertex or an index buffer, locked and unlocked as Direct3D's buffers are. A
+// buffer not made dynamic is written once and drawn many times: the backend may keep a copy of it
+// (a GL buffer) and draw from that, made again when the buffer's version says it was written since.
 class D3DBufferResource9 : public IDirect3DResource9 {
  public:
   HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags);
   HRESULT Unlock();
   const std::vector<std::uint8_t>& Data() const { return data_; }
+  // The memory to write without a lock (the mesh helpers' direct access); counted as written.
+  std::uint8_t* WritableData() {
+    ++version_;
+    return data_.data();
+  }
+  DWORD Usage() const { return usage_; }
+  bool Locked() const { return locked_; }
+  // Drawn from often and written seldom: not D3DUSAGE_DYNAMIC.
+  bool Kept() const { return (usage_ & D3DUSAGE_DYNAMIC) == 0; }
+  // Grows each time the memory may have been written (an unlock after a lock for writing, a
+  // WritableData); never 0.
+  std::uint64_t Version() const { return version_; }
+
+  // Backend bookkeeping: the version of the memory the backend's copy (backend_handle) holds.
+  std::uint64_t backend_version = 0;
 
  protected:
   D3DBufferResource9(IDirect3DDevice9* device, D3DRESOURCETYPE type, D3DPOOL pool, UINT length, DWORD usage)
       : IDirect3DResource9(device, type, pool), data_(length), usage_(usage) {}
+  ~D3DBufferResource9() override;
   std::vector<std::uint8_t> data_;
   DWORD usage_;
   bool locked_ = false;
+  bool lock_writes_ = false;  // the lock held is not read-only
+  std::uint64_t version_ = 1;
 };
 
 class IDirect3DVertexBuffer9 : public D3DBufferResource9 {

@@ -51,6 +51,7 @@ class GlBackend final : public d3d9::DeviceBackend {
   void GenerateMips(IDirect3DBaseTexture9& texture) override;
   bool CreateSurface(IDirect3DSurface9& surface) override;
   void DestroySurface(IDirect3DSurface9& surface) override;
+  void DestroyBuffer(D3DBufferResource9& buffer) override;
   void Flush() override;
   void StateChanging(std::uint32_t groups) override;
   HRESULT Clear(DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
@@ -73,14 +74,26 @@ class GlBackend final : public d3d9::DeviceBackend {
   // programs read texture sets 0 and 1, tangent and binormal; the fixed-function ones the sets each
   // stage's coordinates come from.
   void SetupAttributes(const VertexLayout& layout, UINT stride, std::size_t base, bool effect);
-  // Points the attributes at the start of the vertex stream's store unless they already are, for the
-  // layout, stride and program kind of the next draw, which then names its first vertex as a base
-  // vertex. Moving the pointers costs a software driver far more than the draw itself (Mesa's llvmpipe
-  // revalidates its whole vertex and fragment state), so they move only when what they read changes.
-  void PointAttributesAtStore(const VertexLayout& layout, UINT stride, bool effect);
+  // Points the attributes at `base` bytes into `buffer` (the vertex stream's store or a kept buffer's
+  // copy) unless they already are, for the layout, stride and program kind of the next draw, which
+  // then names its first vertex as a base vertex. Moving the pointers costs a software driver far
+  // more than the draw itself (Mesa's llvmpipe revalidates its whole vertex and fragment state), so
+  // they move only when what they read changes.
+  void PointAttributes(GLuint buffer, std::size_t base, const VertexLayout& layout, UINT stride, bool effect);
   void BindScratch(GLenum target, GLuint texture);
+  // Sends the shader inputs of the next draw; false when its effect program does not build (the draw
+  // is then skipped).
+  bool PrepareProgram();
   void Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
               std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count);
+  // Draws a list straight from the GL copies of the kept buffers it reads (made or made again here
+  // when the buffer was written since); false when the draw must go through the streams instead
+  // (strips and fans, which go out as lists of their own indices).
+  bool DrawKept(const DrawCall& call, GLenum mode);
+  // The GL buffer holding the buffer's memory as it is now: made at its first draw, filled again
+  // after each write.
+  GLuint Resident(D3DBufferResource9& buffer, GLenum target);
+  void CountStores();
   void SetScissorGl(bool on);
 
   Functions f_;
@@ -129,9 +142,12 @@ class GlBackend final : public d3d9::DeviceBackend {
   bool block_sent_ = false;
   VertexLayout applied_layout_;
   bool layout_applied_ = false;
-  // What the attribute pointers read when they point at the start of the vertex stream's store.
+  // What the attribute pointers read and where: a buffer (the vertex stream's store or a kept
+  // buffer's copy) from `base` bytes on.
   struct StoreAttributes {
     bool valid = false;
+    GLuint buffer = 0;
+    std::size_t base = 0;
     VertexLayout layout;
     UINT stride = 0;
     bool effect = false;
@@ -610,24 +626,37 @@ void GlBackend::SetupAttributes(const VertexLayout& l, UINT stride, std::size_t 
   attribute(kAttrBinormal, VertexInput{}, 0, 1, 0, 0);
 }
 
-void GlBackend::PointAttributesAtStore(const VertexLayout& layout, UINT stride, bool effect) {
+void GlBackend::PointAttributes(GLuint buffer, std::size_t base, const VertexLayout& layout, UINT stride, bool effect) {
   StoreAttributes wanted;
   wanted.valid = true;
+  wanted.buffer = buffer;
+  wanted.base = base;
   wanted.layout = layout;
   wanted.stride = stride;
   wanted.effect = effect;
   if (!effect) std::copy(std::begin(tex_sets_), std::end(tex_sets_), std::begin(wanted.tex_sets));
   if (wanted == store_attributes_) return;
-  SetupAttributes(layout, stride, 0, effect);
+  f_.BindBuffer(GL_ARRAY_BUFFER, buffer);
+  SetupAttributes(layout, stride, base, effect);
   store_attributes_ = wanted;
+}
+
+bool GlBackend::PrepareProgram() {
+  if (effect_active_) return effect_ready_;  // an effect program that does not build: said once, nothing drawn
+  SendBlock();
+  return true;
+}
+
+void GlBackend::CountStores() {
+  const std::uint64_t stores = RingStores();
+  stats_.stores += stores - counted_stores_;
+  counted_stores_ = stores;
 }
 
 void GlBackend::Submit(GLenum mode, const VertexLayout& layout, UINT stride, const std::uint8_t* vertices,
                        std::size_t vertex_bytes, const std::uint32_t* indices, std::size_t index_count) {
-  if (!effect_active_)
-    SendBlock();
-  else if (!effect_ready_)
-    return;  // the effect program does not build: said once, nothing drawn
+  if (!PrepareProgram()) return;
+  stats_.streamed += vertex_bytes + index_count * sizeof *indices;
   const std::size_t index_at = index_stream_.Write(f_, indices, index_count * 4);
   // At a whole number of vertices into the store, so that the draw reaches them by a base vertex.
   const std::size_t vertex_at = vertex_stream_.Write(f_, vertices, vertex_bytes, stride);
@@ -637,14 +666,66 @@ void GlBackend::Submit(GLenum mode, const VertexLayout& layout, UINT stride, con
     store_attributes_.valid = false;
     f_.DrawElements(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT, reinterpret_cast<const void*>(index_at));
   } else {
-    PointAttributesAtStore(layout, stride, effect_active_);
+    PointAttributes(vertex_stream_.Name(), 0, layout, stride, effect_active_);
     f_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(index_count), GL_UNSIGNED_INT,
                               reinterpret_cast<const void*>(index_at), static_cast<GLint>(vertex_at / stride));
   }
   ++stats_.submitted;
-  const std::uint64_t stores = RingStores();
-  stats_.stores += stores - counted_stores_;
-  counted_stores_ = stores;
+  CountStores();
+}
+
+GLuint GlBackend::Resident(D3DBufferResource9& buffer, GLenum target) {
+  const std::vector<std::uint8_t>& data = buffer.Data();
+  if (data.empty()) return 0;
+  if (!buffer.backend_handle) {
+    GLuint name = 0;
+    f_.GenBuffers(1, &name);
+    if (!name) return 0;
+    buffer.backend_handle = name;
+    buffer.backend_version = 0;
+  }
+  if (buffer.backend_version != buffer.Version()) {
+    // A fresh store each time: draws still reading the old contents keep them, none waits.
+    f_.BindBuffer(target, buffer.backend_handle);
+    f_.BufferData(target, static_cast<GLsizeiptr>(data.size()), data.data(), GL_STATIC_DRAW);
+    buffer.backend_version = buffer.Version();
+    ++stats_.uploads;
+  }
+  return buffer.backend_handle;
+}
+
+void GlBackend::DestroyBuffer(D3DBufferResource9& buffer) {
+  if (!buffer.backend_handle) return;
+  GLuint name = buffer.backend_handle;
+  if (store_attributes_.buffer == name) store_attributes_.valid = false;
+  f_.DeleteBuffers(1, &name);
+  buffer.backend_handle = 0;
+  buffer.backend_version = 0;
+}
+
+bool GlBackend::DrawKept(const DrawCall& call, GLenum mode) {
+  if (call.type != D3DPT_TRIANGLELIST && call.type != D3DPT_LINELIST && call.type != D3DPT_POINTLIST) return false;
+  const bool indexed = call.indices != nullptr;
+  if (indexed && !call.index_buffer) return false;
+  const GLuint vertices = Resident(*call.vertex_buffer, GL_ARRAY_BUFFER);
+  const GLuint indices = indexed ? Resident(*call.index_buffer, GL_ELEMENT_ARRAY_BUFFER) : 0;
+  if (!vertices || (indexed && !indices)) return false;
+  if (!PrepareProgram()) return true;
+  // The attributes read from the start of the buffer's first whole vertex; the draw names its vertex
+  // 0 as a base vertex.
+  PointAttributes(vertices, call.vertex_offset % call.stride, call.layout, call.stride, effect_active_);
+  const auto first = static_cast<GLint>(call.vertex_offset / call.stride);
+  if (indexed) {
+    f_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices);
+    f_.DrawElementsBaseVertex(mode, static_cast<GLsizei>(call.index_count),
+                              call.index32 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                              reinterpret_cast<const void*>(call.index_offset), first);
+  } else {
+    f_.DrawArrays(mode, first, static_cast<GLsizei>(call.vertex_count));
+  }
+  ++stats_.submitted;
+  CountStores();
+  return true;
 }
 
 void GlBackend::StateChanging(std::uint32_t groups) {
@@ -732,6 +813,7 @@ HRESULT GlBackend::Draw(DeviceState& state, const DrawCall& call) {
   }
   texture_change_deferred_ = false;
   if (state.dirty) ApplyState(state, call.layout);
+  if (call.vertex_buffer && !call.from_user_memory && DrawKept(call, mode)) return D3D_OK;
 
   const VertexRange range = AddressedVertices(call);
   if (range.empty) return D3D_OK;

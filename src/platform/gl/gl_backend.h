@@ -5,7 +5,9 @@
 // State is applied to GL by dirty group, the fixed-function part into one uniform block; every draw
 // goes through the fixed-function shader specialised for the block's code-path choices (built on
 // first use, then cached); draws from user memory that follow each other with equal state are
-// batched into one GL draw.
+// batched into one GL draw. Lists drawn from vertex and index buffers not made dynamic read GL
+// buffers of their own, copied at their first draw and again after each write; every other draw
+// streams its vertices and indices through rings.
 #pragma once
 
 #include <memory>

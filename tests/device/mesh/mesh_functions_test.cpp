@@ -191,6 +191,22 @@ TEST_F(MeshTest, DrawSubsetDrawsItsRangeAndSurvivesReset) {
   EXPECT_EQ(device_->Backend().Stats().primitives, 18u);
 }
 
+// The device may keep a copy of the vertex buffer: writing the vertices through the mesh's direct
+// access, which takes no lock, counts as a write of the buffer (its copy is made again); reading
+// them does not.
+TEST_F(MeshTest, VerticesWrittenWithoutALockCountAsAWriteOfTheBuffer) {
+  ASSERT_EQ(Load(mesh_test::MakeX(mesh_test::kCubeSource)), D3D_OK) << log_;
+  IDirect3DVertexBuffer9* vb = nullptr;
+  ASSERT_EQ(mesh_->GetVertexBuffer(&vb), D3D_OK);
+  const std::uint64_t before = vb->Version();
+  const ID3DXMesh& read = *mesh_;
+  EXPECT_EQ(read.VertexData(), vb->Data().data());
+  EXPECT_EQ(vb->Version(), before);
+  mesh_->VertexData()[0] ^= 1;
+  EXPECT_GT(vb->Version(), before);
+  vb->Release();
+}
+
 TEST(DeclaratorTest, FvfAndDeclarationConvert) {
   struct Case {
     DWORD fvf;
