@@ -465,7 +465,8 @@ void SkinCopyNow(D3DMesh* c, d3dobject::SkinCopy* slot) {
   std::lock_guard<std::mutex> hold(slot->lock);
   if (!slot->pending) return;
   slot->pending = false;
-  ID3DXMesh* source = c->Mesh();
+  // Read only: the source's vertices are not written, so its device copy stays as it is.
+  const ID3DXMesh* source = c->Mesh();
   // A copy made before the container's mesh changed its layout is made again at the next queueing.
   if (!slot->mesh || slot->mesh->GetNumVertices() != source->GetNumVertices() ||
       slot->mesh->GetNumBytesPerVertex() != source->GetNumBytesPerVertex())

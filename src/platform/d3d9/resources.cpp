@@ -202,7 +202,7 @@ HRESULT D3DBufferResource9::Lock(UINT offset, UINT size, void** data, DWORD flag
 HRESULT D3DBufferResource9::Unlock() {
   if (!locked_) return D3DERR_INVALIDCALL;
   locked_ = false;
-  if (lock_writes_) ++version_;
+  if (lock_writes_) version_.fetch_add(1, std::memory_order_relaxed);
   return D3D_OK;
 }
 

@@ -5,6 +5,7 @@
 // copy (a GL texture) and is told when the memory changes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -190,7 +191,7 @@ class D3DBufferResource9 : public IDirect3DResource9 {
   const std::vector<std::uint8_t>& Data() const { return data_; }
   // The memory to write without a lock (the mesh helpers' direct access); counted as written.
   std::uint8_t* WritableData() {
-    ++version_;
+    version_.fetch_add(1, std::memory_order_relaxed);
     return data_.data();
   }
   DWORD Usage() const { return usage_; }
@@ -199,7 +200,7 @@ class D3DBufferResource9 : public IDirect3DResource9 {
   bool Kept() const { return (usage_ & D3DUSAGE_DYNAMIC) == 0; }
   // Grows each time the memory may have been written (an unlock after a lock for writing, a
   // WritableData); never 0.
-  std::uint64_t Version() const { return version_; }
+  std::uint64_t Version() const { return version_.load(std::memory_order_relaxed); }
 
   // Backend bookkeeping: the version of the memory the backend's copy (backend_handle) holds.
   std::uint64_t backend_version = 0;
@@ -212,7 +213,8 @@ class D3DBufferResource9 : public IDirect3DResource9 {
   DWORD usage_;
   bool locked_ = false;
   bool lock_writes_ = false;  // the lock held is not read-only
-  std::uint64_t version_ = 1;
+  // Atomic: a skinning worker writes its mesh copy's vertices while the main thread may read it.
+  std::atomic<std::uint64_t> version_ = 1;
 };
 
 class IDirect3DVertexBuffer9 : public D3DBufferResource9 {
