@@ -107,7 +107,7 @@ TEST_F(EnemySelection, TheKeptOrderIsTheFullSelectionsOrderAfterEachChange) {
       {"a waiting enemy skips its turn",
        [](EnemySelection& t, const auto& order) {
          t.act(order[0]);
-         logic::ai_of(t.by_id(order[2])).skip_turn = true;
+         logic::ai_of(t.by_id(order[2])).skip_turn.set(t.by_id(order[2]), true);
        },
        false},
       {"the leader acted and left the map",

@@ -343,9 +343,9 @@ turn_run_t::ai_result_t turn_run_t::ai_action(unit::unit_t& unit, int mode, int 
   ai_t& ai = ai_of(unit);
   if (result > 0) {
     last_actor_ = current_actor_;
-    ai.acted = true;
+    ai.acted.set(unit, true);
   } else if (result < 0) {
-    ai.moved = true;
+    ai.moved.set(unit, true);
     ai.moved_again = true;
   }
   if (result != 0) {
