@@ -317,7 +317,7 @@ void turn_run_t::run_candidates(const phase_t& phase) {
   } else {
     const std::vector<side_unit_t>& enemies = side_lists_.of_side(battle_, phase.side, acted_units_);
     const std::span<enemy_facts_t> facts =
-        enemies_.select(battle_, actor_, enemies, side_lists_.generation(), catch_up_);
+        enemies_.select(battle_, actor_, enemies, side_lists_.generation(), side_lists_.enemies_marked(), catch_up_);
     order.reserve(facts.size());
     for (const enemy_facts_t& f : facts) order.push_back(&f.entry->weak);
   }
