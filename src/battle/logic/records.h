@@ -15,7 +15,7 @@
 #include <set>
 
 #include "battle/logic/view_record.h"
-#include "battle/unit/place_value.h"
+#include "battle/unit/unit_value.h"
 #include "core/random/xorshift.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"

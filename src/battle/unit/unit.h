@@ -13,7 +13,7 @@
 
 #include "battle/unit/advance_result.h"
 #include "battle/unit/object.h"
-#include "battle/unit/place_value.h"
+#include "battle/unit/unit_value.h"
 #include "core/random/xorshift.h"
 #include "data/items/passive_index.h"
 #include "data/levels.h"
