@@ -71,8 +71,8 @@ class AiTurnsGolden : public battle_test::striking_foes_test_t {
       std::vector<std::shared_ptr<unit::unit_t>> round;
       for (const auto& [id, u] : battle->units)
         if (u && (u->type & 0x1u) == 0 && u->hp() >= 1.0) round.push_back(u);
-      for (const auto& u : round) log_of(*u).reset_turn();
-      log_of(*player).reset_turn();
+      for (const auto& u : round) log_of(*u).reset_turn(*u);
+      log_of(*player).reset_turn(*player);
       // The player walks east along the upper corridor while it can, and its valets follow.
       orders.clear();
       if (step_ok(*player, 2, 0)) {
@@ -85,7 +85,10 @@ class AiTurnsGolden : public battle_test::striking_foes_test_t {
         orders.clear();
         const int result = run_ai_turn(orders, context, *u, 0, player, 2, true, true);
         if (u->x != before.x || u->z != before.y) noted_step(*u);
-        if (result < 0) ai_of(*u).moved = ai_of(*u).moved_again = true;
+        if (result < 0) {
+          ai_of(*u).moved.set(*u, true);
+          ai_of(*u).moved_again = true;
+        }
         std::ostringstream line;
         line << std::hex << u->id() << std::dec << " " << result << " " << u->x << "," << u->z << " " << u->dir;
         for (const auto& order : orders) {

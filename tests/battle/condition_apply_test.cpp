@@ -263,7 +263,7 @@ TEST_F(ConditionApply, ANewSlowOrSameSideBindTellsTheNpcsAi) {
     act::subject_t& subject = order.targets.emplace_back(*c.target);
     remove_condition_entries(*c.target, c.condition);
     ai_t& ai = ai_of(*c.target);
-    ai.passive28_count = 5;
+    ai.passive28_count.set(*c.target, 5);
     ai.cycle_blocked = false;
     condition_use_t use;
     use.length = 3;
@@ -272,7 +272,7 @@ TEST_F(ConditionApply, ANewSlowOrSameSideBindTellsTheNpcsAi) {
     EXPECT_EQ(ai.passive28_count, c.count_after) << c.name;
     EXPECT_EQ(ai.cycle_blocked, c.blocked) << c.name;
     // Held already: nothing new for the AI.
-    ai.passive28_count = 5;
+    ai.passive28_count.set(*c.target, 5);
     ai.cycle_blocked = false;
     add_condition(order, subject, *user_target, *target, condition_row_t(c.condition).view(), use);
     EXPECT_EQ(ai.passive28_count, 5) << c.name;

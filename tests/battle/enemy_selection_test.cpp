@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@
 #include "battle/system/system.h"
 #include "battle/turn/enemy_selection.h"
 #include "battle/turn/side_lists.h"
+#include "data/record_tables.h"
 
 namespace {
 
@@ -35,6 +37,7 @@ class EnemySelection : public battle_test::ai_test_t {
   // A battle of one room with the player at (2, 2) and six enemies, no two side by side, at the
   // squared distances 4, 5, 17, 29, 49 and 68 from it; the lists and selections of a new turn.
   void fresh() {
+    kept.reset();  // its list of changed units goes with the old battle
     battle = make();
     floor({"############", "#1111111111#", "#1111111111#", "#1111111111#", "#1111111111#", "############"});
     hero = put_player({2, 2});
@@ -43,13 +46,14 @@ class EnemySelection : public battle_test::ai_test_t {
       foes.push_back(put_enemy(at, near_foe));
     lists = {};
     acted.clear();
-    kept = {};
+    kept.emplace();
   }
 
   std::vector<std::int32_t> select(enemy_selection_t& selection) {
     const std::vector<logic::side_unit_t>& list = lists.of_side(*battle, enemy_side, acted);
     std::vector<std::int32_t> ids;
-    for (const enemy_facts_t& facts : selection.select(*battle, *hero, list, lists.generation(), false))
+    for (const enemy_facts_t& facts :
+         selection.select(*battle, *hero, list, lists.generation(), lists.enemies_marked(), false))
       ids.push_back(facts.entry->id);
     return ids;
   }
@@ -64,7 +68,7 @@ class EnemySelection : public battle_test::ai_test_t {
   std::vector<std::shared_ptr<unit::enemy_unit_t>> foes;
   logic::side_lists_t lists;
   std::set<std::int32_t> acted;
-  enemy_selection_t kept;
+  std::optional<enemy_selection_t> kept;
 };
 
 struct change_t {
@@ -97,6 +101,31 @@ TEST_F(EnemySelection, TheKeptOrderIsTheFullSelectionsOrderAfterEachChange) {
          t.by_id(order[3]).dir = 2;
        },
        false},
+      {"a waiting enemy's side bits changed",
+       [](EnemySelection& t, const auto& order) {
+         t.act(order[0]);
+         unit::unit_t& waiting = t.by_id(order[4]);
+         waiting.type = waiting.type ^ 0x100u;
+       },
+       false},
+      {"a waiting enemy took another record",
+       [](EnemySelection& t, const auto& order) {
+         t.act(order[0]);
+         t.by_id(order[4]).set_record(sorvane::data::find_unit_record(battle_test::ai_foe), false);
+       },
+       false},
+      {"a waiting enemy moved without a step",
+       [](EnemySelection& t, const auto& order) {
+         t.act(order[0]);
+         logic::ai_of(t.by_id(order[5])).moved.set(t.by_id(order[5]), true);
+       },
+       false},
+      {"a waiting enemy without the passive was given a passive-28 count, which its test clears",
+       [](EnemySelection& t, const auto& order) {
+         t.act(order[0]);
+         logic::ai_of(t.by_id(order[5])).passive28_count.set(t.by_id(order[5]), 3);
+       },
+       true},
       {"the actor moved",
        [](EnemySelection& t, const auto& order) {
          t.act(order[0]);
@@ -107,7 +136,7 @@ TEST_F(EnemySelection, TheKeptOrderIsTheFullSelectionsOrderAfterEachChange) {
       {"a waiting enemy skips its turn",
        [](EnemySelection& t, const auto& order) {
          t.act(order[0]);
-         logic::ai_of(t.by_id(order[2])).skip_turn = true;
+         logic::ai_of(t.by_id(order[2])).skip_turn.set(t.by_id(order[2]), true);
        },
        false},
       {"the leader acted and left the map",
@@ -145,15 +174,15 @@ TEST_F(EnemySelection, TheKeptOrderIsTheFullSelectionsOrderAfterEachChange) {
     SCOPED_TRACE(c.name);
     fresh();
     EnemySelection& t = *this;
-    const std::vector<std::int32_t> before = t.select(kept);
+    const std::vector<std::int32_t> before = t.select(*kept);
     ASSERT_EQ(before.size(), foes.size());
     c.change(t, before);
-    const std::vector<std::int32_t> after = t.select(kept);
+    const std::vector<std::int32_t> after = t.select(*kept);
     enemy_selection_t full;
     EXPECT_EQ(after, t.select(full));
-    EXPECT_EQ(kept.kept(), c.kept);
+    EXPECT_EQ(kept->kept(), c.kept);
     // A selection after a kept one keeps again when nothing changed, and a fresh one agrees.
-    const std::vector<std::int32_t> again = t.select(kept);
+    const std::vector<std::int32_t> again = t.select(*kept);
     EXPECT_EQ(again, after);
     enemy_selection_t anew;
     EXPECT_EQ(again, t.select(anew));

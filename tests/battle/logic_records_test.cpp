@@ -87,9 +87,12 @@ TEST_F(LogicRecords, ANewValetRecordSeesTheOrderSerialsLessOne) {
 TEST_F(LogicRecords, TheAiRecordRoundTripsWithTheClockAdvance) {
   auto e = enemy(race_a);
   ai_t& ai = ai_of(*e);
-  ai.turn_mark = ai.acted = ai.moved = ai.skip_turn = ai.moved_again = ai.had_turn = true;
+  ai.turn_mark = ai.moved_again = ai.had_turn = true;
+  ai.acted.set(*e, true);
+  ai.moved.set(*e, true);
+  ai.skip_turn.set(*e, true);
   ai.provoked = ai.robbed = ai.cycle_blocked = ai.called_in = ai.hidden_near = true;
-  ai.passive28_count = 4;
+  ai.passive28_count.set(*e, 4);
   ai.goal_cell = -1;
   ai.recent_exits = {7, -1, 300000};
   ai.history = {12, 11};
@@ -195,7 +198,7 @@ TEST_F(LogicRecords, ThePlayersRecordRoundTrips) {
   battle->insert_unit(player);
   pc_t& pc = pc_of(*player);
   pc.turn_mark = pc.turn_log_flag = pc.had_turn = true;
-  pc.passive28_count = 3;
+  pc.passive28_count.set(*player, 3);
   pc.history = {5, 4, 3};
   pc.last_exit = 17;
   pc.stream = std::make_shared<stream_t>(std::uint64_t{99});
@@ -327,11 +330,11 @@ TEST_F(LogicRecords, EnemyReseedDrawsOneCountPerStream) {
 TEST_F(LogicRecords, Passive28CounterFollowsThePassive) {
   put_passives({passive(race_b, 1, 28)});
   auto without = enemy(race_a);
-  log_of(*without).passive28_count = 5;
+  log_of(*without).passive28_count.set(*without, 5);
   EXPECT_EQ(without->passive28_counter(), 0);
   EXPECT_EQ(log_of(*without).passive28_count, 0);
   auto with = enemy(race_b);
-  log_of(*with).passive28_count = 5;
+  log_of(*with).passive28_count.set(*with, 5);
   EXPECT_EQ(with->passive28_counter(), 5);
   EXPECT_EQ(log_of(*with).passive28_count, 5);
 }
@@ -360,8 +363,11 @@ TEST_F(LogicRecords, HistoryIsTheRememberedExits) {
 TEST_F(LogicRecords, ResetTurnClearsTheTurnMarks) {
   auto e = enemy(race_a);
   ai_t& ai = ai_of(*e);
-  ai.turn_mark = ai.acted = ai.moved = ai.moved_again = ai.skip_turn = ai.cycle_blocked = ai.provoked = true;
-  static_cast<log_t&>(ai).reset_turn();
+  ai.turn_mark = ai.moved_again = ai.cycle_blocked = ai.provoked = true;
+  ai.acted.set(*e, true);
+  ai.moved.set(*e, true);
+  ai.skip_turn.set(*e, true);
+  static_cast<log_t&>(ai).reset_turn(*e);
   EXPECT_FALSE(ai.turn_mark || ai.acted || ai.moved || ai.moved_again || ai.skip_turn || ai.cycle_blocked);
   EXPECT_TRUE(ai.provoked);
 }

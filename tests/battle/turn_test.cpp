@@ -393,7 +393,7 @@ TEST_F(Turn, TheSecondCycleSelectionsStartFastUnitsAndSlowOnesThatHaveNotActed) 
     fresh();
     const auto a = foe("a", {6, 2}, c.race);
     ai_t& ai = ai_of(*a);
-    ai.acted = c.acted;
+    ai.acted.set(*a, c.acted);
     ai.moved_again = true;
     ai.cycle_blocked = c.blocked;
     std::set<std::int32_t> waiting{a->id(), hero->id()};
@@ -418,7 +418,7 @@ TEST_F(Turn, TheUpkeepCollectionsLeaveOutSkippedAndTurnlessUnitsAndSortOutTheSlo
   const auto b = foe("b", {6, 3}, slow_foe);
   const auto c = foe("c", {6, 4});
   const auto skipping = foe("s", {6, 5});
-  ai_of(*skipping).skip_turn = true;
+  ai_of(*skipping).skip_turn.set(*skipping, true);
   foe("n", {5, 5}, turnless_foe);
   struct case_t {
     const char* what;

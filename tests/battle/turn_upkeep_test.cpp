@@ -130,12 +130,12 @@ TEST_F(TurnUpkeep, DpNeverAboveItsCap) {
 
 TEST_F(TurnUpkeep, Passive28SkipsOneUpkeep) {
   const auto pc = add_player();
-  log_of(*pc).passive28_count = -1;
+  log_of(*pc).passive28_count.set(*pc, -1);
   // Without passive 28 in force the count stays and the upkeep is skipped.
   begin_player_turn(*battle);
   EXPECT_EQ(log_of(*pc).passive28_count, -1);
   EXPECT_FALSE(log_of(*pc).had_turn);
-  log_of(*pc).passive28_count = 0;
+  log_of(*pc).passive28_count.set(*pc, 0);
   begin_player_turn(*battle);
   EXPECT_TRUE(log_of(*pc).had_turn);
   EXPECT_TRUE(battle->first_a);

@@ -472,7 +472,7 @@ bool swap_t::compute(act::subject_t& subject, target_t& target) {
       order->user->direction = facing;
       order->user->cells_after = unit.area();
     }
-    if (dynamic_cast<unit::npc_unit_t*>(&unit) != nullptr) ai_of(unit).moved = true;
+    if (dynamic_cast<unit::npc_unit_t*>(&unit) != nullptr) ai_of(unit).moved.set(unit, true);
     if (record.param(1) != 0) order->push_dash_actor(unit.id(), cells.user, facing, is_player(unit));
     hug_follow(*order, unit);
   }

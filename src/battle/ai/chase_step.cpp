@@ -51,7 +51,8 @@ bool attack_blocked_by(unit::unit_t& unit, const data::skill_record_t& skill, co
 // other unit reaches depends on its own place and the floor alone, so its cells are found once and
 // each candidate's area is asked about without setting the unit down there. No unit strikes farther
 // from its first cell than the largest reach of the range table, so only the units the grid finds that
-// near the candidates are asked (in id order, as a walk over the units would ask them).
+// near the candidates are asked, each once, as the grid meets them: the counts are sums, which no
+// order of asking changes, so the units are neither gathered nor sorted.
 void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
   system_t& battle = *unit.owner();
   const int size = unit.size;
@@ -72,15 +73,22 @@ void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
   };
   const stratum::cell_rect_t near{bound(x0 - reach), bound(y0 - reach), bound(x1 + reach), bound(y1 + reach)};
   battle.erase_dead_entries();
-  for (unit::unit_t* other : battle.units.grid().units_in(near)) {
-    if (other == &unit || other->record_flag_2()) continue;
-    const data::skill_record_t skill = other->attack_override().record;
-    if (!skill || !is_target_candidate(unit, *other, skill_side_filter(skill))) continue;
+  std::vector<const unit::unit_t*> large;  // the units of more than one cell met already
+  battle.units.grid().any_in(near, [&](unit::unit_t& other) {
+    if (&other == &unit) return false;
+    if (other.size > 1) {
+      if (std::find(large.begin(), large.end(), &other) != large.end()) return false;
+      large.push_back(&other);
+    }
+    if (other.record_flag_2()) return false;
+    const data::skill_record_t skill = other.attack_override().record;
+    if (!skill || !is_target_candidate(unit, other, skill_side_filter(skill))) return false;
     const bool line_check = skill_line_check(skill);
-    const cell_list_t cells = attack_cells_all(*other);
+    const cell_list_t cells = attack_cells_all(other);
     for (chase_t& c : candidates)
-      if (in_reach(*other, {c.x, c.y, c.x + size, c.y + size}, line_check, cells)) ++c.threats;
-  }
+      if (in_reach(other, {c.x, c.y, c.x + size, c.y + size}, line_check, cells)) ++c.threats;
+    return false;
+  });
 }
 
 // The direct chase: the ranked steps around the unit handed to try_steps.

@@ -29,7 +29,7 @@ void advance_common(unit::unit_t& unit, unit::advance_conditions_result_ex& resu
   }
   const int c = unit.check_passive_28_27();
   log_t& record = log_of(unit);
-  record.passive28_count = c == 0 || record.passive28_count != 0 ? 0 : c;
+  record.passive28_count.set(unit, c == 0 || record.passive28_count != 0 ? 0 : c);
 }
 
 // Every trap with a limited count counts down; those at 0 leave the lower index.

@@ -97,7 +97,7 @@ int side_group(const unit::unit_t& unit) {
 // 0x24000009 put on it by a unit of its own side group keeps it from a second cycle this turn.
 void tell_ai(unit::unit_t& target, std::int32_t condition, const unit::unit_t& user) {
   if (dynamic_cast<unit::npc_unit_t*>(&target) == nullptr) return;
-  if (condition == doubled_condition) ai_of(target).passive28_count = 0;
+  if (condition == doubled_condition) ai_of(target).passive28_count.set(target, 0);
   if (condition == same_side_condition && side_group(target) == side_group(user)) ai_of(target).cycle_blocked = true;
 }
 

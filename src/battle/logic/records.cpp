@@ -102,7 +102,7 @@ std::shared_ptr<pc_t> load_pc(const vdl::node_t& array) {
   reader_t in{array.elements().begin(), array.elements().end()};
   if (in.int_or(0) != 1) return pc;
   pc->turn_mark = in.bool_or(pc->turn_mark);
-  pc->passive28_count = in.int_or(pc->passive28_count);
+  pc->passive28_count.load(in.int_or(pc->passive28_count));
   pc->turn_log_flag = in.bool_or(pc->turn_log_flag);
   in.cells(pc->history);
   pc->had_turn = in.bool_or(pc->had_turn);
@@ -184,9 +184,9 @@ std::shared_ptr<ai_t> load_ai(const vdl::node_t& array) {
   bool fresh[4] = {true, true, true, true};
   if (in.int_or(0) == 1) {
     ai->turn_mark = in.bool_or(ai->turn_mark);
-    ai->passive28_count = in.int_or(ai->passive28_count);
-    ai->acted = in.bool_or(ai->acted);
-    ai->moved = in.bool_or(ai->moved);
+    ai->passive28_count.load(in.int_or(ai->passive28_count));
+    ai->acted.load(in.bool_or(ai->acted));
+    ai->moved.load(in.bool_or(ai->moved));
     ai->goal_cell = in.sint_or(ai->goal_cell);
     fresh[0] = !in.stream(ai->streams[0]);
     fresh[1] = !in.stream(ai->streams[1]);
@@ -194,7 +194,7 @@ std::shared_ptr<ai_t> load_ai(const vdl::node_t& array) {
     in.cells(ai->history);
     fresh[2] = !in.stream(ai->streams[2]);
     in.optional_stream(ai->gauge_stream);
-    ai->skip_turn = in.bool_or(ai->skip_turn);
+    ai->skip_turn.load(in.bool_or(ai->skip_turn));
     ai->moved_again = in.bool_or(ai->moved_again);
     ai->had_turn = in.bool_or(ai->had_turn);
     ai->last_skill = in.int_or(ai->last_skill);
@@ -267,17 +267,20 @@ ai_t::ai_t(const unit::unit_t& unit) {
   }
 }
 
-void ai_t::reset_turn() {
+void ai_t::reset_turn(unit::unit_t& unit) {
   turn_mark = false;
-  acted = false;
-  moved = false;
+  acted.set(unit, false);
+  moved.set(unit, false);
   moved_again = false;
-  skip_turn = false;
+  skip_turn.set(unit, false);
   cycle_blocked = false;
 }
 
 ai_t& ai_of(unit::unit_t& unit) {
-  if (!unit.ai_record) unit.ai_record = std::make_shared<ai_t>(unit);
+  if (!unit.ai_record) {
+    unit.ai_record = std::make_shared<ai_t>(unit);
+    unit::state_changed(unit);
+  }
   return *unit.ai_record;
 }
 
@@ -379,7 +382,10 @@ void save_logic_records(vdl::writer_t& record, const unit::unit_t& unit) {
 
 void load_logic_records(const vdl::node_t& record, unit::unit_t& unit) {
   if (const vdl::node_t* pc = record.find("pc"); pc != nullptr && pc->is_array()) unit.pc_record = load_pc(*pc);
-  if (const vdl::node_t* ai = record.find("ai"); ai != nullptr && ai->is_array()) unit.ai_record = load_ai(*ai);
+  if (const vdl::node_t* ai = record.find("ai"); ai != nullptr && ai->is_array()) {
+    unit.ai_record = load_ai(*ai);
+    unit::state_changed(unit);
+  }
 }
 
 }  // namespace sorvane::battle::logic

@@ -15,6 +15,7 @@
 #include <set>
 
 #include "battle/logic/view_record.h"
+#include "battle/unit/unit_value.h"
 #include "core/random/xorshift.h"
 #include "vlib/vdl_node.h"
 #include "vlib/vdl_writer.h"
@@ -31,6 +32,25 @@ class stratum_t;
 
 namespace sorvane::battle::logic {
 
+// A field of a unit's record that a turn's selections read: it reads as its value and is written
+// through set, given the unit the record belongs to, which tells the unit's battle when the value
+// changes; load fills a record not yet given to a unit.
+template <class T>
+class reported_t {
+ public:
+  operator T() const { return value_; }
+  void set(unit::unit_t& unit, T value) {
+    if (value != value_) {
+      value_ = value;
+      unit::state_changed(unit);
+    }
+  }
+  void load(T value) { value_ = value; }
+
+ private:
+  T value_{};
+};
+
 using stream64_t = Xorshift::xorshift_t<64>;
 
 class log_t {
@@ -39,12 +59,12 @@ class log_t {
   log_t(const log_t&) = delete;
   log_t& operator=(const log_t&) = delete;
 
-  // Clears the per-turn marks.
-  virtual void reset_turn() { turn_mark = false; }
+  // Clears the per-turn marks of the unit's record.
+  virtual void reset_turn(unit::unit_t& /*unit*/) { turn_mark = false; }
 
   bool turn_mark = false;
   bool had_turn = false;
-  std::int32_t passive28_count = 0;
+  reported_t<std::int32_t> passive28_count;
   std::int32_t history_reset_turn = -1;
   std::int32_t history_start_turn = -32768;
   std::deque<std::int32_t> history;  // cells stood on, most recent first, at most 8
@@ -75,17 +95,17 @@ class ai_t final : public log_t {
   // Defaults only; the streams come from the saved array.
   ai_t() = default;
 
-  void reset_turn() override;
+  void reset_turn(unit::unit_t& unit) override;
 
   std::deque<std::int32_t> recent_exits;  // at most 5
   std::int32_t goal_cell = -1;
   stream64_t streams[4] = {stream64_t{std::uint64_t{0}}, stream64_t{std::uint64_t{0}}, stream64_t{std::uint64_t{0}},
                            stream64_t{std::uint64_t{0}}};
   std::unique_ptr<stream64_t> gauge_stream;
-  bool acted = false;
-  bool moved = false;
+  reported_t<bool> acted;
+  reported_t<bool> moved;
   bool moved_again = false;
-  bool skip_turn = false;
+  reported_t<bool> skip_turn;
   bool provoked = false;
   bool robbed = false;
   bool cycle_blocked = false;

@@ -110,13 +110,13 @@ bool may_disguise(unit::unit_t& enemy, system_t& battle) {
 act::order_list begin_player_turn(system_t& battle) {
   act::order_list orders;
   ++action_serial();
-  battle.for_each_unit([](unit::unit_t& unit) { log_of(unit).reset_turn(); });
+  battle.for_each_unit([](unit::unit_t& unit) { log_of(unit).reset_turn(unit); });
   if (const std::shared_ptr<unit::player_unit_t> pc = player(battle)) {
     log_t& record = log_of(*pc);
     if (record.passive28_count == 0) {
       player_upkeep(*pc, orders, nullptr);
     } else if (pc->check_passive_28_27() != 0) {
-      record.passive28_count = 0;
+      record.passive28_count.set(*pc, 0);
     }
   }
   battle.first_a = true;

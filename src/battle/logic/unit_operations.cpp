@@ -33,7 +33,7 @@ void reseed_enemy(unit::unit_t& unit) {
 std::int32_t passive28_counter(unit::unit_t& unit) { return passive28_counter(unit, log_of(unit)); }
 
 std::int32_t passive28_counter(unit::unit_t& unit, log_t& record) {
-  if (record.passive28_count != 0 && !unit.has_passive(28)) record.passive28_count = 0;
+  if (record.passive28_count != 0 && !unit.has_passive(28)) record.passive28_count.set(unit, 0);
   return record.passive28_count;
 }
 

@@ -65,8 +65,10 @@ class battle_units_t {
   // Erases every entry left empty, as a walk over the whole map that erases those it meets would.
   void erase_empty_entries();
 
-  // From a unit the map holds: its place changed from its book's area.
+  // From a unit the map holds: its place changed from its book's area; something else a turn reads of
+  // it changed (its facing, type bits, record, AI record or the turn flags and counter kept there).
   void place_changed(unit::unit_t& unit);
+  void state_changed(unit::unit_t& unit) { changes_.changed(unit); }
 
   const unit_grid_t& grid() const { return grid_; }
   unit_changes_t& changes() { return changes_; }

@@ -38,4 +38,9 @@ std::vector<unit_changes_t::change_t> unit_changes_t::changes(std::size_t list) 
   return out;
 }
 
+std::span<const unit::unit_t* const> unit_changes_t::addresses(std::size_t list) const {
+  if (list >= lists_.size()) return {};
+  return std::span<const unit::unit_t* const>(units_).subspan(lists_[list].first);
+}
+
 }  // namespace sorvane::battle

@@ -47,7 +47,7 @@ bool counted_enemy(const unit::unit_t& unit) { return is_enemy(unit) && !takes_n
 void begin_valet_phase(unit::unit_t& unit, std::set<std::int32_t>& waiting) {
   ai_t& ai = ai_of(unit);
   const bool moved_again = ai.moved_again;
-  ai.reset_turn();
+  ai.reset_turn(unit);
   ai.moved_again = moved_again;
   ++action_serial();
   waiting.erase(unit.id());

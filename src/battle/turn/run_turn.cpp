@@ -303,36 +303,39 @@ void turn_run_t::upkeep(const phase_t& phase) {
 }
 
 // The candidates in the phase's order. A unit still alive (its weak link not expired) is read through
-// its pointer, without taking a share of it for the selection and the sort.
+// its pointer, without taking a share of it for the selection and the sort. The phase is asked again
+// after any action that showed something, so most runs end at their first candidates: the order is
+// walked where it lies, never copied.
 void turn_run_t::run_candidates(const phase_t& phase) {
   // The valets are few: they are sorted as weak links. The side lists stay as they are until the next
-  // selection, so the order may point into them.
+  // selection, so the enemies' order may point into them.
   candidate_list_t valets;
-  std::vector<const std::weak_ptr<unit::unit_t>*> order;
+  std::span<enemy_facts_t> enemies;
   if (valet_side(phase.side)) {
     for (const side_unit_t& entry : side_lists_.of_side(battle_, phase.side, acted_units_))
       if (is_listed_candidate(entry, catch_up_)) valets.push_back(entry.weak);
     if (valets.size() >= 2) sort_candidates(valets, phase.side, battle_, actor_);
-    for (const std::weak_ptr<unit::unit_t>& weak : valets) order.push_back(&weak);
   } else {
-    const std::vector<side_unit_t>& enemies = side_lists_.of_side(battle_, phase.side, acted_units_);
-    const std::span<enemy_facts_t> facts =
-        enemies_.select(battle_, actor_, enemies, side_lists_.generation(), catch_up_);
-    order.reserve(facts.size());
-    for (const enemy_facts_t& f : facts) order.push_back(&f.entry->weak);
+    const std::vector<side_unit_t>& list = side_lists_.of_side(battle_, phase.side, acted_units_);
+    enemies = enemies_.select(battle_, actor_, list, side_lists_.generation(), side_lists_.enemies_marked(), catch_up_);
   }
   battle_.counter_targets.clear();
   battle_.counter_users.clear();
   phase_orders_ = orders_.size();
-  for (const std::weak_ptr<unit::unit_t>* weak : order) {
-    const std::shared_ptr<unit::unit_t> unit = weak->lock();
-    if (!unit || unit->hp() < 1.0) continue;
+  // Whether the phase's run ends after this candidate's turn.
+  const auto run = [this, &phase](const std::weak_ptr<unit::unit_t>& weak) {
+    const std::shared_ptr<unit::unit_t> unit = weak.lock();
+    if (!unit || unit->hp() < 1.0) return false;
     int mode = 2;
     if (!second_cycle(phase.side)) mode = unit->check_passive_27_28() != 0 ? 1 : 0;
     const ai_result_t first = ai_action(*unit, mode, phase.stage, true, true);
-    if (first.result == 2 && unit->hp() >= 1.0 && ai_action(*unit, mode, 2, false, true).grew) break;
-    if (first.grew || abort_) break;
-  }
+    if (first.result == 2 && unit->hp() >= 1.0 && ai_action(*unit, mode, 2, false, true).grew) return true;
+    return first.grew || abort_;
+  };
+  for (const std::weak_ptr<unit::unit_t>& weak : valets)
+    if (run(weak)) return;
+  for (const enemy_facts_t& f : enemies)
+    if (run(f.entry->weak)) return;
 }
 
 turn_run_t::ai_result_t turn_run_t::ai_action(unit::unit_t& unit, int mode, int stage, bool first_try, bool normal) {
@@ -343,9 +346,9 @@ turn_run_t::ai_result_t turn_run_t::ai_action(unit::unit_t& unit, int mode, int 
   ai_t& ai = ai_of(unit);
   if (result > 0) {
     last_actor_ = current_actor_;
-    ai.acted = true;
+    ai.acted.set(unit, true);
   } else if (result < 0) {
-    ai.moved = true;
+    ai.moved.set(unit, true);
     ai.moved_again = true;
   }
   if (result != 0) {

@@ -28,6 +28,9 @@ class side_lists_t {
   // A number that changes whenever the lists are taken again or their marks read again (a mark that
   // went from acted to not acted), so that what was kept of an earlier selection can be told stale.
   std::uint64_t generation() const { return generation_; }
+  // The places in the enemies' list of the entries marked since the generation began, in the order
+  // they were marked, each once.
+  const std::vector<std::size_t>& enemies_marked() const { return enemies_marked_; }
 
  private:
   bool taken_ = false;
@@ -35,6 +38,7 @@ class side_lists_t {
   std::uint64_t generation_ = 0;
   std::vector<side_unit_t> valets_;
   std::vector<side_unit_t> enemies_;
+  std::vector<std::size_t> enemies_marked_;
 };
 
 }  // namespace sorvane::battle::logic

@@ -235,7 +235,7 @@ move_rate_t enemy_unit_t::move_rate() {
 bool enemy_unit_t::set_record(data::unit_record_t record, bool flag) {
   bool changed = false;
   if (!(record == record_)) {
-    record_ = record;
+    replace_record(record);
     invalidate();
     changed = true;
   }

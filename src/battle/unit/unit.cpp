@@ -31,6 +31,11 @@ void place_changed(unit_t& unit) {
   unit.place_book.area = unit.area();
 }
 
+void state_changed(unit_t& unit) {
+  if (unit.place_book.map_entries > 0)
+    if (system_t* battle = unit.owner()) battle->units.state_changed(unit);
+}
+
 int size_of(const data::unit_record_t& record) {
   const int size = record ? record.at<std::int32_t>(16) : 1;
   return size < 1 ? 1 : size;
@@ -41,10 +46,10 @@ unit_t::unit_t(const unit_make_t& make)
       size(*this, size_of(make.record)),
       x(*this, make.x),
       z(*this, make.z),
-      dir(make.dir),
+      dir(*this, make.dir),
       seeds(make.seeds ? *make.seeds
                        : unit_seed(make.owner ? make.owner->seeds : std::array<std::uint32_t, 4>{}, make.id)),
-      type(make.type) {
+      type(*this, make.type) {
   place_book.area = area();
   if (const std::shared_ptr<unit_t>& earlier = make.replaces) {
     attachment = earlier->attachment;
@@ -135,9 +140,14 @@ std::unique_ptr<advance_conditions_result_t> unit_t::advance_conditions() {
 
 stats4_t unit_t::apply_param_bonus() { return param_bonus(base_stats()); }
 
+void unit_t::replace_record(data::unit_record_t record) {
+  record_ = record;
+  state_changed(*this);
+}
+
 bool unit_t::set_record(data::unit_record_t record, bool) {
   if (record == record_) return false;
-  record_ = record;
+  replace_record(record);
   invalidate();
   return true;
 }

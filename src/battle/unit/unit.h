@@ -13,7 +13,7 @@
 
 #include "battle/unit/advance_result.h"
 #include "battle/unit/object.h"
-#include "battle/unit/place_value.h"
+#include "battle/unit/unit_value.h"
 #include "core/random/xorshift.h"
 #include "data/items/passive_index.h"
 #include "data/levels.h"
@@ -214,13 +214,14 @@ class unit_t : public object_t {
   data::condition_change_t passives_b();
   data::condition_change_t passive_entries_24000015();
 
-  // has_area_t, has_dir_t, has_seeds_t. The place numbers tell the battle of every change.
+  // has_area_t, has_dir_t, has_seeds_t. The place numbers, the facing and the type bits tell the
+  // battle of every change.
   place_value_t size{*this, 1};
   place_value_t x{*this, 0};
   place_value_t z{*this, 0};
-  int dir = 4;
+  facing_value_t dir{*this, 4};
   Xorshift::xorshift_t<64> seeds;
-  std::uint32_t type = 0;
+  type_value_t type{*this, 0};
   // Logic records, made on first use by the rules engine.
   std::shared_ptr<logic::log_t> log_record;
   std::shared_ptr<logic::ai_t> ai_record;
@@ -237,6 +238,8 @@ class unit_t : public object_t {
   } place_book;
 
  protected:
+  // The one writer of the record the unit is made from now, which tells the battle of the change.
+  void replace_record(data::unit_record_t record);
   // The entries of a passive kind in the index and the condition map, in that order.
   std::vector<data::passive_record_t> passive_entries(std::int32_t kind);
 

@@ -54,7 +54,7 @@ valet_unit_t::valet_unit_t(const unit_make_t& make) : npc_unit_t(make) {
   if (has_condition(bound_condition)) {
     type |= 0x4;
     if (!(record_ == base_record_)) {
-      record_ = base_record_;
+      replace_record(base_record_);
       invalidate();
     }
   } else {
@@ -165,7 +165,7 @@ bool valet_unit_t::set_record(data::unit_record_t record, bool flag) {
     changed = true;
   }
   if (!(record == record_)) {
-    record_ = record;
+    replace_record(record);
     invalidate();
     changed = true;
   }
