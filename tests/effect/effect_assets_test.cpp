@@ -23,7 +23,9 @@ namespace {
 class EffectAssets : public effect_fixture::EffectEnv {
  protected:
   void TearDown() override {
-    for (auto& [name, value] : saved_) sorvane::settings::MainSettingValues().Set(name, value);
+    // Last set first back: a setting set twice ends at the value it had before the first.
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it)
+      sorvane::settings::MainSettingValues().Set(it->first, it->second);
     effect_lights().clear();
     effect_fixture::EffectEnv::TearDown();
   }
