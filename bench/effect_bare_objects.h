@@ -11,7 +11,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -20,6 +19,7 @@
 #include <vector>
 
 #include "app/files/file_roots.h"
+#include "clock_seconds.h"
 #include "core/random/xorshift.h"
 #include "device/sound/sound_levels.h"
 #include "device/texture/d3d_texture.h"
@@ -272,13 +272,6 @@ inline void time_warm_frame(benchmark::State& state, const D3DXVECTOR3& eye, con
       static_cast<double>(objects), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-// The CPU time of this thread, in seconds, as the benchmarks' CPU column counts it.
-inline double thread_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
 // Sums the CPU time of the two sides' timed runs, taken in turn, and reports them with their ratio.
 class paired_times_t {
  public:
@@ -302,13 +295,32 @@ class paired_times_t {
  private:
   template <class Run>
   double timed(Run run) {
-    const double start = thread_seconds();
+    // This thread's CPU time, as the benchmarks' CPU column counts it.
+    const double start = Seconds(CLOCK_THREAD_CPUTIME_ID);
     run();
-    last_ = thread_seconds() - start;
+    last_ = Seconds(CLOCK_THREAD_CPUTIME_ID) - start;
     return last_;
   }
   double scene_ = 0.0, bare_ = 0.0, last_ = 0.0;
 };
+
+// The timed loop of a scene against its bare side: each iteration builds the scene (untimed), times
+// its run, then the same for the bare side; the iteration's manual time is both runs', and the
+// counters are paired_times_t's.
+inline void time_pairs(benchmark::State& state, const std::function<void()>& scene,
+                       const std::function<void()>& scene_run, const std::function<void()>& bare,
+                       const std::function<void()>& bare_run) {
+  paired_times_t times;
+  for (auto _ : state) {
+    scene();
+    times.time_scene(scene_run);
+    const double scene_seconds = times.last();
+    bare();
+    times.time_bare(bare_run);
+    state.SetIterationTime(scene_seconds + times.last());
+  }
+  times.report(state);
+}
 
 // The scene and its bare side in turn on one stage: each iteration builds the scene (untimed), times
 // its frame, builds the bare side (untimed) and times its frame, so that the two frames of a pair see
@@ -322,16 +334,7 @@ inline void time_warm_frames_in_turn(benchmark::State& state, const D3DXVECTOR3&
   update_and_draw();
   bare();
   update_and_draw();
-  paired_times_t times;
-  for (auto _ : state) {
-    scene();
-    times.time_scene(update_and_draw);
-    const double scene_seconds = times.last();
-    bare();
-    times.time_bare(update_and_draw);
-    state.SetIterationTime(scene_seconds + times.last());
-  }
-  times.report(state);
+  time_pairs(state, scene, update_and_draw, bare, update_and_draw);
 }
 
 // The main of the benchmarks that weigh a scene against its bare side: the repetitions of the two run

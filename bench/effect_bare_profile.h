@@ -203,16 +203,7 @@ inline void run_in_turn(benchmark::State& state, const D3DXVECTOR3& eye, const D
     side->scene();
     run_frames (*side)();
   }
-  paired_times_t times;
-  for (auto _ : state) {
-    scene.scene();
-    times.time_scene(run_frames(scene));
-    const double scene_seconds = times.last();
-    bare.scene();
-    times.time_bare(run_frames(bare));
-    state.SetIterationTime(scene_seconds + times.last());
-  }
-  times.report(state);
+  time_pairs(state, scene.scene, run_frames(scene), bare.scene, run_frames(bare));
 }
 
 // Starts a scene afresh: the effects cleared, the random stream seeded, each command played, the
