@@ -83,6 +83,8 @@ class AiMovement : public battle_test::battle_test_t {
     });
   }
   std::shared_ptr<unit::enemy_unit_t> enemy(cell at, int dir = 4) { return put_unit(walker_race, 0x100, at, dir); }
+  // Tables for a race that strikes with an attack override (below).
+  void put_threat_race();
   std::shared_ptr<unit::player_unit_t> hero(cell at) {
     return put_unit<unit::player_unit_t>(data_test::player_id, 0x1, at);
   }
@@ -315,26 +317,59 @@ TEST_F(AiMovement, InACorridorTheChooserStepsOnlyAlongIt) {
   EXPECT_EQ(at(*walker), (cell{9, 3}));
 }
 
-TEST_F(AiMovement, APartyUnitWeighsThreatsBeforeTheShortestWalk) {
-  constexpr std::int32_t threat_race = 0x01000320;
-  constexpr std::int32_t threat_skill = 0x22000140;
+// A race whose passive 94 makes its attack a one-cell strike north that may hit any unit (side filter 3).
+constexpr std::int32_t threat_race = 0x01000320;
+constexpr std::int32_t threat_skill = 0x22000140;
+
+void AiMovement::put_threat_race() {
   add_unit(data_test::unit(threat_race, 2).set<float>(44, 30.0f));
   put_passives({data_test::passive(threat_race, 1, 94).set<std::int32_t>(16, threat_skill)});
   put("btRange", vdlc::compile(R"(document { "570425345": { "1": [0, [0,-1]] } })"));
   sorvane::data::reset_range_table();
-  // A one-cell attack that may strike any unit (side filter 3).
   put_table("btSkill", 84,
             {data_test::record_t(84, threat_skill).set<std::int32_t>(12, 0x22000001).set<std::uint8_t>(80, 0x30)});
   sorvane::data::reset_record_tables();
+}
+
+TEST_F(AiMovement, AnEnemysAttackOverrideFollowsTheConditionsThatGrantIt) {
+  put_threat_race();
+  const auto walker = enemy({3, 2});
+  EXPECT_FALSE(walker->attack_override().record);
+  // The race's rows given as a condition carry its passive 94.
+  ASSERT_TRUE(walker->grant_passives(threat_race, 3.0).has_rows);
+  EXPECT_EQ(walker->attack_override().skill, threat_skill);
+  EXPECT_EQ(walker->attack_override().skill, threat_skill);
+  walker->passive_table().clear();
+  EXPECT_FALSE(walker->attack_override().record);
+  sorvane::data::reset_range_table();
+}
+
+TEST_F(AiMovement, ThreatsRankAPartyUnitsStepsBeforeTheShortestWalkAndBreakAnEnemysTies) {
+  put_threat_race();
   // From (3, 2) toward (3, 5): (2, 3), (3, 3) and (4, 3) bring it equally near, (3, 3) by the
-  // shortest walk; the threat at (3, 4) strikes the cell north of it, (3, 3).
-  for (const bool party : {false, true}) {
+  // shortest walk; a threat strikes the cell north of it. With (3, 3) taken, (2, 3) and (4, 3) tie on
+  // both the distance and the walk, and only the threat tells them apart: the two mirrored rows
+  // would pick the same side if it were not counted.
+  struct case_t {
+    bool party;
+    cell threat;
+    bool middle_taken;
+    int x;  // the column stepped to
+  };
+  const case_t cases[] = {
+      {false, {3, 4}, false, 3},  // an enemy takes the shortest walk though it is struck there
+      {true, {3, 4}, false, -1},  // a party unit avoids the struck cell (either side)
+      {false, {2, 4}, true, 4},
+      {false, {4, 4}, true, 2},
+  };
+  for (const case_t& c : cases) {
     battle->units.clear();
     battle->party.clear();
-    const auto threat = put_unit(threat_race, 0x100, {3, 4});
+    const auto threat = put_unit(threat_race, 0x100, c.threat);
     ASSERT_TRUE(threat->attack_override().record);
+    if (c.middle_taken) enemy({3, 3});
     std::shared_ptr<unit::unit_t> walker;
-    if (party) {
+    if (c.party) {
       walker = battle_test::add_party_valets(*battle, 1, [](int, unit::unit_make_t& m) {
         m.x = 3;
         m.z = 2;
@@ -344,8 +379,12 @@ TEST_F(AiMovement, APartyUnitWeighsThreatsBeforeTheShortestWalk) {
     }
     bool reached = true;
     EXPECT_EQ(chase_step(orders, *walker, 0, true, false, true, 0, one_cell_area({3, 5}), reached), 1);
-    EXPECT_EQ(at(*walker).y, 3);
-    EXPECT_EQ(at(*walker).x == 3, !party) << party;
+    EXPECT_EQ(at(*walker).y, 3) << c.threat.x;
+    if (c.x >= 0) {
+      EXPECT_EQ(at(*walker).x, c.x) << c.threat.x;
+    } else {
+      EXPECT_NE(at(*walker).x, 3) << c.threat.x;
+    }
   }
   sorvane::data::reset_range_table();
 }

@@ -35,6 +35,7 @@ struct chase_t {
   int x = 0;
   int y = 0;
   int direction = -1;
+  bool tied = false;  // another candidate has the same keys before the threat count
 };
 
 int stand_rule(const unit::unit_t& unit) { return (unit.type & 0x01u) != 0 ? 1 : 0; }
@@ -47,21 +48,36 @@ bool attack_blocked_by(unit::unit_t& unit, const data::skill_record_t& skill, co
   });
 }
 
-// Adds to each candidate the number of other units that could strike the unit standing there. What an
-// other unit reaches depends on its own place and the floor alone, so its cells are found once and
-// each candidate's area is asked about without setting the unit down there. No unit strikes farther
-// from its first cell than the largest reach of the range table, so only the units the grid finds that
-// near the candidates are asked, each once, as the grid meets them: the counts are sums, which no
-// order of asking changes, so the units are neither gathered nor sorted.
+// Marks the candidates whose threat count can decide their place in the ranking: those that share
+// every key ranked before it with another candidate (the distance for a party unit, the distance and
+// the plain step count for others). The others' counts change no order, so they are not counted.
+bool mark_tied(std::vector<chase_t>& candidates, bool party_unit) {
+  bool any = false;
+  for (std::size_t i = 0; i < candidates.size(); ++i)
+    for (std::size_t j = i + 1; j < candidates.size(); ++j) {
+      chase_t& a = candidates[i];
+      chase_t& b = candidates[j];
+      if (a.main == b.main && (party_unit || a.manhattan == b.manhattan)) a.tied = b.tied = any = true;
+    }
+  return any;
+}
+
+// Adds to each tied candidate the number of other units that could strike the unit standing there.
+// What an other unit reaches depends on its own place and the floor alone, so its cells are found once
+// and each candidate's area is asked about without setting the unit down there. No unit strikes
+// farther from its first cell than the largest reach of the range table, so only the units the grid
+// finds that near the candidates are asked, each once, as the grid meets them: the counts are sums,
+// which no order of asking changes, so the units are neither gathered nor sorted.
 void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
   system_t& battle = *unit.owner();
   const int size = unit.size;
   const std::int64_t reach = largest_range_reach();
-  std::int64_t x0 = candidates.front().x;
-  std::int64_t y0 = candidates.front().y;
-  std::int64_t x1 = x0 + size;
-  std::int64_t y1 = y0 + size;
+  std::int64_t x0 = std::numeric_limits<std::int64_t>::max();
+  std::int64_t y0 = std::numeric_limits<std::int64_t>::max();
+  std::int64_t x1 = std::numeric_limits<std::int64_t>::min();
+  std::int64_t y1 = std::numeric_limits<std::int64_t>::min();
   for (const chase_t& c : candidates) {
+    if (!c.tied) continue;
     x0 = std::min<std::int64_t>(x0, c.x);
     y0 = std::min<std::int64_t>(y0, c.y);
     x1 = std::max<std::int64_t>(x1, static_cast<std::int64_t>(c.x) + size);
@@ -74,19 +90,20 @@ void count_threats(unit::unit_t& unit, std::vector<chase_t>& candidates) {
   const stratum::cell_rect_t near{bound(x0 - reach), bound(y0 - reach), bound(x1 + reach), bound(y1 + reach)};
   battle.erase_dead_entries();
   std::vector<const unit::unit_t*> large;  // the units of more than one cell met already
+  const target_candidate_t target(unit);
   battle.units.grid().any_in(near, [&](unit::unit_t& other) {
     if (&other == &unit) return false;
     if (other.size > 1) {
       if (std::find(large.begin(), large.end(), &other) != large.end()) return false;
       large.push_back(&other);
     }
-    if (other.record_flag_2()) return false;
+    // The cheaper answers first: most units strike with no override skill or not at this side.
     const data::skill_record_t skill = other.attack_override().record;
-    if (!skill || !is_target_candidate(unit, other, skill_side_filter(skill))) return false;
+    if (!skill || !target.by(other, skill_side_filter(skill)) || other.record_flag_2()) return false;
     const bool line_check = skill_line_check(skill);
     const cell_list_t cells = attack_cells_all(other);
     for (chase_t& c : candidates)
-      if (in_reach(other, {c.x, c.y, c.x + size, c.y + size}, line_check, cells)) ++c.threats;
+      if (c.tied && in_reach(other, {c.x, c.y, c.x + size, c.y + size}, line_check, cells)) ++c.threats;
     return false;
   });
 }
@@ -126,9 +143,9 @@ int direct_chase(act::order_list& orders, unit::unit_t& unit, int mode, bool mus
     reached = true;
   }
 
-  if (candidates.size() >= 2) count_threats(unit, candidates);
-  ai_of(unit).streams[0].shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end());
   const bool party_unit = (unit.type & 0xFFu) != 0;
+  if (mark_tied(candidates, party_unit)) count_threats(unit, candidates);
+  ai_of(unit).streams[0].shuffle(candidates.begin() + static_cast<std::ptrdiff_t>(first_step), candidates.end());
   std::stable_sort(candidates.begin(), candidates.end(), [party_unit](const chase_t& a, const chase_t& b) {
     if (a.main != b.main) return a.main < b.main;
     if (party_unit) {

@@ -123,18 +123,20 @@ bool side_match(const unit::unit_t& user, const unit::unit_t& candidate, int fil
   }
 }
 
-bool is_target_candidate(const unit::unit_t& candidate, const unit::unit_t& user, int filter) {
-  bool flag = record_flag_70_2(candidate);
-  if (!candidate.hidden_near_player()) return side_match(user, candidate, filter, flag);
+target_candidate_t::target_candidate_t(const unit::unit_t& candidate)
+    : candidate_(&candidate), flag_(record_flag_70_2(candidate)) {
+  if (!candidate.hidden_near_player()) return;
   const std::shared_ptr<target_scope_t> scope = current_target_scope();
-  if (scope->treatment == IS_MEDDLING_UNIT::hidden_refused) return false;
-  if (scope->treatment == IS_MEDDLING_UNIT::hidden_flagged) flag = true;
-  if (!side_match(user, candidate, filter, flag)) return false;
+  if (scope->treatment == IS_MEDDLING_UNIT::hidden_refused) refused_ = true;
+  if (scope->treatment == IS_MEDDLING_UNIT::hidden_flagged) flag_ = true;
   if (scope->treatment == IS_MEDDLING_UNIT::hidden_in_cells) {
     const stratum::grid_no cell = stratum::to_grid_no({candidate.x, candidate.z});
-    return std::find(scope->cells.begin(), scope->cells.end(), cell) != scope->cells.end();
+    in_cells_ = std::find(scope->cells.begin(), scope->cells.end(), cell) != scope->cells.end();
   }
-  return true;
+}
+
+bool is_target_candidate(const unit::unit_t& candidate, const unit::unit_t& user, int filter) {
+  return target_candidate_t(candidate).by(user, filter);
 }
 
 bool in_reach(const unit::unit_t& user, const stratum::cell_rect_t& target, bool line_check, const cell_list_t& cells) {

@@ -52,6 +52,22 @@ std::shared_ptr<target_scope_t> push_target_scope_with(const std::deque<stratum:
 bool side_match(const unit::unit_t& user, const unit::unit_t& candidate, int filter, bool flag);
 bool is_target_candidate(const unit::unit_t& candidate, const unit::unit_t& user, int filter);
 
+// What the candidate test asks of the candidate alone (its record flag and, when it hides near the
+// player, the current target scope), asked once for a candidate tested against many users.
+class target_candidate_t {
+ public:
+  explicit target_candidate_t(const unit::unit_t& candidate);
+  bool by(const unit::unit_t& user, int filter) const {
+    return !refused_ && side_match(user, *candidate_, filter, flag_) && in_cells_;
+  }
+
+ private:
+  const unit::unit_t* candidate_;
+  bool flag_ = false;
+  bool refused_ = false;  // hidden near the player where the scope refuses such units
+  bool in_cells_ = true;  // not hidden, or hidden on a cell the scope lists, or the scope lists none
+};
+
 // Whether the target area is within the row-sorted cells, with the corridor line check when asked.
 bool in_reach(const unit::unit_t& user, const stratum::cell_rect_t& target, bool line_check, const cell_list_t& cells);
 

@@ -56,15 +56,6 @@ std::vector<unit::unit_t*> unit_grid_t::units_in(const stratum::cell_rect_t& are
   return found;
 }
 
-stratum::cell_rect_t unit_grid_t::clipped(const stratum::cell_rect_t& area) const {
-  const int x0 = std::max(area.x0, 0);
-  const int y0 = std::max(area.y0, 0);
-  const int x1 = std::min(area.x1, width_);
-  const int y1 = std::min(area.y1, height_);
-  if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
-  return {x0, y0, x1, y1};
-}
-
 bool unit_grid_t::fits(const stratum::cell_rect_t& area) {
   return area.x0 >= 0 && area.y0 >= 0 && area.x1 <= max_side && area.y1 <= max_side && area.x0 < area.x1 &&
          area.y0 < area.y1 && area.x1 - area.x0 <= max_unit_side && area.y1 - area.y0 <= max_unit_side;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -44,15 +45,30 @@ class unit_grid_t {
         if (overlapping(unit)) return true;
       return false;
     }
-    for (int y = cells.y0; y < cells.y1; ++y) {
-      for (int w = first_word; w < end_word; ++w) {
-        std::uint64_t bits = occupied_[word_index(w, y)] & row_mask(w, cells.x0, cells.x1);
-        while (bits != 0) {
-          const int x = w * word_bits + std::countr_zero(bits);
-          bits &= bits - 1;
-          for (unit::unit_t* unit : cells_[index(x, y)])
-            if (overlapping(unit)) return true;
-        }
+    // The units on the occupied cells of one word of a row.
+    const auto word_overlapping = [&](std::uint64_t bits, int w, int y) {
+      while (bits != 0) {
+        const int x = w * word_bits + std::countr_zero(bits);
+        bits &= bits - 1;
+        for (unit::unit_t* unit : cells_[index(x, y)])
+          if (overlapping(unit)) return true;
+      }
+      return false;
+    };
+    // The columns asked are the same in every row: their masks are made once (most windows lie
+    // within one word).
+    const int span = end_word - first_word;
+    if (span == 1) {
+      const std::uint64_t mask = row_mask(first_word, cells.x0, cells.x1);
+      for (int y = cells.y0; y < cells.y1; ++y)
+        if (word_overlapping(occupied_[word_index(first_word, y)] & mask, first_word, y)) return true;
+    } else if (span > 1) {
+      std::array<std::uint64_t, max_side / word_bits> masks{};
+      for (int i = 0; i < span; ++i) masks[static_cast<std::size_t>(i)] = row_mask(first_word + i, cells.x0, cells.x1);
+      for (int y = cells.y0; y < cells.y1; ++y) {
+        const std::uint64_t* row = &occupied_[word_index(first_word, y)];
+        for (int i = 0; i < span; ++i)
+          if (word_overlapping(row[i] & masks[static_cast<std::size_t>(i)], first_word + i, y)) return true;
       }
     }
     for (unit::unit_t* unit : off_grid_)
@@ -85,7 +101,14 @@ class unit_grid_t {
     return upto & ~((std::uint64_t{1} << lo) - 1);
   }
   // The part of the area on the grid's cells (empty when none).
-  stratum::cell_rect_t clipped(const stratum::cell_rect_t& area) const;
+  stratum::cell_rect_t clipped(const stratum::cell_rect_t& area) const {
+    const int x0 = std::max(area.x0, 0);
+    const int y0 = std::max(area.y0, 0);
+    const int x1 = std::min(area.x1, width_);
+    const int y1 = std::min(area.y1, height_);
+    if (x0 >= x1 || y0 >= y1) return {0, 0, 0, 0};
+    return {x0, y0, x1, y1};
+  }
   // Whether the area can go on the cells (growing the grid when it must).
   static bool fits(const stratum::cell_rect_t& area);
   void place(unit::unit_t& unit, const stratum::cell_rect_t& area);

@@ -103,6 +103,7 @@ void decode_npc(enemy_level_record_t& record, const std::vector<std::uint8_t>& b
 }
 
 enemy_unit_t::enemy_unit_t(const unit_make_t& make) : npc_unit_t(make) {
+  passives_serial_ = 1;  // the enemy keeps the serial (see mutable_level_record)
   if (make.npc_bytes) {
     bytes_ = *make.npc_bytes;
     bytes_valid_ = true;
@@ -115,7 +116,7 @@ enemy_unit_t::enemy_unit_t(const unit_make_t& make) : npc_unit_t(make) {
   } else {
     decoded_ = true;
     reseed();
-    enemy_level_record_t& r = record_data_;
+    enemy_level_record_t& r = mutable_level_record();
     r.base_level = make.start_level;
     data::player_record_t levels{1, 1, 0};
     levels.set_level(make.start_level, enemy_level_limit, 0);
@@ -136,19 +137,18 @@ enemy_unit_t::enemy_unit_t(const unit_make_t& make) : npc_unit_t(make) {
   settle_watch_state();
 }
 
-const enemy_level_record_t& enemy_unit_t::level_record() const {
-  if (!decoded_) {
-    decoded_ = true;
-    record_data_ = {};
-    if (bytes_valid_) decode_npc(record_data_, bytes_);
-    bytes_valid_ = false;
-  }
-  return record_data_;
+void enemy_unit_t::decode_level_record() const {
+  decoded_ = true;
+  ++passives_serial_;
+  record_data_ = {};
+  if (bytes_valid_) decode_npc(record_data_, bytes_);
+  bytes_valid_ = false;
 }
 
 enemy_level_record_t& enemy_unit_t::mutable_level_record() {
   level_record();
   bytes_valid_ = false;
+  ++passives_serial_;
   return record_data_;
 }
 

@@ -69,8 +69,13 @@ class enemy_unit_t : public npc_unit_t {
   void invalidate() override;
   void reseed() override;
 
-  // The level record, decoded on first use.
-  const enemy_level_record_t& level_record() const;
+  // The level record, decoded on first use. Its decoding and every hand-out of it for writing grow the
+  // passives serial: the enemy's conditions change only there, and its passive index only with an
+  // invalidation, which forgets what was kept.
+  const enemy_level_record_t& level_record() const {
+    if (!decoded_) decode_level_record();
+    return record_data_;
+  }
   enemy_level_record_t& mutable_level_record();
 
   // Carried items and money.
@@ -92,6 +97,8 @@ class enemy_unit_t : public npc_unit_t {
  private:
   // The threshold of the dying rule at the enemy's level.
   double dying_threshold() const;
+  // Decodes the saved level record on its first use.
+  void decode_level_record() const;
 
   mutable enemy_level_record_t record_data_;
   mutable bool decoded_ = false;

@@ -255,6 +255,7 @@ class unit_t : public object_t {
     std::int32_t skill = 0;
     data::skill_record_t record;
     std::int32_t action = 0;
+    std::uint64_t serial = 0;  // the passives serial it was last confirmed under
   } attack_override_;
   struct skill_cache_t {
     int reentry = 0;
@@ -264,8 +265,21 @@ class unit_t : public object_t {
   } skill_cache_[2];
 
  public:
-  // The attack-override entry, rebuilt when the passive-94 state changed.
-  const attack_override_t& attack_override();
+  // The attack-override entry, rebuilt when the passive-94 state changed (asked again only when the
+  // passives serial moved since, or where none is kept).
+  const attack_override_t& attack_override() {
+    if (attack_override_.built && passives_serial_ != 0 && attack_override_.serial == passives_serial_)
+      return attack_override_;
+    return check_attack_override();
+  }
+
+ protected:
+  // A number that grows whenever the unit's passive index or conditions may have changed, so that an
+  // answer drawn from them can be kept while it stays the same; 0 where no such number is kept.
+  mutable std::uint64_t passives_serial_ = 0;
+
+ private:
+  const attack_override_t& check_attack_override();
 };
 
 }  // namespace sorvane::battle::unit

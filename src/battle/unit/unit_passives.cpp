@@ -141,9 +141,13 @@ std::vector<std::int32_t> unit_t::sorted_ids() {
   return ids;
 }
 
-const unit_t::attack_override_t& unit_t::attack_override() {
+const unit_t::attack_override_t& unit_t::check_attack_override() {
+  const std::uint64_t serial = passives_serial_;
   const bool state = has_passive(94);
-  if (attack_override_.built && attack_override_.state == state) return attack_override_;
+  if (attack_override_.built && attack_override_.state == state) {
+    attack_override_.serial = serial;
+    return attack_override_;
+  }
   std::int32_t skill = 0;
   if (state) {
     for (const auto& e : passive_entries(94)) {
@@ -155,7 +159,7 @@ const unit_t::attack_override_t& unit_t::attack_override() {
   }
   data::skill_record_t record = data::find_skill_record_by_id(skill);
   if (record && record.id() != skill) record = {};
-  attack_override_ = {true, state, skill, record, record ? record.at<std::int32_t>(12) : 0x22000001};
+  attack_override_ = {true, state, skill, record, record ? record.at<std::int32_t>(12) : 0x22000001, serial};
   return attack_override_;
 }
 

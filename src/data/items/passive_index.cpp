@@ -165,9 +165,9 @@ void reset_passive_index() {
 }
 
 bool has_passive(std::int32_t kind, const passive_index_t& index, const unit_conditions_t* extra) {
-  if (index.count(kind) != 0) return true;
+  if (index.find(kind) != index.end()) return true;
   extra = default_extra(index, extra);
-  return extra != nullptr && extra->count(kind) != 0;
+  return extra != nullptr && extra->find(kind) != extra->end();
 }
 
 bool any_passive(std::int32_t kind, const passive_index_t& index, const passive_predicate_t& predicate) {
