@@ -67,6 +67,16 @@
 // (GL_NUM_PROGRAM_BINARY_FORMATS is 0), and a binary would hold the driver's intermediate code, not
 // the LLVM code compiled at draw time.
 //
+// The variants counted (each timed on the calling thread from its LLVM module's creation to its
+// code's last lookup; medians of 5 cold starts under a load of about 30, when the game took 789 ms
+// CPU and the floor 306): the title's first frame makes 14 of them, 286 ms in all (vertex 133,
+// fragment 136, set-up 17): three fixed-function vertex variants (one per vertex layout, 38 to 42 ms
+// each), six fragment variants, exactly the six programs-with-blend-and-depth pairs drawn (the first,
+// 41 ms, carries LLVM's first start; the others 12 to 24 ms), the present's three (39 ms), and set-up
+// variants of 4 to 5 ms. Every texture is RGBA8 2D under the same sampler state, so those add none.
+// Even a first frame that compiled no variant at all would cost (789 - 286) / 306 = 1.6x the floor;
+// one that kept only what its four blend set-ups need (about 135 ms) would be near 2.1x.
+//
 //   bench_start_up [--game DIR] [--peer DIR] [benchmark options]
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,12 @@
 // each turn from its first place. The argument is the number of units, the player included; 21 is the
 // first figure's floor of twenty enemies. Targets: a median under 2 ms at 21 units, and a turn that
 // grows linearly with the units (128 units within 4 times the turn of 32).
+//
+// The turn's work is the enemies' (31 at 32 units, 127 at 128, so a turn exactly linear in them reads
+// 4.10x). Measured by instructions over steady turns (callgrind; each repetition's first turn, which
+// makes the AI records, left out): 0.943 M at 32 units and 3.874 M at 128, 30.4 k and 30.5 k per
+// enemy. Timed on a quiet machine, medians of 5, this bench and the one before the threat counts were
+// trimmed run in turn: 3.94x to 4.08x against 4.20x to 4.41x.
 #include <benchmark/benchmark.h>
 
 #include <vector>
