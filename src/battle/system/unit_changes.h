@@ -2,9 +2,9 @@
 // time its place or its state (what a turn's selections read of it: facing, type bits, record, AI
 // record and the turn flags and counter kept there) changes or it enters or leaves the battle's unit
 // map, with the area it had then and whether the map held it when the list opened; so the units that
-// moved, or whose state changed, are found from those that changed, without a look at the others. Lists nest: one
-// opened inside another (an action inside a turn's step) takes its own first changes, and the outer one still has all
-// of its own.
+// moved, or whose state changed, are found from those that changed, without a look at the others.
+// Lists nest: one opened inside another (an action inside a turn's step) takes its own first changes,
+// and the outer one still has all of its own.
 #pragma once
 
 #include <cstddef>
