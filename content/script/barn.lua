@@ -1,14 +1,20 @@
 -- barn: the stable by the tracks where the valets rest. The stablehand keeps them: the kobold that
 -- follows Ari and the jelly found here, both in the party, the kobold active and holding youkon of
--- two kinds and youriki for one rank on the first visit, with ten points of youkon in the pool. The
--- barn (camp kind 7) opens on its commands: the training, the youkon list, the youriki ranks and the
--- party; the script waits while it is open, then says how the valets stand: the party's size, who is
--- active, the youkon pool, what the kobold still holds, its youriki rank and the money left.
+-- two kinds and youriki for one rank on the first visit, with ten points of youkon in the pool and a
+-- purse of 400. The barn (camp kind 7) opens on its commands: the training, the youkon list, the
+-- youriki ranks and the party; the script waits while it is open, then says how the valets stand:
+-- the party's size, who is active, the youkon pool, what the kobold still holds, its youriki rank
+-- and the money left.
 local kobold = 0x01000010
 local jelly = 0x01000011
+local hero = 0x01000001   -- the sample's player
 
 scenario("barn", {
   top = function()
+    -- The sample's player, entered and active (as the peddler's script does), so that the barn's
+    -- panels show whose valets these are.
+    if not BTL_IsExistPlayer(hero) then BTL_EnterPlayer(hero) end
+    _BTL_SetActivePlayer(hero)
     if not BTL_IsValetExist(kobold) then
       BTL_AddValet(kobold)
       BTL_PartyInValet(kobold)
@@ -24,8 +30,10 @@ scenario("barn", {
       BTL_SetValetYouriki(kobold, 10)
       -- The pool holds youkon to give out: ten points, two steps of five.
       BTL_AddYoukon(10)
+      -- And a purse for the first visit, enough for the first rank and the distribution; later
+      -- visits find what was left of it.
+      if DAT_GetSigned(3) < 400 then DAT_SetSigned(3, 400) end
     end
-    if DAT_GetSigned(3) < 400 then DAT_SetSigned(3, 400) end
     say("Stablehand", "Your valets are rested. Walk with whom you like.")
     page(40)
     _DAT_Camp(7, {})

@@ -1,9 +1,9 @@
 -- shop: the peddler at the station. The camp's shop (kind 2) offers the goods of btShop row 1, herbs,
--- stones and a short sword (an id below 0x1000000 names btShop rows, a larger one an item itself);
--- the script waits while it is open, then reads "Result": 2 when the player bought, plus 1 when the
--- player sold, 0 when the player only looked. After the shop the story opens the full camp (kind 1):
--- the player looks over the belongings and wears what was bought; the script waits until the camp
--- is left and names what the player wears.
+-- stones, a short sword and a whetstone (an id below 0x1000000 names btShop rows, a larger one an
+-- item itself); the script waits while it is open, then reads "Result": 2 when the player bought,
+-- plus 1 when the player sold, 0 when the player only looked. After the shop the story opens the
+-- full camp (kind 1): the player looks over the belongings, wears what was bought and may hone a
+-- sword with the whetstone; the script waits until the camp is left and names what the player wears.
 local peddlers_goods = 1  -- the btShop row
 local hero = 0x01000001   -- the sample's player
 
@@ -15,7 +15,7 @@ scenario("shop", {
     -- and the belongings can be worn by someone.
     if not BTL_IsExistPlayer(hero) then BTL_EnterPlayer(hero) end
     _BTL_SetActivePlayer(hero)
-    say("Peddler", "Herbs, stones, an old blade. Have a look.")
+    say("Peddler", "Herbs, stones, an old blade, a whetstone. Have a look.")
     page(30)
     _DAT_Camp(2, {peddlers_goods})
     coroutine.yield(nil)  -- the shop has the screen until the player leaves it

@@ -130,7 +130,9 @@ itemlike_plugin_t::text_t buy_menu_t::plugin_t::header() { return text_id(178); 
 
 std::shared_ptr<itemlike_data_t> buy_menu_t::plugin_t::make_row(const data::item_t& item, std::size_t index) {
   if (!item.record()) return nullptr;
-  return std::make_shared<data_t>(*system, item, list(), index, sale_price(item));
+  io_t* io = system->io_raw;
+  const bool removable = io != nullptr && io->can_remove_item(list(), index);
+  return std::make_shared<data_t>(*system, item, list(), index, sale_price(item), removable);
 }
 
 // ---- Quantity sub-menus ----
@@ -287,7 +289,7 @@ void buy_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter:
   std::int64_t remaining = *n;
   std::size_t index = row.index;
   bool sold = false;
-  while (cap >= row.price + amount) {
+  while (cap >= row.price + amount && io->can_remove_item(row.list, index)) {
     const std::size_t size_before = row.list->peek().items.size();
     io_t::change_t change;
     io->remove_item(change, row.list, index, static_cast<std::int32_t>(remaining));

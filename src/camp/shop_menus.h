@@ -86,14 +86,18 @@ class sell_menu_t final : public trade_menu_t {
 // Selling the player's belongings.
 class buy_menu_t final : public trade_menu_t {
  public:
-  // A belongings row: its price is the unit sale price.
+  // A belongings row: its price is the unit sale price. Worn cursed equipment cannot leave the
+  // belongings, so its row is refused whatever its price.
   class data_t final : public trade_row_t {
    public:
-    using trade_row_t::trade_row_t;
-    bool enabled() const override { return price > 0; }
+    data_t(system_t& system, const data::item_t& item, data::lazy_items_t* list, std::size_t index, std::int32_t price,
+           bool removable)
+        : trade_row_t(system, item, list, index, price), removable(removable) {}
+    bool enabled() const override { return price > 0 && removable; }
     text_t right_text() const override;
     int decide(itemlike_menu_t& screen, menu2::CMenu2Item* item, inputter::state_t& state, bool flag) const override;
     std::shared_ptr<itemlike_data_t> clone() const override { return std::make_shared<data_t>(*this); }
+    bool removable;
   };
   // The belongings with their sale prices.
   class plugin_t final : public belongings_plugin_t {

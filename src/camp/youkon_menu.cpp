@@ -109,7 +109,7 @@ void youkon_sub_menu_t::previews(int value, focus_list_t& focus) {
     if (auto money = std::dynamic_pointer_cast<dynamic_money_viewer_t>(system->money_viewer)) {
       focus.push_back(money->push_change(0));
       if (auto panel = std::dynamic_pointer_cast<dynamic_youkon_viewer_t>(money))
-        focus.push_back(panel->push_modify(youkon_total(valet)));
+        focus.push_back(panel->push_modify(data::youkon_refundable(valet)));
     }
     if (balloon != nullptr) focus.push_back(balloon->valet_youkon(valet, &values_of(valet), kAllKinds, 0, false));
   } else if (value == kDistribute) {
@@ -178,8 +178,8 @@ void youkon_sub_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& valu
           return;
         }
         valet_change_t change{id_of_valet, take_valet_snapshot(id_of_valet), {}};
-        play_cue("ef098");
-        data::youkon_refund(id_of_valet);
+        // A full pool takes nothing back.
+        play_cue(data::youkon_refund(id_of_valet) ? "ef098" : "se003");
         if (owner->balloon_viewer) change.keep_alive.push_back(owner->balloon_viewer->valet(id_of_valet));
         change.keep_alive.push_back(valet_youkon_panel(id_of_valet, kAllKinds, nullptr, 0));
         announce_valet_changes(change, kSummaryShift, *owner, poll_self);

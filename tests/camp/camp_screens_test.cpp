@@ -267,6 +267,31 @@ TEST_F(CampScreensOwn, SellingStopsAtTheMoneyCapAndTellsTheScriptResult1) {
   EXPECT_EQ(GetVar("Result"), 1);
 }
 
+TEST_F(CampScreensOwn, WornCursedEquipmentIsRefusedOnTheSaleListAndStaysWorn) {
+  const struct {
+    bool cursed;
+    bool sold;
+  } cases[] = {{false, true}, {true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cursed);
+    item_t blade(sorvane::data::find_unit_record(kShopBlade), 2);
+    blade.set_owner(io_->player);
+    if (c.cursed) blade.set_flags(blade.flags() | item_t::cursed_bit);
+    sorvane::data::belongings().get_mutable().items = {blade};
+    sorvane::data::set_int_var(3, 100);
+    open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{}));
+    decide(*newest<command_menu_t>(), 1);
+    auto belongings = newest<itemlike_menu_t>();
+    ASSERT_TRUE(belongings);
+    decide(*belongings, rows(*belongings).front() == "65" ? 1 : 0);
+    if (auto confirm = newest<sorvane::camp::buy_menu_t>()) decide(*confirm, 0);
+    EXPECT_EQ(cues.back(), c.sold ? "se087" : "se003");
+    EXPECT_EQ(sorvane::data::get_variable(3) > 100, c.sold);
+    EXPECT_EQ(sorvane::data::belongings().peek().items.empty(), c.sold);
+    system_.reset();
+  }
+}
+
 TEST_F(CampScreensOwn, NothingToBuyWithoutMoneyAndAnEmptyListCloses) {
   sorvane::data::set_int_var(3, 50);
   open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kShopHerb}));

@@ -1,7 +1,8 @@
 // The storage and the delivery box: a decided row moves one piece of a stack (the whole stack with
-// Ctrl held) and the title counts follow; a full storage refuses every row.
+// Ctrl held, as much of it as fits) and the title counts follow; a full storage refuses every row.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -86,6 +87,55 @@ TEST_F(Storage, AFullStorageRefusesEveryRowAndMovesNothing) {
   }
   EXPECT_EQ(sorvane::data::belongings().peek().items.size(), 2u);
   EXPECT_EQ(sorvane::data::storage().peek().items.size(), 1u);
+}
+
+TEST_F(Storage, ACtrlMoveIntoAFullListFillsItsPartialStackAndKeepsTheRest) {
+  // The list moved into is full (two elements) but for the room of a stack of three herbs (of five);
+  // a Ctrl move of four herbs moves two and leaves two.
+  using sorvane::data::lazy_items_t;
+  const struct {
+    const char* name;
+    std::function<std::shared_ptr<sorvane::camp::facilitator_t>()> facility;
+    int command_row;
+    lazy_items_t& from;
+    lazy_items_t& to;
+  } cases[] = {
+      {"entrust", [] { return std::make_shared<storage_t>(); }, 0, sorvane::data::belongings(),
+       sorvane::data::storage()},
+      {"withdraw", [] { return std::make_shared<storage_t>(); }, 1, sorvane::data::storage(),
+       sorvane::data::belongings()},
+      {"delivery", [] { return std::make_shared<sorvane::camp::delivery_t>(); }, 0, sorvane::data::delivery(),
+       sorvane::data::belongings()},
+  };
+  const auto herbs = [](int count) {
+    item_t item(sorvane::data::find_unit_record(kShopHerb), 2);
+    item.set_owner(count);
+    return item;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (lazy_items_t* list : {&sorvane::data::belongings(), &sorvane::data::storage(), &sorvane::data::delivery()})
+      list->get_mutable().items.clear();
+    c.to.get_mutable().limit = 2;
+    c.to.get_mutable().items = {item_t(sorvane::data::find_unit_record(kShopBlade), 2), herbs(3)};
+    c.from.get_mutable().items = {herbs(4)};
+    open_facility(c.facility());
+    decide(*newest<command_menu_t>(), c.command_row);
+    auto list = newest<itemlike_menu_t>();
+    ASSERT_TRUE(list);
+    DIApplication::Instance().keyState[29] = DIApplication::kDown;
+    decide(*list, 0);
+    DIApplication::Instance().keyState[29] = 0;
+    EXPECT_EQ(cues.back(), "se001");
+    EXPECT_EQ(counts(c.to), (std::vector<int>{0, 5}));  // the blade counts no pieces
+    EXPECT_EQ(counts(c.from), (std::vector<int>{2}));
+    // Nothing more fits: a second move is refused and loses nothing.
+    decide(*list, 0);
+    EXPECT_EQ(cues.back(), "se003");
+    EXPECT_EQ(counts(c.to), (std::vector<int>{0, 5}));
+    EXPECT_EQ(counts(c.from), (std::vector<int>{2}));
+    system_.reset();
+  }
 }
 
 TEST_F(Storage, TheDeliveryBoxHandsItsItemsToTheBelongings) {

@@ -64,24 +64,43 @@ TEST_F(YoukonScreens, AValetWithoutYoukonHasAGreyTakeBackThatOnlyTellsSo) {
   EXPECT_EQ(distribution->valet, kSlime);
 }
 
-TEST_F(YoukonScreens, TakingBackFillsThePoolUpToItsCapEmptiesTheValetAndTellsSo) {
-  sorvane::data::set_int_var(sorvane::data::var::youkon, 997);
-  auto list = youkon_list();
-  decide(*list, 0);  // the kobold: 1 + 3
-  auto sub = newest<youkon_sub_menu_t>();
-  EXPECT_EQ(colour(*sub, 1), 0xFFFFFFFFu);
-  decide(*sub, 1);
-  EXPECT_EQ(cues.back(), "se001");
-  EXPECT_EQ(box_text(), "Yes|No|");
-  EXPECT_EQ(pool(), 997);  // nothing moves before the answer
-  answer_box(0);
-  EXPECT_EQ(pool(), 999);
-  EXPECT_EQ(sorvane::data::valets().at(kKobold).youkon, (std::array<std::int32_t, 4>{0, 0, 0, 0}));
-  EXPECT_NE(std::find(cues.begin(), cues.end(), "ef098"), cues.end());
-  EXPECT_NE(box_text().find("Kobold lost its youkon."), std::string::npos);
-  answer_box(sorvane::widget::menu::kNoRow);
-  EXPECT_EQ(newest<youkon_sub_menu_t>(), sub);
-  EXPECT_EQ(colour(*sub, 1), 0xFF808080u);
+TEST_F(YoukonScreens, TakingBackMovesWhatThePoolCanHoldAndLeavesTheRestWithTheValet) {
+  // The kobold holds 1 + 3; the pool's cap is 999.
+  const struct {
+    int pool;
+    int pool_after;
+    std::array<std::int32_t, 4> valet_after;
+    const char* cue;
+    bool summary;  // the box announcing that the valet lost its youkon
+  } cases[] = {
+      {10, 14, {0, 0, 0, 0}, "ef098", true},
+      {997, 999, {0, 0, 2, 0}, "ef098", false},  // the first kinds go first
+      {999, 999, {0, 1, 3, 0}, "se003", false},  // a full pool takes nothing
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pool);
+    put_valet(kKobold, 5, {0, 1, 3, 0});
+    sorvane::data::set_int_var(sorvane::data::var::youkon, c.pool);
+    cues.clear();
+    auto list = youkon_list();
+    decide(*list, 0);  // the kobold
+    auto sub = newest<youkon_sub_menu_t>();
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(colour(*sub, 1), 0xFFFFFFFFu);
+    decide(*sub, 1);
+    EXPECT_EQ(cues.back(), "se001");
+    EXPECT_EQ(box_text(), "Yes|No|");
+    EXPECT_EQ(pool(), c.pool);  // nothing moves before the answer
+    answer_box(0);
+    EXPECT_EQ(pool(), c.pool_after);
+    EXPECT_EQ(sorvane::data::valets().at(kKobold).youkon, c.valet_after);
+    EXPECT_NE(std::find(cues.begin(), cues.end(), c.cue), cues.end());
+    EXPECT_EQ(box_text().find("Kobold lost its youkon.") != std::string::npos, c.summary);
+    if (c.summary) answer_box(sorvane::widget::menu::kNoRow);
+    EXPECT_EQ(newest<youkon_sub_menu_t>(), sub);
+    EXPECT_EQ(colour(*sub, 1), c.summary ? 0xFF808080u : 0xFFFFFFFFu);
+    system_.reset();
+  }
 }
 
 TEST_F(YoukonScreens, AnsweringNoKeepsEveryValue) {

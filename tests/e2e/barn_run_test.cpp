@@ -106,6 +106,26 @@ TEST(BarnRun, TheKobold_sFirstYourikiRankIsBoughtWithTheKeysAndPaidFor) {
       << run.log;
 }
 
+// The purse of 400 is the first visit's: the second visit (Enter ends the stablehand's page, Escape
+// leaves the barn, Enter ends his last page) finds what the first left of it.
+TEST(BarnRun, ASecondVisitFindsThePurseAsTheFirstLeftIt) {
+  const fs::path home = e2e::fresh_home("barn_purse");
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << kYourikiOpen << kYourikiBuy
+                        << "250 key press 0x1C\n280 key press 0x01\n310 key press 0x1C\n";
+  const e2e::game_run_t run =
+      e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kBarnTrial).string(), "--fixed-step",
+                     "0.0333333", "--frames", "360", "--input", events.string()},
+                    home);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  const std::string spent = "rank 1, money 300";
+  const std::size_t between = run.log.find("trial: barn left");
+  ASSERT_NE(between, std::string::npos) << run.log;
+  EXPECT_LT(run.log.find(spent), between) << run.log;
+  EXPECT_GT(run.log.rfind(spent), between) << run.log;
+}
+
 TEST(BarnRun, TheYourikiSubMenuOffersTheFirstRankWithItsPrice) {
   const fs::path shot = "shot.png";
   const e2e::game_run_t run = PlayBarn("barn_youriki_menu", kYourikiOpen, 105, &shot);

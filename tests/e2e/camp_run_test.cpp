@@ -61,6 +61,52 @@ TEST(CampRun, TheSwordBoughtIsEquippedFromTheBelongings) {
       << run.log;
 }
 
+constexpr const char* kRefineTrial = R"(scenario("trial", {
+  top = function()
+    DAT_SetSigned(0, 0x01000001)  -- the sample's player is the active one
+    DAT_SetSigned(3, 5000)
+    call("shop", "top")
+    _DAT_Camp(1)
+    coroutine.yield(nil)
+    for i = 1, DAT_GetItemCount() do
+      DAT_SelectItem(i)
+      print(("camp: item %x level %d"):format(DAT_GetSelectItemID(), DAT_GetSelectItemLevel()))
+    end
+    print("camp: left")
+  end,
+})
+)";
+
+// The shop: Enter ends the peddler's page and decides "Buy"; Enter opens the sword's quantities and
+// buys one; Down three times reach the whetstone, Enter opens its quantities and buys one; Escape
+// leaves the goods and the shop, Enter ends the peddler's last page. The camp: Enter opens the
+// belongings, Down twice passes the organize row and the sword, Enter opens the whetstone's actions
+// and Enter uses it; in the list of what it may hone, Down passes the organize row and Enter hones
+// the sword. Escape leaves the list and the camp.
+constexpr const char* kBuyAndRefine =
+    "40 key press 0x1C\n60 key press 0x1C\n80 key press 0x1C\n100 key press 0x1C\n"
+    "120 key press 0xD0\n123 key press 0xD0\n126 key press 0xD0\n140 key press 0x1C\n160 key press 0x1C\n"
+    "190 key press 0x01\n220 key press 0x01\n250 key press 0x1C\n"
+    "300 key press 0x1C\n320 key press 0xD0\n330 key press 0xD0\n350 key press 0x1C\n370 key press 0x1C\n"
+    "390 key press 0xD0\n410 key press 0x1C\n440 key press 0x01\n470 key press 0x01\n";
+
+TEST(CampRun, TheWhetstoneBoughtIsUsedFromTheBelongingsAndHonesTheSword) {
+  const fs::path home = e2e::fresh_home("camp_refine");
+  const fs::path events = home / "events.txt";
+  std::ofstream(events) << kBuyAndRefine;
+  const e2e::game_run_t run =
+      e2e::run_game({"--headless", "--game", e2e::sample_game_with_trial(home, kRefineTrial).string(), "--fixed-step",
+                     "0.0333333", "--frames", "520", "--input", events.string()},
+                    home);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  // 300 for the sword and 100 for the whetstone, which is used up on the sword.
+  EXPECT_TRUE(
+      e2e::logged_in_order(run.log, {"shop: result 2, money 4600", "camp: item 21000101 level 1", "camp: left"}))
+      << run.log;
+  EXPECT_EQ(run.log.find("camp: item 21000402"), std::string::npos) << run.log;
+}
+
 // The story from the title to the peddler (as the shop's run plays it): Control runs the pages,
 // Enter takes the crossroads' first option, Escape leaves the 3D scene and the tunnel's question
 // takes its third option. The shop: Enter ends the peddler's page, decides "Buy", opens the sword's

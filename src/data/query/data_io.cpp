@@ -218,7 +218,11 @@ camp::io_t::result_id io_t::move_item(lazy_items_t* to, lazy_items_t* from, std:
   if (to == nullptr || !in_list(from, index)) return not_possible;
   item_list_t& target = to->get_mutable();
   item_list_t& source = from->get_mutable();
-  move_stack(target, source, index, all);
+  // A whole stack moves piece by piece while the target takes another, so a nearly full list is
+  // never filled past its limit; what does not fit stays where it was.
+  bool more = move_stack(target, source, index, false).units_remain;
+  while (all && more && can_move_from(target, source, index) == list_code::accepted)
+    more = move_stack(target, source, index, false).units_remain;
   return done;
 }
 

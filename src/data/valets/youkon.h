@@ -14,6 +14,10 @@ int get_valet_youkon_limit(std::int32_t id, int index);
 int set_valet_youkon(std::int32_t id, int index, int value);
 int add_valet_youkon(std::int32_t id, int index, int amount);
 int youkon_cost(std::int32_t id, int index, int target);
+// How much of the valet's invested youkon the pool can take back now (its room below btConfig 162).
+int youkon_refundable(std::int32_t id);
+// Moves that much from the valet's kinds 1 to 3 (the first kinds first) into the pool; false when
+// nothing moved.
 bool youkon_refund(std::int32_t id);
 
 // Youriki.
