@@ -43,6 +43,11 @@ scenario("barn", {
       BTL_GetPartyCount(), tostring(BTL_IsValetActive(kobold)), tostring(BTL_IsValetActive(jelly)),
       BTL_GetYoukon(), _BTL_GetValetYoukon(kobold, 1), _BTL_GetValetYoukon(kobold, 2),
       _BTL_GetValetYoukon(kobold, 3), BTL_GetValetYourikiRank(kobold), DAT_GetSigned(3)))
+  end,
+
+  -- The stablehand's last word; the story says it after a save point of its own, so that a load
+  -- after the barn never replays the barn.
+  farewell = function()
     say("Stablehand", "Mind them in the dark.")
     page(41)
   end,

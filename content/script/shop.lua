@@ -19,8 +19,14 @@ scenario("shop", {
     page(30)
     _DAT_Camp(2, {peddlers_goods})
     coroutine.yield(nil)  -- the shop has the screen until the player leaves it
+    print(("shop: result %d, money %d"):format(GetVar("Result"), DAT_GetSigned(3)))
+  end,
+
+  -- The peddler's word on what was traded ("Result" as the shop left it). The story says it after a
+  -- save point of its own, so that a load after the shop never replays the shop.
+  farewell = function()
     local result = GetVar("Result")
-    print(("shop: result %d, money %d"):format(result, DAT_GetSigned(3)))
+    print(("shop: farewell after result %d, money %d"):format(result, DAT_GetSigned(3)))
     if result >= 2 then
       say("Peddler", "A fine choice. Mind how you use it.")
     elseif result == 1 then

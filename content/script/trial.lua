@@ -44,10 +44,12 @@ scenario("trial", {
   end,
 
   -- The battle the story offers, with a save point of its own: a game saved in the battle replays
-  -- from here to the page before the battle, and going on from there brings the saved battle back. Won, the story goes on to the ending; lost, the
-  -- game goes back to the title. The peddler on the stairs may be seen first: his shop and the full
-  -- camp, then the question again (from the save point, so that a load never replays the shop); so
-  -- may the barn.
+  -- from here to the page before the battle, and going on from there brings the saved battle back.
+  -- Won, the story goes on to the ending; lost, the game goes back to the title. The peddler on the
+  -- stairs may be seen first: his shop and the full camp, then the question again; so may the barn.
+  -- Each of them is left for a label that opens with a save point of its own, so that a load made
+  -- after the shop, the camp, the barn or the battle never replays it: the game data of the save is
+  -- what they left, and the replay starts after them.
   tunnel = function()
     _save("tunnel", "", false)
     say("Ilse", "Something stirs in the tunnel below the platforms.", "Do we go down and face it?")
@@ -57,14 +59,13 @@ scenario("trial", {
     if GetVar("Result") == 3 then
       print("trial: barn")
       call("barn", "top")
-      jump("tunnel")
+      jump("barn_left")
       return
     end
     if GetVar("Result") == 2 then
       print("trial: peddler")
       call("shop", "top")
-      call("shop", "camp")  -- the full camp, to wear what was bought
-      jump("tunnel")
+      jump("peddler_left")
       return
     end
     if GetVar("Result") == 1 then
@@ -79,13 +80,36 @@ scenario("trial", {
         jump("top")
       end
       print("trial: the battle is won")
-      say("Narrator", "The tunnel falls quiet.", "Somewhere ahead, a train whistle answers.")
-      page(11)
-    else
-      say("Narrator", "You leave the tunnel to its sleep.")
-      page(12)
+      jump("won")
+      return
     end
+    say("Narrator", "You leave the tunnel to its sleep.")
+    page(12)
     jump("ending")
+  end,
+
+  -- After the battle, won: the story's page of it, then the ending.
+  won = function()
+    _save("won", "", false)
+    say("Narrator", "The tunnel falls quiet.", "Somewhere ahead, a train whistle answers.")
+    page(11)
+    jump("ending")
+  end,
+
+  -- After the peddler's shop: his word on what was traded, the full camp to wear what was bought
+  -- (the tunnel's save point follows it), and the question again.
+  peddler_left = function()
+    _save("peddler_left", "", false)
+    call("shop", "farewell")
+    call("shop", "camp")
+    jump("tunnel")
+  end,
+
+  -- After the barn: the stablehand's last word, and the question again.
+  barn_left = function()
+    _save("barn_left", "", false)
+    call("barn", "farewell")
+    jump("tunnel")
   end,
 
   -- A choice that branches the story and rejoins it.

@@ -27,17 +27,24 @@ void add_commands(const command_facilitator_t::sink_t& sink, std::initializer_li
   for (const std::int32_t id : white) sink(id, true, kCommandWhite);
 }
 
-// Every row of the goods table whose table id is the id adds its four item ids.
+// Every row of the goods table whose table id is the id adds its four item ids. A script that names
+// a row the table does not have opens a shop without those goods: the log says which row it was.
 void add_table_goods(data::table_id table, std::int32_t id, std::vector<data::unit_record_t>& goods) {
   data::record_table_t& rows = data::record_table(table);
+  bool found = false;
   for (const std::uint8_t* row = rows.begin(); row != rows.end(); row += kGoodsRowSize) {
     if (read_le<std::int32_t>(row) != id) continue;
+    found = true;
     for (std::size_t k = 1; k <= 4; ++k) {
       const std::int32_t item = read_le<std::int32_t>(row + 4 * k);
       if (item == 0) continue;
       if (const data::unit_record_t record = data::find_unit_record(item); record && record.id() == item)
         goods.push_back(record);
     }
+  }
+  if (!found) {
+    DebugPrintf("camp: the shop's goods row %d is not in %s; nothing of it is offered", id,
+                table == data::table_id::shop ? "btShop" : "btExchange");
   }
 }
 
@@ -107,6 +114,9 @@ shop_t::shop_t(int shop_mode, const std::vector<std::int32_t>& ids) : mode(shop_
     if (id >= kFirstItemId) {
       if (const data::unit_record_t record = data::find_unit_record(id); record && record.id() == id)
         goods.push_back(record);
+      else
+        DebugPrintf("camp: the shop's goods item 0x%08X is not in btUnit; it is not offered",
+                    static_cast<unsigned>(id));
     } else if (mode == 0) {
       add_table_goods(data::table_id::shop, id, goods);
     } else if (mode == 1 || mode == 2) {

@@ -106,9 +106,18 @@ CStaffProcess::~CStaffProcess() {
 }
 
 bool CStaffProcess::AddRoll(const std::string& name) {
-  const std::vector<std::uint8_t> bytes = ReadTitleDataFile(name).value_or(std::vector<std::uint8_t>{});
-  const auto records = title::ParseRollRecords(bytes);
-  if (!records) return false;
+  const std::optional<std::vector<std::uint8_t>> bytes = ReadTitleDataFile(name);
+  if (!bytes) {
+    // A misspelt name or a roll that was never packed: say which one, and where it was looked for.
+    DebugPrintf("staffroll: the staff roll \"%s\" was not found (looked for %s)", name.c_str(),
+                FilePathLookups(5, name.c_str()).c_str());
+    return false;
+  }
+  const auto records = title::ParseRollRecords(*bytes);
+  if (!records) {
+    DebugPrintf("staffroll: the staff roll \"%s\" is not a list of whole roll records", name.c_str());
+    return false;
+  }
   const title::RollScreen screen{ScreenScale, ScreenHeight, GameRect.left, GameRect.right};
   scene_.Rolls().push_back(title::StaffRoll::Load(*records, MusicPosition(), resources_, screen));
   return true;

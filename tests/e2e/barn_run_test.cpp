@@ -20,8 +20,10 @@ namespace fs = std::filesystem;
 constexpr const char* kBarnTrial = R"(scenario("trial", {
   top = function()
     call("barn", "top")
+    call("barn", "farewell")
     print("trial: barn left")
     call("barn", "top")
+    call("barn", "farewell")
   end,
 })
 )";
@@ -80,6 +82,7 @@ constexpr const char* kYourikiBuy =
 constexpr const char* kOneVisit = R"(scenario("trial", {
   top = function()
     call("barn", "top")
+    call("barn", "farewell")
     print("trial: barn left")
   end,
 })

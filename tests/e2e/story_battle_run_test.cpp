@@ -210,6 +210,8 @@ TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffR
                                            "title: top"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
   EXPECT_EQ(first.log.find("SCRIPT "), std::string::npos) << first.log;
+  // The sample game folder holds every sound the battle asks for (the blows' "ef908" among them).
+  EXPECT_EQ(first.log.find("File not found"), std::string::npos) << first.log;
 
   const e2e::game_run_t second = play("story_battle_again");
   ASSERT_EQ(second.exit_code, 0) << second.output << second.log;

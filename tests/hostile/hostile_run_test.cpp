@@ -134,4 +134,32 @@ TEST(HostileRun, ABattleStartedWithoutAPlayerEndsWithTheFallenQuestionAnswered) 
       run.log, {"trial: the battle runs", "the opening ended without a player unit", "trial: the battle ended"}));
 }
 
+// What a game of one's own most often gets wrong, each said in one line of the log: a picture that
+// is not there names the name asked for and the files looked for, a shop row the table does not
+// have and a staff roll that is not there are named, and a first script that returns at once
+// leaves the line that the scenario has ended.
+TEST(HostileRun, AnAuthor_sMissingPictureShopRowStaffRollAndEndedScenarioAreNamedInTheLog) {
+  const e2e::game_run_t run = run_trial("hostile_author_mistakes", R"(scenario("trial", {
+  top = function()
+    _layer("nosuchpicture", "BG", 0, 0, 0, 0, 0, -1, -1)
+    print("trial: layer asked")
+    _DAT_Camp(2, {77})
+    coroutine.yield(nil)
+    print("trial: shop left")
+    _BeginStaffroll("nosuchroll", true)
+    print("trial: staff roll asked")
+  end,
+})
+)",
+                                        90, {}, "30 key press 0x01\n");  // Escape leaves the empty shop
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"Picture not found: \"nosuchpicture\" (looked for bmp\\visual\\nosuchpicture.png and "
+                "bmp\\visual\\nosuchpicture.jpg)",
+                "trial: layer asked", "camp: the shop's goods row 77 is not in btShop", "trial: shop left",
+                "staffroll: the staff roll \"nosuchroll\" was not found (looked for data\\nosuchroll.dat)",
+                "trial: staff roll asked",
+                "The scenario has ended: \"trial\" returned from its label \"top\" with no script below it"}));
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "adv/variables/script_variables.h"
 #include "app/files/content_name.h"
 #include "app/settings/main_settings.h"
+#include "app/shell/messages.h"
 #include "app/shell/process.h"
 #include "core/log.h"
 #include "core/stop_request.h"
@@ -218,6 +219,17 @@ bool g_entry_failed = false;
 
 bool RunScriptSteps();
 
+// The last script frame returned: nothing runs any more and the screen stays as it stands. Unless
+// the game is closing, the log says so, naming the script that returned, so that a first script
+// that ends at once is not only a black screen.
+void ReportScenarioEnded(const std::string& returning) {
+  if (IsQuitting() || QuitRequested() || sorvane::StopRequested()) return;
+  DebugPrintf(
+      "The scenario has ended: \"%s\" with no script below it; nothing more runs (a game "
+      "ends itself with _QuitGame).",
+      returning.c_str());
+}
+
 }  // namespace
 
 bool ScenarioStoppedOnError() { return g_stopped_on_error; }
@@ -274,12 +286,14 @@ bool RunScriptSteps() {
       ++ScriptErrorCount;
       return false;
     }
+    const std::string returning = top.name + "\" returned from its label \"" + top.label;
     const StepResult step = Step(e, result);
     if (!Alive(e, generation)) return true;
     if (step == StepResult::Failed) {
       ++ScriptErrorCount;
       return false;
     }
+    if (e->frames.empty()) ReportScenarioEnded(returning);
     if (step == StepResult::Stop || e->frames.empty()) return true;
   }
 }

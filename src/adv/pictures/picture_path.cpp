@@ -1,5 +1,6 @@
 #include "adv/pictures/picture_path.h"
 
+#include "app/files/file_access.h"
 #include "app/files/path_table.h"
 #include "core/log.h"
 
@@ -58,7 +59,14 @@ std::string PicturePath(const char* folder, std::string_view name) {
     return {};
   }
   const std::string given(name);
-  return MakeFilePath(18, "%s\\%s", folder, given.c_str());
+  const std::string asked = std::string(folder) + "\\" + given;
+  std::string path = MakeFilePath(18, "%s", asked.c_str());
+  // The loader names only the last file it tried: say what the script asked for and where it was
+  // looked for, so that a misspelt name or a picture in the wrong folder is found from the log.
+  if (!path.empty() && LocateFile(path) == 0) {
+    DebugPrintf("Picture not found: \"%s\" (looked for %s)", given.c_str(), FilePathLookups(18, asked.c_str()).c_str());
+  }
+  return path;
 }
 
 std::string ModelPath(std::string_view name) {

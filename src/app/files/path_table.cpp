@@ -1,7 +1,9 @@
 #include "app/files/path_table.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "app/files/content_name.h"
 #include "app/files/file_access.h"
@@ -94,29 +96,32 @@ bool IsAbsoluteName(const std::string& name) {
   return (!name.empty() && (name[0] == '\\' || name[0] == '/')) || (name.size() >= 2 && name[1] == ':');
 }
 
+// The name of one row for a formatted name, relative to its base folder, without the fallback.
+std::optional<std::string> RowRelative(const FILEPATHINFO& row, const std::string& name) {
+  if (IsAbsoluteName(name)) return name;
+  Pattern p = SplitPattern(row.pattern);
+  std::string filled = name;
+  if (p.numeric) {
+    char* end = nullptr;
+    long number = std::strtol(name.c_str(), &end, 10);
+    if (name.empty() || *end != '\0') {
+      DebugPrintf("MakeFilePath: kind %d needs a number: %s", row.id, name.c_str());
+      return std::nullopt;
+    }
+    filled = sorvane::format(("%" + p.spec.substr(1, p.spec.size() - 2) + "ld").c_str(), number);
+  }
+  std::string relative = p.prefix + (p.spec.empty() ? "" : filled) + p.suffix;
+  if (!HasExtension(relative)) relative += row.extension;
+  return relative;
+}
+
 // The path of one row for a formatted name, without the fallback.
 std::optional<std::string> RowPath(const FILEPATHINFO& row, const std::string& name) {
   auto roots = sorvane::files::GetFileRoots();
-  std::string relative;
-  if (IsAbsoluteName(name)) {
-    relative = name;
-  } else {
-    Pattern p = SplitPattern(row.pattern);
-    std::string filled = name;
-    if (p.numeric) {
-      char* end = nullptr;
-      long number = std::strtol(name.c_str(), &end, 10);
-      if (name.empty() || *end != '\0') {
-        DebugPrintf("MakeFilePath: kind %d needs a number: %s", row.id, name.c_str());
-        return std::nullopt;
-      }
-      filled = sorvane::format(("%" + p.spec.substr(1, p.spec.size() - 2) + "ld").c_str(), number);
-    }
-    relative = p.prefix + (p.spec.empty() ? "" : filled) + p.suffix;
-    if (!HasExtension(relative)) relative += row.extension;
-  }
+  std::optional<std::string> relative = RowRelative(row, name);
+  if (!relative) return std::nullopt;
   RootKind base = row.base == BaseFolder::User ? RootKind::User : RootKind::Content;
-  auto resolved = sorvane::files::ResolveName(relative, base, roots);
+  auto resolved = sorvane::files::ResolveName(*relative, base, roots);
   if (!resolved) return std::nullopt;
   std::filesystem::path full = RootPath(roots, resolved->root);
   if (!resolved->relative.empty()) full /= resolved->relative;
@@ -149,6 +154,20 @@ const FILEPATHINFO* FilePathTable::Find(int kind) const {
   for (const FILEPATHINFO& row : rows)
     if (row.id == kind) return &row;
   return nullptr;
+}
+
+std::string FilePathLookups(int kind, const char* name) {
+  std::vector<std::string> names;
+  const FILEPATHINFO* row = kNarrowTable.Find(kind);
+  for (int step = 0; row != nullptr && step < 8; ++step) {
+    if (std::optional<std::string> relative = RowRelative(*row, name != nullptr ? name : "")) {
+      if (std::find(names.begin(), names.end(), *relative) == names.end()) names.push_back(*relative);
+    }
+    row = row->fallback >= 0 ? kNarrowTable.Find(row->fallback) : nullptr;
+  }
+  std::string joined;
+  for (const std::string& relative : names) joined += (joined.empty() ? "" : " and ") + relative;
+  return joined;
 }
 
 const FilePathTable& NarrowPathTable() { return kNarrowTable; }

@@ -41,6 +41,10 @@ std::string MakeFilePath(const FilePathTable& table, int kind, const char* forma
     __attribute__((format(printf, 3, 4)));
 std::string MakeFilePath(int kind, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// The names a lookup of `name` under the narrow kind tries, in order, relative to the game folder
+// and joined by " and " (bmp\visual\x.png and bmp\visual\x.jpg): what a log line says was looked for.
+std::string FilePathLookups(int kind, const char* name);
+
 // The same path written into a caller's buffer of `capacity` bytes; null (buffer emptied) when
 // there is no path or it does not fit, so a path is never cut short.
 char* MakeFilePathTo(char* buffer, std::size_t capacity, int kind, const char* format, ...)

@@ -141,11 +141,16 @@ bool restore_data() {
 }
 
 void release() {
+  const bool had_battle = running_battle() != nullptr;
   release_process();
   Interface::operation_guide_retime(0.0);
   data::battle_restore_blob().clear();
   drop_backuped_resource();
   data::floor_info() = {};
+  // The battle kept the save point's game data as it stood at its last ready moment, itself
+  // included: taken again now, a save made after the battle holds the game as the battle left it and
+  // no battle that is over.
+  if (had_battle && running_battle() == nullptr) rebuild_save_point();
 }
 
 void initialized() {

@@ -38,7 +38,8 @@ bool initialize(bool skip_entry, bool fresh);
 // left running, when the buffer is empty, its bytes are no document or the floor cannot be rebuilt.
 bool restore_data();
 // Drops the battle process, closes the operation guides, empties the restore buffer, drops the
-// scripts' resource backup and resets the floor-entry record.
+// scripts' resource backup and resets the floor-entry record; a battle dropped so leaves the save
+// point's game data rebuilt without it.
 void release();
 // The scripted set-up is over: a loaded battle's marked units take their markers back, the start is
 // settled and the set-up token goes; the resource backup goes; with a battle the save point is
