@@ -23,6 +23,7 @@ constexpr const char* kEquipTrial = R"(scenario("trial", {
     DAT_SetSigned(0, 0x01000001)  -- the sample's player is the active one
     DAT_SetSigned(3, 5000)
     call("shop", "top")
+    call("shop", "farewell")
     DAT_SelectItem(1)
     print(("camp: bought %s"):format(tostring(_DAT_GetSelectItemLongName())))
     _DAT_Camp(1)
@@ -66,6 +67,7 @@ constexpr const char* kRefineTrial = R"(scenario("trial", {
     DAT_SetSigned(0, 0x01000001)  -- the sample's player is the active one
     DAT_SetSigned(3, 5000)
     call("shop", "top")
+    call("shop", "farewell")
     _DAT_Camp(1)
     coroutine.yield(nil)
     for i = 1, DAT_GetItemCount() do
