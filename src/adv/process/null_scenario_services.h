@@ -50,6 +50,7 @@ class NullBacklog : public BacklogService {
   }
   SpeakerNameStyle SpeakerStyle(const std::string&) override { return notice.Answer(SpeakerNameStyle{}); }
   void AddVoice(const std::string&) override { notice.Note(); }
+  void SetFace(const std::string&) override { notice.Note(); }
   void Dump() override { notice.Note(); }
   NotBuiltNotice notice{"backlog"};
 };

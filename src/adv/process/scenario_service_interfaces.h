@@ -81,6 +81,8 @@ class BacklogService {
   virtual SpeakerNameStyle SpeakerStyle(const std::string& name) = 0;
   // A voice played on the page being prepared.
   virtual void AddVoice(const std::string& name) = 0;
+  // The face picture shown beside the page being prepared.
+  virtual void SetFace(const std::string& name) = 0;
   // The history summary to the log (the save-state dump).
   virtual void Dump() = 0;
 };
