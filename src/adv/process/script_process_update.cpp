@@ -91,24 +91,24 @@ class script_update_t {
     CountDownLocks();
     FollowWheel();
     sc_.layers->UpdateEffects(dt_);
-    // The page, while the game window is active.
-    if (sc_.inputConfig->WindowActive()) {
-      ToggleVariableViewer();
-      MakeEnterCursor();
-      UpdateCalledProcess();
-      sc_.layers->UpdatePictures(dt_);
-      PadKeysForLinks();
-      FollowSkipMode();
-      inside_ = sc_.inputConfig->WindowActive() && in_.pointer.x >= 0 && in_.pointer.y >= 0 &&
-                in_.pointer.x < ScreenWidth && in_.pointer.y < ScreenHeight;
-      zone_ = StickZone(in_);
-      PadLockAndBars();
-      CancelInput();
-      AdvanceInput();
-      RevealGlyphs();
-      HideInput();
-      WaitAndRunOn();
-    }
+    // The page runs while the game window is active or no window of the program is (the game in
+    // the background); the program has no other window that could be active in its place. An
+    // inactive window only keeps its pointer out (and, with PauseInactive, its frames still).
+    ToggleVariableViewer();
+    MakeEnterCursor();
+    UpdateCalledProcess();
+    sc_.layers->UpdatePictures(dt_);
+    PadKeysForLinks();
+    FollowSkipMode();
+    inside_ = sc_.inputConfig->WindowActive() && in_.pointer.x >= 0 && in_.pointer.y >= 0 &&
+              in_.pointer.x < ScreenWidth && in_.pointer.y < ScreenHeight;
+    zone_ = StickZone(in_);
+    PadLockAndBars();
+    CancelInput();
+    AdvanceInput();
+    RevealGlyphs();
+    HideInput();
+    WaitAndRunOn();
     AlwaysUpdate();
     NoteProcessOnTop();
     RestartIfAsked();
