@@ -132,7 +132,7 @@ bool ApplyClientSize(int width, int height, std::optional<bool> windowed) {
   return reset;
 }
 
-event_pump_t::event_pump_t(bool with_sdl) {
+event_pump_t::event_pump_t(bool with_sdl, bool window_focus) : window_focus_(with_sdl && window_focus) {
   if (with_sdl)
     translator_ =
         std::make_unique<sorvane::platform::SdlInputTranslator>(static_cast<sorvane::platform::InputEventSink&>(*this));
@@ -165,6 +165,9 @@ bool event_pump_t::handle_sdl_event(const void* raw) {
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) ApplyClientSize(e.window.data1, e.window.data2);
+      if (window_focus_ &&
+          (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_FOCUS_LOST))
+        PostMessage(MainWindow(), WM_ACTIVATE, e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ? 1 : 0, 0);
       break;
     default:
       break;
@@ -188,6 +191,7 @@ bool event_pump_t::pump(bool block, long frame, double game_time) {
           else
             PostMessage(MainWindow(), message, wparam, lparam);
         });
+    if (!script_->Finished()) input = true;
   }
   if (translator_) {
     SDL_Event e;

@@ -339,7 +339,8 @@ struct game_t {
     InstallDIInputSource();
     // The cursor table: a missing table leaves the system pointer in use.
     if (CursorTable table; table.Load()) CursorController::Instance().SetTable(std::move(table));
-    pump = std::make_unique<event_pump_t>(window != nullptr);
+    // A headless window has no focus to lose: the game counts as the active window throughout.
+    pump = std::make_unique<event_pump_t>(window != nullptr, window != nullptr && !options.headless);
     // In a window the cursor table's pictures are drawn; headless there is no system pointer to stand in.
     CursorController::Instance().SetOutput(
         window && !options.headless ? static_cast<CursorOutput*>(&picture_cursor_output) : &event_cursor_output);

@@ -1,8 +1,10 @@
 #include "system/core_link.h"
 
+#include "app/settings/main_settings.h"
 #include "app/shell/process.h"
 #include "app/shell/scene_processes.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/window_activity.h"
 #include "core/scene/core.h"
 #include "device/d3d/graphic_scopes.h"
 #include "device/input/di_application.h"
@@ -11,6 +13,12 @@
 void menu_core_host_t::add_system_menu_core_hook(sorvane::core::core_t& core) { AddSystemMenuCoreHook(&core); }
 
 void menu_core_host_t::remove_system_menu_core_hook(sorvane::core::core_t& core) { RemoveSystemMenuCoreHook(&core); }
+
+bool menu_core_host_t::window_active() const { return MainWindowActive(); }
+
+bool menu_core_host_t::pause_when_inactive() const {
+  return sorvane::settings::MainSettingValues().Get("PauseInactive") != 0;
+}
 
 sorvane::input::input_t::cursor_t menu_core_host_t::cursor() const {
   const DIApplication& input = DIApplication::Instance();

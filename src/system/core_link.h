@@ -1,8 +1,8 @@
-// Joins the scene cores to the top-level menus, the process stack and the input: a core host that
-// lists every core made while it is installed, draws the process below a core that shows the scene
-// beneath it, clears the frame for the cores and reports the pointer to them, and the notification
-// that pauses the cores when the first menu opens and gives them their resume delay when the last
-// one closes.
+// Joins the scene cores to the top-level menus, the process stack, the window and the input: a core
+// host that lists every core made while it is installed, answers whether the window is active, draws the process below
+// a core that shows the scene beneath it, clears the frame for the cores and reports the pointer to them, and the
+// notification that pauses the cores when the first menu opens and gives them their resume delay when the last one
+// closes.
 #pragma once
 
 #include "core/scene/core_host.h"
@@ -11,6 +11,9 @@ class menu_core_host_t : public sorvane::core::host_t {
  public:
   void add_system_menu_core_hook(sorvane::core::core_t& core) override;
   void remove_system_menu_core_hook(sorvane::core::core_t& core) override;
+  // The shell's window activity and the setting that pauses the scenes while the window is inactive.
+  bool window_active() const override;
+  bool pause_when_inactive() const override;
   // The shell's pointer: its place in client pixels (where the scenes' cameras project), whether it
   // lies on the client area, and the wheel's movements added up.
   sorvane::input::input_t::cursor_t cursor() const override;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "adv/layers/layer_list.h"
 #include "adv/layers/live2d_layer.h"
@@ -14,6 +16,7 @@
 #include "adv/pictures/scenario_pictures.h"
 #include "adv/pictures/stand_pictures.h"
 #include "adv/pictures_fixture.h"
+#include "adv/system/system_commands.h"
 #include "live2d/app/live2d_manager.h"
 #include "live2d/framework/l2d_target_point.h"
 #include "live2d/live2d.h"
@@ -80,6 +83,35 @@ TEST_F(Live2DLayerTest, TheSampleFollowsTheCursorAndAnswersATouchOnItsHead) {
   Frames(1, live2d_input_t{true, false, (left + right) / 2, (top + bottom) / 2});
   ASSERT_TRUE(model->IsMotionPlaying());
   EXPECT_STREQ(model->OneShotMotionName(), "tap");
+}
+
+// The title's gallery sees a model shown by `_l2d_layer` by its name, and the motions and
+// expressions a model plays as "<model>_<name>", whichever layer shows it (a stand, a copy); a stand
+// alone, a copy and a layer that does not exist mark nothing.
+TEST_F(Live2DLayerTest, TheModelItsMotionsAndExpressionsAreMarkedSeenByTheModelsName) {
+  struct gallery_t : ScenarioGallery {
+    bool SetMeFlag(const char* name, bool save) override {
+      EXPECT_TRUE(save);
+      seen.emplace_back(name);
+      return true;
+    }
+    std::vector<std::string> seen;
+  } gallery;
+  GallerySlot().Use(&gallery);
+  const std::vector<std::string>& seen = gallery.seen;
+  CmdL2dLayer("sample", "L", -1);
+  ASSERT_NE(FindL2DLayer("L"), nullptr) << log;
+  CmdL2dMotion("idle", "L", 2);
+  CmdL2dExpress("smile", "");  // the last layer
+  CmdL2dLayer("#L", "COPY", -1);
+  ASSERT_NE(FindL2DLayer("COPY"), nullptr) << log;
+  CmdL2dMotion("tap", "COPY", 1);
+  CmdL2dStand("sample", 3, 0.0, 0);
+  CmdL2dMotion("idle", "s_sample", 2);
+  CmdL2dMotion("idle", "NOBODY", 2);
+  CmdL2dExpress("smile", "NOBODY");
+  GallerySlot().Use(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"sample", "sample_idle", "sample_smile", "sample_tap", "sample_idle"}));
 }
 
 TEST_F(Live2DLayerTest, SpeedZeroStopsTheLive2DClock) {

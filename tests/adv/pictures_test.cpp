@@ -4,6 +4,7 @@
 // the Live2D control list, and script names that try to leave their folders.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/backlog/backlog_screen.h"
 #include "adv/layers/scenario_screen.h"
 #include "adv/message/window_state.h"
 #include "adv/pictures/face_picture.h"
@@ -20,6 +22,7 @@
 #include "adv/pictures/stage_positions.h"
 #include "adv/pictures/stand_pictures.h"
 #include "adv/pictures_fixture.h"
+#include "adv/process/scenario_services.h"
 #include "adv/process/system_flags.h"
 #include "adv/system/system_commands.h"
 #include "app/files/path_table.h"
@@ -200,6 +203,36 @@ TEST_F(PicturesTest, AFaceSitsAtTheLeftOrMirroredAtTheRightAndFadesWithItsWindow
   EXPECT_FALSE(CurrentPage().facePlane);
   CmdFace("nobody");
   EXPECT_FALSE(CurrentPage().facePlane);
+}
+
+// The face shown beside a page is its backlog entry's face, so the backlog's dump names it; a face
+// taken away or one that could not be shown leaves the entry without one.
+TEST_F(PicturesTest, TheFaceShownIsThePagesBacklogFace) {
+  WritePicture("bmp/face/ilse.png", 16, 24);
+  BacklogScreen backlog;
+  ScenarioServices().backlog.Use(&backlog);
+  struct Case {
+    const char* face;
+    bool before_the_line;
+    const char* entry_face;
+  } const cases[] = {
+      {"ilse", false, "ilse"},           {"ilse", true, "ilse"}, {"*", false, ""}, {"nobody", false, ""},
+      {"..\\..\\save\\ilse", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.face);
+    backlog.Reset();
+    if (c.before_the_line) CmdFace(c.face);
+    backlog.AddPage("Ilse", "Oren! You kept the night train waiting for us?");
+    if (!c.before_the_line) CmdFace(c.face);
+    backlog.Commit();
+    ASSERT_EQ(backlog.store.entries().size(), 1u);
+    EXPECT_EQ(backlog.store.entries().back().face, c.entry_face);
+    const std::vector<std::string> dump = backlog.store.DumpLines({});
+    const bool named = std::find(dump.begin(), dump.end(), std::string(" face  : ") + c.entry_face) != dump.end();
+    EXPECT_EQ(named, *c.entry_face != 0);
+  }
+  ScenarioServices().backlog.Use(nullptr);
 }
 
 TEST_F(PicturesTest, NamesThatLeaveTheirFolderAreRefusedAndLogged) {

@@ -235,6 +235,65 @@ TEST_F(ProcessUpdateTest, PadButtonsActAsKeysForLinksAndRepeatWhileHeld) {
   Frame();
 }
 
+// Pad button 3 newly pressed toggles skip mode and uses up the frame's input, so the press does not
+// also end the page; held, it toggles once; under a top-level menu or a used-up input it does nothing.
+TEST_F(ProcessUpdateTest, PadButtonThreeTogglesSkipModeOncePerPress) {
+  struct Modes : NullSkipAuto {
+    void ToggleSkipMode() override { ++toggles; }
+    int toggles = 0;
+  } modes;
+  struct Menus : NullMenus {
+    bool TopMenuOpen() override { return top_menu; }
+    bool top_menu = false;
+  } menus;
+  ScenarioServices().skipAuto.Use(&modes);
+  ScenarioServices().menus.Use(&menus);
+  struct Case {
+    const char* name;
+    int button;
+    bool top_menu;
+    bool input_locked;
+    int toggles;
+  };
+  const Case cases[] = {
+      {"button 3", 3, false, false, 1},
+      {"button 2 (held skip, no toggle)", 2, false, false, 0},
+      {"a top-level menu open", 3, true, false, 0},
+      {"the input locked", 3, false, true, 0},
+  };
+  Feed(InputEventKind::PadAdded, static_cast<int>(sorvane::platform::PadKind::XInput));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    modes.toggles = 0;
+    runs = 0;
+    menus.top_menu = c.top_menu;
+    ScenarioPlay().advance.inputLockTime = c.input_locked ? 1.0 : 0.0;
+    ShowWaitingPage();
+    Feed(InputEventKind::PadButtonDown, c.button);
+    Frame();
+    Frame();  // still held
+    EXPECT_EQ(modes.toggles, c.toggles);
+    if (c.toggles > 0) {
+      EXPECT_EQ(runs, 0) << "the press that toggles does not end the page";
+    }
+    Feed(InputEventKind::PadButtonUp, c.button);
+    ScenarioPlay().advance.inputLockTime = 0.0;
+    Frame();
+  }
+  // Pressed again, it toggles again.
+  modes.toggles = 0;
+  menus.top_menu = false;
+  for (int press = 0; press < 2; ++press) {
+    Feed(InputEventKind::PadButtonDown, 3);
+    Frame();
+    Feed(InputEventKind::PadButtonUp, 3);
+    Frame();
+  }
+  EXPECT_EQ(modes.toggles, 2);
+  Feed(InputEventKind::PadRemoved);
+  Frame();
+}
+
 // While the black screen disguise is shown the process refuses every window message at once (no
 // link key, no hover); the disguise is asked, not a stand-in that logs on the first key.
 TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {

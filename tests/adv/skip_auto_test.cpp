@@ -12,6 +12,8 @@
 #include "adv/process/system_flags.h"
 #include "adv/skip/mode_pattern_sprite.h"
 #include "adv/skip/skip_auto_modes.h"
+#include "app/shell/messages.h"
+#include "app/shell/window_activity.h"
 #include "device/input/di_application.h"
 #include "page_test_support.h"
 #include "platform/input/dik_codes.h"
@@ -94,6 +96,8 @@ TEST_F(SkipAutoTest, ModeTransitions) {
     bool lock = false;
     bool forbidden = false;
     bool script_menu = false;
+    bool inactive = false;  // the game window is not the active window
+    int pause_inactive = 0;
   } const cases[] = {
       {"F3 on a read page turns skip on", {}, Event::ToggleSkip, {0, 1, 1}},
       {"F3 again turns it off", {0, 1, 1}, Event::ToggleSkip, {0, 0, 0}},
@@ -133,12 +137,32 @@ TEST_F(SkipAutoTest, ModeTransitions) {
       {"the lock stops a held Ctrl", {}, Event::Frame, {0, 0, 0}, false, 0, true, false, true},
       {"skip forbidden stops the request", {0, 1, 1}, Event::Frame, {0, 1, 0}, false, 0, false, false, false, true},
       {"nothing held: no skipping", {0, 0, 1}, Event::Frame, {0, 0, 0}},
+      {.name = "an inactive window with PauseInactive stops the request",
+       .from = {0, 1, 1},
+       .event = Event::Frame,
+       .to = {0, 1, 0},
+       .inactive = true,
+       .pause_inactive = 1},
+      {.name = "an inactive window without PauseInactive keeps skipping",
+       .from = {0, 1, 0},
+       .event = Event::Frame,
+       .to = {0, 1, 1},
+       .inactive = true},
+      {.name = "a held Ctrl does not skip in an inactive window",
+       .from = {},
+       .event = Event::Frame,
+       .to = {0, 0, 0},
+       .ctrl = true,
+       .inactive = true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ClearKeys();
     ResetSystemFlags();
     SetSetting("MsgSkipUnseen", static_cast<DWORD>(c.skip_unseen));
+    SetSetting("PauseInactive", static_cast<DWORD>(c.pause_inactive));
+    ResetWindowActivity();
+    if (c.inactive) NoteWindowActivation(false);
     records.unread = c.unread;
     menus.script_menu_open = c.script_menu;
     SetSystemFlag(kFlagAutoMode, c.from.autoMode);
@@ -172,6 +196,9 @@ TEST_F(SkipAutoTest, ModeTransitions) {
                         SystemFlagValue(kFlagSkipping)};
     EXPECT_EQ(now, c.to);
   }
+  ResetWindowActivity();
+  SetSetting("PauseInactive", 0);
+  FramesSuspended = false;
 }
 
 TEST_F(SkipAutoTest, TheSkipKeyAndPadButtonSkipForTheFrameOnly) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/frame.h"
 #include "app/shell/main_loop.h"
@@ -17,6 +18,9 @@
 #include "app/shell/screen_geometry.h"
 #include "app/shell/shell_services.h"
 #include "app/shell/typed_word.h"
+#include "app/shell/window_activity.h"
+#include "core/scene/core.h"
+#include "core/scene/core_stack.h"
 
 namespace {
 
@@ -288,6 +292,57 @@ TEST(DialogBox, ADisguiseKeepsFramesStillAndTheBlackOneKeepsTheMarks) {
     NoteDisguise(false, false);
     FramesSuspended = false;
   }
+}
+
+// The window's activity comes with WM_ACTIVATE. Losing it suspends the frames only with the setting
+// PauseInactive; getting it back lets them run unless Pause still holds them, and the scene core in
+// front waits its resume delay before it runs again.
+TEST(WindowActivity, AnInactiveWindowSuspendsTheFramesOnlyWithPauseInactive) {
+  struct case_t {
+    const char* name;
+    DWORD pause_inactive;
+    bool paused;
+    bool suspended_while_inactive, suspended_after;
+  };
+  const case_t cases[] = {
+      {"setting off", 0, false, false, false},
+      {"setting on", 1, false, true, false},
+      {"setting on, Pause held", 1, true, true, true},
+      {"setting off, Pause held", 0, true, true, true},
+  };
+  sorvane::settings::MainSettings& settings = sorvane::settings::MainSettingValues();
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWindowActivity();
+    settings.Set("PauseInactive", c.pause_inactive);
+    SetPaused(c.paused);
+    ASSERT_TRUE(MainWindowActive());
+    SendMessage(nullptr, WM_ACTIVATE, 0, 0);
+    EXPECT_FALSE(MainWindowActive());
+    EXPECT_EQ(FramesSuspended, c.suspended_while_inactive);
+    EXPECT_EQ(InactivePause(), c.pause_inactive != 0);
+    // Pause pressed and let go again while inactive keeps the frames still.
+    SetPaused(!c.paused);
+    SetPaused(c.paused);
+    EXPECT_EQ(FramesSuspended, c.suspended_while_inactive);
+    SendMessage(nullptr, WM_ACTIVATE, 1, 0);
+    EXPECT_TRUE(MainWindowActive());
+    EXPECT_EQ(FramesSuspended, c.suspended_after);
+    EXPECT_FALSE(InactivePause());
+    SetPaused(false);
+  }
+  settings.Set("PauseInactive", 0);
+
+  const auto scene = std::make_shared<sorvane::core::core_t>();
+  sorvane::core::core_stack().push(scene);
+  ASSERT_TRUE(scene->runs_now());
+  SendMessage(nullptr, WM_ACTIVATE, 0, 0);
+  SendMessage(nullptr, WM_ACTIVATE, 1, 0);
+  EXPECT_FALSE(scene->runs_now());
+  scene->advance(sorvane::core::core_t::resume_delay);
+  EXPECT_TRUE(scene->runs_now());
+  sorvane::core::core_stack().remove(*scene);
+  ResetWindowActivity();
 }
 
 TEST(Messages, SaveLoadCommandsCarryTheirMode) {

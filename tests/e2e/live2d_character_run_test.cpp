@@ -56,6 +56,51 @@ TEST(Live2DCharacter, TheSampleStandsOnTheDeparturePageAndMoves) {
   EXPECT_TRUE(golden::matches_golden(late, "e2e/goldens/live2d_character.png", {16, 0.01}));
 }
 
+// The gallery's marks of the sample's Live2D scene: a story that reads the title's gallery tables
+// (as the title does), plays the scene of characters with Control held and asks the gallery what it
+// has seen before and after; a second run reads the seen table the first one left.
+TEST(Live2DCharacter, TheSceneMarksTheCharactersMotionAndExpressionSeenForTheGallery) {
+  const std::string ask =
+      "local function ask()\n"
+      "  LoadTitleScranbleData(\"title_key\")\n"
+      "  LoadTitleNameData(\"title_name\")\n"
+      "  LoadTitlePageData(\"title_page\")\n"
+      "  LoadTitleFlagData(200)\n"
+      "  for _, name in ipairs({\"nighttrain\", \"sample\", \"sample_idle\", \"sample_smile\"}) do\n"
+      "    print((\"gallery %s %s\"):format(name, tostring(CheckFlag(name))))\n"
+      "  end\n"
+      "end\n";
+  const std::filesystem::path home = e2e::fresh_home("live2d_character_gallery");
+  const std::filesystem::path game = e2e::sample_game_with_trial(
+      home, ask +
+                "scenario(\"trial\", { top = function()\n  ask()\n  print(\"scene\")\n"
+                "  call(\"portrait\", \"top\")\n  print(\"after the scene\")\n  ask()\nend })\n");
+  const e2e::play_options_t options = {.backend = "null", .screenshot = "", .game = game};
+  // The gallery's answers logged after `from` in a log: seen or not, in the order asked.
+  auto answers = [](const std::string& log, const std::string& from, std::initializer_list<std::string> seen) {
+    const std::size_t at = log.rfind(from);
+    if (at == std::string::npos) return ::testing::AssertionFailure() << "no \"" << from << "\" in " << log;
+    return e2e::logged_in_order(log.substr(at), seen);
+  };
+  const e2e::game_run_t run = e2e::play_sample_in(home, 150, "1 key down 0x1D\n", options);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(answers(
+      run.log.substr(0, run.log.find("\nscene")), "scenario: trial at top",
+      {"gallery nighttrain false", "gallery sample false", "gallery sample_idle false", "gallery sample_smile false"}));
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"portrait: departure", "after the scene"}));
+  const std::initializer_list<std::string> after = {"gallery nighttrain true", "gallery sample false",
+                                                    "gallery sample_idle true", "gallery sample_smile true"};
+  EXPECT_TRUE(answers(run.log, "after the scene", after));
+
+  // The seen table keeps them (a second run reads them back): the model's own name is marked by
+  // `_l2d_layer` only, and the scene stands her with `_l2d_stand`.
+  e2e::sample_game_with_trial(home, ask + "scenario(\"trial\", { top = function() ask() end })\n");
+  const e2e::game_run_t again = e2e::play_sample_in(home, 10, "", options);
+  ASSERT_EQ(again.exit_code, 0) << again.output << again.log;
+  // The log may keep the first run's lines before this run's.
+  EXPECT_TRUE(answers(again.log, "scenario: trial at top", after));
+}
+
 }  // namespace
 
 // A damaged settings file or damaged model data: the run logs why and goes on without the model.

@@ -59,6 +59,7 @@ class BacklogScreen : public BacklogService {
   void Draw() override;
   void Commit() override { store.Commit(); }
   void AddVoice(const std::string& name) override { store.AddVoice(name.c_str()); }
+  void SetFace(const std::string& name) override { store.SetFace(name.c_str()); }
   void AddPage(const std::string& name, const std::string& text) override;
   void Record(const std::string& line, const std::string& name, const std::string& voice,
               const std::string& face) override {

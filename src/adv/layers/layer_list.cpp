@@ -28,6 +28,18 @@ std::string NameOr(const char* name, const char* fallback) { return name && *nam
 
 bool Skipping() { return ScenarioServices().skipAuto->IsSkipping(); }
 
+// A model's name: its settings file's name without the folder and the settings' extension.
+std::string ModelNameOfPath(const std::string& path) {
+  static constexpr std::string_view kSettingsExtension = ".model.json";
+  std::string name = path.substr(path.find_last_of("/\\") + 1);
+  if (name.size() > kSettingsExtension.size() &&
+      BeginsWithNoCase(std::string_view(name).substr(name.size() - kSettingsExtension.size()), kSettingsExtension))
+    name.resize(name.size() - kSettingsExtension.size());
+  else if (const std::size_t dot = name.rfind('.'); dot != std::string::npos && dot > 0)
+    name.resize(dot);
+  return name;
+}
+
 // A four-vertex strip of w × h pixels with texture coordinates up to (u1, v1), corners half a pixel
 // before the pixel centres.
 HRESULT MakeStrip(CLayer& layer, float w, float h, float depth, float u1, float v1, D3DCOLOR color) {
@@ -222,9 +234,11 @@ CL2DModel* CreateL2DLayer(int kind, const char* name, const char* source, int pr
   if (!from.empty() && from[0] == '#') {
     CL2DModel* original = FindL2DLayer(from.substr(1));
     loaded = original && original->CopyFrom(*model);
+    if (loaded) model->model_name = original->model_name;
   } else {
     const std::string path = MakeFilePath(17, "%s", from.c_str());
     loaded = !path.empty() && model->Load(path.c_str(), kind == LAYERKIND_L2D ? 1 : 3);
+    model->model_name = ModelNameOfPath(path);
   }
   RemoveLayers(row_name.c_str());
   if (!loaded) return nullptr;

@@ -53,6 +53,9 @@ class CL2DModel : public CLive2DModel, public ActionSubject {
 
   bool drawn = false;
   std::string layer_name;
+  // The name of the model shown (its settings file's, a copy's original's): the gallery marks its
+  // motions and expressions by it.
+  std::string model_name;
 
  protected:
   void ApplyAction(LayerAction& a, double p, bool capture) override;

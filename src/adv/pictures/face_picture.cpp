@@ -7,6 +7,7 @@
 #include "adv/message/window_state.h"
 #include "adv/page/page_record.h"
 #include "adv/pictures/picture_path.h"
+#include "adv/process/scenario_services.h"
 #include "adv/process/system_flags.h"
 #include "app/shell/screen_geometry.h"
 #include "device/plane/d3d_plane.h"
@@ -55,6 +56,8 @@ void CmdFace(const char* name) {
   plane->update_data = &fade;
   plane->changed |= D3DPlane::kChangedPosition;
   r.facePlane = std::move(plane);
+  // The page's backlog entry keeps the face shown beside it.
+  ScenarioServices().backlog->SetFace(name);
 }
 
 HRESULT FaceFade(D3DPlane* plane, void* user) {

@@ -122,10 +122,13 @@ void CmdL2dLayer(const char* model, const char* layer, std::int32_t priority) {
   const std::string given = Text(layer);
   const std::string name = given.empty() ? "BG" : given;
   std::string from;
-  if (!source.empty() && source[0] == '#')
+  if (!source.empty() && source[0] == '#') {
     from = source.size() == 1 ? "#BG" : source;
-  else
+  } else {
     from = ModelPath(source);
+    // The model shown is seen: the title's gallery opens it.
+    if (!from.empty()) GallerySlot()->SetMeFlag(source.c_str(), true);
+  }
   LastLayerName() = name;
   if (from.empty()) return;
   SetImageCacheBypass(true);
@@ -133,8 +136,20 @@ void CmdL2dLayer(const char* model, const char* layer, std::int32_t priority) {
   SetImageCacheBypass(false);
 }
 
+namespace {
+
+// A motion or expression the model plays is seen as "<model>_<name>".
+void MarkModelSeen(const CL2DModel& model, const std::string& name) {
+  GallerySlot()->SetMeFlag((model.model_name + "_" + name).c_str(), true);
+}
+
+}  // namespace
+
 void CmdL2dMotion(const char* motion, const char* layer, std::int32_t priority) {
-  if (CL2DModel* model = FindL2DLayer(LayerOrLast(layer))) model->SetMotion(Text(motion), priority, true);
+  CL2DModel* model = FindL2DLayer(LayerOrLast(layer));
+  if (!model) return;
+  MarkModelSeen(*model, Text(motion));
+  model->SetMotion(Text(motion), priority, true);
 }
 
 // A layer that does not exist gives an empty text.
@@ -144,7 +159,10 @@ std::string CmdL2dMotionMemo(const char* motion, const char* layer) {
 }
 
 void CmdL2dExpress(const char* expression, const char* layer) {
-  if (CL2DModel* model = FindL2DLayer(LayerOrLast(layer))) model->SetExpression(Text(expression));
+  CL2DModel* model = FindL2DLayer(LayerOrLast(layer));
+  if (!model) return;
+  MarkModelSeen(*model, Text(expression));
+  model->SetExpression(Text(expression));
 }
 
 bool CmdIsExist(const char* name, std::int32_t kind) {

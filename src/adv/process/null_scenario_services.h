@@ -50,6 +50,7 @@ class NullBacklog : public BacklogService {
   }
   SpeakerNameStyle SpeakerStyle(const std::string&) override { return notice.Answer(SpeakerNameStyle{}); }
   void AddVoice(const std::string&) override { notice.Note(); }
+  void SetFace(const std::string&) override { notice.Note(); }
   void Dump() override { notice.Note(); }
   NotBuiltNotice notice{"backlog"};
 };
@@ -126,7 +127,7 @@ class NullSaveRecords : public SaveRecordService {
   NotBuiltNotice notice{"save snapshot, read-text table and replay"};
 };
 
-// No configured keys, pad button 1 cancels, no pad button toggles skip, the window is active.
+// No configured keys, pad button 1 cancels, no pad button for the skip entry, the window is active.
 class NullInputConfig : public InputConfigService {
  public:
   int KeyCustom(int) override { return notice.Answer(0); }

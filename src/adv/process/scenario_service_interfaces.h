@@ -81,6 +81,8 @@ class BacklogService {
   virtual SpeakerNameStyle SpeakerStyle(const std::string& name) = 0;
   // A voice played on the page being prepared.
   virtual void AddVoice(const std::string& name) = 0;
+  // The face picture shown beside the page being prepared.
+  virtual void SetFace(const std::string& name) = 0;
   // The history summary to the log (the save-state dump).
   virtual void Dump() = 0;
 };
@@ -194,7 +196,8 @@ class InputConfigService {
   virtual ~InputConfigService() = default;
   // The key of a key-configuration entry (0: none).
   virtual int KeyCustom(int entry) = 0;
-  // The configured pad buttons for cancel and for toggling skip (-1: none).
+  // The configured pad buttons for cancel and for the key configuration's skip entry (-1: none).
+  // The pad button that toggles skip mode is fixed (the script process's own).
   virtual int CancelPadButton() = 0;
   virtual int SkipPadButton() = 0;
   // The game window is the active window.

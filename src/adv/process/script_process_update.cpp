@@ -32,6 +32,9 @@ bool CustomPressed(const DIApplication& in, int entry) {
   return Pressed(in, ScenarioServices().inputConfig->KeyCustom(entry));
 }
 
+// The pad button that toggles skip mode, as F3 does; it is fixed, not configured.
+constexpr int kSkipTogglePadButton = 3;
+
 // The stick's dead zone for the scenario: 9/10 of the input's, at least 1.
 LONG StickZone(const DIApplication& in) { return std::max<LONG>(1, 9 * in.deadZone / 10); }
 
@@ -88,24 +91,24 @@ class script_update_t {
     CountDownLocks();
     FollowWheel();
     sc_.layers->UpdateEffects(dt_);
-    // The page, while the game window is active.
-    if (sc_.inputConfig->WindowActive()) {
-      ToggleVariableViewer();
-      MakeEnterCursor();
-      UpdateCalledProcess();
-      sc_.layers->UpdatePictures(dt_);
-      PadKeysForLinks();
-      FollowSkipMode();
-      inside_ = sc_.inputConfig->WindowActive() && in_.pointer.x >= 0 && in_.pointer.y >= 0 &&
-                in_.pointer.x < ScreenWidth && in_.pointer.y < ScreenHeight;
-      zone_ = StickZone(in_);
-      PadLockAndBars();
-      CancelInput();
-      AdvanceInput();
-      RevealGlyphs();
-      HideInput();
-      WaitAndRunOn();
-    }
+    // The page runs while the game window is active or no window of the program is (the game in
+    // the background); the program has no other window that could be active in its place. An
+    // inactive window only keeps its pointer out (and, with PauseInactive, its frames still).
+    ToggleVariableViewer();
+    MakeEnterCursor();
+    UpdateCalledProcess();
+    sc_.layers->UpdatePictures(dt_);
+    PadKeysForLinks();
+    FollowSkipMode();
+    inside_ = sc_.inputConfig->WindowActive() && in_.pointer.x >= 0 && in_.pointer.y >= 0 &&
+              in_.pointer.x < ScreenWidth && in_.pointer.y < ScreenHeight;
+    zone_ = StickZone(in_);
+    PadLockAndBars();
+    CancelInput();
+    AdvanceInput();
+    RevealGlyphs();
+    HideInput();
+    WaitAndRunOn();
     AlwaysUpdate();
     NoteProcessOnTop();
     RestartIfAsked();
@@ -196,8 +199,7 @@ class script_update_t {
   // from fading in.
   void FollowSkipMode() {
     if (!consumed_ && !sc_.menus->TopMenuOpen()) {
-      const int skip_button = sc_.inputConfig->SkipPadButton();
-      if (skip_button >= 0 && in_.PadButtonTrigger(skip_button)) {
+      if (in_.PadButtonTrigger(kSkipTogglePadButton)) {
         sc_.skipAuto->ToggleSkipMode();
         consumed_ = true;
       }

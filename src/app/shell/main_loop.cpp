@@ -5,6 +5,7 @@
 
 #include "app/clock/clock.h"
 #include "app/shell/messages.h"
+#include "app/shell/window_activity.h"
 #include "core/log.h"
 #include "core/stop_request.h"
 
@@ -27,7 +28,7 @@ bool IsPaused() { return paused; }
 
 void SetPaused(bool p) {
   paused = p;
-  FramesSuspended = p || ModalDialogOpen;
+  FramesSuspended = p || ModalDialogOpen || InactivePause();
 }
 
 void RequestSingleStep() {

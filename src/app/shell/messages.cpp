@@ -10,6 +10,7 @@
 #include "app/shell/shell_services.h"
 #include "app/shell/text_input.h"
 #include "app/shell/typed_word.h"
+#include "app/shell/window_activity.h"
 #include "core/scene/core_stack.h"
 #include "core/scene/message_hooks.h"
 
@@ -173,6 +174,8 @@ void ResetQuitState() {
 }
 
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+  // The window's activity is noted whoever takes the message afterwards (a scene may answer it too).
+  if (message == WM_ACTIVATE) NoteWindowActivation(LOWORD(static_cast<std::uintptr_t>(wparam)) != 0);
   ShellDisguise& disguise = *ShellDisguiseSlot();
   if (disguise.Message(window, message, wparam, lparam) == 0) return 0;
   if (message != kMsgQuitNow && process_message(window, message, wparam, lparam) != 1) return 0;

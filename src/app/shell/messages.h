@@ -7,7 +7,7 @@
 #include "platform/win_types.h"
 
 constexpr UINT WM_DESTROY = 0x0002;
-constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_ACTIVATE = 0x0006;  // wparam's low word 0: the window lost the activity, else got it
 constexpr UINT WM_CLOSE = 0x0010;
 constexpr UINT WM_KEYDOWN = 0x0100;
 constexpr UINT WM_KEYUP = 0x0101;

@@ -10,6 +10,7 @@ using sorvane::platform::InputEvent;
 using sorvane::platform::InputEventKind;
 
 constexpr UINT kWmSize = 0x0005;
+constexpr UINT kWmActivate = 0x0006;
 constexpr UINT kWmClose = 0x0010;
 constexpr UINT kWmChar = 0x0102;
 constexpr int kScriptPadId = 1;
@@ -136,6 +137,9 @@ std::optional<InputScript> InputScript::Parse(std::string_view text, std::string
       add_message(kWmChar, static_cast<unsigned char>(what[0]));
     } else if (verb == "close") {
       add_message(kWmClose, 0);
+    } else if (verb == "focus") {
+      if (what != "lost" && what != "gained") return fail("focus takes lost or gained");
+      add_message(kWmActivate, what == "gained" ? 1 : 0);
     } else if (verb == "resize") {
       if (!parse_int(arg(2), 1, 0x7FFF, &v) || !parse_int(arg(3), 1, 0x7FFF, &v2)) return fail("bad window size");
       add_message(kWmSize, 0, static_cast<LPARAM>((v2 << 16) | v));

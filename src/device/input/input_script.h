@@ -13,6 +13,8 @@
 //   <when> pad axis <axis> <value>      axis 0..3, value -32768..32767
 //   <when> char <c>                     a typed character
 //   <when> close                        the window's close button
+//   <when> focus lost|gained            the window loses or gets the focus (WM_ACTIVATE, wparam 0
+//                                       or 1); a run starts with it
 //   <when> resize <width> <height>      the client area takes a new size, as when the window is
 //                                       resized (WM_SIZE, lparam height << 16 | width)
 //

@@ -34,6 +34,8 @@ TEST(InputScript, EventsArriveAtTheirFrameOrTime) {
       "3 click 640 360\n"
       "3 char a\n"
       "5 resize 960 540\n"
+      "5 focus lost\n"
+      "5 focus gained\n"
       "5 close\n",
       &error);
   ASSERT_TRUE(script) << error;
@@ -56,17 +58,23 @@ TEST(InputScript, EventsArriveAtTheirFrameOrTime) {
   EXPECT_EQ(feed(4, 3 / 30.0),
             (std::vector<std::string>{std::to_string(int(InputEventKind::MouseButtonUp)) + ":0:0:640,360"}));
   EXPECT_FALSE(script->Finished());
-  // The size change is WM_SIZE with the height in the high word.
-  EXPECT_EQ(feed(5, 4 / 30.0), (std::vector<std::string>{"msg5:0:" + std::to_string((540 << 16) | 960), "msg16:0"}));
+  // The size change is WM_SIZE with the height in the high word; the focus is WM_ACTIVATE, 0 lost.
+  EXPECT_EQ(feed(5, 4 / 30.0),
+            (std::vector<std::string>{"msg5:0:" + std::to_string((540 << 16) | 960), "msg6:0", "msg6:1", "msg16:0"}));
   EXPECT_TRUE(script->Finished());
 }
 
 TEST(InputScript, BadLinesAreReportedWithTheirNumber) {
   const char* cases[][2] = {
-      {"1 key down 300\n", "line 1: bad key code"},    {"\n\nx key down 1\n", "line 3: bad frame x"},
-      {"1 jump\n", "line 1: unknown event jump"},      {"1 mouse down sideways\n", "line 1: bad mouse button"},
-      {"-1s close\n", "line 1: bad time -1s"},         {"1 resize 960\n", "line 1: bad window size"},
-      {"1 resize 0 540\n", "line 1: bad window size"}, {"1 resize 960 40000\n", "line 1: bad window size"},
+      {"1 key down 300\n", "line 1: bad key code"},
+      {"\n\nx key down 1\n", "line 3: bad frame x"},
+      {"1 jump\n", "line 1: unknown event jump"},
+      {"1 mouse down sideways\n", "line 1: bad mouse button"},
+      {"-1s close\n", "line 1: bad time -1s"},
+      {"1 resize 960\n", "line 1: bad window size"},
+      {"1 resize 0 540\n", "line 1: bad window size"},
+      {"1 resize 960 40000\n", "line 1: bad window size"},
+      {"1 focus\n", "line 1: focus takes lost or gained"},
   };
   for (auto& c : cases) {
     std::string error;
