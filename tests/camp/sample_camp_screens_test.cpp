@@ -24,6 +24,7 @@
 #include "camp/shop_menus.h"
 #include "camp/shortcuts_menu.h"
 #include "camp/status_viewer.h"
+#include "camp/text_formats.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
 #include "device/input/di_application.h"
@@ -330,7 +331,8 @@ TEST_F(SampleCampScreens, TheFullCampKeepsNoCommandHelpUpAndShowsTheBestLevelWhe
     auto status = std::dynamic_pointer_cast<sorvane::camp::status_viewer_t>(system_->status_viewer);
     ASSERT_TRUE(status);
     bool best = false;
-    for (const std::string& text : texts_of(status->header())) best = best || text == "(best 5)";
+    const std::string best_text = sorvane::camp::text_id_format(326, {5}).str();
+    for (const std::string& text : texts_of(status->header())) best = best || text == best_text;
     EXPECT_EQ(best, c.best);
     system_.reset();
   }
