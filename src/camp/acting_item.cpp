@@ -1,5 +1,7 @@
 #include "camp/acting_item.h"
 
+#include <algorithm>
+
 #include "camp/system.h"
 #include "camp/text_formats.h"
 #include "data/query/camp_io.h"
@@ -8,6 +10,7 @@ namespace sorvane::camp {
 
 bool acting_item_t::valid() const {
   if (from_floor()) return true;
+  if (lent()) return id != 0;
   const data::item_list_t& items = data::belongings().peek();
   return index < items.items.size() && items.items[index].id() == id && id != 0;
 }
@@ -15,6 +18,7 @@ bool acting_item_t::valid() const {
 int acting_item_t::consume(io_t& io, inputter::state_t* input, const data::item_t* before,
                            const data::item_t& target) const {
   if (from_floor()) return io.use_floor_item(floor.get(), input, before, &target);
+  if (lent()) return id != 0 ? io_t::done : io_t::not_possible;
   return io.use_item(index, input, before, &target);
 }
 
@@ -27,6 +31,25 @@ int target_list_kind(const data::unit_record_t& record) {
 }
 
 itemlike_plugin_t::text_t acting_item_plugin_t::title() { return name_of(acting.id); }
+
+void acting_item_plugin_t::reorder(data::item_list_t& list, const std::function<void()>& sort) {
+  if (acting.from_floor() || acting.lent() || !acting.valid()) {
+    sort();
+    return;
+  }
+  const data::item_t held = list.items[acting.index];
+  sort();
+  // The same piece, else (its stack merged into another) a stack of the same kind, else any
+  // element of its id; with none the item is gone.
+  const auto find = [&list](auto&& same) {
+    const auto at = std::find_if(list.items.begin(), list.items.end(), same);
+    return static_cast<std::size_t>(at - list.items.begin());
+  };
+  std::size_t at = find([&held](const data::item_t& e) { return e.compare(held); });
+  if (at == list.items.size()) at = find([&held](const data::item_t& e) { return e.same_kind(held); });
+  if (at == list.items.size()) at = find([&held](const data::item_t& e) { return e.id() == held.id(); });
+  acting.index = at;
+}
 
 data::item_t* acting_row_t::element() const {
   if (list == nullptr || index >= list->peek().items.size()) return nullptr;

@@ -12,15 +12,21 @@
 namespace sorvane::camp {
 
 struct acting_item_t {
+  // The index of an item the facility itself lends (a command of the top menu names it): it is not
+  // carried, so nothing is used up.
+  static constexpr std::size_t kLent = static_cast<std::size_t>(-1);
+
   std::int32_t id = 0;
-  // Its index in the belongings (unused for the floor item).
+  // Its index in the belongings (unused for the floor item; kLent for a lent item).
   std::size_t index = 0;
   std::shared_ptr<data::item_t> floor;
 
   bool from_floor() const { return floor != nullptr; }
-  // The floor item, or the belongings still holding the item at its index.
+  bool lent() const { return !from_floor() && index == kLent; }
+  // The floor item, a lent item, or the belongings still holding the item at its index.
   bool valid() const;
-  // Uses the item up on the target (before: the target as it was, when the use needs it).
+  // Uses the item up on the target (before: the target as it was, when the use needs it); a lent
+  // item is used up by nothing and answers 1 (the list is rebuilt).
   int consume(io_t& io, inputter::state_t* input, const data::item_t* before, const data::item_t& target) const;
 };
 
@@ -39,6 +45,8 @@ class acting_item_plugin_t : public belongings_plugin_t {
   text_t title() override;
   int organize_mode() override { return 2; }
   bool rebuild_on_switch() override { return true; }
+  // The acting item of the belongings keeps its index through a sort.
+  void reorder(data::item_list_t& list, const std::function<void()>& sort) override;
 
   acting_item_t acting;
 };

@@ -45,7 +45,10 @@ namespace {
 constexpr int kCommandTextSize = 25;
 constexpr screen_point_t kCommandPosition{70, 133};
 constexpr D3DCOLOR kHeadingColour = 0xff00ffff;
-// The skills whose target previews the floor menu's throw, put and swing commands show.
+// The items whose target lists the commands 105 (appraise) and 108 (transfer) open.
+constexpr std::int32_t kLentAppraisal = 0x6200008;
+constexpr std::int32_t kLentTransfer = 0x620001F;
+// The int of a row's entry; 0 for any other entry.
 std::int32_t entry_int(const any::CAny* entry) {
   const std::int64_t* v = entry ? entry->get_int64() : nullptr;
   return v ? static_cast<std::int32_t>(*v) : 0;
@@ -176,6 +179,18 @@ void command_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& value, 
       return;
     case 67:
       open_item_screen(*this, std::make_unique<buildup_menu_t::plugin_t>(), state);
+      return;
+    case 105:
+      open_item_screen(
+          *this,
+          std::make_unique<appraise_menu_t::plugin_t>(acting_item_t{kLentAppraisal, acting_item_t::kLent, nullptr}),
+          state);
+      return;
+    case 108:
+      open_item_screen(
+          *this,
+          std::make_unique<transfer_menu_t::plugin_t>(acting_item_t{kLentTransfer, acting_item_t::kLent, nullptr}),
+          state);
       return;
     case 86: {
       system_t& sys = *system;
@@ -397,6 +412,7 @@ void lower_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
         const io_t::preview_t preview = io->skill_targets(skill);
         system->add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
       }
+      add_refine_preview(*system, *io, *item, focus);
     } else if (id >= 99 && id <= 101) {
       add_item_action_preview(*system, *io, *item, id, focus);
     }

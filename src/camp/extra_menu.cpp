@@ -14,12 +14,11 @@ namespace sorvane::camp {
 
 namespace {
 
-constexpr std::int32_t kRefining = 14;
+constexpr std::int32_t kRefining = kRefiningEffect;
 constexpr std::int32_t kEnchanting = 15;
 constexpr std::int32_t kWeaponKind = 7;
 
 std::int32_t amount_of(const data::skill_record_t& record) { return record.param(0); }
-std::int32_t target_kind_of(const data::skill_record_t& record) { return record.param(1); }
 
 }  // namespace
 
@@ -30,7 +29,7 @@ extra_menu_t::data_t::data_t(system_t& system, const data::item_t& item, data::l
   const data::unit_record_t target = item.record();
   if (!record || !item.is_identified() || !target || io == nullptr) return;
   if (record.kind() == kRefining) {
-    usable = target.kind() == target_kind_of(record) && io->can_refine(list, index, amount_of(record));
+    usable = target.kind() == refining_target_kind(record) && io->can_refine(list, index, amount_of(record));
   } else if (record.kind() == kEnchanting) {
     usable = target.kind() == kWeaponKind && data::append_value_checked(item, amount_of(record));
   }

@@ -33,11 +33,10 @@ class facilitator_t {
   // Whether the command menu keeps the help balloon up with the help of the command under the cursor.
   virtual bool has_command_help() const { return true; }
 
-  // Set: no "Battle" process is stepped beneath the camp. Set: the "Script" process is.
+  // Set: no "Battle" process is stepped beneath the camp. Set: the "Script" process is, and the
+  // status panel may show the best level reached beside the level.
   std::uint8_t no_battle_successor = 0;
   std::uint8_t script_successor = 0;
-  // Set: the status panel may show the best level reached beside the level.
-  std::uint8_t show_best_level = 0;
 };
 
 // Opens the top command menu of the camp's facility; "se003" when no menu results.

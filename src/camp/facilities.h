@@ -28,6 +28,8 @@ class camp_t final : public static_youkon_facilitator_t {
   camp_t& operator=(const camp_t&) = delete;
 
   void fill_commands(io_t& io, bool more_players, const sink_t& sink) override;
+  // The full camp's command menu keeps no help balloon up.
+  bool has_command_help() const override { return false; }
   // The floor objects under the player when there are any.
   const data::floor_objects_t* pending_result() const override;
   void clear_result() override;

@@ -34,8 +34,6 @@ constexpr std::int16_t kRankLevel = 0x7FFF;
 
 text_t colour_tag(int r, int g, int b) { return text_of(sorvane::format("[%02x%02x%02x]", r, g, b)); }
 
-text_t number_text(int n) { return text_of(sorvane::format("%d", n)); }
-
 // Where the balloons stand: computed once per run.
 POINT balloon_place() {
   static const POINT place{static_cast<LONG>(round_half_even_double(ScreenScale * 192 + GameRect.left)),
@@ -100,28 +98,20 @@ void info_table_t::add_header(const text_t& text) {
 
 void info_table_t::add_rank(std::optional<int> number, const text_t& text, D3DCOLOR colour) {
   if (!font) return;
-  info_row_t row{{}, colour, row_height, true};
-  row.cells.push_back({});
-  row.cells.push_back(number ? info_cell_t{number_text(*number), 0, 1, 1} : info_cell_t{});
-  row.cells.push_back({text, 0, -1, 1});
-  rows.push_back(std::move(row));
+  rows.push_back(label_line(colour, row_height, number ? number_span(*number) : empty_span(), text));
 }
 
 void info_table_t::add_stage(const text_t& label, int number, const text_t& text, D3DCOLOR colour) {
   if (!font) return;
-  info_row_t row{{}, colour, row_height, true};
-  row.cells.push_back({label, 0, -1, 0});
-  row.cells.push_back({number_text(number), 0, 1, 1});
-  row.cells.push_back({text, 0, -1, 1});
-  rows.push_back(std::move(row));
+  rows.push_back(number_line(colour, row_height, {label, 0, -1, 0}, number_span(number), text));
 }
 
 void info_table_t::layout() {
   total_height = 0;
   for (info_row_t& row : rows) {
-    if (column_widths.size() < row.cells.size()) column_widths.resize(row.cells.size(), 0);
-    for (std::size_t i = 0; i < row.cells.size(); ++i) {
-      info_cell_t& cell = row.cells[i];
+    if (column_widths.size() < row.spans.size()) column_widths.resize(row.spans.size(), 0);
+    for (std::size_t i = 0; i < row.spans.size(); ++i) {
+      info_cell_t& cell = row.spans[i];
       cell.width = 0;
       if (!cell.text.empty() && font) {
         const std::string s = cell.text.str();
@@ -141,8 +131,8 @@ void info_table_t::draw(int left, int top) const {
   for (const info_row_t& row : rows) {
     font->color = row.colour;
     int x = x0;
-    for (std::size_t i = 0; i < row.cells.size() && i < column_widths.size(); ++i) {
-      const info_cell_t& cell = row.cells[i];
+    for (std::size_t i = 0; i < row.spans.size() && i < column_widths.size(); ++i) {
+      const info_cell_t& cell = row.spans[i];
       const int column = column_widths[i];
       int start = x;
       if (cell.align == 0) start = x + (column - cell.width) / 2;

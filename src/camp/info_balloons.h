@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+#include "camp/text_writers.h"
 #include "core/basic_string.h"
 #include "platform/win_types.h"
 
@@ -23,21 +24,10 @@ inline constexpr D3DCOLOR kInfoGrey = 0xFFA0A0A0;
 inline constexpr D3DCOLOR kInfoBlue = 0xFF3F7FFF;
 inline constexpr D3DCOLOR kInfoRed = 0xFFFF3F3F;
 
-struct info_cell_t {
-  basic_string_t<char> text;
-  std::int32_t width = 0;
-  // 0 centred, 1 right, -1 left.
-  std::int32_t align = -1;
-  // 1: the column gap follows the cell.
-  std::int32_t gap_after = 0;
-};
-
-struct info_row_t {
-  std::vector<info_cell_t> cells;
-  D3DCOLOR colour = kInfoBlack;
-  std::int32_t height = 0;
-  bool measured = true;
-};
+// A table's rows are the text lines of a panel: a line's height is its row's height, and a measured
+// line widens the columns.
+using info_cell_t = text_span_t;
+using info_row_t = text_line_t;
 
 class info_table_t {
  public:

@@ -17,6 +17,7 @@
 #include "camp/text_formats.h"
 #include "camp/text_writers.h"
 #include "core/input.h"
+#include "core/log.h"
 #include "core/numbers.h"
 #include "data/bt_config.h"
 #include "data/items/item_lists.h"
@@ -33,6 +34,11 @@ constexpr int kLeftShift = 42;
 constexpr int kRightShift = 54;
 constexpr std::uint32_t kFixedRowFlags = 0x200;
 constexpr D3DCOLOR kEmptyRowColour = 0xffa0a0a0;
+// A plain item's row previews the first item action (command 99, throwing).
+constexpr std::int32_t kPlainItemKind = 6;
+constexpr int kThrowCommand = 99;
+// Faces of units: the btImage keys 0x21100000 with the unit's number.
+constexpr std::int32_t kFaceIconKeys = 0x21100000;
 
 // The sort key of the active player: its unit id and base status.
 sort_key_t sort_key(system_t& system) {
@@ -58,11 +64,8 @@ const data::item_t* element_at(data::lazy_items_t* list, std::size_t index) {
 itemlike_data_t::key_t item_data_t::key() const { return {item.id(), item.is_equipment() ? item.refinement() : 0}; }
 
 itemlike_data_t::text_t item_data_t::caption() const {
-  const data::unit_record_t record = item.record();
-  const std::int32_t family = record ? record.family() : 0;
-  const int icon = data::image_record_value(family != 0 ? family : item.id());
   char mark[16];
-  std::snprintf(mark, sizeof mark, "{%02x}", static_cast<unsigned>(icon));
+  std::snprintf(mark, sizeof mark, "{%02x}", static_cast<unsigned>(wearer_icon(item)));
   return text_of(std::string(mark) + data::long_name(item).str());
 }
 
@@ -74,19 +77,29 @@ itemlike_data_t::text_t item_data_t::right_text() const {
   return {};
 }
 
+bool item_data_t::shortcut_usable() const {
+  const data::unit_record_t record = item.record();
+  const std::int32_t kind = record ? record.kind() : 0;
+  return kind >= 6 && kind <= 10 && item.is_identified();
+}
+
 void item_data_t::focus(focus_list_t& focus, int mode) const {
   system_t& sys = *system;
   io_t* io = sys.io_raw;
   if (item.id() != 0 && item.is_identified() && io != nullptr) {
     const data::unit_record_t record = item.record();
     const std::int32_t kind = record ? record.kind() : 0;
-    // The targets of the item's skill.
-    if (!item.is_equipment()) {
+    if (kind == kPlainItemKind) {
+      // Where the item would land thrown, with its own skill.
+      add_item_action_preview(sys, *io, item, kThrowCommand, focus);
+    } else if (!item.is_equipment()) {
+      // The targets of the item's skill.
       if (const data::skill_record_t skill = data::find_skill_record_by_id(item.id())) {
         const io_t::preview_t preview = io->skill_targets(skill);
         sys.add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
       }
     }
+    add_refine_preview(sys, *io, item, focus);
     // The stats with the item worn.
     const std::shared_ptr<status_viewer_t> status = status_of(sys);
     if (status && kind >= 7 && kind <= 9) {
@@ -145,7 +158,12 @@ void add_row(widget::menu::menu_t& menu, std::shared_ptr<const itemlike_data_t> 
   menu.add_pair(caption.view(), right.view(), make_item_payload(std::move(row), enabled), colour);
 }
 
-int quantity_rows(widget::menu::menu_t& menu, int n, int format_id, int confirm_id) {
+int quantity_rows(widget::menu::menu_t& menu, std::int64_t pieces, int format_id, int confirm_id) {
+  if (pieces > kMostQuantity) {
+    ErrorPrintf("camp: %lld pieces could be chosen (a stack size out of range?); the list offers %d",
+                static_cast<long long>(pieces), kMostQuantity);
+  }
+  const int n = static_cast<int>(std::min<std::int64_t>(pieces, kMostQuantity));
   if (n == 1 && confirm_id != 0) {
     menu.add_item(text_id(confirm_id).view(), any::CAny(std::int64_t{1}), 0xffffffff);
   } else {
@@ -208,7 +226,8 @@ data::lazy_items_t* itemlike_menu_t::list() {
 void itemlike_menu_t::organize(int mode) {
   data::lazy_items_t* items = list();
   if (items == nullptr) return;
-  organize_items(sort_key(*system), items->get_mutable(), mode);
+  data::item_list_t& sorted = items->get_mutable();
+  source->reorder(sorted, [&] { organize_items(sort_key(*system), sorted, mode); });
 }
 
 void itemlike_menu_t::mark_organize_row() {
@@ -463,6 +482,34 @@ void add_item_action_preview(system_t& system, io_t& io, const data::item_t& ite
       item.is_equipment() || !item.is_identified() ? data::skill_record_t{} : data::find_skill_record_by_id(item.id());
   const io_t::preview_t preview = io.skill_targets_with(skill, own);
   system.add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
+}
+
+void add_refine_preview(system_t& system, io_t& io, const data::item_t& item, menu_node_t::focus_list_t& focus) {
+  const std::shared_ptr<status_viewer_t> status = status_of(system);
+  if (!status || item.is_equipment()) return;
+  const data::skill_record_t effect = data::find_skill_record_by_id(item.id());
+  if (!effect || effect.kind() != kRefiningEffect) return;
+  const std::int32_t player = io.active_player();
+  const std::int32_t target = refining_target_kind(effect);
+  if (player == 0 || (target != 7 && target != 8)) return;
+  for (const data::item_t& element : data::belongings().peek().items) {
+    const data::unit_record_t record = element.record();
+    if (!element.is_equipment() || element.wearer() != player || !record || record.kind() != target) continue;
+    const std::int64_t cap = std::max(battle::bt_config_int(9, 99), 0);
+    const std::int64_t level = element.refinement();
+    const auto raised = static_cast<std::int32_t>(std::clamp<std::int64_t>(level + refining_amount(effect), -cap, cap));
+    if (raised == level) return;
+    data::item_t copy = element;
+    copy.set_refinement(raised);
+    copy.set_owner(0);
+    focus.push_back(status->preview(&copy, true, static_cast<int>(raised - level)));
+    return;
+  }
+}
+
+int wearer_icon(const data::item_t& item) {
+  if (!item.is_equipment() || item.wearer() == 0) return 0;
+  return data::image_record_value((item.wearer() & 0xFFFFF) | kFaceIconKeys);
 }
 
 basic_string_t<char> title_with_room(int id) {

@@ -15,6 +15,7 @@
 #include "camp/item_ordering.h"
 #include "camp/menu_node.h"
 #include "core/pre_shared.h"
+#include "data/records.h"
 #include "data/state/containers.h"
 #include "data/state/item.h"
 
@@ -29,6 +30,9 @@ inline constexpr std::int32_t kCloseRow = 57;
 inline constexpr std::int32_t kEmptyRow = 174;
 // The rows a quantity list shows at once.
 inline constexpr int kQuantityRows = 10;
+// The most pieces a quantity list offers: a table whose stack size is out of all measure (huge, or
+// negative and so read as huge) would otherwise make a row for every piece.
+inline constexpr int kMostQuantity = 999;
 // The input order of the list screens' number keys: before the menus.
 inline constexpr std::int32_t kNumberKeysPriority = static_cast<std::int32_t>(0x80000007u);
 
@@ -68,6 +72,8 @@ class item_data_t : public itemlike_data_t {
   // "x<count>" for a stack of more than one (or of a kind that stacks), else empty.
   text_t right_text() const override;
   bool enabled() const override { return true; }
+  // Items of the kinds 6 to 10, once identified.
+  bool shortcut_usable() const override;
   void focus(focus_list_t& focus, int mode) const override;
   void on_focus(focus_list_t& focus) const override { this->focus(focus, 1); }
   int decide(itemlike_menu_t&, menu2::CMenu2Item*, inputter::state_t&, bool) const override { return -1; }
@@ -120,6 +126,9 @@ class itemlike_plugin_t {
   virtual bool uses_balloon() { return true; }
   virtual bool in_battle();
   virtual int organize_mode() { return 0; }
+  // The screen sorts the source's list with `sort`; a source that points at an element of it
+  // follows that element to its new place.
+  virtual void reorder(data::item_list_t&, const std::function<void()>& sort) { sort(); }
   // -2: the screen decides the result.
   virtual int on_close(inputter::state_t&) { return -2; }
 
@@ -160,8 +169,9 @@ class belongings_plugin_t : public packed_itemlike_plugin_t {
 // Appends a row: caption, right text, enabled and colour from the row; its entry is {row, enabled}.
 void add_row(widget::menu::menu_t& menu, std::shared_ptr<const itemlike_data_t> row);
 // The quantity list n, n-1 ... 1 (one confirmation row for n = 1 with a confirm id), then the close
-// row, with the cursor on the last number. Returns n - 1. Its menu shows kQuantityRows rows.
-int quantity_rows(widget::menu::menu_t& menu, int n, int format_id, int confirm_id);
+// row, with the cursor on the last number. Returns n - 1. Its menu shows kQuantityRows rows. n above
+// kMostQuantity is logged and offers kMostQuantity.
+int quantity_rows(widget::menu::menu_t& menu, std::int64_t n, int format_id, int confirm_id);
 // The row data of a row's entry; null for any other entry.
 const itemlike_data_t* row_of(const any::CAny& entry);
 
@@ -241,6 +251,17 @@ std::shared_ptr<void> raised_preview(status_viewer_t& status, const data::item_t
 // item's own skill (identified stackable items).
 void add_item_action_preview(system_t& system, io_t& io, const data::item_t& item, int command,
                              menu_node_t::focus_list_t& focus);
+// A refining item's effect row: of this kind, with the levels it adds in its parameter 0 and the
+// kind of equipment it raises (7 weapon, 8 protector) in its parameter 1.
+inline constexpr std::int32_t kRefiningEffect = 14;
+inline std::int32_t refining_amount(const data::skill_record_t& effect) { return effect.param(0); }
+inline std::int32_t refining_target_kind(const data::skill_record_t& effect) { return effect.param(1); }
+// The stats of the active player with the weapon or protector a refining item (a stackable item
+// whose effect is of kind 14) would raise, when it would change its level.
+void add_refine_preview(system_t& system, io_t& io, const data::item_t& item, menu_node_t::focus_list_t& focus);
+// The icon number of the face of the unit wearing a piece of equipment; 0 for other items and for
+// equipment nobody wears.
+int wearer_icon(const data::item_t& item);
 // "<title> <count>/<limit>" of the belongings.
 basic_string_t<char> title_with_room(int id);
 // Lists stand beside the command menu's centre.

@@ -5,6 +5,7 @@
 #include "adv/data_commands/item_list_commands.h"
 #include "adv/variables/script_variables.h"
 #include "camp/system.h"
+#include "camp/text_writers.h"
 #include "core/numbers.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
@@ -68,7 +69,7 @@ static_money_viewer_t::static_money_viewer_t(system_t& owner, int kMoneyKind, do
   const float y = nearest(10);
   text_list_t texts;
   status_text_aligned(add_text_id(texts, 0, y, labels[0]), -1);
-  status_text_aligned(add_number(texts, static_cast<float>(kPanelWidth - margin), y, amount()), 1);
+  write_format_aligned(*this, texts, static_cast<float>(kPanelWidth - margin), y, {amount()}, "%d");
   for (text_ptr_t& text : texts) parts.push_back(std::move(text));
 }
 
@@ -76,10 +77,10 @@ static_youkon_viewer_t::static_youkon_viewer_t(system_t& owner)
     : static_money_viewer_t(owner, kMoneyKind, 112.5), icons_(widget::make_text_icons()) {
   const float y = nearest(10);
   text_list_t texts;
-  widget::font_text_t& label = status_text_aligned(add_text_id(texts, nearest(kPanelWidth - 42), y, 206), 1);
+  widget::font_text_t& label = write_text_id_aligned(*this, texts, nearest(kPanelWidth - 42), y, 206);
   label.draw_flags |= 0x800;
   label.icons = icons_;
-  status_text_aligned(add_number(texts, static_cast<float>(kPanelWidth), y, int_var_or_zero(data::var::youkon)), 1);
+  write_format_aligned(*this, texts, static_cast<float>(kPanelWidth), y, {int_var_or_zero(data::var::youkon)}, "%d");
   for (text_ptr_t& text : texts) parts.push_back(std::move(text));
 }
 
@@ -137,15 +138,13 @@ void dynamic_money_viewer_t::refresh() {
   amount_texts_.clear();
   const int a = amount();
   const auto x = static_cast<float>(width - margin_);
-  status_text_aligned(add_number(amount_texts_, x, 6, a), 1);
+  write_format_aligned(*this, amount_texts_, x, 6, {a}, "%d");
   if (top) {
     const int d = top->delta;
     const std::int64_t magnitude = std::llabs(static_cast<long long>(d));
-    status_text_aligned(
-        add_printf(amount_texts_, x, 30, "[%06x]%lld", change_colour(d), static_cast<long long>(magnitude)), 1);
+    write_format_aligned(*this, amount_texts_, x, 30, {change_colour(d), magnitude}, "[%06x]%lld");
     const std::int64_t result = static_cast<std::int64_t>(a) + d;
-    status_text_aligned(add_printf(amount_texts_, x, 62, "[%06x]%lld", kResultColour, static_cast<long long>(result)),
-                        1);
+    write_format_aligned(*this, amount_texts_, x, 62, {kResultColour, result}, "[%06x]%lld");
   }
   // The old amount leaves the panel here, after the new one exists.
   old.clear();

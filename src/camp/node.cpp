@@ -18,10 +18,17 @@ void hold_input(core::core_t::state_t& state) {
   if (state.current_input) state.current_input->fresh = 0;
 }
 
-// The end of the camp: the camp core's own input and that of the scene core just below the "Camp"
-// process, which is on top again once the camp has left.
+// The end of the camp: the camp core's own input, held as its hold switch says, the input frame
+// being processed, and the input of the scene core just below the "Camp" process, which is on top
+// again once the camp has left, so the key that closed the camp does not act there.
 void hold_input_after_camp(core::core_t::state_t* camp_state) {
-  if (camp_state) hold_input(*camp_state);
+  if (camp_state) {
+    if (camp_state->input_hold_switch) {
+      hold_input(*camp_state);
+    } else if (camp_state->current_input) {
+      camp_state->current_input->fresh = 0;
+    }
+  }
   process::immediate::detail::process_t::body_t* camp = process::CurrentCamp();
   if (!camp) return;
   const std::vector<CProcess*>& stack = ProcessStack();

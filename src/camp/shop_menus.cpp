@@ -184,7 +184,7 @@ void sell_menu_t::rebuild() {
                    m.add_item(text_id(message).view(), any::CAny(), 0xffffffff);
                    m.grid().decideAnywhere = true;
                  } else {
-                   quantity_rows(m, static_cast<int>(most), format, 0);
+                   quantity_rows(m, most, format, 0);
                  }
                });
 }
@@ -265,7 +265,7 @@ void buy_menu_t::rebuild() {
                    m.add_item(text_id(message).view(), any::CAny(), 0xffffffff);
                    m.grid().decideAnywhere = true;
                  } else {
-                   quantity_rows(m, static_cast<int>(most), 161, confirm ? 232 : 0);
+                   quantity_rows(m, most, 161, confirm ? 232 : 0);
                  }
                });
 }

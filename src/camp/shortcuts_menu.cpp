@@ -73,11 +73,8 @@ shortcuts_menu_t::have_data_t::have_data_t(system_t& system, const data::item_t&
 }
 
 itemlike_data_t::text_t shortcuts_menu_t::have_data_t::caption() const {
-  int icon = 0;
-  if (item.is_equipment() && item.wearer() != 0)
-    icon = data::image_record_value((item.wearer() & 0xFFFFF) | 0x21100000);
-  return text_of(
-      checked_format("%d {%02x}%s", {number, icon, std::string_view(without_icon_marks(data::long_name(item)))}));
+  return text_of(checked_format(
+      "%d {%02x}%s", {number, wearer_icon(item), std::string_view(without_icon_marks(data::long_name(item)))}));
 }
 
 int shortcuts_menu_t::have_data_t::action_kind() const {
@@ -94,9 +91,8 @@ int shortcuts_menu_t::have_data_t::action_kind() const {
   if (usable < 0) return action = 1;
   if (const data::unit_record_t record = element->record(); usable > 0 && record) {
     if (const int target = target_action(record); target != 0) return action = target;
-    const std::int32_t kind = record.kind();
-    const bool plain = kind == 6 || kind == 10 || kind == 11;
-    if (!(plain && target_list_kind(record) != 0) && (record.flags71() & kNoUseBit) == 0) return action = 5;
+    // Any other usable item (a plain item of use kind 4 too) is used at once.
+    if ((record.flags71() & kNoUseBit) == 0) return action = 5;
   }
   if (!io->item_check_43(index, false)) return action = 1;
   if (io->can_item_skill(index, 0)) return action = 8;

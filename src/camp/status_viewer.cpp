@@ -86,7 +86,7 @@ void status_viewer_t::draw_header() {
   status_text_aligned(add_number(header_texts_, level_x, y1, info.level), 1);
   const data::difficulty_record_t difficulty = data::find_difficulty_record(GetVar("Difficulty"));
   const bool hides_best = difficulty && (difficulty.flags() & 0x08) != 0;
-  const bool shows_best = system->facilitator_raw && system->facilitator_raw->show_best_level != 0 &&
+  const bool shows_best = system->facilitator_raw && system->facilitator_raw->script_successor != 0 &&
                           (!hides_best || (info.best_level != 0 && info.best_level != info.level));
   if (shows_best) status_text_aligned(add_text_format(header_texts_, level_x, y1, 326, {info.best_level}), -1);
   status_text_aligned(add_text_format(header_texts_, width, y2, 327, {info.needed}), 1);

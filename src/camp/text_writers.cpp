@@ -18,17 +18,19 @@ text_span_t empty_span() { return {}; }
 
 text_span_t text_span(const basic_string_t<char>& text) { return {text, 0, -1, 1}; }
 
+text_span_t number_span(int number) { return {text_of(checked_format("%d", {number})), 0, 1, 1}; }
+
 text_line_t label_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, const basic_string_t<char>& text) {
-  return {{empty_span(), span, text_span(text)}, colour, value, 1};
+  return {{empty_span(), span, text_span(text)}, colour, value, true};
 }
 
 text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, const text_span_t& number,
                         const basic_string_t<char>& text) {
-  return {{span, number, text_span(text)}, colour, value, 1};
+  return {{span, number, text_span(text)}, colour, value, true};
 }
 
 text_line_t plain_line(std::int32_t value, const basic_string_t<char>& text) {
-  return {{empty_span(), text_span(text), empty_span()}, kPlainLineColour, value, 0};
+  return {{empty_span(), text_span(text), empty_span()}, kPlainLineColour, value, false};
 }
 
 void add_plain_line(std::vector<text_line_t>& lines, std::int32_t value, const basic_string_t<char>& text) {

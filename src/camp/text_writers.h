@@ -19,22 +19,26 @@ class CBalloon;
 
 namespace sorvane::camp {
 
-// One span of a line: a text (or none), two ints and its kind (0 empty, 1 text).
+// One span (a cell) of a line: a text (or none), its measured width, its alignment in its column
+// (-1 left, 0 centred, 1 right) and its kind (0 empty, 1 text: the column gap follows it).
 struct text_span_t {
   basic_string_t<char> text;
-  std::int32_t a = 0;
-  std::int32_t b = -1;
-  std::int32_t kind = 0;
+  std::int32_t width = 0;
+  std::int32_t align = -1;
+  std::int32_t gap_after = 0;
 };
 text_span_t empty_span();
 text_span_t text_span(const basic_string_t<char>& text);
+// The number right-aligned, followed by the column gap.
+text_span_t number_span(int number);
 
-// A line of a status panel: its spans, colour, value and flag.
+// A line of a panel's table: its spans, the colour of its text, its height and whether its spans
+// widen the columns.
 struct text_line_t {
   std::vector<text_span_t> spans;
   D3DCOLOR colour = 0;
-  std::int32_t value = 0;
-  std::uint8_t flag = 0;
+  std::int32_t height = 0;
+  bool measured = false;
 };
 // The colour of plain lines.
 inline constexpr D3DCOLOR kPlainLineColour = 0xFF3F7F3F;

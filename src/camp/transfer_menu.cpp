@@ -70,13 +70,11 @@ int transfer_menu_t::data_t::move(inputter::state_t& state, const data::item_t& 
   const data::item_list_t storage_before = data::storage().peek();
   data::move_stack(data::storage().get_mutable(), data::belongings().get_mutable(), index, false);
   int r = io_t::not_possible;
-  if (io != nullptr && acting.from_floor()) {
-    r = io->use_floor_item(acting.floor.get(), &state, nullptr, &copy);
-  } else if (io != nullptr) {
+  if (io != nullptr) {
     acting_item_t moved = acting;
     const bool gone = data::belongings().peek().items.size() < belongings_before.items.size();
-    if (gone && index < acting.index) --moved.index;
-    r = io->use_item(moved.index, &state, nullptr, &copy);
+    if (!acting.from_floor() && !acting.lent() && gone && index < acting.index) --moved.index;
+    r = moved.consume(*io, &state, nullptr, copy);
   }
   if (r == io_t::not_possible) {
     data::belongings().get_mutable() = belongings_before;

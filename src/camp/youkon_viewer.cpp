@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "camp/system.h"
+#include "camp/text_writers.h"
 #include "core/numbers.h"
 #include "data/state/game_variables.h"
 #include "widget/text/text_icons.h"
@@ -73,12 +74,12 @@ void dynamic_youkon_viewer_t::refresh() {
   const float x = width;
   if (*mode == kYoukonMode) {
     widget::font_text_t& label =
-        status_text_aligned(add_text_id(youkon_texts_, static_cast<float>(round_half_even_double(x - 42)), y, 206), 1);
+        write_text_id_aligned(*this, youkon_texts_, static_cast<float>(round_half_even_double(x - 42)), y, 206);
     label.draw_flags |= 0x800;
     label.icons = icons_;
   }
   const int c = *mode == kYoukonMode ? youkon_amount() : 0;
-  status_text_aligned(add_number(youkon_texts_, x, y, c), 1);
+  write_format_aligned(*this, youkon_texts_, x, y, {c}, "%d");
 
   // The newest live change of this mode; changes of other modes stay for later.
   std::shared_ptr<modify_t> shown;
@@ -99,11 +100,10 @@ void dynamic_youkon_viewer_t::refresh() {
     return;
   }
   const std::int32_t v = shown->value;
-  const long long magnitude = std::llabs(static_cast<long long>(v));
-  status_text_aligned(add_printf(youkon_texts_, x, y + kPanelLineHeight, "[%06x]%lld", change_colour(v), magnitude), 1);
-  status_text_aligned(add_printf(youkon_texts_, x, y + 2 * kPanelLineHeight + 8, "[%06x]%lld", kResultColour,
-                                 static_cast<long long>(v) + c),
-                      1);
+  const std::int64_t magnitude = std::llabs(static_cast<long long>(v));
+  write_format_aligned(*this, youkon_texts_, x, y + kPanelLineHeight, {change_colour(v), magnitude}, "[%06x]%lld");
+  write_format_aligned(*this, youkon_texts_, x, y + 2 * kPanelLineHeight + 8,
+                       {kResultColour, static_cast<std::int64_t>(v) + c}, "[%06x]%lld");
   showing_modify_ = true;
   shown_modify_ = shown;
 }

@@ -89,10 +89,17 @@ TEST_F(BattleLua, BindingTwiceRegistersOnce) {
 
 TEST_F(BattleLua, TheCampOpensByKindWithItsGoods) {
   const std::pair<const char*, const char*> cases[] = {
-      {"_DAT_Camp(0)", "false"},     {"_DAT_Camp(8)", "false"},
-      {"_DAT_Camp(1)", "true"},      {"_DAT_Camp(2, {5, 'abc', '7', nil, 9})", "true"},
-      {"_DAT_Camp(2, 12)", "true"},  {"_DAT_Camp(2)", "true"},
-      {"_DAT_Camp(6, {3})", "true"}, {"_DAT_Camp(7)", "true"},
+      {"_DAT_Camp(0)", "false"},
+      {"_DAT_Camp(8)", "false"},
+      {"_DAT_Camp('shop')", "false"},
+      {"_DAT_Camp({1})", "false"},
+      {"_DAT_Camp(true)", "false"},
+      {"_DAT_Camp(1)", "true"},
+      {"_DAT_Camp(2, {5, 'abc', '7', nil, 9})", "true"},
+      {"_DAT_Camp(2, 12)", "true"},
+      {"_DAT_Camp(2)", "true"},
+      {"_DAT_Camp(6, {3})", "true"},
+      {"_DAT_Camp(7)", "true"},
   };
   for (const auto& [call, expected] : cases) EXPECT_EQ(Eval("tostring(" + std::string(call) + ")"), expected) << call;
   EXPECT_EQ(camp.calls, (std::vector<std::string>{"camp", "shop 5 7", "shop 12", "shop", "shop2 3", "barn"}));

@@ -67,10 +67,10 @@ struct stage_rows_t {
 stage_rows_t stages(const info_table_t& table) {
   stage_rows_t out;
   for (const auto& row : table.rows) {
-    if (row.cells.size() != 3) {
-      out.texts.push_back("head:" + row.cells[0].text.str());
+    if (row.spans.size() != 3) {
+      out.texts.push_back("head:" + row.spans[0].text.str());
     } else {
-      out.texts.push_back(row.cells[1].text.str() + ":" + row.cells[2].text.str());
+      out.texts.push_back(row.spans[1].text.str() + ":" + row.spans[2].text.str());
     }
     out.colours.push_back(row.colour);
   }

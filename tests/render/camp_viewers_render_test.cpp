@@ -191,6 +191,10 @@ class CampViewersRender : public ::testing::Test {
     const QuadRect whole{0, 0, static_cast<float>(kWidth), static_cast<float>(kHeight)};
     EXPECT_EQ(D3DTexture::DrawQuad(title, &whole, nullptr, 0xFFFFFFFFu), D3D_OK);
     if (title) title->Release();
+    // The frame's blending, as the game's scene leaves it for the camp drawn over it.
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     sorvane::draw::context_t context = half_scale();
     system_->draws().prepare_all(context);
     system_->draws().draw_all(context);

@@ -124,7 +124,8 @@ std::vector<std::int32_t> read_goods(lua_State* state) {
 }
 
 int dat_camp(lua_State* state) {
-  const std::int32_t kind = script::ToInt32(luaL_optnumber(state, 1, 0));
+  // A kind that is no number opens nothing, as an absent one.
+  const std::int32_t kind = lua_isnumber(state, 1) ? script::ToInt32(lua_tonumber(state, 1)) : 0;
   const std::vector<std::int32_t> goods = (kind == 2 || kind == 6) ? read_goods(state) : std::vector<std::int32_t>{};
   lua_settop(state, 0);
   camp::camp_service_t& camp = *battle_services().camp;

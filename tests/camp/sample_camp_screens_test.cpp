@@ -1,0 +1,416 @@
+// The camp's screens over the sample game's own tables (content/data, compiled from their sources,
+// with a few rows a test adds): number keys on the belongings' rows, the shortcut list's items, the
+// previews and icons of item rows, the lent items of the commands 105 and 108, the full camp's
+// balloon and status panel, the quantity lists of a table out of measure, the acting item through a
+// sort, and the input hold at the end of a camp.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/settings/main_settings.h"
+#include "battle/keys/key_table.h"
+#include "camp/acting_item.h"
+#include "camp/appraise_menu.h"
+#include "camp/command_menu.h"
+#include "camp/facilities.h"
+#include "camp/item_list.h"
+#include "camp/node.h"
+#include "camp/shop_menus.h"
+#include "camp/shortcuts_menu.h"
+#include "camp/status_viewer.h"
+#include "camp/text_formats.h"
+#include "data/state/containers.h"
+#include "data/state/game_variables.h"
+#include "device/input/di_application.h"
+#include "screens_fixture.h"
+
+namespace {
+
+using namespace camp_test;
+using sorvane::camp::camp_t;
+using sorvane::camp::command_menu_t;
+using sorvane::camp::itemlike_menu_t;
+using sorvane::camp::shop_t;
+using sorvane::data::item_t;
+using sorvane::inputter::state_t;
+
+// The sample's items.
+constexpr std::int32_t kSword = 0x21000101;
+constexpr std::int32_t kHerb = 0x21000401;
+constexpr std::int32_t kStones = 0x21000501;
+constexpr std::int32_t kPlayer = 0x01000001;
+
+// Rows the tests add: a whetstone (an item whose effect raises the worn weapon by 2), a tonic of use
+// kind 4 and a lens (use kind 1: it appraises).
+constexpr std::int32_t kWhetstone = 0x21000601;
+constexpr std::int32_t kTonic = 0x21000602;
+constexpr std::int32_t kLens = 0x21000603;
+constexpr const char* kAddedItems = R"(
+record id=0x21000601 kind=11 family=0x21000050 class_bits=9 stack=1 param_switch=3 flags68=0x01
+record id=0x21000602 kind=10 family=0x21000050 class_bits=9 stack=1 param_switch=4 flags68=0x01
+record id=0x21000603 kind=6 family=0x21000050 class_bits=9 stack=1 param_switch=1 flags68=0x01
+)";
+constexpr const char* kAddedEffects = R"(
+record id=0x21000601 mp=0 kind=14 param[0]=2 param[1]=7
+record id=0x10000020 mp=0 kind=30
+)";
+
+std::string hex(std::int32_t id) {
+  std::ostringstream out;
+  out << std::hex << id;
+  return out.str();
+}
+
+// The game data's answers the screens ask for, recorded: previews of targets and of the status,
+// and the items used.
+class sample_io_t final : public test_io_t {
+ public:
+  preview_t skill_targets(skill_t skill) override {
+    previews.push_back(hex(skill.id()));
+    return {};
+  }
+  preview_t skill_targets_with(skill_t skill, skill_t second) override {
+    previews.push_back(hex(skill.id()) + "+" + (second ? hex(second.id()) : "none"));
+    return {};
+  }
+  status_view_t& status(status_view_t& out, const item_t* trial, bool flag, std::int32_t tint) override {
+    if (trial != nullptr) trials.push_back({trial->id(), trial->refinement(), trial->wearer(), tint});
+    return test_io_t::status(out, trial, flag, tint);
+  }
+  bool can_use_item(std::size_t) override { return true; }
+  std::int32_t item_use_state(std::size_t) override { return 1; }
+  result_id use_item(std::size_t index, input_t*, const item_t*, const item_t*) override {
+    used.push_back(index);
+    return done;
+  }
+
+  struct trial_t {
+    std::int32_t id, level, wearer;
+    std::int32_t tint;
+  };
+  std::vector<std::string> previews;
+  std::vector<trial_t> trials;
+  std::vector<std::size_t> used;
+};
+
+// A facility whose top menu lends the appraisal and transfer items.
+class lender_t final : public sorvane::camp::static_money_facilitator_t {
+ public:
+  lender_t() { no_battle_successor = 1; }
+  void fill_commands(sorvane::camp::io_t&, bool, const sink_t& sink) override {
+    sink(105, true, 0xffffffff);
+    sink(108, true, 0xffffffff);
+  }
+};
+
+class SampleCampScreens : public CampScreensOwn {
+ protected:
+  void SetUp() override {
+    CampScreensOwn::SetUp();
+    io_ = sample;
+    load_sample({});
+  }
+
+  static std::string sample_source(const std::string& name) {
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/content/data/" + name + ".src.txt", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  // The sample's tables; `edit` may change a table's source before it is compiled.
+  void load_sample(const std::function<void(const std::string&, std::string&)>& edit) {
+    for (const char* name : {"btUnit", "btSkill", "btText", "btConfig", "btImage"}) {
+      std::string source = sample_source(name);
+      if (std::string(name) == "btUnit") source += kAddedItems;
+      if (std::string(name) == "btSkill") source += kAddedEffects;
+      if (edit) edit(name, source);
+      files_[name] = vdlc::compile(source);
+    }
+    clean_tables();
+    sorvane::data::reset_lazy_items();
+  }
+
+  // An identified piece: a stack of `count` or, for equipment, worn by `count` (0 nobody).
+  static item_t piece(std::int32_t id, std::int32_t count = 0) {
+    item_t item(sorvane::data::find_unit_record(id), 2);
+    item.set_owner(item.is_equipment() ? count : std::max(count, 1));
+    item.set_identified(true);
+    return item;
+  }
+  static void carry_piece(const item_t& item) { sorvane::data::belongings().get_mutable().items.push_back(item); }
+
+  // The full camp opened by the script, and its belongings list (command 47).
+  std::shared_ptr<itemlike_menu_t> open_belongings(bool by_script = true) {
+    open_facility(std::make_shared<camp_t>(by_script));
+    auto menu = newest<command_menu_t>();
+    if (!menu) return nullptr;
+    decide(*menu, 0);
+    return newest<itemlike_menu_t>();
+  }
+
+  // The row of the list that shows the item of the id.
+  static int row_of_item(itemlike_menu_t& list, std::int32_t id) {
+    for (int r = 0; r < static_cast<int>(list.menu->grid().Items().size()); ++r) {
+      const any::CAny* entry = list.menu->entry_of(r);
+      const auto* row =
+          entry ? dynamic_cast<const sorvane::camp::item_data_t*>(sorvane::camp::row_of(*entry)) : nullptr;
+      if (row != nullptr && row->item.id() == id) return r;
+    }
+    return -1;
+  }
+  static const sorvane::camp::itemlike_data_t* row_at(itemlike_menu_t& list, int r) {
+    const any::CAny* entry = list.menu->entry_of(r);
+    return entry ? sorvane::camp::row_of(*entry) : nullptr;
+  }
+
+  std::shared_ptr<sample_io_t> sample = std::make_shared<sample_io_t>();
+};
+
+TEST_F(SampleCampScreens, ANumberKeyPutsARealItemRowOnItsShortcutAndTheSameKeyTakesItOff) {
+  carry_piece(piece(kSword));
+  carry_piece(piece(kHerb, 3));
+  auto list = open_belongings();
+  ASSERT_TRUE(list);
+  sorvane::data::KEYCFG& keys = sorvane::data::KEYCFG::instance();
+  const int key = keys.shortcut(3).key;
+  ASSERT_NE(key, 0);
+  const auto& table = sorvane::data::shortcuts();
+  for (const std::int32_t id : {kSword, kHerb}) {
+    SCOPED_TRACE(hex(id));
+    list->menu->grid().SetCursorXY(0, row_of_item(*list, id), true);
+    const auto press = [&] {
+      DIApplication& in = DIApplication::Instance();
+      in.Refresh();
+      in.keyState[key] = DIApplication::kDown;
+      in.prevKeyState[key] = 0;
+      state_t input;
+      input.fresh = 1;
+      list->input(input);
+      in.keyState[key] = 0;
+      return input.fresh;
+    };
+    EXPECT_EQ(press(), 0);
+    EXPECT_EQ(table[3], static_cast<std::uint32_t>(id));
+    EXPECT_EQ(cues.back(), "se001");
+    press();
+    EXPECT_EQ(table[3], 0u);
+    EXPECT_EQ(cues.back(), "se002");
+  }
+}
+
+TEST_F(SampleCampScreens, APlainItemOfUseKind4IsUsedFromTheShortcutList) {
+  carry_piece(piece(kTonic, 2));
+  sorvane::data::shortcuts_item().get_mutable()[0] = static_cast<std::uint32_t>(kTonic);
+  open_facility(std::make_shared<camp_t>(true));
+  auto menu = newest<command_menu_t>();
+  state_t input;
+  input.fresh = 1;
+  sorvane::camp::open_item_screen(*menu, std::make_unique<sorvane::camp::shortcuts_menu_t::plugin_t>(0), input);
+  auto list = newest<itemlike_menu_t>();
+  ASSERT_TRUE(list);
+  ASSERT_NE(row_at(*list, 0), nullptr);
+  EXPECT_TRUE(row_at(*list, 0)->enabled());
+  decide(*list, 0);
+  EXPECT_EQ(sample->used, (std::vector<std::size_t>{0}));
+  EXPECT_EQ(cues.back(), "se001");
+}
+
+TEST_F(SampleCampScreens, AnItemRowPreviewsThrowingAPlainItemAndTheWeaponARefiningItemRaises) {
+  carry_piece(piece(kSword, kPlayer));
+  sorvane::data::belongings().get_mutable().items[0].set_refinement(1);
+  carry_piece(piece(kHerb, 3));
+  carry_piece(piece(kWhetstone, 1));
+  auto list = open_belongings();
+  ASSERT_TRUE(list);
+  // The herb: where it would land thrown, with its own skill when it has one.
+  const sorvane::data::skill_record_t own = sorvane::data::find_skill_record_by_id(kHerb);
+  const std::string thrown = "10000020+" + (own ? hex(own.id()) : std::string("none"));
+  sorvane::camp::menu_node_t::focus_list_t focus;
+  sample->previews.clear();
+  row_at(*list, row_of_item(*list, kHerb))->on_focus(focus);
+  EXPECT_EQ(sample->previews, (std::vector<std::string>{thrown}));
+  // The whetstone: the worn sword two levels higher, worn by nobody, in the gain's colour.
+  sample->trials.clear();
+  row_at(*list, row_of_item(*list, kWhetstone))->on_focus(focus);
+  ASSERT_EQ(sample->trials.size(), 1u);
+  EXPECT_EQ(sample->trials[0].id, kSword);
+  EXPECT_EQ(sample->trials[0].level, 3);
+  EXPECT_EQ(sample->trials[0].wearer, 0);
+  EXPECT_EQ(sample->trials[0].tint, static_cast<std::int32_t>(0xFF6AB5FF));
+}
+
+TEST_F(SampleCampScreens, TheFloorMenusUseCommandPreviewsTheWeaponARefiningItemRaises) {
+  carry_piece(piece(kSword, kPlayer));
+  sample->battle = true;
+  open_facility(std::make_shared<camp_t>(false));
+  sorvane::data::floor_objects_t under;
+  under.items.push_back(piece(kWhetstone, 1));
+  auto lower =
+      sorvane::pre_shared::make_shared<sorvane::camp::lower_menu_t>(*system_, newest<command_menu_t>()->chain, under);
+  ASSERT_TRUE(lower->menu);
+  sorvane::camp::menu_node_t::focus_list_t focus;
+  const any::CAny use(std::int64_t{96});
+  sample->trials.clear();
+  lower->on_focus(&use, focus);
+  ASSERT_EQ(sample->trials.size(), 1u);
+  EXPECT_EQ(sample->trials[0].id, kSword);
+  EXPECT_EQ(sample->trials[0].level, 2);
+}
+
+TEST_F(SampleCampScreens, ARowShowsTheFaceOfWhoWearsItsEquipment) {
+  load_sample([](const std::string& name, std::string& source) {
+    if (name == "btImage") source += "\nrecord id=0x21100001 value=0x44\n";
+  });
+  carry_piece(piece(kSword, kPlayer));
+  carry_piece(piece(kSword, 0));
+  carry_piece(piece(kHerb, 3));
+  auto list = open_belongings();
+  ASSERT_TRUE(list);
+  std::vector<std::string> marks;
+  for (const std::string& caption : rows(*list))
+    if (caption.starts_with("{")) marks.push_back(caption.substr(0, 4));
+  EXPECT_EQ(marks, (std::vector<std::string>{"{44}", "{00}", "{00}"}));
+}
+
+TEST_F(SampleCampScreens, TheCommands105And108LendTheirItemToAppraiseAndToSendToTheStorage) {
+  item_t unknown = piece(kSword);
+  unknown.set_identified(false);
+  carry_piece(unknown);
+  carry_piece(piece(kStones, 3));
+  sample->battle = true;
+  open_facility(std::make_shared<lender_t>());
+  auto menu = newest<command_menu_t>();
+  ASSERT_TRUE(menu);
+  // 105: the unknown sword is appraised; nothing is used up.
+  decide(*menu, 0);
+  EXPECT_EQ(cues.back(), "se001");
+  auto appraise = newest<itemlike_menu_t>();
+  ASSERT_TRUE(appraise);
+  const int sword_row = row_of_item(*appraise, kSword);
+  ASSERT_GE(sword_row, 0);
+  decide(*appraise, sword_row);
+  EXPECT_EQ(cues.back(), "se001");
+  EXPECT_TRUE(sorvane::data::belongings().peek().items[0].is_identified());
+  EXPECT_TRUE(sample->used.empty());
+  appraise->suicide();
+  // 108: one of the stones goes to the storage.
+  decide(*menu, 1);
+  EXPECT_EQ(cues.back(), "se001");
+  auto transfer = newest<itemlike_menu_t>();
+  ASSERT_TRUE(transfer);
+  decide(*transfer, row_of_item(*transfer, kStones));
+  EXPECT_EQ(cues.back(), "se001");
+  ASSERT_EQ(sorvane::data::storage().peek().items.size(), 1u);
+  EXPECT_EQ(sorvane::data::storage().peek().items[0].id(), kStones);
+  EXPECT_EQ(sorvane::data::belongings().peek().items[1].quantity(), 2);
+}
+
+TEST_F(SampleCampScreens, TheFullCampKeepsNoCommandHelpUpAndShowsTheBestLevelWhenTheScriptOpenedIt) {
+  sample->level.level = 3;
+  sample->level.best_level = 5;
+  // {facility, command help shown, best level shown}.
+  struct case_t {
+    std::shared_ptr<sorvane::camp::facilitator_t> facility;
+    bool help;
+    bool best;
+  };
+  for (const case_t& c :
+       {case_t{std::make_shared<camp_t>(true), false, true}, case_t{std::make_shared<camp_t>(false), false, false},
+        case_t{std::make_shared<shop_t>(0, std::vector<std::int32_t>{}), true, false}}) {
+    open_facility(c.facility);
+    step();
+    step();
+    EXPECT_EQ(!balloon_texts().empty(), c.help);
+    auto status = std::dynamic_pointer_cast<sorvane::camp::status_viewer_t>(system_->status_viewer);
+    ASSERT_TRUE(status);
+    bool best = false;
+    const std::string best_text = sorvane::camp::text_id_format(326, {5}).str();
+    for (const std::string& text : texts_of(status->header())) best = best || text == best_text;
+    EXPECT_EQ(best, c.best);
+    system_.reset();
+  }
+}
+
+TEST_F(SampleCampScreens, AQuantityListOfAStackSizeOutOfMeasureStaysBounded) {
+  for (const char* size : {"0x7fffffff", "-5"}) {
+    SCOPED_TRACE(size);
+    load_sample([size](const std::string& name, std::string& source) {
+      if (name != "btUnit") return;
+      const std::size_t at = source.find("class_bits=30");
+      ASSERT_NE(at, std::string::npos);
+      source.replace(at, 13, std::string("class_bits=") + size);
+    });
+    sorvane::data::set_int_var(sorvane::data::var::money, 100000);
+    open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kStones}));
+    auto menu = newest<command_menu_t>();
+    decide(*menu, 0);
+    auto goods = newest<itemlike_menu_t>();
+    ASSERT_TRUE(goods);
+    decide(*goods, row_of_item(*goods, kStones));
+    auto quantities = newest<sorvane::camp::sell_menu_t>();
+    ASSERT_TRUE(quantities);
+    const std::size_t shown = quantities->menu->grid().Items().size();
+    EXPECT_GE(shown, 2u);
+    EXPECT_LE(shown, static_cast<std::size_t>(sorvane::camp::kMostQuantity) + 1);
+    system_.reset();
+    sorvane::data::reset_lazy_items();
+  }
+}
+
+TEST_F(SampleCampScreens, TheAppraisalListFollowsItsLensWhenTheSortSettingSortsTheBelongings) {
+  sorvane::settings::MainSettingValues().Set("BtlSortMode", 3);
+  carry_piece(piece(kStones, 3));
+  carry_piece(piece(kLens, 1));
+  item_t unknown = piece(kSword);
+  unknown.set_identified(false);
+  carry_piece(unknown);
+  open_facility(std::make_shared<camp_t>(true));
+  auto menu = newest<command_menu_t>();
+  state_t input;
+  input.fresh = 1;
+  sorvane::camp::open_item_screen(
+      *menu,
+      std::make_unique<sorvane::camp::appraise_menu_t::plugin_t>(sorvane::camp::acting_item_t{kLens, 1, nullptr}),
+      input);
+  auto list = newest<itemlike_menu_t>();
+  ASSERT_TRUE(list);
+  const auto& items = sorvane::data::belongings().peek().items;
+  ASSERT_NE(items[1].id(), kLens);  // the sort moved it
+  decide(*list, row_of_item(*list, kSword));
+  EXPECT_EQ(cues.back(), "se001");
+  ASSERT_EQ(sample->used.size(), 1u);
+  EXPECT_EQ(items[sample->used[0]].id(), kLens);
+}
+
+TEST_F(SampleCampScreens, TheEndOfACampHoldsItsInputAsItsSwitchSays) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    make_camp();
+    std::shared_ptr<camp_test::test_screen_t> screen = open(nullptr, 2);
+    const std::shared_ptr<sorvane::core::core_t::state_t> state = system_->shared_state();
+    state->input_hold_switch = on;
+    state_t frame;
+    frame.fresh = 1;
+    state->current_input = &frame;
+    screens_.clear();
+    state_t cancel;
+    cancel.fresh = 1;
+    screen->on_cancel(cancel, false);
+    screen.reset();
+    ASSERT_EQ(sorvane::camp::live_camp_nodes(), 0);
+    EXPECT_EQ(frame.fresh, 0);
+    EXPECT_EQ(state->input_hold, on ? 0.25 : 0.0);
+    EXPECT_EQ(state->input_reset, on);
+    state->current_input = nullptr;
+    system_.reset();
+  }
+}
+
+}  // namespace
