@@ -1,9 +1,11 @@
 // The battle's own script globals through a real Lua state: registered once per state, the camp
 // screens by kind with their goods, the saved valets and party, the youriki rank results in order,
-// and the special stops of a floor with malformed entries.
+// the special stops of a floor with malformed entries, and the script functions page that lists them.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -178,6 +180,51 @@ TEST_F(BattleLua, SpecialStopsWithEmptyOrUnknownEntriesPlaceNothing) {
       << log();
   EXPECT_TRUE(sorvane::battle::running_battle()->units.empty());
   EXPECT_EQ(sorvane::battle::running_battle()->lowers.size(), 0u);
+}
+
+// The functions the battle registers itself are listed in their own section of the script
+// functions page, each as "`Name(": the page names every one of them and no other.
+TEST(BattleLuaPage, ListsEveryGlobalTheBattleAdds) {
+  auto globals = [](lua_State* state) {
+    std::set<std::string> names;
+    lua_pushnil(state);
+    while (lua_next(state, LUA_GLOBALSINDEX) != 0) {
+      if (lua_type(state, -2) == LUA_TSTRING) names.insert(lua_tostring(state, -2));
+      lua_pop(state, 1);
+    }
+    return names;
+  };
+  lua_State* state = luaL_newstate();
+  ASSERT_NE(state, nullptr);
+  const std::set<std::string> before = globals(state);
+  sorvane::battle::register_battle_lua(state);
+  std::set<std::string> added;
+  for (const std::string& name : globals(state)) {
+    if (before.count(name) == 0) added.insert(name);
+  }
+  lua_close(state);
+  ASSERT_FALSE(added.empty());
+
+  std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/docs/script-functions.md", std::ios::binary);
+  ASSERT_TRUE(in) << "docs/script-functions.md";
+  std::set<std::string> listed;
+  bool in_section = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("## ", 0) == 0) in_section = line == "## Functions the battle adds";
+    if (!in_section) continue;
+    // Each code span that reads "Name(...)" names a function; other spans ("btShop", a call
+    // through a table such as "coroutine.yield(nil)") are not.
+    for (std::size_t open = line.find('`'); open != std::string::npos;) {
+      const std::size_t close = line.find('`', open + 1);
+      if (close == std::string::npos) break;
+      const std::string span = line.substr(open + 1, close - open - 1);
+      const std::string name = span.substr(0, span.find('('));
+      if (name.size() < span.size() && !name.empty() && name.find_first_of(" .,:") == std::string::npos)
+        listed.insert(name);
+      open = line.find('`', close + 1);
+    }
+  }
+  EXPECT_EQ(listed, added);
 }
 
 }  // namespace
