@@ -3,7 +3,9 @@
 #include <charconv>
 #include <map>
 #include <memory>
+#include <string>
 
+#include "core/log.h"
 #include "vlib/file_source.h"
 
 namespace sorvane::data {
@@ -37,13 +39,25 @@ param_table_t& param_table() {
   if (!slot) {
     slot = std::make_unique<param_table_t>();
     if (auto file = vdl::load_data_file("btParam")) {
-      vdl::parse_blob(slot->root, std::move(*file));
-      if (slot->root.is_object()) {
+      const std::size_t bytes = file->size();
+      if (!vdl::parse_blob(slot->root, std::move(*file)) || !slot->root.is_object()) {
+        // A damaged file leaves every entry at its defaults, as a missing one does; the log says why.
+        ErrorPrintf("data\\btParam: the file (%zu bytes) is damaged or holds no table; no entry is read", bytes);
+        slot->root = vdl::node_t{};
+      } else {
+        std::size_t left_out = 0;
+        std::string first_left_out;
         for (const vdl::member_t& member : slot->root.members()) {
-          if (!member.node.is_object()) continue;
-          const std::int32_t id = name_to_id(member.name);
-          if (id != 0) slot->entries.emplace(id, &member.node);  // the first of a repeated id wins
+          const std::int32_t id = member.node.is_object() ? name_to_id(member.name) : 0;
+          if (id == 0) {
+            if (left_out++ == 0) first_left_out = member.name;
+            continue;
+          }
+          slot->entries.emplace(id, &member.node);  // the first of a repeated id wins
         }
+        if (left_out != 0)
+          ErrorPrintf("data\\btParam: %zu entries are not an object under an id and are left out (the first: \"%s\")",
+                      left_out, first_left_out.c_str());
       }
     }
   }

@@ -1,6 +1,7 @@
 #include "effect/billboard_kinds.h"
 
 #include <cmath>
+#include <new>
 
 #include "device/d3d/d3d_application.h"
 #include "device/texture/d3d_texture.h"
@@ -114,8 +115,9 @@ bool CBBAfter::Update(double dt) {
 bool CBBAfter::EmitAfterImage() {
   const double own_life = life;
   life = image_life;
-  auto* image = new CBillboard(static_cast<const CBillboard&>(*this));
+  auto* image = new (std::nothrow) CBillboard(static_cast<const CBillboard&>(*this));
   life = own_life;
+  if (!image) return true;
   if (image->texture) image->texture->AddRef();
   image->flags &= ~(kRegistered | kOwnerKept);
   image->age = 0.0;

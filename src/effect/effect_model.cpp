@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "core/random/xorshift.h"
@@ -382,7 +383,8 @@ bool ShatterModelIntoTriangles(const char* texture_name, int layer, const D3DXMA
     const float az = u_az * kTwoPi, el = u_el * kTwoPi;
     BillboardDesc desc;
     InitBillboardDesc(&desc, p, D3DXVECTOR2(1, 1), 0xFFFFFFFFu, BillboardRect{}, 0.0f);
-    auto* triangle = new CTriangle((u_life * 0.6 + 0.7) * life_factor, desc, layer);
+    auto* triangle = new (std::nothrow) CTriangle((u_life * 0.6 + 0.7) * life_factor, desc, layer);
+    if (!triangle) continue;
     triangle->axis = D3DXVECTOR3(std::cos(el) * std::cos(az), std::sin(az), std::sin(el) * std::cos(az));
     D3DXVECTOR3 out = p - centre;
     D3DXVec3Normalize(&out, &out);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "core/random/xorshift.h"
 #include "device/d3d/d3d_application.h"
@@ -134,7 +135,8 @@ bool CEffectThunder::Draw() {
 
 bool CLightningVolt::Update(double dt) {
   if (CountEffectTicks(interval, time, dt) != 0) BuildBolt();
-  if (time > life) return false;
+  // A life that is not a number ends the bolt at once, as one past its life.
+  if (!(time <= life)) return false;
   if (!texture) {
     D3DTexture* t = nullptr;
     if (LoadEffectTexture(&t, layer == 6 ? "thunder_10" : "thunder_00")) {
@@ -142,7 +144,8 @@ bool CLightningVolt::Update(double dt) {
       t->Release();
     }
   }
-  const double x = time / life;
+  // A bolt of life 0 (one of no length) shows its last, clear frame.
+  const double x = life > 0.0 ? std::clamp(time / life, 0.0, 1.0) : 1.0;
   const auto alpha = static_cast<D3DCOLOR>(static_cast<int>((1.0 - x) * 255.0)) & 0xFFu;
   side_colour = with_alpha(side_colour, alpha);
   end_colour = with_alpha(end_colour, alpha);
@@ -153,7 +156,8 @@ bool CLightningVolt::Update(double dt) {
 CLightningVolt* SpawnLightningVolt(double life, const D3DXVECTOR3& target, float height, float width) {
   const D3DXVECTOR3 top = target + D3DXVECTOR3(0.0f, height, 0.0f);
   const D3DXVECTOR3 middle = (top + target) / 2.0f;
-  auto* volt = new CLightningVolt(top, middle, target, width, 0.0f, 0.03f);
+  auto* volt = new (std::nothrow) CLightningVolt(top, middle, target, width, 0.0f, 0.03f);
+  if (!volt) return nullptr;
   if (volt->slot < 0) {
     delete volt;
     return nullptr;
@@ -193,11 +197,14 @@ void CLightningRun::Init(const char* name, const D3DXVECTOR3& start_point, const
 }
 
 bool CLightningRun::Update(double dt) {
-  if (time > life) return false;
-  const auto f = static_cast<float>(time / life * (tail + 1.0f));
+  if (!(time <= life)) return false;
+  // A run of life 0 (one of no length) has gone through its whole window at once.
+  const double through = life > 0.0 ? time / life : 1.0;
+  const auto f = static_cast<float>(through * (tail + 1.0f));
   const float count = static_cast<float>(segment_count);
+  // An index that is not a number (a tail that is not) takes the start.
   auto clamp_index = [this](float x) {
-    return std::clamp(static_cast<int>(std::clamp(x, -1.0f, 64.0f)), 0, segment_count);
+    return std::isnan(x) ? 0 : std::clamp(static_cast<int>(std::clamp(x, -1.0f, 64.0f)), 0, segment_count);
   };
   first = clamp_index((f - tail) * count);
   last = clamp_index(count * f);
@@ -223,7 +230,8 @@ void ball_spark(const D3DXVECTOR3& centre, float step, bool blue) {
   const float d = (u() * 16.0f + 1.0f) * step;
   const D3DCOLOR colour = blue ? 0xFF6464C8u : 0xFFC86432u;
   const double life = u() * 0.3 + 0.5;
-  auto* b = new CBillboard(life, sorvane::effect::toolkit::square(centre, s, colour), 5);
+  auto* b = new (std::nothrow) CBillboard(life, sorvane::effect::toolkit::square(centre, s, colour), 5);
+  if (!b) return;
   b->depth_test = false;
   const float a = random_angle(), c = random_angle();
   sorvane::effect::toolkit::move_to(b, centre + d * sorvane::effect::toolkit::random_direction(a, c), ease_sqrt);
@@ -245,10 +253,10 @@ bool CThunderBall::Update(double dt) {
     const float a = random_angle(), b = random_angle();
     const D3DXVECTOR3 bolt_end = centre + r * sorvane::effect::toolkit::random_direction(a, b);
     const D3DXVECTOR3 bolt_middle = (centre + bolt_end) / 2.0f;
-    auto* volt = new CLightningVolt(centre, bolt_middle, bolt_end, bolt_width, 0.0f, 0.03f);
-    if (volt->slot < 0) {
+    auto* volt = new (std::nothrow) CLightningVolt(centre, bolt_middle, bolt_end, bolt_width, 0.0f, 0.03f);
+    if (volt && volt->slot < 0) {
       delete volt;
-    } else {
+    } else if (volt) {
       volt->life = 0.7f;
       volt->jitter = bolt_jitter;
       volt->segment_count = segments;
@@ -269,7 +277,8 @@ bool CThunderBall::Update(double dt) {
       ball_spark(centre, step, blue);
     }
     ++bolts_fired;
-    if (bolts_fired >= static_cast<int>(std::lround(life * 35.0))) return false;
+    // life·35 bolts in all, rounded; a life that is not a number ends the ball after its first.
+    if (!(static_cast<double>(bolts_fired) < std::round(life * 35.0))) return false;
   }
   return true;
 }

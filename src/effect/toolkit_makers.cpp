@@ -1,6 +1,7 @@
 // The makers and small spawners of the toolkit: single particles, spark balls, ball streaks, heal
 // sparkles, shock rings and smoke.
 #include <cmath>
+#include <new>
 
 #include "device/texture/d3d_texture.h"
 #include "effect/billboard_kinds.h"
@@ -17,7 +18,8 @@ constexpr float kTwoPi = 6.28318548f;
 
 CBillboard* growing_billboard(const char* texture, const D3DXVECTOR3& position, float size, D3DCOLOR colour, int layer,
                               double life, ease_curve_t curve) {
-  auto* b = new CBillboard(life, square(position, 0.0f, colour), layer);
+  auto* b = new (std::nothrow) CBillboard(life, square(position, 0.0f, colour), layer);
+  if (!b) return nullptr;
   size_to(b, size, size, curve);
   alpha_fade(b, 0.0f, 0.7f);
   b->depth_test = false;
@@ -26,7 +28,8 @@ CBillboard* growing_billboard(const char* texture, const D3DXVECTOR3& position, 
 
 CPrimitive* growing_primitive(const char* texture, const D3DXVECTOR3& position, float size, D3DCOLOR colour, int layer,
                               double life, ease_curve_t curve, const D3DXVECTOR3* axis) {
-  auto* p = new CPrimitive(life, square(position, 0.0f, colour), layer);
+  auto* p = new (std::nothrow) CPrimitive(life, square(position, 0.0f, colour), layer);
+  if (!p) return nullptr;
   if (axis) {
     p->axis = *axis;
     p->orient = true;
@@ -45,7 +48,8 @@ CEffectModel* shock_ring(const D3DXVECTOR3& position, D3DCOLOR inner_colour, flo
   desc.inner_colour = inner_colour;
   desc.outer_colour = outer_colour;
   desc.rect = BillboardRect{0.0f, 0.0f, 8.0f, texture_repeat_v};
-  auto* ring = new CEffectModel(desc, 5, life);
+  auto* ring = new (std::nothrow) CEffectModel(desc, 5, life);
+  if (!ring) return nullptr;
   if (!ring->model.BuildRing(32, 0.5f, 1.0f)) {
     delete ring;
     return nullptr;
@@ -94,7 +98,8 @@ CPrimitive* MakeEffectPrimitiveFade(const char* texture, const D3DXVECTOR3& posi
 
 bool SpawnCircle18(const D3DXVECTOR3& position, float start_size, float end_size, D3DCOLOR colour, int layer,
                    bool depth_test, double life) {
-  auto* p = new CPrimitive(life, square(position, start_size, colour), layer);
+  auto* p = new (std::nothrow) CPrimitive(life, square(position, start_size, colour), layer);
+  if (!p) return false;
   size_to(p, end_size, end_size, ease_linear);
   alpha_fade(p, 0.0f, 0.7f);
   p->depth_test = depth_test;
@@ -105,7 +110,8 @@ CBillboard* SpawnSparkBall(const D3DXVECTOR3& position, D3DCOLOR colour, float s
                            float pivot_target, double life) {
   BillboardDesc d = quad(position, 0.7f * size_b, 0.7f * size_a, colour, angle);
   d.rect = BillboardRect{0.0f, 0.0f, 0.25f, 1.0f};
-  auto* b = new CBillboard(life, d, 5);
+  auto* b = new (std::nothrow) CBillboard(life, d, 5);
+  if (!b) return nullptr;
   size_to(b, size_b, size_a, ease_sqrt);
   const float pivot[2] = {0.0f, pivot_target};
   b->SetTrack(kTrackPivot, tween_vec2, ease_sqrt, pivot, 2);
@@ -119,7 +125,8 @@ CBillboard* SpawnSparkBallShrink(const D3DXVECTOR3& position, D3DCOLOR colour, f
   BillboardDesc d = quad(position, size_b, size_a, colour, angle);
   d.rect = BillboardRect{0.0f, 1.0f, 0.25f, 0.0f};
   d.pivot = D3DXVECTOR2(0.0f, pivot_start);
-  auto* b = new CBillboard(life, d, 5);
+  auto* b = new (std::nothrow) CBillboard(life, d, 5);
+  if (!b) return nullptr;
   size_to(b, 0.4f * size_b, 0.4f * size_a, ease_sqrt);
   const float pivot[2] = {0.0f, 0.4f};
   b->SetTrack(kTrackPivot, tween_vec2, ease_square, pivot, 2);
@@ -130,7 +137,8 @@ CBillboard* SpawnSparkBallShrink(const D3DXVECTOR3& position, D3DCOLOR colour, f
 
 CPrimitive* SpawnBallStreak(const D3DXVECTOR3& position, D3DCOLOR colour, float size_a, float size_b,
                             const D3DXVECTOR3& direction, float distance, double life) {
-  auto* p = new CPrimitive(life, quad(position, 0.7f * size_b, 0.7f * size_a, colour), 2);
+  auto* p = new (std::nothrow) CPrimitive(life, quad(position, 0.7f * size_b, 0.7f * size_a, colour), 2);
+  if (!p) return nullptr;
   p->axis = direction;
   p->face = true;
   size_to(p, size_b, size_a, ease_sqrt);
@@ -142,12 +150,13 @@ CPrimitive* SpawnBallStreak(const D3DXVECTOR3& position, D3DCOLOR colour, float 
 
 void SpawnHealSparkle(const D3DXVECTOR3& position, D3DCOLOR colour, float size, float angle, double life,
                       double start_delay) {
-  auto* cross = new CBillboard(life, square(position, 0.0f, colour, angle), 5);
-  size_to(cross, size, size, ease_sin_half);
-  auto* circle =
-      new CBillboard(life, square(position, 0.3f * size, ((colour >> 24) / 3) << 24 | (colour & 0xFFFFFFu)), 5);
-  size_to(circle, 0.4f * size, 0.4f * size, ease_sin_half);
+  auto* cross = new (std::nothrow) CBillboard(life, square(position, 0.0f, colour, angle), 5);
+  if (cross) size_to(cross, size, size, ease_sin_half);
+  auto* circle = new (std::nothrow)
+      CBillboard(life, square(position, 0.3f * size, ((colour >> 24) / 3) << 24 | (colour & 0xFFFFFFu)), 5);
+  if (circle) size_to(circle, 0.4f * size, 0.4f * size, ease_sin_half);
   for (CBillboard* b : {cross, circle}) {
+    if (!b) continue;
     b->age = -start_delay;
     b->depth_test = false;
     alpha_fade(b, 0.1f, 0.6f);
@@ -171,7 +180,8 @@ namespace sorvane::effect {
 CBillboard* smoke_puff(const D3DXVECTOR3& position, D3DCOLOR colour, float size, const D3DXVECTOR3* velocity) {
   const float s = (0.4f + 0.2f * u()) * size;
   const double life = 0.7 + 0.2 * u();
-  auto* b = new CBillboard(life, square(position, s, colour), 2);
+  auto* b = new (std::nothrow) CBillboard(life, square(position, s, colour), 2);
+  if (!b) return nullptr;
   if (velocity) b->SetTrack(kTrackPosition, tween_vec3_offset, ease_linear, *velocity, 3);
   size_to(b, 2.0f * s, 2.0f * s, ease_linear);
   alpha_fade(b, 0.15f, 0.7f);
@@ -187,7 +197,8 @@ bool SpawnSmokeCloud(const D3DXVECTOR3& position, D3DCOLOR colour, float size, c
     const float s = (0.4f + 0.2f * u()) * size;
     const float phi = kTwoPi * u();
     const double life = (0.8 + 0.4 * u()) / time_factor;
-    auto* b = new CBillboard(life, square(position, s, colour, phi), 2);
+    auto* b = new (std::nothrow) CBillboard(life, square(position, s, colour, phi), 2);
+    if (!b) continue;
     const float theta = a0 + static_cast<float>(i) * 2.09439516f;
     const float k = 1.5f + u();
     D3DXVECTOR3 v = D3DXVECTOR3(std::cos(theta), 0.0f, std::sin(theta)) * (k * size);
@@ -210,7 +221,8 @@ CBillboard* SpawnSmokeColumn(const D3DXVECTOR3& position, D3DCOLOR colour, float
                              bool depth_test, float spread, int layer, double life, double start_age) {
   const float s = (0.4f + 0.2f * u()) * size;
   const float phi = kTwoPi * u();
-  auto* b = new CBillboard(life, square(position, s, colour, phi), layer);
+  auto* b = new (std::nothrow) CBillboard(life, square(position, s, colour, phi), layer);
+  if (!b) return nullptr;
   const float r = spread * u();
   const float theta = kTwoPi * u();
   const D3DXVECTOR3 o(std::cos(theta) * r * size, 0.0f, std::sin(theta) * r * size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <new>
 
 #include "effect/billboard_kinds.h"
 #include "effect/effect_sound.h"
@@ -17,7 +18,8 @@ namespace {
 // One spark of the shine and hit-spark bursts.
 void burst_spark(const D3DXVECTOR3& position, D3DCOLOR colour, float size, float width, double life,
                  double start_delay) {
-  auto* b = new CBillboard(life, square(position, width, colour), 5);
+  auto* b = new (std::nothrow) CBillboard(life, square(position, width, colour), 5);
+  if (!b) return;
   const float theta = random_angle(), phi = random_angle();
   const float k = (0.6f + 0.6f * u()) * size * 2.5f;
   ballistic(b, random_direction(theta, phi) * k + D3DXVECTOR3(0.0f, 1.8f * size, 0.0f), D3DXVECTOR3(0, -20, 0),
@@ -62,7 +64,8 @@ void streaks(streak_kind_t kind, const D3DXVECTOR3& position, D3DCOLOR colour, f
       dir = kind == streak_kind_t::kVertical ? D3DXVECTOR3(std::sin(theta), std::cos(theta), 0.0f)
                                              : D3DXVECTOR3(std::sin(theta), 0.0f, std::cos(theta));
     }
-    auto* p = new CPrimitive(0.35 * time_scale, quad(position, w0, 0.0f, colour, theta), 5);
+    auto* p = new (std::nothrow) CPrimitive(0.35 * time_scale, quad(position, w0, 0.0f, colour, theta), 5);
+    if (!p) continue;
     size_to(p, w1, length, ease_linear);
     const float travel = (1.2f + 0.6f * u()) * size;
     move_to(p, position - dir * travel, ease_linear);
@@ -79,7 +82,8 @@ void streaks(streak_kind_t kind, const D3DXVECTOR3& position, D3DCOLOR colour, f
 // A layer-5 billboard growing from nothing with the square-root curve, alpha fade 0/0.7.
 void glow(const char* texture, const D3DXVECTOR3& position, D3DCOLOR colour, float width, float height, float angle,
           double life, double start_delay) {
-  auto* b = new CBillboard(life, square(position, 0.0f, colour, angle), 5);
+  auto* b = new (std::nothrow) CBillboard(life, square(position, 0.0f, colour, angle), 5);
+  if (!b) return;
   size_to(b, width, height, ease_sqrt);
   alpha_fade(b, 0.0f, 0.7f);
   b->age = -start_delay;
@@ -90,7 +94,8 @@ void glow(const char* texture, const D3DXVECTOR3& position, D3DCOLOR colour, flo
 // A layer-5 billboard of width w and no height stretching linearly to (to_w, to_h).
 CBillboard* spike(const D3DXVECTOR3& position, D3DCOLOR colour, float w, float to_w, float to_h, float angle,
                   double life, double start_delay, float attack) {
-  auto* b = new CBillboard(life, quad(position, w, 0.0f, colour, angle), 5);
+  auto* b = new (std::nothrow) CBillboard(life, quad(position, w, 0.0f, colour, angle), 5);
+  if (!b) return nullptr;
   size_to(b, to_w, to_h, ease_linear);
   alpha_fade(b, attack, 0.7f);
   b->age = -start_delay;
@@ -128,7 +133,9 @@ void SpawnShineFlash(const D3DXVECTOR3& position, D3DCOLOR colour, float size, D
   float target[4];
   UnpackColor(target_colour, target);
   for (const auto& part : parts) {
-    auto* b = new CBillboard(life, square(position, part.width * size, with_alpha(colour, part.alpha), part.angle), 5);
+    auto* b = new (std::nothrow)
+        CBillboard(life, square(position, part.width * size, with_alpha(colour, part.alpha), part.angle), 5);
+    if (!b) continue;
     b->SetTrack(kTrackColour, tween_vec4, ease_linear, target, 4);
     b->age = -start_delay;
     b->depth_test = false;
@@ -154,7 +161,8 @@ void SpawnBallSparks2(const D3DXVECTOR3& position, D3DCOLOR colour, float size) 
   for (int i = 0; i < 16; ++i) {
     const double life = 0.25 + 0.1 * u();
     const float width = (0.05f + 0.07f * u()) * clamped;
-    auto* b = new CBillboard(life, square(position, width, colour), 5);
+    auto* b = new (std::nothrow) CBillboard(life, square(position, width, colour), 5);
+    if (!b) continue;
     const float theta = random_angle(), phi = random_angle();
     const float k = (0.6f + 0.6f * u()) * size * 3.0f;
     ballistic(b, random_direction(theta, phi) * k + D3DXVECTOR3(0.0f, 3.0f * size, 0.0f),
@@ -210,6 +218,7 @@ void SpawnHitFlash(const D3DXVECTOR3& position, D3DCOLOR glow_colour, float size
   const float s = 1.5f * size, w = 0.2f * s * stretch;
   for (int i = 0; i < 2; ++i) {
     CBillboard* b = spike(position, alpha_halved(colour), w, w / 3.0f, s, angle, 0.2, 0.05 * i + start_delay, 0.0f);
+    if (!b) continue;
     b->base.pivot = b->current.pivot = D3DXVECTOR2(0.0f, 2.5f + 0.5f * static_cast<float>(i));
     finish(b, "hit2");
   }
@@ -239,6 +248,7 @@ void SpawnDirectedHitFlash(const EffectCommand& command, double start_delay) {
   glow("hit1", p, colours[1], 1.2f * s, 1.2f * s, a, 0.2, start_delay);
   const float streak = 1.5f * s;
   CBillboard* b = spike(p, colours[1], 0.15f * streak, 0.05f * streak, streak, a, 0.2, start_delay, 0.0f);
+  if (!b) return;
   move_to(b, p + D3DXVECTOR3(std::sin(a), std::cos(a), 0.0f) * (4.0f * s), ease_linear);
   finish(b, "hit2");
 }
@@ -246,7 +256,8 @@ void SpawnDirectedHitFlash(const EffectCommand& command, double start_delay) {
 void SpawnSlashStreakPair(const D3DXVECTOR3& position, float size, float angle, float stretch, double life) {
   const float s = 1.5f * size, w = 0.2f * s * stretch;
   for (int i = 0; i < 2; ++i) {
-    auto* b = new CBillboard(life, quad(position, w / 3.0f, s, 0xC8C85032u, angle), 5);
+    auto* b = new (std::nothrow) CBillboard(life, quad(position, w / 3.0f, s, 0xC8C85032u, angle), 5);
+    if (!b) continue;
     b->base.pivot = b->current.pivot = D3DXVECTOR2(0.0f, -2.0f - 0.1f * static_cast<float>(i));
     size_to(b, w, 0.1f * s, ease_linear);
     alpha_fade(b, 0.1f, 0.9f);
@@ -260,7 +271,8 @@ CBillboard* SpawnSmokeTrail(const D3DXVECTOR3& position, D3DCOLOR colour, float 
                             double life) {
   u();  // a draw taken and discarded
   const float s = (0.4f + 0.2f * u()) * size;
-  auto* b = new CBillboard(life, square(position, s, colour), 5);
+  auto* b = new (std::nothrow) CBillboard(life, square(position, s, colour), 5);
+  if (!b) return nullptr;
   const float r = 5.0f * u();
   const float theta = random_angle();
   const D3DXVECTOR3 o(std::cos(theta) * r * size, 0.0f, std::sin(theta) * r * size);

@@ -1,6 +1,7 @@
 // The last pieces of the toolkit: wind swirls, glows and cross sparkles flying to a target, and the
 // streaks and rings of the flying arrow's trail.
 #include <cmath>
+#include <new>
 
 #include "core/random/xorshift.h"
 #include "effect/billboard_kinds.h"
@@ -50,7 +51,8 @@ D3DXVECTOR3 turned(const D3DXMATRIX& r, const D3DXVECTOR3& v) {
 
 CPrimitive* SpawnWindSwirl(const D3DXVECTOR3& position, D3DCOLOR colour, float start_size, float end_size, double life,
                            int layer) {
-  auto* p = new CPrimitive(life, square(position, start_size, colour, random_angle()), layer);
+  auto* p = new (std::nothrow) CPrimitive(life, square(position, start_size, colour, random_angle()), layer);
+  if (!p) return nullptr;
   p->axis = D3DXVECTOR3(0, 1, 0);
   p->orient = true;
   p->face = false;
@@ -65,7 +67,8 @@ CPrimitive* SpawnWindSwirl(const D3DXVECTOR3& position, D3DCOLOR colour, float s
 
 CBillboard* SpawnGlowToTarget(const D3DXVECTOR3& start, const D3DXVECTOR3& target, D3DCOLOR colour, double life,
                               float size) {
-  auto* b = new CBillboard(life, square(start, size, without_alpha(colour)), 5);
+  auto* b = new (std::nothrow) CBillboard(life, square(start, size, without_alpha(colour)), 5);
+  if (!b) return nullptr;
   move_to(b, target, ease_sqrt);
   const float alpha = alpha_of(colour);
   b->SetTrack(kTrackAlpha, tween_float, random_drop_curve, &alpha, 1);
@@ -74,7 +77,8 @@ CBillboard* SpawnGlowToTarget(const D3DXVECTOR3& start, const D3DXVECTOR3& targe
 
 CBillboard* SpawnCrossSparkle(const D3DXVECTOR3& start, const D3DXVECTOR3& target, D3DCOLOR colour, double life,
                               float size) {
-  auto* b = new CBBAfter(life, square(start, size, without_alpha(colour)), 5);
+  auto* b = new (std::nothrow) CBBAfter(life, square(start, size, without_alpha(colour)), 5);
+  if (!b) return nullptr;
   b->interval = 0.1;
   b->image_life = life;
   move_to(b, target, ease_sqrt);
@@ -94,7 +98,8 @@ CPrimitive* SpawnArrowStreak(const D3DXVECTOR3& position, const D3DXVECTOR3& axi
   const float theta = random_angle();
   const D3DXVECTOR3 start = position + r * z * turned(turn, D3DXVECTOR3(std::cos(theta), 0.0f, std::sin(theta)));
   const D3DCOLOR colour = pack_bytes(rgba[0], rgba[1], rgba[2], 0.6f + 0.4f * u());
-  auto* p = new CPrimitive(life, quad(start, w, h, colour), 5);
+  auto* p = new (std::nothrow) CPrimitive(life, quad(start, w, h, colour), 5);
+  if (!p) return nullptr;
   const D3DXVECTOR3 end = position + turned(turn, D3DXVECTOR3(1.25f * r * z * std::cos(theta), -s * (2.0f + u()),
                                                               1.25f * r * z * std::sin(theta)));
   move_to(p, end, ease_linear);
@@ -114,7 +119,8 @@ CEffectModel* SpawnArrowRing(const D3DXVECTOR3& position, const D3DXVECTOR3& axi
   desc.angle = random_angle();
   desc.inner_colour = desc.outer_colour = pack_bytes(rgba[0], rgba[1], rgba[2], rgba[3]);
   desc.rect = BillboardRect{0.0f, 0.98f, 3.0f, 0.0f};
-  auto* ring = new CEffectModel(desc, 5, 0.225);
+  auto* ring = new (std::nothrow) CEffectModel(desc, 5, 0.225);
+  if (!ring) return nullptr;
   if (!ring->model.BuildRing(20, 1.0f, 0.9f)) {
     delete ring;
     return nullptr;

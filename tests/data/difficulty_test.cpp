@@ -158,6 +158,54 @@ TEST_F(ParamTable, EntriesByDecimalIdFirstWins) {
   EXPECT_EQ(param_double(find_param(99), "area-ratio", 4.0), 4.0);
 }
 
+// A damaged file reads as an empty table with a line saying so; entries that are not an object under
+// an id are left out with one line naming how many and the first.
+TEST_F(ParamTable, ADamagedFileOrEntriesLeftOutAreLogged) {
+  struct case_t {
+    const char* name;
+    bool cut;          // the file cut to half its length
+    bool stray;        // two entries that are not an object under an id
+    const char* line;  // what the log must say, or null for no line
+  };
+  const case_t cases[] = {
+      {"whole", false, false, nullptr},
+      {"cut short", true, false, "data\\btParam: the file"},
+      {"strays", false, true,
+       "data\\btParam: 2 entries are not an object under an id and are left out (the first: \"x5\")"},
+  };
+  for (const case_t& c : cases) {
+    destroy_param_table();
+    vdl::writer_t w;
+    if (c.stray) {
+      auto bad = w.begin_keyed_object("x5");
+      bad.put_string("area-ratio");
+      bad.put_double(1.0);
+    }
+    {
+      auto a = w.begin_keyed_object("7");
+      a.put_string("area-ratio");
+      a.put_double(1.5);
+    }
+    if (c.stray) {
+      w.put_string("8");
+      w.put_int(5);
+    }
+    auto bytes = w.close();
+    if (c.cut) bytes.resize(bytes.size() / 2);
+    put("btParam", std::move(bytes));
+    const std::size_t from = log().size();
+    const double ratio = param_double(find_param(7), "area-ratio", 0.0);
+    const std::string said = log().substr(from);
+    EXPECT_EQ(ratio, c.cut ? 0.0 : 1.5) << c.name;
+    if (c.line) {
+      EXPECT_NE(said.find(c.line), std::string::npos) << c.name << ": " << said;
+    } else {
+      EXPECT_EQ(said.find("btParam"), std::string::npos) << c.name << ": " << said;
+    }
+  }
+  destroy_param_table();
+}
+
 TEST_F(ParamTable, DeliverableStepsAndWeights) {
   put_params([](vdl::writer_t& w) {
     auto entry = w.begin_keyed_object("100");

@@ -11,7 +11,9 @@
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/crush_and_critical_hit.h"
 #include "effect/catalogue/effect_catalogue_18.h"
+#include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/catalogue_fixture.h"
+#include "effect/effect_model.h"
 #include "effect/effect_sound.h"
 #include "meshgen/mesh_source.h"
 

@@ -1,6 +1,7 @@
 // The falling strike (its facing, its one impact as the clock passes the first phase, its end, and its
-// end at once without a mesh); 433's seven hits with their sizes, sounds and delays; skill hit 10's
-// emissions in one long step and its end; the spark's alpha, reach and picture.
+// end at once without a mesh); 433's seven hits with their sizes, sounds and delays; the burst's and
+// skill hit 10's column lives; skill hit 10's emissions in one long step and its end; the spark's
+// alpha, reach and picture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -140,6 +141,37 @@ TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, OneTenthOfASecondStepMakesEve
   EXPECT_EQ(opening, 2u);
   hit->time = 0.35;
   EXPECT_FALSE(hit->Update(0.25));
+  delete hit;
+}
+
+// The burst's six columns live 0.4 s, their flashes 0.29 s; skill hit 10's root columns live 0.29 s.
+TEST_F(FallingStrikeRingColumnBurstsAndSkillHit10, TheBurstsColumnsOutliveSkillHit10sRootColumns) {
+  SpawnEffect180(kStrikeTarget, 2.0f);
+  std::size_t columns = 0;
+  for (const CEffectModel* m : Registered<CEffectModel>())
+    if (m->base.rect.v1 == 0.8f) {
+      ++columns;
+      EXPECT_DOUBLE_EQ(m->life, 0.4);
+    }
+  EXPECT_EQ(columns, 6u);
+  std::size_t flashes = 0;
+  for (const CBillboard* b : Held(5))
+    if (b->base.colour == 0x64C89664u) {
+      ++flashes;
+      EXPECT_DOUBLE_EQ(b->life, 0.29);
+    }
+  EXPECT_EQ(flashes, 6u);
+  ClearAllEffects();
+  auto* hit = new efEffect::CSkillHit10(kStrikeTarget, D3DXVECTOR3(0, 1, 0), false, 1.0f);
+  EXPECT_TRUE(Step(*hit, 0.0));
+  EXPECT_TRUE(Step(*hit, 0.1));
+  columns = 0;
+  for (const CEffectModel* m : Registered<CEffectModel>())
+    if (m->base.rect.v1 == 0.8f) {
+      ++columns;
+      EXPECT_DOUBLE_EQ(m->life, 0.29);
+    }
+  EXPECT_EQ(columns, 1u);
   delete hit;
 }
 

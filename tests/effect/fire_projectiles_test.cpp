@@ -1,12 +1,14 @@
 // Fire projectiles: the flight of each kind (its time, where it lands, its path), the defaults of the
-// fire shot, its ground flames, the fireballs that never reach the ground, and that every factory
-// hands its effect back unregistered.
+// fire shot, its ground flames, its trail drawn with depth test where the fireballs' is not, the
+// fireballs that never reach the ground, and that every factory hands its effect back unregistered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/fire_projectiles.h"
@@ -69,6 +71,25 @@ TEST_F(FireProjectiles, AShotWithoutSpeedOrTimeFliesTwentyUnitsInASecond) {
   EXPECT_NEAR(left->target.y, kHigh.y, 1e-4f);
   made.release();
   EXPECT_NEAR(Drive(shot, 0.01, 5.0), 1.0, 0.011);
+}
+
+// The shot's trailing puffs are hidden behind what stands before them; a fireball's are drawn over
+// everything.
+TEST_F(FireProjectiles, AShotsTrailKeepsItsDepthTestAFireballsDoesNot) {
+  std::unique_ptr<CEffect> shot = Shot(96, 0.0f, 0.0f);
+  auto ball = std::make_unique<efEffect::CFireBall>(kHigh, 0xC8C85032u, -1.0f, 0.0, 1.0f, 1.0f);
+  for (CEffect* e : {shot.get(), static_cast<CEffect*>(ball.get())}) {
+    const std::vector<CBillboard*> before = Held(5);
+    ASSERT_TRUE(e->Update(0.0));
+    for (int f = 0; f < 4; ++f) ASSERT_TRUE(Step(*e, 0.05));
+    std::size_t trail = 0;
+    for (const CBillboard* p : Held(5))
+      if (p->life == 0.4 && std::find(before.begin(), before.end(), p) == before.end()) {
+        ++trail;
+        EXPECT_EQ(p->depth_test, e == shot.get());
+      }
+    EXPECT_EQ(trail, 8u);
+  }
 }
 
 TEST_F(FireProjectiles, ALobbedShotFliesOverAMidpointRaisedByItsArcAndLandsOnTheGround) {

@@ -1,9 +1,11 @@
 // The knife slash (three streaks, never a fourth, however long the frame), the rotate blow (its end
-// 0.3 s before its duration, its sparks for the first half, its wind discs never above 1 + 2·height),
-// the knife factories' colours in whole-number fifths of the alpha, and the shine burst's fixed delay.
+// 0.3 s before its duration, its sparks for the first half turned by one draw squared, its wind discs
+// never above 1 + 2·height), the knife factories' colours in whole-number fifths of the alpha, and the
+// shine burst's fixed delay.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "effect/billboard_kinds.h"
@@ -77,6 +79,26 @@ TEST_F(KnifeSkillAndRotateBlow, ABlowOfNineTenthsEndsAtSixTenthsItsSparksStoppin
     if (b->base.rect.u1 == 0.25f) {
       EXPECT_EQ(b->base.colour & 0xFFFFFFu, 0x4641C8u);
     }
+  delete blow;
+}
+
+// A spark's turn is q·π/5 with q one draw squared: q averages a third (two draws multiplied would
+// average a quarter).
+TEST_F(KnifeSkillAndRotateBlow, ASparksTurnIsTheSquareOfOneDraw) {
+  auto* blow = new efEffect::CRotateBlow(kBladePoint, false, 50.0, 1.0f, 2.0f);
+  EXPECT_TRUE(blow->Update(0.0));
+  for (int i = 0; i < 5; ++i) Step(*blow, 4.0);
+  double sum = 0.0;
+  std::size_t n = 0;
+  for (const CBillboard* b : Held(5))
+    if (b->base.rect.u1 == 0.25f) {
+      const double q = std::fabs(b->base.angle) / (3.14159265 / 5.0);
+      EXPECT_LE(q, 1.0 + 1e-6);
+      sum += q;
+      ++n;
+    }
+  ASSERT_GE(n, 1500u);
+  EXPECT_NEAR(sum / static_cast<double>(n), 1.0 / 3.0, 0.03);
   delete blow;
 }
 

@@ -1,5 +1,6 @@
 // Lightning: segment counts, the pinched ends, the run's window, the volt's fade, strips split behind
-// the camera, the thunder ball's bolt count, and the random points' ranges.
+// the camera, the thunder ball's bolt count, bolts of no life or of one that is not a number, and the
+// random points' ranges.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,6 +18,11 @@ class LightningEnv : public effect_fixture::RecordingEffectEnv {
   void SetUp() override {
     RecordingEffectEnv::SetUp();
     sorvane::Xorshift::shared_state() = sorvane::Xorshift::xorshift_t<128>(5, 6, 7, 8);
+  }
+  // One update by hand after dt seconds, as the registry runs it.
+  static bool Step(CEffect& effect, double dt) {
+    effect.time += dt;
+    return effect.Update(dt);
   }
   // A straight bolt across the view at depth 0.5.
   static CEffectThunder* Bolt(int segments) {
@@ -166,6 +172,40 @@ TEST_F(LightningEnv, AVoltFadesOverItsLifeAndHoldsStillForItsLastFifth) {
   v->time = 1.01;
   EXPECT_FALSE(v->Update(0.11));
   delete v;
+}
+
+// A bolt of no length has a life of 0: a volt shows it fully faded and a run has gone through its whole
+// window; a life that is not a number ends either at its next update, a ball after its first bolt.
+TEST_F(LightningEnv, ABoltOfLifeZeroShowsItsLastFrameAndOneOfNoLifeEnds) {
+  constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+  CLightningVolt* still = SpawnLightningVolt(0.0, {0, 0, 0.5f}, 0.0f, 0.02f);
+  ASSERT_NE(still, nullptr);
+  ASSERT_TRUE(still->Update(0.0));
+  EXPECT_EQ(still->side_colour >> 24, 0u);
+  EXPECT_FALSE(Step(*still, 0.01));
+  delete still;
+  auto* run = new CLightningRun();
+  run->Init("thunder_00", {0, 0, 0.5f}, {0, 0, 0.5f}, {0, 0, 0.5f}, 0.05f, 0.0f, 0, 0.0, 0.0f);
+  ASSERT_TRUE(run->Update(0.0));
+  EXPECT_EQ(run->first, run->segment_count);
+  EXPECT_EQ(run->last, run->segment_count);
+  EXPECT_FALSE(run->Draw());
+  delete run;
+  for (const double life : {kNaN, -1.0}) {
+    CLightningVolt* v = SpawnLightningVolt(1.0, {0, 0, 0.5f}, 1.0f, 0.02f);
+    ASSERT_NE(v, nullptr);
+    v->life = life;
+    EXPECT_FALSE(v->Update(0.0)) << life;
+    delete v;
+    auto* r = new CLightningRun();
+    r->Init("thunder_00", {-0.8f, 0, 0.5f}, {0, 0, 0.5f}, {0.8f, 0, 0.5f}, 0.05f, 0.01f, 10, life, 0.3f);
+    EXPECT_FALSE(r->Update(0.0)) << life;
+    delete r;
+  }
+  auto* ball = new CThunderBall({0, 0, 0}, false, kNaN, 18.0f, 1.0f);
+  EXPECT_FALSE(Step(*ball, 0.015));
+  EXPECT_EQ(ball->bolts_fired, 1);
+  delete ball;
 }
 
 TEST_F(LightningEnv, ABallOfLifeOneFiresThirtyFiveBoltsThenEnds) {

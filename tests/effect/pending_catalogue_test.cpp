@@ -1,12 +1,14 @@
-// The catalogues' pending factories as the game links them: each id with a factory not built yet
-// logs one line, once, and makes nothing; ids outside the table share one line; the ids made of
-// toolkit pieces alone and those of the built part of the catalogue log nothing and play (the built
-// persistent ones hand their effect back).
+// The catalogues' factories as the game links them: every id of the table plays without a line saying
+// a piece of it is not built, each id twice, and only the persistent ids hand their effect back; the
+// ids outside the table share one line. The log is read once into a count of lines per id (a search
+// of the whole log for each id's lines cost most of this test's time).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "effect/effect_dispatcher.h"
 #include "effect/effect_fixture.h"
@@ -151,9 +153,30 @@ class PendingCatalogueEnv : public effect_fixture::EffectEnv {
     const std::regex re(pattern);
     return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
   }
+  // The lines "effect <id>: ..." of the log by id, and how many of them end in "is not built yet".
+  struct effect_lines_t {
+    std::map<int, int> by_id;
+    int pending = 0;
+  };
+  static effect_lines_t EffectLines(const std::string& text) {
+    effect_lines_t lines;
+    static constexpr std::string_view kLead = "effect ";
+    for (std::size_t at = text.find(kLead); at != std::string::npos; at = text.find(kLead, at + 1)) {
+      std::size_t end = at + kLead.size();
+      if (end < text.size() && text[end] == '-') ++end;
+      const std::size_t digits = end;
+      while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+      if (end == digits || end >= text.size() || text[end] != ':') continue;
+      ++lines.by_id[std::stoi(text.substr(at + kLead.size(), end - at - kLead.size()))];
+      const std::size_t line_end = text.find('\n', end);
+      const std::string_view line(text.data() + end, (line_end == std::string::npos ? text.size() : line_end) - end);
+      if (line.find(" is not built yet") != std::string_view::npos) ++lines.pending;
+    }
+    return lines;
+  }
 };
 
-TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNothing) {
+TEST_F(PendingCatalogueEnv, EveryIdPlaysWithoutAPendingLineAndOnlyPersistentIdsHandTheirEffectBack) {
   texture_test::LogRecorder log;
   for (int round = 0; round < 2; ++round)
     for (int id = 1; id <= 695; ++id) {
@@ -175,17 +198,20 @@ TEST_F(PendingCatalogueEnv, EachIdWithAPendingFactoryLogsOneLineOnceAndMakesNoth
           }
       ClearAllEffects();
     }
-  const std::string& text = log.text();
+  const effect_lines_t lines = EffectLines(log.text());
+  auto lines_of = [&lines](int id) {
+    const auto it = lines.by_id.find(id);
+    return it == lines.by_id.end() ? 0 : it->second;
+  };
   // Every line of a built id plays whole: no built id waits for a piece.
   const std::set<int> kLoggingBuilt{};
-  for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
+  for (int id : {11, 164, 168, 172, 504}) EXPECT_EQ(lines_of(id), 0) << id;
   for (int id : kBuilt)
     if (!kLoggingBuilt.contains(id)) {
-      EXPECT_EQ(Lines(text, "effect " + std::to_string(id) + ":"), 0) << id;
+      EXPECT_EQ(lines_of(id), 0) << id;
     }
   // Every other id: one line; and the lines of the built ids that play a pending piece.
-  EXPECT_EQ(Lines(text, "effect [0-9]+: [A-Za-z0-9:]+ is not built yet"),
-            695 - 5 - static_cast<int>(kBuilt.size()) + static_cast<int>(kLoggingBuilt.size()));
+  EXPECT_EQ(lines.pending, 695 - 5 - static_cast<int>(kBuilt.size()) + static_cast<int>(kLoggingBuilt.size()));
 }
 
 TEST_F(PendingCatalogueEnv, IdsOutsideTheTableShareOneLine) {

@@ -5,7 +5,9 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <functional>
 
+#include "effect/billboard_kinds.h"
 #include "effect/catalogue/smoke_and_explosions.h"
 #include "effect/catalogue/status_and_skill_circles.h"
 #include "effect/catalogue_fixture.h"
@@ -164,11 +166,19 @@ TEST_F(SmokeAndExplosions, TheBlueThunderBallAndItsCue) {
   EXPECT_FLOAT_EQ(ball->width_factor, 0.7f);
 }
 
-// Emitters driven at 1/60 s and at 1/10 s make the same number of particles.
+// Emitters driven at 1/60 s and at 1/10 s make the same number of particles; the status, which smokes
+// or bubbles by its own time at each step, the same number of emissions (a cloud is three puffs).
 TEST_F(SmokeAndExplosions, EmissionTotalsDoNotChangeWithTheStep) {
   struct row_t {
     const char* name;
     std::function<CEffect*()> make;
+    std::function<std::size_t()> count = [] { return HeldEverywhere(); };
+  };
+  const auto status_emissions = [] {
+    std::size_t puffs = 0;
+    for (int layer = 0; layer < 16; ++layer)
+      if (layer != 5) puffs += Held(layer).size();
+    return puffs / 3 + HeldOf<CBBSprite>(5);
   };
   const row_t rows[] = {
       {"explosion 482",
@@ -176,7 +186,7 @@ TEST_F(SmokeAndExplosions, EmissionTotalsDoNotChangeWithTheStep) {
       {"ball explosion", [] { return MakeExplode(kBlastCentre, true, 2, 1, FLT_MAX, 0xFFC85032u, 0, true, 0.5); }},
       {"smoke", [] { return new efEffect::CSmoke(kBlastCentre, 1, 0, 3, 0xA0F0F0F0u, nullptr, 0.012); }},
       {"concentrate", [] { return new efEffect::CConcentrate(kBlastCentre, 3, 1, 0xFFFFFFFFu, 0, 5, 0.6, 0.02); }},
-      {"status", [] { return new efEffect::CBatStatus(kBlastCentre, 0x78FFFFFFu, 0x5AFFFFFFu, 5); }},
+      {"status", [] { return new efEffect::CBatStatus(kBlastCentre, 0x78FFFFFFu, 0x5AFFFFFFu, 5); }, status_emissions},
       {"magic square", [] { return new efEffect::CMagicSquare(kBlastCentre, 2, 0x506464C8u, 1, 0, 1.0); }},
       {"smoke ball", [] { return new efEffect::CSmokeBall(kBlastCentre, 1.0); }},
   };
@@ -185,7 +195,7 @@ TEST_F(SmokeAndExplosions, EmissionTotalsDoNotChangeWithTheStep) {
     const double steps[2] = {1.0 / 60.0, 0.1};
     for (int i = 0; i < 2; ++i) {
       EXPECT_GT(Drive(r.make(), steps[i], 5.0), 0.0) << r.name;
-      totals[i] = HeldEverywhere();
+      totals[i] = r.count();
       ClearAllEffects();
     }
     EXPECT_GT(totals[0], 0u) << r.name;

@@ -1,5 +1,6 @@
-// Status clouds, magic squares and skill circles: what each status id makes and plays, the colours
-// of the skill circles, when a skill circle ends and how magic-square stamps turn.
+// Status clouds, magic squares and skill circles: what each status id makes and plays, smoke or
+// bubbles by the status's time, the colours of the skill circles, when a skill circle ends and how
+// magic-square stamps turn.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -45,6 +46,27 @@ TEST_F(StatusAndSkillCircles, Status495RingsSmokeAboveAndBubblesWhiteOnLayerFive
         ++clouds;
       }
   EXPECT_GT(clouds, 0u);
+}
+
+// Whether a step smokes or bubbles goes by the status's time at that step: a long step that crosses
+// 0.7 s makes bubbles only.
+TEST_F(StatusAndSkillCircles, AStepOfAStatusSmokesOrBubblesByTheStatussTime) {
+  auto clouds = [] {
+    std::size_t n = 0;
+    for (int layer = 0; layer < 16; ++layer)
+      if (layer != 5) n += Held(layer).size();
+    return n;
+  };
+  auto* status = new efEffect::CBatStatus(kUnit, 0x78FFFFFFu, 0x5AFFFFFFu, 5);
+  EXPECT_TRUE(status->Update(0.0));
+  EXPECT_TRUE(Step(*status, 0.6));
+  const std::size_t smoked = clouds();
+  EXPECT_EQ(smoked, 15u * 3u);  // fifteen clouds of three puffs
+  EXPECT_EQ(HeldOf<CBBSprite>(5), 0u);
+  EXPECT_TRUE(Step(*status, 0.2));
+  EXPECT_EQ(clouds(), smoked);
+  EXPECT_EQ(HeldOf<CBBSprite>(5), 5u);
+  delete status;
 }
 
 TEST_F(StatusAndSkillCircles, Status503MakesFiveStatusesAndOneDarkRingOnly) {

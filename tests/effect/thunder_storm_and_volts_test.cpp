@@ -1,8 +1,9 @@
 // Thunder storms and volts: the storm's strikes a frame, its centre cell never struck and its end
-// after the 35th; a delayed volt's late parts and its ground marker; id 659's fixed pattern and the
-// shared stream it leaves as it was.
+// after the 35th; a delayed volt's late parts and its ground marker; id 659's fixed pattern, the
+// shared stream it leaves as it was, and each of its strikes shown at its own time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -118,6 +119,43 @@ TEST_F(ThunderStormAndVolts, Id659StrikesTheSamePlacesWithTheSameWaitsAndLeavesT
     }
     ClearAllEffects();
   }
+}
+
+// Each of the sixteen strikes shows at the delay plus its own wait: its bolts, its ball and its area
+// start then, its ground marker starts with the wait, and its cues come then.
+TEST_F(ThunderStormAndVolts, Id659ShowsEachStrikeAtTheDelayPlusItsOwnWait) {
+  constexpr double kDelay = 0.25;
+  SpawnEffect659(kSky, 3.0f, static_cast<float>(kDelay));
+  const auto volts = Registered<efEffect::CThunderVolt>();
+  ASSERT_EQ(volts.size(), 16u);
+  double shortest = 2.0, longest = 0.0;
+  for (const efEffect::CThunderVolt* volt : volts) {
+    const double wait = -volt->time;
+    shortest = std::min(shortest, wait);
+    longest = std::max(longest, wait);
+    const double shows = kDelay + wait;
+    int bolts = 0, balls = 0;
+    for (const CLightningVolt* b : Registered<CLightningVolt>())
+      if (b->end == volt->position) {
+        ++bolts;
+        EXPECT_DOUBLE_EQ(b->time, -shows);
+      }
+    for (const CThunderBall* b : Registered<CThunderBall>())
+      if (b->centre == volt->position) {
+        ++balls;
+        EXPECT_DOUBLE_EQ(b->time, -shows);
+      }
+    EXPECT_EQ(bolts, 3);
+    EXPECT_EQ(balls, 1);
+    EXPECT_DOUBLE_EQ(volt->area->age, -kDelay);
+    for (const CBillboard* b : Held(5))
+      if (b->base.position == volt->position) {
+        EXPECT_DOUBLE_EQ(b->age, b->life > 1.0 ? -wait : -shows);
+      }
+  }
+  // The waits spread over the 1.2 s.
+  EXPECT_LT(shortest, 0.4);
+  EXPECT_GT(longest, 0.8);
 }
 
 }  // namespace

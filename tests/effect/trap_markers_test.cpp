@@ -1,7 +1,8 @@
 // The trap markers: their emission rates whatever the frame rate, the colours by opacity, the black
-// marker's white rings on layer 6, the domes, a suspended or paused marker, a new scale, the most
-// opaque word held to 255, a scale that is not a number, and every id of this batch run to its end
-// leaving the registry, the live counts and the textures' references as they were.
+// marker's white rings on layer 6, the domes and their fade in the vertices, a suspended or paused
+// marker, a new scale, the most opaque word held to 255, a scale that is not a number, and every id of
+// this batch run to its end leaving the registry, the live counts and the textures' references as
+// they were.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -107,6 +108,32 @@ TEST_F(TrapMarkers, TheOpacityScalesTheColoursOfRingsWavesSparksAndDomes) {
     delete trap;
     ClearAllEffects();
   }
+}
+
+// A dome fades from its first ring (round its pole) to its last (below the rim) in the vertices it
+// draws, through its life.
+TEST_F(TrapMarkers, EachDomeFadesFromItsFirstRingToItsLastInItsVertices) {
+  efEffect::CTrap* trap = Marker(479);
+  ASSERT_NE(trap, nullptr);
+  Run(*trap, 0.05, 0.05);
+  const auto domes = Registered<CEffectModel>();
+  ASSERT_EQ(domes.size(), 2u);
+  for (CEffectModel* dome : domes)
+    for (const double age : {0.1, 0.5, 0.9}) {
+      dome->time = age;
+      ASSERT_TRUE(dome->Update(0.0));
+      const ModelVertex* v = dome->model.LockVertices();
+      const UINT n = dome->model.vertex_count();
+      const D3DCOLOR first = v[0].colour >> 24, middle = v[n / 2].colour >> 24, last = v[n - 1].colour >> 24;
+      dome->model.UnlockVertices();
+      // The marker's 0x64 at 0.6 is 60 at full strength; the alpha track scales it over the life.
+      EXPECT_GT(first, 0u) << age;
+      EXPECT_LE(first, 60u) << age;
+      EXPECT_EQ(last, 0u) << age;
+      EXPECT_GT(middle, last) << age;
+      EXPECT_LT(middle, first) << age;
+    }
+  delete trap;
 }
 
 TEST_F(TrapMarkers, TheBlackMarkerDrawsWhiteRingsOnLayer6WithLighterShadows) {

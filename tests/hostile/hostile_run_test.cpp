@@ -1,17 +1,20 @@
 // The game headless over hostile game folders that used to run without end: a scene's particles at a
 // rate of 1e140 with the prewarm, a floor whose field text asks for 2^31 − 1 glare steps and a camera
-// at 1e39, a btRoom row with the generator's largest plan, and a battle started without a player. Each run ends by
-// itself within the test runner's time budget (this program's ctest TIMEOUT), with the refusal in its log.
+// at 1e39, a btRoom row with the generator's largest plan, hostile btEffect and btMotion rows read in a
+// battle, and a battle started without a player. Each run ends by itself within the test runner's time
+// budget (this program's ctest TIMEOUT), with the refusal in its log.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "e2e/game_run.h"
+#include "vdlc/vdl_text.h"
 
 namespace {
 
@@ -109,6 +112,46 @@ TEST(HostileRun, ABtRoomRowOfTheLargestPlanIsRefusedBeforeTheFloorIsMade) {
   EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_TRUE(e2e::logged_in_order(run.log, {"CreateRogueMap: a plan of 64 x 64 blocks of up to 256 x 256 cells",
                                              "trial: the floor was not built"}));
+}
+
+// The sample's tables with a hostile row each: btEffect entry 100 (the player's knife slash) of a scale
+// that is not a number and a time mark of 1e308, and the basic attack's generic motion with a hit mark
+// of row -52. Both tables are read on their first use in the battle, which names each row in the log
+// then; the player's blow plays its slash at scale 1 and marks nothing.
+TEST(HostileRun, HostileBtEffectAndBtMotionRowsAreNamedWhenTheBattleFirstReadsThem) {
+  const auto compiled = [](const std::string& name, const std::string& from, const std::string& to) {
+    std::ifstream in(std::string(SORVANE_SOURCE_DIR) + "/content/data/" + name + ".src.txt", std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return vdlc::compile(text);
+  };
+  const auto write = [](const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  // The player stays a turn (Ctrl held while Enter is pressed), the slime strikes; then Tab faces it
+  // and Enter strikes it.
+  const std::string keys =
+      "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n106 key up 0x1D\n"
+      "150 key down 0x0F\n152 key up 0x0F\n156 key down 0x1C\n158 key up 0x1C\n";
+  const e2e::game_run_t run = run_trial(
+      "hostile_effect_rows", kFixedFloorBattle, 200,
+      [&](const fs::path& game) {
+        write(game / "data" / "btEffect.dat",
+              compiled("btEffect", "record id=100 effect=157 scale=2.0 target_height=0.6 time1=0.0 time2=0.0",
+                       "record id=100 effect=157 scale=nan target_height=0.6 time1=0.0 time2=1e308"));
+        write(game / "data" / "btMotion.dat", compiled("btMotion", "[0x10004, 52],", "[0x10004, -52],"));
+      },
+      keys);
+  EXPECT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "data\\btEffect: row"})) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"(id 0x00000064): scale nan taken as 1", "time2 1e+308 taken as 60"}))
+      << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: the battle runs", "battle\\btMotion: motion 587202561 variant 0:", "-52 names no row"}))
+      << run.log;
 }
 
 TEST(HostileRun, ABattleStartedWithoutAPlayerEndsWithTheFallenQuestionAnswered) {

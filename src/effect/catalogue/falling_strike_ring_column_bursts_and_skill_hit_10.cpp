@@ -61,18 +61,19 @@ CPrimitive* growing_quad(const D3DXVECTOR3& at, const D3DXVECTOR3& axis, D3DCOLO
   return finish(q, texture);
 }
 
-// A rising ring column at the root of a burst: an "effect01" tube (16 segments, both radii 1) from one
-// scale to another along the axis, its picture tightening to the whole, pale blue turning to red up it;
-// then its "Circle_11" flash. False when the tube's mesh could not be built (nothing else is made).
+// A rising ring column at the root of a burst: an "effect01" tube (16 segments, both radii 1) of the
+// given life from one scale to another along the axis, its picture tightening to the whole, pale blue
+// turning to red up it; then its "Circle_11" flash of 0.29 s. False when the tube's mesh could not be
+// built (nothing else is made).
 bool root_column(const D3DXVECTOR3& at, const D3DXVECTOR3& axis, const D3DXVECTOR3& from, const D3DXVECTOR3& to,
-                 ease_curve_t scale_curve, float flash_size, double delay) {
+                 ease_curve_t scale_curve, double column_life, float flash_size, double delay) {
   sorvane::effect::catalogue::ring_model_t r;
   r.desc.position = at;
   r.desc.scale = from;
   r.desc.angle = random_angle();
   r.desc.inner_colour = r.desc.outer_colour = 0x3287CDEBu;
   r.desc.rect = BillboardRect{0.0f, 0.0f, 3.0f, 0.8f};
-  r.life = 0.29;
+  r.life = column_life;
   r.texture = "effect01";
   CEffectModel* tube = sorvane::effect::catalogue::make_ring_model(r);
   if (!tube) return false;
@@ -264,7 +265,7 @@ bool CSkillHit10::Update(double dt) {
     const std::uint32_t columns = CountEffectTicks(0.08, t, dt);
     for (std::uint32_t i = 0; i < columns; ++i)
       if (!root_column(position, d, D3DXVECTOR3(0.35f * r, 0.0f, 0.35f * r), D3DXVECTOR3(0.0f, 2.0f * r, 0.0f),
-                       ease_sqrt, 0.4f * r, 0.0))
+                       ease_sqrt, 0.29, 0.4f * r, 0.0))
         return false;
   }
 
@@ -293,7 +294,7 @@ CEffect* SpawnEffect180(const D3DXVECTOR3& position, float a) {
     for (int i = 0; i < 3; ++i) {
       const double delay = 0.05 * i + 0.2 * j;
       if (!root_column(position, up_axis, D3DXVECTOR3(0.0f, 1.6f * a, 0.0f), D3DXVECTOR3(0.4f * a, 0.2f * a, 0.4f * a),
-                       ease_linear, 0.5f * a, delay))
+                       ease_linear, 0.4, 0.5f * a, delay))
         growing_quad(position, up_axis, 0x64C89664u, 0.0f, 0.29, "Circle_11", 0.5f * a, 0.2f, 0.3f, delay);
     }
   shock_pair(position, 1.5f * a);

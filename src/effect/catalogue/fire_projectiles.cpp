@@ -101,7 +101,8 @@ bool CFireShoot::Update(double dt) {
   }
   if (time < duration && advance_held(*anchor, *this, dt)) {
     const std::uint32_t n = CountEffectTicks(0.025, time, step);
-    for (std::uint32_t i = 0; i < n; ++i) drop_fire_smoke(anchor->current.position, colour, size);
+    // The shot's trail, unlike the other fire projectiles', keeps its depth test.
+    for (std::uint32_t i = 0; i < n; ++i) drop_fire_smoke(anchor->current.position, colour, size, true);
     return true;
   }
   return !ground_flames.empty();

@@ -62,9 +62,9 @@ CBBAfter* make_smoke_head(const CBillboard& anchor, bool depth_test) {
   return finish(head, "smoke");
 }
 
-void drop_fire_smoke(const D3DXVECTOR3& at, D3DCOLOR colour, float size) {
+void drop_fire_smoke(const D3DXVECTOR3& at, D3DCOLOR colour, float size, bool depth_test) {
   const float s = size * (0.7f + 0.1f * u());
-  if (CBillboard* puff = SpawnSmokeTrail(at, colour, s, nullptr, 0.4)) puff->depth_test = false;
+  if (CBillboard* puff = SpawnSmokeTrail(at, colour, s, nullptr, 0.4)) puff->depth_test = depth_test;
 }
 
 }  // namespace sorvane::effect::catalogue

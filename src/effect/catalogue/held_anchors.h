@@ -33,8 +33,8 @@ CBillboard* make_anchor(const D3DXVECTOR3& from, const D3DXVECTOR3& to, float si
 // layer 5 with the anchor's position track, shrinking to nothing, fading in over a tenth of its life,
 // leaving an after-image every 0.033 s that fades over 0.3 s; depth-tested only when asked.
 CBBAfter* make_smoke_head(const CBillboard& anchor, bool depth_test);
-// One smoke puff of 0.4 s dropped at the point: the colour, size × (0.7 + 0.1·u), no drift, drawn
-// without depth test.
-void drop_fire_smoke(const D3DXVECTOR3& at, D3DCOLOR colour, float size);
+// One smoke puff of 0.4 s dropped at the point: the colour, size × (0.7 + 0.1·u), no drift; drawn
+// without depth test unless asked (the fire shot's trail is hidden behind what stands before it).
+void drop_fire_smoke(const D3DXVECTOR3& at, D3DCOLOR colour, float size, bool depth_test = false);
 
 }  // namespace sorvane::effect::catalogue

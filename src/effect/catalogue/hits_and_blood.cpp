@@ -108,7 +108,8 @@ CBBSprite* blood_sprite(const D3DXVECTOR3& p, float side, float angle, std::uint
   cells.columns = 4;
   cells.count = 4;
   cells.first = first;
-  auto* drop = new CBBSprite(cells, square(p, side, 0xFFFFFFFFu, angle), 2, 0.5);
+  auto* drop = new (std::nothrow) CBBSprite(cells, square(p, side, 0xFFFFFFFFu, angle), 2, 0.5);
+  if (!drop) return nullptr;
   drop->age = -delay;
   drop->depth_test = false;
   size_to(drop, 2.0f * side, 2.0f * side, ease_linear);
@@ -123,6 +124,7 @@ void blood(const D3DXVECTOR3& p, float s, bool (*second_row)(int)) {
     const float side = (0.3f + 0.3f * u()) * s;
     const float angle = random_angle();
     CBBSprite* drop = blood_sprite(p, side, angle, second_row(i) ? 4u : 12u, 0.005 * i);
+    if (!drop) continue;
     drop->base.pivot = drop->current.pivot = D3DXVECTOR2(0.0f, 0.9f);
     const float to[2] = {0.0f, 1.1f};
     drop->SetTrack(kTrackPivot, tween_vec2, ease_linear, to, 2);

@@ -86,6 +86,8 @@ bool CIceNeedle2::Update(double dt) {
     }
   }
   if (time >= needle_life) cues({"ef095", "ef376"});
+  // A row of no needles has nothing to wait for.
+  if (count == 0) return false;
   return time < static_cast<double>(count - 1) * needle_interval + needle_life;
 }
 
@@ -117,8 +119,9 @@ void SpawnThrustSparks(const D3DXVECTOR3& position, D3DCOLOR colour, float s) {
 
 CEffect* SpawnEffect190(const D3DXVECTOR3& position, float scale, float direction) {
   if (!finite_aimed_request(position, scale, direction)) return nullptr;
-  const auto asked = saturating_cast<std::uint32_t>(scale / 5.0f);
-  const std::uint32_t n = asked < 1 ? 1 : asked;
+  const auto asked =
+      sorvane::effect::catalogue::bounded_count(static_cast<double>(scale / 5.0f), kMostIceNeedles, "a needle count");
+  const auto n = static_cast<std::uint32_t>(asked < 1 ? 1 : asked);
   const float l = 0.5f * static_cast<float>(n) + 3.0f;
   new (std::nothrow) efEffect::CIceNeedle2(position, facing(direction), l, n);
   return nullptr;

@@ -10,6 +10,9 @@
 #include "effect/effect_assets.h"
 #include "platform/d3dx9_math.h"
 
+// The most needles a row raises (a scale of 320 or more asks for this many).
+inline constexpr int kMostIceNeedles = 64;
+
 namespace efEffect {
 
 // Needle n at 1.5·L·n along the direction, its crystals aged to its slot; "ef095" and "ef376" from

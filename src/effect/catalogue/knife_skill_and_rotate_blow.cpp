@@ -187,7 +187,8 @@ bool CRotateBlow::Update(double dt) {
     const std::uint32_t sparks = CountEffectTicks(0.01, time, dt);
     for (std::uint32_t i = 0; i < sparks; ++i) {
       const double life = 0.3 + 0.05 * u();
-      const float q = u() * u();
+      const float draw = u();
+      const float q = draw * draw;
       const float length = (1.0f - 0.4f * q) * 1.6f * (1.6f + u()) * 0.7f * size;
       const float width = (0.002f + 0.018f * u()) * length;
       const std::uint32_t alpha = 160u + sorvane::Xorshift::shared_next() % 80u;

@@ -1,6 +1,7 @@
 #include "effect/catalogue/orb_rings.h"
 
 #include <cmath>
+#include <new>
 
 #include "core/log.h"
 #include "effect/billboard.h"
@@ -39,7 +40,8 @@ CBillboard* orb(const D3DXVECTOR3& position, float size, std::uint32_t colour, s
   u();  // drawn and not used
   const float s = (0.8f + 0.2f * u()) * size;
   const float phi = kTwoPi * u();
-  auto* b = new CBillboard(life, square(position, s, colour, phi), layer);
+  auto* b = new (std::nothrow) CBillboard(life, square(position, s, colour, phi), layer);
+  if (!b) return nullptr;
   const float r = 5.0f * u();
   const float theta = kTwoPi * u();
   const D3DXVECTOR3 o(std::cos(theta) * r * size, 0.0f, std::sin(theta) * r * size);

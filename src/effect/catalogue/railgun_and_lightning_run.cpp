@@ -8,6 +8,7 @@
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/held_anchors.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/effect_assets.h"
 #include "effect/effect_model.h"
 #include "effect/effect_sound.h"
@@ -65,7 +66,9 @@ CRailgun::CRailgun(const D3DXVECTOR3& at, float beam_width, bool blue_beam, doub
   if (area) size_to(area.get(), length, 0.35f * width, ease_ramp_05_90);
   BillboardDesc b = quad(at, 0.0f, length, 0xFFFFFFFFu, side < 0.0f ? kPi / 2.0f : -kPi / 2.0f);
   b.pivot = D3DXVECTOR2(0.0f, -1.0f);
-  b.rect = BillboardRect{0.75f, 0.0f, 1.0f, 0.25f * length / width};
+  // A beam of no width (or a width that is not a number) has no picture to repeat along it.
+  const float repeats = 0.25f * length / width;
+  b.rect = BillboardRect{0.75f, 0.0f, 1.0f, std::isfinite(repeats) ? repeats : 0.0f};
   auto* beam = new (std::nothrow) CBillboard(life, b, 5);
   if (!beam) return;
   size_to(beam, 0.5f * width, length, ease_ramp_05_90);
@@ -169,7 +172,8 @@ CEffect* SpawnEffect104(const EffectCommand& command) {
     PlayEffectSound(cue, 100, 0.0);
   for (int i = 0; i < 2; ++i)
     SpawnShineFlash(p, blue ? 0x00643296u : 0x00C86432u, 3.0f * s, blue ? 0x003232C8u : 0x00C83232u, 1.5 * l, 0.0);
-  const std::int64_t volleys = saturating_cast<std::int32_t>(std::max(1.0, 0.9 * static_cast<double>(l) / 0.2));
+  const std::int64_t volleys = sorvane::effect::catalogue::bounded_count(
+      std::max(1.0, 0.9 * static_cast<double>(l) / 0.2), kMostRailgunVolleys, "a railgun volley count");
   for (std::int64_t c = 0; c < volleys; ++c)
     for (int k = 1; k <= 4; ++k) {
       const float phi = static_cast<float>(k) * kPi / 8.0f;

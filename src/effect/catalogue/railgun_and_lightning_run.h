@@ -14,6 +14,9 @@
 
 class CLightningRun;
 
+// The most volleys of bolts a railgun fires (one each 0.2 s over 0.9 of its life: 28.8 s of them).
+inline constexpr int kMostRailgunVolleys = 128;
+
 // A running bolt from start over middle to end, drawn over everything, its clock started `delay` late
 // (null when it could not be made).
 CLightningRun* spawn_running_bolt(const char* texture, const D3DXVECTOR3& start, const D3DXVECTOR3& middle,

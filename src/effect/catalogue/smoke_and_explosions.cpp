@@ -84,14 +84,16 @@ bool CConcentrate::Update(double) {
     const float b = (0.5f + 0.5f * u()) * width;
     if (inward) {
       const float a = (0.5f + 0.5f * u()) * length;
-      auto* s = new CBillboard(life, quad(position, b, a, streak, theta), particle_layer);
+      auto* s = new (std::nothrow) CBillboard(life, quad(position, b, a, streak, theta), particle_layer);
+      if (!s) continue;
       s->base.pivot = s->current.pivot = D3DXVECTOR2(0.0f, k);
       s->depth_test = false;
       if (!finish(s, (word() & 1u) ? "ball_05" : "ball_03")) continue;
       size_to(s, u() * b, 0.0f, ease_cube);
       alpha_fade(s, 0.4f, 1.0f);
     } else {
-      auto* s = new CBillboard(life, quad(position, u() * b, 0.0f, streak, theta), particle_layer);
+      auto* s = new (std::nothrow) CBillboard(life, quad(position, u() * b, 0.0f, streak, theta), particle_layer);
+      if (!s) continue;
       s->base.pivot = s->current.pivot = D3DXVECTOR2(0.0f, k);
       s->depth_test = false;
       if (!finish(s, (word() & 1u) ? "ball_05" : "ball_03")) continue;
@@ -136,7 +138,9 @@ bool CSmoke::Update(double) {
       const float s = s1u * s2u * (1.2f * end_radius + 0.25f * r) * size_factor;
       const auto a = std::min(255u, static_cast<std::uint32_t>((0.8f + 0.40000004f * u()) * static_cast<float>(alpha)));
       const double life = 0.7 + 0.19999999 * u();
-      auto* b = new CBillboard(life, square(position + D3DXVECTOR3(r * c, 0.0f, r * sn), s, with_alpha(colour, a)), 2);
+      auto* b = new (std::nothrow)
+          CBillboard(life, square(position + D3DXVECTOR3(r * c, 0.0f, r * sn), s, with_alpha(colour, a)), 2);
+      if (!b) continue;
       ballistic(b, D3DXVECTOR3(s1 * c, 0.0f, s1 * sn) + velocity, D3DXVECTOR3(-h * c, v, -h * sn), ease_linear);
       size_to(b, 2.0f * s, 2.0f * s, ease_linear);
       alpha_fade(b, 0.15f, 0.7f);

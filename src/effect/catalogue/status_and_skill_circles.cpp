@@ -63,8 +63,8 @@ CBatStatus::CBatStatus(const D3DXVECTOR3& at, std::uint32_t smoke, std::uint32_t
 bool CBatStatus::Update(double) {
   const std::uint32_t n = clock.due(time);
   for (std::uint32_t i = 0; i < n; ++i) {
-    // Each tick smokes or bubbles by its own time, so that a long step makes what short ones would.
-    if (clock.tick_time(n, i) < 0.7) {
+    // The whole step smokes until 0.7 s and bubbles from then on.
+    if (time < 0.7) {
       const float r = 3.0f - 2.0f * u();
       const float a = random_angle(), b = random_angle();
       const D3DXVECTOR3 o = r * D3DXVECTOR3(std::cos(a) * std::cos(b), std::sin(a), std::cos(a) * std::sin(b));
@@ -84,7 +84,8 @@ bool CBatStatus::Update(double) {
     cells.cell_width = cells.cell_height = 0.5f;
     cells.columns = cells.rows = 2;
     cells.count = 4;
-    auto* bubble = new CBBSprite(cells, square(p, s, bubble_colour), bubble_layer, 1.0);
+    auto* bubble = new (std::nothrow) CBBSprite(cells, square(p, s, bubble_colour), bubble_layer, 1.0);
+    if (!bubble) continue;
     bubble->depth_test = false;
     if (!finish(bubble, "bubble_00")) continue;
     move_to(bubble, p + D3DXVECTOR3(0.0f, 1.5f + u(), 0.0f), ease_linear);
@@ -104,7 +105,9 @@ bool CMagicSquare::Update(double) {
   const std::uint32_t n = clock.due(time);
   for (std::uint32_t i = 0; i < n; ++i) {
     const auto phi = static_cast<float>(time * spin);
-    auto* ring = new CPrimitive(0.5, square(position + D3DXVECTOR3(0.0f, 0.3f, 0.0f), size, colour, phi), 5);
+    auto* ring =
+        new (std::nothrow) CPrimitive(0.5, square(position + D3DXVECTOR3(0.0f, 0.3f, 0.0f), size, colour, phi), 5);
+    if (!ring) continue;
     ring->depth_test = true;
     if (!finish(ring, "s_ring0")) continue;
     const float to = phi + 0.2f * spin;
@@ -139,7 +142,8 @@ bool CSkill::Update(double) {
     const D3DXVECTOR3 start = position + D3DXVECTOR3(r * std::cos(theta), 0.0f, r * std::sin(theta));
     const D3DXVECTOR3 end =
         position + D3DXVECTOR3(1.25f * r * std::cos(theta), (2.0f + u()) * size, 1.25f * r * std::sin(theta));
-    auto* spark = new CPrimitive(life, quad(start, b, l, with_alpha(colour, 0x78)), 5);
+    auto* spark = new (std::nothrow) CPrimitive(life, quad(start, b, l, with_alpha(colour, 0x78)), 5);
+    if (!spark) continue;
     D3DXVECTOR3 axis = end - start;
     D3DXVec3Normalize(&spark->axis, &axis);
     spark->orient = spark->face = true;

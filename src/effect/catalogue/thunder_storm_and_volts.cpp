@@ -10,6 +10,7 @@
 #include "effect/billboard_kinds.h"
 #include "effect/catalogue/effect_catalogue_17.h"
 #include "effect/catalogue/held_anchors.h"
+#include "effect/catalogue/request_checks.h"
 #include "effect/effect_assets.h"
 #include "effect/effect_sound.h"
 #include "effect/lightning.h"
@@ -18,17 +19,18 @@
 
 using namespace sorvane::effect::toolkit;
 
-void spawn_pinched_volt(const D3DXVECTOR3& at, float height, float width, bool blue, double delay) {
+CLightningVolt* spawn_pinched_volt(const D3DXVECTOR3& at, float height, float width, bool blue, double delay) {
   CLightningVolt* bolt = SpawnLightningVolt(1.0, at, height, width);
-  if (!bolt) return;
+  if (!bolt) return nullptr;
   bolt->pinched_ends = true;
   bolt->time = -delay;
-  if (blue) return;
+  if (blue) return bolt;
   D3DTexture* picture = nullptr;
   if (LoadEffectTexture(&picture, "thunder_04")) {
     bolt->SetTexture(picture);
     picture->Release();
   }
+  return bolt;
 }
 
 namespace {
@@ -47,6 +49,12 @@ class saved_stream_t {
  private:
   sorvane::Xorshift::xorshift_t<128> saved_;
 };
+
+// The strike's delay from the command's value: a value that is not a finite number (a strike that would
+// never come, or never end) counts 0, with a line.
+double strike_delay(std::uint32_t value) {
+  return sorvane::effect::catalogue::finite_or_zero(std::bit_cast<float>(value), "a strike delay");
+}
 
 // The index of cell (r, c) of the grid: c + 6·r.
 std::size_t cell_index(int r, int c) { return static_cast<std::size_t>(c) + 6 * static_cast<std::size_t>(r); }
@@ -104,7 +112,7 @@ bool CThunder::Update(double dt) {
 }
 
 CThunderVolt::CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strike_delay, double start_time,
-                           float strike_size)
+                           float strike_size, bool with_cues)
     : CEffect(5, start_time, 1), position(at), size(strike_size), blue(blue_strike), delay(strike_delay) {
   const float z = size;
   const double d = delay;
@@ -112,24 +120,43 @@ CThunderVolt::CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strik
   desc.pivot = D3DXVECTOR2(0.0f, 1.0f);
   area.reset(new (std::nothrow) CBillboard(1.0, desc, 5));
   if (area) area->age = -d;
-  for (int n = 0; n < 3; ++n) spawn_pinched_volt(at, 40.0f, (n == 0 ? 0.5f : 0.25f) * z, blue, d);
-  if (CBillboard* circle = MakeEffectBillboard("circle_11", at, 6.5f * z, blue ? 0x806464C8u : 0x50C8C88Cu, 5, 0.7))
+  for (int n = 0; n < 3; ++n)
+    if (CLightningVolt* bolt = spawn_pinched_volt(at, 40.0f, (n == 0 ? 0.5f : 0.25f) * z, blue, d))
+      made_effects_.push_back(bolt);
+  if (CBillboard* circle = MakeEffectBillboard("circle_11", at, 6.5f * z, blue ? 0x806464C8u : 0x50C8C88Cu, 5, 0.7)) {
     circle->age = -d;
-  if (auto* ball = new (std::nothrow) CThunderBall(at, blue, 1.0, 4.0f * z, 0.35f * z)) ball->time = -d;
+    made_billboards_.push_back(circle);
+  }
+  if (auto* ball = new (std::nothrow) CThunderBall(at, blue, 1.0, 4.0f * z, 0.35f * z)) {
+    ball->time = -d;
+    made_effects_.push_back(ball);
+  }
   if (d > 0.0) {
     const double l = d + 1.0;
     auto* marker = new (std::nothrow) CPrimitive(l, square(at, 2.0f * z, blue ? 0xFF6464C8u : 0xFFC86432u), 5);
     if (marker) {
       marker->axis = D3DXVECTOR3(0.0f, 1.0f, 0.0f);
       alpha_fade(marker, static_cast<float>(d / l), static_cast<float>((l - 0.5) / l));
-      finish(marker, "ball_02");
+      if (finish(marker, "ball_02")) made_billboards_.push_back(marker);
     }
   }
+  if (!with_cues) return;
   PlayEffectSound("ef153", 100, d);
   PlayEffectSound("ef931", 100, d);
 }
 
+void CThunderVolt::HoldBack(double seconds) {
+  time -= seconds;
+  for (CEffect* e : made_effects_) e->time -= seconds;
+  for (CBillboard* b : made_billboards_) b->age -= seconds;
+  made_effects_.clear();
+  made_billboards_.clear();
+}
+
 bool CThunderVolt::Update(double dt) {
+  // What the constructor made runs by itself from now on, and may end before this volt.
+  made_effects_.clear();
+  made_billboards_.clear();
   if (!area) return false;
   const double step = sorvane::effect::catalogue::held_step(*this, dt);
   area->age += step;
@@ -172,33 +199,43 @@ CEffect* SpawnEffect509(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect102(const EffectCommand& command) {
   const D3DXVECTOR3 at(command.position.x, 0.3f, command.position.z - 1.0f);
   return new (std::nothrow)
-      efEffect::CThunderVolt(at, false, std::bit_cast<float>(command.value), command.start_time, command.scale);
+      efEffect::CThunderVolt(at, false, strike_delay(command.value), command.start_time, command.scale);
 }
 
 CEffect* SpawnEffect127(const EffectCommand& command) {
   const D3DXVECTOR3 at(command.position.x, 0.3f, command.position.z - 1.0f);
   return new (std::nothrow)
-      efEffect::CThunderVolt(at, true, std::bit_cast<float>(command.value), command.start_time, command.scale);
+      efEffect::CThunderVolt(at, true, strike_delay(command.value), command.start_time, command.scale);
 }
 
+namespace {
+
+void volt_342(const EffectCommand& command, double delay) {
+  new (std::nothrow)
+      efEffect::CThunderVolt(command.position, false, delay, command.start_time, 2.0f * command.scale / 3.0f);
+}
+
+}  // namespace
+
 CEffect* SpawnEffect342(const EffectCommand& command) {
-  new (std::nothrow) efEffect::CThunderVolt(command.position, false, std::bit_cast<float>(command.value),
-                                            command.start_time, 2.0f * command.scale / 3.0f);
+  volt_342(command, strike_delay(command.value));
   return nullptr;
 }
 
 CEffect* SpawnEffect343(const EffectCommand& command) {
   const float k = 5.0f * command.scale / 3.0f;
-  const double d = std::bit_cast<float>(command.value);
+  const double d = strike_delay(command.value);
   SpawnHitFlash2(command.position, 0xC8C86432u, k, d);
   SpawnBallSparks(command.position, 0x64969632u, 0.15f, 1.1f * k, 8, 0.6, d);
   SpawnCircleFlash(command.position, 0xC8969632u, 0.8f * k, d);
   PlayEffectSound("ef933", 100, d);
   PlayEffectSound("ef931", 100, d);
-  return SpawnEffect342(command);
+  volt_342(command, d);
+  return nullptr;
 }
 
-CEffect* SpawnEffect659(const D3DXVECTOR3& position, float scale, float value) {
+CEffect* SpawnEffect659(const D3DXVECTOR3& position, float scale, float word) {
+  const double value = sorvane::effect::catalogue::finite_or_zero(word, "a strike delay");
   const saved_stream_t saved;
   sorvane::Xorshift::shared_state() =
       sorvane::Xorshift::xorshift_t<128>(0xFAD6A65Au, 0x63F57762u, 0x9E769A2Eu, 0x74C68950u);
@@ -207,11 +244,11 @@ CEffect* SpawnEffect659(const D3DXVECTOR3& position, float scale, float value) {
     const float rho = std::sqrt(u());
     const float theta = random_angle();
     const D3DXVECTOR3 q = position + r * rho * D3DXVECTOR3(std::cos(theta), 0.0f, std::sin(theta));
-    auto* volt = new (std::nothrow) efEffect::CThunderVolt(q, false, value, 0.0, 2.0f * scale / 3.0f);
-    const double w = sorvane::Xorshift::shared_uniform_double(0.0, 1.0);
-    if (volt) volt->time = -1.2 * w;
-    PlayEffectSound("ef933", 100, value + 1.2 * w);
-    PlayEffectSound("ef931", 100, value + 1.2 * w);
+    auto* volt = new (std::nothrow) efEffect::CThunderVolt(q, false, value, 0.0, 2.0f * scale / 3.0f, false);
+    // Each strike waits up to 1.2 s more before its delay starts: all it made waits with it.
+    const double wait = 1.2 * sorvane::Xorshift::shared_uniform_double(0.0, 1.0);
+    if (volt) volt->HoldBack(wait);
+    for (const char* cue : {"ef153", "ef931", "ef933", "ef931"}) PlayEffectSound(cue, 100, value + wait);
   }
   PlayEffectSound("ef930", 100, value);
   return nullptr;

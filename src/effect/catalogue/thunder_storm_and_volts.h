@@ -13,6 +13,8 @@
 #include "effect/effect.h"
 #include "platform/d3dx9_math.h"
 
+class CLightningVolt;
+
 // A "circle_11" ground circle growing to its size, fading out from 70 % of its life, no depth test.
 CBillboard* SpawnThunderCircle(const D3DXVECTOR3& position, double life, float size, D3DCOLOR colour);
 
@@ -37,19 +39,31 @@ class CThunder : public CEffect {
 
 class CThunderVolt : public CEffect {
  public:
-  CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strike_delay, double start_time, float strike_size);
+  // The strike's cues ("ef153", "ef931" at its delay) play here unless `with_cues` is false.
+  CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strike_delay, double start_time, float strike_size,
+               bool with_cues = true);
   bool Update(double dt) override;
   void AddScreenRects(std::vector<float>* rects) override;
+  // Sets the whole strike back by `seconds`: its own clock and every piece its constructor made (bolts,
+  // circle, ball and ground marker), so that it shows that much later. Only straight after construction,
+  // before anything has run.
+  void HoldBack(double seconds);
 
   std::unique_ptr<CBillboard> area;
   D3DXVECTOR3 position;
   float size;
   bool blue;
   double delay;
+
+ private:
+  // What the constructor made, for HoldBack; emptied at the first update.
+  std::vector<CEffect*> made_effects_;
+  std::vector<CBillboard*> made_billboards_;
 };
 
 }  // namespace efEffect
 
 // A volt of life 1 onto the point from `height` above with pinched ends, its clock started `delay`
-// late; an ordinary strike's volt takes "thunder_04", a blue one keeps the volts' own picture.
-void spawn_pinched_volt(const D3DXVECTOR3& at, float height, float width, bool blue, double delay);
+// late; an ordinary strike's volt takes "thunder_04", a blue one keeps the volts' own picture. Null
+// when it was not made.
+CLightningVolt* spawn_pinched_volt(const D3DXVECTOR3& at, float height, float width, bool blue, double delay);

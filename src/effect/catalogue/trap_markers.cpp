@@ -34,7 +34,8 @@ CPrimitive* flat_quad(const D3DXVECTOR3& at, float size, D3DCOLOR colour, float 
   return q;
 }
 
-// Two domes glowing up from the cell, their textures scrolling, each fading from its base to its top.
+// Two domes glowing up from the cell, their textures scrolling, each fading from its first ring (round
+// its pole) to its last.
 void emit_domes(const D3DXVECTOR3& p, D3DCOLOR colour, float s, int layer) {
   for (int j = 0; j < 2; ++j) {
     EffectModelDesc desc;
@@ -54,7 +55,10 @@ void emit_domes(const D3DXVECTOR3& p, D3DCOLOR colour, float s, int layer) {
       dome->SetTexture(picture);
       picture->Release();
     }
-    dome->outer_colour = with_alpha(colour, 0);
+    // The base colour is what the alpha track reads each frame: its second alpha at 0 fades the dome
+    // from its first ring to its last.
+    dome->base.outer_colour = with_alpha(colour, 0);
+    dome->outer_colour = dome->base.outer_colour;
     float from[4], to[4];
     UnpackColor(dome->inner_colour, from);
     UnpackColor(dome->outer_colour, to);
