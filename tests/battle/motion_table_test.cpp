@@ -74,6 +74,17 @@ TEST_F(MotionTable, AKeyBeyondThirtyTwoBitsIsSkippedAndLogged) {
   EXPECT_NE(log().find("\"-2147483649\""), std::string::npos) << log();
 }
 
+TEST_F(MotionTable, ADamagedFileReadsAsNoMotionsAndIsLoggedOnce) {
+  put("btMotion", {0x0F, 0xFF, 0x03});
+  act::drop_motions();
+  EXPECT_TRUE(act::load_motions().empty());
+  EXPECT_EQ(act::find_motion(5, 0), nullptr);
+  const std::string line = "btMotion: the file (3 bytes) is damaged or holds no table";
+  const std::size_t at = log().find(line);
+  EXPECT_NE(at, std::string::npos) << log();
+  EXPECT_EQ(log().find(line, at + 1), std::string::npos) << log();
+}
+
 TEST_F(MotionTable, NamesUpperCaseTheirAsciiLettersOnly) {
   table("document { \"1\": { \"0\": [\"attack\\x82\\x61b\"], \"2\": [12], \"3\": [[1]] } }");
   EXPECT_EQ(act::find_motion(1, 0)->name.str(),

@@ -210,7 +210,12 @@ basic_string_t<char> part_args_t::next_text() {
 
 void read_motion_table(motion_table_t& table, const std::vector<std::uint8_t>& file) {
   vdl::node_t root;
-  if (!vdl::parse_blob(root, file) || !root.is_object()) return;
+  if (!vdl::parse_blob(root, file) || !root.is_object()) {
+    // A damaged file leaves every motion out, as a missing one does; the log says why.
+    logstream() << "battle\\btMotion: the file (" << file.size()
+                << " bytes) is damaged or holds no table; no motion is read" << endl_crlf;
+    return;
+  }
   for (const vdl::member_t& by_id : root.members()) {
     if (!by_id.node.is_object()) continue;
     const std::optional<std::uint32_t> id = checked_key(by_id.name);
