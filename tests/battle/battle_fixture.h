@@ -167,6 +167,9 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr refresh_valets(std::int32_t unit, std::int32_t valet, int) override {
     return note("refresh_valets " + std::to_string(unit) + " " + std::to_string(valet));
   }
+  node_ptr pop_exclamation(sorvane::horizontal_t<int> cell) override {
+    return note("pop_exclamation " + std::to_string(cell.x) + "," + std::to_string(cell.y));
+  }
   node_ptr actor_condition(std::int32_t id, const std::vector<std::int32_t>&,
                            const std::vector<std::pair<std::int32_t, float>>&) override {
     return note("actor_condition " + std::to_string(id));

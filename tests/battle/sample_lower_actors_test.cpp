@@ -145,7 +145,8 @@ TEST_F(SampleLowerActors, AHiddenTrapFadesInWhenFoundAndAHerbWalkedOntoIsPickedU
   ASSERT_TRUE(trap_figure);
   EXPECT_GT(lower_alpha(*trap_figure), 0.0);
   EXPECT_LT(lower_alpha(*trap_figure), 1.0);
-  frames(15);
+  // Half a second, and the frame the reveal waited behind the condition icons the turn refreshed.
+  frames(16);
   expect_standing(*trap);
 
   // The player steps east onto the herb and picks it up: its figure leaves the actors.

@@ -219,7 +219,7 @@ class battle_interface_t : public interface_t {
   node_ptr show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
                     std::shared_ptr<bool> cancel) override;
   // The exclamation mark over a field cell (one second, with its sound).
-  node_ptr pop_exclamation(horizontal_t<int> cell);
+  node_ptr pop_exclamation(horizontal_t<int> cell) override;
   // The kotodama pop-up over a field cell: by its kind, or the unit's picture.
   node_ptr pop_kotodama(std::uint32_t kind, horizontal_t<int> cell) override;
   node_ptr pop_kotodama_unit(horizontal_t<int> cell) override;

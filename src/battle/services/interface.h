@@ -226,6 +226,8 @@ class interface_t {
   // the unit's (a youkon gained). An Interface that shows no pop-ups answers no node.
   virtual node_ptr pop_kotodama(std::uint32_t /*kind*/, horizontal_t<int> /*cell*/) { return nullptr; }
   virtual node_ptr pop_kotodama_unit(horizontal_t<int> /*cell*/) { return nullptr; }
+  // The "!" over a field cell when enemies come into view.
+  virtual node_ptr pop_exclamation(horizontal_t<int> /*cell*/) { return nullptr; }
   // The direction arrow from one world point to another, arching `height` above the line: made at
   // once, shown while the caller holds it. Empty when it cannot be made or the Interface draws none.
   virtual std::shared_ptr<arrow_t> arrow(const D3DXVECTOR3& /*from*/, const D3DXVECTOR3& /*to*/, float /*height*/) {
