@@ -174,6 +174,9 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // the marked units of a load, the interface marks exactly those (under their new ids), takes them
   // as its seen markers and refreshes. Nothing for a battle that was not loaded.
   void refresh_field_markers();
+  // The player's state markers recomputed outside a turn (an item operation, a spawn), their orders
+  // played, and then the standing aura the player shows refreshed. Nothing without a player.
+  void refresh_player_markers();
 
   // Members, in declaration order.
   data::difficulty_record_t difficulty;
