@@ -67,6 +67,8 @@ class battle_layer_3d_t : public core::has_3d_t {
   bool set_light(int slot, const D3DLIGHT9& light) override { return layer_->set_light(slot, light); }
   void step_field(double step) override { layer_->step_field(step); }
   void load_model(std::function<void()> request) override { layer_->load_model(std::move(request)); }
+  void set_shading_mode(int mode) override { layer_->set_shading_mode(mode); }
+  int shading_mode() const override { return layer_->shading_mode(); }
   D3DXVECTOR3 pick_ground(const POINT& screen) const override { return layer_->pick_ground(screen); }
   layer_3d_t& layer() { return *layer_; }
 
