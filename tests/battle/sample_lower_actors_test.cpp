@@ -137,6 +137,8 @@ TEST_F(SampleLowerActors, AHiddenTrapFadesInWhenFoundAndAHerbWalkedOntoIsPickedU
   expect_standing(*trap);
   expect_standing(*item);
 
+  // The idle battle's snapshot makes the next advance a zero-length one: it passes first.
+  frame();
   // Found: the floor's reveal order fades the trap in over half a second.
   trap->ext = false;
   sorvane::driver::push(b.ui().secondary_driver(), b.ui().ignite_actor(trap->id(), true, 0));
