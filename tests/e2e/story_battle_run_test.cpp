@@ -340,6 +340,28 @@ TEST(StoryBattleRun, TwelveTurnsStayedGrowDpAndTheFloorsClockBringsItsFirstMiasm
   EXPECT_TRUE(LoggedInSequence(run.log, {"battle log:", "A faint miasma drifts over the floor."})) << run.log;
 }
 
+// Five steps west the player stands in the corridor between the two rooms with the valet a cell
+// behind; the rock beside the corridor stays below the camera's line of sight, so both figures are
+// drawn on their cells (their round shadows, up to where the rock meets the floor, under them), not
+// only their HP bars, as the stored picture shows.
+TEST(StoryBattleRun, ThePlayerAndTheValetInTheCorridorAreDrawnOnTheirCells) {
+  // Where the two figures stand in the picture: the player left, the valet right.
+  constexpr int kFiguresLeft = 592, kFiguresTop = 304, kFiguresWidth = 216, kFiguresHeight = 72;
+  Keys keys = StoryToTheBattle();
+  const int walked = WalkTowardTheEnemies(keys, 5);
+  const e2e::game_run_t run =
+      e2e::play_sample("story_battle_corridor", walked + 20, keys.str(), {.screenshot = "shot.png"});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(LoggedInSequence(run.log, {"battle: the player at 14, 2; 2 enemies", "Frames: "}));
+  EXPECT_EQ(run.log.find("error"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/story_battle_corridor.png"));
+  // The figures on their own (the whole picture's tolerance would let two small figures go missing).
+  EXPECT_TRUE(golden::matches_golden(Cut(picture, kFiguresLeft, kFiguresTop, kFiguresWidth, kFiguresHeight),
+                                     "e2e/goldens/story_battle_corridor_figures.png", golden::tolerance_t{8, 0.01}));
+}
+
 TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWithTheSameHp) {
   const fs::path home = e2e::fresh_home("story_battle_quick_save");
   // Three commands into the battle, the state dumped, then F7.
