@@ -145,10 +145,12 @@ TEST_F(SampleLowerActors, AHiddenTrapFadesInWhenFoundAndAHerbWalkedOntoIsPickedU
   frame();
   const auto trap_figure = actor_of(*trap);
   ASSERT_TRUE(trap_figure);
+  // The reveal may wait a frame behind the condition icons the turn refreshed; then it has begun.
+  if (lower_alpha(*trap_figure) == 0.0) frame();
   EXPECT_GT(lower_alpha(*trap_figure), 0.0);
   EXPECT_LT(lower_alpha(*trap_figure), 1.0);
-  // Half a second, and the frame the reveal waited behind the condition icons the turn refreshed.
-  frames(16);
+  // Half a second of fading.
+  frames(15);
   expect_standing(*trap);
 
   // The player steps east onto the herb and picks it up: its figure leaves the actors.

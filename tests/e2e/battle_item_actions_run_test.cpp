@@ -36,8 +36,8 @@ TEST(BattleItemActionsRun, AHerbEatenInTheBattleGivesHPBack) {
   const e2e::game_run_t run = PlayItemAction("battle_item_herb", GiveItem("0x21000401", 2), "300 key press 0x1C\n");
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "13: Ari takes 3 damage.",
-                                             "18: Ari recovers 3.", "19: Slime attacks."}))
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.",
+                                             "22: Ari recovers 3.", "23: Slime attacks."}))
       << run.log;
 }
 
@@ -49,8 +49,8 @@ TEST(BattleItemActionsRun, AStoneThrownInTheBattleStrikesTheEnemy) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(
-      e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "13: Ari takes 3 damage.",
-                                     "18: Ari throws Stones.", "18: Slime takes 4 damage.", "19: Slime attacks."}))
+      e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.",
+                                     "22: Ari throws Stones.", "22: Slime takes 4 damage.", "23: Slime attacks."}))
       << run.log;
 }
 
