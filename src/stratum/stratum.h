@@ -104,6 +104,10 @@ class stratum_t {
   // for a damaged image.
   bool restore(std::span<const std::uint8_t> bytes);
 
+  // The layout's flag byte: bit 0 asks the 3D layer for shading mode 5 for the floor's scenery
+  // (mode 1 otherwise); the floors built here leave it clear.
+  std::uint8_t layout_flags = 0;
+
  private:
   std::shared_ptr<implement_t> impl_;
 };

@@ -80,8 +80,10 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override {
     return recorded("ignite_actor", arguments_text(id, visible, flag), {id});
   }
-  node_ptr discard_objects(const std::vector<std::int32_t>& ids) override {
-    return recorded("discard_objects", ids_text(ids), ids);
+  node_ptr discard_objects(std::vector<std::shared_ptr<void>> objects) override {
+    const std::size_t count = objects.size();
+    return recorded("discard_objects", arguments_text(count), {},
+                    std::make_shared<std::vector<std::shared_ptr<void>>>(std::move(objects)));
   }
   node_ptr warp(std::int32_t unit_id, const std::shared_ptr<sorvane::Interface::warp_t>& destination,
                 const std::shared_ptr<void>& watched) override {
@@ -119,7 +121,7 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
   node_ptr levelup_effect(const cell_rect_t& area, std::int32_t unit, bool first, bool flag) override {
     return recorded("levelup_effect", arguments_text(cells_text(area), unit, first, flag), {unit});
   }
-  node_ptr speak_consumed(std::shared_ptr<void> speech, const speech_extra_t& extra) override {
+  node_ptr speak_consumed(std::shared_ptr<speech_list_t> speech, const speech_extra_t& extra) override {
     return recorded("speak_consumed", arguments_text(extra.size()), {}, std::move(speech));
   }
 

@@ -85,6 +85,12 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr show_miasma(int, bool) override { return note("show_miasma"); }
   node_ptr change_pc_hp(double, double, int) override { return note("change_pc_hp"); }
   node_ptr change_valet_hp(std::int32_t, double, double, int) override { return note("change_valet_hp"); }
+  node_ptr change_valet_hp_at(std::int32_t valet, double, double) override {
+    return note("change_valet_hp_at " + std::to_string(valet));
+  }
+  node_ptr change_valet_level_at(std::int32_t valet, int level) override {
+    return note("change_valet_level_at " + std::to_string(valet) + " " + std::to_string(level));
+  }
   node_ptr change_mp(int filled, int total) override {
     return note("change_mp " + std::to_string(filled) + " " + std::to_string(total));
   }
@@ -167,6 +173,9 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr refresh_valets(std::int32_t unit, std::int32_t valet, int) override {
     return note("refresh_valets " + std::to_string(unit) + " " + std::to_string(valet));
   }
+  node_ptr pop_exclamation(sorvane::horizontal_t<int> cell) override {
+    return note("pop_exclamation " + std::to_string(cell.x) + "," + std::to_string(cell.y));
+  }
   node_ptr actor_condition(std::int32_t id, const std::vector<std::int32_t>&,
                            const std::vector<std::pair<std::int32_t, float>>&) override {
     return note("actor_condition " + std::to_string(id));
@@ -181,7 +190,7 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr ignite_actor(std::int32_t id, bool visible, int) override {
     return note("ignite_actor " + std::to_string(id) + " " + std::to_string(static_cast<int>(visible)));
   }
-  node_ptr discard_objects(const std::vector<std::int32_t>&) override { return note("discard_objects"); }
+  node_ptr discard_objects(std::vector<std::shared_ptr<void>>) override { return note("discard_objects"); }
   node_ptr join_actor_primary(std::int32_t id) override { return join("join_actor_primary " + std::to_string(id)); }
   node_ptr join_actor_secondary(std::int32_t id) override { return join("join_actor_secondary " + std::to_string(id)); }
   node_ptr join_actors_primary(const std::vector<std::int32_t>& ids) override {

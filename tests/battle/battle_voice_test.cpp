@@ -165,6 +165,35 @@ TEST_F(battle_voice_test_t, TheSpeakOperationsSpeakTheRecordIdAsCharacter) {
   EXPECT_EQ(take(), std::vector<std::string>{line(c, 14)});
 }
 
+// The speech lines after an action and the consumption speech come as a shared list: a queued line
+// of a busy character waits in its voice queue and plays once the character is free; an empty or
+// missing list says nothing.
+TEST_F(battle_voice_test_t, ASpeechLineAfterAnActionReachesTheVoiceQueue) {
+  const std::int32_t a = fresh();
+  Interface::speak_one(core, {a, 0, 20}, {});
+  take();
+  const auto lines = std::make_shared<Interface::interface_t::speech_list_t>(
+      Interface::interface_t::speech_list_t{{a, 0, 17}, {a, 0, 33}});
+  const auto node = ui.speak_consumed(lines, {});
+  if (const auto queue = Interface::speak_t::live()) {
+    EXPECT_FALSE(queue->waiting(a)) << "nothing is said before the chain reaches the node";
+  }
+  driver::push_into(impl.primary, node);
+  EXPECT_TRUE(take().empty());
+  ASSERT_TRUE(Interface::speak_t::live());
+  EXPECT_TRUE(Interface::speak_t::live()->waiting(a));
+  pass(0.25);
+  EXPECT_EQ(take(), (std::vector<std::string>{line(a, 17)})) << "one line of the list, the first candidate";
+
+  const std::int32_t b = fresh();
+  driver::push_into(impl.primary, ui.speak_consumed(std::make_shared<Interface::interface_t::speech_list_t>(), {}));
+  driver::push_into(impl.primary, ui.speak_consumed(nullptr, {}));
+  driver::push_into(impl.primary, ui.speak_consumed(std::make_shared<Interface::interface_t::speech_list_t>(
+                                                        Interface::interface_t::speech_list_t{{b, 0, 34}}),
+                                                    {}));
+  EXPECT_EQ(take(), (std::vector<std::string>{line(b, 34), "sc025"}));
+}
+
 TEST(VoiceRecord, KeysPackCharacterVariantAndKind) {
   EXPECT_EQ(data::voice_key(0x12345, 2, 5), 0x05022345);
   EXPECT_EQ(data::voice_key(1, 0, 33), 0x21000001);

@@ -1,6 +1,7 @@
 // The cockpit: the rolling numbers, the valet gauges' relocation (one per sub-step), their removal
 // and refill from the dungeon's current-valet slot, the deviltry points and the exclamation mark.
 #include <cmath>
+#include <functional>
 
 #include "battle/interface/dp_drawer.h"
 #include "battle/interface/mp_drawer.h"
@@ -258,6 +259,42 @@ TEST_F(cockpit_test_t, TheGaugeOperationsReachTheCockpitWhenTheirNodesRun) {
   EXPECT_EQ(cockpit.mp->pips.size(), 3u);
   EXPECT_EQ(cockpit.tp->value.target, 100);
   EXPECT_EQ(cockpit.dp_value, 20);
+}
+
+// The valet gauge operations find the gauge by the valet's unit or by its party id: a linked unit
+// and a listed id reach it, an unlinked unit, an unlisted id and id 0 change nothing.
+TEST_F(cockpit_test_t, AValetGaugeIsFoundByItsUnitOrByItsPartyId) {
+  struct row_t {
+    const char* name;
+    std::function<node_ptr()> operation;
+    bool reaches;
+  };
+  const row_t rows[] = {
+      {"HP by unit", [&] { return ui.change_valet_hp(300, 9.0, 16.0, 0); }, true},
+      {"HP by an unlinked unit", [&] { return ui.change_valet_hp(301, 9.0, 16.0, 0); }, false},
+      {"HP by id", [&] { return ui.change_valet_hp_at(4, 9.0, 16.0); }, true},
+      {"HP by id 0", [&] { return ui.change_valet_hp_at(0, 9.0, 16.0); }, false},
+      {"level by unit", [&] { return ui.change_valet_level(300, 7); }, true},
+      {"level by id", [&] { return ui.change_valet_level_at(4, 7); }, true},
+      {"level by an unlisted id", [&] { return ui.change_valet_level_at(5, 7); }, false},
+      {"turn by id", [&] { return ui.change_valet_turn(4, 30, 60); }, true},
+      {"turn by unit", [&] { return ui.show_valet_turn(300, 30, 60); }, true},
+      {"turn by an unlinked unit", [&] { return ui.show_valet_turn(4, 30, 60); }, false},
+  };
+  driver::push_into(impl.primary, ui.add_valet_cockpit({4, 2, 0, 10, true, 8.0, 16.0}));
+  driver::push_into(impl.primary, ui.refresh_valets(300, 4, 1));
+  vl_drawer_t* gauge = cockpit.find_valet(4);
+  ASSERT_NE(gauge, nullptr);
+  for (const row_t& row : rows) {
+    gauge->hp.target = 8;
+    gauge->level = 2;
+    gauge->turn.target = 0;
+    const node_ptr node = row.operation();
+    EXPECT_EQ(gauge->hp.target, 8) << row.name << ": nothing before the node runs";
+    driver::push_into(impl.primary, node);
+    const bool changed = gauge->hp.target == 9 || gauge->level == 7 || gauge->turn.target == 30;
+    EXPECT_EQ(changed, row.reaches) << row.name;
+  }
 }
 
 }  // namespace

@@ -343,6 +343,20 @@ TEST_F(Console, TheShortLevelWordsWorkWithoutTheKeyOnlyAfterALongLevelWord) {
   EXPECT_EQ(sorvane::data::status().get().hp, std::numeric_limits<double>::max()) << "the cure block follows";
 }
 
+// The cure block heals every living valet of the party's records, resting or on the floor, and shows
+// it on the valet's gauge by its id; a fallen valet stays down.
+TEST_F(Console, TheCureBlockShowsEveryLivingValetOnItsGaugeById) {
+  const std::int32_t resting = data_test::valet_a;
+  const std::int32_t fallen = data_test::valet_b;
+  sorvane::data::set_valet_hp(resting, 3.0);
+  sorvane::data::set_valet_hp(fallen, 0.0);
+  type(console_words::cure);
+  EXPECT_EQ(sorvane::data::valet_hp(resting), std::numeric_limits<double>::max());
+  EXPECT_EQ(count_calls("change_valet_hp_at " + std::to_string(resting)), 1u);
+  EXPECT_EQ(sorvane::data::valet_hp(fallen), 0.0);
+  EXPECT_EQ(count_calls("change_valet_hp_at " + std::to_string(fallen)), 0u);
+}
+
 TEST_F(Console, TheMarkerWordsSwitchTheConsolesMarkerWord) {
   namespace w = console_words;
   log_capture_t log;

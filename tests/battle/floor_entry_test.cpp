@@ -177,6 +177,16 @@ TEST_F(StratumLoad, FixedSizeKindsBuildTheirConfiguredSizes) {
   }
 }
 
+// A floor load leaves the shading of its scenery in the battle's 3D layer: mode 1 for the floors
+// whose layout asks for no other.
+TEST_F(StratumLoad, AFloorLoadSetsTheLayersShadingMode) {
+  battle->set_shading_mode(0);
+  EXPECT_EQ(battle->layer().shading_mode(), 0);
+  EXPECT_TRUE(load(100, word(5), kind_floor_row(100, 0)));
+  EXPECT_EQ(battle->layer().shading_mode(), 1);
+  EXPECT_EQ(battle->shading_mode(), 1);
+}
+
 TEST_F(StratumLoad, AnUnknownFloorFailsAfterUpdatingTheHolder) {
   floors({kind_floor_row(100, word(0))});
   battle->race_picker = std::make_shared<race_distributer_t>(battle->seeds);

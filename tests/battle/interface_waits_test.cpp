@@ -140,14 +140,21 @@ TEST_F(interface_test_t, ReleasesLetGoWhenTheChainReachesThem) {
   std::weak_ptr<void> in_list = list.front();
   auto release = Interface::make_discard(impl, std::move(object));
   auto release_list = Interface::make_discard_list(impl, std::move(list));
+  // The released objects of a view refresh go all at once.
+  std::vector<std::shared_ptr<void>> released{std::make_shared<int>(5), std::make_shared<int>(6)};
+  std::vector<std::weak_ptr<void>> in_released(released.begin(), released.end());
+  auto release_objects = ui.discard_objects(std::move(released));
   EXPECT_FALSE(watched.expired());
   auto gate = driver::push_into(impl.primary, probe("gate"));
   gate->push(release);
   gate->push(release_list);
+  gate->push(release_objects);
   EXPECT_FALSE(watched.expired());
+  EXPECT_FALSE(in_released.front().expired());
   gate->end();
   EXPECT_TRUE(watched.expired());  // while the command itself still lives
   EXPECT_TRUE(in_list.expired());
+  for (const auto& object : in_released) EXPECT_TRUE(object.expired());
 }
 
 TEST_F(interface_test_t, TimelineSharesOneWaitPerExactTime) {

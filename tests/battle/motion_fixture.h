@@ -99,10 +99,10 @@ class timeline_interface_t : public actor_recording_interface_t {
     return logged("play_se_text", arguments_text(name.str(), volume));
   }
   // The lines of a speech list the presentation shares ("record 0 line", joined by commas).
-  node_ptr speak_consumed(std::shared_ptr<void> speech, const speech_extra_t& extra) override {
+  node_ptr speak_consumed(std::shared_ptr<speech_list_t> speech, const speech_extra_t& extra) override {
     std::string lines;
-    if (const auto* list = static_cast<const speech_list_t*>(speech.get()))
-      for (const auto& entry : *list)
+    if (speech)
+      for (const auto& entry : *speech)
         lines += (lines.empty() ? "" : ",") + arguments_text(entry[0], entry[1], entry[2]);
     auto command = logged("speak_consumed", arguments_text(lines, extra.size()));
     command->held = std::move(speech);

@@ -306,6 +306,17 @@ TEST_F(PlayerView, TheRulesRecordStepTakesThePlayersRecordOrTheAiRecord) {
   EXPECT_TRUE(orders.empty());
 }
 
+// An item use or a spawn refreshes the player's markers outside a turn and the standing aura with
+// them: a player that lost passive 79 while its aura was on drops the aura.
+TEST_F(PlayerView, ThePlayersMarkersRefreshedOutsideATurnRefreshItsStandingAura) {
+  battle->refresh_player_markers();  // no player: nothing
+  const auto hero = put_player({2, 2});
+  const auto guard = lower({2, 2}, guard_object);
+  logic::pc_of(*hero).aura_state = 1;
+  battle->refresh_player_markers();
+  EXPECT_EQ(logic::pc_of(*hero).aura_state, -1);
+}
+
 TEST_F(PlayerView, PlayMovesNeverProvokeLogMovesOfThePartyDo) {
   const auto hero = put_player({2, 1});
   const auto foe = put_enemy({7, 2});

@@ -137,14 +137,19 @@ TEST_F(SampleLowerActors, AHiddenTrapFadesInWhenFoundAndAHerbWalkedOntoIsPickedU
   expect_standing(*trap);
   expect_standing(*item);
 
+  // The idle battle's snapshot makes the next advance a zero-length one: it passes first.
+  frame();
   // Found: the floor's reveal order fades the trap in over half a second.
   trap->ext = false;
   sorvane::driver::push(b.ui().secondary_driver(), b.ui().ignite_actor(trap->id(), true, 0));
   frame();
   const auto trap_figure = actor_of(*trap);
   ASSERT_TRUE(trap_figure);
+  // The reveal may wait a frame behind the condition icons the turn refreshed; then it has begun.
+  if (lower_alpha(*trap_figure) == 0.0) frame();
   EXPECT_GT(lower_alpha(*trap_figure), 0.0);
   EXPECT_LT(lower_alpha(*trap_figure), 1.0);
+  // Half a second of fading.
   frames(15);
   expect_standing(*trap);
 

@@ -18,20 +18,20 @@ using namespace sorvane::battle;
 using logic::side_lists_t;
 using logic::side_unit_t;
 
-constexpr std::int32_t race = 0x01000301;
-constexpr int valet_side = 0;
-constexpr int enemy_side = 2;
+constexpr std::int32_t side_foe = 0x01000301;
+constexpr int valets_of_phase = 0;
+constexpr int enemies_of_phase = 2;
 
 class SideLists : public battle_test::battle_test_t {
  protected:
-  SideLists() { add_unit(data_test::unit(race, 1)); }
+  SideLists() { add_unit(data_test::unit(side_foe, 1)); }
   std::shared_ptr<unit::enemy_unit_t> add_enemy() {
-    return battle_test::add_unit_of<unit::enemy_unit_t>(*battle, race, 0x100u);
+    return battle_test::add_unit_of<unit::enemy_unit_t>(*battle, side_foe, 0x100u);
   }
   // Every entry of both lists against the set, and the lists against the map's valets and enemies.
   void expect_marks_agree(side_lists_t& lists, std::size_t valets, std::size_t enemies, const std::string& step) {
-    const std::vector<side_unit_t>& valet_list = lists.of_side(*battle, valet_side, acted);
-    const std::vector<side_unit_t>& enemy_list = lists.of_side(*battle, enemy_side, acted);
+    const std::vector<side_unit_t>& valet_list = lists.of_side(*battle, valets_of_phase, acted);
+    const std::vector<side_unit_t>& enemy_list = lists.of_side(*battle, enemies_of_phase, acted);
     EXPECT_EQ(valet_list.size(), valets) << step;
     EXPECT_EQ(enemy_list.size(), enemies) << step;
     for (const std::vector<side_unit_t>* list : {&valet_list, &enemy_list})

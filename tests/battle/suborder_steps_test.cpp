@@ -275,7 +275,7 @@ TEST_F(SuborderSteps, SuborderswithChainsOfTheirOwnPlayThemInOrder) {
          shown->max_mp = 5;
          shown->tp = 50;
          shown->max_tp = 100;
-         shown->speech = live;
+         shown->speech = std::make_shared<act::speech_list_t>(act::speech_list_t{{0x01000202, 0, 33}});
          a.push_owned(std::move(shown));
        },
        {"0.10 secondary change_pc_hp 12 40 0", "0.10 secondary change_mp 3 5", "0.10 secondary change_tp 0 50 100",

@@ -539,9 +539,9 @@ TEST_F(UseTwice, NoSecondUseAfterAFailureAFallOrABattleResult) {
   EXPECT_EQ(flags, (std::vector<std::uint8_t>{0x5})) << "decided";
 }
 
-// A command adds one to the action serial before the player acts, whichever entry it came in by and
-// whichever use that entry picked.
-TEST_F(UseTwice, EachCommandAddsOneToTheActionSerialBeforeThePlayerActs) {
+// Each turn entry adds one to the action serial before the player acts, and an entry that hands over
+// to another adds its own: a use one, an action two (its pick, then the use it picked).
+TEST_F(UseTwice, EachEntryAddsOneToTheActionSerialAndSoDoesEachEntryItHandsOverTo) {
   std::array<std::uint8_t, 84> once_bytes{};
   std::array<std::uint8_t, 84> twice_bytes{};
   once_bytes[0] = twice_bytes[0] = 0x01;
@@ -552,12 +552,13 @@ TEST_F(UseTwice, EachCommandAddsOneToTheActionSerialBeforeThePlayerActs) {
     const char* entry;
     std::function<void(context_t&)> run;
     const sorvane::data::skill_record_t* record;
+    std::uint64_t steps;
   };
   const case_t cases[] = {
-      {"use", [&](context_t& c) { run_turn_use(out, *hero, false, c); }, &once},
-      {"use twice", [&](context_t& c) { run_turn_use_twice(out, *hero, false, c); }, &twice},
-      {"action, once", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &once},
-      {"action, twice", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &twice},
+      {"use", [&](context_t& c) { run_turn_use(out, *hero, false, c); }, &once, 1},
+      {"use twice", [&](context_t& c) { run_turn_use_twice(out, *hero, false, c); }, &twice, 1},
+      {"action, once", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &once, 2},
+      {"action, twice", [&](context_t& c) { run_turn_action(out, *hero, false, c); }, &twice, 2},
   };
   for (const case_t& c : cases) {
     serials.clear();
@@ -567,7 +568,7 @@ TEST_F(UseTwice, EachCommandAddsOneToTheActionSerialBeforeThePlayerActs) {
     const std::uint64_t before = action_serial();
     c.run(context);
     ASSERT_FALSE(serials.empty()) << c.entry;
-    EXPECT_EQ(serials.front(), before + 1) << c.entry;
+    EXPECT_EQ(serials.front(), before + c.steps) << c.entry;
   }
 }
 

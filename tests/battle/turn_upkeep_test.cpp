@@ -37,7 +37,11 @@ class TurnUpkeep : public battle_test::battle_test_t {
 };
 
 TEST_F(TurnUpkeep, FoodSpentWithItsSpeech) {
-  const auto pc = add_player();
+  // A player whose record has lines to speak (flag 0x20): its hunger speech names their kind.
+  constexpr std::int32_t speaking_player = 0x01000009;
+  add_unit(data_test::unit(speaking_player, 0).set<std::uint8_t>(70, 0x20));
+  set_player(speaking_player);
+  const auto pc = battle_test::add_unit_of<player_unit_t>(*battle, speaking_player, 0x1);
   const struct {
     std::int32_t tp;
     bool speaks;
@@ -52,6 +56,12 @@ TEST_F(TurnUpkeep, FoodSpentWithItsSpeech) {
     EXPECT_EQ(battle->general_b, 0) << c.tp;
     EXPECT_TRUE(has_order(orders, "change_tp")) << c.tp;
     EXPECT_EQ(has_order(orders, "speak"), c.speaks) << c.tp;
+    // The speech is the player's line of that kind (record id:kind).
+    for (const auto& order : orders) {
+      const std::string text = order->describe();
+      if (text.rfind("speak", 0) != 0) continue;
+      EXPECT_NE(text.find(std::to_string(speaking_player) + ":" + c.kind), std::string::npos) << text;
+    }
   }
 }
 

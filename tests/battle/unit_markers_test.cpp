@@ -279,6 +279,26 @@ TEST_F(unit_markers_test_t, RefreshFieldMarksExactlyTheSetAndStartsTheSeenSetAne
   EXPECT_EQ(impl().seen_markers.ids(), (std::set<std::int32_t>{6}));
 }
 
+// After a command the marks are cleared when the chain reaches the node; each marker keeps what it
+// shows until the field display's refresh, which decides again by the display flags.
+TEST_F(unit_markers_test_t, ClearedMarksLeaveTheMarkersToTheDisplayFlagsAtTheFieldRefresh) {
+  const auto item = add(5, 7);
+  const auto other = add(6, 7);
+  reach(ui->marker({5, 6}));
+  ASSERT_EQ(item->marker.shown, 1);
+  const auto clear = ui->clear_actor_marks();
+  EXPECT_EQ(item->marker.marked, 1) << "nothing before the chain reaches the node";
+  reach(clear);
+  EXPECT_EQ(item->marker.marked, 0);
+  EXPECT_EQ(other->marker.marked, 0);
+  EXPECT_EQ(item->marker.shown, 1) << "no update of its own";
+  ui->refresh_field_display();
+  EXPECT_EQ(item->marker.shown, 0);
+  impl().marker_mask = 0x02;
+  ui->refresh_field_display();
+  EXPECT_EQ(other->marker.shown, 1) << "kinds 7 to 12 show by bit 1";
+}
+
 // A battle document with the bytes under "marker".
 vdl::node_t marker_document(const std::vector<std::uint8_t>& block) {
   vdl::writer_t out;

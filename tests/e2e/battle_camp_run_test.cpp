@@ -2,6 +2,7 @@
 // the sample's small fixed floor with the player and one enemy. A shortcut key opens the shortcut
 // editor at its slot, and nothing of the battle moves meanwhile; the player's skill chosen in the
 // camp's skill list closes the camp and is the player's turn: the enemy takes the skill's damage.
+// An item used from the belongings is the player's turn too, and the log names its use.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,8 +49,8 @@ TEST(BattleCampRun, ASkillChosenInTheCampsSkillListIsThePlayersTurn) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
-      run.log, {"trial: the battle runs", "battle log:", "13: Ari takes 3 damage.", "18: Ari attacks.",
-                "18: Slime takes 8 damage.", "19: Slime attacks.", "-------------------------"}))
+      run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.", "22: Ari attacks.",
+                "22: Slime takes 8 damage.", "23: Slime attacks.", "-------------------------"}))
       << run.log;
   // The camp is gone: where its command menu and list stood the floor shows, none of the menus'
   // navy (blue well above red).
@@ -59,6 +60,28 @@ TEST(BattleCampRun, ASkillChosenInTheCampsSkillListIsThePlayersTurn) {
   int navy = 0;
   for (std::size_t i = 0; i < area.rgba.size(); i += 4) navy += area.rgba[i + 2] > area.rgba[i] + 30 ? 1 : 0;
   EXPECT_LT(navy, 520 * 420 / 100);
+}
+
+// Throwing stones in the belongings: Space opens the camp, Enter the belongings, Down passes the
+// organize row, Enter opens the stones' actions and Enter uses them. The use is the player's turn,
+// and the battle log says who used an item (a line of its own, not an empty one).
+TEST(BattleCampRun, AnItemUsedFromTheBelongingsIsNamedInTheBattleLog) {
+  constexpr const char* kGiveStones =
+      "if _DAT_MakeItem(0x21000501, 5, 0, 0x10) and DAT_CanAddItem() == 0 then DAT_AddItem() end\n"
+      "DAT_UnselectItem()\n";
+  constexpr const char* kKeys =
+      "120 key press 0x39\n145 key press 0x1C\n165 key press 0xD0\n185 key press 0x1C\n205 key press 0x1C\n";
+  const e2e::trial_run_t trial = e2e::play_trial(
+      "battle_camp_item_use",
+      e2e::battle_trial(e2e::kSmallFloor, true,
+                        {.before_floor = kGiveStones, .while_running = "print(\"trial: the battle runs\")"}),
+      320, kKeys);
+  const e2e::game_run_t& run = trial.run;
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: the battle runs", "battle log:", ": Ari uses an item.", "-------------------------"}))
+      << run.log;
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ TEST(BattleExitRun, WithTheDeveloperSettingOffTheStepOntoTheExitEndsTheBattleThe
   // The script reads the exit's result and type once the battle gives the screen back; the
   // battle's log, written when the script releases the battle, holds the exit's line.
   EXPECT_TRUE(e2e::logged_in_order(first.log, {"trial: the player stands at 2, 2", "trial: result 4 value 0x80000003",
-                                               "8: Way out leads outside.", "Frames: 240"}))
+                                               "9: Way out leads outside.", "Frames: 240"}))
       << first.log;
   EXPECT_EQ(first.log.find("trial: no exit"), std::string::npos) << first.log;
   EXPECT_EQ(first.log.find("@OUT"), std::string::npos) << "the console word did nothing";

@@ -3,7 +3,7 @@
 // battle (Space), the belongings (Enter), pass the organize row (Down), open the stones' actions
 // (Enter) and use them (Enter). The item-use motion 0x23000005 plays, and at its kind 3 btEffect entry
 // 50 bursts a gust of wind (effect 695) at the player's feet. The screenshot as its ring bands hop up
-// matches its golden.
+// matches its golden, the log strip naming the use ("Ari uses an item.").
 #include <gtest/gtest.h>
 
 #include <string>

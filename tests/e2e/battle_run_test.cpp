@@ -64,9 +64,9 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
   // of the player's, and three attacks, the last one the kill.
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
-      {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "13: Ari takes 3 damage.",
-       "17: Slime takes 5 damage.", "18: Ari takes 3 damage.", "22: Slime takes 5 damage.", "23: Ari takes 3 damage.",
-       "27: Slime takes 2 damage.", "27: Slime goes down.", "27: Ari gains 3 exp.", "-------------------------"}));
+      {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "15: Ari takes 3 damage.",
+       "22: Slime takes 5 damage.", "23: Ari takes 3 damage.", "30: Slime takes 5 damage.", "31: Ari takes 3 damage.",
+       "38: Slime takes 2 damage.", "38: Slime goes down.", "38: Ari gains 3 exp.", "-------------------------"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
@@ -84,8 +84,8 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
       {"trial: enemies 1", "scenario: trial at kill", "trial: kill 16777472 result 0", "scenario: trial at win_event",
-       "trial: win_event", "trial: result 1", "battle log:", "27: Slime takes 2 damage.", "27: Slime goes down.",
-       "27: Ari gains 3 exp.", "-------------------------"}))
+       "trial: win_event", "trial: result 1", "battle log:", "38: Slime takes 2 damage.", "38: Slime goes down.",
+       "38: Ari gains 3 exp.", "-------------------------"}))
       << first.log;
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 

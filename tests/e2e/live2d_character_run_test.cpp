@@ -75,6 +75,14 @@ TEST(Live2DCharacter, TheSceneMarksTheCharactersMotionAndExpressionSeenForTheGal
       home, ask +
                 "scenario(\"trial\", { top = function()\n  ask()\n  print(\"scene\")\n"
                 "  call(\"portrait\", \"top\")\n  print(\"after the scene\")\n  ask()\nend })\n");
+  // A gallery item of the character (a 64-byte record of the names that mark it seen), as a game
+  // whose gallery has a cell for her lists it; the sample's gallery shows only its pictures.
+  const auto list_her = [&game] {
+    std::string record = "sample+sample_idle+sample_smile";
+    record.resize(64, '\0');
+    std::ofstream(game / "data" / "title_name.dat", std::ios::binary | std::ios::app) << record;
+  };
+  list_her();
   const e2e::play_options_t options = {.backend = "null", .screenshot = "", .game = game};
   // The gallery's answers logged after `from` in a log: seen or not, in the order asked.
   auto answers = [](const std::string& log, const std::string& from, std::initializer_list<std::string> seen) {
@@ -95,6 +103,7 @@ TEST(Live2DCharacter, TheSceneMarksTheCharactersMotionAndExpressionSeenForTheGal
   // The seen table keeps them (a second run reads them back): the model's own name is marked by
   // `_l2d_layer` only, and the scene stands her with `_l2d_stand`.
   e2e::sample_game_with_trial(home, ask + "scenario(\"trial\", { top = function() ask() end })\n");
+  list_her();
   const e2e::game_run_t again = e2e::play_sample_in(home, 10, "", options);
   ASSERT_EQ(again.exit_code, 0) << again.output << again.log;
   // The log may keep the first run's lines before this run's.

@@ -38,7 +38,7 @@ constexpr int kBattleReady = 270;
 constexpr int kCommandFrames = 30;
 // The walk from the start into the enemies' room, and the strikes that fell both enemies there.
 constexpr int kWalks = 9;
-constexpr int kStrikes = 6;
+constexpr int kStrikes = 7;
 // The last step into the room ends a turn in which the bats strike, so the first strike waits a
 // command's frames more; each strike's turn has both the player's blow and the bats' (theirs
 // answer it), so a strike is given twice a command's frames.
@@ -303,6 +303,63 @@ TEST(StoryBattleRun, TheBatsBlowStrikesAThunderFieldRoundTheUnitItHitsDrawnAsSto
   ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
   EXPECT_TRUE(
       golden::matches_golden(picture, "e2e/goldens/story_battle_thunder_field_412.png", golden::tolerance_t{8, 0.01}));
+}
+
+// The player's DP in a state dump from `from` on, -1 when there is none.
+int DumpedDp(const std::string& log, std::size_t from = 0) {
+  const std::size_t at = log.find("@DMP", from);
+  if (at == std::string::npos) return -1;
+  static const std::regex dp(R"(^Ari Pos:.* DP:(\d+)/)");
+  std::istringstream lines(log.substr(at));
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::smatch match;
+    if (std::regex_search(line, match, dp)) return std::stoi(match[1]);
+  }
+  return -1;
+}
+
+TEST(StoryBattleRun, TwelveTurnsStayedGrowDpAndTheFloorsClockBringsItsFirstMiasma) {
+  // The state dumped as the battle waits for the first command, twelve turns stayed in the first
+  // room, the state dumped again, then the battle given up, which writes the battle's log.
+  constexpr int kStays = 12;
+  Keys keys = StoryToTheBattle();
+  keys.Console(kBattleReady, "dmp");
+  int frame = kBattleReady + 20;
+  for (int i = 0; i < kStays; ++i, frame += kCommandFrames) keys.Stay(frame);
+  keys.Console(frame, "dmp");
+  keys.Console(frame + 20, "gvup");
+  const e2e::game_run_t run = e2e::play_sample("story_battle_stayed", frame + 120, keys.str(), kDeveloper);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  const int before = DumpedDp(run.log);
+  const int after = DumpedDp(run.log, run.log.find("@DMP") + 1);
+  ASSERT_GE(before, 0) << run.log;
+  // DP grows a point a turn up to the party's cap, which is the sample party's first point.
+  EXPECT_GT(after, before) << run.log;
+  // The sample's first miasma level comes at the floor's tenth turn.
+  EXPECT_TRUE(LoggedInSequence(run.log, {"battle log:", "A faint miasma drifts over the floor."})) << run.log;
+}
+
+// Five steps west the player stands in the corridor between the two rooms with the valet a cell
+// behind; the rock beside the corridor stays below the camera's line of sight, so both figures are
+// drawn on their cells (their round shadows, up to where the rock meets the floor, under them), not
+// only their HP bars, as the stored picture shows.
+TEST(StoryBattleRun, ThePlayerAndTheValetInTheCorridorAreDrawnOnTheirCells) {
+  // Where the two figures stand in the picture: the player left, the valet right.
+  constexpr int kFiguresLeft = 592, kFiguresTop = 304, kFiguresWidth = 216, kFiguresHeight = 72;
+  Keys keys = StoryToTheBattle();
+  const int walked = WalkTowardTheEnemies(keys, 5);
+  const e2e::game_run_t run =
+      e2e::play_sample("story_battle_corridor", walked + 20, keys.str(), {.screenshot = "shot.png"});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(LoggedInSequence(run.log, {"battle: the player at 14, 2; 2 enemies", "Frames: "}));
+  EXPECT_EQ(run.log.find("error"), std::string::npos) << run.log;
+  golden::image_t picture;
+  ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/story_battle_corridor.png"));
+  // The figures on their own (the whole picture's tolerance would let two small figures go missing).
+  EXPECT_TRUE(golden::matches_golden(Cut(picture, kFiguresLeft, kFiguresTop, kFiguresWidth, kFiguresHeight),
+                                     "e2e/goldens/story_battle_corridor_figures.png", golden::tolerance_t{8, 0.01}));
 }
 
 TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWithTheSameHp) {

@@ -29,8 +29,6 @@ namespace sorvane::battle::act {
 
 using objects_t = std::vector<std::shared_ptr<void>>;
 using speech_entries_t = std::vector<unit::list_entry_t>;
-// A speech list as the Interface plays it: {btUnit record id, 0, speech id} entries.
-using speech_list_t = std::vector<std::array<std::int32_t, 3>>;
 // An actor to hide and the object its hiding lasts for.
 using hide_entry_t = actor_entry_t;
 

@@ -20,7 +20,7 @@ void push_discard(Interface::interface_t& ui, const node_ptr& at, std::shared_pt
 }
 
 void push_discard_list(Interface::interface_t& ui, const node_ptr& at, std::vector<std::shared_ptr<void>> objects) {
-  driver::push(at, ui.discard_list(std::move(objects)));
+  driver::push(at, ui.discard_objects(std::move(objects)));
 }
 
 void push_shows_hides(Interface::interface_t& ui, const std::shared_ptr<driver::has_push_t>& at, bool show,

@@ -89,8 +89,8 @@ class discard_objects_t final : public timed_suborder_t {
   std::vector<std::shared_ptr<void>> objects;
 };
 
-// Pushes the release of the object, or of every object of the list, behind `at`; what is moved in
-// goes when the driver reaches the node.
+// Pushes the release of the object, or of every object of the list at once, behind `at`; what is
+// moved in goes when the driver reaches the node.
 void push_discard(Interface::interface_t& ui, const std::shared_ptr<driver::node_t>& at, std::shared_ptr<void> object);
 void push_discard_list(Interface::interface_t& ui, const std::shared_ptr<driver::node_t>& at,
                        std::vector<std::shared_ptr<void>> objects);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -21,6 +22,8 @@ namespace sorvane::battle::act {
 
 using cell_rect_t = stratum::cell_rect_t;
 using mark_pairs = std::vector<std::pair<std::int32_t, float>>;
+// A speech list as the Interface plays it: {btUnit record id, 0, speech id} entries.
+using speech_list_t = std::vector<std::array<std::int32_t, 3>>;
 
 inline constexpr std::int32_t unset_value = std::numeric_limits<std::int32_t>::min();
 
@@ -119,7 +122,8 @@ class show_valet_turn_t final : public suborder_t {
 };
 
 // The player's gauges after an action consumed points, at kind 1: unset values (NaN, the smallest
-// int) stay; the speech, when there is one, starts a quarter second after kind 6.
+// int) stay; the speech (the unit's caution lines {record id, 0, line}), when there is one, starts a
+// quarter second after kind 6.
 class show_consumed_t final : public suborder_t {
  public:
   explicit show_consumed_t(gameid::UNIT_ID id) : unit(id) {}
@@ -133,7 +137,7 @@ class show_consumed_t final : public suborder_t {
   std::int32_t mp = unset_value, tp = unset_value, dp = unset_value;
   double max_hp = std::numeric_limits<double>::quiet_NaN();
   std::int32_t max_mp = unset_value, max_tp = unset_value, max_dp = unset_value;
-  std::shared_ptr<void> speech;
+  std::shared_ptr<speech_list_t> speech;
 };
 
 // A range effect over a unit; delay seconds after kind 7 (late) or kind 3.

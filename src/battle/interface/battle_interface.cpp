@@ -51,10 +51,6 @@ node_ptr battle_interface_t::actor_callback(gameid::UNIT_ID unit, std::function<
   return std::make_shared<actor_callback_t>(impl, unit, std::move(function));
 }
 
-node_ptr battle_interface_t::actors_node() {
-  return callback([notice = &notices_.actors] { notice->Note(); });
-}
-
 namespace {
 
 // The shadow strength of the battle's figures, in percent (the ground shadow takes a percentage): the
@@ -416,18 +412,14 @@ node_ptr battle_interface_t::suppress_gauges(const std::shared_ptr<void>& suppre
       [impl = impl, suppressor = std::weak_ptr<void>(suppressor)] { push_gauge_suppressor(*impl, suppressor); });
 }
 node_ptr battle_interface_t::speak_subject(const speech_list_t& speech, const speech_extra_t& extra) {
-  std::vector<sound::voice_t> voices;
-  voices.reserve(speech.size());
-  for (const auto& [character, variant, kind] : speech)
-    voices.push_back(sound::voice_t{character, static_cast<std::uint8_t>(variant), kind});
-  return callback([impl = impl, voices = std::move(voices), follow_ups = follow_ups_of(extra)] {
-    if (!voices.empty()) speak_any(impl->core, voices, follow_ups);
-  });
+  return speak_consumed(std::make_shared<speech_list_t>(speech), extra);
 }
 node_ptr battle_interface_t::ignite_actor(std::int32_t id, bool visible, int flag) {
   return actor_callback(id, [visible, at_once = flag != 0](actor_t& actor) { actor.ignite(visible, at_once); });
 }
-node_ptr battle_interface_t::discard_objects(const std::vector<std::int32_t>&) { return actors_node(); }
+node_ptr battle_interface_t::discard_objects(std::vector<std::shared_ptr<void>> objects) {
+  return make_discard_list(*impl, std::move(objects));
+}
 
 node_ptr battle_interface_t::join_actor_primary(std::int32_t unit_id) {
   return Interface::join_actor_primary(*impl, unit_id);

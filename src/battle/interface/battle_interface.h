@@ -43,7 +43,7 @@ class battle_interface_t : public interface_t {
   node_ptr show_alert(bool on) override;
   node_ptr show_loss(bool show, bool at_once) override;
   node_ptr change_pc_hp(double value, double max, int flag) override;
-  node_ptr change_valet_hp(std::int32_t valet_id, double value, double max, int flag) override;
+  node_ptr change_valet_hp(std::int32_t unit_id, double value, double max, int flag) override;
   node_ptr change_mp(int filled, int total) override;
   node_ptr change_tp(std::int32_t unit_id, int value, int max) override;
   node_ptr marker(const std::set<std::int32_t>& unit_ids) override;
@@ -58,8 +58,11 @@ class battle_interface_t : public interface_t {
   node_ptr keep_actor(std::int32_t unit_id) override;
   node_ptr erase_actor(std::int32_t unit_id) override;
   node_ptr update_marker() override;
-  // The unit markers (marker_operations.cpp, with reset_marker, marker_blind and hide_marker).
+  // The unit markers (marker_operations.cpp, with reset_marker, marker_blind and hide_marker). The
+  // field display's refresh is the markers' refresh at once.
   void update_marker_now() override;
+  node_ptr clear_actor_marks() override;
+  void refresh_field_display() override;
   // Once per turn step: the residua of gone actors age, and those older than two sweeps go.
   void sweep_actors() override;
   node_ptr watch_residue(const std::shared_ptr<residue_watcher_t>& watcher) override;
@@ -117,7 +120,7 @@ class battle_interface_t : public interface_t {
   node_ptr hp_effect_between(const stratum::cell_rect_t& a, const stratum::cell_rect_t& b, std::int32_t unit_id,
                              bool as_damage, double amount) override;
   node_ptr speak_subject(const speech_list_t& speech, const speech_extra_t& extra) override;
-  node_ptr discard_objects(const std::vector<std::int32_t>& ids) override;
+  node_ptr discard_objects(std::vector<std::shared_ptr<void>> objects) override;
 
   node_ptr post_record(const std::string& label, std::function<void()> start) override;
   node_ptr wait_adv() override;
@@ -128,9 +131,12 @@ class battle_interface_t : public interface_t {
   node_ptr hide_marker(std::int32_t unit, std::shared_ptr<void> object) override;
   node_ptr change_pc_level(int level) override;
   node_ptr change_valet_level(std::int32_t unit, int level) override;
+  node_ptr change_valet_level_at(std::int32_t valet, int level) override;
+  node_ptr change_valet_hp_at(std::int32_t valet, double value, double max) override;
   node_ptr change_valet_turn(std::int32_t valet, int turn, int turn_max) override;
+  node_ptr show_valet_turn(std::int32_t unit, int turn, int turn_max) override;
   node_ptr levelup_effect(const stratum::cell_rect_t& area, std::int32_t unit, bool first, bool flag) override;
-  node_ptr speak_consumed(std::shared_ptr<void> speech, const speech_extra_t& extra) override;
+  node_ptr speak_consumed(std::shared_ptr<speech_list_t> speech, const speech_extra_t& extra) override;
   bool presenting() override { return impl->primary->running_count() + impl->secondary->running_count() != 0; }
   node_ptr range_effect(int kind, const stratum::cell_rect_t& source, const std::vector<std::int32_t>& units,
                         const std::vector<stratum::cell_rect_t>& targets) override;
@@ -219,7 +225,7 @@ class battle_interface_t : public interface_t {
   node_ptr show_log(std::uint64_t serial, const basic_string_t<char>& text, std::weak_ptr<void> watch,
                     std::shared_ptr<bool> cancel) override;
   // The exclamation mark over a field cell (one second, with its sound).
-  node_ptr pop_exclamation(horizontal_t<int> cell);
+  node_ptr pop_exclamation(horizontal_t<int> cell) override;
   // The kotodama pop-up over a field cell: by its kind, or the unit's picture.
   node_ptr pop_kotodama(std::uint32_t kind, horizontal_t<int> cell) override;
   node_ptr pop_kotodama_unit(horizontal_t<int> cell) override;
@@ -274,9 +280,6 @@ class battle_interface_t : public interface_t {
   node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
   // A command of the unit's actor: runs the function on it when the actor exists.
   node_ptr actor_callback(gameid::UNIT_ID unit, std::function<void(actor_t&)> function);
-  // A command of a part of the actors not built yet:
-  // notes it once when it runs.
-  node_ptr actors_node();
 
   interface_notices_t& notices_;
 };

@@ -1,6 +1,6 @@
-// The battle interface's operations on the unit markers: marking units, resetting and hiding their
-// markers, the blind switch, the radar holds, the refreshes, and the seen markers a battle save
-// keeps.
+// The battle interface's operations on the unit markers: marking units and clearing the marks,
+// resetting and hiding their markers, the blind switch, the radar holds, the refreshes (the field
+// display's among them), and the seen markers a battle save keeps.
 #include <memory>
 
 #include "battle/interface/battle_interface.h"
@@ -49,6 +49,16 @@ node_ptr battle_interface_t::update_marker() {
 }
 
 void battle_interface_t::update_marker_now() { impl->refresh_markers(); }
+
+// The marks stay cleared until the next marking; the markers decide again at their next update.
+node_ptr battle_interface_t::clear_actor_marks() {
+  return callback([impl = impl] {
+    for (auto& [id, actor] : impl->actors)
+      if (actor) actor->marker.marked = 0;
+  });
+}
+
+void battle_interface_t::refresh_field_display() { impl->refresh_markers(); }
 
 void battle_interface_t::refresh_field(const std::set<std::int32_t>& unit_ids) { impl->refresh_field(unit_ids); }
 

@@ -1,17 +1,29 @@
 // The commands of an action's sub-orders and of the death orders that are not the actors' own
 // operations: the script queue's wait, the release of a list, the removal effects, level-up effect
-// and consumed speech at actors, and the cockpit's level and valet-turn gauges (the markers' are in
+// and the speech lists at actors, and the cockpit's level and valet gauges (the markers' are in
 // marker_operations.cpp).
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
 #include "battle/interface/erase_smoke.h"
 #include "battle/interface/pc_drawer.h"
 #include "battle/interface/vl_drawer.h"
+#include "battle/interface/voice.h"
 #include "battle/interface/waits.h"
 
 namespace sorvane::Interface {
+namespace {
+
+void show_valet_level(vl_drawer_t* gauge, int level) {
+  if (gauge == nullptr || gauge->level == level) return;
+  gauge->level = level;
+  gauge->refresh_level(false);
+}
+
+}  // namespace
 
 node_ptr battle_interface_t::wait_adv() { return std::make_shared<wait_adv_t>(impl); }
 
@@ -24,10 +36,16 @@ node_ptr battle_interface_t::erase_actors_effect(std::int32_t unit, int effect) 
   return actor_callback(unit, [effect](actor_t& actor) { erase_smoke(actor.base_position(), effect); });
 }
 
-// Speech at actors is a part of the actors not built yet: its command notes that once (keeping
-// what it was handed until it runs).
-node_ptr battle_interface_t::speak_consumed(std::shared_ptr<void> speech, const speech_extra_t&) {
-  return callback([notice = &notices_.actors, speech = std::move(speech)] { notice->Note(); });
+// Each entry {record id, 0, line} is the line spoken by the unit kind's character.
+node_ptr battle_interface_t::speak_consumed(std::shared_ptr<speech_list_t> speech, const speech_extra_t& extra) {
+  return callback([impl = impl, speech = std::move(speech), follow_ups = follow_ups_of(extra)] {
+    if (!speech || speech->empty()) return;
+    std::vector<sound::voice_t> voices;
+    voices.reserve(speech->size());
+    for (const auto& [character, variant, kind] : *speech)
+      voices.push_back(sound::voice_t{character, static_cast<std::uint8_t>(variant), kind});
+    speak_any(impl->core, std::move(voices), follow_ups);
+  });
 }
 
 node_ptr battle_interface_t::change_pc_level(int level) {
@@ -39,17 +57,28 @@ node_ptr battle_interface_t::change_pc_level(int level) {
 }
 
 node_ptr battle_interface_t::change_valet_level(std::int32_t unit, int level) {
-  return cockpit_node([unit, level](cockpit_t& cockpit) {
-    vl_drawer_t* gauge = cockpit.find_valet_by_unit(unit);
-    if (gauge == nullptr || gauge->level == level) return;
-    gauge->level = level;
-    gauge->refresh_level(false);
+  return cockpit_node([unit, level](cockpit_t& cockpit) { show_valet_level(cockpit.find_valet_by_unit(unit), level); });
+}
+
+node_ptr battle_interface_t::change_valet_level_at(std::int32_t valet, int level) {
+  return cockpit_node([valet, level](cockpit_t& cockpit) { show_valet_level(cockpit.find_valet(valet), level); });
+}
+
+node_ptr battle_interface_t::change_valet_hp_at(std::int32_t valet, double value, double max) {
+  return cockpit_node([valet, value, max](cockpit_t& cockpit) {
+    if (vl_drawer_t* gauge = cockpit.find_valet(valet)) gauge->change_hp(value, max, false);
   });
 }
 
 node_ptr battle_interface_t::change_valet_turn(std::int32_t valet, int turn, int turn_max) {
   return cockpit_node([valet, turn, turn_max](cockpit_t& cockpit) {
     if (vl_drawer_t* gauge = cockpit.find_valet(valet)) gauge->set_turn(turn, turn_max, false);
+  });
+}
+
+node_ptr battle_interface_t::show_valet_turn(std::int32_t unit, int turn, int turn_max) {
+  return cockpit_node([unit, turn, turn_max](cockpit_t& cockpit) {
+    if (vl_drawer_t* gauge = cockpit.find_valet_by_unit(unit)) gauge->set_turn(turn, turn_max, false);
   });
 }
 

@@ -8,7 +8,6 @@
 #include "battle/actions/belongings_lines.h"
 #include "battle/actions/small_effects.h"
 #include "battle/io/battle_io.h"
-#include "battle/logic/condition_advance.h"
 #include "battle/logic/context.h"
 #include "battle/logic/restrictions.h"
 #include "battle/logic/unit_operations.h"
@@ -87,7 +86,7 @@ void rename_floor_items(system_t& battle, std::int32_t id, Interface::node_ptr c
 void io_t::refresh_player_gauge() {
   const auto pc = player();
   if (!pc) return;
-  logic::update_markers(*pc);
+  pc->owner()->refresh_player_markers();
   Interface::interface_t& ui = pc->owner()->ui();
   driver::push(ui.join_primary(), ui.change_pc_hp(std::min(pc->hp(), pc->max_hp()), pc->max_hp(), 0));
 }
@@ -228,7 +227,7 @@ camp::io_t::result_id io_t::finish_equip(const std::shared_ptr<void>& chain, std
                                          input_t* input) {
   const auto pc = player();
   if (!pc) return done_turn_taken;
-  logic::update_markers(*pc);
+  pc->owner()->refresh_player_markers();
   Interface::interface_t& ui = pc->owner()->ui();
   std::shared_ptr<driver::has_push_t> at = std::static_pointer_cast<driver::node_t>(chain);
   if (!at) at = ui.secondary_driver();

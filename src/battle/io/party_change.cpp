@@ -86,16 +86,19 @@ camp::io_t::result_id io_t::apply_party(input_t* input, const std::vector<std::i
     for (const auto& [id, unit] : b->units) {
       if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(unit)) valets.push_back(valet);
     }
+    // The valets that leave live on until the chain has shown them go.
+    std::vector<std::shared_ptr<void>> released;
     for (const auto& valet : valets) {
       const auto place = std::find(new_party.begin(), new_party.end(), valet->valet_id);
       if (place != new_party.end()) {
         valet->valet = static_cast<std::int32_t>(place - new_party.begin());
       } else {
         at = leave_field(*b, *valet, at);
+        released.push_back(valet);
       }
     }
     renumber_party(*b);
-    at = driver::push(at, ui.discard_objects({}));
+    at = driver::push(at, ui.discard_objects(std::move(released)));
     at = driver::push(at, ui.wait_time(settle_wait));
     // The gauge of each valet that left the party slides out of the cockpit.
     for (const std::int32_t id : old_party) {

@@ -163,7 +163,7 @@ void hunger_step(unit::player_unit_t& player, act::order_list& orders) {
         }
         if (kind != 0)
           orders.push_back(std::make_shared<act::speak_t>(act::binding_t::of(player.id()), act::toppable_t::waited,
-                                                          player.list_for(7, kind)));
+                                                          player.list_for(kind, 0)));
       }
     }
     if (!starvation_double) regenerate(player, player.max_hp());

@@ -154,11 +154,17 @@ void land_thrown(act::action_t& action, const use_state_t& use) {
   action.throw_record = std::move(flight);
 }
 
-std::shared_ptr<void> cautions(unit::unit_t& unit, int kind) {
-  return std::make_shared<std::vector<data::passive_record_t>>(unit.find_passives(kind));
+using speech_list_ptr = std::shared_ptr<act::speech_list_t>;
+
+// The unit's caution lines of the kind, as the consumption speech says them: {record id, 0, kind}
+// while the unit may speak it (none when its kind does not speak, or it is muted or down).
+speech_list_ptr cautions(unit::unit_t& unit, int kind) {
+  auto speech = std::make_shared<act::speech_list_t>();
+  for (const unit::list_entry_t& entry : unit.list_for(kind, 0)) speech->push_back({entry.id, entry.zero, entry.kind});
+  return speech;
 }
 // The caution entries of a TP change (kind 34 when it ran out, 33 at the thresholds), none without.
-std::shared_ptr<void> tp_cautions(unit::unit_t& unit, const gauge_change_t& tp) {
+speech_list_ptr tp_cautions(unit::unit_t& unit, const gauge_change_t& tp) {
   const int kind = tp_caution_kind(tp.before, tp.after);
   return kind != 0 ? cautions(unit, kind) : nullptr;
 }

@@ -458,7 +458,10 @@ class console_run_t {
     }
     std::vector<std::int32_t> ids;
     for (const auto& [id, entry] : data::valets()) ids.push_back(id);
-    for (const std::int32_t id : ids) data::set_valet_level(id, valet_full_level);
+    for (const std::int32_t id : ids) {
+      if (data::set_valet_level(id, valet_full_level).kind != 0 && ui() != nullptr)
+        show(ui()->change_valet_level_at(id, data::valets().at(id).level.level));
+    }
   }
 
   void cure_block() {
@@ -477,10 +480,24 @@ class console_run_t {
       valet->set_hp(full_hp, true);
       show_valet_hp(*valet);
     }
-    std::vector<std::int32_t> resting;
+    // Every living valet of the party's records, on the floor or resting, its gauge by its id.
+    std::vector<std::int32_t> living;
     for (const auto& [id, entry] : data::status().get().valets)
-      if (data::valet_hp(id) >= 1.0 && !valet_by_id(battle_, id, false)) resting.push_back(id);
-    for (const std::int32_t id : resting) data::set_valet_hp(id, full_hp);
+      if (data::valet_hp(id) >= 1.0) living.push_back(id);
+    for (const std::int32_t id : living) {
+      double hp = 0.0;
+      double max = 0.0;
+      if (const auto unit = valet_by_id(battle_, id, false)) {
+        unit->set_hp(full_hp, true);
+        hp = unit->hp();
+        max = unit->max_hp();
+      } else {
+        data::set_valet_hp(id, full_hp);
+        hp = data::valet_hp(id);
+        max = data::valet_stats_for(id, data::valet_max_hp(id));
+      }
+      if (ui() != nullptr) show(ui()->change_valet_hp_at(id, hp, max));
+    }
     done();
   }
 

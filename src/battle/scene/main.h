@@ -273,6 +273,14 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   void latch_presses(inputter::state_t& state);
   void run_relocation(inputter::state_t& state);
   void run_steps(const inputter::state_t& state);
+  // The "!" over the player in a corridor once the view that found new enemies has been shown
+  // (ready_upkeep.cpp), with a moment of deafness after it.
+  void pop_sighted_enemies(const inputter::state_t& state);
+  // While the player may act: the held action let go, the miasma levels the floor's clock reached,
+  // the first turn's view and the units' condition icons once a turn.
+  void ready_upkeep(const inputter::state_t& state);
+  void first_turn_view();
+  void refresh_condition_icons(const inputter::state_t& state);
   void read_and_run(inputter::state_t& state);
   bool blocked();
   bool escape_test(inputter::state_t& state);

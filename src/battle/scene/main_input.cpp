@@ -1,6 +1,7 @@
 // The battle scene node's input dispatch, once per core sub-step: presses made while the battle is
 // busy are latched, the relocation and the after-turn step machine run, the quiet-moment events
-// start, the situation is updated, and the player's commands are read and handed on.
+// start, newly sighted enemies pop the "!", the situation is updated, the ready-time upkeep runs, and
+// the player's commands are read and handed on.
 #include <cmath>
 
 #include "app/clock/clock.h"
@@ -121,12 +122,14 @@ void main_t::input(inputter::state_t& state) {
       if (!run_kotodama_events() || is_idle(state))
         if (update_valet_gauge()) is_idle(state);
   }
+  pop_sighted_enemies(state);
 
   update_situation(state);
   if (!owned()) return;
   // The pick follows the pointer; a pointer that moved chooses again.
   core::core_stack().track_pointer(state.cursor.x, state.cursor.y);
   pick.update(state.cursor, *system, player(*system).get());
+  if (ready) ready_upkeep(state);
 
   if (console(state)) return;
   if (!owned()) return;

@@ -21,6 +21,7 @@
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
+#include "data/valets/valets.h"
 #include "stratum/grid.h"
 
 namespace sorvane::battle {
@@ -134,7 +135,8 @@ bool main_t::update_valet_gauge() {
       if (!summon_valet(id, surplus)) {
         data::set_valet_hp(id, 0.0);
         if (interface != nullptr)
-          driver::push(interface->secondary_driver(), interface->change_valet_hp(id, 0.0, 0.0, 0));
+          driver::push(interface->secondary_driver(),
+                       interface->change_valet_hp_at(id, 0.0, data::valet_stats_for(id, data::valet_max_hp(id))));
       }
     }
     return true;
@@ -191,7 +193,7 @@ std::shared_ptr<unit::unit_t> main_t::summon_valet(std::int32_t valet_id, std::i
     auto chain = driver::push(interface->primary_driver(), spawned.node);
     const string_t line = bt_message_t(summon_message).fill_unit(valet).to_string();
     chain = driver::push(chain, interface->show_log(serial, line, {}, nullptr));
-    chain = driver::push(chain, interface->change_valet_hp(valet_id, valet.hp(), valet.max_hp(), 0));
+    chain = driver::push(chain, interface->change_valet_hp_at(valet_id, valet.hp(), valet.max_hp()));
     chain = driver::push(chain, interface->update_valet(false));
     chain = driver::push(chain, interface->range_effect(summon_effect, valet.area(), {valet.id()}, {valet.area()}));
     if (surplus > 0) {

@@ -5,9 +5,11 @@
 #include <cmath>
 
 #include "app/clock/clock.h"
+#include "battle/act/order_run.h"
 #include "battle/interface/msgbox.h"
 #include "battle/logic/records.h"
 #include "battle/logic/restrictions.h"
+#include "battle/logic/turn_upkeep.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/interface.h"
@@ -219,6 +221,11 @@ void main_t::finish_turn() {
   system->turn_extra_a = system->step;
   system->turn_extra_b = system->turn;
   if (interface != nullptr) interface->sweep_actors();
+  // The player's turn starts before the battle waits for its input: its upkeep, and the valets' and
+  // enemies' upkeep made due for the coming turn.
+  const act::order_list upkeep = logic::begin_player_turn(*system);
+  if (!upkeep.empty() && interface != nullptr) act::run_orders(*interface, upkeep);
+  pc = player(*system);  // the upkeep may have cost the player its life
   if (!pc) return;
   const int kind = logic::passive25_target(*pc);
   const std::int32_t counter = pc->passive28_counter();

@@ -136,7 +136,8 @@ class interface_t {
   virtual node_ptr play_se(const std::string& name, double volume) = 0;
   virtual node_ptr show_miasma(int level, bool instant) = 0;
   virtual node_ptr change_pc_hp(double value, double max, int flag) = 0;
-  virtual node_ptr change_valet_hp(std::int32_t valet_id, double value, double max, int flag) = 0;
+  // The gauge of the valet whose unit this is rolls to the HP (the flag is not used).
+  virtual node_ptr change_valet_hp(std::int32_t unit_id, double value, double max, int flag) = 0;
   virtual node_ptr change_mp(int filled, int total) = 0;
   virtual node_ptr change_tp(std::int32_t unit_id, int value, int max) = 0;
   virtual node_ptr marker(const std::set<std::int32_t>& unit_ids) = 0;
@@ -195,7 +196,8 @@ class interface_t {
   virtual node_ptr footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) = 0;
   virtual node_ptr footer(std::int32_t id, const std::string& name) = 0;
   virtual node_ptr ignite_actor(std::int32_t id, bool visible, int flag) = 0;
-  virtual node_ptr discard_objects(const std::vector<std::int32_t>& ids) = 0;
+  // Releases every object of the list at once when the chain reaches it.
+  virtual node_ptr discard_objects(std::vector<std::shared_ptr<void>> objects) = 0;
 
   // Joins, releases and the camera point of an order run. A join is a stopper in its driver that
   // ends once every command of the named actors queued there so far has ended (an id of 0 names no
@@ -226,6 +228,8 @@ class interface_t {
   // the unit's (a youkon gained). An Interface that shows no pop-ups answers no node.
   virtual node_ptr pop_kotodama(std::uint32_t /*kind*/, horizontal_t<int> /*cell*/) { return nullptr; }
   virtual node_ptr pop_kotodama_unit(horizontal_t<int> /*cell*/) { return nullptr; }
+  // The "!" over a field cell when enemies come into view.
+  virtual node_ptr pop_exclamation(horizontal_t<int> /*cell*/) { return nullptr; }
   // The direction arrow from one world point to another, arching `height` above the line: made at
   // once, shown while the caller holds it. Empty when it cannot be made or the Interface draws none.
   virtual std::shared_ptr<arrow_t> arrow(const D3DXVECTOR3& /*from*/, const D3DXVECTOR3& /*to*/, float /*height*/) {
@@ -290,8 +294,9 @@ class interface_t {
 
   // Whether a presentation chain still runs on the interface's drivers (the player waits for it).
   virtual bool presenting() { return false; }
-  // The node that clears the actors' per-turn marks; the field display's refresh; dropping the
-  // actors of units that are gone. An Interface without a display does nothing.
+  // The node that clears the marks of every actor's marker (the markers decide again at their next
+  // update); the field display's refresh (the markers on the field and the radar, at once);
+  // dropping the actors of units that are gone. An Interface without a display does nothing.
   virtual node_ptr clear_actor_marks() { return nullptr; }
   virtual void refresh_field_display() {}
   virtual void sweep_actors() {}
@@ -321,16 +326,24 @@ class interface_t {
   virtual node_ptr marker_blind(bool /*blind*/) { return nullptr; }
   virtual node_ptr hide_marker(std::int32_t /*unit*/, std::shared_ptr<void> /*object*/) { return nullptr; }
   // The cockpit's level and valet-turn gauges, and the level-up effect at a unit (with its sound
-  // when flag is set; first is not used).
+  // when flag is set; first is not used). A valet's gauge is found by its unit, or by its party id
+  // (the _at forms and change_valet_turn); a valet that has no gauge changes nothing.
   virtual node_ptr change_pc_level(int /*level*/) { return nullptr; }
   virtual node_ptr change_valet_level(std::int32_t /*unit*/, int /*level*/) { return nullptr; }
+  virtual node_ptr change_valet_level_at(std::int32_t /*valet*/, int /*level*/) { return nullptr; }
+  virtual node_ptr change_valet_hp_at(std::int32_t /*valet*/, double /*value*/, double /*max*/) { return nullptr; }
   virtual node_ptr change_valet_turn(std::int32_t /*valet*/, int /*turn*/, int /*turn_max*/) { return nullptr; }
+  virtual node_ptr show_valet_turn(std::int32_t /*unit*/, int /*turn*/, int /*turn_max*/) { return nullptr; }
   virtual node_ptr levelup_effect(const stratum::cell_rect_t& /*area*/, std::int32_t /*unit*/, bool /*first*/,
                                   bool /*flag*/) {
     return nullptr;
   }
-  // A shared speech list, played as speak_subject plays a plain one.
-  virtual node_ptr speak_consumed(std::shared_ptr<void> /*speech*/, const speech_extra_t& /*extra*/) { return nullptr; }
+  // The lines of a shared speech list spoken when the chain reaches the node: immediate kinds at
+  // once, the others through their characters' voice queues (speak_subject speaks a copy of a plain
+  // list the same way). An empty or missing list says nothing.
+  virtual node_ptr speak_consumed(std::shared_ptr<speech_list_t> /*speech*/, const speech_extra_t& /*extra*/) {
+    return nullptr;
+  }
   // A battle-log line with the action serial (not written when the cancel flag holds true when the
   // node runs); the radar's explored cells; a sound cue named by a refcounted text.
   virtual node_ptr show_log(std::uint64_t /*serial*/, const string_t& /*text*/, std::weak_ptr<void> /*args*/,

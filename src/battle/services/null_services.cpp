@@ -72,7 +72,7 @@ class null_interface_t final : public Interface::interface_t {
   }
   Interface::node_ptr footer(std::int32_t, const std::string&) override { return actors_node(); }
   Interface::node_ptr ignite_actor(std::int32_t, bool, int) override { return actors_node(); }
-  Interface::node_ptr discard_objects(const std::vector<std::int32_t>&) override { return actors_node(); }
+  Interface::node_ptr discard_objects(std::vector<std::shared_ptr<void>>) override { return actors_node(); }
 
   Interface::node_ptr join_actor_primary(std::int32_t) override { return interface_node(); }
   Interface::node_ptr join_actor_secondary(std::int32_t) override { return interface_node(); }

@@ -28,6 +28,8 @@ constexpr std::size_t rank_offset = 16;
 constexpr std::size_t name_offset = 20;
 constexpr std::size_t name_length = 16;
 constexpr std::int32_t source_ver = 2;
+constexpr int layout_shading = 5;
+constexpr int plain_shading = 1;
 
 std::uint32_t with_kind(std::uint32_t word, int kind) {
   return (word & ~0x00FF0000u) | (static_cast<std::uint32_t>(kind & 0xFF) << 16);
@@ -42,10 +44,11 @@ data::floor_record_t floor_after(std::int32_t key) {
 }
 
 // Hands the 3D layer the grid's model load, bound to the name, the version, the pass-through value,
-// a copy of the seed words and the grid.
+// a copy of the seed words and the grid; then sets the layer's shading by the grid's layout.
 bool finish_floor(system_t& battle, const std::string& name, std::int32_t ver, bool pass_through) {
   floor_model_request_t request{battle.grid(), name, ver, pass_through, battle.seeds};
   battle.load_model([request = std::move(request)] { load_floor_model(request); });
+  battle.set_shading_mode((battle.grid().layout_flags & 0x1u) != 0 ? layout_shading : plain_shading);
   return true;
 }
 

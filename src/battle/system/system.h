@@ -67,6 +67,8 @@ class battle_layer_3d_t : public core::has_3d_t {
   bool set_light(int slot, const D3DLIGHT9& light) override { return layer_->set_light(slot, light); }
   void step_field(double step) override { layer_->step_field(step); }
   void load_model(std::function<void()> request) override { layer_->load_model(std::move(request)); }
+  void set_shading_mode(int mode) override { layer_->set_shading_mode(mode); }
+  int shading_mode() const override { return layer_->shading_mode(); }
   D3DXVECTOR3 pick_ground(const POINT& screen) const override { return layer_->pick_ground(screen); }
   layer_3d_t& layer() { return *layer_; }
 
@@ -174,6 +176,9 @@ class system_t : public pre_shared::enable_pre_shared_from_this<system_t>,
   // the marked units of a load, the interface marks exactly those (under their new ids), takes them
   // as its seen markers and refreshes. Nothing for a battle that was not loaded.
   void refresh_field_markers();
+  // The player's state markers recomputed outside a turn (an item operation, a spawn), their orders
+  // played, and then the standing aura the player shows refreshed. Nothing without a player.
+  void refresh_player_markers();
 
   // Members, in declaration order.
   data::difficulty_record_t difficulty;

@@ -5,7 +5,6 @@
 #include <limits>
 #include <vector>
 
-#include "battle/logic/condition_advance.h"
 #include "battle/logic/placement.h"
 #include "battle/system/actor_entry.h"
 #include "battle/system/cell_choice.h"
@@ -207,7 +206,7 @@ spawned_t<unit::player_unit_t> spawn_player(system_t& battle, std::int32_t unit_
     }
   }
   data::set_int_var(0, unit_id);
-  logic::update_markers(*pc);
+  battle.refresh_player_markers();
   node = chain(node, ui.change_pc_hp(std::min(pc->hp(), pc->max_hp()), pc->max_hp(), 1));
   chain(node, ui.change_tp(pc->id(), std::clamp(data::status().get().tp, 0, bt_config_int(3, 1)), bt_config_int(3, 1)));
   return {pc, first};

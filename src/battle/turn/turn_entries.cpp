@@ -105,13 +105,10 @@ player_action_t use_once_action(unit::unit_t& unit, context_t& context) {
   };
 }
 
-// The plain or the double use by the action's record; without a record a callable that does nothing.
-player_action_t chosen_action(unit::unit_t& unit, context_t& context) {
-  const data::skill_record_t* record = action_record(context);
-  if (record == nullptr) return false_action;
-  const bool twice = (record->at<std::uint8_t>(78) & 0x80u) != 0 ||
-                     ((record->at<std::uint8_t>(80) & 0x80u) != 0 && unit.has_passive(passive_double_item));
-  return twice ? use_twice_action(unit, context) : use_once_action(unit, context);
+// Whether the action's record asks for the double use: always, or for a holder of passive 64.
+bool uses_twice(unit::unit_t& unit, const data::skill_record_t& record) {
+  return (record.at<std::uint8_t>(78) & 0x80u) != 0 ||
+         ((record.at<std::uint8_t>(80) & 0x80u) != 0 && unit.has_passive(passive_double_item));
 }
 
 }  // namespace
@@ -128,7 +125,14 @@ void run_turn_use_twice(act::order_list& out, unit::unit_t& unit, bool hold, con
 
 void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context) {
   ++action_serial();
-  run_turn(out, unit, chosen_action(unit, context), hold, false);
+  if (action_record(context) == nullptr) {
+    run_turn(out, unit, false_action, hold, false);
+    return;
+  }
+  if (uses_twice(unit, *action_record(context)))
+    run_turn_use_twice(out, unit, hold, context);
+  else
+    run_turn_use(out, unit, hold, context);
 }
 
 void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
@@ -139,7 +143,7 @@ void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold) {
     return;
   }
   context_t context = context_t::make_plain(&record, 0, nullptr, false);
-  run_turn(out, unit, chosen_action(unit, context), hold, false);
+  run_turn_action(out, unit, hold, context);
 }
 
 }  // namespace sorvane::battle::logic

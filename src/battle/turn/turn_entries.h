@@ -1,7 +1,8 @@
 // The turn entries: one player command wrapped into the callable of the player's own action and
 // handed to run_turn, which plays the whole game turn around it (the other units' phases, upkeep,
-// floor events) and fills the turn's order list. Each entry adds one to the action serial first, once
-// for the command whatever use it picks.
+// floor events) and fills the turn's order list. Each entry adds one to the action serial first, and
+// an entry that hands over to another adds its own one too: an action adds two (its pick and the use),
+// an attack three.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +42,11 @@ void run_turn_still(act::order_list& out, unit::unit_t& unit, bool hold, std::in
 void run_turn_use(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context);
 // The action used twice in one turn (the basic attack's two hits relabelled for their presentation).
 void run_turn_use_twice(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context);
-// Picks the plain or the double use by the action's record; a context without a record does nothing.
+// Hands over to the plain or the double use by the action's record; a context without a record does
+// nothing.
 void run_turn_action(act::order_list& out, unit::unit_t& unit, bool hold, context_t& context);
-// The unit's basic attack (its attack override's record), or nothing without one.
+// The unit's basic attack (its attack override's record) through run_turn_action, or nothing without
+// one.
 void run_turn_attack(act::order_list& out, unit::unit_t& unit, bool hold);
 
 // The presentation kinds of the basic attack's two hits of a double use.

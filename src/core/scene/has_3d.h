@@ -39,12 +39,16 @@ class has_3d_t {
   virtual D3DXVECTOR3 pick_ground(const POINT& screen) const { return camera_.pick_ground(screen); }
   // Runs a bound model load request.
   virtual void load_model(std::function<void()> request) = 0;
+  // The shading the floor's scenery is drawn with, set after each floor load: 5 or 1.
+  virtual void set_shading_mode(int mode) { shading_mode_ = mode; }
+  virtual int shading_mode() const { return shading_mode_; }
 
   camera_3d_t& camera() { return camera_; }
   const camera_3d_t& camera() const { return camera_; }
 
  private:
   camera_3d_t camera_;
+  int shading_mode_ = 1;
 };
 
 }  // namespace sorvane::core

@@ -145,7 +145,7 @@ CThunderVolt::CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strik
   PlayEffectSound("ef931", 100, d);
 }
 
-void CThunderVolt::HoldBack(double seconds) {
+void CThunderVolt::hold_back(double seconds) {
   time -= seconds;
   for (CEffect* e : made_effects_) e->time -= seconds;
   for (CBillboard* b : made_billboards_) b->age -= seconds;
@@ -247,7 +247,7 @@ CEffect* SpawnEffect659(const D3DXVECTOR3& position, float scale, float word) {
     auto* volt = new (std::nothrow) efEffect::CThunderVolt(q, false, value, 0.0, 2.0f * scale / 3.0f, false);
     // Each strike waits up to 1.2 s more before its delay starts: all it made waits with it.
     const double wait = 1.2 * sorvane::Xorshift::shared_uniform_double(0.0, 1.0);
-    if (volt) volt->HoldBack(wait);
+    if (volt) volt->hold_back(wait);
     for (const char* cue : {"ef153", "ef931", "ef933", "ef931"}) PlayEffectSound(cue, 100, value + wait);
   }
   PlayEffectSound("ef930", 100, value);

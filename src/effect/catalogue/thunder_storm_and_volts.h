@@ -47,7 +47,7 @@ class CThunderVolt : public CEffect {
   // Sets the whole strike back by `seconds`: its own clock and every piece its constructor made (bolts,
   // circle, ball and ground marker), so that it shows that much later. Only straight after construction,
   // before anything has run.
-  void HoldBack(double seconds);
+  void hold_back(double seconds);
 
   std::unique_ptr<CBillboard> area;
   D3DXVECTOR3 position;
@@ -56,7 +56,7 @@ class CThunderVolt : public CEffect {
   double delay;
 
  private:
-  // What the constructor made, for HoldBack; emptied at the first update.
+  // What the constructor made, for hold_back; emptied at the first update.
   std::vector<CEffect*> made_effects_;
   std::vector<CBillboard*> made_billboards_;
 };
