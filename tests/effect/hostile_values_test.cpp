@@ -11,7 +11,9 @@
 #include <limits>
 #include <string>
 
+#include "effect/catalogue/refused_input.h"
 #include "effect/catalogue_fixture.h"
+#include "effect/effect_dispatcher.h"
 #include "effect/effect_registry.h"
 #include "effect/effect_runtime.h"
 
@@ -46,6 +48,12 @@ constexpr std::size_t kMostPieces = 20000;
 
 class HostileEffectValues : public effect_fixture::CatalogueEnv {
  protected:
+  // The sweep meets every id's once-only notices: the next test starts without them.
+  void TearDown() override {
+    sorvane::effect::catalogue::reset_kind_notices();
+    sorvane::effect::reset_pending_notices();
+    CatalogueEnv::TearDown();
+  }
   // The registered effects other than the layers' batchers.
   static std::size_t Running() {
     std::size_t n = 0;
