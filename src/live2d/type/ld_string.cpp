@@ -1,8 +1,5 @@
 #include "live2d/type/ld_string.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -49,12 +46,10 @@ LDString::LDString(LDString&& other) noexcept
       length_(other.length_),
       hash_(other.hash_),
       serial_(serial_counter++),
-      memory_(other.memory_),
-      capacity_(other.capacity_),
-      hash_sum_(other.hash_sum_),
-      hash_power_(other.hash_power_) {
+      memory_(other.memory_) {
   other.text_ = nullptr;
-  other.release();
+  other.length_ = 0;
+  other.hash_ = -1;
 }
 
 LDString::~LDString() { release(); }
@@ -73,11 +68,9 @@ LDString& LDString::operator=(LDString&& other) noexcept {
     text_ = other.text_;
     length_ = other.length_;
     hash_ = other.hash_;
-    capacity_ = other.capacity_;
-    hash_sum_ = other.hash_sum_;
-    hash_power_ = other.hash_power_;
     other.text_ = nullptr;
-    other.release();
+    other.length_ = 0;
+    other.hash_ = -1;
   } else if (this != &other) {
     *this = static_cast<const LDString&>(other);
   }
@@ -96,19 +89,7 @@ void LDString::take(const char* bytes, int length) {
   if (length > 0) std::memcpy(text_, bytes, static_cast<std::size_t>(length));
   text_[length] = 0;
   length_ = length;
-  capacity_ = length;
-  hash_sum_ = 0;
-  hash_power_ = 1;
-  hash_from(0);
-}
-
-void LDString::hash_from(int from) {
-  for (int i = from; i < length_; ++i) {
-    hash_sum_ += static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(text_[i]))) * hash_power_;
-    hash_power_ *= 31;
-  }
-  const auto hash = static_cast<int>(hash_sum_);
-  hash_ = hash == -1 ? -2 : hash;
+  hash_ = calc_hash(text_, length_);
 }
 
 void LDString::release() {
@@ -116,9 +97,6 @@ void LDString::release() {
   text_ = nullptr;
   length_ = 0;
   hash_ = -1;
-  capacity_ = 0;
-  hash_sum_ = 0;
-  hash_power_ = 1;
 }
 
 bool LDString::equals(const LDString& other) const {
@@ -150,37 +128,24 @@ void LDString::append(const LDString& other) { append(other.c_str(), other.lengt
 
 void LDString::append(const char* bytes, int count) {
   if (count <= 0) return;
-  const int from = length_;
-  // Bytes of this very text are found again after the room grows.
-  const bool own = text_ && bytes >= text_ && bytes < text_ + length_;
-  const std::ptrdiff_t offset = own ? bytes - text_ : 0;
-  char* at = extend(count);
-  std::memmove(at, own ? text_ + offset : bytes, static_cast<std::size_t>(count));
-  hash_from(from);
+  std::memcpy(extend(count), bytes, static_cast<std::size_t>(count));
+  hash_ = calc_hash(text_, length_);
 }
 
 void LDString::append(int count, char c) {
   if (count <= 0) return;
-  const int from = length_;
   std::memset(extend(count), c, static_cast<std::size_t>(count));
-  hash_from(from);
+  hash_ = calc_hash(text_, length_);
 }
 
-// Room grows to at least twice the text, so that a text built by many appends (the text form of a
-// large JSON document) costs time in proportion to its length.
 char* LDString::extend(int count) {
   const int old_length = length_;
-  const int length = old_length + count;
-  if (length > capacity_ || !text_) {
-    const int capacity = std::max(length, old_length > INT_MAX / 2 ? INT_MAX - 1 : old_length * 2);
-    char* text = static_cast<char*>(memory::allocate(static_cast<std::size_t>(capacity) + 1, memory_));
-    if (old_length > 0) std::memcpy(text, text_, static_cast<std::size_t>(old_length));
-    memory::free(text_);
-    text_ = text;
-    capacity_ = capacity;
-  }
-  text_[length] = 0;
-  length_ = length;
+  char* text = static_cast<char*>(memory::allocate(static_cast<std::size_t>(old_length) + count + 1, memory_));
+  if (old_length > 0) std::memcpy(text, text_, static_cast<std::size_t>(old_length));
+  text[old_length + count] = 0;
+  release();
+  text_ = text;
+  length_ = old_length + count;
   return text_ + old_length;
 }
 
