@@ -1,8 +1,8 @@
 // The program's Live2D model walking its settings file: the input is the settings file. The files
 // it may name are served from memory (a small model as "m.moc", a motion "a.mtn", an expression
-// "e.json"; every other name is missing). The model loads what the file names, plays each of its
-// usual groups once through and as its base, sets its expressions, and runs for two seconds on the
-// manager's clock with the gaze, lip sync and the memo asked for.
+// "e.json", a physics file "p.json" and a pose "o.json"; every other name is missing). The model loads what the file
+// names, plays each of its usual groups once through and as its base, sets its expressions, and runs for two seconds on
+// the manager's clock with the gaze, lip sync and the memo asked for.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -57,6 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     made->files["f\\m.moc"] = std::string(moc.begin(), moc.end());
     made->files["f\\a.mtn"] = "$fps=10\nPARAM_ANGLE_X=0,10,0\nPARAM_MOUTH_OPEN_Y=0,1\n";
     made->files["f\\e.json"] = R"({"params": [{"id": "PARAM_ANGLE_X", "val": 5}]})";
+    made->files["f\\p.json"] = R"({"physics_hair": [{"setup": {"length": 20, "regist": 0.5, "mass": 1},
+        "src": [{"id": "PARAM_ANGLE_X", "ptype": "x", "scale": 0.1, "weight": 1}],
+        "targets": [{"id": "PARAM_MOUTH_OPEN_Y", "ptype": "angle", "scale": 0.03, "weight": 1}]}]})";
+    made->files["f\\o.json"] = R"({"parts_visible": [{"group": [{"id": "PARTS_A"}, {"id": "PARTS_B"}]}]})";
     return made;
   }();
   if (size > (1u << 20)) return 0;

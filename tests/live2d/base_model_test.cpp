@@ -104,6 +104,9 @@ TEST(L2DModelMatrixTest, TheLayoutScalesThenPlacesByNameOrder) {
       {{{"width", 2}, {"right", 1}, {"bottom", -1}}, 0.002f, -0.002f, -1, 2},
       {{{"width", 2}, {"center_y", 0}, {"top", 3}}, 0.002f, -0.002f, 0, 3},
       {{{"depth", 7}}, 1, 1, 0, 0},
+      // A width or height of 0 or NaN keeps the scale: the matrix stays invertible.
+      {{{"width", 0}, {"center_x", 0}}, 1, 1, -500, 0},
+      {{{"height", std::nanf("")}, {"x", 3}}, 1, 1, 3, 0},
   };
   for (const row_t& row : rows) {
     L2DModelMatrix matrix(1000, 1500);

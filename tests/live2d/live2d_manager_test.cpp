@@ -1,10 +1,12 @@
 // The program's Live2D manager and its models: the clock it drives (speed, dt 0), the view it
 // measures once per set-up, the render targets (refused A8 → logged, models drawn directly), and
 // CLive2DModel on that clock: its first motion, motion groups with jumps, pauses, holds and the
-// return from a one-shot group, lip sync, expressions, the gaze's drag and two models at once;
-// drawing (alpha 0 and 0.5, the draw matrix, the states put back) and hit areas.
+// return from a one-shot group (one without motions too), lip sync, expressions (layers held to the
+// model's parts), the gaze's drag and two models at once; drawing (alpha 0, 0.5 and past 0–1, the
+// draw matrix, the states put back) and hit areas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -16,6 +18,7 @@
 #include "framework_test_support.h"
 #include "live2d/app/live2d_manager.h"
 #include "live2d/app/live2d_model.h"
+#include "live2d/context/model_context.h"
 #include "live2d/framework/l2d_model_matrix.h"
 #include "live2d/framework/l2d_view_matrix.h"
 #include "live2d/motion/amotion.h"
@@ -213,9 +216,10 @@ TEST_F(Live2DManagerTest, AnEndDelayPausesTheSequenceAndANegativeOneHoldsBaseMod
 TEST_F(Live2DManagerTest, LipSyncBlendsTheVoiceLevelWithTheMotionsMouth) {
   std::unique_ptr<CLive2DModel> model = Model(Settings(
       R"("plain": [{"fade_in": 0, "file": "mouth.mtn"}],
-         "voiced": [{"fade_in": 0, "file": "mouth.mtn", "lip_weight": 1, "lip_offset": 0, "lip_id": "PARAM_MOUTH_OPEN_Y"}])"));
+         "voiced": [{"fade_in": 0, "file": "mouth.mtn", "lip_weight": 1, "lip_offset": 0, "lip_id": "PARAM_MOUTH_OPEN_Y"}],
+         "flat": [{"fade_in": 0, "file": "mouth.mtn", "lip_weight": 0.5, "lip_offset": 0.5, "lip_scale": 0}])"));
   ASSERT_NE(model, nullptr);
-  for (const auto& [group, mouth] : {std::pair{"plain", 0.3f}, std::pair{"voiced", 0.7f}}) {
+  for (const auto& [group, mouth] : {std::pair{"plain", 0.3f}, std::pair{"voiced", 0.7f}, std::pair{"flat", 0.0f}}) {
     model->SetMotion(group, 2);
     model->set_lip_sync_value(0.7f);
     live2d_advance(0.05);
@@ -237,6 +241,34 @@ TEST_F(Live2DManagerTest, AnUnknownExpressionIsRecordedOnLayerZeroAndAKnownOneSt
   EXPECT_EQ(model->expression_names()[0], "smile");
   for (int i = 0; i < 4; ++i) live2d_advance(0.05);
   EXPECT_FLOAT_EQ(model->live2d_model()->getParamFloat("PARAM_EYE_L_OPEN"), 0.5f);
+}
+
+TEST_F(Live2DManagerTest, AnExpressionLayerPastTheModelsPartsIsTheLastPartsLayer) {
+  std::unique_ptr<CLive2DModel> model =
+      Model(Settings(R"("a": [{"fade_in": 0, "file": "still.mtn"}])",
+                     R"(, "expressions": [{"name": "far", "file": "smile.exp.json", "parts_index": 1000}]})"));
+  ASSERT_NE(model, nullptr);
+  model->SetMotion("a", 2);
+  model->SetExpression("far");
+  const int parts = model->live2d_model()->model_context()->parts_count();
+  ASSERT_GT(parts, 1);
+  ASSERT_EQ(model->expression_names().size(), static_cast<std::size_t>(parts));
+  EXPECT_EQ(model->expression_names().back(), "far");
+  for (int i = 0; i < 4; ++i) live2d_advance(0.05);
+  EXPECT_FLOAT_EQ(model->live2d_model()->getParamFloat("PARAM_EYE_L_OPEN"), 0.5f) << "it plays on that layer";
+}
+
+TEST_F(Live2DManagerTest, AOneShotGroupWithoutMotionsEndsAndTheBaseGroupGoesOn) {
+  std::unique_ptr<CLive2DModel> model =
+      Model(Settings(R"("base": [{"fade_in": 0, "file": "m10.mtn"}, {"fade_in": 0, "file": "m20.mtn"}])"));
+  ASSERT_NE(model, nullptr);
+  model->SetMotion("base", 2);
+  live2d_advance(0.05);
+  EXPECT_EQ(model->SetMotion("no such group", 1), -1);
+  ASSERT_NE(model->OneShotMotionName(), nullptr);
+  const std::vector<int> seen = Sequence(*model, 1.5);
+  EXPECT_EQ(model->OneShotMotionName(), nullptr) << "cleared, so gaze and touch come back";
+  EXPECT_NE(std::find(seen.begin(), seen.end(), 20), seen.end()) << "the base group plays on";
 }
 
 TEST_F(Live2DManagerTest, TheDragTurnsHeadBodyAndEyesAndTwoModelsBothUpdate) {
@@ -298,7 +330,9 @@ TEST_F(Live2DManagerTest, DrawingPutsTheModelOnTheScreenWithItsAlphaAndRestoresT
   ASSERT_NE(matrix, nullptr);
   for (int i = 0; i < 16; ++i) EXPECT_NEAR(matrix[i], model->model_matrix()->get_array()[i], 1e-6) << i;
 
-  for (const auto& [alpha, colour] : {std::pair{0.5f, 0x7FFFFFFFu}, std::pair{1.0f, 0xFFFFFFFFu}}) {
+  // An alpha tweened past 0 or 1 draws as 0 or 1.
+  for (const auto& [alpha, colour] : {std::pair{0.5f, 0x7FFFFFFFu}, std::pair{1.0f, 0xFFFFFFFFu},
+                                      std::pair{1.5f, 0xFFFFFFFFu}, std::pair{-0.25f, 0x00FFFFFFu}}) {
     model->setAlpha(alpha);
     model->Draw();
     device->EndScene();

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/log.h"
@@ -20,17 +22,24 @@
 
 namespace live2d_test {
 
-// Pages from the heap, counted by type; start and end counted too.
+// Pages from the heap, counted by type, with the bytes they hold now and at most; start and end
+// counted too.
 class counting_allocator_t : public live2d::LDAllocator {
  public:
   void* allocate_page(std::size_t size, int type) override {
     ++pages[type == 1 ? 1 : 0];
     ++live;
-    return ::operator new(size);
+    void* page = ::operator new(size);
+    sizes[page] = size;
+    bytes += size;
+    peak_bytes = std::max(peak_bytes, bytes);
+    return page;
   }
   void free_page(void* memory, int type) override {
     --pages[type == 1 ? 1 : 0];
     --live;
+    bytes -= sizes[memory];
+    sizes.erase(memory);
     ::operator delete(memory);
   }
   void start() override { ++starts; }
@@ -40,6 +49,9 @@ class counting_allocator_t : public live2d::LDAllocator {
   int live = 0;
   int starts = 0;
   int ends = 0;
+  std::size_t bytes = 0;
+  std::size_t peak_bytes = 0;
+  std::unordered_map<void*, std::size_t> sizes;
 };
 
 // A started runtime for each test; what it writes to the log is kept in log_.

@@ -1,7 +1,9 @@
-// The model context: the deformers' update order, pivot evaluation and tables, the interpolations
-// against a brute-force blend, and the draw-order lists an update files the meshes in.
+// The model context: the deformers' update order (against plain passes), pivot evaluation and
+// tables, the interpolations against a brute-force blend, and the draw-order lists an update files
+// the meshes in.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -12,6 +14,7 @@
 #include "live2d/live2d_test_support.h"
 #include "live2d/model/base_data.h"
 #include "live2d/model/draw_data.h"
+#include "live2d/model/model_impl.h"
 #include "live2d/model/pivot_manager.h"
 
 namespace {
@@ -46,6 +49,55 @@ TEST_F(RuntimeTest, DeformersAreOrderedSoTargetsComeFirstAndOrphansStayOut) {
   EXPECT_STREQ(context.getBaseData(1)->base_id->c_str(), "D_ROT");
   EXPECT_EQ(context.base_data_index(live2d::BaseDataID::get_id("D_ORPHAN")), -1);
   delete model;
+}
+
+// The update order is that of passes over the deformers in file order, each taking every one whose
+// target is the base or one taken before it, until a pass takes nothing; shown against such passes
+// on random arrangements with shared IDs, chains against the file order, self-targets, cycles and
+// missing targets.
+TEST_F(RuntimeTest, TheDeformerOrderIsThatOfPassesTakingThoseWhoseTargetIsTaken) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 300; ++round) {
+    const int n = 1 + static_cast<int>(random() % 12);
+    std::vector<std::string> ids(n), targets(n);
+    for (int i = 0; i < n; ++i) ids[i] = "D" + std::to_string(random() % (n + 1));
+    for (int i = 0; i < n; ++i) {
+      const int pick = static_cast<int>(random() % (n + 3));
+      targets[i] = pick < n ? ids[pick] : pick == n ? "DST_BASE" : "D" + std::to_string(random() % (n + 1));
+    }
+    std::vector<int> passes;
+    std::vector<bool> taken(n, false);
+    for (bool added = true; added;) {
+      added = false;
+      for (int i = 0; i < n; ++i) {
+        bool ready = targets[i] == "DST_BASE";
+        for (int j : passes) ready = ready || ids[j] == targets[i];
+        if (taken[i] || !ready) continue;
+        taken[i] = added = true;
+        passes.push_back(i);
+      }
+    }
+    l2dc::model_t source = live2d_test::small_model();
+    const l2dc::deformer_t rotation = source.parts[0].deformers[1];
+    source.parts[0].deformers.clear();
+    for (int i = 0; i < n; ++i) {
+      l2dc::deformer_t deformer = rotation;
+      deformer.id = ids[i];
+      deformer.target = targets[i];
+      source.parts[0].deformers.push_back(deformer);
+    }
+    for (l2dc::mesh_t& mesh : source.parts[0].meshes) mesh.target = "DST_BASE";
+    live2d::Live2DModelD3D* model = live2d_test::load(l2dc::write_model(source));
+    ASSERT_NE(model, nullptr) << log_;
+    const auto& in_file = model->getModelImpl()->parts[0]->base_data;
+    std::vector<int> order;
+    for (int k = 0; k < model->model_context()->base_data_count(); ++k) {
+      const live2d::IBaseData* data = model->model_context()->getBaseData(k);
+      order.push_back(static_cast<int>(std::find(in_file.begin(), in_file.end(), data) - in_file.begin()));
+    }
+    EXPECT_EQ(order, passes) << "round " << round;
+    delete model;
+  }
 }
 
 TEST_F(RuntimeTest, PivotEvaluationFindsThePivotWeightAndWhetherTheValueIsOutside) {

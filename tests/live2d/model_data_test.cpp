@@ -248,6 +248,30 @@ TEST_F(RuntimeTest, EveryPrefixOfAValidFileFailsCleanly) {
   }
 }
 
+// Lists nested as deep as the reader goes, each claiming every byte left after its count, the
+// innermost holding nulls up to the end: a count fits the data when read, so only stopping at the
+// first read past the end keeps the outer lists from reading on through nulls that are not there.
+TEST_F(RuntimeTest, ListsThatClaimTheRestOfTheFileStopAtItsEnd) {
+  constexpr int kDepth = 250;
+  constexpr int kNulls = 20000;
+  Bytes file = {'m', 'o', 'c', 11};
+  for (int level = 0; level < kDepth; ++level) {
+    const int left = (kDepth - level - 1) * 4 + kNulls;  // each header: a tag and a three-byte count
+    file.push_back(15);
+    file.push_back(static_cast<std::uint8_t>(0x80 | ((left >> 14) & 0x7F)));
+    file.push_back(static_cast<std::uint8_t>(0x80 | ((left >> 7) & 0x7F)));
+    file.push_back(static_cast<std::uint8_t>(left & 0x7F));
+  }
+  file.resize(file.size() + kNulls, 0);
+  const std::size_t before = allocator_.bytes;
+  allocator_.peak_bytes = before;
+  EXPECT_EQ(live2d_test::load(file), nullptr);
+  EXPECT_LT(allocator_.peak_bytes - before, 64 * file.size()) << "bytes held at most while reading";
+  EXPECT_NE(log_.find("past the end"), std::string::npos) << log_;
+  // The failed load is reported, and taking its error leaves none for the next load.
+  EXPECT_NE(live2d::getError(), 0);
+}
+
 TEST_F(RuntimeTest, DataThatWouldMisleadTheContextIsRefused) {
   struct case_t {
     const char* what;

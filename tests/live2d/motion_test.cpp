@@ -2,6 +2,8 @@
 // frame a time plays, the 40 % jump rule, the fade curve, and the queue's cross-fade and entries.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cmath>
 #include <string>
 
@@ -37,11 +39,17 @@ TEST_F(RuntimeTest, DirectivesTakeOnlyValuesInTheirRange) {
     int fade_in, fade_out;
   };
   const case_t cases[] = {
-      {"$fps=200\n", 30, 1000, 1000},           {"$fps=5\n", 30, 1000, 1000},
-      {"$fps=5.5\n", 5.5f, 1000, 1000},         {"$fadein=500\n$fadeout=250\n", 30, 500, 250},
-      {"$fadein=-1\n", 30, 1000, 1000},         {"$fadein=\n", 30, 1000, 1000},
-      {"$fadein=100,300\n", 30, 300, 1000},     {"$fps 60\n", 30, 1000, 1000},
+      {"$fps=200\n", 30, 1000, 1000},
+      {"$fps=5\n", 30, 1000, 1000},
+      {"$fps=5.5\n", 5.5f, 1000, 1000},
+      {"$fadein=500\n$fadeout=250\n", 30, 500, 250},
+      {"$fadein=-1\n", 30, 1000, 1000},
+      {"$fadein=\n", 30, 1000, 1000},
+      {"$fadein=100,300\n", 30, 300, 1000},
+      {"$fps 60\n", 30, 1000, 1000},
       {"$fpsx=60\n$other=3\n", 30, 1000, 1000},
+      // Past the range of an int a fade is the longest one.
+      {"$fadein=100000000000000000000\n$fadeout=3000000000\n", 30, INT_MAX, INT_MAX},
   };
   for (const case_t& c : cases) {
     live2d::Live2DMotion* motion = load(c.text);
@@ -63,6 +71,10 @@ TEST_F(RuntimeTest, ATracksOwnFadeAppliesWhereverTheDirectiveStands) {
     EXPECT_EQ(motion->fade_in_ms, 1000) << "the motion's own stays";
     delete motion;
   }
+  live2d::Live2DMotion* motion = load("PARAM_A=1\n$fadeout:PARAM_A=100000000000000000000\n");
+  ASSERT_EQ(motion->track_count(), 1);
+  EXPECT_EQ(motion->track(0).fade_out_ms, INT_MAX);
+  delete motion;
 }
 
 TEST_F(RuntimeTest, ValueListsSkipWhatStartsNoNumber) {

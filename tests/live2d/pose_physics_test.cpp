@@ -158,6 +158,28 @@ TEST_F(PosePhysicsTest, APhysicsFileMakesItsChainsAndReportsAnUnknownKind) {
   EXPECT_GT(std::fabs(model_->getParamFloat("PARAM_HAIR")), 0.5f);
 }
 
+// A chain whose mass is missing or not positive keeps the pendulum's own: it never turns NaN (a NaN
+// step would leave the tip stuck at rest for good) and still swings back slowly after the head turns.
+TEST_F(PosePhysicsTest, AChainWithoutAUsableMassSwingsWithTheDefaultOne) {
+  for (const char* mass : {"", R"(, "mass": 0)", R"(, "mass": -2)"}) {
+    const std::string text = std::string(R"({"physics_hair": [{"setup": {"length": 20, "regist": 0.5)") + mass +
+                             R"(}, "src": [{"id": "PARAM_ANGLE_X", "ptype": "x", "scale": 0.1, "weight": 1}],
+         "targets": [{"id": "PARAM_HAIR", "ptype": "angle", "scale": 1, "weight": 1}]}]})";
+    model_->setParamFloat("PARAM_ANGLE_X", 0);
+    live2d::setUserTime(1000);
+    const std::unique_ptr<L2DPhysics> physics(L2DPhysics::load(text.data(), static_cast<int>(text.size())));
+    ASSERT_EQ(physics->chain_count(), 1);
+    for (std::int64_t t = 1000; t <= 1500; t += 33) {
+      live2d::setUserTime(t);
+      model_->setParamFloat("PARAM_ANGLE_X", t >= 1100 ? 30.0f : 0.0f);
+      physics->updateParam(*model_);
+      EXPECT_TRUE(std::isfinite(physics->chain(0).angle_deg)) << mass << " at " << t;
+      EXPECT_TRUE(std::isfinite(physics->chain(0).angular_velocity)) << mass << " at " << t;
+    }
+    EXPECT_GT(std::fabs(model_->getParamFloat("PARAM_HAIR")), 1.0f) << mass << ": still on its way back";
+  }
+}
+
 TEST_F(PosePhysicsTest, TheSamplePhysicsSwingsTheFringeWhenTheHeadTurns) {
   const std::vector<std::uint8_t> bytes = live2d_test::sample_model_data();
   std::unique_ptr<live2d::Live2DModelD3D> sample(live2d_test::load(bytes));

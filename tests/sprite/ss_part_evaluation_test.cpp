@@ -2,6 +2,8 @@
 // parents, cells looked up by the text of their keys, the drawing order, vertex colours and corner
 // offsets, the part states of a broken hierarchy, and the projection of the vertices.
 #include <cmath>
+#include <random>
+#include <vector>
 
 #include "sprite/ss_test_support.h"
 
@@ -282,6 +284,52 @@ TEST(SsPartStates, ACycleOfParentsEndsTheBuildingAndDropsItsParts) {
   block.BuildStates(&animation);
   ASSERT_EQ(block.states.size(), 1u);
   EXPECT_EQ(block.states[0]->partAnime, animation.partAnimes[2].get());
+}
+
+// The states come in the order of plain passes over the part animations, each handling those whose
+// parent was handled before, until a pass defers nothing or handles nothing; shown on random
+// parents (chains against the file order, parts without a part, cycles and what hangs below them).
+TEST(SsPartStates, StatesFollowPassesThatWaitForTheParent) {
+  SsPart part;
+  std::mt19937 random(3);
+  for (int round = 0; round < 300; ++round) {
+    SsAnimation animation;
+    const int n = 1 + static_cast<int>(random() % 12);
+    std::vector<int> parent(n);
+    for (int i = 0; i < n; ++i) {
+      animation.partAnimes.push_back(std::make_unique<SsPartAnime>());
+      animation.partAnimes.back()->part = random() % 6 ? &part : nullptr;
+      parent[i] = static_cast<int>(random() % (n + 2)) - 1;  // −1 and n: none
+    }
+    for (int i = 0; i < n; ++i)
+      if (parent[i] >= 0 && parent[i] < n) animation.partAnimes[i]->parent = animation.partAnimes[parent[i]].get();
+    std::vector<int> expected;
+    std::vector<bool> handled(n, false);
+    for (bool deferred = true, progressed = true; deferred && progressed;) {
+      deferred = progressed = false;
+      for (int i = 0; i < n; ++i) {
+        if (handled[i]) continue;
+        const bool waits = animation.partAnimes[i]->part && parent[i] >= 0 && parent[i] < n && !handled[parent[i]];
+        if (waits) {
+          deferred = true;
+          continue;
+        }
+        handled[i] = progressed = true;
+        if (animation.partAnimes[i]->part) expected.push_back(i);
+      }
+    }
+    PartBlock block;
+    block.BuildStates(&animation);
+    std::vector<int> order;
+    for (const auto& state : block.states) {
+      for (int i = 0; i < n; ++i)
+        if (state->partAnime == animation.partAnimes[i].get()) order.push_back(i);
+      const SsPartAnime* above = state->parent ? state->parent->partAnime : nullptr;
+      const SsPartAnime* parent_anime = state->partAnime->parent;
+      EXPECT_EQ(above, parent_anime && parent_anime->part ? parent_anime : nullptr) << "round " << round;
+    }
+    EXPECT_EQ(order, expected) << "round " << round;
+  }
 }
 
 }  // namespace

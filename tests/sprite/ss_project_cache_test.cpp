@@ -1,6 +1,11 @@
 // The shared project cache: one project per canonical path, loaded again once released, purged after
 // sixteen entries, the cell maps' textures and factors, and the name indexes and cross-references it
-// completes.
+// completes (the animated ancestors against a plain walk).
+#include <memory>
+#include <random>
+#include <string>
+
+#include "sprite/ss/project_cache.h"
 #include "sprite/ss_test_support.h"
 
 namespace ss_test {
@@ -149,6 +154,55 @@ TEST_F(SsProjectCacheTest, PartAnimationsFindTheirPartsAndNearestAnimatedAncesto
   EXPECT_EQ(block.states[2]->parent, block.states[0].get());
   EXPECT_EQ(block.states[2]->index, 2);
   EXPECT_TRUE(block.partsDirty);
+}
+
+// Each part animation's parent is what a plain walk up the parent indices finds: the first part
+// animation of each index on the way (null when it is the part's own), stopping at −1, at an index
+// no part has, or after as many steps as there are parts; shown on random hierarchies with shared
+// indices, parts animated twice or not at all, unknown parents and cycles.
+TEST(SsAncestors, AnimatedAncestorsAreThoseOfAPlainWalkUpTheParents) {
+  std::mt19937 random(5);
+  for (int round = 0; round < 300; ++round) {
+    SsAnimePack pack;
+    const int parts = 1 + static_cast<int>(random() % 10);
+    for (int i = 0; i < parts; ++i) {
+      auto part = std::make_unique<SsPart>();
+      part->name = "p" + std::to_string(i);
+      part->arrayIndex = static_cast<int>(random() % (parts + 1));
+      part->parentIndex = static_cast<int>(random() % (parts + 3)) - 1;
+      pack.Model.partList.push_back(std::move(part));
+    }
+    auto animation = std::make_unique<SsAnimation>();
+    const int animes = static_cast<int>(random() % (parts + 3));
+    for (int i = 0; i < animes; ++i) {
+      auto anime = std::make_unique<SsPartAnime>();
+      anime->partName = "p" + std::to_string(random() % (parts + 1));
+      animation->partAnimes.push_back(std::move(anime));
+    }
+    pack.animeList.push_back(std::move(animation));
+    articulated::shared::CompletePack(pack, {});
+    const SsAnimation& done = *pack.animeList[0];
+    for (const auto& anime : done.partAnimes) {
+      if (!anime->part) continue;
+      const SsPartAnime* expected = nullptr;
+      int index = anime->part->parentIndex;
+      for (std::size_t steps = 0; index != -1 && steps <= pack.Model.partList.size(); ++steps) {
+        const SsPartAnime* candidate = nullptr;
+        for (const auto& other : done.partAnimes)
+          if (!candidate && other->part && other->part->arrayIndex == index) candidate = other.get();
+        if (candidate) {
+          expected = candidate->part == anime->part ? nullptr : candidate;
+          break;
+        }
+        const SsPart* up = nullptr;
+        for (const auto& part : pack.Model.partList)
+          if (!up && part->arrayIndex == index) up = part.get();
+        if (!up) break;
+        index = up->parentIndex;
+      }
+      EXPECT_EQ(anime->parent, expected) << "round " << round << ", " << anime->partName;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/settings/main_settings.h"
 #include "device/texture/texture_settings.h"
 #include "live2d/app/live2d_manager.h"
+#include "live2d/context/model_context.h"
 #include "live2d/framework/l2d_expression_motion.h"
 #include "live2d/framework/l2d_eye_blink.h"
 #include "live2d/framework/l2d_model_matrix.h"
@@ -79,11 +80,14 @@ bool CLive2DModel::Load(const char* path, int mip_levels) {
     return false;
   }
 
+  // An expression plays on the layer of its "parts_index": one of the model's parts. Without one
+  // of its own (missing or negative) it plays on layer 0, and past the last part on the last one,
+  // so that no value sizes the layer lists beyond the model.
+  const int last_layer = std::max(model_->model_context()->parts_count() - 1, 0);
   for (int i = 0; i < settings_->expression_count(); ++i) {
     const std::string name = settings_->expression_name(i);
     loadExpression(name.c_str(), file_path(settings_->expression_file(i)).c_str());
-    // An expression without a layer of its own (missing or negative "parts_index") plays on layer 0.
-    expression_layers_[name] = std::max(settings_->expression_layer(i), 0);
+    expression_layers_[name] = std::clamp(settings_->expression_layer(i), 0, last_layer);
   }
   if (const std::string physics = settings_->physics_file(); !physics.empty()) {
     loadPhysics(file_path(physics).c_str());
@@ -258,7 +262,9 @@ std::string CLive2DModel::MotionMemo(const std::string& name) const {
 bool CLive2DModel::pick_next_motion() {
   const bool one_shot = !one_shot_group_.empty();
   const std::string& group = one_shot ? one_shot_group_ : base_group_;
-  if (!settings_ || settings_->motion_count(group) == 0) return false;
+  // A one-shot group without motions (a name the settings do not have) ends at once like one
+  // played through, so that the base group comes back; an empty base group plays nothing.
+  if (!settings_ || (!one_shot && settings_->motion_count(group) == 0)) return false;
   if (!one_shot && held_) return false;
   int jump = -1;
   int delay = 0;
@@ -339,7 +345,9 @@ void CLive2DModel::Update() {
     const std::string parameter = lip_parameter_.empty() ? "PARAM_MOUTH_OPEN_Y" : lip_parameter_;
     const float m = model_->getParamFloat(parameter.c_str());
     const float o = lip_offset_ < 0 ? 1 - lip_weight_ : lip_offset_;
-    const float v = std::clamp(lip_weight_ * lip_sync_value_ + o * m / lip_scale_, -1.0f, 1.0f);
+    // A lip scale of 0 (a range of nothing, or a scale that is not a number in the file) holds the
+    // parameter at 0 rather than dividing by it.
+    const float v = lip_scale_ == 0 ? 0 : std::clamp(lip_weight_ * lip_sync_value_ + o * m / lip_scale_, -1.0f, 1.0f);
     model_->setParamFloat(parameter.c_str(), v * lip_scale_, 1);
   }
   if (pose_) pose_->updateParam(*model_);

@@ -1,6 +1,7 @@
 // How a CLive2DModel is placed, drawn and asked for the screen rectangle of a hit area: a 2D
 // placement in back-buffer pixels on top of the model matrix; drawing through the shared offscreen
 // target, put on the screen as one quad carrying the model's alpha.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -98,7 +99,9 @@ void CLive2DModel::Draw() {
     device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     const QuadRect dest{0, 0, static_cast<float>(offscreen->width), static_cast<float>(offscreen->height)};
-    const auto a = static_cast<D3DCOLOR>(static_cast<int>(alpha_ * 255));
+    // The alpha is tweened by scripts and may overshoot: it is held to 0–1 before it becomes a byte.
+    const float alpha = alpha_ > 0 ? std::min(alpha_, 1.0f) : 0.0f;
+    const auto a = static_cast<D3DCOLOR>(static_cast<int>(alpha * 255));
     D3DTexture::DrawQuad(offscreen, &dest, nullptr, (a << 24) | 0x00FFFFFFu, 0);
   } else {
     model_->draw();

@@ -1,5 +1,8 @@
 #include "live2d/context/model_context.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "live2d/context/contexts.h"
 #include "live2d/draw/draw_param.h"
 #include "live2d/id/id.h"
@@ -8,25 +11,70 @@
 #include "live2d/model/draw_data.h"
 #include "live2d/model/model_impl.h"
 #include "live2d/model/pivot_manager.h"
+#include "live2d/type/hash_slots.h"
 #include "live2d/ut_debug.h"
 
 namespace live2d {
 namespace {
 
-bool targets_ordered(const IBaseData* data, const LDVector<IBaseData*>& ordered) {
-  if (!data->target_id || data->target_id == dst_base_id()) return true;
-  for (int i = ordered.size() - 1; i >= 0; --i) {
-    if (ordered[i]->base_id == data->target_id) return true;
-  }
-  return false;
+// The last position of a list whose key (`key_of` a position) is `key`, through its index.
+template <class KeyOf>
+int find_key(const hash_slots_t& index, const void* key, KeyOf key_of) {
+  return index.find(hash_slots_t::hash_pointer(key), [&](int position) { return key_of(position) == key; });
 }
 
-template <class T, class Id>
-int index_by_id(const LDVector<T*>& list, Id* id, Id* T::*member) {
-  for (int i = list.size() - 1; i >= 0; --i) {
-    if (list[i]->*member == id) return i;
+// Indexes `position` of a list under its key, in place of an earlier position of the same key.
+template <class KeyOf>
+void index_key(hash_slots_t& index, int position, KeyOf key_of) {
+  const void* key = key_of(position);
+  index.set(
+      hash_slots_t::hash_pointer(key), position, [&](int other) { return key_of(other) == key; },
+      [&](int other) { return hash_slots_t::hash_pointer(key_of(other)); });
+}
+
+// The deformers in the order in which passes over the list take them: each pass walks the list
+// and takes every deformer whose target is the base or a deformer taken before it (earlier in this
+// pass or in an earlier one), until a pass takes nothing; those never taken are left out. Instead
+// of repeating the passes, each deformer's pass is worked out as its target is first taken: a
+// deformer takes the pass of the first deformer of its target's ID to be taken when it lies after
+// that one in the list, else the pass after. Taking deformers by (pass, position) then gives the
+// passes' order in n log n steps, where the passes themselves could take n³.
+void order_deformers(const LDVector<IBaseData*>& list, LDVector<int>& order) {
+  MemoryParam* memory = memory::global_param();
+  const int n = list.size();
+  const auto is_root = [&](int i) { return !list[i]->target_id || list[i]->target_id == dst_base_id(); };
+  // The deformers hanging on each target ID, chained through `next`.
+  LDVector<int> next(memory);
+  next.resize(n, -1);
+  hash_slots_t first_on_target(memory);
+  const auto target_of = [&](int i) -> const void* { return list[i]->target_id; };
+  LDVector<long long> heap(memory);  // (pass << 32) | position, smallest first
+  const auto push = [&](long long pass, int position) {
+    heap.push_back((pass << 32) | position);
+    std::push_heap(heap.begin(), heap.end(), std::greater<>());
+  };
+  for (int i = 0; i < n; ++i) {
+    if (is_root(i)) {
+      push(1, i);
+      continue;
+    }
+    next[i] = find_key(first_on_target, target_of(i), target_of);
+    index_key(first_on_target, i, target_of);
   }
-  return -1;
+  hash_slots_t taken_ids(memory);
+  const auto base_of = [&](int i) -> const void* { return list[i]->base_id; };
+  while (!heap.empty()) {
+    std::pop_heap(heap.begin(), heap.end(), std::greater<>());
+    const long long key = heap[heap.size() - 1];
+    heap.erase(heap.size() - 1);
+    const long long pass = key >> 32;
+    const auto j = static_cast<int>(key & 0xFFFFFFFF);
+    order.push_back(j);
+    if (find_key(taken_ids, base_of(j), base_of) >= 0) continue;
+    index_key(taken_ids, j, base_of);
+    for (int i = find_key(first_on_target, base_of(j), target_of); i >= 0; i = next[i])
+      push(i > j ? pass : pass + 1, i);
+  }
 }
 
 }  // namespace
@@ -52,7 +100,11 @@ ModelContext::ModelContext(ALive2DModel* owner)
       order_last_(memory_),
       order_next_(memory_),
       pivot_table_(memory_),
-      pivot_weights_(memory_) {
+      pivot_weights_(memory_),
+      param_index_(memory_),
+      base_index_(memory_),
+      draw_index_(memory_),
+      parts_index_(memory_) {
   pivot_table_.resize(kPivotTableSize + 1, 0);
   pivot_weights_.resize(kPivotWeightsSize, 0);
 }
@@ -71,6 +123,7 @@ void ModelContext::release_contexts() {
   draw_contexts_.clear();
   parts_.clear();
   parts_contexts_.clear();
+  for (hash_slots_t* index : {&base_index_, &draw_index_, &parts_index_}) index->clear();
 }
 
 void ModelContext::size_pivot_tables(ModelImpl& model) {
@@ -96,6 +149,7 @@ void ModelContext::init(ModelImpl& model) {
     release_contexts();
     for (auto* list : {&values_, &last_values_, &mins_, &maxs_, &saved_}) list->clear();
     param_ids_.clear();
+    param_index_.clear();
     updated_.clear();
   }
   size_pivot_tables(model);
@@ -104,6 +158,7 @@ void ModelContext::init(ModelImpl& model) {
   for (int k = 0; k < model.parts.size(); ++k) {
     PartsData* part = model.parts[k];
     parts_.push_back(part);
+    index_key(parts_index_, parts_.size() - 1, [this](int i) -> const void* { return parts_[i]->parts_id; });
     parts_contexts_.push_back(new (memory_) PartsDataContext(part));
     for (IBaseData* data : part->base_data) {
       IBaseContext* context = data->make_context(*this);
@@ -115,24 +170,19 @@ void ModelContext::init(ModelImpl& model) {
       IDrawContext* context = data->make_context(*this);
       context->parts_index = k;
       draw_data_.push_back(data);
+      index_key(draw_index_, draw_data_.size() - 1, [this](int i) -> const void* { return draw_data_[i]->draw_id; });
       draw_contexts_.push_back(context);
     }
   }
   // Deformers in an order where every target comes before what hangs on it; those whose target
   // never comes stay out of the model.
-  for (bool added = true; added;) {
-    added = false;
-    for (int i = 0; i < pending.size();) {
-      if (targets_ordered(pending[i], base_data_)) {
-        base_data_.push_back(pending[i]);
-        base_contexts_.push_back(pending_contexts[i]);
-        pending.erase(i);
-        pending_contexts.erase(i);
-        added = true;
-      } else {
-        ++i;
-      }
-    }
+  LDVector<int> order(memory::global_param());
+  order_deformers(pending, order);
+  for (const int i : order) {
+    base_data_.push_back(pending[i]);
+    base_contexts_.push_back(pending_contexts[i]);
+    index_key(base_index_, base_data_.size() - 1, [this](int k) -> const void* { return base_data_[k]->base_id; });
+    pending_contexts[i] = nullptr;
   }
   for (IBaseContext* left_out : pending_contexts) delete left_out;
   for (const ParamDefFloat* param : model.param_def_set->params) {
@@ -202,14 +252,13 @@ void ModelContext::release_device_resources() {
 }
 
 int ModelContext::getParamIndex(ParamID* id) {
-  for (int i = param_ids_.size() - 1; i >= 0; --i) {
-    if (param_ids_[i] == id) return i;
-  }
-  return add_float_param(id, 0, -1000000, 1000000);
+  const int found = find_key(param_index_, id, [this](int i) -> const void* { return param_ids_[i]; });
+  return found >= 0 ? found : add_float_param(id, 0, -1000000, 1000000);
 }
 
 int ModelContext::add_float_param(ParamID* id, float value, float min, float max) {
   param_ids_.push_back(id);
+  index_key(param_index_, param_ids_.size() - 1, [this](int i) -> const void* { return param_ids_[i]; });
   values_.push_back(value);
   last_values_.push_back(value);
   mins_.push_back(min);
@@ -252,7 +301,7 @@ void ModelContext::load_param() {
 }
 
 int ModelContext::parts_index(PartsDataID* id) const {
-  return index_by_id<PartsData, PartsDataID>(parts_, id, &PartsData::parts_id);
+  return find_key(parts_index_, id, [this](int i) -> const void* { return parts_[i]->parts_id; });
 }
 
 void ModelContext::set_parts_opacity(int index, float opacity) {
@@ -265,7 +314,7 @@ float ModelContext::parts_opacity(int index) const {
 }
 
 int ModelContext::base_data_index(BaseDataID* id) const {
-  return index_by_id<IBaseData, BaseDataID>(base_data_, id, &IBaseData::base_id);
+  return find_key(base_index_, id, [this](int i) -> const void* { return base_data_[i]->base_id; });
 }
 
 IBaseData* ModelContext::getBaseData(int index) {
@@ -281,7 +330,7 @@ IBaseContext* ModelContext::base_context(int index) const {
 }
 
 int ModelContext::draw_data_index(DrawDataID* id) const {
-  return index_by_id<IDrawData, DrawDataID>(draw_data_, id, &IDrawData::draw_id);
+  return find_key(draw_index_, id, [this](int i) -> const void* { return draw_data_[i]->draw_id; });
 }
 
 IDrawData* ModelContext::draw_data(int index) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "live2d/memory/ld_object.h"
+#include "live2d/type/hash_slots.h"
 #include "live2d/type/ld_vector.h"
 
 namespace live2d {
@@ -127,6 +128,11 @@ class ModelContext : public LDObject {
   LDVector<std::uint16_t> order_next_;
   LDVector<std::uint16_t> pivot_table_;
   LDVector<float> pivot_weights_;
+  // The lists above by ID: parameters, deformers, draw data and parts (the last of an ID wins).
+  hash_slots_t param_index_;
+  hash_slots_t base_index_;
+  hash_slots_t draw_index_;
+  hash_slots_t parts_index_;
 };
 
 }  // namespace live2d

@@ -68,6 +68,7 @@ bool BReader::read_boolean() {
 LDObject* BReader::readObject(MemoryParam* memory, int tag, bool short_indices) {
   bit_count_ = 0;
   if (tag < 0) tag = buffer_.readNum();
+  stop_past_end();
   if (tag == 33) {
     const std::int32_t index = buffer_.read_int();
     if (index < 0 || index >= loaded_.size()) fail("illegal refNo @Breader");
@@ -211,21 +212,26 @@ LDObject* BReader::read_class(MemoryParam* memory, int tag) {
   return object;
 }
 
+void BReader::stop_past_end() {
+  if (buffer_.passed_end()) fail("read past the end of the data @BReader");
+}
+
+// Lists grow as their elements are read rather than by the count they claim: a count only has to
+// fit the bytes left, so nested lists could otherwise each claim most of the file.
 object_array_t* BReader::read_objects(MemoryParam* memory, int count) {
   auto* list = new (memory) object_array_t(memory);
-  if (count > 0) list->items.reserve(count);
   for (int i = 0; i < count; ++i) list->items.push_back(readObject(memory));
   return list;
 }
 
 object_array_t* BReader::read_array_int(MemoryParam* memory, int type, int dims) {
   const int count = buffer_.read_count(1);
+  stop_past_end();
   if (dims == 1 || count <= 0) return read_objects(memory, count);
   auto* list = new (memory) object_array_t(memory);
   if (dims == 2 && type >= 2 && type <= 9) fail("not impl type @BReader#read_array_int()");
   depth_guard_t guard(depth_);
   if (depth_ > kMaxDepth) fail("objects nested too deep @BReader");
-  list->items.reserve(count);
   for (int i = 0; i < count; ++i) list->items.push_back(read_array_int(memory, type, dims - 1));
   return list;
 }

@@ -1,8 +1,8 @@
 // BReader: reads the model data's self-describing object stream: primitives through its ByteBuffer,
 // bits most significant first, and objects by tag, with back-references into the table of every
 // object read so far (in post-order). A read that cannot go on throws model_data_error_t with the
-// reason; everything read lives in the memory given to the read, so an abandoned load leaves only
-// what that memory holds.
+// reason, and so does the first read past the end of the data; everything read lives in the memory
+// given to the read, so an abandoned load leaves only what that memory holds.
 #pragma once
 
 #include <stdexcept>
@@ -68,6 +68,8 @@ class BReader : public LDObject {
   int loaded_count() const { return loaded_.size(); }
 
  private:
+  // Ends the read once the data has run out: whatever followed would only read as zeros and nulls.
+  void stop_past_end();
   LDObject* read_tagged(MemoryParam* memory, int tag, bool short_indices);
   LDObject* read_class(MemoryParam* memory, int tag);
   object_array_t* read_array_int(MemoryParam* memory, int type, int dims);

@@ -42,6 +42,7 @@ void ByteBuffer::error(const char* message) {
 
 const std::uint8_t* ByteBuffer::take(int count) {
   if (count < 0 || count > remaining()) {
+    if (count > remaining()) passed_end_ = true;
     error("range error");
     return nullptr;
   }

@@ -1,7 +1,7 @@
 // ByteBuffer: a cursor over a model data file held in memory (not owned). Every multi-byte value
 // is big-endian. A read that would pass the end of the data is a "range error": it yields 0 (or an
 // empty result) without moving the cursor. Such soft errors are recorded as "[position] message"
-// and reading goes on.
+// and reading goes on; whether a read has passed the end is kept, so that a reader can stop there.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,8 @@ class ByteBuffer {
   int position() const { return static_cast<int>(current_ - start_); }
   int remaining() const { return static_cast<int>(end_ - current_); }
   int size() const { return size_; }
+  // True once a read has asked for bytes past the end of the data.
+  bool passed_end() const { return passed_end_; }
 
   void error(const char* message);
   int error_count() const { return error_count_; }
@@ -53,6 +55,7 @@ class ByteBuffer {
   int size_;
   LDVector<LDString> errors_;
   int error_count_ = 0;
+  bool passed_end_ = false;
 };
 
 }  // namespace live2d

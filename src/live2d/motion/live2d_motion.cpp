@@ -1,7 +1,9 @@
 #include "live2d/motion/live2d_motion.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +20,13 @@ int motion_counter = 0;
 bool line_end(char c) { return c == '\n' || c == '\r'; }
 bool letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 bool digit(char c) { return c >= '0' && c <= '9'; }
+
+// The whole milliseconds of a fade time in the file, held to the range of an int (a NaN is −1,
+// no fade of its own), so that a value such as 1e20 is a very long fade rather than undefined.
+int whole_ms(float value) {
+  if (std::isnan(value)) return -1;
+  return static_cast<int>(std::clamp<double>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 // The values of a list from `from` to the end of its line, each handed to `take`.
 template <class Take>
@@ -116,10 +125,10 @@ void Live2DMotion::parse(const char* text, int length) {
       if (key == "fps") {
         if (last > 5 && last < 121) fps_ = last;
       } else if (key == "fadein" || key == "fadeout") {
-        if (last >= 0) (key == "fadein" ? fade_in_ms : fade_out_ms) = static_cast<int>(last);
+        if (last >= 0) (key == "fadein" ? fade_in_ms : fade_out_ms) = whole_ms(last);
       } else if (colon != std::string_view::npos &&
                  (key.substr(0, colon) == "fadein" || key.substr(0, colon) == "fadeout")) {
-        fades.push_back({key.substr(colon + 1), static_cast<int>(last), key.substr(0, colon) == "fadein"});
+        fades.push_back({key.substr(colon + 1), whole_ms(last), key.substr(0, colon) == "fadein"});
       }
       continue;
     }

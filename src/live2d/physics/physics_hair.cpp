@@ -63,8 +63,12 @@ void PhysicsHair::setup(float new_length, float new_air_resistance, float mass) 
   length = new_length;
   tip.y = new_length;
   air_resistance = new_air_resistance;
-  root.mass = mass;
-  tip.mass = mass;
+  // A mass that is missing from the file (read as 0) or not a positive number would divide the
+  // swing by 0 and leave the chain NaN for good: the pendulum keeps the mass it has.
+  if (mass > 0 && std::isfinite(mass)) {
+    root.mass = mass;
+    tip.mass = mass;
+  }
   last_angle_deg = angle_of_positions();
   tip.set_last();
 }

@@ -1,5 +1,8 @@
 #include "live2d/type/ld_string.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -46,10 +49,12 @@ LDString::LDString(LDString&& other) noexcept
       length_(other.length_),
       hash_(other.hash_),
       serial_(serial_counter++),
-      memory_(other.memory_) {
+      memory_(other.memory_),
+      capacity_(other.capacity_),
+      hash_sum_(other.hash_sum_),
+      hash_power_(other.hash_power_) {
   other.text_ = nullptr;
-  other.length_ = 0;
-  other.hash_ = -1;
+  other.release();
 }
 
 LDString::~LDString() { release(); }
@@ -68,9 +73,11 @@ LDString& LDString::operator=(LDString&& other) noexcept {
     text_ = other.text_;
     length_ = other.length_;
     hash_ = other.hash_;
+    capacity_ = other.capacity_;
+    hash_sum_ = other.hash_sum_;
+    hash_power_ = other.hash_power_;
     other.text_ = nullptr;
-    other.length_ = 0;
-    other.hash_ = -1;
+    other.release();
   } else if (this != &other) {
     *this = static_cast<const LDString&>(other);
   }
@@ -89,7 +96,19 @@ void LDString::take(const char* bytes, int length) {
   if (length > 0) std::memcpy(text_, bytes, static_cast<std::size_t>(length));
   text_[length] = 0;
   length_ = length;
-  hash_ = calc_hash(text_, length_);
+  capacity_ = length;
+  hash_sum_ = 0;
+  hash_power_ = 1;
+  hash_from(0);
+}
+
+void LDString::hash_from(int from) {
+  for (int i = from; i < length_; ++i) {
+    hash_sum_ += static_cast<std::uint32_t>(static_cast<int>(static_cast<signed char>(text_[i]))) * hash_power_;
+    hash_power_ *= 31;
+  }
+  const auto hash = static_cast<int>(hash_sum_);
+  hash_ = hash == -1 ? -2 : hash;
 }
 
 void LDString::release() {
@@ -97,6 +116,9 @@ void LDString::release() {
   text_ = nullptr;
   length_ = 0;
   hash_ = -1;
+  capacity_ = 0;
+  hash_sum_ = 0;
+  hash_power_ = 1;
 }
 
 bool LDString::equals(const LDString& other) const {
@@ -128,24 +150,37 @@ void LDString::append(const LDString& other) { append(other.c_str(), other.lengt
 
 void LDString::append(const char* bytes, int count) {
   if (count <= 0) return;
-  std::memcpy(extend(count), bytes, static_cast<std::size_t>(count));
-  hash_ = calc_hash(text_, length_);
+  const int from = length_;
+  // Bytes of this very text are found again after the room grows.
+  const bool own = text_ && bytes >= text_ && bytes < text_ + length_;
+  const std::ptrdiff_t offset = own ? bytes - text_ : 0;
+  char* at = extend(count);
+  std::memmove(at, own ? text_ + offset : bytes, static_cast<std::size_t>(count));
+  hash_from(from);
 }
 
 void LDString::append(int count, char c) {
   if (count <= 0) return;
+  const int from = length_;
   std::memset(extend(count), c, static_cast<std::size_t>(count));
-  hash_ = calc_hash(text_, length_);
+  hash_from(from);
 }
 
+// Room grows to at least twice the text, so that a text built by many appends (the text form of a
+// large JSON document) costs time in proportion to its length.
 char* LDString::extend(int count) {
   const int old_length = length_;
-  char* text = static_cast<char*>(memory::allocate(static_cast<std::size_t>(old_length) + count + 1, memory_));
-  if (old_length > 0) std::memcpy(text, text_, static_cast<std::size_t>(old_length));
-  text[old_length + count] = 0;
-  release();
-  text_ = text;
-  length_ = old_length + count;
+  const int length = old_length + count;
+  if (length > capacity_ || !text_) {
+    const int capacity = std::max(length, old_length > INT_MAX / 2 ? INT_MAX - 1 : old_length * 2);
+    char* text = static_cast<char*>(memory::allocate(static_cast<std::size_t>(capacity) + 1, memory_));
+    if (old_length > 0) std::memcpy(text, text_, static_cast<std::size_t>(old_length));
+    memory::free(text_);
+    text_ = text;
+    capacity_ = capacity;
+  }
+  text_[length] = 0;
+  length_ = length;
   return text_ + old_length;
 }
 

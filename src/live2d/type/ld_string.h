@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "live2d/memory/ld_object.h"
 
@@ -44,6 +45,8 @@ class LDString : public LDObject {
 
  private:
   void take(const char* bytes, int length);
+  // Adds the bytes from `from` to the end into the hash.
+  void hash_from(int from);
   // Makes room for `count` more bytes after the text (and its zero end); returns where they go.
   char* extend(int count);
   void release();
@@ -53,6 +56,9 @@ class LDString : public LDObject {
   int hash_ = -1;
   int serial_;
   MemoryParam* memory_;
+  int capacity_ = 0;  // bytes the text has room for (its zero end aside)
+  std::uint32_t hash_sum_ = 0;
+  std::uint32_t hash_power_ = 1;  // 31 to the power of the length
 };
 
 }  // namespace live2d

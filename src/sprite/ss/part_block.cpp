@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <vector>
 
 #include "core/critical_section.h"
 #include "device/d3d/d3d_application.h"
@@ -179,37 +180,58 @@ void PartBlock::BuildStates(const SsAnimation* animation) {
   partsDirty = true;
   if (!animation) return;
   const auto& animes = animation->partAnimes;
+  const std::size_t n = animes.size();
   std::unordered_map<const SsPartAnime*, std::size_t> position;
-  for (std::size_t i = 0; i < animes.size(); ++i) position.emplace(animes[i].get(), i);
-  std::vector<bool> handled(animes.size(), false);
-  std::vector<PartState*> state_of(animes.size(), nullptr);
-  // Passes until one defers nothing. A pass that handles nothing (a cycle of parents in a broken
-  // file) ends it too; the part animations left then get no state.
-  bool deferred = true;
-  while (deferred) {
-    deferred = false;
-    bool progressed = false;
-    for (std::size_t i = 0; i < animes.size(); ++i) {
-      if (handled[i]) continue;
-      const SsPartAnime* anime = animes[i].get();
-      const auto parent = anime->parent ? position.find(anime->parent) : position.end();
-      if (anime->part && parent != position.end() && !handled[parent->second]) {
-        deferred = true;
-        continue;
-      }
-      handled[i] = true;
-      progressed = true;
-      if (!anime->part) continue;
-      auto state = std::make_unique<PartState>();
-      state->part = anime->part;
-      state->partAnime = anime;
-      state->parent = parent != position.end() ? state_of[parent->second] : nullptr;
-      state->index = static_cast<int>(states.size());
-      D3DXMatrixIdentity(&state->cellMatrix);
-      state_of[i] = state.get();
-      states.push_back(std::move(state));
+  for (std::size_t i = 0; i < n; ++i) position.emplace(animes[i].get(), i);
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> parent_at(n, kNone);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto parent = animes[i]->part && animes[i]->parent ? position.find(animes[i]->parent) : position.end();
+    if (parent != position.end()) parent_at[i] = parent->second;
+  }
+  // States follow passes over the part animations in file order: each pass handles every one whose
+  // parent (if it has one) was handled before it, in this pass or an earlier one, until a pass
+  // defers nothing or handles nothing (a cycle of parents in a broken file, whose part animations
+  // and those below them then get no state). A part animation's pass is thus its parent's when it
+  // comes after the parent, else the one after; working the passes out so keeps a long chain from
+  // costing a pass per link.
+  constexpr std::size_t kWalking = static_cast<std::size_t>(-2);
+  std::vector<std::size_t> pass(n, 0);  // 0: not worked out yet
+  std::vector<std::size_t> chain;
+  for (std::size_t i = 0; i < n; ++i) {
+    chain.clear();
+    std::size_t at = i;
+    while (pass[at] == 0 && parent_at[at] != kNone) {
+      pass[at] = kWalking;
+      chain.push_back(at);
+      at = parent_at[at];
     }
-    if (!progressed) break;
+    std::size_t above = pass[at] == 0 ? 1 : pass[at];  // a root comes in the first pass
+    if (pass[at] == 0) pass[at] = above;
+    for (auto link = chain.rbegin(); link != chain.rend(); ++link) {
+      if (above != kNone && above != kWalking)
+        above += parent_at[*link] < *link ? 0 : 1;
+      else
+        above = kNone;
+      pass[*link] = above;
+    }
+  }
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < n; ++i)
+    if (pass[i] != kNone) order.push_back(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return pass[a] < pass[b]; });
+  std::vector<PartState*> state_of(n, nullptr);
+  for (const std::size_t i : order) {
+    const SsPartAnime* anime = animes[i].get();
+    if (!anime->part) continue;
+    auto state = std::make_unique<PartState>();
+    state->part = anime->part;
+    state->partAnime = anime;
+    state->parent = parent_at[i] != kNone ? state_of[parent_at[i]] : nullptr;
+    state->index = static_cast<int>(states.size());
+    D3DXMatrixIdentity(&state->cellMatrix);
+    state_of[i] = state.get();
+    states.push_back(std::move(state));
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_map>
+#include <vector>
 
 #include "app/files/content_name.h"
 #include "app/files/file_roots.h"
@@ -103,21 +104,50 @@ void CompleteCellMap(Caches& caches, SsCellMap& map, const std::string& image_fo
   }
 }
 
-// The part animation of the nearest ancestor of `part` that the animation animates, or null. A cycle
-// of parent indices in a broken file ends the walk: it stops on coming back to the part itself, and
-// after as many steps as there are parts.
-const SsPartAnime* AnimatedAncestor(const SsAnimePack& pack, const SsAnimation& animation, const SsPart& part) {
-  int index = part.parentIndex;
-  for (std::size_t steps = 0; index != -1 && steps <= pack.Model.partList.size(); ++steps) {
-    for (const auto& candidate : animation.partAnimes)
-      if (candidate->part && candidate->part->arrayIndex == index)
-        return candidate->part == &part ? nullptr : candidate.get();
-    auto model = std::find_if(pack.Model.partList.begin(), pack.Model.partList.end(),
-                              [index](const auto& p) { return p->arrayIndex == index; });
-    if (model == pack.Model.partList.end()) return nullptr;
-    index = (*model)->parentIndex;
+// Sets each part animation's `parent`: the part animation of the nearest ancestor of its part that
+// the animation animates (the first part animation of that part index), or null, also when that is
+// the part itself. The walk up goes by parent indices through the first part of each index; a
+// cycle of parent indices in a broken file that animates none of its parts ends it with null. The
+// answer of every index walked is kept, so each index is walked once per animation however long
+// the chains are.
+void LinkAnimatedAncestors(const SsAnimePack& pack, SsAnimation& animation) {
+  std::unordered_map<int, const SsPart*> part_at;
+  for (const auto& part : pack.Model.partList) part_at.try_emplace(part->arrayIndex, part.get());
+  std::unordered_map<int, const SsPartAnime*> anime_at;
+  for (const auto& anime : animation.partAnimes)
+    if (anime->part) anime_at.try_emplace(anime->part->arrayIndex, anime.get());
+  // Per index: the animated ancestor at or above it (null for none), or `walking` while its walk
+  // is under way.
+  static const SsPartAnime walking_mark{};
+  const SsPartAnime* const walking = &walking_mark;
+  std::unordered_map<int, const SsPartAnime*> above;
+  std::vector<int> path;
+  const auto ancestor_at = [&](int index) -> const SsPartAnime* {
+    path.clear();
+    const SsPartAnime* found = nullptr;
+    while (index != -1) {
+      if (const auto known = above.find(index); known != above.end()) {
+        found = known->second == walking ? nullptr : known->second;  // a cycle: nothing animated on it
+        break;
+      }
+      if (const auto animated = anime_at.find(index); animated != anime_at.end()) {
+        found = animated->second;
+        break;
+      }
+      const auto part = part_at.find(index);
+      if (part == part_at.end()) break;
+      above[index] = walking;
+      path.push_back(index);
+      index = part->second->parentIndex;
+    }
+    for (const int walked : path) above[walked] = found;
+    return found;
+  };
+  for (const auto& anime : animation.partAnimes) {
+    if (!anime->part) continue;
+    const SsPartAnime* found = ancestor_at(anime->part->parentIndex);
+    anime->parent = found && found->part == anime->part ? nullptr : found;
   }
-  return nullptr;
 }
 
 // A cell-map file name as the cell maps' names are keyed: without its extension, upper-cased.
@@ -169,8 +199,7 @@ void CompletePack(SsAnimePack& pack, const std::unordered_map<std::string, const
       auto found = parts_by_name.find(part_anime->partName);
       part_anime->part = found == parts_by_name.end() ? nullptr : found->second;
     }
-    for (const auto& part_anime : animation->partAnimes)
-      if (part_anime->part) part_anime->parent = AnimatedAncestor(pack, *animation, *part_anime->part);
+    LinkAnimatedAncestors(pack, *animation);
   }
   pack.cellMaps.clear();
   for (const std::string& name : pack.cellmapNames) {
