@@ -52,9 +52,10 @@ class Live2DRenderTest : public ::testing::Test {
     ASSERT_TRUE(gl_.attach_device(*app_, false, &device_));
     live2d::Live2D::init();
     live2d::Live2DModelD3D::setDevice(device_);
-    ASSERT_EQ(device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &mask_,
-                                     nullptr),
-              D3D_OK);
+    // The mask target as the program makes it: alpha alone.
+    ASSERT_EQ(
+        device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8, D3DPOOL_DEFAULT, &mask_, nullptr),
+        D3D_OK);
     mask_->GetSurfaceLevel(0, &mask_surface_);
     live2d::Live2DModelD3D::setMaskTexture(mask_);
     live2d::Live2DModelD3D::setMaskSurface(mask_surface_);
