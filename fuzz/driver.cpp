@@ -1,6 +1,8 @@
 // The runner of a fuzz target when no fuzzing engine is linked (GCC builds): every file named on the
 // command line, and every file under a named folder, is passed once to the target. Options that
-// start with '-' (libFuzzer's) are ignored, so the same command line serves both builds.
+// start with '-' (libFuzzer's) are ignored, so the same command line serves both builds, except
+// -memory_limit_mb=N: the process's address space is held to N MB (memory_limit.h), and an input
+// during which an allocation failed fails the run, named.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +10,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "memory_limit.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
@@ -16,6 +22,8 @@ extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** arg
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr std::string_view kMemoryLimitOption = "-memory_limit_mb=";
 
 bool RunFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -35,7 +43,13 @@ bool RunFile(const fs::path& path) {
 int main(int argc, char** argv) {
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   std::vector<fs::path> files;
+  std::size_t limit = 0;  // bytes of address space; 0 none
   for (int i = 1; i < argc; ++i) {
+    const std::string_view option = argv[i];
+    if (option.rfind(kMemoryLimitOption, 0) == 0) {
+      limit = static_cast<std::size_t>(std::stoull(std::string(option.substr(kMemoryLimitOption.size())))) << 20;
+      continue;
+    }
     if (argv[i][0] == '-') continue;
     const fs::path arg = argv[i];
     std::error_code ec;
@@ -47,8 +61,16 @@ int main(int argc, char** argv) {
     }
   }
   std::sort(files.begin(), files.end());
-  int failed = 0;
-  for (const fs::path& f : files) failed += RunFile(f) ? 0 : 1;
-  std::printf("%s: %zu inputs run\n", argc > 0 ? argv[0] : "fuzz", files.size() - failed);
-  return failed == 0 ? 0 : 1;
+  if (limit > 0 && !fuzz_driver::HoldAddressSpace(limit)) return 1;
+  fuzz_driver::TakeAllocationFailure();
+  int unread = 0, over_limit = 0;
+  for (const fs::path& f : files) {
+    unread += RunFile(f) ? 0 : 1;
+    if (fuzz_driver::TakeAllocationFailure() && limit > 0) {
+      std::fprintf(stderr, "fuzz driver: %s ran out of the memory limit of %zu MB\n", f.c_str(), limit >> 20);
+      ++over_limit;
+    }
+  }
+  std::printf("%s: %zu inputs run\n", argc > 0 ? argv[0] : "fuzz", files.size() - unread);
+  return unread == 0 && over_limit == 0 ? 0 : 1;
 }

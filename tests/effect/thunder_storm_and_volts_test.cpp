@@ -122,18 +122,21 @@ TEST_F(ThunderStormAndVolts, Id659StrikesTheSamePlacesWithTheSameWaitsAndLeavesT
 }
 
 // Each of the sixteen strikes shows at the delay plus its own wait: its bolts, its ball and its area
-// start then, its ground marker starts with the wait, and its cues come then.
+// start then, its ground marker starts with the wait, and its crackle ("ef933", "ef931") comes then;
+// the volts' own cues ("ef153", "ef931") and the storm's "ef930" come at the delay.
 TEST_F(ThunderStormAndVolts, Id659ShowsEachStrikeAtTheDelayPlusItsOwnWait) {
   constexpr double kDelay = 0.25;
   SpawnEffect659(kSky, 3.0f, static_cast<float>(kDelay));
   const auto volts = Registered<efEffect::CThunderVolt>();
   ASSERT_EQ(volts.size(), 16u);
   double shortest = 2.0, longest = 0.0;
+  std::vector<double> strikes;
   for (const efEffect::CThunderVolt* volt : volts) {
     const double wait = -volt->time;
     shortest = std::min(shortest, wait);
     longest = std::max(longest, wait);
     const double shows = kDelay + wait;
+    strikes.push_back(shows);
     int bolts = 0, balls = 0;
     for (const CLightningVolt* b : Registered<CLightningVolt>())
       if (b->end == volt->position) {
@@ -156,6 +159,28 @@ TEST_F(ThunderStormAndVolts, Id659ShowsEachStrikeAtTheDelayPlusItsOwnWait) {
   // The waits spread over the 1.2 s.
   EXPECT_LT(shortest, 0.4);
   EXPECT_GT(longest, 0.8);
+  // Each cue's waits (sorted) against the times above.
+  const auto cue_times = [](const char* name) {
+    std::vector<double> times;
+    for (const CSoundEffect* c : Registered<CSoundEffect>())
+      if (c->cue == name) times.push_back(-c->time);
+    std::sort(times.begin(), times.end());
+    return times;
+  };
+  std::vector<double> at_delay(16, kDelay), crackle = strikes;
+  std::sort(crackle.begin(), crackle.end());
+  std::vector<double> both = at_delay;
+  both.insert(both.end(), crackle.begin(), crackle.end());
+  std::sort(both.begin(), both.end());
+  const auto expect_times = [&](const char* name, const std::vector<double>& want) {
+    const std::vector<double> got = cue_times(name);
+    ASSERT_EQ(got.size(), want.size()) << name;
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-9) << name << " " << i;
+  };
+  expect_times("ef153", at_delay);
+  expect_times("ef931", both);
+  expect_times("ef933", crackle);
+  expect_times("ef930", {kDelay});
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/d3d9/device.h"
@@ -210,6 +211,70 @@ TEST_F(GlDeviceTest, RenderTargetThenStretchRectToBackBuffer) {
   surface->Release();
   bb->Release();
   rt->Release();
+}
+
+// An A8 texture holds alpha alone, however it got it: a dark, half-transparent quad drawn into it as
+// a render target (with a mask pass's blend), or bytes uploaded into it. Read back it is that alpha
+// over black; drawn as a texture it is black with that alpha.
+TEST_F(GlDeviceTest, AnA8TextureHoldsTheAlphaDrawnOrUploadedIntoIt) {
+  constexpr int kAlpha = 0x80;
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "drawn into" : "uploaded");
+    IDirect3DTexture9* t = nullptr;
+    ASSERT_EQ(dev_->CreateTexture(16, 16, 1, drawn ? D3DUSAGE_RENDERTARGET : 0, D3DFMT_A8,
+                                  drawn ? D3DPOOL_DEFAULT : D3DPOOL_MANAGED, &t),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(t->GetSurfaceLevel(0, &surface), D3D_OK);
+    IDirect3DSurface9* bb = nullptr;
+    dev_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &bb);
+    dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    if (drawn) {
+      dev_->SetRenderTarget(0, surface);
+      dev_->SetDepthStencilSurface(nullptr);
+      dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0x00000000u, 1.0f, 0);
+      dev_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+      dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+      dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+      dev_->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
+      dev_->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_INVSRCALPHA);
+      Quad(0, 0, 8, 16, D3DCOLOR_ARGB(kAlpha, 0x20, 0x20, 0x20));
+      dev_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, FALSE);
+      dev_->SetRenderTarget(0, bb);
+    } else {
+      // Coloured texels: only their alpha is kept.
+      std::vector<std::uint8_t> rgba(16 * 16 * 4, 0);
+      for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x) {
+          std::uint8_t* p = &rgba[static_cast<std::size_t>(y * 16 + x) * 4];
+          p[0] = 0xFF, p[1] = 0x40, p[2] = 0x20, p[3] = kAlpha;
+        }
+      ASSERT_EQ(t->UpdateFromRGBA(0, nullptr, rgba.data(), 16 * 4), D3D_OK);
+    }
+    Read(surface);
+    for (const auto& [x, alpha] : {std::pair{3, kAlpha}, std::pair{12, 0}}) {
+      const RgbaPixel p = At(static_cast<UINT>(x), 5);
+      EXPECT_NEAR(p.a, alpha, 1) << x;
+      EXPECT_EQ(p.r + p.g + p.b, 0) << x;
+    }
+    // Over white: the texel's black at its alpha.
+    dev_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFFu, 1.0f, 0);
+    dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    dev_->SetTexture(0, t);
+    dev_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    dev_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    Quad(0, 0, 16, 16, 0xFFFFFFFFu);
+    Read();
+    EXPECT_NEAR(At(3, 5).r, 255 - kAlpha, 2);
+    EXPECT_EQ(At(3, 5).r, At(3, 5).b);
+    EXPECT_EQ(At(12, 5).r, 255);
+    dev_->SetTexture(0, nullptr);
+    dev_->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
+    surface->Release();
+    bb->Release();
+    t->Release();
+  }
 }
 
 TEST_F(GlDeviceTest, Modulate2xOnStageZero) {

@@ -2,7 +2,7 @@
 // bent by PARAM_ANGLE_X, with an iris pushed past its eye (clipped by the eye through the mask), and
 // tilted with its mouth open and hair swung, and smiling with its arms folded (an expression and
 // the pose). Probes check the additive cheek and the multiplied shadow against the colours under
-// them.
+// them. A small model shows a clipping mask taking its clip mesh's alpha.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,39 +40,24 @@ std::string read_text(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class Live2DRenderTest : public ::testing::Test {
+// The runtime started on a device with the mask target as the program makes it (A8: alpha alone,
+// the screen's size); a model is loaded from l2dc source text and drawn over grey.
+class Live2DStageTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { gl_.open(kSize, kSize); }
   static void TearDownTestSuite() { gl_.close(); }
 
   void SetUp() override {
-    const std::filesystem::path picture = std::filesystem::path(SORVANE_BINARY_DIR) / "game/model/sample/sample.png";
-    if (!golden::read_png(picture, &texture_image_)) GTEST_SKIP() << "the sample game was not built: " << picture;
     app_ = std::make_unique<D3DApplication>();
     ASSERT_TRUE(gl_.attach_device(*app_, false, &device_));
     live2d::Live2D::init();
     live2d::Live2DModelD3D::setDevice(device_);
-    ASSERT_EQ(device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &mask_,
-                                     nullptr),
-              D3D_OK);
+    ASSERT_EQ(
+        device_->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8, D3DPOOL_DEFAULT, &mask_, nullptr),
+        D3D_OK);
     mask_->GetSurfaceLevel(0, &mask_surface_);
     live2d::Live2DModelD3D::setMaskTexture(mask_);
     live2d::Live2DModelD3D::setMaskSurface(mask_surface_);
-    ASSERT_EQ(device_->CreateTexture(static_cast<UINT>(texture_image_.width), static_cast<UINT>(texture_image_.height),
-                                     1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture_, nullptr),
-              D3D_OK);
-    const RECT all{0, 0, texture_image_.width, texture_image_.height};
-    ASSERT_EQ(WriteTextureRGBA(texture_, all, texture_image_.rgba.data(), static_cast<UINT>(texture_image_.width * 4)),
-              D3D_OK);
-    l2dc::model_t source;
-    std::string error;
-    ASSERT_TRUE(l2dc::parse_model_source(
-        read_text(std::filesystem::path(SORVANE_SOURCE_DIR) / "content/model/sample/sample.l2d"), source, error))
-        << error;
-    const std::vector<std::uint8_t> bytes = l2dc::write_model(source);
-    model_ = live2d::Live2DModelD3D::loadModel(bytes.data(), static_cast<int>(bytes.size()));
-    ASSERT_NE(model_, nullptr);
-    model_->setTexture(0, texture_);
   }
 
   void TearDown() override {
@@ -85,15 +70,31 @@ class Live2DRenderTest : public ::testing::Test {
     app_.reset();
   }
 
-  // The model drawn over the grey background with the canvas (1024 square) fitted to the screen.
-  golden::image_t draw() {
+  // The model of the source text, with `texture_` (made from the RGBA texels) as its texture 0.
+  void load(const std::string& text, int width, int height, const std::uint8_t* rgba) {
+    ASSERT_EQ(device_->CreateTexture(static_cast<UINT>(width), static_cast<UINT>(height), 1, 0, D3DFMT_A8R8G8B8,
+                                     D3DPOOL_MANAGED, &texture_, nullptr),
+              D3D_OK);
+    const RECT all{0, 0, width, height};
+    ASSERT_EQ(WriteTextureRGBA(texture_, all, rgba, static_cast<UINT>(width * 4)), D3D_OK);
+    l2dc::model_t source;
+    std::string error;
+    ASSERT_TRUE(l2dc::parse_model_source(text, source, error)) << error;
+    const std::vector<std::uint8_t> bytes = l2dc::write_model(source);
+    model_ = live2d::Live2DModelD3D::loadModel(bytes.data(), static_cast<int>(bytes.size()));
+    ASSERT_NE(model_, nullptr);
+    model_->setTexture(0, texture_);
+  }
+
+  // The model drawn over the grey background with its canvas (`canvas` square) fitted to the screen.
+  golden::image_t draw(float canvas = 1024) {
     model_->update();
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, kBackground, 1, 0);
     device_->SetRenderState(D3DRS_ZENABLE, FALSE);
     device_->SetRenderState(D3DRS_LIGHTING, FALSE);
     D3DXMATRIX identity, projection;
     D3DXMatrixIdentity(&identity);
-    D3DXMatrixOrthoOffCenterLH(&projection, 0, 1024, 1024, 0, -1, 1);
+    D3DXMatrixOrthoOffCenterLH(&projection, 0, canvas, canvas, 0, -1, 1);
     device_->SetTransform(D3DTS_WORLD, &identity);
     device_->SetTransform(D3DTS_VIEW, &identity);
     device_->SetTransform(D3DTS_PROJECTION, &projection);
@@ -112,7 +113,6 @@ class Live2DRenderTest : public ::testing::Test {
   }
 
   static inline render_test::gl_window_t gl_;
-  golden::image_t texture_image_;
   std::unique_ptr<D3DApplication> app_;
   IDirect3DDevice9* device_ = nullptr;
   IDirect3DTexture9* mask_ = nullptr;
@@ -121,6 +121,64 @@ class Live2DRenderTest : public ::testing::Test {
   IDirect3DTexture9* arms_texture_ = nullptr;
   live2d::Live2DModelD3D* model_ = nullptr;
 };
+
+// The sample character with its texture 0.
+class Live2DRenderTest : public Live2DStageTest {
+ protected:
+  void SetUp() override {
+    golden::image_t picture;
+    const std::filesystem::path path = std::filesystem::path(SORVANE_BINARY_DIR) / "game/model/sample/sample.png";
+    if (!golden::read_png(path, &picture)) GTEST_SKIP() << "the sample game was not built: " << path;
+    Live2DStageTest::SetUp();
+    load(read_text(std::filesystem::path(SORVANE_SOURCE_DIR) / "content/model/sample/sample.l2d"), picture.width,
+         picture.height, picture.rgba.data());
+  }
+};
+
+// A dark, half-transparent clip mesh clips a white mesh: the white mesh shows at the clip mesh's
+// alpha where the two meet and not at all outside it, whatever the clip mesh's colour. On a canvas
+// of the screen's size, the clip mesh covers the left half and the clipped mesh a band across the
+// middle; each takes its texel of a 2 × 1 texture.
+TEST_F(Live2DStageTest, ADarkHalfTransparentClipMeshShowsTheClippedMeshAtItsAlpha) {
+  constexpr int kGrey = 0x80, kDark = 0x20, kClipAlpha = 0x80;
+  const std::uint8_t texels[8] = {kDark, kDark, kDark, kClipAlpha, 0xFF, 0xFF, 0xFF, 0xFF};
+  load(R"(version 11
+canvas 256 256
+part PARTS_01
+mesh M_CLIP DST_BASE 0
+  order 500
+  triangles 0 1 2 1 3 2
+  uv 0.25 0.5 0.25 0.5 0.25 0.5 0.25 0.5
+  shape 0 0 128 0 0 256 128 256
+end
+mesh M_CLIPPED DST_BASE 0
+  order 510
+  clip M_CLIP
+  triangles 0 1 2 1 3 2
+  uv 0.75 0.5 0.75 0.5 0.75 0.5 0.75 0.5
+  shape 0 64 256 64 0 192 256 192
+end
+)",
+       2, 1, texels);
+  const golden::image_t image = draw(kSize);
+  // The clip mesh drawn as itself (premultiplied, ONE / INVSRCALPHA) over the grey, then the white
+  // mesh over that at the mask's alpha: the clip mesh's alpha, not its dark colour.
+  const double a = kClipAlpha / 255.0;
+  const double clip_over_grey = kDark * a + kGrey * (1 - a);
+  const double clipped = 255 * a + clip_over_grey * (1 - a);
+  struct Probe {
+    const char* where;
+    int x, y;
+    double red;
+  };
+  const Probe probes[] = {
+      {"the clip mesh alone", 64, 32, clip_over_grey},
+      {"the clipped mesh inside the clip mesh", 64, 128, clipped},
+      {"the clipped mesh outside the clip mesh", 192, 128, kGrey},
+      {"neither", 192, 32, kGrey},
+  };
+  for (const Probe& p : probes) EXPECT_NEAR(pixel(image, p.x, p.y)[0], p.red, 3) << p.where;
+}
 
 TEST_F(Live2DRenderTest, TheSampleAtRestShowsItsAdditiveCheeksAndMultipliedShadow) {
   const golden::image_t image = draw();

@@ -112,7 +112,7 @@ bool CThunder::Update(double dt) {
 }
 
 CThunderVolt::CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strike_delay, double start_time,
-                           float strike_size, bool with_cues)
+                           float strike_size)
     : CEffect(5, start_time, 1), position(at), size(strike_size), blue(blue_strike), delay(strike_delay) {
   const float z = size;
   const double d = delay;
@@ -140,7 +140,6 @@ CThunderVolt::CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strik
       if (finish(marker, "ball_02")) made_billboards_.push_back(marker);
     }
   }
-  if (!with_cues) return;
   PlayEffectSound("ef153", 100, d);
   PlayEffectSound("ef931", 100, d);
 }
@@ -244,11 +243,14 @@ CEffect* SpawnEffect659(const D3DXVECTOR3& position, float scale, float word) {
     const float rho = std::sqrt(u());
     const float theta = random_angle();
     const D3DXVECTOR3 q = position + r * rho * D3DXVECTOR3(std::cos(theta), 0.0f, std::sin(theta));
-    auto* volt = new (std::nothrow) efEffect::CThunderVolt(q, false, value, 0.0, 2.0f * scale / 3.0f, false);
-    // Each strike waits up to 1.2 s more before its delay starts: all it made waits with it.
+    // The volt's own cues ("ef153", "ef931") come at the delay, with the storm's "ef930": the
+    // sixteen of each sound as one, the recent-cue block keeping them from stacking.
+    auto* volt = new (std::nothrow) efEffect::CThunderVolt(q, false, value, 0.0, 2.0f * scale / 3.0f);
+    // Each strike waits up to 1.2 s more before its delay starts: all it made waits with it, and
+    // its crackle ("ef933", "ef931") comes as it shows.
     const double wait = 1.2 * sorvane::Xorshift::shared_uniform_double(0.0, 1.0);
     if (volt) volt->hold_back(wait);
-    for (const char* cue : {"ef153", "ef931", "ef933", "ef931"}) PlayEffectSound(cue, 100, value + wait);
+    for (const char* cue : {"ef933", "ef931"}) PlayEffectSound(cue, 100, value + wait);
   }
   PlayEffectSound("ef930", 100, value);
   return nullptr;

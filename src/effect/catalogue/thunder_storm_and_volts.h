@@ -39,14 +39,13 @@ class CThunder : public CEffect {
 
 class CThunderVolt : public CEffect {
  public:
-  // The strike's cues ("ef153", "ef931" at its delay) play here unless `with_cues` is false.
-  CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strike_delay, double start_time, float strike_size,
-               bool with_cues = true);
+  // The strike's cues ("ef153", "ef931" at its delay) play here.
+  CThunderVolt(const D3DXVECTOR3& at, bool blue_strike, double strike_delay, double start_time, float strike_size);
   bool Update(double dt) override;
   void AddScreenRects(std::vector<float>* rects) override;
   // Sets the whole strike back by `seconds`: its own clock and every piece its constructor made (bolts,
-  // circle, ball and ground marker), so that it shows that much later. Only straight after construction,
-  // before anything has run.
+  // circle, ball and ground marker), so that it shows that much later; its cues keep their times. Only
+  // straight after construction, before anything has run.
   void hold_back(double seconds);
 
   std::unique_ptr<CBillboard> area;

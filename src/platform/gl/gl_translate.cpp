@@ -6,43 +6,45 @@ TexelFormat TexelFormatOf(D3DFORMAT f) {
   const GLint r = GL_RED, g = GL_GREEN, b = GL_BLUE, a = GL_ALPHA, one = GL_ONE, zero = GL_ZERO;
   switch (f) {
     case D3DFMT_A8R8G8B8:
-      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {r, g, b, a}};
+      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {r, g, b, a}, false};
     case D3DFMT_X8R8G8B8:
-      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {r, g, b, one}};
+      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {r, g, b, one}, false};
     case D3DFMT_A8B8G8R8:
-      return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {r, g, b, a}};
+      return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {r, g, b, a}, false};
     case D3DFMT_X8B8G8R8:
-      return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {r, g, b, one}};
+      return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {r, g, b, one}, false};
     case D3DFMT_R8G8B8:
-      return {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, {r, g, b, one}};
+      return {GL_RGB8, GL_BGR, GL_UNSIGNED_BYTE, {r, g, b, one}, false};
     case D3DFMT_R5G6B5:
-      return {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {r, g, b, one}};
+      return {GL_RGB8, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {r, g, b, one}, false};
     case D3DFMT_A1R5G5B5:
-      return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {r, g, b, a}};
+      return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {r, g, b, a}, false};
     case D3DFMT_X1R5G5B5:
-      return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {r, g, b, one}};
+      return {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {r, g, b, one}, false};
     case D3DFMT_A4R4G4B4:
-      return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {r, g, b, a}};
+      return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {r, g, b, a}, false};
     case D3DFMT_X4R4G4B4:
-      return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {r, g, b, one}};
+      return {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {r, g, b, one}, false};
     case D3DFMT_A8:
-      return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {zero, zero, zero, r}};
+      return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {zero, zero, zero, a}, true};
     case D3DFMT_L8:
-      return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {r, r, r, one}};
+      return {GL_R8, GL_RED, GL_UNSIGNED_BYTE, {r, r, r, one}, false};
     case D3DFMT_A8L8:
-      return {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {r, r, r, g}};
+      return {GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {r, r, r, g}, false};
     case D3DFMT_R16F:
-      return {GL_R16F, GL_RED, GL_HALF_FLOAT, {r, one, one, one}};
+      return {GL_R16F, GL_RED, GL_HALF_FLOAT, {r, one, one, one}, false};
     case D3DFMT_G16R16F:
-      return {GL_RG16F, GL_RG, GL_HALF_FLOAT, {r, g, one, one}};
+      return {GL_RG16F, GL_RG, GL_HALF_FLOAT, {r, g, one, one}, false};
     case D3DFMT_A16B16G16R16F:
-      return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, {r, g, b, a}};
+      return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, {r, g, b, a}, false};
     case D3DFMT_R32F:
-      return {GL_R32F, GL_RED, GL_FLOAT, {r, one, one, one}};
+      return {GL_R32F, GL_RED, GL_FLOAT, {r, one, one, one}, false};
     default:
-      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {r, g, b, a}};
+      return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {r, g, b, a}, false};
   }
 }
+
+bool FormatHasColour(D3DFORMAT f) { return f != D3DFMT_A8; }
 
 bool FormatHasAlpha(D3DFORMAT f) {
   switch (f) {

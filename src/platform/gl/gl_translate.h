@@ -11,16 +11,21 @@ namespace gl {
 
 // How a Direct3D format's texels are stored and uploaded in GL, and the swizzle that makes GL
 // sample what Direct3D samples (alpha 1 for X formats, A8 as black with alpha, luminance as grey).
+// A8 is stored in four channels, so that a draw into an A8 target stores and blends its alpha as
+// Direct3D does; its one byte a texel is uploaded widened to (0, 0, 0, byte) (`alpha_bytes`).
 struct TexelFormat {
   GLint internal;
   GLenum format;
   GLenum type;
   GLint swizzle[4];
+  bool alpha_bytes;
 };
 
 TexelFormat TexelFormatOf(D3DFORMAT format);
 // Whether the format stores alpha (a target without alpha reads back and blends as alpha 1).
 bool FormatHasAlpha(D3DFORMAT format);
+// Whether the format stores colour (a draw into an A8 target writes its alpha alone).
+bool FormatHasColour(D3DFORMAT format);
 
 GLenum BlendFactorOf(DWORD blend);        // D3DBLEND_*
 GLenum BlendEquationOf(DWORD op);         // D3DBLENDOP_*

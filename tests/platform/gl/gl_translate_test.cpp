@@ -118,7 +118,7 @@ TEST(GlTranslateTest, TexelFormatsSampleAsDirect3DDoes) {
       {D3DFMT_A1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {r, g, b, a}, true},
       {D3DFMT_X1R5G5B5, GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, {r, g, b, one}, false},
       {D3DFMT_A4R4G4B4, GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, {r, g, b, a}, true},
-      {D3DFMT_A8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {zero, zero, zero, r}, true},
+      {D3DFMT_A8, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {zero, zero, zero, a}, true},
       {D3DFMT_L8, GL_R8, GL_RED, GL_UNSIGNED_BYTE, {r, r, r, one}, false},
       {D3DFMT_A8L8, GL_RG8, GL_RG, GL_UNSIGNED_BYTE, {r, r, r, g}, true},
       {D3DFMT_A16B16G16R16F, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, {r, g, b, a}, true},
@@ -131,6 +131,9 @@ TEST(GlTranslateTest, TexelFormatsSampleAsDirect3DDoes) {
     EXPECT_EQ(t.type, c.upload_type) << c.format;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(t.swizzle[i], c.swizzle[i]) << c.format << " component " << i;
     EXPECT_EQ(gl::FormatHasAlpha(c.format), c.alpha) << c.format;
+    // A8 alone keeps no colour: stored in four channels, its bytes uploaded as alpha.
+    EXPECT_EQ(t.alpha_bytes, c.format == D3DFMT_A8) << c.format;
+    EXPECT_EQ(gl::FormatHasColour(c.format), c.format != D3DFMT_A8) << c.format;
   }
   // An unknown format is stored as A8R8G8B8.
   EXPECT_EQ(gl::TexelFormatOf(D3DFMT_UNKNOWN).internal, GL_RGBA8);
