@@ -1,6 +1,6 @@
 // The effect dispatcher: one switch over the effect id that runs the catalogue factories of the id
 // with the command's values and the id's constants (CreateEffectFromCommand reaches it through the
-// runtime), and the notice of a catalogue factory that is not built yet.
+// runtime), and the id being dispatched, which the catalogue's notices name.
 #pragma once
 
 #include "effect/effect.h"
@@ -25,13 +25,8 @@ class dispatching_id_scope_t {
 };
 int dispatching_id();
 
-// What a catalogue factory that is not built yet does: logs "effect <id>: <name> is not built yet"
-// once per id (ids outside 1..695 share one line) and makes nothing. Always null.
-CEffect* pending_effect(const char* name);
 // What an id outside 1..695 does besides playing the smoke marker: logs "effect <id>: no effect has
 // this id; the smoke marker plays" the first time for any of them.
 void notice_unknown_effect_id(int id);
-// Forgets which ids have logged (tests).
-void reset_pending_notices();
 
 }  // namespace sorvane::effect

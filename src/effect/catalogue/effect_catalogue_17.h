@@ -2,8 +2,7 @@
 // circles, hits and blood, wind, fire, ice, darkness, thunder and railgun effects, arrows, thunder beams, planet
 // sparks, glaciation, catastrophe stones, special fire, healing and enchantments, as the effect dispatcher calls them,
 // and the classes it constructs directly (each through a New function that allocates and constructs it). Each returns
-// the effect it made, or null when nothing was made. Until the catalogue is built, its pending definitions log "effect
-// <id>: <name> is not built yet" once per id and make nothing.
+// the effect it made, or null when nothing was made.
 #pragma once
 
 #include <cstdint>

@@ -1,0 +1,27 @@
+#include "core/log.h"
+#include "effect/effect_dispatcher.h"
+
+namespace sorvane::effect {
+
+namespace {
+
+int& current_id() {
+  static int id = 0;
+  return id;
+}
+
+}  // namespace
+
+dispatching_id_scope_t::dispatching_id_scope_t(int id) : saved_(current_id()) { current_id() = id; }
+dispatching_id_scope_t::~dispatching_id_scope_t() { current_id() = saved_; }
+
+int dispatching_id() { return current_id(); }
+
+void notice_unknown_effect_id(int id) {
+  // One line serves every unknown id: content that names one usually names it many times.
+  static bool noticed = false;
+  if (!noticed) DebugPrintf("effect %d: no effect has this id; the smoke marker plays", id);
+  noticed = true;
+}
+
+}  // namespace sorvane::effect
