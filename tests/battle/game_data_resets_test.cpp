@@ -18,9 +18,15 @@
 
 namespace {
 
+// Each cache starts empty, as at the program's start (earlier tests may have filled them).
 class GameDataResets : public battle_test::battle_test_t {
  protected:
-  GameDataResets() { sorvane::battle::install_game_data_resets(); }
+  GameDataResets() {
+    sorvane::data::reset_range_table();
+    sorvane::data::reset_floor_tables();
+    sorvane::data::clear_build_up_cost_table();
+    sorvane::battle::install_game_data_resets();
+  }
 };
 
 std::string room_source(int single_width) {
