@@ -11,7 +11,6 @@
 #include "camp/makers.h"
 #include "camp/process_advancer.h"
 #include "camp/system.h"
-#include "core/log.h"
 #include "data/query/data_io.h"
 
 namespace sorvane::camp {
@@ -37,9 +36,14 @@ bool start(std::shared_ptr<facilitator_t> facilitator) {
 
 int start_process(std::shared_ptr<io_t> io, std::shared_ptr<facilitator_t> facilitator) {
   if (successor_stepping()) {
-    // Ending the camp now would end it inside its own step.
-    ErrorPrintf("Camp: a camp cannot be opened while the camp runs the process beneath it; refused");
-    return 0;
+    // Ending the camp now would end it inside its own step: the new camp replaces it once the step
+    // has returned.
+    if (auto* running = process::CurrentCamp()) {
+      running->after_step = [io = std::move(io), facilitator = std::move(facilitator)]() mutable {
+        start_process(std::move(io), std::move(facilitator));
+      };
+      return -1;
+    }
   }
   if (process::CurrentCamp()) process::end_camp();
   // The names of items and skills on the camp's screens are the battle's texts, also between
@@ -67,7 +71,10 @@ std::weak_ptr<void> open_from_battle(std::int32_t kind, std::int32_t slot, std::
     return {};
   }
   if (!io) io = std::make_shared<data::io_t>();
+  // Asked inside the running camp's step, the camp opens once that step has returned.
+  const bool deferred = successor_stepping();
   start_process(std::move(io), std::move(facilitator));
+  if (deferred) return {};
   system_t* system = current_system();
   return system ? system->weak_from_this() : std::weak_ptr<void>{};
 }

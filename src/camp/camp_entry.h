@@ -16,7 +16,8 @@ namespace sorvane::camp {
 bool start(std::shared_ptr<facilitator_t> facilitator);
 // Ends the running camp, then starts the "Camp" process: 1 made, -1 a "Camp" process still
 // exists, 0 making failed. A request made while the camp steps the process beneath it (a script
-// stepped by the camp) is refused with 0 and a log line: the camp would end inside its own step.
+// stepped by the camp) would end the camp inside its own step: it gives -1 and replaces the camp
+// once that step has returned.
 int start_process(std::shared_ptr<io_t> io, std::shared_ptr<facilitator_t> facilitator);
 
 bool open_camp();

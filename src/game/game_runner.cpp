@@ -43,6 +43,7 @@
 #include "battle/interface/operation_guides.h"
 #include "battle/keys/key_table_service.h"
 #include "battle/services/battle_scene_parts.h"
+#include "battle/system/game_data_resets.h"
 #include "camp/camp_entry.h"
 #include "core/log.h"
 #include "core/random/seed_source.h"
@@ -543,6 +544,7 @@ int RunGame(int argc, char** argv) {
         sorvane::battle::fill_battle_script_operations();
         sorvane::battle::use_battle_for_scenario();
         sorvane::battle::install_battle_running();
+        sorvane::battle::install_game_data_resets();
         sorvane::battle::install_battle_scene_parts();
         sorvane::battle::install_key_table();
         sorvane::camp::install_camp_service();

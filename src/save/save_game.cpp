@@ -176,6 +176,7 @@ int SaveGameData(int command, bool ask, bool force) {
     g_port->save_current_thumbnail(slot);
   }
   record.header = image.header;
+  g_port->note_last_header(image.header);
   record.time = NowNanoseconds();
   record.valid = true;
   record.damaged = false;
@@ -227,6 +228,7 @@ int LoadGameData(int command, bool show_error) {
     if (!sorvane::data::load_game_data(image.body.data() + *script_size, image.body.size() - *script_size)) return 3;
   }
   LoadSystemSaveData();
+  g_port->note_last_header(image.header);  // the loaded script's `load_init` may ask for it
   std::optional<std::span<const std::uint8_t>> page_state;
   if (image.header.version >= 2 && !image.page_block.empty()) page_state = std::span(image.page_block);
   if (!g_port->enter_saved_scenario(script_name, HeaderText(image.header.label), page_state)) {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "save/save_image.h"
+
 // One script variable as the variable block of a save stores it.
 struct saved_var_t {
   std::int32_t first = 0;
@@ -39,6 +41,9 @@ class scenario_port_t {
   // The innermost script frame's name and the top frame's label ("" when there is none).
   virtual std::string script_name() = 0;
   virtual std::string current_label() = 0;
+  // The header of the game just saved or loaded: the last one `_saved_label` and the save-state
+  // dump report.
+  virtual void note_last_header(const save_header_fields_t& header) = 0;
   // The silent page replay of a load is running.
   virtual bool page_replay_running() = 0;
   // Writes the current snapshot as the slot's thumbnail now; queues the slot for the next snapshot.

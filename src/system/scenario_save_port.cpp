@@ -7,6 +7,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/replay/page_state_block.h"
 #include "adv/replay/replay_state.h"
+#include "adv/replay/saved_game_header.h"
 #include "adv/replay/scenario_replay.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/system/save_snapshot.h"
@@ -51,6 +52,16 @@ class game_scenario_port_t final : public scenario_port_t {
   std::string current_label() override {
     const char* label = GetCurrentScriptLabel();
     return label != nullptr ? label : "";
+  }
+  void note_last_header(const save_header_fields_t& header) override {
+    SavedGameHeader& last = LastSavedGameHeader();
+    last.autosaveTitle = HeaderText(header.title);
+    last.size = header.size;
+    last.version = header.version;
+    last.productBuild = static_cast<std::uint16_t>(header.product_version & 0xFFFFu);
+    last.productName = HeaderText(header.product_key);
+    last.fileName = HeaderText(header.script_name);
+    SetSavedLabel(HeaderText(header.label));
   }
   bool page_replay_running() override { return ReplayStatus().replaying != 0; }
   bool save_current_thumbnail(int slot) override { return SaveCurrentThumbnail(slot); }

@@ -16,6 +16,8 @@
 #include "adv/layers/scenario_layers.h"
 #include "adv/layers/scenario_screen.h"
 #include "adv/process/scenario_services.h"
+#include "adv/process/system_flags.h"
+#include "adv/replay/replay_state.h"
 #include "app/shell/screen_geometry.h"
 #include "core/random/xorshift.h"
 #include "device/d3d/d3d_application.h"
@@ -96,6 +98,26 @@ TEST(LayerActionClock, MakingAnActionSetsBlockingAndAddsItsTime) {
   EXPECT_EQ(free.duration, 0.25);
   EXPECT_EQ(AccumulatedActionTime(), 0.75);
   AccumulatedActionTime() = 0.0;
+}
+
+// An effect made while a replay runs stands for its time in the replay, unless flag 20 says that
+// the replay does not wait for effects.
+TEST_F(LayersTest, AReplayCountsTheTimeOfAnEffectOnlyWhileFlag20IsClear) {
+  struct Case {
+    bool flag20;
+    double counted;
+  } const cases[] = {{false, 1.5}, {true, 0.0}};
+  ReplayStatus().replaying = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flag20);
+    SetSystemFlag(kFlagCtrlSkipOff, c.flag20);
+    AccumulatedActionTime() = 0.0;
+    CmdEffect(kActionAlpha, 0.5, 0.0, 0, 0, 0, 0, "", 1.5, 0);
+    EXPECT_EQ(AccumulatedActionTime(), c.counted);
+    EXPECT_EQ(PendingLayerActions().back().duration, 1.5);  // the effect itself keeps its time
+  }
+  SetSystemFlag(kFlagCtrlSkipOff, false);
+  ResetReplayState();
 }
 
 TEST_F(LayersTest, ABlockingMoveHoldsTheFadeBackAndAFreeOneDoesNot) {

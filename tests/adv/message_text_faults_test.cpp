@@ -12,6 +12,7 @@
 #include "adv/message/global_words.h"
 #include "adv/message/message_text_state.h"
 #include "adv/message/page_text.h"
+#include "adv/message/script_text_encoding.h"
 #include "adv/message/window_state.h"
 #include "core/log.h"
 #include "page_test_support.h"
@@ -141,6 +142,40 @@ TEST_F(MessageTextFaultsTest, LayoutWorkOfALongLineGrowsNoFasterThanTheLine) {
   const std::size_t large = work(16 * 1024);
   EXPECT_LE(large, 5 * small) << small << " bytes measured for 4 KB, " << large << " for 16 KB";
   EXPECT_LT(large, 64u * 16 * 1024);
+}
+
+// A script saved as UTF-8 (or otherwise not in CP932) is named once, whatever number of its lines
+// follow; a script in CP932 or plain ASCII is not.
+TEST_F(MessageTextFaultsTest, AScriptNotInCp932IsNamedOnce) {
+  struct Case {
+    const char* script;
+    std::string line;
+    const char* said;  // null: nothing is said
+  } const cases[] = {
+      {"utf8_story", "\xE3\x81\x82\xE3\x81\x84", "reads as UTF-8"},  // "あい" in UTF-8
+      {"broken_story", "a\x82", "is not CP932"},                     // a lead byte with nothing after it
+      {"cp932_story", kMahou + kNoHon, nullptr},
+      {"plain_story", "plain words", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    log_.clear();
+    for (int line = 0; line < 3; ++line) CheckScriptTextEncoding(c.script, c.line);
+    std::size_t said = 0;
+    for (const std::string& logged : log_) said += logged.find(c.script) != std::string::npos ? 1 : 0;
+    EXPECT_EQ(said, c.said ? 1u : 0u);
+    if (c.said) {
+      EXPECT_TRUE(Logged(c.said));
+      EXPECT_TRUE(Logged("encoding looks wrong"));
+    }
+  }
+}
+
+// A character the window cannot draw is named with the page it is on.
+TEST_F(MessageTextFaultsTest, AnUndrawableCharacterIsNamedWithItsPage) {
+  SetSetting("TextSpeed", 12);
+  EXPECT_FALSE(DrawPageText(std::string("ab\x80") + kA, "page 3"));
+  EXPECT_TRUE(Logged("page 3: the character 0x80 cannot be drawn"));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "camp/camp_entry.h"
 #include "camp/facilities.h"
 #include "camp/process_advancer.h"
+#include "camp/system.h"
 #include "viewers_fixture.h"
 
 namespace {
@@ -185,29 +186,35 @@ TEST_F(Facilities, OpeningStartsTheCampProcessAndASecondReplacesTheFirst) {
   EXPECT_FALSE(sorvane::camp::open_from_battle(1, 0, nullptr).expired());
 }
 
-TEST_F(Facilities, ACampOpenedFromTheScriptBeneathTheCampIsRefused) {
+// A script stepped beneath the camp opens another camp: the running camp is not ended inside its own
+// step; the new one replaces it once the step has returned, and runs.
+TEST_F(Facilities, ACampOpenedFromTheScriptBeneathTheCampReplacesItOnceItsStepHasReturned) {
   test_process_t* script = push_process("Script");
   int nested = -1;
-  script->on_update = [&nested] { nested = sorvane::camp::open_shop({}) ? 1 : 0; };
+  std::uint64_t camp_in_the_step = 0;
+  script->on_update = [&] {
+    if (nested != -1) return;
+    nested = sorvane::camp::open_shop({}) ? 1 : 0;
+    camp_in_the_step = sorvane::process::CurrentCamp()->serial();
+  };
   ASSERT_TRUE(sorvane::camp::open_camp());
   auto* body = sorvane::process::CurrentCamp();
   ASSERT_NE(body, nullptr);
   const std::uint64_t serial = body->serial();
-  sorvane::core::core_t* core = sorvane::process::ProcessCore(body);
-  ASSERT_NE(core, nullptr);
-  sorvane::advancer::step_t s;
-  s.dt = s.running_dt = 1.0 / 60;
-  s.running = true;
-  core->advancers().advance_all(s);
+  body->Update(1.0 / 60);  // the camp's step, which steps the script beneath it
   EXPECT_EQ(script->updates, 1);
-  EXPECT_EQ(nested, 0);
-  ASSERT_NE(sorvane::process::CurrentCamp(), nullptr);
-  EXPECT_EQ(sorvane::process::CurrentCamp()->serial(), serial);
-  EXPECT_NE(log_.find("refused"), std::string::npos);
-  // Outside the step a new camp replaces it.
-  EXPECT_TRUE(sorvane::camp::open_shop({}));
-  ASSERT_NE(sorvane::process::CurrentCamp(), nullptr);
-  EXPECT_NE(sorvane::process::CurrentCamp()->serial(), serial);
+  EXPECT_EQ(nested, 1);
+  EXPECT_EQ(camp_in_the_step, serial);
+  EXPECT_EQ(sorvane::camp::find_process_by_serial(serial), nullptr);
+  auto* shop_body = sorvane::process::CurrentCamp();
+  ASSERT_NE(shop_body, nullptr);
+  auto* shop_camp = dynamic_cast<sorvane::camp::system_t*>(sorvane::process::ProcessCore(shop_body));
+  ASSERT_NE(shop_camp, nullptr);
+  EXPECT_NE(dynamic_cast<shop_t*>(shop_camp->facilitator.get()), nullptr);
+  // The shop runs its steps; it does not step the script.
+  shop_body->Update(1.0 / 60);
+  EXPECT_EQ(script->updates, 1);
+  EXPECT_EQ(sorvane::process::CurrentCamp(), shop_body);
 }
 
 }  // namespace

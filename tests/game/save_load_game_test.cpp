@@ -8,6 +8,8 @@
 
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
+#include "adv/replay/save_state_dump.h"
+#include "adv/replay/saved_game_header.h"
 #include "adv/reset/scenario_reset.h"
 #include "adv/sample_game_fixture.h"
 #include "adv/system/system_commands.h"
@@ -16,6 +18,7 @@
 #include "save/save_paths.h"
 #include "save/scenario_port.h"
 #include "save/slot_table.h"
+#include "script/lua_api.h"
 #include "system/scenario_save_port.h"
 #include "system/scenario_system_screens.h"
 #include "system/system_flows.h"
@@ -39,6 +42,7 @@ class SaveLoadGameTest : public advtest::SampleGameTest {
     SetScenarioPort(nullptr);
     SampleGameTest::TearDown();
     ResetSaveSlotList();
+    LastSavedGameHeader() = SavedGameHeader{};
   }
 };
 
@@ -96,6 +100,40 @@ TEST_F(SaveLoadGameTest, AScriptLoadsAGameWithoutLosingTheStateUnderItself) {
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 3);
   EXPECT_NE(PageText().find("The board shows a station nobody remembers."), std::string::npos);
   EXPECT_EQ(AutoSlotState().last_loaded, 0);
+}
+
+// The label `_saved_label` gives a script: the save point of the game saved or loaded last, also
+// after saving another one; the save-state dump (Shift + Print Screen) prints that game's header.
+TEST_F(SaveLoadGameTest, SavedLabelAndDumpFollowTheLastSaveOrLoad) {
+  ASSERT_TRUE(StartStory()) << log_;
+  const auto saved_label = [] {
+    lua_State* state = GetLuaScript()->lua.state;
+    lua_getglobal(state, "_saved_label");
+    lua_call(state, 0, 1);
+    const auto* text = static_cast<const char*>(tolua_tousertype(state, -1, nullptr));
+    std::string label = text != nullptr ? text : "(null)";
+    lua_pop(state, 1);
+    return label;
+  };
+  struct step_t {
+    const char* title;
+    const char* label;
+    int slot;
+  } const saves[] = {{"Platform", kStoryLabel, 1}, {"Tunnel", "tunnel", 2}};
+  for (const step_t& save : saves) {
+    ASSERT_EQ(PushGameData(save.title, save.label, false, true, false, kSaveTargetCurrent, nullptr), 0) << log_;
+    ASSERT_EQ(SaveGameData(kSaveCommandBase + save.slot, false, true), 0) << log_;
+    EXPECT_EQ(saved_label(), save.label);
+  }
+  ResetGameState();
+  ASSERT_EQ(LoadGameData(kLoadCommandBase + 1, false), 0) << log_;
+  EXPECT_EQ(saved_label(), kStoryLabel);
+
+  log_.clear();
+  DumpSaveState();
+  for (const char* line : {"AutoSave   : Platform", "version    : 5", "ProductName: ombrel_11", "filename   : trial",
+                           "label      : story"})
+    EXPECT_NE(log_.find(line), std::string::npos) << line << "\n" << log_;
 }
 
 // A load asked to show its error, of a slot that holds nothing, warns in the game's own box.

@@ -66,6 +66,7 @@ class FakeScenario : public scenario_port_t {
   }
   std::string script_name() override { return script; }
   std::string current_label() override { return label; }
+  void note_last_header(const save_header_fields_t&) override {}
   bool page_replay_running() override { return replaying; }
   bool save_current_thumbnail(int slot) override {
     thumbnails_now.push_back(slot);

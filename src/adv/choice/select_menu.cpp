@@ -18,6 +18,7 @@
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
+#include "core/printf.h"
 #include "device/font/message_font_setting.h"
 #include "device/input/di_application.h"
 
@@ -161,7 +162,7 @@ void CmdSelect(std::int32_t number, bool cancel, std::int32_t cursor, const char
   SelectMenuState& s = SelectMenus();
   // The lines written before the choice are its question: they go into the window, which stays
   // shown with them while the options are open (a replay lays them out as the page command does).
-  CheckPageTexts();
+  CheckPageTexts(sorvane::format("choice %d", number));
   ScenarioServices().saveRecords->RequestSaveSnapshot();
   if (Replaying()) {
     if (std::optional<Decision> d = Decisions().TakeNext())

@@ -24,6 +24,7 @@
 #include "app/settings/settings_registry.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
+#include "core/printf.h"
 #include "device/font/font_description.h"
 #include "device/font/message_font_setting.h"
 
@@ -116,7 +117,7 @@ void CmdPage(std::int32_t page, double wait, bool mark_read) {
     if (engine && !engine->frames.empty())
       ScenarioServices().saveRecords->MarkPageRead(engine->frames.back().path, page);
   }
-  CheckPageTexts();
+  CheckPageTexts(sorvane::format("page %d", page));
   ScenarioServices().saveRecords->RequestSaveSnapshot();
   ScenarioServices().voices->RequestVoiceStop();
   CurrentPage().speakerName.clear();

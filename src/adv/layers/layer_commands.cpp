@@ -2,6 +2,8 @@
 
 #include "adv/layers/layer_list.h"
 #include "adv/pictures/picture_path.h"
+#include "adv/process/system_flags.h"
+#include "adv/replay/replay_state.h"
 #include "adv/system/system_commands.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -182,9 +184,13 @@ void CmdEffect(I type, double f, double g, I a, I r, I gr, I b, const char* text
   }
   double duration = time == 1000.0 ? 0.0 : time;
   if (Setting("AdvEffectEnable") == 0) duration = 0.0;
+  const double replayed_time = AccumulatedActionTime();
   LayerAction& action = PendingLayerActions().emplace_back();
   MakeLayerAction(type, ease == 1000 ? 0 : ease, duration, action, raw1, raw2);
   action.text = words;
+  // With flag 20 set a replay does not wait for the effects it makes: their layers catch up with
+  // no time of theirs.
+  if (ReplayStatus().replaying && GetSystemFlag(kFlagCtrlSkipOff)) AccumulatedActionTime() = replayed_time;
 }
 
 void FillLayerCommandOperations() {

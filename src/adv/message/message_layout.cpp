@@ -81,6 +81,10 @@ std::size_t WordBytes(std::string_view text) {
 
 }  // namespace
 
+bool IsUndrawableChar(std::string_view ch) {
+  return ch.size() == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || static_cast<unsigned char>(ch[0]) > 0x7E);
+}
+
 int MeasureTextColumns(const MessageFont& font, std::string_view, std::string_view text) {
   std::string plain = GetMsgLength(text);
   plain += "    ";
@@ -156,9 +160,7 @@ int LayoutMessageText(std::string_view text, std::size_t& consumed, std::string&
       }
     }
 
-    // A single byte outside the printable range is drawn as a space.
-    const bool undrawable =
-        n == 1 && (static_cast<unsigned char>(ch[0]) < 0x20 || static_cast<unsigned char>(ch[0]) > 0x7E);
+    const bool undrawable = IsUndrawableChar(ch);
 
     if (!undrawable && ch == "[") {
       const std::size_t close = adv_text::FindChar(text, ']');

@@ -13,6 +13,10 @@
 
 class MessageFont;
 
+// A character (one whole character of the text) the window draws as a space: a single byte outside
+// the printable range (a control byte, or a byte above 0x7E that is no double-byte lead).
+bool IsUndrawableChar(std::string_view ch);
+
 // One line (or the speaker name) from the start of `text`; adds the bytes used to `consumed`.
 // `clear_request` asks for a clear of the page when it is at its first line and is replaced by
 // whether that happened. 0 when the line held a character that cannot be drawn or the page is

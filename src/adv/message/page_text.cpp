@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstring>
 
+#include "adv/engine/script_engine.h"
+#include "adv/message/cp932_text.h"
 #include "adv/message/global_words.h"
 #include "adv/message/message_backend.h"
 #include "adv/message/message_font.h"
 #include "adv/message/message_layout.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
+#include "adv/message/script_text_encoding.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
@@ -47,6 +50,7 @@ bool UnseenReplayedPage() {
 // can still show the page it stopped on.
 struct UnseenPage {
   int record = 0;
+  std::string place;
   std::string speaker;
   std::vector<std::string> texts;  // global words expanded
 };
@@ -67,8 +71,37 @@ bool RecordPageText(const PageRecord& record, const std::string& text) {
   return has_name;
 }
 
+std::string CurrentScriptName() {
+  const char* name = GetScriptNameAt(0);
+  return name != nullptr ? name : "";
+}
+
+// The first character of the text the window draws as a space (a line break is none), or empty.
+std::string_view FirstUndrawableChar(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    const std::string_view ch = adv_text::FirstChar(text.substr(at));
+    if (IsUndrawableChar(ch) && ch != "\r" && ch != "\n") return ch;
+    at += ch.size();
+  }
+  return {};
+}
+
+void WarnOfLine(const std::string& text, std::string_view place) {
+  DebugPrintf("%s", "");
+  const std::string_view undrawable = FirstUndrawableChar(text);
+  if (undrawable.empty()) {
+    DebugPrintf("%s:%s: warning. %s", "script", "_text", text.c_str());
+  } else {
+    std::string where = CurrentScriptName();
+    if (!place.empty()) where += (where.empty() ? "" : " ") + std::string(place);
+    DebugPrintf("%s:%s: warning. %s: the character 0x%02X cannot be drawn (a space stands for it): %s", "script",
+                "_text", where.c_str(), static_cast<unsigned>(static_cast<unsigned char>(undrawable[0])), text.c_str());
+  }
+  DebugPrintf("%s", "");
+}
+
 // Lays out one line of text (global words expanded) into the current window; see DrawPageText.
-bool LayOutPageText(const std::string& text, bool has_name) {
+bool LayOutPageText(const std::string& text, bool has_name, std::string_view place) {
   PageRecord& record = CurrentPage();
   MessageTextState& m = MessageText();
   MessageBackend* backend = GetMessageBackend();
@@ -115,34 +148,33 @@ bool LayOutPageText(const std::string& text, bool has_name) {
   if (before < after)
     m.autoWait = before + std::max<std::uint32_t>(after - before, std::max<std::uint32_t>(200, interval));
 
-  if (!ok) {
-    DebugPrintf("%s", "");
-    DebugPrintf("%s:%s: warning. %s", "script", "_text", text.c_str());
-    DebugPrintf("%s", "");
-  }
+  if (!ok) WarnOfLine(text, place);
   return ok;
 }
 
 }  // namespace
 
-bool DrawPageText(const std::string& source) {
+bool DrawPageText(const std::string& source, std::string_view place) {
   PageRecord& record = CurrentPage();
   const std::string text = ExpandGlobalWords(source);
-  return LayOutPageText(text, RecordPageText(record, text));
+  return LayOutPageText(text, RecordPageText(record, text), place);
 }
 
-void CheckPageTexts() {
+void CheckPageTexts(std::string_view place) {
   PageRecord& record = CurrentPage();
   std::vector<std::string> lines = std::move(record.textLines);
   record.textLines.clear();
+  const std::string script = CurrentScriptName();
+  for (const std::string& line : lines) CheckScriptTextEncoding(script, line);
   if (!UnseenReplayedPage()) {
-    for (const std::string& line : lines) DrawPageText(line);
+    for (const std::string& line : lines) DrawPageText(line, place);
     return;
   }
   // Nothing of an unseen page is laid out or drawn: its text goes to the backlog and the save's
   // snapshot, and the page counts as holding text.
   UnseenPage& unseen = LastUnseenPage();
   unseen.record = CurrentPageRecord;
+  unseen.place = place;
   unseen.speaker = record.speakerName;
   unseen.texts.clear();
   for (const std::string& line : lines) {
@@ -161,7 +193,7 @@ void ShowLastUnseenPage() {
   record.lineCount = -1;
   record.speakerName = unseen.speaker;
   for (const std::string& text : unseen.texts) {
-    LayOutPageText(text, NameToShow(record));
+    LayOutPageText(text, NameToShow(record), unseen.place);
   }
   record.speakerName.clear();
   unseen.texts.clear();

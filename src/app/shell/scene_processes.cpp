@@ -1,6 +1,7 @@
 #include "app/shell/scene_processes.h"
 
 #include <exception>
+#include <utility>
 #include <vector>
 
 #include "core/log.h"
@@ -42,6 +43,12 @@ process_t::body_t::~body_t() {
 
 int process_t::body_t::Update(double dt) {
   if (core) core->advance(dt);
+  if (after_step) {
+    // The request may end this process: held until it has run, and nothing of it is touched after.
+    process_hold_t self(this);
+    const std::function<void()> request = std::exchange(after_step, nullptr);
+    request();
+  }
   return 0;
 }
 

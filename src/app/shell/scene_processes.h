@@ -51,6 +51,9 @@ struct process_t {
     std::shared_ptr<core::core_t> core;
     // Asked when the scene has no live node left; without one the process ends with its scene.
     std::shared_ptr<scene_owner_t> owner;
+    // Run once when the core's step in progress has returned: a request made inside the step that
+    // would end the process under it (the last one made wins).
+    std::function<void()> after_step;
   };
 };
 }  // namespace immediate::detail

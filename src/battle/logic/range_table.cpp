@@ -9,6 +9,7 @@
 #include "battle/unit/unit.h"
 #include "core/log.h"
 #include "data/state/containers.h"
+#include "data/state/game_state.h"
 #include "vlib/file_source.h"
 #include "vlib/vdl_node.h"
 
@@ -370,6 +371,8 @@ namespace sorvane::data {
 const battle::logic::range_table_t& load_range_table() {
   std::optional<battle::logic::range_table_t>& table = battle::logic::process_table();
   if (!table) {
+    // A reset of the game data drops the table, so that an edited file is read at the next use.
+    add_reset_hook_once(reset_step::drop_caches, reset_range_table);
     const std::optional<std::vector<std::uint8_t>> file = vdl::load_data_file("btRange");
     table = battle::logic::parse_range_table(file ? &*file : nullptr);
   }

@@ -76,9 +76,10 @@ range_table_t parse_range_table(const std::vector<std::uint8_t>* file);
 }  // namespace sorvane::battle::logic
 
 namespace sorvane::data {
-// The process-wide table, loaded from the data file on the first call.
+// The process-wide table, loaded from the data file on the first call after the start or a reset of
+// the game data.
 const battle::logic::range_table_t& load_range_table();
-// Empties it so that the next call loads again; the game never does this (tests do).
+// Empties it so that the next call loads again (the game data's reset does this once it was loaded).
 void reset_range_table();
 }  // namespace sorvane::data
 

@@ -8,6 +8,7 @@
 #include "core/critical_section.h"
 #include "core/log.h"
 #include "data/object_names.h"
+#include "data/state/game_state.h"
 #include "vlib/file_source.h"
 #include "vlib/vdl_node.h"
 
@@ -114,6 +115,8 @@ void bt_text_load() {
   global_table_t& table = global();
   std::lock_guard guard(GetTextDataLock());
   if (!table.pending) return;
+  // A reset of the game data empties the table, so that an edited file is read at the next query.
+  data::add_reset_hook_once(data::reset_step::drop_caches, bt_text_reset);
   table.pending = false;  // a failed load is not retried
   table.table.load(vdl::load_data_file("btText"));
 }

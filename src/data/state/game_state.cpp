@@ -7,6 +7,7 @@
 
 #include "data/bt_config.h"
 #include "data/floor_kinds.h"
+#include "data/items/item_prices.h"
 #include "data/record_tables.h"
 #include "data/state/battle_side.h"
 #include "data/state/containers.h"
@@ -79,6 +80,15 @@ std::vector<std::uint8_t>& battle_restore_blob() {
 
 void add_reset_hook(reset_step step, std::function<void()> hook) {
   hooks()[static_cast<std::size_t>(step)].push_back(std::move(hook));
+}
+
+void add_reset_hook_once(reset_step step, void (*hook)()) {
+  auto& list = hooks()[static_cast<std::size_t>(step)];
+  const auto listed = [hook](const std::function<void()>& f) {
+    const auto* target = f.target<void (*)()>();
+    return target != nullptr && *target == hook;
+  };
+  if (std::none_of(list.begin(), list.end(), listed)) list.emplace_back(hook);
 }
 
 void clear_reset_hooks() {
@@ -157,6 +167,7 @@ void reset_game_data() {
   reset_record_tables();
   full_reset_record_tables();
   battle::bt_config_t::instance().reset();
+  clear_build_up_cost_table();  // priced from btConfig, which reads its file again
   run_hooks(reset_step::drop_caches);
 }
 

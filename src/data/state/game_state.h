@@ -31,6 +31,9 @@ enum class reset_step {
   drop_caches,           // sound cache, battle texts, image, field and effect tables, btRange, ...
 };
 void add_reset_hook(reset_step step, std::function<void()> hook);
+// Adds a cache's drop: a function already listed for the step is not added again, so a cache may
+// add its drop each time it fills.
+void add_reset_hook_once(reset_step step, void (*hook)());
 void clear_reset_hooks();
 
 }  // namespace sorvane::data
