@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "battle/logic/records.h"
 #include "battle/system/actor_entry.h"
@@ -135,6 +136,26 @@ TEST_F(ActorEntry, ValetGaugesComeOnlyOutsidePlay) {
     EXPECT_EQ(called("refresh_valets " + id + " " + std::to_string(data_test::valet_a)), mode != actor_mode_t::play);
     EXPECT_FALSE(called("actor_condition " + id)) << "no conditions, no passive 95";
     EXPECT_TRUE(called("footer_hp_set " + id));
+  }
+}
+
+// The footer's flag handed over with a new actor is the dying look every later HP change hands it
+// too, whatever the unit's side: an enemy at full HP shows the plain gauge (the dying look's
+// coloured number on its gauge would be unreadable), a falling one the dying look.
+TEST_F(ActorEntry, TheFootersFlagIsTheDyingLookNotTheSide) {
+  auto& ui = dynamic_cast<battle_test::recording_interface_t&>(battle->ui());
+  struct case_t {
+    std::uint32_t type;
+    double hp;  // NaN: the unit's own
+    int flag;
+  };
+  for (const case_t c : std::initializer_list<case_t>{{0x100, std::nan(""), 0}, {0x100, 0.5, 1}, {0x0, 0.5, 1}}) {
+    auto e = enemy(race, c.type);
+    if (!std::isnan(c.hp)) e->set_hp(c.hp, false);
+    ui.footer_flags.clear();
+    link_unit_actor(*battle, sorvane::battle::ended_node(), *e, actor_mode_t::setup);
+    ASSERT_EQ(ui.footer_flags.size(), 1u) << c.type << " " << c.hp;
+    EXPECT_EQ(ui.footer_flags[0], std::make_pair(e->id(), c.flag)) << c.type << " " << c.hp;
   }
 }
 

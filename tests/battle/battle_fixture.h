@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/services/battle_services.h"
@@ -183,7 +184,8 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   node_ptr change_aura(std::int32_t id, int kind, int) override {
     return note("change_aura " + std::to_string(id) + " " + std::to_string(kind));
   }
-  node_ptr footer_hp_set(std::int32_t id, const std::string&, int, double, double) override {
+  node_ptr footer_hp_set(std::int32_t id, const std::string&, int flag, double, double) override {
+    footer_flags.emplace_back(id, flag);
     return note("footer_hp_set " + std::to_string(id));
   }
   node_ptr footer(std::int32_t id, const std::string&) override { return note("footer " + std::to_string(id)); }
@@ -245,6 +247,7 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
   std::shared_ptr<sorvane::Interface::stable_log_t> log_window;
   std::function<void()> log_close;
   std::vector<sorvane::Interface::unit_actor_description_t> unit_actors;
+  std::vector<std::pair<std::int32_t, int>> footer_flags;  // {unit, flag} of each footer_hp_set
   std::vector<sorvane::Interface::lower_actor_description_t> lower_actors;
   std::vector<sorvane::Interface::pc_gauge_t> pc_gauges;
   std::vector<sorvane::Interface::valet_cockpit_t> valet_cockpits;

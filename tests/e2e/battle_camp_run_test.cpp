@@ -38,8 +38,8 @@ TEST(BattleCampRun, AShortcutKeyOpensTheShortcutEditorAtItsSlot) {
 // The player walks up to the slime as the battle's own run does (two steps left, a turn right to
 // face it); then Space opens the camp, Down twice reaches "Skills", Enter opens the list and Enter
 // chooses the player's one skill, the cleave (a base of 9 where the plain attack has 6). The camp
-// closes and the cleave is the player's turn: the slime takes 8 damage (the plain attack deals 5)
-// and strikes back in the turn after it.
+// closes and the cleave is the player's turn, named in the log: the slime takes 8 damage (the plain
+// attack deals 5) and strikes back in the turn after it.
 TEST(BattleCampRun, ASkillChosenInTheCampsSkillListIsThePlayersTurn) {
   constexpr const char* kKeys =
       "120 key down 0xCB\n124 key up 0xCB\n150 key down 0xCB\n154 key up 0xCB\n180 key down 0xCD\n185 key up 0xCD\n"
@@ -49,7 +49,7 @@ TEST(BattleCampRun, ASkillChosenInTheCampsSkillListIsThePlayersTurn) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
-      run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.", "22: Ari attacks.",
+      run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.", "22: Ari uses Cleave.",
                 "22: Slime takes 8 damage.", "23: Slime attacks.", "-------------------------"}))
       << run.log;
   // The camp is gone: where its command menu and list stood the floor shows, none of the menus'

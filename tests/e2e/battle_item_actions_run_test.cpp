@@ -31,13 +31,14 @@ e2e::game_run_t PlayItemAction(const std::string& name, const std::string& items
 }
 
 // A herb (kind 6) offers "Use on self" first: eaten, it gives back the 3 HP the slime's blow took
-// (it would give 20, but no more than the maximum), and that is the player's turn.
+// (it would give 20, but no more than the maximum), and that is the player's turn; the log names the
+// use before the HP it gives.
 TEST(BattleItemActionsRun, AHerbEatenInTheBattleGivesHPBack) {
   const e2e::game_run_t run = PlayItemAction("battle_item_herb", GiveItem("0x21000401", 2), "300 key press 0x1C\n");
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.",
-                                             "22: Ari recovers 3.", "23: Slime attacks."}))
+                                             "22: Ari uses an item.", "22: Ari recovers 3.", "23: Slime attacks."}))
       << run.log;
 }
 

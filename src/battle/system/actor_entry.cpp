@@ -96,8 +96,9 @@ int lower_actor_kind(const data::unit_record_t& record) {
 
 bool is_trap(const unit::lower_t& lower) { return dynamic_cast<const unit::ltrap_t*>(&lower) != nullptr; }
 
-// The footer's flag: set for units of the enemy side.
-int footer_flag(const unit::unit_t& unit) { return ((unit.type >> 8) & 0xFFu) != 0 ? 1 : 0; }
+// The footer's flag: the dying look (its gauge's second picture, its number coloured), the flag
+// every later HP change hands the footer too.
+int footer_flag(const unit::unit_t& unit) { return unit.is_dying() ? 1 : 0; }
 
 node_ptr condition_order(system_t& battle, const node_ptr& node, unit::unit_t& unit) {
   return chain(node, battle.ui().actor_condition(unit.id(), unit.sorted_ids(), unit.passive95_values()));
