@@ -159,11 +159,11 @@ void add_row(widget::menu::menu_t& menu, std::shared_ptr<const itemlike_data_t> 
   menu.add_pair(caption.view(), right.view(), make_item_payload(std::move(row), enabled), colour);
 }
 
-int quantity_rows(widget::menu::menu_t& menu, std::int64_t pieces, std::int64_t room, int format_id,
-                  int confirm_id) {
+int quantity_rows(widget::menu::menu_t& menu, std::int64_t pieces, std::int64_t room, int format_id, int confirm_id) {
   if (pieces > room) {
-    ErrorPrintf("camp: %lld pieces offered where the list holds %lld (a stack size out of range?); the list offers %lld",
-                static_cast<long long>(pieces), static_cast<long long>(room), static_cast<long long>(room));
+    ErrorPrintf(
+        "camp: %lld pieces offered where the list holds %lld (a stack size out of range?); the list offers %lld",
+        static_cast<long long>(pieces), static_cast<long long>(room), static_cast<long long>(room));
   }
   const int n = static_cast<int>(std::clamp<std::int64_t>(std::min(pieces, room), 0, INT_MAX));
   if (n == 1 && confirm_id != 0) {

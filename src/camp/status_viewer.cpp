@@ -152,8 +152,8 @@ void status_viewer_t::draw_stat_row(int i, const io_t::status_view_t& status, bo
   if (difference == 0) return;
   const D3DCOLOR colour = difference > 0 ? kUpColour : kDownColour;
   const std::uint32_t tag = colour;
-  write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(140.0f)), y,
-                       {tag, text_id(20).view()}, "[%06x]%s");
+  write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(140.0f)), y, {tag, text_id(20).view()},
+                       "[%06x]%s");
   write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(200.0f)), y,
                        {tag, status.current[index] + difference}, "[%06x]%d");
 }

@@ -203,7 +203,6 @@ TEST(CampRun, TheStorysCampSetsTheSortModeAndRebindsAKeyKeptInTheirFiles) {
   EXPECT_NE(bytes.find('\x10'), std::string::npos);
 }
 
-
 // The story to the full camp after the peddler (his shop left at once), then its Save: Down three
 // times reaches it and Enter closes the camp; the story opens the save screen, where Enter saves to
 // the slot under the cursor, which closes the screen, and the camp is back. Its Load (Down four
@@ -224,9 +223,9 @@ TEST(CampRun, TheStorysCampSavesAndLoadsThroughTheSaveAndLoadScreens) {
   const e2e::game_run_t run = e2e::play_sample_in(home, 520, kStorySaveAndLoadInTheCamp, {.screenshot = ""});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: peddler", "scenario: shop at camp", "shop: camp save",
-                                             "Save screen: saved to slot 0", "shop: camp load",
-                                             "Load screen: loading slot 0"}));
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: peddler", "scenario: shop at camp", "shop: camp save", "Save screen: saved to slot 0",
+                "shop: camp load", "Load screen: loading slot 0"}));
   EXPECT_TRUE(fs::exists(run.user_folder / "save" / "save001.dat")) << run.log;
   // The game loaded is the one saved in the camp: back at the peddler's last page, then the camp.
   const std::size_t loaded = run.log.find("Load screen: loading slot 0");
