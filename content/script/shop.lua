@@ -4,13 +4,19 @@
 -- plus 1 when the player sold, 0 when the player only looked. After the shop the story opens the
 -- full camp (kind 1): the player looks over the belongings, wears what was bought and may hone a
 -- sword with the whetstone; the script waits until the camp is left and names what the player wears.
+-- The camp's Save and Load close it and hand the choice back in "Result" (1 save, 2 load): the
+-- script opens the save or load screen, and the camp again once that screen is closed.
 local peddlers_goods = 1  -- the btShop row
 local hero = 0x01000001   -- the sample's player
 
 scenario("shop", {
   top = function()
-    -- The money is game variable 3: a purse for the first visit, enough for the blade.
-    if DAT_GetSigned(3) < 400 then DAT_SetSigned(3, 400) end
+    -- The money is game variable 3: a purse for the first visit, enough for the blade; later
+    -- visits find what was left of it.
+    if GetVar("PeddlerPurse") == 0 then
+      SetVar("PeddlerPurse", 1)
+      if DAT_GetSigned(3) < 400 then DAT_SetSigned(3, 400) end
+    end
     -- The sample's player, entered and active, so that the camp's panels show whom the goods suit
     -- and the belongings can be worn by someone.
     if not BTL_IsExistPlayer(hero) then BTL_EnterPlayer(hero) end
@@ -37,10 +43,23 @@ scenario("shop", {
     page(31)
   end,
 
-  -- The full camp after the shop: its belongings, refinery, storage and skills.
+  -- The full camp after the shop: its belongings, party, settings, and the save and load screens.
   camp = function()
-    _DAT_Camp(1)
-    coroutine.yield(nil)  -- the camp has the screen until the player leaves it
+    local exit
+    repeat
+      _DAT_Camp(1)
+      coroutine.yield(nil)  -- the camp has the screen until the player leaves it
+      exit = GetVar("Result")
+      if exit == 1 then
+        print("shop: camp save")
+        _SaveMenu(false)
+        coroutine.yield(nil)  -- the save screen has the screen until it is closed
+      elseif exit == 2 then
+        print("shop: camp load")
+        _LoadMenu()
+        coroutine.yield(nil)  -- a game loaded goes on where it was saved; closed, the camp comes back
+      end
+    until exit ~= 1 and exit ~= 2
     for i = 1, DAT_GetItemCount() do
       DAT_SelectItem(i)
       if DAT_GetSelectItemOwner() ~= 0 then

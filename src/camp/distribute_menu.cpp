@@ -167,7 +167,7 @@ void distribute_menu_t::rebuild() {
   // The grid places its own cursor: no row is carried over.
   saved_cursor = cursor_state_t{};
   events.clear();
-  open_menu(25, screen_point_t{}, -1, -1, false, [this](widget::menu::menu_t& m) {
+  open_centered_menu([this](widget::menu::menu_t& m) {
     menu2::CMenu2& grid = m.grid();
     const D3DCOLOR edge = m.edge_color;
     grid.SetColumnCount(kColumns);

@@ -1,6 +1,7 @@
 #include "camp/item_list.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include "app/settings/main_settings.h"
@@ -64,9 +65,10 @@ const data::item_t* element_at(data::lazy_items_t* list, std::size_t index) {
 itemlike_data_t::key_t item_data_t::key() const { return {item.id(), item.is_equipment() ? item.refinement() : 0}; }
 
 itemlike_data_t::text_t item_data_t::caption() const {
-  char mark[16];
-  std::snprintf(mark, sizeof mark, "{%02x}", static_cast<unsigned>(wearer_icon(item)));
-  return text_of(std::string(mark) + data::long_name(item).str());
+  char marks[24];
+  std::snprintf(marks, sizeof marks, "{%02x}{%02x}", static_cast<unsigned>(wearer_icon(item)),
+                static_cast<unsigned>(family_icon(item)));
+  return text_of(std::string(marks) + data::long_name(item).str());
 }
 
 itemlike_data_t::text_t item_data_t::right_text() const {
@@ -89,11 +91,10 @@ void item_data_t::focus(focus_list_t& focus, int mode) const {
   if (item.id() != 0 && item.is_identified() && io != nullptr) {
     const data::unit_record_t record = item.record();
     const std::int32_t kind = record ? record.kind() : 0;
-    if (kind == kPlainItemKind) {
-      // Where the item would land thrown, with its own skill.
-      add_item_action_preview(sys, *io, item, kThrowCommand, focus);
-    } else if (!item.is_equipment()) {
-      // The targets of the item's skill.
+    // A plain item: where it would land thrown, with its own skill.
+    if (kind == kPlainItemKind) add_item_action_preview(sys, *io, item, kThrowCommand, focus);
+    // A stackable item: the targets of its own skill too.
+    if (!item.is_equipment()) {
       if (const data::skill_record_t skill = data::find_skill_record_by_id(item.id())) {
         const io_t::preview_t preview = io->skill_targets(skill);
         sys.add_focus_objects(focus, help_ref_t{preview.node, preview.flag});
@@ -158,12 +159,13 @@ void add_row(widget::menu::menu_t& menu, std::shared_ptr<const itemlike_data_t> 
   menu.add_pair(caption.view(), right.view(), make_item_payload(std::move(row), enabled), colour);
 }
 
-int quantity_rows(widget::menu::menu_t& menu, std::int64_t pieces, int format_id, int confirm_id) {
-  if (pieces > kMostQuantity) {
-    ErrorPrintf("camp: %lld pieces could be chosen (a stack size out of range?); the list offers %d",
-                static_cast<long long>(pieces), kMostQuantity);
+int quantity_rows(widget::menu::menu_t& menu, std::int64_t pieces, std::int64_t room, int format_id, int confirm_id) {
+  if (pieces > room) {
+    ErrorPrintf(
+        "camp: %lld pieces offered where the list holds %lld (a stack size out of range?); the list offers %lld",
+        static_cast<long long>(pieces), static_cast<long long>(room), static_cast<long long>(room));
   }
-  const int n = static_cast<int>(std::min<std::int64_t>(pieces, kMostQuantity));
+  const int n = static_cast<int>(std::clamp<std::int64_t>(std::min(pieces, room), 0, INT_MAX));
   if (n == 1 && confirm_id != 0) {
     menu.add_item(text_id(confirm_id).view(), any::CAny(std::int64_t{1}), 0xffffffff);
   } else {
@@ -173,6 +175,17 @@ int quantity_rows(widget::menu::menu_t& menu, std::int64_t pieces, int format_id
   menu.add_item(text_id(kCloseRow).view(), any::CAny(true), 0xffffffff);
   menu.pending_row() = n - 1;
   return n - 1;
+}
+
+std::int64_t pieces_room(const data::item_list_t& list, const data::item_t& item) {
+  const std::int64_t free =
+      std::max<std::int64_t>(std::int64_t{list.limit} - static_cast<std::int64_t>(list.items.size()), 0);
+  if (!item.record() || item.is_equipment()) return free;
+  const std::int64_t most = data::stack_maximum(item);
+  std::int64_t room = free * most;
+  for (const data::item_t& element : list.items)
+    if (element.id() == item.id() && element.quantity() < most) room += most - element.quantity();
+  return room;
 }
 
 const itemlike_data_t* row_of(const any::CAny& entry) {
@@ -505,6 +518,13 @@ void add_refine_preview(system_t& system, io_t& io, const data::item_t& item, me
     focus.push_back(status->preview(&copy, true, static_cast<int>(raised - level)));
     return;
   }
+}
+
+int family_icon(const data::item_t& item) {
+  if (item.empty()) return 0;
+  const data::unit_record_t record = item.record();
+  const std::int32_t family = record ? record.family() : 0;
+  return data::image_record_value(family != 0 ? family : item.id());
 }
 
 int wearer_icon(const data::item_t& item) {

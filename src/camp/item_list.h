@@ -30,9 +30,6 @@ inline constexpr std::int32_t kCloseRow = 57;
 inline constexpr std::int32_t kEmptyRow = 174;
 // The rows a quantity list shows at once.
 inline constexpr int kQuantityRows = 10;
-// The most pieces a quantity list offers: a table whose stack size is out of all measure (huge, or
-// negative and so read as huge) would otherwise make a row for every piece.
-inline constexpr int kMostQuantity = 999;
 // The input order of the list screens' number keys: before the menus.
 inline constexpr std::int32_t kNumberKeysPriority = static_cast<std::int32_t>(0x80000007u);
 
@@ -67,7 +64,7 @@ class item_data_t : public itemlike_data_t {
   item_data_t(system_t& system, const data::item_t& item) : system(&system), item(item) {}
 
   key_t key() const override;
-  // "{icon}name".
+  // "{wearer's face}{family icon}long name".
   text_t caption() const override;
   // "x<count>" for a stack of more than one (or of a kind that stacks), else empty.
   text_t right_text() const override;
@@ -169,9 +166,13 @@ class belongings_plugin_t : public packed_itemlike_plugin_t {
 // Appends a row: caption, right text, enabled and colour from the row; its entry is {row, enabled}.
 void add_row(widget::menu::menu_t& menu, std::shared_ptr<const itemlike_data_t> row);
 // The quantity list n, n-1 ... 1 (one confirmation row for n = 1 with a confirm id), then the close
-// row, with the cursor on the last number. Returns n - 1. Its menu shows kQuantityRows rows. n above
-// kMostQuantity is logged and offers kMostQuantity.
-int quantity_rows(widget::menu::menu_t& menu, std::int64_t n, int format_id, int confirm_id);
+// row, with the cursor on the last number. Returns n - 1. Its menu shows kQuantityRows rows. room is
+// the most pieces the list really holds or takes: an n beyond it cannot be (a stack size read
+// wrongly) and is logged, and the list offers room.
+int quantity_rows(widget::menu::menu_t& menu, std::int64_t n, std::int64_t room, int format_id, int confirm_id);
+// How many more pieces of the item the list can really take: each free place a stack of the kind's
+// stack maximum (at least 1, as the list stacks them), and what its stacks of the id still hold.
+std::int64_t pieces_room(const data::item_list_t& list, const data::item_t& item);
 // The row data of a row's entry; null for any other entry.
 const itemlike_data_t* row_of(const any::CAny& entry);
 
@@ -262,6 +263,8 @@ void add_refine_preview(system_t& system, io_t& io, const data::item_t& item, me
 // The icon number of the face of the unit wearing a piece of equipment; 0 for other items and for
 // equipment nobody wears.
 int wearer_icon(const data::item_t& item);
+// The icon number of the item's family (its kind's family id, else the item id, in btImage).
+int family_icon(const data::item_t& item);
 // "<title> <count>/<limit>" of the belongings.
 basic_string_t<char> title_with_room(int id);
 // Lists stand beside the command menu's centre.

@@ -310,7 +310,7 @@ void kc_reception_node_t::activate(bool first) {
 
 void kc_reception_node_t::rebuild() {
   // In the default place: beside the target list it would leave the screen.
-  open_menu(20, screen_point_t{}, -1, -1, false, [this](widget::menu::menu_t& m) {
+  open_centered_menu([this](widget::menu::menu_t& m) {
     const basic_string_t<char>& name = battle::bt_text(kActionNameGroup, action);
     add_caption(m, text_id_format(device == kPadDevice ? 339 : 338, {name.view()}).view());
     const bool bound = key_bindings::has_binding(*config, device, action);

@@ -270,7 +270,7 @@ void party_check_menu_t::activate(bool first) {
 }
 
 void party_check_menu_t::rebuild() {
-  open_plain_menu(25, screen_point_t{}, [this](widget::menu::menu_t& m) {
+  open_centered_menu([this](widget::menu::menu_t& m) {
     const auto choice = [&](int text, int value) {
       m.add_item(text_id(text).view(), any::CAny(std::int64_t{value}), kWhite);
     };

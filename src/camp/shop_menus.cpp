@@ -166,8 +166,8 @@ void sell_menu_t::rebuild() {
   const int format = other_currency ? 163 : 160;
   const data::item_t& item = trade_row().item;
   const std::int32_t mask = flag_item_mask(item.record());
-  const std::int64_t room =
-      mask != 0 ? (flag_owned(mask) ? 0 : 1) : data::free_room(data::belongings().peek(), item.id());
+  const data::item_list_t& belongings = data::belongings().peek();
+  const std::int64_t room = mask != 0 ? (flag_owned(mask) ? 0 : 1) : data::free_room(belongings, item.id());
   int message = 0;
   std::int64_t most = 0;
   if (room < 1) {
@@ -184,7 +184,7 @@ void sell_menu_t::rebuild() {
                    m.add_item(text_id(message).view(), any::CAny(), 0xffffffff);
                    m.grid().decideAnywhere = true;
                  } else {
-                   quantity_rows(m, most, format, 0);
+                   quantity_rows(m, most, mask != 0 ? 1 : pieces_room(belongings, item), format, 0);
                  }
                });
 }
@@ -265,7 +265,7 @@ void buy_menu_t::rebuild() {
                    m.add_item(text_id(message).view(), any::CAny(), 0xffffffff);
                    m.grid().decideAnywhere = true;
                  } else {
-                   quantity_rows(m, most, 161, confirm ? 232 : 0);
+                   quantity_rows(m, most, owned, 161, confirm ? 232 : 0);
                  }
                });
 }

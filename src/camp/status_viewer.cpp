@@ -4,6 +4,7 @@
 #include "camp/facilitator.h"
 #include "camp/system.h"
 #include "camp/text_formats.h"
+#include "camp/text_writers.h"
 #include "core/numbers.h"
 #include "data/difficulty.h"
 #include "data/items/item_names.h"
@@ -83,13 +84,13 @@ void status_viewer_t::draw_header() {
 
   const float level_x = static_cast<float>(round_half_even(110.0f));
   status_text_aligned(add_text_id(header_texts_, 0, y1, 325), -1);
-  status_text_aligned(add_number(header_texts_, level_x, y1, info.level), 1);
+  write_format_aligned(*this, header_texts_, level_x, y1, {info.level}, "%d");
   const data::difficulty_record_t difficulty = data::find_difficulty_record(GetVar("Difficulty"));
   const bool hides_best = difficulty && (difficulty.flags() & 0x08) != 0;
   const bool shows_best = system->facilitator_raw && system->facilitator_raw->script_successor != 0 &&
                           (!hides_best || (info.best_level != 0 && info.best_level != info.level));
   if (shows_best) status_text_aligned(add_text_format(header_texts_, level_x, y1, 326, {info.best_level}), -1);
-  status_text_aligned(add_text_format(header_texts_, width, y2, 327, {info.needed}), 1);
+  write_text_id_format_aligned(*this, header_texts_, width, y2, 327, {info.needed});
 
   if (has_extra_row()) {
     const float y = static_cast<float>(round_half_even(24.0f * 11 + 10 + 24 * 0.5f));
@@ -143,19 +144,18 @@ void status_viewer_t::draw_stat_row(int i, const io_t::status_view_t& status, bo
   const auto index = static_cast<std::size_t>(i);
   status_text_aligned(add_text_id(body_texts_, 0, y, 331 + i), -1);
   if (!known) {
-    status_text_aligned(add_text_id(body_texts_, 110, y, 31), 1);
+    write_text_id_aligned(*this, body_texts_, 110, y, 31);
     return;
   }
-  status_text_aligned(add_number(body_texts_, 110, y, status.current[index]), 1);
+  write_format_aligned(*this, body_texts_, 110, y, {status.current[index]}, "%d");
   const std::int32_t difference = status.difference[index];
   if (difference == 0) return;
   const D3DCOLOR colour = difference > 0 ? kUpColour : kDownColour;
-  status_text_aligned(
-      add_printf(body_texts_, static_cast<float>(round_half_even(140.0f)), y, "[%06x]%s", colour, text_id(20).c_str()),
-      1);
-  status_text_aligned(add_printf(body_texts_, static_cast<float>(round_half_even(200.0f)), y, "[%06x]%d", colour,
-                                 status.current[index] + difference),
-                      1);
+  const std::uint32_t tag = colour;
+  write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(140.0f)), y, {tag, text_id(20).view()},
+                       "[%06x]%s");
+  write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(200.0f)), y,
+                       {tag, status.current[index] + difference}, "[%06x]%d");
 }
 
 std::shared_ptr<status_viewer_t::equipment_t> status_viewer_t::preview(const data::item_t* trial, bool flag, int sign) {

@@ -232,6 +232,8 @@ std::shared_ptr<void> balloon_viewer_t::raw_valet(std::int32_t valet_id, int lev
 
   // Stats, with the preview beside them.
   if (record) {
+    // The preview's values are copied first: they may be the valet's own, which hiding clears.
+    const std::array<std::int32_t, 4> values = youkon.values ? *youkon.values : std::array<std::int32_t, 4>{};
     youkon_restorer_t restorer(valet_id);
     data::valet_entry_t* stored = restorer.stored();
     if (youkon.hide && stored != nullptr) stored->youkon = {0, 0, 0, 0};
@@ -246,7 +248,7 @@ std::shared_ptr<void> balloon_viewer_t::raw_valet(std::int32_t valet_id, int lev
       std::array<int, 4> m{};
       if (youkon.values && s != 0 && stored != nullptr) {
         const std::array<std::int32_t, 4> before = stored->youkon;
-        for (int i = 0; i < 4; ++i) stored->youkon[i] += (*youkon.values)[i];
+        for (int i = 0; i < 4; ++i) stored->youkon[i] += values[i];
         m = stats_at(valet_id, target_level, rank, record);
         if (youkon.kind >= 1 && youkon.kind <= 3) {
           stored->youkon[youkon.kind] -= youkon.change;

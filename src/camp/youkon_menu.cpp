@@ -166,6 +166,11 @@ void youkon_sub_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& valu
     play_cue("se003");
     return;
   }
+  // A full pool would take nothing back: refused before the question.
+  if (data::youkon_refundable(valet) == 0) {
+    play_cue("se003");
+    return;
+  }
   if (item != nullptr) item->SetMarkedColor();
   const std::string question = text_id_format(kTakeBackQuestion, {name_of(valet).view()}).str();
   system_t* owner = system;
@@ -178,8 +183,13 @@ void youkon_sub_menu_t::on_decide(menu2::CMenu2Item* item, const any::CAny& valu
           return;
         }
         valet_change_t change{id_of_valet, take_valet_snapshot(id_of_valet), {}};
-        // A full pool takes nothing back.
-        play_cue(data::youkon_refund(id_of_valet) ? "ef098" : "se003");
+        // The pool may have filled while the question was up: then nothing comes back.
+        if (!data::youkon_refund(id_of_valet)) {
+          play_cue("se003");
+          poll_self();
+          return;
+        }
+        play_cue("ef098");
         if (owner->balloon_viewer) change.keep_alive.push_back(owner->balloon_viewer->valet(id_of_valet));
         change.keep_alive.push_back(valet_youkon_panel(id_of_valet, kAllKinds, nullptr, 0));
         announce_valet_changes(change, kSummaryShift, *owner, poll_self);

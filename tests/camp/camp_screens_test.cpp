@@ -220,8 +220,8 @@ TEST_F(CampScreensOwn, BuyingOffersWhatMoneyAndRoomAllowAndTellsTheScriptResult2
   auto goods = newest<itemlike_menu_t>();
   ASSERT_TRUE(goods);
   EXPECT_EQ(cues.back(), "se001");
-  ASSERT_EQ(rows(*goods).size(), 3u);  // two goods and the close row
-  EXPECT_EQ(rows(*goods)[0], "{00}Bitter herb");
+  ASSERT_EQ(rows(*goods).size(), 3u);                 // two goods and the close row
+  EXPECT_EQ(rows(*goods)[0], "{00}{00}Bitter herb");  // nobody wears it; no family icon
   EXPECT_EQ(rows(*goods)[2], "57");
   decide(*goods, 0);
   auto quantities = newest<sorvane::camp::sell_menu_t>();

@@ -1,11 +1,12 @@
 // The camp's screens over the sample game's own tables (content/data, compiled from their sources,
 // with a few rows a test adds): number keys on the belongings' rows, the shortcut list's items, the
 // previews and icons of item rows, the lent items of the commands 105 and 108, the full camp's
-// balloon and status panel, the quantity lists of a table out of measure, the acting item through a
-// sort, and the input hold at the end of a camp.
+// balloon and status panel, the quantity lists bounded by the belongings' room, the acting item
+// through a sort, and the input hold at the end of a camp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -25,6 +26,8 @@
 #include "camp/shortcuts_menu.h"
 #include "camp/status_viewer.h"
 #include "camp/text_formats.h"
+#include "core/log.h"
+#include "data/items/item_names.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
 #include "device/input/di_application.h"
@@ -44,6 +47,7 @@ using sorvane::inputter::state_t;
 constexpr std::int32_t kSword = 0x21000101;
 constexpr std::int32_t kHerb = 0x21000401;
 constexpr std::int32_t kStones = 0x21000501;
+constexpr std::int32_t kSampleWhetstone = 0x21000402;
 constexpr std::int32_t kPlayer = 0x01000001;
 
 // Rows the tests add: a whetstone (an item whose effect raises the worn weapon by 2), a tonic of use
@@ -227,15 +231,27 @@ TEST_F(SampleCampScreens, AnItemRowPreviewsThrowingAPlainItemAndTheWeaponARefini
   sorvane::data::belongings().get_mutable().items[0].set_refinement(1);
   carry_piece(piece(kHerb, 3));
   carry_piece(piece(kWhetstone, 1));
+  carry_piece(piece(kSampleWhetstone, 1));
+  carry_piece(piece(kStones, 3));
   auto list = open_belongings();
   ASSERT_TRUE(list);
-  // The herb: where it would land thrown, with its own skill when it has one.
-  const sorvane::data::skill_record_t own = sorvane::data::find_skill_record_by_id(kHerb);
-  const std::string thrown = "10000020+" + (own ? hex(own.id()) : std::string("none"));
   sorvane::camp::menu_node_t::focus_list_t focus;
-  sample->previews.clear();
-  row_at(*list, row_of_item(*list, kHerb))->on_focus(focus);
-  EXPECT_EQ(sample->previews, (std::vector<std::string>{thrown}));
+  // A plain item: where it would land thrown, with its own skill; a stackable item with a skill of
+  // its own: that skill's targets too, after the throw's for a plain item.
+  const struct {
+    std::int32_t id;
+    std::vector<std::string> previews;
+  } cases[] = {
+      {kHerb, {"10000020+none"}},
+      {kSampleWhetstone, {"10000020+" + hex(kSampleWhetstone), hex(kSampleWhetstone)}},
+      {kStones, {hex(kStones)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(hex(c.id));
+    sample->previews.clear();
+    row_at(*list, row_of_item(*list, c.id))->on_focus(focus);
+    EXPECT_EQ(sample->previews, c.previews);
+  }
   // The whetstone: the worn sword two levels higher, worn by nobody, in the gain's colour.
   sample->trials.clear();
   row_at(*list, row_of_item(*list, kWhetstone))->on_focus(focus);
@@ -264,19 +280,25 @@ TEST_F(SampleCampScreens, TheFloorMenusUseCommandPreviewsTheWeaponARefiningItemR
   EXPECT_EQ(sample->trials[0].level, 2);
 }
 
-TEST_F(SampleCampScreens, ARowShowsTheFaceOfWhoWearsItsEquipment) {
-  load_sample([](const std::string& name, std::string& source) {
-    if (name == "btImage") source += "\nrecord id=0x21100001 value=0x44\n";
-  });
+TEST_F(SampleCampScreens, ARowShowsTheFaceOfWhoWearsItsEquipmentAndItsFamilysIcon) {
   carry_piece(piece(kSword, kPlayer));
   carry_piece(piece(kSword, 0));
   carry_piece(piece(kHerb, 3));
   auto list = open_belongings();
   ASSERT_TRUE(list);
+  // The sample's btImage: the player's face, the sword's family and the herb's.
+  const auto icon = [](std::int32_t key) {
+    const int n = sorvane::data::image_record_value(key);
+    EXPECT_NE(n, 0) << hex(key);
+    char mark[8];
+    std::snprintf(mark, sizeof mark, "{%02x}", static_cast<unsigned>(n));
+    return std::string(mark);
+  };
+  const std::string face = icon(0x21100001), sword = icon(0x21000020), herb = icon(0x21000050);
   std::vector<std::string> marks;
   for (const std::string& caption : rows(*list))
-    if (caption.starts_with("{")) marks.push_back(caption.substr(0, 4));
-  EXPECT_EQ(marks, (std::vector<std::string>{"{44}", "{00}", "{00}"}));
+    if (caption.starts_with("{")) marks.push_back(caption.substr(0, 8));
+  EXPECT_EQ(marks, (std::vector<std::string>{face + sword, "{00}" + sword, "{00}" + herb}));
 }
 
 TEST_F(SampleCampScreens, TheCommands105And108LendTheirItemToAppraiseAndToSendToTheStorage) {
@@ -338,27 +360,46 @@ TEST_F(SampleCampScreens, TheFullCampKeepsNoCommandHelpUpAndShowsTheBestLevelWhe
   }
 }
 
-TEST_F(SampleCampScreens, AQuantityListOfAStackSizeOutOfMeasureStaysBounded) {
-  for (const char* size : {"0x7fffffff", "-5"}) {
-    SCOPED_TRACE(size);
-    load_sample([size](const std::string& name, std::string& source) {
+TEST_F(SampleCampScreens, AQuantityListOffersWhatTheBelongingsHoldAndCutsOnlyAnImpossibleCount) {
+  // The stones cost 20 each; the belongings are empty, 15 places. {stack size, money, pieces
+  // offered, the count logged as impossible}.
+  const struct {
+    const char* size;
+    int money;
+    int offered;
+    bool logged;
+  } cases[] = {
+      {"99", 29700, 1485, false},          // 15 places x 99: a legitimate table, offered whole
+      {"0x7fffffff", 30000, 1500, false},  // the money bounds it
+      {"-5", 100000, 15, true},            // read as stored the room is out of range: one a place
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    load_sample([&c](const std::string& name, std::string& source) {
       if (name != "btUnit") return;
       const std::size_t at = source.find("class_bits=30");
       ASSERT_NE(at, std::string::npos);
-      source.replace(at, 13, std::string("class_bits=") + size);
+      source.replace(at, 13, std::string("class_bits=") + c.size);
     });
-    sorvane::data::set_int_var(sorvane::data::var::money, 100000);
+    std::string log;
+    const int listener = sorvane::AddLogListener([&log](std::string_view text) { log += text; });
+    sorvane::data::set_int_var(sorvane::data::var::money, c.money);
     open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kStones}));
     auto menu = newest<command_menu_t>();
     decide(*menu, 0);
     auto goods = newest<itemlike_menu_t>();
     ASSERT_TRUE(goods);
     decide(*goods, row_of_item(*goods, kStones));
+    sorvane::RemoveLogListener(listener);
     auto quantities = newest<sorvane::camp::sell_menu_t>();
     ASSERT_TRUE(quantities);
-    const std::size_t shown = quantities->menu->grid().Items().size();
-    EXPECT_GE(shown, 2u);
-    EXPECT_LE(shown, static_cast<std::size_t>(sorvane::camp::kMostQuantity) + 1);
+    // The numbers offered, then the close row.
+    ASSERT_EQ(quantities->menu->grid().Items().size(), static_cast<std::size_t>(c.offered) + 1);
+    const any::CAny* first = quantities->menu->entry_of(0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->get_int64(), nullptr);
+    EXPECT_EQ(*first->get_int64(), c.offered);
+    EXPECT_EQ(log.find("pieces offered where the list holds") != std::string::npos, c.logged) << log;
     system_.reset();
     sorvane::data::reset_lazy_items();
   }

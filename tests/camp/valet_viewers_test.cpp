@@ -5,6 +5,7 @@
 #include "camp/info_balloons.h"
 #include "camp/youkon_viewer.h"
 #include "data/state/game_variables.h"
+#include "data/valets/valets.h"
 #include "valets_fixture.h"
 
 namespace camp_test {
@@ -197,6 +198,27 @@ TEST_F(ValetProfile, StatsNeedTheMenuPermissionAndAPreviewShowsBesideThem) {
   const strings unknown = shown(hidden);
   EXPECT_EQ(std::count(unknown.begin(), unknown.end(), "?"), 4);
   EXPECT_TRUE(has(unknown, "2[] / 50"));
+}
+
+TEST_F(ValetProfile, TheYoukonListsViewOfTheValetsOwnYoukonShowsTheStatsWithoutAndWithIt) {
+  // Each youkon stage adds 1: red (kind 1) to the attack, blue (kind 2) to the defence. The kobold
+  // holds one red stage and three blue ones.
+  const auto stage = [](std::int32_t owner, std::int32_t stat) {
+    return data_test::record_t(48, owner)
+        .set<std::int32_t>(4, 1)
+        .set<std::int32_t>(12, 1)
+        .set<std::int32_t>(16, stat)
+        .set<float>(32, 1.0f);
+  };
+  put_table("btPassive", 48, {stage(0x2C010101, 1), stage(0x2C010201, 2), stage(0x2C010202, 2), stage(0x2C010203, 2)});
+  // The list hands the valet's own values, hidden: the stats without them, then with them in blue.
+  auto entry = balloon().valet_youkon(kKobold, &sorvane::data::valet_record(kKobold), 4, 0, true);
+  const strings texts = shown(entry);
+  EXPECT_TRUE(has(texts, "8")) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(has(texts, "[3f7fff]9")) << ::testing::PrintToString(texts);
+  EXPECT_TRUE(has(texts, "6")) << ::testing::PrintToString(texts);
+  EXPECT_EQ(std::count(texts.begin(), texts.end(), "[3f7fff]9"), 2) << ::testing::PrintToString(texts);
+  EXPECT_EQ(sorvane::data::valets().at(kKobold).youkon, (std::array<std::int32_t, 4>{0, 1, 3, 0}));
 }
 
 TEST_F(ValetProfile, APartyOfOneShowsTheEmptyTextTwice) {

@@ -64,18 +64,18 @@ TEST_F(YoukonScreens, AValetWithoutYoukonHasAGreyTakeBackThatOnlyTellsSo) {
   EXPECT_EQ(distribution->valet, kSlime);
 }
 
-TEST_F(YoukonScreens, TakingBackMovesWhatThePoolCanHoldAndLeavesTheRestWithTheValet) {
+TEST_F(YoukonScreens, TakingBackMovesWhatThePoolCanHoldAndAFullPoolRefusesAtOnce) {
   // The kobold holds 1 + 3; the pool's cap is 999.
   const struct {
     int pool;
     int pool_after;
     std::array<std::int32_t, 4> valet_after;
-    const char* cue;
+    bool asked;    // the question comes up (a full pool refuses before it)
     bool summary;  // the box announcing that the valet lost its youkon
   } cases[] = {
-      {10, 14, {0, 0, 0, 0}, "ef098", true},
-      {997, 999, {0, 0, 2, 0}, "ef098", false},  // the first kinds go first
-      {999, 999, {0, 1, 3, 0}, "se003", false},  // a full pool takes nothing
+      {10, 14, {0, 0, 0, 0}, true, true},
+      {997, 999, {0, 0, 2, 0}, true, false},  // the first kinds go first
+      {999, 999, {0, 1, 3, 0}, false, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pool);
@@ -88,13 +88,19 @@ TEST_F(YoukonScreens, TakingBackMovesWhatThePoolCanHoldAndLeavesTheRestWithTheVa
     ASSERT_TRUE(sub);
     EXPECT_EQ(colour(*sub, 1), 0xFFFFFFFFu);
     decide(*sub, 1);
-    EXPECT_EQ(cues.back(), "se001");
-    EXPECT_EQ(box_text(), "Yes|No|");
     EXPECT_EQ(pool(), c.pool);  // nothing moves before the answer
-    answer_box(0);
+    if (c.asked) {
+      EXPECT_EQ(cues.back(), "se001");
+      EXPECT_EQ(box_text(), "Yes|No|");
+      answer_box(0);
+      EXPECT_NE(std::find(cues.begin(), cues.end(), "ef098"), cues.end());
+    } else {
+      EXPECT_EQ(cues.back(), "se003");
+      EXPECT_TRUE(boxes().empty());
+      EXPECT_EQ(std::find(cues.begin(), cues.end(), "ef098"), cues.end());
+    }
     EXPECT_EQ(pool(), c.pool_after);
     EXPECT_EQ(sorvane::data::valets().at(kKobold).youkon, c.valet_after);
-    EXPECT_NE(std::find(cues.begin(), cues.end(), c.cue), cues.end());
     EXPECT_EQ(box_text().find("Kobold lost its youkon.") != std::string::npos, c.summary);
     if (c.summary) answer_box(sorvane::widget::menu::kNoRow);
     EXPECT_EQ(newest<youkon_sub_menu_t>(), sub);

@@ -32,7 +32,7 @@ TEST(BattleCampRun, AShortcutKeyOpensTheShortcutEditorAtItsSlot) {
   ASSERT_TRUE(trial.picture) << run.output;
   // The editor's window at 1280 x 720: the ten slots, numbered 1 to 9 and 0, the cursor on 3.
   EXPECT_TRUE(golden::matches_golden(golden::crop(*trial.picture, 148, 128, 364, 410),
-                                     "e2e/goldens/battle_camp_shortcut_editor.png", golden::tolerance_t{8, 0.01}));
+                                     "e2e/goldens/battle_camp_shortcut_editor.png", golden::kSmallIcons));
 }
 
 // The player walks up to the slime as the battle's own run does (two steps left, a turn right to

@@ -143,7 +143,7 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
       e2e::logged_in_order(equipped.log, {"trial: peddler", "shop: result 2, money 100", "scenario: shop at camp"}));
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(home / "equipped.png", &picture)) << equipped.output;
-  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/camp_story_sword_worn.png", golden::tolerance_t{8, 0.01}));
+  EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/camp_story_sword_worn.png", golden::kSmallIcons));
 
   // Left and saved: the script sees the sword bought (level 0, the bench's is refined once) worn by
   // the player, and the tunnel asks again.
@@ -166,16 +166,20 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
                                                 "shop: item 21000101 level 0 worn by 1000001", "shop: camp left"}));
 }
 
-// The story to the full camp after the peddler (his shop left at once, as above), then the
-// configuration: Down twice reaches Settings, Enter opens it; Down and Enter open the battle
-// settings, Down six times reaches the last sort mode ("sort every time"), Enter chooses it, and
-// Escape goes back. Up and Enter open the keys, Enter the keyboard's actions, Down reaches the camp
-// key's row (Space) and Enter waits for a key: Q takes it. Escape then leaves the screens and the
-// camp.
-constexpr const char* kStoryConfigure =
+// The story to the full camp after the peddler: Control runs the pages, Enter takes the crossroads'
+// first option, Escape leaves the 3D scene and the tunnel's question takes its third option; Enter
+// ends the peddler's page, Escape leaves his shop and Enter ends his last page.
+const std::string kStoryToThePeddlersCamp =
     "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
     "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0x1C\n"
-    "110 key press 0x1C\n130 key press 0x01\n160 key press 0x1C\n"
+    "110 key press 0x1C\n130 key press 0x01\n160 key press 0x1C\n";
+
+// The story to the full camp after the peddler, then the configuration: Down twice reaches Settings, Enter opens it;
+// Down and Enter open the battle settings, Down six times reaches the last sort mode ("sort every time"), Enter chooses
+// it, and Escape goes back. Up and Enter open the keys, Enter the keyboard's actions, Down reaches the camp key's row
+// (Space) and Enter waits for a key: Q takes it. Escape then leaves the screens and the camp.
+const std::string kStoryConfigure =
+    kStoryToThePeddlersCamp +
     "220 key press 0xD0\n230 key press 0xD0\n240 key press 0x1C\n"
     "260 key press 0xD0\n270 key press 0x1C\n"
     "290 key press 0xD0\n295 key press 0xD0\n300 key press 0xD0\n305 key press 0xD0\n310 key press 0xD0\n"
@@ -201,6 +205,38 @@ TEST(CampRun, TheStorysCampSetsTheSortModeAndRebindsAKeyKeptInTheirFiles) {
   std::ifstream in(keys, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(bytes.find('\x10'), std::string::npos);
+}
+
+// The story to the full camp after the peddler, then its Save: Down three
+// times reaches it and Enter closes the camp; the story opens the save screen, where Enter saves to
+// the slot under the cursor, which closes the screen, and the camp is back. Its Load (Down four
+// times, Enter) opens the load screen: Enter on the slot and Y load the game saved in the camp,
+// which replays to the peddler's last page; Enter ends it and the camp opens once more, and Escape
+// leaves it for the tunnel's question.
+const std::string kStorySaveAndLoadInTheCamp =
+    kStoryToThePeddlersCamp +
+    "220 key press 0xD0\n225 key press 0xD0\n230 key press 0xD0\n240 key press 0x1C\n"
+    "270 key press 0x1C\n"
+    "300 key press 0xD0\n305 key press 0xD0\n310 key press 0xD0\n315 key press 0xD0\n330 key press 0x1C\n"
+    "360 key press 0x1C\n380 key press 0x15\n450 key press 0x1C\n480 key press 0x01\n";
+
+TEST(CampRun, TheStorysCampSavesAndLoadsThroughTheSaveAndLoadScreens) {
+  const fs::path home = e2e::fresh_home("camp_story_save");
+  const e2e::game_run_t run = e2e::play_sample_in(home, 520, kStorySaveAndLoadInTheCamp, {.screenshot = ""});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(
+      run.log, {"trial: peddler", "scenario: shop at camp", "shop: camp save", "Save screen: saved to slot 0",
+                "shop: camp load", "Load screen: loading slot 0"}));
+  EXPECT_TRUE(fs::exists(run.user_folder / "save" / "save001.dat")) << run.log;
+  // The game loaded is the one saved in the camp: back at the peddler's last page, then the camp.
+  const std::size_t loaded = run.log.find("Load screen: loading slot 0");
+  ASSERT_NE(loaded, std::string::npos);
+  const std::string after = run.log.substr(loaded);
+  EXPECT_TRUE(e2e::logged_in_order(after, {"Message box: answer 6", "scenario: shop at farewell", "page 31",
+                                           "scenario: shop at camp", "shop: camp left", "scenario: trial at tunnel"}));
+  // The camp was left once, after the load.
+  EXPECT_EQ(run.log.find("shop: camp left"), run.log.rfind("shop: camp left")) << run.log;
 }
 
 }  // namespace

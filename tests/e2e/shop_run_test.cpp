@@ -92,4 +92,25 @@ TEST(ShopRun, TheStoryOffersThePeddlerBeforeTheTunnelAndTwoHerbsAreBoughtThere) 
   EXPECT_EQ(run.log.find("trial: battle"), std::string::npos) << run.log;
 }
 
+// The purse of 400 is the first visit's: the second visit (Enter ends the peddler's page, Escape
+// leaves the shop) finds what the first left of it.
+constexpr const char* kTwoVisitsTrial = R"(scenario("trial", {
+  top = function()
+    call("shop", "top")
+    call("shop", "top")
+    print("trial: shop left")
+  end,
+})
+)";
+
+TEST(ShopRun, ASecondVisitFindsThePurseAsTheFirstLeftIt) {
+  const e2e::game_run_t run = Play("shop_purse", kTwoVisitsTrial,
+                                   std::string(kBuyTwo) + "240 key press 0x1C\n270 key press 0x01\n", 330, false);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(
+      e2e::logged_in_order(run.log, {"shop: result 2, money 300", "shop: result 0, money 300", "trial: shop left"}))
+      << run.log;
+}
+
 }  // namespace

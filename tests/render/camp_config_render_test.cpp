@@ -148,7 +148,7 @@ class CampConfigRender : public ::testing::Test {
   }
 
   bool matches(const char* name) {
-    return golden::matches_golden(golden::image_t{kWidth, kHeight, draw()}, name, golden::tolerance_t{40, 0.01});
+    return golden::matches_golden(golden::image_t{kWidth, kHeight, draw()}, name, golden::kSmallIcons);
   }
 
   static inline render_test::gl_window_t gl_;

@@ -103,9 +103,9 @@ class CampRender : public render_test::sample_game_render_test_t {
 
 TEST_F(CampRender, AThreeRowScreenOverTheTitleMatchesTheStoredPicture) {
   draw_camp();
-  // Glyph edges move a little between font renderer versions.
+  // Glyph edges may move a little between font renderer versions; an icon may not come or go.
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen()}, "render/golden/camp_screen.png",
-                                     golden::tolerance_t{40, 0.01}));
+                                     golden::kSmallIcons));
 }
 
 TEST_F(CampRender, TheFlashAtAQuarterSecondMatchesTheStoredPicture) {
@@ -119,7 +119,7 @@ TEST_F(CampRender, TheFlashAtAQuarterSecondMatchesTheStoredPicture) {
   flash.lock()->draw_toplevel();
   const std::vector<std::uint8_t> pixels = screen();
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, pixels}, "render/golden/camp_flash.png",
-                                     golden::tolerance_t{40, 0.01}));
+                                     golden::kSmallIcons));
   // Half white over the picture: no pixel darker than half grey.
   for (std::size_t i = 0; i < pixels.size(); i += 4) ASSERT_GE(pixels[i], 126) << "pixel " << i / 4;
 }

@@ -222,7 +222,7 @@ TEST_F(CampViewersRender, AShopsPanelsWithAPriceHeldAndAnItemsHelpMatchTheStored
   held_.push_back(static_cast<sorvane::camp::money_viewer_t&>(*system_->money_viewer).push_change(-300));
   // Glyph edges move a little between font renderer versions.
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw()}, "render/golden/camp_viewers_shop.png",
-                                     golden::tolerance_t{40, 0.01}));
+                                     golden::kSmallIcons));
 }
 
 TEST_F(CampViewersRender, TheCampsPanelsWithThePactRowInABattleMatchTheStoredPicture) {
@@ -230,14 +230,14 @@ TEST_F(CampViewersRender, TheCampsPanelsWithThePactRowInABattleMatchTheStoredPic
   sorvane::data::set_int_var(16, kPlayer);
   make_camp(true, std::make_shared<camp_facility_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw()}, "render/golden/camp_viewers_battle.png",
-                                     golden::tolerance_t{40, 0.01}));
+                                     golden::kSmallIcons));
 }
 
 TEST_F(CampViewersRender, TheFullCampsCommandsMatchTheStoredPicture) {
   open_camp(std::make_shared<sorvane::camp::camp_t>(true));
   ASSERT_TRUE(newest<sorvane::camp::command_menu_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
-                                     "render/golden/camp_command_menu.png", golden::tolerance_t{40, 0.01}));
+                                     "render/golden/camp_command_menu.png", golden::kSmallIcons));
 }
 
 TEST_F(CampViewersRender, AShopsGoodsWithTheHelpAndPriceOfTheFirstMatchTheStoredPicture) {
@@ -247,7 +247,7 @@ TEST_F(CampViewersRender, AShopsGoodsWithTheHelpAndPriceOfTheFirstMatchTheStored
   decide(*commands, 0);
   ASSERT_TRUE(newest<sorvane::camp::itemlike_menu_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)}, "render/golden/camp_shop_goods.png",
-                                     golden::tolerance_t{40, 0.01}));
+                                     golden::kSmallIcons));
 }
 
 TEST_F(CampViewersRender, TheQuantitiesOfAGoodsRowBesideItMatchTheStoredPicture) {
@@ -262,7 +262,7 @@ TEST_F(CampViewersRender, TheQuantitiesOfAGoodsRowBesideItMatchTheStoredPicture)
   decide(*goods, 1);                      // the herbs
   ASSERT_TRUE(newest<sorvane::camp::sell_menu_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
-                                     "render/golden/camp_shop_quantities.png", golden::tolerance_t{40, 0.01}));
+                                     "render/golden/camp_shop_quantities.png", golden::kSmallIcons));
 }
 
 // The belongings of the sample's tests: a short sword and three herbs.
@@ -287,7 +287,7 @@ TEST_F(CampViewersRender, TheBelongingsWithASwordsActionsAndItsPreviewMatchTheSt
   choose(*belongings, 1);  // the sword (below the organize row)
   ASSERT_TRUE(newest<sorvane::camp::belongings_menu_t>());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
-                                     "render/golden/camp_belongings_actions.png", golden::tolerance_t{40, 0.01}));
+                                     "render/golden/camp_belongings_actions.png", golden::kSmallIcons));
 }
 
 TEST_F(CampViewersRender, TheRefineStepsOfASwordMatchTheStoredPicture) {
@@ -303,7 +303,7 @@ TEST_F(CampViewersRender, TheRefineStepsOfASwordMatchTheStoredPicture) {
   ASSERT_TRUE(steps);
   EXPECT_TRUE(steps->has_steps());
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
-                                     "render/golden/camp_refine_steps.png", golden::tolerance_t{40, 0.01}));
+                                     "render/golden/camp_refine_steps.png", golden::kSmallIcons));
 }
 
 TEST_F(CampViewersRender, TheShortcutListMatchesTheStoredPicture) {
@@ -314,7 +314,7 @@ TEST_F(CampViewersRender, TheShortcutListMatchesTheStoredPicture) {
   open_camp(std::make_shared<sorvane::camp::shortcut_t>(0));
   ASSERT_TRUE(newest<sorvane::camp::itemlike_menu_t>());
   const bool same = golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
-                                           "render/golden/camp_shortcut_list.png", golden::tolerance_t{40, 0.01});
+                                           "render/golden/camp_shortcut_list.png", golden::kSmallIcons);
   table.fill(0);
   EXPECT_TRUE(same);
 }
@@ -332,7 +332,7 @@ TEST_F(CampViewersRender, TheStoragesListWithItsRoomMatchesTheStoredPicture) {
   decide(*commands, 1);  // 62: what the storage holds, to be taken back
   ASSERT_TRUE(newest<sorvane::camp::itemlike_menu_t>());
   const bool same = golden::matches_golden(golden::image_t{kWidth, kHeight, draw(true)},
-                                           "render/golden/camp_storage_list.png", golden::tolerance_t{40, 0.01});
+                                           "render/golden/camp_storage_list.png", golden::kSmallIcons);
   stored.clear();
   EXPECT_TRUE(same);
 }

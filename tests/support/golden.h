@@ -24,6 +24,10 @@ struct tolerance_t {
   double pixel_share = 0.001;  // the share of differing pixels allowed
 };
 
+// Screens of small icons beside text (the camp's rows and panels): glyph edges may move a little, but
+// an icon of 8 x 8 pixels that comes or goes on a whole 1280 x 720 picture is a difference.
+inline constexpr tolerance_t kSmallIcons{40, 0.00005};
+
 // Reads or writes a PNG file; false when it cannot.
 bool read_png(const std::filesystem::path& path, image_t* image);
 bool write_png(const std::filesystem::path& path, const image_t& image);
