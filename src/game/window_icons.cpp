@@ -12,11 +12,15 @@ namespace {
 // 0xAARRGGBB.
 constexpr std::uint32_t kClear = 0x00000000;
 
+constexpr std::size_t kSide = kIconSize;
+
+std::size_t at(int x, int y) { return static_cast<std::size_t>(y) * kSide + static_cast<std::size_t>(x); }
+
 struct canvas_t {
-  std::vector<std::uint32_t> px = std::vector<std::uint32_t>(kIconSize * kIconSize, kClear);
+  std::vector<std::uint32_t> px = std::vector<std::uint32_t>(kSide * kSide, kClear);
   void fill(int x0, int y0, int x1, int y1, std::uint32_t c) {
     for (int y = y0; y < y1; ++y)
-      for (int x = x0; x < x1; ++x) px[static_cast<std::size_t>(y * kIconSize + x)] = c;
+      for (int x = x0; x < x1; ++x) px[at(x, y)] = c;
   }
 };
 
@@ -58,7 +62,7 @@ std::vector<std::uint32_t> game_icon() {
       // The shaft and the hook.
       if (std::fabs(dx) <= 1.0 && y > cy && y <= 25) colour = 0xFFE0E0E0;
       if (y >= 24 && y <= 26 && dx >= -4.0 && dx <= 0.0) colour = 0xFFE0E0E0;
-      c.px[static_cast<std::size_t>(y * kIconSize + x)] = colour;
+      c.px[at(x, y)] = colour;
     }
   return c.px;
 }
