@@ -103,7 +103,7 @@ TDISGUISE* DisguiseUnderConstruction() { return under_construction; }
 
 // ---- TDISGUISE
 
-TDISGUISE::TDISGUISE(const char* caption) {
+TDISGUISE::TDISGUISE(const char* caption, int icon) {
   under_construction = this;
   saved_volume_limit_ = DirectSound::GetVolumeLimit();
   saved_music_cap_ = music_cap();
@@ -114,6 +114,7 @@ TDISGUISE::TDISGUISE(const char* caption) {
     title_saved_ = true;
     window().SetTitle(caption_);
   }
+  window().SetIcon(icon);
   DirectSound::SetVolumeLimit(-10000);
   cap_music(0);
   pause_music(true);
@@ -123,6 +124,7 @@ TDISGUISE::~TDISGUISE() {
   cap_music(saved_music_cap_);
   DirectSound::SetVolumeLimit(saved_volume_limit_);
   pause_music(false);
+  window().SetIcon(kGameIcon);
   if (title_saved_) window().SetTitle(saved_title_);
   if (under_construction == this) under_construction = nullptr;
 }
@@ -168,9 +170,9 @@ int TDISGUISE::WindowMessage(HWND, UINT, WPARAM, LPARAM) { return 1; }
 
 // ---- the kinds
 
-TDISGUISE_BLACK::TDISGUISE_BLACK() : TDISGUISE("") {}
+TDISGUISE_BLACK::TDISGUISE_BLACK() : TDISGUISE("", kDisguiseIcon) {}
 
-TDISGUISE_HIDE::TDISGUISE_HIDE() : TDISGUISE(nullptr) {
+TDISGUISE_HIDE::TDISGUISE_HIDE() : TDISGUISE(nullptr, kDisguiseIcon) {
   windowed_ = !full_screen();
   window().Hide(true);
   tray_icon_added_ = NotificationAreaSlot()->AddIcon();
@@ -216,7 +218,7 @@ int TDISGUISE_HIDE::WindowMessage(HWND, UINT message, WPARAM, LPARAM lparam) {
   return 0;
 }
 
-TDISGUISE_NOTEPAD::TDISGUISE_NOTEPAD() : TDISGUISE(kNotepadCaption) {
+TDISGUISE_NOTEPAD::TDISGUISE_NOTEPAD() : TDISGUISE(kNotepadCaption, kNotepadIcon) {
   editor_.SetText(disguise::Memo().Load());
   memo_loaded_ = true;
 }

@@ -73,9 +73,9 @@ class TDISGUISE : public _TDISGUISE {
   const char* caption() const { return has_caption_ ? caption_.c_str() : nullptr; }
 
  protected:
-  // Saves the sound limit and music cap, puts the caption (null: none) in the window title, then
-  // silences the sounds and pauses the music.
-  explicit TDISGUISE(const char* caption);
+  // Saves the sound limit and music cap, puts the caption (null: none) in the window title and the
+  // icon on the window, then silences the sounds and pauses the music.
+  TDISGUISE(const char* caption, int icon);
   int Ask(const char* text, const char* caption, int icon, std::function<void()> on_yes);
 
  private:

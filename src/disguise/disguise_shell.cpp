@@ -2,6 +2,7 @@
 
 #include "app/shell/shell_services.h"
 #include "disguise/disguise.h"
+#include "disguise/disguise_window.h"
 
 namespace {
 
@@ -18,6 +19,11 @@ class disguise_shell_t final : public ShellDisguise {
   }
   bool Enabled() override { return IsDisguiseEnabled(); }
   void Toggle() override { ToggleDisguise(); }
+  int FilterShowCommand(int command) override {
+    TDISGUISE* d = CurrentDisguise() ? CurrentDisguise() : DisguiseUnderConstruction();
+    return d ? d->FilterShowCommand(command) : -1;
+  }
+  void ShowWindow(int command) override { DisguiseWindowSlot()->Show(command); }
 };
 
 }  // namespace

@@ -88,6 +88,9 @@ void feed_input(const sorvane::platform::InputEvent& e) {
   if (alt_enter.take(e)) return;
   DIApplication::Instance().FeedEvent(e);
   translate_accelerator(e);
+  // Print Screen acts when it is let go (with Shift the save state's dump, else the screen image).
+  if (e.kind == sorvane::platform::InputEventKind::KeyUp && e.code == DIK_SYSRQ)
+    PostMessage(MainWindow(), WM_KEYUP, VK_SNAPSHOT, 0);
 }
 
 constexpr UINT kWmSize = 0x0005;
@@ -152,9 +155,6 @@ bool event_pump_t::handle_sdl_event(const void* raw) {
     case SDL_KEYDOWN:
       if (e.key.keysym.sym == SDLK_PAUSE) PostMessage(MainWindow(), WM_KEYDOWN, VK_PAUSE, 0);
       if (e.key.keysym.sym == SDLK_SPACE) PostMessage(MainWindow(), WM_KEYDOWN, VK_SPACE, 0);
-      break;
-    case SDL_KEYUP:
-      if (e.key.keysym.sym == SDLK_PRINTSCREEN) PostMessage(MainWindow(), WM_KEYUP, VK_SNAPSHOT, 0);
       break;
     case SDL_TEXTINPUT:
       for (const char* c = e.text.text; *c; ++c)

@@ -373,6 +373,7 @@ struct game_t {
   // The disguise screens over everything (F1); at the end the memo they keep is written.
   bool start_disguise() {
     DisguiseWindowSlot().Use(&disguise_window);
+    disguise_window.SetIcon(kGameIcon);  // the game's own, which a disguise's icon stands in for
     StartDisguiseScreens();
     return true;
   }

@@ -1,4 +1,5 @@
-// The game's window as the disguise screens use it (title, hiding, the system pointer), through SDL.
+// The game's window as the disguise screens use it (title, icon, hiding and minimising, the system
+// pointer), through SDL.
 #pragma once
 
 #include "disguise/disguise_window.h"
@@ -11,6 +12,10 @@ class sdl_disguise_window_t final : public DisguiseWindow {
   // the task-tray kind is never made and the black screen stands in for it. The window is hidden
   // and shown as that kind asks, should a notification area be added.
   void Hide(bool hidden) override;
+  void Show(int command) override;
+  // The icon's picture is drawn by the program (window_icons.h); the game's own is put on the window
+  // when it opens.
+  void SetIcon(int icon) override;
   void ShowSystemPointer(bool shown) override;
 
  private:

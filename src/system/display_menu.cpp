@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/shell/messages.h"
 #include "app/shell/screen_mode.h"
 #include "core/log.h"
 #include "system/system_flows.h"
@@ -47,8 +48,11 @@ bool display_menu_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
   if (message != kMsgToplevelTick || pending_mode_ < 0) return true;
   const int mode = pending_mode_;
   pending_mode_ = -1;
-  const bool switched = ChangeScreenMode(mode);
+  bool changed = false;
+  const bool switched = ChangeScreenMode(mode, &changed);
   DebugPrintf("Display settings: mode %d %s", mode, switched ? "set" : "refused");
+  // The scene's settings screens listen for a changed setting.
+  if (changed) PostMessage(MainWindow(), kMsgSettingsChanged, 0, 0);
   play(switched ? "se001" : "se003");
   return true;
 }

@@ -88,6 +88,7 @@ void ReleaseScene() {
     const std::size_t n = std::min(state.colours.size(), m->items.size());
     for (std::size_t i = 0; i < n; ++i) m->items[i].colour = state.colours[i];
   }
-  if (h.current != nullptr && script_menus::IsListed(h.current)) h.current->Activate();
+  // The menu current before the hold is active again, its help balloon dismissed.
+  if (h.current != nullptr) script_menus::ActivateIfListed(h.current);
   h = held_scene_t{};
 }

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "adv/commands/page_commands.h"
+#include "adv/engine/scenario_shell_commands.h"
 #include "adv/engine/script_process.h"
 #include "adv/menus/script_menu_service.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
+#include "app/settings/key_custom.h"
+#include "app/settings/settings_store.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
 #include "core/log.h"
@@ -294,6 +297,51 @@ TEST_F(ProcessUpdateTest, PadButtonThreeTogglesSkipModeOncePerPress) {
   Frame();
 }
 
+// The pad buttons of the cancel (which hides the message window) and of the skip toggle come from
+// the settings file's section "custom"; without values the buttons are 1 and 3.
+TEST_F(ProcessUpdateTest, TheSettingsMapThePadButtonsOfTheCancelAndTheSkipToggle) {
+  struct Modes : NullSkipAuto {
+    void ToggleSkipMode() override { ++toggles; }
+    int toggles = 0;
+  } modes;
+  ScenarioServices().skipAuto.Use(&modes);
+  struct Case {
+    const char* settings;
+    int button;
+    bool hides;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {"", 1, true, false},
+      {"", 3, false, true},
+      {"", 5, false, false},
+      {"[custom]\nPadCancel=dword:5\nPadSkipToggle=dword:6\n", 5, true, false},
+      {"[custom]\nPadCancel=dword:5\nPadSkipToggle=dword:6\n", 1, false, false},
+      {"[custom]\nPadCancel=dword:5\nPadSkipToggle=dword:6\n", 6, false, true},
+      {"[custom]\nPadCancel=dword:200\n", 1, false, false},         // beyond 127: no button
+      {"[custom]\nPadCancel=dword:4294967295\n", 1, false, false},  // -1: no button
+  };
+  Feed(InputEventKind::PadAdded, static_cast<int>(sorvane::platform::PadKind::XInput));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.settings << " button " << c.button);
+    sorvane::settings::SettingsStore store;
+    std::string error;
+    ASSERT_TRUE(store.Parse(c.settings, &error)) << error;
+    sorvane::settings::KeyCustomValues().Read(store);
+    modes.toggles = 0;
+    ShowWaitingPage();
+    Feed(InputEventKind::PadButtonDown, c.button);
+    Frame();
+    EXPECT_EQ(CurrentPage().state != kWindowShown, c.hides);
+    EXPECT_EQ(modes.toggles, c.toggles ? 1 : 0);
+    Feed(InputEventKind::PadButtonUp, c.button);
+    Frame();
+  }
+  sorvane::settings::KeyCustomValues().Read(sorvane::settings::SettingsStore{});
+  Feed(InputEventKind::PadRemoved);
+  Frame();
+}
+
 // While the black screen disguise is shown the process refuses every window message at once (no
 // link key, no hover); the disguise is asked, not a stand-in that logs on the first key.
 TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
@@ -308,6 +356,7 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
   ScenarioServices().menus.Use(&menus);
   std::string log;
   const int listener = sorvane::AddLogListener([&log](std::string_view t) { log += t; });
+  StartScenarioShellCommands();  // the scenario hears the disguise start and end
   NoteDisguise(true, true);
 
   EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 13, 0), 1);
@@ -322,6 +371,7 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
   EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 27, 0), 0);
   EXPECT_EQ(links.keys, (std::vector<int>{13, 27}));
   EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
+  StopScenarioShellCommands();
   sorvane::RemoveLogListener(listener);
   ScenarioServices().menus.Use(nullptr);
   ScenarioServices().links.Use(nullptr);

@@ -47,8 +47,10 @@ TEST_F(ScenarioStateTest, NullServicesGiveTheNeutralAnswerAndSayOnceTheyAreNotBu
   EXPECT_EQ(Count("skip and auto modes is not built yet"), 1);
   EXPECT_EQ(Count("backlog is not built yet"), 1);
   EXPECT_EQ(Count("links is not built yet"), 1);
-  // One line for each of the nine parts used above that are not built (movies and sounds are).
-  EXPECT_EQ(Count("is not built yet"), 9);
+  // One line for each of the eight parts used above that are not built (movies and sounds are, and
+  // the pad buttons come from the settings).
+  EXPECT_EQ(Count("is not built yet"), 8);
+  EXPECT_EQ(Count("pad button"), 0);
   EXPECT_FALSE(sc.skipAuto.built());
 }
 

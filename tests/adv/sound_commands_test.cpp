@@ -1,6 +1,10 @@
 // The scenario's music and sound commands: the music number and its restore mark, replay, the
 // loop rules, stopping by name and all at once, folders and file kinds.
 #include <algorithm>
+#include <vector>
+
+#include "adv/engine/scenario_shell_commands.h"
+#include "app/shell/dialog_box.h"
 
 #include "sound_test_fixture.h"
 
@@ -180,6 +184,26 @@ TEST_F(SoundCommandTest, FadeKeepsThePercentAndPauseStopsAndRestartsTheLoops) {
   EXPECT_TRUE(Playing().empty());
   PauseLoopSounds(false);
   EXPECT_THAT(Playing(), UnorderedElementsAre("rain"));
+}
+
+// The window procedure hears a disguise start and end: the looping sounds stop while it stands and
+// then play again from their start.
+TEST_F(SoundCommandTest, ADisguiseStopsTheLoopsAndTheyPlayAgainFromTheirStartWhenItEnds) {
+  StartScenarioShellCommands();
+  CmdPlaysound("rain", "rain", 100, 1);
+  ASSERT_EQ(ScenarioSoundMap().size(), 1u);
+  DSSound& rain = *ScenarioSoundMap()[0].sound;
+  std::vector<std::int16_t> out(4410 * 2);
+  DirectSound::Get()->Render(out.data(), 4410);  // a tenth of a second in
+  EXPECT_NEAR(rain.GetRemainingTime(), rain.GetLength() - 0.1, 1e-3);
+
+  NoteDisguise(true, false);
+  EXPECT_TRUE(Playing().empty());
+  DirectSound::Get()->Render(out.data(), 4410);
+  NoteDisguise(false, false);
+  EXPECT_THAT(Playing(), UnorderedElementsAre("rain"));
+  EXPECT_NEAR(rain.GetRemainingTime(), rain.GetLength(), 1e-6);
+  StopScenarioShellCommands();
 }
 
 TEST_F(SoundCommandTest, SoundFilesStayInTheirFolderAndFallBackToWave) {

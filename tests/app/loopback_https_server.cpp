@@ -121,6 +121,11 @@ std::vector<std::string> LoopbackHttpsServer::targets() const {
   return targets_;
 }
 
+std::vector<std::string> LoopbackHttpsServer::bodies() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bodies_;
+}
+
 void LoopbackHttpsServer::Serve() {
   while (Readable(listener_, stop_)) {
     const int client = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
@@ -158,9 +163,27 @@ void LoopbackHttpsServer::ServeOne(int client) {
   const std::string target = begin == std::string::npos || end == std::string::npos
                                  ? std::string()
                                  : request.substr(begin + 1, end - begin - 1);
+  // A body of Content-Length bytes after the head; a client that waits for "100 Continue" is told to
+  // go on first.
+  const std::size_t head_end = request.find("\r\n\r\n");
+  std::string body = head_end == std::string::npos ? std::string() : request.substr(head_end + 4);
+  std::size_t length = 0;
+  if (const std::size_t at = request.find("Content-Length: "); at != std::string::npos && at < head_end)
+    length = std::stoul(request.substr(at + 16));
+  if (length > body.size() && request.find("Expect: 100-continue") < head_end) {
+    const std::string go_on = "HTTP/1.1 100 Continue\r\n\r\n";
+    SSL_write(ssl.get(), go_on.data(), static_cast<int>(go_on.size()));
+  }
+  while (body.size() < length && body.size() < kMostRequestBytes) {
+    if (SSL_pending(ssl.get()) == 0 && !Readable(client, stop_)) return;
+    const int n = SSL_read(ssl.get(), buffer, sizeof buffer);
+    if (n <= 0) return;
+    body.append(buffer, static_cast<std::size_t>(n));
+  }
   {
     std::lock_guard<std::mutex> lock(mutex_);
     targets_.push_back(target);
+    bodies_.push_back(body);
   }
   const Answer answer = handler_(target);
   if (answer.silent) {

@@ -1,7 +1,8 @@
 // A small HTTPS server for the online client's tests. It listens on 127.0.0.1 only, on a port the
 // system picks, with a key and a self-signed certificate for 127.0.0.1 made when it is built (the
 // certificate is written to a file the client can be told to trust). It serves one connection at
-// a time from its own thread until it is stopped or destroyed, and records the request targets.
+// a time from its own thread until it is stopped or destroyed, and records the request targets and
+// the bodies of posts.
 #pragma once
 
 #include <atomic>
@@ -41,6 +42,8 @@ class LoopbackHttpsServer {
   std::string address() const;
   const std::filesystem::path& certificate_file() const { return certificate_; }
   std::vector<std::string> targets() const;
+  // The body of each request in the order of targets() (empty for a request without one).
+  std::vector<std::string> bodies() const;
   int handshakes_failed() const { return handshakes_failed_; }
 
  private:
@@ -57,6 +60,7 @@ class LoopbackHttpsServer {
   std::thread thread_;
   mutable std::mutex mutex_;
   std::vector<std::string> targets_;
+  std::vector<std::string> bodies_;
 };
 
 }  // namespace apptest

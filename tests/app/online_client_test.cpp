@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "app/online/base64.h"
 #include "app/online/online_client.h"
 #include "app/online/online_start.h"
 #include "app/online/web_site.h"
@@ -58,6 +59,8 @@ class OnlineClientTest : public ::testing::Test {
         answer.silent = true;
       } else if (target.rfind("/ombrel_11/update?", 0) == 0) {
         answer.body = "version=" + std::to_string(offered_version_) + "\n";
+      } else if (target.rfind("/ombrel_11/screenshot?", 0) == 0) {
+        answer.body = "ok";
       } else if (target.rfind("/ombrel_11/news/today?", 0) == 0) {
         answer.body = "Today's news";
       } else {
@@ -104,6 +107,32 @@ TEST_F(OnlineClientTest, LogsInAndFetchesAPageWithTheLoginQuery) {
   EXPECT_FALSE(client_.GetLoginParam("absent").has_value());
   EXPECT_FALSE(log_.Contains("S3CR3T")) << log_.text();
   EXPECT_FALSE(log_.Contains("XTRA")) << log_.text();
+}
+
+// The screen image goes as a form whose one field holds the picture in Base64 (plus and slash
+// escaped), under the login query; without a login query, or without the network, nothing is sent.
+TEST_F(OnlineClientTest, PostsTheScreenImageAsAFormUnderTheLoginQuery) {
+  StartServer();
+  std::string picture = "\x89PNG\r\n";
+  for (int i = 0; i < 1000; ++i) picture += "\xfb\xef\xff";  // Base64 "++//": both escaped
+  client_.Configure(Config());
+  EXPECT_FALSE(client_.PostScreenImage(picture)) << "no login query yet";
+  ASSERT_TRUE(client_.Login());
+  EXPECT_TRUE(client_.PostScreenImage(picture));
+  const auto targets = server_->targets();
+  const auto bodies = server_->bodies();
+  ASSERT_EQ(targets.size(), 2u);
+  EXPECT_EQ(targets[1], std::string("/ombrel_11/screenshot?") + kSecret);
+  ASSERT_EQ(bodies.size(), 2u);
+  EXPECT_EQ(bodies[0], "");
+  EXPECT_EQ(bodies[1], "image=" + sorvane::online::EncodeBase64(picture, true));
+  EXPECT_EQ(bodies[1].find_first_of("+/"), std::string::npos);
+  EXPECT_NE(bodies[1].find("%2b%2b%2f%2f"), std::string::npos);
+
+  client_.Configure(Config(false));
+  EXPECT_FALSE(client_.PostScreenImage(picture));
+  EXPECT_EQ(server_->targets().size(), 2u);
+  EXPECT_FALSE(log_.Contains("S3CR3T")) << log_.text();
 }
 
 TEST_F(OnlineClientTest, StaysOffWithoutTheNetworkOrAnHttpsServer) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -342,6 +343,46 @@ TEST(WindowActivity, AnInactiveWindowSuspendsTheFramesOnlyWithPauseInactive) {
   scene->advance(sorvane::core::core_t::resume_delay);
   EXPECT_TRUE(scene->runs_now());
   sorvane::core::core_stack().remove(*scene);
+  ResetWindowActivity();
+}
+
+// Under PauseInactive the frames stand still while the window is inactive, also when a dialog box
+// closes or a disguise ends meanwhile; they run once the window is active again.
+TEST(WindowActivity, AClosedDialogOrAnEndedDisguiseLeavesTheFramesStillWhileTheWindowIsInactive) {
+  // The disguise as the window command starts and ends it.
+  struct disguise_t : NullShellDisguise {
+    bool Shown() override { return shown; }
+    bool Enabled() override { return true; }
+    void Toggle() override {
+      shown = !shown;
+      NoteDisguise(shown, false);
+    }
+    bool shown = false;
+  } disguise;
+  ShellDisguiseSlot().Use(&disguise);
+  const auto command = [](WPARAM id) { SendMessage(nullptr, WM_COMMAND, id, 0); };
+  struct case_t {
+    const char* name;
+    std::function<void()> open, close;
+  };
+  const case_t cases[] = {
+      {"dialog box", [] { EnableDialogBox(true); }, [] { EnableDialogBox(false); }},
+      {"disguise", [&] { command(kCmdDisguise); }, [&] { command(kCmdDisguise); }},
+  };
+  sorvane::settings::MainSettingValues().Set("PauseInactive", 1);
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetWindowActivity();
+    c.open();
+    SendMessage(nullptr, WM_ACTIVATE, 0, 0);
+    EXPECT_TRUE(FramesSuspended);
+    c.close();
+    EXPECT_TRUE(FramesSuspended);
+    SendMessage(nullptr, WM_ACTIVATE, 1, 0);
+    EXPECT_FALSE(FramesSuspended);
+  }
+  sorvane::settings::MainSettingValues().Set("PauseInactive", 0);
+  ShellDisguiseSlot().Use(nullptr);
   ResetWindowActivity();
 }
 

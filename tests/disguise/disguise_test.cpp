@@ -29,16 +29,21 @@ struct message_t {
   WPARAM wparam;
 };
 
-// The game's window: its title, whether it is hidden, and the system pointer shown over it.
+// The game's window: its title and icon, whether it is hidden, how it was shown, and the system
+// pointer shown over it.
 struct fake_window_t : DisguiseWindow {
   std::string Title() override { return title; }
   void SetTitle(const std::string& t) override { title = t; }
   void Hide(bool h) override { hidden.push_back(h); }
+  void Show(int command) override { shown.push_back(command); }
+  void SetIcon(int i) override { icon = i; }
   void ShowSystemPointer(bool shown) override {
     if (!shown) ++pointer_restored;
   }
   std::string title = "ombrel";
+  int icon = kGameIcon;
   std::vector<bool> hidden;
+  std::vector<int> shown;  // the show commands
   int pointer_restored = 0;
 };
 
@@ -286,6 +291,47 @@ TEST_F(DisguiseTest, TheHiddenWindowComesBackFromTheTrayWithoutAQuestion) {
   EXPECT_EQ(removed, 2);
   if (CurrentDisguise()) CurrentDisguise()->ReleaseCurrent();
   NotificationAreaSlot().Use(nullptr);
+}
+
+// While a disguise stands the window carries its kind's icon, and the game's comes back after. A
+// disguised window that loses the focus in windowed mode is shown as its kind says for a minimised
+// show: minimised, or kept hidden by the task tray's; in full screen, or without a disguise, it is
+// left as it is.
+TEST_F(DisguiseTest, TheWindowTakesTheKindsIconAndIsMinimisedWhenItLosesTheFocus) {
+  struct tray_t : NotificationArea {
+    bool AddIcon() override { return true; }
+    void RemoveIcon() override {}
+    int Menu() override { return 0; }
+  } tray;
+  NotificationAreaSlot().Use(&tray);
+  struct row_t {
+    bool full_screen;
+    int type;
+    int icon;
+    std::vector<int> shown;
+  };
+  const row_t rows[] = {
+      {false, 1, kDisguiseIcon, {kShowMinimised}},
+      {false, 2, kNotepadIcon, {kShowMinimised}},
+      {false, 3, kDisguiseIcon, {kShowHide}},
+      {true, 1, kDisguiseIcon, {}},
+      {true, 2, kNotepadIcon, {}},
+  };
+  for (const row_t& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.full_screen << " " << r.type);
+    FullScreen(r.full_screen);
+    Types(r.type, r.type);
+    window.shown.clear();
+    SendMessage(MainWindow(), WM_ACTIVATE, 0, 0);  // without a disguise: nothing
+    SendMessage(MainWindow(), WM_ACTIVATE, 1, 0);
+    ASSERT_TRUE(ToggleDisguise());
+    EXPECT_EQ(window.icon, r.icon);
+    SendMessage(MainWindow(), WM_ACTIVATE, 0, 0);
+    EXPECT_EQ(window.shown, r.shown);
+    SendMessage(MainWindow(), WM_ACTIVATE, 1, 0);
+    CurrentDisguise()->ReleaseCurrent();
+    EXPECT_EQ(window.icon, kGameIcon);
+  }
 }
 
 TEST_F(DisguiseTest, TheNotepadTakesTypedTextAndKeepsKeysAwayFromTheGame) {

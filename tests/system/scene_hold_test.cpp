@@ -7,6 +7,8 @@
 #include "adv/menus/script_menu.h"
 #include "sprite/sprite.h"
 #include "system/scene_hold.h"
+#include "system/system_menu.h"
+#include "system_fixture.h"
 
 namespace {
 
@@ -51,6 +53,28 @@ TEST_F(SceneHoldTest, MenusAndSpritesAreHeldAndWhatStillLivesGetsItsStateBack) {
   EXPECT_EQ(ScriptMenus().active, shown);
   EXPECT_EQ(kept->flags, sprite_flag::kVisible | sprite_flag::kPlaying | sprite_flag::kLoop);
   EXPECT_EQ(fresh->flags, 0u);
+}
+
+// The system menu holds the scene while it is open; when it closes, the script menu that was
+// current is active again with its help balloon dismissed (its hover time starts again).
+class SystemMenuCloseTest : public system_test::SystemEnv {
+ protected:
+  void TearDown() override {
+    script_menus::DestroyAll();
+    SystemEnv::TearDown();
+  }
+};
+
+TEST_F(SystemMenuCloseTest, TheScriptMenuIsActiveAgainWithItsHelpBalloonDismissed) {
+  auto* menu = new CMenu;
+  menu->items.push_back(CMenuItem{});
+  menu->Activate();
+  ASSERT_TRUE(OpenSystemMenu());
+  ScriptMenus().hoverTime = 1.5;  // the help balloon's delay had run
+  ASSERT_TRUE(CloseSystemMenu(false));
+  EXPECT_EQ(ScriptMenus().active, menu);
+  EXPECT_EQ(ScriptMenus().hoverTime, 0.0);
+  EXPECT_EQ(ScriptMenus().balloon, nullptr);
 }
 
 }  // namespace

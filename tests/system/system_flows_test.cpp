@@ -11,8 +11,12 @@
 #include <vector>
 
 #include "adv/process/system_flags.h"
+#include "app/shell/messages.h"
 #include "app/shell/screen_mode.h"
 #include "app/shell/shell_services.h"
+#include "core/scene/core.h"
+#include "core/scene/core_stack.h"
+#include "core/scene/message_hooks.h"
 #include "save/save_file_ops.h"
 #include "save/save_game.h"
 #include "save/save_image_support.h"
@@ -318,6 +322,32 @@ TEST_F(FlowsTest, TheSettingsEntryClosesEveryMenuAndOpensTheDisplayMenuWhichSwit
   menu.OnDecide(menu.menu(), false, nullptr);
   EXPECT_TRUE(ToplevelMenus().empty());
   ChangeScreenMode(0);
+  SetScreenModeSwitcher(nullptr);
+}
+
+// A changed display setting is told to the scene in front: its settings hooks run (once per change),
+// whether the display menu or the window command changed it.
+TEST_F(FlowsTest, AChangedDisplaySettingRunsTheSettingsHooksOfTheSceneInFront) {
+  SetScreenModeSwitcher([](int) { return true; });
+  const auto scene = std::make_shared<sorvane::core::core_t>();
+  sorvane::core::core_stack().push(scene);
+  int heard = 0;
+  const std::shared_ptr<void> hook = sorvane::core::hook_message(*scene, kMsgSettingsChanged, [&] { ++heard; });
+  ASSERT_TRUE(OpenDisplayMenu(CurrentScreenMode()));
+  toplevel_menu_t& menu = *ToplevelMenus().front();
+  for (int row : {1, 1, 0}) {  // full screen, full screen again (no change), a window
+    menu2::Cell cell{0, row};
+    menu.OnDecide(menu.menu(), true, &cell);
+    Tick();
+    DispatchPendingMessages();
+  }
+  EXPECT_EQ(heard, 2);
+  menu.OnDecide(menu.menu(), false, nullptr);
+  SendMessage(MainWindow(), WM_COMMAND, kCmdToggleFullScreen, 0);
+  DispatchPendingMessages();
+  EXPECT_EQ(heard, 3);
+  ChangeScreenMode(0);
+  sorvane::core::core_stack().remove(*scene);
   SetScreenModeSwitcher(nullptr);
 }
 

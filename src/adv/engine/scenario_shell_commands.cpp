@@ -3,11 +3,17 @@
 #include "adv/backlog/backlog_screen.h"
 #include "adv/backlog/backlog_start.h"
 #include "adv/process/scenario_state.h"
+#include "adv/process/system_flags.h"
 #include "adv/replay/save_state_dump.h"
 #include "adv/skip/reading_modes_start.h"
 #include "adv/skip/skip_auto_modes.h"
+#include "adv/sound/scenario_sounds.h"
+#include "adv/voice/scenario_voices.h"
+#include "app/shell/messages.h"
 #include "app/shell/shell_services.h"
+#include "core/log.h"
 #include "device/input/di_application.h"
+#include "device/screenshot/screen_image.h"
 #include "platform/input/dik_codes.h"
 
 namespace {
@@ -32,7 +38,22 @@ class scenario_shell_commands_t final : public ShellScenarioCommands {
   }
   void PrintScreenReleased() override {
     const DIApplication& input = DIApplication::Instance();
-    if (input.KeyDown(DIK_LSHIFT) || input.KeyDown(DIK_RSHIFT)) DumpSaveState();
+    if (input.KeyDown(DIK_LSHIFT) || input.KeyDown(DIK_RSHIFT))
+      DumpSaveState();
+    else
+      PostMessage(MainWindow(), WM_COMMAND, kCmdScreenImage, 0);
+  }
+  void ScreenImage() override {
+    if (!GetSystemFlag(kFlagImagePosting)) {
+      DebugPrintf("Screen image: not taken; system flag %d does not allow it now.", kFlagImagePosting);
+      return;
+    }
+    SaveAndPostScreenImage();
+  }
+  void DisguiseChanged(bool shown) override {
+    PauseLoopSounds(shown);
+    if (!shown) return;
+    if (ScenarioVoices* voices = CurrentVoices()) voices->StopBackVoiceSounds();
   }
 };
 

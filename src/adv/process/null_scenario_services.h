@@ -126,13 +126,3 @@ class NullSaveRecords : public SaveRecordService {
   void PushSavePoint(const std::string&, const char*, bool) override { notice.Note(); }
   NotBuiltNotice notice{"save snapshot, read-text table and replay"};
 };
-
-// No configured keys, pad button 1 cancels, no pad button for the skip entry, the window is active.
-class NullInputConfig : public InputConfigService {
- public:
-  int KeyCustom(int) override { return notice.Answer(0); }
-  int CancelPadButton() override { return notice.Answer(1); }
-  int SkipPadButton() override { return notice.Answer(-1); }
-  bool WindowActive() override { return notice.Answer(true); }
-  NotBuiltNotice notice{"key configuration"};
-};

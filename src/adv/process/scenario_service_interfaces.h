@@ -196,10 +196,11 @@ class InputConfigService {
   virtual ~InputConfigService() = default;
   // The key of a key-configuration entry (0: none).
   virtual int KeyCustom(int entry) = 0;
-  // The configured pad buttons for cancel and for the key configuration's skip entry (-1: none).
-  // The pad button that toggles skip mode is fixed (the script process's own).
+  // The configured pad buttons for cancel, for the key configuration's skip entry (fast-forward) and
+  // for the skip toggle (-1: none).
   virtual int CancelPadButton() = 0;
   virtual int SkipPadButton() = 0;
+  virtual int SkipTogglePadButton() = 0;
   // The game window is the active window.
   virtual bool WindowActive() = 0;
 };

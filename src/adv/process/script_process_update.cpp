@@ -32,9 +32,6 @@ bool CustomPressed(const DIApplication& in, int entry) {
   return Pressed(in, ScenarioServices().inputConfig->KeyCustom(entry));
 }
 
-// The pad button that toggles skip mode, as F3 does; it is fixed, not configured.
-constexpr int kSkipTogglePadButton = 3;
-
 // The stick's dead zone for the scenario: 9/10 of the input's, at least 1.
 LONG StickZone(const DIApplication& in) { return std::max<LONG>(1, 9 * in.deadZone / 10); }
 
@@ -199,7 +196,8 @@ class script_update_t {
   // from fading in.
   void FollowSkipMode() {
     if (!consumed_ && !sc_.menus->TopMenuOpen()) {
-      if (in_.PadButtonTrigger(kSkipTogglePadButton)) {
+      const int toggle_button = sc_.inputConfig->SkipTogglePadButton();
+      if (toggle_button >= 0 && in_.PadButtonTrigger(toggle_button)) {
         sc_.skipAuto->ToggleSkipMode();
         consumed_ = true;
       }

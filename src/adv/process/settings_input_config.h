@@ -1,16 +1,16 @@
-// The scenario's input configuration as far as it is built: the keyboard keys of the key
-// configuration come from the settings ("custom" section) and the window's activity from the shell;
-// the configured pad buttons still give the neutral answers of the null object and say once that
-// they are not built.
+// The scenario's input configuration from the settings: the keyboard keys of the key configuration
+// and the pad button map (section "custom"), and the window's activity from the shell.
 #pragma once
 
-#include "adv/process/null_scenario_services.h"
+#include "adv/process/scenario_service_interfaces.h"
 #include "app/settings/key_custom.h"
 #include "app/shell/window_activity.h"
 
-class SettingsInputConfig : public NullInputConfig {
+class SettingsInputConfig : public InputConfigService {
  public:
-  SettingsInputConfig() { notice = NotBuiltNotice{"pad button configuration"}; }
   int KeyCustom(int entry) override { return GetKeyCustom(entry); }
+  int CancelPadButton() override { return GetPadButton(sorvane::settings::pad_role_t::kCancel); }
+  int SkipPadButton() override { return GetPadButton(sorvane::settings::pad_role_t::kFastForward); }
+  int SkipTogglePadButton() override { return GetPadButton(sorvane::settings::pad_role_t::kSkipToggle); }
   bool WindowActive() override { return MainWindowActive(); }
 };

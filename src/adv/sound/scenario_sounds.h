@@ -39,8 +39,8 @@ void CmdFadesound(const char* name, int volume, double seconds);
 
 // Stops and lets go of every sound of the map and empties it.
 void ReleaseScenarioSounds();
-// With the black screen disguise active every sound of the map stops; otherwise each plays again,
-// looping.
+// While a disguise screen stands (true) every sound of the map stops; otherwise each plays again
+// from its start, looping. The window procedure calls it when a disguise starts and ends.
 void PauseLoopSounds(bool disguise_active);
 
 // Set by the loading of a saved game: the next `_playmusic` restarts its music even when that

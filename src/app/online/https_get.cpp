@@ -62,9 +62,8 @@ std::optional<CURLcode> Perform(const curl_functions_t& f, CURL* c, const HttpsR
   return result;
 }
 
-}  // namespace
-
-HttpsReply HttpsGet(const HttpsRequest& request) {
+// The transfer of a GET (form null) or a POST of the form.
+HttpsReply Transfer(const HttpsRequest& request, const std::string* form) {
   HttpsReply reply;
   if (request.url.rfind("https://", 0) != 0) {
     reply.error = "the address is not an https address";
@@ -96,6 +95,10 @@ HttpsReply HttpsGet(const HttpsRequest& request) {
   f.easy_setopt(c, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   f.easy_setopt(c, CURLOPT_WRITEFUNCTION, Write);
   f.easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+  if (form) {
+    f.easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(form->size()));
+    f.easy_setopt(c, CURLOPT_POSTFIELDS, form->data());
+  }
   const std::optional<CURLcode> performed = Perform(f, c, request);
   if (!performed) {
     reply.error = "abandoned: the program is quitting";
@@ -119,5 +122,11 @@ HttpsReply HttpsGet(const HttpsRequest& request) {
   reply.ok = true;
   return reply;
 }
+
+}  // namespace
+
+HttpsReply HttpsGet(const HttpsRequest& request) { return Transfer(request, nullptr); }
+
+HttpsReply HttpsPost(const HttpsRequest& request, const std::string& form) { return Transfer(request, &form); }
 
 }  // namespace sorvane::online

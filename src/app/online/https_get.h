@@ -1,4 +1,4 @@
-// One HTTPS GET over libcurl for the online client: HTTPS only (also after no redirect: redirects
+// One HTTPS GET (or a POST of a form) over libcurl for the online client: HTTPS only (also after no redirect: redirects
 // are not followed), the peer's certificate and host name verified, a time-out for the whole
 // request, and the reply body kept up to a byte limit (the rest is not read). A request can be
 // abandoned from another thread while it waits.
@@ -28,5 +28,7 @@ struct HttpsReply {
 };
 
 HttpsReply HttpsGet(const HttpsRequest& request);
+// The same request as a POST of `form`, an application/x-www-form-urlencoded body.
+HttpsReply HttpsPost(const HttpsRequest& request, const std::string& form);
 
 }  // namespace sorvane::online

@@ -5,6 +5,7 @@
 
 #include "app/files/file_roots.h"
 #include "app/online/ascii_text.h"
+#include "app/online/base64.h"
 #include "app/online/https_get.h"
 #include "app/online/url_encode.h"
 #include "app/shell/application_identity.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr const char* kLoginQueryKey = "query";
 constexpr const char* kVersionKey = "version";
+constexpr const char* kScreenImagePage = "screenshot";
+constexpr const char* kScreenImageField = "image";
 
 bool IsNameByte(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == '.';
@@ -87,7 +90,7 @@ std::string OnlineClient::ServiceAddress(std::string_view path) const {
   return config_.server + kServiceFolder + std::string(path);
 }
 
-OnlineClient::Fetch OnlineClient::Get(std::string_view what, const std::string& url) const {
+OnlineClient::Fetch OnlineClient::Get(std::string_view what, const std::string& url, const std::string* form) const {
   HttpsRequest request;
   request.url = url;
   {
@@ -97,7 +100,7 @@ OnlineClient::Fetch OnlineClient::Get(std::string_view what, const std::string& 
   }
   request.reply_limit = kReplyLimit;
   request.abandon = &abandoned_;
-  HttpsReply reply = HttpsGet(request);
+  HttpsReply reply = form ? HttpsPost(request, *form) : HttpsGet(request);
   if (!reply.ok) {
     // The page's name and the reason only: the address carries the login query.
     DebugPrintf("Online: %.*s failed: %s", static_cast<int>(what.size()), what.data(), reply.error.c_str());
@@ -146,13 +149,15 @@ void OnlineClient::Logout() {
   next_pair_ = 0;
 }
 
+std::string OnlineClient::LoginQuery() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!config_.connect_network || config_.server.empty()) return {};
+  return login_query_;
+}
+
 std::optional<std::string> OnlineClient::RequestInfoPage(std::string_view page, std::string_view extra_query) {
-  std::string login_query;
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!config_.connect_network || config_.server.empty() || login_query_.empty()) return std::nullopt;
-    login_query = login_query_;
-  }
+  const std::string login_query = LoginQuery();
+  if (login_query.empty()) return std::nullopt;
   if (!IsPlainPageName(page)) {
     DebugPrintf("Online: \"%.*s\" is not a plain page name; no request is made.", static_cast<int>(page.size()),
                 page.data());
@@ -196,6 +201,18 @@ bool OnlineClient::CheckUpdate() {
     return false;
   }
   return version > GetProductVersion();
+}
+
+bool OnlineClient::PostScreenImage(std::string_view picture) {
+  const std::string login_query = LoginQuery();
+  if (login_query.empty()) return false;
+  std::string url = ServiceAddress(kScreenImagePage);
+  AppendQuery(url, login_query);
+  // The picture as Base64 whose plus and slash are escaped, so the form's value keeps them.
+  const std::string form = std::string(kScreenImageField) + "=" + EncodeBase64(picture, true);
+  const bool posted = Get("the screen image", url, &form).ok;
+  if (posted) DebugPrintf("Online: the screen image is posted.");
+  return posted;
 }
 
 OnlineClient& Online() {

@@ -58,6 +58,9 @@ class OnlineClient {
   std::optional<std::string> GetLoginParam(const char* key);
   // Whether the service offers a version newer than this program's.
   bool CheckUpdate();
+  // Posts a screen image (the bytes of its picture file) with the stored login query (blocking).
+  // False unless the network is allowed and a login query is stored, or when the request fails.
+  bool PostScreenImage(std::string_view picture);
 
   // The service's address of `path` (under the game's folder); empty while no server is set.
   std::string ServiceAddress(std::string_view path) const;
@@ -67,7 +70,10 @@ class OnlineClient {
     bool ok = false;
     std::string body;
   };
-  Fetch Get(std::string_view what, const std::string& url) const;
+  // A GET of the url, or with a form a POST of it.
+  Fetch Get(std::string_view what, const std::string& url, const std::string* form = nullptr) const;
+  // The stored login query while the network is allowed and a server is set; empty otherwise.
+  std::string LoginQuery() const;
 
   mutable std::mutex mutex_;
   OnlineConfig config_;

@@ -1,5 +1,6 @@
 #include "app/online/online_start.h"
 
+#include <atomic>
 #include <thread>
 
 #include "app/online/online_client.h"
@@ -13,6 +14,12 @@ std::thread& LoginWorker() {
   static std::thread worker;
   return worker;
 }
+
+std::thread& PostWorker() {
+  static std::thread worker;
+  return worker;
+}
+std::atomic<bool> posting{false};
 
 }  // namespace
 
@@ -33,10 +40,25 @@ void StartOnline(const settings::SettingsStore& store) {
 }
 
 void StopOnline() {
-  if (!LoginWorker().joinable()) return;
-  // A login still waiting for the server is given up: quitting does not wait for it.
+  if (!LoginWorker().joinable() && !PostWorker().joinable()) return;
+  // A request still waiting for the server is given up: quitting does not wait for it.
   Online().Abandon();
-  LoginWorker().join();
+  if (LoginWorker().joinable()) LoginWorker().join();
+  if (PostWorker().joinable()) PostWorker().join();
+}
+
+bool PostScreenImageInBackground(std::string picture) {
+  if (posting) {
+    DebugPrintf("Online: a screen image is still being posted; this one is not posted.");
+    return false;
+  }
+  if (PostWorker().joinable()) PostWorker().join();
+  posting = true;
+  PostWorker() = std::thread([picture = std::move(picture)] {
+    Online().PostScreenImage(picture);
+    posting = false;
+  });
+  return true;
 }
 
 }  // namespace sorvane::online

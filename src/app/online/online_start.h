@@ -5,6 +5,8 @@
 // set, the login runs on a worker thread.
 #pragma once
 
+#include <string>
+
 #include "app/settings/settings_store.h"
 
 namespace sorvane::online {
@@ -13,7 +15,12 @@ inline constexpr const char* kOnlineSection = "online";
 
 // Configures the process-wide client from the settings and starts the login when it can run.
 void StartOnline(const settings::SettingsStore& store);
-// Ends a login still running at once (it is abandoned, not waited for) and waits for its worker.
+// Ends a login or a post still running at once (it is abandoned, not waited for) and waits for its
+// worker.
 void StopOnline();
+
+// Posts a screen image (the bytes of its picture file) on a worker thread; false, logged, while an
+// earlier one is still being posted.
+bool PostScreenImageInBackground(std::string picture);
 
 }  // namespace sorvane::online

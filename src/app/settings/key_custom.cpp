@@ -1,6 +1,7 @@
 #include "app/settings/key_custom.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "core/log.h"
 #include "platform/input/dik_codes.h"
@@ -12,9 +13,30 @@ const KeyCustomCodes& DefaultKeyCustom() {
   return table;
 }
 
+namespace {
+
+constexpr int kPadButtonCount = 128;
+
+// A stored pad button: 0 to 127, or none for -1 and for a value beyond 127; any other negative value
+// is logged and means none too.
+int ReadPadButton(const SettingsStore& store, int role) {
+  const std::optional<DWORD> stored = store.ReadDword(kCustomSection, kPadButtonValues[role]);
+  if (!stored) return kDefaultPadButtons[role];
+  const auto button = static_cast<std::int32_t>(*stored);
+  if (button >= 0 && button < kPadButtonCount) return button;
+  if (button < -1)
+    DebugPrintf("Settings: %s\\%s is %d, not a pad button; no button does it.", kCustomSection, kPadButtonValues[role],
+                button);
+  return -1;
+}
+
+}  // namespace
+
 void KeyCustomTable::Read(const SettingsStore& store) {
   codes_ = DefaultKeyCustom();
   system_menu_key_ = -1;
+  for (int role = 0; role < kPadRoles; ++role)
+    pad_buttons_[static_cast<std::size_t>(role)] = ReadPadButton(store, role);
   if (const auto key = store.ReadDword(kCustomSection, kSystemMenuKeyValue)) {
     const auto code = static_cast<std::int32_t>(*key);
     if (code >= 1 && code < 128) {
@@ -49,3 +71,5 @@ KeyCustomTable& KeyCustomValues() {
 int GetKeyCustom(int entry) { return sorvane::settings::KeyCustomValues().Get(entry); }
 
 int GetSystemMenuKey() { return sorvane::settings::KeyCustomValues().SystemMenuKey(); }
+
+int GetPadButton(sorvane::settings::pad_role_t role) { return sorvane::settings::KeyCustomValues().PadButton(role); }

@@ -29,6 +29,15 @@ enum KeyCustomEntry : int {
 
 using KeyCustomCodes = std::array<std::uint8_t, kKeyCustomEntries>;
 
+// The pad button map: the pad buttons of the scenario's cancel, of its skip toggle and of the key
+// configuration's skip entry (fast-forward, entry 6), each a DWORD in the same section holding a
+// pad button number 0 to 127; -1, or a value beyond 127, means no button.
+enum class pad_role_t : int { kCancel = 0, kSkipToggle = 1, kFastForward = 2 };
+inline constexpr int kPadRoles = 3;
+inline constexpr const char* kPadButtonValues[kPadRoles] = {"PadCancel", "PadSkipToggle", "PadFastForward"};
+// Without a stored value: cancel 1, skip toggle 3, no fast-forward button.
+inline constexpr int kDefaultPadButtons[kPadRoles] = {1, 3, -1};
+
 // The built-in table: arrows for 0 to 3, Z confirm, X cancel, C skip, no key for 7 to 11.
 const KeyCustomCodes& DefaultKeyCustom();
 
@@ -44,10 +53,13 @@ class KeyCustomTable {
   // The system menu's key: a DirectInput code from 1 to 127, or -1 (none, also for a stored value
   // outside that range).
   int SystemMenuKey() const { return system_menu_key_; }
+  // The pad button of a role, 0 to 127, or -1 (none).
+  int PadButton(pad_role_t role) const { return pad_buttons_[static_cast<int>(role)]; }
 
  private:
   KeyCustomCodes codes_;
   int system_menu_key_ = -1;
+  std::array<int, kPadRoles> pad_buttons_ = {kDefaultPadButtons[0], kDefaultPadButtons[1], kDefaultPadButtons[2]};
 };
 
 // The process-wide table, read at start from the process-wide store.
@@ -59,3 +71,5 @@ KeyCustomTable& KeyCustomValues();
 int GetKeyCustom(int entry);
 // The key bound to the system menu (-1: none).
 int GetSystemMenuKey();
+// The pad button mapped to a role (-1: none).
+int GetPadButton(sorvane::settings::pad_role_t role);

@@ -1,5 +1,6 @@
 #include "app/shell/dialog_box.h"
 
+#include "app/shell/main_loop.h"
 #include "app/shell/messages.h"
 
 namespace {
@@ -17,8 +18,10 @@ ServiceSlot<dialog_box_cursor_t, null_dialog_box_cursor_t>& DialogBoxCursor() {
 int DialogBoxDepth() { return depth; }
 
 void NoteDisguise(bool exists, bool black) {
+  const bool changed = exists != disguise_exists;
   disguise_exists = exists;
   disguise_black = exists && black;
+  if (changed) OnDisguiseChanged(exists);
 }
 
 bool BlackScreenMarked() { return dialog_marks || disguise_black; }
@@ -34,7 +37,7 @@ HRESULT EnableDialogBox(bool on) {
     if (depth == 0) return S_OK;
     if (--depth != 0) return S_OK;
     ModalDialogOpen = false;
-    if (!disguise_exists) FramesSuspended = false;
+    if (!disguise_exists) RefreshFramesSuspended();
     dialog_marks = false;
   }
   return S_OK;

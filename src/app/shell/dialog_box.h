@@ -32,7 +32,8 @@ HRESULT EnableDialogBox(bool on);
 int DialogBoxDepth();
 
 // The disguise screens report here whether one exists (frames stay suspended when the last dialog
-// box closes) and whether it is the black screen (which holds the marks).
+// box closes) and whether it is the black screen (which holds the marks). A disguise that starts or
+// ends is told to the window procedure (OnDisguiseChanged).
 void NoteDisguise(bool exists, bool black);
 // The black screen marks are set.
 bool BlackScreenMarked();

@@ -28,8 +28,10 @@ bool IsPaused() { return paused; }
 
 void SetPaused(bool p) {
   paused = p;
-  FramesSuspended = p || ModalDialogOpen || InactivePause();
+  RefreshFramesSuspended();
 }
+
+void RefreshFramesSuspended() { FramesSuspended = paused || ModalDialogOpen || InactivePause(); }
 
 void RequestSingleStep() {
   if (paused) single_step = true;

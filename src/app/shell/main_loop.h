@@ -34,6 +34,9 @@ long RunMainLoop(const main_loop_config_t& config);
 // The Pause key toggles this; while it is set frames are suspended.
 bool IsPaused();
 void SetPaused(bool paused);
+// Frames run again once nothing holds them: not Pause, no dialog box, and not an inactive window
+// under the setting PauseInactive. Called when one of these lets go.
+void RefreshFramesSuspended();
 // Space while paused: one frame of 1/30 s.
 void RequestSingleStep();
 

@@ -63,8 +63,14 @@ void handle_command(WPARAM wparam) {
     case kCmdExit:
       PostMessage(main_window, WM_CLOSE, 0, 0);
       return;
-    case kCmdToggleFullScreen:
-      ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1);
+    case kCmdToggleFullScreen: {
+      bool changed = false;
+      ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1, &changed);
+      if (changed) PostMessage(main_window, kMsgSettingsChanged, 0, 0);
+      return;
+    }
+    case kCmdScreenImage:
+      scenario.ScreenImage();
       return;
     case kCmdSkip:
       if (scenario.CanSkip()) scenario.ToggleSkip();
@@ -84,10 +90,7 @@ void handle_command(WPARAM wparam) {
     case kCmdDisguise:
     case kCmdDisguiseAlt:
       if (id == kCmdDisguiseAlt && !disguise.Shown()) return;
-      if (disguise.Enabled()) {
-        disguise.Toggle();
-        if (!disguise.Shown()) FramesSuspended = false;
-      }
+      if (disguise.Enabled()) disguise.Toggle();
       return;
     default:
       break;
@@ -165,6 +168,11 @@ void RemovePendingMessages(UINT first, UINT last) {
   }
 }
 
+void OnDisguiseChanged(bool exists) {
+  ShellScenarioCommandsSlot()->DisguiseChanged(exists);
+  if (!exists) RefreshFramesSuspended();
+}
+
 bool IsQuitting() { return quitting; }
 bool QuitRequested() { return quit_requested; }
 void ResetQuitState() {
@@ -178,6 +186,12 @@ LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_ACTIVATE) NoteWindowActivation(LOWORD(static_cast<std::uintptr_t>(wparam)) != 0);
   ShellDisguise& disguise = *ShellDisguiseSlot();
   if (disguise.Message(window, message, wparam, lparam) == 0) return 0;
+  // A disguised window that loses the focus in windowed mode is minimised, as its disguise says
+  // (the task tray's stays hidden).
+  if (message == WM_ACTIVATE && LOWORD(static_cast<std::uintptr_t>(wparam)) == 0 && CurrentScreenMode() != 1) {
+    const int command = disguise.FilterShowCommand(SW_SHOWMINIMIZED);
+    if (command >= 0) disguise.ShowWindow(command);
+  }
   if (message != kMsgQuitNow && process_message(window, message, wparam, lparam) != 1) return 0;
 
   switch (message) {

@@ -28,6 +28,8 @@ constexpr UINT kMsgWait = 1036;              // wparam milliseconds
 constexpr UINT kMsgSettingsChanged = 0x416;  // the scene in front runs its hooks for it
 constexpr UINT kMsgTextInput = 1047;         // shows the text input for a pending request
 
+constexpr int SW_SHOWMINIMIZED = 2;
+
 constexpr WPARAM VK_SHIFT = 0x10;
 constexpr WPARAM VK_PAUSE = 0x13;
 constexpr WPARAM VK_SPACE = 0x20;
@@ -40,6 +42,7 @@ enum : int {
   kCmdReturnToTitle = 41002,
   kCmdExit = 41003,
   kCmdToggleFullScreen = 41004,
+  kCmdScreenImage = 41006,  // Print Screen
   kCmdDisplayFirst = 41011,
   kCmdDisplayLast = 41015,
   kCmdSkip = 41021,
@@ -71,6 +74,11 @@ void RemovePendingMessages(UINT first, UINT last);
 
 // The handler of every message.
 LRESULT MainWndProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// A disguise screen started (true) or ended: the scenario's looping sounds stop or play again from
+// their start, its background voices stop, and once it ended the frames run again unless something
+// else holds them (Pause, a dialog box, an inactive window under PauseInactive).
+void OnDisguiseChanged(bool exists);
 
 // Set when the program starts to close (after WM_CLOSE was accepted).
 bool IsQuitting();

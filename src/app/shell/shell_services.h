@@ -20,6 +20,11 @@ class ShellDisguise {
   virtual int ConfirmQuit() = 0;
   virtual bool Enabled() = 0;
   virtual void Toggle() = 0;
+  // The show command the disguise (the current one, else the one being made) gives a window that
+  // is to be shown with `command`; -1 when there is no disguise.
+  virtual int FilterShowCommand(int command) = 0;
+  // Shows the game's window with a show command (0 hidden, 2 minimised).
+  virtual void ShowWindow(int command) = 0;
 };
 
 class NullShellDisguise : public ShellDisguise {
@@ -29,6 +34,8 @@ class NullShellDisguise : public ShellDisguise {
   int ConfirmQuit() override { return notice.Answer(0); }
   bool Enabled() override { return notice.Answer(false); }
   void Toggle() override { notice.Note(); }
+  int FilterShowCommand(int) override { return notice.Answer(-1); }
+  void ShowWindow(int) override { notice.Note(); }
   NotBuiltNotice notice{"disguise screens"};
 };
 
@@ -64,8 +71,9 @@ class NullShellSystemCommands : public ShellSystemCommands {
   NotBuiltNotice notice{"system screens"};
 };
 
-// The scenario's commands of the window menu: skip (F3), auto (F4), the backlog (F5), and the save
-// state's dump on Shift+PrintScreen.
+// The scenario's commands of the window menu: skip (F3), auto (F4), the backlog (F5), the save
+// state's dump on Shift+PrintScreen and the screen image on PrintScreen, which the scenario's system
+// flag 13 allows.
 class ShellScenarioCommands {
  public:
   virtual ~ShellScenarioCommands() = default;
@@ -75,8 +83,14 @@ class ShellScenarioCommands {
   virtual void ToggleAuto() = 0;
   virtual bool CanOpenBacklog() = 0;
   virtual void OpenBacklog() = 0;
-  // PrintScreen was released: with Shift held the save state is dumped.
+  // PrintScreen was released: with Shift held the save state is dumped, otherwise the screen image
+  // command (41006) is posted.
   virtual void PrintScreenReleased() = 0;
+  // The screen image command: the screen is saved and posted while system flag 13 allows it.
+  virtual void ScreenImage() = 0;
+  // A disguise screen started (true) or ended: the looping sounds stop, or play again from their
+  // start; the background voices stop when it starts.
+  virtual void DisguiseChanged(bool shown) = 0;
 };
 
 class NullShellScenarioCommands : public ShellScenarioCommands {
@@ -88,6 +102,8 @@ class NullShellScenarioCommands : public ShellScenarioCommands {
   bool CanOpenBacklog() override { return notice.Answer(false); }
   void OpenBacklog() override { notice.Note(); }
   void PrintScreenReleased() override { notice.Note(); }
+  void ScreenImage() override { notice.Note(); }
+  void DisguiseChanged(bool) override { notice.Note(); }
   NotBuiltNotice notice{"scenario commands"};
 };
 

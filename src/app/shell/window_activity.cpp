@@ -29,7 +29,7 @@ void NoteWindowActivation(bool active) {
   }
   if (inactive_pause) {
     inactive_pause = false;
-    FramesSuspended = IsPaused() || ModalDialogOpen;
+    RefreshFramesSuspended();
   }
   if (const std::shared_ptr<sorvane::core::core_t> scene = sorvane::core::core_stack().front())
     scene->on_window_reactivated();

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <filesystem>
+#include <utility>
 
 #include "app/files/atomic_file.h"
 #include "app/files/file_access.h"
@@ -35,7 +36,7 @@ bool EncodeBackBuffer(D3DXIMAGE_FILEFORMAT format, std::vector<std::uint8_t>* by
 
 }  // namespace
 
-std::string TakeScreenshot(D3DXIMAGE_FILEFORMAT format) {
+std::string TakeScreenshot(D3DXIMAGE_FILEFORMAT format, std::vector<std::uint8_t>* picture) {
   const std::filesystem::path user = sorvane::files::GetFileRoots().user;
   if (user.empty()) {
     DebugPrintf("%s: %s", "TakeScreenshot", "no user folder");
@@ -61,6 +62,7 @@ std::string TakeScreenshot(D3DXIMAGE_FILEFORMAT format) {
     DebugPrintf("%s: %s \"%s\"", "TakeScreenshot", "cannot write", path.c_str());
     return {};
   }
+  if (picture) *picture = std::move(bytes);
   return path;
 }
 

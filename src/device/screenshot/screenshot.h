@@ -13,7 +13,8 @@ bool ReadBackBuffer(std::vector<std::uint8_t>* rgba, int* width, int* height);
 
 // Writes "ss/ss<YYYYMMDD>_<HHMMSS>[_<n>]<ext>" in the user folder (n counts up when a file of that
 // second exists); the path written, or empty on failure (logged "TakeScreenshot: ...").
-std::string TakeScreenshot(D3DXIMAGE_FILEFORMAT format = D3DXIFF_PNG);
+// With `picture` given it receives the bytes of the file written.
+std::string TakeScreenshot(D3DXIMAGE_FILEFORMAT format = D3DXIFF_PNG, std::vector<std::uint8_t>* picture = nullptr);
 
 // Writes the back buffer to `path`: PNG when the name ends in ".png", JPEG for ".jpg"/".jpeg", else
 // BMP. True when written (the file is replaced whole or left as it was).
