@@ -28,12 +28,12 @@ class KnifeFlurries : public effect_fixture::CatalogueEnv {
  protected:
   void SetUp() override {
     CatalogueEnv::SetUp();
-    sorvane::effect::reset_pending_notices();
+    sorvane::effect::reset_dispatch_notices();
   }
   void TearDown() override {
     ClearAllEffects();
     clear_sound_cue_map();
-    sorvane::effect::reset_pending_notices();
+    sorvane::effect::reset_dispatch_notices();
     CatalogueEnv::TearDown();
   }
   // The delays of the flurry's later "ef908" cues (the first plays at once), in order.

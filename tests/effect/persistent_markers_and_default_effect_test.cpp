@@ -25,11 +25,11 @@ class PersistentMarkers : public effect_fixture::CatalogueEnv {
  protected:
   void SetUp() override {
     CatalogueEnv::SetUp();
-    sorvane::effect::reset_pending_notices();
+    sorvane::effect::reset_dispatch_notices();
   }
   void TearDown() override {
     ClearAllEffects();
-    sorvane::effect::reset_pending_notices();
+    sorvane::effect::reset_dispatch_notices();
     CatalogueEnv::TearDown();
   }
   static int Lines(const std::string& text, const std::string& pattern) {
