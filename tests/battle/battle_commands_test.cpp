@@ -1,10 +1,11 @@
 // The battle's script functions through a real Lua state: the floor facts and the floor choice,
 // the battle process's life, the player's script cells, the change of the active player with and
-// without a battle, the kotodama code, the latest result with and without a battle, and the key
-// texts outside the guide.
+// without a battle, the kotodama code, the latest result with and without a battle, the key texts
+// outside the guide, and the holds that make the scripts' camera moves instant.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "adv/data_commands/data_command_operations.h"
@@ -14,6 +15,8 @@
 #include "battle/commands/battle_process.h"
 #include "battle/commands/camera_moves.h"
 #include "battle/commands/unit_commands.h"
+#include "battle/interface/battle_interface.h"
+#include "battle/keys/key_table.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/battle_services.h"
@@ -23,6 +26,8 @@
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
+#include "core/input.h"
+#include "core/scene/camera_3d.h"
 #include "data/floor_kinds.h"
 #include "data/record_tables.h"
 #include "data/state/battle_side.h"
@@ -31,6 +36,7 @@
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "device/input/di_application.h"
+#include "device/input/di_input_source.h"
 #include "platform/input/dik_codes.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
@@ -379,6 +385,61 @@ TEST_F(BattleCommands, ControlHeldMakesTheCameraMovesInstant) {
     EXPECT_TRUE(sorvane::battle::camera_skip_held()) << static_cast<int>(key);
     in.keyState[key] = 0;
   }
+}
+
+// The scripts' camera moves are instant while Control or the pad's skip button is held; the pad
+// only while the input device mode lets the pad act (an input owner with its pad page bits set
+// keeps the pad out, not Control).
+TEST_F(BattleCommands, TheSkipHoldsMakeTheScriptsCameraMovesInstant) {
+  class owner_t final : public DIInputOwner {
+   public:
+    DWORD InputFlags() const override { return flags; }
+    DWORD flags = 0;
+  } owner;
+  sorvane::Interface::battle_interface_maker_t real;
+  sorvane::battle::battle_services().interfaces.Use(&real);
+  ASSERT_EQ(Eval("_BTL_Initialize(true)"), "true");
+  sorvane::battle::battle_services().interfaces.Use(&maker);
+  sorvane::battle::system_t& battle = *sorvane::battle::running_battle();
+  const sorvane::core::camera_3d_t& camera =
+      dynamic_cast<sorvane::Interface::battle_interface_t&>(battle.ui()).impl->layer.camera();
+  const int pad = sorvane::data::KEYCFG::instance().skip().pad_button;
+  ASSERT_GT(pad, 0);
+  DIApplication& in = DIApplication::Instance();
+  const DIInputSource source(in);
+  const sorvane::input::source_t* const before = sorvane::input::get_source();
+  sorvane::input::set_source(&source);
+  struct row_t {
+    const char* what;
+    BYTE key;
+    bool pad;
+    DWORD owner_flags;  // 0: no input owner
+    bool instant;
+  };
+  const row_t rows[] = {
+      {"nothing held", 0, false, 0, false},
+      {"left Control", DIK_LCONTROL, false, 0, true},
+      {"right Control", DIK_RCONTROL, false, 0, true},
+      {"the pad's skip button", 0, true, 0, true},
+      {"the pad's skip button with an owner on the plain page", 0, true, 0x1, true},
+      {"the pad's skip button with the pad on its own page", 0, true, 0x10000, false},
+      {"Control with the pad on its own page", DIK_LCONTROL, false, 0x20000, true},
+  };
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  for (const row_t& row : rows) {
+    if (row.key != 0) in.keyState[row.key] = DIApplication::kDown;
+    if (row.pad) in.padButton[pad - 1] = DIApplication::kDown;
+    owner.flags = row.owner_flags;
+    in.inputOwner = row.owner_flags != 0 ? &owner : nullptr;
+    EXPECT_EQ(sorvane::battle::camera_skip_held(), row.instant) << row.what;
+    // A move of two seconds toward a given point: its follow lag is the time it takes.
+    EXPECT_TRUE(sorvane::battle::look_at_bosses(battle, 0, 3.0f, 0.0f, 0.0f, nan, nan, nan, nan, nan, 2.0f));
+    EXPECT_EQ(camera.camera_lags[0], row.instant ? 0.0f : 2.0f) << row.what;
+    if (row.key != 0) in.keyState[row.key] = 0;
+    in.padButton[pad - 1] = 0;
+    in.inputOwner = nullptr;
+  }
+  sorvane::input::set_source(before);
 }
 
 TEST_F(BattleCommands, TheBossCameraNeedsALivingBoss) {

@@ -1,8 +1,10 @@
 // The cockpit: the rolling numbers, the valet gauges' relocation (one per sub-step), their removal
-// and refill from the dungeon's current-valet slot, the deviltry points and the exclamation mark.
+// and refill from the dungeon's current-valet slot, the deviltry points (also under the loss), the
+// exclamation mark, and the hunger that the TP operation hands the unit's actor.
 #include <cmath>
 #include <functional>
 
+#include "actor_fixture.h"
 #include "battle/interface/dp_drawer.h"
 #include "battle/interface/mp_drawer.h"
 #include "battle/interface/pc_drawer.h"
@@ -259,6 +261,66 @@ TEST_F(cockpit_test_t, TheGaugeOperationsReachTheCockpitWhenTheirNodesRun) {
   EXPECT_EQ(cockpit.mp->pips.size(), 3u);
   EXPECT_EQ(cockpit.tp->value.target, 100);
   EXPECT_EQ(cockpit.dp_value, 20);
+}
+
+// The TP operation also tells the unit's actor whether it is hungry: below the threshold (btConfig
+// 24) the actor loops its HUNGRY motion, at or above it (or with no ratio, 0 of 0) the motion stops.
+// There is no TP gauge here: the hunger does not need one.
+TEST_F(cockpit_test_t, TheTpOperationStartsAndStopsTheUnitsHungryMotionAtTheThreshold) {
+  put_config({{24, 0.25}});
+  const auto actor = actor_test::make_actor(impl, 900);
+  impl.insert_actor(actor);
+  ASSERT_EQ(cockpit.tp, nullptr);
+  struct row_t {
+    int value;
+    int maximum;
+    bool hungry;
+  };
+  for (const row_t row : {row_t{50, 100, false}, row_t{20, 100, true}, row_t{25, 100, false}, row_t{24, 100, true},
+                          row_t{0, 0, false}, row_t{0, 100, true}}) {
+    const node_ptr node = ui.change_tp(900, row.value, row.maximum);
+    driver::push_into(impl.primary, node);
+    EXPECT_EQ(actor->hunger != nullptr, row.hungry) << row.value << "/" << row.maximum;
+    if (actor->hunger) {
+      EXPECT_EQ(actor->hunger->name.str(), "HUNGRY");
+    }
+  }
+  // Another unit's TP leaves this actor's hunger as it is.
+  driver::push_into(impl.primary, ui.change_tp(901, 100, 100));
+  EXPECT_NE(actor->hunger, nullptr);
+}
+
+// A deviltry gauge made while the loss shows takes the loss's opacity (and keeps it once the loss
+// has settled); without a loss it is whole.
+TEST_F(cockpit_test_t, ADeviltryGaugeMadeUnderTheLossTakesItsOpacity) {
+  struct row_t {
+    const char* what;
+    std::function<void()> loss;
+    double opacity;
+  };
+  const row_t rows[] = {
+      {"no loss", [] {}, 1.0},
+      {"a loss shown at once", [&] { cockpit.show_loss(true, true); }, 0.0},
+      {"a loss under way", [&] { cockpit.show_loss(true, false); }, 0.5},
+  };
+  for (const row_t& row : rows) {
+    SCOPED_TRACE(row.what);
+    row.loss();
+    run(0.25, 0.05);
+    cockpit.flush_relocation(true, true);
+    const std::shared_ptr<dp_drawer_t> gauge = cockpit.dp.lock();
+    ASSERT_NE(gauge, nullptr);
+    EXPECT_NEAR(gauge->loss_alpha, row.opacity, 1e-9);
+    run(0.1, 0.05);
+    if (row.opacity == 0.0) {
+      EXPECT_EQ(gauge->loss_alpha, 0.0);
+    }
+    // The next row makes its gauge anew, under its own loss.
+    cockpit.show_loss(false, true);
+    run(0.1, 0.05);
+    gauge->suicide();
+    step();
+  }
 }
 
 // The valet gauge operations find the gauge by the valet's unit or by its party id: a linked unit

@@ -1,17 +1,22 @@
 // Natural changes and the change of HP: points rounded and raised to at least one, the loss factors
-// of passive 44, passives 124 and 76 on an HP drain, the floor object 1015, the easy setting, the
-// pop-ups a quarter second apart and the death lines.
+// of passive 44, passives 124 and 76 on an HP drain, the floor object 1015, the sound of a burn in
+// sight, the easy setting, the pop-ups a quarter second apart and the death lines.
 #include "battle/logic/hp_change.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "app/shell/screen_geometry.h"
+#include "battle/interface/battle_interface.h"
 #include "battle/logic/records.h"
+#include "battle/services/battle_services.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/enemy_unit.h"
+#include "core/scene/camera_3d.h"
 #include "floor_fixture.h"
+#include "stratum/grid.h"
 #include "vdlc/vdl_text.h"
 
 namespace {
@@ -22,6 +27,7 @@ using namespace sorvane::battle::logic;
 constexpr std::int32_t imp = 0x01000300;
 constexpr std::int32_t sturdy = 0x01000301;  // byte 70 bit 0x40: the floor object spares it
 constexpr std::int32_t quiet = 0x01000302;   // byte 69 bit 0x40: dies without a line
+constexpr std::int32_t vocal = 0x01000303;   // byte 70 bit 0x20: speaks
 constexpr std::int32_t poison = 0x24000050;  // a condition the rows key on
 constexpr std::int32_t floor_object = 1015;
 
@@ -38,6 +44,7 @@ class HpChange : public battle_test::battle_test_t {
     add_unit(data_test::unit(imp, 2).set<float>(44, 40.0f));
     add_unit(data_test::unit(sturdy, 2).set<float>(44, 40.0f).set<std::uint8_t>(70, 0x40));
     add_unit(data_test::unit(quiet, 2).set<float>(44, 40.0f).set<std::uint8_t>(69, 0x40));
+    add_unit(data_test::unit(vocal, 2).set<float>(44, 40.0f).set<std::uint8_t>(70, 0x20));
     add_unit(data_test::unit(floor_object, 12));
   }
   ~HpChange() override { bt_text_reset(); }
@@ -159,6 +166,48 @@ TEST_F(HpChange, TheFloorObjectHurtsWhoeverStandsOnItUnlessItsRecordSparesIt) {
     // Without a camera the unit is not on screen: the line but no sound.
     EXPECT_EQ(act::describe_orders(orders).find("se_speak"), std::string::npos);
   }
+}
+
+// A burn (text 210) of a unit that the battle camera shows sounds "sb024" with the unit's kind-12
+// speech; with the camera turned elsewhere the burn only logs.
+TEST_F(HpChange, ABurnOfAUnitInSightSoundsWithItsSpeech) {
+  sorvane::Interface::battle_interface_maker_t real;
+  sorvane::battle::battle_services().interfaces.Use(&real);
+  const auto seen = make();
+  sorvane::battle::battle_services().interfaces.Use(&maker);
+  battle_test::put_floor(*seen, {{"#####", "#111#", "#111#", "#111#", "#####"}, {}});
+  auto m = battle_test::make_of(*seen, vocal, 0x100);
+  m.x = 2;
+  m.z = 2;
+  const auto e = std::make_shared<unit::enemy_unit_t>(m);
+  seen->insert_unit(e);
+  sorvane::core::camera_3d_t& camera =
+      dynamic_cast<sorvane::Interface::battle_interface_t&>(seen->ui()).impl->layer.camera();
+  camera.set_viewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
+  const RECT saved = GameRect;
+  GameRect = RECT{0, 0, 1280, 720};
+  const D3DXVECTOR3 unit_point = sorvane::stratum::center_to_world(e->area(), 0.0f);
+  struct row_t {
+    const char* what;
+    D3DXVECTOR3 focus;
+    bool sounds;
+  };
+  const row_t rows[] = {{"the camera on the unit", unit_point, true},
+                        {"the camera far away", unit_point + D3DXVECTOR3{5000.0f, 0.0f, 0.0f}, false}};
+  for (const row_t& row : rows) {
+    camera.set_camera_eye_fill(row.focus, 0.0f);
+    camera.step(0.0);
+    hp_change_t record;
+    act::order_list orders;
+    hp_line_context_t context{*e, orders, record};
+    log_loss(context, 210, 4, 0, 0, -5.0);
+    const std::string text = act::describe_orders(orders);
+    EXPECT_EQ(text.find("sb024 " + std::to_string(vocal) + ":12") != std::string::npos, row.sounds) << row.what << "\n"
+                                                                                                    << text;
+    EXPECT_NE(text.find("is burnt for 5."), std::string::npos) << row.what << "\n" << text;
+    EXPECT_EQ(record.total, -5) << row.what;
+  }
+  GameRect = saved;
 }
 
 TEST_F(HpChange, TheEasySettingKeepsAPartyUnitAtOneHp) {

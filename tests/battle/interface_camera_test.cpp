@@ -1,13 +1,15 @@
 // The battle interface's commands on the camera, sound, regard, skip hold, script requests and range
-// effects, run on a hand-stepped core.
+// effects, run on a hand-stepped core, and its answer whether a floor point is on the screen.
 #include <cmath>
 #include <tuple>
 
 #include "actor_fixture.h"
 #include "app/settings/main_settings.h"
+#include "app/shell/screen_geometry.h"
 #include "battle/interface/waits.h"
 #include "battle/puppet/events.h"
 #include "interface_fixture.h"
+#include "stratum/grid.h"
 
 namespace {
 
@@ -73,6 +75,58 @@ TEST_F(interface_test_t, CameraFocusNeedsAWholePointAndANanLagTakesTheDefaultLag
   driver::push_into(impl.primary, ui.camera_to_default({1.5f, 2.5f}));
   EXPECT_EQ(camera.camera()->focus(), stratum::grid_to_world_f({1.5f, 2.5f}, 0.0f));
   EXPECT_FLOAT_EQ(camera.camera_lags[0], 7.0f);
+}
+
+// A floor point is on the screen where the camera's projection puts it in front of the camera and
+// inside the game's rectangle: the focus and the cell beside it are; cells far to the side or far
+// ahead and a point outside a letter-boxed rectangle are not, nor is a point behind a camera that
+// looks up, though it projects back through the view onto the middle of the screen.
+TEST_F(interface_test_t, AFloorPointIsOnScreenWhereTheCameraSeesIt) {
+  stratum::set_floor_size(20, 20);
+  core::camera_3d_t& camera = layer.camera();
+  camera.set_viewport(D3DVIEWPORT9{0, 0, 1280, 720, 0.0f, 1.0f});
+  const D3DXVECTOR3 focus = stratum::grid_to_world_f({10.0f, 10.0f});
+  layer.set_camera_eye_fill(focus, 0.0f);
+  camera.step(0.0);
+  const D3DXVECTOR3 seen = camera.project(focus);
+  const RECT whole{0, 0, 1280, 720};
+  // A rectangle whose bottom edge lies just above the focus.
+  const RECT above{0, 0, 1280, static_cast<LONG>(seen.y)};
+  struct row_t {
+    const char* what;
+    horizontal_t<float> point;
+    RECT rect;
+    bool seen;
+  };
+  const row_t rows[] = {
+      {"the focus", {10.0f, 10.0f}, whole, true},
+      {"the cell beside it", {11.0f, 10.0f}, whole, true},
+      {"far to the side", {400.0f, 10.0f}, whole, false},
+      {"far ahead", {10.0f, -400.0f}, whole, false},
+      {"the focus below the rectangle", {10.0f, 10.0f}, above, false},
+  };
+  const RECT saved = GameRect;
+  for (const row_t& row : rows) {
+    GameRect = row.rect;
+    EXPECT_EQ(ui.on_screen(row.point.x, row.point.y), row.seen) << row.what;
+  }
+
+  // The camera looks up at a point above the floor: the floor point on its line of sight behind
+  // the eye projects onto the middle of the screen, yet is not seen.
+  GameRect = whole;
+  layer.set_camera_eye_fill(focus + D3DXVECTOR3{0.0f, 100.0f, 0.0f}, 0.0f);
+  camera.detach_camera().values[4] = -0.3f;
+  camera.step(0.0);
+  D3DXVECTOR3 forward = camera.view_target() - camera.eye();
+  D3DXVec3Normalize(&forward, &forward);
+  const D3DXVECTOR3 behind = camera.eye() - forward * (camera.eye().y / forward.y);
+  const D3DXVECTOR3 mirrored = camera.project(behind);
+  EXPECT_NEAR(mirrored.x, 640.0f, 1.0f);
+  EXPECT_NEAR(mirrored.y, 360.0f, 1.0f);
+  const horizontal_t<float> cell = stratum::world_to_grid(behind);
+  EXPECT_FALSE(ui.on_screen(cell.x, cell.y));
+  GameRect = saved;
+  stratum::set_floor_size(0, 0);
 }
 
 TEST_F(interface_test_t, CuesPlayWhenTheChainReachesThem) {

@@ -14,7 +14,9 @@
 #include "battle/interface/cockpit.h"
 #include "battle/interface/implement.h"
 #include "battle/interface/waits.h"
+#include "battle/keys/key_table.h"
 #include "battle/scene/main.h"
+#include "battle/services/key_tests.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"
@@ -85,6 +87,7 @@ bool given(float v) { return !std::isnan(v); }
 bool camera_skip_held() {
   const DIApplication& in = DIApplication::Instance();
   if (in.KeyDown(DIK_LCONTROL) || in.KeyDown(DIK_RCONTROL)) return true;
+  if (pad_skip_held(data::KEYCFG::instance().skip().pad_button)) return true;
   return ScenarioServices().skipAuto->IsSkipping() && IsTopProcess("Script");
 }
 

@@ -6,7 +6,8 @@ namespace sorvane::battle {
 
 class system_t;
 
-// The moves are instant while Control is held, or while the scenario skips with "Script" on top.
+// The moves are instant while Control is held, while the pad's skip button is held and the input
+// device mode lets the pad act, or while the scenario skips with "Script" on top.
 bool camera_skip_held();
 
 // Turns the camera to the player over the time; true when a player exists.

@@ -300,7 +300,7 @@ void actor_t::set_hungry(bool on) {
     hunger.reset();
     return;
   }
-  if (hunger) return;
+  if (hunger || !puppet) return;
   hold_motions.clear();
   hunger = puppet->play(motion_name(hunger_motion), hunger_track, true);
 }

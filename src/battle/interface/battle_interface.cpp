@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/settings/main_settings.h"
+#include "app/shell/screen_geometry.h"
 #include "battle/interface/actor_joins.h"
 #include "battle/interface/camera_commands.h"
 #include "battle/interface/caption_drawer.h"
@@ -26,6 +27,7 @@
 #include "battle/system/system.h"
 #include "core/log.h"
 #include "core/scene/core.h"
+#include "stratum/floor_primitives.h"
 #include "stratum/grid.h"
 #include "stratum/stratum.h"
 
@@ -102,6 +104,11 @@ node_ptr battle_interface_t::camera_point_value(const stratum::cell_rect_t& cell
 }
 node_ptr battle_interface_t::camera_move(float lag, const D3DXVECTOR3& vector) {
   return callback([impl = impl, lag, vector] { set_camera_vector(*impl, lag, vector); });
+}
+bool battle_interface_t::on_screen(float x, float z) {
+  const D3DXVECTOR3 device = impl->layer.camera().project(stratum::grid_to_world_f({x, z}, 0.0f));
+  // A point behind the camera (or past its far plane) is not seen, wherever it projects.
+  return device.z > 0.0f && device.z < 1.0f && stratum::on_screen(device, GameRect);
 }
 node_ptr battle_interface_t::perspective(float first, float second, float lag) {
   return callback([impl = impl, first, second, lag] { set_perspective(*impl, first, second, lag); });
@@ -232,9 +239,12 @@ node_ptr battle_interface_t::change_mp(int filled, int total) {
     if (cockpit.mp && cockpit.mp->set(filled, total)) cockpit.mp->rebuild();
   });
 }
-node_ptr battle_interface_t::change_tp(std::int32_t, int value, int max) {
-  return cockpit_node([value, max](cockpit_t& cockpit) {
-    if (cockpit.tp && cockpit.tp->set(value, max)) cockpit.tp->update_loss();
+// The TP gauge takes the value, and the unit's actor shows the hungry motion while its TP lies below
+// the threshold (also when there is no gauge).
+node_ptr battle_interface_t::change_tp(std::int32_t unit_id, int value, int max) {
+  return callback([impl = impl, unit_id, value, max] {
+    if (impl->cockpit && impl->cockpit->tp && impl->cockpit->tp->set(value, max)) impl->cockpit->tp->update_loss();
+    impl->set_hungry(unit_id, is_hungry(value, max, hunger_threshold()));
   });
 }
 node_ptr battle_interface_t::mp_flash(int pip) {

@@ -260,6 +260,9 @@ class battle_interface_t : public interface_t {
   node_ptr camera_point_value(const stratum::cell_rect_t& cells, float height) override;
   // The follow vector and the first two perspective values (NaN: not given).
   node_ptr camera_move(float lag, const D3DXVECTOR3& vector);
+  // Whether the floor point (grid units, at height 0) projects through the camera in front of it
+  // into the game's rectangle on the screen.
+  bool on_screen(float x, float z) override;
   node_ptr perspective(float first, float second, float lag);
   // A sound cue named by a refcounted text (an empty name plays nothing).
   node_ptr play_se_text(const basic_string_t<char>& name, float volume) override;

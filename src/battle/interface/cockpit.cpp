@@ -8,6 +8,7 @@
 #include "battle/interface/caption_drawer.h"
 #include "battle/interface/dp_drawer.h"
 #include "battle/interface/implement.h"
+#include "battle/interface/loss.h"
 #include "battle/interface/mp_drawer.h"
 #include "battle/interface/pc_drawer.h"
 #include "battle/interface/status_drawers.h"
@@ -207,8 +208,9 @@ void cockpit_t::relocate(bool at_once) {
       data::deviltry_info(active, static_cast<int>(list.size()));
   std::shared_ptr<dp_drawer_t> gauge = dp.lock();
   if (!gauge || !gauge->owned()) {
-    // Full HUD opacity: the loss overlay, which dims a gauge made while it shows, is not built yet.
-    gauge = pre_shared::make_shared<dp_drawer_t>(*core, 1.0);
+    // A gauge made while the loss overlay shows starts at the overlay's opacity.
+    const std::shared_ptr<loss_t> overlay = loss.lock();
+    gauge = pre_shared::make_shared<dp_drawer_t>(*core, overlay && overlay->owned() ? overlay->value : 1.0);
     dp = gauge;
     gauge->move_to(deviltry_place, at_once, false);
   }

@@ -322,8 +322,7 @@ class key_table_hold_t final : public input::hold_provider_t {
  public:
   bool skip_held() const override {
     const data::overlapable_t& skip = keys().skip();
-    return key_held(device_keyboard, skip.key) ||
-           (input::device_mode_bits() == 0 && key_held(device_pad, skip.pad_button));
+    return key_held(device_keyboard, skip.key) || pad_skip_held(skip.pad_button);
   }
 };
 

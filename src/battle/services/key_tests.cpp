@@ -37,6 +37,8 @@ bool key_held(int device, int code) {
   return false;
 }
 
+bool pad_skip_held(int button) { return input::device_mode_bits() == 0 && key_held(device_pad, button); }
+
 bool pad_pressed(int button) { return button != 0 && DIApplication::Instance().PadButtonTrigger(button - 1); }
 
 bool pad_released(int button) {

@@ -21,6 +21,9 @@ bool key_released(int code);
 // Device 1: the key or its twin is down; device 2: pad button code (1-based) is down; code 0 and
 // other devices false.
 bool key_held(int device, int code);
+// The skip action's pad button (1-based, as the key table binds it) is down while the input
+// device mode lets the pad act (its mode bits are 0).
+bool pad_skip_held(int button);
 // Pad button (1-based) newly pressed, newly released; false for 0.
 bool pad_pressed(int button);
 bool pad_released(int button);
