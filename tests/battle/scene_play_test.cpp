@@ -486,23 +486,33 @@ TEST_F(ScenePlay, OnePressIsTakenOnceHoweverManySubStepsItsFrameRuns) {
 
 TEST_F(ScenePlay, AQuickStayPressedWhileABlowPlaysIsAStayOnceTheBattleIsReady) {
   constexpr int control_key = 0x1D;
-  put_player({2, 2});
-  put_enemy({2, 1});
-  settle();
-  make_node();
   auto& ui = static_cast<battle_test::recording_interface_t&>(*battle->interface);
-  ui.presenting_now = true;  // the enemy's blow plays
-  hold(control_key);
-  press(enter_key);
-  frame();
-  ASSERT_FALSE(node->ready);
-  release_keys();  // Control is let go before the blow ends
-  set_clock(10.2);
-  ui.presenting_now = false;
-  const std::int32_t turn = battle->turn;
-  frame();
-  EXPECT_EQ(battle->turn, turn + 1);
-  EXPECT_EQ(node->last_action, command_still);
+  // The blow's presentation may hold the core's input (the state is not accepting) or not.
+  double now = 10.0;
+  for (const bool held_input : {false, true}) {
+    set_clock(now);
+    battle->units.clear();
+    put_player({2, 2});
+    put_enemy({2, 1});
+    settle();
+    make_node();
+    ui.presenting_now = true;  // the enemy's blow plays
+    input.accepting = !held_input;
+    hold(control_key);
+    press(enter_key);
+    frame();
+    ASSERT_FALSE(node->ready);
+    release_keys();  // Control is let go before the blow ends
+    set_clock(now + 0.2);
+    ui.presenting_now = false;
+    input.accepting = true;
+    const std::int32_t turn = battle->turn;
+    frame();
+    EXPECT_EQ(battle->turn, turn + 1) << held_input;
+    EXPECT_EQ(node->last_action, command_still) << held_input;
+    node->suicide();
+    now += 10.0;
+  }
 }
 
 TEST_F(ScenePlay, AfterAMoveOntoATrapTheHeldTurnIsPassedAndThePlayerActsAgain) {
