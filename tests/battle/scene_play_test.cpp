@@ -16,7 +16,6 @@
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
 #include "battle/services/battle_services.h"
-#include "battle/services/camp.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/one_string_format.h"
 #include "battle/unit/lower.h"
@@ -27,6 +26,7 @@
 #include "data/state/player_records.h"
 #include "device/input/di_application.h"
 #include "heard_voices.h"
+#include "refusing_camp.h"
 
 namespace {
 
@@ -108,6 +108,15 @@ class ScenePlay : public battle_test::ai_test_t {
     for (const auto& item : sorvane::data::belongings().peek().items)
       if (item.id() == id) return true;
     return false;
+  }
+  // A new scene at the clock time: the player with an enemy beside it, the steps acknowledged.
+  void fresh_scene(double now) {
+    set_clock(now);
+    battle->units.clear();
+    put_player({2, 2});
+    put_enemy({2, 1});
+    settle();
+    make_node();
   }
   // One frame of `sub_steps` core sub-steps: the keys stand as they are for all of them, and only
   // the first is the frame's first.
@@ -397,20 +406,12 @@ TEST_F(ScenePlay, AnItemIsHandledBeforeATrapOnTheSameCell) {
 }
 
 // A camp that notes the screens the battle asks for, of which none opens.
-class noting_camp_t final : public sorvane::camp::camp_service_t {
+class noting_camp_t final : public battle_test::refusing_camp_t {
  public:
-  bool open_camp() override { return false; }
   std::weak_ptr<void> open_from_battle(std::int32_t kind, std::int32_t, std::shared_ptr<sorvane::camp::io_t>) override {
     asked.push_back(kind);
     return {};
   }
-  bool open_storage() override { return false; }
-  bool open_delivery() override { return false; }
-  bool open_refinery() override { return false; }
-  bool open_barn() override { return false; }
-  bool open_shop(const std::vector<std::int32_t>&) override { return false; }
-  bool open_shop_mode2(const std::vector<std::int32_t>&) override { return false; }
-  void notify_switch_player(std::int32_t) override {}
   std::vector<std::int32_t> asked;
 };
 
@@ -443,12 +444,7 @@ TEST_F(ScenePlay, OnePressIsTakenOnceHoweverManySubStepsItsFrameRuns) {
   };
   double now = 20.0;
   for (const case_t& c : cases) {
-    set_clock(now);
-    battle->units.clear();
-    put_player({2, 2});
-    put_enemy({2, 1});
-    settle();
-    make_node();
+    fresh_scene(now);
     camp.asked.clear();
     turn_before = battle->turn;
     refused_before = count_calls("play_se se003");
@@ -490,12 +486,7 @@ TEST_F(ScenePlay, AQuickStayPressedWhileABlowPlaysIsAStayOnceTheBattleIsReady) {
   // The blow's presentation may hold the core's input (the state is not accepting) or not.
   double now = 10.0;
   for (const bool held_input : {false, true}) {
-    set_clock(now);
-    battle->units.clear();
-    put_player({2, 2});
-    put_enemy({2, 1});
-    settle();
-    make_node();
+    fresh_scene(now);
     ui.presenting_now = true;  // the enemy's blow plays
     input.accepting = !held_input;
     hold(control_key);
