@@ -9,8 +9,12 @@
 
 #include "ai_fixture.h"
 #include "app/settings/main_settings.h"
+#include "battle/act/rule_orders.h"
 #include "battle/interface/msgbox.h"
+#include "battle/io/battle_io.h"
 #include "battle/keys/key_table.h"
+#include "battle/logic/action_use.h"
+#include "battle/logic/context.h"
 #include "battle/logic/proximity_hiding.h"
 #include "battle/logic/restrictions.h"
 #include "battle/scene/main.h"
@@ -545,6 +549,36 @@ TEST_F(ScenePlay, APlayerWhoCanNeverActPassesTurnAfterTurnWhileFramesGoOn) {
   EXPECT_GE(battle->turn - before, frames) << "a turn passes in every frame";
   EXPECT_LE(battle->turn - before, frames * sub_steps) << "at most one in a sub-step";
   EXPECT_EQ(node->last_action, command_pass);
+}
+
+TEST_F(ScenePlay, AnInstantActionThatTakesARestrictedPlayersStepLeavesTheBattleGoingOn) {
+  // Every use is performed and gives an order.
+  struct performing_t : logic::battle_action_use_steps_t {
+    int perform_action(unit::unit_t& unit, bool, logic::context_t&, const void*, std::uint32_t, std::int32_t,
+                       act::order_list& orders, std::shared_ptr<act::action_t>&) override {
+      orders.push_back(act::make_log_order(unit.id(), 0, "used"));
+      return 1;
+    }
+  } steps;
+  logic::action_use_steps().Use(&steps);
+  constexpr std::int32_t hampered = 0x24000009;  // with passive 54: a restricted player (passive-25 kind 2)
+  put_passives({data_test::passive(hampered, 0, 54)});
+  const auto hero = put_player({2, 2});
+  hero->passive_table().emplace(
+      54, sorvane::data::condition_entry_t{hampered, 0, sorvane::data::find_passive_record(hampered, 0), {}, 1e9});
+  ASSERT_NE(logic::passive25_target(*hero), 0);
+  settle();
+  make_node();
+  data_test::record_t row(84, 0x10000060);
+  row.set<std::uint8_t>(83, 0x02);  // an action that takes no turn
+  const sorvane::data::skill_record_t skill(row.bytes().data());
+  logic::context_t context = logic::context_t::make_plain(&skill, 0, nullptr, false);
+  const std::int32_t turn = battle->turn;
+  io_t::over(*battle).perform_player_action(*hero, &input, context);
+  ASSERT_EQ(battle->step, turn + 1) << "the action takes the player's step";
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_GT(battle->turn, turn) << "the step is passed and the turns go on";
+  logic::action_use_steps().Use(nullptr);
 }
 
 }  // namespace
