@@ -113,6 +113,14 @@ class ScenePlay : public battle_test::ai_test_t {
       if (item.id() == id) return true;
     return false;
   }
+  // The player at (2, 2) under a condition that never wears off and gives it passive 54.
+  std::shared_ptr<unit::player_unit_t> restricted_player(std::int32_t condition) {
+    put_passives({data_test::passive(condition, 0, 54)});
+    const auto hero = put_player({2, 2});
+    hero->passive_table().emplace(
+        54, sorvane::data::condition_entry_t{condition, 0, sorvane::data::find_passive_record(condition, 0), {}, 1e9});
+    return hero;
+  }
   // A new scene at the clock time: the player with an enemy beside it, the steps acknowledged.
   void fresh_scene(double now) {
     set_clock(now);
@@ -532,10 +540,7 @@ TEST_F(ScenePlay, AfterAMoveOntoATrapTheHeldTurnIsPassedAndThePlayerActsAgain) {
 
 TEST_F(ScenePlay, APlayerWhoCanNeverActPassesTurnAfterTurnWhileFramesGoOn) {
   constexpr std::int32_t asleep = 0x24000004;  // with passive 54: no act at all (passive-25 kind 3)
-  put_passives({data_test::passive(asleep, 0, 54)});
-  const auto hero = put_player({2, 2});
-  hero->passive_table().emplace(
-      54, sorvane::data::condition_entry_t{asleep, 0, sorvane::data::find_passive_record(asleep, 0), {}, 1e9});
+  const auto hero = restricted_player(asleep);
   ASSERT_EQ(logic::passive25_target(*hero), 3);
   make_node();
   ++battle->step;  // a turn was taken: the step machine ends it
@@ -562,10 +567,7 @@ TEST_F(ScenePlay, AnInstantActionThatTakesARestrictedPlayersStepLeavesTheBattleG
   } steps;
   logic::action_use_steps().Use(&steps);
   constexpr std::int32_t hampered = 0x24000009;  // with passive 54: a restricted player (passive-25 kind 2)
-  put_passives({data_test::passive(hampered, 0, 54)});
-  const auto hero = put_player({2, 2});
-  hero->passive_table().emplace(
-      54, sorvane::data::condition_entry_t{hampered, 0, sorvane::data::find_passive_record(hampered, 0), {}, 1e9});
+  const auto hero = restricted_player(hampered);
   ASSERT_NE(logic::passive25_target(*hero), 0);
   settle();
   make_node();
