@@ -38,6 +38,7 @@
 #include "device/input/di_application.h"
 #include "device/input/di_input_source.h"
 #include "platform/input/dik_codes.h"
+#include "refusing_camp.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/lua_state.h"
 
@@ -266,18 +267,8 @@ TEST_F(BattleCommands, NextAndPreviousPlayersWrapAroundThePlayerSet) {
 }
 
 // A camp that hears of the active player's changes.
-class switch_camp_t final : public sorvane::camp::camp_service_t {
+class switch_camp_t final : public battle_test::refusing_camp_t {
  public:
-  bool open_camp() override { return false; }
-  bool open_storage() override { return false; }
-  bool open_delivery() override { return false; }
-  bool open_refinery() override { return false; }
-  bool open_barn() override { return false; }
-  bool open_shop(const std::vector<std::int32_t>&) override { return false; }
-  bool open_shop_mode2(const std::vector<std::int32_t>&) override { return false; }
-  std::weak_ptr<void> open_from_battle(std::int32_t, std::int32_t, std::shared_ptr<sorvane::camp::io_t>) override {
-    return {};
-  }
   void notify_switch_player(std::int32_t id) override { told.push_back(id); }
   std::vector<std::int32_t> told;
 };

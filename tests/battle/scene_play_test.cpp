@@ -9,11 +9,17 @@
 
 #include "ai_fixture.h"
 #include "app/settings/main_settings.h"
+#include "battle/act/rule_orders.h"
 #include "battle/interface/msgbox.h"
+#include "battle/io/battle_io.h"
 #include "battle/keys/key_table.h"
+#include "battle/logic/action_use.h"
+#include "battle/logic/context.h"
 #include "battle/logic/proximity_hiding.h"
+#include "battle/logic/restrictions.h"
 #include "battle/scene/main.h"
 #include "battle/scene/scene_state.h"
+#include "battle/services/battle_services.h"
 #include "battle/text/bt_text.h"
 #include "battle/text/one_string_format.h"
 #include "battle/unit/lower.h"
@@ -24,6 +30,7 @@
 #include "data/state/player_records.h"
 #include "device/input/di_application.h"
 #include "heard_voices.h"
+#include "refusing_camp.h"
 
 namespace {
 
@@ -105,6 +112,32 @@ class ScenePlay : public battle_test::ai_test_t {
     for (const auto& item : sorvane::data::belongings().peek().items)
       if (item.id() == id) return true;
     return false;
+  }
+  // The player at (2, 2) under a condition that never wears off and gives it passive 54.
+  std::shared_ptr<unit::player_unit_t> restricted_player(std::int32_t condition) {
+    put_passives({data_test::passive(condition, 0, 54)});
+    const auto hero = put_player({2, 2});
+    hero->passive_table().emplace(
+        54, sorvane::data::condition_entry_t{condition, 0, sorvane::data::find_passive_record(condition, 0), {}, 1e9});
+    return hero;
+  }
+  // A new scene at the clock time: the player with an enemy beside it, the steps acknowledged.
+  void fresh_scene(double now) {
+    set_clock(now);
+    battle->units.clear();
+    put_player({2, 2});
+    put_enemy({2, 1});
+    settle();
+    make_node();
+  }
+  // One frame of `sub_steps` core sub-steps: the keys stand as they are for all of them, and only
+  // the first is the frame's first.
+  void frame_of(int sub_steps) {
+    for (int i = 0; i < sub_steps; ++i) {
+      input.first_sub_step = i == 0;
+      frame();
+    }
+    input.first_sub_step = true;
   }
   // Runs the step machine until it rests.
   void run_steps() {
@@ -382,6 +415,172 @@ TEST_F(ScenePlay, AnItemIsHandledBeforeATrapOnTheSameCell) {
   EXPECT_EQ(node->last_trap_id, 0);
   node->step();  // the second
   EXPECT_EQ(node->last_trap_id, trap->id());
+}
+
+// A camp that notes the screens the battle asks for, of which none opens.
+class noting_camp_t final : public battle_test::refusing_camp_t {
+ public:
+  std::weak_ptr<void> open_from_battle(std::int32_t kind, std::int32_t, std::shared_ptr<sorvane::camp::io_t>) override {
+    asked.push_back(kind);
+    return {};
+  }
+  std::vector<std::int32_t> asked;
+};
+
+TEST_F(ScenePlay, OnePressIsTakenOnceHoweverManySubStepsItsFrameRuns) {
+  constexpr int control_key = 0x1D, escape_key = 0x01, one_key = 0x02, insert_key = 0xD2, tab_key = 0x0F;
+  constexpr int mouse_left = 0;
+  noting_camp_t camp;
+  battle_services().camp.Use(&camp);
+  const auto asked = [&camp](std::int32_t kind) {
+    return static_cast<std::size_t>(std::count(camp.asked.begin(), camp.asked.end(), kind));
+  };
+  struct case_t {
+    const char* what;
+    std::vector<int> held;  // down since the frame before
+    int pressed;            // newly down in the frame (-1: the left mouse button)
+    std::int32_t command;   // the command it gives (0: none)
+    std::function<std::size_t()> taken;
+  };
+  const std::int32_t* turn = &battle->turn;
+  std::int32_t turn_before = 0;
+  std::size_t refused_before = 0;
+  const auto turns = [&] { return static_cast<std::size_t>(*turn - turn_before); };
+  const case_t cases[] = {
+      {"decide", {}, enter_key, command_attack, turns},
+      {"decide with the skip key", {control_key}, enter_key, command_still, turns},
+      {"menu", {}, escape_key, 0, [&] { return asked(1); }},
+      {"shortcut 1", {}, one_key, 0, [&] { return asked(10); }},
+      {"fixed skill", {}, insert_key, 0, [&] { return count_calls("play_se se003") - refused_before; }},
+      {"click with the target key", {tab_key}, -1, command_attack, turns},
+  };
+  double now = 20.0;
+  for (const case_t& c : cases) {
+    fresh_scene(now);
+    camp.asked.clear();
+    turn_before = battle->turn;
+    refused_before = count_calls("play_se se003");
+    for (const int key : c.held) hold(key);
+    input.cursor.inside = true;
+    frame();  // the pointer is seen over the game
+    if (c.pressed >= 0) {
+      press(c.pressed);
+    } else {
+      keys().prevMouseButton[mouse_left] = 0;
+      keys().mouseButton[mouse_left] = DIApplication::kDown;
+    }
+    // The frame's first sub-step takes the command (the node is ready again by the next).
+    input.first_sub_step = true;
+    frame();
+    if (c.command != 0) {
+      EXPECT_EQ(node->last_action, c.command) << c.what;
+    }
+    input.first_sub_step = false;
+    frame();
+    frame();
+    input.first_sub_step = true;
+    release_keys();
+    keys().mouseButton[mouse_left] = 0;
+    // Within the latches' 0.3 s: a press latched again in the later sub-steps would act now.
+    set_clock(now + 0.1);
+    frame_of(3);
+    EXPECT_EQ(c.taken(), 1u) << c.what;
+    node->suicide();
+    input.cursor.inside = false;
+    now += 10.0;
+  }
+  battle_services().camp.Use(nullptr);
+}
+
+TEST_F(ScenePlay, AQuickStayPressedWhileABlowPlaysIsAStayOnceTheBattleIsReady) {
+  constexpr int control_key = 0x1D;
+  auto& ui = static_cast<battle_test::recording_interface_t&>(*battle->interface);
+  // The blow's presentation may hold the core's input (the state is not accepting) or not.
+  double now = 10.0;
+  for (const bool held_input : {false, true}) {
+    fresh_scene(now);
+    ui.presenting_now = true;  // the enemy's blow plays
+    input.accepting = !held_input;
+    hold(control_key);
+    press(enter_key);
+    frame();
+    ASSERT_FALSE(node->ready);
+    release_keys();  // Control is let go before the blow ends
+    set_clock(now + 0.2);
+    ui.presenting_now = false;
+    input.accepting = true;
+    const std::int32_t turn = battle->turn;
+    frame();
+    EXPECT_EQ(battle->turn, turn + 1) << held_input;
+    EXPECT_EQ(node->last_action, command_still) << held_input;
+    node->suicide();
+    now += 10.0;
+  }
+}
+
+TEST_F(ScenePlay, AfterAMoveOntoATrapTheHeldTurnIsPassedAndThePlayerActsAgain) {
+  const auto hero = put_player({2, 2});
+  put_trap(pit_trap, {3, 2});
+  settle();
+  make_node();
+  frame();
+  ASSERT_TRUE(node->ready);
+  ASSERT_TRUE(node->run_command(input, {command_move, 2}));
+  ASSERT_EQ(hero->x, 3);
+  ASSERT_EQ(battle->turn + 1, battle->step) << "the trap holds the player's turn";
+  // The same then for a stay: the player acts after each.
+  for (const char* after : {"the move onto the trap", "a stay"}) {
+    for (int i = 0; i < 10 && !node->ready; ++i) frame();
+    EXPECT_TRUE(node->ready) << after;
+    EXPECT_EQ(battle->turn, battle->step) << after;
+    EXPECT_EQ(battle->turn_extra_a, battle->step) << after;
+    ASSERT_TRUE(node->run_command(input, {command_still, -1}));
+  }
+}
+
+TEST_F(ScenePlay, APlayerWhoCanNeverActPassesTurnAfterTurnWhileFramesGoOn) {
+  constexpr std::int32_t asleep = 0x24000004;  // with passive 54: no act at all (passive-25 kind 3)
+  const auto hero = restricted_player(asleep);
+  ASSERT_EQ(logic::passive25_target(*hero), 3);
+  make_node();
+  ++battle->step;  // a turn was taken: the step machine ends it
+  ++battle->turn;
+  constexpr int frames = 8, sub_steps = 2;
+  const std::int32_t before = battle->turn;
+  for (int i = 0; i < frames; ++i) {
+    frame_of(sub_steps);
+    EXPECT_FALSE(node->ready) << i;
+  }
+  EXPECT_GE(battle->turn - before, frames) << "a turn passes in every frame";
+  EXPECT_LE(battle->turn - before, frames * sub_steps) << "at most one in a sub-step";
+  EXPECT_EQ(node->last_action, command_pass);
+}
+
+TEST_F(ScenePlay, AnInstantActionThatTakesARestrictedPlayersStepLeavesTheBattleGoingOn) {
+  // Every use is performed and gives an order.
+  struct performing_t : logic::battle_action_use_steps_t {
+    int perform_action(unit::unit_t& unit, bool, logic::context_t&, const void*, std::uint32_t, std::int32_t,
+                       act::order_list& orders, std::shared_ptr<act::action_t>&) override {
+      orders.push_back(act::make_log_order(unit.id(), 0, "used"));
+      return 1;
+    }
+  } steps;
+  logic::action_use_steps().Use(&steps);
+  constexpr std::int32_t hampered = 0x24000009;  // with passive 54: a restricted player (passive-25 kind 2)
+  const auto hero = restricted_player(hampered);
+  ASSERT_NE(logic::passive25_target(*hero), 0);
+  settle();
+  make_node();
+  data_test::record_t row(84, 0x10000060);
+  row.set<std::uint8_t>(83, 0x02);  // an action that takes no turn
+  const sorvane::data::skill_record_t skill(row.bytes().data());
+  logic::context_t context = logic::context_t::make_plain(&skill, 0, nullptr, false);
+  const std::int32_t turn = battle->turn;
+  io_t::over(*battle).perform_player_action(*hero, &input, context);
+  ASSERT_EQ(battle->step, turn + 1) << "the action takes the player's step";
+  for (int i = 0; i < 4; ++i) frame();
+  EXPECT_GT(battle->turn, turn) << "the step is passed and the turns go on";
+  logic::action_use_steps().Use(nullptr);
 }
 
 }  // namespace

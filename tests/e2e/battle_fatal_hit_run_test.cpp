@@ -1,6 +1,6 @@
 // The boss's fatal hit in the headless sample battle: a trial script sets up the boss's own fixed
 // floor (0x24000010, whose only race is the boss 0x01000180) with the player and one initial enemy,
-// the ogre. The player stays a turn (Ctrl held, Enter) and the ogre strikes with its own variant of
+// the ogre. The player stays two turns (Ctrl held, Enter twice) and the ogre strikes with its own variant of
 // the basic attack, whose hit sets off btEffect entry 80: the fatal hit of effect 330, a flash and an
 // X of red light streaks stretching across the player. The screenshot just after the hit matches its
 // golden.
@@ -17,11 +17,13 @@ namespace {
 // The boss's own fixed floor, whose only race is the boss.
 constexpr std::uint32_t kBossFloor = 0x24000010;
 
-// After the opening the player stays a turn: Ctrl (0x1D) held while Enter (0x1C) is pressed.
-constexpr const char* kFatalHitStayKeys = "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n106 key up 0x1D\n";
+// After the opening the player stays two turns: Ctrl (0x1D) held while Enter (0x1C) is pressed twice
+// (the ogre turns to the player in the first and strikes in the second).
+constexpr const char* kFatalHitStayKeys =
+    "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n110 key down 0x1C\n112 key up 0x1C\n114 key up 0x1D\n";
 
 // Just after the ogre's hit: the streaks of the fatal hit cross over the player.
-constexpr int kFatalHitFrame = 132;
+constexpr int kFatalHitFrame = 140;
 
 TEST(BattleFatalHitRun, TheOgresHitFlashesTheFatalHitOverThePlayer) {
   const e2e::trial_run_t trial =

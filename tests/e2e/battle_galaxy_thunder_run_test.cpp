@@ -1,6 +1,6 @@
 // The floating enemy's galaxy thunder in the headless sample battle: a trial script sets up the
 // sample's large fixed floor, whose one race column is the floating enemy (race 0x01000104, the
-// wisp), with the player and one initial enemy. The player stays two turns (Ctrl held, Enter): the
+// wisp), with the player and one initial enemy. The player stays four turns (Ctrl held, Enter): the
 // wisp comes up and strikes with its own variant of the basic attack, whose hit sets off btEffect
 // entry 90: the galaxy thunder of effect 424 over the player, its ball gathering twelve units up and
 // its bolts falling round the player. The screenshot as the bolts strike matches its golden.
@@ -17,18 +17,20 @@ namespace {
 // The sample's large fixed floor, whose one race is the wisp.
 constexpr std::uint32_t kWispFloor = 0x24000006;
 
-// After the opening the player stays two turns: Ctrl (0x1D) held while Enter (0x1C) is pressed.
+// After the opening the player stays four turns, two at a time: Ctrl (0x1D) held while Enter (0x1C) is
+// pressed twice.
 std::string StayKeys() {
   std::string keys;
   for (int at = 100; at < 200; at += 60)
     keys += std::to_string(at) + " key down 0x1D\n" + std::to_string(at + 2) + " key down 0x1C\n" +
-            std::to_string(at + 4) + " key up 0x1C\n" + std::to_string(at + 6) + " key up 0x1D\n";
+            std::to_string(at + 4) + " key up 0x1C\n" + std::to_string(at + 10) + " key down 0x1C\n" +
+            std::to_string(at + 12) + " key up 0x1C\n" + std::to_string(at + 14) + " key up 0x1D\n";
   return keys;
 }
 
-// The first stay brings the wisp beside the player, the second lets it strike; 2.9 s after its
-// hit the galaxy ball's shock rings and the strikes' bolts and thunder balls stand round the player.
-constexpr int kStrikeFrame = 265;
+// The stays bring the wisp beside the player and let it strike; 2.9 s after its hit the galaxy
+// ball's shock rings and the strikes' bolts and thunder balls stand round the player.
+constexpr int kStrikeFrame = 274;
 
 TEST(BattleGalaxyThunderRun, TheFloatingEnemysHitCallsTheGalaxyThunderDownOnThePlayer) {
   const e2e::trial_run_t trial =

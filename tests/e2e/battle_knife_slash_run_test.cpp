@@ -1,6 +1,7 @@
 // The player's knife slash in the headless sample battle: a trial script sets up the sample's small
-// fixed floor with the player and one initial enemy (the slime at the run's seed). The player stays a
-// turn, so that the slime steps up and strikes; then the player faces it (Tab) and attacks (Enter).
+// fixed floor with the player and one initial enemy (the slime at the run's seed). The player stays
+// two turns, so that the slime turns to it and strikes; then the player faces it (Tab) and attacks
+// (Enter).
 // The basic attack's generic variant sets off, at the hit, btEffect entry 100: the knife slash of
 // effect 157 across the slime. The screenshot at the hit matches its golden.
 #include <gtest/gtest.h>
@@ -12,10 +13,10 @@
 
 namespace {
 
-// The player stays a turn (Ctrl, 0x1D, held while Enter, 0x1C, is pressed), the slime answers with its
-// blow; then Tab (0x0F) faces the slime and Enter strikes it.
+// The player stays two turns (Ctrl, 0x1D, held while Enter, 0x1C, is pressed twice), the slime answers
+// with its blow; then Tab (0x0F) faces the slime and Enter strikes it.
 constexpr const char* kKnifeSlashKeys =
-    "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n106 key up 0x1D\n"
+    "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n110 key down 0x1C\n112 key up 0x1C\n114 key up 0x1D\n"
     "150 key down 0x0F\n152 key up 0x0F\n156 key down 0x1C\n158 key up 0x1C\n";
 
 // Just after the player's hit (its hit mark shows at frame 171): the knife's streaks stretch across

@@ -1,6 +1,6 @@
 // The weaker enemy's stab in the headless sample battle: a trial script sets up the sample's small
 // fixed floor with the player and one initial enemy, which at the run's seed is the slime (race
-// 0x01000100). The player stays a turn (Ctrl held, Enter) and the slime steps up and strikes with its
+// 0x01000100). The player stays two turns (Ctrl held, Enter twice) and the slime strikes with its
 // own variant of the basic attack, whose hit sets off btEffect entry 5: the stab of effect 573 through
 // the player along the line of the attack. The screenshot at the hit matches its golden.
 #include <gtest/gtest.h>
@@ -12,11 +12,13 @@
 
 namespace {
 
-// After the opening the player stays a turn: Ctrl (0x1D) held while Enter (0x1C) is pressed.
-constexpr const char* kStayKeys = "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n106 key up 0x1D\n";
+// After the opening the player stays two turns: Ctrl (0x1D) held while Enter (0x1C) is pressed twice
+// (the slime turns to the player in the first and strikes in the second).
+constexpr const char* kStayKeys =
+    "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n110 key down 0x1C\n112 key up 0x1C\n114 key up 0x1D\n";
 
 // A tenth of a second after the slime's hit: the stab's cones and tubes stand through the player.
-constexpr int kHitFrame = 124;
+constexpr int kHitFrame = 132;
 
 TEST(BattleStabRun, TheSlimesHitStabsThroughThePlayerAlongItsAttack) {
   const e2e::trial_run_t trial =

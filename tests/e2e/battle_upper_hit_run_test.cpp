@@ -1,6 +1,6 @@
 // The stronger enemy's blow in the headless sample battle: a trial script sets up the stronger enemy's
 // floor (0x24000012, the large fixed floor's plan whose only race column is the stronger enemy's, race
-// 0x01000108), with the player and one initial enemy. The player stays five turns (Ctrl held, Enter each time) while
+// 0x01000108), with the player and one initial enemy. The player stays ten turns (Ctrl held, Enter each time) while
 // the enemy walks up and strikes with its own variant of the basic attack, whose hit sets off btEffect entry 4: the
 // upper hit 587, a chain of sparkling bombs climbing from the struck player. The screenshot during the chain matches
 // its golden.
@@ -17,13 +17,16 @@ namespace {
 // The stronger enemy's floor, whose only race is the stronger enemy.
 constexpr std::uint32_t kStrongerFloor = 0x24000012;
 
-// After the opening the player stays five turns: Ctrl (0x1D) held while Enter (0x1C) is pressed.
+// After the opening the player stays ten turns, two at a time: Ctrl (0x1D) held while Enter (0x1C) is
+// pressed twice every second.
 constexpr const char* kStayForTheBlowKeys =
-    "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n130 key down 0x1C\n132 key up 0x1C\n160 key down 0x1C\n162 "
-    "key up 0x1C\n190 key down 0x1C\n192 key up 0x1C\n220 key down 0x1C\n222 key up 0x1C\n224 key up 0x1D\n";
+    "100 key down 0x1D\n102 key down 0x1C\n104 key up 0x1C\n110 key down 0x1C\n112 key up 0x1C\n132 key down 0x1C\n"
+    "134 key up 0x1C\n140 key down 0x1C\n142 key up 0x1C\n162 key down 0x1C\n164 key up 0x1C\n170 key down 0x1C\n"
+    "172 key up 0x1C\n192 key down 0x1C\n194 key up 0x1C\n200 key down 0x1C\n202 key up 0x1C\n222 key down 0x1C\n"
+    "224 key up 0x1C\n230 key down 0x1C\n232 key up 0x1C\n240 key up 0x1D\n";
 
 // During a later blow's chain: its bombs climb over the struck player in their smoke.
-constexpr int kChainFrame = 260;
+constexpr int kChainFrame = 262;
 // The chain over the player in the picture, compared on its own (the whole picture's tolerance
 // would let it go missing).
 constexpr int kChainLeft = 592, kChainTop = 248, kChainWidth = 96, kChainHeight = 128;

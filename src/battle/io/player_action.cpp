@@ -44,8 +44,12 @@ camp::io_t::result_id io_t::perform_player_action(unit::player_unit_t& player, i
     main->update_situation(in);
   }
   // The rules engine hands back no relocation of units yet; without one, a player whose passive-25
-  // restrictions leave it a target takes a step for the action.
-  if (system_t* b = player.owner(); b != nullptr && logic::passive25_target(player) != 0) ++b->step;
+  // restrictions leave it a target takes a step for the action, and the step machine starts over so
+  // that the end of the turn passes that step and the player acts again.
+  if (system_t* b = player.owner(); b != nullptr && logic::passive25_target(player) != 0) {
+    ++b->step;
+    if (const auto main = scene()) main->step_phase = 0;
+  }
   return done_turn_taken;
 }
 

@@ -99,6 +99,7 @@ void main_t::handle(std::int32_t kind, inputter::state_t& input, const std::func
   last_action = kind;
   action_streak = 0;
   step_phase = 0;
+  command_frame = frame_serial;
   if (kind == command_pass) {
     system->state().zero_step = 1;
   } else {

@@ -252,11 +252,14 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   std::int32_t last_trap_id = 0;
   bool latch_set = false;
   byte_latch_t click_latch;
-  byte_latch_t decide_latch;
+  byte_latch_t decide_latch;  // the command the press asked for: command_still or command_attack
   byte_latch_t menu_latch;
   int_latch_t shortcut_latch;
   int_latch_t fixed_skill_latch;
   double input_deadline = 0.0;
+  // Frames counted by their first sub-step, and the frame in which a turn handler last ran.
+  std::uint64_t frame_serial = 0;
+  std::uint64_t command_frame = ~std::uint64_t{0};
   std::int32_t hold_handles[3] = {0, 0, 0};
   std::unique_ptr<relocation_t> relocation;
   // The console's two short level words work once a long level word was used in this battle.
@@ -287,6 +290,9 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
   // Key reads through the key table and the input device.
   static bool logic_turn_flag(unit::unit_t& pc);
   bool decide_pressed();
+  // The command the decide action asks for as the keys stand now: a stay while the skip action or
+  // action 3 is held, else an attack.
+  std::int32_t decide_meaning();
   bool click_pressed();
   bool left_button_held();
   bool manual_pressed();

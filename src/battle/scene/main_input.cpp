@@ -37,9 +37,14 @@ void main_t::latch_presses(inputter::state_t& state) {
     }
     return;
   }
-  if (!state.accepting) return;
+  // A press stays new through every sub-step of its frame: it is latched once, in the first. A press
+  // made while a blow's presentation holds the core's input is latched too: it counts when the
+  // battle is ready within the latch's window, as one made a moment later would.
+  if (!state.top || !state.first_sub_step) return;
+  // What the decide press asks for is read as it is made (a stay while the skip key or action 3 is
+  // down), not when the latch is taken after those keys were let go.
   if (decide_pressed()) {
-    decide_latch.set(1);
+    decide_latch.set(static_cast<std::uint8_t>(decide_meaning()));
     latch_set = true;
   }
   if (click_pressed()) {
@@ -103,10 +108,14 @@ void main_t::run_steps(const inputter::state_t& state) {
     step();
     // A resting machine with the pair still open waits for the turn handlers.
     if (step_phase == 4 && before == 4) break;
+    // A pass the end of the turn ran itself is this sub-step's last work: its turn plays out first,
+    // and a player who can never act passes again only in a later sub-step, so frames go on.
+    if (before == 2 && step_phase == 0) break;
   }
 }
 
 void main_t::input(inputter::state_t& state) {
+  if (state.first_sub_step) ++frame_serial;
   if (state.top && system->hold_allowed) {
     attach_hold_providers();
   } else {

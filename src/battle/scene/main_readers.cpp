@@ -106,6 +106,11 @@ bool main_t::logic_turn_flag(unit::unit_t& pc) { return logic::pc_of(pc).turn_lo
 
 bool main_t::decide_pressed() { return keys().decide().pressed(latch()); }
 
+std::int32_t main_t::decide_meaning() {
+  const bool skip = keys().skip().held(latch(), false);
+  return keys().action3().held(latch(), skip) ? command_still : command_attack;
+}
+
 bool main_t::click_pressed() { return device().MouseButtonTrigger(mouse_left) && pick.inside; }
 
 bool main_t::left_button_held() { return device().MouseButtonDown(mouse_left); }
@@ -196,14 +201,14 @@ command_t main_t::read_command(inputter::state_t& state) {
     repeat_time = GetClockSeconds() + command_repeat_delay + state.step;
   }
   if (!(ready && no_result && state.fresh != 0)) return {};
-  const bool decide = decide_latch.take() != 0 || keys().decide().held(latch(), false);
-  if (decide) {
-    const bool skip = keys().skip().held(latch(), false);
-    const bool still = keys().action3().held(latch(), skip);
-    return {still ? command_still : command_attack, -1};
-  }
+  // The keys and buttons still down in the frame of a command taken already give nothing more in it:
+  // one press, one command, however many sub-steps the frame runs. Latched presses still count.
+  const bool again = command_frame == frame_serial;
+  std::int32_t decided = decide_latch.take();
+  if (decided == 0 && !again && keys().decide().held(latch(), false)) decided = decide_meaning();
+  if (decided != 0) return {decided, -1};
   const std::shared_ptr<unit::player_unit_t> pc = player(*system);
-  if (!tab_held && record.direction >= 0 && pc) {
+  if (!again && !tab_held && record.direction >= 0 && pc) {
     if (GetClockSeconds() > repeat_time) {
       const int direction = logic::resolve_move_dir(*pc, record.direction, record.angle);
       if (direction >= 0 && direction <= 7 && (!shift_held || diagonal(direction))) {
@@ -233,6 +238,10 @@ command_t main_t::read_command(inputter::state_t& state) {
       turn_player({stratum::dir_from_vector({to.x - from.x, to.y - from.y}), true});
     }
     return {command_attack, -1};
+  }
+  if (again) {
+    if (!left_button_held()) last_action = command_none;
+    return {};
   }
   return read_left_button(pc.get());
 }

@@ -122,6 +122,9 @@ void main_t::step() {
       break;
     case 2:
       finish_turn();
+      // A pass the end of the turn ran itself put the machine back to its start: the coming calls
+      // finish that turn, so that the player comes to act again.
+      if (step_phase != 2) break;
       if (step_pending()) {
         step_phase = 3;
         break;
