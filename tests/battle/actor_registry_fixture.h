@@ -67,8 +67,7 @@ class registry_test_t : public data_test::data_test_t {
   core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  Interface::interface_notices_t notices;
-  Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+  Interface::battle_interface_t ui{core, layer, scope, nullptr};
   Interface::implement_t& impl = *ui.impl;
 };
 

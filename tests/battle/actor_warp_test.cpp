@@ -161,7 +161,7 @@ TEST_F(actor_warp_test_t, NoArrivalWithoutItsFlagOrDuringTheTeardown) {
   step(0.05);
   EXPECT_EQ(actor->base_position(), stratum::grid_to_world(horizontal_t<int>{3, 3}));
 
-  auto closing = std::make_unique<Interface::battle_interface_t>(core, layer, scope, nullptr, notices);
+  auto closing = std::make_unique<Interface::battle_interface_t>(core, layer, scope, nullptr);
   auto init = std::make_shared<Interface::unit_actor_init_t>(7, kEyed, 1, 1.0, 1, horizontal_t<int>{1, 1});
   const auto kept = closing->impl->add_actor(init);
   const auto watched = std::make_shared<int>(0);
@@ -201,7 +201,7 @@ TEST_F(actor_warp_test_t, TheOrderRunsWarpReachesTheExecutorUnderItsToken) {
   EXPECT_NEAR(actor->facing, 3.0f * std::numbers::pi_v<float> / 2.0f, 1e-5);
 
   // A run over an interface that is torn down while the unit is away: no arrival.
-  auto closing = std::make_unique<Interface::battle_interface_t>(core, layer, scope, nullptr, notices);
+  auto closing = std::make_unique<Interface::battle_interface_t>(core, layer, scope, nullptr);
   auto init = std::make_shared<Interface::unit_actor_init_t>(7, kEyed, 1, 1.0, 1, horizontal_t<int>{1, 1});
   const auto stays = closing->impl->add_actor(init);
   {

@@ -113,7 +113,7 @@ class recording_log_interface_t final : public sorvane::Interface::battle_interf
 
 class LogBatch : public interface_test::interface_test_t {
  protected:
-  recording_log_interface_t recording{core, layer, scope, nullptr, notices};
+  recording_log_interface_t recording{core, layer, scope, nullptr};
 };
 
 TEST_F(LogBatch, AShownBatchWaitsHalfASecondOnceAndAnEmptyOneNever) {

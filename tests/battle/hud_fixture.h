@@ -65,8 +65,7 @@ class hud_test_t : public data_test::data_test_t {
   sorvane::core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
-  sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+  sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr};
   sorvane::Interface::implement_t& impl = *ui.impl;
   sorvane::Interface::cockpit_t& cockpit = *impl.cockpit;
 };

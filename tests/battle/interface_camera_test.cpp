@@ -241,7 +241,7 @@ class range_interface_t final : public Interface::battle_interface_t {
 };
 
 TEST_F(interface_test_t, RangeEffectAdaptersPassTheirRecordsOn) {
-  range_interface_t effects{core, layer, scope, nullptr, notices};
+  range_interface_t effects{core, layer, scope, nullptr};
   const stratum::cell_rect_t a{1, 1, 2, 2}, b{5, 5, 7, 7}, c{9, 9, 10, 10};
   const Interface::unit_area_t user{11, a}, target{22, b}, other{33, c};
   using call_t = range_interface_t::call_t;

@@ -155,10 +155,9 @@ TEST(interface_teardown_test, ActorsLeftOnTheFieldWriteTheirResidua) {
   core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  Interface::interface_notices_t notices;
   std::shared_ptr<Interface::residua_t> residua;
   {
-    Interface::battle_interface_t ui(core, layer, scope, nullptr, notices);
+    Interface::battle_interface_t ui(core, layer, scope, nullptr);
     ui.impl->insert_actor(actor_test::make_actor(*ui.impl, 7));
     residua = ui.impl->residua;
   }

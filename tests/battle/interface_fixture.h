@@ -62,8 +62,7 @@ class interface_test_t : public ::testing::Test {
   sorvane::core::core_t core;
   test_layer_t layer;
   test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
-  sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+  sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr};
   sorvane::Interface::implement_t& impl = *ui.impl;
   std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
 };

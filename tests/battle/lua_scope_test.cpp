@@ -160,8 +160,7 @@ TEST_F(LuaScope, TheInterfacePostsIntoTheQueueTheScopeRuns) {
     battle::battle_scope_t scope;
     core::core_t core;
     interface_test::test_layer_t layer;
-    Interface::interface_notices_t notices;
-    Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+    Interface::battle_interface_t ui{core, layer, scope, nullptr};
     const auto posted = driver::push_into(ui.impl->primary, ui.post_record("kill", request("kill").start));
     const auto wait = driver::push(posted, ui.wait_adv());
     advancer::step_t step;

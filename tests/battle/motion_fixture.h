@@ -227,8 +227,7 @@ class motion_test_t : public battle_test_t {
   sorvane::core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
-  timeline_interface_t ui{core, layer, scope, nullptr, notices};
+  timeline_interface_t ui{core, layer, scope, nullptr};
   sorvane::Interface::implement_t& impl = *ui.impl;
   recording_actors_t actors{impl};
   sorvane::battle::act::run_context_t context{&ui};

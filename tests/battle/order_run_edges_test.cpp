@@ -244,7 +244,6 @@ TEST(OrderRunEdges, TheRunBuildsWhatEachEdgeAsks) {
     SCOPED_TRACE(edge.edge);
     order_bench_t bench;
     EXPECT_EQ(edge.run(bench), edge.expected);
-    EXPECT_FALSE(bench.notices.actors.noted());
   }
 }
 

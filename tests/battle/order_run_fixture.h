@@ -37,8 +37,7 @@ struct order_bench_t {
   sorvane::core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
-  actor_recording_interface_t ui{core, layer, scope, nullptr, notices};
+  actor_recording_interface_t ui{core, layer, scope, nullptr};
   sorvane::Interface::implement_t& impl = *ui.impl;
   recording_actors_t actors{impl};
 };

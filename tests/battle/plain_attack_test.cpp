@@ -167,7 +167,6 @@ TEST_F(PlainAttack, ItsOrdersRunOnTheBattlesInterfaceAfterTheUnitsCommandsBeside
                                                              "0.00 primary footer " + hero_id + " standing",
                                                              "0.30 primary passive " + hero_id + " ATTACK0 1 0",
                                                              "0.30 secondary turn_actor " + hero_id + " 0 0 0"}));
-  EXPECT_FALSE(bench.notices.actors.noted());
 }
 
 }  // namespace

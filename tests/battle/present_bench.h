@@ -33,8 +33,7 @@ struct present_bench_t {
   sorvane::core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
-  command_recording_interface_t ui{core, layer, scope, nullptr, notices};
+  command_recording_interface_t ui{core, layer, scope, nullptr};
   sorvane::Interface::implement_t& impl = *ui.impl;
   recording_actors_t actors{impl};
   int steps = 0;

@@ -40,7 +40,7 @@ class radar_test_t : public ::testing::Test {
 
   void make_floor(int width, int height) {
     ASSERT_TRUE(floor.make_single_room_floor({width - 4, height - 5}, nullptr, nullptr, &textures));
-    ui = std::make_unique<sorvane::Interface::battle_interface_t>(core, layer, scope, &floor, notices);
+    ui = std::make_unique<sorvane::Interface::battle_interface_t>(core, layer, scope, &floor);
   }
   sorvane::Interface::cockpit_t& cockpit() { return *ui->impl->cockpit; }
   radar_t& radar() { return *cockpit().make_radar(); }
@@ -72,7 +72,6 @@ class radar_test_t : public ::testing::Test {
   sorvane::core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
   std::unique_ptr<sorvane::Interface::battle_interface_t> ui;
   RECT saved_rect_{};
   double saved_scale_ = 1.0;

@@ -22,7 +22,7 @@ class RoutePreview : public data_test::data_test_t {
  protected:
   RoutePreview() {
     EXPECT_TRUE(floor.make_single_room_floor({6, 5}, nullptr, nullptr, &textures));
-    ui = std::make_unique<Interface::battle_interface_t>(core, layer, scope, &floor, notices);
+    ui = std::make_unique<Interface::battle_interface_t>(core, layer, scope, &floor);
   }
 
   // The floor's live marker of these cells in this colour (the one the floor hands out again).
@@ -35,7 +35,6 @@ class RoutePreview : public data_test::data_test_t {
   core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  Interface::interface_notices_t notices;
   std::unique_ptr<Interface::battle_interface_t> ui;
 };
 
@@ -60,7 +59,7 @@ TEST_F(RoutePreview, NothingIsDrawnForAnotherModeOrAnEmptyRectangle) {
   EXPECT_EQ(ui->route_drawer({5, 3, 4, 4}, 2), nullptr) << "a rectangle turned inside out";
 
   core::core_t other_core;
-  Interface::battle_interface_t floorless(other_core, layer, scope, nullptr, notices);
+  Interface::battle_interface_t floorless(other_core, layer, scope, nullptr);
   EXPECT_EQ(floorless.route_drawer({4, 3, 5, 4}, 3), nullptr);
 }
 

@@ -136,8 +136,7 @@ class TurnOrdersGolden : public battle_test::battle_test_t {
   sorvane::core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
-  turn_interface_t ui{core, layer, scope, nullptr, notices};
+  turn_interface_t ui{core, layer, scope, nullptr};
   battle_test::recording_actors_t actors{*ui.impl};
 };
 

@@ -32,7 +32,7 @@ class unit_markers_test_t : public data_test::data_test_t {
   unit_markers_test_t() {
     put_table("btActor", 96, {actor_test::actor_row(actor_test::kRecord), actor_test::actor_row(kObjectRecord, 0x10)});
     EXPECT_TRUE(floor.make_single_room_floor({8, 6}, nullptr, nullptr, &textures));
-    ui = std::make_unique<Interface::battle_interface_t>(core, layer, scope, &floor, notices);
+    ui = std::make_unique<Interface::battle_interface_t>(core, layer, scope, &floor);
   }
   ~unit_markers_test_t() override { Interface::marker_blind_switch() = false; }
 
@@ -52,7 +52,6 @@ class unit_markers_test_t : public data_test::data_test_t {
   core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  Interface::interface_notices_t notices;
   std::unique_ptr<Interface::battle_interface_t> ui;
 };
 

@@ -54,8 +54,7 @@ class battle_actors_scene_t {
   sorvane::core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scope;
-  sorvane::Interface::interface_notices_t notices;
-  sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+  sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr};
 };
 
 }  // namespace render_test

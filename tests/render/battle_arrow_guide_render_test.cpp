@@ -76,8 +76,7 @@ TEST_F(ArrowGuideRender, TheArrowInTheLastPassOverTheFloor) {
   sorvane::core::core_t core;
   interface_test::test_layer_t layer;
   interface_test::test_scope_t scripts;
-  sorvane::Interface::interface_notices_t notices;
-  sorvane::Interface::battle_interface_t ui{core, layer, scripts, nullptr, notices};
+  sorvane::Interface::battle_interface_t ui{core, layer, scripts, nullptr};
   sorvane::core::camera_3d_t& camera = layer.camera();
   camera.set_viewport(D3DVIEWPORT9{0, 0, kWidth, kHeight, 0.0f, 1.0f});
   camera.set_camera_eye_fill({0.0f, 0.0f, 0.0f}, 0.0f);

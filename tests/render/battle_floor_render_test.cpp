@@ -110,7 +110,6 @@ class BattleFloorRender : public ::testing::Test {
   IDirect3DDevice9* dev_ = nullptr;
   core::core_t core_;
   interface_test::test_scope_t scope_;
-  Interface::interface_notices_t notices_;
   int listener_ = 0;
   std::string log_;
 };
@@ -131,7 +130,7 @@ TEST_F(BattleFloorRender, TheChamberWithItsFiguresRadarAndCockpitMatchesTheStore
   EXPECT_EQ(log_.find("is incomplete"), std::string::npos) << log_;
   ASSERT_FALSE(layer.floor().models().empty());
 
-  Interface::battle_interface_t ui{core_, layer, scope_, &floor, notices_};
+  Interface::battle_interface_t ui{core_, layer, scope_, &floor};
   // The player in the room's fourth row, facing an enemy two cells to the north-east.
   const stratum::cell_rect_t room = floor.room_rect(0);
   const horizontal_t<int> player_cell{room.x0 + 1, room.y0 + 3};

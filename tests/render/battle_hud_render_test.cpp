@@ -73,12 +73,11 @@ class BattleHudRender : public ::testing::Test {
   sorvane::core::core_t core_;
   interface_test::test_layer_t layer_;
   interface_test::test_scope_t scripts_;
-  sorvane::Interface::interface_notices_t notices_;
 };
 
 TEST_F(BattleHudRender, ThreeLogLinesAndTheScopeOverTheAlertMatchTheStoredPicture) {
   using sorvane::basic_string_t;
-  auto ui = std::make_unique<sorvane::Interface::battle_interface_t>(core_, layer_, scripts_, nullptr, notices_);
+  auto ui = std::make_unique<sorvane::Interface::battle_interface_t>(core_, layer_, scripts_, nullptr);
   sorvane::Interface::cockpit_t& cockpit = *ui->impl->cockpit;
   const auto saved_player = sorvane::Interface::alert_t::siren_player();
   sorvane::Interface::alert_t::siren_player() = [](const std::string&, float) {

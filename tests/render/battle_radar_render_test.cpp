@@ -102,7 +102,6 @@ class BattleRadarRender : public ::testing::Test {
   core::core_t core_;
   interface_test::test_layer_t layer_;
   interface_test::test_scope_t scripts_;
-  Interface::interface_notices_t notices_;
 };
 
 TEST_F(BattleRadarRender, SmallAndLargeRadarsWithTheirMarksMatchTheStoredPictures) {
@@ -110,7 +109,7 @@ TEST_F(BattleRadarRender, SmallAndLargeRadarsWithTheirMarksMatchTheStoredPicture
   stratum::stratum_t floor;
   ASSERT_TRUE(floor.make_rogue_floor(stratum::seed_from_number(2026), nullptr, nullptr, 0, 1, nullptr, &textures));
   for (int r = 2; r >= 0; --r) floor.explore_room(r);
-  auto ui = std::make_unique<Interface::battle_interface_t>(core_, layer_, scripts_, &floor, notices_);
+  auto ui = std::make_unique<Interface::battle_interface_t>(core_, layer_, scripts_, &floor);
   // One mark of each kind in the first three rooms' centres: the player's green ring-sender, an
   // enemy, and a blinking white one with rings.
   std::vector<std::shared_ptr<Interface::actor_t>> actors;

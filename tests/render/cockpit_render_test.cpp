@@ -94,11 +94,10 @@ class CockpitRender : public ::testing::Test {
   core::core_t core_;
   layer_t layer_;
   scope_t scope_;
-  Interface::interface_notices_t notices_;
 };
 
 TEST_F(CockpitRender, ActiveAndRestingValetsMatchTheStoredPicture) {
-  Interface::battle_interface_t ui{core_, layer_, scope_, nullptr, notices_};
+  Interface::battle_interface_t ui{core_, layer_, scope_, nullptr};
   Interface::cockpit_t& cockpit = *ui.impl->cockpit;
   Interface::pc_gauge_t gauge;
   gauge.actor = kPlayer;

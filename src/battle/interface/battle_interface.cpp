@@ -34,8 +34,8 @@
 namespace sorvane::Interface {
 
 battle_interface_t::battle_interface_t(core::core_t& core, core::has_3d_t& layer, core::has_adv_t& scripts,
-                                       stratum::stratum_t* floor, interface_notices_t& notices)
-    : implement(implement_t::create(core, layer, scripts, floor, this)), impl(implement.get()), notices_(notices) {}
+                                       stratum::stratum_t* floor)
+    : implement(implement_t::create(core, layer, scripts, floor, this)), impl(implement.get()) {}
 
 battle_interface_t::~battle_interface_t() = default;
 
@@ -472,7 +472,7 @@ std::unique_ptr<interface_t> battle_interface_maker_t::create(core::has_3d_t& la
     DebugPrintf("battle interface: the 3D layer is not a scene core; the null interface stands in");
     return fallback.create(layer_3d, scope, grid);
   }
-  return std::make_unique<battle_interface_t>(*core, layer_3d, scope, &grid, notices);
+  return std::make_unique<battle_interface_t>(*core, layer_3d, scope, &grid);
 }
 
 }  // namespace sorvane::Interface

@@ -13,7 +13,6 @@
 #include "battle/services/interface.h"
 #include "battle/services/null_services.h"
 #include "core/basic_string.h"
-#include "core/not_built_notice.h"
 #include "data/effect_records.h"
 #include "stratum/grid.h"
 
@@ -21,15 +20,9 @@ namespace sorvane::Interface {
 
 class radar_t;
 
-// The parts the interface reaches that are not built yet; one notice each serves every battle.
-struct interface_notices_t {
-  NotBuiltNotice actors{"battle actors"};
-};
-
 class battle_interface_t : public interface_t {
  public:
-  battle_interface_t(core::core_t& core, core::has_3d_t& layer, core::has_adv_t& scripts, stratum::stratum_t* floor,
-                     interface_notices_t& notices);
+  battle_interface_t(core::core_t& core, core::has_3d_t& layer, core::has_adv_t& scripts, stratum::stratum_t* floor);
   ~battle_interface_t() override;
 
   node_ptr wait_time(double seconds) override;
@@ -283,8 +276,6 @@ class battle_interface_t : public interface_t {
   node_ptr cockpit_node(std::function<void(cockpit_t&)> function);
   // A command of the unit's actor: runs the function on it when the actor exists.
   node_ptr actor_callback(gameid::UNIT_ID unit, std::function<void(actor_t&)> function);
-
-  interface_notices_t& notices_;
 };
 
 // Makes the battle's interface over the battle's core (the layer access is the core); a layer that
@@ -293,7 +284,6 @@ class battle_interface_maker_t final : public interface_maker_t {
  public:
   std::unique_ptr<interface_t> create(core::has_3d_t& layer_3d, core::has_adv_t& scope,
                                       stratum::stratum_t& grid) override;
-  interface_notices_t notices;
   battle::null_interface_maker_t fallback;
 };
 
