@@ -1,20 +1,10 @@
-// The notice of a service whose subsystem is not built yet: its null object gives the neutral answer
-// and logs "<part> is not built yet" once, on its first use.
+// The older form of the absent part's notice, "<part> is not built yet", kept only while a few null
+// objects still use it; new null objects use AbsentPartNotice.
 #pragma once
 
-class NotBuiltNotice {
- public:
-  explicit NotBuiltNotice(const char* part) : part_(part) {}
-  void Note();
-  // Notes the use and gives the neutral answer.
-  template <class T>
-  T Answer(T neutral) {
-    Note();
-    return neutral;
-  }
-  bool noted() const { return noted_; }
+#include "core/absent_part_notice.h"
 
- private:
-  const char* part_;
-  bool noted_ = false;
+class NotBuiltNotice : public AbsentPartNotice {
+ public:
+  explicit NotBuiltNotice(const char* part) : AbsentPartNotice("", part, " is not built yet") {}
 };

@@ -1,11 +1,14 @@
 // The one form of a call that goes up the layers: the lower library declares a small interface and
 // holds it in a ServiceSlot; the higher library that owns the work puts its object in the slot when
-// it starts and takes it out when it stops. Until then the slot holds a null object that gives the
-// neutral answer and logs once, through NotBuiltNotice, that the part is not built, so a missing
-// part is never mistaken for a finished one. Calls that go down the layers are plain calls.
+// it starts and takes it out when it stops. Otherwise (a run that starts only some of the game, such
+// as a test or a headless tool, or before the part starts and after it stops) the slot holds a null
+// object that gives the neutral answer and logs once, through AbsentPartNotice, that the part is not
+// in this run, so a missing part is never mistaken for a working one. Calls that go down the layers
+// are plain calls.
 #pragma once
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
+#include "core/not_built_notice.h"  // still named by a few null objects that include only this file
 
 template <class Interface, class Null>
 class ServiceSlot {

@@ -10,11 +10,6 @@ int& current_id() {
   return id;
 }
 
-bool& unknown_id_noticed() {
-  static bool noticed = false;
-  return noticed;
-}
-
 }  // namespace
 
 dispatching_id_scope_t::dispatching_id_scope_t(int id) : saved_(current_id()) { current_id() = id; }
@@ -22,12 +17,21 @@ dispatching_id_scope_t::~dispatching_id_scope_t() { current_id() = saved_; }
 
 int dispatching_id() { return current_id(); }
 
+namespace {
+
+// One line serves every unknown id: content that names one usually names it many times.
+bool& unknown_id_noticed() {
+  static bool noticed = false;
+  return noticed;
+}
+
+}  // namespace
+
 void notice_unknown_effect_id(int id) {
-  // One line serves every unknown id: content that names one usually names it many times.
   if (!unknown_id_noticed()) DebugPrintf("effect %d: no effect has this id; the smoke marker plays", id);
   unknown_id_noticed() = true;
 }
 
-void reset_dispatch_notices() { unknown_id_noticed() = false; }
+void reset_unknown_effect_id_notice() { unknown_id_noticed() = false; }
 
 }  // namespace sorvane::effect

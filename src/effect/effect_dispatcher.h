@@ -28,7 +28,7 @@ int dispatching_id();
 // What an id outside 1..695 does besides playing the smoke marker: logs "effect <id>: no effect has
 // this id; the smoke marker plays" the first time for any of them.
 void notice_unknown_effect_id(int id);
-// Forgets that the unknown id's line was given, so a test sees it again.
-void reset_dispatch_notices();
+// Lets the next unknown id log again (tests).
+void reset_unknown_effect_id_notice();
 
 }  // namespace sorvane::effect

@@ -1,14 +1,14 @@
 // The effect runtime as the rest of the game reaches it: the registry, the dispatcher, the per-frame
 // update, the view and lights refresh, and the smoke and orb-ring makers that battle code calls
-// directly. The runtime itself is one object in a slot; until the effect runtime fills the slot, its
-// null object answers as an absent runtime (no effect is made, nothing is registered) and logs once
-// that the effect runtime is not built. The free functions below keep the game's names and forward
-// to the object in the slot.
+// directly. The runtime itself is one object in a slot; while the effect runtime is not in place (a
+// run that starts only part of the game, or before it starts), the null object answers as an
+// absent runtime (no effect is made, nothing is registered) and logs that once. The free functions below keep the
+// game's names and forward to the object in the slot.
 #pragma once
 
 #include <cstdint>
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 #include "effect/effect.h"
 #include "effect/effect_command.h"
@@ -50,7 +50,7 @@ class effect_runtime_t {
   virtual void orb_ring_colored(const D3DXVECTOR3& position, int colour_index, float radius, float size) = 0;
 };
 
-// The runtime while it is not built: nothing is made or registered.
+// The slot's object while no effect runtime is in place: nothing is made or registered.
 class null_effect_runtime_t final : public effect_runtime_t {
  public:
   int register_effect(CEffect&, int) override { return notice.Answer(-1); }
@@ -74,7 +74,7 @@ class null_effect_runtime_t final : public effect_runtime_t {
   void orb_ring_571(const D3DXVECTOR3&, float, float) override { notice.Note(); }
   void orb_ring_colored(const D3DXVECTOR3&, int, float, float) override { notice.Note(); }
 
-  NotBuiltNotice notice{"effect runtime"};
+  AbsentPartNotice notice{"effect runtime"};
 };
 
 using effect_runtime_slot_t = ServiceSlot<effect_runtime_t, null_effect_runtime_t>;

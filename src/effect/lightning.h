@@ -17,7 +17,7 @@ class CEffectThunder : public CEffect {
  public:
   static constexpr int kMaxSegments = 32;
 
-  // Registered with a free slot on layer 5; nothing is built yet.
+  // Registered with a free slot on layer 5; no bolt is made until the first tick of its interval.
   CEffectThunder(const D3DXVECTOR3& start, const D3DXVECTOR3& middle, const D3DXVECTOR3& end, float width, float jitter,
                  float interval);
   ~CEffectThunder() override;

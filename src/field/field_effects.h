@@ -9,7 +9,7 @@
 // of the effect library, which the same runtime fills.
 #pragma once
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 #include "platform/win_types.h"
 
@@ -43,7 +43,8 @@ class field_effects_t {
   virtual void set_draw_mask(int mask) = 0;
 };
 
-// The runtime while it is not built: an empty table, nothing drawn or updated, sounds at once.
+// The slot's object while no effect runtime is in place (a run without it, such as the field's
+// tests): an empty table, nothing drawn or updated, sounds at once.
 class null_field_effects_t final : public field_effects_t {
  public:
   void update_view() override { notice.Note(); }
@@ -60,7 +61,7 @@ class null_field_effects_t final : public field_effects_t {
   void set_current_layer(int) override { notice.Note(); }
   void set_draw_mask(int) override { notice.Note(); }
 
-  NotBuiltNotice notice{"effect runtime"};
+  AbsentPartNotice notice{"effect runtime"};
 };
 
 using field_effects_slot_t = ServiceSlot<field_effects_t, null_field_effects_t>;

@@ -440,7 +440,7 @@ TEST_F(PicturesTest, SetBgColorPacksEachPartModulo256) {
     ASSERT_TRUE(host.DoBuffer(c.call, std::strlen(c.call), "=test")) << c.call;
     EXPECT_EQ(ScenarioScreen().background, c.colour) << c.call;
   }
-  EXPECT_EQ(log.find("not available"), std::string::npos) << log;
+  EXPECT_EQ(log.find("has no operation"), std::string::npos) << log;
   SetScriptFunctionRegistrar(nullptr);
   ScenarioScreen().background = 0xFF000000u;
 }

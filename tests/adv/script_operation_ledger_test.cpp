@@ -1,14 +1,11 @@
-// The rows of the script function set against the slots the scenario fills at start-up: a row
-// marked built has its slot filled, a waiting one has not, and the list of waiting functions is the
-// set of slots left empty.
+// The rows of the script function set against the slots the scenario fills at start-up: every row
+// of a subsystem's work has its slot filled, and no row of the binding's own work has one.
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "adv/engine/scenario_operations.h"
 #include "script/bindings/binding_families.h"
-#include "script/bindings/pending_script_operations.h"
 #include "script/bindings/script_operations.h"
 
 namespace {
@@ -41,7 +38,6 @@ TEST(ScriptOperationLedger, WhatTheGameFillsMatchesTheRows) {
     sorvane::script::ClearScriptOperation(entry->row->name);
   FillScenarioOperations();
 
-  std::set<std::string> unfilled;
   for (const BindingEntry* entry : sorvane::script::BindingsInRegistrationOrder()) {
     const std::string name = entry->row->name;
     if (FilledAboveTheScenario(*entry)) continue;
@@ -50,17 +46,11 @@ TEST(ScriptOperationLedger, WhatTheGameFillsMatchesTheRows) {
       case Operation::Built:
         EXPECT_TRUE(filled) << name << " is marked built but the game does not fill it";
         break;
-      case Operation::Waiting:
-        EXPECT_FALSE(filled) << name << " is filled but its row still says waiting";
-        break;
       case Operation::Own:
         EXPECT_FALSE(filled) << name << " does its work in the binding";
         break;
     }
-    if (!filled && entry->row->operation != Operation::Own) unfilled.insert(name);
   }
-  const auto pending = sorvane::script::PendingScriptOperations();
-  EXPECT_EQ(std::set<std::string>(pending.begin(), pending.end()), unfilled);
 }
 
 }  // namespace

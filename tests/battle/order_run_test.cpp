@@ -87,18 +87,11 @@ TEST_F(OrderRun, AFailingOrderEndsTheRunButTheRunIsFinished) {
                                                  "end_regard", "behind_join_primary end_regard"}));
 }
 
-TEST(OrderRunWithoutPresentation, BuildsNothingAndNotesIt) {
-  auto& slot = battle_services().orders;
-  ASSERT_FALSE(slot.built());
-  null_order_presenter_t missing;  // a fresh notice, so the test does not depend on earlier runs
-  slot.Use(&missing);
+TEST(OrderRunWithoutPresentation, BuildsNothing) {
   battle_test::recording_interface_t ui;
   run_orders(ui, {});
-  EXPECT_FALSE(missing.notice.noted());  // nothing to play, nothing missed
   run_orders(ui, {std::make_shared<order_t>()});
-  EXPECT_TRUE(missing.notice.noted());
   EXPECT_TRUE(ui.calls->empty());
-  slot.Use(nullptr);
 }
 
 }  // namespace

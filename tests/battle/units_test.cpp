@@ -372,9 +372,9 @@ TEST_F(BattleUnits, MissingSubsystemsAreLoggedOnce) {
   EXPECT_LE(count("battle log is not built yet"), 1u);
   // is_fading answers from the actors' faders: nothing of the actors is missing here.
   EXPECT_EQ(count("battle actors is not built yet"), 0u);
-  EXPECT_LE(count("camp is not built yet"), 1u);  // once per program: another test may have met it first
-  EXPECT_LE(count("battle 3D layer is not built yet"), 1u);
-  EXPECT_LE(count("battle script scope is not built yet"), 1u);
+  EXPECT_LE(count("no camp in this run"), 1u);  // once per program: another test may have met it first
+  EXPECT_LE(count("no battle 3D layer in this run"), 1u);
+  EXPECT_LE(count("no battle script scope in this run"), 1u);
 }
 
 }  // namespace

@@ -31,13 +31,13 @@ class ArrowVolley : public effect_fixture::CatalogueEnv {
  protected:
   void SetUp() override {
     CatalogueEnv::SetUp();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     clear_sound_cue_map();
   }
   void TearDown() override {
     ClearAllEffects();
     clear_sound_cue_map();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     CatalogueEnv::TearDown();
   }
   static bool Step(CEffect& e, double dt) {

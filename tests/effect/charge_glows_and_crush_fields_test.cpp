@@ -25,7 +25,7 @@ class ChargeGlowsAndCrushFields : public effect_fixture::CatalogueEnv {
  protected:
   void SetUp() override {
     CatalogueEnv::SetUp();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   void TearDown() override {
     ClearAllEffects();

@@ -25,8 +25,8 @@ class NullEffectRuntime : public ::testing::Test {
   ~NullEffectRuntime() override { sorvane::RemoveLogListener(listener_); }
   int notices() const {
     int n = 0;
-    for (std::size_t at = log_.find("effect runtime is not built yet"); at != std::string::npos;
-         at = log_.find("effect runtime is not built yet", at + 1))
+    for (std::size_t at = log_.find("no effect runtime in this run"); at != std::string::npos;
+         at = log_.find("no effect runtime in this run", at + 1))
       ++n;
     return n;
   }

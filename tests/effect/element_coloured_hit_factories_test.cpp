@@ -30,13 +30,13 @@ class ElementHits : public effect_fixture::CatalogueEnv {
   void SetUp() override {
     CatalogueEnv::SetUp();
     sorvane::effect::catalogue::reset_kind_notices();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   void TearDown() override {
     ClearAllEffects();
     clear_sound_cue_map();
     sorvane::effect::catalogue::reset_kind_notices();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     CatalogueEnv::TearDown();
   }
   static std::vector<CBillboard*> OfColour(std::uint32_t colour) {

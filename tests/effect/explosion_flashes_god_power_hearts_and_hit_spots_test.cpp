@@ -26,7 +26,7 @@ class ExplosionFlashesHeartsAndHitSpots : public effect_fixture::CatalogueEnv {
   void SetUp() override {
     CatalogueEnv::SetUp();
     sorvane::effect::catalogue::reset_kind_notices();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   void TearDown() override {
     ClearAllEffects();

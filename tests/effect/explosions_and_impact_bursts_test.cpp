@@ -32,8 +32,7 @@ class ExplosionsAndImpactBursts : public effect_fixture::CatalogueEnv {
   void SetUp() override {
     CatalogueEnv::SetUp();
     sorvane::effect::catalogue::reset_kind_notices();
-    // The unknown id's line is given once a program: an earlier test may have given it.
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   static efEffect::CExplosion* Explosion(float flash, int scheme, float size = 2.0f) {
     return new efEffect::CExplosion(kBlastPoint, true, flash, scheme, size);

@@ -51,7 +51,7 @@ class HostileEffectValues : public effect_fixture::CatalogueEnv {
   // The sweep meets every id's once-only notices: the next test starts without them.
   void TearDown() override {
     sorvane::effect::catalogue::reset_kind_notices();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     CatalogueEnv::TearDown();
   }
   // The registered effects other than the layers' batchers.

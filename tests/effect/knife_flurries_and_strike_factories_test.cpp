@@ -28,12 +28,12 @@ class KnifeFlurries : public effect_fixture::CatalogueEnv {
  protected:
   void SetUp() override {
     CatalogueEnv::SetUp();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   void TearDown() override {
     ClearAllEffects();
     clear_sound_cue_map();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     CatalogueEnv::TearDown();
   }
   // The delays of the flurry's later "ef908" cues (the first plays at once), in order.

@@ -21,12 +21,12 @@ class LargestSpellIds : public effect_fixture::CatalogueEnv {
  protected:
   void SetUp() override {
     CatalogueEnv::SetUp();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   void TearDown() override {
     ClearAllEffects();
     clear_sound_cue_map();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     CatalogueEnv::TearDown();
   }
   void WriteMesh(const char* file) {

@@ -249,7 +249,7 @@ TEST_F(LimeBombAndIceCrystal, AFlameStreakIsNeverFainterThanAlpha153) {
 }
 
 TEST_F(LimeBombAndIceCrystal, Id211RunsToItsEndAndLeavesNothingBehind) {
-  sorvane::effect::reset_dispatch_notices();
+  sorvane::effect::reset_unknown_effect_id_notice();
   texture_test::LogRecorder log;
   EXPECT_EQ(Play(211, kBombPoint), nullptr);
   // Its magic circle: a chant light 4 above the point for 0.8 s.

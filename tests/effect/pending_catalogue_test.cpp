@@ -143,10 +143,10 @@ class PendingCatalogueEnv : public effect_fixture::EffectEnv {
  protected:
   void SetUp() override {
     EffectEnv::SetUp();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   void TearDown() override {
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     EffectEnv::TearDown();
   }
   static int Lines(const std::string& text, const std::string& pattern) {

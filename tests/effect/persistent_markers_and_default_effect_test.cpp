@@ -25,11 +25,11 @@ class PersistentMarkers : public effect_fixture::CatalogueEnv {
  protected:
   void SetUp() override {
     CatalogueEnv::SetUp();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   void TearDown() override {
     ClearAllEffects();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     CatalogueEnv::TearDown();
   }
   static int Lines(const std::string& text, const std::string& pattern) {

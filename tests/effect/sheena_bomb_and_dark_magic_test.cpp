@@ -127,7 +127,7 @@ TEST_F(SheenaBombAndDarkMagic, TheBurstMakesItsFlashAndHolesByVariant) {
 }
 
 TEST_F(SheenaBombAndDarkMagic, EachIdRunsToItsEndAndLeavesNothingBehind) {
-  sorvane::effect::reset_dispatch_notices();
+  sorvane::effect::reset_unknown_effect_id_notice();
   texture_test::LogRecorder log;
   for (int id : {212, 345, 346, 347, 459}) {
     Play(id, kSheenaPoint, 1.5f);

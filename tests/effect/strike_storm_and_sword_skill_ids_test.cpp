@@ -40,12 +40,12 @@ class StrikeStormAndSwordSkillIds : public effect_fixture::CatalogueEnv {
  protected:
   void SetUp() override {
     CatalogueEnv::SetUp();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
   }
   void TearDown() override {
     ClearAllEffects();
     clear_sound_cue_map();
-    sorvane::effect::reset_dispatch_notices();
+    sorvane::effect::reset_unknown_effect_id_notice();
     CatalogueEnv::TearDown();
   }
   static EffectCommand Request(int id, const D3DXVECTOR3& at, float scale, float facing, float value = 0.3f) {

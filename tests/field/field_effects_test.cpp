@@ -1,4 +1,4 @@
-// The effect runtime as the field reaches it, while the runtime is not built: one log line however
+// The effect runtime as the field reaches it, while no runtime is in place: one log line however
 // often it is asked, no effect and no live layer, and sounds played at once.
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ TEST(FieldEffects, TheNullRuntimeLogsOnceAndHoldsNoEffect) {
   }
   slot.Use(nullptr);
   sorvane::RemoveLogListener(listener);
-  EXPECT_EQ(log, "effect runtime is not built yet\r\n");
+  EXPECT_EQ(log, "no effect runtime in this run\r\n");
   EXPECT_TRUE(runtime.notice.noted());
 }
 
@@ -45,7 +45,7 @@ TEST_F(FieldEffectSound, TheNullRuntimePlaysACueAtOnce) {
   WriteSound("se001");
   const int level = SeVolumeLevel;
   SeVolumeLevel = 10000;
-  // Even a delayed cue plays at once; the runtime's delays are not built.
+  // Even a delayed cue plays at once: the delays are the runtime's.
   EXPECT_EQ(PlayEffectSound("se001", 100, 0.5), S_OK);
   EXPECT_EQ(sounds_->SoundCount(), 1u);
   EXPECT_NE(PlayEffectSound("missing", 100, 0.0), S_OK);

@@ -1,5 +1,5 @@
 // The game's own assembly, started headless in this process on the sample game: while it runs,
-// the script functions whose slots are still empty are exactly the ones the rows list as waiting.
+// every script function but those the binding does itself has its slot filled.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -12,7 +12,6 @@
 #include "app/shell/frame.h"
 #include "game/game_runner.h"
 #include "script/bindings/binding_families.h"
-#include "script/bindings/pending_script_operations.h"
 #include "script/bindings/script_operations.h"
 
 namespace {
@@ -28,7 +27,7 @@ std::set<std::string> UnfilledOperations() {
   return names;
 }
 
-TEST(GameAssembly, LeavesEmptyExactlyTheSlotsTheRowsListAsWaiting) {
+TEST(GameAssembly, FillsTheSlotOfEveryBuiltFunction) {
   const fs::path home = fs::path(SORVANE_BINARY_DIR) / "e2e-runs" / "game_assembly_ledger";
   fs::remove_all(home);
   fs::create_directories(home);
@@ -59,8 +58,7 @@ TEST(GameAssembly, LeavesEmptyExactlyTheSlotsTheRowsListAsWaiting) {
   ASSERT_EQ(exit_code, 0);
 
   ASSERT_EQ(seen.size(), 1u) << "the game ran no frame";
-  const auto pending = sorvane::script::PendingScriptOperations();
-  EXPECT_EQ(seen.front(), std::set<std::string>(pending.begin(), pending.end()));
+  EXPECT_EQ(seen.front(), std::set<std::string>());
 }
 
 }  // namespace

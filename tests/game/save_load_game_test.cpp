@@ -167,7 +167,7 @@ TEST_F(SaveLoadGameTest, ScriptsRewriteMemoryVariablesInTheSystemSave) {
   ASSERT_TRUE(run("SetVar('seen', 11) _RedefinitionMemoryVar(nil)"));
   EXPECT_EQ(remembered("seen"), 11);
   // The title's functions are not wired in this fixture; this one is.
-  EXPECT_EQ(log_.find("'_RedefinitionMemoryVar' is not available"), std::string::npos) << log_;
+  EXPECT_EQ(log_.find("'_RedefinitionMemoryVar' has no operation"), std::string::npos) << log_;
 }
 
 }  // namespace

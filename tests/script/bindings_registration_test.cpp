@@ -11,7 +11,6 @@
 
 #include "bindings_fixture.h"
 #include "script/bindings/binding_families.h"
-#include "script/bindings/pending_script_operations.h"
 
 namespace {
 
@@ -143,13 +142,13 @@ TEST_F(BindingsTest, AnEmptySlotLogsOnceAndGivesTheNeutralResult) {
   log.clear();
   Eval("_ClientWidth()");
   Eval("_ClientWidth()");
-  EXPECT_EQ(log.find("script function '_ClientWidth' is not available yet."), std::string::npos)
+  EXPECT_EQ(log.find("script function '_ClientWidth' has no operation in this run."), std::string::npos)
       << "logged again: " << log;
 }
 
 TEST_F(BindingsTest, AMissingOperationIsLoggedByName) {
   Eval("_VisualHeight()");
-  EXPECT_NE(log.find("script function '_VisualHeight' is not available yet."), std::string::npos) << log;
+  EXPECT_NE(log.find("script function '_VisualHeight' has no operation in this run."), std::string::npos) << log;
 }
 
 TEST_F(BindingsTest, OwnWorkNeedsNoSlot) {
@@ -187,17 +186,6 @@ TEST(ScriptOperations, AFillMustMatchItsRow) {
   EXPECT_TRUE(sorvane::script::IsScriptOperationFilled("SetVar"));
   sorvane::script::ClearScriptOperation("SetVar");
   EXPECT_FALSE(sorvane::script::IsScriptOperationFilled("SetVar"));
-}
-
-TEST(PendingScriptOperations, AreTheWaitingRowsInRegistrationOrder) {
-  std::vector<std::string> expected;
-  for (std::string_view name : sorvane::script::ScriptFunctionRegistrationOrder()) {
-    if (FindBinding(name)->row->operation == sorvane::script::Operation::Waiting) expected.emplace_back(name);
-  }
-  const auto pending = sorvane::script::PendingScriptOperations();
-  EXPECT_EQ(std::vector<std::string>(pending.begin(), pending.end()), expected);
-  EXPECT_TRUE(std::find(pending.begin(), pending.end(), std::string_view("_text")) == pending.end())
-      << "the page commands are built";
 }
 
 }  // namespace

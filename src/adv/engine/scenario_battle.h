@@ -4,7 +4,7 @@
 // and no battle is busy.
 #pragma once
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 #include "script/lua_api.h"
 
@@ -21,7 +21,7 @@ class NullScenarioBattle : public ScenarioBattle {
  public:
   void BindLua(lua_State*) override { notice.Note(); }
   bool Busy() override { return notice.Answer(false); }
-  NotBuiltNotice notice{"battle"};
+  AbsentPartNotice notice{"battle"};
 };
 
 ServiceSlot<ScenarioBattle, NullScenarioBattle>& ScenarioBattleSlot();

@@ -4,7 +4,7 @@
 // then no guide is drawn.
 #pragma once
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 
 class OperationGuideLayer {
@@ -17,7 +17,7 @@ class OperationGuideLayer {
 class NullOperationGuideLayer : public OperationGuideLayer {
  public:
   void DrawOperationGuides() override { notice.Note(); }
-  NotBuiltNotice notice{"operation guides"};
+  AbsentPartNotice notice{"operation guides"};
 };
 
 ServiceSlot<OperationGuideLayer, NullOperationGuideLayer>& OperationGuideLayerSlot();

@@ -48,8 +48,10 @@ int ScenarioLayers::LayerWaitState(const std::string& layer) {
 
 // Only the scenario's own effects move while a script page is shown.
 void ScenarioLayers::UpdateEffects(double dt) { ScreenEffects()->advance(dt, kScenarioEffectMask); }
-void ScenarioLayers::UpdatePictures(double) { pictures_.Note(); }
-void ScenarioLayers::RemoveFace() { pictures_.Note(); }
+// The layers alone hold no character pictures: the pictures' service (ScenarioPictures), which the
+// game puts in the slot, adds this work.
+void ScenarioLayers::UpdatePictures(double) {}
+void ScenarioLayers::RemoveFace() {}
 void ScenarioLayers::RemoveLayers() { ::RemoveLayers(nullptr); }
 
 void ScenarioLayers::Curtain(bool close, double seconds) {

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "adv/process/null_scenario_services.h"
 #include "adv/process/scenario_service_interfaces.h"
 
 class ScenarioLayers : public LayerService {
@@ -24,9 +23,6 @@ class ScenarioLayers : public LayerService {
   // A row is judged by its picture's actions, or by its sprite's when it has no picture or the
   // picture has none; Live2D rows are not looked at.
   bool ActionsRunning() override;
-
- private:
-  NotBuiltNotice pictures_{"character pictures"};
 };
 
 // Puts the layers in the scenario's slot and joins their hooks.

@@ -1,13 +1,13 @@
 // The effect runtime as the scenario and title screens reach it: the frame's advance (view and lights
 // refreshed, every effect updated under a run mask), the draw entry's refresh, the draw pass of one
 // layer, the view marked stale, and clearing at a game reset. The runtime sits above the scenario and
-// puts its object in the slot when it starts; until then the null object does nothing and logs once
-// that the runtime is not built.
+// puts its object in the slot when it starts; until then (and in a run without it) the null object
+// does nothing and logs once that there is no effect runtime in this run.
 #pragma once
 
 #include <cstdint>
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 
 class screen_effects_t {
@@ -33,7 +33,7 @@ class null_screen_effects_t final : public screen_effects_t {
   void mark_view_stale() override { notice.Note(); }
   void clear_all() override { notice.Note(); }
 
-  NotBuiltNotice notice{"effect runtime"};
+  AbsentPartNotice notice{"effect runtime"};
 };
 
 using screen_effects_slot_t = ServiceSlot<screen_effects_t, null_screen_effects_t>;

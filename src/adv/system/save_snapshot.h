@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 #include "device/texture/d3d_texture.h"
 
@@ -45,7 +45,7 @@ class NullSlotThumbnails : public SlotThumbnails {
  public:
   int Save(int, D3DTexture*, bool, const std::string&) override { return notice.Answer(2); }
   void Delete(int) override { notice.Note(); }
-  NotBuiltNotice notice{"slot thumbnails"};
+  AbsentPartNotice notice{"slot thumbnails"};
 };
 
 ServiceSlot<SlotThumbnails, NullSlotThumbnails>& SlotThumbnailsSlot();

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 
 // What the scenario asks of the system screens above it (the save files, the save and load screens
@@ -50,7 +50,7 @@ class NullScenarioSystemScreens : public ScenarioSystemScreens {
   bool ToplevelMenuOpen() override { return notice.Answer(false); }
   void CloseToplevelMenus() override { notice.Note(); }
   void LoadSystemSaveData() override { notice.Note(); }
-  NotBuiltNotice notice{"system screens"};
+  AbsentPartNotice notice{"system screens"};
 };
 
 ServiceSlot<ScenarioSystemScreens, NullScenarioSystemScreens>& SystemScreensSlot();
@@ -69,7 +69,7 @@ class ScenarioGallery {
 class NullScenarioGallery : public ScenarioGallery {
  public:
   bool SetMeFlag(const char*, bool) override { return notice.Answer(false); }
-  NotBuiltNotice notice{"title gallery"};
+  AbsentPartNotice notice{"title gallery"};
 };
 
 ServiceSlot<ScenarioGallery, NullScenarioGallery>& GallerySlot();

@@ -6,7 +6,7 @@
 #include <functional>
 #include <map>
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 
 namespace shell {
@@ -95,7 +95,7 @@ class NullFrameDevice : public FrameDevice {
   void ClearBlack() override { notice.Note(); }
   void EndScene() override { notice.Note(); }
   void Present() override { notice.Note(); }
-  NotBuiltNotice notice{"frame device"};
+  AbsentPartNotice notice{"frame device"};
 };
 
 // The scenario's part of a frame (src/adv): whether the script engine holds a frame, the movie that
@@ -118,7 +118,7 @@ class NullFrameScenario : public FrameScenario {
   bool MoviePlaying() override { return notice.Answer(false); }
   void MovieFrame() override { notice.Note(); }
   void AfterDraw() override { notice.Note(); }
-  NotBuiltNotice notice{"scenario frame"};
+  AbsentPartNotice notice{"scenario frame"};
 };
 
 // A screen that runs the frame instead of the game while it is shown: the disguise screens (their
@@ -133,7 +133,7 @@ class FrameTakeover {
 class NullFrameTakeover : public FrameTakeover {
  public:
   bool RunFrame(double) override { return notice.Answer(false); }
-  NotBuiltNotice notice{"disguise frame"};
+  AbsentPartNotice notice{"disguise frame"};
 };
 
 ServiceSlot<FrameDevice, NullFrameDevice>& FrameDeviceSlot();

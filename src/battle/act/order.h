@@ -20,8 +20,8 @@ class run_context_t;
 class order_t : private CNonCopyable {
  public:
   virtual ~order_t() = default;
-  // Builds the order's presentation in a run of orders (run_orders). Until the presentation of an
-  // order's class is built, it builds nothing and that is noted once.
+  // Builds the order's presentation in a run of orders (run_orders). An order class that does not
+  // override it has nothing to show and builds nothing.
   virtual void execute(run_context_t& context);
   // A line that names the order and what it keeps, for the records of the tests and the log.
   virtual std::string describe() const { return "order"; }

@@ -1,14 +1,14 @@
 #include "battle/act/order_run.h"
 
-#include "battle/services/battle_services.h"
+#include "battle/services/interface.h"
 
 namespace sorvane::battle::act {
 
-void order_t::execute(run_context_t& context) { battle_services().orders->execute(*this, context); }
+// An order with nothing to show (a class that does not override execute) builds nothing.
+void order_t::execute(run_context_t&) {}
 
-void toppable_t::step(position_t& result, Interface::interface_t&, const position_t& prior) {
-  battle_services().orders->step(*this, result, prior);
-}
+// A toppable order with nothing to show pushes nothing and runs beside its units' chains.
+void toppable_t::step(position_t& result, Interface::interface_t&, const position_t& prior) { result = prior; }
 
 void toppable_t::execute(run_context_t& run) {
   if (!is_needed()) return;

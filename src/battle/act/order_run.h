@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "battle/act/toppable.h"
-#include "core/not_built_notice.h"
 #include "stratum/grid.h"
 
 namespace sorvane::Interface {
@@ -69,27 +68,6 @@ class run_context_t {
   bool camera_pending = false;
   stratum::cell_rect_t camera_point;
   std::shared_ptr<int> warp_token;
-};
-
-// The presentations of the order and sub-order classes: until each is built, its stand-in builds
-// nothing, a toppable order runs beside its units' chains, and the missing part is noted once.
-class order_presenter_t {
- public:
-  virtual ~order_presenter_t() = default;
-  virtual void execute(order_t& order, run_context_t& context) = 0;
-  virtual void step(toppable_t& order, position_t& result, const position_t& prior) = 0;
-  virtual void execute(suborder_t& suborder) = 0;
-};
-
-class null_order_presenter_t final : public order_presenter_t {
- public:
-  void execute(order_t&, run_context_t&) override { notice.Note(); }
-  void step(toppable_t&, position_t& result, const position_t& prior) override {
-    notice.Note();
-    result = prior;
-  }
-  void execute(suborder_t&) override { notice.Note(); }
-  NotBuiltNotice notice{"battle presentation orders"};
 };
 
 void run_orders(Interface::interface_t& ui, const std::vector<std::shared_ptr<order_t>>& orders);

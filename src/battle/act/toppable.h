@@ -58,8 +58,8 @@ class toppable_t : public base_t {
   // False when the order has nothing to show; it then pushes nothing.
   virtual bool is_needed() { return true; }
   // Pushes the order's commands behind `prior` and puts into `result` where the units' chains go
-  // on: its own last command, or `prior` when it runs beside the chain. Until the presentation of
-  // the order's class is built, it pushes nothing, runs beside the chain and that is noted once.
+  // on: its own last command, or `prior` when it runs beside the chain. An order class that does
+  // not override it pushes nothing and runs beside the chain.
   virtual void step(position_t& result, Interface::interface_t& ui, const position_t& prior);
 
   gameid::UNIT_ID unit = 0;

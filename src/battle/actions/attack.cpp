@@ -51,15 +51,6 @@ bool first_shown_effect(unit::unit_t& user, std::int32_t kind, shown_effect_t& o
 
 }  // namespace
 
-attack_hooks_t& attack_hooks() {
-  static attack_hooks_t hooks = [] {
-    attack_hooks_t h;
-    h.retaliation_condition = retaliation_condition;
-    return h;
-  }();
-  return hooks;
-}
-
 bool attack_t::has_source_record() const { return context != nullptr && static_cast<bool>(context->source_record); }
 
 bool attack_t::misses(target_t& target) { return attack_misses(target, record, has_source_record(), target.dodge); }

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "battle/actions/effect_action.h"
 #include "battle/logic/attack_value.h"
@@ -68,15 +67,5 @@ class attack_t final : public action_t, public has_is_hit_t, public has_global_b
   attack_value_t value_of(target_t& attacker, passive_source_t& passives, target_t& target, act::subject_t* subject,
                           bool* lethal_out, bool reflected, double target_hp);
 };
-
-// The steps of the basic attack that belong to later parts of the rules: the condition effect
-// (type 4) a retaliating unit puts on its hitter. The slot stays empty until that effect is built;
-// an empty slot notes once that it is missing and no condition takes hold.
-struct attack_hooks_t {
-  // (order, retaliating unit, hitter, the condition row, hit, on hold) -> true when it took hold.
-  std::function<bool(act::action_t&, target_t&, target_t&, const effect_record_t&, bool, const std::function<void()>&)>
-      retaliation_condition;
-};
-attack_hooks_t& attack_hooks();
 
 }  // namespace sorvane::battle::logic

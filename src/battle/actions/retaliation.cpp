@@ -8,6 +8,7 @@
 #include "battle/act/action.h"
 #include "battle/actions/attack.h"
 #include "battle/actions/attack_lines.h"
+#include "battle/actions/condition_effects.h"
 #include "battle/actions/effect_values.h"
 #include "battle/logic/records.h"
 #include "battle/logic/rule_predicates.h"
@@ -121,8 +122,7 @@ void attack_t::retaliate(act::subject_t& /*subject*/, target_t& damaged, target_
     for (const data::skill_record_t& row_view : rows) {
       const effect_record_t row(row_view);
       if (row.type() != 4) continue;
-      if (attack_hooks().retaliation_condition(*order, damaged, hitter, row, struck || !damaging_ran, on_hold))
-        took_hold = true;
+      if (retaliation_condition(*order, damaged, hitter, row, struck || !damaging_ran, on_hold)) took_hold = true;
     }
     if (took_hold) {
       if (revealed && second_line) {

@@ -49,7 +49,8 @@ void initialized();
 // flag.
 void rebuild_save_point();
 // Builds a save image labelled with the current floor's name (the camp's answer to leaving a floor
-// for the surface). The game fills the hook in; until then nothing is built.
+// for the surface). The game fills the hook in while it runs; without it (a battle run alone, as in
+// the battle's tests) nothing is built.
 std::function<void()>& floor_save_image_hook();
 void push_floor_save_image();
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "core/absent_part_notice.h"
 #include "core/basic_string.h"
-#include "core/not_built_notice.h"
 #include "core/service_slot.h"
 
 namespace sorvane::Interface {
@@ -31,7 +31,7 @@ class null_key_config_t final : public key_config_t {
  public:
   text_t key_text(int, int) override { return notice.Answer(text_t()); }
   std::uint32_t first_slot_word() override { return notice.Answer(empty_key_slot); }
-  NotBuiltNotice notice{"key configuration"};
+  AbsentPartNotice notice{"key configuration"};
 };
 
 ServiceSlot<key_config_t, null_key_config_t>& key_config();

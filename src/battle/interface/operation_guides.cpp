@@ -4,7 +4,6 @@
 
 #include "adv/layers/operation_guide_layer.h"
 #include "battle/interface/manual_draw.h"
-#include "core/not_built_notice.h"
 #include "data/state/game_state.h"
 #include "script/bindings/script_operations.h"
 
@@ -21,11 +20,6 @@ class guide_layer_t final : public OperationGuideLayer {
 guide_layer_t& guide_layer() {
   static guide_layer_t layer;
   return layer;
-}
-
-NotBuiltNotice& table_notice() {
-  static NotBuiltNotice notice{"operation guide table"};
-  return notice;
 }
 
 // The game-data reset hides every open guide at once and empties the registry.
@@ -84,10 +78,8 @@ guide_maker_t& operation_guide_maker() {
 void set_operation_guide(bool on, float placement, double period) {
   operation_guide_retime(period);
   if (!on) return;
-  if (!operation_guide_maker()) {
-    table_notice().Note();
-    return;
-  }
+  // No maker before install_operation_guides (or in a test that took it out): no guide opens.
+  if (!operation_guide_maker()) return;
   register_operation_guide(operation_guide_maker()(placement, period));
 }
 

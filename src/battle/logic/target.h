@@ -99,7 +99,8 @@ void make_targets(const std::vector<std::shared_ptr<unit::unit_t>>& units, std::
 class has_is_hit_t {
  public:
   virtual ~has_is_hit_t() = default;
-  // Whether the effect hits the target. A class whose hit roll is not built yet hits nobody.
+  // Whether the effect hits the target; every effect class with this mix-in rolls its own. The
+  // mix-in alone (as its memo is tested) hits nobody.
   virtual bool is_hit(target_t& /*target*/) { return false; }
 
   template <class Precheck, class Compute>

@@ -110,8 +110,7 @@ class figure_maker_t {
 };
 
 // The figures of this program: sprite ('S'), SpriteStudio ('A') and model ('M') figures, effect
-// figures, and figures without a player for every other letter. (A player that is not built notes
-// so itself, and its figures stay empty.)
+// figures, and figures without a player for every other letter.
 class default_figure_maker_t final : public figure_maker_t {
  public:
   std::unique_ptr<holder_t> make(int kind, const string_t& name, int form_flag, int model_flag, bool model) override;

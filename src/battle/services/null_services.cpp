@@ -14,7 +14,7 @@ namespace {
 
 class null_interface_t final : public Interface::interface_t {
  public:
-  null_interface_t(NotBuiltNotice& interface_notice, NotBuiltNotice& actors_notice)
+  null_interface_t(AbsentPartNotice& interface_notice, AbsentPartNotice& actors_notice)
       : interface_(interface_notice), actors_(actors_notice) {}
 
   Interface::node_ptr wait_time(double) override { return interface_node(); }
@@ -108,13 +108,13 @@ class null_interface_t final : public Interface::interface_t {
     return ended_node();
   }
 
-  NotBuiltNotice& interface_;
-  NotBuiltNotice& actors_;
+  AbsentPartNotice& interface_;
+  AbsentPartNotice& actors_;
 };
 
 class null_layer_3d_t final : public layer_3d_t {
  public:
-  explicit null_layer_3d_t(NotBuiltNotice& notice) : notice_(notice) {}
+  explicit null_layer_3d_t(AbsentPartNotice& notice) : notice_(notice) {}
   float camera_time() const override { return notice_.Answer(0.0f); }
   float default_light_distance() const override { return notice_.Answer(0.0f); }
   bool set_light(int, const D3DLIGHT9&) override { return notice_.Answer(false); }
@@ -130,17 +130,17 @@ class null_layer_3d_t final : public layer_3d_t {
   void collect_models(std::vector<std::shared_ptr<void>>&) override { notice_.Note(); }
 
  private:
-  NotBuiltNotice& notice_;
+  AbsentPartNotice& notice_;
 };
 
 class null_scope_t final : public script_scope_t {
  public:
-  explicit null_scope_t(NotBuiltNotice& notice) : notice_(notice) {}
+  explicit null_scope_t(AbsentPartNotice& notice) : notice_(notice) {}
   bool run_next_queued_script() override { return notice_.Answer(false); }
   bool label_running() override { return false; }
 
  private:
-  NotBuiltNotice& notice_;
+  AbsentPartNotice& notice_;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // One row of the script function set, the one place where a script function is written down: its
 // place in the registration order, the registered name, the argument kinds in order, the kind of
-// result, and where its operation stands (built, still waiting, or the binding's own work). Rows
-// are written with the arguments as text ("string name, int value"), read at compile time.
+// result, and who does its work (the subsystem that owns it, or the binding itself). Rows are
+// written with the arguments as text ("string name, int value"), read at compile time.
 #pragma once
 
 #include <array>
@@ -45,12 +45,9 @@ using ResultValue =
 // Work a binding does itself: reads the converted arguments and sets the result.
 using OwnWork = void (*)(const ArgValue* args, ResultValue& result);
 
-// Where the operation of a script function stands. Built: the subsystem that owns the work fills
-// the function's slot when the game starts. Waiting: that subsystem is not built yet; the binding
-// logs once that the function is not available and gives the neutral result. Own: the binding does
-// the work itself and has no slot.
-enum class Operation : std::uint8_t { Waiting, Built, Own };
-inline constexpr Operation kBuilt = Operation::Built;
+// Who does the work of a script function. Built: the subsystem that owns the work fills the
+// function's slot when the game starts. Own: the binding does the work itself and has no slot.
+enum class Operation : std::uint8_t { Built, Own };
 
 struct BindingRow {
   static constexpr std::size_t kMaxArgs = 19;
@@ -58,12 +55,9 @@ struct BindingRow {
 
   // `order` is the function's place in the registration (1 to kFunctionCount); `arguments` lists
   // the positions as "<kind> <name>" separated by commas ("" for none). A kind the set does not
-  // know, or a place outside the range, stops the build.
-  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result,
-                       Operation operation = Operation::Waiting)
-      : BindingRow(order, name, arguments, result, operation, nullptr) {
-    if (operation == Operation::Own) throw "a row of the binding's own work names that work";
-  }
+  // know, or a place outside the range, stops the build. A row without own work is built.
+  consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result)
+      : BindingRow(order, name, arguments, result, Operation::Built, nullptr) {}
   consteval BindingRow(int order, const char* name, const char* arguments, ResultKind result, OwnWork own)
       : BindingRow(order, name, arguments, result, Operation::Own, own) {}
 

@@ -54,13 +54,15 @@ ArgValue Convert(lua_State* L, int position, ArgKind kind) {
   return ArgValue();
 }
 
-// Logs once per script function that its operation is not in place yet.
+// Logs once per script function that its slot is empty. Every built row's slot is filled while the
+// game runs; an empty one is met in a run that starts only part of the game (the tests, the tools),
+// or when a script calls a function after the part that fills it has stopped.
 void ReportMissingOperation(const char* name) {
   static std::mutex lock;
   static std::set<std::string, std::less<>> reported;
   std::lock_guard<std::mutex> guard(lock);
   if (reported.insert(name).second) {
-    DebugPrintf("script function '%s' is not available yet.", name);
+    DebugPrintf("script function '%s' has no operation in this run.", name);
   }
 }
 

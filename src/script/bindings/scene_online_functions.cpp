@@ -12,24 +12,24 @@ using R = ResultKind;
 // clang-format off
 constexpr BindingRow kRows[] = {
     // The 3D scene's rows: the effect runtime fills them when it starts.
-    {168, "_SceneRelease", "", R::None, kBuilt},
-    {169, "_SceneExec", "bool on", R::None, kBuilt},
+    {168, "_SceneRelease", "", R::None},
+    {169, "_SceneExec", "bool on", R::None},
     {170, "_SceneSetInfo",
      "int kind, number value, number size1, number size2, string texture",
-     R::None, kBuilt},
-    {171, "_SceneSetArea", "float a, float b, float c", R::None, kBuilt},
-    {172, "_SceneSetCamera", "number time, number angle1, number angle2, number angle3", R::None, kBuilt},
-    {173, "_SceneSetFov", "float degrees", R::None, kBuilt},
-    {174, "_BeginStaffroll", "string name, bool flag", R::Boolean, kBuilt},
+     R::None},
+    {171, "_SceneSetArea", "float a, float b, float c", R::None},
+    {172, "_SceneSetCamera", "number time, number angle1, number angle2, number angle3", R::None},
+    {173, "_SceneSetFov", "float degrees", R::None},
+    {174, "_BeginStaffroll", "string name, bool flag", R::Boolean},
     {175, "IsDebug", "", R::Boolean, AlwaysFalse},
     {176, "IsLeague", "", R::Boolean, AlwaysFalse},
-    {177, "IsLogin", "", R::Boolean, kBuilt},
-    {178, "_RequestGameServer", "string page, string query", R::StringOrNil, kBuilt},
-    {179, "_EncodeBase64", "string text, bool escape", R::StringOrNil, kBuilt},
-    {180, "_UrlEncode", "string text", R::StringOrNil, kBuilt},
-    {181, "_ShowWebSite", "int type, string address", R::None, kBuilt},
-    {182, "_QueryName", "int type", R::StringOrNil, kBuilt},
-    {183, "CheckUpdate", "", R::Boolean, kBuilt},
+    {177, "IsLogin", "", R::Boolean},
+    {178, "_RequestGameServer", "string page, string query", R::StringOrNil},
+    {179, "_EncodeBase64", "string text, bool escape", R::StringOrNil},
+    {180, "_UrlEncode", "string text", R::StringOrNil},
+    {181, "_ShowWebSite", "int type, string address", R::None},
+    {182, "_QueryName", "int type", R::StringOrNil},
+    {183, "CheckUpdate", "", R::Boolean},
 };
 // clang-format on
 

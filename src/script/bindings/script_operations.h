@@ -7,8 +7,9 @@
 //   results: none or true -> void, number -> any arithmetic type but bool, boolean -> bool,
 //   string or nil -> std::string or std::optional<std::string> (nullopt for nil),
 //   const -> ConstText, USERICONINF -> USERICONINF, BOOL -> BoolBox.
-// A script function whose slot is empty logs once that it is not available yet and gives the
-// neutral result of its kind (see NeutralResult).
+// A script function whose slot is empty (a run without the part that fills it, or a call after
+// that part stopped) logs once that it has no operation in this run and gives the neutral result
+// of its kind (see NeutralResult).
 #pragma once
 
 #include <cstddef>

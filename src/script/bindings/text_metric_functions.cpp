@@ -9,21 +9,21 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    {118, "_GetTextFontSizeBase", "", R::Number, kBuilt},
-    {119, "_GetTextHeightBase", "", R::Number, kBuilt},
-    {120, "_GetTextFontSize", "", R::Number, kBuilt},
-    {121, "_GetTextHeight", "", R::Number, kBuilt},
-    {122, "_SetTextDrawTime", "number delay", R::None, kBuilt},
-    {123, "_SetTextDrawPoint", "int column, int row", R::None, kBuilt},
-    {124, "_SetTextColumn", "int columns", R::None, kBuilt},
-    {125, "_GetTextColumn", "", R::Number, kBuilt},
-    {126, "_GetMsgLength", "string text", R::Number, kBuilt},
-    {127, "_SetMenuPos", "float x, float y", R::None, kBuilt},
-    {128, "_SetMenuColor", "int alpha, int red, int green, int blue", R::None, kBuilt},
-    {129, "_SetMenuDefaultFrame", "string picture", R::None, kBuilt},
-    {130, "_SetCancelLabel", "string label", R::None, kBuilt},
-    {131, "_GetCancelLabel", "", R::StringOrNil, kBuilt},
-    {132, "_IsCancelInput", "", R::Boolean, kBuilt},
+    {118, "_GetTextFontSizeBase", "", R::Number},
+    {119, "_GetTextHeightBase", "", R::Number},
+    {120, "_GetTextFontSize", "", R::Number},
+    {121, "_GetTextHeight", "", R::Number},
+    {122, "_SetTextDrawTime", "number delay", R::None},
+    {123, "_SetTextDrawPoint", "int column, int row", R::None},
+    {124, "_SetTextColumn", "int columns", R::None},
+    {125, "_GetTextColumn", "", R::Number},
+    {126, "_GetMsgLength", "string text", R::Number},
+    {127, "_SetMenuPos", "float x, float y", R::None},
+    {128, "_SetMenuColor", "int alpha, int red, int green, int blue", R::None},
+    {129, "_SetMenuDefaultFrame", "string picture", R::None},
+    {130, "_SetCancelLabel", "string label", R::None},
+    {131, "_GetCancelLabel", "", R::StringOrNil},
+    {132, "_IsCancelInput", "", R::Boolean},
 };
 // clang-format on
 

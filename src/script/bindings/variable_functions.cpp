@@ -10,22 +10,22 @@ using R = ResultKind;
 
 // clang-format off
 constexpr BindingRow kRows[] = {
-    {1, "GetVar", "string name", R::Number, kBuilt},
-    {2, "GetVarF", "string name", R::Number, kBuilt},
-    {3, "_GetVarB1st", "string name", R::Number, kBuilt},
-    {4, "_GetVarB2nd", "string name", R::Number, kBuilt},
-    {5, "SetVar", "string name, int value", R::None, kBuilt},
-    {6, "SetVarF", "string name, number value", R::None, kBuilt},
-    {7, "_SetVarB", "string name, int first, int second", R::None, kBuilt},
-    {8, "HasVar", "string name", R::Boolean, kBuilt},
-    {9, "EraseVar", "string name", R::None, kBuilt},
-    {10, "InitGlobalVar", "", R::None, kBuilt},
-    {11, "GetGlobalVar", "string name", R::Number, kBuilt},
-    {12, "SetGlobalVar", "string name, int value", R::None, kBuilt},
-    {13, "HasGlobalVar", "string name", R::Boolean, kBuilt},
-    {14, "_AddMemoryVerName", "string name", R::None, kBuilt},
-    {15, "_RedefinitionMemoryVar", "string name", R::None, kBuilt},
-    {16, "_include", "string name", R::Boolean, kBuilt},
+    {1, "GetVar", "string name", R::Number},
+    {2, "GetVarF", "string name", R::Number},
+    {3, "_GetVarB1st", "string name", R::Number},
+    {4, "_GetVarB2nd", "string name", R::Number},
+    {5, "SetVar", "string name, int value", R::None},
+    {6, "SetVarF", "string name, number value", R::None},
+    {7, "_SetVarB", "string name, int first, int second", R::None},
+    {8, "HasVar", "string name", R::Boolean},
+    {9, "EraseVar", "string name", R::None},
+    {10, "InitGlobalVar", "", R::None},
+    {11, "GetGlobalVar", "string name", R::Number},
+    {12, "SetGlobalVar", "string name, int value", R::None},
+    {13, "HasGlobalVar", "string name", R::Boolean},
+    {14, "_AddMemoryVerName", "string name", R::None},
+    {15, "_RedefinitionMemoryVar", "string name", R::None},
+    {16, "_include", "string name", R::Boolean},
 };
 // clang-format on
 
