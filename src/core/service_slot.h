@@ -8,7 +8,6 @@
 #pragma once
 
 #include "core/absent_part_notice.h"
-#include "core/not_built_notice.h"  // still named by a few null objects that include only this file
 
 template <class Interface, class Null>
 class ServiceSlot {

@@ -36,7 +36,7 @@ class NullNotificationArea final : public NotificationArea {
   bool AddIcon() override { return notice.Answer(false); }
   void RemoveIcon() override { notice.Note(); }
   int Menu() override { return notice.Answer(0); }
-  NotBuiltNotice notice{"notification area"};
+  AbsentPartNotice notice{"notification area"};
 };
 
 ServiceSlot<NotificationArea, NullNotificationArea>& NotificationAreaSlot();

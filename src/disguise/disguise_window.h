@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 
 // Show commands, as the window system numbers them.
@@ -40,7 +40,7 @@ class NullDisguiseWindow : public DisguiseWindow {
   void Show(int) override { notice.Note(); }
   void SetIcon(int) override { notice.Note(); }
   void ShowSystemPointer(bool) override { notice.Note(); }
-  NotBuiltNotice notice{"disguise window"};
+  AbsentPartNotice notice{"disguise window"};
 };
 
 ServiceSlot<DisguiseWindow, NullDisguiseWindow>& DisguiseWindowSlot();

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 #include "system/toplevel_menu.h"
 
@@ -28,7 +28,7 @@ class NullSaveLoadScreenMaker : public SaveLoadScreenMaker {
  public:
   std::shared_ptr<save_load_menu_t> MakeSaveMenu(bool, bool) override { return notice.Answer(nullptr); }
   std::shared_ptr<save_load_menu_t> MakeLoadMenu(bool) override { return notice.Answer(nullptr); }
-  NotBuiltNotice notice{"save and load screens"};
+  AbsentPartNotice notice{"save and load screens"};
 };
 
 ServiceSlot<SaveLoadScreenMaker, NullSaveLoadScreenMaker>& SaveLoadScreensSlot();

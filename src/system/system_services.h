@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 
 // The window the game runs in: a system dialog for a box that cannot be shown in the game, and
@@ -23,7 +23,7 @@ class NullSystemWindow : public SystemWindow {
  public:
   int ShowDialog(const std::string& text, const std::string& caption, unsigned style) override;
   void Hide() override { notice.Note(); }
-  NotBuiltNotice notice{"system window"};
+  AbsentPartNotice notice{"system window"};
 };
 
 ServiceSlot<SystemWindow, NullSystemWindow>& SystemWindowSlot();

@@ -370,7 +370,7 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
   NoteDisguise(false, false);
   EXPECT_EQ(ScriptProcessWindowMessage(process, nullptr, WM_KEYDOWN, 27, 0), 0);
   EXPECT_EQ(links.keys, (std::vector<int>{13, 27}));
-  EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
+  EXPECT_EQ(log.find(" in this run"), std::string::npos) << log;
   StopScenarioShellCommands();
   sorvane::RemoveLogListener(listener);
   ScenarioServices().menus.Use(nullptr);

@@ -1,5 +1,5 @@
 // The scenario's one place for its state and services: a fresh scenario per scope, and services
-// that say once that their part is not built instead of answering as if it were.
+// that say once that their part is not in this run instead of answering as if it were.
 #include "adv/process/scenario_state.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ class ScenarioStateTest : public ::testing::Test {
   int listener_ = 0;
 };
 
-TEST_F(ScenarioStateTest, NullServicesGiveTheNeutralAnswerAndSayOnceTheyAreNotBuilt) {
+TEST_F(ScenarioStateTest, NullServicesGiveTheNeutralAnswerAndSayOnceTheirPartIsNotInThisRun) {
   scenario_services_t& sc = ScenarioServices();
   EXPECT_FALSE(sc.skipAuto->IsSkipping());
   EXPECT_FALSE(sc.skipAuto->IsAutoMode());
@@ -44,12 +44,12 @@ TEST_F(ScenarioStateTest, NullServicesGiveTheNeutralAnswerAndSayOnceTheyAreNotBu
   EXPECT_FALSE(sc.layers->DrawScenarioScreen());
   EXPECT_FALSE(sc.windowFrame->ButtonBarInput(0.0, false));
   for (int i = 0; i < 3; ++i) sc.skipAuto->SkipAutoOff();
-  EXPECT_EQ(Count("skip and auto modes is not built yet"), 1);
-  EXPECT_EQ(Count("backlog is not built yet"), 1);
-  EXPECT_EQ(Count("links is not built yet"), 1);
-  // One line for each of the eight parts used above that are not built (movies and sounds are, and
-  // the pad buttons come from the settings).
-  EXPECT_EQ(Count("is not built yet"), 8);
+  EXPECT_EQ(Count("no skip and auto modes in this run"), 1);
+  EXPECT_EQ(Count("no backlog in this run"), 1);
+  EXPECT_EQ(Count("no links in this run"), 1);
+  // One line for each of the eight parts used above that are not in this run (movies and sounds
+  // are, and the pad buttons come from the settings).
+  EXPECT_EQ(Count(" in this run"), 8);
   EXPECT_EQ(Count("pad button"), 0);
   EXPECT_FALSE(sc.skipAuto.built());
 }
@@ -61,7 +61,7 @@ TEST_F(ScenarioStateTest, APartReplacesItsNullObject) {
   ScenarioServices().skipAuto.Use(&skipping);
   EXPECT_TRUE(ScenarioServices().skipAuto.built());
   EXPECT_TRUE(ScenarioServices().skipAuto->IsSkipping());
-  EXPECT_EQ(Count("not built yet"), 0);
+  EXPECT_EQ(Count(" in this run"), 0);
   ScenarioServices().skipAuto.Use(nullptr);
   EXPECT_FALSE(ScenarioServices().skipAuto->IsSkipping());
 }

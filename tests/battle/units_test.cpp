@@ -367,11 +367,10 @@ TEST_F(BattleUnits, MissingSubsystemsAreLoggedOnce) {
     for (std::size_t at = log().find(text); at != std::string::npos; at = log().find(text, at + 1)) ++n;
     return n;
   };
-  EXPECT_EQ(count("battle interface is not built yet"), 0u);
-  EXPECT_EQ(count("battle display is not built yet"), 0u);
-  EXPECT_LE(count("battle log is not built yet"), 1u);
-  // is_fading answers from the actors' faders: nothing of the actors is missing here.
-  EXPECT_EQ(count("battle actors is not built yet"), 0u);
+  // The battle's own interface stands in, so no null interface or actors answer; is_fading answers
+  // from the actors' faders.
+  EXPECT_EQ(count("no battle interface in this run"), 0u);
+  EXPECT_EQ(count("no battle actors and puppets in this run"), 0u);
   EXPECT_LE(count("no camp in this run"), 1u);  // once per program: another test may have met it first
   EXPECT_LE(count("no battle 3D layer in this run"), 1u);
   EXPECT_LE(count("no battle script scope in this run"), 1u);

@@ -1,10 +1,11 @@
 // The null objects of the scenario's services: each gives the neutral answer of its part (nothing
-// open, nothing playing, no mode on) and logs once, on its first use, that the part is not built
-// yet. The part that owns an interface replaces its null object with the real one.
+// open, nothing playing, no mode on) and logs once, on its first use, that the part is not in this
+// run (a test or tool that starts only some of the game). The part that owns an interface replaces
+// its null object with the real one when it starts.
 #pragma once
 
 #include "adv/process/scenario_service_interfaces.h"
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 
 class NullSkipAuto : public SkipAutoService {
  public:
@@ -18,7 +19,7 @@ class NullSkipAuto : public SkipAutoService {
   bool FastAdvanceTest() override { return notice.Answer(false); }
   void StartAutoMark() override { notice.Note(); }
   void ShowMode(bool) override { notice.Note(); }
-  NotBuiltNotice notice{"skip and auto modes"};
+  AbsentPartNotice notice{"skip and auto modes"};
 };
 
 class NullVoices : public VoiceService {
@@ -31,7 +32,7 @@ class NullVoices : public VoiceService {
   void UpdateSoundFades(double) override { notice.Note(); }
   void UpdateBackVoices(double) override { notice.Note(); }
   double VoiceTimeLeft() override { return notice.Answer(0.0); }
-  NotBuiltNotice notice{"voices"};
+  AbsentPartNotice notice{"voices"};
 };
 
 class NullBacklog : public BacklogService {
@@ -52,7 +53,7 @@ class NullBacklog : public BacklogService {
   void AddVoice(const std::string&) override { notice.Note(); }
   void SetFace(const std::string&) override { notice.Note(); }
   void Dump() override { notice.Note(); }
-  NotBuiltNotice notice{"backlog"};
+  AbsentPartNotice notice{"backlog"};
 };
 
 // Without a frame the window keeps its default layout.
@@ -65,7 +66,7 @@ class NullWindowFrame : public WindowFrameService {
   void RefreshButtonStates() override { notice.Note(); }
   void DrawButtonBar(float) override { notice.Note(); }
   void DeleteMessageButtons() override { notice.Note(); }
-  NotBuiltNotice notice{"message window frame and button bar"};
+  AbsentPartNotice notice{"message window frame and button bar"};
 };
 
 class NullLayers : public LayerService {
@@ -80,7 +81,7 @@ class NullLayers : public LayerService {
   void RemoveLayers() override { notice.Note(); }
   void Curtain(bool, double) override { notice.Note(); }
   bool ActionsRunning() override { return notice.Answer(false); }
-  NotBuiltNotice notice{"layers and scenario screen"};
+  AbsentPartNotice notice{"layers and scenario screen"};
 };
 
 class NullLinks : public LinkService {
@@ -95,7 +96,7 @@ class NullLinks : public LinkService {
   void StartLink(bool, const std::string&) override { notice.Note(); }
   void ClearLinks() override { notice.Note(); }
   bool HasLink(const std::string&) const override { return notice.Answer(false); }
-  mutable NotBuiltNotice notice{"links"};
+  mutable AbsentPartNotice notice{"links"};
 };
 
 class NullMenus : public MenuService {
@@ -107,7 +108,7 @@ class NullMenus : public MenuService {
   bool TopMenuOpen() override { return notice.Answer(false); }
   bool BlockingMenuShown() override { return notice.Answer(false); }
   std::vector<std::string> SelectItems() override { return notice.Answer(std::vector<std::string>{}); }
-  NotBuiltNotice notice{"script menus and system screens"};
+  AbsentPartNotice notice{"script menus and system screens"};
 };
 
 // Without read-text tables every page counts as unread.
@@ -124,5 +125,5 @@ class NullSaveRecords : public SaveRecordService {
   bool Replaying() override { return notice.Answer(false); }
   void ClearDecisions() override { notice.Note(); }
   void PushSavePoint(const std::string&, const char*, bool) override { notice.Note(); }
-  NotBuiltNotice notice{"save snapshot, read-text table and replay"};
+  AbsentPartNotice notice{"save snapshot, read-text table and replay"};
 };

@@ -7,7 +7,7 @@
 // other screen.
 #pragma once
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 #include "platform/win_types.h"
 
@@ -23,7 +23,7 @@ class null_dialog_box_cursor_t : public dialog_box_cursor_t {
   void SetCursorType(int) override { notice_.Note(); }
 
  private:
-  NotBuiltNotice notice_{"the mouse cursor of the dialog boxes"};
+  AbsentPartNotice notice_{"the mouse cursor of the dialog boxes"};
 };
 
 ServiceSlot<dialog_box_cursor_t, null_dialog_box_cursor_t>& DialogBoxCursor();

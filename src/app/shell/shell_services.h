@@ -2,10 +2,10 @@
 // ServiceSlot: the disguise screens (src/disguise), the system screens and their flows (src/system)
 // and the scenario's reading modes, backlog and save-state dump (src/adv). Each part puts its object
 // in its slot when it starts and takes it out when it stops; until then the null object answers
-// that nothing is there and logs once that the part is not built.
+// that nothing is there and logs once that the part is not in this run.
 #pragma once
 
-#include "core/not_built_notice.h"
+#include "core/absent_part_notice.h"
 #include "core/service_slot.h"
 #include "platform/win_types.h"
 
@@ -36,7 +36,7 @@ class NullShellDisguise : public ShellDisguise {
   void Toggle() override { notice.Note(); }
   int FilterShowCommand(int) override { return notice.Answer(-1); }
   void ShowWindow(int) override { notice.Note(); }
-  NotBuiltNotice notice{"disguise screens"};
+  AbsentPartNotice notice{"disguise screens"};
 };
 
 // The system screens: the window commands that ask the player or open a menu.
@@ -68,7 +68,7 @@ class NullShellSystemCommands : public ShellSystemCommands {
   void DisplaySettings(int) override { notice.Note(); }
   bool ToggleSystemMenu() override { return notice.Answer(false); }
   void PlaySound(const char*) override { notice.Note(); }
-  NotBuiltNotice notice{"system screens"};
+  AbsentPartNotice notice{"system screens"};
 };
 
 // The scenario's commands of the window menu: skip (F3), auto (F4), the backlog (F5), the save
@@ -104,7 +104,7 @@ class NullShellScenarioCommands : public ShellScenarioCommands {
   void PrintScreenReleased() override { notice.Note(); }
   void ScreenImage() override { notice.Note(); }
   void DisguiseChanged(bool) override { notice.Note(); }
-  NotBuiltNotice notice{"scenario commands"};
+  AbsentPartNotice notice{"scenario commands"};
 };
 
 ServiceSlot<ShellDisguise, NullShellDisguise>& ShellDisguiseSlot();
