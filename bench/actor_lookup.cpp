@@ -25,8 +25,7 @@ void FindActorInCache(benchmark::State& state) {
     sorvane::core::core_t core;
     bench::layer_t layer;
     bench::scope_t scope;
-    sorvane::Interface::interface_notices_t notices;
-    sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+    sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr};
     sorvane::Interface::implement_t& impl = *ui.impl;
     const gameid::UNIT_ID units[2] = {1, 2};
     const std::int32_t records[2] = {0x01000001, 0x01000100};

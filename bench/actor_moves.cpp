@@ -39,8 +39,7 @@ void RunningActorsStep(benchmark::State& state) {
     core::core_t core;
     bench::layer_t layer;
     bench::scope_t scope;
-    Interface::interface_notices_t notices;
-    Interface::battle_interface_t ui(core, layer, scope, nullptr, notices);
+    Interface::battle_interface_t ui(core, layer, scope, nullptr);
     Interface::implement_t& impl = *ui.impl;
     static const auto bytes = record_bytes();
     struct runner_t {

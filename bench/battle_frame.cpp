@@ -102,8 +102,7 @@ void BM_BattleFrame(benchmark::State& state) {
     if (state.range(0) == 0)
       for (CModel* model : layer.floor().models()) model->flags &= static_cast<std::uint8_t>(~kModelDrawn);
     bench::scope_t scope;
-    Interface::interface_notices_t notices;
-    Interface::battle_interface_t ui{core, layer, scope, &floor, notices};
+    Interface::battle_interface_t ui{core, layer, scope, &floor};
     const stratum::cell_rect_t room = floor.room_rect(0);
     const struct {
       gameid::UNIT_ID unit;

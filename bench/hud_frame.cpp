@@ -35,8 +35,7 @@ void HudFrame(benchmark::State& state) {
     sorvane::core::core_t core;
     bench::layer_t layer;
     bench::scope_t scope;
-    sorvane::Interface::interface_notices_t notices;
-    sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr, notices};
+    sorvane::Interface::battle_interface_t ui{core, layer, scope, nullptr};
     sorvane::Interface::cockpit_t& cockpit = *ui.impl->cockpit;
     sorvane::Interface::pc_gauge_t gauge;
     gauge.actor = 0x01000001;

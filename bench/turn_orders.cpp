@@ -33,8 +33,7 @@ void BM_TurnOrders(benchmark::State& state) {
         auto core = std::make_unique<sorvane::core::core_t>();
         bench::layer_t layer;
         bench::scope_t scope;
-        sorvane::Interface::interface_notices_t notices;
-        auto ui = std::make_unique<sorvane::Interface::battle_interface_t>(*core, layer, scope, nullptr, notices);
+        auto ui = std::make_unique<sorvane::Interface::battle_interface_t>(*core, layer, scope, nullptr);
         state.ResumeTiming();
         sorvane::battle::act::run_orders(*ui, orders);
         state.PauseTiming();

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "battle/act/action.h"
+#include "battle/act/order_run.h"
 #include "battle/logic/action_use.h"
 #include "battle/logic/context.h"
 #include "battle/logic/dungeon_streams.h"
