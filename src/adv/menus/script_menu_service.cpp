@@ -3,13 +3,9 @@
 #include "adv/choice/select_menu.h"
 #include "adv/menus/script_menu.h"
 #include "adv/system/system_commands.h"
-#include "adv/system/variable_viewer.h"
 #include "app/shell/dialog_box.h"
 
 bool ScriptMenuService::DisguiseActive() { return BlackScreenMarked(); }
-
-bool ScriptMenuService::VariableViewerOpen() { return TheVariableViewer().IsOpen(); }
-void ScriptMenuService::OpenVariableViewer() { TheVariableViewer().Open(); }
 
 bool ScriptMenuService::ScriptMenusClosed() { return script_menus::AreAllClosed(); }
 

@@ -9,8 +9,6 @@ class ScriptMenuService final : public MenuService {
  public:
   // The black screen marks (a dialog box, the black screen disguise).
   bool DisguiseActive() override;
-  bool VariableViewerOpen() override;
-  void OpenVariableViewer() override;
   bool ScriptMenusClosed() override;
   bool TopMenuOpen() override;
   // A select menu or message box is shown.

@@ -102,8 +102,6 @@ class NullLinks : public LinkService {
 class NullMenus : public MenuService {
  public:
   bool DisguiseActive() override { return notice.Answer(false); }
-  bool VariableViewerOpen() override { return notice.Answer(false); }
-  void OpenVariableViewer() override { notice.Note(); }
   bool ScriptMenusClosed() override { return notice.Answer(true); }
   bool TopMenuOpen() override { return notice.Answer(false); }
   bool BlockingMenuShown() override { return notice.Answer(false); }

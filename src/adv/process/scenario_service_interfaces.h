@@ -150,8 +150,6 @@ class MenuService {
  public:
   virtual ~MenuService() = default;
   virtual bool DisguiseActive() = 0;
-  virtual bool VariableViewerOpen() = 0;
-  virtual void OpenVariableViewer() = 0;
   virtual bool ScriptMenusClosed() = 0;
   virtual bool TopMenuOpen() = 0;
   virtual bool BlockingMenuShown() = 0;
