@@ -8,6 +8,7 @@
 #include "adv/layers/layer_capture.h"
 #include "adv/menus/script_menu.h"
 #include "adv/message/enter_cursor.h"
+#include "adv/message/script_text_encoding.h"
 #include "adv/process/scenario_services.h"
 #include "adv/replay/replay_state.h"
 #include "adv/system/system_commands.h"
@@ -237,7 +238,9 @@ void InstallTitleScreen() {
                       [](S layout, I number, S animation) { return AddTitleItem(layout, number, animation); });
   FillScriptOperation("_CallVisual", [](I item, S, S, S) { CallVisual(item); });
   FillScriptOperation("_MeMenu", [](I item, S t1, S t2, S t3, S t4, S t5, S t6, S t7, S t8) {
-    ItemMenu(item, {t1, t2, t3, t4, t5, t6, t7, t8});
+    const std::array<S, 8> texts = {t1, t2, t3, t4, t5, t6, t7, t8};
+    for (S text : texts) CheckShownScriptText("_MeMenu", text);
+    ItemMenu(item, texts);
   });
   FillScriptOperation("_MeCall", [](I k, S label) { ItemCall(k, label); });
   FillScriptOperation("GetSave99Flag", [&g](I item) { return g.GetFlag(item); });

@@ -160,7 +160,7 @@ TEST_F(MessageTextFaultsTest, AScriptNotInCp932IsNamedOnce) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
     log_.clear();
-    for (int line = 0; line < 3; ++line) CheckScriptTextEncoding(c.script, c.line);
+    for (int line = 0; line < 3; ++line) CheckScriptTextEncoding(c.script, "_text", c.line);
     std::size_t said = 0;
     for (const std::string& logged : log_) said += logged.find(c.script) != std::string::npos ? 1 : 0;
     EXPECT_EQ(said, c.said ? 1u : 0u);

@@ -12,6 +12,7 @@
 #include "adv/menus/script_menu_service.h"
 #include "adv/message/global_words.h"
 #include "adv/message/message_sizes.h"
+#include "adv/message/script_text_encoding.h"
 #include "adv/process/scenario_services.h"
 #include "app/files/path_table.h"
 #include "app/shell/screen_geometry.h"
@@ -83,10 +84,15 @@ void FillChoiceOperations() {
   FillScriptOperation("_select", [](I number, bool cancel, I cursor, S o1, S o2, S o3, S o4, S o5, S o6, S o7, S o8,
                                     S o9, S o10, S o11, S o12, S o13, S o14, S o15, S o16) {
     const char* const options[16] = {o1, o2, o3, o4, o5, o6, o7, o8, o9, o10, o11, o12, o13, o14, o15, o16};
+    for (const char* option : options) CheckShownScriptText("_select", option);
     CmdSelect(number, cancel, cursor, options);
   });
-  FillScriptOperation("_param", [](S text, I value, S text2) { CmdParam(text, value, text2); });
+  FillScriptOperation("_param", [](S text, I value, S text2) {
+    CheckShownScriptText("_param", text);
+    CmdParam(text, value, text2);
+  });
   FillScriptOperation("_Message", [](S text, bool flag, float position) {
+    CheckShownScriptText("_Message", text);
     if (ScenarioServices().saveRecords->Replaying()) return;
     const std::string expanded = ExpandGlobalWords(text ? text : "");
     // A position that is no number puts the box at the top; one far off the screen stays near it.

@@ -8,6 +8,7 @@
 #include "adv/message/enter_cursor.h"
 #include "adv/message/global_words.h"
 #include "adv/message/message_text_state.h"
+#include "adv/message/script_text_encoding.h"
 #include "adv/process/script_process_frame.h"
 #include "script/bindings/script_operations.h"
 
@@ -22,7 +23,10 @@ void FillPageCommandOperations() {
         CmdFont(scale, weight, italic, underline, strikeout, face, red, green, blue);
       });
   FillScriptOperation("_frame", [](S frame, S variant, bool force) { CmdFrame(frame, variant, force); });
-  FillScriptOperation("_name", [](S name) { CmdName(name); });
+  FillScriptOperation("_name", [](S name) {
+    CheckShownScriptText("_name", name);
+    CmdName(name);
+  });
   FillScriptOperation("_page", [](I page, double wait, bool read) { CmdPage(page, wait, read); });
   FillScriptOperation("_wait", [](S layer, double seconds, bool text) { return CmdWait(layer, seconds, text); });
   FillScriptOperation("_strict_wait", [](double seconds, bool flag) { CmdStrictWait(seconds, flag); });
@@ -31,7 +35,10 @@ void FillPageCommandOperations() {
     const char* const labels[16] = {l1, l2, l3, l4, l5, l6, l7, l8, l9, l10, l11, l12, l13, l14, l15, l16};
     CmdBranch(index, labels);
   });
-  FillScriptOperation("_save", [](S label, S title, bool flag) { CmdSave(label, title, flag); });
+  FillScriptOperation("_save", [](S label, S title, bool flag) {
+    CheckShownScriptText("_save", title);  // the title the save screens show
+    CmdSave(label, title, flag);
+  });
   FillScriptOperation("_curtain", [](bool closed, double time) { CmdCurtain(closed, time); });
 
   FillScriptOperation("_SetTextDrawTime", [](double delay) { SetTextDrawTime(delay); });

@@ -164,8 +164,7 @@ void CheckPageTexts(std::string_view place) {
   PageRecord& record = CurrentPage();
   std::vector<std::string> lines = std::move(record.textLines);
   record.textLines.clear();
-  const std::string script = CurrentScriptName();
-  for (const std::string& line : lines) CheckScriptTextEncoding(script, line);
+  for (const std::string& line : lines) CheckShownScriptText("_text", line.c_str());
   if (!UnseenReplayedPage()) {
     for (const std::string& line : lines) DrawPageText(line, place);
     return;

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "adv/engine/script_engine.h"
 #include "core/codepage.h"
 #include "core/log.h"
 
@@ -59,14 +60,21 @@ TextEncodingFault FindTextEncodingFault(std::string_view text) {
   return TextEncodingFault::none;
 }
 
-void CheckScriptTextEncoding(const std::string& script, std::string_view text) {
+void CheckScriptTextEncoding(const std::string& script, std::string_view function, std::string_view text) {
   static std::set<std::string, std::less<>> reported;
   if (reported.contains(script)) return;
   const TextEncodingFault fault = FindTextEncodingFault(text);
   if (fault == TextEncodingFault::none) return;
   reported.insert(script);
   DebugPrintf(
-      "%s:%s: warning. The text of the script \"%s\" %s: its encoding looks wrong. Scripts are read as CP932 "
+      "%s:%.*s: warning. The text of the script \"%s\" %s: its encoding looks wrong. Scripts are read as CP932 "
       "(convert the file, e.g. iconv -f UTF-8 -t CP932).",
-      "script", "_text", script.c_str(), fault == TextEncodingFault::utf8 ? "reads as UTF-8" : "is not CP932");
+      "script", static_cast<int>(function.size()), function.data(), script.c_str(),
+      fault == TextEncodingFault::utf8 ? "reads as UTF-8" : "is not CP932");
+}
+
+void CheckShownScriptText(std::string_view function, const char* text) {
+  if (text == nullptr || *text == '\0') return;
+  const char* script = GetScriptNameAt(0);
+  CheckScriptTextEncoding(script != nullptr ? script : "", function, text);
 }

@@ -6,6 +6,7 @@
 
 #include "adv/engine/script_engine_hooks.h"
 #include "adv/message/message_sizes.h"
+#include "adv/message/script_text_encoding.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
@@ -86,7 +87,11 @@ void FillScreenOperations() {
   FillScriptOperation("_LoadMenu", [] { return SystemScreensSlot()->OpenLoadMenu(true); });
   FillScriptOperation("_OpenConfig", [] { ShellSystemCommandsSlot()->DisplaySettings(kOpenDisplaySettings); });
   FillScriptOperation("_ChangeScreen", [] { ChangeScreenMode(CurrentScreenMode() == 1 ? 0 : 1); });
-  FillScriptOperation("_RecordLog", [](S line, S name, S voice, S face) { CmdRecordLog(line, name, voice, face); });
+  FillScriptOperation("_RecordLog", [](S line, S name, S voice, S face) {
+    CheckShownScriptText("_RecordLog", line);  // the backlog shows the line and the name
+    CheckShownScriptText("_RecordLog", name);
+    CmdRecordLog(line, name, voice, face);
+  });
   FillScriptOperation("_DispDebugMsg", [](S text) { CmdDispDebugMsg(text); });
   FillScriptOperation("GetTimer", [] { return ReadClock(); });
 }
