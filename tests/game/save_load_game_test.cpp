@@ -103,15 +103,24 @@ TEST_F(SaveLoadGameTest, AScriptLoadsAGameWithoutLosingTheStateUnderItself) {
 }
 
 // The label `_saved_label` gives a script: the save point of the game saved or loaded last, also
-// after saving another one; the save-state dump (Shift + Print Screen) prints that game's header.
+// after saving another one, as the script reads it with tostring (a reference kept from before reads
+// the new label); the save-state dump (Shift + Print Screen) prints that game's header.
 TEST_F(SaveLoadGameTest, SavedLabelAndDumpFollowTheLastSaveOrLoad) {
   ASSERT_TRUE(StartStory()) << log_;
   const auto saved_label = [] {
     lua_State* state = GetLuaScript()->lua.state;
+    constexpr char kRead[] =
+        "kept_label = kept_label or _saved_label()\n"
+        "return tostring(_saved_label()), tostring(kept_label)";
+    EXPECT_EQ(luaL_loadbuffer(state, kRead, sizeof(kRead) - 1, "=read"), 0);
+    lua_call(state, 0, 2);
+    std::string label = lua_tostring(state, -2);
+    EXPECT_EQ(label, lua_tostring(state, -1)) << "a reference kept reads the label as it is now";
+    lua_pop(state, 2);
     lua_getglobal(state, "_saved_label");
     lua_call(state, 0, 1);
     const auto* text = static_cast<const char*>(tolua_tousertype(state, -1, nullptr));
-    std::string label = text != nullptr ? text : "(null)";
+    EXPECT_EQ(label, text != nullptr ? text : "(null)");
     lua_pop(state, 1);
     return label;
   };

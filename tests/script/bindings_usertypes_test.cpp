@@ -1,5 +1,8 @@
 // The three usertypes: BOOL results, USERICONINF objects with their fields, and the `const` text.
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
 
 #include "bindings_fixture.h"
 
@@ -60,6 +63,41 @@ TEST_F(BindingsTest, ConstRefersToTheLabelTextWithoutCopyingIt) {
 
   Fill("_saved_label", [] { return ConstText{nullptr}; });
   EXPECT_EQ(Eval("type(_saved_label())"), "userdata") << "never nil";
+  EXPECT_EQ(Eval("_saved_label()"), "");
+}
+
+// tostring gives the label the reference points at as it is when it is read; a reference whose text
+// the function no longer hands out reads as the empty text (never what the freed text held), and
+// collecting a reference leaves the text alone.
+TEST_F(BindingsTest, ConstReadsAsTheLabelItRefersTo) {
+  char label[64] = "chapter2";
+  const char* const at = label;
+  Fill("_saved_label", [at] { return ConstText{at}; });
+  EXPECT_EQ(Eval("_saved_label()"), "chapter2");
+  EXPECT_EQ(Eval("'at ' .. tostring(_saved_label())"), "at chapter2");
+  ASSERT_EQ(Try("kept = _saved_label()"), "ok");
+  std::snprintf(label, sizeof(label), "%s", "tunnel");  // a later save or load writes the header anew
+  EXPECT_EQ(Eval("kept"), "tunnel");
+  EXPECT_EQ(Try("kept = nil collectgarbage()"), "ok");
+  EXPECT_STREQ(label, "tunnel") << "the reference owned nothing";
+  EXPECT_EQ(Eval("_saved_label()"), "tunnel");
+
+  // A label held on the heap, let go while a script still keeps a reference to it.
+  auto held = std::make_unique<std::string>("a label on the heap, long enough not to be inline");
+  const char* text = held->c_str();
+  Fill("_saved_label", [text] { return ConstText{text}; });
+  ASSERT_EQ(Try("kept = _saved_label()"), "ok");
+  EXPECT_EQ(Eval("kept"), *held);
+  Fill("_saved_label", [at] { return ConstText{at}; });
+  held.reset();
+  EXPECT_EQ(Eval("kept"), "");
+  sorvane::script::ClearScriptOperation("_saved_label");
+  EXPECT_EQ(Eval("kept"), "");
+  EXPECT_EQ(Eval("_saved_label()"), "");
+
+  // The conversion reached through the metatable looks only into a `const` userdata.
+  for (const char* other : {"5", "nil", "io.stdout", "newproxy(false)", "_LoadUserIcon('', 16, 16, 16)"})
+    EXPECT_EQ(Eval(std::string("getmetatable(_saved_label()).__tostring(") + other + ")"), "") << other;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/bindings/binding_families.h"
+#include "script/bindings/const_text_type.h"
 #include "script/bindings/usericoninf_class.h"
 #include "script/lua_state.h"
 
@@ -52,6 +53,7 @@ int RegisterScriptFunctions(lua_State* L) {
   const int top = lua_gettop(L);
   tolua_open(L);
   tolua_usertype(L, "const");
+  RegisterConstType(L);
   tolua_usertype(L, "USERICONINF");
   tolua_usertype(L, "BOOL");
   tolua_module(L, nullptr, 1);
