@@ -9,7 +9,8 @@ namespace window_icons {
 
 inline constexpr int kIconSize = 32;
 
-// The icon's RGBA pixels, kIconSize × kIconSize, top row first; an unknown number gives the game's.
+// The icon's pixels as ARGB words (0xAARRGGBB), kIconSize × kIconSize, top row first; an unknown
+// number gives the game's.
 std::vector<std::uint32_t> IconPixels(int icon);
 
 }  // namespace window_icons
