@@ -18,6 +18,10 @@ scenario("trial", {
   -- The story of the sample; a game loaded in it goes on from here to the ending too.
   story = function()
     print("trial: story")
+    -- The screen image (Print Screen) is allowed in the story, its scenes, the 3D courtyard, the
+    -- shop, the barn and the battle. A game reset and a load turn system flag 13 off again, so each
+    -- label a game starts or is loaded at allows it anew.
+    _SetSystemFlag(13, true)
     -- The save point: a load replays from here to the saved page. It has no title: a save point with
     -- a title is one a load starts at (no replay), and its title names the saves made after it.
     _save("story", "", false)
@@ -51,6 +55,7 @@ scenario("trial", {
   -- after the shop, the camp, the barn or the battle never replays it: the game data of the save is
   -- what they left, and the replay starts after them.
   tunnel = function()
+    _SetSystemFlag(13, true)  -- the screen image, as in "story"
     _save("tunnel", "", false)
     say("Ilse", "Something stirs in the tunnel below the platforms.", "Do we go down and face it?")
     choose(2, false, 0, "Walk on", "Go down into the tunnel", "See the peddler on the stairs first",
@@ -90,6 +95,7 @@ scenario("trial", {
 
   -- After the battle, won: the story's page of it, then the ending.
   won = function()
+    _SetSystemFlag(13, true)  -- the screen image, as in "story"
     _save("won", "", false)
     say("Narrator", "The tunnel falls quiet.", "Somewhere ahead, a train whistle answers.")
     page(11)
@@ -99,6 +105,7 @@ scenario("trial", {
   -- After the peddler's shop: his word on what was traded, the full camp to wear what was bought
   -- (the tunnel's save point follows it), and the question again.
   peddler_left = function()
+    _SetSystemFlag(13, true)  -- the screen image, as in "story"
     _save("peddler_left", "", false)
     call("shop", "farewell")
     call("shop", "camp")
@@ -107,6 +114,7 @@ scenario("trial", {
 
   -- After the barn: the stablehand's last word, and the question again.
   barn_left = function()
+    _SetSystemFlag(13, true)  -- the screen image, as in "story"
     _save("barn_left", "", false)
     call("barn", "farewell")
     jump("tunnel")

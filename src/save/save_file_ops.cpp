@@ -39,8 +39,11 @@ int CopyFileRetrying(const std::string& target, const std::string& source) {
   if (target.empty() || source.empty()) return 3;
   if (int fault = InjectedSaveFileFault("copy", target)) return fault;
   std::size_t size = 0;
+  // A source that cannot be looked at (a loop of links, a folder not to be searched) is an error of
+  // its own, not a missing file: a missing source makes MirrorFile remove the target.
+  std::error_code ec;
+  if (!std::filesystem::exists(source, ec)) return ec ? ec.value() : ENOENT;
   errno = 0;
-  if (!std::filesystem::exists(source)) return ENOENT;
   FileBuffer bytes = LoadFileW(source, &size);
   if (!bytes) return LastError();
   errno = 0;

@@ -212,4 +212,17 @@ TEST_F(SlotFiles, MirrorFileCopiesOrRemoves) {
   EXPECT_EQ(DeleteFileRetrying(""), 3);
 }
 
+// A source that cannot be looked at (a loop of links) is an error, not a missing file: nothing
+// throws, and the target stays rather than being removed as for a missing source.
+TEST_F(SlotFiles, ASourceBehindALinkLoopKeepsTheTarget) {
+  const std::string b = SlotFilePath(21);
+  const std::filesystem::path loop = std::filesystem::path(b).parent_path() / "loop";
+  std::filesystem::create_symlink("loop", loop);
+  WriteBytes(b, "kept");
+  const std::string source = (loop / "save020.dat").string();
+  EXPECT_EQ(CopyFileRetrying(b, source), ELOOP);
+  EXPECT_FALSE(MirrorFile(b, source));
+  EXPECT_EQ(ReadBytes(b), "kept");
+}
+
 }  // namespace

@@ -29,6 +29,12 @@ using FileWriter = std::function<bool(FileSink&)>;
 // temporary file is removed, the target is left as it was and false is returned.
 bool WriteFileAtomic(const std::filesystem::path& target, const FileWriter& writer, bool durable);
 
+// The same for a file that must not replace another: the complete temporary file takes the target's
+// name only when nothing has that name, in one step. 0 when written; EEXIST when the name is taken
+// (nothing is changed); else the error number of the failed step (logged). The temporary file never
+// stays behind, except when the process dies during the write.
+int CreateFileAtomic(const std::filesystem::path& target, const FileWriter& writer, bool durable);
+
 // Flushes to the disk (of a file or a folder) the calling thread has made: the frame's thread is to
 // leave them to the background writer, and its tests check that it does.
 std::uint64_t DiskFlushesOnThisThread();

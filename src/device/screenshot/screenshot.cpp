@@ -1,14 +1,12 @@
 #include "device/screenshot/screenshot.h"
 
 #include <ctime>
-#include <filesystem>
 #include <utility>
 
 #include "app/files/atomic_file.h"
-#include "app/files/file_access.h"
-#include "app/files/file_roots.h"
 #include "core/log.h"
 #include "device/d3d/d3d_application.h"
+#include "device/screenshot/screen_image_file.h"
 
 bool ReadBackBuffer(std::vector<std::uint8_t>* rgba, int* width, int* height) {
   D3DApplication* app = D3DApplication::Instance();
@@ -37,32 +35,13 @@ bool EncodeBackBuffer(D3DXIMAGE_FILEFORMAT format, std::vector<std::uint8_t>* by
 }  // namespace
 
 std::string TakeScreenshot(D3DXIMAGE_FILEFORMAT format, std::vector<std::uint8_t>* picture) {
-  const std::filesystem::path user = sorvane::files::GetFileRoots().user;
-  if (user.empty()) {
-    DebugPrintf("%s: %s", "TakeScreenshot", "no user folder");
-    return {};
-  }
   std::vector<std::uint8_t> bytes;
   if (!EncodeBackBuffer(format, &bytes)) {
-    DebugPrintf("%s: %s", "TakeScreenshot", "cannot read the back buffer");
+    DebugPrintf("Screen image: not taken; the back buffer cannot be read.");
     return {};
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "ss%Y%m%d_%H%M%S", &local);
-  std::string path;
-  for (int n = 0; n < 1000; ++n) {
-    const std::string name = n == 0 ? std::string(stamp) : std::string(stamp) + "_" + std::to_string(n);
-    path = (user / "ss" / (name + ExtensionOf(format))).string();
-    if (!std::filesystem::exists(path)) break;
-  }
-  if (!SaveFileW(bytes.size(), false, path, bytes.data())) {
-    DebugPrintf("%s: %s \"%s\"", "TakeScreenshot", "cannot write", path.c_str());
-    return {};
-  }
-  if (picture) *picture = std::move(bytes);
+  std::string path = WriteScreenImageFile(bytes, ExtensionOf(format), std::time(nullptr));
+  if (!path.empty() && picture) *picture = std::move(bytes);
   return path;
 }
 

@@ -11,8 +11,9 @@
 // The current device's back buffer as RGBA8 rows, top first (alpha forced to 255).
 bool ReadBackBuffer(std::vector<std::uint8_t>* rgba, int* width, int* height);
 
-// Writes "ss/ss<YYYYMMDD>_<HHMMSS>[_<n>]<ext>" in the user folder (n counts up when a file of that
-// second exists); the path written, or empty on failure (logged "TakeScreenshot: ...").
+// Writes the back buffer as a new "ss/ss<YYYYMMDD>_<HHMMSS>[_<n>]<ext>" in the user folder (see
+// screen_image_file.h); the path written, or empty when nothing was saved (logged "Screen image: not
+// taken; ..." with the reason).
 // With `picture` given it receives the bytes of the file written.
 std::string TakeScreenshot(D3DXIMAGE_FILEFORMAT format = D3DXIFF_PNG, std::vector<std::uint8_t>* picture = nullptr);
 
