@@ -4,8 +4,8 @@
 
 #include "camp/balloon_viewer.h"
 #include "camp/system.h"
-#include "data/bt_config.h"
 #include "data/items/appended_values.h"
+#include "data/items/item_prices.h"
 #include "data/items/passive_index.h"
 #include "data/query/camp_io.h"
 #include "data/record_tables.h"
@@ -38,7 +38,7 @@ extra_menu_t::data_t::data_t(system_t& system, const data::item_t& item, data::l
 void extra_menu_t::data_t::on_focus(focus_list_t& focus) const {
   // The levels a refining item would add to a piece of equipment.
   if (usable && record.kind() == kRefining && item.is_equipment()) {
-    const std::int64_t cap = std::max(battle::bt_config_int(9, 99), 0);
+    const std::int64_t cap = data::refine_level_cap();
     const std::int64_t level = item.refinement();
     const auto gained = static_cast<int>(std::clamp<std::int64_t>(level + amount_of(record), -cap, cap) - level);
     if (const std::shared_ptr<status_viewer_t> status = status_of(*system); status && gained != 0) {

@@ -18,11 +18,10 @@
 #include "camp/text_formats.h"
 #include "camp/text_writers.h"
 #include "core/input.h"
-#include "core/log.h"
 #include "core/numbers.h"
-#include "data/bt_config.h"
 #include "data/items/item_lists.h"
 #include "data/items/item_names.h"
+#include "data/items/item_prices.h"
 #include "data/query/camp_io.h"
 #include "data/record_tables.h"
 #include "device/input/di_application.h"
@@ -108,7 +107,7 @@ void item_data_t::focus(focus_list_t& focus, int mode) const {
       const std::int32_t player = io->active_player();
       if (mode == 3) mode = held && held->is_equipment() && held->wearer() == player ? 2 : 1;
       if (mode < 0) {
-        if (item.refinement() < battle::bt_config_int(9, 99)) {
+        if (item.refinement() < data::refine_level_cap()) {
           focus.push_back(raised_preview(*status, item, -mode));
           if (sys.balloon_viewer) focus.push_back(sys.balloon_viewer->item(item, -mode));
           return;
@@ -159,33 +158,25 @@ void add_row(widget::menu::menu_t& menu, std::shared_ptr<const itemlike_data_t> 
   menu.add_pair(caption.view(), right.view(), make_item_payload(std::move(row), enabled), colour);
 }
 
-int quantity_rows(widget::menu::menu_t& menu, std::int64_t pieces, std::int64_t room, int format_id, int confirm_id) {
-  if (pieces > room) {
-    ErrorPrintf(
-        "camp: %lld pieces offered where the list holds %lld (a stack size out of range?); the list offers %lld",
-        static_cast<long long>(pieces), static_cast<long long>(room), static_cast<long long>(room));
-  }
-  const int n = static_cast<int>(std::clamp<std::int64_t>(std::min(pieces, room), 0, INT_MAX));
-  if (n == 1 && confirm_id != 0) {
+int quantity_rows(widget::menu::menu_t& menu, std::int64_t n, int format_id, int confirm_id) {
+  const int top = static_cast<int>(std::clamp<std::int64_t>(n, 0, INT_MAX));
+  if (top == 1 && confirm_id != 0) {
     menu.add_item(text_id(confirm_id).view(), any::CAny(std::int64_t{1}), 0xffffffff);
   } else {
-    for (int k = n; k >= 1; --k)
-      menu.add_item(text_id_format(format_id, {k}).view(), any::CAny(std::int64_t{k}), 0xffffffff, 1);
+    // The row at place p of the run counts top - p.
+    menu.add_row_run(
+        top,
+        [top, format_id](std::int64_t place) {
+          const std::int64_t k = top - place;
+          return widget::menu::run_row_t{std::string(text_id_format(format_id, {k}).view()), any::CAny(k), 0xffffffff,
+                                         1};
+        },
+        top - 1);
   }
   menu.add_item(text_id(kCloseRow).view(), any::CAny(true), 0xffffffff);
-  menu.pending_row() = n - 1;
-  return n - 1;
-}
-
-std::int64_t pieces_room(const data::item_list_t& list, const data::item_t& item) {
-  const std::int64_t free =
-      std::max<std::int64_t>(std::int64_t{list.limit} - static_cast<std::int64_t>(list.items.size()), 0);
-  if (!item.record() || item.is_equipment()) return free;
-  const std::int64_t most = data::stack_maximum(item);
-  std::int64_t room = free * most;
-  for (const data::item_t& element : list.items)
-    if (element.id() == item.id() && element.quantity() < most) room += most - element.quantity();
-  return room;
+  // The last number (the confirmation row), before the close row.
+  menu.pending_row() = top == 1 && confirm_id != 0 ? 0 : menu.last_run_row();
+  return top - 1;
 }
 
 const itemlike_data_t* row_of(const any::CAny& entry) {
@@ -508,7 +499,7 @@ void add_refine_preview(system_t& system, io_t& io, const data::item_t& item, me
   for (const data::item_t& element : data::belongings().peek().items) {
     const data::unit_record_t record = element.record();
     if (!element.is_equipment() || element.wearer() != player || !record || record.kind() != target) continue;
-    const std::int64_t cap = std::max(battle::bt_config_int(9, 99), 0);
+    const std::int64_t cap = data::refine_level_cap();
     const std::int64_t level = element.refinement();
     const auto raised = static_cast<std::int32_t>(std::clamp<std::int64_t>(level + refining_amount(effect), -cap, cap));
     if (raised == level) return;

@@ -166,13 +166,10 @@ class belongings_plugin_t : public packed_itemlike_plugin_t {
 // Appends a row: caption, right text, enabled and colour from the row; its entry is {row, enabled}.
 void add_row(widget::menu::menu_t& menu, std::shared_ptr<const itemlike_data_t> row);
 // The quantity list n, n-1 ... 1 (one confirmation row for n = 1 with a confirm id), then the close
-// row, with the cursor on the last number. Returns n - 1. Its menu shows kQuantityRows rows. room is
-// the most pieces the list really holds or takes: an n beyond it cannot be (a stack size read
-// wrongly) and is logged, and the list offers room.
-int quantity_rows(widget::menu::menu_t& menu, std::int64_t n, std::int64_t room, int format_id, int confirm_id);
-// How many more pieces of the item the list can really take: each free place a stack of the kind's
-// stack maximum (at least 1, as the list stacks them), and what its stacks of the id still hold.
-std::int64_t pieces_room(const data::item_list_t& list, const data::item_t& item);
+// row, with the cursor on the last number. Returns n - 1. Its menu shows kQuantityRows rows. The
+// numbers are one run of the menu: a long list holds only the rows around the cursor, so that its
+// cost does not grow with n. A count is a 32-bit number: n is taken as at most INT32_MAX.
+int quantity_rows(widget::menu::menu_t& menu, std::int64_t n, int format_id, int confirm_id);
 // The row data of a row's entry; null for any other entry.
 const itemlike_data_t* row_of(const any::CAny& entry);
 

@@ -54,6 +54,7 @@ cursor_state_t menu_cursor_state(widget::menu::menu_t& menu) {
   }
   state.row = row;
   state.scroll = std::isnan(menu.pending_scroll) ? grid.ScrollOffset()[1] : menu.pending_scroll;
+  if (const widget::menu::row_run_t* run = menu.run(); run && run->windowed()) state.run_first = run->first_place;
   return state;
 }
 
@@ -153,6 +154,8 @@ menu_ptr_t menu_node_t::open_menu(int text_size, screen_point_t position, int ro
   menu->set_owner(&hooks_);
   if (setup) setup(*menu);
   if (saved.scroll >= 0.0f) {
+    // The rows of a long run stand where they stood, so that row and scroll mean what they meant.
+    if (saved.run_first >= 0) menu->hold_run_from(saved.run_first);
     menu->pending_scroll = saved.scroll;
     menu->pending_row() = saved.row;
   }
@@ -293,7 +296,7 @@ const any::CAny* menu_node_t::entry_under_cursor() {
 }
 
 bool menu_node_t::open_child(const maker_t& maker, inputter::state_t& state) {
-  const cursor_state_t cursor = menu ? menu_cursor_state(*menu) : cursor_state_t{kNaN, -1};
+  const cursor_state_t cursor = menu ? menu_cursor_state(*menu) : cursor_state_t{kNaN, -1, -1};
   std::shared_ptr<node_t> child;
   try {
     child = maker ? maker() : nullptr;

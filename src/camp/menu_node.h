@@ -7,6 +7,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -26,10 +27,12 @@ struct screen_point_t {
   int y = INT_MIN;
 };
 
-// The cursor of a menu: the scroll offset (NaN: none) and the row (INT_MIN: none).
+// The cursor of a menu: the scroll offset (NaN: none) and the row (INT_MIN: none), and the first
+// place of the window of a long run of rows (-1: none), which row and scroll are relative to.
 struct cursor_state_t {
   float scroll = std::numeric_limits<float>::quiet_NaN();
   int row = INT_MIN;
+  std::int64_t run_first = -1;
 };
 
 // The icon sheet of every camp menu, for the icon markup of its rows.

@@ -1,6 +1,7 @@
 #include "camp/shop_menus.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <map>
 
@@ -149,7 +150,9 @@ void trade_menu_t::on_focus(const any::CAny* entry, focus_list_t& focus) {
     if (money != nullptr) focus.push_back(money->push_change(0));
     if (system->balloon_viewer) focus.push_back(system->balloon_viewer->text_id(kCloseRow));
   } else if (const std::int64_t* n = entry->get_int64(); n != nullptr && money != nullptr) {
-    focus.push_back(money->push_change(static_cast<int>(trade_row().price * *n)));
+    // Held within an int: a long list's counts times the price may pass it.
+    const std::int64_t change = std::clamp<std::int64_t>(std::int64_t{trade_row().price} * *n, INT_MIN, INT_MAX);
+    focus.push_back(money->push_change(static_cast<int>(change)));
   }
 }
 
@@ -184,7 +187,7 @@ void sell_menu_t::rebuild() {
                    m.add_item(text_id(message).view(), any::CAny(), 0xffffffff);
                    m.grid().decideAnywhere = true;
                  } else {
-                   quantity_rows(m, most, mask != 0 ? 1 : pieces_room(belongings, item), format, 0);
+                   quantity_rows(m, most, format, 0);
                  }
                });
 }
@@ -265,7 +268,7 @@ void buy_menu_t::rebuild() {
                    m.add_item(text_id(message).view(), any::CAny(), 0xffffffff);
                    m.grid().decideAnywhere = true;
                  } else {
-                   quantity_rows(m, most, owned, 161, confirm ? 232 : 0);
+                   quantity_rows(m, most, 161, confirm ? 232 : 0);
                  }
                });
 }
@@ -292,7 +295,7 @@ void buy_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter:
   while (cap >= row.price + amount && io->can_remove_item(row.list, index)) {
     const std::size_t size_before = row.list->peek().items.size();
     io_t::change_t change;
-    io->remove_item(change, row.list, index, static_cast<std::int32_t>(remaining));
+    io->remove_item(change, row.list, index, static_cast<std::int32_t>(std::min<std::int64_t>(remaining, INT32_MAX)));
     const std::int64_t k = change.result < 0 ? 0 : change.amount;
     if (k <= 0) break;
     sold = true;

@@ -1,8 +1,8 @@
 // The camp's screens over the sample game's own tables (content/data, compiled from their sources,
 // with a few rows a test adds): number keys on the belongings' rows, the shortcut list's items, the
 // previews and icons of item rows, the lent items of the commands 105 and 108, the full camp's
-// balloon and status panel, the quantity lists bounded by the belongings' room, the acting item
-// through a sort, and the input hold at the end of a camp.
+// balloon and status panel, the quantity lists and the refine steps over tables with values out of
+// the ordinary, the acting item through a sort, and the input hold at the end of a camp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/settings/main_settings.h"
@@ -22,16 +24,19 @@
 #include "camp/facilities.h"
 #include "camp/item_list.h"
 #include "camp/node.h"
+#include "camp/refine_menu.h"
 #include "camp/shop_menus.h"
 #include "camp/shortcuts_menu.h"
 #include "camp/status_viewer.h"
 #include "camp/text_formats.h"
 #include "core/log.h"
 #include "data/items/item_names.h"
+#include "data/items/item_prices.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
 #include "device/input/di_application.h"
 #include "screens_fixture.h"
+#include "widget/menu/menu.h"
 
 namespace {
 
@@ -360,49 +365,127 @@ TEST_F(SampleCampScreens, TheFullCampKeepsNoCommandHelpUpAndShowsTheBestLevelWhe
   }
 }
 
-TEST_F(SampleCampScreens, AQuantityListOffersWhatTheBelongingsHoldAndCutsOnlyAnImpossibleCount) {
-  // The stones cost 20 each; the belongings are empty, 15 places. {stack size, money, pieces
-  // offered, the count logged as impossible}.
+// A quantity list or the refine steps over tables with values out of the ordinary: every count from
+// n down to 1 (every step from 1 up to n) offered, the menu holding a window of its rows, the cursor
+// starting on the last count and reaching the first through the wrap.
+void expect_run_walks_to_both_ends(sorvane::camp::menu_node_t& screen, std::int64_t n, std::int64_t first,
+                                   std::int64_t last) {
+  sorvane::widget::menu::menu_t& m = *screen.menu;
+  const sorvane::widget::menu::row_run_t* run = m.run();
+  ASSERT_NE(run, nullptr);
+  ASSERT_EQ(run->count, n);
+  EXPECT_EQ(*run->make(0).entry.get_int64(), first);
+  EXPECT_EQ(*run->make(n - 1).entry.get_int64(), last);
+  EXPECT_LE(m.grid().Items().size(), static_cast<std::size_t>(sorvane::widget::menu::kRunWindowRows) + 1);
+  sorvane::draw::context_t context;
+  m.prepare(context);
+  const auto at_cursor = [&m] {
+    const any::CAny* entry = m.entry_of(m.grid().GetCursor().row);
+    return entry != nullptr && entry->get_int64() != nullptr ? *entry->get_int64() : 0;
+  };
+  EXPECT_EQ(at_cursor(), last);
+  // {input, the number under the cursor after it (0: the close row)}.
+  const std::pair<menu2::Input_ID, std::int64_t> moves[] = {
+      {menu2::kInputDown, 0}, {menu2::kInputDown, first}, {menu2::kInputUp, 0}, {menu2::kInputUp, last}};
+  for (const auto& [id, number] : moves) {
+    m.grid().Update(menu2::SInputEvent{id, menu2::kEventPressed, 0, 0}, 0);
+    state_t input;
+    input.fresh = 1;
+    m.input(input);
+    m.prepare(context);
+    EXPECT_EQ(at_cursor(), number) << "after input " << id;
+  }
+}
+
+// A btConfig source with the value at an index (a line "<value>  # <index> ...").
+void set_config(std::string& source, int index, const std::string& value) {
+  const std::string mark = "# " + std::to_string(index) + " ";
+  const std::size_t at = source.find(mark);
+  ASSERT_NE(at, std::string::npos);
+  const std::size_t line = source.rfind('\n', at) + 1;
+  source.replace(line, at - line, "  " + value + "  ");
+}
+
+TEST_F(SampleCampScreens, AQuantityListOffersEveryCountFromNDownTo1WhateverTheTablesSay) {
+  // The stones cost 20 and sell for 20; the belongings start empty (buying) or with one stack of
+  // the stones (selling). The stack size "0" and "-5" count as 1 as the belongings stack them.
   const struct {
-    const char* size;
+    const char* name;
+    const char* stack_size;
+    const char* places;  // btConfig 0
+    const char* cap;     // btConfig 8, the money cap
     int money;
-    int offered;
-    bool logged;
+    std::int32_t held;  // stones held and sold; 0: buying
+    std::int64_t offered;
   } cases[] = {
-      {"99", 29700, 1485, false},          // 15 places x 99: a legitimate table, offered whole
-      {"0x7fffffff", 30000, 1500, false},  // the money bounds it
-      {"-5", 100000, 15, true},            // read as stored the room is out of range: one a place
+      {"15 places of 99", "99", "15", "99999999", 29700, 0, 1485},
+      {"the money bounds a huge stack", "0x7fffffff", "15", "99999999", 30000, 0, 1500},
+      {"a negative stack size", "-5", "15", "99999999", 100000, 0, 15},
+      {"a stack size of 0", "0", "15", "99999999", 100000, 0, 15},
+      {"16 places of 2^28 (2^32 pieces)", "0x10000000", "16", "99999999", 0x7fffffff, 0, 107374182},
+      {"a full purse over a huge stack", "0x7fffffff", "15", "99999999", 0x7fffffff, 0, 107374182},
+      {"selling a huge stack under the sample's cap", "0x7fffffff", "15", "99999999", 0, 0x7fffffff, 4999999},
+      {"selling under a cap of 2^31 - 1", "0x7fffffff", "15", "0x7fffffff", 0, 0x7fffffff, 107374182},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.size);
+    SCOPED_TRACE(c.name);
     load_sample([&c](const std::string& name, std::string& source) {
+      if (name == "btConfig") {
+        set_config(source, 0, c.places);
+        set_config(source, 8, c.cap);
+      }
       if (name != "btUnit") return;
       const std::size_t at = source.find("class_bits=30");
       ASSERT_NE(at, std::string::npos);
-      source.replace(at, 13, std::string("class_bits=") + c.size);
+      source.replace(at, 13, std::string("class_bits=") + c.stack_size);
     });
-    std::string log;
-    const int listener = sorvane::AddLogListener([&log](std::string_view text) { log += text; });
     sorvane::data::set_int_var(sorvane::data::var::money, c.money);
+    if (c.held != 0) carry_piece(piece(kStones, c.held));
     open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{kStones}));
     auto menu = newest<command_menu_t>();
-    decide(*menu, 0);
-    auto goods = newest<itemlike_menu_t>();
-    ASSERT_TRUE(goods);
-    decide(*goods, row_of_item(*goods, kStones));
-    sorvane::RemoveLogListener(listener);
-    auto quantities = newest<sorvane::camp::sell_menu_t>();
+    decide(*menu, c.held != 0 ? 1 : 0);  // sell belongings or buy goods
+    auto list = newest<itemlike_menu_t>();
+    ASSERT_TRUE(list);
+    decide(*list, row_of_item(*list, kStones));
+    auto quantities = newest<sorvane::camp::trade_menu_t>();
     ASSERT_TRUE(quantities);
-    // The numbers offered, then the close row.
-    ASSERT_EQ(quantities->menu->grid().Items().size(), static_cast<std::size_t>(c.offered) + 1);
-    const any::CAny* first = quantities->menu->entry_of(0);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(first->get_int64(), nullptr);
-    EXPECT_EQ(*first->get_int64(), c.offered);
-    EXPECT_EQ(log.find("pieces offered where the list holds") != std::string::npos, c.logged) << log;
+    ASSERT_TRUE(quantities->has_quantities);
+    expect_run_walks_to_both_ends(*quantities, c.offered, c.offered, 1);
     system_.reset();
     sorvane::data::reset_lazy_items();
   }
+}
+
+TEST_F(SampleCampScreens, TheRefineryUnderAHugeLevelCapOffersBoundedStepsAlsoAfterAReset) {
+  std::string log;
+  const int listener = sorvane::AddLogListener([&log](std::string_view text) { log += text; });
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    log.clear();
+    load_sample([](const std::string& name, std::string& source) {
+      if (name == "btConfig") set_config(source, 9, "0x7fffffff");
+    });
+    // The table is built anew from btConfig: at the first use, and after the game data's reset.
+    if (round == 0) sorvane::data::clear_build_up_cost_table();
+    if (round == 1) sorvane::data::reset_game_data();
+    carry_piece(piece(kSword));
+    sorvane::data::set_int_var(sorvane::data::var::money, 0x7fffffff);
+    open_facility(std::make_shared<sorvane::camp::refinery_t>());
+    auto menu = newest<command_menu_t>();
+    decide(*menu, 0);
+    auto list = newest<itemlike_menu_t>();
+    ASSERT_TRUE(list);
+    decide(*list, row_of_item(*list, kSword));
+    auto steps = newest<sorvane::camp::refine_menu_t>();
+    ASSERT_TRUE(steps);
+    ASSERT_TRUE(steps->has_steps());
+    // The steps +1 to the bounded cap, all within the purse.
+    expect_run_walks_to_both_ends(*steps, sorvane::data::kRefineLevelBound, 1, sorvane::data::kRefineLevelBound);
+    EXPECT_NE(log.find("largest equipment level"), std::string::npos) << log;
+    system_.reset();
+    sorvane::data::reset_lazy_items();
+  }
+  sorvane::RemoveLogListener(listener);
 }
 
 TEST_F(SampleCampScreens, TheAppraisalListFollowsItsLensWhenTheSortSettingSortsTheBelongings) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+
+#include "core/log.h"
 #include "data/items/appended_values.h"
 #include "data/items/item_names.h"
 #include "data/items/item_prices.h"
@@ -167,6 +171,46 @@ TEST_F(AppendedValues, RefinePricesAndTheCostTable) {
     w.put_int(-4);
   });
   EXPECT_EQ(build_up_cost_table(), (std::vector<std::int32_t>{0}));
+}
+
+TEST_F(AppendedValues, AHugeCapIsBoundedWithOneLogLineAndPricesStayWithin32Bits) {
+  std::string log;
+  const int listener = sorvane::AddLogListener([&log](std::string_view text) { log += text; });
+  // {cap, rate, the table's size, the price of level 1}.
+  const struct {
+    std::int32_t cap;
+    double rate;
+    std::size_t size;
+    std::int32_t first;
+  } cases[] = {
+      {0x7fffffff, 1.0, kRefineLevelBound + 1u, 1000 + 100 * (kRefineLevelBound - 1)},
+      {kRefineLevelBound, 1.0, kRefineLevelBound + 1u, 1000 + 100 * (kRefineLevelBound - 1)},
+      {200, 3.0, 201, INT32_MAX},  // three times the next, past 2^31 long before level 1
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.cap);
+    clear_build_up_cost_table();
+    log.clear();
+    put_config([&c](vdl::writer_t& w) {
+      for (int i = 0; i < 9; ++i) w.put_int(0);
+      w.put_int(c.cap);
+      w.put_int(1000);
+      w.put_double(c.rate);
+      w.put_int(100);
+    });
+    ASSERT_EQ(build_up_cost_table().size(), c.size);
+    EXPECT_EQ(build_up_cost_table()[1], c.first);
+    EXPECT_EQ(refine_price(1), c.first);
+    EXPECT_EQ(refine_price(static_cast<std::int32_t>(c.size) - 1), 1000);
+    EXPECT_EQ(refine_level_cap(), static_cast<int>(c.size) - 1);
+    const bool bounded = c.cap > kRefineLevelBound;
+    std::size_t lines = 0;
+    for (std::size_t at = log.find("largest equipment level"); at != std::string::npos;
+         at = log.find("largest equipment level", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, bounded ? 1u : 0u) << log;
+  }
+  sorvane::RemoveLogListener(listener);
 }
 
 TEST_F(AppendedValues, Names) {

@@ -64,11 +64,40 @@ TEST_F(ItemLists, MergeStacksFillsEarlierStacksFromTheLatest) {
 TEST_F(ItemLists, FreeRoom) {
   std::vector<item_t> items(14, make(ring));
   items.push_back(make(potion, 3));
-  EXPECT_EQ(free_room(list_of(items, 15), potion), 7u);
+  EXPECT_EQ(free_room(list_of(items, 15), potion), 7);
   items.pop_back();
-  EXPECT_EQ(free_room(list_of(items, 15), potion), 10u);  // one free element of 10
-  EXPECT_EQ(free_room(list_of(items, 15), sword), 1u);    // equipment: free elements only
-  EXPECT_EQ(free_room(list_of(items, 14), potion), 0u);
+  EXPECT_EQ(free_room(list_of(items, 15), potion), 10);  // one free element of 10
+  EXPECT_EQ(free_room(list_of(items, 15), sword), 1);    // equipment: free elements only
+  EXPECT_EQ(free_room(list_of(items, 14), potion), 0);
+}
+
+TEST_F(ItemLists, FreeRoomCountsEveryStackSizeWithoutWrapping) {
+  // {stack size of the kind, list limit, a stack of the kind held (0: none), room}.
+  const struct {
+    std::int32_t size;
+    std::int32_t limit;
+    std::int32_t held;
+    std::int64_t room;
+  } cases[] = {
+      {1 << 28, 16, 0, std::int64_t{1} << 32},  // 16 places of 2^28: no wrap to 0
+      {0x7fffffff, 15, 0, std::int64_t{15} * 0x7fffffff},
+      {0, 15, 0, 15},   // below 1 a stack holds 1, as can_add and stacking take it
+      {-5, 15, 0, 15},  // (the list takes a piece a place)
+      {0, 15, 1, 14},   // a stack of 1 at a size read as 1 is full
+      // The delivery box (no limit): every place of 2^31 - 1, and what a stack of -3 lacks of it.
+      {0x7fffffff, -1, -3, std::int64_t{0xfffffffe} * 0x7fffffff + 0x7fffffff + 3},
+  };
+  std::int32_t odd = 0x21000040;  // a kind of its own for each case
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.size);
+    ++odd;
+    add_unit(unit(odd, 6).set<std::int32_t>(24, c.size).set<std::uint8_t>(68, 1));
+    std::vector<item_t> items;
+    if (c.held != 0) items.push_back(make(odd, c.held));
+    EXPECT_EQ(free_room(list_of(items, c.limit), odd), c.room);
+    // The rule of adding agrees: a piece goes in exactly when there is room.
+    EXPECT_EQ(can_add(list_of(items, c.limit), make(odd, 1)) == 0, c.room >= 1);
+  }
 }
 
 TEST_F(ItemLists, EquipCodes) {

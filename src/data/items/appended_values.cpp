@@ -8,6 +8,7 @@
 #include "core/random/uniform.h"
 #include "data/bt_config.h"
 #include "data/floor_kinds.h"
+#include "data/items/item_prices.h"
 #include "data/items/passive_index.h"
 #include "data/record_tables.h"
 #include "data/state/game_variables.h"
@@ -219,7 +220,7 @@ void roll_equipment(item_t& item, const floor_record_t& floor, Xorshift::xorshif
   const std::int32_t lo = low + (t > 0 ? t : 0);
   const std::int32_t hi = high + (t < 0 ? t : 0);
   const std::int32_t v = lo < hi ? local.uniform_int(lo, hi) : lo;
-  const int cap = std::max(battle::bt_config_int(9, 99), 0);
+  const int cap = refine_level_cap();
   const double base = item.record().stat(0);
   const std::int32_t refinement = round_half_even_int(static_cast<double>(v) - base);
   item.set_refinement(std::clamp(refinement, -cap, cap));

@@ -182,16 +182,20 @@ void count_by_item(std::map<std::int32_t, std::int64_t>& out, const item_list_t&
   for (const item_t& item : list.items) out[item.id()] += item.quantity();
 }
 
-std::uint32_t free_room(const item_list_t& list, std::int32_t id) {
+std::int64_t free_room(const item_list_t& list, std::int32_t id) {
   const auto size = static_cast<std::uint32_t>(list.items.size());
   const auto limit = static_cast<std::uint32_t>(list.limit);
-  const std::uint32_t free = size < limit ? limit - size : 0;
+  const std::int64_t free = size < limit ? std::int64_t{limit} - size : 0;
   const unit_record_t record = find_unit_record(id);
   if (!record || record.id() != id || !is_stackable_kind(record.kind())) return free;
-  const std::int32_t field = record.class_bits();
-  std::uint32_t room = free * static_cast<std::uint32_t>(field);
+  // Below 1 the maximum counts as 1, as for stacking: a piece always takes a free place.
+  const std::int64_t most = std::max(record.class_bits(), 1);
+  // At most (2^32 - 1) x (2^31 - 1), below INT64_MAX; each stack then adds less than 2^32.
+  std::int64_t room = free * most;
   for (const item_t& item : list.items) {
-    if (item.id() == id && item.quantity() < field) room += static_cast<std::uint32_t>(field - item.quantity());
+    if (item.id() != id || item.quantity() >= most) continue;
+    const std::int64_t more = most - item.quantity();
+    room = room > INT64_MAX - more ? INT64_MAX : room + more;
   }
   return room;
 }

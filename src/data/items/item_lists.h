@@ -59,8 +59,10 @@ move_result_t move_stack(item_list_t& to, item_list_t& from, std::size_t index, 
 void merge_stacks(item_list_t& list);
 // Item id to total quantity (equipment counts 1 per element).
 void count_by_item(std::map<std::int32_t, std::int64_t>& out, const item_list_t& list);
-// How many more units of the id the list can take.
-std::uint32_t free_room(const item_list_t& list, std::int32_t id);
+// How many more units of the id the list can take: for a stackable kind each free place a stack of
+// its stack maximum (at least 1, as the list stacks them) and what its stacks of the id still hold;
+// counted in 64 bits and held at INT64_MAX, so that no table value wraps it.
+std::int64_t free_room(const item_list_t& list, std::int32_t id);
 
 std::size_t find_equipment(const item_list_t& list, std::int32_t id, std::int32_t refinement, std::int32_t unit);
 // The first element of kind 7 (slot 0), 8 (slot 1) or 9 (slot 2) worn by the unit.

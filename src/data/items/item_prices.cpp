@@ -3,32 +3,22 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/log.h"
 #include "data/bt_config.h"
 #include "data/items/appended_values.h"
 
 namespace sorvane::data {
 namespace {
 
-int refine_cap() { return std::max(battle::bt_config_int(9, 99), 0); }
-
 std::vector<std::int32_t>& cost_table() {
   static std::vector<std::int32_t> table;
   return table;
 }
 
-// The prices of levels 0 to the cap, computed from the top down.
-std::vector<std::int32_t> price_list() {
-  const int cap = refine_cap();
-  const double top = battle::bt_config_int(10, 999999);
-  const double m = battle::bt_config_double(11, 1.0);
-  const double add = battle::bt_config_int(12, 100);
-  std::vector<std::int32_t> prices(static_cast<std::size_t>(cap) + 1, 0);
-  double price = top;
-  for (int level = cap; level >= 1; --level) {
-    prices[static_cast<std::size_t>(level)] = static_cast<std::int32_t>(price);
-    price = std::trunc((price * m + add) / 10.0) * 10.0;
-  }
-  return prices;
+// Whether the bounded cap was logged since the table was last cleared.
+bool& cap_logged() {
+  static bool logged = false;
+  return logged;
 }
 
 std::int32_t truncate_to_int(double value) {
@@ -37,12 +27,40 @@ std::int32_t truncate_to_int(double value) {
   return static_cast<std::int32_t>(value);
 }
 
+// The prices from the cap down to level `lowest` (at least 1), each handed to `put` (level, price):
+// the top level costs btConfig 10, each one below trunc((the next × btConfig 11 + btConfig 12) ÷ 10)
+// × 10.
+template <class Put>
+void walk_prices(int cap, int lowest, Put put) {
+  const double m = battle::bt_config_double(11, 1.0);
+  const double add = battle::bt_config_int(12, 100);
+  double price = battle::bt_config_int(10, 999999);
+  for (int level = cap; level >= std::max(lowest, 1); --level) {
+    put(level, truncate_to_int(price));
+    price = std::trunc((price * m + add) / 10.0) * 10.0;
+  }
+}
+
 }  // namespace
+
+int refine_level_cap() {
+  const int cap = battle::bt_config_int(9, 99);
+  if (cap <= kRefineLevelBound) return std::max(cap, 0);
+  if (!cap_logged()) {
+    cap_logged() = true;
+    ErrorPrintf("battle\\btConfig: error: the largest equipment level (#9) is %d, above %d; %d is used.", cap,
+                kRefineLevelBound, kRefineLevelBound);
+  }
+  return kRefineLevelBound;
+}
 
 std::int32_t refine_price(std::int32_t level) {
   if (level <= 0) return 0;
-  if (level >= refine_cap()) return battle::bt_config_int(10, 999999);
-  return price_list()[static_cast<std::size_t>(level)];
+  const int cap = refine_level_cap();
+  if (level >= cap) return battle::bt_config_int(10, 999999);
+  std::int32_t found = 0;
+  walk_prices(cap, level, [&found](int, std::int32_t price) { found = price; });
+  return found;
 }
 
 std::int32_t count_rule_t::count(const count_rule_t& rule, std::int32_t level) {
@@ -58,11 +76,18 @@ std::int32_t count_rule_t::count(const count_rule_t& rule, std::int32_t level) {
 
 const std::vector<std::int32_t>& build_up_cost_table() {
   std::vector<std::int32_t>& table = cost_table();
-  if (table.empty()) table = price_list();
+  if (table.empty()) {
+    const int cap = refine_level_cap();
+    table.assign(static_cast<std::size_t>(cap) + 1, 0);
+    walk_prices(cap, 1, [&table](int level, std::int32_t price) { table[static_cast<std::size_t>(level)] = price; });
+  }
   return table;
 }
 
-void clear_build_up_cost_table() { cost_table().clear(); }
+void clear_build_up_cost_table() {
+  cost_table().clear();
+  cap_logged() = false;
+}
 
 std::int32_t item_base_value(const unit_record_t& record, const item_t* item) {
   if (!record || record.kind() < 6 || record.kind() > 11) return 0;

@@ -10,11 +10,20 @@
 
 namespace sorvane::data {
 
-// The price of a refinement level (0 for 0 or less; btConfig 10 from btConfig 9 on).
+// The most a level above the default may be: the price table holds one entry a level, and each
+// price is found from the top level down, so a larger cap would cost its size in memory and time.
+inline constexpr int kRefineLevelBound = 9999;
+// The largest equipment level: btConfig 9 (default 99), a negative value 0, a value above
+// kRefineLevelBound that bound (logged once until the table is cleared).
+int refine_level_cap();
+
+// The price of a refinement level (0 for 0 or less; btConfig 10 from the cap on). A price beyond
+// the 32-bit range is held at its end.
 std::int32_t refine_price(std::int32_t level);
-// Built on first use: index 0 holds 0 and index k the price of level k, up to btConfig 9 (a
-// negative value counts as 0, so the table always has an entry).
+// Built on first use: index 0 holds 0 and index k the price of level k, up to the cap (so the
+// table always has an entry).
 const std::vector<std::int32_t>& build_up_cost_table();
+// Empties the table (btConfig is read again): the next use builds it anew.
 void clear_build_up_cost_table();
 
 // The amount rule that effect records carry: mode 0 a fixed amount, mode 1 the refinement price

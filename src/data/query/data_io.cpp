@@ -8,6 +8,7 @@
 #include "data/deviltry.h"
 #include "data/items/item_lists.h"
 #include "data/items/item_names.h"
+#include "data/items/item_prices.h"
 #include "data/items/passive_index.h"
 #include "data/levels.h"
 #include "data/record_tables.h"
@@ -36,7 +37,7 @@ std::int32_t effect_type(std::int32_t id) {
   return skill ? skill.kind() : INT_MIN;
 }
 
-int refine_cap() { return std::max(battle::bt_config_int(9, 99), 0); }
+int refine_cap() { return refine_level_cap(); }
 
 bool in_list(lazy_items_t* list, std::size_t index) { return list != nullptr && index < list->peek().items.size(); }
 

@@ -182,11 +182,40 @@ void CMenu2::Clear() {
     ColumnItems(c).clear();
   }
   currentColumn_ = keep;
+  widthCaptions.clear();
+  SetRowsOutside(0, 0);
   for (Column& c : columns_) {
     if (c.header.caption.empty() && c.header.flags == 0) continue;
     c.header = CMenu2Item();
     flags |= kStage1;
   }
+}
+
+void CMenu2::ShiftRows(int d) {
+  if (d == 0) return;
+  RunStages();
+  const float dy = static_cast<float>(d) * cell[1];
+  cursor.row -= d;
+  previousCursor.row -= d;
+  scroll[1] -= dy;
+  snapped[1] -= dy;
+  // The cursor stands where it stood: its look follows the cell without starting again.
+  if (cursorLook) cursorLook->cell[1] = cursor.row;
+  if (press) {
+    press->cursor.row -= d;
+    press->scroll[1] -= dy;
+    if (press->onCell) press->cell.row -= d;
+    if (press->hit.column >= 0) press->hit.row -= d;
+  }
+  hover.Reset();
+  flags |= kStage2 | kStage3 | kDirtyAppearances;
+}
+
+void CMenu2::SetRowsOutside(std::int64_t before, std::int64_t after) {
+  if (rowsOutside_[0] == before && rowsOutside_[1] == after) return;
+  rowsOutside_[0] = before;
+  rowsOutside_[1] = after;
+  flags |= kDirtyAppearances;
 }
 
 // ---- Layout ----
@@ -518,6 +547,7 @@ void CMenu2::AutoSize() {
       widest = std::max(widest, width(c.header.caption));
       for (const CMenu2Item& i : c.items) widest = std::max(widest, width(i.caption));
     }
+    for (const std::string& caption : widthCaptions) widest = std::max(widest, width(caption));
     size[0] = std::trunc(widest + headerConf[0] + 0.9f);
     flags |= 0x1000001;
   }
@@ -574,10 +604,16 @@ void CMenu2::UpdateAppearances() {
   for (int i = 0; i < 2; ++i) {
     if (!bars[i]) continue;
     const int axis = i == 0 ? 1 : 0;  // bar 0 is the vertical one
-    const float range = content[axis] - view[axis];
+    // The rows the owner does not hold count as standing before and after the items, so that the
+    // thumb shows the view's place in the whole list (without them: the items' own values).
+    const double before = axis == 1 ? static_cast<double>(rowsOutside_[0]) * cell[1] : 0.0;
+    const double after = axis == 1 ? static_cast<double>(rowsOutside_[1]) * cell[1] : 0.0;
+    const auto whole = static_cast<float>(content[axis] + before + after);
+    const auto at = static_cast<float>(snapped[axis] + before);
+    const float range = whole - view[axis];
     bars[i]->SetRange();
-    bars[i]->SetValue(range > 0 ? static_cast<int>(snapped[axis] * 1000.0f / range) : 0);
-    bars[i]->SetPage(content[axis] > 0 ? view[axis] / content[axis] : 1.0f);
+    bars[i]->SetValue(range > 0 ? static_cast<int>(at * 1000.0f / range) : 0);
+    bars[i]->SetPage(whole > 0 ? view[axis] / whole : 1.0f);
   }
   if (bars[0]) {
     bars[0]->length = size[1];

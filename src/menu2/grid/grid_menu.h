@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cfloat>
+#include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "menu2/appearance/button_appearance.h"
 #include "menu2/appearance/cursor_appearance.h"
@@ -130,6 +133,13 @@ class CMenu2 : public CWidget, public CAdvancable {
   void AutoSize();
   void UpdateAppearances();
   void RunStages();
+  // The owner replaced the items by those d rows further down its longer list (d below 0: up):
+  // the cursor, the scroll offset and a pressed pointer move d rows up with them, so that nothing
+  // moves on screen.
+  void ShiftRows(int d);
+  // Rows of the owner's list that the menu does not hold, before and after its items: the
+  // vertical bar shows the view's place in the whole list.
+  void SetRowsOutside(std::int64_t before, std::int64_t after);
 
   // Input.
   bool DispatchInput(Input_ID id, bool repeat, bool mouse);
@@ -159,6 +169,8 @@ class CMenu2 : public CWidget, public CAdvancable {
   SHoverTip hover;
   double lastWheelTime = 0.0;
   int highestRepeat = 18;
+  // Captions the automatic width measures besides the items' (rows the owner does not hold).
+  std::vector<std::string> widthCaptions;
   Cell cursor{0, 0}, previousCursor{0, -1};
   std::unique_ptr<SPressRecord> press;
   bool showCursor = true, showFrame = true, showScrollBars = true, barOnLeft = false, barOnTop = false,
@@ -212,6 +224,7 @@ class CMenu2 : public CWidget, public CAdvancable {
 
   std::deque<Column> columns_;
   std::deque<CMenu2Item> defaults_;
+  std::int64_t rowsOutside_[2] = {0, 0};
   int currentColumn_ = 0;
   grid_menu_owner_t* owner_ = nullptr;
 };

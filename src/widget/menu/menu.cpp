@@ -202,6 +202,70 @@ menu_t& menu_t::add_number_pair(std::string_view label, const any::CAny& entry) 
   return add_entry(number_pair_row(label), entry);
 }
 
+menu_t& menu_t::add_row_run(std::int64_t count, run_maker_t make, std::int64_t near) {
+  row_run_t run;
+  run.count = std::max<std::int64_t>(count, 0);
+  run.held = static_cast<int>(std::min<std::int64_t>(run.count, run_window_rows(rows_)));
+  run.first_row = label_count();
+  run.first_entry = static_cast<int>(entries_.size()) + 1;
+  run.make = std::move(make);
+  run.first_place = run.window_around(near);
+  for (int i = 0; i < run.held; ++i) {
+    const run_row_t row = run.make(run.first_place + i);
+    add_item(row.caption, row.entry, row.color, row.flags);
+  }
+  menu2::CMenu2& m = *menu_;
+  if (run.windowed()) {
+    // The automatic width measures the run's ends too (the widest numbers of a count list).
+    for (const std::int64_t place : {std::int64_t{0}, run.count - 1})
+      m.widthCaptions.push_back(item_row(run.make(place).caption, 0, 0).label.caption);
+  }
+  run_ = std::move(run);
+  m.SetRowsOutside(run_->first_place, run_->count - run_->first_place - run_->held);
+  return *this;
+}
+
+void menu_t::hold_run_from(std::int64_t first_place) {
+  if (!run_) return;
+  row_run_t& run = *run_;
+  first_place = std::clamp<std::int64_t>(first_place, 0, run.count - run.held);
+  if (first_place == run.first_place) return;
+  run.first_place = first_place;
+  menu2::CMenu2& m = *menu_;
+  for (int i = 0; i < run.held; ++i) {
+    const run_row_t made = run.make(first_place + i);
+    const int index = run.first_entry + i;
+    entries_.replace(index, made.entry);
+    const row_spec_t spec = item_row(made.caption, made.color, made.flags);
+    for (int column = 0; column < (value_column_ ? 2 : 1); ++column) {
+      menu2::CMenu2Item* held = m.GetItem(menu2::Cell{column, run.first_row + i});
+      if (!held) continue;
+      // The row keeps the edge colour its place in the menu has.
+      const auto edge = static_cast<D3DCOLOR>(held->userValue);
+      *held = make_item(column == 0 ? spec.label : spec.value, index);
+      set_edge(*held, edge);
+      if (column == 0) set_caption_flags(*held);
+    }
+  }
+  m.SetRowsOutside(run.first_place, run.count - run.first_place - run.held);
+}
+
+void menu_t::keep_run_in_reach() {
+  if (!run_ || !run_->windowed()) return;
+  menu2::CMenu2& m = *menu_;
+  const int row = m.GetCursor().row;
+  const run_move_t move = run_move_for(*run_, row);
+  const std::int64_t d = move.first_place - run_->first_place;
+  if (d == 0) return;
+  hold_run_from(move.first_place);
+  if (move.follow) {
+    m.ShiftRows(static_cast<int>(d));
+  } else if (row >= run_->first_row && row < run_->first_row + run_->held) {
+    // The cursor's row shows another place now.
+    notify_cursor();
+  }
+}
+
 menu_t& menu_t::set_headers(const row_spec_t& row) {
   menu2::CMenu2& m = *menu_;
   const bool had = m.HasColumnHeaders();
@@ -229,6 +293,9 @@ menu_t& menu_t::clear() {
   m.SelectColumn(keep);
   m.hover.Reset();
   entries_.clear();
+  run_.reset();
+  m.widthCaptions.clear();
+  m.SetRowsOutside(0, 0);
   return *this;
 }
 
@@ -350,7 +417,7 @@ int menu_t::visible_row() {
 // ---- The frame ----
 
 void menu_t::input(inputter::state_t& state) {
-  grid_view_t view{*menu_};
+  grid_view_t view{*menu_, [this] { keep_run_in_reach(); }};
   events_.input(state, view, entries_);
 }
 
@@ -426,6 +493,7 @@ void menu_t::lay_out_grid(const draw::context_t& context) {
       for (int r = 0; r < m.MaxRowCount(); ++r)
         widest = std::max(widest, row_width(m.GetItem({0, r}), m.GetItem({1, r})));
       widest = std::max(widest, row_width(&m.ColumnAt(0)->header, &m.ColumnAt(1)->header));
+      for (const std::string& caption : m.widthCaptions) widest = std::max(widest, text_width(m.font.get(), caption));
       m.SetCellSize(std::floor(widest * 0.5f), h);
       size_w = widest;
     } else {
@@ -480,6 +548,8 @@ void menu_t::prepare(draw::context_t& context) {
     if (value_column_ && m.ColumnCount() > 1 && at.column != m.ColumnCount() - 1) place_cursor(at.row);
     m.MarkShown();
   }
+  // The pointer and the bar move the cursor outside the input step.
+  keep_run_in_reach();
 }
 
 void menu_t::draw(draw::context_t&) {

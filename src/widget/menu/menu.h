@@ -25,6 +25,7 @@
 #include "widget/menu/menu_events.h"
 #include "widget/menu/menu_owner.h"
 #include "widget/menu/menu_rows.h"
+#include "widget/menu/row_run.h"
 
 namespace sorvane::widget::menu {
 
@@ -72,6 +73,10 @@ class menu_t : public draw::node_t,
                       std::uint32_t flags = 0);
   menu_t& add_pair(std::string_view label, std::string_view value, const any::CAny& entry, D3DCOLOR color);
   menu_t& add_number_pair(std::string_view label, const any::CAny& entry);
+  // A run of `count` rows as add_item makes them, each made by `make` from its place in the run (0
+  // the first), after the rows added so far; rows added later follow the run. A long run holds
+  // only a window of its rows (row_run.h), first placed around the place `near`. One run a menu.
+  menu_t& add_row_run(std::int64_t count, run_maker_t make, std::int64_t near = 0);
   menu_t& set_header(std::string_view caption, D3DCOLOR color);
   menu_t& set_header_mode(int mode, std::string_view caption);
   menu_t& set_header_pair(std::string_view label, std::string_view value);
@@ -84,6 +89,14 @@ class menu_t : public draw::node_t,
   menu2::CMenu2Item* item_at(int row);
   const any::CAny* entry_of(int row);
   const any::CAny* entry_for(const menu2::CMenu2Item* item) const;
+  // The run (null without one). Rows, cursors and entries of the other queries are those of the
+  // grid, which holds the run's window.
+  const row_run_t* run() const { return run_ ? &*run_ : nullptr; }
+  // The grid row of the last row of the run held (-1 without a run or with an empty one).
+  int last_run_row() const { return run_ ? run_->first_row + run_->held - 1 : -1; }
+  // Holds the run's window from that place on (kept within the run): the rows the grid holds there
+  // show other places, the cursor stays on its grid row.
+  void hold_run_from(std::int64_t first_place);
   void for_each_entry(const std::function<bool(const any::CAny&, menu2::CMenu2Item&, menu2::CMenu2Item*)>& f);
 
   // Activation, posting and the cursor.
@@ -126,6 +139,9 @@ class menu_t : public draw::node_t,
   menu2::CMenu2Item make_item(const item_spec_t& spec, int index) const;
   void append(int column, menu2::CMenu2Item&& item);
   void lay_out_grid(const draw::context_t& context);
+  // Moves the run's window when the cursor comes near its edges or jumped to an end (after every
+  // input the menu performs and before every draw).
+  void keep_run_in_reach();
   void place_cursor(int row);
   void draw_item(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) const;
   int label_count();
@@ -159,6 +175,7 @@ class menu_t : public draw::node_t,
   std::string icon_sheet_;
   int icon_cell_size_ = 0;
   entry_table_t entries_;
+  std::optional<row_run_t> run_;
   std::shared_ptr<menu2::CMenu2> menu_;
   menu_owner_t* owner_ = nullptr;
 };

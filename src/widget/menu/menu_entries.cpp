@@ -21,6 +21,11 @@ int entry_table_t::add(const any::CAny& entry) {
   return static_cast<int>(entries_.size());
 }
 
+void entry_table_t::replace(std::int64_t index, const any::CAny& entry) {
+  if (index < 1 || static_cast<std::uint64_t>(index) > entries_.size()) return;
+  entries_[static_cast<std::size_t>(index - 1)] = entry;
+}
+
 const any::CAny* entry_table_t::at(std::int64_t index) const {
   if (index < 1 || static_cast<std::uint64_t>(index) > entries_.size()) return nullptr;
   return &entries_[static_cast<std::size_t>(index - 1)];

@@ -22,6 +22,8 @@ class entry_table_t {
  public:
   // Appends a copy of the entry; returns its index (the new table size).
   int add(const any::CAny& entry);
+  // Puts a copy of the entry at a 1-based index of the table (nothing outside it).
+  void replace(std::int64_t index, const any::CAny& entry);
   // The entry of a 1-based index; null outside the table.
   const any::CAny* at(std::int64_t index) const;
   void clear() { entries_.clear(); }

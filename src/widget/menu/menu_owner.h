@@ -3,6 +3,8 @@
 // (grid_view_t) that the events pass along.
 #pragma once
 
+#include <functional>
+
 #include "menu2/grid/grid_menu.h"
 #include "widget/menu/menu_events.h"
 
@@ -12,9 +14,14 @@ namespace sorvane::widget::menu {
 struct grid_view_t {
   using item_t = menu2::CMenu2Item;
   menu2::CMenu2& menu;
+  // Called after each input the grid performed (the widget menu follows its cursor).
+  std::function<void()> after_dispatch = {};
   item_t* label_at(int row) { return menu.GetItem(menu2::Cell{0, row}); }
   const any::CAny& value_of(const item_t& item) { return item.value; }
-  void dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) { menu.DispatchInput(id, repeat, from_mouse); }
+  void dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) {
+    menu.DispatchInput(id, repeat, from_mouse);
+    if (after_dispatch) after_dispatch();
+  }
   void mark_decided() { menu.flags |= 0xC000000; }
 };
 

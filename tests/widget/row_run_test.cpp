@@ -1,0 +1,145 @@
+// A run of rows in a widget menu: a long run holds a window of its rows and shows after every move
+// what the whole list would, and a run of two thousand million rows opens with a window and walks
+// to both of its ends.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/scene/draw.h"
+#include "widget/menu/menu.h"
+#include "widget_fixture.h"
+
+namespace {
+
+using any::CAny;
+using sorvane::widget::menu::menu_t;
+using sorvane::widget::menu::run_row_t;
+
+class RowRunTest : public widget_test::WidgetEnv, public sorvane::widget::menu::menu_owner_t {
+ protected:
+  // A menu of ten rows shown.
+  std::shared_ptr<menu_t> make() {
+    auto m = std::make_shared<menu_t>(0, 20, false, D3DXVECTOR2(100, 50), menu_t::kAutomatic, 10, 3, 3);
+    m->set_owner(this);
+    return m;
+  }
+  static std::string caption(std::int64_t k) { return "Take " + std::to_string(k); }
+  // The counts n down to 1 as a run, then the close row, the cursor on the last count.
+  static void add_counts_run(menu_t& m, std::int64_t n) {
+    m.add_row_run(
+        n,
+        [n](std::int64_t place) {
+          return run_row_t{caption(n - place), CAny(n - place), 0xFFFFFFFF, 1};
+        },
+        n - 1);
+    m.add_item("Close", CAny(true), 0xFFFFFFFF);
+    m.pending_row() = -2;
+  }
+  // The same list with every row held.
+  static void add_counts(menu_t& m, std::int64_t n) {
+    for (std::int64_t k = n; k >= 1; --k) m.add_item(caption(k), CAny(k), 0xFFFFFFFF, 1);
+    m.add_item("Close", CAny(true), 0xFFFFFFFF);
+    m.pending_row() = -2;
+  }
+  void move(menu_t& m, menu2::Input_ID id) {
+    m.grid().Update(menu2::SInputEvent{id, menu2::kEventPressed, 0, 0}, 0);
+    sorvane::inputter::state_t state;
+    state.fresh = 1;
+    m.input(state);
+    m.prepare(context);
+  }
+  // The count under the cursor; 0 on the close row.
+  static std::int64_t count_at_cursor(menu_t& m) {
+    const CAny* entry = m.entry_of(m.grid().GetCursor().row);
+    if (entry == nullptr) return -1;
+    return entry->get_int64() != nullptr ? *entry->get_int64() : 0;
+  }
+  // What the menu shows: the captions of the rows in view, the cursor's count and its place on
+  // screen, the bar's thumb and the arrows.
+  static std::string shown(menu_t& m) {
+    menu2::CMenu2& grid = m.grid();
+    m.activate();  // the front menu shows its arrows
+    grid.Refresh(true);
+    grid.UpdateAppearances();
+    std::string out;
+    for (int r = grid.firstVisible.row; r < grid.firstVisible.row + 10; ++r)
+      if (const menu2::CMenu2Item* item = grid.GetItem(menu2::Cell{0, r})) out += item->caption + "|";
+    const menu2::Cell cursor = grid.GetCursor();
+    out += " cursor " + std::to_string(count_at_cursor(m)) + " at " + std::to_string(grid.GetCellRect(cursor).top);
+    out += " bar " + std::to_string(grid.bars[0]->value) + "/" + std::to_string(grid.bars[0]->page);
+    for (bool arrow : grid.arrowShown) out += arrow ? "^" : "-";
+    return out;
+  }
+
+  sorvane::draw::context_t context;
+};
+
+TEST_F(RowRunTest, AWindowedRunShowsAfterEveryMoveWhatTheWholeListWould) {
+  constexpr std::int64_t n = 600;
+  auto whole = make();
+  add_counts(*whole, n);
+  auto run = make();
+  add_counts_run(*run, n);
+  ASSERT_TRUE(run->run()->windowed());
+  whole->prepare(context);
+  run->prepare(context);
+  EXPECT_EQ(shown(*run), shown(*whole));
+  EXPECT_EQ(count_at_cursor(*run), 1);
+  EXPECT_EQ(run->grid().size[0], whole->grid().size[0]);  // the widest count measured all the same
+
+  // Up through the list and past a page at a time, around both wraps, to the top and the bottom.
+  std::vector<menu2::Input_ID> moves(70, menu2::kInputUp);
+  moves.insert(moves.end(), 60, menu2::kInputPageUp);
+  for (menu2::Input_ID id :
+       {menu2::kInputUp, menu2::kInputDown, menu2::kInputDown, menu2::kInputPageDown, menu2::kInputBottom,
+        menu2::kInputDown, menu2::kInputPageDown, menu2::kInputTop, menu2::kInputUp, menu2::kInputUp})
+    moves.push_back(id);
+  moves.insert(moves.end(), 40, menu2::kInputPageDown);
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    SCOPED_TRACE("move " + std::to_string(i));
+    move(*whole, moves[i]);
+    move(*run, moves[i]);
+    ASSERT_EQ(shown(*run), shown(*whole));
+    ASSERT_LE(run->grid().Items().size(), static_cast<std::size_t>(run->run()->held) + 1);
+  }
+}
+
+TEST_F(RowRunTest, ARunOfTwoThousandMillionRowsOpensWithAWindowAndWalksToBothEnds) {
+  constexpr std::int64_t n = INT_MAX;
+  auto m = make();
+  add_counts_run(*m, n);
+  m->prepare(context);
+  ASSERT_EQ(m->run()->count, n);
+  EXPECT_LE(m->grid().Items().size(), 1000u);
+  EXPECT_EQ(count_at_cursor(*m), 1);
+  EXPECT_EQ(m->run()->make(0).caption, caption(n));  // the first row counts n, the last 1
+  EXPECT_EQ(m->run()->make(n - 1).caption, caption(1));
+
+  // {move, count under the cursor after it (0: the close row)}.
+  const struct {
+    menu2::Input_ID id;
+    std::int64_t count;
+  } steps[] = {
+      {menu2::kInputPageUp, 11}, {menu2::kInputDown, 10},
+      {menu2::kInputTop, n},     {menu2::kInputDown, n - 1},
+      {menu2::kInputUp, n},      {menu2::kInputUp, 0},
+      {menu2::kInputUp, 1},      {menu2::kInputDown, 0},
+      {menu2::kInputDown, n},    {menu2::kInputPageDown, n - 10},
+      {menu2::kInputBottom, 0},  {menu2::kInputUp, 1},
+  };
+  for (const auto& s : steps) {
+    move(*m, s.id);
+    EXPECT_EQ(count_at_cursor(*m), s.count) << "after input " << s.id;
+    EXPECT_LE(m->grid().Items().size(), 1000u);
+  }
+  // Two hundred rows up, one at a time: the window follows.
+  for (int i = 0; i < 200; ++i) move(*m, menu2::kInputUp);
+  EXPECT_EQ(count_at_cursor(*m), 201);
+  const std::string at = shown(*m);
+  EXPECT_NE(at.find(caption(201)), std::string::npos) << at;
+}
+
+}  // namespace
