@@ -123,7 +123,8 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
   const fs::path home = e2e::fresh_home("camp_story_equip");
   // Just after the equip, the whole screen: the status panel shows the attack with the sword (8 + 5)
   // and the sword among the worn things, and the sword's action menu is gone from over the list.
-  const e2e::game_run_t equipped = e2e::play_sample_in(home, 430, e2e::kStoryBuyAndEquip, {.screenshot = "equipped.png"});
+  const e2e::game_run_t equipped =
+      e2e::play_sample_in(home, 430, e2e::kStoryBuyAndEquip, {.screenshot = "equipped.png"});
   ASSERT_EQ(equipped.exit_code, 0) << equipped.output << equipped.log;
   EXPECT_EQ(equipped.log.find("SCRIPT "), std::string::npos) << equipped.log;
   EXPECT_TRUE(

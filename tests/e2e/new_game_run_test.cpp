@@ -24,7 +24,8 @@ std::string IntoTheBattleAndGiveUp() {
   keys << "420 key press 0x01\n450 key press 0x01\n500 key press 0xD0\n506 key press 0x1C\n530 key press 0x1C\n";
   const auto console = [&keys](int frame, const std::string& word) {
     keys << frame << " key down 0xDD\n";
-    for (std::size_t i = 0; i < word.size(); ++i) keys << frame + 1 + static_cast<int>(i) << " char " << word[i] << '\n';
+    for (std::size_t i = 0; i < word.size(); ++i)
+      keys << frame + 1 + static_cast<int>(i) << " char " << word[i] << '\n';
     keys << frame + 2 + static_cast<int>(word.size()) << " key up 0xDD\n";
   };
   console(kBattleReady, "dmp");
@@ -40,11 +41,19 @@ constexpr int kNewGame = 800;
 std::string NewGameToThePeddler() {
   std::ostringstream keys;
   keys << kNewGame << " click 640 360\n" << kNewGame + 2 << " mouse move 0 0\n";
-  for (const auto& [frame, event] : std::initializer_list<std::pair<int, const char*>>{
-           {12, "key down 0x1D"}, {22, "key press 0x1C"}, {30, "key press 0x1C"}, {38, "key press 0x1C"},
-           {42, "key up 0x1D"}, {44, "key press 0x01"}, {62, "key press 0xD0"}, {65, "key press 0xD0"},
-           {68, "key press 0x1C"}, {112, "key press 0x1C"}, {132, "key press 0x01"}, {162, "key press 0x1C"},
-           {202, "key press 0x01"}})
+  for (const auto& [frame, event] : std::initializer_list<std::pair<int, const char*>>{{12, "key down 0x1D"},
+                                                                                       {22, "key press 0x1C"},
+                                                                                       {30, "key press 0x1C"},
+                                                                                       {38, "key press 0x1C"},
+                                                                                       {42, "key up 0x1D"},
+                                                                                       {44, "key press 0x01"},
+                                                                                       {62, "key press 0xD0"},
+                                                                                       {65, "key press 0xD0"},
+                                                                                       {68, "key press 0x1C"},
+                                                                                       {112, "key press 0x1C"},
+                                                                                       {132, "key press 0x01"},
+                                                                                       {162, "key press 0x1C"},
+                                                                                       {202, "key press 0x01"}})
     keys << kNewGame + frame << ' ' << event << '\n';
   return keys.str();
 }
@@ -70,9 +79,9 @@ TEST(NewGameRun, AfterALostBattleTheTitlesNewGameStartsAfreshAndTheFirstBattleHo
   EXPECT_TRUE(std::regex_search(first.substr(dump), std::regex(R"(Ari .* MP:\d+/1 )"))) << first.substr(dump);
 
   // The new game: the title, then the same finds on the bench, a fresh purse, nothing worn.
-  EXPECT_TRUE(e2e::logged_in_order(second, {"title: top", "title: chosen 1", "trial: story",
-                                            "belongings: visit 1, 2 items", "trial: peddler",
-                                            "shop: result 0, money 400", "shop: camp left"}));
+  EXPECT_TRUE(
+      e2e::logged_in_order(second, {"title: top", "title: chosen 1", "trial: story", "belongings: visit 1, 2 items",
+                                    "trial: peddler", "shop: result 0, money 400", "shop: camp left"}));
   EXPECT_EQ(second.find("worn by"), std::string::npos) << second;
 }
 
