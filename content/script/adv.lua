@@ -123,6 +123,14 @@ function jump(label)
   coroutine.yield("j", "", label)
 end
 
+-- Back to the title afresh: once this update ends the game is reset (its data, the variables, the
+-- pages and pictures; not the settings, the saves or the pages read) and the script "trial" runs
+-- from its label "restart". A plain jump to the title would carry the last game over.
+function restart_game()
+  _FromStartScript()
+  coroutine.yield(nil)
+end
+
 -- The speaker's name, then each line of the page's text.
 function say(speaker, ...)
   if _name then _name(speaker) end

@@ -2,7 +2,9 @@
 -- byte is read as an escape (see docs/formats.md).
 -- The game starts at "top", which shows the title; its "new game" button goes on to "story", which
 -- offers the battle of "tunnel" (and the peddler's shop and the barn before it) and goes on to the
--- staff roll of "ending" and back to the title. A restart comes to "restart".
+-- staff roll of "ending" and back to the title. The way back to the title after the ending or a
+-- lost battle is a restart, as the system menu's: the game is reset (a new game starts afresh) and
+-- comes to "restart".
 scenario("trial", {
   top = function()
     print("trial: top")
@@ -49,7 +51,7 @@ scenario("trial", {
 
   -- The battle the story offers, with a save point of its own: a game saved in the battle replays
   -- from here to the page before the battle, and going on from there brings the saved battle back.
-  -- Won, the story goes on to the ending; lost, the game goes back to the title. The peddler on the
+  -- Won, the story goes on to the ending; lost, the game restarts to the title. The peddler on the
   -- stairs may be seen first: his shop and the full camp, then the question again; so may the barn.
   -- Each of them is left for a label that opens with a save point of its own, so that a load made
   -- after the shop, the camp, the barn or the battle never replays it: the game data of the save is
@@ -82,7 +84,8 @@ scenario("trial", {
       if BTL_GetLatestResult() ~= 1 then
         print("trial: the battle is lost")
         _clear("")
-        jump("top")
+        restart_game()
+        return
       end
       print("trial: the battle is won")
       jump("won")
@@ -153,7 +156,7 @@ scenario("trial", {
     page(4, 3)  -- goes on by itself after 3 seconds
   end,
 
-  -- The ending: the staff roll over its music, then back to the title.
+  -- The ending: the staff roll over its music, then a restart to the title.
   ending = function()
     print("trial: ending")
     _clear("")
@@ -163,7 +166,7 @@ scenario("trial", {
     _stopmusic()
     _clear("")
     print("trial: staff roll over")
-    jump("top")
+    restart_game()
   end,
 
   restart = function()

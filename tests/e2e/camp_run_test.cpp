@@ -12,6 +12,7 @@
 #include <string>
 
 #include "e2e/game_run.h"
+#include "e2e/sample_story_keys.h"
 #include "support/golden.h"
 
 namespace {
@@ -109,20 +110,6 @@ TEST(CampRun, TheWhetstoneBoughtIsUsedFromTheBelongingsAndHonesTheSword) {
   EXPECT_EQ(run.log.find("camp: item 21000402"), std::string::npos) << run.log;
 }
 
-// The story from the title to the peddler (as the shop's run plays it): Control runs the pages,
-// Enter takes the crossroads' first option, Escape leaves the 3D scene and the tunnel's question
-// takes its third option. The shop: Enter ends the peddler's page, decides "Buy", opens the sword's
-// one row and buys it (300 of the purse's 400); Escape leaves the goods and the shop, and Enter
-// ends the peddler's last page. The full camp: Enter opens the belongings (the organize row, the
-// bench's herbs and sword, the sword bought), Down three times reaches the sword bought, Enter
-// opens its actions and Enter equips it.
-constexpr const char* kStoryBuyAndEquip =
-    "10 key down 0x1D\n20 key press 0x1C\n28 key press 0x1C\n36 key press 0x1C\n40 key up 0x1D\n"
-    "42 key press 0x01\n60 key press 0xD0\n63 key press 0xD0\n66 key press 0x1C\n"
-    "110 key press 0x1C\n130 key press 0x1C\n150 key press 0x1C\n170 key press 0x1C\n"
-    "200 key press 0x01\n230 key press 0x01\n260 key press 0x1C\n"
-    "300 key press 0x1C\n320 key press 0xD0\n330 key press 0xD0\n340 key press 0xD0\n360 key press 0x1C\n"
-    "380 key press 0x1C\n";
 // Then Escape leaves the list and the camp; back at the tunnel's question, F7 saves the game.
 constexpr const char* kLeaveAndSave = "420 key press 0x01\n450 key press 0x01\n500 key press 0x41\n";
 // A fresh start loads the quick save (F8, Y); at the tunnel's question again the peddler is chosen,
@@ -136,7 +123,8 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
   const fs::path home = e2e::fresh_home("camp_story_equip");
   // Just after the equip, the whole screen: the status panel shows the attack with the sword (8 + 5)
   // and the sword among the worn things, and the sword's action menu is gone from over the list.
-  const e2e::game_run_t equipped = e2e::play_sample_in(home, 430, kStoryBuyAndEquip, {.screenshot = "equipped.png"});
+  const e2e::game_run_t equipped =
+      e2e::play_sample_in(home, 430, e2e::kStoryBuyAndEquip, {.screenshot = "equipped.png"});
   ASSERT_EQ(equipped.exit_code, 0) << equipped.output << equipped.log;
   EXPECT_EQ(equipped.log.find("SCRIPT "), std::string::npos) << equipped.log;
   EXPECT_TRUE(
@@ -148,7 +136,7 @@ TEST(CampRun, TheStorysCampWearsTheSwordBoughtAndTheSavedGameKeepsItWorn) {
   // Left and saved: the script sees the sword bought (level 0, the bench's is refined once) worn by
   // the player, and the tunnel asks again.
   const e2e::game_run_t saved =
-      e2e::play_sample_in(home, 540, std::string(kStoryBuyAndEquip) + kLeaveAndSave, {.screenshot = ""});
+      e2e::play_sample_in(home, 540, std::string(e2e::kStoryBuyAndEquip) + kLeaveAndSave, {.screenshot = ""});
   ASSERT_EQ(saved.exit_code, 0) << saved.output << saved.log;
   EXPECT_TRUE(e2e::logged_in_order(
       saved.log, {"shop: result 2, money 100", "shop: item 21000101 level 0 worn by 1000001", "shop: camp left"}));

@@ -48,6 +48,11 @@ TEST(StartErrors, EachIsSaidOnTheTerminalAndInTheLogWithANonZeroExit) {
       {"game_without_first_script",
        {"--game", "@/other"},
        {"the game folder @/other has no first script", "trial.lua"}},
+      // A first script that is there but holds nothing, or no scenario: a script error, not a start.
+      {"first_script_empty", {"--game", "@/blank"}, {"script is empty", "@/blank/script/trial.lua"}},
+      {"first_script_without_scenario",
+       {"--game", "@/plain"},
+       {"the script declares no scenario of its name", "@/plain/script/trial.lua"}},
       {"screenshot_extension", {"--screenshot", "@/shot.gif"}, {"@/shot.gif", ".png, .jpg, .jpeg, .tga or .bmp"}},
       {"screenshot_folder_missing", {"--screenshot", "@/missing/shot.png"}, {"the folder @/missing does not exist"}},
       // Refused at start for a user who may not write there; for root the write itself fails.
@@ -61,6 +66,10 @@ TEST(StartErrors, EachIsSaidOnTheTerminalAndInTheLogWithANonZeroExit) {
     fs::create_directories(home / "empty");
     fs::create_directories(home / "other" / "script");
     std::ofstream(home / "other" / "script" / "other.lua") << "-- not the first script\n";
+    fs::create_directories(home / "blank" / "script");
+    std::ofstream(home / "blank" / "script" / "trial.lua");
+    fs::create_directories(home / "plain" / "script");
+    std::ofstream(home / "plain" / "script" / "trial.lua") << "print(\"a script without its scenario\")\n";
     auto expand = [&](std::string text) {
       for (std::size_t at; (at = text.find('@')) != std::string::npos;) text.replace(at, 1, home.string());
       return text;

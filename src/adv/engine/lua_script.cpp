@@ -23,8 +23,14 @@ bool LuaScript::LoadScript(const std::string& path) {
   FileBuffer buffer;
   if (!path.empty() && IsContentPath(path)) buffer = LoadFileW(path);
   loadFailedOnError = false;
-  if (!buffer || buffer.size() == 0) {
+  if (!buffer) {
     ErrorPrintf("error: LoadScript: script is not found. %s", path.c_str());
+    return false;
+  }
+  // An empty file is there but holds no script: a broken script, not a missing one.
+  if (buffer.size() == 0) {
+    ErrorPrintf("error: LoadScript: script is empty. %s", path.c_str());
+    loadFailedOnError = true;
     return false;
   }
   if (!lua.DoBuffer(buffer.chars(), buffer.size(), path.c_str())) {
@@ -33,6 +39,15 @@ bool LuaScript::LoadScript(const std::string& path) {
   }
   loadedScripts.insert(path);
   return true;
+}
+
+bool LuaScript::HasGlobalFunction(const std::string& name) const {
+  lua_State* L = lua.state;
+  if (L == nullptr) return false;
+  lua_getglobal(L, name.c_str());
+  const bool found = lua_isfunction(L, -1);
+  lua_pop(L, 1);
+  return found;
 }
 
 void LuaScript::LogCallStack() const {
@@ -54,6 +69,11 @@ bool LuaScript::EnterScript(const std::string& path, const std::string& label, c
 
   const ScriptFrame& top = frames.back();
   const std::string function = "_" + top.identifier + "_jump_";
+  if (!HasGlobalFunction(function)) {
+    // The call below fails and counts the error; this line says what the script lacks.
+    ErrorPrintf("error%s the script declares no scenario of its name: %s has no function %s. %s[%s]", tag ? tag : "",
+                top.name.c_str(), function.c_str(), path.c_str(), label.c_str());
+  }
   const std::vector<LuaValue> args{LuaValue(top.label.c_str())};
   const bool ok = lua.CallFunction(function.c_str(), nullptr, 0, &args);
 

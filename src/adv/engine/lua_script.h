@@ -37,7 +37,7 @@ class LuaScript {
 
   // Runs a script file once: a path already run (exact comparison) is not run again. False when
   // the file is missing, empty, outside the game folder, or its chunk failed (it is then tried
-  // again next time).
+  // again next time); an empty file counts as one that failed to load.
   bool LoadScript(const std::string& path);
   // Loads the script, pushes a frame for it and calls its jump function with the label. The frame
   // stays pushed when the jump call fails; nothing is pushed when the script cannot be loaded.
@@ -52,6 +52,8 @@ class LuaScript {
   int SendEvent(int code, int argument);
   // "-- Script call stack", one "<path>[<label>]:" line per frame from the top down, "--".
   void LogCallStack() const;
+  // Whether the Lua state holds a global function of the name (a script's jump function, say).
+  bool HasGlobalFunction(const std::string& name) const;
 
   std::vector<ScriptFrame> frames;      // the last one is the top
   std::set<std::string> loadedScripts;  // paths of the script files already run
