@@ -325,8 +325,7 @@ TEST_F(ProcessUpdateTest, TheSettingsMapThePadButtonsOfTheCancelAndTheSkipToggle
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.settings << " button " << c.button);
     sorvane::settings::SettingsStore store;
-    std::string error;
-    ASSERT_TRUE(store.Parse(c.settings, &error)) << error;
+    ASSERT_TRUE(store.Parse(c.settings).ok());
     sorvane::settings::KeyCustomValues().Read(store);
     modes.toggles = 0;
     ShowWaitingPage();
