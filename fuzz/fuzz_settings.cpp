@@ -1,4 +1,5 @@
-// The settings file: parsed; a text that parses is written out and must parse back to the same text.
+// The settings file: parsed, its bad lines skipped and at most a bounded number of them reported;
+// what was kept is written out and must parse back, with no bad line, to the same text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,12 +9,13 @@
 #include "app/settings/settings_store.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using sorvane::settings::SettingsStore;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  sorvane::settings::SettingsStore store;
-  std::string error;
-  if (!store.Parse(text, &error)) return 0;
+  SettingsStore store;
+  const SettingsStore::ParseReport report = store.Parse(text);
+  if (report.reported.size() > SettingsStore::kReportedLines || report.reported.size() > report.bad_lines) std::abort();
   const std::string written = store.Serialise();
-  sorvane::settings::SettingsStore again;
-  if (!again.Parse(written, &error) || again.Serialise() != written) std::abort();
+  SettingsStore again;
+  if (!again.Parse(written).ok() || again.Serialise() != written) std::abort();
   return 0;
 }

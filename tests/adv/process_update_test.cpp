@@ -8,6 +8,7 @@
 #include "adv/menus/script_menu_service.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/script_process_frame.h"
+#include "adv/skip/skip_auto_modes.h"
 #include "app/settings/key_custom.h"
 #include "app/settings/settings_store.h"
 #include "app/shell/dialog_box.h"
@@ -325,8 +326,7 @@ TEST_F(ProcessUpdateTest, TheSettingsMapThePadButtonsOfTheCancelAndTheSkipToggle
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.settings << " button " << c.button);
     sorvane::settings::SettingsStore store;
-    std::string error;
-    ASSERT_TRUE(store.Parse(c.settings, &error)) << error;
+    ASSERT_TRUE(store.Parse(c.settings).ok());
     sorvane::settings::KeyCustomValues().Read(store);
     modes.toggles = 0;
     ShowWaitingPage();
@@ -334,6 +334,67 @@ TEST_F(ProcessUpdateTest, TheSettingsMapThePadButtonsOfTheCancelAndTheSkipToggle
     Frame();
     EXPECT_EQ(CurrentPage().state != kWindowShown, c.hides);
     EXPECT_EQ(modes.toggles, c.toggles ? 1 : 0);
+    Feed(InputEventKind::PadButtonUp, c.button);
+    Frame();
+  }
+  sorvane::settings::KeyCustomValues().Read(sorvane::settings::SettingsStore{});
+  Feed(InputEventKind::PadRemoved);
+  Frame();
+}
+
+// The pad values the settings file documents, read from its text and pressed on a waiting page with
+// the real skip test: -1 is no button (and the file's next line still counts), a value outside
+// 0..127 is logged and no button, and a cancel on a button the page keeps (the advance's 0 and 3,
+// the held skip's 2) or on the skip toggle's button does what that button does, logged once.
+TEST_F(ProcessUpdateTest, ThePadMapAsTheSettingsFileDocumentsIt) {
+  struct Modes : SkipAutoModes {
+    void ToggleSkipMode() override { ++toggles; }
+    int toggles = 0;
+  } modes;
+  ScenarioServices().skipAuto.Use(&modes);
+  enum Effect { kNothing, kHides, kEndsPage, kToggles };
+  struct Case {
+    const char* settings;
+    int button;
+    Effect effect;
+    const char* logged;  // empty: nothing logged
+  };
+  const Case cases[] = {
+      {"", 1, kHides, ""},
+      {"PadCancel=dword:5\n", 5, kHides, ""},
+      {"PadCancel=dword:127\n", 127, kHides, ""},
+      {"PadCancel=dword:-1\nPadSkipToggle=dword:6\n", 1, kNothing, ""},
+      {"PadCancel=dword:-1\nPadSkipToggle=dword:6\n", 6, kToggles, ""},
+      {"PadCancel=dword:128\n", 1, kNothing, "PadCancel is 128, not a pad button"},
+      {"PadCancel=dword:-7\n", 1, kNothing, "PadCancel is -7, not a pad button"},
+      {"PadCancel=dword:2\n", 2, kEndsPage, "PadCancel is 2, the held skip's button"},
+      {"PadCancel=dword:0\n", 0, kEndsPage, "PadCancel is 0, a page advance's button"},
+      {"PadCancel=dword:3\nPadSkipToggle=dword:-1\n", 3, kEndsPage, "PadCancel is 3, a page advance's button"},
+      {"PadCancel=dword:6\nPadSkipToggle=dword:6\n", 6, kToggles, "PadCancel is 6, PadSkipToggle's button too"},
+  };
+  Feed(InputEventKind::PadAdded, static_cast<int>(sorvane::platform::PadKind::XInput));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.settings << "button " << c.button);
+    sorvane::settings::SettingsStore store;
+    ASSERT_TRUE(store.Parse(std::string("[custom]\n") + c.settings).ok());
+    std::string log;
+    const int listener = sorvane::AddLogListener([&log](std::string_view t) { log += t; });
+    sorvane::settings::KeyCustomValues().Read(store);
+    sorvane::RemoveLogListener(listener);
+    if (*c.logged == '\0')
+      EXPECT_EQ(log, "");
+    else
+      EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    modes.toggles = 0;
+    runs = 0;
+    ShowWaitingPage();
+    Feed(InputEventKind::PadButtonDown, c.button);
+    Frame();
+    EXPECT_EQ(runs > 0, c.effect == kEndsPage) << "the page ended";
+    if (c.effect != kEndsPage) {
+      EXPECT_EQ(CurrentPage().state != kWindowShown, c.effect == kHides);
+    }
+    EXPECT_EQ(modes.toggles, c.effect == kToggles ? 1 : 0);
     Feed(InputEventKind::PadButtonUp, c.button);
     Frame();
   }

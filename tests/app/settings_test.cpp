@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "app/settings/key_custom.h"
 #include "app/settings/main_settings.h"
@@ -107,32 +109,140 @@ TEST(MainSettingKeys, ReadTheValueOfTheirNameAsStoredOrSet) {
   EXPECT_EQ(values.Value("ScreenWidth"), 1280u);
 }
 
-TEST_F(SettingsFile, AMalformedFileReadsAsEmptyAndIsKept) {
-  const std::string broken = "[main]\nScreenWidth=dword:1920\nthis line is not a setting\n";
-  WriteBytes(file(), broken);
+// A line that breaks the format is skipped and named in the log; every good line, before and after
+// it, is kept, and reading leaves the file as it is.
+TEST_F(SettingsFile, ABadLineIsSkippedAndNamedAndTheGoodOnesKept) {
+  struct Case {
+    const char* text;
+    std::vector<const char*> logged;  // one entry a skipped line
+  };
+  const Case cases[] = {
+      {"[main]\nScreenWidth=dword:1920\nthis line is not a setting\nTextSpeed=dword:3\n",
+       {"line 3: no '=' (\"this line is not a setting\"); skipped."}},
+      {"[main]\nScreenWidth=dword:1920\nA=dword:4294967296\nB=dword:-2147483649\nC=dword:1x\nTextSpeed=dword:3\n",
+       {"line 3: bad dword value", "line 4: bad dword value", "line 5: bad dword value"}},
+      {"[main]\nScreenWidth=dword:1920\nA=hex:0\nB=hex:zz\nC=text:x\n=dword:1\nD\\q=dword:1\nTextSpeed=dword:3\n",
+       {"line 3: odd number of hex digits", "line 4: bad hex digit", "line 5: unknown value type",
+        "line 6: bad value name", "line 7: bad value name"}},
+      // Values before any section, and under a section line that was skipped, belong nowhere.
+      {"X=dword:1\n[main]\nScreenWidth=dword:1920\n[other\nY=dword:2\n[]\nZ=dword:3\n[MAIN]\ntextspeed=dword:3\n",
+       {"line 1: value outside a section", "line 4: unclosed section name",
+        "line 5: value under a section line that was skipped", "line 6: bad section name",
+        "line 7: value under a section line that was skipped"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteBytes(file(), c.text);
+    apptest::LogRecorder log;
+    EXPECT_FALSE(OpenSettings(file()));
+    EXPECT_EQ(ReadRegistryBool("main", "ScreenWidth"), 1920u);
+    EXPECT_EQ(ReadRegistryBool("main", "TextSpeed"), 3u);
+    for (const char* name : {"A", "B", "C", "D", "X", "Y", "Z"})
+      EXPECT_FALSE(RegistryValueExists("main", name)) << name;
+    for (const char* line : c.logged) EXPECT_TRUE(log.Contains(line)) << line << "\n" << log.text();
+    std::size_t skipped = 0;
+    for (std::size_t at = log.text().find("; skipped."); at != std::string::npos;
+         at = log.text().find("; skipped.", at + 1))
+      ++skipped;
+    EXPECT_EQ(skipped, c.logged.size()) << "only the bad lines are skipped";
+    EXPECT_EQ(ReadBytes(file()), c.text);  // reading does not touch it
+  }
+}
+
+// A DWORD line takes a decimal of 32 bits, written unsigned or (as the pad map's -1) signed.
+TEST(SettingsText, ADwordIsReadUnsignedOrSigned) {
+  SettingsStore store;
+  const auto report = store.Parse(
+      "; comment\n[main]\r\n  A = dword:7 \n B=hex:00ff\n[main]\nA=dword:8\nMinus=dword:-1\nLowest=dword:-2147483648\n"
+      "Highest=dword:4294967295\nZero=dword:-0\n");
+  EXPECT_TRUE(report.ok()) << report.bad_lines;
+  EXPECT_EQ(store.ReadDword("main", "a"), 8u);
+  EXPECT_EQ(store.ReadBinary("main", "b"), (std::vector<std::uint8_t>{0, 255}));
+  EXPECT_EQ(store.ReadDword("main", "Minus"), 0xFFFFFFFFu);
+  EXPECT_EQ(store.ReadDword("main", "Lowest"), 0x80000000u);
+  EXPECT_EQ(store.ReadDword("main", "Highest"), 0xFFFFFFFFu);
+  EXPECT_EQ(store.ReadDword("main", "Zero"), 0u);
+}
+
+// However many lines are bad, the report names a bounded number of them and counts the rest.
+TEST(SettingsText, ABoundedNumberOfBadLinesIsNamed) {
+  std::string text = "[main]\n";
+  for (int i = 0; i < 1000; ++i) text += "bad line\n";
+  text += "A=dword:1\n";
+  SettingsStore store;
+  const auto report = store.Parse(text);
+  EXPECT_EQ(report.bad_lines, 1000u);
+  EXPECT_EQ(report.reported.size(), SettingsStore::kReportedLines);
+  EXPECT_EQ(store.ReadDword("main", "A"), 1u);
+}
+
+// A file with bad lines is set aside before the first write replaces it, under a name no earlier
+// copy holds; when every name is taken, nothing is written and the file stays as it is.
+TEST_F(SettingsFile, EveryFileSetAsideIsKept) {
+  const std::string first = "[main]\nScreenWidth=dword:1920\nfirst bad line\n";
+  const std::string second = "[main]\nTextSpeed=dword:3\nsecond bad line\n";
+  WriteBytes(file(), first);
+  EXPECT_FALSE(OpenSettings(file()));
+  EXPECT_TRUE(WriteRegistryDword("main", "CursorSpeed", 2));
+  WriteBytes(file(), second);
+  EXPECT_FALSE(OpenSettings(file()));
+  apptest::LogRecorder log;
+  EXPECT_TRUE(WriteRegistryDword("main", "CursorSpeed", 5));
+  EXPECT_EQ(ReadBytes(config_ / "settings.ini.bad"), first);
+  EXPECT_EQ(ReadBytes(config_ / "settings.ini.bad.1"), second);
+  EXPECT_TRUE(log.Contains("malformed file kept as " + (config_ / "settings.ini.bad.1").string())) << log.text();
+  ASSERT_TRUE(OpenSettings(file()));  // the file written holds the good lines and the write
+  EXPECT_EQ(ReadRegistryBool("main", "TextSpeed"), 3u);
+  EXPECT_EQ(ReadRegistryBool("main", "CursorSpeed"), 5u);
+
+  for (int n = 2; n < SettingsStore::kSetAsideNames; ++n)
+    WriteBytes(config_ / ("settings.ini.bad." + std::to_string(n)), "taken\n");
+  const std::string third = "[main]\nthird bad line\n";
+  WriteBytes(file(), third);
+  EXPECT_FALSE(OpenSettings(file()));
+  log.Clear();
+  EXPECT_FALSE(WriteRegistryDword("main", "CursorSpeed", 6));
+  EXPECT_FALSE(WriteRegistryDword("main", "CursorSpeed", 7));
+  EXPECT_EQ(ReadBytes(file()), third);
+  EXPECT_EQ(ReadBytes(config_ / "settings.ini.bad"), first);
+  EXPECT_TRUE(log.Contains("are all taken")) << log.text();
+  EXPECT_EQ(log.text().find("are all taken"), log.text().rfind("are all taken")) << "said once";
+}
+
+// A file that cannot be read is not taken for a missing one: it is kept aside before a write.
+TEST_F(SettingsFile, AnUnreadableFileIsKeptAside) {
+  std::filesystem::create_directories(file());  // a folder where the file should be
   apptest::LogRecorder log;
   EXPECT_FALSE(OpenSettings(file()));
-  EXPECT_TRUE(log.Contains("Settings:"));
-  EXPECT_FALSE(RegistryValueExists("main", "ScreenWidth"));
-  EXPECT_EQ(ReadBytes(file()), broken);  // reading does not touch it
+  EXPECT_TRUE(log.Contains("cannot be read")) << log.text();
   EXPECT_TRUE(WriteRegistryDword("main", "TextSpeed", 3));
-  EXPECT_EQ(ReadBytes(config_ / "settings.ini.bad"), broken);
+  EXPECT_TRUE(std::filesystem::is_directory(config_ / "settings.ini.bad"));
   ASSERT_TRUE(OpenSettings(file()));
   EXPECT_EQ(ReadRegistryBool("main", "TextSpeed"), 3u);
 }
 
-TEST(SettingsText, ParsesItsOwnFormatAndRefusesOthers) {
-  SettingsStore store;
-  std::string error;
-  EXPECT_TRUE(store.Parse("; comment\n[main]\r\n  A = dword:7 \n B=hex:00ff\n[main]\nA=dword:8\n", &error));
-  EXPECT_EQ(store.ReadDword("main", "a"), 8u);
-  EXPECT_EQ(store.ReadBinary("main", "b"), (std::vector<std::uint8_t>{0, 255}));
-  for (const char* bad :
-       {"A=dword:1\n", "[main\n", "[main]\nA=dword:4294967296\n", "[main]\nA=dword:-1\n", "[main]\nA=hex:0\n",
-        "[main]\nA=hex:zz\n", "[main]\nA=text:x\n", "[main]\n=dword:1\n", "[main]\nA\\q=dword:1\n"}) {
-    EXPECT_FALSE(store.Parse(bad, &error)) << bad;
-    EXPECT_FALSE(store.Exists("main", "A")) << bad;
-  }
+// A value of the type its reader does not take reads as absent and is logged, once; the settings
+// written back leave it as the player wrote it while the setting keeps its default.
+TEST_F(SettingsFile, AValueOfTheOtherTypeIsLoggedAndLeft) {
+  WriteBytes(file(), "[main]\nTextSpeed=hex:0a\nScreenWidth=dword:1600\n[v1_font]\nface=dword:2\n");
+  ASSERT_TRUE(OpenSettings(file()));
+  apptest::LogRecorder log;
+  MainSettings values;
+  values.Read(Settings());
+  values.Read(Settings());
+  EXPECT_EQ(values.Get("TextSpeed"), MainSettingDefault("TextSpeed"));
+  EXPECT_EQ(values.Get("ScreenWidth"), 1600u);
+  EXPECT_TRUE(log.Contains("Settings: [main] TextSpeed is a hex value, where a dword is read")) << log.text();
+  EXPECT_EQ(log.text().find("TextSpeed"), log.text().rfind("TextSpeed")) << "logged once";
+  float factor = 0;
+  EXPECT_FALSE(ReadRegistryBinary("v1_font", "face", &factor, sizeof factor));
+  EXPECT_TRUE(log.Contains("Settings: [v1_font] face is a dword value, where a hex is read")) << log.text();
+
+  values.Set("ScreenWidth", 1920);
+  EXPECT_TRUE(values.WriteBack(Settings()));
+  ASSERT_TRUE(OpenSettings(file()));
+  EXPECT_EQ(Settings().ReadBinary("main", "TextSpeed"), (std::vector<std::uint8_t>{0x0a}));
+  EXPECT_EQ(ReadRegistryBool("main", "ScreenWidth"), 1920u);
 }
 
 TEST(KeyCustom, TheStoredTableOrTheBuiltInOne) {

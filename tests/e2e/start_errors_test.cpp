@@ -103,18 +103,23 @@ TEST(StartErrors, AnInputFolderIsRefusedAndTheNextStartIsNoCrashStart) {
   EXPECT_FALSE(contains(next.log, "did not end cleanly")) << next.log;
 }
 
-TEST(StartErrors, ABrokenSettingsFileIsSaidAndSetAsideAndTheRunGoesOn) {
+TEST(StartErrors, ABrokenSettingsLineIsSaidAndTheFileSetAsideAndTheRunGoesOn) {
   const fs::path home = e2e::fresh_home("start_broken_settings");
-  write_settings(home, "[main]\nScreenWidth=twelve\n");
+  const std::string text = "[main]\nScreenWidth=twelve\nTextSpeed=dword:3\n";
+  write_settings(home, text);
   const e2e::game_run_t run = e2e::run_game({"--headless", "--backend", "null", "--frames", "2"}, home);
   EXPECT_EQ(run.exit_code, 0) << run.output;
   const std::string file = e2e::settings_file(home).string();
-  EXPECT_TRUE(contains(run.output, "the settings file " + file + " is malformed")) << run.output;
+  EXPECT_TRUE(contains(run.output, "the settings file " + file + " has lines the game cannot read")) << run.output;
   // The lines logged while the settings were read, before the log file opened, reach it.
-  EXPECT_TRUE(contains(run.log, "Settings: " + file + ": line 2: ")) << run.log;
-  EXPECT_TRUE(contains(run.log, "; read as empty.\r\n")) << run.log;
+  EXPECT_TRUE(contains(run.log, "Settings: " + file +
+                                    ": line 2: unknown value type (dword: or hex:) "
+                                    "(\"ScreenWidth=twelve\"); skipped.\r\n"))
+      << run.log;
   EXPECT_TRUE(contains(run.log, "Settings: malformed file kept as " + file + ".bad")) << run.log;
-  EXPECT_EQ(e2e::read_file(file + ".bad"), "[main]\nScreenWidth=twelve\n");
+  EXPECT_EQ(e2e::read_file(file + ".bad"), text);
+  // The good line is kept in the file written in its place.
+  EXPECT_TRUE(contains(e2e::read_file(file), "TextSpeed=dword:3")) << e2e::read_file(file);
 }
 
 TEST(StartErrors, DisplaySettingsThatCannotBeShownGiveWayToTheDefaults) {

@@ -13,6 +13,7 @@
 #include "adv/process/script_process_frame.h"
 #include "adv/process/system_flags.h"
 #include "adv/system/variable_viewer.h"
+#include "app/settings/key_custom.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/dialog_box.h"
 #include "app/shell/messages.h"
@@ -30,6 +31,13 @@ DWORD Setting(sorvane::settings::MainSettingKey key) { return sorvane::settings:
 bool Pressed(const DIApplication& in, int key) { return key > 0 && in.KeyTrigger(key); }
 bool CustomPressed(const DIApplication& in, int entry) {
   return Pressed(in, ScenarioServices().inputConfig->KeyCustom(entry));
+}
+
+// A newly pressed pad button of the page advance (also Enter while links are out).
+bool AdvancePadPressed(const DIApplication& in) {
+  for (const int button : sorvane::settings::kPadAdvanceButtons)
+    if (in.PadButtonTrigger(button)) return true;
+  return false;
 }
 
 // The stick's dead zone for the scenario: 9/10 of the input's, at least 1.
@@ -167,7 +175,7 @@ class script_update_t {
     const LONG n = StickZone(in_);
     int key = 0;
     const int cancel_button = sc_.inputConfig->CancelPadButton();
-    if (in_.PadButtonTrigger(0) || in_.PadButtonTrigger(3))
+    if (AdvancePadPressed(in_))
       key = 13;
     else if (cancel_button >= 0 && in_.PadButtonTrigger(cancel_button))
       key = 32;
@@ -273,8 +281,7 @@ class script_update_t {
                 play_.advance.advanceAgain || (in_.MouseButtonTrigger(0) && inside_) ||
                 (hidden && (Pressed(in_, DIK_ESCAPE) || Pressed(in_, DIK_BACK) || CustomPressed(in_, 5))) ||
                 Pressed(in_, DIK_RETURN) || Pressed(in_, DIK_NUMPADENTER) || CustomPressed(in_, 4) ||
-                Pressed(in_, DIK_DOWN) || Pressed(in_, DIK_NUMPAD2) || CustomPressed(in_, 1) ||
-                in_.PadButtonTrigger(0) || in_.PadButtonTrigger(3);
+                Pressed(in_, DIK_DOWN) || Pressed(in_, DIK_NUMPAD2) || CustomPressed(in_, 1) || AdvancePadPressed(in_);
     }
     if (!advance) return;
     sc_.windowFrame->MoveCursorToBar();

@@ -7,6 +7,7 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/skip/mode_pattern_sprite.h"
+#include "app/settings/key_custom.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/messages.h"
 #include "app/shell/process.h"
@@ -17,8 +18,8 @@ namespace {
 
 // The play mode of the begin and end patterns.
 constexpr int kPatternPlayMode = 25;
-// The pad button held to skip.
-constexpr int kSkipPadButton = 2;
+// The pad button held to skip (the pad map's cancel cannot take it).
+constexpr int kSkipPadButton = sorvane::settings::kPadHeldSkipButton;
 // The key-configuration entry of the skip key.
 constexpr int kSkipKeyEntry = 6;
 

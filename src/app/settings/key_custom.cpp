@@ -17,17 +17,35 @@ namespace {
 
 constexpr int kPadButtonCount = 128;
 
-// A stored pad button: 0 to 127, or none for -1 and for a value beyond 127; any other negative value
-// is logged and means none too.
+// A stored pad button: 0 to 127, or none for -1; any other value is logged and means none too.
 int ReadPadButton(const SettingsStore& store, int role) {
   const std::optional<DWORD> stored = store.ReadDword(kCustomSection, kPadButtonValues[role]);
   if (!stored) return kDefaultPadButtons[role];
   const auto button = static_cast<std::int32_t>(*stored);
   if (button >= 0 && button < kPadButtonCount) return button;
-  if (button < -1)
-    DebugPrintf("Settings: %s\\%s is %d, not a pad button; no button does it.", kCustomSection, kPadButtonValues[role],
-                button);
+  if (button != -1)
+    DebugPrintf("Settings: %s\\%s is %d, not a pad button (0 to 127, or -1 for none); no button does it.",
+                kCustomSection, kPadButtonValues[role], button);
   return -1;
+}
+
+// The cancel's button taken first on a page by the skip toggle or by an input the page keeps (in the
+// order a page takes them): such a map never hides the message window, which is said once, when
+// the map is read.
+void LogShadowedCancel(int cancel, int skip_toggle) {
+  if (cancel < 0) return;
+  const char* taken_by = nullptr;
+  if (cancel == skip_toggle) {
+    taken_by = "PadSkipToggle's button too: it toggles skip mode";
+  } else if (cancel == kPadHeldSkipButton) {
+    taken_by = "the held skip's button: it skips the page";
+  } else {
+    for (const int advance : kPadAdvanceButtons)
+      if (cancel == advance) taken_by = "a page advance's button: it advances the page";
+  }
+  if (taken_by == nullptr) return;
+  DebugPrintf("Settings: %s\\%s is %d, %s and never hides the message window.", kCustomSection,
+              kPadButtonValues[static_cast<int>(pad_role_t::kCancel)], cancel, taken_by);
 }
 
 }  // namespace
@@ -37,6 +55,7 @@ void KeyCustomTable::Read(const SettingsStore& store) {
   system_menu_key_ = -1;
   for (int role = 0; role < kPadRoles; ++role)
     pad_buttons_[static_cast<std::size_t>(role)] = ReadPadButton(store, role);
+  LogShadowedCancel(PadButton(pad_role_t::kCancel), PadButton(pad_role_t::kSkipToggle));
   if (const auto key = store.ReadDword(kCustomSection, kSystemMenuKeyValue)) {
     const auto code = static_cast<std::int32_t>(*key);
     if (code >= 1 && code < 128) {

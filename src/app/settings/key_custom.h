@@ -31,12 +31,18 @@ using KeyCustomCodes = std::array<std::uint8_t, kKeyCustomEntries>;
 
 // The pad button map: the pad buttons of the scenario's cancel, of its skip toggle and of the key
 // configuration's skip entry (fast-forward, entry 6), each a DWORD in the same section holding a
-// pad button number 0 to 127; -1, or a value beyond 127, means no button.
+// pad button number 0 to 127; -1 means no button, and so does any other value (logged).
 enum class pad_role_t : int { kCancel = 0, kSkipToggle = 1, kFastForward = 2 };
 inline constexpr int kPadRoles = 3;
 inline constexpr const char* kPadButtonValues[kPadRoles] = {"PadCancel", "PadSkipToggle", "PadFastForward"};
 // Without a stored value: cancel 1, skip toggle 3, no fast-forward button.
 inline constexpr int kDefaultPadButtons[kPadRoles] = {1, 3, -1};
+
+// The pad buttons a scenario page keeps whatever the map says: 0 and 3 advance the page, 2 held
+// skips. A cancel mapped onto one of them (or onto the skip toggle's button) never hides the
+// message window on a page, as those inputs come first and use up the frame's input.
+inline constexpr int kPadAdvanceButtons[2] = {0, 3};
+inline constexpr int kPadHeldSkipButton = 2;
 
 // The built-in table: arrows for 0 to 3, Z confirm, X cancel, C skip, no key for 7 to 11.
 const KeyCustomCodes& DefaultKeyCustom();
@@ -45,7 +51,8 @@ class KeyCustomTable {
  public:
   KeyCustomTable() : codes_(DefaultKeyCustom()) {}
 
-  // The stored table, or the built-in one when none of the right size is stored.
+  // The stored table, or the built-in one when none of the right size is stored; the pad map read
+  // with it, a map that cannot take effect logged.
   void Read(const SettingsStore& store);
   // The key of an entry; 0 (no key) for an entry outside 0..11.
   int Get(int entry) const;

@@ -43,7 +43,8 @@ bool MainSettings::WriteBack(SettingsStore& store) const {
   {
     SettingsStore::Batch batch(store);
     for (std::size_t i = 0; i < std::size(kMainSettingDefaults); ++i) {
-      if (values_[i] != kMainSettingDefaults[i].value || store.Exists(kMainSection, kMainSettingDefaults[i].name))
+      // A value stored with the other type is left as the player wrote it unless the setting changed.
+      if (values_[i] != kMainSettingDefaults[i].value || store.ReadDword(kMainSection, kMainSettingDefaults[i].name))
         ok = store.WriteDword(kMainSection, kMainSettingDefaults[i].name, values_[i]) && ok;
     }
   }  // the batch saves here

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
 
 #include "app/files/atomic_file.h"
 #include "app/files/content_name.h"
@@ -12,10 +13,6 @@
 
 namespace sorvane::settings {
 namespace {
-
-bool SameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && files::FoldCase(a) == files::FoldCase(b);
-}
 
 // Names are written with every byte outside '!'..'~', and the bytes the format itself uses,
 // as "\xHH", so any name survives the round trip.
@@ -59,6 +56,49 @@ std::optional<std::string> UnescapeName(std::string_view text) {
   return out;
 }
 
+// A DWORD line's number: 0 to 4294967295, or -2147483648 to -1 for the same bits read as a
+// signed number (-1 is 0xFFFFFFFF).
+std::optional<DWORD> ParseDword(std::string_view digits) {
+  const bool negative = !digits.empty() && digits.front() == '-';
+  if (negative) digits.remove_prefix(1);
+  std::uint64_t number = 0;
+  const auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+  if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size()) return std::nullopt;
+  if (negative) {
+    if (number > 0x80000000u) return std::nullopt;
+    return static_cast<DWORD>(0x100000000ull - number);
+  }
+  if (number > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<DWORD>(number);
+}
+
+// The start of a line for the log: printable ASCII as it is, other bytes as \xHH.
+std::string Quoted(std::string_view line) {
+  static const char kHex[] = "0123456789abcdef";
+  constexpr std::size_t kShown = 60;
+  std::string out;
+  for (std::size_t i = 0; i < line.size() && i < kShown; ++i) {
+    const auto c = static_cast<unsigned char>(line[i]);
+    if (c >= 0x20 && c < 0x7F && c != '"') {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  if (line.size() > kShown) out += "...";
+  return out;
+}
+
+// The key of a value in the store's index: its section's index, then its case-folded name.
+std::string ValueKey(std::size_t section, std::string_view name) {
+  const auto number = static_cast<std::uint32_t>(section);
+  std::string key(sizeof number, '\0');
+  std::memcpy(key.data(), &number, sizeof number);
+  return key += files::FoldCase(name);
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -74,25 +114,51 @@ SettingsStore::Batch::~Batch() {
 }
 
 const SettingsStore::Entry* SettingsStore::FindEntry(std::string_view section, std::string_view name) const {
-  for (const Section& s : sections_) {
-    if (!SameName(s.name, section)) continue;
-    for (const Entry& e : s.entries)
-      if (SameName(e.name, name)) return &e;
-  }
-  return nullptr;
+  const auto s = section_index_.find(files::FoldCase(section));
+  if (s == section_index_.end()) return nullptr;
+  const auto it = value_index_.find(ValueKey(s->second, name));
+  return it == value_index_.end() ? nullptr : &sections_[s->second].entries[it->second];
+}
+
+std::size_t SettingsStore::SectionIndex(std::string_view section) {
+  const auto [it, added] = section_index_.try_emplace(files::FoldCase(section), sections_.size());
+  if (added) sections_.push_back(Section{std::string(section), {}});
+  return it->second;
+}
+
+void SettingsStore::Put(std::size_t section, std::string_view name, Value value) {
+  std::vector<Entry>& entries = sections_[section].entries;
+  const auto [it, added] = value_index_.try_emplace(ValueKey(section, name), entries.size());
+  if (added)
+    entries.push_back(Entry{std::string(name), std::move(value)});
+  else
+    entries[it->second].value = std::move(value);
+}
+
+void SettingsStore::LogTypeMismatch(std::string_view section, const Entry& entry, const char* wanted) const {
+  if (entry.type_logged) return;
+  entry.type_logged = true;
+  const bool is_dword = std::holds_alternative<DWORD>(entry.value);
+  DebugPrintf("Settings: [%.*s] %s is a %s value, where a %s is read; read as absent (the default applies).",
+              static_cast<int>(section.size()), section.data(), EscapeName(entry.name).c_str(),
+              is_dword ? "dword" : "hex", wanted);
 }
 
 std::optional<DWORD> SettingsStore::ReadDword(std::string_view section, std::string_view name) const {
   const Entry* e = FindEntry(section, name);
-  if (e == nullptr || !std::holds_alternative<DWORD>(e->value)) return std::nullopt;
-  return std::get<DWORD>(e->value);
+  if (e == nullptr) return std::nullopt;
+  if (const DWORD* value = std::get_if<DWORD>(&e->value)) return *value;
+  LogTypeMismatch(section, *e, "dword");
+  return std::nullopt;
 }
 
 std::optional<std::vector<std::uint8_t>> SettingsStore::ReadBinary(std::string_view section,
                                                                    std::string_view name) const {
   const Entry* e = FindEntry(section, name);
-  if (e == nullptr || !std::holds_alternative<std::vector<std::uint8_t>>(e->value)) return std::nullopt;
-  return std::get<std::vector<std::uint8_t>>(e->value);
+  if (e == nullptr) return std::nullopt;
+  if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&e->value)) return *bytes;
+  LogTypeMismatch(section, *e, "hex");
+  return std::nullopt;
 }
 
 bool SettingsStore::Exists(std::string_view section, std::string_view name) const {
@@ -101,18 +167,7 @@ bool SettingsStore::Exists(std::string_view section, std::string_view name) cons
 
 bool SettingsStore::Store(std::string_view section, std::string_view name, Value value) {
   if (section.empty() || name.empty()) return false;
-  Section* target = nullptr;
-  for (Section& s : sections_)
-    if (SameName(s.name, section)) target = &s;
-  if (target == nullptr) target = &sections_.emplace_back(Section{std::string(section), {}});
-  Entry* entry = nullptr;
-  for (Entry& e : target->entries)
-    if (SameName(e.name, name)) entry = &e;
-  if (entry == nullptr) {
-    target->entries.push_back(Entry{std::string(name), std::move(value)});
-  } else {
-    entry->value = std::move(value);
-  }
+  Put(SectionIndex(section), name, std::move(value));
   dirty_ = true;
   if (batch_depth_ > 0) return true;
   return Save();
@@ -153,91 +208,155 @@ std::string SettingsStore::Serialise() const {
   return out;
 }
 
-bool SettingsStore::Parse(std::string_view text, std::string* error) {
-  std::vector<Section> sections;
-  int line_number = 0;
-  auto fail = [&](const char* why) {
-    *error = "line " + std::to_string(line_number) + ": " + why;
-    sections_.clear();
-    return false;
+SettingsStore::ParseReport SettingsStore::Parse(std::string_view text) {
+  sections_.clear();
+  section_index_.clear();
+  value_index_.clear();
+  // No more sections or values than lines: the indexes are made once, at their size.
+  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+  section_index_.reserve(lines);
+  value_index_.reserve(lines);
+  ParseReport report;
+  std::size_t line_number = 0;
+  std::string_view line;
+  auto skip = [&](const char* why) {
+    if (report.bad_lines++ < kReportedLines)
+      report.reported.push_back("line " + std::to_string(line_number) + ": " + why + " (\"" + Quoted(line) + "\")");
   };
+  // The section the values go to; none before the first section line and after a bad one.
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::size_t current = kNone;
+  bool after_bad_section = false;
   std::size_t pos = 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
-    std::string_view line = Trim(text.substr(pos, end - pos));
+    line = Trim(text.substr(pos, end - pos));
     pos = end + 1;
     ++line_number;
     if (line.empty() || line[0] == ';' || line[0] == '#') continue;
     if (line[0] == '[') {
-      if (line.back() != ']') return fail("unclosed section name");
-      auto name = UnescapeName(Trim(line.substr(1, line.size() - 2)));
-      if (!name) return fail("bad section name");
-      Section* existing = nullptr;
-      for (Section& s : sections)
-        if (SameName(s.name, *name)) existing = &s;
-      if (existing == nullptr)
-        sections.push_back(Section{*name, {}});
-      else
-        std::rotate(existing, existing + 1, sections.data() + sections.size());
+      current = kNone;
+      after_bad_section = true;
+      if (line.back() != ']') {
+        skip("unclosed section name");
+        continue;
+      }
+      const auto name = UnescapeName(Trim(line.substr(1, line.size() - 2)));
+      if (!name) {
+        skip("bad section name");
+        continue;
+      }
+      current = SectionIndex(*name);
+      after_bad_section = false;
       continue;
     }
-    if (sections.empty()) return fail("value outside a section");
-    std::size_t eq = line.find('=');
-    if (eq == std::string_view::npos) return fail("no '='");
-    auto name = UnescapeName(Trim(line.substr(0, eq)));
-    if (!name) return fail("bad value name");
-    std::string_view value = Trim(line.substr(eq + 1));
-    Entry entry{*name, DWORD{0}};
+    if (current == kNone) {
+      skip(after_bad_section ? "value under a section line that was skipped" : "value outside a section");
+      continue;
+    }
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      skip("no '='");
+      continue;
+    }
+    const auto name = UnescapeName(Trim(line.substr(0, eq)));
+    if (!name) {
+      skip("bad value name");
+      continue;
+    }
+    const std::string_view value = Trim(line.substr(eq + 1));
     if (value.substr(0, 6) == "dword:") {
-      std::string_view digits = value.substr(6);
-      std::uint64_t number = 0;
-      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
-      if (digits.empty() || ec != std::errc() || ptr != digits.data() + digits.size() || number > 0xFFFFFFFFu)
-        return fail("bad dword value");
-      entry.value = static_cast<DWORD>(number);
+      const std::optional<DWORD> number = ParseDword(value.substr(6));
+      if (!number) {
+        skip("bad dword value (a decimal from -2147483648 to 4294967295)");
+        continue;
+      }
+      Put(current, *name, *number);
     } else if (value.substr(0, 4) == "hex:") {
-      std::string_view hex = value.substr(4);
-      if (hex.size() % 2 != 0) return fail("odd number of hex digits");
+      const std::string_view hex = value.substr(4);
+      if (hex.size() % 2 != 0) {
+        skip("odd number of hex digits");
+        continue;
+      }
       std::vector<std::uint8_t> bytes;
-      for (std::size_t i = 0; i < hex.size(); i += 2) {
-        int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
-        if (hi < 0 || lo < 0) return fail("bad hex digit");
+      bytes.reserve(hex.size() / 2);
+      bool digits_ok = true;
+      for (std::size_t i = 0; i < hex.size() && digits_ok; i += 2) {
+        const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+        digits_ok = hi >= 0 && lo >= 0;
         bytes.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
       }
-      entry.value = std::move(bytes);
-    } else {
-      return fail("unknown value type");
-    }
-    std::vector<Entry>& entries = sections.back().entries;
-    bool replaced = false;
-    for (Entry& e : entries)
-      if (SameName(e.name, entry.name)) {
-        e.value = entry.value;
-        replaced = true;
+      if (!digits_ok) {
+        skip("bad hex digit");
+        continue;
       }
-    if (!replaced) entries.push_back(std::move(entry));
+      Put(current, *name, std::move(bytes));
+    } else {
+      skip("unknown value type (dword: or hex:)");
+    }
   }
-  sections_ = std::move(sections);
-  return true;
+  return report;
 }
 
 bool SettingsStore::Load() {
   sections_.clear();
+  section_index_.clear();
+  value_index_.clear();
   malformed_on_disk_ = false;
+  aside_refusal_logged_ = false;
   dirty_ = false;
   if (file_.empty()) return true;
-  std::ifstream in(file_, std::ios::binary);
-  if (!in) return true;  // no file yet: every value at its default
-  std::stringstream text;
-  text << in.rdbuf();
-  std::string error;
-  if (!Parse(text.str(), &error)) {
-    DebugPrintf("Settings: %s: %s; read as empty.", file_.c_str(), error.c_str());
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(file_, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;  // every value at its default
+  std::string text;
+  bool read = !ec && std::filesystem::is_regular_file(status);
+  if (read) {
+    std::ifstream in(file_, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), {});
+    read = in.is_open() && !in.bad();
+  }
+  if (!read) {
+    DebugPrintf("Settings: %s cannot be read (%s); the defaults apply.", file_.c_str(),
+                ec ? ec.message().c_str() : "not a readable file");
     malformed_on_disk_ = true;
     return false;
   }
-  return true;
+  const ParseReport report = Parse(text);
+  if (report.ok()) return true;
+  for (const std::string& line : report.reported)
+    DebugPrintf("Settings: %s: %s; skipped.", file_.c_str(), line.c_str());
+  if (report.bad_lines > report.reported.size())
+    DebugPrintf("Settings: %s: %zu more bad lines skipped.", file_.c_str(), report.bad_lines - report.reported.size());
+  DebugPrintf("Settings: %s: the other lines are kept; the file is set aside before the first write.", file_.c_str());
+  malformed_on_disk_ = true;
+  return false;
+}
+
+// The file as it is moves to the first free name of "<name>.bad", "<name>.bad.1" ... so that no
+// file set aside earlier is replaced; with none free it stays where it is and nothing is written.
+bool SettingsStore::SetMalformedFileAside() {
+  std::error_code ec;
+  for (int n = 0; n < kSetAsideNames; ++n) {
+    std::filesystem::path aside = file_;
+    aside += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+    const std::filesystem::file_status taken = std::filesystem::symlink_status(aside, ec);
+    if (taken.type() != std::filesystem::file_type::not_found) continue;  // in use, or cannot tell
+    std::filesystem::rename(file_, aside, ec);
+    if (ec) {
+      DebugPrintf("Settings: cannot set the malformed %s aside: %s; it is left as it is and not written.",
+                  file_.c_str(), ec.message().c_str());
+      return false;
+    }
+    DebugPrintf("Settings: malformed file kept as %s", aside.c_str());
+    return true;
+  }
+  if (!aside_refusal_logged_)
+    DebugPrintf("Settings: %s.bad to .bad.%d are all taken: the malformed %s is left as it is and not written.",
+                file_.c_str(), kSetAsideNames - 1, file_.c_str());
+  aside_refusal_logged_ = true;
+  return false;
 }
 
 bool SettingsStore::Save() {
@@ -248,14 +367,7 @@ bool SettingsStore::Save() {
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
   if (malformed_on_disk_) {
-    std::filesystem::path aside = file_;
-    aside += ".bad";
-    std::filesystem::rename(file_, aside, ec);
-    if (ec) {
-      DebugPrintf("Settings: cannot keep the malformed %s aside: %s", file_.c_str(), ec.message().c_str());
-      return false;
-    }
-    DebugPrintf("Settings: malformed file kept as %s", aside.c_str());
+    if (!SetMalformedFileAside()) return false;
     malformed_on_disk_ = false;
   }
   std::string text = Serialise();

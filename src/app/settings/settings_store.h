@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -23,11 +24,26 @@ class SettingsStore {
   SettingsStore() = default;  // not tied to a file: writes stay in memory
   explicit SettingsStore(std::filesystem::path file);
 
-  // Reads the file. A missing file reads as empty (true). A malformed file is logged and reads as
-  // empty (false); it is kept, and moved aside to "<name>.bad" before the first save replaces it.
+  // What a text held that is not a setting: the lines skipped, and the first few of them (line
+  // number, reason and the line's start) for the log.
+  struct ParseReport {
+    std::size_t bad_lines = 0;
+    std::vector<std::string> reported;
+    bool ok() const { return bad_lines == 0; }
+  };
+  // How many skipped lines a report names; the others are only counted.
+  static constexpr std::size_t kReportedLines = 20;
+  // How many names a malformed file may be set aside under: "<name>.bad", then ".bad.1" to ".bad.99".
+  static constexpr int kSetAsideNames = 100;
+
+  // Reads the file. A missing file reads as empty (true). A line that breaks the format is logged
+  // and skipped, every good line is kept (false): the file itself is kept, and moved aside to a
+  // free name ("<name>.bad", "<name>.bad.1" ...) before the first save replaces it. A file that
+  // cannot be read is logged, reads as empty and is moved aside the same way (false).
   bool Load();
   bool Save();
 
+  // A value stored with the other type reads as absent, and is logged the first time it is asked.
   std::optional<DWORD> ReadDword(std::string_view section, std::string_view name) const;
   std::optional<std::vector<std::uint8_t>> ReadBinary(std::string_view section, std::string_view name) const;
   bool Exists(std::string_view section, std::string_view name) const;
@@ -36,9 +52,9 @@ class SettingsStore {
 
   // The file's text for the current values.
   std::string Serialise() const;
-  // Replaces the values by those of a text; false (values emptied) when it is malformed, with the
-  // line number and reason in *error.
-  bool Parse(std::string_view text, std::string* error);
+  // Replaces the values by those of a text's good lines; the lines that break the format are
+  // skipped and reported. Time and memory grow in proportion to the text's size.
+  ParseReport Parse(std::string_view text);
 
   const std::filesystem::path& file() const { return file_; }
   // Whether writes are waiting for a save (or their save failed).
@@ -60,17 +76,29 @@ class SettingsStore {
   struct Entry {
     std::string name;
     Value value;
+    mutable bool type_logged = false;  // a read of the other type was logged
   };
+  // Entries in the order they were first stored.
   struct Section {
     std::string name;
     std::vector<Entry> entries;
   };
   const Entry* FindEntry(std::string_view section, std::string_view name) const;
+  // The index of a section, added at the end when it is new.
+  std::size_t SectionIndex(std::string_view section);
+  void Put(std::size_t section, std::string_view name, Value value);
   bool Store(std::string_view section, std::string_view name, Value value);
+  void LogTypeMismatch(std::string_view section, const Entry& entry, const char* wanted) const;
+  bool SetMalformedFileAside();
 
   std::filesystem::path file_;
   std::vector<Section> sections_;
+  // Sections by their case-folded name, and entries by their section's index and case-folded name
+  // (ValueKey), each giving the index in its vector.
+  std::unordered_map<std::string, std::size_t> section_index_;
+  std::unordered_map<std::string, std::size_t> value_index_;
   bool malformed_on_disk_ = false;
+  bool aside_refusal_logged_ = false;
   bool dirty_ = false;
   int batch_depth_ = 0;
 };

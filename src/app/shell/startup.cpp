@@ -138,8 +138,8 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   if (!settings_read) {
     const std::string file = sorvane::settings::Settings().file().string();
     result.warnings.push_back("the settings file " + file +
-                              " is malformed (the log says where): the defaults apply, and the file is set aside as " +
-                              file + ".bad");
+                              " has lines the game cannot read (the log names them): they are skipped, the others "
+                              "apply, and the file as it was is kept beside it (the log names the copy)");
   }
 
   sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());
