@@ -1,6 +1,7 @@
 // The battle's head-up display drawn from the sample game's pictures on the gl backend: the
 // player's gauge, MP pips, TP and floor numbers, the deviltry gauge, an active and a resting valet,
-// compared with a stored picture within a tolerance (see support/golden.h).
+// compared with a stored picture within a tolerance (see support/golden.h); the deviltry percentage's
+// digits inside the bar's frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
