@@ -1,6 +1,7 @@
 // The battle's floor log lines, the debug overlay's lines and the developer console driven through
 // the scene node with typed words: the developer setting that gates it, the floor jump, the MP
-// limit, the ending commands, the short level words and the state dump reaching the log in pieces.
+// limit, the ending commands, the short level words, the state dump reaching the log in pieces and
+// listing the cells each unit walked, and a word typed while the battle is busy.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include "ai_fixture.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/typed_word.h"
+#include "battle/logic/records.h"
 #include "battle/scene/console_dump.h"
 #include "battle/scene/console_words.h"
 #include "battle/scene/main.h"
@@ -25,6 +27,7 @@
 #include "data/state/game_variables.h"
 #include "data/state/player_records.h"
 #include "device/input/di_application.h"
+#include "stratum/grid.h"
 
 namespace {
 
@@ -405,6 +408,45 @@ TEST_F(Console, AStateDumpLongerThanOnePieceReachesTheLogInSeveralPieces) {
   EXPECT_EQ(lines, 1201u) << "the player and every floor object";
   EXPECT_TRUE(node->owned());
   EXPECT_EQ(count_calls("play_se se001"), 1u);
+}
+
+// A dumped unit lists the cells it last stood on, most recent first: the player's walk as much as
+// an enemy's, and never the room exits an enemy's AI remembers for wandering.
+TEST_F(Console, AStateDumpListsTheCellsEachUnitLastStoodOn) {
+  const auto at = [](int x, int y) { return sorvane::stratum::to_grid_no({x, y}); };
+  const auto enemy = put_enemy({4, 3});
+  logic::log_of(*pc).history = {at(2, 2), at(3, 2), at(3, 3)};
+  logic::ai_of(*enemy).history = {at(4, 3), at(5, 3)};
+  logic::ai_of(*enemy).recent_exits = {at(1, 1)};
+  log_capture_t log;
+  type(console_words::state_dump);
+  const std::string text = log.all();
+  EXPECT_NE(text.find(" history:(2,2),(3,2),(3,3) Money:"), std::string::npos) << text;
+  EXPECT_NE(text.find(" history:(4,3),(5,3)\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find(" history:(1,1)"), std::string::npos) << "the AI's remembered exits are not the cells walked";
+}
+
+// A word typed while the battle is busy waits for it: it runs once, when the battle is ready with
+// the key held. A battle made afresh (the one a load brings back) does not take a word typed before
+// it began.
+TEST_F(Console, AWordTypedWhileTheBattleIsBusyRunsOnceAndNotInTheNextBattle) {
+  const auto cured = [this] { return count_calls("play_se se001"); };
+  battle->busy_word = 1;
+  type(console_words::cure);
+  EXPECT_EQ(cured(), 0u) << "not while busy";
+  battle->busy_word = 0;
+  type("");
+  EXPECT_EQ(cured(), 1u) << "once the battle is ready";
+  type("");
+  EXPECT_EQ(cured(), 1u) << "only once";
+
+  battle->busy_word = 1;
+  type(console_words::cure);
+  battle->busy_word = 0;
+  node = make_main(*battle);
+  type("");
+  EXPECT_EQ(cured(), 1u) << "a new battle does not run the word typed before it";
+  EXPECT_TRUE(node->owned());
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 // game cleanly. The battle's first turn and its win are drawn with the figures on the floor
 // (at the win, the herb lying in the enemies' room among them) under the cockpit and the radar, as
 // their stored pictures show, the same way twice. A quick save in the battle comes back after a
-// restart on the same cells with the same HP, and a battle given up goes back to the title. A player
-// who steps on into the enemies' room has the valet strike beside it, its poison cloud drawn; a bat's
-// blow strikes a thunder field round the unit it hits, drawn as stored. Home,
-// pressed once, steps the radar one mode, at 30 frames a second too.
+// restart on the same cells with the same HP, and a battle given up goes back to the title. A console
+// word typed while the battle is busy runs once, and one still waiting at a quick load does not run
+// in the battle the load brings back. A player who steps on into the enemies' room has the valet
+// strike beside it, its poison cloud drawn; a bat's blow strikes a thunder field round the unit it
+// hits, drawn as stored. Home, pressed once, steps the radar one mode, at 30 frames a second too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -400,6 +401,33 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   ASSERT_TRUE(golden::read_png(home / "loaded.png", &loaded)) << second.output << second.log;
   EXPECT_TRUE(golden::matches_golden(Cut(loaded, 0, 0, kCockpitWidth, kCockpitHeight),
                                      "e2e/goldens/story_battle_loaded_cockpit.png", golden::tolerance_t{8, 0.01}));
+}
+
+// A console word typed while a step plays out (the battle busy), the Applications key held on: it
+// runs once the battle waits for a command. A second one typed while the next step plays out is
+// still waiting when F8 and Y load the quick save made in the battle: the battle the load brings
+// back does not run it, though the key is still held there.
+TEST(StoryBattleRun, AConsoleWordTypedWhileTheBattleIsBusyRunsOnceAndNotAgainAfterAQuickLoad) {
+  const fs::path home = e2e::fresh_home("story_battle_word_and_quick_load");
+  Keys keys = StoryToTheBattle();
+  const int saved_at = WalkTowardTheEnemies(keys, 3);
+  keys.Press(saved_at, kF7);
+  // A step west and, as it plays out, "dmp" typed with the key held down for `held` frames.
+  const auto typed_while_stepping = [&keys](int frame, int held) {
+    keys.Walk(frame, {kLeft}).Down(frame + 1, kApplications);
+    keys.Line(frame + 2, "char d").Line(frame + 3, "char m").Line(frame + 4, "char p");
+    keys.Up(frame + 1 + held, kApplications);
+  };
+  const int first = saved_at + 20;
+  typed_while_stepping(first, 40);
+  const int second = first + 60;
+  typed_while_stepping(second, 300);
+  keys.Press(second + 6, kF8).Press(second + 26, kY).Press(second + 52, kEnter);
+  const e2e::game_run_t run = e2e::play_sample_in(home, second + 400, keys.str(), kDeveloper);
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_TRUE(LoggedInSequence(run.log, {"trial: battle", "@DMP", "Message box: answer 6", "trial: battle",
+                                         "battle: the saved battle is back"}));
+  EXPECT_EQ(run.log.find("@DMP", run.log.find("@DMP") + 1), std::string::npos) << "the word ran again\n" << run.log;
 }
 
 TEST(StoryBattleRun, ThePlayerStruckDownByTheBatsIsAskedTheFallenQuestionAndTheGameGoesBackToTheTitle) {

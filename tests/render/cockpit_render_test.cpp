@@ -1,6 +1,7 @@
 // The battle's head-up display drawn from the sample game's pictures on the gl backend: the
 // player's gauge, MP pips, TP and floor numbers, the deviltry gauge, an active and a resting valet,
-// compared with a stored picture within a tolerance (see support/golden.h).
+// compared with a stored picture within a tolerance (see support/golden.h); the deviltry percentage's
+// digits inside the bar's frame.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "app/shell/screen_geometry.h"
 #include "battle/interface/battle_interface.h"
 #include "battle/interface/cockpit.h"
+#include "battle/interface/dp_drawer.h"
 #include "battle/interface/vl_drawer.h"
 #include "core/scene/core.h"
 #include "data/record_tables.h"
@@ -23,7 +25,9 @@
 #include "render/sample_files.h"
 #include "support/golden.h"
 #include "vlib/file_source.h"
+#include "widget/image/image_box.h"
 #include "widget/image/image_table.h"
+#include "widget/text/image_text.h"
 
 namespace cockpit_render {
 
@@ -87,6 +91,24 @@ class CockpitRender : public ::testing::Test {
     core_.suicides().release_removed();
   }
 
+  // The cockpit of a battle: the player's gauge, MP, TP and floor, an active and a resting valet, and
+  // the deviltry gauge slid in at 45 points.
+  void build(Interface::cockpit_t& cockpit) {
+    Interface::pc_gauge_t gauge;
+    gauge.actor = kPlayer;
+    gauge.level = 12;
+    gauge.values = {84.0, 3, 45};
+    gauge.maxima = {120.0, 5, 100};
+    gauge.floor = 3;
+    cockpit.add_pc_gauge(gauge);
+    cockpit.add_valet({kValet, 7, 0, 20, true, 30.0, 52.0});
+    cockpit.add_valet({kOtherValet, 4, 6, 40, true, 0.0, 40.0});
+    cockpit.link_valet_unit(900, kValet, true);
+    step(1.0 / 60.0);
+    cockpit.change_dp(45, true);
+    for (int i = 0; i < 30; ++i) step(1.0 / 30.0);
+  }
+
   static inline render_test::gl_window_t gl_;
   render_test::sample_files_t files_;
   std::unique_ptr<D3DApplication> app_;
@@ -99,19 +121,7 @@ class CockpitRender : public ::testing::Test {
 TEST_F(CockpitRender, ActiveAndRestingValetsMatchTheStoredPicture) {
   Interface::battle_interface_t ui{core_, layer_, scope_, nullptr};
   Interface::cockpit_t& cockpit = *ui.impl->cockpit;
-  Interface::pc_gauge_t gauge;
-  gauge.actor = kPlayer;
-  gauge.level = 12;
-  gauge.values = {84.0, 3, 45};
-  gauge.maxima = {120.0, 5, 100};
-  gauge.floor = 3;
-  cockpit.add_pc_gauge(gauge);
-  cockpit.add_valet({kValet, 7, 0, 20, true, 30.0, 52.0});
-  cockpit.add_valet({kOtherValet, 4, 6, 40, true, 0.0, 40.0});
-  cockpit.link_valet_unit(900, kValet, true);
-  step(1.0 / 60.0);
-  cockpit.change_dp(45, true);
-  for (int i = 0; i < 30; ++i) step(1.0 / 30.0);
+  build(cockpit);
   ASSERT_NE(cockpit.find_valet(kValet), nullptr);
   EXPECT_FALSE(cockpit.find_valet(kValet)->resting);
   EXPECT_TRUE(cockpit.find_valet(kOtherValet)->resting);
@@ -129,6 +139,35 @@ TEST_F(CockpitRender, ActiveAndRestingValetsMatchTheStoredPicture) {
   for (std::size_t i = 3; i < screen.size(); i += 4) screen[i] = 255;
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, screen}, "render/golden/battle_cockpit.png",
                                      golden::tolerance_t{24, 0.002}));
+}
+
+// The deviltry percentage stands where the gauge's layout puts it, on the line a pixel above the
+// bar's: with the sample's pictures every digit lies inside the bar's frame (not half over its top
+// edge), and the bar inside the gauge's frame.
+TEST_F(CockpitRender, TheDeviltryPercentageStandsInsideTheBarsFrame) {
+  Interface::battle_interface_t ui{core_, layer_, scope_, nullptr};
+  Interface::cockpit_t& cockpit = *ui.impl->cockpit;
+  build(cockpit);
+  const std::shared_ptr<Interface::dp_drawer_t> dp = cockpit.dp.lock();
+  ASSERT_NE(dp, nullptr);
+  ASSERT_NE(dp->percent, nullptr);
+  ASSERT_NE(dp->segment_frame, nullptr);
+  draw::context_t context;
+  core_.draws().prepare_all(context);
+  const auto inside = [](const widget::readable_rect_t& inner, const widget::readable_rect_t& outer) {
+    return inner.left >= outer.left && inner.right <= outer.right && inner.top >= outer.top &&
+           inner.bottom <= outer.bottom && inner.right > inner.left && inner.bottom > inner.top;
+  };
+  const widget::readable_rect_t& bar = dp->segment_frame->placed();
+  const widget::readable_rect_t& frame = dp->frame->placed();
+  EXPECT_TRUE(inside(bar, frame)) << bar.left << "," << bar.top << " " << bar.right << "," << bar.bottom;
+  ASSERT_GE(dp->percent->glyphs().size(), 2u) << "digits and the percent sign";
+  for (const auto& glyph : dp->percent->glyphs()) {
+    const widget::readable_rect_t& digit = glyph.box->placed();
+    EXPECT_TRUE(inside(digit, bar)) << digit.left << "," << digit.top << " " << digit.right << "," << digit.bottom
+                                    << " outside " << bar.left << "," << bar.top << " " << bar.right << ","
+                                    << bar.bottom;
+  }
 }
 
 }  // namespace cockpit_render

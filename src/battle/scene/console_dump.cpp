@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/keys/direction_name.h"
+#include "battle/logic/unit_operations.h"
 #include "battle/scene/format_cell.h"
 #include "battle/services/interface.h"
 #include "battle/system/party_queries.h"
@@ -102,7 +103,8 @@ void unit_line(dump_buffer_t& dump, unit::unit_t& u) {
     for (std::size_t i = 0; i < conditions.size(); ++i)
       out << (i != 0 ? "," : "") << data::object_name_text(static_cast<std::uint32_t>(conditions[i]));
   }
-  const std::vector<std::int32_t> history = u.history();
+  // The cells the unit last stood on, most recent first (not the room exits its AI remembers).
+  const std::vector<std::int32_t> history = logic::history_cells(u);
   if (!history.empty()) {
     out << " history:";
     for (std::size_t i = 0; i < history.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "battle/scene/main.h"
 
 #include "app/clock/clock.h"
+#include "app/shell/typed_word.h"
 #include "battle/act/order_run.h"
 #include "battle/interface/msgbox.h"
 #include "battle/logic/action_use.h"
@@ -56,6 +57,9 @@ main_t::main_t(system_t& battle) : system(&battle), interface(battle.interface.g
 main_t::~main_t() { detach_hold_providers(); }
 
 std::shared_ptr<main_t> make_main(system_t& battle) {
+  // The console takes the words typed in this battle only: characters still waiting from before it
+  // (a word typed while the battle that a load replaced was busy) are dropped.
+  CheckTypedWord(nullptr);
   auto node = std::make_shared<main_t>(battle);
   battle.inputters().push(std::shared_ptr<inputter::node_t>(node));
   battle.suicides().adopt(std::shared_ptr<suicider::node_t>(node));

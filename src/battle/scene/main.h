@@ -311,7 +311,8 @@ class main_t : public suicider::node_t, public suicider::has_on_suicide, public 
 bool battle_process_on_top(system_t& battle);
 
 // Makes the scene node of the battle, registers it with the battle's core (input each sub-step,
-// owned until it removes itself) and keeps it as the battle's scene node. On a monster floor the
+// owned until it removes itself) and keeps it as the battle's scene node. The typed characters are
+// emptied, so the console reads only words typed in this battle. On a monster floor the
 // floor's notice (battle message 6) is logged and shown first; the player acts after it closes.
 std::shared_ptr<main_t> make_main(system_t& battle);
 
