@@ -12,6 +12,7 @@
 #include "camp/process_advancer.h"
 #include "camp/system.h"
 #include "data/query/data_io.h"
+#include "data/state/game_state.h"
 
 namespace sorvane::camp {
 namespace {
@@ -24,6 +25,13 @@ system_t* current_system() {
 camp_service_impl_t& service() {
   static camp_service_impl_t instance;
   return instance;
+}
+
+// A reset of the game data (a new game, a load, a restart) lets go of the running camp, and forgets a
+// camp asked for inside the camp's step: it would open over the game that starts afresh.
+void release_camp_on_reset() {
+  if (auto* running = process::CurrentCamp()) running->after_step = nullptr;
+  process::end_camp();
 }
 
 }  // namespace
@@ -83,7 +91,10 @@ void camp_service_impl_t::notify_switch_player(std::int32_t player_id) {
   if (system_t* system = current_system()) system->notify_switch_player(player_id);
 }
 
-void install_camp_service() { battle::battle_services().camp.Use(&service()); }
+void install_camp_service() {
+  battle::battle_services().camp.Use(&service());
+  data::add_reset_hook_once(data::reset_step::release_scenes, release_camp_on_reset);
+}
 void remove_camp_service() { battle::battle_services().camp.Use(nullptr); }
 
 }  // namespace sorvane::camp

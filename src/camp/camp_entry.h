@@ -47,7 +47,8 @@ class camp_service_impl_t final : public camp_service_t {
   void notify_switch_player(std::int32_t player_id) override;
 };
 
-// Puts the camp service in the battle's service slot, and takes it out again.
+// Puts the camp service in the battle's service slot (and lets a reset of the game data release the
+// running camp), and takes it out again.
 void install_camp_service();
 void remove_camp_service();
 

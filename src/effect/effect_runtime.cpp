@@ -23,6 +23,11 @@ CEffect* PlayEffectAt(int id, const D3DXVECTOR3& position) {
   return CreateEffectFromCommand(command);
 }
 
+void StartEffect(const EffectCommand& command) {
+  CEffect* made = CreateEffectFromCommand(command);
+  if (made && !(made->flags & CEffect::kRegistered)) delete made;
+}
+
 void UpdateEffectView() { effect_runtime()->update_view(); }
 HRESULT RestoreEffectLights() { return effect_runtime()->restore_lights(); }
 

@@ -14,6 +14,7 @@
 #include "camp/facilities.h"
 #include "camp/process_advancer.h"
 #include "camp/system.h"
+#include "data/state/game_state.h"
 #include "viewers_fixture.h"
 
 namespace {
@@ -215,6 +216,55 @@ TEST_F(Facilities, ACampOpenedFromTheScriptBeneathTheCampReplacesItOnceItsStepHa
   shop_body->Update(1.0 / 60);
   EXPECT_EQ(script->updates, 1);
   EXPECT_EQ(sorvane::process::CurrentCamp(), shop_body);
+}
+
+// A reset of the game data inside the camp's step (the script beneath it starts the game afresh)
+// lets go of the camp, and the camp the step asked for before the reset is forgotten: nothing opens
+// over the new game. The frame's hold ends the camp once the step is over.
+TEST_F(Facilities, AResetInTheCampsStepReleasesItAndDropsTheCampItAskedFor) {
+  sorvane::camp::install_camp_service();
+  test_process_t* script = push_process("Script");
+  bool reset = false;
+  script->on_update = [&] {
+    if (reset) return;
+    reset = true;
+    EXPECT_TRUE(sorvane::camp::open_shop({}));  // queued until the step has returned
+    sorvane::data::reset_game_data();
+  };
+  ASSERT_TRUE(sorvane::camp::open_camp());
+  auto* body = sorvane::process::CurrentCamp();
+  ASSERT_NE(body, nullptr);
+  {
+    const process_hold_t frame(body);
+    body->Update(1.0 / 60);
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(FindProcess("Camp"), nullptr);
+    EXPECT_EQ(sorvane::process::CurrentCamp(), nullptr);
+  }
+  EXPECT_EQ(FindProcess("Camp"), nullptr);
+  sorvane::camp::remove_camp_service();
+}
+
+// A camp that has left the stack (the restart released every process) while a caller holds it is
+// not released again: the holder's reference stays its own.
+TEST_F(Facilities, EndingACampThatHasLeftTheStackLeavesItToItsHolder) {
+  ASSERT_TRUE(sorvane::camp::open_storage());
+  auto* body = sorvane::process::CurrentCamp();
+  ASSERT_NE(body, nullptr);
+  {
+    const process_hold_t hold(body);
+    body->Release();
+    ASSERT_EQ(FindProcess("Camp"), nullptr);
+    sorvane::process::end_camp();
+    sorvane::process::end_camp();
+    EXPECT_EQ(sorvane::process::CurrentCamp(), body) << "alive for its holder";
+  }
+  EXPECT_EQ(sorvane::process::CurrentCamp(), nullptr);
+  // A camp on the stack is released once and the current camp cleared at once.
+  ASSERT_TRUE(sorvane::camp::open_storage());
+  sorvane::process::end_camp();
+  EXPECT_EQ(sorvane::process::CurrentCamp(), nullptr);
+  EXPECT_EQ(FindProcess("Camp"), nullptr);
 }
 
 }  // namespace

@@ -92,6 +92,35 @@ TEST(EffectRuntimeSlot, CallsReachTheRuntimeInTheSlotWithTheirArguments) {
   EXPECT_FLOAT_EQ(runtime.calls[3].extra, 0.7f);
 }
 
+// An effect its requester does not keep: one handed back outside the registry would never run nor
+// end, and goes at once; one in the registry stays there until it ends.
+TEST(EffectRuntimeSlot, AnUnkeptEffectOutsideTheRegistryIsDeletedAndARegisteredOneStays) {
+  class counted_t final : public CEffect {
+   public:
+    counted_t(bool& gone, int mode) : CEffect(5, 0.0, mode), gone_(gone) {}
+    ~counted_t() override { gone_ = true; }
+    bool Update(double) override { return true; }
+
+   private:
+    bool& gone_;
+  };
+  effect_test::recording_effect_runtime_t runtime;
+  bool outside_gone = false, registered_gone = false;
+  runtime.made[665] = new counted_t(outside_gone, 0);
+  auto* registered = new counted_t(registered_gone, 1);
+  runtime.made[96] = registered;
+  EffectCommand command;
+  for (const int id : {665, 96, 12}) {
+    command.id = id;
+    StartEffect(command);
+  }
+  EXPECT_EQ(runtime.commands.size(), 3u);
+  EXPECT_TRUE(outside_gone);
+  EXPECT_FALSE(registered_gone);
+  EXPECT_TRUE(EffectRegistryContains(registered));
+  delete registered;
+}
+
 TEST(EffectRuntimeSlot, RegisteringAndLeavingTheRegistry) {
   effect_test::recording_effect_runtime_t runtime;
   test_effect_t kept(5, 0.0);

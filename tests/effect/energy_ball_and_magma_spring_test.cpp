@@ -44,7 +44,9 @@ TEST_F(EnergyBallAndMagmaSpring, TheBallsColoursFollowItsKindAndOtherKindsAreGre
                          {-1, 0xB432C832u, 0xB464FA14u, true}}) {
     texture_test::LogRecorder log;
     CEffect* made = Play(665, kSpringPoint, 2.0f, 0, 0, r.kind);
-    Play(665, kSpringPoint, 2.0f, 0, 0, r.kind);  // a second ball of the kind logs no more
+    // A second ball of the kind logs no more. It is handed back outside the table: the caller
+    // that does not keep it deletes it.
+    delete Play(665, kSpringPoint, 2.0f, 0, 0, r.kind);
     auto* ball = dynamic_cast<efEffect::CEnergyBall*>(made);
     ASSERT_NE(ball, nullptr) << r.kind;
     EXPECT_EQ(ball->slot, -1) << r.kind;

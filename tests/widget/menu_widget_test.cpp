@@ -77,6 +77,32 @@ TEST_F(MenuWidgetTest, APostedDecidePutsTheCursorOnItsRowThenDecidesInALaterStep
   EXPECT_EQ(decided.size(), 1u);
 }
 
+// An owner holding the only reference that lets go of the menu from its decide, outside any core
+// step (a screen that closes): the menu finishes its input step; the decides still queued behind
+// reach nobody.
+TEST_F(MenuWidgetTest, AnOwnerThatLetsGoOfTheMenuInItsDecideEndsTheStepSafely) {
+  struct releasing_owner_t final : sorvane::widget::menu::menu_owner_t {
+    void on_decide(sorvane::inputter::state_t&, menu2::CMenu2Item*, const CAny*, bool) override {
+      ++decides;
+      menu->set_owner(nullptr);
+      menu.reset();
+    }
+    std::shared_ptr<menu_t> menu;
+    int decides = 0;
+  } owner;
+  owner.menu = make(false);
+  std::weak_ptr<menu_t> watch = owner.menu;
+  menu_t& m = *owner.menu;
+  m.set_owner(&owner);
+  for (const char* caption : {"Yes", "No"}) m.add_item(caption, CAny(std::string(caption)), 0xFFFFFFFF);
+  m.prepare(context);
+  press(m, menu2::kInputDecide);
+  press(m, menu2::kInputDecide);
+  step(m);
+  EXPECT_EQ(owner.decides, 1);
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST_F(MenuWidgetTest, ANegativePendingRowCountsFromTheEndAndIsScrolledIntoView) {
   auto m = make(true, 3);
   fill(*m, 10);

@@ -1,5 +1,6 @@
 #include "app/shell/scene_processes.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 #include <vector>
@@ -42,10 +43,11 @@ process_t::body_t::~body_t() {
 }
 
 int process_t::body_t::Update(double dt) {
+  // The step (a reset of the game data inside it) and the request run after it may end this
+  // process: held until both have run, and nothing of it is touched after.
+  process_hold_t self(this);
   if (core) core->advance(dt);
   if (after_step) {
-    // The request may end this process: held until it has run, and nothing of it is touched after.
-    process_hold_t self(this);
     const std::function<void()> request = std::exchange(after_step, nullptr);
     request();
   }
@@ -118,7 +120,12 @@ int start_camp(const core_maker_t& maker) {
 }
 
 void end_camp() {
-  if (camp) camp->Release();
+  // Only the stack's own reference: a camp already let go of (by a reset that released every
+  // process) lives on for its holders alone, and a second release would take one of theirs.
+  if (!camp) return;
+  const std::vector<CProcess*>& stack = ProcessStack();
+  if (std::find(stack.begin(), stack.end(), camp) == stack.end()) return;
+  std::exchange(camp, nullptr)->Release();
 }
 
 core::core_t* ProcessCore(CProcess* process) {

@@ -71,7 +71,8 @@ void activate_battle();
 immediate::detail::process_t::body_t* CurrentCamp();
 // -1 when a "Camp" process exists; 1 made (with update and draw enabled); 0 when making failed.
 int start_camp(const core_maker_t& maker);
-// Drops the current camp's reference.
+// Releases the current camp's reference on the stack and clears the current camp; nothing for a
+// camp that has left the stack already.
 void end_camp();
 
 // The core of a process, when it is a scene process.

@@ -417,6 +417,9 @@ int menu_t::visible_row() {
 // ---- The frame ----
 
 void menu_t::input(inputter::state_t& state) {
+  // An owner may let go of the menu from its decide or cancel (a screen that closes): the menu
+  // lives until its queues are done with.
+  const std::shared_ptr<menu_t> hold = weak_from_this().lock();
   grid_view_t view{*menu_, [this] { keep_run_in_reach(); }};
   events_.input(state, view, entries_);
 }
@@ -522,6 +525,8 @@ void menu_t::lay_out_grid(const draw::context_t& context) {
 }
 
 void menu_t::prepare(draw::context_t& context) {
+  // The owner hears the layout and the cursor placement, and may let go of the menu meanwhile.
+  const std::shared_ptr<menu_t> hold = weak_from_this().lock();
   if (pose_.update(context)) layout_cache_.invalidate(layout_revision);
   if (layout_cache_.take(layout_revision)) lay_out_grid(context);
   menu2::CMenu2& m = *menu_;

@@ -123,7 +123,8 @@ class menu_t : public draw::node_t,
   D3DCOLOR edge_color;
 
   // The owner that hears the menu (none: decides and cancels are dropped). Not owned: an owner
-  // that can end while the menu lives on sets none in its destructor.
+  // that can end while the menu lives on sets none in its destructor. An owner may let go of a
+  // shared menu from any of its hooks: the menu keeps itself until its input or prepare returns.
   void set_owner(menu_owner_t* owner) {
     owner_ = owner;
     events_.owner = owner;
