@@ -23,7 +23,7 @@ CEffect* PlayEffectAt(int id, const D3DXVECTOR3& position) {
   return CreateEffectFromCommand(command);
 }
 
-void StartEffect(const EffectCommand& command) {
+void start_effect(const EffectCommand& command) {
   CEffect* made = CreateEffectFromCommand(command);
   if (made && !(made->flags & CEffect::kRegistered)) delete made;
 }

@@ -95,7 +95,7 @@ CEffect* PlayEffectAt(int id, const D3DXVECTOR3& position);
 // Starts an effect that its requester does not keep (an id a table names). A lasting effect handed
 // back outside the registry would neither run nor end: it is deleted at once. One in the registry
 // runs there until it ends.
-void StartEffect(const EffectCommand& command);
+void start_effect(const EffectCommand& command);
 
 // View and lights, refreshed by every code path that draws effects.
 void UpdateEffectView();

@@ -112,7 +112,7 @@ TEST(EffectRuntimeSlot, AnUnkeptEffectOutsideTheRegistryIsDeletedAndARegisteredO
   EffectCommand command;
   for (const int id : {665, 96, 12}) {
     command.id = id;
-    StartEffect(command);
+    start_effect(command);
   }
   EXPECT_EQ(runtime.commands.size(), 3u);
   EXPECT_TRUE(outside_gone);

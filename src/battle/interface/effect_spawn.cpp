@@ -77,7 +77,7 @@ void spawn_one(const effect_spawn_t& spawn, EffectCommand command, const point_p
     if (spawn.core != nullptr) playBombRemove(*spawn.core, std::bit_cast<float>(command.value) > 0.1f);
     return;
   }
-  StartEffect(command);
+  start_effect(command);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ node_ptr battle_interface_t::flash_unit(int key, std::int32_t unit) {
     command.position = impl->actor_position(unit);
     command.position.y += entry->height;
     command.scale = entry->scale;
-    StartEffect(command);
+    start_effect(command);
   });
 }
 

@@ -59,7 +59,7 @@ void spawn_all(core::core_t& core, std::int32_t effect, const std::vector<placed
     command.id = effect;
     command.position = D3DXVECTOR3(p.x, p.y, p.z);
     command.scale = p.scale;
-    StartEffect(command);
+    start_effect(command);
   }
 }
 
