@@ -10,6 +10,7 @@
 #include "adv/engine/script_engine.h"
 #include "adv/engine_fixture.h"
 #include "adv/menus/script_menu.h"
+#include "adv/process/scenario_state.h"
 #include "app/archive/archive_set.h"
 #include "app/archive/pak_writer.h"
 #include "app/files/file_access.h"
@@ -91,7 +92,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
   // of layers, the three of the scene of characters and the page of the called script of the belongings, and the page
   // after the movie of the called cinema; then the tunnel offers its battle, the peddler's shop and the barn (the
   // first option, walking on, is taken)
-  // and shows its page. The ending hands over to its staff roll, and the game comes back to the title.
+  // and shows its page. The ending hands over to its staff roll, and then asks for the restart to the title.
   struct Run {
     const char* frames;
     bool choose;
@@ -117,7 +118,7 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
                     {"trial:tunnel", true, 0, 4},
                     {"trial:tunnel", false},
                     {"trial:ending", false},
-                    {"trial:top title:top", false}};
+                    {"trial:ending", false}};
   for (const Run& run : runs) {
     SCOPED_TRACE(run.frames);
     EXPECT_TRUE(RunScript()) << log_;
@@ -130,13 +131,20 @@ TEST_P(SampleGameTest, TrialPlaysFromTopToItsEnd) {
     menu->CallOwner(kMenuDecide, run.option);
     EXPECT_TRUE(script_menus::AreAllClosed());
   }
+  // After its staff roll the ending asks for the restart, which the script process runs once its
+  // update ends: the game is reset and comes back to the title through "restart".
+  EXPECT_EQ(ScenarioPlay().restartRequested, 1);
+  RestartGame();
+  EXPECT_TRUE(RunScript()) << log_;
+  EXPECT_EQ(Frames(), "trial:top title:top");
+  EXPECT_LT(At("trial: staff roll over"), At("trial: restart"));
   EXPECT_NE(At("branch: wait"), std::string::npos) << log_;
   EXPECT_LT(At("branch: wait"), At("branch: rejoined"));
   EXPECT_EQ(At("branch: board"), std::string::npos);
   EXPECT_EQ(At("trial: battle"), std::string::npos);
   EXPECT_NE(At("trial: top"), std::string::npos);
   // The returns came back into the running label instead of starting it again: "top" starts again
-  // only after the ending, to show the title.
+  // only after the ending's restart, to show the title.
   EXPECT_GT(log_.find("trial: top", At("trial: top") + 1), At("trial: staff roll over"));
   EXPECT_NE(At("trial: staff roll over"), std::string::npos) << log_;
   // The belongings page counted its visit in the game data (the items need the compiled tables,
