@@ -1,11 +1,11 @@
 // The sample battle played by input on the gl backend (headless, Mesa llvmpipe), as the battle's
 // end-to-end test plays it: the game's own assembly runs in this process on a copy of the sample
 // whose trial script sets up the 5 x 5 floor 0x24000005 with the player and one enemy, and the input
-// file walks the player up to the enemy and attacks it until it falls, at the fixed step of 1/30 s
-// for 450 frames. Each frame's wall time (from one frame's advance to the next: the engine's step,
-// the draw and the present) and the process CPU time over it (every thread, the GL rasterizer's
-// included) are taken from frame 30 on (the title and the script's start before it); reported are
-// the median and the 99th percentile of each, and the slowest frame.
+// file steps the player toward the enemy, which comes up to it, and attacks it until it falls, at
+// the fixed step of 1/30 s for 450 frames. Each frame's wall time (from one frame's advance to the
+// next: the engine's step, the draw and the present) and the process CPU time over it (every
+// thread, the GL rasterizer's included) are taken from frame 30 on (the title and the script's start
+// before it); reported are the median and the 99th percentile of each, and the slowest frame.
 //
 //   bench_battle_played [benchmark options]
 #include <benchmark/benchmark.h>

@@ -35,22 +35,22 @@ TEST(BattleCampRun, AShortcutKeyOpensTheShortcutEditorAtItsSlot) {
                                      "e2e/goldens/battle_camp_shortcut_editor.png", golden::kSmallIcons));
 }
 
-// The player walks up to the slime as the battle's own run does (two steps left, a turn right to
-// face it); then Space opens the camp, Down twice reaches "Skills", Enter opens the list and Enter
+// The player steps toward the slime as the battle's own run does (one step left, the slime comes up
+// in front of it and strikes); then Space opens the camp, Down twice reaches "Skills", Enter opens the list and Enter
 // chooses the player's one skill, the cleave (a base of 9 where the plain attack has 6). The camp
 // closes and the cleave is the player's turn, named in the log: the slime takes 8 damage (the plain
 // attack deals 5) and strikes back in the turn after it.
 TEST(BattleCampRun, ASkillChosenInTheCampsSkillListIsThePlayersTurn) {
   constexpr const char* kKeys =
-      "120 key down 0xCB\n124 key up 0xCB\n150 key down 0xCB\n154 key up 0xCB\n180 key down 0xCD\n185 key up 0xCD\n"
+      "120 key down 0xCB\n124 key up 0xCB\n"
       "210 key press 0x39\n240 key press 0xD0\n250 key press 0xD0\n270 key press 0x1C\n300 key press 0x1C\n";
   const e2e::trial_run_t trial = PlayCampBattle("battle_camp_skill", kKeys, 420);
   const e2e::game_run_t& run = trial.run;
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(e2e::logged_in_order(
-      run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.", "22: Ari uses Cleave.",
-                "22: Slime takes 8 damage.", "23: Slime attacks.", "-------------------------"}))
+      run.log, {"trial: the battle runs", "battle log:", "8: Ari takes 3 damage.", "15: Ari uses Cleave.",
+                "15: Slime takes 8 damage.", "16: Slime attacks.", "-------------------------"}))
       << run.log;
   // The camp is gone: where its command menu and list stood the floor shows, none of the menus'
   // navy (blue well above red).

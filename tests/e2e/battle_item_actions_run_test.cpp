@@ -1,7 +1,7 @@
 // The battle's item actions played headless with the keyboard: a trial script gives the player herbs
 // or throwing stones and sets up the sample's small fixed floor with the player and one enemy. The
-// player walks up to the slime as the battle's own run does (two steps left, a turn right to face
-// it) and takes its first blow; then Space opens the camp over the battle, Enter the belongings, Down
+// player steps toward the slime as the battle's own run does (one step left, the slime comes up in
+// front of it) and takes its first blow; then Space opens the camp over the battle, Enter the belongings, Down
 // passes the organize row and Enter opens the item's actions.
 #include <gtest/gtest.h>
 
@@ -16,9 +16,9 @@ std::string GiveItem(const char* id, int count) {
          ", 0, 0x10) and DAT_CanAddItem() == 0 then DAT_AddItem() end\nDAT_UnselectItem()\n";
 }
 
-// The walk up to the slime, the camp, the belongings and the first item's actions.
+// The step toward the slime, the camp, the belongings and the first item's actions.
 constexpr const char* kToActions =
-    "120 key down 0xCB\n124 key up 0xCB\n150 key down 0xCB\n154 key up 0xCB\n180 key down 0xCD\n185 key up 0xCD\n"
+    "120 key down 0xCB\n124 key up 0xCB\n"
     "210 key press 0x39\n240 key press 0x1C\n260 key press 0xD0\n280 key press 0x1C\n";
 
 e2e::game_run_t PlayItemAction(const std::string& name, const std::string& items, const std::string& keys) {
@@ -37,8 +37,8 @@ TEST(BattleItemActionsRun, AHerbEatenInTheBattleGivesHPBack) {
   const e2e::game_run_t run = PlayItemAction("battle_item_herb", GiveItem("0x21000401", 2), "300 key press 0x1C\n");
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.",
-                                             "22: Ari uses an item.", "22: Ari recovers 3.", "23: Slime attacks."}))
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "8: Ari takes 3 damage.",
+                                             "15: Ari uses an item.", "15: Ari recovers 3.", "16: Slime attacks."}))
       << run.log;
 }
 
@@ -50,8 +50,8 @@ TEST(BattleItemActionsRun, AStoneThrownInTheBattleStrikesTheEnemy) {
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
   EXPECT_TRUE(
-      e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "15: Ari takes 3 damage.",
-                                     "22: Ari throws Stones.", "22: Slime takes 4 damage.", "23: Slime attacks."}))
+      e2e::logged_in_order(run.log, {"trial: the battle runs", "battle log:", "8: Ari takes 3 damage.",
+                                     "15: Ari throws Stones.", "15: Slime takes 4 damage.", "16: Slime attacks."}))
       << run.log;
 }
 

@@ -60,13 +60,13 @@ TEST(BattleRun, TheKeyboardWalksAttacksAndFellsTheOnlyEnemyTheSameWayTwice) {
   const fs::path home = e2e::fresh_home("battle_run");
   const e2e::game_run_t first = PlayBattle(home);
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
-  // Each line under the action serial of its turn: the slime's blows as it comes up and after each
+  // Each line under the action serial of its turn: the slime's blow as it comes up and after each
   // of the player's, and three attacks, the last one the kill.
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
-      {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "15: Ari takes 3 damage.",
-       "22: Slime takes 5 damage.", "23: Ari takes 3 damage.", "30: Slime takes 5 damage.", "31: Ari takes 3 damage.",
-       "38: Slime takes 2 damage.", "38: Slime goes down.", "38: Ari gains 3 exp.", "-------------------------"}));
+      {"trial: the player stands at 2, 2", "trial: enemies 1", "battle log:", "8: Ari takes 3 damage.",
+       "15: Slime takes 5 damage.", "16: Ari takes 3 damage.", "23: Slime takes 5 damage.", "24: Ari takes 3 damage.",
+       "31: Slime takes 2 damage.", "31: Slime goes down.", "31: Ari gains 3 exp.", "-------------------------"}));
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 
   const e2e::game_run_t second = PlayBattle(e2e::fresh_home("battle_run_again"));
@@ -84,8 +84,8 @@ TEST(BattleRun, TheScriptHearsTheKillAndTheWinAndTheBattleEndsByItselfTheSameWay
   EXPECT_TRUE(e2e::logged_in_order(
       first.log,
       {"trial: enemies 1", "scenario: trial at kill", "trial: kill 16777472 result 0", "scenario: trial at win_event",
-       "trial: win_event", "trial: result 1", "battle log:", "38: Slime takes 2 damage.", "38: Slime goes down.",
-       "38: Ari gains 3 exp.", "-------------------------"}))
+       "trial: win_event", "trial: result 1", "battle log:", "31: Slime takes 2 damage.", "31: Slime goes down.",
+       "31: Ari gains 3 exp.", "-------------------------"}))
       << first.log;
   EXPECT_EQ(first.log.find("error"), std::string::npos) << first.log;
 

@@ -20,8 +20,8 @@ std::string WearSword(int level) {
          "print((\"trial: sword worn %s\"):format(tostring(DAT_Equip(0x01000001))))\nend\nDAT_UnselectItem()\n";
 }
 
-// The walk up to the slime, the turn that faces it, and one strike (the first Enter of the battle's
-// own run); the strike's turn is over, and the slime's blow back, well before the last frame.
+// The step that brings the slime up in front of the player, and one strike (the first Enter of the
+// battle's own run); the strike's turn is over, and the slime's blow back, well before the last frame.
 std::string OneStrike() {
   const std::string keys = e2e::kKeys;
   return keys.substr(0, keys.find("270 key down"));

@@ -2,9 +2,11 @@
 // played headless: the peddler's purse spent on the short sword, which the full camp puts on, then
 // the tunnel's battle given up; the game restarts to the title, and its "new game" plays the story
 // to the peddler again: the bench's finds are those of a first visit, the purse is given again and
-// nothing is worn.
+// nothing is worn. And the first game's battle already holds the game's values a restart sets: the
+// MP limit of the game's tuning table.
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -58,19 +60,23 @@ std::string NewGameToThePeddler() {
 
 const e2e::play_options_t kDeveloper = {.screenshot = "", .settings = "[main]\nBtlDevConsole=dword:1\n"};
 
-TEST(NewGameRun, AfterALostBattleTheTitlesNewGameStartsAfresh) {
+TEST(NewGameRun, AfterALostBattleTheTitlesNewGameStartsAfreshAndTheFirstBattleHoldsTheMpLimit) {
   const std::string keys = std::string(e2e::kStoryBuyAndEquip) + IntoTheBattleAndGiveUp() + NewGameToThePeddler();
   const e2e::game_run_t run = e2e::play_sample("new_game_after_loss", kNewGame + 260, keys, kDeveloper);
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
 
-  // The first game: the bench's finds, the sword bought and worn, and the battle given up.
+  // The first game: the bench's finds, the sword bought and worn, and the battle given up. Its state
+  // dump shows the MP limit the game's tuning sets (1 in the sample), not 0.
   const std::size_t restart = run.log.find("trial: restart");
   ASSERT_NE(restart, std::string::npos) << run.log;
   const std::string first = run.log.substr(0, restart), second = run.log.substr(restart);
   EXPECT_TRUE(e2e::logged_in_order(first, {"belongings: visit 1, 2 items", "shop: result 2, money 100",
                                            "shop: item 21000101 level 0 worn by 1000001", "trial: battle", "@DMP",
                                            "@GVUP", "trial: the battle is lost"}));
+  const std::size_t dump = first.find("@DMP");
+  ASSERT_NE(dump, std::string::npos) << run.log;
+  EXPECT_TRUE(std::regex_search(first.substr(dump), std::regex(R"(Ari .* MP:\d+/1 )"))) << first.substr(dump);
 
   // The new game: the title, then the same finds on the bench, a fresh purse, nothing worn.
   EXPECT_TRUE(

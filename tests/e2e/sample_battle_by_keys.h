@@ -28,14 +28,12 @@ constexpr const char* kBattleTrial = R"(scenario("trial", {
 })
 )";
 
-// After the opening (the player's figure entering the floor): the left arrow twice, a step each (the
-// figure's run outlasts the key; the enemy comes up beside the player), the right arrow toward the
-// enemy (a stay turn that faces it), then Enter once every two seconds (the slime strikes back in
-// each turn, so a turn outlasts a second).
+// After the opening (the player's figure entering the floor): the left arrow once, a step (the
+// figure's run outlasts the key; the slime comes up in front of the player and strikes), then Enter
+// once every two seconds (the slime strikes back in each turn, so a turn outlasts a second); the
+// third blow fells it.
 constexpr const char* kKeys =
     "120 key down 0xCB\n124 key up 0xCB\n"
-    "150 key down 0xCB\n154 key up 0xCB\n"
-    "180 key down 0xCD\n185 key up 0xCD\n"
     "210 key down 0x1C\n211 key up 0x1C\n"
     "270 key down 0x1C\n271 key up 0x1C\n"
     "330 key down 0x1C\n331 key up 0x1C\n";

@@ -38,6 +38,10 @@ bool StartScenario() {
   StartLinks();
   StartScriptEngine();
   StartScenarioFrame();
+  // A first game starts from the state a restart or a load starts from: the game data, the script
+  // variables and the values the game reset gives (the read-text and choice tables, the settings
+  // and the saves are not part of it).
+  ResetGameState();
   return ExecScript(ScriptPath(kFirstScript).c_str(), "top") == 1;
 }
 
