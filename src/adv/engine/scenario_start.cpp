@@ -36,11 +36,10 @@ bool StartScenario() {
   StartLayers();
   StartPictures();
   StartLinks();
-  StartScriptEngine();
   StartScenarioFrame();
   // A first game starts from the state a restart or a load starts from: the game data, the script
   // variables and the values the game reset gives (the read-text and choice tables, the settings
-  // and the saves are not part of it).
+  // and the saves are not part of it). The reset starts the script engine itself, once.
   ResetGameState();
   return ExecScript(ScriptPath(kFirstScript).c_str(), "top") == 1;
 }

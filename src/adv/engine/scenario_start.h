@@ -5,10 +5,10 @@
 // The script the game enters first, at the label "top".
 inline constexpr const char* kFirstScript = "trial";
 
-// Fills the scenario's script operations, starts the script engine (one Lua state, "_global", the
-// registered functions, reload() and, on the first start, init()), lets the frame draw the top
-// process while the engine holds a frame, resets the game as a restart does, then executes "trial"
-// at "top". True when that entry succeeded.
+// Fills the scenario's script operations, lets the frame draw the top process while the engine
+// holds a frame, resets the game as a restart does (which starts the script engine: one Lua state,
+// "_global", the registered functions, reload() and, on the first start, init()), then executes
+// "trial" at "top". True when that entry succeeded.
 bool StartScenario();
 // The scenario's part of the program's end, while the device and the mixer still live: a movie
 // still playing stops, the last voices are written to the settings, the script engine shuts down,
