@@ -9,13 +9,17 @@ namespace {
 
 std::atomic<bool> allocation_failed{false};
 
+}  // namespace
+
+#if !defined(__SANITIZE_ADDRESS__)
+namespace {
+
 void Note(const void* block, std::size_t size) {
   if (!block && size > 0) allocation_failed.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace
 
-#if !defined(__SANITIZE_ADDRESS__)
 // The C library's allocation functions, watched: every allocation of the program (operator new's
 // too) comes through them, and only a failed one is noted.
 extern "C" {
