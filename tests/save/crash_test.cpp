@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <random>
 #include <set>
@@ -50,7 +51,11 @@ class SaveCrash : public SaveFolder {
 
 TEST_F(SaveCrash, TheLastFinishedSaveLoadsAfterEveryKill) {
   std::mt19937 random(20261213);
-  std::uniform_int_distribution<int> delay_us(0, 100000);
+  // Kills come within the first tenth of a second. On a machine so loaded (or a build so slow) that
+  // a round ends before any save finished, the next round waits up to twice as long, and half as
+  // long again after a round that finished one, so the kills still fall on every moment of a save.
+  constexpr int kShortestDelayCapUs = 100000, kLongestDelayCapUs = 3200000;
+  int longest_delay_us = kShortestDelayCapUs;
   int last_finished = -1;
   // What each player slot may hold: its last reported save, and saves a kill caught after they
   // were written but before they were reported.
@@ -65,7 +70,7 @@ TEST_F(SaveCrash, TheLastFinishedSaveLoadsAfterEveryKill) {
       SaveForever(round * 100000, pipe_fds[1]);
     }
     close(pipe_fds[1]);
-    usleep(static_cast<useconds_t>(delay_us(random)));
+    usleep(static_cast<useconds_t>(std::uniform_int_distribution<int>(0, longest_delay_us)(random)));
     ASSERT_EQ(kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -78,6 +83,8 @@ TEST_F(SaveCrash, TheLastFinishedSaveLoadsAfterEveryKill) {
       in_flight = seq + 1;
     }
     close(pipe_fds[0]);
+    longest_delay_us = in_flight == round * 100000 ? std::min(longest_delay_us * 2, kLongestDelayCapUs)
+                                                   : std::max(longest_delay_us / 2, kShortestDelayCapUs);
     may_hold[in_flight % kPlayerSlotsUsed].insert(in_flight);
 
     // No slot file is damaged, whatever the moment of the kill.
