@@ -1,8 +1,6 @@
 #include "app/settings/settings_store.h"
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -91,14 +89,6 @@ std::string Quoted(std::string_view line) {
   return out;
 }
 
-// The key of a value in the store's index: its section's index, then its case-folded name.
-std::string ValueKey(std::size_t section, std::string_view name) {
-  const auto number = static_cast<std::uint32_t>(section);
-  std::string key(sizeof number, '\0');
-  std::memcpy(key.data(), &number, sizeof number);
-  return key += files::FoldCase(name);
-}
-
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -116,19 +106,25 @@ SettingsStore::Batch::~Batch() {
 const SettingsStore::Entry* SettingsStore::FindEntry(std::string_view section, std::string_view name) const {
   const auto s = section_index_.find(files::FoldCase(section));
   if (s == section_index_.end()) return nullptr;
-  const auto it = value_index_.find(ValueKey(s->second, name));
-  return it == value_index_.end() ? nullptr : &sections_[s->second].entries[it->second];
+  const Section& found = sections_[s->second];
+  const auto it = found.index.find(files::FoldCase(name));
+  return it == found.index.end() ? nullptr : &found.entries[it->second];
+}
+
+void SettingsStore::Clear() {
+  sections_.clear();
+  section_index_.clear();
 }
 
 std::size_t SettingsStore::SectionIndex(std::string_view section) {
   const auto [it, added] = section_index_.try_emplace(files::FoldCase(section), sections_.size());
-  if (added) sections_.push_back(Section{std::string(section), {}});
+  if (added) sections_.push_back(Section{std::string(section), {}, {}});
   return it->second;
 }
 
 void SettingsStore::Put(std::size_t section, std::string_view name, Value value) {
   std::vector<Entry>& entries = sections_[section].entries;
-  const auto [it, added] = value_index_.try_emplace(ValueKey(section, name), entries.size());
+  const auto [it, added] = sections_[section].index.try_emplace(files::FoldCase(name), entries.size());
   if (added)
     entries.push_back(Entry{std::string(name), std::move(value)});
   else
@@ -209,13 +205,7 @@ std::string SettingsStore::Serialise() const {
 }
 
 SettingsStore::ParseReport SettingsStore::Parse(std::string_view text) {
-  sections_.clear();
-  section_index_.clear();
-  value_index_.clear();
-  // No more sections or values than lines: the indexes are made once, at their size.
-  const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-  section_index_.reserve(lines);
-  value_index_.reserve(lines);
+  Clear();
   ParseReport report;
   std::size_t line_number = 0;
   std::string_view line;
@@ -300,9 +290,7 @@ SettingsStore::ParseReport SettingsStore::Parse(std::string_view text) {
 }
 
 bool SettingsStore::Load() {
-  sections_.clear();
-  section_index_.clear();
-  value_index_.clear();
+  Clear();
   malformed_on_disk_ = false;
   aside_refusal_logged_ = false;
   dirty_ = false;

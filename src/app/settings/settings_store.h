@@ -78,12 +78,14 @@ class SettingsStore {
     Value value;
     mutable bool type_logged = false;  // a read of the other type was logged
   };
-  // Entries in the order they were first stored.
+  // Entries in the order they were first stored, and their indexes by case-folded name.
   struct Section {
     std::string name;
     std::vector<Entry> entries;
+    std::unordered_map<std::string, std::size_t> index;
   };
   const Entry* FindEntry(std::string_view section, std::string_view name) const;
+  void Clear();
   // The index of a section, added at the end when it is new.
   std::size_t SectionIndex(std::string_view section);
   void Put(std::size_t section, std::string_view name, Value value);
@@ -93,10 +95,8 @@ class SettingsStore {
 
   std::filesystem::path file_;
   std::vector<Section> sections_;
-  // Sections by their case-folded name, and entries by their section's index and case-folded name
-  // (ValueKey), each giving the index in its vector.
+  // The index of each section by its case-folded name.
   std::unordered_map<std::string, std::size_t> section_index_;
-  std::unordered_map<std::string, std::size_t> value_index_;
   bool malformed_on_disk_ = false;
   bool aside_refusal_logged_ = false;
   bool dirty_ = false;

@@ -37,8 +37,6 @@ std::int32_t effect_type(std::int32_t id) {
   return skill ? skill.kind() : INT_MIN;
 }
 
-int refine_cap() { return refine_level_cap(); }
-
 bool in_list(lazy_items_t* list, std::size_t index) { return list != nullptr && index < list->peek().items.size(); }
 
 const item_t* belonging(std::size_t index) {
@@ -191,7 +189,7 @@ bool io_t::can_refine(lazy_items_t* list, std::size_t index, std::int32_t delta)
   if (!in_list(list, index)) return false;
   const item_t& element = list->peek().items[index];
   if (!element.record() || !element.record().is_equipment()) return false;
-  const int cap = refine_cap();
+  const int cap = refine_level_cap();
   const std::int32_t level = element.is_equipment() ? element.refinement() : 0;
   return delta < 0 ? level > -cap : level < cap;
 }
@@ -200,7 +198,7 @@ camp::io_t::change_t& io_t::refine(change_t& out, lazy_items_t* list, std::size_
   if (delta == 0) return out = {not_possible, 0};
   // The refinement word of any other item holds its real value.
   if (!in_list(list, index) || !list->peek().items[index].is_equipment()) return out = {done_close, 0};
-  const int cap = refine_cap();
+  const int cap = refine_level_cap();
   const std::int32_t level = list->peek().items[index].refinement();
   if ((delta < 0 && level > -cap) || (delta > 0 && level < cap)) {
     const auto next = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{level} + delta, -cap, cap));
