@@ -32,6 +32,14 @@ function(sorvane_unity_build target)
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
 endfunction()
 
+# The processors a run of the game in an end-to-end test keeps busy at most, declared (CTest's
+# PROCESSORS) so that CTest starts no more tests at once than the processors it was given hold: the
+# drawing thread hands each frame to the software renderer's one other thread (llvmpipe's
+# LP_NUM_THREADS, set for these tests), going on with the next frame meanwhile, and waits for the
+# skinning worker pool (one thread fewer than the machine's processors, at least two: two on the
+# two-processor machines CI runs on).
+set(SORVANE_E2E_PROCESSORS 2)
+
 # sorvane_test(<folder> LABEL <label> [TIMEOUT <seconds>] LIBS ...): one test executable per folder of
 # tests/; TIMEOUT is the time budget of each of its tests in the test runner.
 function(sorvane_test folder)
@@ -60,19 +68,38 @@ function(sorvane_test folder)
   if(SORVANE_SANITIZE AND ARG_LABEL MATCHES "^(render|e2e)$")
     # Mesa's GL driver keeps a few small blocks to process exit, which LeakSanitizer reports without
     # a usable stack; tests that make a GL context check memory errors but not leaks.
-    set(environment ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    list(APPEND environment "ASAN_OPTIONS=detect_leaks=0")
   endif()
-  set(cost)
+  set(properties LABELS ${ARG_LABEL})
   if(ARG_LABEL STREQUAL "e2e")
     # Each end-to-end test plays the game for tens of seconds: a parallel run starts them first, so
     # that none is left running alone at the end (later runs order tests by their measured times).
-    set(cost COST 1000)
+    # It says how many processors it keeps busy (see SORVANE_E2E_PROCESSORS).
+    #
+    # The test's time limit is also given to the test (SORVANE_TEST_TIME_LIMIT), which keeps each
+    # game run's deadline inside it (tests/e2e/game_run.h): a run that hangs is stopped and reported
+    # by the test, not cut off with the test by CTest. Without TIMEOUT it is the test presets' limit.
+    set(limit ${ARG_TIMEOUT})
+    if(NOT limit)
+      set(limit 300)
+      if(SORVANE_SANITIZE)
+        set(limit 600)
+      endif()
+    endif()
+    math(EXPR render_threads "${SORVANE_E2E_PROCESSORS} - 1")
+    list(APPEND environment "LP_NUM_THREADS=${render_threads}" "SORVANE_TEST_TIME_LIMIT=${limit}")
+    list(APPEND properties COST 1000 PROCESSORS ${SORVANE_E2E_PROCESSORS} TIMEOUT ${limit})
+  elseif(ARG_TIMEOUT)
+    list(APPEND properties TIMEOUT ${ARG_TIMEOUT})
   endif()
-  set(budget)
-  if(ARG_TIMEOUT)
-    set(budget TIMEOUT ${ARG_TIMEOUT})
+  gtest_discover_tests(${name} PROPERTIES ${properties} DISCOVERY_TIMEOUT 60)
+  # gtest_discover_tests passes a property's first value only; the environment, a list, is set on
+  # the discovered tests (the list named ${name}_TESTS) by a file CTest reads after them.
+  if(environment)
+    set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(WRITE "${file}" "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${environment}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
   endif()
-  gtest_discover_tests(${name} PROPERTIES LABELS ${ARG_LABEL} ${environment} ${cost} ${budget} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # sorvane_bench(<name> [GAME_CONTENT] LIBS ...): a Google Benchmark program from bench/<name>.cpp.

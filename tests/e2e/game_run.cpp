@@ -6,10 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -60,6 +63,84 @@ namespace {
 std::filesystem::path output_file(const game_run_t& run) { return run.home / "output.txt"; }
 std::filesystem::path log_file(const game_run_t& run) { return run.user_folder / "ombrel_11_trial.log"; }
 
+using run_clock_t = std::chrono::steady_clock;
+
+double seconds_since(run_clock_t::time_point start) {
+  return std::chrono::duration<double>(run_clock_t::now() - start).count();
+}
+
+// The runs of the test that runs now: the games started and not yet waited for, and a report of each
+// run that ended. A failed test prints the reports after it; a game the test left running is killed
+// when it ends.
+class run_ledger_t final : public ::testing::EmptyTestEventListener {
+ public:
+  struct launch_t {
+    std::vector<std::string> command;
+    run_clock_t::time_point start;
+    game_run_t run;
+  };
+
+  static run_ledger_t& get() {
+    // Given to Google Test's listeners, which own it from then on, before the first test starts.
+    static run_ledger_t* const ledger = [] {
+      auto* made = new run_ledger_t;
+      ::testing::UnitTest::GetInstance()->listeners().Append(made);
+      return made;
+    }();
+    return *ledger;
+  }
+
+  void started(pid_t pid, launch_t launch) { launched_[pid] = std::move(launch); }
+  // The launch of a started game, taken from the ledger (its wall time counted up to now).
+  launch_t ended(pid_t pid) {
+    launch_t launch = std::move(launched_[pid]);
+    launched_.erase(pid);
+    launch.run.wall_seconds = seconds_since(launch.start);
+    return launch;
+  }
+  void report(const std::string& text) { reports_.push_back(text); }
+
+  // Seconds a wait may take: `asked`, kept a margin inside the time the test has left.
+  double deadline(double asked) const {
+    const char* limit = std::getenv("SORVANE_TEST_TIME_LIMIT");
+    if (!limit) return asked;
+    constexpr double kMarginSeconds = 15;
+    const double left = std::strtod(limit, nullptr) - seconds_since(test_start_) - kMarginSeconds;
+    return std::clamp(left, 1.0, asked);
+  }
+
+  void OnTestStart(const ::testing::TestInfo&) override {
+    test_start_ = run_clock_t::now();
+    reports_.clear();
+  }
+  void OnTestEnd(const ::testing::TestInfo& info) override;
+
+ private:
+  std::map<pid_t, launch_t> launched_;
+  std::vector<std::string> reports_;
+  run_clock_t::time_point test_start_ = run_clock_t::now();
+};
+
+// Made before the first test starts, so that it sees every test start.
+[[maybe_unused]] const run_ledger_t& kLedger = run_ledger_t::get();
+
+// The last `count` lines of a text (read from its last 64 KiB), each cut to a readable width and
+// indented.
+std::string last_lines(const std::string& text, std::size_t count) {
+  constexpr std::size_t kTailBytes = 64 * 1024;
+  std::istringstream in(text.size() > kTailBytes ? text.substr(text.size() - kTailBytes) : text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line.substr(0, 200));
+  }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
+  std::string out;
+  for (std::size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i)
+    out += "    " + lines[i] + "\n";
+  return out.empty() ? "    (nothing)\n" : out;
+}
+
 // The frames the run asked for, in the log's last line, without the title's.
 void take_off_title_frames(game_run_t& run) {
   if (run.title_frames == 0) return;
@@ -74,12 +155,31 @@ void take_off_title_frames(game_run_t& run) {
   run.log.replace(from, digits.size(), std::to_string(frames));
 }
 
-game_run_t collect(game_run_t run, int status) {
+// The run of a game that ended with `status`, kept in the test's reports.
+game_run_t collect(run_ledger_t::launch_t launch, int status, const std::string& how) {
+  game_run_t& run = launch.run;
   run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   run.output = read_file(output_file(run));
   run.log = read_file(log_file(run));
   take_off_title_frames(run);
+  run_ledger_t::get().report(how + run_report(run, launch.command));
   return run;
+}
+
+void run_ledger_t::OnTestEnd(const ::testing::TestInfo& info) {
+  while (!launched_.empty()) {
+    const pid_t pid = launched_.begin()->first;
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    collect(ended(pid), status, "still running when the test ended, and killed; ");
+  }
+  if (info.result()->Failed()) {
+    for (std::size_t i = 0; i < reports_.size(); ++i)
+      std::printf("Game run %zu of this test: %s", i + 1, reports_[i].c_str());
+    std::fflush(stdout);
+  }
+  reports_.clear();
 }
 
 // The value after an option, or nothing.
@@ -219,24 +319,50 @@ started_game_t start_game(const std::vector<std::string>& args, const std::files
   if (rc != 0) {
     game.pid = -1;
     run.output = "cannot start " + argv_strings[0];
+    return game;
   }
+  run_ledger_t::get().started(game.pid, {argv_strings, run_clock_t::now(), run});
   return game;
 }
 
 game_run_t wait_game(started_game_t& game, double seconds) {
   if (game.pid < 0) return game.run;
   int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  const double allowed = run_ledger_t::get().deadline(seconds);
+  const auto deadline = run_clock_t::now() + std::chrono::duration<double>(allowed);
+  bool past_deadline = false;
   while (waitpid(game.pid, &status, WNOHANG) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
+    if (run_clock_t::now() > deadline) {
       kill(game.pid, SIGKILL);
       waitpid(game.pid, &status, 0);
+      past_deadline = true;
       break;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
+  run_ledger_t::launch_t launch = run_ledger_t::get().ended(game.pid);
   game.pid = -1;
-  return collect(game.run, status);
+  launch.run.past_deadline = past_deadline;
+  std::ostringstream how;
+  if (past_deadline) {
+    how.precision(0);
+    how << std::fixed << "past its deadline of " << allowed << " s, and killed; ";
+    ADD_FAILURE() << "A game run went on past its deadline of " << allowed << " s and was killed (its report "
+                  << "follows the test's end).";
+  }
+  return collect(std::move(launch), status, how.str());
+}
+
+std::string run_report(const game_run_t& run, const std::vector<std::string>& command) {
+  std::ostringstream out;
+  out.precision(1);
+  out << std::fixed << "exit code " << run.exit_code;
+  if (run.exit_code > 128) out << " (signal " << run.exit_code - 128 << ")";
+  out << " after " << run.wall_seconds << " s\n  command:";
+  for (const std::string& word : command) out << ' ' << word;
+  out << "\n  its output's last lines:\n" << last_lines(run.output, 6);
+  out << "  its log's last lines (" << log_file(run).string() << "):\n" << last_lines(run.log, 12);
+  return out.str();
 }
 
 bool wait_for_log(const started_game_t& game, const std::string& text, double seconds) {
@@ -250,10 +376,7 @@ bool wait_for_log(const started_game_t& game, const std::string& text, double se
 
 game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home, const run_setup_t& setup) {
   started_game_t game = start_game(args, home, setup);
-  if (game.pid < 0) return game.run;
-  int status = 0;
-  waitpid(game.pid, &status, 0);
-  return collect(game.run, status);
+  return wait_game(game, setup.deadline_seconds);
 }
 
 std::vector<std::string> sample_args(const std::filesystem::path& home, int frames, const std::string& input,

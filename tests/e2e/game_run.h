@@ -19,7 +19,16 @@ struct game_run_t {
   std::filesystem::path user_folder;  // saves, log, screenshots
   std::string log;                    // the log file's text
   int title_frames = 0;               // frames added for the title's "new game" (see run_setup_t)
+  double wall_seconds = 0;            // from the start to the end (or to the kill at the deadline)
+  bool past_deadline = false;         // still running at its deadline, and killed then
 };
+
+// Every run has a deadline: a run still going then is killed and the test fails, saying so. The
+// deadline is also kept inside the time CTest gives the whole test (SORVANE_TEST_TIME_LIMIT, in
+// seconds, set by the build for these tests), a margin before it, so that the test, and not CTest,
+// stops a run that hangs, and reports it. When a test fails, the runs it made are reported after it:
+// each run's command, exit code and wall time, and the last lines of its output and log.
+inline constexpr double kRunDeadlineSeconds = 180;
 
 // A fresh folder under the build tree for one test's runs.
 std::filesystem::path fresh_home(const std::string& test_name);
@@ -51,6 +60,8 @@ struct run_setup_t {
   std::string audio_driver = "dummy";
   // The run starts at the title as the game does: nothing is pressed and nothing is moved on.
   bool start_at_title = false;
+  // Seconds after which run_game kills the run (see kRunDeadlineSeconds).
+  double deadline_seconds = kRunDeadlineSeconds;
 };
 
 // The arguments of a run as they reach the game: for a run of the sample that does not start at the
@@ -60,7 +71,7 @@ std::vector<std::string> arguments_for_run(const std::vector<std::string>& args,
                                            const run_setup_t& setup);
 
 // Starts the game with the arguments (after the executable) and the run's XDG folders under home,
-// and waits for it to end.
+// and waits for it to end, up to its deadline (setup.deadline_seconds).
 game_run_t run_game(const std::vector<std::string>& args, const std::filesystem::path& home,
                     const run_setup_t& setup = {});
 
@@ -100,13 +111,18 @@ struct started_game_t {
 // Starts the game as run_game does, without waiting for it.
 started_game_t start_game(const std::vector<std::string>& args, const std::filesystem::path& home,
                           const run_setup_t& setup = {});
-// Waits up to `seconds` for the game to end and collects what it wrote; a game still running then
-// is killed (exit code 128 + SIGKILL).
+// Waits up to `seconds` (kept inside the test's time, as run_game's deadline is) for the game to end
+// and collects what it wrote; a game still running then is killed (exit code 128 + SIGKILL,
+// past_deadline) and the test fails. A game a test leaves unwaited is killed when the test ends.
 game_run_t wait_game(started_game_t& game, double seconds);
 // Polls the game's log up to `seconds` until `text` appears; false when it does not.
 bool wait_for_log(const started_game_t& game, const std::string& text, double seconds);
 
 std::string read_file(const std::filesystem::path& path);
+
+// What a failed test reports of a run: its command, how it ended and after how long, then the last
+// lines of its output and of its log.
+std::string run_report(const game_run_t& run, const std::vector<std::string>& command);
 
 // The run's log from the trial script's first line on (the header before it names the run's time
 // and folders), with the run's home folder written as "<home>": what two runs of one script compare.

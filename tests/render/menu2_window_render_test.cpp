@@ -1,6 +1,7 @@
 // A framed window with a blurred backdrop and a help balloon, drawn from the sample game's art on the
 // gl backend, compared with a stored picture within a tolerance (see support/golden.h).
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <string>
@@ -30,8 +31,10 @@ class Menu2WindowRender : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path game = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
     ASSERT_TRUE(std::filesystem::exists(game / "bmp" / "balloon.png")) << "the sample game is not built";
-    user_ = std::filesystem::temp_directory_path() / "sorvane_menu2_render";
-    std::filesystem::create_directories(user_);
+    // The test's own folder: a test of this fixture running beside it deletes its own.
+    char pattern[] = "/tmp/sorvane_menu2_render_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    user_ = pattern;
     sorvane::files::SetFileRoots({game, user_, user_});
     ClearImageCache();
     TextureLoadDivisor = 1;

@@ -4,6 +4,8 @@
 // resets the tables and caches it reads itself.
 #pragma once
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,12 +23,15 @@ namespace render_test {
 class sample_files_t {
  public:
   // Opens the roots and the data files; false when the sample lacks `needed` (a path below the
-  // game folder), which means the sample game was not built.
+  // game folder), which means the sample game was not built. The scratch user folder is the test's
+  // own (scratch_name with a unique ending): tests of one fixture run in parallel, each in its own
+  // process, and one's close() must not delete another's files.
   bool open(const std::string& scratch_name, const std::filesystem::path& needed) {
     game_ = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
     if (!std::filesystem::exists(game_ / needed)) return false;
-    user_ = std::filesystem::temp_directory_path() / scratch_name;
-    std::filesystem::create_directories(user_);
+    std::string pattern = (std::filesystem::temp_directory_path() / (scratch_name + "_XXXXXX")).string();
+    if (!mkdtemp(pattern.data())) return false;
+    user_ = pattern;
     sorvane::files::SetFileRoots({game_, user_, user_});
     vdl::set_data_file_loader([game = game_](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
       std::ifstream in(game / "data" / (std::string(name) + ".dat"), std::ios::binary);

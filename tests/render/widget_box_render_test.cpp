@@ -2,6 +2,7 @@
 // btImage and btChCode tables and art on the gl backend, and a small two-column widget menu, each
 // compared with a stored picture within a tolerance (see support/golden.h).
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -44,8 +45,10 @@ class WidgetBoxRender : public ::testing::Test {
   void SetUp() override {
     game_ = std::filesystem::path(SORVANE_BINARY_DIR) / "game";
     ASSERT_TRUE(std::filesystem::exists(game_ / "data" / "btChCode.dat")) << "the sample game is not built";
-    user_ = std::filesystem::temp_directory_path() / "sorvane_widget_render";
-    std::filesystem::create_directories(user_);
+    // The test's own folder: a test of this fixture running beside it deletes its own.
+    char pattern[] = "/tmp/sorvane_widget_render_XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    user_ = pattern;
     sorvane::files::SetFileRoots({game_, user_, user_});
     vdl::set_data_file_loader([this](std::string_view name) -> std::optional<std::vector<std::uint8_t>> {
       std::ifstream in(game_ / "data" / (std::string(name) + ".dat"), std::ios::binary);

@@ -54,13 +54,17 @@ TEST_F(SaveCrash, TheLastFinishedSaveLoadsAfterEveryKill) {
   // Kills come within the first tenth of a second. On a machine so loaded (or a build so slow) that
   // a round ends before any save finished, the next round waits up to twice as long, and half as
   // long again after a round that finished one, so the kills still fall on every moment of a save.
-  constexpr int kShortestDelayCapUs = 100000, kLongestDelayCapUs = 3200000;
+  // The longest wait is 0.4 s: the rounds sleep 80 s at the very most, well inside the test
+  // runner's limit for a test (300 s) even on a machine where no save ever finishes in time.
+  constexpr int kRounds = 200;
+  constexpr int kShortestDelayCapUs = 100000, kLongestDelayCapUs = 400000;
+  static_assert(kRounds * static_cast<long long>(kLongestDelayCapUs) <= 80'000'000);
   int longest_delay_us = kShortestDelayCapUs;
   int last_finished = -1;
   // What each player slot may hold: its last reported save, and saves a kill caught after they
   // were written but before they were reported.
   std::map<int, std::set<int>> may_hold;
-  for (int round = 0; round < 200; ++round) {
+  for (int round = 0; round < kRounds; ++round) {
     int pipe_fds[2];
     ASSERT_EQ(pipe(pipe_fds), 0);
     const pid_t child = fork();
