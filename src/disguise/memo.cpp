@@ -10,24 +10,6 @@ namespace {
 
 constexpr char kMemoFile[] = "memo.txt";
 
-void AppendUtf8(char32_t c, std::string& out) {
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
-}
-
 // "memo.txt" of the user folder.
 class user_memo_file_t final : public memo_file_t {
  public:
@@ -62,20 +44,7 @@ std::u16string DecodeMemo(const void* bytes, std::size_t size) {
 }
 
 std::string EncodeMemo(std::u16string_view text) {
-  const std::u16string lines = sorvane::SplitLinesW(text);
-  std::string out = "\xEF\xBB\xBF";
-  out.reserve(lines.size() + 3);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    char32_t c = lines[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < lines.size() && lines[i + 1] >= 0xDC00 && lines[i + 1] <= 0xDFFF) {
-      c = 0x10000 + ((c - 0xD800) << 10) + (lines[i + 1] - 0xDC00);
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      c = 0xFFFD;
-    }
-    AppendUtf8(c, out);
-  }
-  return out;
+  return sorvane::string_cast_t<char, char16_t>(sorvane::SplitLinesW(text)).str();
 }
 
 std::u16string memo_store_t::Load() const {

@@ -1,7 +1,8 @@
 // The notepad memo: the text the notepad disguise edits, kept in "memo.txt" directly in the user
 // folder. A file may be UTF-8 or UTF-16 (either byte order) with a byte-order mark, or the narrow
-// code page without one; it is always written back as UTF-8 with a mark, so that no character is
-// lost and the next read finds the same text. Line breaks are CR LF in memory and in the file.
+// code page without one; it is always written back in the narrow code page without a mark, as a
+// plain text file of that code page is, and the next read finds the same text (a character the code
+// page cannot hold is written as '?'). Line breaks are CR LF in memory and in the file.
 //
 // The memo cache holds text that is not yet in the file: an edit puts its text there and the cache
 // is written at once; a failed write keeps it (the next notepad shows it) and it is written again
@@ -17,8 +18,8 @@ namespace disguise {
 // The text of a memo file's bytes, with every line break made CR LF. Never fails: broken bytes
 // become U+FFFD.
 std::u16string DecodeMemo(const void* bytes, std::size_t size);
-// The bytes of a memo file for the text: the UTF-8 mark, then the text with its line breaks made
-// CR LF. A lone surrogate becomes U+FFFD.
+// The bytes of a memo file for the text: the text in the narrow code page, without a byte-order
+// mark, with its line breaks made CR LF. A character the code page cannot hold becomes '?'.
 std::string EncodeMemo(std::u16string_view text);
 
 // The file a memo store reads and writes.

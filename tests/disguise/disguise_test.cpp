@@ -354,16 +354,14 @@ TEST_F(DisguiseTest, TheNotepadTakesTypedTextAndKeepsKeysAwayFromTheGame) {
   pad->Key(disguise::memo_editor_t::kBackspace);
   EXPECT_EQ(pad->editor().text(), u"ab\u3042\r\nc");
   AnswerDisguiseQuestion(kDisguiseYes);
-  EXPECT_EQ(ReadBytes(user_ / "memo.txt"),
-            "\xEF\xBB\xBF"
-            "ab\xE3\x81\x82\r\nc");
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "ab\x82\xA0\r\nc");
 }
 
 }  // namespace
 
 namespace {
 
-TEST_F(DisguiseTest, AMemoWithAByteOrderMarkLoadsAndIsStoredAsUtf8) {
+TEST_F(DisguiseTest, AMemoWithAByteOrderMarkLoadsAndIsStoredInTheNarrowCodePageWithoutOne) {
   WriteBytes(user_ / "memo.txt", std::string("\xFE\xFF\x30\x42\0\n\0z", 8));
   Types(2, 2);
   ASSERT_TRUE(ToggleDisguise());
@@ -372,7 +370,7 @@ TEST_F(DisguiseTest, AMemoWithAByteOrderMarkLoadsAndIsStoredAsUtf8) {
   EXPECT_EQ(pad->editor().text(), u"\u3042\r\nz");
   SendMessage(MainWindow(), WM_CHAR, '!', 0);
   CurrentDisguise()->ReleaseCurrent();
-  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "\xEF\xBB\xBF\xE3\x81\x82\r\nz!");
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "\x82\xA0\r\nz!");
 }
 
 TEST_F(DisguiseTest, AMemoThatCannotBeWrittenIsKeptForTheNextNotepadAndWrittenAtExit) {
@@ -395,7 +393,7 @@ TEST_F(DisguiseTest, AMemoThatCannotBeWrittenIsKeptForTheNextNotepadAndWrittenAt
   EndDisguises();  // the program ends with the notepad shown
   EXPECT_EQ(CurrentDisguise(), nullptr);
   EXPECT_FALSE(disguise::Memo().pending());
-  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "\xEF\xBB\xBFk2");
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "k2");
 }
 
 TEST_F(DisguiseTest, AFailedWriteIsWrittenAtExitEvenWithoutADisguise) {
@@ -406,7 +404,7 @@ TEST_F(DisguiseTest, AFailedWriteIsWrittenAtExitEvenWithoutADisguise) {
   CurrentDisguise()->ReleaseCurrent();
   std::filesystem::remove(user_ / "memo.txt");
   EndDisguises();
-  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "\xEF\xBB\xBFx");
+  EXPECT_EQ(ReadBytes(user_ / "memo.txt"), "x");
 }
 
 }  // namespace

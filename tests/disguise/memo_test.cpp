@@ -1,5 +1,5 @@
 // The memo file's forms: read with any byte-order mark (and the narrow code page without one),
-// written as UTF-8 with a mark; line breaks always CR LF.
+// written in the narrow code page without a mark; line breaks always CR LF.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,13 +36,15 @@ TEST(MemoFile, EveryMarkChoosesItsDecodingAndNoMarkMeansTheNarrowCodePage) {
   for (const row_t& r : rows) EXPECT_EQ(Decode(r.bytes), r.text) << r.name;
 }
 
-TEST(MemoFile, TextIsWrittenAsUtf8WithAMarkAndReadsBackTheSame) {
-  const std::u16string text = u"memo \u3042\u6f22\nline\r\U0001F600";
+TEST(MemoFile, TextIsWrittenInTheNarrowCodePageWithoutAMarkAndReadsBackTheSame) {
+  const std::u16string text = u"memo \u3042\u6f22\nline\r";
   const std::string bytes = EncodeMemo(text);
-  EXPECT_EQ(bytes, std::string("\xEF\xBB\xBF") + "memo \xE3\x81\x82\xE6\xBC\xA2\r\nline\r\n\xF0\x9F\x98\x80");
-  EXPECT_EQ(Decode(bytes), u"memo \u3042\u6f22\r\nline\r\n\U0001F600");
-  // A surrogate without its partner cannot be written as UTF-8.
-  EXPECT_EQ(EncodeMemo(std::u16string(1, char16_t{0xD800}) + u"x"), "\xEF\xBB\xBF\xEF\xBF\xBDx");
+  EXPECT_EQ(bytes, "memo \x82\xA0\x8A\xBF\r\nline\r\n");
+  EXPECT_EQ(Decode(bytes), u"memo \u3042\u6f22\r\nline\r\n");
+  // What the code page cannot hold (a character beyond it, a surrogate without its partner) is
+  // written as '?'; no byte-order mark ever starts the file.
+  EXPECT_EQ(EncodeMemo(u"\U0001F600" + std::u16string(1, char16_t{0xD800}) + u"x"), "??x");
+  EXPECT_EQ(EncodeMemo(u""), "");
 }
 
 // A memo file in memory whose writes fail until it is made writable.
@@ -73,7 +75,7 @@ TEST(MemoFile, TheStoreKeepsAFailedWriteAndWritesItWhenFlushed) {
   file.writable = true;
   EXPECT_TRUE(store.Flush());
   EXPECT_FALSE(store.pending());
-  EXPECT_EQ(file.bytes, std::string("\xEF\xBB\xBF") + "kept\r\n");
+  EXPECT_EQ(file.bytes, "kept\r\n");
   EXPECT_TRUE(store.Flush());  // nothing left to write
   EXPECT_EQ(file.writes, 2);
 }

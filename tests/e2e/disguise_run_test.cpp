@@ -47,7 +47,7 @@ TEST(DisguiseRun, F1OverThePageShowsTheNotepadWithWhatIsTyped) {
   ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output;
   EXPECT_TRUE(golden::matches_golden(picture, "e2e/goldens/disguise_notepad.png"));
   // Ended with the program, the notepad still writes its memo.
-  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "\xEF\xBB\xBFmemo\r\n7");
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "memo\r\n7");
 }
 
 TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
@@ -60,7 +60,7 @@ TEST(DisguiseRun, F1AgainAsksAndYesGivesThePageBackAsItWas) {
   // The notepad is given back before the run ended, not at its end.
   ASSERT_TRUE(e2e::logged_in_order(run.log, {"Disguise: asks \"\x96\xDF\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81\x48\"",
                                              "Disguise: answer 6", "Disguise: notepad ends", "Frames: 200"}));
-  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "\xEF\xBB\xBFmemo\r\n7");
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "memo\r\n7");
 
   // The game stood still for the 41 frames of the disguise: the page is the page of a run of 159
   // frames without it.
@@ -103,7 +103,7 @@ TEST(DisguiseRun, AClickPlacesTheCaretAndTheFileMenuQuitsAfterItsQuestion) {
   EXPECT_LT(asked, run.log.find("Disguise: answer 6"));
   EXPECT_EQ(run.log.find("Frames: 300"), std::string::npos) << run.log;  // it ended at once
   EXPECT_EQ(run.log.find("Message box:"), std::string::npos);            // the game's own question was not asked
-  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), std::string("\xEF\xBB\xBF") + "aXb");
+  EXPECT_EQ(e2e::read_file(run.user_folder / "memo.txt"), "aXb");
 }
 
 TEST(DisguiseRun, TheSettingChoosesTheBlackScreenOrNothing) {
