@@ -343,14 +343,16 @@ game_run_t wait_game(started_game_t& game, double seconds) {
   run_ledger_t::launch_t launch = run_ledger_t::get().ended(game.pid);
   game.pid = -1;
   launch.run.past_deadline = past_deadline;
-  std::ostringstream how;
+  std::string how;
   if (past_deadline) {
-    how.precision(0);
-    how << std::fixed << "past its deadline of " << allowed << " s, and killed; ";
-    ADD_FAILURE() << "A game run went on past its deadline of " << allowed << " s and was killed (its report "
-                  << "follows the test's end).";
+    std::ostringstream seconds;
+    seconds.precision(1);
+    seconds << std::fixed << allowed;
+    how = "past its deadline of " + seconds.str() + " s, and killed; ";
+    ADD_FAILURE() << "A game run went on past its deadline of " << seconds.str()
+                  << " s and was killed (its report follows the test's end).";
   }
-  return collect(std::move(launch), status, how.str());
+  return collect(std::move(launch), status, how);
 }
 
 std::string run_report(const game_run_t& run, const std::vector<std::string>& command) {

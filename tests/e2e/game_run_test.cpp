@@ -38,7 +38,7 @@ TEST(GameRun, ARunPastItsDeadlineIsKilledFailsTheTestAndIsReported) {
   started = e2e::start_game(args, home);
   ASSERT_GT(started.pid, 0) << started.run.output;
   ASSERT_TRUE(e2e::wait_for_log(started, "trial: spinning", 60));
-  EXPECT_NONFATAL_FAILURE(run = e2e::wait_game(started, 1), "went on past its deadline of 1 s and was killed");
+  EXPECT_NONFATAL_FAILURE(run = e2e::wait_game(started, 1), "went on past its deadline of 1.0 s and was killed");
 
   EXPECT_TRUE(run.past_deadline);
   EXPECT_EQ(run.exit_code, 128 + SIGKILL);
