@@ -37,6 +37,20 @@ std::filesystem::path sample_game_with_trial(const std::filesystem::path& home, 
   return game;
 }
 
+std::filesystem::path spinning_game(const std::filesystem::path& home) {
+  const std::filesystem::path game = home / "game";
+  std::filesystem::create_directories(game / "script");
+  std::ofstream(game / "script" / "_global.lua") << "function reload() end\nfunction init() end\n";
+  std::ofstream(game / "script" / "trial.lua") << "_trial_jump_ = function(label) end\n"
+                                                  "_trial_loop_ = function(label)\n"
+                                                  "  print('trial: spinning')\n"
+                                                  "  while true do end\n"
+                                                  "end\n";
+  std::filesystem::create_directories(settings_file(home).parent_path());
+  std::ofstream(settings_file(home)) << "[main]\nScriptTimeLimit=dword:0\n";
+  return game;
+}
+
 std::string log_from_trial(const game_run_t& run) {
   const std::size_t at = run.log.find("scenario: trial at top");
   if (at == std::string::npos) return {};

@@ -64,6 +64,11 @@ struct run_setup_t {
   double deadline_seconds = kRunDeadlineSeconds;
 };
 
+// A game folder under home ("game") whose script logs "trial: spinning" and then loops for ever
+// (line 4 of script\trial.lua), with no script time limit in the run's settings: a run of it ends
+// only when it is stopped.
+std::filesystem::path spinning_game(const std::filesystem::path& home);
+
 // The arguments of a run as they reach the game: for a run of the sample that does not start at the
 // title, --frames and the input file (a copy with times moved on, written under home) include the
 // press of "new game".

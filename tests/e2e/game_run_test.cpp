@@ -7,8 +7,8 @@
 
 #include <signal.h>
 
-#include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/game_run.h"
 
@@ -19,17 +19,7 @@ using ::testing::HasSubstr;
 
 TEST(GameRun, ARunPastItsDeadlineIsKilledFailsTheTestAndIsReported) {
   const fs::path home = e2e::fresh_home("game_run_deadline");
-  const fs::path game = home / "game";
-  fs::create_directories(game / "script");
-  std::ofstream(game / "script" / "_global.lua") << "function reload() end\nfunction init() end\n";
-  std::ofstream(game / "script" / "trial.lua") << "_trial_jump_ = function(label) end\n"
-                                                  "_trial_loop_ = function(label)\n"
-                                                  "  print('trial: spinning')\n"
-                                                  "  while true do end\n"
-                                                  "end\n";
-  // No script time limit: the run never ends by itself.
-  fs::create_directories(e2e::settings_file(home).parent_path());
-  std::ofstream(e2e::settings_file(home)) << "[main]\nScriptTimeLimit=dword:0\n";
+  const fs::path game = e2e::spinning_game(home);  // never ends by itself
   const std::vector<std::string> args = {"--headless", "--backend", "null", "--game", game.string()};
 
   // EXPECT_NONFATAL_FAILURE's statement sees no local variable of the test.

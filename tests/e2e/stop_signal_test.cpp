@@ -4,7 +4,6 @@
 
 #include <signal.h>
 
-#include <fstream>
 #include <string>
 
 #include "e2e/game_run.h"
@@ -18,17 +17,8 @@ class StopSignalTest : public ::testing::TestWithParam<int> {};
 TEST_P(StopSignalTest, DuringAnEndlessScriptLoopEndsTheRunCleanly) {
   const int signal = GetParam();
   const fs::path home = e2e::fresh_home("stop_signal_" + std::to_string(signal));
-  const fs::path game = home / "game";
-  fs::create_directories(game / "script");
-  std::ofstream(game / "script" / "_global.lua") << "function reload() end\nfunction init() end\n";
-  std::ofstream(game / "script" / "trial.lua") << "_trial_jump_ = function(label) end\n"
-                                                  "_trial_loop_ = function(label)\n"
-                                                  "  print('trial: spinning')\n"
-                                                  "  while true do end\n"
-                                                  "end\n";
   // No time limit: only the stop request can end the loop.
-  fs::create_directories(e2e::settings_file(home).parent_path());
-  std::ofstream(e2e::settings_file(home)) << "[main]\nScriptTimeLimit=dword:0\n";
+  const fs::path game = e2e::spinning_game(home);
 
   e2e::started_game_t started =
       e2e::start_game({"--headless", "--backend", "null", "--game", game.string(), "--fixed-step", "0.0333333"}, home);
