@@ -374,8 +374,8 @@ void expect_run_walks_to_both_ends(sorvane::camp::menu_node_t& screen, std::int6
   const sorvane::widget::menu::row_run_t* run = m.run();
   ASSERT_NE(run, nullptr);
   ASSERT_EQ(run->count, n);
-  EXPECT_EQ(*run->make(0).entry.get_int64(), first);
-  EXPECT_EQ(*run->make(n - 1).entry.get_int64(), last);
+  EXPECT_EQ(*run->make->row_at(0).entry.get_int64(), first);
+  EXPECT_EQ(*run->make->row_at(n - 1).entry.get_int64(), last);
   EXPECT_LE(m.grid().Items().size(), static_cast<std::size_t>(sorvane::widget::menu::kRunWindowRows) + 1);
   sorvane::draw::context_t context;
   m.prepare(context);
