@@ -193,4 +193,45 @@ TEST_F(RowRunTest, AClickDecidesTheCountItsRowShowsWhenTheWindowMovesUnderIt) {
   EXPECT_EQ(decided[1], count);
 }
 
+// A drag of the bar's thumb goes through the whole list as it would through every row held: to the
+// middle of a long run, and to a quarter of a run of two thousand million rows.
+TEST_F(RowRunTest, ADragOfTheThumbFollowsTheWholeList) {
+  const auto drag = [this](menu_t& m, float fraction) {
+    menu2::CMenu2& grid = m.grid();
+    grid.Refresh(true);
+    grid.UpdateAppearances();
+    const menu2::SFloatRect thumb = grid.bars[0]->GetThumbRect(grid.barPlace[0]);
+    const menu2::SFloatRect track = grid.bars[0]->GetTrackRect(grid.barPlace[0]);
+    const auto x = static_cast<LONG>((thumb.left + thumb.right) / 2);
+    const auto y = static_cast<LONG>((thumb.top + thumb.bottom) / 2);
+    const auto to = static_cast<LONG>(track.top + (track.bottom - track.top) * fraction);
+    frame(m, {{menu2::kInputMouse1, menu2::kEventPressed | menu2::kEventMouse1, x, y},
+              {menu2::kInputPointer, menu2::kEventMouse1, x, to}});
+  };
+  constexpr std::int64_t n = 600;
+  auto whole = make();
+  add_counts(*whole, n);
+  auto run = make();
+  add_counts_run(*run, n);
+  for (menu_t* m : {whole.get(), run.get()}) {
+    m->prepare(context);
+    m->activate();
+    drag(*m, 0.5f);
+  }
+  EXPECT_EQ(shown(*run), shown(*whole));
+  EXPECT_GT(count_at_cursor(*run), 200);
+  EXPECT_LT(count_at_cursor(*run), 400);
+
+  auto huge = make();
+  add_counts_run(*huge, INT_MAX);
+  huge->prepare(context);
+  huge->activate();
+  drag(*huge, 0.25f);
+  const std::int64_t at = count_at_cursor(*huge);
+  EXPECT_GT(at, INT_MAX / 2) << at;
+  EXPECT_LT(at, INT_MAX - INT_MAX / 8) << at;
+  const std::string view = shown(*huge);
+  EXPECT_NE(view.find(caption(at)), std::string::npos) << view;
+}
+
 }  // namespace

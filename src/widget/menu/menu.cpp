@@ -268,6 +268,17 @@ void menu_t::keep_run_in_reach() {
   }
 }
 
+// A drag of the bar goes to a row of the whole list: the window moves around it, the rows held
+// shifting with it.
+void menu_t::reach_row_hook(menu2::CMenu2& grid, std::int64_t whole_row) {
+  if (!run_ || !run_->windowed()) return;
+  const std::int64_t place = std::clamp<std::int64_t>(whole_row - run_->first_row, 0, run_->count - 1);
+  const std::int64_t d = run_->window_around(place) - run_->first_place;
+  if (d == 0) return;
+  hold_run_from(run_->first_place + d);
+  grid.ShiftRows(static_cast<int>(d));
+}
+
 menu_t& menu_t::set_headers(const row_spec_t& row) {
   menu2::CMenu2& m = *menu_;
   const bool had = m.HasColumnHeaders();

@@ -160,6 +160,7 @@ class menu_t : public draw::node_t,
   void advance_hook(menu2::CMenu2& grid, double step) override;
   void item_draw_hook(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) override;
   bool draw_before_hook(const menu2::CMenu2& grid, bool frame_only) override;
+  void reach_row_hook(menu2::CMenu2& grid, std::int64_t whole_row) override;
 
   std::optional<value_column_t> value_column_;
   D3DXVECTOR2 requested_;
