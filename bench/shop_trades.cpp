@@ -79,22 +79,13 @@ void SellPieces(benchmark::State& state) {
   vdl::set_data_file_loader(nullptr);
 }
 
-BENCHMARK(BuyPieces)
-    ->Arg(10)
-    ->Arg(10000)
-    ->Arg(10000000)
-    ->Arg(2147483647)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(SellPieces)
-    ->Arg(10)
-    ->Arg(10000)
-    ->Arg(10000000)
-    ->Arg(2147483647)
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+// The counts traded, and how each is reported.
+void counts(benchmark::internal::Benchmark* b) {
+  for (const std::int64_t n : {std::int64_t{10}, std::int64_t{10000}, std::int64_t{10000000}, kStackMost}) b->Arg(n);
+  b->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+}
+BENCHMARK(BuyPieces)->Apply(counts);
+BENCHMARK(SellPieces)->Apply(counts);
 
 }  // namespace
 
