@@ -164,14 +164,12 @@ int quantity_rows(widget::menu::menu_t& menu, std::int64_t n, int format_id, int
     menu.add_item(text_id(confirm_id).view(), any::CAny(std::int64_t{1}), 0xffffffff);
   } else {
     // The row at place p of the run counts top - p.
-    menu.add_row_run(
-        top,
-        [top, format_id](std::int64_t place) {
-          const std::int64_t k = top - place;
-          return widget::menu::run_row_t{std::string(text_id_format(format_id, {k}).view()), any::CAny(k), 0xffffffff,
-                                         1};
-        },
-        top - 1);
+    menu.add_row_run(top, widget::menu::make_run_maker([top, format_id](std::int64_t place) {
+                       const std::int64_t k = top - place;
+                       return widget::menu::run_row_t{std::string(text_id_format(format_id, {k}).view()), any::CAny(k),
+                                                      0xffffffff, 1};
+                     }),
+                     top - 1);
   }
   menu.add_item(text_id(kCloseRow).view(), any::CAny(true), 0xffffffff);
   // The last number (the confirmation row), before the close row.

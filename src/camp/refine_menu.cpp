@@ -134,14 +134,12 @@ void refine_menu_t::rebuild() {
     }
     // The steps 1, 2, ... in order (the cost list holds every step from 1 on): one run of rows.
     const auto steps = static_cast<std::int64_t>(costs.size());
-    m.add_row_run(
-        steps,
-        [](std::int64_t place) {
-          const std::int64_t step = place + 1;
-          return widget::menu::run_row_t{std::string(text_id_format(kStepFormat, {step}).view()), any::CAny(step),
-                                         0xffffffff, 1};
-        },
-        steps - 1);
+    m.add_row_run(steps, widget::menu::make_run_maker([](std::int64_t place) {
+                    const std::int64_t step = place + 1;
+                    return widget::menu::run_row_t{std::string(text_id_format(kStepFormat, {step}).view()),
+                                                   any::CAny(step), 0xffffffff, 1};
+                  }),
+                  steps - 1);
     m.add_item(text_id(kCloseRow).view(), any::CAny(true), 0xffffffff);
     m.pending_row() = m.last_run_row();
   });

@@ -9,6 +9,7 @@
 #include "camp/camp_sounds.h"
 #include "camp/facilities.h"
 #include "camp/money_viewer.h"
+#include "camp/shop_trades.h"
 #include "camp/system.h"
 #include "camp/text_formats.h"
 #include "camp/text_writers.h"
@@ -25,8 +26,6 @@ namespace {
 
 constexpr std::int64_t kFlagItemVariable = 17;
 constexpr int kFlagItemEffect = 5;
-constexpr int kMoneyCapConfig = 8;
-constexpr int kMoneyCap = 99999999;
 
 // The unit price of a goods record in the shop's currency.
 std::int32_t goods_price(const data::unit_record_t& record, int mode) {
@@ -71,8 +70,11 @@ std::int32_t sale_price(const data::item_t& item) {
 // ---- Rows ----
 
 void trade_row_t::on_focus(focus_list_t& focus) const {
-  if (money_viewer_t* money = money_panel(*system); money != nullptr && price != 0)
-    focus.push_back(money->push_change(price));
+  if (money_viewer_t* money = money_panel(*system); money != nullptr && price != 0) {
+    // A sale previews what it pays: nothing once a piece would carry the money past its cap.
+    const bool over_cap = price > 0 && std::int64_t{money->amount()} + price > money_cap();
+    focus.push_back(money->push_change(over_cap ? 0 : price));
+  }
   item_data_t::on_focus(focus);
 }
 
@@ -216,13 +218,9 @@ void sell_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter
     left -= cost;
     result = 2;
   } else {
-    for (std::int64_t k = 0; k < *n && left >= cost; ++k) {
-      if (!io->can_take_item(&item)) break;
-      const int r = io->take_item(&item);
-      result = std::max(result, r);
-      if (r == -1) break;
-      left -= cost;
-    }
+    const purchase_t bought = buy_pieces(*io, item, *n, left, cost);
+    result = bought.result;
+    if (cost > 0) left -= bought.taken * cost;
   }
   if (left != before) {
     money->set_amount(static_cast<int>(left));
@@ -255,8 +253,7 @@ void buy_menu_t::rebuild() {
   if (owned < 1) {
     message = 157;
   } else {
-    const std::int64_t cap = battle::bt_config_int(kMoneyCapConfig, kMoneyCap);
-    const std::int64_t room = row.price > 0 ? (cap - amount) / row.price : 0;
+    const std::int64_t room = row.price > 0 ? (money_cap() - amount) / row.price : 0;
     most = std::min(room, owned);
     if (most < 1) message = 153;
   }
@@ -286,34 +283,11 @@ void buy_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter:
     play_cue("se003");
     return;
   }
-  const std::int64_t cap = battle::bt_config_int(kMoneyCapConfig, kMoneyCap);
   const std::int64_t before = money->amount();
-  std::int64_t amount = before;
-  std::int64_t remaining = *n;
-  std::size_t index = row.index;
-  bool sold = false;
-  while (cap >= row.price + amount && io->can_remove_item(row.list, index)) {
-    const std::size_t size_before = row.list->peek().items.size();
-    io_t::change_t change;
-    io->remove_item(change, row.list, index, static_cast<std::int32_t>(std::min<std::int64_t>(remaining, INT32_MAX)));
-    const std::int64_t k = change.result < 0 ? 0 : change.amount;
-    if (k <= 0) break;
-    sold = true;
-    remaining -= k;
-    amount += k * row.price;
-    const data::item_list_t& items = row.list->peek();
-    if (remaining <= 0 || items.items.size() >= size_before || row.item.is_equipment()) break;
-    // The stack is gone: go on with the next stack of the same item.
-    std::size_t found = items.items.size();
-    for (std::size_t i = index; i < items.items.size() && found == items.items.size(); ++i)
-      if (items.items[i].id() == row.item.id()) found = i;
-    for (std::size_t i = items.items.size(); i-- > 0 && found == items.items.size();)
-      if (items.items[i].id() == row.item.id()) found = i;
-    if (found == items.items.size()) break;
-    index = found;
-  }
-  if (amount != before) {
-    money->set_amount(static_cast<int>(amount));
+  const sale_t sale = sell_pieces(*io, *row.list, row.index, row.item, *n, before, row.price, money_cap());
+  const bool sold = sale.sold > 0;
+  if (sale.money != before) {
+    money->set_amount(static_cast<int>(sale.money));
     money->refresh();
   }
   if (!sold) {
@@ -321,6 +295,8 @@ void buy_menu_t::on_decide(menu2::CMenu2Item*, const any::CAny& value, inputter:
     return;
   }
   if (auto* shop = dynamic_cast<shop_t*>(system->facilitator_raw)) shop->sold = 1;
+  // A worn piece sold leaves its wearer: the status panel shows the equipment and stats as they are now.
+  if (system->status_viewer) system->status_viewer->refresh();
   play_cue("se087");
   std::shared_ptr<node_t> hold = node_t::shared_from_this();
   apply_result(2, state);

@@ -1,5 +1,7 @@
 #include "camp/status_viewer.h"
 
+#include <algorithm>
+
 #include "adv/variables/script_variables.h"
 #include "camp/facilitator.h"
 #include "camp/system.h"
@@ -32,6 +34,12 @@ std::int32_t weapon_key(std::int32_t player) {
   for (int bit = 0; bit < 5; ++bit)
     if ((mask & (1u << bit)) != 0) return 0x21000020 + bit;
   return 0;
+}
+
+// A stat value as its column shows it: at most five characters, so that a huge value stays right of
+// its label (and of the arrow of a preview) instead of running over it.
+std::int32_t shown_stat(std::int64_t value) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(value, -9999, 99999));
 }
 
 }  // namespace
@@ -147,7 +155,7 @@ void status_viewer_t::draw_stat_row(int i, const io_t::status_view_t& status, bo
     write_text_id_aligned(*this, body_texts_, 110, y, 31);
     return;
   }
-  write_format_aligned(*this, body_texts_, 110, y, {status.current[index]}, "%d");
+  write_format_aligned(*this, body_texts_, 110, y, {shown_stat(status.current[index])}, "%d");
   const std::int32_t difference = status.difference[index];
   if (difference == 0) return;
   const D3DCOLOR colour = difference > 0 ? kUpColour : kDownColour;
@@ -155,7 +163,7 @@ void status_viewer_t::draw_stat_row(int i, const io_t::status_view_t& status, bo
   write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(140.0f)), y, {tag, text_id(20).view()},
                        "[%06x]%s");
   write_format_aligned(*this, body_texts_, static_cast<float>(round_half_even(200.0f)), y,
-                       {tag, status.current[index] + difference}, "[%06x]%d");
+                       {tag, shown_stat(std::int64_t{status.current[index]} + difference)}, "[%06x]%d");
 }
 
 std::shared_ptr<status_viewer_t::equipment_t> status_viewer_t::preview(const data::item_t* trial, bool flag, int sign) {

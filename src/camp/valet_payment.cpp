@@ -45,11 +45,10 @@ void valet_payment_menu_t::open_steps(const std::vector<int>& raises, int format
     // The raises from the last: one run of rows, a window of them held (a long level cap).
     const auto count = static_cast<std::int64_t>(raises.size());
     m.add_row_run(
-        count,
-        [raises, format_id](std::int64_t place) {
+        count, widget::menu::make_run_maker([raises, format_id](std::int64_t place) {
           const std::int64_t n = raises[raises.size() - 1 - static_cast<std::size_t>(place)];
           return widget::menu::run_row_t{std::string(text_id_format(format_id, {n}).view()), any::CAny(n), kWhite, 1};
-        },
+        }),
         count - 1);
     m.add_item(text_id(kCloseRow).view(), any::CAny(true), kWhite);
     m.pending_row() = m.last_run_row();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <string>
 
 #include "battle/act/action.h"
 #include "battle/actions/effect_classes.h"
@@ -14,6 +15,7 @@
 #include "battle/text/bt_text.h"
 #include "core/little_endian.h"
 #include "core/random/xorshift.h"
+#include "data/items/item_prices.h"
 #include "data/state/dungeon.h"
 #include "log_fixture.h"
 #include "vdlc/vdl_text.h"
@@ -229,6 +231,33 @@ TEST_F(RefineEffects, RefiningStopsAtTheCapAndShowsTheRiseOnly) {
   EXPECT_EQ(items()[1].refinement(), 89);
   EXPECT_EQ(lines().size(), 1u);
   EXPECT_FALSE(run(level_row(14, {1, 8}), hero, hero));
+}
+
+// The level stays within the refinery's cap (btConfig 9, bounded): no step carries it past the cap
+// either way, and a level already beyond it is left as it is.
+TEST_F(RefineEffects, RefiningKeepsTheRefinerysLevelCap) {
+  const struct {
+    const char* name;
+    const char* cap;
+    std::int32_t before, delta, after;
+  } cases[] = {
+      {"a huge cap is bounded", "2147483647", 9990, 100, 9999},
+      {"a level beyond the cap stays", "99", 150, 1, 150},
+      {"a fall stops at the negated cap", "99", -95, -10, -99},
+  };
+  const auto hero = add_player();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    put("btConfig", vdlc::compile(std::string("document [ 15 50 1 1 0 100 99 99 99999999 ") + c.cap + " ]"));
+    sorvane::battle::bt_config_t::instance().reset();
+    sorvane::data::clear_build_up_cost_table();
+    sorvane::data::item_t blade = worn(sword, hero->record_id());
+    blade.set_refinement(c.before);
+    items() = {blade};
+    run(level_row(14, {c.delta, 7}), hero, hero);
+    EXPECT_EQ(items()[0].refinement(), c.after);
+  }
+  sorvane::data::clear_build_up_cost_table();
 }
 
 TEST_F(RefineEffects, CremationSparesTheLastPieceInUseAndWeighsStacksByCount) {

@@ -18,6 +18,7 @@
 #include "camp/item_list.h"
 #include "camp/money_viewer.h"
 #include "camp/shop_menus.h"
+#include "camp/status_viewer.h"
 #include "camp/text_writers.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
@@ -44,6 +45,17 @@ class underfoot_io_t final : public test_io_t {
   result_id pick_up_and_equip(const item_t*, std::int32_t, input_t*) override { return answer; }
   sorvane::data::floor_objects_t underfoot;
   result_id answer = not_possible;
+};
+
+// The game data whose status panel names the weapon the player wears, read from the belongings.
+class wearing_io_t final : public test_io_t {
+ public:
+  status_view_t& status(status_view_t& out, const item_t*, bool, std::int32_t) override {
+    out = plain;
+    for (const item_t& item : sorvane::data::belongings().peek().items)
+      if (item.is_equipment() && item.wearer() == player) out.names[0] = sorvane::camp::text_of("Blade worn");
+    return out;
+  }
 };
 
 // A row that may be registered as a shortcut.
@@ -290,6 +302,53 @@ TEST_F(CampScreensOwn, WornCursedEquipmentIsRefusedOnTheSaleListAndStaysWorn) {
     EXPECT_EQ(sorvane::data::belongings().peek().items.empty(), c.sold);
     system_.reset();
   }
+}
+
+// The panels follow a sale of the piece the player wears: the status panel no longer names it.
+TEST_F(CampScreensOwn, SellingTheWornPieceShowsTheStatusPanelWithoutIt) {
+  io_ = std::make_shared<wearing_io_t>();
+  item_t blade(sorvane::data::find_unit_record(kShopBlade), 2);
+  blade.set_owner(io_->player);
+  sorvane::data::belongings().get_mutable().items = {blade};
+  sorvane::data::set_int_var(3, 100);
+  open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{}));
+  auto* status = dynamic_cast<sorvane::camp::status_viewer_t*>(system_->status_viewer.get());
+  ASSERT_NE(status, nullptr);
+  const auto names_blade = [status] {
+    const std::vector<std::string> texts = texts_of(status->body());
+    return std::find(texts.begin(), texts.end(), "Blade worn") != texts.end();
+  };
+  EXPECT_TRUE(names_blade());
+  decide(*newest<command_menu_t>(), 1);
+  auto belongings = newest<itemlike_menu_t>();
+  ASSERT_TRUE(belongings);
+  decide(*belongings, rows(*belongings).front() == "65" ? 1 : 0);
+  auto confirm = newest<sorvane::camp::buy_menu_t>();
+  ASSERT_TRUE(confirm);
+  decide(*confirm, 0);
+  ASSERT_TRUE(sorvane::data::belongings().peek().items.empty());
+  step();
+  step();
+  EXPECT_FALSE(names_blade());
+  system_.reset();
+}
+
+// Once a piece more would carry the money past its cap, a sale row previews no gain: the money
+// panel never shows a result above the cap.
+TEST_F(CampScreensOwn, ASaleRowPreviewsNoMoneyPastTheCap) {
+  carry(kShopStone, 12);                    // sold at 40 a piece
+  sorvane::data::set_int_var(3, 99999980);  // one more would pass the cap
+  open_facility(std::make_shared<shop_t>(0, std::vector<std::int32_t>{}));
+  decide(*newest<command_menu_t>(), 1);
+  auto belongings = newest<itemlike_menu_t>();
+  ASSERT_TRUE(belongings);
+  belongings->menu->grid().SetCursorXY(0, rows(*belongings).front() == "65" ? 1 : 0, true);
+  auto* money = dynamic_cast<sorvane::camp::dynamic_money_viewer_t*>(system_->money_viewer.get());
+  ASSERT_NE(money, nullptr);
+  const std::vector<std::string> texts = texts_of(money->amount_texts());
+  ASSERT_EQ(texts.size(), 3u);  // the money, the change and the result
+  EXPECT_NE(texts[2].find("99999980"), std::string::npos) << texts[2];
+  system_.reset();
 }
 
 TEST_F(CampScreensOwn, NothingToBuyWithoutMoneyAndAnEmptyListCloses) {

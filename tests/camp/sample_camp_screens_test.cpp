@@ -374,8 +374,8 @@ void expect_run_walks_to_both_ends(sorvane::camp::menu_node_t& screen, std::int6
   const sorvane::widget::menu::row_run_t* run = m.run();
   ASSERT_NE(run, nullptr);
   ASSERT_EQ(run->count, n);
-  EXPECT_EQ(*run->make(0).entry.get_int64(), first);
-  EXPECT_EQ(*run->make(n - 1).entry.get_int64(), last);
+  EXPECT_EQ(*run->make->row_at(0).entry.get_int64(), first);
+  EXPECT_EQ(*run->make->row_at(n - 1).entry.get_int64(), last);
   EXPECT_LE(m.grid().Items().size(), static_cast<std::size_t>(sorvane::widget::menu::kRunWindowRows) + 1);
   sorvane::draw::context_t context;
   m.prepare(context);
@@ -407,7 +407,7 @@ void set_config(std::string& source, int index, const std::string& value) {
 }
 
 TEST_F(SampleCampScreens, AQuantityListOffersEveryCountFromNDownTo1WhateverTheTablesSay) {
-  // The stones cost 20 and sell for 20; the belongings start empty (buying) or with one stack of
+  // The stones cost 20 and sell for 10; the belongings start empty (buying) or with one stack of
   // the stones (selling). The stack size "0" and "-5" count as 1 as the belongings stack them.
   const struct {
     const char* name;
@@ -424,8 +424,8 @@ TEST_F(SampleCampScreens, AQuantityListOffersEveryCountFromNDownTo1WhateverTheTa
       {"a stack size of 0", "0", "15", "99999999", 100000, 0, 15},
       {"16 places of 2^28 (2^32 pieces)", "0x10000000", "16", "99999999", 0x7fffffff, 0, 107374182},
       {"a full purse over a huge stack", "0x7fffffff", "15", "99999999", 0x7fffffff, 0, 107374182},
-      {"selling a huge stack under the sample's cap", "0x7fffffff", "15", "99999999", 0, 0x7fffffff, 4999999},
-      {"selling under a cap of 2^31 - 1", "0x7fffffff", "15", "0x7fffffff", 0, 0x7fffffff, 107374182},
+      {"selling a huge stack under the sample's cap", "0x7fffffff", "15", "99999999", 0, 0x7fffffff, 9999999},
+      {"selling under a cap of 2^31 - 1", "0x7fffffff", "15", "0x7fffffff", 0, 0x7fffffff, 214748364},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -181,6 +181,51 @@ TEST_F(ItemLists, MovingAndErasing) {
   EXPECT_EQ(move_stack(to, from, 4, true).last, npos);
 }
 
+// A move of many pieces goes a stack at a time, and the target ends as a move of one piece at a
+// time would leave it: earlier stacks filled first, the rest in new stacks of the maximum.
+TEST_F(ItemLists, AWholeStackMovesAStackAtATimeAndStacksAsPieceByPiece) {
+  item_t unidentified = make(potion, 3);
+  unidentified.set_identified(false);
+  const struct {
+    const char* name;
+    item_list_t to;
+    item_t moving;
+    bool admitted;  // move_admitted (the target's limit holds), else move_stack with all
+    contents_t target, left;
+  } cases[] = {
+      {"into a partial stack, then new stacks", list_of({make(potion, 7), make(sword)}, 50), make(potion, 25), false,
+       contents_t{{potion, 10}, {sword, 1}, {potion, 10}, {potion, 10}, {potion, 2}}, contents_t{}},
+      {"a full target takes what its stacks hold", list_of({make(potion, 7), make(potion, 9)}, 2), make(potion, 25),
+       true, contents_t{{potion, 10}, {potion, 10}}, contents_t{{potion, 21}}},
+      {"one free place takes one stack", list_of({make(sword)}, 2), make(potion, 25), true,
+       contents_t{{sword, 1}, {potion, 10}}, contents_t{{potion, 15}}},
+      {"unidentified pieces stay one a place", list_of({}, 2), unidentified, true, contents_t{{potion, 1}, {potion, 1}},
+       contents_t{{potion, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    item_list_t to = c.to;
+    item_list_t from = list_of({c.moving}, 50);
+    if (c.admitted)
+      move_admitted(to, from, 0);
+    else
+      move_stack(to, from, 0, true);
+    EXPECT_EQ(contents(to), c.target);
+    EXPECT_EQ(contents(from), c.left);
+  }
+}
+
+// Units leave an element at once: part of a stack, the whole of it, or a single item whole.
+TEST_F(ItemLists, EraseUnitsTakesUpToTheCountAtOnce) {
+  item_list_t list = list_of({make(potion, 0x7fffffff), make(sword), make(potion, 4)});
+  EXPECT_EQ(erase_units(list, 0, 0x7ffffff0), 0x7ffffff0);
+  EXPECT_EQ(erase_units(list, 1, 5), 1);
+  EXPECT_EQ(erase_units(list, 1, 9), 4);
+  EXPECT_EQ(erase_units(list, 0, 0), 0);
+  EXPECT_EQ(erase_units(list, 3, 1), 0);
+  EXPECT_EQ(contents(list), (contents_t{{potion, 15}}));
+}
+
 TEST_F(ItemLists, WornEquipmentLeavingTheListDropsThePlayersPassives) {
   put_passives({passive(sword, 1, 40), passive(armour, 1, 41)});
   set_player(player_id);

@@ -44,6 +44,7 @@ struct fake_grid_t {
     if (id == menu2::kInputCancel) events->queue_decide(false, std::nullopt, from_mouse);
   }
   void mark_decided() { ++marks; }
+  void after_input() {}
   // What the menu's prepare does with a pending row.
   void prepare() {
     if (events->pending_row != kNoRow) cursor = events->pending_row, events->pending_row = kNoRow;

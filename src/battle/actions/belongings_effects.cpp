@@ -1,5 +1,6 @@
 #include "battle/actions/belongings_effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -8,9 +9,9 @@
 #include "battle/actions/belongings_lines.h"
 #include "battle/logic/context.h"
 #include "battle/unit/unit.h"
-#include "data/bt_config.h"
 #include "data/items/appended_values.h"
 #include "data/items/item_lists.h"
+#include "data/items/item_prices.h"
 #include "data/items/passive_index.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
@@ -61,9 +62,13 @@ bool refine_t::global_before_compute(target_list& /*targets*/) {
     if (kind_of(piece) != record.param(1) || !worn_by(piece, wearer)) continue;
     const std::int32_t before = piece.refinement();
     const data::item_t shown = piece;
-    const std::int64_t wanted = std::int64_t{before} + record.param(0);
-    const std::int64_t level = std::min<std::int64_t>(battle::bt_config_int(9, 99), wanted);
-    piece.set_refinement(static_cast<std::int32_t>(std::max<std::int64_t>(level, INT32_MIN)));
+    // Within the level cap as the refinery keeps it: a step never carries a level past the cap, nor
+    // brings back one already beyond it.
+    const std::int32_t delta = record.param(0);
+    const int cap = data::refine_level_cap();
+    if ((delta > 0 && before < cap) || (delta < 0 && before > -cap))
+      piece.set_refinement(
+          static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{before} + delta, -cap, cap)));
     const std::int32_t after = piece.refinement();
     if (after != before) {
       data::reset_passive_index();

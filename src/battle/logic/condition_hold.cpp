@@ -8,6 +8,7 @@
 #include "battle/logic/rule_predicates.h"
 #include "battle/unit/unit.h"
 #include "data/bt_config.h"
+#include "data/items/item_prices.h"
 #include "data/state/containers.h"
 #include "data/state/game_variables.h"
 
@@ -30,7 +31,7 @@ dungeon_stream side_stream(int kind) { return kind == 0 ? dungeon_stream::side_f
 bool wears_down(const data::item_t& item) {
   const data::unit_record_t record = item.record();
   return record && record.at<std::int32_t>(record_kind_at) == 7 && item.is_equipment() &&
-         item.wearer() == data::get_variable(data::var::active_player) && item.refinement() > -bt_config_int(9, 99);
+         item.wearer() == data::get_variable(data::var::active_player) && item.refinement() > -data::refine_level_cap();
 }
 
 bool can_take_hold(unit::unit_t& target, const condition_view_t& condition, bool hold_linked) {

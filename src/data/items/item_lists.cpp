@@ -33,6 +33,47 @@ void note_carried_change(const item_t& item) {
 // Takes one unit out of the element: true when units remain in it.
 bool take_one_unit(item_list_t& list, std::size_t index) { return erase_one(list, index, false); }
 
+// Whether pieces of the item join stacks when inserted (insert_stacked's rule).
+bool stacks(const item_t& item) { return !item.is_equipment() && item.id() != 0 && item.is_identified(); }
+
+// What the stacks of the list like the item still take.
+std::int64_t room_in_stacks(const item_list_t& list, const item_t& item) {
+  const std::int64_t max = stack_maximum(item);
+  std::int64_t room = 0;
+  for (const item_t& element : list.items)
+    if (element.same_kind(item) && element.quantity() < max) room += max - element.quantity();
+  return room;
+}
+
+// The units of an element: a stack's count (a stack of one or none counts one), 1 for a single item.
+std::int32_t units_of(const item_t& element) { return element.is_equipment() ? 1 : std::max(element.count(), 1); }
+
+// One step of a move: up to `most` units of the element (one unless its pieces stack, and at most a
+// stack's worth, so that the step fills one new place at most) go from `from` into `to` as the copy.
+move_result_t move_step(item_list_t& to, item_list_t& from, std::size_t index, item_t copy, std::int64_t most) {
+  const std::int32_t held = units_of(from.items[index]);
+  std::int32_t units = 1;
+  if (stacks(copy)) {
+    const std::int64_t step = std::min<std::int64_t>({held, stack_maximum(copy), most});
+    units = static_cast<std::int32_t>(std::max<std::int64_t>(step, 1));
+  }
+  move_result_t result;
+  result.units_remain = erase_units(from, index, units) < held;
+  if (!copy.is_equipment()) copy.set_owner(units);  // a single item's owner word is its wearer
+  result.last = insert_stacked(to, copy);
+  return result;
+}
+
+// The copy of the element that moves: worn equipment taken off its wearer.
+item_t moving_copy(const item_t& element) {
+  item_t copy = element;
+  if (copy.is_equipment() && copy.wearer() != 0) {
+    copy.set_owner(0);
+    reset_passive_index();
+  }
+  return copy;
+}
+
 }  // namespace
 
 std::int32_t stack_maximum(const item_t& item) {
@@ -116,6 +157,19 @@ bool erase_one(item_list_t& list, std::size_t index, bool whole) {
   return false;
 }
 
+std::int32_t erase_units(item_list_t& list, std::size_t index, std::int32_t count) {
+  if (!in_range(list, index) || count < 1) return 0;
+  item_t& element = list.items[index];
+  const std::int32_t units = units_of(element);
+  if (count >= units) {
+    erase_one(list, index, true);
+    return units;
+  }
+  note_carried_change(element);
+  element.set_owner(element.count() - count);
+  return count;
+}
+
 int can_move_from(const item_list_t& to, const item_list_t& from, std::size_t index) {
   if (&to == &from) return list_code::same_list;
   if (!in_range(from, index)) return list_code::not_element;
@@ -132,19 +186,22 @@ int can_move_from(const item_list_t& to, const item_list_t& from, std::size_t in
 move_result_t move_stack(item_list_t& to, item_list_t& from, std::size_t index, bool all) {
   move_result_t result;
   if (&to == &from || !in_range(from, index)) return result;
-  item_t copy = from.items[index];
-  if (copy.is_equipment()) {
-    if (copy.wearer() != 0) {
-      copy.set_owner(0);
-      reset_passive_index();
-    }
-  } else {
-    copy.set_owner(1);
-  }
+  const item_t copy = moving_copy(from.items[index]);
   do {
-    result.units_remain = take_one_unit(from, index);
-    result.last = insert_stacked(to, copy);
+    result = move_step(to, from, index, copy, all ? INT64_MAX : 1);
   } while (result.units_remain && all);
+  return result;
+}
+
+move_result_t move_admitted(item_list_t& to, item_list_t& from, std::size_t index) {
+  move_result_t result;
+  if (can_move_from(to, from, index) != list_code::accepted) return result;
+  const item_t copy = moving_copy(from.items[index]);
+  do {
+    // A full list takes what its stacks of the item still hold; a list with a free place a stack.
+    const std::int64_t most = list_is_short(to) ? INT64_MAX : room_in_stacks(to, copy);
+    result = move_step(to, from, index, copy, most);
+  } while (result.units_remain && can_move_from(to, from, index) == list_code::accepted);
   return result;
 }
 

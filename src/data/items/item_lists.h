@@ -47,14 +47,23 @@ int remove_result(const item_list_t& list, std::size_t index);
 // (false), taking worn equipment off its wearer; the passive index is dropped whenever worn
 // equipment leaves. Out of range: false and nothing changes.
 bool erase_one(item_list_t& list, std::size_t index, bool whole);
+// Takes up to count units out of the element at once (a single item, or a stack of one or none, is
+// one unit and leaves the list as erase_one takes it); the units taken. Out of range or a count
+// below 1: 0 and nothing changes.
+std::int32_t erase_units(item_list_t& list, std::size_t index, std::int32_t count);
 
 int can_move_from(const item_list_t& to, const item_list_t& from, std::size_t index);
 struct move_result_t {
   bool units_remain = false;
   std::size_t last = npos;  // the last insertion into the target
 };
-// Moves one unit (or, with all, every unit one by one) of the element; no capacity test.
+// Moves one unit (or, with all, every unit) of the element; no capacity test. Units move a stack's
+// worth at a time, so that a move costs the places it fills, not its pieces; they stack in the
+// target as they would one by one.
 move_result_t move_stack(item_list_t& to, item_list_t& from, std::size_t index, bool all);
+// Moves every unit of the element the target admits (can_move_from for each piece), in the steps of
+// move_stack; what does not fit stays. Nothing moves when the first piece is refused.
+move_result_t move_admitted(item_list_t& to, item_list_t& from, std::size_t index);
 // Fills earlier partial stacks of each id from the latest stacks of the same id.
 void merge_stacks(item_list_t& list);
 // Item id to total quantity (equipment counts 1 per element).

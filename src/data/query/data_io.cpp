@@ -175,13 +175,7 @@ bool io_t::can_remove_item(lazy_items_t* list, std::size_t index) {
 camp::io_t::change_t& io_t::remove_item(change_t& out, lazy_items_t* list, std::size_t index, std::int32_t count) {
   out = {not_possible, 0};
   if (!in_list(list, index)) return out;
-  item_list_t& items = list->get_mutable();
-  std::uint32_t removed = 0;
-  while (removed < static_cast<std::uint32_t>(count)) {
-    ++removed;
-    if (!erase_one(items, index, false)) break;
-  }
-  out = {done_close, static_cast<std::int32_t>(removed)};
+  out = {done_close, erase_units(list->get_mutable(), index, count)};
   return out;
 }
 
@@ -217,11 +211,12 @@ camp::io_t::result_id io_t::move_item(lazy_items_t* to, lazy_items_t* from, std:
   if (to == nullptr || !in_list(from, index)) return not_possible;
   item_list_t& target = to->get_mutable();
   item_list_t& source = from->get_mutable();
-  // A whole stack moves piece by piece while the target takes another, so a nearly full list is
-  // never filled past its limit; what does not fit stays where it was.
-  bool more = move_stack(target, source, index, false).units_remain;
-  while (all && more && can_move_from(target, source, index) == list_code::accepted)
-    more = move_stack(target, source, index, false).units_remain;
+  // A whole stack moves while the target takes it, so a nearly full list is never filled past its
+  // limit; what does not fit stays where it was.
+  if (all)
+    move_admitted(target, source, index);
+  else
+    move_stack(target, source, index, false);
   return done;
 }
 

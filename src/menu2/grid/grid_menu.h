@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ class CMenu2 : public CWidget, public CAdvancable {
     float scroll[2] = {0, 0};
     double firstRepeat = 0.0;
     bool dragged = false;
+    // Where the cursor stood in the view when a thumb drag began (NaN before it): kept apart from
+    // the scroll, which a long shift of the owner's rows leaves imprecise.
+    float cursorInView = std::numeric_limits<float>::quiet_NaN();
   };
 
   CMenu2(float x, float y, float w, float h, grid_menu_owner_t* owner = nullptr);

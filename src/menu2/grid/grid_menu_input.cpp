@@ -291,33 +291,54 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
   const float along = static_cast<float>(i == 0 ? p.y - press->press.y : p.x - press->press.x);
   // A thumb as long as its track leaves nothing to drag over: no offset rather than a division by 0.
   const int axis = i == 0 ? 1 : 0;
-  float offset = track_len > 0 ? (content[axis] - view[axis]) * along / track_len : 0.0f;
+  // The track stands for the owner's whole list, the rows it does not hold included.
+  const double outside = axis == 1 ? static_cast<double>(rowsOutside_[0] + rowsOutside_[1]) * cell[1] : 0.0;
+  float offset = track_len > 0 ? static_cast<float>((content[axis] + outside - view[axis]) * along / track_len) : 0.0f;
   const float step = cell[axis];
   // An owner vets the drag row by row through its input hook (which hands a query to its filter
-  // when it has no input hook of its own).
+  // when it has no input hook of its own), over as many rows as the menu holds: past them a drag
+  // it granted so far goes on.
   if (owner_ && step != 0) {
     const Input_ID forward = i == 0 ? kInputDown : kInputRight, back = i == 0 ? kInputUp : kInputLeft;
+    const float vetted = step * static_cast<float>(std::max(MaxRowCount(), 1));
     float granted = 0, remain = offset;
-    while (remain >= step) {
+    while (remain >= step && granted < vetted) {
       const Input_ID r = owner_->input_hook(*this, forward, false, true, true);
       if (r != 0 && r != forward) break;
       granted += step;
       remain -= step;
     }
-    while (remain <= -step) {
+    while (remain <= -step && -granted < vetted) {
       const Input_ID r = owner_->input_hook(*this, back, false, true, true);
       if (r != 0 && r != back) break;
       granted -= step;
       remain += step;
     }
+    if (std::fabs(granted) >= vetted) {
+      granted += remain;
+      remain = 0;
+    }
     offset = granted != 0 && remain != 0 ? granted + remain : granted != 0 ? granted : remain;
     if (std::fabs(offset) < step * 0.5f) return false;
   }
-  const int cells = step != 0 ? static_cast<int>(Nearest(offset / step)) : 0;
+  const auto cells = step != 0 ? static_cast<std::int64_t>(Nearest(offset / step)) : 0;
   Cell target = press->cursor;
-  (i == 0 ? target.row : target.column) += cells;
-  SetCursor(target, false);
-  ScrollTo(press->scroll[0] + (i == 1 ? offset : 0.0f), press->scroll[1] + (i == 0 ? offset : 0.0f));
+  if (i == 0 && (rowsOutside_[0] != 0 || rowsOutside_[1] != 0)) {
+    // A row of the owner's whole list: the owner brings it among its items first (the press moves
+    // with them), and the view keeps the cursor where it stood in it.
+    if (std::isnan(press->cursorInView))
+      press->cursorInView = static_cast<float>(press->cursor.row) * step - press->scroll[1];
+    const std::int64_t whole = press->cursor.row + rowsOutside_[0] + cells;
+    if (owner_) owner_->reach_row_hook(*this, whole);
+    target.row = static_cast<int>(std::clamp<std::int64_t>(whole - rowsOutside_[0], 0, std::max(MaxRowCount() - 1, 0)));
+    SetCursor(target, false);
+    ScrollTo(press->scroll[0],
+             static_cast<float>(target.row) * step - press->cursorInView + (offset - static_cast<float>(cells) * step));
+  } else {
+    (i == 0 ? target.row : target.column) += static_cast<int>(cells);
+    SetCursor(target, false);
+    ScrollTo(press->scroll[0] + (i == 1 ? offset : 0.0f), press->scroll[1] + (i == 0 ? offset : 0.0f));
+  }
   if (cursorLook) cursorLook->Reset();
   *state |= 0xB;
   return true;

@@ -33,4 +33,6 @@ bool grid_menu_owner_t::draw_before_hook(const CMenu2&, bool) { return true; }
 
 void grid_menu_owner_t::draw_after_hook(const CMenu2&, bool) {}
 
+void grid_menu_owner_t::reach_row_hook(CMenu2&, std::int64_t) {}
+
 }  // namespace menu2

@@ -11,6 +11,8 @@
 // destructor.
 #pragma once
 
+#include <cstdint>
+
 #include "menu2/grid/grid_menu.h"
 
 namespace menu2 {
@@ -42,6 +44,10 @@ class grid_menu_owner_t {
   virtual bool draw_before_hook(const CMenu2& menu, bool frame_only);
   // After the standard drawing.
   virtual void draw_after_hook(const CMenu2& menu, bool frame_only);
+  // A thumb drag goes to a row of the owner's whole list (counted from its first row, the rows the
+  // menu does not hold included, CMenu2::SetRowsOutside): the owner brings it among the items it
+  // holds (shifting them with CMenu2::ShiftRows) where it can. By default nothing.
+  virtual void reach_row_hook(CMenu2& menu, std::int64_t whole_row);
 
  protected:
   grid_menu_owner_t() = default;

@@ -202,7 +202,9 @@ menu_t& menu_t::add_number_pair(std::string_view label, const any::CAny& entry) 
   return add_entry(number_pair_row(label), entry);
 }
 
-menu_t& menu_t::add_row_run(std::int64_t count, run_maker_t make, std::int64_t near) {
+void grid_view_t::after_input() { widget.keep_run_in_reach(); }
+
+menu_t& menu_t::add_row_run(std::int64_t count, std::shared_ptr<const run_maker_t> make, std::int64_t near) {
   row_run_t run;
   run.count = std::max<std::int64_t>(count, 0);
   run.held = static_cast<int>(std::min<std::int64_t>(run.count, run_window_rows(rows_)));
@@ -211,14 +213,14 @@ menu_t& menu_t::add_row_run(std::int64_t count, run_maker_t make, std::int64_t n
   run.make = std::move(make);
   run.first_place = run.window_around(near);
   for (int i = 0; i < run.held; ++i) {
-    const run_row_t row = run.make(run.first_place + i);
+    const run_row_t row = run.make->row_at(run.first_place + i);
     add_item(row.caption, row.entry, row.color, row.flags);
   }
   menu2::CMenu2& m = *menu_;
   if (run.windowed()) {
     // The automatic width measures the run's ends too (the widest numbers of a count list).
     for (const std::int64_t place : {std::int64_t{0}, run.count - 1})
-      m.widthCaptions.push_back(item_row(run.make(place).caption, 0, 0).label.caption);
+      m.widthCaptions.push_back(item_row(run.make->row_at(place).caption, 0, 0).label.caption);
   }
   run_ = std::move(run);
   m.SetRowsOutside(run_->first_place, run_->count - run_->first_place - run_->held);
@@ -233,7 +235,7 @@ void menu_t::hold_run_from(std::int64_t first_place) {
   run.first_place = first_place;
   menu2::CMenu2& m = *menu_;
   for (int i = 0; i < run.held; ++i) {
-    const run_row_t made = run.make(first_place + i);
+    const run_row_t made = run.make->row_at(first_place + i);
     const int index = run.first_entry + i;
     entries_.replace(index, made.entry);
     const row_spec_t spec = item_row(made.caption, made.color, made.flags);
@@ -264,6 +266,17 @@ void menu_t::keep_run_in_reach() {
     // The cursor's row shows another place now.
     notify_cursor();
   }
+}
+
+// A drag of the bar goes to a row of the whole list: the window moves around it, the rows held
+// shifting with it.
+void menu_t::reach_row_hook(menu2::CMenu2& grid, std::int64_t whole_row) {
+  if (!run_ || !run_->windowed()) return;
+  const std::int64_t place = std::clamp<std::int64_t>(whole_row - run_->first_row, 0, run_->count - 1);
+  const std::int64_t d = run_->window_around(place) - run_->first_place;
+  if (d == 0) return;
+  hold_run_from(run_->first_place + d);
+  grid.ShiftRows(static_cast<int>(d));
 }
 
 menu_t& menu_t::set_headers(const row_spec_t& row) {
@@ -420,7 +433,7 @@ void menu_t::input(inputter::state_t& state) {
   // An owner may let go of the menu from its decide or cancel (a screen that closes): the menu
   // lives until its queues are done with.
   const std::shared_ptr<menu_t> hold = weak_from_this().lock();
-  grid_view_t view{*menu_, [this] { keep_run_in_reach(); }};
+  grid_view_t view{*menu_, *this};
   events_.input(state, view, entries_);
 }
 

@@ -76,7 +76,7 @@ class menu_t : public draw::node_t,
   // A run of `count` rows as add_item makes them, each made by `make` from its place in the run (0
   // the first), after the rows added so far; rows added later follow the run. A long run holds
   // only a window of its rows (row_run.h), first placed around the place `near`. One run a menu.
-  menu_t& add_row_run(std::int64_t count, run_maker_t make, std::int64_t near = 0);
+  menu_t& add_row_run(std::int64_t count, std::shared_ptr<const run_maker_t> make, std::int64_t near = 0);
   menu_t& set_header(std::string_view caption, D3DCOLOR color);
   menu_t& set_header_mode(int mode, std::string_view caption);
   menu_t& set_header_pair(std::string_view label, std::string_view value);
@@ -135,6 +135,8 @@ class menu_t : public draw::node_t,
   static std::function<pad_buttons_t()>& pad_source();
 
  private:
+  friend struct grid_view_t;
+
   menu_t& add_entry(const row_spec_t& row, const any::CAny& entry);
   menu_t& set_headers(const row_spec_t& row);
   menu2::CMenu2Item make_item(const item_spec_t& spec, int index) const;
@@ -158,6 +160,7 @@ class menu_t : public draw::node_t,
   void advance_hook(menu2::CMenu2& grid, double step) override;
   void item_draw_hook(const menu2::CMenu2& grid, const menu2::CMenu2::SDrawParam& param) override;
   bool draw_before_hook(const menu2::CMenu2& grid, bool frame_only) override;
+  void reach_row_hook(menu2::CMenu2& grid, std::int64_t whole_row) override;
 
   std::optional<value_column_t> value_column_;
   D3DXVECTOR2 requested_;

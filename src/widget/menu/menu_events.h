@@ -11,6 +11,7 @@
 //   const any::CAny& value_of(const item_t&)
 //   void dispatch(menu2::Input_ID, bool repeat, bool from_mouse)
 //   void mark_decided()                     (the grid's decide marks)
+//   void after_input()                      after an input and the decides it queued were read
 #pragma once
 
 #include <climits>
@@ -122,7 +123,10 @@ class menu_events_t {
           event.repeat = repeat;
         }
         grid.dispatch(event.id, event.repeat, event.from_mouse);
+        // A decide reads the row it was queued with before the grid follows its cursor, which may
+        // show other rows there.
         if (run_decides(state, grid, entries)) consumed = true;
+        grid.after_input();
       }
       if (consumed) state.fresh = 0;
       return;

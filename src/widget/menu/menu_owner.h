@@ -3,26 +3,25 @@
 // (grid_view_t) that the events pass along.
 #pragma once
 
-#include <functional>
-
 #include "menu2/grid/grid_menu.h"
 #include "widget/menu/menu_events.h"
 
 namespace sorvane::widget::menu {
 
+class menu_t;
+
 // The menu's view of its grid for the event queues.
 struct grid_view_t {
   using item_t = menu2::CMenu2Item;
   menu2::CMenu2& menu;
-  // Called after each input the grid performed (the widget menu follows its cursor).
-  std::function<void()> after_dispatch = {};
+  menu_t& widget;
   item_t* label_at(int row) { return menu.GetItem(menu2::Cell{0, row}); }
   const any::CAny& value_of(const item_t& item) { return item.value; }
-  void dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) {
-    menu.DispatchInput(id, repeat, from_mouse);
-    if (after_dispatch) after_dispatch();
-  }
+  void dispatch(menu2::Input_ID id, bool repeat, bool from_mouse) { menu.DispatchInput(id, repeat, from_mouse); }
   void mark_decided() { menu.flags |= 0xC000000; }
+  // After each input the grid performed and the decides it queued were read: the widget menu
+  // follows the cursor (a run's window moves).
+  void after_input();
 };
 
 // Each default is what the menu does without an owner. The menu holds its owner as a plain pointer

@@ -6,8 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "core/any.h"
 #include "platform/win_types.h"
@@ -21,8 +22,28 @@ struct run_row_t {
   D3DCOLOR color = 0xFFFFFFFF;
   std::uint32_t flags = 0;
 };
-// Makes the row at a place of the run (0 the first).
-using run_maker_t = std::function<run_row_t(std::int64_t place)>;
+// Makes the rows of a run from their places (0 the first).
+class run_maker_t {
+ public:
+  virtual ~run_maker_t() = default;
+  virtual run_row_t row_at(std::int64_t place) const = 0;
+};
+
+// A maker that calls a function object (a lambda) with the place.
+template <class Make>
+class run_maker_of_t final : public run_maker_t {
+ public:
+  explicit run_maker_of_t(Make make) : make_(std::move(make)) {}
+  run_row_t row_at(std::int64_t place) const override { return make_(place); }
+
+ private:
+  Make make_;
+};
+
+template <class Make>
+std::shared_ptr<const run_maker_t> make_run_maker(Make make) {
+  return std::make_shared<run_maker_of_t<Make>>(std::move(make));
+}
 
 // The rows a window holds at least; more in a menu that shows many rows (see run_window_rows).
 inline constexpr int kRunWindowRows = 128;
@@ -37,7 +58,7 @@ struct row_run_t {
   int held = 0;                  // rows held: the whole run, or the window
   std::int64_t first_place = 0;  // place of the first row held
   int first_entry = 0;           // menu entry index of the first row held
-  run_maker_t make;
+  std::shared_ptr<const run_maker_t> make;
 
   bool windowed() const { return count > held; }
   bool at_start() const { return first_place == 0; }
