@@ -179,7 +179,7 @@ TEST_F(TitleScreenTest, AHeldArrowRepeatsAndTheWheelFollowsItsSetting) {
   };
   for (bool down : {true, false}) {
     Key(0xD0, down);  // Down: onto the nearest button below the pointer
-    DispatchPendingMessages();
+    frame();
   }
   ASSERT_EQ(TitleState().view->Hovered(), 0);
   in.keyRepeatDelay = 0.5;
