@@ -18,7 +18,7 @@ void play(const char* cue) { PlaySystemSound(cue); }
 
 void add_entry(menu2::CMenu2& m, const char* text, int id, bool enabled) {
   menu2::CMenu2Item item(0, GameText(text), enabled ? kSystemMenuEnabled : kSystemMenuDisabled,
-                        enabled ? any::CAny(id) : any::CAny());
+                         enabled ? any::CAny(id) : any::CAny());
   m.Items().push_back(std::move(item));
   m.UpdateHoverTip(menu2::Cell{-1, -1});
 }

@@ -58,7 +58,7 @@ struct key_map_t {
   WPARAM key;
 };
 constexpr key_map_t kTitleKeys[] = {
-    {0x1C, title::kKeyEnter},    {0x01, title::kKeyEscape},   {0xC9, title::kKeyPageUp},
+    {0x1C, title::kKeyEnter},    {0x01, title::kKeyEscape}, {0xC9, title::kKeyPageUp},
     {0xD1, title::kKeyPageDown}, {0xDD, kKeyApplications},
 };
 // The arrows, which repeat while held as the keyboard's own repeat does.

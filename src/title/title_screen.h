@@ -40,8 +40,8 @@ struct title_state_t {
   bool drawn = false;                      // the scene was drawn in this update
   title::PadKeys pad;
   KeyRepeat arrow_repeat;  // the held arrow key
-  POINT pointer{0, 0};   // where the title last saw the pointer (client pixels)
-  POINT polled{-1, -1};  // the input state's pointer at the last update: a change is a move
+  POINT pointer{0, 0};     // where the title last saw the pointer (client pixels)
+  POINT polled{-1, -1};    // the input state's pointer at the last update: a change is a move
   bool left_down = false, right_down = false;
   bool exit_requested = false;  // ExitTitle: the process ends at its next update
 };

@@ -137,8 +137,8 @@ TEST(IndentRule, AnOpeningMarkTakesNoIndentExceptASpaceOnAFirstLine) {
     bool first_line;
     bool indent;
   } const cases[] = {
-      {"A", false, true},           {"A", true, true},           {"\x81\x75", true, false},  // 「
-      {"\x81\x75", false, false}, {"\x81\x40", true, true},  {"\x81\x40", false, false},  // the space
+      {"A", false, true},         {"A", true, true},        {"\x81\x75", true, false},   // 「
+      {"\x81\x75", false, false}, {"\x81\x40", true, true}, {"\x81\x40", false, false},  // the space
       {"", false, true},
   };
   for (const Case& c : cases)

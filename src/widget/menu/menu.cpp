@@ -8,11 +8,11 @@
 #include "core/input.h"
 #include "core/numbers.h"
 #include "device/font/d3d_font.h"
+#include "menu2/appearance/cursor_appearance.h"
 #include "menu2/font/make_font.h"
 #include "widget/box/frame_box.h"
 #include "widget/menu/menu_caption_draw.h"
 #include "widget/menu/menu_layout.h"
-#include "menu2/appearance/cursor_appearance.h"
 #include "widget/text/text_icons.h"
 
 namespace sorvane::widget::menu {
