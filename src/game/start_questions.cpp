@@ -25,7 +25,7 @@ class start_question_t final : public messagebox_t {
     menu2::CMenu2& m = menu();
     const auto& items = m.Items();
     for (std::size_t row = 0; row < items.size(); ++row)
-      if (items[row].userValue != 0) {
+      if (items[row].Id() != 0) {
         m.SetCursor(menu2::Cell{m.GetCursor().column, static_cast<int>(row)}, true);
         break;
       }

@@ -9,6 +9,7 @@
 #include "adv/system/save_snapshot.h"
 #include "app/shell/screen_geometry.h"
 #include "core/log.h"
+#include "menu2/appearance/frame_appearance.h"
 #include "menu2/font/make_font.h"
 #include "save/save_image.h"
 #include "save/save_paths.h"
@@ -39,6 +40,15 @@ void SetTabColour(menu2::CMenu2& tabs, int page, D3DCOLOR colour) {
     item.SetColor(colour);
     item.Touch();
   }
+}
+
+// The tab bar and the page menus draw the standard frame with a border of 18 by 18 (the margins
+// are the frame picture's own).
+void UseScreenFrame(menu2::CMenu2& m) {
+  auto* frame = dynamic_cast<menu2::CStandardFrameAppearance*>(m.frameLook.get());
+  if (!frame || (frame->border[0] == 18 && frame->border[1] == 18)) return;
+  frame->border[0] = frame->border[1] = 18;
+  frame->changed = true;
 }
 
 menu2::CMenu2Item Label(const char* utf8, D3DCOLOR colour, int value, int flags = kLabelItem) {
@@ -241,6 +251,7 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   tabs.SetColumnCount(page_count_);
   tabs.SetCellSize(static_cast<float>(l.tab_width), static_cast<float>(l.tab_height));
   tabs.SetFont(l.font_sizes[1], NAN);
+  UseScreenFrame(tabs);
   for (int c = 0; c < page_count_; ++c) {
     tabs.SelectColumn(c);
     const std::string label = c < 10 ? std::to_string(c + 1) : GameText(c == kAutoPage ? "Auto" : "中断");
@@ -318,6 +329,7 @@ void save_load_menu2_t::BuildPage(int page) {
   m->SetColumnCount(2);
   m->SetCellSize(l.cell_width, l.cell_height);
   m->SetFont(l.font_sizes[0], NAN);
+  UseScreenFrame(*m);
   for (int c = 0; c < 2; ++c) {
     m->SelectColumn(c);
     for (int r = 0; r < 5; ++r) {

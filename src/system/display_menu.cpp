@@ -20,13 +20,11 @@ display_menu_t::display_menu_t(int current_mode) : toplevel_menu_ex(AnySystemMen
   menu2::CMenu2& m = menu();
   m.wrapVertical = true;
   for (int mode = 0; mode < 3; ++mode) {
-    menu2::CMenu2Item item(0, GameText(kModeNames[mode]), any::CAny());
-    item.userValue = mode + 1;
+    menu2::CMenu2Item item(0, GameText(kModeNames[mode]), any::CAny(mode + 1));
     m.Items().push_back(std::move(item));
     m.UpdateHoverTip(menu2::Cell{-1, -1});
   }
-  menu2::CMenu2Item back(0, GameText("戻る"), any::CAny());
-  back.userValue = kDisplayMenuBack;
+  menu2::CMenu2Item back(0, GameText("戻る"), any::CAny(kDisplayMenuBack));
   m.Items().push_back(std::move(back));
   m.UpdateHoverTip(menu2::Cell{-1, -1});
   if (current_mode >= 0 && current_mode < 3) m.SetCursor(menu2::Cell{m.GetCursor().column, current_mode}, true);
@@ -34,14 +32,15 @@ display_menu_t::display_menu_t(int current_mode) : toplevel_menu_ex(AnySystemMen
 
 void display_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
   const menu2::CMenu2Item* item = decided && cell ? m.GetItem(*cell) : nullptr;
-  if (!decided || (item && item->userValue == kDisplayMenuBack)) {
+  const int id = item ? item->Id() : 0;
+  if (!decided || id == kDisplayMenuBack) {
     play("se002");
     Close(false);
     return;
   }
-  if (!item || item->userValue < 1 || item->userValue > 3) return;
+  if (id < 1 || id > 3) return;
   // The switch resets the device: it waits for the next tick, outside the toolkit's input walk.
-  pending_mode_ = item->userValue - 1;
+  pending_mode_ = id - 1;
 }
 
 bool display_menu_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {

@@ -104,8 +104,7 @@ messagebox_t::messagebox_t(bool system_menu, const char* text, const char* capti
   if (ok_only_) return;
   const std::vector<message_box_button_t> buttons = MessageBoxButtons(style);
   for (const message_box_button_t& b : buttons) {
-    menu2::CMenu2Item item(kLabelItem, GameText(b.caption), any::CAny());
-    item.userValue = b.id;
+    menu2::CMenu2Item item(kLabelItem, GameText(b.caption), any::CAny(b.id));
     m.Items().push_back(std::move(item));
     m.UpdateHoverTip(menu2::Cell{-1, -1});
   }
@@ -129,7 +128,7 @@ int messagebox_t::NextState(int state, bool down) {
 bool messagebox_t::HasItem(int id) {
   if (id == 0) return false;
   for (const menu2::CMenu2Item& item : menu().Items())
-    if (item.userValue == id) return true;
+    if (item.Id() == id) return true;
   return false;
 }
 
@@ -153,8 +152,8 @@ bool messagebox_t::WindowMessage(HWND, UINT message, WPARAM, LPARAM) {
     const int row = pressed_row_;
     pressed_row_ = -1;
     const menu2::CMenu2Item* item = menu().GetCursorItem();
-    if (row >= 0 && menu().GetCursor().row == row && item && item->userValue != 0) {
-      Finish(item->userValue);
+    if (row >= 0 && menu().GetCursor().row == row && item && item->Id() != 0) {
+      Finish(item->Id());
       return false;
     }
   }
@@ -180,7 +179,7 @@ void messagebox_t::OnDecide(menu2::CMenu2& menu, bool decided, const menu2::Cell
     if (fallback_ || !cell) return;
     const menu2::CMenu2Item* item = menu.GetItem(*cell);
     if (!item) return;
-    Finish(item->userValue);
+    Finish(item->Id());
     return;
   }
   if (cancel_means_no_) {

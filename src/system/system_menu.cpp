@@ -17,8 +17,8 @@ namespace {
 void play(const char* cue) { PlaySystemSound(cue); }
 
 void add_entry(menu2::CMenu2& m, const char* text, int id, bool enabled) {
-  menu2::CMenu2Item item(0, GameText(text), enabled ? kSystemMenuEnabled : kSystemMenuDisabled, any::CAny());
-  item.userValue = enabled ? id : 0;
+  menu2::CMenu2Item item(0, GameText(text), enabled ? kSystemMenuEnabled : kSystemMenuDisabled,
+                         enabled ? any::CAny(id) : any::CAny());
   m.Items().push_back(std::move(item));
   m.UpdateHoverTip(menu2::Cell{-1, -1});
 }
@@ -55,7 +55,7 @@ void system_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* 
   }
   const menu2::CMenu2Item* item = cell ? m.GetItem(*cell) : nullptr;
   if (!item) return;
-  const int id = item->userValue;
+  const int id = item->Id();
   DIApplication::Instance().Refresh();
   DrainKeyMessages();
   DrainMouseMessages();
@@ -113,7 +113,7 @@ bool system_menu_t::WindowMessage(HWND, UINT message, WPARAM wparam, LPARAM) {
     menu2::CMenu2& m = menu();
     const std::string text = GameText(ScreenModeEntryText());
     for (menu2::CMenu2Item& item : m.Items())
-      if (item.userValue == kSystemMenuScreenMode && item.caption != text) {
+      if (item.Id() == kSystemMenuScreenMode && item.caption != text) {
         item.caption = text;
         item.Touch();
       }

@@ -18,26 +18,24 @@ title_context_menu_t::title_context_menu_t(const std::vector<title_context_entry
   menu2::CMenu2& m = menu();
   m.wrapVertical = true;
   for (const title_context_entry_t& e : entries) {
-    menu2::CMenu2Item item(0, e.text, any::CAny());
-    item.userValue = e.command;
+    menu2::CMenu2Item item(0, e.text, any::CAny(e.command));
     m.Items().push_back(std::move(item));
     m.UpdateHoverTip(menu2::Cell{-1, -1});
   }
-  menu2::CMenu2Item back(0, GameText("戻る"), any::CAny());
-  back.userValue = kBack;
+  menu2::CMenu2Item back(0, GameText("戻る"), any::CAny(kBack));
   m.Items().push_back(std::move(back));
   m.UpdateHoverTip(menu2::Cell{-1, -1});
 }
 
 void title_context_menu_t::OnDecide(menu2::CMenu2& m, bool decided, const menu2::Cell* cell) {
   const menu2::CMenu2Item* item = decided && cell ? m.GetItem(*cell) : nullptr;
-  if (!item || item->userValue == kBack) {
+  if (!item || item->Id() == kBack) {
     play("se002");
     Close(false);
     return;
   }
   play("se001");
-  PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(item->userValue), 0);
+  PostMessage(MainWindow(), WM_COMMAND, static_cast<WPARAM>(item->Id()), 0);
   Close(true);
 }
 

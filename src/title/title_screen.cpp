@@ -11,6 +11,7 @@
 #include "adv/menus/script_menu.h"
 #include "adv/process/scenario_services.h"
 #include "adv/variables/script_variables.h"
+#include "app/settings/main_settings.h"
 #include "app/shell/messages.h"
 #include "app/shell/typed_word.h"
 #include "core/log.h"
@@ -57,9 +58,15 @@ struct key_map_t {
   WPARAM key;
 };
 constexpr key_map_t kTitleKeys[] = {
-    {0xCB, title::kKeyLeft},   {0xC8, title::kKeyUp},       {0xCD, title::kKeyRight},
-    {0xD0, title::kKeyDown},   {0x1C, title::kKeyEnter},    {0x01, title::kKeyEscape},
-    {0xC9, title::kKeyPageUp}, {0xD1, title::kKeyPageDown}, {0xDD, kKeyApplications},
+    {0x1C, title::kKeyEnter},    {0x01, title::kKeyEscape}, {0xC9, title::kKeyPageUp},
+    {0xD1, title::kKeyPageDown}, {0xDD, kKeyApplications},
+};
+// The arrows, which repeat while held as the keyboard's own repeat does.
+constexpr key_map_t kTitleArrows[] = {
+    {0xCB, title::kKeyLeft},
+    {0xC8, title::kKeyUp},
+    {0xCD, title::kKeyRight},
+    {0xD0, title::kKeyDown},
 };
 
 // The pointer, its buttons and the keys of the last poll become the window messages the title
@@ -78,13 +85,21 @@ void PostTitleInput(title_state_t& s, double dt) {
   s.right_down = right;
   for (const key_map_t& k : kTitleKeys)
     if (in.KeyTrigger(k.code)) PostMessage(MainWindow(), WM_KEYDOWN, k.key, 0);
+  std::int32_t held = 0;
+  for (const key_map_t& k : kTitleArrows)
+    if (in.KeyDown(k.code)) {
+      held = static_cast<std::int32_t>(k.key);
+      break;
+    }
+  if (const std::int32_t key = s.arrow_repeat.Step(dt, held, in.keyRepeatDelay, in.keyRepeatInterval))
+    PostMessage(MainWindow(), WM_KEYDOWN, static_cast<WPARAM>(key), 0);
 
   title::PadState pad;
   pad.padPresent = in.PadPresent();
   pad.axisRange = static_cast<std::int32_t>(in.AxisRange());
   pad.x = static_cast<std::int32_t>(in.stickX);
   pad.y = static_cast<std::int32_t>(in.stickY);
-  pad.wheelEnabled = in.hasWheel;
+  pad.wheelEnabled = in.hasWheel && sorvane::settings::MainSettingValues().GetInt("WheelEnable") != 0;
   pad.wheel = in.wheelMove > 0 ? -1 : (in.wheelMove < 0 ? 1 : 0);
   pad.repeatDelay = in.keyRepeatDelay;
   pad.repeatInterval = in.keyRepeatInterval;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "adv/backlog/key_repeat.h"
 #include "app/shell/process.h"
 #include "title/gallery.h"
 #include "title/title_cursor.h"
@@ -38,8 +39,9 @@ struct title_state_t {
   double mouse_lock = 0;                   // seconds while keys and left presses are ignored
   bool drawn = false;                      // the scene was drawn in this update
   title::PadKeys pad;
-  POINT pointer{0, 0};   // where the title last saw the pointer (client pixels)
-  POINT polled{-1, -1};  // the input state's pointer at the last update: a change is a move
+  KeyRepeat arrow_repeat;  // the held arrow key
+  POINT pointer{0, 0};     // where the title last saw the pointer (client pixels)
+  POINT polled{-1, -1};    // the input state's pointer at the last update: a change is a move
   bool left_down = false, right_down = false;
   bool exit_requested = false;  // ExitTitle: the process ends at its next update
 };

@@ -2,6 +2,7 @@
 // tags, the reveal over time and the guard of the page's line table.
 #include <gtest/gtest.h>
 
+#include "adv/message/cp932_text.h"
 #include "adv/message/message_layout.h"
 #include "adv/message/page_text.h"
 #include "adv/message/text_speed.h"
@@ -126,6 +127,23 @@ TEST_F(MessageLayoutTest, LineStartingWithAnOpeningMarkGetsNoIndent) {
   DrawPageText(std::string(kOpen) + kA + kKakko);
   ASSERT_EQ(backend.draws.size(), 1u);
   EXPECT_EQ(backend.draws[0].text, std::string(kOpen) + kA + kKakko);
+}
+
+// The window and the backlog share one rule: an opening mark keeps the indent away, but the
+// ideographic space (the first of the marks) gets it on a first line.
+TEST(IndentRule, AnOpeningMarkTakesNoIndentExceptASpaceOnAFirstLine) {
+  struct Case {
+    const char* first;
+    bool first_line;
+    bool indent;
+  } const cases[] = {
+      {"A", false, true},         {"A", true, true},        {"\x81\x75", true, false},   // 「
+      {"\x81\x75", false, false}, {"\x81\x40", true, true}, {"\x81\x40", false, false},  // the space
+      {"", false, true},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(adv_text::LineTakesIndent(c.first, c.first_line), c.indent)
+        << "first line " << c.first_line << ", char of " << std::string(c.first).size() << " bytes";
 }
 
 TEST_F(MessageLayoutTest, RubyDrawsAboveItsBaseOnlyWhenRubyIsOn) {

@@ -61,6 +61,20 @@ TEST_F(ProcessUpdateTest, OneWheelNotchTowardThePlayerAdvancesOnce) {
   EXPECT_EQ(ScenarioPlay().page.pageWait, 1);
 }
 
+// A page ended by the notch may call a scene: its new script process gets an update of no time in
+// the same frame, which reads the same poll and must not count the notch a second time.
+TEST_F(ProcessUpdateTest, TheUpdateOfNoTimeOfAProcessPushedInTheFrameDoesNotCountTheNotchAgain) {
+  ShowWaitingPage();
+  Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
+  Frame();
+  ASSERT_EQ(runs, 1);
+  CScriptProcess pushed;
+  ScriptProcessUpdate(pushed, 0.0);
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(ScenarioPlay().page.pageWait, 1);  // the called scene's first page stays
+  EXPECT_EQ(ScenarioPlay().advance.wheelCounter, in().wheelPosition);
+}
+
 TEST_F(ProcessUpdateTest, AClickOnAHiddenWindowShowsItWithoutEndingThePage) {
   ShowWaitingPage();
   CurrentPage().state = kWindowToShowAgain;

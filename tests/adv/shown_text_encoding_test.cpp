@@ -8,7 +8,9 @@
 #include "adv/choice/choice_start.h"
 #include "adv/choice/select_menu.h"
 #include "adv/commands/page_command_operations.h"
+#include "adv/engine/script_engine_hooks.h"
 #include "adv/menus/script_menu.h"
+#include "adv/system/text_input_commands.h"
 #include "app/shell/screen_geometry.h"
 #include "engine_fixture.h"
 #include "script/bindings/register_script_functions.h"
@@ -19,6 +21,8 @@ namespace {
 class ShownTextEncodingTest : public advtest::EngineTest {
  protected:
   void SetUp() override {
+    saved_input_text_ = ScriptEngineHooks().input_text;
+    ScriptEngineHooks().input_text = LuaInputText;
     EngineTest::SetUp();
     ScreenWidth = 1280;
     ScreenHeight = 720;
@@ -32,6 +36,8 @@ class ShownTextEncodingTest : public advtest::EngineTest {
       if (std::find(before.begin(), before.end(), name) == before.end()) filled_.push_back(name);
   }
   void TearDown() override {
+    KeptTextInput().reset();
+    ScriptEngineHooks().input_text = saved_input_text_;
     for (const std::string& name : filled_) sorvane::script::ClearScriptOperation(name);
     ResetSelectMenus();
     script_menus::DestroyAll();
@@ -61,6 +67,7 @@ class ShownTextEncodingTest : public advtest::EngineTest {
 
  private:
   std::vector<std::string> filled_;
+  lua_CFunction saved_input_text_ = nullptr;
 };
 
 TEST_F(ShownTextEncodingTest, AUtf8NameOrOptionNamesItsScriptOnce) {
@@ -78,6 +85,8 @@ TEST_F(ShownTextEncodingTest, AUtf8NameOrOptionNamesItsScriptOnce) {
        "_select"},
       {"menu_item", "_param('Caf\xC3\xA9', 1, '') _param('Tee', 2, '')", "_param"},
       {"save_title", "_save('top', 'Kapitel \xC3\xBC', false)", "_save"},
+      {"input_prompt", "_input_text('Dein Name, bitte \xC3\xA9', 'Ari')", "_input_text"},
+      {"input_default", "_input_text('Name', 'J\xC3\xBCrgen')", "_input_text"},
       {"cp932", "_name('\x82\xa0') _param('\x82\xa2', 1, '') _select(3, false, 0, options('\x96\x82\x96\x40'))",
        nullptr},
       {"ascii", "_name('Ari') _select(4, true, 0, options('Go down into the tunnel', 'Wait'))", nullptr},

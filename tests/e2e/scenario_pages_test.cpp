@@ -70,6 +70,34 @@ TEST_F(ScenarioPagesTest, TheAdvanceKeyOfTheKeyConfigurationEndsThePage) {
   EXPECT_GT(plain.Lit(kLine2Top, kLine2Top + kLineHeight), 200);
 }
 
+TEST_F(ScenarioPagesTest, OneWheelNotchTurnsOnePageIntoTheCalledScene) {
+  // Page 2 ends by a notch toward the player; the story calls the platform's scene, whose first
+  // page is the departure board in its amber letter. The same notch must not end that page too.
+  auto amber = [](const e2e::Picture& p) {
+    int n = 0;
+    for (int y = kLine1Top; y < kLine2Top + kLineHeight; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const std::uint8_t* c = p.At(x, y);
+        if (c[0] > 200 && c[1] > 140 && c[1] < 225 && c[2] < 130) ++n;
+      }
+    return n;
+  };
+  const std::string to_the_board = "90 click 640 650\n150 wheel -1\n";
+  e2e::Picture board;
+  const e2e::game_run_t a = Play("wheel_board", 230, to_the_board, &board);
+  ASSERT_EQ(a.exit_code, 0) << a.output;
+  EXPECT_TRUE(e2e::logged_in_order(a.log, {"page 2", "page 3"}));
+  EXPECT_EQ(a.log.find("page 4"), std::string::npos) << a.log;
+  EXPECT_GT(amber(board), 200) << "the departure board";
+
+  // The story goes on from the board: a click, Ilse's page that goes on by itself, and the next.
+  e2e::Picture later;
+  const e2e::game_run_t b = Play("wheel_on", 520, to_the_board + "230 click 640 650\n", &later);
+  ASSERT_EQ(b.exit_code, 0) << b.output;
+  EXPECT_TRUE(e2e::logged_in_order(b.log, {"page 3", "page 4", "page 5"}));
+  EXPECT_EQ(amber(later), 0);
+}
+
 TEST_F(ScenarioPagesTest, TwoRunsWithTheSameInputGiveTheSameScreen) {
   // A fixed step makes every frame's time, so two runs with the same input end on the same
   // picture, byte for byte: the enter cursor's bob on a complete page, and a page being revealed.

@@ -50,7 +50,9 @@ TEST_F(MessageBoxTest, TheCursorStartsOnTheLastButtonOrTheDefaultButtonAtMostThe
        {row_t{4, 7}, row_t{4 | 0x100, 7}, row_t{3 | 0x300, 2}, row_t{3 | 0x100, 7}, row_t{3 | 0x200, 2}, row_t{1, 2}}) {
     auto box = Open(r.style);
     ASSERT_TRUE(box->menu().GetCursorItem());
-    EXPECT_EQ(box->menu().GetCursorItem()->userValue, r.answer_under_cursor) << "style " << r.style;
+    EXPECT_EQ(box->menu().GetCursorItem()->Id(), r.answer_under_cursor) << "style " << r.style;
+    for (const menu2::CMenu2Item& item : box->menu().Items())
+      EXPECT_EQ(item.userValue, 0) << "no outline colour from an id, style " << r.style;
     box->Close(false);
   }
 }
@@ -102,7 +104,7 @@ TEST_F(MessageBoxTest, SpacePressedOnOneRowAndReleasedOnAnotherDecidesNothing) {
   Tick();
   Key(kSpace, true);
   box->menu().SetCursor(menu2::Cell{box->menu().GetCursor().column, box->menu().GetCursor().row - 1}, true);
-  EXPECT_EQ(box->menu().GetCursorItem()->userValue, 6);
+  EXPECT_EQ(box->menu().GetCursorItem()->Id(), 6);
   Key(kSpace, false);
   EXPECT_TRUE(answers.empty());
   Key(kDown, false);

@@ -242,8 +242,12 @@ TEST_F(FlowsTest, SystemMenuEntriesFollowTheSystemFlags) {
   ASSERT_TRUE(ToggleSystemMenu());
   auto& items = ToplevelMenus().front()->menu().Items();
   std::vector<int> ids;
-  for (const menu2::CMenu2Item& item : items) ids.push_back(item.userValue);
+  for (const menu2::CMenu2Item& item : items) {
+    ids.push_back(item.Id());
+    EXPECT_EQ(item.userValue, 0) << "an id is no outline colour";
+  }
   EXPECT_EQ(ids, (std::vector<int>{1, 0, 4, 5, 6, 7, 3}));
+  EXPECT_TRUE(items[1].value.is_empty());  // a disabled entry carries no id
   EXPECT_EQ(items[1].colour, kSystemMenuDisabled);
   EXPECT_EQ(items[2].caption, GameText("フルスクリーンにする"));
   // Deciding the disabled "ロード" is refused and keeps the menu.
@@ -312,7 +316,7 @@ TEST_F(FlowsTest, TheSettingsEntryClosesEveryMenuAndOpensTheDisplayMenuWhichSwit
   DispatchPendingMessages();
   ASSERT_EQ(ToplevelMenus().size(), 1u);
   toplevel_menu_t& menu = *ToplevelMenus().front();
-  EXPECT_EQ(menu.menu().GetCursorItem()->userValue, 1);  // the current mode, window, under the cursor
+  EXPECT_EQ(menu.menu().GetCursorItem()->Id(), 1);  // the current mode, window, under the cursor
   menu2::Cell full_screen{0, 1};
   menu.OnDecide(menu.menu(), true, &full_screen);
   EXPECT_TRUE(modes.empty());  // the switch waits for the next tick

@@ -13,10 +13,12 @@
 #include "adv/process/settings_input_config.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/path_table.h"
+#include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/process.h"
 #include "app/shell/shell_services.h"
 #include "core/log.h"
+#include "device/input/di_application.h"
 #include "script/bindings/script_operations.h"
 #include "system/system_fixture.h"
 #include "title/title_context_menu.h"
@@ -145,6 +147,72 @@ TEST_F(TitleScreenTest, TheKeyboardMovesThePointerOntoAButtonAndClicksIt) {
   DispatchPendingMessages();
   EXPECT_EQ(GetVar("Result"), 1);
   EXPECT_EQ(TitleState().view->Pressed(), 0);
+}
+
+// A held arrow repeats as the keyboard's own repeat: at once, then after the repeat delay. The
+// wheel moves the pointer only while the wheel is enabled in the settings.
+TEST_F(TitleScreenTest, AHeldArrowRepeatsAndTheWheelFollowsItsSetting) {
+  WritePicture("bmp/title/btn.png", 100, 40);
+  title_test::LayoutSpec first;
+  first.normal = "btn";
+  first.x = 100;
+  first.y = 100;
+  first.left = 1;
+  // A row of three and one button below the first.
+  std::vector<title_test::LayoutSpec> row{first, first, first, first};
+  for (int i = 1; i < 4; ++i) {
+    row[i].id = i + 1;
+    row[i].x = i < 3 ? 100 + 200 * i : 100;
+    row[i].y = i < 3 ? 100 : 300;
+    row[i].left = i + 1;
+  }
+  WriteData("menu.dat", title_test::LayoutBytes(row));
+  Call("InitTitle");
+  Call("_AddTitleItem", {"menu", std::int32_t{-1}, ""});
+  Call("EndAddTitleItem");
+  Call("_ExecTitle");
+  CProcess* title = GetTopProcess();
+  DIApplication& in = DIApplication::Instance();
+  const auto frame = [&] {
+    title->Update(1.0 / 30);
+    DispatchPendingMessages();
+  };
+  for (bool down : {true, false}) {
+    Key(0xD0, down);  // Down: onto the nearest button below the pointer
+    frame();
+  }
+  ASSERT_EQ(TitleState().view->Hovered(), 0);
+  in.keyRepeatDelay = 0.5;
+  in.keyRepeatInterval = 0.1;
+  Key(0xCD, true);  // Right, held
+  frame();
+  EXPECT_EQ(TitleState().view->Hovered(), 1) << "at once";
+  for (int i = 0; i < 10; ++i) {
+    DIApplication::Instance().Poll();
+    frame();
+  }
+  EXPECT_EQ(TitleState().view->Hovered(), 1) << "not before the delay";
+  for (int i = 0; i < 6; ++i) {
+    DIApplication::Instance().Poll();
+    frame();
+  }
+  EXPECT_EQ(TitleState().view->Hovered(), 2) << "after the delay";
+  Key(0xCD, false);
+  frame();
+
+  auto& settings = sorvane::settings::MainSettingValues();
+  in.SetHasWheel(true);
+  for (int enabled : {0, 1}) {
+    SCOPED_TRACE(enabled);
+    settings.Set("WheelEnable", enabled);
+    sorvane::platform::InputEvent e;
+    e.kind = sorvane::platform::InputEventKind::MouseWheel;
+    e.value = -120;  // toward the player: Down, onto the button below the first
+    in.FeedEvent(e);
+    in.Poll();
+    frame();
+    EXPECT_EQ(TitleState().view->Hovered(), enabled ? 3 : 2);
+  }
 }
 
 // A pad button for the fast-forward entry, as a pad button configuration would give it.

@@ -195,6 +195,56 @@ TEST_F(MenuWidgetTest, TwoColumnMenusKeepTheCursorInTheValueColumnAndPageWithLef
   EXPECT_EQ(grid.GetCursor(), (Cell{1, 5}));
 }
 
+// The cursor bar of a two-column menu spans its row: a click on either cell of the row, the label
+// as well as the value, decides that row.
+TEST_F(MenuWidgetTest, AClickOnEitherCellOfATwoColumnRowDecidesIt) {
+  auto m = make(true, 3);
+  fill(*m, 3);
+  m->prepare(context);
+  menu2::CMenu2& grid = m->grid();
+  ASSERT_TRUE(grid.cursorLook && grid.cursorLook->fullRow);
+  grid.inFront = true;
+  grid.enabled = true;
+  for (const int column : {0, 1}) {
+    SCOPED_TRACE(column);
+    decided.clear();
+    const menu2::SFloatRect r = grid.GetCellRect(Cell{column, 1});
+    const int x = static_cast<int>((r.left + r.right) / 2), y = static_cast<int>((r.top + r.bottom) / 2);
+    grid.Update(menu2::SInputEvent{menu2::kInputPointer, 0, x, y}, 0);
+    ASSERT_EQ(grid.GetCursor(), (Cell{1, 1}));  // the pointer's row, in the value column
+    grid.Update(menu2::SInputEvent{menu2::kInputMouse1, menu2::kEventPressed, x, y}, 0);
+    grid.Update(menu2::SInputEvent{menu2::kInputMouse1, 0, x, y}, 0);
+    for (int i = 0; i < 2; ++i) step(*m);
+    EXPECT_EQ(decided, (std::vector<std::string>{"  Item1/entry 1/mouse"}));
+  }
+}
+
+// An item draws in the colour of the menu's drawing state, a header (flagged dimmed, 0x1A) too:
+// its own colour in the front, active menu, the selected colour in the front menu while inactive,
+// the dim colour behind.
+TEST_F(MenuWidgetTest, HeadersAndRowsDrawInTheColourOfTheDrawingState) {
+  auto m = make(true, 3);
+  fill(*m, 2);
+  m->set_header("Name", 0xFF00FFFF);
+  m->prepare(context);
+  menu2::CMenu2& grid = m->grid();
+  menu2::CMenu2Item* header = &grid.ColumnAt(0)->header;
+  menu2::CMenu2Item* row = m->item_at(0);
+  row->selectedColour = 0xFF102030;
+  struct Case {
+    const menu2::CMenu2Item* item;
+    int column, row, state;
+    D3DCOLOR colour;
+  } const cases[] = {
+      {header, 0, -1, 0, 0xFF00FFFF}, {header, 0, -1, 1, 0xFF00FFFF}, {header, 0, -1, 2, 0xFF007F7F},
+      {row, 0, 0, 0, 0xFFFFFFFF},     {row, 0, 0, 1, 0xFF102030},     {row, 0, 0, 2, 0xFF7F7F7F},
+  };
+  for (const Case& c : cases) {
+    const menu2::CMenu2::SDrawParam param{c.item, c.column, c.row, {0, 0, 10, 10}, c.state};
+    EXPECT_EQ(menu2::ItemDrawColor(grid, param), c.colour) << "row " << c.row << ", state " << c.state;
+  }
+}
+
 TEST_F(MenuWidgetTest, RowsOneHidesTheBarsAndMinusOneShowsEveryRow) {
   struct case_t {
     int rows, items;

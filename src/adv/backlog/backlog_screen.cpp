@@ -587,10 +587,8 @@ void BacklogScreen::DrawRow(int row, int alpha) {
       if (y + height > row_bottom) return;
       int x = x0 - L;
       const std::string_view head = adv_text::FirstChar(line);
-      const bool opener = !head.empty() && head != space && adv_text::CharInSet(head, adv_text::OpeningMarks());
-      if (first && head == space) {
-        // the line's own space is its indent
-      } else if (!opener) {
+      // The message window's rule, with a kept line's first display line for the page's first line.
+      if (adv_text::LineTakesIndent(head, first)) {
         x += space_width;
       } else if (font->Proportional()) {
         x += space_width - font->TextWidth(head);

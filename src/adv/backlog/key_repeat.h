@@ -1,5 +1,5 @@
 // A held command that fires at once, again after the input's repeat delay and then at every repeat
-// interval; a new command starts over. The backlog and the button bar each keep one.
+// interval; a new command starts over. The backlog, the button bar and the title each keep one.
 #pragma once
 
 #include <cstdint>

@@ -44,4 +44,8 @@ std::string_view Indent() { return "\x81\x40"; }
 std::string_view EnterCursorGlyph() { return "\x81\xa5"; }
 // clang-format on
 
+bool LineTakesIndent(std::string_view first, bool first_line) {
+  return !CharInSet(first, OpeningMarks()) || (first_line && first == Indent());
+}
+
 }  // namespace adv_text

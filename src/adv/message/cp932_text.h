@@ -25,6 +25,10 @@ std::string_view LineStartForbidden();
 std::string_view OpeningMarks();
 // The indent: one ideographic space.
 std::string_view Indent();
+// Whether a line whose first character is `first` starts with the indent: a line that does not
+// begin with an opening mark does, and a first line (of a page, of a line the backlog keeps) that
+// begins with the ideographic space does too.
+bool LineTakesIndent(std::string_view first, bool first_line);
 // The mark drawn as the enter cursor when no sprite is used.
 std::string_view EnterCursorGlyph();
 

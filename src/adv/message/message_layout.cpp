@@ -327,8 +327,7 @@ int DrawMessageLine(std::string_view text, std::size_t& consumed, D3DCOLOR* sink
 
   std::string line;
   const std::string_view first = adv_text::FirstChar(text);
-  const bool opening = adv_text::CharInSet(first, adv_text::OpeningMarks());
-  if (!opening || (record.lineCount == 0 && first == adv_text::Indent())) {
+  if (adv_text::LineTakesIndent(first, record.lineCount == 0)) {
     line = adv_text::Indent();
   } else if (font->Proportional()) {
     x += font->TextWidth(adv_text::Indent()) - font->TextWidth(first);

@@ -130,11 +130,13 @@ class script_update_t {
   }
 
   // The wheel's counter follows the wheel, or stands at its position while the wheel is not read.
+  // An update of no time is the first update of a process pushed in this frame: the update before
+  // it has counted this poll's wheel movement already, and one notch turns one page.
   void FollowWheel() {
     if (Setting("WheelEnable") == 0 || in_.wheelStep < 1) return;
     if (locked_ || consumed_ || sc_.menus->TopMenuOpen())
       play_.advance.wheelCounter = in_.wheelPosition;
-    else
+    else if (dt_ > 0.0)
       play_.advance.wheelCounter += in_.wheelMove;
   }
 

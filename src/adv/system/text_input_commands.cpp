@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "adv/message/script_text_encoding.h"
 #include "device/input/di_application.h"
 
 std::shared_ptr<INPUTTEXTINFO>& KeptTextInput() {
@@ -15,6 +16,8 @@ int LuaInputText(lua_State* L) {
   const std::string p = prompt ? prompt : "";
   const std::string t = text ? text : "";
   lua_settop(L, 0);
+  CheckShownScriptText("_input_text", prompt);  // the input screen shows both
+  CheckShownScriptText("_input_text", text);
   // Keys typed before the request must not land in the answer.
   DIApplication::Instance().Refresh();
   KeptTextInput() = RequestTextInput(p, t);

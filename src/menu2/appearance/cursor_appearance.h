@@ -15,7 +15,8 @@ class CCursorAppearance : public CAppearance {
   virtual void Reset() {}
 
   float size[2] = {0, 0};
-  bool dimmed = false;  // not the front, active widget: no pulse
+  bool fullRow = false;  // the bar spans the whole row, whichever column the cursor is in
+  bool dimmed = false;   // not the front, active widget: no pulse
   int state = 0;
   int cell[2] = {-1, -1};
 };

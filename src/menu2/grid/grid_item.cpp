@@ -8,6 +8,18 @@ D3DCOLOR DefaultItemColor = 0xFFFFFFFF, DefaultItemSelectedColor = 0xFFFFFFFF, D
 
 D3DCOLOR HalfBright(D3DCOLOR argb) { return (argb & 0xFF000000u) | ((argb >> 1) & 0x007F7F7Fu); }
 
+const std::int64_t* CMenu2Item::ValuePointer() const {
+  if (const std::int64_t* i = value.get_int64()) return i;
+  // The signed and unsigned forms of one width may name the same object.
+  if (const std::uint64_t* u = value.get_uint64()) return reinterpret_cast<const std::int64_t*>(u);
+  return nullptr;
+}
+
+int CMenu2Item::Id() const {
+  const std::int64_t* n = ValuePointer();
+  return n ? static_cast<int>(*n) : 0;
+}
+
 CMenu2Item::CMenu2Item(int f, std::string text, any::CAny v)
     : caption(std::move(text)),
       colour(DefaultItemColor),

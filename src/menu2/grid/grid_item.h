@@ -48,6 +48,10 @@ class CMenu2Item {
   void SetColor(D3DCOLOR argb);
   void SetMarkedColor();
   void Touch();  // raises the revision (skipping 0)
+  // The number the value holds when it has an integer kind (2 or 3, read as signed); null otherwise.
+  const std::int64_t* ValuePointer() const;
+  // The item's id: the number its value holds, 0 when it holds none.
+  int Id() const;
 
   std::string caption;
   std::string help;

@@ -236,7 +236,8 @@ class CMenu2 : public CWidget, public CAdvancable {
 // A grid menu with automatic position and size and that owner.
 std::shared_ptr<CMenu2> MakeMenu(grid_menu_owner_t* owner);
 
-// The colour an item draws in: dimmed for a dimmed item or a menu behind, selected under the cursor.
+// The colour an item draws in by the drawing state: its colour in the front, active menu (0), its
+// selected colour in the front menu while inactive (1), its dim colour in a menu behind (2).
 D3DCOLOR ItemDrawColor(const CMenu2& menu, const CMenu2::SDrawParam& param);
 
 // The default item drawer: the caption in the item's colour (selected under the cursor, dimmed

@@ -102,13 +102,13 @@ void CMenu2::Draw(bool frameOnly) {
         cursorTarget[0] < rightEdge && cursorTarget[1] < bottomEdge) {
       if (flags & kDirtyCursorSize) {
         flags &= ~kDirtyCursorSize;
-        cursorSize[0] = cell[0];
+        cursorSize[0] = cursorLook->fullRow ? rightEdge - origin[0] : cell[0];
         cursorSize[1] = cell[1];
         cursorLook->SetSize(cursorSize[0], cursorSize[1]);
       }
       if (cursorLook->changed) cursorLook->Update();
       ::menu2::SDrawParam at;
-      at.x = cursorTarget[0];
+      at.x = cursorLook->fullRow ? origin[0] : cursorTarget[0];
       at.y = cursorTarget[1];
       cursorLook->Draw(at);
     }
@@ -167,12 +167,16 @@ void CMenu2::Draw(bool frameOnly) {
   }
 }
 
-D3DCOLOR ItemDrawColor(const CMenu2& menu, const CMenu2::SDrawParam& param) {
+D3DCOLOR ItemDrawColor(const CMenu2&, const CMenu2::SDrawParam& param) {
   const CMenu2Item& item = *param.item;
-  const bool under_cursor = param.column == menu.cursor.column && param.row == menu.cursor.row;
-  return (item.flags & kItemDimmed) || param.state == 2 ? item.dimColour
-         : under_cursor                                 ? item.selectedColour
-                                                        : item.colour;
+  switch (param.state) {
+    case 1:
+      return item.selectedColour;
+    case 2:
+      return item.dimColour;
+    default:
+      return item.colour;
+  }
 }
 
 void DefaultItemDraw(const CMenu2& menu, const CMenu2::SDrawParam& param) {

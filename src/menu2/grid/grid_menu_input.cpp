@@ -462,7 +462,9 @@ std::uint32_t CMenu2::Update(const SInputEvent& e, std::uint32_t state) {
             EnsureVisible(cursor);
             click = false;
           } else if (!anywhere && hit.column >= 0 && hit == press->cell) {
-            const bool same = cursor.row == hit.row && cursor.column == hit.column;
+            // A cursor bar over the whole row stands for the row: a click on any of its cells is one.
+            const bool full_row = cursorLook && cursorLook->fullRow;
+            const bool same = cursor.row == hit.row && (full_row || cursor.column == hit.column);
             if (same && GetItem(hit)) click = true;
           }
         }

@@ -8,11 +8,11 @@
 #include "core/input.h"
 #include "core/numbers.h"
 #include "device/font/d3d_font.h"
+#include "menu2/appearance/cursor_appearance.h"
 #include "menu2/font/make_font.h"
 #include "widget/box/frame_box.h"
 #include "widget/menu/menu_caption_draw.h"
 #include "widget/menu/menu_layout.h"
-#include "widget/menu/row_cursor.h"
 #include "widget/text/text_icons.h"
 
 namespace sorvane::widget::menu {
@@ -103,7 +103,8 @@ menu_t::menu_t(std::int32_t order, int font_size, bool two_columns, const D3DXVE
     if (auto* frame = dynamic_cast<menu2::CStandardFrameAppearance*>(m.frameLook.get())) frame->backdrop = true;
   if (two_columns) {
     m.SetColumnCount(2);
-    auto look = std::make_shared<row_cursor_t>();
+    auto look = menu2::CStandardCursorAppearance::Make();
+    look->fullRow = true;
     look->Reset();
     m.SetCursorAppearance(std::move(look));
   }
