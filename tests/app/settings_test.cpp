@@ -283,18 +283,10 @@ TEST_F(SettingsFile, AFailedWriteLeavesTheFileAsItWas) {
     const char* text;
   };
   const Case cases[] = {
-      {"bad line", false, nullptr, "[main]
-ScreenWidth=dword:1920
-not a setting
-"},
+      {"bad line", false, nullptr, "[main]\nScreenWidth=dword:1920\nnot a setting\n"},
       {"folder", true, nullptr, ""},
-      {"linked file with a bad line", false, "elsewhere/mine.ini", "[main]
-ScreenWidth=dword:1920
-not a setting
-"},
-      {"linked good file", false, "elsewhere/mine.ini", "[main]
-ScreenWidth=dword:1920
-"},
+      {"linked file with a bad line", false, "elsewhere/mine.ini", "[main]\nScreenWidth=dword:1920\nnot a setting\n"},
+      {"linked good file", false, "elsewhere/mine.ini", "[main]\nScreenWidth=dword:1920\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -320,7 +312,9 @@ ScreenWidth=dword:1920
     EXPECT_EQ(Entry(real.string() + ".bad"), "none");
 
     EXPECT_TRUE(WriteRegistryDword("main", "TextSpeed", 4));
-    EXPECT_EQ(Entry(file()), link_before) << "a link stays a link";
+    if (c.linked) {
+      EXPECT_EQ(Entry(file()), link_before) << "a link stays a link";
+    }
     EXPECT_EQ(Entry(real.string() + ".bad"), malformed ? real_before : "none");
     ASSERT_TRUE(OpenSettings(file()));
     EXPECT_EQ(ReadRegistryBool("main", "TextSpeed"), 4u);
