@@ -358,8 +358,9 @@ TEST(KeyCustom, AMapThatCannotTakeEffectIsLoggedAsWritten) {
       {"PadCancel=dword:-2\n", "PadCancel is -2, not a pad button"},
       {"PadFastForward=dword:2147483648\n", "PadFastForward is 2147483648, not a pad button"},
       {"SystemMenuKey=dword:4294967040\n", "SystemMenuKey is 4294967040, not a key below 128"},
-      {"PadSkipToggle=dword:0\n", "PadSkipToggle is 0, a page advance's button: it toggles skip mode and never "
-                                  "advances the page."},
+      {"PadSkipToggle=dword:0\n",
+       "PadSkipToggle is 0, a page advance's button: it toggles skip mode and never "
+       "advances the page."},
       {"PadSkipToggle=dword:3\n", ""},  // the default map's
       {"PadSkipToggle=dword:6\nPadCancel=dword:-1\n", ""},
   };

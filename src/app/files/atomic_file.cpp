@@ -66,8 +66,8 @@ PendingFile::PendingFile(const std::filesystem::path& target, const FileWriter& 
   int fd = -1;
   std::string path;
   if (work.empty()) {
-    path = (target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX"))
-               .string();
+    path =
+        (target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
     fd = ::mkstemp(path.data());
   } else {
     path = work.string();

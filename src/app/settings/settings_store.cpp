@@ -389,8 +389,8 @@ std::optional<std::filesystem::path> SettingsStore::SetMalformedFileAside(const 
     if (error == EEXIST) continue;
     if (error == ENOENT) return std::filesystem::path();  // gone since it was read: nothing to keep
     if (error != 0) {
-      DebugPrintf("Settings: cannot set the malformed %s aside: %s; it is left as it is and not written.",
-                  file.c_str(), std::strerror(error));
+      DebugPrintf("Settings: cannot set the malformed %s aside: %s; it is left as it is and not written.", file.c_str(),
+                  std::strerror(error));
       return std::nullopt;
     }
     return aside;

@@ -71,7 +71,8 @@ std::error_code NameTaken(const fs::path& folder, const std::string& name, bool*
   for (std::uint32_t spelling = 0; spelling < (std::uint32_t{1} << letters.size()); ++spelling) {
     std::string spelled = folded;
     for (std::size_t bit = 0; bit < letters.size(); ++bit)
-      if (spelling & (std::uint32_t{1} << bit)) spelled[letters[bit]] = static_cast<char>(spelled[letters[bit]] - 'a' + 'A');
+      if (spelling & (std::uint32_t{1} << bit))
+        spelled[letters[bit]] = static_cast<char>(spelled[letters[bit]] - 'a' + 'A');
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(folder / spelled, ec);
     if (status.type() == fs::file_type::not_found) continue;
