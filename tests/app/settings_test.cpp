@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -164,6 +168,18 @@ TEST(SettingsText, ADwordIsReadUnsignedOrSigned) {
   EXPECT_EQ(store.ReadDword("main", "Zero"), 0u);
 }
 
+// A UTF-8 byte-order mark before the first line, as editors write it, is not part of that line.
+TEST(SettingsText, AByteOrderMarkStartsTheFile) {
+  for (const char* text : {"\xEF\xBB\xBF[main]\nA=dword:1\n", "\xEF\xBB\xBF; comment\n[main]\nA=dword:1\n",
+                           "\xEF\xBB\xBF\r\n[main]\r\nA=dword:1\r\n"}) {
+    SCOPED_TRACE(text);
+    SettingsStore store;
+    const auto report = store.Parse(text);
+    EXPECT_TRUE(report.ok()) << (report.reported.empty() ? "" : report.reported[0]);
+    EXPECT_EQ(store.ReadDword("main", "A"), 1u);
+  }
+}
+
 // However many lines are bad, the report names a bounded number of them and counts the rest.
 TEST(SettingsText, ABoundedNumberOfBadLinesIsNamed) {
   std::string text = "[main]\n";
@@ -221,6 +237,91 @@ TEST_F(SettingsFile, AnUnreadableFileIsKeptAside) {
   EXPECT_EQ(ReadRegistryBool("main", "TextSpeed"), 3u);
 }
 
+// Writes to files fail past a few bytes while this lives, as on a full disk (with EFBIG where a
+// full disk gives ENOSPC); the signal such a write raises is ignored meanwhile.
+class FullDisk {
+ public:
+  FullDisk() {
+    ::getrlimit(RLIMIT_FSIZE, &old_);
+    rlimit full = old_;
+    full.rlim_cur = 16;
+    old_signal_ = std::signal(SIGXFSZ, SIG_IGN);
+    ::setrlimit(RLIMIT_FSIZE, &full);
+  }
+  ~FullDisk() {
+    ::setrlimit(RLIMIT_FSIZE, &old_);
+    std::signal(SIGXFSZ, old_signal_);
+  }
+  FullDisk(const FullDisk&) = delete;
+  FullDisk& operator=(const FullDisk&) = delete;
+
+ private:
+  rlimit old_{};
+  void (*old_signal_)(int) = SIG_DFL;
+};
+
+// What a path is, for comparing before and after: a link's target, a folder, or a file's bytes.
+std::string Entry(const std::filesystem::path& path) {
+  std::error_code ec;
+  const auto status = std::filesystem::symlink_status(path, ec);
+  if (std::filesystem::is_symlink(status)) return "link to " + std::filesystem::read_symlink(path, ec).string();
+  if (std::filesystem::is_directory(status)) return "folder";
+  if (!std::filesystem::exists(status)) return "none";
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A settings file the game cannot take whole is set aside only once the new file is written: on a
+// full disk the write fails and the file stays as it was, and the next write that succeeds keeps
+// the old one beside the new. A linked file is written through its link, and set aside beside the
+// file the link leads to.
+TEST_F(SettingsFile, AFailedWriteLeavesTheFileAsItWas) {
+  struct Case {
+    const char* name;
+    bool folder;         // settings.ini is a folder
+    const char* linked;  // settings.ini is a link to this file, holding the text
+    const char* text;
+  };
+  const Case cases[] = {
+      {"bad line", false, nullptr, "[main]\nScreenWidth=dword:1920\nnot a setting\n"},
+      {"folder", true, nullptr, ""},
+      {"linked file with a bad line", false, "elsewhere/mine.ini", "[main]\nScreenWidth=dword:1920\nnot a setting\n"},
+      {"linked good file", false, "elsewhere/mine.ini", "[main]\nScreenWidth=dword:1920\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(config_);
+    const std::filesystem::path real = c.linked ? config_ / c.linked : file();
+    if (c.folder) {
+      std::filesystem::create_directories(file() / "inside");
+    } else {
+      WriteBytes(real, c.text);
+    }
+    if (c.linked) std::filesystem::create_symlink(c.linked, file());
+    const bool malformed = std::string_view(c.text).find("not a setting") != std::string_view::npos || c.folder;
+    EXPECT_EQ(OpenSettings(file()), !malformed);
+    const std::string link_before = Entry(file()), real_before = Entry(real);
+    {
+      apptest::LogRecorder log;
+      FullDisk full;
+      EXPECT_FALSE(WriteRegistryDword("main", "TextSpeed", 3));
+      EXPECT_TRUE(log.Contains("Settings: cannot write ")) << log.text();
+    }
+    EXPECT_EQ(Entry(file()), link_before);
+    EXPECT_EQ(Entry(real), real_before);
+    EXPECT_EQ(Entry(real.string() + ".bad"), "none");
+
+    EXPECT_TRUE(WriteRegistryDword("main", "TextSpeed", 4));
+    if (c.linked) {
+      EXPECT_EQ(Entry(file()), link_before) << "a link stays a link";
+    }
+    EXPECT_EQ(Entry(real.string() + ".bad"), malformed ? real_before : "none");
+    ASSERT_TRUE(OpenSettings(file()));
+    EXPECT_EQ(ReadRegistryBool("main", "TextSpeed"), 4u);
+    EXPECT_EQ(ReadRegistryBool("main", "ScreenWidth"), c.folder ? 0u : 1920u);
+  }
+}
+
 // A value of the type its reader does not take reads as absent and is logged, once; the settings
 // written back leave it as the player wrote it while the setting keeps its default.
 TEST_F(SettingsFile, AValueOfTheOtherTypeIsLoggedAndLeft) {
@@ -243,6 +344,43 @@ TEST_F(SettingsFile, AValueOfTheOtherTypeIsLoggedAndLeft) {
   ASSERT_TRUE(OpenSettings(file()));
   EXPECT_EQ(Settings().ReadBinary("main", "TextSpeed"), (std::vector<std::uint8_t>{0x0a}));
   EXPECT_EQ(ReadRegistryBool("main", "ScreenWidth"), 1920u);
+}
+
+// A pad or key value that cannot take effect is logged as the file gives it; a skip toggle on a
+// page advance's button says that button no longer advances, as a cancel on it does.
+TEST(KeyCustom, AMapThatCannotTakeEffectIsLoggedAsWritten) {
+  struct Case {
+    const char* settings;
+    const char* logged;  // empty: nothing logged
+  };
+  const Case cases[] = {
+      {"PadCancel=dword:4294967294\n", "PadCancel is 4294967294, not a pad button"},
+      {"PadCancel=dword:-2\n", "PadCancel is -2, not a pad button"},
+      {"PadFastForward=dword:2147483648\n", "PadFastForward is 2147483648, not a pad button"},
+      {"SystemMenuKey=dword:4294967040\n", "SystemMenuKey is 4294967040, not a key below 128"},
+      {"PadSkipToggle=dword:0\n",
+       "PadSkipToggle is 0, a page advance's button: it toggles skip mode and never "
+       "advances the page."},
+      {"PadSkipToggle=dword:3\n", ""},  // the default map's
+      {"PadSkipToggle=dword:6\nPadCancel=dword:-1\n", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.settings);
+    SettingsStore store;
+    ASSERT_TRUE(store.Parse(std::string("[custom]\n") + c.settings).ok());
+    apptest::LogRecorder log;
+    KeyCustomTable().Read(store);
+    if (*c.logged == '\0')
+      EXPECT_EQ(log.text(), "");
+    else
+      EXPECT_TRUE(log.Contains(c.logged)) << log.text();
+  }
+  // A value the game wrote is said as the game writes it.
+  SettingsStore store;
+  store.WriteDword(kCustomSection, "PadCancel", static_cast<DWORD>(-2));
+  apptest::LogRecorder log;
+  KeyCustomTable().Read(store);
+  EXPECT_TRUE(log.Contains("PadCancel is 4294967294, not a pad button")) << log.text();
 }
 
 TEST(KeyCustom, TheStoredTableOrTheBuiltInOne) {

@@ -616,6 +616,53 @@ TEST(Startup, SafetyQuitMarksACrashedRunForTheNextStart) {
   std::filesystem::remove_all(home);
 }
 
+// The start-up's warning about a settings file says what kept the game from it: a file it cannot
+// read names the error (a folder, no permission), a file with bad lines says so; the file written in
+// its place is one the next start reads.
+TEST(Startup, ASettingsFileNotTakenWholeIsWarnedAboutAsItIs) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path& file)> prepare;
+    bool needs_non_root;  // root reads a file of mode 000
+    const char* warned;
+  };
+  const Case cases[] = {
+      {"folder", [](const std::filesystem::path& file) { std::filesystem::create_directories(file); }, false,
+       " cannot be read (Is a directory): every setting is at its default"},
+      {"no permission",
+       [](const std::filesystem::path& file) {
+         std::ofstream(file) << "[main]\nTextSpeed=dword:3\n";
+         std::filesystem::permissions(file, std::filesystem::perms::none);
+       },
+       true, " cannot be read (Permission denied): every setting is at its default"},
+      {"bad line", [](const std::filesystem::path& file) { std::ofstream(file) << "[main]\nnot a setting\n"; }, false,
+       " has lines the game cannot read (the log names them)"},
+  };
+  const std::filesystem::path home =
+      std::filesystem::temp_directory_path() / ("sorvane-settings-warning-test-" + std::to_string(getpid()));
+  setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needs_non_root && ::geteuid() == 0) continue;
+    std::filesystem::remove_all(home);
+    const std::filesystem::path folder = home / "config" / "QuenlowWorks" / "ombrel_11_trial";
+    std::filesystem::create_directories(folder);
+    c.prepare(folder / "settings.ini");
+    const shell_start_t start = StartShell(run_options_t{}, home / "game", "ombrel");
+    ASSERT_TRUE(start.ok) << start.error;
+    StopShell(true);
+    ASSERT_EQ(start.warnings.size(), 1u);
+    const std::string said = "the settings file " + (folder / "settings.ini").string() + c.warned;
+    EXPECT_EQ(start.warnings[0].rfind(said, 0), 0u) << start.warnings[0];
+    // The file the start wrote in its place is read whole at the next start.
+    const shell_start_t next = StartShell(run_options_t{}, home / "game", "ombrel");
+    StopShell(true);
+    EXPECT_EQ(next.warnings, std::vector<std::string>{});
+  }
+  std::filesystem::remove_all(home);
+}
+
 TEST(Startup, ALogPastItsSizeLimitIsSetAsideWithOneOldCopy) {
   std::filesystem::path home =
       std::filesystem::temp_directory_path() / ("sorvane-log-test-" + std::to_string(getpid()));

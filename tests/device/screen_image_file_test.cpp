@@ -1,6 +1,6 @@
 // The screen image's file over prepared "ss" folders: a folder that cannot be used ends in a clear
-// log line and no file, a taken name (in any letter case) is never written over, and the work file
-// of an interrupted write is removed rather than taken for an image.
+// log line and no file, a taken name (in any letter case) is never written over, the game's work
+// file of an interrupted write is removed rather than taken for an image, and no other file is.
 #include "device/screenshot/screen_image_file.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +52,17 @@ std::map<std::string, std::string> Contents(const fs::path& folder) {
   return contents;
 }
 
+// The same of a folder whose mode holds its reader back, its mode left as it was.
+std::map<std::string, std::string> ContentsOfAnyMode(const fs::path& folder) {
+  std::error_code ec;
+  const fs::file_status status = fs::symlink_status(folder, ec);
+  if (!fs::is_directory(status)) return Contents(folder);
+  fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add, ec);
+  std::map<std::string, std::string> contents = Contents(folder);
+  fs::permissions(folder, status.permissions(), ec);
+  return contents;
+}
+
 struct folder_case_t {
   const char* name;
   std::function<void(const fs::path& user, const std::string& stem)> prepare;
@@ -91,9 +102,29 @@ void TakeNameInCapitals(const fs::path& user, const std::string& stem) {
   std::ofstream(user / "ss" / name) << "the player's picture";
 }
 
-void LeaveWorkFile(const fs::path& user, const std::string& stem) {
+// The work file the game writes an image under, as a killed write leaves it.
+void LeaveWorkFile(const fs::path& user, const std::string&) {
   fs::create_directory(user / "ss");
-  std::ofstream(user / "ss" / ("." + stem + ".png.tmpAb12Cd")) << "half a pic";
+  std::ofstream(user / "ss" / ".ombrel_11_trial-screen-image.work") << "half a pic";
+}
+
+// A player's files named as work files of other programs are theirs, whatever they look like.
+void KeepPlayersDotFiles(const fs::path& user, const std::string& stem) {
+  fs::create_directory(user / "ss");
+  std::ofstream(user / "ss" / ".holiday.jpg.tmp123456") << "a player's picture";
+  std::ofstream(user / "ss" / ("." + stem + ".png.tmpAb12Cd")) << "another";
+}
+
+// The work file's name held by a folder the game did not make: left alone, and no image.
+void TakeWorkName(const fs::path& user, const std::string&) {
+  fs::create_directories(user / "ss" / ".ombrel_11_trial-screen-image.work");
+}
+
+// A folder that can be searched but not listed: the names are looked up one by one.
+void MakeUnlistableFolder(const fs::path& user, const std::string& stem) {
+  fs::create_directory(user / "ss");
+  std::ofstream(user / "ss" / (stem + ".PNG")) << "first";
+  fs::permissions(user / "ss", fs::perms::owner_write | fs::perms::owner_exec);
 }
 
 const folder_case_t kFolderCases[] = {
@@ -103,6 +134,9 @@ const folder_case_t kFolderCases[] = {
     {"AllNamesTaken", TakeAllNames, false, nullptr, "all 1000 names of ", false},
     {"NameTakenInCapitals", TakeNameInCapitals, false, "_1", nullptr, false},
     {"WorkFileOfAKilledWrite", LeaveWorkFile, false, "", "left by an interrupted write removed", true},
+    {"PlayersDotTmpFiles", KeepPlayersDotFiles, false, "", nullptr, false},
+    {"WorkNameTakenByAFolder", TakeWorkName, false, nullptr, "the name of its work file, is taken", false},
+    {"FolderThatCannotBeListed", MakeUnlistableFolder, true, "_1", nullptr, false},
 };
 
 class ScreenImageFolder : public apptest::TempRoots, public ::testing::WithParamInterface<folder_case_t> {
@@ -119,7 +153,7 @@ TEST_P(ScreenImageFolder, NeverAbortsNorWritesOverAFile) {
   if (c.needs_non_root && ::geteuid() == 0) GTEST_SKIP() << "root reads a folder of mode 000";
   const std::string stem = Stem();
   c.prepare(user_, stem);
-  const std::map<std::string, std::string> before = Contents(user_ / "ss");
+  const std::map<std::string, std::string> before = ContentsOfAnyMode(user_ / "ss");
   const std::map<std::string, std::string> user_before = Contents(user_);
   apptest::LogRecorder log;
 
@@ -129,7 +163,7 @@ TEST_P(ScreenImageFolder, NeverAbortsNorWritesOverAFile) {
   if (c.logged) {
     EXPECT_TRUE(log.Contains(c.logged)) << log.text();
   }
-  std::map<std::string, std::string> after = Contents(user_ / "ss");
+  std::map<std::string, std::string> after = ContentsOfAnyMode(user_ / "ss");
   if (!c.written) {
     EXPECT_EQ(path, "");
     EXPECT_TRUE(log.Contains("Screen image: not taken; ")) << log.text();

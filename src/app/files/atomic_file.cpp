@@ -60,24 +60,30 @@ bool IsAtomicWriteTemporary(const std::string& file_name) {
                            kTemporaryMark) == 0;
 }
 
-namespace {
-
-// Runs the writer on a new temporary file beside the target (mode: the old target's, or 0644); the
-// temporary file's path when every byte was written and flushed as asked, else empty (removed; the
-// error in errno). An exception from the writer is passed on after the file is removed.
-std::string WriteTemporary(const std::filesystem::path& target, const FileWriter& writer, bool durable) {
-  const std::filesystem::path folder = target.parent_path();
-  std::string temp = (folder / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
-  int fd = ::mkstemp(temp.data());
-  if (fd < 0) {
-    const int error = errno;
-    DebugPrintf("WriteFileAtomic: cannot create a temporary file for %s: %s", target.c_str(), std::strerror(error));
-    errno = error;
-    return {};
+PendingFile::PendingFile(const std::filesystem::path& target, const FileWriter& writer, bool durable,
+                         const std::filesystem::path& work)
+    : durable_(durable) {
+  int fd = -1;
+  std::string path;
+  if (work.empty()) {
+    path =
+        (target.parent_path() / ("." + target.filename().string() + std::string(kTemporaryMark) + "XXXXXX")).string();
+    fd = ::mkstemp(path.data());
+  } else {
+    path = work.string();
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   }
-  // Keep the old file's permissions; a new file gets the usual ones.
+  if (fd < 0) {
+    error_ = errno;
+    if (error_ != EEXIST || work.empty())
+      DebugPrintf("WriteFileAtomic: cannot create a temporary file for %s: %s", target.c_str(), std::strerror(error_));
+    return;
+  }
+  // Keep the old file's permissions, with the owner's reading and writing so that the game can read
+  // back what it wrote; a new file (or one replacing something else) gets the usual ones.
   struct stat old_stat {};
-  ::fchmod(fd, ::stat(target.c_str(), &old_stat) == 0 ? (old_stat.st_mode & 07777) : 0644);
+  const bool old_file = ::stat(target.c_str(), &old_stat) == 0 && S_ISREG(old_stat.st_mode);
+  ::fchmod(fd, old_file ? (old_stat.st_mode & 07777) | S_IRUSR | S_IWUSR : 0644);
 
   bool ok = false;
   errno = 0;
@@ -86,56 +92,65 @@ std::string WriteTemporary(const std::filesystem::path& target, const FileWriter
     ok = writer(sink);
   } catch (...) {
     ::close(fd);
-    ::unlink(temp.c_str());
+    ::unlink(path.c_str());
     throw;
   }
   int error = ok ? 0 : (errno != 0 ? errno : EIO);
   if (error == 0 && durable && FlushToDisk(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    ::unlink(temp.c_str());
-    errno = error;
-    return {};
+    ::unlink(path.c_str());
+    error_ = error;
+    return;
   }
-  return temp;
+  work_ = std::move(path);
 }
 
-// Gives the temporary file the target's name unless something has that name; 0 or the error.
-int LinkWithoutReplacing(const std::string& temp, const std::filesystem::path& target) {
-  if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return 0;
+PendingFile::~PendingFile() {
+  if (!work_.empty()) ::unlink(work_.c_str());
+}
+
+int MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   // A file system without the no-replace rename: a hard link is made under the same rule.
   if (errno != EINVAL && errno != ENOSYS) return errno;
-  if (::link(temp.c_str(), target.c_str()) != 0) return errno;
-  ::unlink(temp.c_str());
+  if (::link(from.c_str(), to.c_str()) != 0) return errno;
+  ::unlink(from.c_str());
   return 0;
 }
 
-}  // namespace
+int PendingFile::Place(const std::filesystem::path& target, bool replace) {
+  if (work_.empty()) return error_ != 0 ? error_ : ENOENT;
+  int error = 0;
+  if (replace) {
+    if (::rename(work_.c_str(), target.c_str()) != 0) error = errno;
+  } else {
+    error = MoveWithoutReplacing(work_, target);
+  }
+  if (error != 0) return error;
+  work_.clear();
+  if (durable_) SyncFolder(target.parent_path());
+  return 0;
+}
 
 bool WriteFileAtomic(const std::filesystem::path& target, const FileWriter& writer, bool durable) {
-  const std::string temp = WriteTemporary(target, writer, durable);
-  if (temp.empty()) return false;
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    DebugPrintf("WriteFileAtomic: cannot replace %s: %s", target.c_str(), std::strerror(errno));
-    ::unlink(temp.c_str());
+  PendingFile file(target, writer, durable);
+  if (!file) return false;
+  if (const int error = file.Place(target, true); error != 0) {
+    DebugPrintf("WriteFileAtomic: cannot replace %s: %s", target.c_str(), std::strerror(error));
     return false;
   }
-  if (durable) SyncFolder(target.parent_path());
   return true;
 }
 
 int CreateFileAtomic(const std::filesystem::path& target, const FileWriter& writer, bool durable) {
   errno = 0;
-  const std::string temp = WriteTemporary(target, writer, durable);
-  if (temp.empty()) return errno != 0 ? errno : EIO;
-  const int error = LinkWithoutReplacing(temp, target);
-  if (error != 0) {
-    if (error != EEXIST) DebugPrintf("CreateFileAtomic: cannot write %s: %s", target.c_str(), std::strerror(error));
-    ::unlink(temp.c_str());
-    return error;
-  }
-  if (durable) SyncFolder(target.parent_path());
-  return 0;
+  PendingFile file(target, writer, durable);
+  if (!file) return file.error() != 0 ? file.error() : EIO;
+  const int error = file.Place(target, false);
+  if (error != 0 && error != EEXIST)
+    DebugPrintf("CreateFileAtomic: cannot write %s: %s", target.c_str(), std::strerror(error));
+  return error;
 }
 
 }  // namespace sorvane::files

@@ -24,6 +24,39 @@ class FileSink {
 
 using FileWriter = std::function<bool(FileSink&)>;
 
+// A complete new file written under a work name in its target's folder, waiting to take its
+// name. Until it is placed (and when placing fails) the work file is removed when this ends.
+class PendingFile {
+ public:
+  // Runs the writer on a new work file beside `target` (mode: the old file's with the owner's
+  // reading and writing, or 0644): under a fresh name ".<target name>.tmpXXXXXX", or with `work`
+  // given under that name, made only when nothing has it (error() is then EEXIST). error() is 0
+  // when every byte was written and flushed as asked, else the error number (the work file is
+  // gone). An exception from the writer is passed on after the work file is removed.
+  PendingFile(const std::filesystem::path& target, const FileWriter& writer, bool durable,
+              const std::filesystem::path& work = {});
+  ~PendingFile();
+  PendingFile(const PendingFile&) = delete;
+  PendingFile& operator=(const PendingFile&) = delete;
+
+  int error() const { return error_; }
+  explicit operator bool() const { return error_ == 0 && !work_.empty(); }
+  // Gives the file the name `target` (in the same folder): replacing whatever has that name, or,
+  // without `replace`, only when nothing has it, in one step (EEXIST: nothing changed, and the
+  // file may be placed under another name). 0 or the error number; with `durable` the folder
+  // entry is flushed.
+  int Place(const std::filesystem::path& target, bool replace);
+
+ private:
+  std::string work_;  // empty when placed or never written
+  bool durable_ = false;
+  int error_ = 0;
+};
+
+// Moves `from` to `to` in one step unless something has the name `to`: 0, EEXIST (nothing
+// changed), or the error number of the failed rename.
+int MoveWithoutReplacing(const std::filesystem::path& from, const std::filesystem::path& to);
+
 // Runs the writer on a temporary file and renames it over `target` when the writer returned true
 // and every write succeeded. On failure (or an exception from the writer, which is passed on) the
 // temporary file is removed, the target is left as it was and false is returned.

@@ -24,9 +24,21 @@ int ReadPadButton(const SettingsStore& store, int role) {
   const auto button = static_cast<std::int32_t>(*stored);
   if (button >= 0 && button < kPadButtonCount) return button;
   if (button != -1)
-    DebugPrintf("Settings: %s\\%s is %d, not a pad button (0 to 127, or -1 for none); no button does it.",
-                kCustomSection, kPadButtonValues[role], button);
+    DebugPrintf("Settings: %s\\%s is %s, not a pad button (0 to 127, or -1 for none); no button does it.",
+                kCustomSection, kPadButtonValues[role],
+                store.DwordAsWritten(kCustomSection, kPadButtonValues[role]).value_or("").c_str());
   return -1;
+}
+
+// The skip toggle, taken first on a page, on a page advance's button other than the default map's:
+// that button no longer advances the page, which is said once, when the map is read.
+void LogShadowedAdvance(int skip_toggle) {
+  const int role = static_cast<int>(pad_role_t::kSkipToggle);
+  if (skip_toggle < 0 || skip_toggle == kDefaultPadButtons[role]) return;
+  for (const int advance : kPadAdvanceButtons)
+    if (skip_toggle == advance)
+      DebugPrintf("Settings: %s\\%s is %d, a page advance's button: it toggles skip mode and never advances the page.",
+                  kCustomSection, kPadButtonValues[role], skip_toggle);
 }
 
 // The cancel's button taken first on a page by the skip toggle or by an input the page keeps (in the
@@ -56,13 +68,14 @@ void KeyCustomTable::Read(const SettingsStore& store) {
   for (int role = 0; role < kPadRoles; ++role)
     pad_buttons_[static_cast<std::size_t>(role)] = ReadPadButton(store, role);
   LogShadowedCancel(PadButton(pad_role_t::kCancel), PadButton(pad_role_t::kSkipToggle));
+  LogShadowedAdvance(PadButton(pad_role_t::kSkipToggle));
   if (const auto key = store.ReadDword(kCustomSection, kSystemMenuKeyValue)) {
     const auto code = static_cast<std::int32_t>(*key);
     if (code >= 1 && code < 128) {
       system_menu_key_ = code;
     } else if (code != -1) {
-      DebugPrintf("Settings: %s\\%s is %d, not a key below 128; the system menu has no key.", kCustomSection,
-                  kSystemMenuKeyValue, code);
+      DebugPrintf("Settings: %s\\%s is %s, not a key below 128; the system menu has no key.", kCustomSection,
+                  kSystemMenuKeyValue, store.DwordAsWritten(kCustomSection, kSystemMenuKeyValue).value_or("").c_str());
     }
   }
   const auto bytes = store.ReadBinary(kCustomSection, kKeyCustomValue);

@@ -1,8 +1,11 @@
 #include "app/settings/settings_store.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
+#include <cstring>
 
 #include "app/files/atomic_file.h"
 #include "app/files/content_name.h"
@@ -89,6 +92,8 @@ std::string Quoted(std::string_view line) {
   return out;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -122,13 +127,16 @@ std::size_t SettingsStore::SectionIndex(std::string_view section) {
   return it->second;
 }
 
-void SettingsStore::Put(std::size_t section, std::string_view name, Value value) {
+SettingsStore::Entry& SettingsStore::Put(std::size_t section, std::string_view name, Value value) {
   std::vector<Entry>& entries = sections_[section].entries;
   const auto [it, added] = sections_[section].index.try_emplace(files::FoldCase(name), entries.size());
-  if (added)
+  if (added) {
     entries.push_back(Entry{std::string(name), std::move(value)});
-  else
+  } else {
     entries[it->second].value = std::move(value);
+    entries[it->second].written_signed = false;
+  }
+  return entries[it->second];
 }
 
 void SettingsStore::LogTypeMismatch(std::string_view section, const Entry& entry, const char* wanted) const {
@@ -155,6 +163,14 @@ std::optional<std::vector<std::uint8_t>> SettingsStore::ReadBinary(std::string_v
   if (const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&e->value)) return *bytes;
   LogTypeMismatch(section, *e, "hex");
   return std::nullopt;
+}
+
+std::optional<std::string> SettingsStore::DwordAsWritten(std::string_view section, std::string_view name) const {
+  const Entry* e = FindEntry(section, name);
+  const DWORD* value = e == nullptr ? nullptr : std::get_if<DWORD>(&e->value);
+  if (value == nullptr) return std::nullopt;
+  if (e->written_signed) return std::to_string(static_cast<std::int32_t>(*value));
+  return std::to_string(*value);
 }
 
 bool SettingsStore::Exists(std::string_view section, std::string_view name) const {
@@ -217,7 +233,8 @@ SettingsStore::ParseReport SettingsStore::Parse(std::string_view text) {
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t current = kNone;
   bool after_bad_section = false;
-  std::size_t pos = 0;
+  // A UTF-8 byte-order mark, as editors put before the first line, is not part of that line.
+  std::size_t pos = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
   while (pos < text.size()) {
     std::size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -262,7 +279,7 @@ SettingsStore::ParseReport SettingsStore::Parse(std::string_view text) {
         skip("bad dword value (a decimal from -2147483648 to 4294967295)");
         continue;
       }
-      Put(current, *name, *number);
+      Put(current, *name, *number).written_signed = value[6] == '-';
     } else if (value.substr(0, 4) == "hex:") {
       const std::string_view hex = value.substr(4);
       if (hex.size() % 2 != 0) {
@@ -289,25 +306,64 @@ SettingsStore::ParseReport SettingsStore::Parse(std::string_view text) {
   return report;
 }
 
+namespace {
+
+// The whole of a regular file, or the reason it cannot be read ("Permission denied", "Is a
+// directory" ...). A FIFO or device is refused without being opened, so reading never waits.
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, std::string* text) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (ec) return ec.message();
+  if (status.type() == std::filesystem::file_type::directory) return std::strerror(EISDIR);
+  if (status.type() != std::filesystem::file_type::regular) return std::string("not a regular file");
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return std::strerror(errno);
+  char buffer[1 << 16];
+  int error = 0;
+  for (;;) {
+    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) error = errno;
+    if (got <= 0) break;
+    text->append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(fd);
+  if (error != 0) return std::strerror(error);
+  return std::nullopt;
+}
+
+// The file a write of `file` replaces: the file itself, or the one its symbolic links lead to, so
+// that a settings file kept elsewhere through a link stays so. A loop of links ends at a link.
+std::filesystem::path WriteTarget(const std::filesystem::path& file) {
+  constexpr int kMostLinks = 40;
+  std::filesystem::path at = file;
+  for (int hop = 0; hop < kMostLinks; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return at;
+    const std::filesystem::path to = std::filesystem::read_symlink(at, ec);
+    if (ec) return at;
+    at = to.is_absolute() ? to : at.parent_path() / to;
+  }
+  return at;
+}
+
+}  // namespace
+
 bool SettingsStore::Load() {
   Clear();
   malformed_on_disk_ = false;
   aside_refusal_logged_ = false;
   dirty_ = false;
+  read_error_.clear();
   if (file_.empty()) return true;
   std::error_code ec;
   const std::filesystem::file_status status = std::filesystem::status(file_, ec);
   if (status.type() == std::filesystem::file_type::not_found) return true;  // every value at its default
   std::string text;
-  bool read = !ec && std::filesystem::is_regular_file(status);
-  if (read) {
-    std::ifstream in(file_, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    read = in.is_open() && !in.bad();
-  }
-  if (!read) {
-    DebugPrintf("Settings: %s cannot be read (%s); the defaults apply.", file_.c_str(),
-                ec ? ec.message().c_str() : "not a readable file");
+  if (const std::optional<std::string> error = ReadWholeFile(file_, &text)) {
+    read_error_ = *error;
+    DebugPrintf("Settings: %s cannot be read (%s); the defaults apply, and it is set aside before the first write.",
+                file_.c_str(), read_error_.c_str());
     malformed_on_disk_ = true;
     return false;
   }
@@ -322,31 +378,32 @@ bool SettingsStore::Load() {
   return false;
 }
 
-// The file as it is moves to the first free name of "<name>.bad", "<name>.bad.1" ... so that no
-// file set aside earlier is replaced; with none free it stays where it is and nothing is written.
-bool SettingsStore::SetMalformedFileAside() {
-  std::error_code ec;
+// The file as it is moves to the first free name of "<name>.bad", "<name>.bad.1" ... in a rename
+// that never replaces, so that no file set aside earlier is lost; with none free it stays where it
+// is. The name set aside under, empty when there was nothing to set aside, nullopt when it stays.
+std::optional<std::filesystem::path> SettingsStore::SetMalformedFileAside(const std::filesystem::path& file) {
   for (int n = 0; n < kSetAsideNames; ++n) {
-    std::filesystem::path aside = file_;
+    std::filesystem::path aside = file;
     aside += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
-    const std::filesystem::file_status taken = std::filesystem::symlink_status(aside, ec);
-    if (taken.type() != std::filesystem::file_type::not_found) continue;  // in use, or cannot tell
-    std::filesystem::rename(file_, aside, ec);
-    if (ec) {
-      DebugPrintf("Settings: cannot set the malformed %s aside: %s; it is left as it is and not written.",
-                  file_.c_str(), ec.message().c_str());
-      return false;
+    const int error = files::MoveWithoutReplacing(file, aside);
+    if (error == EEXIST) continue;
+    if (error == ENOENT) return std::filesystem::path();  // gone since it was read: nothing to keep
+    if (error != 0) {
+      DebugPrintf("Settings: cannot set the malformed %s aside: %s; it is left as it is and not written.", file.c_str(),
+                  std::strerror(error));
+      return std::nullopt;
     }
-    DebugPrintf("Settings: malformed file kept as %s", aside.c_str());
-    return true;
+    return aside;
   }
   if (!aside_refusal_logged_)
     DebugPrintf("Settings: %s.bad to .bad.%d are all taken: the malformed %s is left as it is and not written.",
-                file_.c_str(), kSetAsideNames - 1, file_.c_str());
+                file.c_str(), kSetAsideNames - 1, file.c_str());
   aside_refusal_logged_ = true;
-  return false;
+  return std::nullopt;
 }
 
+// The new file is written whole first; only then is a malformed file set aside and the new one put
+// in its place, so a write that fails (a full disk) leaves the file as it was.
 bool SettingsStore::Save() {
   if (file_.empty()) {
     dirty_ = false;
@@ -354,18 +411,30 @@ bool SettingsStore::Save() {
   }
   std::error_code ec;
   std::filesystem::create_directories(file_.parent_path(), ec);
-  if (malformed_on_disk_) {
-    if (!SetMalformedFileAside()) return false;
-    malformed_on_disk_ = false;
+  const std::filesystem::path target = WriteTarget(file_);
+  const std::string text = Serialise();
+  files::PendingFile written(
+      target, [&](files::FileSink& sink) { return sink.Write(text.data(), text.size()); }, true);
+  if (!written) {
+    DebugPrintf("Settings: cannot write %s (%s); the file is left as it was.", target.c_str(),
+                std::strerror(written.error()));
+    return false;
   }
-  std::string text = Serialise();
-  bool ok = files::WriteFileAtomic(
-      file_, [&](files::FileSink& sink) { return sink.Write(text.data(), text.size()); }, true);
-  if (ok)
-    dirty_ = false;
-  else
-    DebugPrintf("Settings: cannot write %s", file_.c_str());
-  return ok;
+  std::filesystem::path aside;
+  if (malformed_on_disk_) {
+    const std::optional<std::filesystem::path> moved = SetMalformedFileAside(target);
+    if (!moved) return false;
+    aside = *moved;
+  }
+  if (const int error = written.Place(target, true); error != 0) {
+    if (!aside.empty()) files::MoveWithoutReplacing(aside, target);  // back where it was
+    DebugPrintf("Settings: cannot write %s (%s); the file is left as it was.", target.c_str(), std::strerror(error));
+    return false;
+  }
+  if (!aside.empty()) DebugPrintf("Settings: malformed file kept as %s", aside.c_str());
+  malformed_on_disk_ = false;
+  dirty_ = false;
+  return true;
 }
 
 SettingsStore& Settings() {

@@ -38,14 +38,22 @@ class SettingsStore {
 
   // Reads the file. A missing file reads as empty (true). A line that breaks the format is logged
   // and skipped, every good line is kept (false): the file itself is kept, and moved aside to a
-  // free name ("<name>.bad", "<name>.bad.1" ...) before the first save replaces it. A file that
-  // cannot be read is logged, reads as empty and is moved aside the same way (false).
+  // free name ("<name>.bad", "<name>.bad.1" ...) when the first save has written the new file. A
+  // file that cannot be read is logged, reads as empty and is moved aside the same way (false;
+  // read_error() says why). A UTF-8 byte-order mark at the file's start is not part of its text.
   bool Load();
+  // Writes the file whole, through a symbolic link to the file it leads to; a failed write leaves
+  // the file as it was. False when not written (logged).
   bool Save();
+  // Why the file last loaded could not be read ("Permission denied", "Is a directory" ...), or empty.
+  const std::string& read_error() const { return read_error_; }
 
   // A value stored with the other type reads as absent, and is logged the first time it is asked.
   std::optional<DWORD> ReadDword(std::string_view section, std::string_view name) const;
   std::optional<std::vector<std::uint8_t>> ReadBinary(std::string_view section, std::string_view name) const;
+  // A DWORD value as the file wrote it, for the log: signed when it was read written with a minus
+  // sign, else unsigned (as the game writes it); nullopt when there is none.
+  std::optional<std::string> DwordAsWritten(std::string_view section, std::string_view name) const;
   bool Exists(std::string_view section, std::string_view name) const;
   bool WriteDword(std::string_view section, std::string_view name, DWORD value);
   bool WriteBinary(std::string_view section, std::string_view name, const void* data, std::size_t size);
@@ -77,6 +85,7 @@ class SettingsStore {
     std::string name;
     Value value;
     mutable bool type_logged = false;  // a read of the other type was logged
+    bool written_signed = false;       // a DWORD read from the file as a negative number
   };
   // Entries in the order they were first stored, and their indexes by case-folded name.
   struct Section {
@@ -88,15 +97,16 @@ class SettingsStore {
   void Clear();
   // The index of a section, added at the end when it is new.
   std::size_t SectionIndex(std::string_view section);
-  void Put(std::size_t section, std::string_view name, Value value);
+  Entry& Put(std::size_t section, std::string_view name, Value value);
   bool Store(std::string_view section, std::string_view name, Value value);
   void LogTypeMismatch(std::string_view section, const Entry& entry, const char* wanted) const;
-  bool SetMalformedFileAside();
+  std::optional<std::filesystem::path> SetMalformedFileAside(const std::filesystem::path& file);
 
   std::filesystem::path file_;
   std::vector<Section> sections_;
   // The index of each section by its case-folded name.
   std::unordered_map<std::string, std::size_t> section_index_;
+  std::string read_error_;
   bool malformed_on_disk_ = false;
   bool aside_refusal_logged_ = false;
   bool dirty_ = false;

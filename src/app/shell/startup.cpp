@@ -136,10 +136,16 @@ shell_start_t StartShell(const run_options_t& options, const std::filesystem::pa
   result.crashed = crashed;
   WriteRegistryDword("main", "SafetyQuit", 1);
   if (!settings_read) {
-    const std::string file = sorvane::settings::Settings().file().string();
-    result.warnings.push_back("the settings file " + file +
-                              " has lines the game cannot read (the log names them): they are skipped, the others "
-                              "apply, and the file as it was is kept beside it (the log names the copy)");
+    const sorvane::settings::SettingsStore& store = sorvane::settings::Settings();
+    const std::string file = store.file().string();
+    if (!store.read_error().empty())
+      result.warnings.push_back("the settings file " + file + " cannot be read (" + store.read_error() +
+                                "): every setting is at its default, and what has that name is kept beside it "
+                                "when the settings are written (the log names the copy)");
+    else
+      result.warnings.push_back("the settings file " + file +
+                                " has lines the game cannot read (the log names them): they are skipped, the others "
+                                "apply, and the file as it was is kept beside it (the log names the copy)");
   }
 
   sorvane::settings::MainSettingValues().Read(sorvane::settings::Settings());

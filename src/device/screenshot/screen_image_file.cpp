@@ -1,12 +1,13 @@
 #include "device/screenshot/screen_image_file.h"
 
-#include <bitset>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/files/atomic_file.h"
 #include "app/files/content_name.h"
@@ -45,47 +46,41 @@ std::optional<fs::path> ImageFolder(const fs::path& user) {
   return folder;
 }
 
-// Which name of the second a folded file name is: 0 the plain one, n the one with "_<n>"; -1 for
-// any other name.
-int NameIndex(std::string_view folded, std::string_view stem, std::string_view extension) {
-  if (folded.size() < stem.size() + extension.size() || !folded.starts_with(stem) || !folded.ends_with(extension))
-    return -1;
-  const std::string_view middle = folded.substr(stem.size(), folded.size() - stem.size() - extension.size());
-  if (middle.empty()) return 0;
-  if (middle.size() < 2 || middle.size() > 4 || middle[0] != '_' || middle[1] == '0') return -1;
-  int n = 0;
-  for (const char c : middle.substr(1)) {
-    if (c < '0' || c > '9') return -1;
-    n = n * 10 + (c - '0');
-  }
-  return n;
+// The one work file of the images, beside them in "ss": a name only the game makes. Images are
+// written one at a time by the one running game, so a file of that name is left by an interrupted
+// write.
+std::string WorkFileName() { return "." + std::string(sorvane::files::kProductName) + "-screen-image.work"; }
+
+// Removes the work file an interrupted write left (a regular file of the work name, nothing else).
+void RemoveStaleWorkFile(const fs::path& work) {
+  std::error_code ec;
+  if (fs::symlink_status(work, ec).type() == fs::file_type::regular && fs::remove(work, ec))
+    DebugPrintf("Screen image: the work file left by an interrupted write removed from %s.",
+                work.parent_path().c_str());
 }
 
-// The names of the second that entries of the folder answer to; the work files of interrupted
-// writes are removed on the way. False when the folder cannot be read to its end (logged).
-bool ScanFolder(const fs::path& folder, std::string_view stem, std::string_view extension,
-                std::bitset<kNamesPerSecond>* taken) {
-  std::error_code ec;
-  int swept = 0;
-  for (fs::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const int index = NameIndex(sorvane::files::FoldCase(name), stem, extension);
-    if (index >= 0) {
-      taken->set(static_cast<std::size_t>(index));
-      continue;
-    }
-    std::error_code kind;
-    if (sorvane::files::IsAtomicWriteTemporary(name) && it->symlink_status(kind).type() == fs::file_type::regular &&
-        fs::remove(it->path(), kind))
-      ++swept;
+// Whether an entry of the folder answers to `name` without regard to ASCII letter case. Each
+// spelling of the name's letters is looked up (an image name holds five or six), so the folder is
+// never listed, however many files it holds. An error other than a missing entry is returned.
+std::error_code NameTaken(const fs::path& folder, const std::string& name, bool* taken) {
+  const std::string folded = sorvane::files::FoldCase(name);
+  std::vector<std::size_t> letters;
+  for (std::size_t i = 0; i < folded.size(); ++i)
+    if (folded[i] >= 'a' && folded[i] <= 'z') letters.push_back(i);
+  *taken = false;
+  for (std::uint32_t spelling = 0; spelling < (std::uint32_t{1} << letters.size()); ++spelling) {
+    std::string spelled = folded;
+    for (std::size_t bit = 0; bit < letters.size(); ++bit)
+      if (spelling & (std::uint32_t{1} << bit))
+        spelled[letters[bit]] = static_cast<char>(spelled[letters[bit]] - 'a' + 'A');
+    std::error_code ec;
+    const fs::file_status status = fs::symlink_status(folder / spelled, ec);
+    if (status.type() == fs::file_type::not_found) continue;
+    if (ec) return ec;
+    *taken = true;
+    return {};
   }
-  if (swept > 0)
-    DebugPrintf("Screen image: %d work file(s) left by an interrupted write removed from %s.", swept, folder.c_str());
-  if (ec) {
-    DebugPrintf("Screen image: not taken; the folder %s cannot be read: %s.", folder.c_str(), ec.message().c_str());
-    return false;
-  }
-  return true;
+  return {};
 }
 
 }  // namespace
@@ -98,25 +93,40 @@ std::string WriteScreenImageFile(const std::vector<std::uint8_t>& bytes, const c
   }
   const std::optional<fs::path> folder = ImageFolder(user);
   if (!folder) return {};
+  const fs::path work = *folder / WorkFileName();
+  RemoveStaleWorkFile(work);
 
   std::tm local{};
   localtime_r(&when, &local);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "ss%Y%m%d_%H%M%S", &local);
   const std::string stem = stamp;
-  const std::string folded_extension = sorvane::files::FoldCase(extension);
-  std::bitset<kNamesPerSecond> taken;
-  if (!ScanFolder(*folder, stem, folded_extension, &taken)) return {};
-
   const sorvane::files::FileWriter writer = [&bytes](sorvane::files::FileSink& sink) {
     return sink.Write(bytes.data(), bytes.size());
   };
+  std::optional<sorvane::files::PendingFile> file;  // written once, at the first free name
   for (int n = 0; n < kNamesPerSecond; ++n) {
-    if (taken.test(static_cast<std::size_t>(n))) continue;
     const fs::path path = *folder / ((n == 0 ? stem : stem + "_" + std::to_string(n)) + extension);
-    const int error = sorvane::files::CreateFileAtomic(path, writer, false);
+    bool taken = false;
+    if (const std::error_code ec = NameTaken(*folder, path.filename().string(), &taken)) {
+      DebugPrintf("Screen image: not taken; the folder %s cannot be read: %s.", folder->c_str(), ec.message().c_str());
+      return {};
+    }
+    if (taken) continue;
+    if (!file) {
+      file.emplace(path, writer, false, work);
+      if (file->error() == EEXIST) {
+        DebugPrintf("Screen image: not taken; %s, the name of its work file, is taken.", work.c_str());
+        return {};
+      }
+      if (!*file) {
+        DebugPrintf("Screen image: not taken; %s cannot be written: %s.", path.c_str(), std::strerror(file->error()));
+        return {};
+      }
+    }
+    const int error = file->Place(path, false);
     if (error == 0) return path.string();
-    if (error == EEXIST) continue;  // made since the folder was read
+    if (error == EEXIST) continue;  // made since it was looked up
     DebugPrintf("Screen image: not taken; %s cannot be written: %s.", path.c_str(), std::strerror(error));
     return {};
   }

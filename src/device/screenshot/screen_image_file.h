@@ -2,9 +2,10 @@
 // letter case, made when missing), named for the local time of the shot as
 // "ss<YYYYMMDD>_<HHMMSS><ext>", or with "_<n>" (n = 1 to 999) before the extension when that name is
 // taken. A name is taken when any entry of the folder answers to it without regard to letter case,
-// the rule every name of the game's files follows; a file is never written over, and when all the
-// names of the second are taken nothing is written. Work files that an interrupted write left in
-// the folder are removed first.
+// the rule every name of the game's files follows (each spelling is looked up: the folder is not
+// listed); a file is never written over, and when all the names of the second are taken nothing is
+// written. The image is written whole under the game's one work name in "ss" and then renamed; a
+// work file an interrupted write left is removed first, and no other file is.
 #pragma once
 
 #include <cstdint>
