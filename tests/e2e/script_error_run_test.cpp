@@ -70,7 +70,7 @@ e2e::game_run_t RunGameWith(const std::string& name, const std::string& trial, c
                        home);
 }
 
-std::size_t Count(const std::string& text, const std::string& part) {
+std::size_t Occurrences(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
@@ -94,8 +94,9 @@ TEST(ScriptErrorRun, ARestartAskedForInsideTheResetIsRefusedOnce) {
         RunGameWith("script_error_restart_in_reset", kRestartingStory,
                     std::string("function initialized(keep) print(\"reset: initialized runs\") ") + ask + " end", 60);
     EXPECT_EQ(run.exit_code, 2) << run.output << run.log;
-    EXPECT_EQ(Count(run.log, "_FromStartScript: a restart cannot be asked for while the game is reset"), 1u) << run.log;
-    EXPECT_EQ(Count(run.log, "reset: initialized runs"), 1u) << run.log;
+    EXPECT_EQ(Occurrences(run.log, "_FromStartScript: a restart cannot be asked for while the game is reset"), 1u)
+        << run.log;
+    EXPECT_EQ(Occurrences(run.log, "reset: initialized runs"), 1u) << run.log;
     EXPECT_EQ(run.log.find("attempt to yield"), std::string::npos) << run.log;
     EXPECT_EQ(run.log.find("trial: top"), std::string::npos) << run.log;
     EXPECT_NE(run.output.find("The scenario stopped on a script error"), std::string::npos) << run.output;
