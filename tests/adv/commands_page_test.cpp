@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "device/font/font_description.h"
 #include "page_test_support.h"
+#include "script/bindings/script_operations.h"
 
 namespace {
 
@@ -172,8 +173,12 @@ TEST_F(CommandsPageTest, SaveMarksTheSavePoint) {
   EXPECT_EQ(ScenarioPlay().page.pageCounter, 0);
   EXPECT_EQ(ScenarioPlay().page.savePointMark, 1);
   SetSystemFlag(kFlagSavingEnabled, true);
-  CmdSave(("*" + std::string(80, 'x')).c_str(), "Title", false);
-  EXPECT_EQ(pushed, std::string(63, 'x'));
+  // A label longer than a save's header holds is refused before anything changes.
+  EXPECT_THROW(CmdSave(("*" + std::string(80, 'x')).c_str(), "Title", false), sorvane::script::ScriptError);
+  EXPECT_TRUE(pushed.empty());
+  EXPECT_EQ(ScenarioPlay().page.savePointMark, 1);
+  CmdSave(("*" + std::string(31, 'x')).c_str(), "Title", false);
+  EXPECT_EQ(pushed, std::string(31, 'x'));
   EXPECT_STREQ(pushed_title, "Title");
   EXPECT_EQ(ScenarioPlay().page.savePointMark, 0);
   records.replaying = true;

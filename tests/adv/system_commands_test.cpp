@@ -3,6 +3,7 @@
 // the game folder, text input taken once, the debug display, the variable list and the game reset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 #include "adv/reset/scenario_reset.h"
 #include "adv/system/file_listing.h"
 #include "adv/system/save_snapshot.h"
+#include "adv/system/system_command_operations.h"
 #include "adv/system/system_commands.h"
 #include "adv/system/text_input_commands.h"
 #include "adv/system/text_input_screen.h"
@@ -38,6 +40,8 @@
 #include "data/state/game_state.h"
 #include "device/d3d/d3d_application.h"
 #include "platform/d3d9/null_backend.h"
+#include "script/bindings/register_script_functions.h"
+#include "script/bindings/script_operations.h"
 
 namespace {
 
@@ -517,6 +521,48 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   SystemScreensSlot().Use(nullptr);
   data_reset_seen = nullptr;
   ReadText() = ReadTextState{};
+}
+
+// What the reset runs of "_global" (the file itself, reload, init, initialized) may not ask for a
+// restart: that restart would run the reset again without end. The request is refused with a script
+// error; that error, like any other there, stops the scenario until the next reset.
+TEST_F(GameResetTest, ARestartOrAnErrorInsideTheResetStopsTheScenario) {
+  UseScriptFunctionSet();
+  const std::vector<std::string> before = sorvane::script::FilledScriptOperations();
+  FillSystemCommandOperations();
+  ScenarioScope scope;
+  // A story that queues a page at once.
+  WriteScript("story", "function _story_jump_(label) end\nfunction _story_loop_(label) return nil, nil, nil end\n");
+  struct Case {
+    const char* global;  // added to "_global"
+    const char* said;    // in the log; null: the scenario runs
+  } const cases[] = {
+      {"function initialized(keep) _FromStartScript() end",
+       "_FromStartScript: a restart cannot be asked for while the game is reset"},
+      {"function reload() _FromStartScript() end", "_FromStartScript: a restart cannot be asked for"},
+      {"function initialized(keep) error('broken reset') end", "broken reset"},
+      {"error('broken global')", "broken global"},
+      {"function initialized(keep) end", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.global);
+    WriteScript("_global", std::string("function reload() end\nfunction init() end\n") + c.global + "\n");
+    log.clear();
+    ResetGameState();
+    EXPECT_FALSE(ScenarioPlay().restartRequested);
+    ASSERT_EQ(ExecScript(Path("story").c_str(), "top"), 1) << log;
+    EXPECT_EQ(RunScript(), c.said == nullptr) << log;
+    EXPECT_EQ(ScenarioStoppedOnError(), c.said != nullptr);
+    if (c.said) {
+      EXPECT_NE(log.find(c.said), std::string::npos) << log;
+    }
+  }
+  // Asked for by a running script, the restart is taken.
+  ASSERT_TRUE(GetLuaScript()->lua.DoBuffer("_FromStartScript()", 18, "=story"));
+  EXPECT_TRUE(ScenarioPlay().restartRequested);
+  ScenarioPlay().restartRequested = 0;
+  for (const std::string& name : sorvane::script::FilledScriptOperations())
+    if (std::find(before.begin(), before.end(), name) == before.end()) sorvane::script::ClearScriptOperation(name);
 }
 
 }  // namespace

@@ -5,9 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "adv/engine/lua_script.h"
 #include "adv/engine/script_engine.h"
+#include "adv/engine/script_path.h"
 #include "adv/replay/save_state_dump.h"
 #include "adv/replay/saved_game_header.h"
 #include "adv/reset/scenario_reset.h"
@@ -177,6 +180,69 @@ TEST_F(SaveLoadGameTest, ScriptsRewriteMemoryVariablesInTheSystemSave) {
   EXPECT_EQ(remembered("seen"), 11);
   // The title's functions are not wired in this fixture; this one is.
   EXPECT_EQ(log_.find("'_RedefinitionMemoryVar' has no operation"), std::string::npos) << log_;
+}
+
+// A save point is saved with its script name and label in 32-byte fields: one that fits loads back
+// at its label; a longer one is refused where the script gives it, with a script error naming it,
+// so no save is made that would not load.
+TEST_F(SaveLoadGameTest, ASavePointWhoseNameTheSaveCannotHoldIsRefusedAndNoUnloadableSaveIsMade) {
+  struct Case {
+    std::string script;
+    std::string label;
+    const char* refused;  // what the error names; null: the save loads
+  } const cases[] = {
+      {"story", std::string(31, 'l'), nullptr},     {"story", std::string(32, 'l'), "the label"},
+      {"story", std::string(63, 'l'), "the label"}, {std::string(32, 's'), "top", "the script name"},
+      {std::string(31, 's'), "top", nullptr},
+  };
+  // The sample's scripts with a first script that goes on at once to the case's script and label.
+  const fs::path game = base_ / "game";
+  fs::copy(fs::path(SORVANE_SOURCE_DIR) / "content", game, fs::copy_options::recursive);
+  sorvane::files::SetFileRoots({game, base_ / "user", base_ / "config"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script + " at " + c.label);
+    std::ofstream(game / "script" / "trial.lua", std::ios::trunc)
+        << "scenario('trial', { top = function() exec('" << c.script << "', '" << c.label << "') end })\n";
+    std::ofstream(game / "script" / (c.script + ".lua"), std::ios::trunc)
+        << "scenario('" << c.script << "', { ['" << c.label << "'] = function()\n"
+        << "  _save('" << c.label << "', '', false)\n"
+        << "  say('Ari', 'At the saved place.') page(1)\n"
+        << "  say('Ari', 'One page on.') page(2)\n"
+        << "end })\n";
+    CurrentSavePoint() = save_image_t{};
+    ResetSaveSlotList();
+    fs::remove(SlotFilePath(1));
+    log_.clear();
+    if (&c == &cases[0]) {
+      ASSERT_TRUE(StartScenario()) << log_;
+      SetMessageBackend(&backend);
+    } else {
+      ResetGameState();
+      ASSERT_EQ(ExecScript(ScriptPath("trial").c_str(), "top"), 1) << log_;
+    }
+    const bool ran = RunScript();
+    if (c.refused) {
+      EXPECT_FALSE(ran);
+      EXPECT_TRUE(ScenarioStoppedOnError());
+      const std::string said =
+          std::string("_save: ") + c.refused + " \"" + (c.script.size() > 31 ? c.script : c.label) + "\" is";
+      EXPECT_NE(log_.find(said), std::string::npos) << said << "\n" << log_;
+      EXPECT_EQ(SaveCurrentGame(kSaveCommandBase + 1), 4);  // no save point to save
+      EXPECT_FALSE(fs::exists(SlotFilePath(1)));
+      continue;
+    }
+    ASSERT_TRUE(ran) << log_;
+    ASSERT_EQ(SaveCurrentGame(kSaveCommandBase + 1), 0) << log_;
+    ResetGameState();
+    backend.draws.clear();
+    EXPECT_EQ(LoadGameData(kLoadCommandBase + 1, false), 0) << log_;
+    EXPECT_EQ(ScriptErrorCount, 0) << log_;
+    EXPECT_EQ(Frames(), c.script + ":" + c.label);
+    EXPECT_NE(PageText().find("At the saved place."), std::string::npos) << PageText();
+    // The loaded game goes on from there.
+    ASSERT_TRUE(RunScript()) << log_;
+    EXPECT_NE(PageText().find("One page on."), std::string::npos) << PageText();
+  }
 }
 
 }  // namespace

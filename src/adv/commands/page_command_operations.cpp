@@ -17,7 +17,10 @@ using S = const char*;
 using I = std::int32_t;
 
 void FillPageCommandOperations() {
-  FillScriptOperation("_text", [](S line) { CmdText(line); });
+  FillScriptOperation("_text", [](S line) {
+    CheckShownScriptText("_text", line);  // when the script gives it, before a later _name of the page
+    CmdText(line);
+  });
   FillScriptOperation(
       "_font", [](float scale, I weight, bool italic, bool underline, bool strikeout, S face, I red, I green, I blue) {
         CmdFont(scale, weight, italic, underline, strikeout, face, red, green, blue);

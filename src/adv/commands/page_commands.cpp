@@ -20,6 +20,7 @@
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/replay_state.h"
+#include "adv/replay/saved_game_header.h"
 #include "app/settings/main_settings.h"
 #include "app/settings/settings_registry.h"
 #include "app/shell/screen_geometry.h"
@@ -27,6 +28,7 @@
 #include "core/printf.h"
 #include "device/font/font_description.h"
 #include "device/font/message_font_setting.h"
+#include "script/bindings/script_operations.h"
 
 namespace {
 
@@ -49,6 +51,22 @@ bool RegistryFactor(const char* face, float* out) {
   if (!std::isfinite(value)) return false;
   *out = value;
   return true;
+}
+
+// A save point whose script name or label the save's header cannot hold whole is refused with a
+// script error naming it: a save made after it would not load. An empty label stands for the label
+// the script was entered at, which the header then takes.
+void RefuseUnsavableSavePoint(const std::string& label) {
+  const auto refuse = [](const char* what, const std::string& text) {
+    throw sorvane::script::ScriptError("the " + std::string(what) + " \"" + text.substr(0, 255) + "\" is " +
+                                       std::to_string(text.size()) + " bytes long; a save holds at most " +
+                                       std::to_string(kSavedNameLimit) + ", so no save point is made");
+  };
+  const char* current = GetCurrentScriptLabel();
+  const std::string saved_label = label.empty() && current ? current : label;
+  if (saved_label.size() > kSavedNameLimit) refuse("label", saved_label);
+  const char* script = GetScriptNameAt(0);
+  if (script && std::strlen(script) > kSavedNameLimit) refuse("script name", script);
 }
 
 }  // namespace
@@ -178,7 +196,7 @@ void CmdSave(const char* label, const char* title, bool flag) {
   }
   std::string name = Text(label);
   if (!name.empty() && name[0] == '*') name.erase(0, 1);
-  if (name.size() > 63) name.resize(63);
+  RefuseUnsavableSavePoint(name);
   ScenarioServices().saveRecords->ClearDecisions();
   const bool no_title = !title || !*title;
   play.page.savePointMark = no_title ? 1 : 0;

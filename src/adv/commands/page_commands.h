@@ -17,5 +17,7 @@ double CmdWait(const char* layer, double seconds, bool new_snapshot_text);
 void CmdStrictWait(double seconds, bool flag);
 // `_branch`: the label at `index` (0..15) of `labels`.
 void CmdBranch(std::int32_t index, const char* const labels[16]);
+// `_save`: a save point at the label. A label or script name longer than a save's header holds
+// throws sorvane::script::ScriptError before anything changes.
 void CmdSave(const char* label, const char* title, bool flag);
 void CmdCurtain(bool close, double seconds);

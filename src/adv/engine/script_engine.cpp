@@ -24,6 +24,26 @@ namespace {
 // init() runs only on the program's first start of the engine.
 bool g_initialised = false;
 
+bool g_stopped_on_error = false;
+// The script that ExecScript or CallScript entered from outside a script failed to load on a script
+// error: the scenario stands stopped there, as after an error inside a running script.
+bool g_entry_failed = false;
+// "_global" or one of its functions that the engine's start or a reset runs (reload, init,
+// initialized) failed on a script error: the scenario stands stopped until the engine starts again.
+bool g_start_failed = false;
+
+// The scenario stands stopped on a script error (said once, on the terminal too).
+void StopOnError() {
+  if (g_stopped_on_error || sorvane::StopRequested()) return;
+  g_stopped_on_error = true;
+  ErrorPrintf("The scenario stopped on a script error; the log %s holds the details.", GetLogPath().c_str());
+}
+
+void StopOnStartError() {
+  g_start_failed = true;
+  StopOnError();
+}
+
 LuaScript* Engine() { return GetLuaScript(); }
 
 // Whether `e` is still the engine that was up when a run began.
@@ -175,18 +195,26 @@ bool StartScriptEngine() {
   e->eventUser = nullptr;
   e->notify = true;
 
-  e->LoadScript(ScriptPath("_global"));
+  if (!e->LoadScript(ScriptPath("_global")) && e->loadFailedOnError) StopOnStartError();
   RegisterScriptEngineFunctions();
-  e->lua.CallFunction("reload");
+  CallStartFunction("reload");
   if (!g_initialised) {
-    e->lua.CallFunction("init");
+    CallStartFunction("init");
     g_initialised = true;
   }
   for (const char* name : {"SystemFlag", "CompleteFlag", "MazeClear", "MazeID"}) AddMemoryVarName(name);
   return true;
 }
 
+void CallStartFunction(const char* name, const std::vector<LuaValue>* args) {
+  LuaScript* e = Engine();
+  if (!e || e->lua.CallFunction(name, args, 0, LuaState::ResultReader{})) return;
+  // A function the script does not define is only logged; one that failed stops the scenario.
+  if (e->HasGlobalFunction(name)) StopOnStartError();
+}
+
 void ShutdownScriptEngine() {
+  g_start_failed = false;
   if (LuaScript* e = Engine()) {
     SetScriptEngineHost(nullptr);
     SetLuaScript(nullptr);
@@ -212,11 +240,6 @@ bool JumpScript(const std::string& label) {
 
 namespace {
 
-bool g_stopped_on_error = false;
-// The script that ExecScript or CallScript entered from outside a script failed to load on a script
-// error: the scenario stands stopped there, as after an error inside a running script.
-bool g_entry_failed = false;
-
 bool RunScriptSteps();
 
 // The last script frame returned: nothing runs any more and the screen stays as it stands. Unless
@@ -234,17 +257,6 @@ void ReportScenarioEnded(const std::string& returning) {
 
 bool ScenarioStoppedOnError() { return g_stopped_on_error; }
 
-namespace {
-
-// The scenario stands stopped on a script error (said once, on the terminal too).
-void StopOnError() {
-  if (g_stopped_on_error || sorvane::StopRequested()) return;
-  g_stopped_on_error = true;
-  ErrorPrintf("The scenario stopped on a script error; the log %s holds the details.", GetLogPath().c_str());
-}
-
-}  // namespace
-
 bool RunScript() {
   const bool ok = RunScriptSteps();
   if (ok)
@@ -257,7 +269,7 @@ bool RunScript() {
 namespace {
 
 bool RunScriptSteps() {
-  if (ScriptErrorCount != 0 || g_entry_failed) return false;
+  if (ScriptErrorCount != 0 || g_entry_failed || g_start_failed) return false;
   FpuPrecisionGuard precision;
   LuaScript* e = Engine();
   if (!e || e->frames.empty()) return true;

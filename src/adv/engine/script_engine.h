@@ -15,10 +15,15 @@
 
 // Creates and starts the engine when it is down: opens Lua, runs "_global", registers the engine's
 // functions, calls reload() and, on the program's first start only, init(), then lists the built-in
-// memory variables. Failures of those steps are logged only; returns true.
+// memory variables. A script error in those steps stops the scenario (see CallStartFunction); returns
+// true.
 bool StartScriptEngine();
 // Destroys the engine (closing Lua) and clears the script variables.
 void ShutdownScriptEngine();
+// Calls a function of "_global" that the engine's start or a reset runs (reload, init, initialized).
+// One that fails on a script error stops the scenario, as an error in a running script does, until
+// the engine is started again; one the script does not define is only logged.
+void CallStartFunction(const char* name, const std::vector<LuaValue>* args = nullptr);
 
 // Registers the engine's own Lua globals and the battle bindings; false without an engine.
 bool RegisterScriptEngineFunctions();

@@ -11,7 +11,6 @@
 #include "adv/message/message_layout.h"
 #include "adv/message/message_sizes.h"
 #include "adv/message/message_text_state.h"
-#include "adv/message/script_text_encoding.h"
 #include "adv/page/page_record.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
@@ -164,7 +163,6 @@ void CheckPageTexts(std::string_view place) {
   PageRecord& record = CurrentPage();
   std::vector<std::string> lines = std::move(record.textLines);
   record.textLines.clear();
-  for (const std::string& line : lines) CheckShownScriptText("_text", line.c_str());
   if (!UnseenReplayedPage()) {
     for (const std::string& line : lines) DrawPageText(line, place);
     return;

@@ -11,7 +11,7 @@
 // "script:_text: warning. <text>". `place` names the page in the script ("page 3").
 bool DrawPageText(const std::string& text, std::string_view place = {});
 // Every queued line of the current record, then the list is emptied; `place` names the page they
-// are on. A script whose text does not read as CP932 is reported once. During a replay the pages
+// are on. During a replay the pages
 // the player will not see (all before the page it ends on) are not laid out: their lines go only
 // to the backlog and the save's snapshot.
 void CheckPageTexts(std::string_view place);

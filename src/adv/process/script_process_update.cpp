@@ -20,6 +20,7 @@
 #include "app/shell/process.h"
 #include "app/shell/screen_geometry.h"
 #include "app/shell/typed_word.h"
+#include "core/log.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/di_application.h"
 #include "platform/input/dik_codes.h"
@@ -427,10 +428,15 @@ class script_update_t {
     play_.pad.padLock = 1;
   }
 
-  // A restart asked for by the script.
+  // A restart asked for by the script; not when the script then failed: the scenario stays stopped
+  // where the error stopped it, as after any script error.
   void RestartIfAsked() {
     if (!play_.restartRequested) return;
     play_.restartRequested = 0;
+    if (ScenarioStoppedOnError()) {
+      DebugPrintf("error: the restart the script asked for is not made: the scenario stopped on a script error");
+      return;
+    }
     ScriptRunnerSlot()->RestartGame();
   }
 

@@ -46,10 +46,8 @@ void InitVar(bool keep_data, bool from_reset) {
   SystemScreensSlot()->LoadSystemSaveData();
   CollectGarbage();
   if (keep_data && !from_reset) sorvane::data::reset_game_data();
-  if (LuaScript* e = GetLuaScript()) {
-    const std::vector<LuaValue> args{LuaValue::Boolean(keep_data)};
-    e->lua.CallFunction("initialized", &args, 0, LuaState::ResultReader{});
-  }
+  const std::vector<LuaValue> args{LuaValue::Boolean(keep_data)};
+  CallStartFunction("initialized", &args);
   CollectGarbage();
 }
 
@@ -144,6 +142,17 @@ const std::vector<game_reset_step_t>& GameResetSteps() {
   return steps;
 }
 
+namespace {
+
+bool g_reset_running = false;
+
+}  // namespace
+
 void ResetGameState() {
+  const bool outer = !g_reset_running;
+  g_reset_running = true;
   for (const game_reset_step_t& step : GameResetSteps()) step.run();
+  if (outer) g_reset_running = false;
 }
+
+bool GameResetRunning() { return g_reset_running; }

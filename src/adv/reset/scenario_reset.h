@@ -21,6 +21,9 @@ void ResetScenarioScreen(bool remove_layers);
 void ReleaseScenarioScreen();
 // The whole game to a fresh start: every step of GameResetSteps in order.
 void ResetGameState();
+// Whether ResetGameState is running: the scripts it runs (_global, reload, init, initialized) run
+// inside it, where a restart would reset the game again without end.
+bool GameResetRunning();
 
 // One step of the game reset: what it resets, and the call that does it.
 struct game_reset_step_t {

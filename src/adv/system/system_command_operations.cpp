@@ -78,7 +78,15 @@ void FillScreenOperations() {
   FillScriptOperation("_SetMemory", [](S name) { CmdSetMemory(name); });
   FillScriptOperation("_InitVar", [](bool full) { InitVar(full, false); });
   FillScriptOperation("_QuitGame", [](bool now) { SendMessage(MainWindow(), now ? kMsgQuitNow : WM_CLOSE, 0, 0); });
-  FillScriptOperation("_FromStartScript", [] { ScenarioPlay().restartRequested = 1; });
+  FillScriptOperation("_FromStartScript", [] {
+    // A restart resets the game, which runs initialized() again: asked for from there, it would
+    // restart without end.
+    if (GameResetRunning())
+      throw sorvane::script::ScriptError(
+          "a restart cannot be asked for while the game is reset (_global, reload, init or initialized); "
+          "it is refused");
+    ScenarioPlay().restartRequested = 1;
+  });
   FillScriptOperation("_SaveGameFile", [](I slot, I mode) { CmdSaveGameFile(slot, mode); });
   FillScriptOperation("_LoadGameFile", [](I slot, I mode) { CmdLoadGameFile(slot, mode); });
   FillScriptOperation("_LoadGameData", [](I slot, bool flag) { CmdLoadGameData(slot, flag); });

@@ -1,5 +1,6 @@
 #include "script/bindings/run_binding.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -117,8 +118,12 @@ int PushResult(lua_State* L, ResultKind kind, const ResultValue& result) {
   return 0;
 }
 
-// The result of the call: the row's own work, the filled operation, or the neutral result.
-ResultValue Call(const BindingRow& row, const ArgValue* args) {
+// The message of a script error an operation raised, kept where Lua's longjmp leaves nothing to free.
+using RaisedMessage = std::array<char, 512>;
+
+// The result of the call: the row's own work, the filled operation, or the neutral result. A
+// ScriptError of the operation sets `raised` to the error's text, naming the script function.
+ResultValue Call(const BindingRow& row, const ArgValue* args, RaisedMessage& raised) {
   ResultValue result = NeutralResult(row.result);
   try {
     if (row.own) {
@@ -126,6 +131,9 @@ ResultValue Call(const BindingRow& row, const ArgValue* args) {
     } else if (!CallScriptOperation(row.name, args, result)) {
       ReportMissingOperation(row.name);
     }
+  } catch (const ScriptError& e) {
+    std::snprintf(raised.data(), raised.size(), "%s: %s", row.name, e.what());
+    result = NeutralResult(row.result);
   } catch (const std::exception& e) {
     DebugPrintf("script function '%s' failed: %s", row.name, e.what());
     result = NeutralResult(row.result);
@@ -154,8 +162,9 @@ int RunBinding(lua_State* L, const BindingRow& row) {
   }
 
   int pushed;
+  RaisedMessage raised{};
   {
-    const ResultValue result = Call(row, args.data());
+    const ResultValue result = Call(row, args.data(), raised);
     // A result that does not fit its kind (an operation that set the wrong alternative) is
     // pushed as the neutral result rather than thrown through Lua.
     if (row.result == ResultKind::None || row.result == ResultKind::True ||
@@ -165,6 +174,9 @@ int RunBinding(lua_State* L, const BindingRow& row) {
       pushed = PushResult(L, row.result, NeutralResult(row.result));
     }
   }
+  // Raised with the script's place in front of it; luaL_error does not return, and nothing owning
+  // memory is alive here.
+  if (raised[0] != '\0') return luaL_error(L, "%s", raised.data());
   return pushed;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -25,6 +26,14 @@
 #include "script/bindings/binding_row.h"
 
 namespace sorvane::script {
+
+// Thrown by an operation that refuses what the script asked of it: the script function raises a
+// script error with the message (the script stops there, as after error()), where any other
+// exception is only logged. Throw it before the operation changes anything.
+class ScriptError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // A filled slot seen from the binding: reads the converted arguments, sets the result.
 using OperationInvoker = std::function<void(const ArgValue* args, ResultValue& result)>;
