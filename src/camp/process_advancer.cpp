@@ -32,6 +32,7 @@ class forward_scope_t {
  public:
   forward_scope_t(CProcess* camp, CProcess* successor) : camp_ref_(camp), camp_(camp) {
     ++ScenarioPlay().advHoldCount;
+    hold_.held = 1;
     saved_flag_ = camp_->update_enabled;
     CProcess* top = GetTopProcess();
     top_serial_ = top ? top->serial() : 0;
@@ -43,7 +44,7 @@ class forward_scope_t {
     camp_->update_enabled = saved_flag_;
     if (had_top_)
       if (CProcess* top = find_process_by_serial(top_serial_)) BringProcessObjectToTop(top);
-    --ScenarioPlay().advHoldCount;
+    ReleaseAdvHold(&hold_);  // the raise undone once, on the normal way out and on an exception
   }
   forward_scope_t(const forward_scope_t&) = delete;
   forward_scope_t& operator=(const forward_scope_t&) = delete;
@@ -51,6 +52,7 @@ class forward_scope_t {
  private:
   process_ref camp_ref_;  // declared first: dropped last
   CProcess* camp_;
+  AdvHoldToken hold_{this, 0};
   BYTE saved_flag_ = 1;
   std::uint64_t top_serial_ = 0;
   bool had_top_ = false;
