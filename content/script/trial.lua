@@ -11,6 +11,9 @@
 -- comes back to after one sets the picture again. The camp's screens keep it (they show over it).
 local function platform_picture()
   _layer("nighttrain", "EVENT", 0, 0, 0, 0, 0, -1, -1)
+  _effect(5, 4, 4, 0, 0, 0, 0, "", 0, 0)  -- grown to fill the screen, as the scene of characters shows it
+  _effect(2, 0.5, 0.5, 0, 0, 0, 0, "", 0, 0)
+  _effect(0, 0, 0, 0, 0, 0, 0, "EVENT", 0, 0)
 end
 
 scenario("trial", {
