@@ -106,7 +106,13 @@ void ReleaseScene() {
     const std::size_t n = std::min(state.colours.size(), m->items.size());
     for (std::size_t i = 0; i < n; ++i) m->items[i].colour = state.colours[i];
   }
-  // The menu current before the hold is active again, its help balloon dismissed.
-  if (h.current != nullptr) script_menus::ActivateIfListed(h.current);
+  // The menu current before the hold is active again, its help balloon dismissed; when it has gone
+  // meanwhile, the first menu still listed that was shown and taking input before the hold.
+  if (h.current != nullptr && !script_menus::ActivateIfListed(h.current)) {
+    for (CMenu* m : ScriptMenus().list) {
+      auto it = h.menus.find(m);
+      if (it != h.menus.end() && it->second.flags == 0 && script_menus::ActivateIfListed(m)) break;
+    }
+  }
   h = held_scene_t{};
 }

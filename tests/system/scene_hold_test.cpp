@@ -79,6 +79,20 @@ TEST_F(SystemMenuCloseTest, TheScriptMenuIsActiveAgainWithItsHelpBalloonDismisse
   EXPECT_EQ(ScriptMenus().balloon, nullptr);
 }
 
+// The current script menu gone while the system menu was open: the first menu that was shown and
+// taking input before it becomes current instead; a menu held hidden or as a message does not.
+TEST_F(SystemMenuCloseTest, AMenuShownBeforeBecomesCurrentWhenTheCurrentOneHasGone) {
+  auto* message = new CMenu;
+  message->flags = kMenuMessage;
+  auto* shown = new CMenu;
+  auto* current = new CMenu;
+  current->Activate();
+  ASSERT_TRUE(OpenSystemMenu());
+  delete current;
+  ASSERT_TRUE(CloseSystemMenu(false));
+  EXPECT_EQ(ScriptMenus().active, shown);
+}
+
 // The scene's toolkit menus behind the system menu: not drawn while it is open (the darkened picture
 // of the scene shows them, as it shows the rest of the scene), drawn and in front again once it closes.
 TEST_F(SystemMenuCloseTest, TheScenesToolkitMenusAreLeftOutWhileTheSystemMenuIsOpen) {
