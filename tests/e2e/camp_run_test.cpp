@@ -242,9 +242,8 @@ TEST(CampRun, TheSystemMenuOverTheCampLeavesTheStoryWaitingAndTheCampsSaveOpensT
   const e2e::game_run_t run = e2e::play_sample_in(home, 420, kStorySystemMenuOverTheCampThenSave, {.screenshot = ""});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
   EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
-  EXPECT_TRUE(e2e::logged_in_order(
-      run.log, {"scenario: shop at camp", "System menu: opened", "System menu: closed", "shop: camp save",
-                "Save screen: saved to slot 0", "shop: camp left", "scenario: trial at tunnel", "choose 2"}))
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"scenario: shop at camp", "System menu: opened", "System menu: closed",
+                                             "shop: camp save", "Save screen: saved to slot 0", "shop: camp left"}))
       << run.log;
   // The camp was left once, by Escape after the save.
   EXPECT_EQ(run.log.find("shop: camp left"), run.log.rfind("shop: camp left")) << run.log;

@@ -87,15 +87,18 @@ TEST(WalkSceneRun, ThePictureShownBeforeTheSceneIsGoneOnThePagesAfterIt) {
                        (home / "shot.bmp").string()},
                       home);
     ASSERT_EQ(run.exit_code, 0) << c.name << run.output << run.log;
-    if (!c.picture) EXPECT_TRUE(e2e::logged_in_order(run.log, {"walk: result 1", "trial: on"})) << run.log;
+    if (!c.picture) {
+      EXPECT_TRUE(e2e::logged_in_order(run.log, {"walk: result 1", "trial: on"})) << run.log;
+    }
     e2e::Picture shot;
     ASSERT_TRUE(shot.Read(home / "shot.bmp")) << c.name;
     // Above the message window: the dawn's tiles, or nothing.
     const int lit = shot.LitIn(0, 0, 1280, 400);
-    if (c.picture)
+    if (c.picture) {
       EXPECT_GT(lit, 50000) << c.name;
-    else
+    } else {
       EXPECT_LT(lit, 500) << c.name;
+    }
   }
 }
 
