@@ -5,6 +5,17 @@
 -- staff roll of "ending" and back to the title. The way back to the title after the ending or a
 -- lost battle is a restart, as the system menu's: the game is reset (a new game starts afresh) and
 -- comes to "restart".
+-- The platform with the night train, behind the story's pages from the scene of characters on. A
+-- scene that takes the screen (the 3D scene, a battle, the staff roll) leaves the scenario's screen
+-- empty behind it, and a load starts at a save point with an empty screen: each label the story
+-- comes back to after one sets the picture again. The camp's screens keep it (they show over it).
+local function platform_picture()
+  _layer("nighttrain", "EVENT", 0, 0, 0, 0, 0, -1, -1)
+  _effect(5, 4, 4, 0, 0, 0, 0, "", 0, 0)  -- grown to fill the screen, as the scene of characters shows it
+  _effect(2, 0.5, 0.5, 0, 0, 0, 0, "", 0, 0)
+  _effect(0, 0, 0, 0, 0, 0, 0, "EVENT", 0, 0)
+end
+
 scenario("trial", {
   top = function()
     print("trial: top")
@@ -59,6 +70,7 @@ scenario("trial", {
   tunnel = function()
     _SetSystemFlag(13, true)  -- the screen image, as in "story"
     _save("tunnel", "", false)
+    platform_picture()
     say("Ilse", "Something stirs in the tunnel below the platforms.", "Do we go down and face it?")
     choose(2, false, 0, "Walk on", "Go down into the tunnel", "See the peddler on the stairs first",
            "Look in on the valets in the barn")
@@ -100,6 +112,7 @@ scenario("trial", {
   won = function()
     _SetSystemFlag(13, true)  -- the screen image, as in "story"
     _save("won", "", false)
+    platform_picture()
     say("Narrator", "The tunnel falls quiet.", "Somewhere ahead, a train whistle answers.")
     page(11)
     jump("ending")
@@ -110,6 +123,7 @@ scenario("trial", {
   peddler_left = function()
     _SetSystemFlag(13, true)  -- the screen image, as in "story"
     _save("peddler_left", "", false)
+    platform_picture()
     call("shop", "farewell")
     call("shop", "camp")
     jump("tunnel")
@@ -119,6 +133,7 @@ scenario("trial", {
   barn_left = function()
     _SetSystemFlag(13, true)  -- the screen image, as in "story"
     _save("barn_left", "", false)
+    platform_picture()
     call("barn", "farewell")
     jump("tunnel")
   end,

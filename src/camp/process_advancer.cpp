@@ -1,5 +1,6 @@
 #include "camp/process_advancer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "adv/process/scenario_play_state.h"
@@ -26,24 +27,26 @@ class stepping_scope_t {
 };
 
 // The successor on top for one update: the "Camp" process held and paused, the scenario held; all
-// put back on the way out, an exception included. The process that was on top is found again by
-// its serial, as the update may have destroyed it.
+// put back on the way out, an exception included. Every process that stood above the successor goes
+// back above it in its old order, found again by its serial as the update may have destroyed it:
+// the camp and, while the system menu is open over the camp, the menu's process above the camp.
 class forward_scope_t {
  public:
   forward_scope_t(CProcess* camp, CProcess* successor) : camp_ref_(camp), camp_(camp) {
     ++ScenarioPlay().advHoldCount;
+    hold_.held = 1;
     saved_flag_ = camp_->update_enabled;
-    CProcess* top = GetTopProcess();
-    top_serial_ = top ? top->serial() : 0;
-    had_top_ = top != nullptr;
+    const std::vector<CProcess*>& stack = ProcessStack();
+    const auto at = std::find(stack.begin(), stack.end(), successor);
+    for (auto it = at == stack.end() ? at : at + 1; it != stack.end(); ++it) above_.push_back((*it)->serial());
     BringProcessObjectToTop(successor);
     camp_->update_enabled = 0;
   }
   ~forward_scope_t() {
     camp_->update_enabled = saved_flag_;
-    if (had_top_)
-      if (CProcess* top = find_process_by_serial(top_serial_)) BringProcessObjectToTop(top);
-    --ScenarioPlay().advHoldCount;
+    for (std::uint64_t serial : above_)
+      if (CProcess* p = find_process_by_serial(serial)) BringProcessObjectToTop(p);
+    ReleaseAdvHold(&hold_);  // the raise undone once, on the normal way out and on an exception
   }
   forward_scope_t(const forward_scope_t&) = delete;
   forward_scope_t& operator=(const forward_scope_t&) = delete;
@@ -51,9 +54,9 @@ class forward_scope_t {
  private:
   process_ref camp_ref_;  // declared first: dropped last
   CProcess* camp_;
+  AdvHoldToken hold_{this, 0};
   BYTE saved_flag_ = 1;
-  std::uint64_t top_serial_ = 0;
-  bool had_top_ = false;
+  std::vector<std::uint64_t> above_;  // bottom first
 };
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "adv/menus/script_menu.h"
 #include "menu2/balloon/balloon.h"
+#include "menu2/grid/grid_menu.h"
+#include "menu2/widget/widgets.h"
 #include "sprite/sprite.h"
 
 namespace {
@@ -28,6 +31,7 @@ struct held_scene_t {
   bool held = false;
   CMenu* current = nullptr;
   std::map<CMenu*, menu_state_t> menus;
+  std::shared_ptr<menu2::CMenu2> blocker;
   std::map<CBalloon*, bool> balloons;  // whether it was visible
   std::map<ISprite*, sprite_state_t> sprites;
 };
@@ -62,6 +66,16 @@ void HoldSceneStill() {
       item.colour = dimmed(item.colour);
     }
   }
+  // The input blocker: an empty toolkit menu in a group of its own in front of the scene's toolkit
+  // menus, whose group the root draws from. The scene's menus take no input and are not drawn (they
+  // show in the darkened picture behind the top-level menus, as the rest of the scene does); the
+  // top-level menus come in front of it.
+  h.blocker = menu2::MakeMenu(nullptr);
+  h.blocker->showFrame = false;
+  h.blocker->showCursor = false;
+  menu2::CWidgets& root = menu2::CWidgets::Root();
+  root.BringToFront(h.blocker.get());
+  root.minDrawGroup = h.blocker->group;
   for (CBalloon* b : CBalloon::Live()) {
     h.balloons[b] = (b->flags & kBalloonHidden) == 0;
     b->flags |= kBalloonHidden;
@@ -82,13 +96,23 @@ void ReleaseScene() {
   const std::list<CBalloon*>& balloons = CBalloon::Live();
   for (const auto& [b, visible] : h.balloons)
     if (visible && contains(balloons, b)) b->flags &= ~kBalloonHidden;
+  if (h.blocker) {
+    menu2::CWidgets::Root().minDrawGroup = 0;
+    h.blocker.reset();
+  }
   for (const auto& [m, state] : h.menus) {
     if (!script_menus::IsListed(m)) continue;
     m->flags = (m->flags & ~kMenuHeldFlags) | state.flags;
     const std::size_t n = std::min(state.colours.size(), m->items.size());
     for (std::size_t i = 0; i < n; ++i) m->items[i].colour = state.colours[i];
   }
-  // The menu current before the hold is active again, its help balloon dismissed.
-  if (h.current != nullptr) script_menus::ActivateIfListed(h.current);
+  // The menu current before the hold is active again, its help balloon dismissed; when it has gone
+  // meanwhile, the first menu still listed that was shown and taking input before the hold.
+  if (h.current != nullptr && !script_menus::ActivateIfListed(h.current)) {
+    for (CMenu* m : ScriptMenus().list) {
+      auto it = h.menus.find(m);
+      if (it != h.menus.end() && it->second.flags == 0 && script_menus::ActivateIfListed(m)) break;
+    }
+  }
   h = held_scene_t{};
 }

@@ -15,9 +15,12 @@
 #include "adv/layers/layer_list.h"
 #include "adv/layers/scenario_layers.h"
 #include "adv/layers/scenario_screen.h"
+#include "adv/message/message_text_state.h"
+#include "adv/page/page_record.h"
 #include "adv/process/scenario_services.h"
 #include "adv/process/system_flags.h"
 #include "adv/replay/replay_state.h"
+#include "adv/reset/scenario_reset.h"
 #include "app/shell/screen_geometry.h"
 #include "core/random/xorshift.h"
 #include "device/d3d/d3d_application.h"
@@ -102,6 +105,31 @@ TEST(LayerActionClock, MakingAnActionSetsBlockingAndAddsItsTime) {
 
 // An effect made while a replay runs stands for its time in the replay, unless flag 20 says that
 // the replay does not wait for effects.
+// Another process come on top of the scenario: the screen is reset for it, its windows emptied and
+// its layers removed, except for the camp, which shows its screens over the pictures. The camp's
+// keep-layers mark serves one reset.
+TEST_F(LayersTest, TheScreenIsClearedForAProcessOnTopAndTheLayersStayOnlyForTheCamp) {
+  ScenarioLayers layers;
+  ScenarioServices().layers.Use(&layers);
+  struct Case {
+    const char* top;
+    bool layers_kept;
+  };
+  for (const Case& c : {Case{"Battle", false}, Case{"Camp", true}, Case{"Staffroll", false}}) {
+    RemoveLayers(nullptr);
+    Plate("bg");
+    PageRecords()[0].lineCount = 2;
+    MessageText().textComplete = true;
+    layers.ClearScenarioScreen(c.top);
+    EXPECT_EQ(FindPictureLayer("bg") != nullptr, c.layers_kept) << c.top;
+    EXPECT_EQ(PageRecords()[0].lineCount, -1) << c.top;
+    EXPECT_FALSE(MessageText().textComplete) << c.top;
+  }
+  ResetScenarioScreen(true);  // the mark was used by the camp's reset: this one removes them
+  EXPECT_EQ(FindPictureLayer("bg"), nullptr);
+  ScenarioServices().layers.Use(nullptr);
+}
+
 TEST_F(LayersTest, AReplayCountsTheTimeOfAnEffectOnlyWhileFlag20IsClear) {
   struct Case {
     bool flag20;

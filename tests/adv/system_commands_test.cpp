@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -39,6 +40,7 @@
 #include "core/log.h"
 #include "data/state/game_state.h"
 #include "device/d3d/d3d_application.h"
+#include "device/object/object_workers.h"
 #include "platform/d3d9/null_backend.h"
 #include "script/bindings/register_script_functions.h"
 #include "script/bindings/script_operations.h"
@@ -497,7 +499,7 @@ TEST_F(GameResetTest, PartsResetInOrderAndTheSeenTablesStay) {
   std::vector<std::string> steps;
   for (const game_reset_step_t& step : GameResetSteps()) steps.push_back(step.name);
   EXPECT_EQ(steps,
-            (std::vector<std::string>{"top-level menus", "script engine", "scenario screen",
+            (std::vector<std::string>{"object workers", "top-level menus", "script engine", "scenario screen",
                                       "snapshot, backlog window and enter cursor", "processes", "effects", "game data",
                                       "script menus", "choices", "backlog", "reading modes", "page play", "layers",
                                       "movie, music, voices and sounds", "variables", "page records and replay"}));
@@ -563,6 +565,25 @@ TEST_F(GameResetTest, ARestartOrAnErrorInsideTheResetStopsTheScenario) {
   ScenarioPlay().restartRequested = 0;
   for (const std::string& name : sorvane::script::FilledScriptOperations())
     if (std::find(before.begin(), before.end(), name) == before.end()) sorvane::script::ClearScriptOperation(name);
+}
+
+// Skinning jobs still queued when the game resets run to their end first: the models they skin are
+// let go of by the reset.
+TEST_F(GameResetTest, QueuedSkinningJobsRunToTheirEndFirst) {
+  WriteScript("_global", "function reload() end\nfunction init() end\nfunction initialized(keep) end\n");
+  ScenarioScope scope;
+  const bool workers = ObjectWorkersEnabled();
+  SetObjectWorkersEnabled(true);
+  ++SkinningDeferralDepth;
+  int owner = 0;
+  std::atomic<int> done{0};
+  for (int i = 0; i < 3; ++i) d3dobject::SubmitJob(&owner, [&done] { ++done; });
+  ASSERT_TRUE(SkinningJobsQueued());
+  ResetGameState();
+  EXPECT_EQ(done.load(), 3);
+  EXPECT_FALSE(SkinningJobsQueued());
+  --SkinningDeferralDepth;
+  SetObjectWorkersEnabled(workers);
 }
 
 }  // namespace

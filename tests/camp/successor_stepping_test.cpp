@@ -70,6 +70,22 @@ TEST_F(SuccessorStepping, AThrowingUpdatePutsTheCounterTheFlagAndTheTopBack) {
   EXPECT_EQ(camp->ref_count(), 1);  // the hold on the camp was dropped
 }
 
+// With the system menu open over the camp the script is stepped on top all the same; afterwards the
+// camp is back above the script and the menu above the camp, so that when the menu closes the camp,
+// not the script, is the top process (the script waits for the camp).
+TEST_F(SuccessorStepping, TheOrderAboveTheScriptIsPutBackWithTheSystemMenuOverTheCamp) {
+  test_process_t* script = push_process("Script");
+  test_process_t* camp = push_process("Camp");
+  test_process_t* menu = push_process("SystemMenu");
+  bool script_on_top = false;
+  script->on_update = [&] { script_on_top = IsTopProcess("Script"); };
+  make_camp(true, true).advance(0.01);
+  EXPECT_TRUE(script_on_top);
+  EXPECT_EQ(GetProcessAt(0), menu);
+  EXPECT_EQ(GetProcessAt(1), camp);
+  EXPECT_EQ(GetProcessAt(2), script);
+}
+
 // Made in one storage, so that a process made after the first one is gone lies at its address.
 class reused_storage_t {
  public:

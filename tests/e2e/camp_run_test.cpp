@@ -227,4 +227,27 @@ TEST(CampRun, TheStorysCampSavesAndLoadsThroughTheSaveAndLoadScreens) {
   EXPECT_EQ(run.log.find("shop: camp left"), run.log.rfind("shop: camp left")) << run.log;
 }
 
+// The story to the full camp after the peddler; F6 opens the system menu over the camp and F6 closes
+// it. The camp stays on top and the story waits for it: the camp's Save (Down three times, Enter)
+// opens the save screen, Enter saves to the slot under the cursor and the camp is back; Escape
+// leaves it for the tunnel's question, where Enter takes the first option and the story goes on.
+const std::string kStorySystemMenuOverTheCampThenSave =
+    kStoryToThePeddlersCamp +
+    "200 key press 0x40\n215 key press 0x40\n"
+    "240 key press 0xD0\n245 key press 0xD0\n250 key press 0xD0\n260 key press 0x1C\n"
+    "290 key press 0x1C\n330 key press 0x01\n370 key press 0x1C\n";
+
+TEST(CampRun, TheSystemMenuOverTheCampLeavesTheStoryWaitingAndTheCampsSaveOpensTheSaveScreen) {
+  const fs::path home = e2e::fresh_home("camp_story_system_menu");
+  const e2e::game_run_t run = e2e::play_sample_in(home, 420, kStorySystemMenuOverTheCampThenSave, {.screenshot = ""});
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  EXPECT_EQ(run.log.find("SCRIPT "), std::string::npos) << run.log;
+  EXPECT_TRUE(e2e::logged_in_order(run.log, {"scenario: shop at camp", "System menu: opened", "System menu: closed",
+                                             "shop: camp save", "Save screen: saved to slot 0", "shop: camp left"}))
+      << run.log;
+  // The camp was left once, by Escape after the save.
+  EXPECT_EQ(run.log.find("shop: camp left"), run.log.rfind("shop: camp left")) << run.log;
+  EXPECT_TRUE(fs::exists(run.user_folder / "save" / "save001.dat")) << run.log;
+}
+
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/shell/screen_geometry.h"
 #include "device/input/di_application.h"
 #include "device/input/input_script.h"
+#include "menu2/appearance/frame_appearance.h"
 #include "menu2/appearance/frame_images.h"
 #include "menu2/grid/grid_menu.h"
 #include "menu2/grid/grid_menu_owner.h"
@@ -171,6 +172,30 @@ TEST_F(GridMenuTest, AnAutomaticMenuSizesItselfFromItsCaptionsAndCentres) {
   menu->AutoSize();  // each automatic value is replaced once
   EXPECT_FLOAT_EQ(menu->size[0], first[0]);
   EXPECT_FLOAT_EQ(menu->size[1], first[1]);
+}
+
+// Two groups on screen draw through the stencil mask pass and then the colour pass; a framed menu
+// with a blurred backdrop blurs the screen behind it once a frame, in the colour pass.
+TEST_F(GridMenuTest, ABackdropIsBlurredOnceAFrameAlsoWithTwoGroups) {
+  for (int i = 0; i < 4; ++i) WritePicture("bmp/frame" + std::to_string(i) + ".png", 32, 32);
+  CMenu2& behind = Menu(3);
+  CMenu2& front = Menu(3, {}, 100, 60);
+  for (CMenu2* m : {&behind, &front})
+    std::static_pointer_cast<menu2::CStandardFrameAppearance>(m->frameLook)->backdrop = true;
+  struct Case {
+    const char* name;
+    bool two_groups;
+    int blurs;  // copies of the screen a frame
+  };
+  for (const Case& c : {Case{"one group", false, 2}, Case{"two groups", true, 2}}) {
+    if (c.two_groups) root().BringToFront(&front);
+    for (int frame = 0; frame < 2; ++frame) {  // the first blur only builds the shared picture
+      backend_->stretches = 0;
+      root().Draw();
+      root().AdvanceDrawStamp();
+    }
+    EXPECT_EQ(backend_->stretches, c.blurs) << c.name;
+  }
 }
 
 TEST_F(GridMenuTest, ItemColoursAndTheirDimForm) {

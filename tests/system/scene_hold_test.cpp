@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "adv/menus/script_menu.h"
+#include "menu2/grid/grid_menu.h"
+#include "menu2/widget/widgets.h"
 #include "sprite/sprite.h"
 #include "system/scene_hold.h"
 #include "system/system_menu.h"
@@ -75,6 +77,50 @@ TEST_F(SystemMenuCloseTest, TheScriptMenuIsActiveAgainWithItsHelpBalloonDismisse
   EXPECT_EQ(ScriptMenus().active, menu);
   EXPECT_EQ(ScriptMenus().hoverTime, 0.0);
   EXPECT_EQ(ScriptMenus().balloon, nullptr);
+}
+
+// The current script menu gone while the system menu was open: the first menu that was shown and
+// taking input before it becomes current instead; a menu held hidden or as a message does not.
+TEST_F(SystemMenuCloseTest, AMenuShownBeforeBecomesCurrentWhenTheCurrentOneHasGone) {
+  auto* message = new CMenu;
+  message->flags = kMenuMessage;
+  auto* shown = new CMenu;
+  auto* current = new CMenu;
+  current->Activate();
+  ASSERT_TRUE(OpenSystemMenu());
+  delete current;
+  ASSERT_TRUE(CloseSystemMenu(false));
+  EXPECT_EQ(ScriptMenus().active, shown);
+}
+
+// The scene's toolkit menus behind the system menu: not drawn while it is open (the darkened picture
+// of the scene shows them, as it shows the rest of the scene), drawn and in front again once it closes.
+TEST_F(SystemMenuCloseTest, TheScenesToolkitMenusAreLeftOutWhileTheSystemMenuIsOpen) {
+  menu2::CWidgets& root = menu2::CWidgets::Root();
+  auto scene = menu2::MakeMenu(nullptr);
+  scene->Items().emplace_back(0, "Belongings", any::CAny());
+  root.BringToFront(scene.get());
+  auto draw_frame = [&root] {
+    root.Draw();
+    root.AdvanceDrawStamp();
+  };
+  draw_frame();
+  ASSERT_EQ(scene->drawStamp, root.prevDrawStamp);
+
+  ASSERT_TRUE(OpenSystemMenu());
+  draw_frame();
+  EXPECT_NE(scene->drawStamp, root.prevDrawStamp);  // left out of the frame
+  EXPECT_GT(root.minDrawGroup, scene->group);
+  const menu2::CWidget* front = root.FrontWidget();
+  ASSERT_NE(front, nullptr);
+  EXPECT_EQ(front->drawStamp, root.prevDrawStamp);  // the system menu is drawn
+  EXPECT_GE(front->group, root.minDrawGroup);
+
+  ASSERT_TRUE(CloseSystemMenu(false));
+  EXPECT_EQ(root.minDrawGroup, 0u);
+  EXPECT_EQ(root.FrontWidget(), scene.get());
+  draw_frame();
+  EXPECT_EQ(scene->drawStamp, root.prevDrawStamp);
 }
 
 }  // namespace

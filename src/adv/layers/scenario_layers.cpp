@@ -7,6 +7,7 @@
 #include "adv/layers/screen_effects.h"
 #include "adv/process/scenario_state.h"
 #include "adv/process/system_flags.h"
+#include "adv/reset/scenario_reset.h"
 #include "app/clock/clock.h"
 
 namespace {
@@ -32,7 +33,12 @@ bool ScenarioLayers::DrawScenarioScreen() {
   return true;
 }
 
-void ScenarioLayers::ClearScenarioScreen(const std::string&) {}
+// Another process has come on top of the scenario: the screen is reset for it. The camp shows its
+// screens over the scenario's pictures, so the layers stay for it.
+void ScenarioLayers::ClearScenarioScreen(const std::string& top_process) {
+  if (top_process == "Camp") KeepLayersAtNextScreenReset();
+  ResetScenarioScreen(true);
+}
 
 int ScenarioLayers::LayerWaitState(const std::string& layer) {
   const ActionSubject* subject = nullptr;

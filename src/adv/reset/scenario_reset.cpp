@@ -28,6 +28,7 @@
 #include "adv/variables/script_variables.h"
 #include "app/shell/process.h"
 #include "data/state/game_state.h"
+#include "device/object/object_workers.h"
 #include "device/sound/music_player.h"
 #include "device/texture/image_cache.h"
 #include "live2d/app/live2d_manager.h"
@@ -37,6 +38,9 @@ namespace {
 void CollectGarbage() {
   if (LuaScript* e = GetLuaScript(); e && e->lua.state) lua_gc(e->lua.state, LUA_GCCOLLECT, 0);
 }
+
+// Set while the next reset of the scenario screen is to leave the layers where they are.
+bool keep_layers_mark = false;
 
 }  // namespace
 
@@ -51,7 +55,11 @@ void InitVar(bool keep_data, bool from_reset) {
   CollectGarbage();
 }
 
+void KeepLayersAtNextScreenReset() { keep_layers_mark = true; }
+
 void ResetScenarioScreen(bool remove_layers) {
+  if (keep_layers_mark) remove_layers = false;
+  keep_layers_mark = false;
   scenario_services_t& sc = ScenarioServices();
   if (remove_layers) {
     sc.layers->RemoveLayers();
@@ -72,7 +80,9 @@ void ResetScenarioScreen(bool remove_layers) {
   for (PageRecord& r : PageRecords()) r.Clear();
   sc.windowFrame->DeleteMessageButtons();
   SetEnterCursorVisible(false);
+  MessageText().textComplete = false;
   MessageText().cursorSprite.reset();
+  if (BacklogScreen* backlog = CurrentBacklog()) backlog->fonts.Clear();
 }
 
 void ReleaseScenarioScreen() {
@@ -88,13 +98,22 @@ void ReleaseScenarioScreen() {
 // its step here, at the place its values must be reset.
 const std::vector<game_reset_step_t>& GameResetSteps() {
   static const std::vector<game_reset_step_t> steps = {
+      // Skinning jobs still queued touch the models the reset lets go of: they run to the end first.
+      {"object workers",
+       [] {
+         if (SkinningJobsQueued()) RunObjectWorkers();
+       }},
       {"top-level menus",
        [] {
          ScenarioPlay().restartRequested = 0;
          SystemScreensSlot()->CloseToplevelMenus();
        }},
       {"script engine", ShutdownScriptEngine},
-      {"scenario screen", [] { ResetScenarioScreen(true); }},
+      {"scenario screen",
+       [] {
+         keep_layers_mark = false;
+         ResetScenarioScreen(true);
+       }},
       {"snapshot, backlog window and enter cursor",
        [] {
          ResetSaveSnapshot();

@@ -12,9 +12,12 @@
 // kept data is asked for outside a reset (the game reset releases them itself), then the script's
 // "initialized" (keepData).
 void InitVar(bool keep_data, bool from_reset);
-// The scenario screen back to empty windows without the enter cursor, no text links; with
-// removeLayers also no layers, no pending layer actions and no Live2D eye and touch controls.
+// The scenario screen back to empty windows without the enter cursor, no text links, no fonts kept
+// for the backlog; with removeLayers also no layers, no pending layer actions and no Live2D eye and
+// touch controls. After KeepLayersAtNextScreenReset the next reset keeps the layers whatever it is
+// asked (once).
 void ResetScenarioScreen(bool remove_layers);
+void KeepLayersAtNextScreenReset();
 // At the game's end, before the device goes: the layers, the windows, the enter cursor, the backlog,
 // the menus' default frame and the save snapshot let go of their textures, so that none outlives the
 // device it was made on.

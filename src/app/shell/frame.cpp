@@ -60,8 +60,16 @@ std::vector<toplevel_entry_t>& toplevel_list() {
 
 void UpdateProcessStack(double dt) {
   if (CProcess* system_menu = FindProcess("SystemMenu")) {
+    // The scene the menus stand over: the process just below the top. Taken before the menus'
+    // update, which may close the last menu and so take the SystemMenu process off the stack; the
+    // scene then goes on as the top process, not the one below it (a camp's script, which must wait
+    // for the camp).
+    CProcess* below = GetProcessAt(1);
+    const std::uint64_t below_serial = below ? below->serial() : 0;
     if (update_held(system_menu, dt) != 0) {
-      CProcess* below = GetProcessAt(1);
+      below = nullptr;
+      for (CProcess* p : ProcessStack())
+        if (below_serial != 0 && p->serial() == below_serial) below = p;
       if (below && below != system_menu && below->update_enabled) update_held(below, dt);
     }
     return;

@@ -75,6 +75,9 @@ void CMenu2::Draw(bool frameOnly) {
   const DWORD alpha_ref = GetState(D3DRS_ALPHAREF);
   SetState(D3DRS_ALPHAREF, 0x80);
   if (showFrame && frameLook) {
+    // The mask pass draws the frame's shape only: the screen behind is blurred once, in the colour
+    // pass.
+    frameLook->noBackdrop = frameOnly;
     if (frameLook->changed) {
       frameLook->Update();
       frameLook->changed = false;
