@@ -267,16 +267,13 @@ bool menu_node_t::apply_result(int code, inputter::state_t& state) {
     case 2:
       suicide();
       break;
-    case 3:
+    case 3: {
       suicide();
-      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        std::shared_ptr<node_t> link = it->lock();
-        if (link && link.get() != this) {
-          link->suicide();
-          break;
-        }
-      }
+      std::shared_ptr<node_t> opener;
+      nearest_ancestor(*this, opener);
+      if (opener) opener->suicide();
       break;
+    }
     case 4:
     case 5:
       suicide();
@@ -319,17 +316,14 @@ std::shared_ptr<menu_node_t> menu_node_t::shared_from_this() const {
 // ---- Placement ----
 
 screen_point_t anchor_beside_opener(const node_t& screen, int dx, int drow) {
-  for (auto it = screen.chain.rbegin(); it != screen.chain.rend(); ++it) {
-    std::shared_ptr<node_t> link = it->lock();
-    auto* opener = dynamic_cast<menu_node_t*>(link.get());
-    if (!opener || !opener->menu) continue;
-    widget::menu::menu_t& m = *opener->menu;
-    const D3DXVECTOR2 corner = menu_corner(m);
-    const float x = corner.x + static_cast<float>(m.laid_out_width()) - 7.0f + static_cast<float>(dx);
-    const float y = corner.y + static_cast<float>((m.visible_row() + drow) * m.row_height());
-    return screen_point_t{round_half_even_int(x), round_half_even_int(y)};
-  }
-  return screen_point_t{};
+  widget::menu::menu_t* opener = nullptr;
+  nearest_ancestor_menu(screen, opener);
+  if (opener == nullptr) return screen_point_t{};
+  widget::menu::menu_t& m = *opener;
+  const D3DXVECTOR2 corner = menu_corner(m);
+  const float x = corner.x + static_cast<float>(m.laid_out_width()) - 7.0f + static_cast<float>(dx);
+  const float y = corner.y + static_cast<float>((m.visible_row() + drow) * m.row_height());
+  return screen_point_t{round_half_even_int(x), round_half_even_int(y)};
 }
 
 }  // namespace sorvane::camp
