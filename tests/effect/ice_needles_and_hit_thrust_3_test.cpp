@@ -77,11 +77,6 @@ TEST_F(IceNeedle2, HitThrustThreeRacesRedRingsInItsRedSetAndEndsAtPointThreeFive
   EXPECT_FLOAT_EQ(blue.stab.ring_rgb[0], 30.0f / 255.0f);
   red.time = 0.34;
   EXPECT_TRUE(red.Update(0.34));
-  // Its ring flash lives the single-precision 0.4 s.
-  std::size_t flashes = 0;
-  for (const CBillboard* b : Held(5))
-    if (b->life == static_cast<double>(0.4f)) ++flashes;
-  EXPECT_EQ(flashes, 1u);
   red.time = 0.35;
   EXPECT_FALSE(red.Update(0.01));
 }

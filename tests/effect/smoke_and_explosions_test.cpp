@@ -148,9 +148,8 @@ TEST_F(SmokeAndExplosions, InwardStreaksStartFullAndShrinkOutwardOnesGrowFromNot
 TEST_F(SmokeAndExplosions, ASmokeBallAtSpeedTwoEmitsEveryHundredthForHalfASecond) {
   auto* ball = new efEffect::CSmokeBall(kBlastCentre, 2.0);
   EXPECT_FALSE(IsSoundCueFree("ef072"));
-  const double ended = Drive(ball, 0.01, 5.0);
-  EXPECT_GE(ended, 0.5 - 1e-9);
-  EXPECT_LT(ended, 0.51 + 1e-9);
+  const double ended = Drive(ball, 1.0 / 64.0, 5.0);  // frames that add up exactly to 0.5
+  EXPECT_DOUBLE_EQ(ended, 0.5);
   // 50 clouds of three puffs each.
   EXPECT_EQ(HeldEverywhere(), 150u);
 }
@@ -186,8 +185,8 @@ TEST_F(SmokeAndExplosions, TheLastUpdateEmitsEveryTickItCrosses) {
        [] { return new efEffect::CSmoke(kBlastCentre, 1, 0, 3, 0xA0F0F0F0u, nullptr, 0.1); }, 0.55, 0.2, 2},
       {"concentrate of 0.6 s, ticks 0.6 and 0.7",
        [] { return new efEffect::CConcentrate(kBlastCentre, 3, 1, 0xFFFFFFFFu, 0, 5, 0.6, 0.1); }, 0.55, 0.2, 2},
-      {"smoke ball of 1 s, ticks 1.0, 1.02 and 1.04", [] { return new efEffect::CSmokeBall(kBlastCentre, 1.0); }, 0.99,
-       0.06, 3},
+      {"smoke ball of 1 s, clouds of three puffs at 1.0, 1.02 and 1.04",
+       [] { return new efEffect::CSmokeBall(kBlastCentre, 1.0); }, 0.99, 0.06, 9},
       {"status ending at 1.2, bubbles at 1.2, 1.24 and 1.28",
        [] { return new efEffect::CBatStatus(kBlastCentre, 0x78FFFFFFu, 0x5AFFFFFFu, 5); }, 1.18, 0.12, 3,
        [](CEffect*) { return HeldOf<CBBSprite>(5); }},
