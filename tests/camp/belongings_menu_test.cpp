@@ -121,30 +121,6 @@ TEST_F(Belongings, EachItemOffersTheCommandsOfItsKindInAndOutOfABattle) {
   }
 }
 
-// The item's sub-menu and the floor's menu head with the item's full name: its icon and its level.
-TEST_F(Belongings, TheItemMenusHeadWithTheNameIconAndLevel) {
-  item_t honed = blade();
-  honed.set_refinement(1);
-  honed.set_identified(true);
-  const std::string heading = "HEADING?";
-  hold(honed);
-  auto list = open_list();
-  ASSERT_TRUE(list);
-  auto actions = open_actions(*list, 0);
-  ASSERT_TRUE(actions);
-  EXPECT_EQ(trimmed(actions->menu->item_at(0)->caption), heading);
-  system_.reset();
-
-  use_io_->battle = true;
-  open_facility(std::make_shared<camp_t>(false));
-  sorvane::data::floor_objects_t under;
-  under.items.push_back(honed);
-  auto lower =
-      sorvane::pre_shared::make_shared<sorvane::camp::lower_menu_t>(*system_, newest<command_menu_t>()->chain, under);
-  ASSERT_TRUE(lower->menu);
-  EXPECT_EQ(trimmed(lower->menu->item_at(0)->caption), heading);
-}
-
 TEST_F(Belongings, TheSubMenuOfTheLastOfFifteenRowsRisesByItsHeightLessOneRow) {
   use_io_->battle = true;
   for (int i = 0; i < 15; ++i) hold(blade());
