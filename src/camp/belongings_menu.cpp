@@ -80,7 +80,7 @@ void belongings_menu_t::rebuild() {
   position = anchor;
   if (position.y != INT_MIN) position.y += rise;
   open_plain_menu(20, position, [&](widget::menu::menu_t& m) {
-    m.add_item(data::long_name(item).view(), any::CAny(), kHeadingColour, 0x1001A);
+    m.add_item(data::item_name(item, true).view(), any::CAny(), kHeadingColour, 0x1001A);
     for (const auto& [id, enabled] : commands_) add_command(m, id, enabled, kCommandWhite);
   });
 }

@@ -311,7 +311,7 @@ void lower_menu_t::rebuild() {
     auto check = [data](auto&& test) { return data != nullptr && test(*data); };
     if (floor_item) {
       const data::item_t* item = floor_item.get();
-      m.add_item(data::long_name(*item).view(), any::CAny(), kHeadingColour, 0x1001A);
+      m.add_item(data::item_name(*item, true).view(), any::CAny(), kHeadingColour, 0x1001A);
       const data::unit_record_t record = item->record();
       if (!record || record.kind() != 6) {
         if (item->is_equipment()) {

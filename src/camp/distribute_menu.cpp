@@ -369,18 +369,13 @@ menu2::Input_ID distribute_menu_t::filter_input(menu2::Input_ID id, bool repeat,
   const bool fresh = from_mouse || !repeat;
   // Off the kind rows the cursor stands on the add or the take-back side.
   const auto correct_column = [&] { grid.SetCursorXY(c > 5 ? kTakeColumn : kAddColumn, r, true); };
-  // Keys that step a kind as long as its cell allows it.
+  // Keys that step a kind as long as its cell allows it; the previews and the cue follow also when
+  // no step was allowed.
   const auto run_steps = [&](int kind) {
-    bool stepped = false;
-    while (allowed(kind, r)) {
-      step(r, kind == kAddKind ? kStep : -kStep, false);
-      stepped = true;
-    }
-    if (stepped) {
-      const menu2::Cell now = grid.GetCursor();
-      focus(datum_at(now.column, now.row));
-      play_cue("se004");
-    }
+    while (allowed(kind, r)) step(r, kind == kAddKind ? kStep : -kStep, false);
+    const menu2::Cell now = grid.GetCursor();
+    focus(datum_at(now.column, now.row));
+    play_cue("se004");
     grid.SetCursorXY(column_after(kind), r, true);
   };
   switch (id) {

@@ -2,6 +2,7 @@
 
 #include "battle/interface/unit_figure.h"
 #include "battle/services/interface.h"
+#include "camp/makers.h"
 #include "camp/viewer.h"
 #include "core/scene/core.h"
 #include "device/input/di_application.h"
@@ -18,11 +19,6 @@ constexpr float kPartyLeft = 512.0f;
 constexpr float kPartyTop = 233.99998f;
 constexpr float kPartyStep = 128.0f;
 constexpr std::int32_t kFillerRace = 1;
-
-std::vector<std::weak_ptr<figure_holder_t>>& holders() {
-  static std::vector<std::weak_ptr<figure_holder_t>> list;
-  return list;
-}
 
 double figure_delay() { return DIApplication::Instance().keyRepeatInterval + 0.1; }
 
@@ -54,9 +50,10 @@ bool figure_holder_t::advance(const advancer::step_t& step) {
 
 std::shared_ptr<figure_holder_t> show_figure(core::core_t& core, std::int32_t race) {
   if (race == 0) return {};
-  auto& list = holders();
+  auto& list = figure_holders();
   for (auto it = list.begin(); it != list.end();) {
-    std::shared_ptr<figure_holder_t> holder = it->lock();
+    // Only figure holders are remembered.
+    const auto holder = std::static_pointer_cast<figure_holder_t>(it->lock());
     if (!holder) {
       it = list.erase(it);
       continue;
@@ -69,7 +66,7 @@ std::shared_ptr<figure_holder_t> show_figure(core::core_t& core, std::int32_t ra
   }
   auto holder = std::make_shared<figure_holder_t>(core, race, figure_delay());
   core.advancers().push_derived(holder);
-  list.push_back(holder);
+  remember_figure(holder);
   return holder;
 }
 

@@ -13,6 +13,7 @@
 
 #include "camp/camp_sounds.h"
 #include "camp/item_ordering.h"
+#include "camp/makers.h"
 #include "camp/menu_node.h"
 #include "core/pre_shared.h"
 #include "data/records.h"
@@ -276,15 +277,16 @@ void open_row_submenu(itemlike_menu_t& screen, menu2::CMenu2Item* item, const it
                       inputter::state_t& state, Built built) {
   system_t& system = *screen.system;
   const node_t::chain_t chain = screen.chain;
-  std::shared_ptr<Menu> opened;
+  std::shared_ptr<menu_node_t> child;
   const bool open = screen.open_child(
       [&]() -> std::shared_ptr<node_t> {
-        opened = pre_shared::make_shared<Menu>(system, chain, row.clone());
-        return opened;
+        child = pre_shared::make_shared<Menu>(system, chain, row.clone());
+        return child;
       },
       state);
   if (open && item != nullptr) item->SetMarkedColor();
-  play_cue(open && built(*opened) ? "se001" : "se003");
+  const std::shared_ptr<Menu> opened = as_screen<Menu>(child);
+  play_cue(open && opened && built(*opened) ? "se001" : "se003");
 }
 
 }  // namespace sorvane::camp

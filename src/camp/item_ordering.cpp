@@ -116,27 +116,6 @@ void merge_sort(Iterator first, Iterator last, const Less& less) {
   }
 }
 
-// Codes 113 and 114: each name is made once, not at every comparison.
-struct named_item_t {
-  item_t item;
-  std::wstring name;
-};
-void sort_by_name(std::vector<item_t>& items, const sort_key_t& key, bool descending) {
-  std::vector<named_item_t> named;
-  named.reserve(items.size());
-  for (item_t& item : items) {
-    const bool known = identified(item);
-    named.push_back({std::move(item), known ? plain_name(item) : std::wstring()});
-  }
-  merge_sort(named.begin(), named.end(), [&key, descending](const named_item_t& a, const named_item_t& b) {
-    if (!identified(a.item)) return false;
-    if (!identified(b.item)) return true;
-    if (const int c = descending ? b.name.compare(a.name) : a.name.compare(b.name)) return c < 0;
-    return item_tiebreak_less(a.item, b.item, true, true, key);
-  });
-  for (std::size_t i = 0; i < items.size(); ++i) items[i] = std::move(named[i].item);
-}
-
 template <class Predicate>
 item_iterator_t gather(data::item_list_t& list, Predicate predicate) {
   return std::stable_partition(list.items.begin(), list.items.end(), predicate);
@@ -326,10 +305,10 @@ int organize_items(const sort_key_t& key, data::item_list_t& list, int mode) {
       keyed(row_greater{key});
       break;
     case 113:
-      sort_by_name(list.items, key, false);
+      keyed(name_less{key});
       break;
     case 114:
-      sort_by_name(list.items, key, true);
+      keyed(name_greater{key});
       break;
     case 115:
       keyed(value_less{key});

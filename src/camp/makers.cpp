@@ -63,10 +63,6 @@ std::vector<std::weak_ptr<void>>& figure_holders() {
   return holders;
 }
 
-void remember_figure(const std::shared_ptr<void>& holder) {
-  std::vector<std::weak_ptr<void>>& holders = figure_holders();
-  std::erase_if(holders, [](const std::weak_ptr<void>& w) { return w.expired(); });
-  holders.push_back(holder);
-}
+void remember_figure(const std::shared_ptr<void>& holder) { figure_holders().push_back(holder); }
 
 }  // namespace sorvane::camp

@@ -45,7 +45,8 @@ void nearest_ancestor(const node_t& node, std::shared_ptr<node_t>& out);
 // The menu of the nearest live opener screen that has one (null when none).
 void nearest_ancestor_menu(const node_t& node, widget::menu::menu_t*& out);
 
-// The holders of the figures the camp shows, which the figure screens look after.
+// The holders of the figures the camp shows (show_figure's), which show_figure looks after: it drops
+// the dead ones as it walks them.
 std::vector<std::weak_ptr<void>>& figure_holders();
 void remember_figure(const std::shared_ptr<void>& holder);
 

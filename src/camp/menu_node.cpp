@@ -267,16 +267,13 @@ bool menu_node_t::apply_result(int code, inputter::state_t& state) {
     case 2:
       suicide();
       break;
-    case 3:
+    case 3: {
       suicide();
-      for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        std::shared_ptr<node_t> link = it->lock();
-        if (link && link.get() != this) {
-          link->suicide();
-          break;
-        }
-      }
+      std::shared_ptr<node_t> opener;
+      nearest_ancestor(*this, opener);
+      if (opener) opener->suicide();
       break;
+    }
     case 4:
     case 5:
       suicide();

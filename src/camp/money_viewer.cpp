@@ -68,7 +68,7 @@ static_money_viewer_t::static_money_viewer_t(system_t& owner, int kMoneyKind, do
   const int* labels = kLabels[kind >= 0 && kind <= 2 ? kind : 0];
   const float y = nearest(10);
   text_list_t texts;
-  status_text_aligned(add_text_id(texts, 0, y, labels[0]), -1);
+  status_text_aligned(write_text_id(*this, texts, 0, y, labels[0]), -1);
   write_format_aligned(*this, texts, static_cast<float>(kPanelWidth - margin), y, {amount()}, "%d");
   for (text_ptr_t& text : texts) parts.push_back(std::move(text));
 }
@@ -90,9 +90,9 @@ dynamic_money_viewer_t::dynamic_money_viewer_t(system_t& owner, int kMoneyKind, 
   owner.advancers().push_derived(std::shared_ptr<advancer::node_t>(base_viewer_t::shared_from_this(), this));
   const int* labels = kLabels[kind >= 0 && kind <= 2 ? kind : 0];
   const float y0 = nearest(6), y1 = y0 + 24, y2 = y1 + nearest(8) + 24;
-  status_text_aligned(add_text_id(labels_, 0, y0, labels[0]), -1);
-  status_text_aligned(add_text_id(labels_, 0, y1, labels[1]), -1);
-  status_text_aligned(add_text_id(labels_, 0, y2, labels[2]), -1);
+  status_text_aligned(write_text_id(*this, labels_, 0, y0, labels[0]), -1);
+  status_text_aligned(write_text_id(*this, labels_, 0, y1, labels[1]), -1);
+  status_text_aligned(write_text_id(*this, labels_, 0, y2, labels[2]), -1);
   if (draw_now) refresh();
 }
 

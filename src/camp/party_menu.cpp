@@ -4,6 +4,7 @@
 
 #include "battle/interface/msgbox.h"
 #include "camp/balloon_viewer.h"
+#include "camp/row_payloads.h"
 #include "camp/system.h"
 #include "camp/text_formats.h"
 #include "camp/text_writers.h"
@@ -167,14 +168,14 @@ void party_menu_t::plugin_t::fill(widget::menu::menu_t& menu, itemlike_menu_t& s
     for (const auto& [id, valet] : data::valets())
       if (!data::is_in_party(id)) add_row(menu, std::make_shared<data_t>(*system, node, id, -1));
   }
-  add_row(menu, std::make_shared<ok_t>(*system, state, node, data::party() != saved_party));
+  add_row(menu, std::make_shared<ok_t>(*system, state, node, differs(data::party(), saved_party) != 0));
 }
 
 int party_menu_t::plugin_t::on_close(inputter::state_t& input) {
   if (!state || *state == kLeaveHandled) return 2;
   const STATE chosen = *state;
   *state = kLeaveHandled;
-  if (data::party() == saved_party) return 2;
+  if (differs(data::party(), saved_party) == 0) return 2;
   std::shared_ptr<menu_node_t> list = node.lock();
   if (chosen == kOkChosen) {
     if (list && open_check(*list, *this, input, 1)) return 0;

@@ -85,30 +85,31 @@ void status_viewer_t::draw_header() {
   const io_t::level_info_t info = io->level_info();
   const float y0 = static_cast<float>(round_half_even(24.0f * 0 + 10)), y1 = y0 + 24, y2 = y1 + 24;
   const std::int32_t key = info.unit == 0 ? 0 : ((info.unit & 0xFFFFF) | 0x21100000);
-  widget::font_text_t& name =
-      status_text_aligned(add_text_format(header_texts_, 0, y0, 324, {icon_of(key), name_of(info.unit).view()}), -1);
+  widget::font_text_t& name = status_text_aligned(
+      write_text_id_format(*this, header_texts_, 0, y0, 324, {icon_of(key), name_of(info.unit).view()}), -1);
   name.draw_flags |= kIconFlag;
   name.icons = icons_;
 
   const float level_x = static_cast<float>(round_half_even(110.0f));
-  status_text_aligned(add_text_id(header_texts_, 0, y1, 325), -1);
+  status_text_aligned(write_text_id(*this, header_texts_, 0, y1, 325), -1);
   write_format_aligned(*this, header_texts_, level_x, y1, {info.level}, "%d");
   const data::difficulty_record_t difficulty = data::find_difficulty_record(GetVar("Difficulty"));
   const bool hides_best = difficulty && (difficulty.flags() & 0x08) != 0;
   const bool shows_best = system->facilitator_raw && system->facilitator_raw->script_successor != 0 &&
                           (!hides_best || (info.best_level != 0 && info.best_level != info.level));
-  if (shows_best) status_text_aligned(add_text_format(header_texts_, level_x, y1, 326, {info.best_level}), -1);
+  if (shows_best)
+    status_text_aligned(write_text_id_format(*this, header_texts_, level_x, y1, 326, {info.best_level}), -1);
   write_text_id_format_aligned(*this, header_texts_, width, y2, 327, {info.needed});
 
   if (has_extra_row()) {
     const float y = static_cast<float>(round_half_even(24.0f * 11 + 10 + 24 * 0.5f));
-    status_text_aligned(add_text_id(header_texts_, 0, y, 185), -1);
+    status_text_aligned(write_text_id(*this, header_texts_, 0, y, 185), -1);
     const float x = static_cast<float>(round_half_even(24.0f * 2.25f));
     const std::vector<std::int32_t>& vars = data::int_vars();
     if (vars[16] == io->active_player())
-      status_text_aligned(add_string(header_texts_, x, y, name_of(vars[15])), -1);
+      status_text_aligned(write_string(*this, header_texts_, x, y, name_of(vars[15])), -1);
     else
-      status_text_aligned(add_text_id(header_texts_, x, y, 145), -1);
+      status_text_aligned(write_text_id(*this, header_texts_, x, y, 145), -1);
   }
 }
 
@@ -135,9 +136,10 @@ void status_viewer_t::draw_body() {
     const std::int32_t keys[3] = {weapon_key(io->active_player()), 0x21000030, 0x21000040};
     float y = 166 + 24 + static_cast<float>(round_half_even(12.0f));
     for (int slot = 0; slot < 3; ++slot, y += 24) {
-      widget::font_text_t& text = status.names[static_cast<std::size_t>(slot)].empty()
-                                      ? add_text_format(body_texts_, 0, y, 146, {icon_of(keys[slot])})
-                                      : add_string(body_texts_, 0, y, status.names[static_cast<std::size_t>(slot)]);
+      widget::font_text_t& text =
+          status.names[static_cast<std::size_t>(slot)].empty()
+              ? write_text_id_format(*this, body_texts_, 0, y, 146, {icon_of(keys[slot])})
+              : write_string(*this, body_texts_, 0, y, status.names[static_cast<std::size_t>(slot)]);
       status_text_aligned(text, -1);
       text.draw_flags |= kIconFlag;
       text.icons = icons_;
@@ -150,7 +152,7 @@ void status_viewer_t::draw_body() {
 void status_viewer_t::draw_stat_row(int i, const io_t::status_view_t& status, bool known) {
   const float y = static_cast<float>(round_half_even(24.0f * 3 + 10 + 24 * 0.5f) + 24 * i);
   const auto index = static_cast<std::size_t>(i);
-  status_text_aligned(add_text_id(body_texts_, 0, y, 331 + i), -1);
+  status_text_aligned(write_text_id(*this, body_texts_, 0, y, 331 + i), -1);
   if (!known) {
     write_text_id_aligned(*this, body_texts_, 110, y, 31);
     return;

@@ -4,6 +4,7 @@
 
 #include "app/shell/process.h"
 #include "camp/balloon_viewer.h"
+#include "camp/makers.h"
 #include "camp/process_advancer.h"
 #include "core/scene/core_host.h"
 #include "device/input/di_application.h"
@@ -59,8 +60,8 @@ system_t::~system_t() {
   switch_observers.clear();
   switch_observers.shrink_to_fit();
   balloon_viewer.reset();
-  money_viewer.reset();
-  status_viewer.reset();
+  reset_viewer_slot(money_viewer);
+  reset_viewer_slot(status_viewer);
   facilitator.reset();
   io.reset();
 }

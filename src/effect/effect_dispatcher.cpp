@@ -1329,7 +1329,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 406: {
-      SpawnEffect406(word_int(c.value), word_int(c.value2), c.scale, saturating_cast<int>(c.direction.x), 0);
+      SpawnEffect406(word_int(c.value), word_int(c.value2), c.scale, c.direction.x, 0);
       return nullptr;
     }
     case 407:
@@ -2028,7 +2028,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 585: {
-      SpawnEffect406(word_int(c.value), word_int(c.value2), c.scale, saturating_cast<int>(c.direction.x), 1);
+      SpawnEffect406(word_int(c.value), word_int(c.value2), c.scale, c.direction.x, 1);
       return nullptr;
     }
     case 586: {
@@ -2294,7 +2294,7 @@ CEffect* dispatch_effect_command(const EffectCommand& c) {
       return nullptr;
     }
     case 652: {
-      SpawnEffect652(word_int(c.value), c.scale, saturating_cast<int>(c.direction.x));
+      SpawnEffect652(word_int(c.value), c.scale, c.direction.x);
       return nullptr;
     }
     case 653:

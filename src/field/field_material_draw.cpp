@@ -65,10 +65,12 @@ void DrawSubsetMesh(D3DObject* object, D3DMesh* c, const SModelSubset& s) {
   if (mesh) mesh->DrawSubset(static_cast<DWORD>(s.material));
 }
 
-// Walks the listed vertices' element of that usage in the container's mesh; E_FAIL without one.
+// Walks the listed vertices' element of that usage in the mesh the container draws (the object's
+// skinned copy of a skinned container); E_FAIL without one.
 template <class Write>
-HRESULT WriteSubsetElement(D3DMesh* c, const std::vector<std::uint16_t>& vertices, BYTE usage, Write&& write) {
-  ID3DXMesh* mesh = c ? c->Mesh() : nullptr;
+HRESULT WriteSubsetElement(D3DObject* object, D3DMesh* c, const std::vector<std::uint16_t>& vertices, BYTE usage,
+                           Write&& write) {
+  ID3DXMesh* mesh = c ? (object ? object->DrawingMesh(c) : c->Mesh()) : nullptr;
   if (!mesh) return E_FAIL;
   const D3DVERTEXELEMENT9* e = mesh::FindElement(mesh->Declaration().data(), usage, 0);
   if (!e) return E_FAIL;
@@ -234,8 +236,9 @@ void SetScrollTransform(int stage, const std::array<float, 3>& scroll, double ti
   device->SetTextureStageState(static_cast<DWORD>(stage), D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_COUNT2);
 }
 
-HRESULT SetSubsetVertexAlpha(D3DMesh* c, const std::vector<std::uint16_t>& vertices, std::uint8_t alpha) {
-  return WriteSubsetElement(c, vertices, D3DDECLUSAGE_COLOR, [&](std::uint8_t* at, BYTE type) {
+HRESULT SetSubsetVertexAlpha(D3DObject* object, D3DMesh* c, const std::vector<std::uint16_t>& vertices,
+                             std::uint8_t alpha) {
+  return WriteSubsetElement(object, c, vertices, D3DDECLUSAGE_COLOR, [&](std::uint8_t* at, BYTE type) {
     if (type == D3DDECLTYPE_D3DCOLOR) {
       at[3] = alpha;  // ARGB little-endian: the alpha is the top byte
       return;
@@ -247,9 +250,10 @@ HRESULT SetSubsetVertexAlpha(D3DMesh* c, const std::vector<std::uint16_t>& verti
   });
 }
 
-HRESULT SetSubsetVertexNormals(D3DMesh* c, const std::vector<std::uint16_t>& vertices, const D3DXVECTOR3& normal) {
+HRESULT SetSubsetVertexNormals(D3DObject* object, D3DMesh* c, const std::vector<std::uint16_t>& vertices,
+                               const D3DXVECTOR3& normal) {
   const float f[4] = {normal.x, normal.y, normal.z, 0};
-  return WriteSubsetElement(c, vertices, D3DDECLUSAGE_NORMAL,
+  return WriteSubsetElement(object, c, vertices, D3DDECLUSAGE_NORMAL,
                             [&](std::uint8_t* at, BYTE type) { mesh::WriteElement(at, type, f); });
 }
 
@@ -353,7 +357,7 @@ int DrawFieldMaterial(CModel* model, D3DXFRAME* /*frame*/, D3DMesh* c, SModelSub
       const std::array<std::uint32_t, 3> bits{std::bit_cast<std::uint32_t>(d.x), std::bit_cast<std::uint32_t>(d.y),
                                               std::bit_cast<std::uint32_t>(d.z)};
       if (bits != s->words) {
-        SetSubsetVertexNormals(c, s->indices, d);
+        SetSubsetVertexNormals(model->object, c, s->indices, d);
         s->words = bits;
       }
     }
@@ -464,7 +468,7 @@ int DrawFieldClipSubset(CModel* model, D3DXFRAME* /*frame*/, D3DMesh* c, SModelS
   return 1;
 }
 
-void UpdateTransSubset(CModel* /*model*/, D3DXFRAME* /*frame*/, D3DMesh* c, SModelSubset* s, void* /*context*/,
+void UpdateTransSubset(CModel* model, D3DXFRAME* /*frame*/, D3DMesh* c, SModelSubset* s, void* /*context*/,
                        double step) {
   D3DApplication* app = D3DApplication::Instance();
   SFieldMaterialExtend* ext = Extend(s);
@@ -503,7 +507,7 @@ void UpdateTransSubset(CModel* /*model*/, D3DXFRAME* /*frame*/, D3DMesh* c, SMod
   // 5. The vertex colours carry it.
   if (ext->trans_alpha != before)
     SetSubsetVertexAlpha(
-        c, s->indices,
+        model ? model->object : nullptr, c, s->indices,
         static_cast<std::uint8_t>(std::clamp(ext->trans_base_alpha * ext->trans_alpha, 0.0f, 1.0f) * 255.0f));
 }
 

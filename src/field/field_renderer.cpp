@@ -425,9 +425,7 @@ void field_draw_t::Glare(D3DTexture* target, D3DTexture* scene) {
     D3DTexture::Draw(scene, &whole, &rect_, 0xFFFFFFFF);
   }
   D3D_SetRenderTarget(Raw(target));
-  D3D_SetViewport(D3DVIEWPORT9{static_cast<DWORD>(rect_.left), static_cast<DWORD>(rect_.top),
-                               static_cast<DWORD>(rect_.right - rect_.left),
-                               static_cast<DWORD>(rect_.bottom - rect_.top), 0.0f, 1.0f});
+  set_viewport_rect(&rect_, 0.0f, 1.0f);
   if (!glare) {
     D3DTexture::Draw(scene, &rect_, &rect_, 0xFFFFFFFF);
   } else {
@@ -459,9 +457,7 @@ void field_draw_t::Run(D3DTexture* target, field_state_keeper_t& kept) {
   if (map_ && state_.textures[FieldRenderState::kUnder]) Under();
 
   D3D_SetRenderTarget(Raw(scene ? scene : target));
-  D3D_SetViewport(D3DVIEWPORT9{static_cast<DWORD>(rect_.left), static_cast<DWORD>(rect_.top),
-                               static_cast<DWORD>(rect_.right - rect_.left),
-                               static_cast<DWORD>(rect_.bottom - rect_.top), 0.0f, 1.0f});
+  set_viewport_rect(&rect_, 0.0f, 1.0f);
   // The screen matrices follow this viewport: the reflection pass left them on its target's, and the
   // sprites the hook draws in the scene are placed through them.
   D3D_UpdateScreenMatrices();

@@ -120,6 +120,23 @@ TEST_F(actor_auras_test_t, EachKindSpawnsItsRingsAtItsPeriod) {
   }
 }
 
+// The interface's change carries the rules' pair: the rate sizes the ring of the standing aura.
+TEST_F(actor_auras_test_t, AChangeThroughTheInterfaceSizesTheRingsByItsParameter) {
+  std::shared_ptr<actor_t> actor = add(5);
+  for (const float rate : {1.0f, 2.5f}) {
+    SCOPED_TRACE(rate);
+    runtime.calls.clear();
+    run(ui.change_aura(5, {2, rate}, true));
+    EXPECT_EQ(actor->aura_parameter, rate);
+    frame(kStep);
+    ASSERT_FALSE(rings().empty());
+    // Kind 2's anchor: the figure width 4 × its entry's factor 0.5.
+    EXPECT_FLOAT_EQ(rings()[0].size, rate * actor->figure().body().drawn_scale_x() * 2.0f / 1.75f);
+  }
+  run(ui.change_aura(5, {2, 2.5f}, false));
+  EXPECT_FALSE(actor->auras[2]);
+}
+
 TEST_F(actor_auras_test_t, ANearlyInvisibleFigurePausesTheRings) {
   std::shared_ptr<actor_t> actor = add(5);
   std::shared_ptr<double> alpha = actor->alpha_source(0.25);

@@ -70,27 +70,43 @@ TEST_F(actor_operations_test_t, UnsetOrNaNArgumentsChangeNothing) {
 
 TEST_F(actor_operations_test_t, TurnLeansByTheScreenQuarterAndTurnsOnlyToADirection) {
   layer.camera().step(0.0);
-  const D3DVIEWPORT9& viewport = layer.camera().viewport();
-  const auto w = static_cast<LONG>(viewport.Width);
-  const auto h = static_cast<LONG>(viewport.Height);
+  const D3DVIEWPORT9 full = layer.camera().viewport();
+  const auto w = static_cast<LONG>(full.Width);
+  const auto h = static_cast<LONG>(full.Height);
   struct row_t {
     POINT screen;
     float tilt;
   };
   const float lean = 0.0174532924f;
-  const std::vector<row_t> rows = {
-      {{w / 4, h / 4}, -lean}, {{w * 3 / 4, h / 4}, lean}, {{w / 4, h * 3 / 4}, lean}, {{w * 3 / 4, h * 3 / 4}, -lean}};
+  // The quarters of the viewport, also of one that a letterboxed screen offsets and narrows (points
+  // just off its centre lines lean as the quarter they lie in).
+  D3DVIEWPORT9 boxed = full;
+  boxed.X = static_cast<DWORD>(w / 4);
+  boxed.Y = static_cast<DWORD>(h / 8);
+  boxed.Width = static_cast<DWORD>(w / 2);
+  boxed.Height = static_cast<DWORD>(h * 3 / 4);
+  const LONG cx = w / 2, cy = h / 2;
+  std::vector<std::pair<D3DVIEWPORT9, std::vector<row_t>>> screens = {
+      {full,
+       {{{w / 4, h / 4}, -lean},
+        {{w * 3 / 4, h / 4}, lean},
+        {{w / 4, h * 3 / 4}, lean},
+        {{w * 3 / 4, h * 3 / 4}, -lean}}},
+      {boxed,
+       {{{cx - 8, cy - 8}, -lean}, {{cx + 8, cy - 8}, lean}, {{cx - 8, cy + 8}, lean}, {{cx + 8, cy + 8}, -lean}}}};
   auto actor = actor_on({3, 3});
-  for (const row_t& row : rows) {
-    const D3DXVECTOR3 ground = layer.camera().pick_ground(row.screen);
-    ASSERT_FALSE(std::isnan(ground.x));
-    actor->set_base_position(ground);
-    actor->facing = 0.25f;
-    reach(ui.turn_actor(5, 8, true, true));
-    EXPECT_FLOAT_EQ(actor->tilt, row.tilt) << row.screen.x << "," << row.screen.y;
-    EXPECT_FLOAT_EQ(actor->figure().body().figure().angle_offset, row.tilt);
-    EXPECT_EQ(actor->facing, 0.25f);
-  }
+  for (const auto& [viewport, rows] : screens)
+    for (const row_t& row : rows) {
+      layer.camera().set_viewport(viewport);
+      const D3DXVECTOR3 ground = layer.camera().pick_ground(row.screen);
+      ASSERT_FALSE(std::isnan(ground.x));
+      actor->set_base_position(ground);
+      actor->facing = 0.25f;
+      reach(ui.turn_actor(5, 8, true, true));
+      EXPECT_FLOAT_EQ(actor->tilt, row.tilt) << row.screen.x << "," << row.screen.y;
+      EXPECT_FLOAT_EQ(actor->figure().body().figure().angle_offset, row.tilt);
+      EXPECT_EQ(actor->facing, 0.25f);
+    }
   reach(ui.turn_actor(5, 2, false, false));
   EXPECT_FLOAT_EQ(actor->facing, std::numbers::pi_v<float> / 2.0f);
   EXPECT_FLOAT_EQ(actor->figure().body().figure().direction, actor->turn_offset + actor->facing);

@@ -49,8 +49,8 @@ class actor_recording_interface_t : public sorvane::Interface::battle_interface_
                            const std::vector<std::pair<std::int32_t, float>>& values) override {
     return recorded("actor_condition", arguments_text(id, ids_text(ids), values.size()), {id});
   }
-  node_ptr change_aura(std::int32_t id, int kind, int flag) override {
-    return recorded("change_aura", arguments_text(id, kind, flag), {id});
+  node_ptr change_aura(std::int32_t id, std::pair<std::int32_t, float> aura, bool on) override {
+    return recorded("change_aura", arguments_text(id, aura.first, aura.second, on), {id});
   }
   node_ptr footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) override {
     return recorded("footer_hp_set", arguments_text(id, name, flag, hp, max), {id});

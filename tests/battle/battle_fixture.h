@@ -156,6 +156,7 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
     return note("push_watcher " + std::to_string(id));
   }
   node_ptr wait_watch(std::weak_ptr<void>) override { return note("wait_watch"); }
+  node_ptr odd(std::weak_ptr<void>) override { return note("odd"); }
   node_ptr pc_portrait(std::int32_t record) override { return note("pc_portrait " + std::to_string(record)); }
   node_ptr speak(std::int32_t record) override { return note("speak " + std::to_string(record)); }
   node_ptr touch_actor(std::int32_t a, std::int32_t b) override {
@@ -181,8 +182,8 @@ class recording_interface_t final : public sorvane::Interface::interface_t {
                            const std::vector<std::pair<std::int32_t, float>>&) override {
     return note("actor_condition " + std::to_string(id));
   }
-  node_ptr change_aura(std::int32_t id, int kind, int) override {
-    return note("change_aura " + std::to_string(id) + " " + std::to_string(kind));
+  node_ptr change_aura(std::int32_t id, std::pair<std::int32_t, float> aura, bool) override {
+    return note("change_aura " + std::to_string(id) + " " + std::to_string(aura.first));
   }
   node_ptr footer_hp_set(std::int32_t id, const std::string&, int flag, double, double) override {
     footer_flags.emplace_back(id, flag);

@@ -93,7 +93,7 @@ TEST_F(BoundOrders, EachClassPushesItsCommandsBehindWhereItStarts) {
       {"condition icons",
        new_actor_condition_t({}, 9, {0x24000001, 0x24000002}, {{95, 0.5f}}),
        {"0.00 primary actor_condition 9 603979777,603979778 1"}},
-      {"aura", new_change_aura_t({}, 9, {2, 1.5f}, true), {"0.00 primary change_aura 9 2 1"}},
+      {"aura", new_change_aura_t({}, 9, {2, 1.5f}, true), {"0.00 primary change_aura 9 2 1.5 1"}},
       {"flash: effect kind 25", new_flash_unit_t(9), {"0.00 primary flash_unit 25 9"}},
       {"alert", new_show_alert_t(0, true), {"0.00 secondary show_alert 1"}},
       {"loss: not at once", new_show_loss_t(0, true), {"0.00 secondary show_loss 1 0"}},

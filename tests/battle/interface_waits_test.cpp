@@ -54,7 +54,9 @@ TEST_F(interface_test_t, WaitAdvEndsOnTheFirstFrontStepAfterTheQueueEmpties) {
 TEST_F(interface_test_t, WaitDriveRunsOnceThePrimaryDriverIsIdleAlsoWhilePaused) {
   int runs = 0;
   auto busy = driver::push_into(impl.primary, probe("busy"));
+  const bool live_before = core.has_live_nodes();
   Interface::wait_drive(impl, [&] { ++runs; });
+  EXPECT_TRUE(core.has_live_nodes());  // the core keeps its scene up while the node waits
   step(0.1, false);
   EXPECT_EQ(runs, 0);
   busy->end();
@@ -64,6 +66,7 @@ TEST_F(interface_test_t, WaitDriveRunsOnceThePrimaryDriverIsIdleAlsoWhilePaused)
   step();
   EXPECT_EQ(runs, 1);
   EXPECT_TRUE(core.suicides().empty());
+  EXPECT_EQ(core.has_live_nodes(), live_before);
 }
 
 TEST_F(interface_test_t, JoinPrimaryOnAnIdleDriverEndsAtItsNextDriveStep) {
@@ -87,7 +90,7 @@ TEST_F(interface_test_t, JoinPrimaryOnAnIdleDriverEndsAtItsNextDriveStep) {
 
 TEST_F(interface_test_t, OddHoldsEveryActorJoinOfItsDriverButNotTheDriversJoin) {
   auto token = std::make_shared<int>(0);
-  driver::push_into(impl.secondary, std::make_shared<Interface::odd_t>(&impl, token));
+  driver::push_into(impl.secondary, ui.odd(token));
   const std::vector<std::shared_ptr<driver::node_t>> held{
       Interface::join_actor_secondary(impl, 3),
       Interface::join_pair_secondary(impl, 3, 4),

@@ -151,7 +151,7 @@ TEST_F(SuborderSteps, EachSimpleSuborderPushesItsCommandsAtItsMoment) {
        [&](act::action_t& a) {
          a.push_change_aura(enemy->id(), {2, 1.5f}, true);
        },
-       {"0.50 secondary change_aura " + e + " 2 1"}},
+       {"0.50 secondary change_aura " + e + " 2 1.5 1"}},
       {"the marker mode and the markers' refresh at kind 3",
        [](act::action_t& a) { a.push_update_marker(5); },
        {"0.30 secondary set_marker_mode 5", "0.30 secondary update_marker"}},

@@ -147,14 +147,15 @@ TEST_F(DistributeScreens, TheStepKeysAddUntilTheLimitOrThePoolStopsThem) {
     auto screen = distribution(c.pool, 1000);
     ASSERT_TRUE(screen);
     put_cursor(*screen, 4, 0);
+    cues.clear();
     press(*screen, input::kInputTop);
     EXPECT_EQ(screen->pending[1], c.pending) << c.pool;
     EXPECT_LE(4 + screen->pending[1], 20);
     EXPECT_LE(screen->pending[1], c.pool);
     EXPECT_EQ(cursor(*screen).column, 4);  // put on 5, then one to the left
-    if (c.pending > 0) {
-      EXPECT_EQ(cues.back(), "se004");
-    }
+    // The cue sounds also when the pool allowed no step.
+    ASSERT_FALSE(cues.empty());
+    EXPECT_EQ(cues.back(), "se004");
     // A held step key does nothing; the take-back key takes every step back.
     press(*screen, input::kInputTop, true);
     EXPECT_EQ(screen->pending[1], c.pending);

@@ -20,6 +20,7 @@
 #include "battle/keys/key_table.h"
 #include "camp/acting_item.h"
 #include "camp/appraise_menu.h"
+#include "camp/belongings_menu.h"
 #include "camp/command_menu.h"
 #include "camp/facilities.h"
 #include "camp/item_list.h"
@@ -283,6 +284,37 @@ TEST_F(SampleCampScreens, TheFloorMenusUseCommandPreviewsTheWeaponARefiningItemR
   ASSERT_EQ(sample->trials.size(), 1u);
   EXPECT_EQ(sample->trials[0].id, kSword);
   EXPECT_EQ(sample->trials[0].level, 2);
+}
+
+// The item's sub-menu and the floor's menu head with the item's full name: its icon and its level.
+TEST_F(SampleCampScreens, TheItemMenusHeadWithTheNameIconAndLevel) {
+  item_t honed = piece(kSword, 0);
+  honed.set_refinement(1);
+  const std::string heading = "{10}Short sword +1";  // the family's icon 0x10
+  carry_piece(honed);
+  auto list = open_belongings();
+  ASSERT_TRUE(list);
+  settle_widgets();
+  sorvane::draw::context_t context;
+  list->menu->prepare(context);
+  const int row = row_of_item(*list, kSword);
+  ASSERT_GE(row, 0);
+  list->menu->grid().SetCursorXY(0, row, true);
+  list->menu->prepare(context);
+  decide(*list, row);
+  auto actions = newest<sorvane::camp::belongings_menu_t>();
+  ASSERT_TRUE(actions);
+  EXPECT_EQ(trimmed(actions->menu->item_at(0)->caption), heading);
+  system_.reset();
+
+  sample->battle = true;
+  open_facility(std::make_shared<camp_t>(false));
+  sorvane::data::floor_objects_t under;
+  under.items.push_back(honed);
+  auto lower =
+      sorvane::pre_shared::make_shared<sorvane::camp::lower_menu_t>(*system_, newest<command_menu_t>()->chain, under);
+  ASSERT_TRUE(lower->menu);
+  EXPECT_EQ(trimmed(lower->menu->item_at(0)->caption), heading);
 }
 
 TEST_F(SampleCampScreens, ARowShowsTheFaceOfWhoWearsItsEquipmentAndItsFamilysIcon) {

@@ -78,7 +78,7 @@ TEST_F(AriaGatheringLight, TheSettersMoveItFadeItScaleItAndSwitchItsRings) {
   const D3DXVECTOR3 moved(7, 1, 5);
   aria.SetPosition(&moved);
   EXPECT_EQ(aria.position, moved);  // no lowering
-  for (const auto& [word, alpha] : {std::pair<std::int32_t, int>{300, 255}, {-5, 0}, {128, 128}}) {
+  for (const auto& [word, alpha] : {std::pair<std::int32_t, int>{300, 44}, {-5, 251}, {128, 128}}) {
     aria.SetParam3(std::bit_cast<std::uint32_t>(word));
     EXPECT_EQ(aria.alpha, alpha) << word;
   }

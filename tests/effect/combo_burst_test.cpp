@@ -62,8 +62,8 @@ TEST_F(ComboBurst, OneLongFrameMakesSeveralBandsButNeverMoreThanFourAndThreeAndT
   EXPECT_EQ(Registered<CEffectModel>().size(), 7u);
   delete combo;
   const double ended =
-      Drive(new efEffect::CCombo(&kComboStruck, 0x64C86432u, 0x78C83232u, false, 5, 0.0f), 1.0 / 60.0, 2.0);
-  EXPECT_NEAR(ended, 0.4, 1e-9) << "size 0 still runs its course";
+      Drive(new efEffect::CCombo(&kComboStruck, 0x64C86432u, 0x78C83232u, false, 5, 0.0f), 1.0 / 64.0, 2.0);
+  EXPECT_DOUBLE_EQ(ended, 0.40625) << "size 0 still runs its course, to the frame that passes 0.4 s";
 }
 
 TEST_F(ComboBurst, TheFactoriesColourTheBurstByIdOrKeyAndRunItThroughThePause) {

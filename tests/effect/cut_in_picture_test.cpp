@@ -172,7 +172,7 @@ TEST_F(CutInPicture, TheFactoriesReadTheirNumberVariantFacingAndCues) {
                          {556, 0, 0, 0.0f, "effect\\cut020", false, 1, "ef720"},
                          {557, 1234, 0, 0.0f, "effect\\cut1234", false, 1, "ef720"},
                          {406, Word(5.7f), Word(1.9f), -2.0f, "effect\\cutin05b", true, 2, "ef720"},
-                         {406, Word(5.0f), Word(-1.0f), -0.5f, "effect\\cut005", false, 2, "ef720"},
+                         {406, Word(5.0f), Word(-1.0f), -0.5f, "effect\\cut005", true, 2, "ef720"},
                          {585, Word(12.0f), Word(3.0f), 1.0f, "effect\\cutin12d", false, 2, "ef70z2"},
                          {652, Word(300.0f), Word(9.0f), -1.0f, "effect\\cutin300a", true, 2, "ef720"}}) {
     clear_sound_cue_map();

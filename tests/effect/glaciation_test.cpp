@@ -91,17 +91,6 @@ TEST_F(Glaciation, ALongFramePlantsSeveralCrystalsEachLivingWhatIsLeftOfTheDurat
   for (const CEffectModel* c : crystals) EXPECT_NEAR(c->life, 1.3 - 0.105, 1e-9);
 }
 
-TEST_F(Glaciation, AFrameStalledPastTheDurationPlantsNoCrystalThatWouldLiveNoTime) {
-  auto* g = new efEffect::CGlaciation(kGlaciationBase, 0.6, 0.0, 1.0f);
-  g->Update(0.0);
-  Step(*g, 1.0);
-  EXPECT_EQ(g->made, 25u);
-  EXPECT_TRUE(Registered<CEffectModel>().empty());
-  // The sparkles are still made, one a crystal (a cross and a circle), at finite places; no glows.
-  EXPECT_EQ(Held(5).size(), 50u);
-  for (CBillboard* b : Held(5)) EXPECT_TRUE(std::isfinite(b->base.position.y));
-}
-
 TEST_F(Glaciation, AStartDelayHoldsTheOpeningCuesAndTheClock) {
   auto* g = new efEffect::CGlaciation(kGlaciationBase, 1.3, 1.0, 1.3f);
   EXPECT_DOUBLE_EQ(g->time, -1.0);

@@ -119,7 +119,7 @@ TEST_F(HealingSpiralAndPointCure, ASparkleSizeShowsTheCentreSparkleWithItsOwnCue
   delete healing;
 }
 
-TEST_F(HealingSpiralAndPointCure, AnOwnersAlphaOfZeroEndsTheHealingAndOnePast255IsHeldTo255) {
+TEST_F(HealingSpiralAndPointCure, AnOwnersAlphaOfZeroEndsTheHealingAndTheAlphaIsTheWordsLowByte) {
   efEffect::CHealing* healing = new efEffect::CHealing(&kHealedFigure, 3.0f, 4.0f, 1.0f, 0x006464C8u, 4, 0.0f);
   EXPECT_FALSE(IsSoundCueFree("ef071")) << "the cue plays before anything else";
   EXPECT_FALSE(healing->Update(0.0));
@@ -127,9 +127,9 @@ TEST_F(HealingSpiralAndPointCure, AnOwnersAlphaOfZeroEndsTheHealingAndOnePast255
   delete healing;
   healing = new efEffect::CHealing(&kHealedFigure, 3.0f, 4.0f, 1.0f, 0xC86464C8u, 4, 0.0f);
   healing->SetParam3(300);
-  EXPECT_EQ(healing->alpha, 255);
+  EXPECT_EQ(healing->alpha, 44);
   healing->SetParam3(0xFFFFFFFFu);
-  EXPECT_EQ(healing->alpha, 0);
+  EXPECT_EQ(healing->alpha, 255);
   healing->SetParam3(100);
   EXPECT_TRUE(healing->Update(0.0));
   EXPECT_TRUE(Step(*healing, 0.1));
@@ -200,8 +200,8 @@ TEST_F(HealingSpiralAndPointCure, TheHandedBackCuresStandAScaleAboveAndTakeTheir
   EXPECT_EQ(point->colour, 0xC8C85032u);
   EXPECT_TRUE(point->double_flash);
   point->SetParam3(0x40);
-  point->SetParam3(0x140);
-  EXPECT_EQ(point->colour, 0xFFC85032u) << "a word past 255 is held to it";
+  point->SetParam3(0x1A0);
+  EXPECT_EQ(point->colour, 0xA0C85032u) << "the word's low byte";
   point->SetParam3(0x40);
   EXPECT_TRUE(point->Update(0.0));
   EXPECT_FALSE(Step(*point, 0.4));

@@ -96,11 +96,47 @@ TEST_F(IceSpikes, ALateCrystalLivesWhatIsLeftAndStillReachesItsFullHeight) {
   late->life = 0.1 + 1e-6;  // just before its end, so that the tracks run
   late->Update(0.0);
   EXPECT_FLOAT_EQ(late->scale.y, 12.0f);
-  // And a crystal whose moment has passed is not made at all.
-  ice->rows_done = 5;
-  ice->time = 0.85;
-  ice->Update(0.2);
-  EXPECT_EQ(Registered<CEffectModel>().size(), 3u);
+}
+
+// A frame stalled past the common end still makes the crystals due in it, with their glows: each
+// lives what is left (nothing, or less) and shatters into triangles on its first update.
+TEST_F(IceSpikes, CrystalsDueAfterTheirEndAreMadeAndShatterOnTheirFirstUpdate) {
+  struct case_t {
+    const char* what;
+    std::size_t crystals;
+    double life;
+    std::vector<std::pair<std::uint32_t, std::size_t>> glows;  // colour, count
+  };
+  const case_t cases[] = {
+      {"glaciation of 0.6 s, a first frame of a whole second", 25, 0.6 - 1.0, {{0xA0643296u, 25}, {0xA06464C8u, 25}}},
+      {"ice lance's last row at 0.85 s", 3, 0.8 - 0.85, {{0x406464C8u, 3}, {0xA0643296u, 3}, {0xA03232C8u, 3}}},
+  };
+  for (const case_t& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.crystals == 25) {
+      auto* g = new efEffect::CGlaciation(kSpikePlace, 0.6, 0.0, 1.0f);
+      g->Update(0.0);
+      Step(*g, 1.0);
+    } else {
+      efEffect::CIce* ice = Lance(534, 0.0f);
+      ASSERT_NE(ice, nullptr);
+      ice->Update(0.0);
+      ice->rows_done = 5;
+      ice->time = 0.85;
+      ice->Update(0.2);
+    }
+    const auto crystals = Registered<CEffectModel>();
+    ASSERT_EQ(crystals.size(), c.crystals);
+    for (const auto& [colour, count] : c.glows) EXPECT_EQ(HeldOfColour(colour), count) << std::hex << colour;
+    std::size_t shards = 0;
+    for (CEffectModel* crystal : crystals) {
+      EXPECT_NEAR(crystal->life, c.life, 1e-9);
+      EXPECT_FALSE(crystal->Update(0.0));
+      EXPECT_GT(HeldOf<CTriangle>(5), shards);
+      shards = HeldOf<CTriangle>(5);
+    }
+    ClearAllEffects();
+  }
 }
 
 TEST_F(IceSpikes, HeadingZeroRunsTheRowsAlongPlusZAndAQuarterTurnAlongPlusX) {

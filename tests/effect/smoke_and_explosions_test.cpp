@@ -148,9 +148,8 @@ TEST_F(SmokeAndExplosions, InwardStreaksStartFullAndShrinkOutwardOnesGrowFromNot
 TEST_F(SmokeAndExplosions, ASmokeBallAtSpeedTwoEmitsEveryHundredthForHalfASecond) {
   auto* ball = new efEffect::CSmokeBall(kBlastCentre, 2.0);
   EXPECT_FALSE(IsSoundCueFree("ef072"));
-  const double ended = Drive(ball, 0.01, 5.0);
-  EXPECT_GE(ended, 0.5 - 1e-9);
-  EXPECT_LT(ended, 0.51 + 1e-9);
+  const double ended = Drive(ball, 1.0 / 64.0, 5.0);  // frames that add up exactly to 0.5
+  EXPECT_DOUBLE_EQ(ended, 0.5);
   // 50 clouds of three puffs each.
   EXPECT_EQ(HeldEverywhere(), 150u);
 }
@@ -168,38 +167,39 @@ TEST_F(SmokeAndExplosions, TheBlueThunderBallAndItsCue) {
 
 // Emitters driven at 1/60 s and at 1/10 s make the same number of particles; the status, which smokes
 // or bubbles by its own time at each step, the same number of emissions (a cloud is three puffs).
-TEST_F(SmokeAndExplosions, EmissionTotalsDoNotChangeWithTheStep) {
+// The update that crosses an emitter's end still emits every tick of its step, those past the end
+// too: each row's step runs from halfway between two ticks before the end to halfway after it.
+TEST_F(SmokeAndExplosions, TheLastUpdateEmitsEveryTickItCrosses) {
   struct row_t {
     const char* name;
     std::function<CEffect*()> make;
-    std::function<std::size_t()> count = [] { return HeldEverywhere(); };
-  };
-  const auto status_emissions = [] {
-    std::size_t puffs = 0;
-    for (int layer = 0; layer < 16; ++layer)
-      if (layer != 5) puffs += Held(layer).size();
-    return puffs / 3 + HeldOf<CBBSprite>(5);
+    double from, step;
+    std::size_t emitted;
+    std::function<std::size_t(CEffect*)> count = [](CEffect*) { return HeldEverywhere(); };
   };
   const row_t rows[] = {
-      {"explosion 482",
-       [] { return new efEffect::CExplode(kBlastCentre, 6.5f, 0, 13, false, 0xFFC85032u, ~0u, false, 0.8); }},
-      {"ball explosion", [] { return MakeExplode(kBlastCentre, true, 2, 1, FLT_MAX, 0xFFC85032u, 0, true, 0.5); }},
-      {"smoke", [] { return new efEffect::CSmoke(kBlastCentre, 1, 0, 3, 0xA0F0F0F0u, nullptr, 0.012); }},
-      {"concentrate", [] { return new efEffect::CConcentrate(kBlastCentre, 3, 1, 0xFFFFFFFFu, 0, 5, 0.6, 0.02); }},
-      {"status", [] { return new efEffect::CBatStatus(kBlastCentre, 0x78FFFFFFu, 0x5AFFFFFFu, 5); }, status_emissions},
-      {"magic square", [] { return new efEffect::CMagicSquare(kBlastCentre, 2, 0x506464C8u, 1, 0, 1.0); }},
-      {"smoke ball", [] { return new efEffect::CSmokeBall(kBlastCentre, 1.0); }},
+      {"explosion of 0.3 s, ticks 0.3 and 0.4",
+       [] { return new efEffect::CExplode(kBlastCentre, 3, 0, 3, false, 0xFFC85032u, ~0u, false, 0.3); }, 0.25, 0.2, 8,
+       [](CEffect* e) { return static_cast<std::size_t>(static_cast<efEffect::CExplode*>(e)->puffs_made); }},
+      {"smoke ending at 0.6, ticks 0.6 and 0.7",
+       [] { return new efEffect::CSmoke(kBlastCentre, 1, 0, 3, 0xA0F0F0F0u, nullptr, 0.1); }, 0.55, 0.2, 2},
+      {"concentrate of 0.6 s, ticks 0.6 and 0.7",
+       [] { return new efEffect::CConcentrate(kBlastCentre, 3, 1, 0xFFFFFFFFu, 0, 5, 0.6, 0.1); }, 0.55, 0.2, 2},
+      {"smoke ball of 1 s, clouds of three puffs at 1.0, 1.02 and 1.04",
+       [] { return new efEffect::CSmokeBall(kBlastCentre, 1.0); }, 0.99, 0.06, 9},
+      {"status ending at 1.2, bubbles at 1.2, 1.24 and 1.28",
+       [] { return new efEffect::CBatStatus(kBlastCentre, 0x78FFFFFFu, 0x5AFFFFFFu, 5); }, 1.18, 0.12, 3,
+       [](CEffect*) { return HeldOf<CBBSprite>(5); }},
   };
   for (const row_t& r : rows) {
-    std::size_t totals[2] = {0, 0};
-    const double steps[2] = {1.0 / 60.0, 0.1};
-    for (int i = 0; i < 2; ++i) {
-      EXPECT_GT(Drive(r.make(), steps[i], 5.0), 0.0) << r.name;
-      totals[i] = r.count();
-      ClearAllEffects();
-    }
-    EXPECT_GT(totals[0], 0u) << r.name;
-    EXPECT_EQ(totals[0], totals[1]) << r.name;
+    SCOPED_TRACE(r.name);
+    CEffect* e = r.make();
+    e->Update(0.0);
+    e->time = r.from;
+    const std::size_t before = r.count(e);
+    EXPECT_FALSE(Step(*e, r.step));
+    EXPECT_EQ(r.count(e) - before, r.emitted);
+    ClearAllEffects();
   }
 }
 

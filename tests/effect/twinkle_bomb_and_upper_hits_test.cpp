@@ -55,9 +55,10 @@ TEST_F(TwinkleBombAndUpperHits, AnUpperHitInFramesOfPointZeroFiveChainsBombsAtTZ
   ASSERT_TRUE(hit);
   EXPECT_TRUE(Step(*hit, 0.0));
   EXPECT_TRUE(Registered<efEffect::CTwinkleBom>().empty()) << "no bomb in the first update";
+  // Frames a hair past 0.05, so that each passes its tick whatever the sums round to.
   int frames = 0;
-  while (Step(*hit, 0.05)) ASSERT_LT(++frames, 10);
-  EXPECT_NEAR(hit->time, 0.3, 1e-9);
+  while (Step(*hit, 0.05 + 1e-9)) ASSERT_LT(++frames, 10);
+  EXPECT_NEAR(hit->time, 0.3, 1e-7);
   std::vector<float> chain;
   for (const efEffect::CTwinkleBom* bomb : Registered<efEffect::CTwinkleBom>())
     chain.push_back((bomb->position.x - kTwinkleStruck.x) / 0.55f);  // x = size × side × 0.55 × t
@@ -112,8 +113,8 @@ TEST_F(TwinkleBombAndUpperHits, TheFullHitsOf587And637ClimbStraightUpBehindTheir
     for (const CBillboard* b : Held(5))
       if (b->age < -0.07) ++late_rings;
     EXPECT_EQ(late_rings, 1u) << "the second ring starts 0.08 s late";
-    const double ended = Drive(hit, 0.05, 2.0);
-    EXPECT_NEAR(ended, 0.3, 1e-9);
+    const double ended = Drive(hit, 0.05 + 1e-9, 2.0);  // each frame passes its tick
+    EXPECT_NEAR(ended, 0.3, 1e-7);
     for (const efEffect::CTwinkleBom* bomb : Registered<efEffect::CTwinkleBom>()) {
       EXPECT_FLOAT_EQ(bomb->position.x, kTwinkleStruck.x);
       EXPECT_EQ(bomb->colour, bomb_colour);

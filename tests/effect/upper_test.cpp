@@ -47,8 +47,9 @@ class Upper : public effect_fixture::CatalogueEnv {
 TEST_F(Upper, AnUpperStacksABandEveryPointZeroFiveAndEndsWithItsSixtiethStreakAtPointThree) {
   auto* upper = new efEffect::CUpper(kRising, 1.0f, 0xC8C85032u, 0.0f, false, 5);
   EXPECT_FLOAT_EQ(upper->height, 1.0f) << "a height factor of 0 counts as 1";
-  const double ended = Drive(upper, 1.0 / 60.0, 2.0);
-  EXPECT_NEAR(ended, 0.3, 1e-9);
+  // Frames of 1/64 s add up exactly: the frame that passes 0.3 s ends it.
+  const double ended = Drive(upper, 1.0 / 64.0, 2.0);
+  EXPECT_DOUBLE_EQ(ended, 0.3125);
   EXPECT_EQ(Registered<CEffectModel>().size(), 6u);
   EXPECT_EQ(Held(5).size(), 60u);
   for (const CEffectModel* band : Registered<CEffectModel>()) {

@@ -149,18 +149,20 @@ TEST_F(DispatcherEnv, TheMirroredAngleOf204FollowsTheDirectionsSign) {
   EXPECT_NEAR(Run(c)[0].args[4], 90.0 * M_PI / 180.0, 1e-5);
 }
 
-TEST_F(DispatcherEnv, DirectionAsAnIntegerSaturatesAndNaNIsZero) {
+// The cut-ins mirror by the facing's sign, so a facing just below 0 reaches them whole.
+TEST_F(DispatcherEnv, TheCutInsTakeTheFacingWhole) {
   struct row_t {
-    float direction;
-    double integer;
+    int id;
+    std::size_t at;  // the facing's place among the arguments
   };
-  for (const row_t& r : {row_t{-2.5f, -2}, {1e30f, 2147483647.0}, {-1e30f, -2147483648.0}, {NAN, 0}}) {
-    EffectCommand c = Sample(406);
-    c.direction.x = r.direction;
-    const auto calls = Run(c);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].args[3], r.integer) << r.direction;
-  }
+  for (const row_t& r : {row_t{406, 3}, {585, 3}, {652, 2}})
+    for (const float facing : {-0.5f, -2.5f, 1e30f}) {
+      EffectCommand c = Sample(r.id);
+      c.direction.x = facing;
+      const auto calls = Run(c);
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].args[r.at], static_cast<double>(facing)) << r.id << " " << facing;
+    }
 }
 
 TEST_F(DispatcherEnv, IdsOfToolkitPiecesAloneMakeTheirParticles) {

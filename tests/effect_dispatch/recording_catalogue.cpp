@@ -689,7 +689,7 @@ CEffect* SpawnEffect404(const D3DXVECTOR3& position, float scale) {
 CEffect* SpawnEffect405(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect405", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect406(int value, int value2, float scale, int direction, int arg4) {
+CEffect* SpawnEffect406(int value, int value2, float scale, float direction, int arg4) {
   return recorded::record("SpawnEffect406", {arg(value), arg(value2), arg(scale), arg(direction), arg(arg4)});
 }
 CEffect* SpawnEffect407(const D3DXVECTOR3& position, int ivalue) {
@@ -1198,7 +1198,7 @@ CEffect* SpawnEffect649(const D3DXVECTOR3& position, float scale, int arg2) {
 CEffect* SpawnEffect651(const D3DXVECTOR3& position, float scale) {
   return recorded::record("SpawnEffect651", {arg(position), arg(scale)});
 }
-CEffect* SpawnEffect652(int value, float scale, int direction) {
+CEffect* SpawnEffect652(int value, float scale, float direction) {
   return recorded::record("SpawnEffect652", {arg(value), arg(scale), arg(direction)});
 }
 CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale) {

@@ -202,6 +202,35 @@ TEST_F(MaterialDrawTest, MaterialStatesHoldWhileTheSubsetDrawsAndGoAfter) {
   }
 }
 
+// The wall held by one bone: the fade is written into the object's skinned copy, the mesh it draws.
+TEST_F(MaterialDrawTest, ASkinnedTransWallFadesInTheMeshItDraws) {
+  const std::string source = std::string(kWall) +
+                             "frame bone 0 0 0\n"
+                             "end\n"
+                             "skin bone 0 0 0 0 1 1 1 2 1 3 1 4 1 5 1 6 1 7 1 8 1 9 1 10 1 11 1 12 1 13 1 14 1 15 1 16 "
+                             "1 17 1 18 1 19 1 20 1 21 1 22 1 23 1\n";
+  CFieldMap* map = LoadMap(source, "mesh/skinned_wall.x", "@material wall @trans 4 102");
+  SModelSubset* wall = SubsetNamed(map, "wall");
+  ASSERT_NE(wall, nullptr);
+  D3DMesh* c = nullptr;
+  map->model->EnumFrames(
+      [](CModel*, D3DXFRAME*, D3DMesh* container, SModelSubset* s, void* out) {
+        if (container && s && std::string(container->Name) == "wall") *static_cast<D3DMesh**>(out) = container;
+        return 1;
+      },
+      &c);
+  ASSERT_NE(c, nullptr);
+  ASSERT_NE(c->Skin(), nullptr);
+  for (int i = 0; i < 4; ++i) CModel::AdvanceAll(0.1, nullptr);
+  ID3DXMesh* drawn = map->model->object->DrawingMesh(c);
+  ASSERT_NE(drawn, c->Mesh());
+  const D3DVERTEXELEMENT9* e = mesh::FindElement(drawn->Declaration().data(), D3DDECLUSAGE_COLOR, 0);
+  ASSERT_NE(e, nullptr);
+  for (std::uint16_t v : wall->indices)
+    EXPECT_EQ(drawn->VertexData()[static_cast<std::size_t>(v) * drawn->GetNumBytesPerVertex() + e->Offset + 3], 102)
+        << v;
+}
+
 TEST_F(MaterialDrawTest, NormalLightTurnsTheSubsetsNormalsTowardTheLight) {
   CFieldMap* map = LoadMap(kWall, "mesh/light.x", "@material wall @normal_light");
   SModelSubset* wall = SubsetNamed(map, "wall");

@@ -230,7 +230,7 @@ std::string change_aura_t::describe() const {
 }
 
 void change_aura_t::step(position_t& result, Interface::interface_t& ui, const position_t& prior) {
-  beside(result, prior, ui.change_aura(target, aura.first, aura_flag));
+  beside(result, prior, ui.change_aura(target, aura, aura_flag));
 }
 
 void flash_unit_t::step(position_t& result, Interface::interface_t& ui, const position_t& prior) {

@@ -176,7 +176,7 @@ void modify_actor_s::execute_at(Interface::interface_t& ui, const node_ptr& at) 
 }
 
 void change_aura_so::execute_at(Interface::interface_t& ui, const node_ptr& at) {
-  driver::push(at, ui.change_aura(unit, aura.first, flag));
+  driver::push(at, ui.change_aura(unit, aura, flag));
 }
 
 void scope_so::execute_at(Interface::interface_t& ui, const node_ptr& at) {

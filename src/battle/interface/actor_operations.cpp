@@ -39,9 +39,11 @@ void turn(implement_t& impl, actor_t& actor, unsigned direction, bool lean, bool
   if (lean) {
     const auto& camera = impl.layer.camera();
     const D3DXVECTOR3 on_screen = camera.project(actor.position());
+    // The projection lands in the viewport, which a letterboxed screen offsets: its centre lines
+    // split the screen.
     const D3DVIEWPORT9& viewport = camera.viewport();
-    const bool left = on_screen.x < static_cast<float>(viewport.Width) * 0.5f;
-    const bool upper = on_screen.y < static_cast<float>(viewport.Height) * 0.5f;
+    const bool left = on_screen.x < static_cast<float>(viewport.X) + static_cast<float>(viewport.Width) * 0.5f;
+    const bool upper = on_screen.y < static_cast<float>(viewport.Y) + static_cast<float>(viewport.Height) * 0.5f;
     actor.tilt = left == upper ? -lean_angle : lean_angle;
     if (turns_figure(actor)) {
       figure.angle_offset = actor.tilt;

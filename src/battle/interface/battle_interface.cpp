@@ -65,6 +65,9 @@ node_ptr battle_interface_t::wait_time(double seconds) { return std::make_shared
 node_ptr battle_interface_t::wait_watch(std::weak_ptr<void> handle) {
   return std::make_shared<wait_watch_t>(impl, std::move(handle));
 }
+node_ptr battle_interface_t::odd(std::weak_ptr<void> handle) {
+  return std::make_shared<odd_t>(impl, std::move(handle));
+}
 node_ptr battle_interface_t::join_primary() { return impl->primary->join_all_ex(); }
 node_ptr battle_interface_t::join_secondary() { return impl->secondary->join_all_ex(); }
 
@@ -185,10 +188,11 @@ int battle_interface_t::set_radar_mode(int mode) {
   impl->cockpit->set_radar(mode);
   return impl->cockpit->radar ? impl->cockpit->radar->mode : radar_t::off;
 }
-node_ptr battle_interface_t::caption(const std::string& text, std::weak_ptr<void> owner, bool at_once) {
-  return cockpit_node([text, owner = std::move(owner), at_once](cockpit_t& cockpit) {
-    const std::shared_ptr<void> held = owner.lock();
-    if (cockpit.caption && held) cockpit.caption->push(string_t::create(text), held, at_once);
+node_ptr battle_interface_t::caption(const std::string& text, std::shared_ptr<void> owner, bool at_once) {
+  // Held until the command runs; from then on only the caption's weak copy follows the owner.
+  return cockpit_node([text, owner = std::move(owner), at_once](cockpit_t& cockpit) mutable {
+    if (cockpit.caption) cockpit.caption->push(string_t::create(text), owner, at_once);
+    owner.reset();
   });
 }
 node_ptr battle_interface_t::clear_radar_entry() {
@@ -399,10 +403,9 @@ node_ptr battle_interface_t::actor_condition(std::int32_t id, const std::vector<
   for (const auto& [kind, parameter] : values) auras.push_back({kind, parameter});
   return actor_callback(id, [ids, auras = std::move(auras)](actor_t& actor) { actor.apply_status(ids, auras); });
 }
-node_ptr battle_interface_t::change_aura(std::int32_t id, int kind, int flag) {
-  // The request names no parameter: the actor's current one serves.
-  return actor_callback(id, [impl = impl, kind, on = flag != 0](actor_t& actor) {
-    actor.set_aura(impl->core, {kind, actor.aura_parameter}, on);
+node_ptr battle_interface_t::change_aura(std::int32_t id, std::pair<std::int32_t, float> aura, bool on) {
+  return actor_callback(id, [impl = impl, aura, on](actor_t& actor) {
+    actor.set_aura(impl->core, {aura.first, aura.second}, on);
   });
 }
 node_ptr battle_interface_t::footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) {

@@ -87,6 +87,7 @@ class battle_interface_t : public interface_t {
   node_ptr show_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) override;
   node_ptr push_watcher(std::int32_t id, std::shared_ptr<void> handle) override;
   node_ptr wait_watch(std::weak_ptr<void> handle) override;
+  node_ptr odd(std::weak_ptr<void> handle) override;
   node_ptr pc_portrait(std::int32_t record_id) override;
   node_ptr speak(std::int32_t record_id) override;
   node_ptr touch_actor(std::int32_t first, std::int32_t second) override;
@@ -94,7 +95,7 @@ class battle_interface_t : public interface_t {
   node_ptr refresh_valets(std::int32_t unit_id, std::int32_t valet_id, int flag) override;
   node_ptr actor_condition(std::int32_t id, const std::vector<std::int32_t>& ids,
                            const std::vector<std::pair<std::int32_t, float>>& values) override;
-  node_ptr change_aura(std::int32_t id, int kind, int flag) override;
+  node_ptr change_aura(std::int32_t id, std::pair<std::int32_t, float> aura, bool on) override;
   node_ptr footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) override;
   node_ptr footer(std::int32_t id, const std::string& name) override;
   node_ptr ignite_actor(std::int32_t id, bool visible, int flag) override;
@@ -238,7 +239,7 @@ class battle_interface_t : public interface_t {
   node_ptr clear_radar_entry() override;
   int set_radar_mode(int mode) override;
   void keep_radar() override { radar(); }
-  node_ptr caption(const std::string& text, std::weak_ptr<void> owner, bool at_once) override;
+  node_ptr caption(const std::string& text, std::shared_ptr<void> owner, bool at_once) override;
 
   // The camera focus: at a point, a cell (a cell point of the unset int is no point), the centre of
   // a cell rectangle or a grid point, at a height (NaN: 0). A NaN lag takes the default lags.

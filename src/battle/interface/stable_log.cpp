@@ -46,8 +46,14 @@ stable_log_t::~stable_log_t() {
   menu_.reset();
 }
 
-bool stable_log_t::on_input(inputter::state_t&, widget::menu::grid_view_t& grid, menu2::Input_ID& id, bool&, bool&) {
-  if (id != menu2::kInputUp && id != menu2::kInputDown) return false;
+bool stable_log_t::on_input(inputter::state_t&, widget::menu::grid_view_t& grid, menu2::Input_ID& id, bool& repeat,
+                            bool& from_mouse) {
+  // Any other input goes on to the menu as a repeated one from the mouse: it neither wraps nor warps.
+  if (id != menu2::kInputUp && id != menu2::kInputDown) {
+    repeat = true;
+    from_mouse = true;
+    return false;
+  }
   const int rows = id == menu2::kInputUp ? -1 : 1;
   id = static_cast<menu2::Input_ID>(-1);
   return grid.menu.MoveRows(rows, true, false, false, true);

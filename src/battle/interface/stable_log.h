@@ -42,7 +42,8 @@ class stable_log_t final : public suicider::node_t,
   const std::shared_ptr<widget::menu::menu_t>& menu() const { return menu_; }
 
  private:
-  // The window's input: up and down scroll by a row; everything else is the menu's.
+  // The window's input: up and down scroll by a row; everything else goes on to the menu, marked
+  // as a repeated input from the mouse.
   bool on_input(inputter::state_t& state, widget::menu::grid_view_t& grid, menu2::Input_ID& id, bool& repeat,
                 bool& from_mouse) override;
   // Cancel plays "se002" and closes the log.

@@ -49,6 +49,7 @@ std::shared_ptr<void> wait_drive(implement_t& impl, std::function<void()> functi
   auto node = std::make_shared<wait_drive_t>(impl, std::move(function));
   impl.core.advancers().push(std::shared_ptr<advancer::node_t>(node));
   impl.core.suicides().add(std::shared_ptr<suicider::node_t>(node));
+  impl.core.register_node(node);
   return node;
 }
 

@@ -82,7 +82,7 @@ void main_t::open_camp(inputter::state_t& state) {
   if (screen.expired()) return;
   if (interface != nullptr)
     driver::push(interface->secondary_driver(),
-                 interface->caption(floor_name(data::get_variable(floor_variable)), screen, true));
+                 interface->caption(floor_name(data::get_variable(floor_variable)), screen.lock(), true));
   open_modal_and_refresh(state, screen);
 }
 

@@ -185,6 +185,8 @@ class interface_t {
   virtual node_ptr show_actor(std::int32_t id, std::weak_ptr<void> handle, int flag, double delay, int mode) = 0;
   virtual node_ptr push_watcher(std::int32_t id, std::shared_ptr<void> handle) = 0;
   virtual node_ptr wait_watch(std::weak_ptr<void> handle) = 0;
+  // A wait for the object to go that every actor join of its driver counts as one of its actors.
+  virtual node_ptr odd(std::weak_ptr<void> handle) = 0;
   virtual node_ptr pc_portrait(std::int32_t record_id) = 0;
   virtual node_ptr speak(std::int32_t record_id) = 0;
   virtual node_ptr touch_actor(std::int32_t first, std::int32_t second) = 0;
@@ -192,7 +194,8 @@ class interface_t {
   virtual node_ptr refresh_valets(std::int32_t unit_id, std::int32_t valet_id, int flag) = 0;
   virtual node_ptr actor_condition(std::int32_t id, const std::vector<std::int32_t>& ids,
                                    const std::vector<std::pair<std::int32_t, float>>& values) = 0;
-  virtual node_ptr change_aura(std::int32_t id, int kind, int flag) = 0;
+  // Switches one aura of the actor: {kind, parameter}; the parameter sizes its rings.
+  virtual node_ptr change_aura(std::int32_t id, std::pair<std::int32_t, float> aura, bool on) = 0;
   virtual node_ptr footer_hp_set(std::int32_t id, const std::string& name, int flag, double hp, double max) = 0;
   virtual node_ptr footer(std::int32_t id, const std::string& name) = 0;
   virtual node_ptr ignite_actor(std::int32_t id, bool visible, int flag) = 0;
@@ -288,7 +291,8 @@ class interface_t {
   // The radar made when it is not yet and kept as it stands from now on (the battle is over for the
   // player); nothing without a cockpit.
   virtual void keep_radar() {}
-  virtual node_ptr caption(const std::string& /*text*/, std::weak_ptr<void> /*owner*/, bool /*at_once*/) {
+  // The command holds the owner until it runs; the caption then shows while the owner lives.
+  virtual node_ptr caption(const std::string& /*text*/, std::shared_ptr<void> /*owner*/, bool /*at_once*/) {
     return nullptr;
   }
 

@@ -57,6 +57,7 @@ class null_interface_t final : public Interface::interface_t {
   Interface::node_ptr show_actor(std::int32_t, std::weak_ptr<void>, int, double, int) override { return actors_node(); }
   Interface::node_ptr push_watcher(std::int32_t, std::shared_ptr<void>) override { return actors_node(); }
   Interface::node_ptr wait_watch(std::weak_ptr<void>) override { return actors_node(); }
+  Interface::node_ptr odd(std::weak_ptr<void>) override { return actors_node(); }
   Interface::node_ptr pc_portrait(std::int32_t) override { return interface_node(); }
   Interface::node_ptr speak(std::int32_t) override { return actors_node(); }
   Interface::node_ptr touch_actor(std::int32_t, std::int32_t) override { return actors_node(); }
@@ -66,7 +67,7 @@ class null_interface_t final : public Interface::interface_t {
                                       const std::vector<std::pair<std::int32_t, float>>&) override {
     return actors_node();
   }
-  Interface::node_ptr change_aura(std::int32_t, int, int) override { return actors_node(); }
+  Interface::node_ptr change_aura(std::int32_t, std::pair<std::int32_t, float>, bool) override { return actors_node(); }
   Interface::node_ptr footer_hp_set(std::int32_t, const std::string&, int, double, double) override {
     return actors_node();
   }

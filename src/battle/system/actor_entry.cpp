@@ -165,7 +165,7 @@ node_ptr link_unit_actor(system_t& battle, node_ptr node, unit::unit_t& unit, ac
   if (!unit.sorted_ids().empty() || !unit.passive95_values().empty()) node = condition_order(battle, node, unit);
   if (mode == actor_mode_t::restore && unit.has_passive(79) &&
       battle.lowers.any_match(unit.area(), [](const unit::lower_t& l) { return l.record_id() == 1014; })) {
-    node = chain(node, ui.change_aura(unit.id(), 2, 1));
+    node = chain(node, ui.change_aura(unit.id(), {2, unit.passive119_rate()}, true));
   }
   node = chain(node, ui.footer_hp_set(unit.id(), unit.full_name(), footer_flag(unit), unit.hp(), unit.max_hp()));
   if (mode == actor_mode_t::play && ((unit.type >> 8) & 0xFFu) != 0) node = visibility_pass(battle, node);

@@ -53,7 +53,7 @@ void CAria::SetPosition(const D3DXVECTOR3* at) { position = *at; }
 
 void CAria::SetParam(std::uint32_t value) { intensity = std::bit_cast<float>(value); }
 
-void CAria::SetParam3(std::uint32_t value) { alpha = std::clamp(std::bit_cast<std::int32_t>(value), 0, 255); }
+void CAria::SetParam3(std::uint32_t value) { alpha = static_cast<int>(value & 0xFFu); }
 
 void CAria::SetFlag(bool on, std::uint32_t) { rings_enabled = on; }
 

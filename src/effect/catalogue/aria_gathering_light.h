@@ -20,7 +20,7 @@ class CAria : public CEffect {
   void SetPosition(const D3DXVECTOR3* position) override;
   // The intensity, the word read as a float: the scale of every new streak and ring.
   void SetParam(std::uint32_t value) override;
-  // The alpha of every new streak and ring: the word as a signed number, kept to 0..255.
+  // The alpha of every new streak and ring: the word's low byte.
   void SetParam3(std::uint32_t value) override;
   // Whether the rings grow.
   void SetFlag(bool on, std::uint32_t unused) override;

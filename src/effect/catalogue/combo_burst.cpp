@@ -97,8 +97,8 @@ CCombo::CCombo(const D3DXVECTOR3* at, std::uint32_t ring, std::uint32_t streak, 
   if (play_sound) PlayEffectSound("ef802", 100, 0.0);
 }
 
-bool CCombo::Update(double) {
-  const std::uint32_t streaks = streak_clock.due(time);
+bool CCombo::Update(double dt) {
+  const std::uint32_t streaks = CountEffectTicks(0.02, time, dt);
   for (std::uint32_t i = 0; i < streaks; ++i) {
     const double life = band_life * between(0.4f, 0.6f);
     const float width = size * between(0.02f, 0.06f);
@@ -119,13 +119,13 @@ bool CCombo::Update(double) {
     D3DXVec3Normalize(&streak->axis, &along);
     streak->orient = streak->face = true;
   }
-  const std::uint32_t rings = ring_clock.due(time);
+  const std::uint32_t rings = CountEffectTicks(0.1, time, dt);
   for (std::uint32_t i = 0; i < rings && rings_made < 4; ++i) {
     MakeEffectPrimitive("circle_18", centre, 1.6f * size, ring_colour, particle_layer, band_life);
     spawn_flaring_band(narrow_band(size, band_life, particle_layer), centre, alpha_scaled(ring_colour, 0.8f));
     ++rings_made;
   }
-  const std::uint32_t bands = band_clock.due(time);
+  const std::uint32_t bands = CountEffectTicks(0.07, time, dt);
   for (std::uint32_t i = 0; i < bands && bands_made < 3; ++i) {
     SpawnCircle18Quad(streak_colour, particle_layer, band_life, &centre, 1.248f * size, 4.16f * size);
     spawn_flaring_band(wide_band(size, band_life, particle_layer), centre, alpha_scaled(streak_colour, 0.625f));

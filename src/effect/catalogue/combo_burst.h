@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "effect/catalogue/emission_clock.h"
 #include "effect/effect.h"
 #include "effect/effect_curves.h"
 #include "platform/d3dx9_math.h"
@@ -49,9 +48,6 @@ class CCombo : public CEffect {
   int particle_layer;
   unsigned rings_made = 0;
   unsigned bands_made = 0;
-  emission_clock_t streak_clock{0.02};
-  emission_clock_t ring_clock{0.1};
-  emission_clock_t band_clock{0.07};
 };
 
 }  // namespace efEffect

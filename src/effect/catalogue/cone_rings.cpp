@@ -108,7 +108,9 @@ bool thrust_tube(const thrust_t& s) {
   set_ring_alphas(*tube, 50, 100);
   align_to_axis(*tube, s.direction);
 
-  auto* flash = new (std::nothrow) CPrimitive(0.4, square(s.position, 0.0f, s.blue ? 0x646464C8u : 0x64C89664u), 5);
+  // Its life is the single-precision 0.4.
+  auto* flash = new (std::nothrow)
+      CPrimitive(static_cast<double>(0.4f), square(s.position, 0.0f, s.blue ? 0x646464C8u : 0x64C89664u), 5);
   if (flash) {
     flash->axis = s.direction;
     flash->orient = true;

@@ -339,12 +339,12 @@ CEffect* SpawnEffect557(float value) {
   return nullptr;
 }
 
-CEffect* SpawnEffect406(int value, int value2, float scale, int direction, int cut_in_cues) {
-  paused_cut_in(word_number(value), word_number(value2), scale, direction < 0, cut_in_cues != 0);
+CEffect* SpawnEffect406(int value, int value2, float scale, float facing, int cut_in_cues) {
+  paused_cut_in(word_number(value), word_number(value2), scale, facing < 0.0f, cut_in_cues != 0);
   return nullptr;
 }
 
-CEffect* SpawnEffect652(int value, float scale, int direction) {
-  paused_cut_in(word_number(value), 0, scale, direction < 0, false);
+CEffect* SpawnEffect652(int value, float scale, float facing) {
+  paused_cut_in(word_number(value), 0, scale, facing < 0.0f, false);
   return nullptr;
 }

@@ -95,7 +95,7 @@ CEffect* SpawnEffect354(const EffectCommand& command);
 CEffect* SpawnEffect372(const EffectCommand& command);
 CEffect* SpawnEffect385(const D3DXVECTOR3& position, float scale, float direction);
 CEffect* SpawnEffect398(const D3DXVECTOR3& position, float scale);
-CEffect* SpawnEffect406(int value, int value2, float scale, int direction, int arg4);
+CEffect* SpawnEffect406(int value, int value2, float scale, float facing, int arg4);
 CEffect* SpawnEffect433(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect435(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect451(const D3DXVECTOR3& position, float scale, float value);
@@ -154,7 +154,7 @@ CEffect* SpawnEffect639(const D3DXVECTOR3& position, float scale);
 CEffect* SpawnEffect644(const D3DXVECTOR3& position, int ivalue, float scale, float value);
 CEffect* SpawnEffect645(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction);
 CEffect* SpawnEffect646(const D3DXVECTOR3& position, float scale, const D3DXVECTOR3& direction);
-CEffect* SpawnEffect652(int value, float scale, int direction);
+CEffect* SpawnEffect652(int value, float scale, float facing);
 CEffect* SpawnEffect653(const D3DXVECTOR3& position, int ivalue, float scale);
 CEffect* SpawnEffect655(const D3DXVECTOR3& position, std::uint32_t colour, float scale1, float angle, float scale2,
                         float arg5);

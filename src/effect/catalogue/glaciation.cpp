@@ -88,23 +88,19 @@ bool CGlaciation::Update(double dt) {
     const D3DXVECTOR3& a = spike_directions()[made];
     const float r = (0.8f + 0.4f * u()) * 3.0f * power;
     const float h = 12.0f * power * (1.0f + std::asin(a.y) / (kPi / 2.0f));
-    // The crystals made later live shorter, so that all end together; one whose moment has already
-    // passed (after a stalled frame) is left out with its glows.
+    // The crystals made later live shorter, so that all end together; one made after that moment (a
+    // stalled frame) shatters on its first update.
     const double life = duration - time;
-    CEffectModel* crystal = nullptr;
-    if (life > 0.0) {
-      sorvane::effect::catalogue::ice_crystal_t c;
-      c.position = position;
-      c.scale = D3DXVECTOR3(r, 0.0f, r);
-      c.life = life;
-      c.end = ShatterIceSpike;
-      c.end_value = saturating_cast<int>(17.0 * static_cast<double>(power));
-      c.axis = &a;
-      c.grow_to = D3DXVECTOR3(r, h, r);
-      c.grow_curve = ease_sqrt_015;
-      crystal = make_ice_crystal(c);
-    }
-    if (crystal)
+    sorvane::effect::catalogue::ice_crystal_t crystal;
+    crystal.position = position;
+    crystal.scale = D3DXVECTOR3(r, 0.0f, r);
+    crystal.life = life;
+    crystal.end = ShatterIceSpike;
+    crystal.end_value = saturating_cast<int>(17.0 * static_cast<double>(power));
+    crystal.axis = &a;
+    crystal.grow_to = D3DXVECTOR3(r, h, r);
+    crystal.grow_curve = ease_sqrt_015;
+    if (make_ice_crystal(crystal))
       for (const D3DCOLOR colour : {0xA0643296u, 0xA06464C8u}) {
         const D3DXVECTOR3 at = position + a * (h * std::sqrt(u()));
         auto* glow = new (std::nothrow) CBillboard(life, square(at, 0.8f * r, colour), 5);

@@ -55,7 +55,7 @@ CHealing::CHealing(const D3DXVECTOR3* at, float spiral_radius, float column_heig
 
 void CHealing::SetPosition(const D3DXVECTOR3* at) { StoreEffectPosition(&position, at); }
 
-void CHealing::SetParam3(std::uint32_t value) { alpha = std::clamp(std::bit_cast<std::int32_t>(value), 0, 255); }
+void CHealing::SetParam3(std::uint32_t value) { alpha = static_cast<int>(value & 0xFFu); }
 
 D3DXVECTOR3 CHealing::centre() const { return position + D3DXVECTOR3(0.0f, 0.5f * height, 0.0f); }
 
@@ -139,9 +139,7 @@ CPointCure::CPointCure(const D3DXVECTOR3* at, float cure_size, std::uint32_t cur
 
 void CPointCure::SetPosition(const D3DXVECTOR3* at) { StoreEffectPosition(&position, at); }
 
-void CPointCure::SetParam3(std::uint32_t value) {
-  colour = with_alpha(colour, static_cast<std::uint32_t>(std::clamp(std::bit_cast<std::int32_t>(value), 0, 255)));
-}
+void CPointCure::SetParam3(std::uint32_t value) { colour = with_alpha(colour, value & 0xFFu); }
 
 bool CPointCure::Update(double dt) {
   if (time < 0.3) {

@@ -19,7 +19,7 @@ class CHealing : public CEffect {
   CHealing(const D3DXVECTOR3* at, float spiral_radius, float column_height, float scale, std::uint32_t colour,
            int sparkle_cycles, float sparkle_size);
   void SetPosition(const D3DXVECTOR3* at) override;
-  // The alpha, 0 to 255 (a word outside is held to it); 0 ends the healing at its next update.
+  // The alpha, the word's low byte; 0 ends the healing at its next update.
   void SetParam3(std::uint32_t value) override;
   bool Update(double dt) override;
 
@@ -49,7 +49,7 @@ class CPointCure : public CEffect {
   // Registers itself and plays "ef70z".
   CPointCure(const D3DXVECTOR3* at, float cure_size, std::uint32_t cure_colour, bool double_flash, float flash_factor);
   void SetPosition(const D3DXVECTOR3* at) override;
-  // The colour's alpha, 0 to 255 (a word outside is held to it).
+  // The colour's alpha: the word's low byte.
   void SetParam3(std::uint32_t value) override;
   bool Update(double dt) override;
 

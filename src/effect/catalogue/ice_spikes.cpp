@@ -39,34 +39,27 @@ CEffectModel* spawn_ice_spike(const ice_spike_t& spike) {
   const bool falls = spike.drop != 0.0f;
   // The pieces beside a falling crystal start when it lands.
   const double delay = falls ? spike.life / 2.0 : 0.0;
-  // A crystal made after its moment has passed would live no time (and grow by the root of a
-  // negative fraction): it is left out with its glows.
-  const bool alive = spike.life > 0.0;
-  CEffectModel* crystal = nullptr;
-  if (alive) {
-    ice_crystal_t c;
-    c.position = q;
-    c.scale = D3DXVECTOR3(spike.radius, 0.0f, spike.radius);
-    if (falls) {
-      c.position.y += spike.drop;
-      c.scale = D3DXVECTOR3(0.0f, random_angle(), 0.0f);
-    }
-    c.life = spike.life;
-    c.end = ShatterIceSpike;
-    c.end_value = spike.shards;
-    c.last_ring_alpha = falls ? 255 : -240;
-    c.axis = falls ? nullptr : &spike.axis;
-    c.grow_to = D3DXVECTOR3(spike.radius, spike.height, spike.radius);
-    c.grow_curve = ease_sqrt_015;
-    crystal = make_ice_crystal(c);
+  // A crystal made after its moment has passed (its life 0 or less) shatters on its first update.
+  ice_crystal_t c;
+  c.position = q;
+  c.scale = D3DXVECTOR3(spike.radius, 0.0f, spike.radius);
+  if (falls) {
+    c.position.y += spike.drop;
+    c.scale = D3DXVECTOR3(0.0f, random_angle(), 0.0f);
   }
+  c.life = spike.life;
+  c.end = ShatterIceSpike;
+  c.end_value = spike.shards;
+  c.last_ring_alpha = falls ? 255 : -240;
+  c.axis = falls ? nullptr : &spike.axis;
+  c.grow_to = D3DXVECTOR3(spike.radius, spike.height, spike.radius);
+  c.grow_curve = ease_sqrt_015;
+  CEffectModel* crystal = make_ice_crystal(c);
   for (int k = 0; k < 2; ++k) spawn_spike_swirls(q, spike.swirl, delay);
-  if (alive) {
-    spawn_cold_glow(q, 1.2f * spike.radius, 0x406464C8u, spike.life, delay);
-    for (const D3DCOLOR colour : {0xA0643296u, 0xA03232C8u}) {
-      const D3DXVECTOR3 at(q.x, q.y + u() * spike.height, q.z);
-      spawn_cold_glow(at, 0.8f * spike.radius, colour, spike.life, delay);
-    }
+  spawn_cold_glow(q, 1.2f * spike.radius, 0x406464C8u, spike.life, delay);
+  for (const D3DCOLOR colour : {0xA0643296u, 0xA03232C8u}) {
+    const D3DXVECTOR3 at(q.x, q.y + u() * spike.height, q.z);
+    spawn_cold_glow(at, 0.8f * spike.radius, colour, spike.life, delay);
   }
   const D3DXVECTOR3 at(q.x, q.y + u() * spike.height, q.z);
   const float size = (4.0f + 4.0f * u()) * spike.sparkle;

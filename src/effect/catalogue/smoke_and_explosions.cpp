@@ -68,14 +68,13 @@ CConcentrate::CConcentrate(const D3DXVECTOR3& at, float streak_length, float str
       length(streak_length),
       width(streak_width),
       colour(streak_colour),
-      particle_layer(layer_of_streaks),
-      clock(every, emit_for) {
+      particle_layer(layer_of_streaks) {
   resources.PreloadTexture("ball_03");
   resources.PreloadTexture("ball_05");
 }
 
-bool CConcentrate::Update(double) {
-  const std::uint32_t n = clock.due(time);
+bool CConcentrate::Update(double dt) {
+  const std::uint32_t n = CountEffectTicks(interval, time, dt);
   for (std::uint32_t i = 0; i < n; ++i) {
     const double life = 0.5 + 0.39999998 * u();
     const float theta = kTwoPi * u();
@@ -114,14 +113,13 @@ CSmoke::CSmoke(const D3DXVECTOR3& at, float factor, float from_radius, float to_
       end_radius(to_radius),
       colour(puff_colour),
       alpha(puff_colour >> 24),
-      has_velocity(drift != nullptr),
-      clock(every, 0.6) {
+      has_velocity(drift != nullptr) {
   if (drift) velocity = *drift;
   resources.PreloadTexture("smoke");
 }
 
-bool CSmoke::Update(double) {
-  const std::uint32_t n = clock.due(time);
+bool CSmoke::Update(double dt) {
+  const std::uint32_t n = CountEffectTicks(interval, time, dt);
   if (n != 0) {
     const double p = std::min(time, 0.6) / 0.6;
     const float r = start_radius + (end_radius - start_radius) * static_cast<float>(p);
@@ -154,13 +152,13 @@ bool CSmoke::Update(double) {
 }
 
 CSmokeBall::CSmokeBall(const D3DXVECTOR3& at, double time_factor)
-    : CEffect(16, 0.0, 1), position(at), speed(time_factor), clock(0.02 / time_factor, 1.0 / time_factor) {
+    : CEffect(16, 0.0, 1), position(at), speed(time_factor) {
   resources.PreloadTexture("smoke_00");
   PlayEffectSound("ef072", 100, 0.0);
 }
 
-bool CSmokeBall::Update(double) {
-  const std::uint32_t n = clock.due(time);
+bool CSmokeBall::Update(double dt) {
+  const std::uint32_t n = CountEffectTicks(0.02 / speed, time, dt);
   for (std::uint32_t i = 0; i < n; ++i) {
     const float r = 4.0f - 3.0f * u();
     const float a = random_angle(), b = random_angle();
@@ -186,9 +184,7 @@ CExplode::CExplode(const D3DXVECTOR3& at, float size, float from_radius, float t
       colour(puff_colour),
       particle_mask(mask),
       interval(ball ? 0.05 : 0.1),
-      depth_test(depth),
-      // Up to the duration, or to the first tick when the duration is shorter.
-      clock(interval, std::max(grow_for, interval)) {
+      depth_test(depth) {
   resources.PreloadTexture("explo_00");
 }
 
@@ -211,7 +207,7 @@ void CExplode::EmitPuff(const D3DXVECTOR3& point) {
 
 bool CExplode::Update(double dt) {
   if (duration == 0.0) return false;
-  const std::uint32_t n = clock.due(time);
+  const std::uint32_t n = CountEffectTicks(interval, time, dt);
   if (end_radius == FLT_MAX) {
     for (std::uint32_t i = 0; i < 4 * n; ++i) {
       const D3DXVECTOR3 d = puff_direction(spherical);

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "effect/catalogue/emission_clock.h"
 #include "effect/effect.h"
 #include "effect/effect_assets.h"
 #include "platform/d3dx9_math.h"
@@ -30,7 +29,6 @@ class CConcentrate : public CEffect {
   std::uint32_t colour;
   bool inward = false;
   int particle_layer;
-  emission_clock_t clock;
 };
 
 // A ring of smoke puffs that widens from the start radius to the end radius over 0.6 s, the late
@@ -51,7 +49,6 @@ class CSmoke : public CEffect {
   std::uint32_t alpha;
   bool has_velocity;
   D3DXVECTOR3 velocity{0, 0, 0};
-  emission_clock_t clock;
 };
 
 // A ball of smoke clouds rising round a point for 1/speed seconds, its cue played at once.
@@ -66,7 +63,6 @@ class CSmokeBall : public CEffect {
   std::uint32_t second_colour = 0xB4B4B4u;
   double speed;
   bool alternate = false;
-  emission_clock_t clock;
 };
 
 // Fire puffs filling a horizontal disc (or a ball) whose radius grows from the start radius to the
@@ -92,7 +88,6 @@ class CExplode : public CEffect {
   int puffs_made = 0;
   double interval;
   bool depth_test;
-  emission_clock_t clock;
 };
 
 }  // namespace efEffect

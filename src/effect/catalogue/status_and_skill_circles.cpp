@@ -60,8 +60,8 @@ CBatStatus::CBatStatus(const D3DXVECTOR3& at, std::uint32_t smoke, std::uint32_t
   PlayEffectSound("ef098", 100, 0.0);
 }
 
-bool CBatStatus::Update(double) {
-  const std::uint32_t n = clock.due(time);
+bool CBatStatus::Update(double dt) {
+  const std::uint32_t n = CountEffectTicks(0.04, time, dt);
   for (std::uint32_t i = 0; i < n; ++i) {
     // The whole step smokes until 0.7 s and bubbles from then on.
     if (time < 0.7) {
@@ -98,11 +98,9 @@ CMagicSquare::CMagicSquare(const D3DXVECTOR3& at, float half_extent, std::uint32
                            std::uint32_t, double lasting)
     : CEffect(16, 0.0, 1), duration(lasting), position(at), size(half_extent), colour(ring_colour), spin(turn_rate) {}
 
-bool CMagicSquare::Update(double) {
+bool CMagicSquare::Update(double dt) {
   if (ending && time >= duration) return false;
-  // The stamps before the duration (none at it: the square ends there).
-  clock.set_end(ending ? duration - 1e-6 * 0.1 : std::numeric_limits<double>::infinity());
-  const std::uint32_t n = clock.due(time);
+  const std::uint32_t n = CountEffectTicks(0.1, time, dt);
   for (std::uint32_t i = 0; i < n; ++i) {
     const auto phi = static_cast<float>(time * spin);
     auto* ring =
@@ -119,18 +117,11 @@ bool CMagicSquare::Update(double) {
 
 CSkill::CSkill(const D3DXVECTOR3& at, float ring_size, float band_height, std::uint32_t tint, std::uint32_t,
                double time_factor)
-    : CEffect(16, 0.0, 1),
-      position(at),
-      size(ring_size),
-      height(band_height),
-      colour(tint),
-      speed(time_factor),
-      spark_clock(0.02 / time_factor, 0.4 / time_factor),
-      ring_clock(0.1 / time_factor) {}
+    : CEffect(16, 0.0, 1), position(at), size(ring_size), height(band_height), colour(tint), speed(time_factor) {}
 
-bool CSkill::Update(double) {
+bool CSkill::Update(double dt) {
   if (ending) return false;
-  const std::uint32_t sparks = spark_clock.due(time);
+  const std::uint32_t sparks = CountEffectTicks(0.02 / speed, time, dt);
   for (std::uint32_t i = 0; i < sparks; ++i) {
     static constexpr double kUnit[2] = {0.0, 1.0};
     const double life = (0.12 + 0.06 * EffectRandom(kUnit)) / speed;
@@ -153,7 +144,7 @@ bool CSkill::Update(double) {
     alpha_fade(spark, 0.2f, 0.8f);
   }
   if (rings_made > 3) return false;
-  const std::uint32_t rings = ring_clock.due(time);
+  const std::uint32_t rings = CountEffectTicks(0.1 / speed, time, dt);
   for (std::uint32_t i = 0; i < rings; ++i) {
     const D3DXVECTOR3 c = position + D3DXVECTOR3(0.0f, 0.3f, 0.0f);
     MakeEffectPrimitive("circle_18", c, 1.6f * size, with_alpha(colour, 0x78), 5, 0.3 / speed);

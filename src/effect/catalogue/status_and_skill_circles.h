@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "effect/catalogue/emission_clock.h"
 #include "effect/effect.h"
 #include "effect/effect_assets.h"
 #include "platform/d3dx9_math.h"
@@ -25,7 +24,6 @@ class CBatStatus : public CEffect {
   std::uint32_t smoke_colour;
   std::uint32_t bubble_colour;
   int bubble_layer;
-  emission_clock_t clock{0.04, 1.2};
 };
 
 // A flat circle under the point, stamped every 0.1 s with a ring that turns at `spin` radians per
@@ -45,7 +43,6 @@ class CMagicSquare : public CEffect {
   float size;
   std::uint32_t colour;
   float spin;
-  emission_clock_t clock{0.1};
 };
 
 // A skill's flash: sparks every 0.02/speed s, and a ground ring with a light band every 0.1/speed s
@@ -68,8 +65,6 @@ class CSkill : public CEffect {
   int reserved = 0;
   std::uint32_t colour;
   double speed;
-  emission_clock_t spark_clock;  // until the fourth ring
-  emission_clock_t ring_clock;
 };
 
 }  // namespace efEffect

@@ -75,15 +75,9 @@ namespace efEffect {
 
 CTwinkleBom::CTwinkleBom(const D3DXVECTOR3* at, std::uint32_t bomb_colour, float mote_spread, double bomb_life,
                          float bomb_size)
-    : CEffect(16, 0.0, 1),
-      life(bomb_life),
-      position(*at),
-      size(bomb_size),
-      colour(bomb_colour),
-      spread(mote_spread),
-      mote_clock(static_cast<double>(0.15f) * bomb_life) {}
+    : CEffect(16, 0.0, 1), life(bomb_life), position(*at), size(bomb_size), colour(bomb_colour), spread(mote_spread) {}
 
-bool CTwinkleBom::Update(double) {
+bool CTwinkleBom::Update(double dt) {
   if (!started) {
     started = true;
     for (int i = 0; i < 2; ++i) {
@@ -96,7 +90,7 @@ bool CTwinkleBom::Update(double) {
       finish(disc, "explo_00");
     }
   }
-  const std::uint32_t bursts = mote_clock.due(time);
+  const std::uint32_t bursts = CountEffectTicks(static_cast<double>(0.15f) * life, time, dt);
   if (time >= static_cast<double>(0.6f) * life)
     for (std::uint32_t burst = 0; burst < bursts; ++burst)
       for (int i = 0; i < 20; ++i) {
@@ -170,7 +164,7 @@ void CUpperHitEx::burst() {
 }
 
 bool CUpperHitEx::Update(double dt) {
-  const std::uint32_t bombs = bomb_clock.due(time);
+  const std::uint32_t bombs = CountEffectTicks(0.05, time, dt);
   for (std::uint32_t i = 0; i < bombs; ++i) {
     const auto t = static_cast<float>(2.0 * ((time - dt) + 0.05 * bombs_made));
     const D3DXVECTOR3 at =
@@ -183,7 +177,7 @@ bool CUpperHitEx::Update(double dt) {
     if (t >= 1.0f) return false;
     ++bombs_made;
   }
-  const std::uint32_t sparks = spark_clock.due(time);
+  const std::uint32_t sparks = CountEffectTicks(0.01, time, dt);
   if (time - dt < 0.25)
     for (std::uint32_t i = 0; i < sparks; ++i) {
       const double l = uniform(0.4, 0.5);

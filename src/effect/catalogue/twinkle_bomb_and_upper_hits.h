@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "effect/catalogue/emission_clock.h"
 #include "effect/effect.h"
 #include "platform/d3dx9_math.h"
 
@@ -24,7 +23,6 @@ class CTwinkleBom : public CEffect {
   std::uint32_t colour;
   float spread;
   bool started = false;
-  emission_clock_t mote_clock;
 };
 
 // What sets the two upper hits apart (their colours follow the warm or cool flag).
@@ -56,8 +54,6 @@ class CUpperHitEx : public CEffect {
   bool upward;
   bool warm;
   upper_hit_look_t look;
-  emission_clock_t bomb_clock{0.05};
-  emission_clock_t spark_clock{0.01};
 
  protected:
   CUpperHitEx(const D3DXVECTOR3* at, float hit_size, const upper_hit_look_t& hit_look);

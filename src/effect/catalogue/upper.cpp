@@ -68,16 +68,16 @@ CUpper::CUpper(const D3DXVECTOR3& at, float upper_size, std::uint32_t upper_colo
 
 void CUpper::SetPosition(const D3DXVECTOR3* at) { StoreEffectPosition(&position, at); }
 
-bool CUpper::Update(double) {
+bool CUpper::Update(double dt) {
   const bool rainbow = particle_layer == 5 && (colour & 0xFFFFFFu) == 0;
   const float r = size;
-  const std::uint32_t bands = band_clock.due(time);
+  const std::uint32_t bands = CountEffectTicks(0.05, time, dt);
   for (std::uint32_t i = 0; i < bands; ++i) {
     const std::uint32_t c = next_colour(colour, rainbow, upper_band_cursor());
     spawn_flaring_band({0.3, particle_layer, 12, 1.5f, 3.0f, 0.7f * r, 4.0f * r * height, r, 0.0f, ease_linear},
                        position, alpha_scaled(c, 0.8f));
   }
-  const std::uint32_t streaks = streak_clock.due(time);
+  const std::uint32_t streaks = CountEffectTicks(0.005, time, dt);
   for (std::uint32_t i = 0; i < streaks; ++i) {
     const float g = (0.4f + 0.4f * u()) * r;
     const float c = 0.3f + 0.7f * u();

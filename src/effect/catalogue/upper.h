@@ -7,7 +7,6 @@
 
 #include <cstdint>
 
-#include "effect/catalogue/emission_clock.h"
 #include "effect/effect.h"
 #include "platform/d3dx9_math.h"
 
@@ -36,8 +35,6 @@ class CUpper : public CEffect {
   int streaks_emitted = 0;
   float height;
   int particle_layer;
-  emission_clock_t band_clock{0.05};
-  emission_clock_t streak_clock{0.005};
 };
 
 }  // namespace efEffect
