@@ -409,7 +409,8 @@ TEST_F(HitAftermathUse, TheUseInWhichTheLastBossFallsSweepsTheRest) {
   const auto minion = enemy(race, 7, 7);
   rules.falling = true;
   use(boss);
-  const std::vector<std::pair<std::int32_t, int>> expected{{boss->id(), 0}, {minion->id(), 0}};
+  // The boss is beaten; the swept minion departs (kind 5) and pays out nothing.
+  const std::vector<std::pair<std::int32_t, int>> expected{{boss->id(), 0}, {minion->id(), 5}};
   EXPECT_EQ(settled, expected);
   EXPECT_EQ(battle->find_unit(minion->id()), nullptr);
   bool hidden = false;
