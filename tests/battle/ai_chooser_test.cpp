@@ -7,6 +7,7 @@
 
 #include <limits>
 
+#include "battle/act/action.h"
 #include "battle/ai/ai_options.h"
 #include "battle/ai/ai_passives.h"
 #include "battle/ai/warpable.h"
@@ -329,6 +330,12 @@ TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
     ASSERT_NE(attempt(), 0);
     EXPECT_EQ(orders.size(), chaining ? 2u : 1u) << "one presentation action per use";
     EXPECT_EQ(ai_of(*user).last_skill, ach_line) << "the chain's skills are no candidates";
+    // Each use begins a sequence; a single use ends it too, a chain ends with its follow-up.
+    std::vector<int> flags;
+    for (const auto& order : orders)
+      if (const auto* action = dynamic_cast<const sorvane::battle::act::action_t*>(order.get()))
+        flags.push_back(action->flags);
+    EXPECT_EQ(flags, chaining ? std::vector<int>{0x1, 0x7} : std::vector<int>{0x3});
   }
 }
 
