@@ -316,6 +316,16 @@ TEST_F(AiChooser, Passive118BringsASkillForwardOrDropsIt) {
   }
 }
 
+// The AI weighs a use by what the use itself would hit: a whole-floor area with a line check is not
+// cut down to the basic attack's reach as the player's preview is.
+TEST_F(AiChooser, AWholeFloorAreaReachesAsFarAsItsRange) {
+  skills({ach_line}, {}, {ach_skill(ach_line, whole_floor_id).set<std::uint8_t>(80, 0x10 | 0x40)});
+  respawn();
+  foe_at(3, 1);  // three cells ahead in direction 0
+  EXPECT_NE(attempt(), 0);
+  EXPECT_EQ(user->dir, 0);
+}
+
 TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
   // ach_line chains (byte 76 bit 0x2) to ach_other through its kind-50 row.
   for (const bool chaining : {false, true}) {

@@ -385,9 +385,12 @@ struct chooser_t {
     const std::uint8_t b83 = byte_of(c.record, 83);
     const bool free_record = (current_byte(unit, 69) & 0x40u) != 0;
     ai_options_t options;
+    // The skill's own area, random areas drawn from the standard seed.
+    const std::int32_t area_id = c.record.at<std::int32_t>(area_id_at);
+    const area_action_t area{area_id, 0, area_id == 0 ? 0 : standard_area_seed};
     for (const int dir : dirs) {
       targets_t found;
-      collect_targets_seeded(found, c.record, unit, dir);
+      collect_targets_with(found, c.record, area, unit, dir, true, false);
       ai_option_t option;
       option.direction = dir;
       for (const targets_t::entry_t& entry : found.entries) {
