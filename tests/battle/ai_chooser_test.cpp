@@ -13,6 +13,7 @@
 #include "battle/ai/warpable.h"
 #include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
+#include "battle/logic/targets.h"
 #include "data/record_tables.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
@@ -345,7 +346,7 @@ TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
     for (const auto& order : orders)
       if (const auto* action = dynamic_cast<const sorvane::battle::act::action_t*>(order.get()))
         flags.push_back(action->flags);
-    EXPECT_EQ(flags, chaining ? std::vector<int>{0x1, 0x7} : std::vector<int>{0x3});
+    EXPECT_EQ(flags, (chaining ? std::vector<int>{0x1, 0x7} : std::vector<int>{0x3}));
   }
 }
 
