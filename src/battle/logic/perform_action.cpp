@@ -408,6 +408,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
         before->global_before_compute(targets);
       }
     }
+    carry_out_walk(*action, *user_target);
 
     // 17. Preparation: the cells where a user hidden near the player showed itself, and the
     // required condition.
