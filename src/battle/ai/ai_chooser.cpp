@@ -5,10 +5,10 @@
 #include <cmath>
 #include <set>
 
+#include "battle/act/action.h"
 #include "battle/ai/ai_options.h"
 #include "battle/ai/ai_passives.h"
 #include "battle/ai/warpable.h"
-#include "battle/act/action.h"
 #include "battle/logic/area_distances.h"
 #include "battle/logic/condition_hold.h"
 #include "battle/logic/context.h"
