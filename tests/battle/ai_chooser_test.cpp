@@ -7,11 +7,13 @@
 
 #include <limits>
 
+#include "battle/act/action.h"
 #include "battle/ai/ai_options.h"
 #include "battle/ai/ai_passives.h"
 #include "battle/ai/warpable.h"
 #include "battle/logic/range_table.h"
 #include "battle/logic/records.h"
+#include "battle/logic/targets.h"
 #include "data/record_tables.h"
 #include "floor_fixture.h"
 #include "log_fixture.h"
@@ -315,6 +317,16 @@ TEST_F(AiChooser, Passive118BringsASkillForwardOrDropsIt) {
   }
 }
 
+// The AI weighs a use by what the use itself would hit: a whole-floor area with a line check is not
+// cut down to the basic attack's reach as the player's preview is.
+TEST_F(AiChooser, AWholeFloorAreaReachesAsFarAsItsRange) {
+  skills({ach_line}, {}, {ach_skill(ach_line, whole_floor_id).set<std::uint8_t>(80, 0x10 | 0x40)});
+  respawn();
+  foe_at(3, 1);  // three cells ahead in direction 0
+  EXPECT_NE(attempt(), 0);
+  EXPECT_EQ(user->dir, 0);
+}
+
 TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
   // ach_line chains (byte 76 bit 0x2) to ach_other through its kind-50 row.
   for (const bool chaining : {false, true}) {
@@ -329,6 +341,12 @@ TEST_F(AiChooser, AChainingSkillRunsItsFollowUp) {
     ASSERT_NE(attempt(), 0);
     EXPECT_EQ(orders.size(), chaining ? 2u : 1u) << "one presentation action per use";
     EXPECT_EQ(ai_of(*user).last_skill, ach_line) << "the chain's skills are no candidates";
+    // Each use begins a sequence; a single use ends it too, a chain ends with its follow-up.
+    std::vector<int> flags;
+    for (const auto& order : orders)
+      if (const auto* action = dynamic_cast<const sorvane::battle::act::action_t*>(order.get()))
+        flags.push_back(action->flags);
+    EXPECT_EQ(flags, (chaining ? std::vector<int>{0x1, 0x7} : std::vector<int>{0x3}));
   }
 }
 

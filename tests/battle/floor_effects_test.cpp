@@ -277,9 +277,12 @@ TEST_F(FloorFxTest, RemovingEnemiesSparesPartyUnitsAndBosses) {
     target_t target(c.unit);
     act::subject_t& subject = made->subject_of(*c.unit);
     subject.hit = c.hit;
-    subject.fate = 0;
+    subject.down = false;
+    subject.reason = 0;
     EXPECT_EQ(made->compute(subject, target), c.removed) << c.unit->id();
-    EXPECT_EQ(subject.fate, c.removed ? static_cast<std::int32_t>(0x80000000u) : 0) << c.unit->id();
+    // A removed unit is defeated with an unset cause, which the use settles as a departure.
+    EXPECT_EQ(subject.down, c.removed) << c.unit->id();
+    EXPECT_EQ(subject.reason, c.removed ? static_cast<std::int32_t>(0x80000000u) : 0) << c.unit->id();
   }
   EXPECT_EQ(suborders(), (std::vector<std::string>{"hide_actor " + std::to_string(plain->id())}));
   // Without bit 1 nobody is removed.

@@ -379,6 +379,10 @@ class HitAftermathUse : public HitAftermath {
     }
     std::shared_ptr<unit::unit_t> target_reactions(act::action_t& action, act::subject_t& subject,
                                                    target_t& target) override {
+      if (marking) {
+        target.rebuild_passives = true;
+        return nullptr;
+      }
       if (falling) {
         subject.down = true;
         subject.reason = 3;
@@ -389,6 +393,7 @@ class HitAftermathUse : public HitAftermath {
     }
     std::vector<std::pair<std::int32_t, int>> settled;
     bool falling = false;
+    bool marking = false;  // the target's conditions changed
   } rules;
   const std::vector<std::pair<std::int32_t, int>>& settled = rules.settled;
 };
@@ -404,12 +409,23 @@ TEST_F(HitAftermathUse, AReplacedTargetIsTheUnitSettled) {
   EXPECT_GE(made_units[0]->hp(), 1.0) << "the new unit stays";
 }
 
+TEST_F(HitAftermathUse, ATargetWhoseConditionsChangedShowsItsMarker) {
+  const auto t = enemy(race, 5, 5);
+  rules.marking = true;
+  use(t);
+  std::size_t markers = 0;
+  for (const auto& suborder : made->suborders())
+    if (suborder->describe().rfind("actor_condition " + std::to_string(t->id()), 0) == 0) ++markers;
+  EXPECT_EQ(markers, 1u);
+}
+
 TEST_F(HitAftermathUse, TheUseInWhichTheLastBossFallsSweepsTheRest) {
   const auto boss = enemy(race, 5, 5, 0x300);
   const auto minion = enemy(race, 7, 7);
   rules.falling = true;
   use(boss);
-  const std::vector<std::pair<std::int32_t, int>> expected{{boss->id(), 0}, {minion->id(), 0}};
+  // The boss is beaten; the swept minion departs (kind 5) and pays out nothing.
+  const std::vector<std::pair<std::int32_t, int>> expected{{boss->id(), 0}, {minion->id(), 5}};
   EXPECT_EQ(settled, expected);
   EXPECT_EQ(battle->find_unit(minion->id()), nullptr);
   bool hidden = false;

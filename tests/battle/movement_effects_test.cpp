@@ -271,6 +271,14 @@ TEST_F(MovementEffects, AValetVetoesAPushThatWouldMoveAnyoneAndLeavesEveryoneInP
   EXPECT_EQ(check_knockback(*valet, *foe, effect_record_t(row.data())), check_result::veto);
   EXPECT_EQ(at(*foe), (cell{2, 2}));
   EXPECT_EQ(check_knockback(*foe, *valet, effect_record_t(row.data())), check_result::use);  // not a valet
+  // The check weighs the push as the use would: a unit fallen earlier still stands in the way and
+  // takes the push over.
+  const auto fallen = put_unit(movement_foe, 0x100, {3, 2});
+  fallen->set_hp(0.0, false);
+  foe->set_hp(30.0, false);
+  EXPECT_EQ(check_knockback(*valet, *foe, effect_record_t(row.data())), check_result::veto);
+  EXPECT_EQ(at(*fallen), (cell{3, 2}));
+  EXPECT_LT(fallen->hp(), 1.0) << "its HP given back";
   // Against the wall nothing would move.
   const auto cornered = put_unit(movement_foe, 0x100, {4, 4});
   const auto beside = put_unit(movement_foe, 0x2, {3, 4});
@@ -326,6 +334,16 @@ TEST_F(MovementEffects, AWalkThroughAValetSwapsPlacesAndRecordsIt) {
   EXPECT_EQ(at(*walker), (cell{0, 2}));
   EXPECT_EQ(at(*valet), (cell{3, 2}));
   EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
+  // The use carries the plan out once: the valet steps aside, the walker arrives, both shown.
+  carry_out_walk(order, walker_target);
+  EXPECT_EQ(at(*walker), (cell{3, 2}));
+  EXPECT_EQ(at(*valet), (cell{2, 2}));
+  EXPECT_EQ(walker_target.walk_plan, nullptr);
+  EXPECT_TRUE(logged("dash_actor " + std::to_string(valet->id())));
+  EXPECT_TRUE(logged("dash_actor " + std::to_string(walker->id())));
+  EXPECT_TRUE(battle_test::grid_agrees_with_walk(*battle));
+  carry_out_walk(order, walker_target);
+  EXPECT_EQ(at(*walker), (cell{3, 2}));
 }
 
 TEST_F(MovementEffects, AUseThatMovesItsOwnUserAnswersMinusOne) {

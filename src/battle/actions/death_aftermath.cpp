@@ -80,9 +80,10 @@ class list_drops_t final : public settlement_listeners_t {
   act::order_list& list_;
 };
 
-// The swept unit settled like a defeat of the use: an unset reason is a departure.
-void settle_swept(defeat_batch_t& batch, act::action_t& action, std::int32_t reason, unit::unit_t& defeated) {
-  settle_defeated(action, batch, defeated, reason == unset_fate ? 5 : 0);
+// The swept unit settled like a defeat of the use: the unset fate the sweep gave it makes it a
+// departure, which pays out nothing.
+void settle_swept(defeat_batch_t& batch, act::action_t& action, std::int32_t fate, unit::unit_t& defeated) {
+  settle_defeated(action, batch, defeated, fate == unset_fate ? 5 : 0);
 }
 
 }  // namespace
@@ -93,8 +94,8 @@ void sweep_after_use(act::action_t& action, defeat_batch_t& batch) {
   std::shared_ptr<unit::unit_t> acting;
   if (action.user) acting = battle->find_unit(action.user->unit);
   boss_sweep_in_use(acting.get(), action,
-                    [&batch](act::action_t& on, act::subject_t&, std::int32_t, std::int32_t reason, unit::unit_t*,
-                             unit::unit_t& defeated, bool) { settle_swept(batch, on, reason, defeated); });
+                    [&batch](act::action_t& on, act::subject_t&, std::int32_t fate, std::int32_t, unit::unit_t*,
+                             unit::unit_t& defeated, bool) { settle_swept(batch, on, fate, defeated); });
 }
 
 bool living_boss_remains(const system_t& battle) {

@@ -127,7 +127,9 @@ bool remove_t::compute(act::subject_t& subject, target_t& target) {
   if (subject.hit < 2 || (record.param(0) & 0x02) == 0) return false;
   const unit::unit_t& unit = target.unit();
   if (unit.hp() < 1.0 || ally_flags(unit) != 0 || (enemy_flags(unit) & 0x02) != 0) return false;
-  subject.fate = removed_cause;
+  // Defeated with an unset cause: the use settles the unit as a departure and takes it off the floor.
+  subject.down = true;
+  subject.reason = removed_cause;
   order->push_hide_actor(unit.id());
   return true;
 }

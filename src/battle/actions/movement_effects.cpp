@@ -84,11 +84,14 @@ bool held_back(action_t& action) {
   return true;
 }
 
-// Whether the unit is in the collision chain of some subject of the order.
+// Whether the unit is in the collision chain of some subject of the order: struck, or striking at
+// the head of a chain.
 bool in_collision_chain(const act::action_t& order, const unit::unit_t& unit) {
-  for (const act::subject_t& subject : order.targets)
+  for (const act::subject_t& subject : order.targets) {
+    if (subject.next && subject.unit == unit.id()) return true;
     for (const act::pileup_t* p = subject.next.get(); p != nullptr; p = p->next.get())
       if (p->unit == unit.id()) return true;
+  }
   return false;
 }
 
@@ -281,6 +284,22 @@ bool walk_t::global_before_compute(target_list& /*targets*/) {
   plan->final_cell = final_cell;
   user->walk_plan = std::move(plan);
   return true;
+}
+
+void carry_out_walk(act::action_t& order, target_t& user) {
+  const std::shared_ptr<walk_plan_t> plan = std::move(user.walk_plan);
+  unit::unit_t& unit = user.unit();
+  system_t* battle = unit.owner();
+  if (!plan || battle == nullptr) return;
+  for (const auto& [id, cell] : plan->displaced) {
+    const std::shared_ptr<unit::unit_t> ally = battle->find_unit(id);
+    if (!ally) continue;
+    move_unit(*ally, cell);
+    order.push_dash_actor(ally->id(), cell, ally->dir, false);
+  }
+  move_unit(unit, plan->final_cell);
+  if (order.user) order.user->cells_after = unit.area();
+  order.push_dash_actor(unit.id(), plan->final_cell, unit.dir, is_player(unit));
 }
 
 // Dash.
@@ -497,7 +516,10 @@ check_result check_knockback(unit::unit_t& user, unit::unit_t& target, const eff
     if (unit) places.emplace_back(unit, save_unit_place(*unit));
   push_results_t results;
   bool moved = false;
-  knockback_push(user, target, record, results, moved);
+  {
+    const standing_guard_t guard(*target.owner(), {});
+    knockback_push(user, target, record, results, moved);
+  }
   for (const auto& [unit, place] : places) restore_unit_place(*unit, place);
   return results.moved.empty() ? check_result::use : check_result::veto;
 }

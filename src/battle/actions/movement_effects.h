@@ -69,6 +69,10 @@ class walk_t final : public action_t, public has_global_before_compute_t {
   bool global_before_compute(target_list& targets) override;
 };
 
+// Carries out the walk the user's record plans, once: the displaced allies step onto their cells,
+// then the user onto the final cell, each move presented in the action.
+void carry_out_walk(act::action_t& order, target_t& user);
+
 // Type 20.
 class dash_t final : public action_t, public has_global_before_compute_t {
  public:

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <set>
 
+#include "battle/act/action.h"
 #include "battle/ai/ai_options.h"
 #include "battle/ai/ai_passives.h"
 #include "battle/ai/warpable.h"
@@ -384,9 +385,12 @@ struct chooser_t {
     const std::uint8_t b83 = byte_of(c.record, 83);
     const bool free_record = (current_byte(unit, 69) & 0x40u) != 0;
     ai_options_t options;
+    // The skill's own area, random areas drawn from the standard seed.
+    const std::int32_t area_id = c.record.at<std::int32_t>(area_id_at);
+    const area_action_t area{area_id, 0, area_id == 0 ? 0 : standard_area_seed};
     for (const int dir : dirs) {
       targets_t found;
-      collect_targets_seeded(found, c.record, unit, dir);
+      collect_targets_with(found, c.record, area, unit, dir, true, false);
       ai_option_t option;
       option.direction = dir;
       for (const targets_t::entry_t& entry : found.entries) {
@@ -569,9 +573,10 @@ struct chooser_t {
     return nullptr;
   }
 
-  // Step 14.6: one use of a record in the unit's present facing.
+  // Step 14.6: one use of a record in the unit's present facing. The use begins a sequence; it ends
+  // it unless a follow-up comes, and follows an earlier use when it is a follow-up itself.
   int perform(const data::skill_record_t& record, bool turned, unit::unit_t* faced, bool flagged, bool marked,
-              const confusion_t* confusion) {
+              const confusion_t* confusion, bool ends, bool follows) {
     context_t use_context = context_t::make_plain(&record, 0, nullptr, true);
     if (faced != nullptr) use_context.target = faced->id();
     use_request_t request;
@@ -579,32 +584,42 @@ struct chooser_t {
     request.confusion = confusion;
     request.forced = (byte_of(record, 83) & 0x40u) != 0;
     request.user_flag = mode == 2 ? 1 : 0;
-    request.flags = flagged ? 0x1 : 0x0;
+    request.flags = act::set_sequence_flags(flagged ? 0x1 : 0x0, ends ? 1 : 0, follows ? 1 : 0);
     request.extra_orders = context.extra_orders;
     request.condition_mode = marked ? 1 : -1;
     std::shared_ptr<act::action_t> made;
     return perform_action(orders, made, unit, use_context, request);
   }
 
+  // The follow-up a record names, and its alternative: the first chaining variant naming another skill.
+  static std::pair<std::int32_t, std::int32_t> follow_up_of(const data::skill_record_t& current) {
+    for (const data::skill_record_t& row : skill_variants(current))
+      if (row.kind() == chain_kind && names_skill(row.param(0)) && row.param(0) != current.id())
+        return {row.param(0), row.param(1)};
+    return {0, 0};
+  }
+  static bool names_follow_up(const data::skill_record_t& record) {
+    const auto [next, alternative] = follow_up_of(record);
+    return names_skill(next) || names_skill(alternative);
+  }
+  // Whether a chain follows the first use of a record.
+  static bool chains(const data::skill_record_t& record) {
+    return (byte_of(record, 76) & 0x2u) != 0 && names_follow_up(record);
+  }
+
   // The follow-ups of a chaining record.
   void run_chain(const data::skill_record_t& first) {
     data::skill_record_t current = first;
     for (int n = 0; n < chain_limit; ++n) {
-      std::int32_t next = 0;
-      std::int32_t alternative = 0;
-      for (const data::skill_record_t& row : skill_variants(current)) {
-        if (row.kind() != chain_kind || !names_skill(row.param(0)) || row.param(0) == current.id()) continue;
-        next = row.param(0);
-        alternative = row.param(1);
-        break;
-      }
+      auto [next, alternative] = follow_up_of(current);
       if (names_skill(alternative) && (next == 0 || ai_of(unit).streams[2].next_unit() < 0.5)) next = alternative;
       const data::skill_record_t record =
           names_skill(next) ? data::find_skill_record_by_id(next) : data::skill_record_t{};
       if (!record || unit.hp() < 1.0 || !acts_freely(unit)) return;
       const context_t roll_context = context_t::make_plain(&record, 0, nullptr, true);
       const confusion_t confusion = roll_confusion(unit, roll_context);
-      perform(record, false, nullptr, true, false, &confusion);
+      const bool last = n + 1 == chain_limit || !names_follow_up(record);
+      perform(record, false, nullptr, true, false, &confusion, last, true);
       current = record;
     }
   }
@@ -691,7 +706,7 @@ struct chooser_t {
       const int facing = unit.dir;
       const bool turned = chosen.direction >= 0 && chosen.direction != facing;
       if (turned) unit.dir = chosen.direction;
-      const int result = perform(c.record, turned, faced, c.item.flag, marked, nullptr);
+      const int result = perform(c.record, turned, faced, c.item.flag, marked, nullptr, !chains(c.record), false);
       if (result == 0) {
         // Nothing was done: the unit faces where it did before the turn.
         if (turned) unit.dir = facing;

@@ -84,7 +84,7 @@ int enemy_turn_t::moved(int room) {
 
 void enemy_turn_t::note_member(unit::unit_t& member) {
   if (!noted_.insert(&member).second || !aggressive_) return;
-  if (member.attack_override().action == kPlainAttack && can_attack(member, unit_)) aggressive_ = false;
+  if (member.basic_attack().action == kPlainAttack && can_attack(member, unit_)) aggressive_ = false;
 }
 
 void enemy_turn_t::note_move(int room, int delta, int kind) {

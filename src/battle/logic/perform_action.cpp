@@ -7,6 +7,7 @@
 #include "battle/actions/death_aftermath.h"
 #include "battle/actions/effect_classes.h"
 #include "battle/logic/action_use.h"
+#include "battle/logic/condition_changes.h"
 #include "battle/logic/context.h"
 #include "battle/logic/defeat_rules.h"
 #include "battle/logic/dungeon_streams.h"
@@ -229,6 +230,14 @@ void counter_check(system_t* battle, unit::unit_t& user, unit::unit_t& target) {
   battle->counter_users.push_back(user.weak_unit());
 }
 
+// Steps 18.13 and 20: a unit whose conditions changed gets its passive list rebuilt and shows the
+// new condition marker.
+void rebuild_marked(act::action_t& action, target_t& target) {
+  if (!target.rebuild_passives) return;
+  target.unit().invalidate();
+  apply_passive_list(0, action, target.unit());
+}
+
 int defeat_kind(std::int32_t cause, const context_t& context, const unit::unit_t& user, const effect_record_t& main) {
   if (cause == unset_cause) return 5;
   const data::unit_record_t record = user.record();
@@ -399,6 +408,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
         before->global_before_compute(targets);
       }
     }
+    carry_out_walk(*action, *user_target);
 
     // 17. Preparation: the cells where a user hidden near the player showed itself, and the
     // required condition.
@@ -460,8 +470,8 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
         targets[i] = owned.back().get();
       }
       target_t& current = *targets[i];
-      if (current.rebuild_passives) current.unit().invalidate();
-      if (user_target->rebuild_passives) user.invalidate();
+      rebuild_marked(*action, current);
+      rebuild_marked(*action, *user_target);
       // The first target met stands as the cause should the user fall in its own use.
       if (!batch.user_cause) batch.user_cause = current.shared_unit();
       // The subject is the target's own: a replaced target is still the unit that is settled.
@@ -494,7 +504,7 @@ int perform_action(act::order_list& orders, std::shared_ptr<act::action_t>& out,
     }
 
     // 20. The user itself.
-    if (user_target->rebuild_passives) user.invalidate();
+    rebuild_marked(*action, *user_target);
     if (defeat_check(*action, batch, user)) result = use_performed_special;
 
     // 21. Valets.
