@@ -87,11 +87,12 @@ TEST_F(ShownTextEncodingTest, AUtf8NameOrOptionNamesItsScriptOnce) {
       {"save_title", "_save('top', 'Kapitel \xC3\xBC', false)", "_save"},
       {"input_prompt", "_input_text('Dein Name, bitte \xC3\xA9', 'Ari')", "_input_text"},
       {"input_default", "_input_text('Name', 'J\xC3\xBCrgen')", "_input_text"},
-      // A page line is named when the script gives it, before the page's later speaker name.
-      {"page_line", "_text('Caf\xC3\xA9 au lait') _name(" + narrator + ")", "_text"},
       {"cp932", "_name('\x82\xa0') _param('\x82\xa2', 1, '') _select(3, false, 0, options('\x96\x82\x96\x40'))",
        nullptr},
       {"ascii", "_name('Ari') _select(4, true, 0, options('Go down into the tunnel', 'Wait'))", nullptr},
+      // A page line is named when the script gives it, before the page's later speaker name (last: the page it
+      // starts stays unplayed in this fixture).
+      {"page_line", "_text('Caf\xC3\xA9 au lait') _name(" + narrator + ")", "_text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
