@@ -1,5 +1,5 @@
-// The notepad memo file: decoded by its byte-order mark (or as the narrow code page), written back as
-// UTF-8 with a mark, and read again: the second reading gives the same text, with CR LF breaks.
+// The notepad memo file: decoded by its byte-order mark (or as the narrow code page), written back in
+// the code page without a mark, and read again: what was written once comes back the same.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -15,14 +15,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                             (text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'));
     if (lone_break) std::abort();
   }
+  // Written in the code page, a character it cannot hold becomes "?"; what was written once reads
+  // back unchanged and writes the same bytes again.
   const std::string bytes = disguise::EncodeMemo(text);
-  const std::u16string again = disguise::DecodeMemo(bytes.data(), bytes.size());
-  // Only a lone surrogate changes (to U+FFFD); whatever else was read comes back unchanged.
-  if (again.size() != text.size()) std::abort();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const bool surrogate = text[i] >= 0xD800 && text[i] <= 0xDFFF;
-    if (!surrogate && again[i] != text[i]) std::abort();
-  }
+  const std::u16string once = disguise::DecodeMemo(bytes.data(), bytes.size());
+  const std::string bytes_again = disguise::EncodeMemo(once);
+  if (bytes_again != bytes) std::abort();
+  if (disguise::DecodeMemo(bytes_again.data(), bytes_again.size()) != once) std::abort();
   // The edit box takes the text and its keys anywhere in it.
   disguise::memo_editor_t editor;
   editor.SetText(text);

@@ -433,7 +433,9 @@ class script_update_t {
   void RestartIfAsked() {
     if (!play_.restartRequested) return;
     play_.restartRequested = 0;
-    if (ScenarioStoppedOnError()) {
+    // An error the script met after asking (also one met while it was entered, which the next
+    // run of the script reports) keeps the scenario where it failed.
+    if (ScenarioStoppedOnError() || ScriptErrorCount != 0) {
       DebugPrintf("error: the restart the script asked for is not made: the scenario stopped on a script error");
       return;
     }
