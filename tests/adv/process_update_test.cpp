@@ -453,4 +453,34 @@ TEST_F(ProcessUpdateTest, TheBlackScreenDisguiseRefusesEveryWindowMessage) {
   ScenarioServices().links.Use(nullptr);
 }
 
+// A restart the script asked for is made when the update ends; not when the script failed after
+// asking: the scenario stays stopped on the error, and the run that ends so fails.
+TEST_F(ProcessUpdateTest, ARestartAskedForBeforeAScriptErrorIsNotMade) {
+  std::string logged;
+  const int listener = sorvane::AddLogListener([&](std::string_view text) { logged.append(text); });
+  for (const bool fails : {true, false}) {
+    SCOPED_TRACE(fails ? "an error after the request" : "no error");
+    runner.runs = runner.restarts = 0;
+    logged.clear();
+    runner.on_run = [fails] {
+      ScenarioPlay().restartRequested = 1;
+      ScriptErrorCount = fails ? 1 : 0;
+      EXPECT_EQ(::RunScript(), !fails);  // the engine's own verdict on the step (no script is up)
+      ScenarioPlay().page.pageWait = 1;
+    };
+    ShowWaitingPage();
+    Feed(InputEventKind::MouseWheel, 0, -DIApplication::kWheelNotch);
+    Frame();
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(runner.restarts, fails ? 0 : 1);
+    EXPECT_EQ(ScenarioStoppedOnError(), fails);
+    EXPECT_FALSE(ScenarioPlay().restartRequested);
+    EXPECT_EQ(logged.find("the restart the script asked for is not made") != std::string::npos, fails) << logged;
+    for (int i = 0; i < 5; ++i) Frame();
+    EXPECT_EQ(runner.restarts, fails ? 0 : 1);
+  }
+  ScriptErrorCount = 0;
+  sorvane::RemoveLogListener(listener);
+}
+
 }  // namespace
