@@ -66,22 +66,29 @@ void DrawSubsetMesh(D3DObject* object, D3DMesh* c, const SModelSubset& s) {
 }
 
 // Walks the listed vertices' element of that usage in the mesh the container draws (the object's
-// skinned copy of a skinned container); E_FAIL without one.
+// skinned copy of a skinned container) and in the container's own mesh: every skinning makes the
+// copy again from the container's mesh, so a value written only into the copy would last until
+// the next frame. E_FAIL without such an element.
 template <class Write>
 HRESULT WriteSubsetElement(D3DObject* object, D3DMesh* c, const std::vector<std::uint16_t>& vertices, BYTE usage,
                            Write&& write) {
-  ID3DXMesh* mesh = c ? (object ? object->DrawingMesh(c) : c->Mesh()) : nullptr;
-  if (!mesh) return E_FAIL;
-  const D3DVERTEXELEMENT9* e = mesh::FindElement(mesh->Declaration().data(), usage, 0);
-  if (!e) return E_FAIL;
-  void* data = nullptr;
-  if (FAILED(mesh->LockVertexBuffer(0, &data)) || !data) return E_FAIL;
-  const DWORD stride = mesh->GetNumBytesPerVertex();
-  for (std::uint16_t v : vertices) {
-    if (v >= mesh->GetNumVertices()) continue;
-    write(static_cast<std::uint8_t*>(data) + static_cast<std::size_t>(v) * stride + e->Offset, e->Type);
+  ID3DXMesh* own = c ? c->Mesh() : nullptr;
+  if (!own) return E_FAIL;
+  ID3DXMesh* drawn = object ? object->DrawingMesh(c) : own;
+  for (ID3DXMesh* mesh : {drawn, own}) {
+    if (!mesh) return E_FAIL;
+    const D3DVERTEXELEMENT9* e = mesh::FindElement(mesh->Declaration().data(), usage, 0);
+    if (!e) return E_FAIL;
+    void* data = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(0, &data)) || !data) return E_FAIL;
+    const DWORD stride = mesh->GetNumBytesPerVertex();
+    for (std::uint16_t v : vertices) {
+      if (v >= mesh->GetNumVertices()) continue;
+      write(static_cast<std::uint8_t*>(data) + static_cast<std::size_t>(v) * stride + e->Offset, e->Type);
+    }
+    mesh->UnlockVertexBuffer();
+    if (drawn == own) break;
   }
-  mesh->UnlockVertexBuffer();
   return D3D_OK;
 }
 

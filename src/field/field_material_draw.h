@@ -41,9 +41,9 @@ void SetScrollTransform(int stage, const std::array<float, 3>& scroll, double ti
 std::size_t AnimationFrameAt(std::size_t count, double time, float period);
 
 // Writes `alpha` into the top byte of the vertex colours of the listed vertices of the mesh the
-// container draws for the object (its skinned copy when the container is skinned; the container's
-// own mesh without an object), keeping the colour, or `normal` into their normals. E_FAIL without
-// such an element.
+// container draws for the object (its skinned copy when the container is skinned), keeping the
+// colour, or `normal` into their normals; also into the container's own mesh, which the next
+// skinning copies. E_FAIL without such an element.
 HRESULT SetSubsetVertexAlpha(D3DObject* object, D3DMesh* container, const std::vector<std::uint16_t>& vertices,
                              std::uint8_t alpha);
 HRESULT SetSubsetVertexNormals(D3DObject* object, D3DMesh* container, const std::vector<std::uint16_t>& vertices,

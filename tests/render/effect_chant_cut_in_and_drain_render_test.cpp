@@ -2,7 +2,8 @@
 // effect layers, with the shared random stream seeded and a fixed frame step: the red chant of id 129
 // at half a second, the banner sweep of id 555 at half a second (the screen layer 8 drawn over the
 // others, at the interface scale of a 128-pixel screen), the last curse of id 221 at 2.3 s, just after
-// its burst, and the drain of id 81 at three tenths. Each picture is a golden.
+// its burst, the drain of id 81 at three tenths, and the picture of id 652 mirrored for a facing just
+// left. Each picture is a golden.
 #include <bit>
 #include <cmath>
 #include <string>
@@ -50,6 +51,7 @@ class EffectChantCutInAndDrainRenderTest : public EffectLayerScene<128> {
     for (const char* name : {"effect01", "effect06", "effect09", "beam_00", "beam_02", "cutin"})
       WritePicture(std::string("bmp/effect/") + name + ".png", 32, 32, ChantBands);
     WritePicture("bmp/effect/cut010.png", 64, 32, ChantBanner);
+    WritePicture("bmp/effect/cutin30a.png", 64, 32, ChantBanner);
     StartScene(D3DXVECTOR3(0, 12, -22), D3DXVECTOR3(0, 3, 0), 0xFF202430u);
   }
   void TearDown() override {
@@ -85,6 +87,22 @@ TEST_F(EffectChantCutInAndDrainRenderTest, TheBannerSweepOf555AtHalfASecond) {
   dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
   DrawEffectLayer(8, 0xFFFFFFFFu);
   ExpectGolden("effect_cut_in_555.png");
+}
+
+// A facing half a radian to the left mirrors the picture: the banner's slash leans the other way.
+TEST_F(EffectChantCutInAndDrainRenderTest, ThePictureOf652MirroredForAFacingJustLeft) {
+  ScreenScale = 0.1;
+  EffectCommand c;
+  c.id = 652;
+  c.scale = 0.5f;
+  c.value = std::bit_cast<std::uint32_t>(30.0f);
+  c.direction = D3DXVECTOR3(-0.5f, 0, 0);
+  CreateEffectFromCommand(c);
+  RunTo(0.1);
+  dev_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  dev_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  DrawEffectLayer(8, 0xFFFFFFFFu);
+  ExpectGolden("effect_cut_in_652_mirrored.png");
 }
 
 TEST_F(EffectChantCutInAndDrainRenderTest, TheLastCurseOf221JustAfterItsBurst) {

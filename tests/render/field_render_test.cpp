@@ -1,12 +1,13 @@
 // Whole fields drawn by DrawField through the gl backend and compared with golden pictures: the
 // sample field "field01" with its definition (landscape, sky in the pool's reflection, fog, the sun's
 // shadows, glare, the faded wall and the window onto the panel), and the generated floor of seed 2026
-// dressed in the art set "cave\Cave01"; and a box on a plane under a high light, whose shadow darkens
-// the ground toward the camera.
+// dressed in the art set "cave\Cave01"; a box on a plane under a high light, whose shadow darkens
+// the ground toward the camera; and a skinned "@trans" wall on the sight ray, faded to its level.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -187,6 +188,73 @@ TEST_F(FieldShadowRenderTest, TheBoxDarkensTheGroundWhereItsShadowFalls) {
     EXPECT_NEAR(GroundAt(shadowed, p.x, p.z), GroundAt(plain, p.x, p.z), 6) << p.x << ", " << p.z;
   EXPECT_TRUE(golden::matches_golden(golden::image_t{kWidth, kHeight, shadowed}, "render/golden/field_shadow_box.png",
                                      golden::tolerance_t{12, 0.004}));
+}
+
+// A wall held by one bone across the sight ray, its material "@trans 4 102": after half a second on
+// the ray it has faded to 102 of 255 (0.4), and the ground shows through the skinned copy it draws,
+// frame after frame.
+class FieldTransRenderTest : public FieldRenderTest {
+ protected:
+  void SetUp() override {
+    FieldRenderTest::SetUp();
+    char pattern[] = "/tmp/sorvane_field_trans_XXXXXX";
+    base_ = mkdtemp(pattern);
+    for (const char* sub : {"game/mesh", "user", "config"}) std::filesystem::create_directories(base_ / sub);
+    sorvane::files::SetFileRoots({base_ / "game", base_ / "user", base_ / "config"});
+  }
+  void TearDown() override {
+    FieldRenderTest::TearDown();
+    std::filesystem::remove_all(base_);
+  }
+  std::filesystem::path base_;
+};
+
+TEST_F(FieldTransRenderTest, ASkinnedWallOnTheSightRayFadesToItsLevel) {
+  const std::string env =
+      "@bg_color 40 50 60\n@camera 0 0 0 0 35 24\n@perspective 45 1 200\n"
+      "@light 200 200 200 240 -55\n@ambient 90 90 90\n";
+  std::ofstream(base_ / "game" / "mesh" / "wall_env.txt", std::ios::binary) << env;
+  SFieldDefine define;
+  ASSERT_TRUE(define.Load((base_ / "game" / "mesh" / "wall_env.txt").string()));
+  D3DXVECTOR3 eye;
+  define.CameraEye(&eye);
+  // Halfway from the look-at point (the origin) to the eye, a wall 1 thick across the ray.
+  const D3DXVECTOR3 mid = eye * 0.5f;
+  char wall[160];
+  std::snprintf(wall, sizeof wall, "box wall -4 0 %.3f 4 %.3f %.3f material w\n", mid.z - 0.5f, mid.y + 3.0f,
+                mid.z + 0.5f);
+  std::string source = std::string("material g 0.6 0.7 0.6 1\nmaterial w 0.9 0.2 0.2 1\n") +
+                       "plane ground -10 -10 10 10 0 material g\n" + wall + "frame bone 0 0 0\nend\nskin bone 0 0 0";
+  for (int v = 0; v < 24; ++v) source += " " + std::to_string(v) + " 1";
+  source += "\n";
+  std::vector<std::uint8_t> bytes;
+  std::string error;
+  ASSERT_TRUE(meshgen::BuildXFile(source, meshgen::XForm::kText, &bytes, &error)) << error;
+  std::ofstream(base_ / "game" / "mesh" / "wall.x", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+  CXFileExtend materials;
+  const std::string trans = "@material wall @trans 4 102";
+  ASSERT_TRUE(materials.ParseBuffer(trans.data(), trans.size()));
+  auto* map = new CFieldMap;
+  const std::string path = MakeFilePath(21, "%s", "wall");
+  ASSERT_NE(map->LoadModel(path.c_str(), &materials, &define, nullptr, false), nullptr);
+  Apply(define);
+  // Drawn once clear of the ray first, so the object has made its skinned copy, then faded frame by
+  // frame, each frame skinned and drawn.
+  CModel::AdvanceAll(0.0, nullptr);
+  device_->BeginScene();
+  DrawField(nullptr, &define, nullptr, map);
+  device_->EndScene();
+  for (int step = 0; step < 4; ++step) {
+    CModel::AdvanceAll(0.1, nullptr);
+    device_->BeginScene();
+    DrawField(nullptr, &define, nullptr, map);
+    device_->EndScene();
+  }
+  CModel::AdvanceAll(0.1, nullptr);
+  DrawAndCompare(define, map, "render/golden/field_trans_skinned_wall.png");
+  map->Release();
 }
 
 }  // namespace
