@@ -1,6 +1,6 @@
 // The small parts the camp's panels are built from: the coloured line records of a status panel,
 // the typed text writers through which a panel puts its texts (the aligned ones right-align them),
-// the refcounted text of a string, the owning handle of a balloon and the icon prefix.
+// the refcounted text of a string and the owning handle of a balloon.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +11,6 @@
 
 #include "camp/viewer.h"
 #include "core/basic_string.h"
-#include "core/codepage.h"
 #include "core/printf.h"
 #include "platform/win_types.h"
 
@@ -40,15 +39,10 @@ struct text_line_t {
   std::int32_t height = 0;
   bool measured = false;
 };
-// The colour of plain lines.
-inline constexpr D3DCOLOR kPlainLineColour = 0xFF3F7F3F;
-
 text_line_t label_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, const basic_string_t<char>& text);
 // number: the span the panel made of its number.
 text_line_t number_line(D3DCOLOR colour, std::int32_t value, const text_span_t& span, const text_span_t& number,
                         const basic_string_t<char>& text);
-text_line_t plain_line(std::int32_t value, const basic_string_t<char>& text);
-void add_plain_line(std::vector<text_line_t>& lines, std::int32_t value, const basic_string_t<char>& text);
 
 // The typed writers: a text of the panel at (x, y), put in `list`; the aligned ones set its
 // alignment to the right (1) unless it is already, which raises the text's revision only then.
@@ -73,8 +67,5 @@ basic_string_t<char> text_of(const std::string& text);
 // A balloon held by a shared pointer that destroys it; when making the pointer fails the balloon
 // is destroyed at once and the failure goes on.
 std::shared_ptr<CBalloon> own_balloon(CBalloon* balloon);
-
-// "{00}" (the inline icon 00) followed by the text.
-wide_string with_icon_00(wide_string_view text);
 
 }  // namespace sorvane::camp

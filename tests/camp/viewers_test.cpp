@@ -344,19 +344,9 @@ TEST_F(ViewerParts, AlignedWritersRaiseTheRevisionOnlyWhenTheAlignmentChanges) {
   EXPECT_EQ(sorvane::camp::write_format_aligned(*panel, list, 0, 0, {7}, "%s").text().str(), "%s");
 }
 
-TEST_F(ViewerParts, LinesConversionsAndTheIconPrefix) {
-  std::vector<sorvane::camp::text_line_t> lines;
-  sorvane::camp::add_plain_line(lines, 4, sorvane::camp::text_of("words"));
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].colour, 0xFF3F7F3Fu);
-  EXPECT_FALSE(lines[0].measured);
-  EXPECT_EQ(lines[0].spans[1].text.str(), "words");
-  EXPECT_EQ(lines[0].spans[0].gap_after, 0);
-  EXPECT_EQ(lines[0].spans[2].align, -1);
+TEST_F(ViewerParts, EmptyTextsConvertToEmptyStrings) {
   EXPECT_TRUE(sorvane::camp::text_of("").empty());
   EXPECT_EQ(sorvane::string_cast_wide(sorvane::basic_string_t<char>()), u"");
-  EXPECT_EQ(sorvane::camp::with_icon_00(u""), u"{00}");
-  EXPECT_EQ(sorvane::camp::with_icon_00(u"Herb"), u"{00}Herb");
 }
 
 TEST_F(ViewerParts, MoneyChangeSerialsStartAtOneAndFollowEachOther) {
