@@ -154,6 +154,30 @@ TEST_F(GridMenuTest, StagesLayTheGridOutLazily) {
   EXPECT_EQ(grid->GetItem(Cell{-2, 0}), nullptr);
 }
 
+// A menu reaching past the screen's edges clips its cells and headers to the client area.
+TEST_F(GridMenuTest, TheClipRectanglesOfAMenuPartlyOffTheScreenLieInTheClientArea) {
+  ScreenWidth = 1280;
+  ScreenHeight = 720;
+  auto grid = std::make_shared<CMenu2>(-50.0f, 680.0f, 1400.0f, 100.0f);
+  menus_.push_back(grid);
+  grid->SetCellSize(0, 25);
+  ASSERT_TRUE(grid->SetColumnCount(2));
+  grid->SelectColumn(-1);
+  grid->Items().emplace_back(0, "row", any::CAny());
+  grid->SelectColumn(0);
+  ASSERT_TRUE(grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 1));
+  grid->RunStages();
+  for (const RECT& r : {grid->clipCells, grid->clipRowHeaders, grid->clipColumnHeaders}) {
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, 1280);
+    EXPECT_LE(r.bottom, 720);
+  }
+  EXPECT_EQ(grid->clipRowHeaders.left, 0);
+  EXPECT_EQ(grid->clipCells.right, 1280);
+  EXPECT_EQ(grid->clipCells.bottom, 720);
+}
+
 TEST_F(GridMenuTest, AnAutomaticMenuSizesItselfFromItsCaptionsAndCentres) {
   ScreenWidth = 1280;
   ScreenHeight = 720;
