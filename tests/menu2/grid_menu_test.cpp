@@ -41,6 +41,12 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
     decisions.push_back({decide, c ? *c : Cell{-9, -9}, mouse});
   }
 
+  // A thumb drag's row-by-row query: refused downwards while `refuse_down` is set.
+  menu2::Input_ID input_hook(CMenu2& m, menu2::Input_ID id, bool repeat, bool mouse, bool query) override {
+    if (query && refuse_down && id == menu2::kInputDown) return menu2::kInputUp;
+    return grid_menu_owner_t::input_hook(m, id, repeat, mouse, query);
+  }
+
   void SetUp() override {
     Menu2Env::SetUp();
     sorvane::clock::SetClockSource(&clock_);
@@ -108,6 +114,7 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
     bool mouse;
   };
   std::vector<Decision> decisions;
+  bool refuse_down = false;
   ManualClock clock_;
   double frame_time_ = 0.05;
   double time_base_ = 1.0;
@@ -425,6 +432,12 @@ TEST_F(GridMenuTest, ThumbDragScrollsAndSnapsBackWhenThePointerStrays) {
   EXPECT_GT(m.cursor.row, 0);
   // More than 96 pixels beside the bar the list returns to where it was at the press.
   Play("1 mouse move " + std::to_string(x - 120) + " " + std::to_string(y + 40) + "\n", 3);
+  EXPECT_FLOAT_EQ(m.scroll[1], 0);
+  EXPECT_EQ(m.cursor.row, 0);
+  Play("1 mouse up left\n", 3);
+  // An owner that refuses the first row down holds the list where it was.
+  refuse_down = true;
+  Play(press + "4 mouse move " + std::to_string(x) + " " + std::to_string(y + 40) + "\n", 6);
   EXPECT_FLOAT_EQ(m.scroll[1], 0);
   EXPECT_EQ(m.cursor.row, 0);
   Play("1 mouse up left\n", 3);

@@ -302,23 +302,24 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
     const Input_ID forward = i == 0 ? kInputDown : kInputRight, back = i == 0 ? kInputUp : kInputLeft;
     const float vetted = step * static_cast<float>(std::max(MaxRowCount(), 1));
     float granted = 0, remain = offset;
-    while (remain >= step && granted < vetted) {
+    bool refused = false;
+    while (!refused && remain >= step && granted < vetted) {
       const Input_ID r = owner_->input_hook(*this, forward, false, true, true);
-      if (r != 0 && r != forward) break;
+      refused = r != 0 && r != forward;
+      if (refused) break;
       granted += step;
       remain -= step;
     }
-    while (remain <= -step && -granted < vetted) {
+    while (!refused && remain <= -step && -granted < vetted) {
       const Input_ID r = owner_->input_hook(*this, back, false, true, true);
-      if (r != 0 && r != back) break;
+      refused = r != 0 && r != back;
+      if (refused) break;
       granted -= step;
       remain += step;
     }
-    if (std::fabs(granted) >= vetted) {
-      granted += remain;
-      remain = 0;
-    }
-    offset = granted != 0 && remain != 0 ? granted + remain : granted != 0 ? granted : remain;
+    // A refused row ends the drag at the rows granted before it (none when the first is refused);
+    // otherwise the part of a row left over goes with them.
+    offset = refused ? granted : granted + remain;
     if (std::fabs(offset) < step * 0.5f) return false;
   }
   const auto cells = step != 0 ? static_cast<std::int64_t>(Nearest(offset / step)) : 0;
