@@ -13,6 +13,7 @@
 #include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/window_activity.h"
 #include "device/input/di_application.h"
 #include "device/input/input_script.h"
 #include "menu2/appearance/frame_appearance.h"
@@ -468,6 +469,18 @@ TEST_F(GridMenuTest, AThumbAsLongAsItsTrackDragsNothing) {
        8);
   EXPECT_FLOAT_EQ(m.scroll[1], 0);
   EXPECT_EQ(m.cursor.row, 0);
+}
+
+// While the game's window is inactive the menus see no pointer: moving it over a row moves no cursor.
+TEST_F(GridMenuTest, AnInactiveWindowsPointerMovesNoCursor) {
+  CMenu2& m = Menu(4);
+  m.Focus();
+  NoteWindowActivation(false);
+  Play("1 mouse move 150 95\n", 3);  // row 2
+  EXPECT_EQ(m.cursor.row, 0);
+  ResetWindowActivity();
+  Play("1 mouse move 150 96\n", 3);
+  EXPECT_EQ(m.cursor.row, 2);
 }
 
 TEST_F(GridMenuTest, AClickIsAPressAndAReleaseOnTheSameCell) {

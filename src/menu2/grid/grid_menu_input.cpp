@@ -288,7 +288,9 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
   const float middle = i == 0 ? (track.left + track.right) * 0.5f : (track.top + track.bottom) * 0.5f;
   const float across = static_cast<float>(i == 0 ? p.x : p.y);
   if (std::fabs(across - middle) > kThumbReach) return false;
-  const float along = static_cast<float>(i == 0 ? p.y - press->press.y : p.x - press->press.x);
+  // (In 64 bits: the pointer of an inactive window is the smallest int.)
+  const float along =
+      static_cast<float>(i == 0 ? std::int64_t{p.y} - press->press.y : std::int64_t{p.x} - press->press.x);
   // A thumb as long as its track leaves nothing to drag over: no offset rather than a division by 0.
   const int axis = i == 0 ? 1 : 0;
   // The track stands for the owner's whole list, the rows it does not hold included.
@@ -408,7 +410,8 @@ std::uint32_t CMenu2::Update(const SInputEvent& e, std::uint32_t state) {
     return state | kStateHandledBefore;
   }
   if (press && !press->dragged &&
-      (std::abs(e.x - press->press.x) > kDragDistance || std::abs(e.y - press->press.y) > kDragDistance))
+      (std::llabs(std::int64_t{e.x} - press->press.x) > kDragDistance ||
+       std::llabs(std::int64_t{e.y} - press->press.y) > kDragDistance))
     press->dragged = true;
 
   Input_ID id = e.id;
