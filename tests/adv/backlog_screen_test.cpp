@@ -251,4 +251,18 @@ TEST_F(BacklogReplayTest, EnterPlaysTheSelectedPagesVoicesAgain) {
   EXPECT_FALSE(screen.ReplayVoices(screen.view.selected()));
 }
 
+// A page whose voice cannot be heard starts nothing, even while another voice still plays.
+TEST_F(BacklogReplayTest, AVoiceStillPlayingDoesNotCountAsStartedAgain) {
+  screen.store.AddVoice("La0009");  // no such file
+  screen.AddPage("Ilse", "Too quiet.");
+  screen.Commit();
+  ShowWaitingPage();
+  WheelUp();
+  ASSERT_TRUE(screen.IsOpen());
+  Frame(10);
+  ASSERT_EQ(voices->PlayVoice("La0001", false), 1);
+  ASSERT_TRUE(voices->IsAnyVoicePlaying());
+  EXPECT_FALSE(screen.ReplayVoices(screen.view.selected()));
+}
+
 }  // namespace

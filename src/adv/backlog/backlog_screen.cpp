@@ -277,11 +277,13 @@ bool BacklogScreen::ReplayVoices(int row) {
   bool started = false;
   voices->replayMark = 1;
   for (const std::string& name : entry.voices) {
-    const bool before = voices->IsAnyVoicePlaying();
-    voices->PlayVoice(name.c_str(), false);
-    const bool now = voices->IsAnyVoicePlaying();
-    DebugPrintf("Backlog: voice %s played again%s", name.c_str(), now || before ? "" : " (not heard)");
-    started = started || now;
+    // Started: the voice player holds a new sound for it (a voice still playing from before counts
+    // for nothing).
+    const DSSound* newest = voices->voiceList.empty() ? nullptr : voices->voiceList.back().get();
+    const bool played = voices->PlayVoice(name.c_str(), false) != 0 && !voices->voiceList.empty() &&
+                        voices->voiceList.back().get() != newest;
+    DebugPrintf("Backlog: voice %s played again%s", name.c_str(), played ? "" : " (not heard)");
+    started = started || played;
   }
   voices->replayMark = 0;
   if (started) voices->voiceOnPage = 1;
