@@ -189,6 +189,30 @@ TEST_F(BacklogScreenTest, AClosedBacklogLeavesTheWheelTowardsThePlayerAndTheDown
   EXPECT_TRUE(sounds.cues.empty());
 }
 
+// While the backlog is open a scroll command moves it and leaves the input to the others; a close
+// consumes it.
+TEST_F(BacklogScreenTest, ScrollingLeavesTheInputAndClosingConsumesIt) {
+  AddPages(6);
+  ShowWaitingPage();
+  WheelUp();
+  ASSERT_TRUE(screen.IsOpen());
+  Frame(10);
+  double dt = 0.0;
+  Feed(InputEventKind::KeyDown, kUp);
+  in().Poll();
+  EXPECT_FALSE(screen.Input(&dt, false));
+  EXPECT_TRUE(screen.IsOpen());
+  Feed(InputEventKind::KeyUp, kUp);
+  in().Poll();
+  screen.Input(&dt, false);
+  Feed(InputEventKind::KeyDown, kEscape);
+  in().Poll();
+  EXPECT_TRUE(screen.Input(&dt, false));
+  EXPECT_FALSE(screen.IsOpen());
+  Feed(InputEventKind::KeyUp, kEscape);
+  Frame();
+}
+
 class BacklogReplayTest : public BacklogScreenTest {
  protected:
   void SetUp() override {

@@ -468,8 +468,8 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
   }
   if ((!was_open && open_) || moved) PlaySe("se001");
   // A closed backlog leaves the keys it did not use to the page (Down advances it).
+  // Scrolling leaves the input to the others; only a close above and a confirm below consume it.
   if (!open_) return false;
-  consumed = code != 0;
   Hover(at);
   const int row = view.selected();
   const int confirm_key = sc.inputConfig->KeyCustom(4);
