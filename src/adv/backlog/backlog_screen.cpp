@@ -536,7 +536,8 @@ void BacklogScreen::Draw() {
       if (view.page(row) >= 0) DrawRow(row, text_alpha);
     d->SetRenderState(D3DRS_ALPHAREF, old_ref);
   }
-  if (open_ && view.selected() >= 0) {
+  // The selected row stays lit while the backlog fades out, fading with it.
+  if (view.selected() >= 0) {
     const int top = static_cast<int>(GameRect.top) + view.selected() * RowHeight();
     d->SetTexture(0, nullptr);
     FillQuad(RECT{GameRect.left, top, GameRect.right, top + RowHeight()},
