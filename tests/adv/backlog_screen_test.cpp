@@ -189,6 +189,25 @@ TEST_F(BacklogScreenTest, AClosedBacklogLeavesTheWheelTowardsThePlayerAndTheDown
   EXPECT_TRUE(sounds.cues.empty());
 }
 
+// Opening over auto mode (or skipping) takes the focus off an open link choice's focused link.
+TEST_F(BacklogScreenTest, OpeningOverAutoModeUnfocusesTheFocusedLink) {
+  struct links_t : NullLinks {
+    void UnfocusLink() override { ++unfocused; }
+    int unfocused = 0;
+  } links;
+  ScenarioServices().links.Use(&links);
+  AddPages(2);
+  ASSERT_TRUE(screen.Open(false));
+  EXPECT_EQ(links.unfocused, 0);
+  screen.Reset();
+  modes.automatic = true;
+  ASSERT_TRUE(screen.Open(false));
+  EXPECT_EQ(links.unfocused, 1);
+  EXPECT_FALSE(modes.automatic);
+  screen.Reset();
+  ScenarioServices().links.Use(nullptr);
+}
+
 // While the backlog is open a scroll command moves it and leaves the input to the others; a close
 // consumes it.
 TEST_F(BacklogScreenTest, ScrollingLeavesTheInputAndClosingConsumesIt) {

@@ -180,6 +180,7 @@ bool BacklogScreen::Open(bool from_start) {
     if (Setting("MsgSkipLowCancel") == 0) sc.skipAuto->SkipOff();
     sc.windowFrame->RefreshButtonStates();
     sc.skipAuto->ShowMode(false);
+    sc.links->UnfocusLink();
   }
   fonts.Clear();
   open_ = exists_ = true;
