@@ -85,6 +85,20 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
     return *menu;
   }
 
+  // A menu 100 high of two columns with cells 25 high, a row header ("row") and a header over
+  // column 1; null when the header is refused.
+  std::shared_ptr<CMenu2> HeaderedGrid(float x, float y, float w) {
+    auto grid = std::make_shared<CMenu2>(x, y, w, 100.0f);
+    menus_.push_back(grid);
+    grid->SetCellSize(0, 25);
+    if (!grid->SetColumnCount(2)) return nullptr;
+    grid->SelectColumn(-1);
+    grid->Items().emplace_back(0, "row", any::CAny());
+    grid->SelectColumn(0);
+    if (!grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 1)) return nullptr;
+    return grid;
+  }
+
   // Plays an input script frame by frame: its events into the input state, then a poll, the draw
   // (so that the menu takes input next frame) and the root's update at the frame's time.
   void Play(const std::string& text, int frames) {
@@ -141,14 +155,8 @@ TEST_F(GridMenuTest, StagesLayTheGridOutLazily) {
 
   // Row headers (a caption in the default list) and column headers take their share: three cells
   // of 100 across 300 pixels for two columns, and a header row of one cell height.
-  auto grid = std::make_shared<CMenu2>(0.0f, 0.0f, 300.0f, 100.0f);
-  menus_.push_back(grid);
-  grid->SetCellSize(0, 25);
-  ASSERT_TRUE(grid->SetColumnCount(2));
-  grid->SelectColumn(-1);
-  grid->Items().emplace_back(0, "row", any::CAny());
-  grid->SelectColumn(0);
-  ASSERT_TRUE(grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 1));
+  std::shared_ptr<CMenu2> grid = HeaderedGrid(0.0f, 0.0f, 300.0f);
+  ASSERT_NE(grid, nullptr);
   EXPECT_FALSE(grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 2));  // refused, not clamped
   grid->RunStages();
   EXPECT_FLOAT_EQ(grid->cell[0], 100);
@@ -166,14 +174,8 @@ TEST_F(GridMenuTest, StagesLayTheGridOutLazily) {
 TEST_F(GridMenuTest, TheClipRectanglesOfAMenuPartlyOffTheScreenLieInTheClientArea) {
   ScreenWidth = 1280;
   ScreenHeight = 720;
-  auto grid = std::make_shared<CMenu2>(-50.0f, 680.0f, 1400.0f, 100.0f);
-  menus_.push_back(grid);
-  grid->SetCellSize(0, 25);
-  ASSERT_TRUE(grid->SetColumnCount(2));
-  grid->SelectColumn(-1);
-  grid->Items().emplace_back(0, "row", any::CAny());
-  grid->SelectColumn(0);
-  ASSERT_TRUE(grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 1));
+  std::shared_ptr<CMenu2> grid = HeaderedGrid(-50.0f, 680.0f, 1400.0f);
+  ASSERT_NE(grid, nullptr);
   grid->RunStages();
   for (const RECT& r : {grid->clipCells, grid->clipRowHeaders, grid->clipColumnHeaders}) {
     EXPECT_GE(r.left, 0);
