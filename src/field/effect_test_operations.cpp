@@ -20,11 +20,12 @@ void FillEffectTestOperations() {
     auto* scene = p ? dynamic_cast<CEffTest*>(p->scene()) : nullptr;
     return scene != nullptr && scene->AddFieldMesh(mesh, x, y, z, sx, sy, sz, pitch, yaw, roll);
   });
+  // Without a test process there is nothing to capture: no layer is made.
   FillScriptOperation("EFFTEST_Capture", [] {
-    if (CGameProc* p = CurrentEffectTest()) {
-      p->Update(0.0);
-      p->Draw();
-    }
+    CGameProc* p = CurrentEffectTest();
+    if (!p) return;
+    p->Update(0.0);
+    p->Draw();
     CaptureLayer("EffTest", nullptr, 1.0, 0);
   });
   FillScriptOperation("EFFTEST_Begin", [] {

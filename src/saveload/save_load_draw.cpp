@@ -189,6 +189,19 @@ void save_load_menu2_t::DrawFrameLines() const {
   d->DrawPrimitiveUP(D3DPT_LINELIST, static_cast<UINT>(v.size() / 2), v.data(), sizeof(menu2::SColorVertex));
 }
 
+class save_load_menu2_t::cursor_appearance_t final : public menu2::CStandardCursorAppearance {
+ public:
+  // The bar starts at the cell's corner itself and ends half a pixel short of its whole size.
+  void Update() override {
+    SetBar(0.0f, 0.0f, std::trunc(size[0] + 0.5f) - 0.5f, std::trunc(size[1] + 0.5f) - 0.5f);
+    changed = false;
+  }
+};
+
+std::shared_ptr<menu2::CCursorAppearance> save_load_menu2_t::MakeCursorAppearance() {
+  return std::make_shared<cursor_appearance_t>();
+}
+
 void save_load_menu2_t::DrawCaptionOverlay(const menu2::CMenu2& m) {
   DrawFrameLines();
   {

@@ -43,8 +43,9 @@ void SetTabColour(menu2::CMenu2& tabs, int page, D3DCOLOR colour) {
 }
 
 // The tab bar and the page menus draw the standard frame with a border of 18 by 18 (the margins
-// are the frame picture's own).
+// are the frame picture's own) and the screen's cursor bar.
 void UseScreenFrame(menu2::CMenu2& m) {
+  m.SetCursorAppearance(save_load_menu2_t::MakeCursorAppearance());
   auto* frame = dynamic_cast<menu2::CStandardFrameAppearance*>(m.frameLook.get());
   if (!frame || (frame->border[0] == 18 && frame->border[1] == 18)) return;
   frame->border[0] = frame->border[1] = 18;
@@ -203,10 +204,6 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   title_image_ = menu2::GetTexture(kind_ == kSaveScreen ? "save" : "load");
   bin_image_ = menu2::GetTexture("bin");
   const auto s = static_cast<float>(ScreenScale);
-  if (title_image_) {
-    title_left_ = std::trunc(l.title_x - static_cast<float>(title_image_->image_width) * s * 0.5f + 0.5f);
-    title_top_ = std::trunc(l.title_y + 0.5f);
-  }
   if (bin_image_) {
     const float bw = static_cast<float>(bin_image_->image_width) * s,
                 bh = static_cast<float>(bin_image_->image_height) * s;
@@ -222,6 +219,7 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
   panel_->Items().push_back(Label("ページ", kLit, 0, kPanelItem));
   panel_->showCursor = false;
   panel_->SetEnabled(false);
+  CentreTitleBesidePanel();
 
   // The save/load switch and "戻る".
   const int title_height = title_image_ ? static_cast<int>(std::lround(title_image_->image_height * s)) : 0;
@@ -274,6 +272,27 @@ void save_load_menu2_t::Build(std::optional<menu2::Cell> cursor) {
     if (valid_initial_page_) shown->Focus();
   }
   prompt_ = GetCaption();
+}
+
+// The title picture is centred in the room left of the panel's frame: its centre moves left by
+// half of what the frame's picture reaches beyond the panel's client area, and is kept on whole
+// pixels.
+void save_load_menu2_t::CentreTitleBesidePanel() {
+  if (panel_ && panel_->frameLook) {
+    menu2::CFrameAppearance& frame = *panel_->frameLook;
+    if (frame.changed) {
+      frame.Update();
+      frame.changed = false;
+    }
+    const menu2::SDrawParam at;
+    layout_.title_x -= (frame.GetClientRect(at).left - frame.GetOuterRect(at).left) * 0.5f;
+  }
+  layout_.title_x = std::trunc(layout_.title_x + 0.5f);
+  layout_.title_y = std::trunc(layout_.title_y + 0.5f);
+  if (!title_image_) return;
+  const auto s = static_cast<float>(ScreenScale);
+  title_left_ = std::trunc(layout_.title_x - static_cast<float>(title_image_->image_width) * s * 0.5f + 0.5f);
+  title_top_ = layout_.title_y;
 }
 
 menu2::CMenu2* save_load_menu2_t::page_menu() const {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "menu2/appearance/cursor_appearance.h"
 #include "menu2/appearance/frame_images.h"
 #include "menu2/grid/grid_menu.h"
 #include "menu2/grid/grid_menu_owner.h"
@@ -73,6 +74,9 @@ class save_load_menu2_t : public save_load_menu_t {
   int FindNewestSlots();
   bool SetMode(int mode, bool refresh, int source);
   void ActOnSlot(int slot, int return_mode);
+
+  // The cursor bar of the tab bar and the page menus.
+  static std::shared_ptr<menu2::CCursorAppearance> MakeCursorAppearance();
 
   // Reading the state (the tests and the drawing do).
   int kind() const { return kind_; }
@@ -135,6 +139,10 @@ class save_load_menu2_t : public save_load_menu_t {
     int return_mode = -1;
   };
 
+  // The cursor bar of the tab bar and the page menus: the standard bar, its quad starting at the
+  // cell's corner.
+  class cursor_appearance_t;
+
   // The owners of the screen's other menus: each hands the hooks its menu has to the screen.
   class panel_owner_t;
   class mode_menu_owner_t;
@@ -142,6 +150,7 @@ class save_load_menu2_t : public save_load_menu_t {
   class page_owner_t;
 
   std::shared_ptr<menu2::CMenu2> MakeMenuWidget(float x, float y, float w, float h, menu2::grid_menu_owner_t* owner);
+  void CentreTitleBesidePanel();
   void BuildPage(int page);
   void BuildSlotCell(slot_record_t& record, menu2::CMenu2& page, int slot, short mark);
   void PlaceLines(slot_record_t& record) const;

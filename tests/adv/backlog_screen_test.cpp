@@ -189,6 +189,49 @@ TEST_F(BacklogScreenTest, AClosedBacklogLeavesTheWheelTowardsThePlayerAndTheDown
   EXPECT_TRUE(sounds.cues.empty());
 }
 
+// Opening over auto mode (or skipping) takes the focus off an open link choice's focused link.
+TEST_F(BacklogScreenTest, OpeningOverAutoModeUnfocusesTheFocusedLink) {
+  struct links_t : NullLinks {
+    void UnfocusLink() override { ++unfocused; }
+    int unfocused = 0;
+  } links;
+  ScenarioServices().links.Use(&links);
+  AddPages(2);
+  ASSERT_TRUE(screen.Open(false));
+  EXPECT_EQ(links.unfocused, 0);
+  screen.Reset();
+  modes.automatic = true;
+  ASSERT_TRUE(screen.Open(false));
+  EXPECT_EQ(links.unfocused, 1);
+  EXPECT_FALSE(modes.automatic);
+  screen.Reset();
+  ScenarioServices().links.Use(nullptr);
+}
+
+// While the backlog is open a scroll command moves it and leaves the input to the others; a close
+// consumes it.
+TEST_F(BacklogScreenTest, ScrollingLeavesTheInputAndClosingConsumesIt) {
+  AddPages(6);
+  ShowWaitingPage();
+  WheelUp();
+  ASSERT_TRUE(screen.IsOpen());
+  Frame(10);
+  double dt = 0.0;
+  Feed(InputEventKind::KeyDown, kUp);
+  in().Poll();
+  EXPECT_FALSE(screen.Input(&dt, false));
+  EXPECT_TRUE(screen.IsOpen());
+  Feed(InputEventKind::KeyUp, kUp);
+  in().Poll();
+  screen.Input(&dt, false);
+  Feed(InputEventKind::KeyDown, kEscape);
+  in().Poll();
+  EXPECT_TRUE(screen.Input(&dt, false));
+  EXPECT_FALSE(screen.IsOpen());
+  Feed(InputEventKind::KeyUp, kEscape);
+  Frame();
+}
+
 class BacklogReplayTest : public BacklogScreenTest {
  protected:
   void SetUp() override {
@@ -248,6 +291,20 @@ TEST_F(BacklogReplayTest, EnterPlaysTheSelectedPagesVoicesAgain) {
   // With voices off nothing plays again.
   voices->ReleaseAllVoiceSounds();
   voices->voiceLevelOverride = 0;
+  EXPECT_FALSE(screen.ReplayVoices(screen.view.selected()));
+}
+
+// A page whose voice cannot be heard starts nothing, even while another voice still plays.
+TEST_F(BacklogReplayTest, AVoiceStillPlayingDoesNotCountAsStartedAgain) {
+  screen.store.AddVoice("La0009");  // no such file
+  screen.AddPage("Ilse", "Too quiet.");
+  screen.Commit();
+  ShowWaitingPage();
+  WheelUp();
+  ASSERT_TRUE(screen.IsOpen());
+  Frame(10);
+  ASSERT_EQ(voices->PlayVoice("La0001", false), 1);
+  ASSERT_TRUE(voices->IsAnyVoicePlaying());
   EXPECT_FALSE(screen.ReplayVoices(screen.view.selected()));
 }
 

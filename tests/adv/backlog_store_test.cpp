@@ -110,6 +110,11 @@ TEST(BacklogStore, ARecordedEntryLeavesThePageBeingAssembledAsItWas) {
   EXPECT_EQ(e.font.desc.lfHeight, 31);
   EXPECT_EQ(store.current().name, "Narrator");
   EXPECT_EQ(store.current().lines, std::vector<std::string>{"half a page"});
+  // A script's entry is kept with a blank line and no voice, its voice set empty.
+  store.Record("　 ", "", nullptr, nullptr);
+  ASSERT_EQ(store.entries().size(), 2u);
+  EXPECT_EQ(store.entries()[1].voices, std::vector<std::string>{""});
+  EXPECT_EQ(store.entries()[1].lines, std::vector<std::string>{"　 "});
   store.Clear();
   EXPECT_TRUE(store.entries().empty());
   EXPECT_EQ(store.DumpLines({}), std::vector<std::string>{"<none>"});

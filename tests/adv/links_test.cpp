@@ -27,6 +27,7 @@ class RecordingLinks : public LinkService {
   void LinkKey(int) override {}
   void LinkHover(int, int) override {}
   void DecideFocusedLink() override {}
+  void UnfocusLink() override {}
   void LinkWheel(int) override {}
   void SetLink(const std::string& name, std::int32_t code, const std::vector<std::string>& patterns) override {
     std::string text = name + ":" + std::to_string(code);

@@ -547,7 +547,8 @@ TEST_F(PicturesTest, Live2DEyesFollowAnActiveCursorAndTouchesStartAMotionInTheir
 namespace {
 
 // The pictures a layer or a patch shows are marked seen for the title's gallery, by the name the
-// script gave; a copy of a layer ("#...") and a colour layer show no picture of their own.
+// script gave (a patch's even when it is left out); a copy of a layer ("#...") and a colour layer show no picture of
+// their own.
 TEST_F(PicturesTest, ThePicturesShownAreMarkedSeenByTheirNames) {
   struct gallery_t : ScenarioGallery {
     bool SetMeFlag(const char* name, bool save) override {
@@ -565,8 +566,13 @@ TEST_F(PicturesTest, ThePicturesShownAreMarkedSeenByTheirNames) {
   CmdLayer("#ROOM", "COPY", 0, 0, 0, 0, 0, -1, -1);
   CmdLayer("", "TINT", 255, 0, 0, 0, 0, -1, -1);
   CmdPatch("spot", "ROOM", 1, 1);
+  // A patch is marked seen before anything can leave it out: no such layer, or beyond the limit.
+  CmdPatch("glint", "NOWHERE", 1, 1);
+  sorvane::settings::MainSettingValues().Set("LimitDifferenceCG", 1);
+  CmdPatch("flash", "ROOM", 600, 1);
+  sorvane::settings::MainSettingValues().Set("LimitDifferenceCG", 0);
   GallerySlot().Use(nullptr);
-  EXPECT_EQ(seen, (std::vector<std::string>{"room", "spot"}));
+  EXPECT_EQ(seen, (std::vector<std::string>{"room", "spot", "glint", "flash"}));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "adv/menus/script_menu_frame.h"
 #include "app/shell/pointer_glide.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/window_activity.h"
 #include "device/input/di_application.h"
 
 namespace {
@@ -271,6 +272,24 @@ TEST_F(ScriptMenusTest, ClicksDecideTheCurrentRowOrTellTheMessageWindow) {
   EXPECT_NE(std::find_if(seen.begin(), seen.end(),
                          [box](const Seen& s) { return s.menu == box && s.event == kMenuDecide && s.param == -1; }),
             seen.end());
+}
+
+// While the game's window is inactive the menu sees no pointer: a click over the current row decides
+// nothing.
+TEST_F(ScriptMenusTest, AnInactiveWindowsPointerLiesOnNoRow) {
+  DIApplication& in = DIApplication::Instance();
+  CMenu* m = Make(3);
+  m->Activate();
+  NoteWindowActivation(false);
+  in.pointer = POINT{m->itemArea.left + 5, m->itemArea.top + 5};  // over the current row
+  Frame();
+  in.mouseButton[0] = 0x80;
+  Frame();
+  NoteWindowActivation(true);
+  in.mouseButton[0] = 0;
+  Frame();
+  EXPECT_EQ(m->current, 0);
+  EXPECT_EQ(std::count_if(seen.begin(), seen.end(), [](const Seen& s) { return s.event == kMenuDecide; }), 0);
 }
 
 // The glide that brings the pointer to the cursor's row passes over other rows on its way; those

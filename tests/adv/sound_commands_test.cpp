@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "adv/engine/scenario_shell_commands.h"
+#include "adv/system/variable_viewer.h"
+#include "app/files/path_table.h"
 #include "app/shell/dialog_box.h"
 
 #include "sound_test_fixture.h"
@@ -48,6 +50,29 @@ TEST_F(SoundCommandTest, MusicNumberPlaysOnceUntilAGameIsLoaded) {
   CmdStopmusic();
   EXPECT_FALSE(Music().IsPlaying());
   EXPECT_EQ(GetVar("MusicNo"), 0);
+}
+
+// An open variable viewer shows "MusicNo" as each music command leaves it.
+TEST_F(SoundCommandTest, TheOpenVariableViewerFollowsTheMusicNumber) {
+  const std::string path = MakeFilePath(7, "%s", "_variable.esc");
+  ASSERT_FALSE(path.empty());
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  // The list's heading word (in the game's code page), then the one variable it shows.
+  std::ofstream(path, std::ios::binary)
+      << "\x83\x4f\x83\x8d\x81\x5b\x83\x6f\x83\x8b\x95\xcf\x90\x94\x83\x43\x83\x93\x83\x66\x83\x62\x83\x4e"
+         "\x83\x58\r\nMusicNo\r\nend\r\n";
+  TheVariableViewer().Open();
+  ASSERT_EQ(TheVariableViewer().rows().size(), 1u);
+  const auto shown = [] { return TheVariableViewer().rows()[0].dec; };
+  CmdPlaymusic(3, 0, 100);
+  EXPECT_EQ(shown(), "3");
+  CmdPlaymusic(0, 0, 100);
+  EXPECT_EQ(shown(), "0");
+  CmdPlaymusic(5, 0, 100);
+  EXPECT_EQ(shown(), "5");
+  CmdStopmusic();
+  EXPECT_EQ(shown(), "0");
+  TheVariableViewer().Close();
 }
 
 // What a staff roll is timed by: a request of the music already playing lets it play on, and the

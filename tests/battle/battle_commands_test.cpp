@@ -225,6 +225,23 @@ TEST_F(BattleCommands, AFreshBattleRaisesTheMpByOneBelowTheLimit) {
   EXPECT_FALSE(sorvane::battle::running_battle()->entry_once);
 }
 
+// The stored MP is brought within 0 … limit before a positive amount is added; no status, no MP.
+TEST_F(BattleCommands, RaisingTheMpStartsFromTheStoredMpWithinItsLimit) {
+  struct Case {
+    int stored, limit, amount, raw;
+  };
+  const Case cases[] = {{9, 5, 2, 7}, {-3, 5, 2, 2}, {1, 5, 3, 4}, {9, 5, 0, 9}, {9, 5, -4, 9}};
+  for (const Case& c : cases) {
+    sorvane::data::set_int_var(14, c.limit);
+    sorvane::data::status().get_mutable().mp = c.stored;
+    Run("BTL_OnChangeMP(" + std::to_string(c.amount) + ")");
+    EXPECT_EQ(sorvane::data::status().get().mp, c.raw) << c.stored << " + " << c.amount;
+  }
+  sorvane::data::delete_status();
+  Run("BTL_OnChangeMP(2)");
+  EXPECT_FALSE(sorvane::data::has_status());
+}
+
 TEST_F(BattleCommands, ANoResultReadsAsZeroOnlyWhileABattleRuns) {
   EXPECT_EQ(Eval("BTL_SetLatestResult(0)"), "true");
   EXPECT_EQ(Eval("BTL_GetLatestResult()"), "-1");

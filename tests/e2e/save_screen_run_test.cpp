@@ -1,6 +1,7 @@
 // The save and load screens in the sample game: the message window's SAVE button opens the save
 // screen, deciding slot 3 saves there and its cell shows the new thumbnail at once; the LOAD button
-// opens the load screen, and loading slot 3 brings back the page that was saved.
+// opens the load screen, and loading slot 3 brings back the page that was saved. The title picture
+// stands in the middle of the room left of the panel.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -102,6 +103,29 @@ TEST(SaveScreenRun, ThePageTabsStandOutOfThePanelBehindThem) {
     const int stripes = darkest_channel(left, 86);
     EXPECT_GE(label - stripes, 32) << "tab " << tab + 1;
   }
+}
+
+TEST(SaveScreenRun, TheTitleStandsInTheMiddleOfTheRoomBesideThePanel) {
+  const e2e::game_run_t run = PlaySaveScreen("title", 140, "100 key press 0x1C\n120 click 1087 540\n");
+  ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
+  e2e::Picture shot;
+  ASSERT_TRUE(shot.Read(run.home / "shot.bmp")) << run.output;
+  // The panel's fill begins after the gold line of its frame (row 300, left of the panel at 255).
+  auto gold = [&](int x, int y) { return shot.At(x, y)[0] > 150 && shot.At(x, y)[2] < 150; };
+  int fill = 0;
+  while (fill < 255 && !gold(fill, 300)) ++fill;
+  while (fill < 255 && gold(fill, 300)) ++fill;
+  ASSERT_LT(fill, 255);
+  // The word "SAVE" of the title picture, in the rows above the panel.
+  int left = fill, right = -1;
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < fill; ++x)
+      if (*std::max_element(shot.At(x, y), shot.At(x, y) + 3) > 100)
+        left = std::min(left, x), right = std::max(right, x);
+  ASSERT_LE(left, right);
+  // As much room on its left as between it and the fill (the word sits a pixel right of the
+  // picture's middle).
+  EXPECT_NEAR(left, fill - (right + 1), 2) << left << " " << right << " " << fill;
 }
 
 }  // namespace

@@ -240,6 +240,8 @@ TEST_F(EffTestScene, TheScriptFunctionsStartSteerAndReleaseTheTest) {
   const ArgValue add[10] = {"rock", 0.f, 0.f, 0.f, 1.f, 1.f, 1.f, 0.f, 0.f, 0.f};
   ASSERT_TRUE(CallScriptOperation("_EFFTEST_AddObject", add, r));
   EXPECT_FALSE(std::get<bool>(r));  // nothing to add to before create
+  ASSERT_TRUE(CallScriptOperation("EFFTEST_Capture", nullptr, r));
+  EXPECT_EQ(FindPictureLayer("EffTest"), nullptr);  // nor anything to capture
   const ArgValue create[2] = {"yard", "hero"};
   ASSERT_TRUE(CallScriptOperation("EFFTEST_Create", create, r));
   EXPECT_TRUE(std::get<bool>(r));

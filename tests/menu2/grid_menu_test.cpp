@@ -13,6 +13,7 @@
 #include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/screen_geometry.h"
+#include "app/shell/window_activity.h"
 #include "device/input/di_application.h"
 #include "device/input/input_script.h"
 #include "menu2/appearance/frame_appearance.h"
@@ -39,6 +40,12 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
   // The menus' decide hook.
   void decide_hook(CMenu2&, bool decide, const Cell* c, bool mouse) override {
     decisions.push_back({decide, c ? *c : Cell{-9, -9}, mouse});
+  }
+
+  // A thumb drag's row-by-row query: refused downwards while `refuse_down` is set.
+  menu2::Input_ID input_hook(CMenu2& m, menu2::Input_ID id, bool repeat, bool mouse, bool query) override {
+    if (query && refuse_down && id == menu2::kInputDown) return menu2::kInputUp;
+    return grid_menu_owner_t::input_hook(m, id, repeat, mouse, query);
   }
 
   void SetUp() override {
@@ -78,6 +85,20 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
     return *menu;
   }
 
+  // A menu 100 high of two columns with cells 25 high, a row header ("row") and a header over
+  // column 1; null when the header is refused.
+  std::shared_ptr<CMenu2> HeaderedGrid(float x, float y, float w) {
+    auto grid = std::make_shared<CMenu2>(x, y, w, 100.0f);
+    menus_.push_back(grid);
+    grid->SetCellSize(0, 25);
+    if (!grid->SetColumnCount(2)) return nullptr;
+    grid->SelectColumn(-1);
+    grid->Items().emplace_back(0, "row", any::CAny());
+    grid->SelectColumn(0);
+    if (!grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 1)) return nullptr;
+    return grid;
+  }
+
   // Plays an input script frame by frame: its events into the input state, then a poll, the draw
   // (so that the menu takes input next frame) and the root's update at the frame's time.
   void Play(const std::string& text, int frames) {
@@ -108,6 +129,7 @@ class GridMenuTest : public menu2_test::Menu2Env, public menu2::grid_menu_owner_
     bool mouse;
   };
   std::vector<Decision> decisions;
+  bool refuse_down = false;
   ManualClock clock_;
   double frame_time_ = 0.05;
   double time_base_ = 1.0;
@@ -133,14 +155,8 @@ TEST_F(GridMenuTest, StagesLayTheGridOutLazily) {
 
   // Row headers (a caption in the default list) and column headers take their share: three cells
   // of 100 across 300 pixels for two columns, and a header row of one cell height.
-  auto grid = std::make_shared<CMenu2>(0.0f, 0.0f, 300.0f, 100.0f);
-  menus_.push_back(grid);
-  grid->SetCellSize(0, 25);
-  ASSERT_TRUE(grid->SetColumnCount(2));
-  grid->SelectColumn(-1);
-  grid->Items().emplace_back(0, "row", any::CAny());
-  grid->SelectColumn(0);
-  ASSERT_TRUE(grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 1));
+  std::shared_ptr<CMenu2> grid = HeaderedGrid(0.0f, 0.0f, 300.0f);
+  ASSERT_NE(grid, nullptr);
   EXPECT_FALSE(grid->SetColumnHeader(CMenu2Item(0, "head", any::CAny()), 2));  // refused, not clamped
   grid->RunStages();
   EXPECT_FLOAT_EQ(grid->cell[0], 100);
@@ -152,6 +168,24 @@ TEST_F(GridMenuTest, StagesLayTheGridOutLazily) {
   EXPECT_FLOAT_EQ(grid->cellArea.top, 25);
   EXPECT_EQ(grid->GetItem(Cell{2, 0}), nullptr);
   EXPECT_EQ(grid->GetItem(Cell{-2, 0}), nullptr);
+}
+
+// A menu reaching past the screen's edges clips its cells and headers to the client area.
+TEST_F(GridMenuTest, TheClipRectanglesOfAMenuPartlyOffTheScreenLieInTheClientArea) {
+  ScreenWidth = 1280;
+  ScreenHeight = 720;
+  std::shared_ptr<CMenu2> grid = HeaderedGrid(-50.0f, 680.0f, 1400.0f);
+  ASSERT_NE(grid, nullptr);
+  grid->RunStages();
+  for (const RECT& r : {grid->clipCells, grid->clipRowHeaders, grid->clipColumnHeaders}) {
+    EXPECT_GE(r.left, 0);
+    EXPECT_GE(r.top, 0);
+    EXPECT_LE(r.right, 1280);
+    EXPECT_LE(r.bottom, 720);
+  }
+  EXPECT_EQ(grid->clipRowHeaders.left, 0);
+  EXPECT_EQ(grid->clipCells.right, 1280);
+  EXPECT_EQ(grid->clipCells.bottom, 720);
 }
 
 TEST_F(GridMenuTest, AnAutomaticMenuSizesItselfFromItsCaptionsAndCentres) {
@@ -404,6 +438,12 @@ TEST_F(GridMenuTest, ThumbDragScrollsAndSnapsBackWhenThePointerStrays) {
   EXPECT_FLOAT_EQ(m.scroll[1], 0);
   EXPECT_EQ(m.cursor.row, 0);
   Play("1 mouse up left\n", 3);
+  // An owner that refuses the first row down holds the list where it was.
+  refuse_down = true;
+  Play(press + "4 mouse move " + std::to_string(x) + " " + std::to_string(y + 40) + "\n", 6);
+  EXPECT_FLOAT_EQ(m.scroll[1], 0);
+  EXPECT_EQ(m.cursor.row, 0);
+  Play("1 mouse up left\n", 3);
 }
 
 // A bar whose thumb fills its track: nothing to drag over.
@@ -431,6 +471,18 @@ TEST_F(GridMenuTest, AThumbAsLongAsItsTrackDragsNothing) {
        8);
   EXPECT_FLOAT_EQ(m.scroll[1], 0);
   EXPECT_EQ(m.cursor.row, 0);
+}
+
+// While the game's window is inactive the menus see no pointer: moving it over a row moves no cursor.
+TEST_F(GridMenuTest, AnInactiveWindowsPointerMovesNoCursor) {
+  CMenu2& m = Menu(4);
+  m.Focus();
+  NoteWindowActivation(false);
+  Play("1 mouse move 150 95\n", 3);  // row 2
+  EXPECT_EQ(m.cursor.row, 0);
+  ResetWindowActivity();
+  Play("1 mouse move 150 96\n", 3);
+  EXPECT_EQ(m.cursor.row, 2);
 }
 
 TEST_F(GridMenuTest, AClickIsAPressAndAReleaseOnTheSameCell) {

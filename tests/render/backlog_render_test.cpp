@@ -106,6 +106,16 @@ TEST_F(BacklogRenderTest, PagesOverTheDimmedScreenWithTheSelectedRowInBlue) {
   EXPECT_GT(selected[2], 127 + 100);
   // Each row holds its page's name and line.
   for (int r = 0; r < 3; ++r) EXPECT_GT(Bright(s, 200, r * row, 1100, (r + 1) * row), 100) << "row " << r;
+  // Halfway through the fade-out the selected row is still lit, at half its strength.
+  const int lit_tint = selected[2] - selected[0];  // blue above red
+  screen_.Close();
+  dt = 0.1;
+  screen_.Input(&dt, false);
+  DrawOver(0xFFFFFFFFu);
+  s = Screen();
+  const std::uint8_t* fading = At(s, 10, 3 * row + 10);
+  EXPECT_GT(fading[2] - fading[0], 30);
+  EXPECT_LT(fading[2] - fading[0], lit_tint);
 }
 
 TEST_F(BacklogRenderTest, APageLongerThanItsRowKeepsOutOfTheNextRow) {

@@ -174,6 +174,15 @@ TEST_F(BindingsTest, OwnWorkNeedsNoSlot) {
             "in range");
 }
 
+// A text reaches Lua as a zero-terminated string: it ends at its first zero byte.
+TEST_F(BindingsTest, ATextReachesLuaUpToItsFirstZeroByte) {
+  ASSERT_TRUE(
+      sorvane::script::FillScriptOperation("_QueryName", [](std::int32_t) { return std::string("ab\0cd", 5); }));
+  EXPECT_EQ(Eval("#_QueryName(1)"), "2");
+  EXPECT_EQ(Eval("_QueryName(1)"), "ab");
+  sorvane::script::ClearScriptOperation("_QueryName");
+}
+
 TEST(ScriptOperations, AFillMustMatchItsRow) {
   using sorvane::script::FillScriptOperation;
   EXPECT_FALSE(FillScriptOperation("NoSuchFunction", [] {}));

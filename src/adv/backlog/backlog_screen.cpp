@@ -180,6 +180,7 @@ bool BacklogScreen::Open(bool from_start) {
     if (Setting("MsgSkipLowCancel") == 0) sc.skipAuto->SkipOff();
     sc.windowFrame->RefreshButtonStates();
     sc.skipAuto->ShowMode(false);
+    sc.links->UnfocusLink();
   }
   fonts.Clear();
   open_ = exists_ = true;
@@ -277,11 +278,13 @@ bool BacklogScreen::ReplayVoices(int row) {
   bool started = false;
   voices->replayMark = 1;
   for (const std::string& name : entry.voices) {
-    const bool before = voices->IsAnyVoicePlaying();
-    voices->PlayVoice(name.c_str(), false);
-    const bool now = voices->IsAnyVoicePlaying();
-    DebugPrintf("Backlog: voice %s played again%s", name.c_str(), now || before ? "" : " (not heard)");
-    started = started || now;
+    // Started: the voice player holds a new sound for it (a voice still playing from before counts
+    // for nothing).
+    const DSSound* newest = voices->voiceList.empty() ? nullptr : voices->voiceList.back().get();
+    const bool played = voices->PlayVoice(name.c_str(), false) != 0 && !voices->voiceList.empty() &&
+                        voices->voiceList.back().get() != newest;
+    DebugPrintf("Backlog: voice %s played again%s", name.c_str(), played ? "" : " (not heard)");
+    started = started || played;
   }
   voices->replayMark = 0;
   if (started) voices->voiceOnPage = 1;
@@ -466,8 +469,8 @@ bool BacklogScreen::Consider(double dt, bool earlier) {
   }
   if ((!was_open && open_) || moved) PlaySe("se001");
   // A closed backlog leaves the keys it did not use to the page (Down advances it).
+  // Scrolling leaves the input to the others; only a close above and a confirm below consume it.
   if (!open_) return false;
-  consumed = code != 0;
   Hover(at);
   const int row = view.selected();
   const int confirm_key = sc.inputConfig->KeyCustom(4);
@@ -534,7 +537,8 @@ void BacklogScreen::Draw() {
       if (view.page(row) >= 0) DrawRow(row, text_alpha);
     d->SetRenderState(D3DRS_ALPHAREF, old_ref);
   }
-  if (open_ && view.selected() >= 0) {
+  // The selected row stays lit while the backlog fades out, fading with it.
+  if (view.selected() >= 0) {
     const int top = static_cast<int>(GameRect.top) + view.selected() * RowHeight();
     d->SetTexture(0, nullptr);
     FillQuad(RECT{GameRect.left, top, GameRect.right, top + RowHeight()},

@@ -63,7 +63,9 @@ void BacklogStore::Record(const char* line, const char* name, const char* voice,
   current_ = LogEntry{};
   current_.name = name ? name : "";
   current_.face = face ? face : "";
-  if (voice && *voice) current_.voices.emplace_back(voice);
+  // The voice is set as it is given, an empty one too: the entry always has a voice, so it is kept
+  // even when its line is blank.
+  current_.voices.emplace_back(voice ? voice : "");
   current_.font = WindowFont();
   current_.lines.emplace_back(line ? line : "");
   Commit();

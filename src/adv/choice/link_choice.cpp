@@ -136,6 +136,12 @@ void LinkChoice::FocusLinkGroup(int index) { PlayGroupMotions(index, kMotionFocu
 
 void LinkChoice::UnfocusLinkGroup() { PlayGroupMotions(focused, kMotionFocusOut, kMotionNormal, 0.5f); }
 
+void LinkChoice::UnfocusLink() {
+  if (!open || focused < 0) return;
+  UnfocusLinkGroup();
+  focused = -1;
+}
+
 void LinkChoice::CloseChoice() {
   links.clear();
   cancelName.clear();

@@ -64,6 +64,7 @@ class LinkChoice : public LinkService {
 
   void FocusLinkGroup(int index);
   void UnfocusLinkGroup();
+  void UnfocusLink() override;
   void DecideLink(int index);
 
   bool LinksExist() override { return !links.empty(); }

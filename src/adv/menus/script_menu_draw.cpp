@@ -99,7 +99,8 @@ void CMenu::DrawControls(float s) {
   const int w4 = frames[4]->image_width / 2, h4 = frames[4]->image_height / 2;
   const int sw = static_cast<int>(w4 * s), sh = static_cast<int>(h4 * s);
   const int H = itemArea.bottom - itemArea.top, T = totalHeight;
-  if (!Has(kMenuInvisible | kMenuNoThumb | kMenuNoArrows) && H < T) {
+  // A message window shows neither thumb nor arrows.
+  if (!Has(kMenuInvisible | kMenuNoThumb | kMenuMessage) && H < T) {
     int th = sh;
     if (rowHeight > 0 && H < T / rowHeight + sh) th = std::min(sh, H * H / T);
     const int D = T - H < 2 ? 1 : T - H;
@@ -113,7 +114,7 @@ void CMenu::DrawControls(float s) {
     }
     thumb = RECT{left, top - sh / 2, left + sw, top + th + sh / 2};
   }
-  if (Has(kMenuInvisible | kMenuNoArrows)) return;
+  if (Has(kMenuInvisible | kMenuNoArrows | kMenuMessage)) return;
   const int middle = itemArea.left + (itemArea.right - itemArea.left) / 2 - sw / 2;
   if (scroll + H < T && current != ItemCount() - 1) {
     const int x = middle + static_cast<int>(m.downArrow[0] * s) + arrowOffsets[2];

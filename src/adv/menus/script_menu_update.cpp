@@ -76,6 +76,9 @@ int RowsOf(int pixels, int row) { return row > 0 ? pixels / row : 0; }
 
 POINT LastPointer{CMenu::kAuto, CMenu::kAuto};
 
+// The pointer of an inactive window: far outside every menu (and safe to subtract from).
+constexpr POINT kNoPointer{-0x40000000, -0x40000000};
+
 }  // namespace
 
 void ScriptMenusPointerMoved(POINT p, bool window_active) {
@@ -150,7 +153,8 @@ int UpdateScriptMenus(double dt) {
   } else if (g.keyReleaseWait) {
     return 0;
   }
-  const POINT p = in.pointer;
+  // While the game's window is not active the menu sees no pointer: it lies on no row and no control.
+  const POINT p = ScenarioServices().inputConfig->WindowActive() ? in.pointer : kNoPointer;
   RECT current_row{};
   const bool on_row = m->GetItemRect(&current_row, -1) && Inside(current_row, p);
   SetCursorType(key != kNone                                                                          ? 0

@@ -41,14 +41,14 @@ int& SpriteLayerCounter() {
 }
 
 void CmdPatch(const char* picture, const char* layer, std::int32_t x, std::int32_t y) {
+  // The picture asked for is seen, patched in or not: the title's gallery opens it.
+  if (!Text(picture).empty()) GallerySlot()->SetMeFlag(Text(picture).c_str(), true);
   const std::string name = LayerOrLast(layer);
   if (sorvane::settings::MainSettingValues().Get("LimitDifferenceCG") != 0 && (x >= 512 || y >= 512)) return;
   CLayer* target = FindPictureLayer(name);
   if (!target || !target->texture) return;
   const std::string path = PicturePath("visual", Text(picture));
   if (path.empty()) return;
-  // The picture patched in is seen: the title's gallery opens it.
-  GallerySlot()->SetMeFlag(Text(picture).c_str(), true);
   // The marker says a patch is under way until it is done; one left behind tells the next start.
   const std::string marker = MakeFilePathW(0, "%s", kPatchMarkerFile);
   const std::int32_t one = 1;

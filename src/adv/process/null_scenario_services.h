@@ -91,6 +91,7 @@ class NullLinks : public LinkService {
   void LinkKey(int) override { notice.Note(); }
   void LinkHover(int, int) override { notice.Note(); }
   void DecideFocusedLink() override { notice.Note(); }
+  void UnfocusLink() override { notice.Note(); }
   void LinkWheel(int) override { notice.Note(); }
   void SetLink(const std::string&, std::int32_t, const std::vector<std::string>&) override { notice.Note(); }
   void StartLink(bool, const std::string&) override { notice.Note(); }

@@ -134,6 +134,8 @@ class LinkService {
   virtual void LinkKey(int virtual_key) = 0;
   virtual void LinkHover(int x, int y) = 0;
   virtual void DecideFocusedLink() = 0;
+  // An open choice's focused link loses its focus (its group plays its unfocus motions).
+  virtual void UnfocusLink() = 0;
   virtual void LinkWheel(int wheel) = 0;
   // The link commands' part: `_setlink` makes the layer a link answering with `code`, its motions
   // by state the patterns up to the first empty one; `_startlink` opens the choice (a replay takes

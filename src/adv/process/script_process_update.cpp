@@ -46,7 +46,7 @@ LONG StickZone(const DIApplication& in) { return std::max<LONG>(1, 9 * in.deadZo
 
 bool RunOn() {
   ScenarioServices().saveRecords->SaveReadTextIfNeeded();
-  if (TheVariableViewer().IsOpen()) TheVariableViewer().Refresh();
+  RefreshVariableViewer();
   return ScriptRunnerSlot()->RunScript();
 }
 

@@ -6,6 +6,7 @@
 
 #include "adv/process/scenario_state.h"
 #include "adv/sound/folder_name.h"
+#include "adv/system/variable_viewer.h"
 #include "adv/variables/script_variables.h"
 #include "app/files/path_table.h"
 #include "app/settings/main_settings.h"
@@ -93,6 +94,24 @@ int MusicVolumeLevel() {
   return GainToVolumeLevel(static_cast<double>(Setting("MasterVolume")) * Setting("MusicVolume") / 1e4);
 }
 
+namespace {
+
+// The music of that number from its start, at volume percent of the music level.
+void StartMusic(int number, std::uint32_t argument, int volume) {
+  const std::string path = MakeFilePath(kMusicPathKind, "%d", number);
+  // Music numbers count from 1; a number below is no music (and number - 1 must stay an int).
+  if (number < 1 || path.empty() || !PlayMusic(path.c_str(), number - 1, static_cast<int>(argument))) {
+    DebugPrintf("_playmusic: the music %d cannot be played", number);
+    return;
+  }
+  if (MusicPlayer* music = GetMusicWindow()) {
+    music->SendMessage(WM_MUSIC_VOLUME, static_cast<std::uintptr_t>(ScaledVolume(volume, MusicVolumeLevel())));
+    music->SendMessage(WM_MUSIC_PAUSE, 0);
+  }
+}
+
+}  // namespace
+
 void CmdPlaymusic(int number, std::uint32_t argument, int volume) {
   sound_state_t& s = State();
   const bool mark = s.restoreMark;
@@ -110,21 +129,14 @@ void CmdPlaymusic(int number, std::uint32_t argument, int volume) {
   if (number == 0) {
     StopMusic();
     SetVar(kMusicNo, 0);
-    return;
+  } else {
+    SetVar(kMusicNo, number);
+    StopMusic();
+    s.requestOrigin = 0;
+    StartMusic(number, argument, volume);
   }
-  SetVar(kMusicNo, number);
-  StopMusic();
-  s.requestOrigin = 0;
-  const std::string path = MakeFilePath(kMusicPathKind, "%d", number);
-  // Music numbers count from 1; a number below is no music (and number - 1 must stay an int).
-  if (number < 1 || path.empty() || !PlayMusic(path.c_str(), number - 1, static_cast<int>(argument))) {
-    DebugPrintf("_playmusic: the music %d cannot be played", number);
-    return;
-  }
-  if (MusicPlayer* music = GetMusicWindow()) {
-    music->SendMessage(WM_MUSIC_VOLUME, static_cast<std::uintptr_t>(ScaledVolume(volume, MusicVolumeLevel())));
-    music->SendMessage(WM_MUSIC_PAUSE, 0);
-  }
+  // The viewer shows "MusicNo" as it now is.
+  RefreshVariableViewer();
 }
 
 std::uint32_t ScenarioMusicPosition() {
@@ -134,11 +146,13 @@ std::uint32_t ScenarioMusicPosition() {
 }
 
 void CmdStopmusic() {
-  if (Replaying())
+  const bool replaying = Replaying();
+  if (replaying)
     State().replay.number = 0;
   else
     StopMusic();
   SetVar(kMusicNo, 0);
+  if (!replaying) RefreshVariableViewer();
 }
 
 void CmdVolume(int volume, double seconds) {

@@ -104,6 +104,10 @@ VariableViewer& TheVariableViewer() {
   return viewer;
 }
 
+void RefreshVariableViewer() {
+  if (TheVariableViewer().IsOpen()) TheVariableViewer().Refresh();
+}
+
 std::string VariableViewerWord() {
   const std::optional<std::vector<std::uint8_t>> value =
       sorvane::settings::Settings().ReadBinary("main", "VariableViewerWord");

@@ -39,6 +39,8 @@ class VariableViewer {
 };
 
 VariableViewer& TheVariableViewer();
+// Reads the values again when the viewer is open (after a command that changes what it shows).
+void RefreshVariableViewer();
 
 // The word that opens the viewer when typed: the setting "VariableViewerWord" of section "main" (a
 // text value), "plimsoda" when it is not set; an empty value switches the word off.

@@ -121,12 +121,17 @@ void fill_unit_operations() {
   });
   FillScriptOperation("BTL_OnChangeMP", [](I amount) {
     if (amount <= 0) return;
-    data::status_t& status = data::status();
-    // MP stops at the end of the int range, however much a script adds.
-    status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.mp()} + amount, INT32_MAX));
+    // The MP is the saved status's: without one there is nothing to raise (none is made). The stored
+    // MP is first brought within its limit, and stops at the end of the int range however much a
+    // script adds.
+    if (data::has_status()) {
+      data::status_t& status = data::status();
+      status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.mp()} + amount, INT32_MAX));
+    }
     if (system_t* battle = running_battle()) {
       const I limit = data::get_variable(data::var::max_mp);
-      driver::push(battle->ui().primary_driver(), battle->ui().change_mp(data::status().mp(), limit));
+      const I mp = data::has_status() ? data::status().mp() : 0;
+      driver::push(battle->ui().primary_driver(), battle->ui().change_mp(mp, limit));
     }
   });
   FillScriptOperation("BTL_RotItems", [] {

@@ -22,12 +22,15 @@ std::shared_ptr<CStandardCursorAppearance> CStandardCursorAppearance::Make() {
   return std::make_shared<CStandardCursorAppearance>();
 }
 
-void CStandardCursorAppearance::Update() {
-  const float x1 = Round(size[0]) - 0.5f, y1 = Round(size[1]) - 0.5f;
-  vertices_[0] = {-0.5f, -0.5f, 0, 1, 0};
-  vertices_[1] = {x1, -0.5f, 0, 1, 0};
+void CStandardCursorAppearance::SetBar(float x0, float y0, float x1, float y1) {
+  vertices_[0] = {x0, y0, 0, 1, 0};
+  vertices_[1] = {x1, y0, 0, 1, 0};
   vertices_[2] = {x1, y1, 0, 1, 0};
-  vertices_[3] = {-0.5f, y1, 0, 1, 0};
+  vertices_[3] = {x0, y1, 0, 1, 0};
+}
+
+void CStandardCursorAppearance::Update() {
+  SetBar(-0.5f, -0.5f, Round(size[0]) - 0.5f, Round(size[1]) - 0.5f);
   changed = false;
 }
 

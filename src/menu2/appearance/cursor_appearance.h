@@ -37,6 +37,10 @@ class CStandardCursorAppearance : public CCursorAppearance, public CAdvancable {
   // The colour the next Draw would give the bar (alpha 0: nothing drawn).
   D3DCOLOR PulseColor() const;
 
+ protected:
+  // The bar's quad from (x0, y0) to (x1, y1), in local pixels.
+  void SetBar(float x0, float y0, float x1, float y1);
+
  private:
   SColorVertex vertices_[4]{};
   D3DCOLOR vertex_colors_[4] = {};

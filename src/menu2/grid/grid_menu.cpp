@@ -11,6 +11,7 @@
 #include "menu2/appearance/frame_images.h"
 #include "menu2/font/make_font.h"
 #include "menu2/grid/grid_menu_owner.h"
+#include "menu2/scope/clip_scope.h"
 
 namespace menu2 {
 
@@ -299,8 +300,10 @@ void CMenu2::UpdateView() {
   rightEdge = x + rowHeaderWidth + view[0] - 1;
   bottomEdge = y + columnHeaderHeight + view[1] - 1;
   cellArea = SFloatRect{x + rowHeaderWidth, y + columnHeaderHeight, x + size[0], y + size[1]};
+  // Clip rectangles lie within the client area: a menu partly off the screen clips to its visible part.
   auto r = [](float l, float t, float rr, float b) {
-    return RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(rr), static_cast<LONG>(b)};
+    return ClampClipRect(RECT{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(rr), static_cast<LONG>(b)},
+                         ScreenWidth, ScreenHeight);
   };
   clipCells = r(cellArea.left, cellArea.top, cellArea.right, cellArea.bottom);
   clipRowHeaders = r(x, cellArea.top, cellArea.left, y + size[1]);

@@ -288,7 +288,9 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
   const float middle = i == 0 ? (track.left + track.right) * 0.5f : (track.top + track.bottom) * 0.5f;
   const float across = static_cast<float>(i == 0 ? p.x : p.y);
   if (std::fabs(across - middle) > kThumbReach) return false;
-  const float along = static_cast<float>(i == 0 ? p.y - press->press.y : p.x - press->press.x);
+  // (In 64 bits: the pointer of an inactive window is the smallest int.)
+  const float along =
+      static_cast<float>(i == 0 ? std::int64_t{p.y} - press->press.y : std::int64_t{p.x} - press->press.x);
   // A thumb as long as its track leaves nothing to drag over: no offset rather than a division by 0.
   const int axis = i == 0 ? 1 : 0;
   // The track stands for the owner's whole list, the rows it does not hold included.
@@ -302,23 +304,24 @@ bool CMenu2::ThumbDrag(POINT p, std::uint32_t* state) {
     const Input_ID forward = i == 0 ? kInputDown : kInputRight, back = i == 0 ? kInputUp : kInputLeft;
     const float vetted = step * static_cast<float>(std::max(MaxRowCount(), 1));
     float granted = 0, remain = offset;
-    while (remain >= step && granted < vetted) {
+    bool refused = false;
+    while (!refused && remain >= step && granted < vetted) {
       const Input_ID r = owner_->input_hook(*this, forward, false, true, true);
-      if (r != 0 && r != forward) break;
+      refused = r != 0 && r != forward;
+      if (refused) break;
       granted += step;
       remain -= step;
     }
-    while (remain <= -step && -granted < vetted) {
+    while (!refused && remain <= -step && -granted < vetted) {
       const Input_ID r = owner_->input_hook(*this, back, false, true, true);
-      if (r != 0 && r != back) break;
+      refused = r != 0 && r != back;
+      if (refused) break;
       granted -= step;
       remain += step;
     }
-    if (std::fabs(granted) >= vetted) {
-      granted += remain;
-      remain = 0;
-    }
-    offset = granted != 0 && remain != 0 ? granted + remain : granted != 0 ? granted : remain;
+    // A refused row ends the drag at the rows granted before it (none when the first is refused);
+    // otherwise the part of a row left over goes with them.
+    offset = refused ? granted : granted + remain;
     if (std::fabs(offset) < step * 0.5f) return false;
   }
   const auto cells = step != 0 ? static_cast<std::int64_t>(Nearest(offset / step)) : 0;
@@ -407,7 +410,8 @@ std::uint32_t CMenu2::Update(const SInputEvent& e, std::uint32_t state) {
     return state | kStateHandledBefore;
   }
   if (press && !press->dragged &&
-      (std::abs(e.x - press->press.x) > kDragDistance || std::abs(e.y - press->press.y) > kDragDistance))
+      (std::llabs(std::int64_t{e.x} - press->press.x) > kDragDistance ||
+       std::llabs(std::int64_t{e.y} - press->press.y) > kDragDistance))
     press->dragged = true;
 
   Input_ID id = e.id;

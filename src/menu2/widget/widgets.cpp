@@ -9,6 +9,7 @@
 #include "app/clock/clock.h"
 #include "app/settings/main_settings.h"
 #include "app/shell/pointer_glide.h"
+#include "app/shell/window_activity.h"
 #include "device/d3d/d3d_application.h"
 #include "device/input/cursor_controller.h"
 #include "device/input/di_application.h"
@@ -462,7 +463,8 @@ void CWidgets::Update(double dt) {
     if (in.KeyDown(kLMenu) || in.KeyDown(kRMenu)) modifiers |= kEventAlt;
     for (int b = 0; b < 3; ++b)
       if (in.MouseButtonDown(b)) modifiers |= kEventMouse1 << b;
-    const POINT p = in.pointer;
+    // While the game's window is not the active one the widgets see no pointer.
+    const POINT p = MainWindowActive() ? in.pointer : POINT{kNoPointer, kNoPointer};
     if (p.x != lastPointer.x || p.y != lastPointer.y) {
       lastPointer = p;
       events.push_back(SInputEvent{kInputPointer, modifiers, p.x, p.y});

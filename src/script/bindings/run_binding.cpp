@@ -12,6 +12,7 @@
 #include "core/saturating_float.h"
 #include "script/bindings/number_conversion.h"
 #include "script/bindings/script_operations.h"
+#include "script/keep_c_str.h"
 
 namespace sorvane::script {
 
@@ -67,7 +68,7 @@ void ReportMissingOperation(const char* name) {
   }
 }
 
-int PushResult(lua_State* L, ResultKind kind, const ResultValue& result) {
+int PushResult(lua_State* L, ResultKind kind, ResultValue&& result) {
   switch (kind) {
     case ResultKind::None:
       return 0;
@@ -81,9 +82,10 @@ int PushResult(lua_State* L, ResultKind kind, const ResultValue& result) {
       lua_pushboolean(L, std::get<bool>(result) ? 1 : 0);
       return 1;
     case ResultKind::StringOrNil: {
-      const auto& text = std::get<std::optional<std::string>>(result);
+      auto& text = std::get<std::optional<std::string>>(result);
       if (text) {
-        lua_pushlstring(L, text->data(), text->size());
+        // Texts go to Lua as zero-terminated strings kept in the script host's ring.
+        lua_pushstring(L, sorvane::lua::keep_c_str(std::move(*text)));
       } else {
         lua_pushnil(L);
       }
@@ -164,12 +166,12 @@ int RunBinding(lua_State* L, const BindingRow& row) {
   int pushed;
   RaisedMessage raised{};
   {
-    const ResultValue result = Call(row, args.data(), raised);
+    ResultValue result = Call(row, args.data(), raised);
     // A result that does not fit its kind (an operation that set the wrong alternative) is
     // pushed as the neutral result rather than thrown through Lua.
     if (row.result == ResultKind::None || row.result == ResultKind::True ||
         result.index() == NeutralResult(row.result).index()) {
-      pushed = PushResult(L, row.result, result);
+      pushed = PushResult(L, row.result, std::move(result));
     } else {
       pushed = PushResult(L, row.result, NeutralResult(row.result));
     }
