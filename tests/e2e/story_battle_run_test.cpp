@@ -68,6 +68,23 @@ golden::image_t Cut(const golden::image_t& picture, int left, int top, int width
   return out;
 }
 
+// The radar's explored cells as one letter a pixel: 'B' for the radar's blue, '?' under the
+// party's pulsing marks (white, and white blended into the blue), '.' for the scene behind.
+std::string ExploredCells(const golden::image_t& radar) {
+  std::string out;
+  for (std::size_t i = 0; i + 3 < radar.rgba.size(); i += 4) {
+    const int r = radar.rgba[i], g = radar.rgba[i + 1], b = radar.rgba[i + 2];
+    const bool bluish = b > std::max(r, g) + 40;
+    if (std::min({r, g, b}) > 200 || (bluish && r >= 80))
+      out += '?';
+    else if (bluish)
+      out += 'B';
+    else
+      out += '.';
+  }
+  return out;
+}
+
 // An input file written line by line.
 class Keys {
  public:
@@ -409,10 +426,13 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   // The radar comes back with the floor as it was explored when the battle was saved.
   golden::image_t saved;
   ASSERT_TRUE(golden::read_png(home / "saved.png", &saved)) << first.output << first.log;
-  const golden::image_t radar_saved = Cut(saved, kRadarLeft, kRadarTop, kRadarWidth, kRadarHeight);
-  const golden::image_t radar_loaded = Cut(loaded, kRadarLeft, kRadarTop, kRadarWidth, kRadarHeight);
-  ASSERT_FALSE(radar_saved.rgba.empty());
-  EXPECT_EQ(radar_loaded.rgba, radar_saved.rgba) << "the loaded battle's radar differs from the saved one";
+  std::string radar_saved = ExploredCells(Cut(saved, kRadarLeft, kRadarTop, kRadarWidth, kRadarHeight));
+  std::string radar_loaded = ExploredCells(Cut(loaded, kRadarLeft, kRadarTop, kRadarWidth, kRadarHeight));
+  // The marks pulse: a pixel under a mark in either picture is left out of the comparison.
+  for (std::size_t i = 0; i < radar_saved.size() && i < radar_loaded.size(); ++i)
+    if (radar_saved[i] == '?' || radar_loaded[i] == '?') radar_saved[i] = radar_loaded[i] = '?';
+  ASSERT_NE(radar_saved.find('B'), std::string::npos) << "the saved radar shows explored cells";
+  EXPECT_EQ(radar_loaded, radar_saved) << "the loaded battle's radar differs from the saved one";
 }
 
 // A console word typed while a step plays out (the battle busy), the Applications key held on: it

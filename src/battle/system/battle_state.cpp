@@ -362,11 +362,12 @@ bool system_t::load(const vdl::node_t& document) {
   if (!rebuild_grid(*this, document)) return false;
 
   const std::set<std::int32_t> marked = interface ? interface->load_markers(document) : std::set<std::int32_t>();
+  // The floor's picture with its explored cells: the floor takes its size from it and redraws its
+  // open map; a damaged picture leaves the floor as built.
   const vdl::byte_range_t radar = data::find_blob_member(document, "radar");
-  if (grid().implementation()->rogue)
-    grid().implementation()->rogue->Restore(radar.begin != nullptr
-                                                ? std::span<const std::uint8_t>(radar.begin, radar.size())
-                                                : std::span<const std::uint8_t>());
+  if (radar.begin != nullptr && radar.size() != 0 &&
+      !grid().restore(std::span<const std::uint8_t>(radar.begin, radar.size())))
+    ErrorPrintf("battle: the saved floor picture is damaged and the floor is shown unexplored");
 
   unit::id_map_t old_to_new;
   unit::id_map_t new_to_old;
