@@ -91,9 +91,6 @@
 
 namespace {
 
-// The game variable that holds the current floor.
-constexpr std::int64_t kFloorVariable = 7;
-
 // The seconds a stop request, or a script call past its time limit, may go unanswered.
 constexpr double kScriptGraceSeconds = 10.0;
 
@@ -538,9 +535,8 @@ int RunGame(int argc, char** argv) {
       "battle",
       [] {
         sorvane::battle::save_point_hook() = [] { PushGameData(nullptr, nullptr, false, true, false, 0, nullptr); };
-        sorvane::battle::floor_save_image_hook() = [] {
-          const std::string title = sorvane::battle::floor_name(sorvane::data::get_variable(kFloorVariable));
-          PushGameData(title.c_str(), nullptr, false, true, false, 0, nullptr);
+        sorvane::battle::floor_save_image_hook() = [](const std::string& label) {
+          PushGameData(label.c_str(), nullptr, false, true, false, 0, nullptr);
         };
         sorvane::battle::fill_battle_script_operations();
         sorvane::battle::use_battle_for_scenario();

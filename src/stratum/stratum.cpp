@@ -237,6 +237,15 @@ const std::vector<std::uint8_t>& stratum_t::save_image() {
 bool stratum_t::restore(std::span<const std::uint8_t> bytes) {
   if (!impl_) return false;
   implement_t& floor = *impl_;
+  // The picture must be of this floor: its rooms, exits and radar were made for the floor's size,
+  // so a picture of another size (a damaged save) is refused before the floor takes any of it.
+  ROGUE::CRogueMap trial;
+  if (trial.Restore(bytes) == 0) return false;
+  if (trial.floor_width != floor.width || trial.floor_height != floor.height) {
+    DebugPrintf("stratum: a saved floor picture of %d x %d cells does not fit the floor of %d x %d.", trial.floor_width,
+                trial.floor_height, floor.width, floor.height);
+    return false;
+  }
   if (floor.map->Restore(bytes) == 0) return false;
   floor.width = floor.map->floor_width;
   floor.height = floor.map->floor_height;

@@ -100,8 +100,9 @@ class stratum_t {
 
   // The floor image for a battle save: encoded again only when the explored state changed.
   const std::vector<std::uint8_t>& save_image();
-  // Restores a saved image onto the floor built again; false (floor unchanged) without a floor or
-  // for a damaged image.
+  // Restores a saved image onto the floor built again, then takes the floor size from it and redraws
+  // the open map; false (floor unchanged) without a floor, for a damaged image or for an image of
+  // another floor size.
   bool restore(std::span<const std::uint8_t> bytes);
 
   // The layout's flag byte: bit 0 asks the 3D layer for shading mode 5 for the floor's scenery

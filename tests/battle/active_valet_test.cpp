@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "battle/system/active_valet.h"
-#include "battle/system/party_order.h"
+#include "battle/system/party_chain.h"
 #include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
 #include "data/record_tables.h"

@@ -50,6 +50,10 @@ class ActorEntry : public battle_test::battle_test_t {
   }
   std::vector<std::string>& calls() { return *maker.calls; }
   bool called(const std::string& call) { return std::find(calls().begin(), calls().end(), call) != calls().end(); }
+  // Where the call first stands among the calls.
+  std::ptrdiff_t at(const std::string& call) {
+    return std::find(calls().begin(), calls().end(), call) - calls().begin();
+  }
   std::shared_ptr<system_t> battle = make();
 };
 
@@ -108,9 +112,6 @@ TEST_F(ActorEntry, SetUpActorsEnterThePrimaryDriverAndLaterOnesWaitOrRunBeside) 
   watched.watch = {std::make_shared<int>(1), 0.5};
   const auto beside = spawn_unit(*battle, sorvane::data::find_unit_record(race), {4, 2}, 4, watched);
   const std::string id = std::to_string(beside.object->id());
-  const auto at = [&](const std::string& call) {
-    return std::find(calls().begin(), calls().end(), call) - calls().begin();
-  };
   ASSERT_TRUE(called("secondary actor " + id));
   ASSERT_TRUE(called("hide_actor " + id + " 0.500000"));
   EXPECT_LT(at("hide_actor " + id + " 0.500000"), at("push_watcher " + id));
@@ -203,13 +204,18 @@ TEST_F(ActorEntry, ANewActorInPlayHidesWhatThePlayerCannotSeeAndMarksWhatItSees)
   EXPECT_FALSE(called("marker")) << "no pass outside play";
   EXPECT_EQ(far->attachment, nullptr);
 
+  // The near unit was hidden before: the pass lets its hide token go through one discard order,
+  // ahead of the marks.
+  near->attachment = std::make_shared<int>(0);
   calls().clear();
   link_unit_actor(*battle, sorvane::battle::ended_node(), *far, actor_mode_t::play);
   EXPECT_TRUE(called("hide_actor " + std::to_string(far->id()) + " 0.000000"));
   EXPECT_NE(far->attachment, nullptr) << "the far unit keeps its hide token";
   EXPECT_FALSE(called("hide_actor " + std::to_string(near->id()) + " 0.000000"));
   EXPECT_EQ(near->attachment, nullptr);
+  ASSERT_TRUE(called("discard_objects"));
   EXPECT_TRUE(called("marker"));
+  EXPECT_LT(at("discard_objects"), at("marker"));
   ASSERT_NE(pc.pending_seen_ids, nullptr);
   EXPECT_EQ(*pc.pending_seen_ids, std::set<std::int32_t>{7});
   EXPECT_EQ(pc.marker.marked, std::set<std::int32_t>{9});

@@ -14,7 +14,6 @@
 #include "battle/services/battle_services.h"
 #include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
-#include "battle/system/kind_letters.h"
 #include "battle/system/system.h"
 #include "battle/system/unit_spawn.h"
 #include "battle/unit/enemy_unit.h"
@@ -22,6 +21,9 @@
 #include "battle/unit/player_unit.h"
 #include "battle_fixture.h"
 #include "data/record_tables.h"
+#include "data/state/element_routines.h"
+#include "stratum/implement.h"
+#include "stratum/rogue_map.h"
 
 namespace {
 
@@ -100,49 +102,29 @@ TEST_F(BattleState, ASavedBattleLoadsAndSavesTheSameDocument) {
   EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
 }
 
-// The letters of enemies of one kind: none for a lone enemy; given in id order once a second comes;
-// a letter freed by an enemy that went is the next one's. They come back with the save; a save
-// without them (or with one that is no letter) gets them anew, in the order of the saved units.
-TEST_F(BattleState, EnemiesOfOneKindAreToldApartByLettersThatGoWithTheSave) {
-  const auto letters = [](const system_t& battle) {
-    std::string out;
-    for (const auto& [id, unit] : battle.units)
-      if (const auto* enemy = dynamic_cast<const unit::enemy_unit_t*>(unit.get()))
-        out += enemy->kind_letter == 0 ? '-' : enemy->kind_letter;
-    return out;
-  };
+// Enemies of one kind share their kind's name, and an enemy saves nothing beyond the unit keys but
+// its "npc" record. A save from a build that gave enemies letters still loads (the letters unread),
+// and saves again without them.
+TEST_F(BattleState, EnemiesOfOneKindShareTheirNameAndASaveWithLettersStillLoads) {
   const auto first = make();
   ASSERT_TRUE(build_sized(*first, 12, 8, "f01", 1, true));
   const auto record = sorvane::data::find_unit_record(race);
   const auto lone = spawn_unit(*first, record, {2, 2}, 2, {}).object;
   ASSERT_TRUE(lone);
-  EXPECT_EQ(letters(*first), "-");
-  const std::string lone_name = lone->short_name();
+  const std::string name = lone->short_name();
   const auto second_one = spawn_unit(*first, record, {4, 2}, 2, {}).object;
-  ASSERT_TRUE(spawn_unit(*first, record, {6, 2}, 2, {}).object);
-  EXPECT_EQ(letters(*first), "ABC");
-  EXPECT_EQ(lone->short_name(), lone_name + " A");
-  first->units.erase(second_one->id());
-  ASSERT_TRUE(spawn_unit(*first, record, {8, 2}, 2, {}).object);
-  EXPECT_EQ(letters(*first), "ACB") << "the freed letter goes to the newcomer";
+  ASSERT_TRUE(second_one);
+  EXPECT_EQ(lone->short_name(), name);
+  EXPECT_EQ(second_one->short_name(), name);
+  const vdl::node_t saved = parse(save(*first));
+  const vdl::node_t& units = saved["units"];
+  ASSERT_TRUE(units.is_array());
+  for (std::size_t i = 0; i < units.size(); ++i) EXPECT_TRUE(units[i]["letter"].value().empty());
 
-  const auto loaded = make();
-  ASSERT_TRUE(loaded->load(parse(save(*first))));
-  EXPECT_EQ(letters(*loaded), "ACB");
-
-  // The same battle saved before enemies carried letters.
-  for (const auto& [id, unit] : first->units) dynamic_cast<unit::enemy_unit_t&>(*unit).kind_letter = 0;
-  const auto old_save = make();
-  ASSERT_TRUE(old_save->load(parse(save(*first))));
-  EXPECT_EQ(letters(*old_save), "ABC");
-  EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
-
-  // A letter that is none of A to Z is said and given anew, and so is a letter held twice; a good one
-  // beside them is kept.
-  const vdl::node_t damaged = document([&](vdl::writer_t& out) {
+  const vdl::node_t lettered = document([&](vdl::writer_t& out) {
     vdl::writer_t list = out.begin_keyed_array("units");
-    const std::int32_t saved[][4] = {{10, 2, 2, 'B'}, {11, 4, 2, 7}, {12, 6, 2, 'B'}};
-    for (const auto& u : saved) {
+    const std::int32_t rows[][4] = {{10, 2, 2, 'A'}, {11, 4, 2, 'B'}, {12, 6, 2, 7}};
+    for (const auto& u : rows) {
       vdl::writer_t unit_record = list.begin_object();
       for (const auto& [key, value] : {std::pair<const char*, std::int32_t>{"unit", u[0]},
                                        {"race", race},
@@ -154,11 +136,38 @@ TEST_F(BattleState, EnemiesOfOneKindAreToldApartByLettersThatGoWithTheSave) {
       }
     }
   });
-  const auto mended = make();
-  ASSERT_TRUE(mended->load(damaged));
-  EXPECT_EQ(letters(*mended), "BAC") << "the first B is kept, the unit without a good letter takes A, the second B "
-                                        "the next free letter";
-  EXPECT_NE(log().find("the saved unit 11 has a letter that is none of A to Z"), std::string::npos) << log();
+  const auto loaded = make();
+  ASSERT_TRUE(loaded->load(lettered));
+  ASSERT_EQ(loaded->units.size(), 3u);
+  for (const auto& [id, unit] : loaded->units) EXPECT_EQ(unit->short_name(), name);
+  const vdl::node_t again = parse(save(*loaded));
+  for (std::size_t i = 0; i < again["units"].size(); ++i) EXPECT_TRUE(again["units"][i]["letter"].value().empty());
+  EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
+}
+
+// The floor's picture in the save is encoded once per change of the explored cells: a change the
+// floor was not told of leaves the kept picture, one it was told of encodes it again. The load
+// takes the picture back through the floor.
+TEST_F(BattleState, TheFloorPictureIsEncodedAgainOnlyWhenTheExploredCellsChange) {
+  const auto first = make();
+  ASSERT_TRUE(build_sized(*first, 12, 8, "f01", 1, true));
+  const auto radar = [](const std::vector<std::uint8_t>& bytes) {
+    const vdl::node_t root = parse(bytes);
+    const vdl::byte_range_t range = sorvane::data::find_blob_member(root, "radar");
+    return std::vector<std::uint8_t>(range.begin, range.begin + range.size());
+  };
+  const std::vector<std::uint8_t> before = radar(save(*first));
+  ASSERT_FALSE(before.empty());
+  first->grid().implementation()->map->Explore(2, 2, 4, 4);
+  EXPECT_EQ(radar(save(*first)), before) << "encoded again without a change the floor knows of";
+  first->grid().touch(2 + 2 * first->grid().implementation()->width, 1);
+  const std::vector<std::uint8_t> explored = radar(save(*first));
+  EXPECT_NE(explored, before);
+
+  const auto loaded = make();
+  ASSERT_TRUE(loaded->load(parse(save(*first))));
+  EXPECT_EQ(radar(save(*loaded)), explored);
+  EXPECT_EQ(log().find("battle: "), std::string::npos) << log();
 }
 
 // Ids change across a save and load: a hug is kept between the same two units under their new ids,

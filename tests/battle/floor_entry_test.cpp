@@ -128,7 +128,9 @@ TEST_F(FloorVariables, TheSecondFlagTakesASideTripOnASetSwitch) {
   set_int_var(22, 1);
   EXPECT_TRUE(next_floor(false, true, false));
   EXPECT_EQ(floor_kind_of(get_variable(6)), 1);
-  EXPECT_EQ(sorvane::data::dungeon().get().current_floor_id, 100);
+  // The return floor goes into the floor-change marker; the boss-voice marker is left as it was.
+  EXPECT_EQ(sorvane::data::dungeon().get().floor_change_marker, 100);
+  EXPECT_EQ(sorvane::data::dungeon().get().current_floor_id, INT32_MIN);
   // Kind 3 with the second flag only clears the switch.
   set_int_var(6, word(3));
   set_int_var(22, 1);

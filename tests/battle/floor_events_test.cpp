@@ -9,8 +9,10 @@
 #include "battle/interface/msgbox.h"
 #include "battle/scene/exit_proceed.h"
 #include "battle/services/log_batch.h"
+#include "battle/system/party_queries.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/lower.h"
+#include "battle/unit/player_unit.h"
 #include "data/state/containers.h"
 #include "data/state/dungeon.h"
 #include "data/state/game_variables.h"
@@ -121,7 +123,17 @@ TEST_F(TrapsAndEvents, AWardUsesUpOnePieceOfItsItemAndBlocksTheTrap) {
   ASSERT_FALSE(batch.lines.empty());
   EXPECT_EQ(batch.lines.front().str().rfind("The ", 0), 0u);
   EXPECT_NE(batch.lines.front().str().find("wards it off."), std::string::npos);
-  EXPECT_TRUE(has_line(batch, "The [40ff40]Gate[] misses.")) << "a warded trap counts as not sprung";
+  EXPECT_FALSE(has_line(batch, "The [40ff40]Gate[] misses.")) << "a warded trap logs the ward's line alone";
+  EXPECT_EQ(batch.lines.size(), 1u);
+
+  // The last piece used up leaves the player without the ward at once: the unit is refreshed.
+  const std::shared_ptr<unit::player_unit_t> pc = sorvane::battle::player(*battle);
+  ASSERT_TRUE(pc);
+  ASSERT_TRUE(pc->has_passive(70));
+  log_batch_t second(nullptr, battle->interface.get());
+  node->trigger_trap(*put_trap(avoidable_trap), false, second);
+  EXPECT_TRUE(sorvane::data::belongings().peek().items.empty());
+  EXPECT_FALSE(pc->has_passive(70)) << "the used-up ward still counts";
 }
 
 TEST_F(TrapsAndEvents, ASpeakingTrapLetsTheUnitsThatRemarkOnItSpeak) {

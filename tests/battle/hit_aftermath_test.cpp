@@ -161,11 +161,8 @@ TEST_F(HitAftermath, CalledUnitsGetAboutHalfTheHp) {
     ASSERT_EQ(called.size(), 2u);
     for (const auto& u : called) EXPECT_EQ(u->hp(), c.called_hp) << c.hp;
     EXPECT_TRUE(subject.down);
-    // The caller is named with its letter, as the slimes it called are of its kind; one already
-    // down (below 1 HP) is no longer told apart from them.
-    EXPECT_TRUE(has(c.hp >= 1.0 ? "show_log<4> [ff8000]Slime A[] calls for help."
-                                : "show_log<4> [ff8000]Slime[] calls for help."))
-        << c.hp;
+    // The caller keeps its kind's name alone, whatever its HP and the slimes of its kind it called.
+    EXPECT_TRUE(has("show_log<4> [ff8000]Slime[] calls for help.")) << c.hp;
     EXPECT_EQ(has("shake 1 1 1 0"), false);
     EXPECT_EQ(has("shake 0.5 0.5 1 0"), c.shake) << c.hp;
     EXPECT_EQ(has("sound sc165 1.000000 1"), c.shake);
@@ -193,8 +190,8 @@ TEST_F(HitAftermath, SplitUnitsTakeTheScaleOfTheirOwnMaximum) {
       EXPECT_EQ(u->hp(), expected) << c.scale;
     }
     EXPECT_TRUE(subject.down);
-    // The parts are of its kind, so the split unit is named with its letter.
-    EXPECT_TRUE(has("show_log<4> [ff8000]Slime A[] splits."));
+    // The parts are of its kind; the split unit still goes by its kind's name alone.
+    EXPECT_TRUE(has("show_log<4> [ff8000]Slime[] splits."));
     EXPECT_FALSE(has("shake")) << "a size-1 unit does not shake the screen";
   }
 }

@@ -212,3 +212,26 @@ TEST(fit_parabola_test, FitsThroughThreePointsOrGivesNoFit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Playing the drivers out steps their commands by the given running time until both are empty: a
+// chain of waits on the two drivers ends at once, in its order; a chain that waits for what no step
+// brings (a node nothing ends) stays running after the step limit.
+TEST_F(interface_test_t, PlayingOutRunsTheDriversChainsToTheirEnd) {
+  auto chain = driver::push(ui.primary_driver(), ui.wait_time(2.0));
+  chain = driver::push(chain, std::make_shared<Interface::callback_t>(&impl, [this] { log->push_back("after 2 s"); }));
+  chain = driver::push(chain, ui.wait_time(1.2));
+  driver::push(chain, std::make_shared<Interface::callback_t>(&impl, [this] { log->push_back("after 3.2 s"); }));
+  driver::push(ui.secondary_driver(), ui.wait_time(0.25));
+  ASSERT_TRUE(ui.presenting());
+  ui.play_out(0.5);
+  EXPECT_FALSE(ui.presenting());
+  EXPECT_EQ(*log, (std::vector<std::string>{"after 2 s", "after 3.2 s"}));
+
+  driver::push(ui.primary_driver(), probe("held"));
+  ui.play_out(0.5);
+  EXPECT_TRUE(ui.presenting()) << "a node no step ends is left running";
+}
+
+}  // namespace

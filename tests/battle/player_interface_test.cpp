@@ -6,7 +6,7 @@
 #include <array>
 #include <limits>
 
-#include "battle/system/party_order.h"
+#include "battle/system/party_chain.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/player_interface.h"
 #include "battle/system/unit_spawn.h"

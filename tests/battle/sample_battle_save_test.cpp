@@ -183,7 +183,11 @@ TEST_F(SampleBattleSave, TheRestoredBattleHasTheSameUnitsFloorObjectsStreamsAndS
   EXPECT_EQ(after.units, before.units);
   EXPECT_EQ(after.lowers, before.lowers);
   EXPECT_EQ(after.seen, before.seen);
-  EXPECT_EQ(after.valets, before.valets);
+  // The restored chain numbers each valet above the one before, the first above 0 (the empty
+  // party's last number): the sample's lone valet, spawned as number 0, comes back as number 1.
+  ASSERT_EQ(before.valets.size(), 1u);
+  EXPECT_EQ(before.valets.front().second, 0);
+  EXPECT_EQ(after.valets, (std::vector<valet_state_t>{{before.valets.front().first, 1}}));
   EXPECT_EQ(after.figures, before.figures) << "the player's actor among them";
   EXPECT_EQ(after.lower_figures, before.lower_figures) << "the hidden trap still unseen";
   EXPECT_EQ(after.seeds, before.seeds);

@@ -54,6 +54,8 @@ constexpr int kWinShown = kStrikesDone - 30;
 constexpr int kHerbLeft = 224, kHerbTop = 520, kHerbSize = 64;
 // The cockpit's party rows at the top left: the player's gauge, the deviltry gauge and the valet's row.
 constexpr int kCockpitWidth = 240, kCockpitHeight = 104;
+// The small radar in the bottom-right corner.
+constexpr int kRadarLeft = 1160, kRadarTop = 640, kRadarWidth = 120, kRadarHeight = 80;
 
 // A rectangle of the picture.
 golden::image_t Cut(const golden::image_t& picture, int left, int top, int width, int height) {
@@ -62,6 +64,23 @@ golden::image_t Cut(const golden::image_t& picture, int left, int top, int width
   for (int y = top; y < top + height; ++y) {
     const auto row = picture.rgba.begin() + (static_cast<std::ptrdiff_t>(y) * picture.width + left) * 4;
     out.rgba.insert(out.rgba.end(), row, row + static_cast<std::ptrdiff_t>(width) * 4);
+  }
+  return out;
+}
+
+// The radar's explored cells as one letter a pixel: 'B' for the radar's blue, '?' under the
+// party's pulsing marks (white, and white blended into the blue), '.' for the scene behind.
+std::string ExploredCells(const golden::image_t& radar) {
+  std::string out;
+  for (std::size_t i = 0; i + 3 < radar.rgba.size(); i += 4) {
+    const int r = radar.rgba[i], g = radar.rgba[i + 1], b = radar.rgba[i + 2];
+    const bool bluish = b > std::max(r, g) + 40;
+    if (std::min({r, g, b}) > 200 || (bluish && r >= 80))
+      out += '?';
+    else if (bluish)
+      out += 'B';
+    else
+      out += '.';
   }
   return out;
 }
@@ -191,19 +210,19 @@ TEST(StoryBattleRun, TheKeyboardWinsTheTunnelsBattleAndTheStoryGoesOnToTheStaffR
                                            "battle: win_event",
                                            "battle: result 1",
                                            "battle log:",
-                                           "Cave bat B attacks.",
+                                           "Cave bat attacks.",
                                            "Ari takes 3 damage.",
                                            "Ari attacks.",
-                                           "Cave bat B takes 5 damage.",
-                                           "Cave bat A attacks.",
+                                           "Cave bat takes 5 damage.",
+                                           "Cave bat attacks.",
                                            "Ari takes 3 damage.",
                                            "Ari attacks.",
-                                           "Cave bat B goes down.",
-                                           "Cave bat A attacks.",
+                                           "Cave bat goes down.",
+                                           "Cave bat attacks.",
                                            "Ari takes 3 damage.",
                                            "Ari attacks.",
-                                           "Cave bat A takes 5 damage.",
-                                           "Cave bat A goes down.",
+                                           "Cave bat takes 5 damage.",
+                                           "Cave bat goes down.",
                                            "trial: the battle is won",
                                            "page 11",
                                            "trial: ending",
@@ -274,9 +293,8 @@ TEST(StoryBattleRun, ThePlayerSteppingIntoTheRoomLetsTheValetStrikeItsPoisonClou
   const e2e::game_run_t run =
       e2e::play_sample("story_battle_valet_strike", struck + kCloudShown, keys.str(), {.screenshot = "shot.png"});
   ASSERT_EQ(run.exit_code, 0) << run.output << run.log;
-  EXPECT_TRUE(
-      LoggedInSequence(run.log, {"trial: battle", "Frames: ", "battle log:", "Ari attacks.",
-                                 "Cave bat B takes 5 damage.", "Kobold attacks.", "Cave bat A takes 5 damage."}));
+  EXPECT_TRUE(LoggedInSequence(run.log, {"trial: battle", "Frames: ", "battle log:", "Ari attacks.",
+                                         "Cave bat takes 5 damage.", "Kobold attacks.", "Cave bat takes 5 damage."}));
   EXPECT_EQ(run.log.find("error"), std::string::npos) << run.log;
   golden::image_t picture;
   ASSERT_TRUE(golden::read_png(run.home / "shot.png", &picture)) << run.output << run.log;
@@ -335,8 +353,10 @@ TEST(StoryBattleRun, TwelveTurnsStayedGrowDpAndTheFloorsClockBringsItsFirstMiasm
   const int before = DumpedDp(run.log);
   const int after = DumpedDp(run.log, run.log.find("@DMP") + 1);
   ASSERT_GE(before, 0) << run.log;
-  // DP grows a point a turn up to the party's cap, which is the sample party's first point.
+  // DP grows a point a turn up to the party's cap. The cap counts the living valets only: the Kobold
+  // alone reaches the first deviltry (requirement 1, value 1); Ari is no party member of it.
   EXPECT_GT(after, before) << run.log;
+  EXPECT_EQ(after, 1) << run.log;
   // The sample's first miasma level comes at the floor's tenth turn.
   EXPECT_TRUE(LoggedInSequence(run.log, {"battle log:", "A faint miasma drifts over the floor."})) << run.log;
 }
@@ -369,16 +389,18 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   Keys played = StoryToTheBattle();
   const int saved_at = WalkTowardTheEnemies(played, 3);
   played.Console(saved_at, "dmp").Press(saved_at + 10, kF7);
-  const e2e::game_run_t first = e2e::play_sample_in(home, saved_at + 40, played.str(), kDeveloper);
+  e2e::play_options_t saved_picture = kDeveloper;
+  saved_picture.screenshot = "saved.png";
+  const e2e::game_run_t first = e2e::play_sample_in(home, saved_at + 40, played.str(), saved_picture);
   ASSERT_EQ(first.exit_code, 0) << first.output << first.log;
   const std::vector<std::string> before = DumpedUnits(first.log);
   // The player, the valet and the two enemies first, then the items on the floor.
   ASSERT_GE(before.size(), 4u) << first.log;
   EXPECT_EQ(before[0], "Ari Pos:(13,3),West Lv:1 HP:30/30");
   EXPECT_EQ(before[1], "Kobold Pos:(14,3),NW Lv:1 HP:41/41");
-  // The two bats, told apart by their letters (which the load must bring back with them).
-  EXPECT_EQ(before[2].rfind("Cave bat A Pos:", 0), 0u) << before[2];
-  EXPECT_EQ(before[3].rfind("Cave bat B Pos:", 0), 0u) << before[3];
+  // The two bats, both under their kind's name (no letter tells them apart).
+  EXPECT_EQ(before[2].rfind("Cave bat Pos:", 0), 0u) << before[2];
+  EXPECT_EQ(before[3].rfind("Cave bat Pos:", 0), 0u) << before[3];
 
   // A fresh start is on the story's first page: F8 asks, Y loads; the load comes back to the page
   // before the battle, and Enter goes on into the saved battle.
@@ -401,6 +423,16 @@ TEST(StoryBattleRun, AQuickSaveInTheBattleComesBackAfterARestartOnTheSameCellsWi
   ASSERT_TRUE(golden::read_png(home / "loaded.png", &loaded)) << second.output << second.log;
   EXPECT_TRUE(golden::matches_golden(Cut(loaded, 0, 0, kCockpitWidth, kCockpitHeight),
                                      "e2e/goldens/story_battle_loaded_cockpit.png", golden::tolerance_t{8, 0.01}));
+  // The radar comes back with the floor as it was explored when the battle was saved.
+  golden::image_t saved;
+  ASSERT_TRUE(golden::read_png(home / "saved.png", &saved)) << first.output << first.log;
+  std::string radar_saved = ExploredCells(Cut(saved, kRadarLeft, kRadarTop, kRadarWidth, kRadarHeight));
+  std::string radar_loaded = ExploredCells(Cut(loaded, kRadarLeft, kRadarTop, kRadarWidth, kRadarHeight));
+  // The marks pulse: a pixel under a mark in either picture is left out of the comparison.
+  for (std::size_t i = 0; i < radar_saved.size() && i < radar_loaded.size(); ++i)
+    if (radar_saved[i] == '?' || radar_loaded[i] == '?') radar_saved[i] = radar_loaded[i] = '?';
+  ASSERT_NE(radar_saved.find('B'), std::string::npos) << "the saved radar shows explored cells";
+  EXPECT_EQ(radar_loaded, radar_saved) << "the loaded battle's radar differs from the saved one";
 }
 
 // A console word typed while a step plays out (the battle busy), the Applications key held on: it

@@ -59,7 +59,7 @@ class pre_unit_t {
 
   gameid::UNIT_ID unit = 0;
   std::int32_t record_id = 0;
-  std::string name;            // the unit's name in the log (an enemy's with its letter)
+  std::string name;            // the unit's name in the log
   data::unit_record_t record;  // may be null
   std::uint32_t side = 0;      // the unit's type word: 0x1 the player, 0x2 a valet
   bool muted = false;          // the unit held condition 0x24000005

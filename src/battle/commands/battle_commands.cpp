@@ -128,10 +128,11 @@ void fill_unit_operations() {
       data::status_t& status = data::status();
       status.get_mutable().mp = static_cast<I>(std::min<std::int64_t>(std::int64_t{status.mp()} + amount, INT32_MAX));
     }
-    if (system_t* battle = running_battle()) {
+    system_t* battle = running_battle();
+    if (battle != nullptr && player(*battle)) {
       const I limit = data::get_variable(data::var::max_mp);
       const I mp = data::has_status() ? data::status().mp() : 0;
-      driver::push(battle->ui().primary_driver(), battle->ui().change_mp(mp, limit));
+      driver::push(battle->ui().secondary_driver(), battle->ui().change_mp(mp, limit));
     }
   });
   FillScriptOperation("BTL_RotItems", [] {

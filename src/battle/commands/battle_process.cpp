@@ -7,6 +7,7 @@
 #include "adv/process/scenario_play_state.h"
 #include "app/shell/process.h"
 #include "app/shell/scene_processes.h"
+#include "battle/commands/floor_commands.h"
 #include "battle/interface/operation_guides.h"
 #include "battle/scene/scene_state.h"
 #include "battle/system/system.h"
@@ -177,13 +178,16 @@ void rebuild_save_point() {
   RefreshAdvReadyFlag();
 }
 
-std::function<void()>& floor_save_image_hook() {
-  static std::function<void()> hook;
+std::function<void(const std::string& label)>& floor_save_image_hook() {
+  static std::function<void(const std::string& label)> hook;
   return hook;
 }
 
 void push_floor_save_image() {
-  if (floor_save_image_hook()) floor_save_image_hook()();
+  if (!battle_process_exists()) return;
+  const std::string label = floor_save_label(data::get_variable(data::var::floor_level));
+  if (floor_save_image_hook()) floor_save_image_hook()(label);
+  data::floor_info().battle_progress = false;
 }
 
 void set_active(bool active, bool suspend) {

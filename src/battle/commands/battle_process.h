@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace sorvane::battle {
 
@@ -48,10 +49,11 @@ void initialized();
 // Rebuilds the save image as the save menu writes it and refreshes the scenario's ready-to-advance
 // flag.
 void rebuild_save_point();
-// Builds a save image labelled with the current floor's name (the camp's answer to leaving a floor
-// for the surface). The game fills the hook in while it runs; without it (a battle run alone, as in
-// the battle's tests) nothing is built.
-std::function<void()>& floor_save_image_hook();
+// With a battle: builds a save image labelled with the current floor's label (floor_save_label) and
+// clears the battle-progress flag (the camp's answer to leaving a floor for the surface). The game
+// fills the hook in while it runs; without it (a battle run alone, as in the battle's tests) no
+// image is built.
+std::function<void(const std::string& label)>& floor_save_image_hook();
 void push_floor_save_image();
 
 // The process's activity: 1 active, -1 active and suspended, 0 inactive.

@@ -21,6 +21,8 @@ namespace {
 
 constexpr std::size_t kind_offset = 14;
 constexpr std::size_t flag_offset = 15;
+constexpr int floor_label_text = 142;       // a save's floor label around the floor's extended name
+constexpr int empty_floor_label_text = 33;  // the label when the floor has no name
 
 // The maze kind of a dungeon id as the floor-entry record keeps it (1 for the Kaerazu mazes, 3 for
 // Kodoku, else 0).
@@ -119,6 +121,13 @@ std::string floor_name_ex(std::int32_t floor) {
   const bt_string_t& pattern = bt_text(0, 165 + static_cast<int>((word >> 16) & 0xFFu));
   if (pattern.empty() || name.empty()) return name;
   return fill_template(pattern.view(), name, static_cast<std::int32_t>(word & 0xFFFFu));
+}
+
+std::string floor_save_label(std::int32_t floor) {
+  const std::string name = floor_name_ex(floor);
+  if (name.empty()) return std::string(bt_text(0, empty_floor_label_text).view());
+  const bt_string_t& pattern = bt_text(0, floor_label_text);
+  return pattern.empty() ? name : fill_template(pattern.view(), name, 0);
 }
 
 std::string drop_info_name() {

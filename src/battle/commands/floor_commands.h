@@ -20,6 +20,9 @@ std::int32_t stage_id(std::int32_t floor);
 std::string floor_name(std::int32_t floor);
 // The dungeon's name through the template of the current floor kind; the plain name without one.
 std::string floor_name_ex(std::int32_t floor);
+// The label of a save made on the floor: its extended name (floor_name_ex) through text 142, or
+// text 33 when that name is empty.
+std::string floor_save_label(std::int32_t floor);
 // The name of the drop table of the floor-entry record's maze kind and level.
 std::string drop_info_name();
 // The first floor of the floor's (or dungeon's) dungeon; 0 when none.

@@ -132,6 +132,7 @@ class battle_interface_t : public interface_t {
   node_ptr levelup_effect(const stratum::cell_rect_t& area, std::int32_t unit, bool first, bool flag) override;
   node_ptr speak_consumed(std::shared_ptr<speech_list_t> speech, const speech_extra_t& extra) override;
   bool presenting() override { return impl->primary->running_count() + impl->secondary->running_count() != 0; }
+  void play_out(double seconds) override { impl->play_out(seconds); }
   node_ptr range_effect(int kind, const stratum::cell_rect_t& source, const std::vector<std::int32_t>& units,
                         const std::vector<stratum::cell_rect_t>& targets) override;
   node_ptr range_effect_one(int kind, const stratum::cell_rect_t& source, std::int32_t unit,

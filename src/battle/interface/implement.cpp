@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "battle/interface/cockpit.h"
+#include "battle/interface/commands.h"
 #include "battle/interface/figure_layer.h"
 #include "core/pre_shared.h"
 #include "core/scene/core.h"
@@ -49,6 +50,17 @@ implement_t::~implement_t() {
 bool implement_t::advance(const advancer::step_t&) {
   follow_regard();
   return true;
+}
+
+void implement_t::play_out(double seconds) {
+  const advancer::step_t step{seconds, seconds, true, true};
+  for (int i = 0; i < play_out_limit && primary->running_count() + secondary->running_count() != 0; ++i) {
+    for (const std::shared_ptr<driver::container_t>& driver : {primary, secondary})
+      for (const std::shared_ptr<driver::node_t>& node : driver->running())
+        if (auto* command = dynamic_cast<sustained_command_t*>(node.get())) command->advance(step);
+    primary->drive();
+    secondary->drive();
+  }
 }
 
 std::shared_ptr<actor_t> implement_t::find_actor(gameid::UNIT_ID id) {

@@ -48,6 +48,11 @@ class implement_t final : public advancer::node_t {
 
   // Per sub-step: the regard camera's follow step.
   bool advance(const advancer::step_t& step) override;
+  // Steps the commands running on the two drivers by `seconds` of running time, then drives both,
+  // until the drivers are empty; at most play_out_limit steps, so a chain that waits for something
+  // outside the drivers (a script, an actor's motion) is left running.
+  void play_out(double seconds);
+  static constexpr int play_out_limit = 240;
 
   // The actor of the unit through the two-entry cache (most recently used first); empty for id 0
   // or an absent unit, which leaves the cache as it was.

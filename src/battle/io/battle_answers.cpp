@@ -204,7 +204,7 @@ std::vector<std::int32_t> io_t::player_skills() {
 std::vector<data::skill_ref_t> io_t::deviltry() {
   const auto b = battle();
   if (!b || !player()) return {};
-  const auto info = data::deviltry_info(b->living_party_count(), static_cast<int>(data::valets().size()));
+  const auto info = data::deviltry_info(living_party_count(*b), static_cast<int>(data::valets().size()));
   return info ? info->skills : std::vector<data::skill_ref_t>{};
 }
 

@@ -12,7 +12,7 @@
 #include "battle/scene/scene_state.h"
 #include "battle/services/interface.h"
 #include "battle/system/active_valet.h"
-#include "battle/system/party_order.h"
+#include "battle/system/party_chain.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/system.h"
 #include "battle/unit/player_unit.h"

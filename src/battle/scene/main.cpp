@@ -104,12 +104,14 @@ void main_t::handle(std::int32_t kind, inputter::state_t& input, const std::func
   action_streak = 0;
   step_phase = 0;
   command_frame = frame_serial;
+  // A pass only makes the core's next advance count no time; the other commands consume the input
+  // and run the after-action step.
   if (kind == command_pass) {
     system->state().zero_step = 1;
   } else {
     input.fresh = 0;
+    update_situation(input);
   }
-  update_situation(input);
   core::stepping::core_t::boost_advance(*system, command_boost);
 }
 

@@ -183,7 +183,7 @@ std::shared_ptr<unit::unit_t> main_t::summon_valet(std::int32_t valet_id, std::i
   if (std::find(party.begin(), party.end(), valet_id) == party.end() || data::valet_hp(valet_id) < 1.0) return nullptr;
   const std::uint64_t serial = ++action_serial();
   if (system->has_player()) {
-    const auto info = data::deviltry_info(system->living_party_count(), static_cast<int>(data::valets().size()));
+    const auto info = data::deviltry_info(living_party_count(*system), static_cast<int>(data::valets().size()));
     if (!info || info->levels.empty() || info->levels.back().first < 1) set_player_dp(0);
   }
   const spawned_t<unit::valet_unit_t> spawned = spawn_valet(*system, valet_id, false, {}, nullptr, nullptr);

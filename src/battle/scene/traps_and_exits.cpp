@@ -171,15 +171,17 @@ lower_result_t main_t::trigger_trap(unit::ltrap_t& trap, bool /*stopped*/, log_b
   if (record.kind() == avoidable_kind) {
     triggered = springs(*system, unit);
     applies = triggered;
-    if (triggered) {
-      if (const std::int32_t slot = ward_slot(unit); slot >= 0) {
-        const data::item_t item = data::belongings().peek().items[static_cast<std::size_t>(slot)];
-        collect_message_lines(batch.lines, warded_message, item.id());
-        triggered = applies = false;
-        use_up_ward(slot);
-      }
+    if (!triggered) {
+      batch.add(avoided_message, trap);
+    } else if (const std::int32_t slot = ward_slot(unit); slot >= 0) {
+      // A ward blocks the trap: its line alone is logged, and the used-up item no longer counts
+      // for the unit (a worn ward's attack, its passives).
+      const data::item_t item = data::belongings().peek().items[static_cast<std::size_t>(slot)];
+      collect_message_lines(batch.lines, warded_message, item.id());
+      triggered = applies = false;
+      use_up_ward(slot);
+      unit.invalidate();
     }
-    if (!triggered) batch.add(avoided_message, trap);
   }
   const stratum::cell_rect_t cells = unit.area();
   if (applies && record.at<std::int32_t>(effect_offset) != 0 && interface != nullptr)

@@ -298,6 +298,10 @@ class interface_t {
 
   // Whether a presentation chain still runs on the interface's drivers (the player waits for it).
   virtual bool presenting() { return false; }
+  // Plays what runs on the drivers to its end at once: their running commands are stepped by
+  // `seconds` of running time at a go until both drivers are empty (a chain that waits for something
+  // no step brings is left running). An Interface without drivers does nothing.
+  virtual void play_out(double /*seconds*/) {}
   // The node that clears the marks of every actor's marker (the markers decide again at their next
   // update); the field display's refresh (the markers on the field and the radar, at once);
   // dropping the actors of units that are gone. An Interface without a display does nothing.

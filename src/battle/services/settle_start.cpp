@@ -1,7 +1,7 @@
 // The start of a battle, settled once its set-up is done: the camera is put on the player's cell
 // without easing, the field stepped once so that it shows there, and the player's first view of the
-// floor (what the player sees from the start cell) is played on the battle interface. The scene node
-// waits for that presentation before the player may act.
+// floor (what the player sees from the start cell) is played on the battle interface and played out
+// at once, so the battle takes its first input on a settled view.
 #include "battle/act/order_run.h"
 #include "battle/logic/movement_bookkeeping.h"
 #include "battle/services/interface.h"
@@ -11,6 +11,12 @@
 #include "stratum/grid.h"
 
 namespace sorvane::battle {
+namespace {
+
+// The running time each play-out step of the first view gives its commands.
+constexpr double start_play_out_step = 0.5;
+
+}  // namespace
 
 void system_t::settle_start() {
   if (!start_pending) return;
@@ -24,7 +30,9 @@ void system_t::settle_start() {
   camera().set_camera_eye_fill({x, 0.0f, z}, 0.0f);
   step_field(0.0);
   const act::order_list orders = logic::first_view(*pc);
-  if (!orders.empty()) act::run_orders(*interface, orders);
+  if (orders.empty()) return;
+  act::run_orders(*interface, orders);
+  interface->play_out(start_play_out_step);
 }
 
 }  // namespace sorvane::battle

@@ -187,8 +187,8 @@ node_ptr link_lower_actor(system_t& battle, node_ptr node, const unit::lower_t& 
 // The player's view walked again over the floor: by nearness when the player is immobile or outside
 // any room, else by the room rule. The pass gathers into a record of its own over the player's marker
 // state, which it leaves as it was; the ids waiting for the view's next room pass wait on. The
-// Interface's discard order takes ids, not the tokens of objects that came into view: those tokens
-// are let go when the pass ends, so such actors show at once.
+// tokens of objects the pass let go are held by one discard order, so their actors change when the
+// chain reaches it.
 node_ptr visibility_pass(system_t& battle, node_ptr node) {
   const std::shared_ptr<unit::player_unit_t> pc = player(battle);
   if (!pc) return node;
@@ -208,6 +208,7 @@ node_ptr visibility_pass(system_t& battle, node_ptr node) {
   Interface::interface_t& ui = battle.ui();
   for (const act::hide_entry_t& hidden : pass.hides)
     node = chain(node, ui.hide_actor(hidden.unit, hidden.watch, 1, 0.0, -1));
+  if (!pass.objects.empty()) node = chain(node, ui.discard_objects(std::move(pass.objects)));
   if (!pass.marked.empty()) node = chain(node, ui.marker({pass.marked.begin(), pass.marked.end()}));
   return node;
 }

@@ -12,9 +12,8 @@
 #include "battle/system/actor_entry.h"
 #include "battle/system/document_access.h"
 #include "battle/system/floor_entry.h"
-#include "battle/system/kind_letters.h"
 #include "battle/system/miasma.h"
-#include "battle/system/party_order.h"
+#include "battle/system/party_chain.h"
 #include "battle/system/player_interface.h"
 #include "battle/system/race_distributer.h"
 #include "battle/system/system.h"
@@ -298,9 +297,9 @@ bool system_t::save(vdl::writer_t& object) {
     vdl::writer_t h = object.begin_keyed_array("hi");
     for (const std::int32_t id : *history) h.put_int(id);
   }
-  std::vector<std::uint8_t> radar;
-  if (stratum && stratum->has_floor() && stratum->implementation()->rogue)
-    stratum->implementation()->rogue->Save(radar);
+  // The floor's picture is encoded again only when its explored cells changed since the last save.
+  static const std::vector<std::uint8_t> no_radar;
+  const std::vector<std::uint8_t>& radar = stratum && stratum->has_floor() ? stratum->save_image() : no_radar;
   object.put_string("radar");
   object.put_binary(radar);
   object.put_string("result");
@@ -363,11 +362,12 @@ bool system_t::load(const vdl::node_t& document) {
   if (!rebuild_grid(*this, document)) return false;
 
   const std::set<std::int32_t> marked = interface ? interface->load_markers(document) : std::set<std::int32_t>();
+  // The floor's picture with its explored cells: the floor takes its size from it and redraws its
+  // open map; a damaged picture leaves the floor as built.
   const vdl::byte_range_t radar = data::find_blob_member(document, "radar");
-  if (grid().implementation()->rogue)
-    grid().implementation()->rogue->Restore(radar.begin != nullptr
-                                                ? std::span<const std::uint8_t>(radar.begin, radar.size())
-                                                : std::span<const std::uint8_t>());
+  if (radar.begin != nullptr && radar.size() != 0 &&
+      !grid().restore(std::span<const std::uint8_t>(radar.begin, radar.size())))
+    ErrorPrintf("battle: the saved floor picture is damaged and the floor is shown unexplored");
 
   unit::id_map_t old_to_new;
   unit::id_map_t new_to_old;
@@ -407,7 +407,6 @@ bool system_t::load(const vdl::node_t& document) {
       ErrorPrintf("battle: %zu saved units stand where another unit stands and are left out (the first: unit %d)",
                   stacked, first_stacked);
   }
-  give_kind_letters(*this);
   restore_party_chain(*this, loaded_valets);
   if (const vdl::node_t* list = data::find_array_member(document, "lowers")) {
     // Several things may lie on one cell, but not more of them than the floor has cells.

@@ -97,7 +97,7 @@ bool next_floor(bool first_flag, bool second_flag, bool escape_flag) {
       const double p = bt_config_double(64, 0.5);
       if (data::get_variable(side_trip_variable) != 0 || dungeon_chance(p)) {
         set_word(with_kind(w, 1));
-        data::dungeon().get_mutable().current_floor_id = f;
+        data::dungeon().get_mutable().floor_change_marker = f;
         return true;
       }
     } else if (kind == 3) {

@@ -11,6 +11,7 @@
 #include "battle/services/scene_view.h"
 #include "battle/system/floor_entry.h"
 #include "battle/system/object_ids.h"
+#include "battle/system/party_queries.h"
 #include "battle/system/script_runner.h"
 #include "battle/text/bt_text.h"
 #include "battle/unit/unit.h"
@@ -154,20 +155,12 @@ std::shared_ptr<unit::unit_t> system_t::find_unit(std::int32_t id) const {
   return it == units.end() ? nullptr : it->second;
 }
 
-int system_t::living_party_count() const {
-  int count = 0;
-  for (const auto& [id, unit] : units) {
-    if (unit && (unit->type & 0xFF) != 0 && unit->hp() >= 1.0) ++count;
-  }
-  return count;
-}
-
 std::int32_t system_t::party_count_value() {
   if (party_count_revision != valet_generation()) {
     party_count_revision = valet_generation();
     const int valet_count = static_cast<int>(data::valets().size());
-    party_count_cache =
-        data::deviltry_info(std::max(living_party_count(), 0), std::max(valet_count, 0))->party_count_value();
+    party_count_cache = data::deviltry_info(std::max(battle::living_party_count(*this), 0), std::max(valet_count, 0))
+                            ->party_count_value();
   }
   return party_count_cache;
 }

@@ -8,8 +8,7 @@
 #include "battle/logic/placement.h"
 #include "battle/system/actor_entry.h"
 #include "battle/system/cell_choice.h"
-#include "battle/system/kind_letters.h"
-#include "battle/system/party_order.h"
+#include "battle/system/party_chain.h"
 #include "battle/system/party_queries.h"
 #include "battle/system/player_interface.h"
 #include "battle/system/system.h"
@@ -103,7 +102,6 @@ spawned_t<unit::unit_t> spawn_unit_once(system_t& battle, const data::unit_recor
   auto made = std::make_shared<unit::enemy_unit_t>(make);
 
   battle.insert_unit(made);
-  give_kind_letters(battle);
   made->watch_proximity();
   if ((record.at<std::uint8_t>(70) & 0x02) != 0) battle.flagged_cells.reset();
   for (const data::passive_record_t& row : made->find_passives(41)) {

@@ -160,19 +160,6 @@ void enemy_unit_t::save(vdl::writer_t& record) const {
   }
   record.put_string("npc");
   record.put_binary(bytes_);
-  if (kind_letter != 0) {
-    record.put_string("letter");
-    record.put_int(kind_letter);
-  }
-}
-
-std::string enemy_unit_t::short_name() const {
-  std::string name = npc_unit_t::short_name();
-  if (kind_letter != 0) {
-    name += ' ';
-    name += kind_letter;
-  }
-  return name;
 }
 
 level_result_t enemy_unit_t::set_level(int new_level) {

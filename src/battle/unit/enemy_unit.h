@@ -27,11 +27,6 @@ struct enemy_level_record_t {
   std::int32_t override_id = 0;
 };
 
-// The letters that tell enemies of one kind apart: 'A' to 'Z'.
-inline constexpr int kind_letter_count = 26;
-// Whether a saved letter is one of them.
-constexpr bool is_kind_letter(std::int64_t value) { return value >= 'A' && value < 'A' + kind_letter_count; }
-
 // The "npc" document of a level record, and the record read back from one (over a reset record).
 std::vector<std::uint8_t> encode_npc(const enemy_level_record_t& record);
 void decode_npc(enemy_level_record_t& record, const std::vector<std::uint8_t>& bytes);
@@ -41,8 +36,6 @@ class enemy_unit_t : public npc_unit_t {
   explicit enemy_unit_t(const unit_make_t& make);
 
   void save(vdl::writer_t& record) const override;
-  // The record's name, followed by the letter when the enemy has one.
-  std::string short_name() const override;
   int level() const override { return level_record().level; }
   int best_level() const override { return level_record().best_level; }
   int max_level() const override { return 32767; }
@@ -90,9 +83,6 @@ class enemy_unit_t : public npc_unit_t {
   // Removes at most the count rule's amount of a type-62 effect record; returns the decrease.
   std::int32_t lose_carried_money(const data::record_view_t& effect, std::int32_t amount);
   std::int32_t take_carried_money();
-
-  // The letter that tells the enemy from others of its kind (battle/system/kind_letters.h); 0 none.
-  char kind_letter = 0;
 
  private:
   // The threshold of the dying rule at the enemy's level.

@@ -1,13 +1,10 @@
 #include "battle/unit/unit_records.h"
 
-#include <optional>
-
 #include "battle/logic/records.h"
 #include "battle/system/system.h"
 #include "battle/unit/enemy_unit.h"
 #include "battle/unit/player_unit.h"
 #include "battle/unit/valet_unit.h"
-#include "core/log.h"
 #include "data/record_tables.h"
 
 namespace sorvane::battle::unit {
@@ -43,17 +40,8 @@ loaded_unit_t load_unit(system_t& battle, const vdl::node_t& record) {
     } else {
       make.npc_bytes = std::vector<std::uint8_t>();
     }
-    auto enemy = std::make_shared<enemy_unit_t>(make);
-    // A save made before enemies carried letters has none: the battle gives them anew.
-    if (const vdl::value_t letter = record["letter"].value(); !letter.empty()) {
-      const std::optional<std::int64_t> value = vdl::as_int64(letter);
-      if (value && is_kind_letter(*value))
-        enemy->kind_letter = static_cast<char>(*value);
-      else
-        ErrorPrintf("battle: the saved unit %d has a letter that is none of A to Z and is given one anew",
-                    record["unit"].value().get_int(0));
-    }
-    unit = std::move(enemy);
+    // Keys beyond the unit's and "npc" (the "letter" of earlier saves) are not read.
+    unit = std::make_shared<enemy_unit_t>(make);
   }
   logic::load_logic_records(record, *unit);
   if (const vdl::node_t& general = record["general"]; general.is_array() && general.size() > 0) {

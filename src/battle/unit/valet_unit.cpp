@@ -104,7 +104,9 @@ int valet_unit_t::best_level() const {
 
 int valet_unit_t::max_level() const {
   if (record_id() != 0 && record_) {
-    return data::race_level_cap(record_, data::youriki_skills(record_id(), current_level(), 0));
+    // The valet's skill list as skill_list builds it: at its display level and youriki rank.
+    const std::int32_t* rank = valet_entry();
+    return data::race_level_cap(record_, data::youriki_skills(record_id(), display_level(), rank ? *rank : 0));
   }
   return battle::bt_config_int(6, battle::bt_config_int(7, 99));
 }

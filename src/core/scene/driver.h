@@ -117,6 +117,8 @@ class container_t : public has_push_t, public std::enable_shared_from_this<conta
   void drive();
 
   std::size_t running_count() const { return running_.size(); }
+  // The nodes running now, in the order they started (a copy: stepping them may end some).
+  std::vector<std::shared_ptr<node_t>> running() const { return running_; }
   std::int32_t priority() const { return priority_; }
 
  private:

@@ -1,11 +1,10 @@
-#include "battle/system/party_order.h"
+#include "battle/system/party_chain.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "battle/system/system.h"
+#include "battle/system/unit_order.h"
 #include "battle/unit/valet_unit.h"
-#include "data/state/containers.h"
 
 namespace sorvane::battle {
 namespace {
@@ -22,12 +21,6 @@ class party_change_t {
   system_t& battle_;
 };
 
-std::size_t party_position(const unit::valet_unit_t& valet) {
-  const data::party_t& list = data::party();
-  const auto it = std::find(list.begin(), list.end(), valet.valet_id);
-  return it == list.end() ? std::numeric_limits<std::size_t>::max() : static_cast<std::size_t>(it - list.begin());
-}
-
 bool valet_in_party(const system_t& battle, const unit::valet_unit_t& valet) {
   return std::any_of(battle.party.begin(), battle.party.end(),
                      [&](const auto& entry) { return entry.second.lock().get() == &valet; });
@@ -38,10 +31,6 @@ std::int32_t last_order_number(const system_t& battle) {
 }
 
 }  // namespace
-
-bool party_order_before(const unit::valet_unit_t& a, const unit::valet_unit_t& b) {
-  return party_position(a) < party_position(b);
-}
 
 void register_valet(system_t& battle, const std::shared_ptr<unit::valet_unit_t>& valet) {
   if (!valet) return;
@@ -57,17 +46,29 @@ void register_valet(system_t& battle, const std::shared_ptr<unit::valet_unit_t>&
   battle.valets[valet->valet_id] = valet;
 }
 
+namespace {
+
+// Valets as the unit list the orderings sort, and back.
+unit_list_t as_units(const std::vector<std::shared_ptr<unit::valet_unit_t>>& valets) {
+  return unit_list_t(valets.begin(), valets.end());
+}
+
+std::vector<std::shared_ptr<unit::valet_unit_t>> as_valets(const unit_list_t& units) {
+  std::vector<std::shared_ptr<unit::valet_unit_t>> out;
+  for (const auto& unit : units) out.push_back(std::static_pointer_cast<unit::valet_unit_t>(unit));
+  return out;
+}
+
+}  // namespace
+
 void restore_party_chain(system_t& battle, std::vector<std::shared_ptr<unit::valet_unit_t>> valets) {
-  std::erase(valets, nullptr);
-  std::stable_sort(valets.begin(), valets.end(),
-                   [](const auto& a, const auto& b) { return party_order_before(*a, *b); });
+  unit_list_t units = as_units(valets);
+  drop_empty(units);
+  sort_by_saved_party(units);
   {
     party_change_t change(battle);
-    // With nobody in the party yet, a valet keeps the number it was saved with, so the first valet
-    // (numbered 0 when spawned) is still 0 after the load; only a valet saved without a number (-1)
-    // takes 0.
-    std::int32_t before = battle.party.empty() ? -1 : last_order_number(battle);
-    for (const auto& valet : valets) {
+    std::int32_t before = last_order_number(battle);
+    for (const auto& valet : as_valets(units)) {
       if (before >= valet->valet) valet->valet = before + 1;
       register_valet(battle, valet);
       before = valet->valet;
@@ -78,19 +79,19 @@ void restore_party_chain(system_t& battle, std::vector<std::shared_ptr<unit::val
 
 void renumber_party(system_t& battle) {
   party_change_t change(battle);
-  std::vector<std::shared_ptr<unit::valet_unit_t>> members;
+  unit_list_t members;
   for (const auto& [number, member] : battle.party)
     if (auto valet = std::dynamic_pointer_cast<unit::valet_unit_t>(member.lock())) members.push_back(valet);
-  const auto before = [](const auto& a, const auto& b) { return party_order_before(*a, *b); };
-  if (members.size() < 2 || std::is_sorted(members.begin(), members.end(), before)) return;
-  std::stable_sort(members.begin(), members.end(), before);
+  if (members.size() < 2 || saved_party_sorted_until(members) == members.end()) return;
+  sort_by_saved_party(members);
+  const std::vector<std::shared_ptr<unit::valet_unit_t>> valets = as_valets(members);
   battle.party.clear();
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    unit::valet_unit_t& valet = *members[i];
-    if (i > 0) valet.valet = std::max(members[i - 1]->valet + 1, valet.valet);
-    battle.party.emplace(valet.valet, members[i]);
+  for (std::size_t i = 0; i < valets.size(); ++i) {
+    unit::valet_unit_t& valet = *valets[i];
+    if (i > 0) valet.valet = std::max(valets[i - 1]->valet + 1, valet.valet);
+    battle.party.emplace(valet.valet, valets[i]);
     battle.party_slot[valet.id()] = valet.valet;
-    battle.valets[valet.valet_id] = members[i];
+    battle.valets[valet.valet_id] = valets[i];
   }
 }
 

@@ -2,7 +2,7 @@
 // renumbering to the game data's party list.
 #include <gtest/gtest.h>
 
-#include "battle/system/party_order.h"
+#include "battle/system/party_chain.h"
 #include "battle/unit/valet_unit.h"
 #include "battle_fixture.h"
 #include "data/state/containers.h"
@@ -50,8 +50,8 @@ TEST_F(PartyOrder, RestoringNumbersEachValetAboveTheOneBefore) {
       {{0, 1, 2}, {3, 3, 7}, {{0, 3}, {1, 4}, {2, 7}}},
       {{2, 0, 1}, {3, 3, 7}, {{2, 7}, {0, 8}, {1, 9}}},
       {{1, 0}, {1, 2, 3}, {{1, 2}, {0, 3}, {2, 4}}},  // valet 2 is not listed: it goes last
-      {{0, 1}, {0, 1}, {{0, 0}, {1, 1}}},             // the numbers spawning gives come back as they were
-      {{0, 1}, {-1, -1}, {{0, 0}, {1, 1}}},           // saved without numbers: from 0 on
+      {{0, 1}, {0, 1}, {{0, 1}, {1, 2}}},             // numbering starts above 0, the empty map's last number
+      {{0, 1}, {-1, -1}, {{0, 1}, {1, 2}}},           // saved without numbers: from 0 on
   };
   for (const case_t& c : cases) {
     battle = make();
